@@ -1,0 +1,27 @@
+#pragma once
+// Property lists in XML and binary form (through libplist), to and from Value.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "foundation/Value.h"
+
+namespace boutique {
+
+enum class PlistFormat { Xml, Binary };
+
+namespace PropertyList {
+
+// Reads XML or binary (detected from the bytes). Refuses truncated or hostile
+// input with a reason in *error (also logged); never crashes.
+std::optional<Value> parse(const Data& bytes, std::string* error = nullptr);
+std::optional<Value> readFile(const std::filesystem::path& path, std::string* error = nullptr);
+
+Data serialize(const Value& value, PlistFormat format);
+// Writes atomically: a temporary file beside the target, flushed, then renamed.
+bool writeFile(const std::filesystem::path& path, const Value& value,
+               PlistFormat format = PlistFormat::Xml);
+
+}  // namespace PropertyList
+}  // namespace boutique

@@ -1,0 +1,35 @@
+#pragma once
+// The main-thread run loop: delayed calls on the game clock, and tasks that
+// worker threads hand back to the main thread.
+
+#include <cstdint>
+#include <functional>
+
+namespace boutique {
+
+class RunLoop {
+public:
+    using Task = std::function<void()>;
+    using TaskId = std::uint64_t;
+
+    static RunLoop& main();
+
+    // Runs `task` on the main thread once Clock::now() has advanced by `delaySeconds`.
+    TaskId callAfter(double delaySeconds, Task task);
+    void cancel(TaskId id);
+
+    // Thread-safe: queues `task` to run on the main thread at the next poll.
+    void post(Task task);
+
+    // Registered pollers (the HTTP layer) run on every poll.
+    TaskId addPoller(Task poller);
+    void removePoller(TaskId id);
+
+    // Called by the frame loop (and by tests): runs pollers, posted tasks and due calls.
+    void poll();
+
+    // Drops every pending call, task and poller (between tests).
+    void reset();
+};
+
+}  // namespace boutique
