@@ -3,7 +3,11 @@
 // worker threads hand back to the main thread.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <utility>
 
 namespace boutique {
 
@@ -26,10 +30,19 @@ public:
     void removePoller(TaskId id);
 
     // Called by the frame loop (and by tests): runs pollers, posted tasks and due calls.
+    // Work added while a poll runs waits for the next poll.
     void poll();
 
     // Drops every pending call, task and poller (between tests).
     void reset();
+
+private:
+    mutable std::mutex mutex_;
+    TaskId nextId_ = 1;
+    std::uint64_t generation_ = 0;
+    std::map<std::pair<double, TaskId>, Task> calls_;  // keyed by (due time, id)
+    std::deque<Task> posted_;
+    std::map<TaskId, Task> pollers_;
 };
 
 }  // namespace boutique

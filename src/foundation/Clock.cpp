@@ -1,0 +1,70 @@
+#include "foundation/Clock.h"
+
+#include <chrono>
+#include <mutex>
+
+namespace boutique {
+
+namespace {
+// Virtual time is read from worker threads (the HTTP layer stamps requests), so the
+// state sits behind one small lock.
+std::mutex gMutex;
+bool gVirtual = false;
+double gVirtualNow = 0;
+// Monotonic time in virtual mode grows only with advance(): turning the clock back
+// is not elapsed time, and frame timing must never see a negative step.
+double gVirtualMonotonic = 0;
+
+double realNow() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+double realMonotonic() {
+    using namespace std::chrono;
+    static const auto start = steady_clock::now();
+    return duration<double>(steady_clock::now() - start).count();
+}
+}  // namespace
+
+double Clock::now() {
+    std::lock_guard lock(gMutex);
+    return gVirtual ? gVirtualNow : realNow();
+}
+
+double Clock::monotonic() {
+    std::lock_guard lock(gMutex);
+    return gVirtual ? gVirtualMonotonic : realMonotonic();
+}
+
+void Clock::useVirtualTime(double unixStart) {
+    std::lock_guard lock(gMutex);
+    // Carry the monotonic reading over so a switch never makes it jump back.
+    if (!gVirtual) gVirtualMonotonic = realMonotonic();
+    gVirtual = true;
+    gVirtualNow = unixStart;
+}
+
+void Clock::advance(double seconds) {
+    std::lock_guard lock(gMutex);
+    if (!gVirtual || !(seconds > 0)) return;
+    gVirtualNow += seconds;
+    gVirtualMonotonic += seconds;
+}
+
+void Clock::set(double unixTime) {
+    std::lock_guard lock(gMutex);
+    if (gVirtual) gVirtualNow = unixTime;
+}
+
+void Clock::useRealTime() {
+    std::lock_guard lock(gMutex);
+    gVirtual = false;
+}
+
+bool Clock::isVirtual() {
+    std::lock_guard lock(gMutex);
+    return gVirtual;
+}
+
+}  // namespace boutique

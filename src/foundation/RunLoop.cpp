@@ -1,0 +1,102 @@
+#include "foundation/RunLoop.h"
+
+#include "foundation/Clock.h"
+
+namespace boutique {
+
+RunLoop& RunLoop::main() {
+    static RunLoop loop;
+    return loop;
+}
+
+RunLoop::TaskId RunLoop::callAfter(double delaySeconds, Task task) {
+    std::lock_guard lock(mutex_);
+    TaskId id = nextId_++;
+    double due = Clock::now() + (delaySeconds > 0 ? delaySeconds : 0);
+    calls_.emplace(std::make_pair(due, id), std::move(task));
+    return id;
+}
+
+void RunLoop::cancel(TaskId id) {
+    std::lock_guard lock(mutex_);
+    for (auto it = calls_.begin(); it != calls_.end(); ++it) {
+        if (it->first.second == id) {
+            calls_.erase(it);
+            return;
+        }
+    }
+}
+
+void RunLoop::post(Task task) {
+    std::lock_guard lock(mutex_);
+    posted_.push_back(std::move(task));
+}
+
+RunLoop::TaskId RunLoop::addPoller(Task poller) {
+    std::lock_guard lock(mutex_);
+    TaskId id = nextId_++;
+    pollers_.emplace(id, std::move(poller));
+    return id;
+}
+
+void RunLoop::removePoller(TaskId id) {
+    std::lock_guard lock(mutex_);
+    pollers_.erase(id);
+}
+
+void RunLoop::poll() {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t generation = generation_;
+    // Anything added while this poll runs waits for the next one, so a task that
+    // re-posts itself or schedules a zero-delay call cannot spin the frame forever.
+    const TaskId limit = nextId_;
+
+    std::vector<TaskId> pollerIds;
+    pollerIds.reserve(pollers_.size());
+    for (const auto& [id, poller] : pollers_) pollerIds.push_back(id);
+    for (TaskId id : pollerIds) {
+        auto it = pollers_.find(id);
+        if (it == pollers_.end()) continue;  // removed by an earlier poller
+        Task poller = it->second;
+        lock.unlock();
+        poller();
+        lock.lock();
+        if (generation_ != generation) return;
+    }
+
+    std::deque<Task> posted;
+    posted.swap(posted_);
+    while (!posted.empty()) {
+        Task task = std::move(posted.front());
+        posted.pop_front();
+        lock.unlock();
+        task();
+        lock.lock();
+        if (generation_ != generation) return;
+    }
+
+    // Due calls, earliest first; one at a time so a call cancelled by an earlier one
+    // in the same poll does not run.
+    for (;;) {
+        const double now = Clock::now();
+        auto it = calls_.begin();
+        while (it != calls_.end() && it->first.first <= now && it->first.second >= limit) ++it;
+        if (it == calls_.end() || it->first.first > now) break;
+        Task task = std::move(it->second);
+        calls_.erase(it);
+        lock.unlock();
+        task();
+        lock.lock();
+        if (generation_ != generation) return;
+    }
+}
+
+void RunLoop::reset() {
+    std::lock_guard lock(mutex_);
+    ++generation_;
+    calls_.clear();
+    posted_.clear();
+    pollers_.clear();
+}
+
+}  // namespace boutique

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "foundation/Clock.h"
+
+using namespace boutique;
+
+class ClockTest : public ::testing::Test {
+protected:
+    void TearDown() override { Clock::useRealTime(); }
+};
+
+TEST_F(ClockTest, VirtualTimeMovesOnlyWhenTold) {
+    Clock::useVirtualTime(1'400'000'000.0);
+    EXPECT_TRUE(Clock::isVirtual());
+    EXPECT_DOUBLE_EQ(Clock::now(), 1'400'000'000.0);
+    EXPECT_DOUBLE_EQ(Clock::now(), 1'400'000'000.0);
+    Clock::advance(2.5);
+    EXPECT_DOUBLE_EQ(Clock::now(), 1'400'000'002.5);
+    Clock::advance(-10);  // time never runs backwards by advancing
+    EXPECT_DOUBLE_EQ(Clock::now(), 1'400'000'002.5);
+}
+
+TEST_F(ClockTest, TurningTheClockBackLeavesMonotonicTimeAlone) {
+    Clock::useVirtualTime(1'400'000'000.0);
+    double m0 = Clock::monotonic();
+    Clock::advance(1.0);
+    EXPECT_DOUBLE_EQ(Clock::monotonic(), m0 + 1.0);
+    Clock::set(1'300'000'000.0);
+    EXPECT_DOUBLE_EQ(Clock::now(), 1'300'000'000.0);
+    EXPECT_DOUBLE_EQ(Clock::monotonic(), m0 + 1.0);
+}
+
+TEST_F(ClockTest, RealTimeIgnoresVirtualControls) {
+    Clock::useVirtualTime(100.0);
+    double virtualMonotonic = Clock::monotonic();
+    Clock::useRealTime();
+    EXPECT_FALSE(Clock::isVirtual());
+    Clock::set(100.0);
+    Clock::advance(1e9);
+    EXPECT_GT(Clock::now(), 1'500'000'000.0);  // a real date, not the virtual one
+    EXPECT_LT(Clock::now(), 1'000'000'000.0 + 1e9);
+    EXPECT_GE(Clock::monotonic(), virtualMonotonic);
+}
+
+TEST_F(ClockTest, SwitchingToVirtualTimeNeverMakesMonotonicJumpBack) {
+    double before = Clock::monotonic();
+    Clock::useVirtualTime(5.0);
+    EXPECT_GE(Clock::monotonic(), before);
+}
