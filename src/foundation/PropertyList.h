@@ -22,6 +22,8 @@ Data serialize(const Value& value, PlistFormat format);
 // Writes atomically: a temporary file beside the target, flushed, then renamed.
 bool writeFile(const std::filesystem::path& path, const Value& value,
                PlistFormat format = PlistFormat::Xml);
+// The same atomic write for bytes already serialised (keyed archives).
+bool writeBytesAtomically(const std::filesystem::path& path, const Data& bytes);
 
 }  // namespace PropertyList
 }  // namespace boutique
