@@ -17,14 +17,21 @@ RunLoop::TaskId RunLoop::callAfter(double delaySeconds, Task task) {
     return id;
 }
 
+RunLoop::CallMap::const_iterator RunLoop::findCallLocked(TaskId id) const {
+    for (auto it = calls_.begin(); it != calls_.end(); ++it) {
+        if (it->first.second == id) return it;
+    }
+    return calls_.end();
+}
+
 void RunLoop::cancel(TaskId id) {
     std::lock_guard lock(mutex_);
-    for (auto it = calls_.begin(); it != calls_.end(); ++it) {
-        if (it->first.second == id) {
-            calls_.erase(it);
-            return;
-        }
-    }
+    if (auto it = findCallLocked(id); it != calls_.end()) calls_.erase(it);
+}
+
+bool RunLoop::isPending(TaskId id) const {
+    std::lock_guard lock(mutex_);
+    return findCallLocked(id) != calls_.end();
 }
 
 void RunLoop::post(Task task) {

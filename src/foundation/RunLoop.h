@@ -21,6 +21,8 @@ public:
     // Runs `task` on the main thread once Clock::now() has advanced by `delaySeconds`.
     TaskId callAfter(double delaySeconds, Task task);
     void cancel(TaskId id);
+    // YES while a delayed call is waiting (not yet run, cancelled or dropped by reset).
+    bool isPending(TaskId id) const;
 
     // Thread-safe: queues `task` to run on the main thread at the next poll.
     void post(Task task);
@@ -37,10 +39,13 @@ public:
     void reset();
 
 private:
+    using CallMap = std::map<std::pair<double, TaskId>, Task>;  // keyed by (due time, id)
+    CallMap::const_iterator findCallLocked(TaskId id) const;
+
     mutable std::mutex mutex_;
     TaskId nextId_ = 1;
     std::uint64_t generation_ = 0;
-    std::map<std::pair<double, TaskId>, Task> calls_;  // keyed by (due time, id)
+    CallMap calls_;
     std::deque<Task> posted_;
     std::map<TaskId, Task> pollers_;
 };

@@ -46,11 +46,14 @@ TEST_F(RunLoopTest, CancelStopsACallEvenFromAnEarlierCallInTheSamePoll) {
     });
     second = loop.callAfter(1.5, record("second"));
     RunLoop::TaskId third = loop.callAfter(1.0, record("third"));
+    EXPECT_TRUE(loop.isPending(third));
     loop.cancel(third);
+    EXPECT_FALSE(loop.isPending(third));
     loop.cancel(9999);  // unknown ids are ignored
     Clock::advance(2.0);
     loop.poll();
     EXPECT_EQ(ran, (std::vector<std::string>{"first"}));
+    EXPECT_FALSE(loop.isPending(second));
 }
 
 TEST_F(RunLoopTest, WorkAddedDuringAPollWaitsForTheNextPoll) {

@@ -1,0 +1,183 @@
+#include "foundation/UserDefaults.h"
+
+#include <iostream>
+#include <system_error>
+
+#include "foundation/Paths.h"
+#include "foundation/PropertyList.h"
+
+namespace boutique {
+
+namespace {
+
+// Changes are written this long after the first unsaved one, so a burst of settings
+// in one frame costs one write.
+constexpr double kAutosaveDelay = 1.0;
+
+std::mutex gStandardMutex;
+std::unique_ptr<UserDefaults> gStandard;
+
+}  // namespace
+
+UserDefaults& UserDefaults::standard() {
+    std::lock_guard lock(gStandardMutex);
+    if (!gStandard) {
+        gStandard = std::make_unique<UserDefaults>(Paths::userDefaultsFile());
+        gStandard->autosave_ = true;
+    }
+    return *gStandard;
+}
+
+void UserDefaults::resetStandard() {
+    std::lock_guard lock(gStandardMutex);
+    gStandard.reset();
+}
+
+UserDefaults::UserDefaults(std::filesystem::path file)
+    : file_(std::move(file)), self_(std::make_shared<UserDefaults*>(this)) {
+    std::error_code error;
+    if (!std::filesystem::exists(file_, error)) return;
+    std::string reason;
+    std::optional<Value> stored = PropertyList::readFile(file_, &reason);
+    if (!stored || !stored->isDictionary()) {
+        // Keep the file: it may still be repaired by hand, and it is only replaced once a
+        // good copy is written.
+        std::cerr << "Ignoring unreadable user defaults " << file_.string() << ": "
+                  << (stored ? "the top level is not a dictionary" : reason) << "\n";
+        return;
+    }
+    values_ = stored->asDictionary();
+}
+
+UserDefaults::~UserDefaults() {
+    std::lock_guard lock(mutex_);
+    *self_ = nullptr;
+    if (autosaveCall_ != 0) RunLoop::main().cancel(autosaveCall_);
+}
+
+Value UserDefaults::objectForKey(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    if (auto it = values_.find(key); it != values_.end()) return it->second;
+    if (auto it = registered_.find(key); it != registered_.end()) return it->second;
+    return {};
+}
+
+bool UserDefaults::boolForKey(std::string_view key) const {
+    return objectForKey(key).asBool();
+}
+
+std::int64_t UserDefaults::integerForKey(std::string_view key) const {
+    return objectForKey(key).asInt();
+}
+
+double UserDefaults::doubleForKey(std::string_view key) const {
+    return objectForKey(key).asDouble();
+}
+
+float UserDefaults::floatForKey(std::string_view key) const {
+    return objectForKey(key).asFloat();
+}
+
+std::string UserDefaults::stringForKey(std::string_view key) const {
+    return objectForKey(key).asString();
+}
+
+Data UserDefaults::dataForKey(std::string_view key) const {
+    return objectForKey(key).asData();
+}
+
+Date UserDefaults::dateForKey(std::string_view key) const {
+    return objectForKey(key).asDate();
+}
+
+Array UserDefaults::arrayForKey(std::string_view key) const {
+    return objectForKey(key).asArray();
+}
+
+Dictionary UserDefaults::dictionaryForKey(std::string_view key) const {
+    return objectForKey(key).asDictionary();
+}
+
+void UserDefaults::setObjectForKey(Value value, std::string_view key) {
+    if (value.isNull()) {
+        removeObjectForKey(key);
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+        if (it->second == value && it->second.type() == value.type()) return;
+        it->second = std::move(value);
+    } else {
+        values_.emplace(std::string(key), std::move(value));
+    }
+    markChangedLocked();
+}
+
+void UserDefaults::setBoolForKey(bool value, std::string_view key) {
+    setObjectForKey(Value(value), key);
+}
+
+void UserDefaults::setIntegerForKey(std::int64_t value, std::string_view key) {
+    setObjectForKey(Value(value), key);
+}
+
+void UserDefaults::setDoubleForKey(double value, std::string_view key) {
+    setObjectForKey(Value(value), key);
+}
+
+void UserDefaults::setFloatForKey(float value, std::string_view key) {
+    setObjectForKey(Value(value), key);
+}
+
+void UserDefaults::removeObjectForKey(std::string_view key) {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    markChangedLocked();
+}
+
+void UserDefaults::registerDefaults(const Dictionary& defaults) {
+    std::lock_guard lock(mutex_);
+    for (const auto& [key, value] : defaults) registered_[key] = value;
+}
+
+Dictionary UserDefaults::dictionaryRepresentation() const {
+    std::lock_guard lock(mutex_);
+    Dictionary merged = registered_;
+    for (const auto& [key, value] : values_) merged[key] = value;
+    return merged;
+}
+
+bool UserDefaults::synchronize() {
+    std::lock_guard lock(mutex_);
+    return writeLocked();
+}
+
+void UserDefaults::markChangedLocked() {
+    dirty_ = true;
+    // A run loop reset (between tests) drops the pending write, so look rather than trust the id.
+    if (!autosave_ || (autosaveCall_ != 0 && RunLoop::main().isPending(autosaveCall_))) return;
+    std::weak_ptr<UserDefaults*> weakSelf = self_;
+    autosaveCall_ = RunLoop::main().callAfter(kAutosaveDelay, [weakSelf] {
+        auto self = weakSelf.lock();
+        if (!self || !*self) return;
+        UserDefaults& store = **self;
+        std::lock_guard lock(store.mutex_);
+        store.autosaveCall_ = 0;
+        if (store.dirty_) store.writeLocked();
+    });
+}
+
+bool UserDefaults::writeLocked() {
+    if (!Paths::ensureDirectory(file_.parent_path())) return false;
+    if (!PropertyList::writeFile(file_, Value(values_), PlistFormat::Xml)) {
+        std::cerr << "Could not write user defaults " << file_.string() << "\n";
+        return false;
+    }
+    dirty_ = false;
+    return true;
+}
+
+}  // namespace boutique

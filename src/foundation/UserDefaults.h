@@ -1,0 +1,82 @@
+#pragma once
+// The player's small persistent values (account, counters, time stamps, offer state)
+// under fixed keys, kept as a property-list file in the data folder.
+//
+// Getters answer the game's defaults for an absent key (0, NO, "", empty): first the
+// stored value, then a registered default. Changes are written by synchronize, and
+// also on their own shortly after a change through the main run loop, as the
+// platform's store does. Every call is thread-safe.
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "foundation/RunLoop.h"
+#include "foundation/Value.h"
+
+namespace boutique {
+
+class UserDefaults {
+public:
+    // The store in Paths::userDefaultsFile(), loaded on first use.
+    static UserDefaults& standard();
+    // Drops the standard store without writing it (between tests); the next
+    // standard() reads the file again.
+    static void resetStandard();
+
+    // A store kept in `file`. A missing file is an empty store; a file that cannot be
+    // read is refused with a log line and the store starts empty, the file staying
+    // as it is until the next successful write.
+    explicit UserDefaults(std::filesystem::path file);
+    ~UserDefaults();
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
+
+    Value objectForKey(std::string_view key) const;  // null when absent
+    bool boolForKey(std::string_view key) const;
+    std::int64_t integerForKey(std::string_view key) const;
+    double doubleForKey(std::string_view key) const;
+    float floatForKey(std::string_view key) const;
+    std::string stringForKey(std::string_view key) const;
+    Data dataForKey(std::string_view key) const;
+    Date dateForKey(std::string_view key) const;
+    Array arrayForKey(std::string_view key) const;
+    Dictionary dictionaryForKey(std::string_view key) const;
+
+    // Setting a null value removes the key.
+    void setObjectForKey(Value value, std::string_view key);
+    void setBoolForKey(bool value, std::string_view key);
+    void setIntegerForKey(std::int64_t value, std::string_view key);
+    void setDoubleForKey(double value, std::string_view key);
+    void setFloatForKey(float value, std::string_view key);
+    void removeObjectForKey(std::string_view key);
+
+    // Fallbacks answered for keys that hold nothing; never written to the file.
+    void registerDefaults(const Dictionary& defaults);
+
+    // The stored values merged over the registered defaults.
+    Dictionary dictionaryRepresentation() const;
+
+    // Writes the stored values atomically; YES when the file now holds them.
+    bool synchronize();
+
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    void markChangedLocked();
+    bool writeLocked();
+
+    const std::filesystem::path file_;
+    mutable std::mutex mutex_;
+    Dictionary values_;
+    Dictionary registered_;
+    bool dirty_ = false;
+    bool autosave_ = false;
+    RunLoop::TaskId autosaveCall_ = 0;
+    // Lets a pending autosave find out that its store is gone.
+    std::shared_ptr<UserDefaults*> self_;
+};
+
+}  // namespace boutique

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "foundation/Clock.h"
+#include "foundation/Paths.h"
+#include "foundation/PropertyList.h"
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+#include "support/TempDataDirectory.h"
+
+using namespace boutique;
+namespace fs = std::filesystem;
+
+namespace {
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+}  // namespace
+
+class UserDefaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Clock::useVirtualTime(1'400'000'000.0);
+        RunLoop::main().reset();
+        UserDefaults::resetStandard();
+    }
+    void TearDown() override {
+        UserDefaults::resetStandard();
+        RunLoop::main().reset();
+        Clock::useRealTime();
+    }
+    fs::path file() const { return temp.path() / "defaults.plist"; }
+
+    test::TempDataDirectory temp;
+};
+
+TEST_F(UserDefaultsTest, AbsentKeysAnswerDefaultsAndRegisteredOnesAreNeverWritten) {
+    UserDefaults defaults(file());
+    EXPECT_EQ(defaults.integerForKey("__gameLoadTryNum"), 0);
+    EXPECT_FALSE(defaults.boolForKey("restoreDialogActive"));
+    EXPECT_EQ(defaults.doubleForKey("firstGameStart"), 0.0);
+    EXPECT_EQ(defaults.stringForKey("name"), "");
+    EXPECT_TRUE(defaults.objectForKey("name").isNull());
+    EXPECT_TRUE(defaults.arrayForKey("list").empty());
+
+    defaults.registerDefaults({{"musicOn", true}, {"appVersion", 10.9}});
+    EXPECT_TRUE(defaults.boolForKey("musicOn"));
+    defaults.setBoolForKey(false, "musicOn");
+    EXPECT_FALSE(defaults.boolForKey("musicOn"));  // a stored value wins
+    defaults.removeObjectForKey("musicOn");
+    EXPECT_TRUE(defaults.boolForKey("musicOn"));
+    EXPECT_EQ(defaults.dictionaryRepresentation().size(), 2u);
+    ASSERT_TRUE(defaults.synchronize());
+
+    auto stored = PropertyList::readFile(file());
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->asDictionary().empty());
+}
+
+TEST_F(UserDefaultsTest, EveryKindOfValueSurvivesAWriteAndARead) {
+    Dictionary nested{{"a", 1}, {"b", Array{Value("x"), Value(2.5)}}};
+    {
+        UserDefaults defaults(file());
+        defaults.setBoolForKey(true, "flag");
+        defaults.setIntegerForKey(1'234'567'890'123, "big");
+        defaults.setDoubleForKey(1400000000.25, "firstGameStart");
+        defaults.setFloatForKey(10.9f, "updateVersion");
+        defaults.setObjectForKey("Quorin", "__quorsocial_username");
+        defaults.setObjectForKey(Data{0, 1, 2, 255}, "token");
+        defaults.setObjectForKey(Date::fromUnix(1'400'000'000), "when");
+        defaults.setObjectForKey(Array{Value(1), Value(2)}, "listOfNewUpdateId");
+        defaults.setObjectForKey(nested, "offer");
+        ASSERT_TRUE(defaults.synchronize());
+    }
+    UserDefaults again(file());
+    EXPECT_TRUE(again.boolForKey("flag"));
+    EXPECT_EQ(again.integerForKey("big"), 1'234'567'890'123);
+    EXPECT_DOUBLE_EQ(again.doubleForKey("firstGameStart"), 1400000000.25);
+    EXPECT_FLOAT_EQ(again.floatForKey("updateVersion"), 10.9f);
+    EXPECT_EQ(again.stringForKey("__quorsocial_username"), "Quorin");
+    EXPECT_EQ(again.dataForKey("token"), (Data{0, 1, 2, 255}));
+    EXPECT_EQ(again.dateForKey("when"), Date::fromUnix(1'400'000'000));
+    EXPECT_EQ(again.arrayForKey("listOfNewUpdateId").size(), 2u);
+    EXPECT_EQ(Value(again.dictionaryForKey("offer")), Value(nested));
+
+    again.setObjectForKey(Value(), "flag");  // a null value removes the key
+    EXPECT_TRUE(again.objectForKey("flag").isNull());
+}
+
+TEST_F(UserDefaultsTest, AnUnreadableFileIsRefusedAndKeptUntilAGoodWrite) {
+    for (const char* bad : {"<?xml version=\"1.0\"?><plist><dict><key>a</key>",
+                            "bplist00\xff\xff\xff", "\x1f\x8b garbage"}) {
+        std::ofstream(file(), std::ios::binary | std::ios::trunc) << bad;
+        UserDefaults defaults(file());
+        EXPECT_TRUE(defaults.dictionaryRepresentation().empty()) << bad;
+        EXPECT_EQ(readText(file()), bad);  // nothing deleted on reading
+        defaults.setIntegerForKey(3, "__gameLoadTryNum");
+        ASSERT_TRUE(defaults.synchronize());
+        EXPECT_EQ(UserDefaults(file()).integerForKey("__gameLoadTryNum"), 3);
+    }
+}
+
+TEST_F(UserDefaultsTest, AFileWhoseTopIsNotADictionaryIsRefused) {
+    ASSERT_TRUE(PropertyList::writeFile(file(), Value(Array{Value(1)})));
+    UserDefaults defaults(file());
+    EXPECT_TRUE(defaults.dictionaryRepresentation().empty());
+    EXPECT_TRUE(PropertyList::readFile(file())->isArray());
+}
+
+TEST_F(UserDefaultsTest, AFailedWriteKeepsTheValuesInMemory) {
+    std::ofstream(temp.path() / "plainfile") << "x";
+    UserDefaults defaults(temp.path() / "plainfile" / "defaults.plist");
+    defaults.setIntegerForKey(5, "count");
+    EXPECT_FALSE(defaults.synchronize());
+    EXPECT_EQ(defaults.integerForKey("count"), 5);
+}
+
+TEST_F(UserDefaultsTest, TheStandardStoreLivesInTheDataFolderAndSavesItselfSoonAfterAChange) {
+    UserDefaults& defaults = UserDefaults::standard();
+    EXPECT_EQ(defaults.file(), Paths::userDefaultsFile());
+    EXPECT_EQ(&defaults, &UserDefaults::standard());
+    defaults.setIntegerForKey(7, "__gameLoadTryNum");
+    defaults.setIntegerForKey(8, "__gameLoadTryNum");
+    RunLoop::main().poll();
+    EXPECT_FALSE(fs::exists(Paths::userDefaultsFile()));
+    Clock::advance(1.0);
+    RunLoop::main().poll();
+    ASSERT_TRUE(fs::exists(Paths::userDefaultsFile()));
+    EXPECT_EQ(PropertyList::readFile(Paths::userDefaultsFile())->getInt("__gameLoadTryNum"), 8);
+
+    // A run loop reset drops the pending write; the next change asks for another.
+    defaults.setIntegerForKey(9, "__gameLoadTryNum");
+    RunLoop::main().reset();
+    defaults.setIntegerForKey(10, "__gameLoadTryNum");
+    Clock::advance(1.0);
+    RunLoop::main().poll();
+    EXPECT_EQ(PropertyList::readFile(Paths::userDefaultsFile())->getInt("__gameLoadTryNum"), 10);
+
+    // A write still pending when the store goes away does nothing.
+    defaults.setIntegerForKey(11, "__gameLoadTryNum");
+    UserDefaults::resetStandard();
+    Clock::advance(1.0);
+    RunLoop::main().poll();
+    EXPECT_EQ(UserDefaults::standard().integerForKey("__gameLoadTryNum"), 10);
+}
+
+TEST_F(UserDefaultsTest, WorkerThreadsMaySetAndReadAtOnce) {
+    UserDefaults defaults(file());
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t) {
+        workers.emplace_back([&defaults, t] {
+            for (int i = 0; i < 200; ++i) {
+                defaults.setIntegerForKey(i, "k" + std::to_string(t) + "_" + std::to_string(i));
+                defaults.integerForKey("k0_0");
+                if (i % 50 == 0) defaults.synchronize();
+            }
+        });
+    }
+    for (auto& w : workers) w.join();
+    ASSERT_TRUE(defaults.synchronize());
+    UserDefaults again(file());
+    EXPECT_EQ(again.dictionaryRepresentation().size(), 800u);
+    EXPECT_EQ(again.integerForKey("k3_199"), 199);
+}
