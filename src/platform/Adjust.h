@@ -1,0 +1,16 @@
+#pragma once
+// Adjust attribution. The base class is the desktop service: every call does nothing.
+
+#include <string>
+
+namespace boutique {
+
+class Adjust {
+public:
+    virtual ~Adjust() = default;
+    virtual void start(const std::string& appToken, const std::string& environment) {
+        (void)appToken, (void)environment;
+    }
+};
+
+}  // namespace boutique

@@ -1,0 +1,38 @@
+#include "platform/DesktopFacebook.h"
+
+#include "foundation/RunLoop.h"
+
+namespace boutique {
+
+namespace {
+constexpr const char* kUnavailable = "Facebook is not available on the desktop";
+}
+
+bool DesktopFacebook::openActiveSession(const std::vector<std::string>& readPermissions,
+                                        bool allowLoginUI, StateHandler handler) {
+    (void)readPermissions;
+    // Without the sign-in screen only a stored token could open the session, and
+    // there never is one here: nothing happens, as with a device never signed in.
+    if (!allowLoginUI) return false;
+    state_ = FacebookSessionState::ClosedLoginFailed;
+    if (handler) {
+        RunLoop::main().post([handler = std::move(handler)] {
+            handler(FacebookSessionState::ClosedLoginFailed, kUnavailable);
+        });
+    }
+    return false;
+}
+
+bool DesktopFacebook::handleOpenURL(const std::string& url) {
+    (void)url;
+    return false;
+}
+
+void DesktopFacebook::requestMe(RecordHandler handler) {
+    if (handler) {
+        RunLoop::main().post(
+            [handler = std::move(handler)] { handler(std::nullopt, kUnavailable); });
+    }
+}
+
+}  // namespace boutique

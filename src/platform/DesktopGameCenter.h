@@ -1,0 +1,21 @@
+#pragma once
+// There is no Game Center on the desktop: the service answers that it is not
+// there, and nobody ever signs in.
+
+#include "platform/GameCenter.h"
+
+namespace boutique {
+
+class DesktopGameCenter : public GameCenter {
+public:
+    bool isAvailable() const override { return false; }
+    bool localPlayerIsAuthenticated() const override { return false; }
+    std::string localPlayerId() const override { return {}; }
+    std::string localPlayerAlias() const override { return {}; }
+    void authenticateWithCompletion(std::function<void(bool)> completion) override;
+    void setAuthenticateHandler(AuthenticateHandler handler) override;
+    void presentSignInView() override {}
+    void dismissSignInView() override {}
+};
+
+}  // namespace boutique

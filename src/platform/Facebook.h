@@ -1,0 +1,48 @@
+#pragma once
+// The active Facebook session.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/Value.h"
+
+namespace boutique {
+
+// The session states as the SDK numbers them; the open ones carry bit 512, the
+// terminal ones bit 256.
+enum class FacebookSessionState {
+    Created = 0,
+    CreatedTokenLoaded = 1,
+    CreatedOpening = 2,
+    Open = 513,
+    OpenTokenExtended = 514,
+    ClosedLoginFailed = 257,
+    Closed = 258,
+};
+
+class Facebook {
+public:
+    // error is empty when none was reported.
+    using StateHandler = std::function<void(FacebookSessionState state, const std::string& error)>;
+    using RecordHandler =
+        std::function<void(const std::optional<Dictionary>& record, const std::string& error)>;
+
+    virtual ~Facebook() = default;
+
+    // Opens the active session; without the sign-in screen only a stored token can
+    // open it. Answers whether the session opens (or is opening) at once.
+    virtual bool openActiveSession(const std::vector<std::string>& readPermissions,
+                                   bool allowLoginUI, StateHandler handler) = 0;
+    virtual FacebookSessionState activeSessionState() const = 0;
+    virtual void handleDidBecomeActive() = 0;
+    virtual bool handleOpenURL(const std::string& url) = 0;
+    virtual void close() = 0;
+    virtual void closeAndClearTokenInformation() = 0;
+
+    // The signed-in player's own record ("id", "email", ...).
+    virtual void requestMe(RecordHandler handler) = 0;
+};
+
+}  // namespace boutique

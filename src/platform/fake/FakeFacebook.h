@@ -1,0 +1,61 @@
+#pragma once
+// A scriptable Facebook session for tests: the test decides what the session
+// reports and what the player's record holds.
+
+#include <memory>
+#include <utility>
+
+#include "platform/Facebook.h"
+#include "platform/fake/CallLog.h"
+
+namespace boutique {
+
+class FakeFacebook : public Facebook {
+public:
+    explicit FakeFacebook(std::shared_ptr<CallLog> log = std::make_shared<CallLog>())
+        : log_(std::move(log)) {}
+
+    bool openActiveSession(const std::vector<std::string>& readPermissions, bool allowLoginUI,
+                           StateHandler handler) override;
+    FacebookSessionState activeSessionState() const override { return state; }
+    void handleDidBecomeActive() override { log_->add("facebook.handleDidBecomeActive"); }
+    bool handleOpenURL(const std::string& url) override {
+        log_->add("facebook.handleOpenURL " + url);
+        return handlesUrls;
+    }
+    void close() override {
+        log_->add("facebook.close");
+        state = FacebookSessionState::Closed;
+    }
+    void closeAndClearTokenInformation() override {
+        log_->add("facebook.closeAndClearTokenInformation");
+        state = FacebookSessionState::Closed;
+    }
+    void requestMe(RecordHandler handler) override {
+        log_->add("facebook.requestMe");
+        meHandler_ = std::move(handler);
+    }
+
+    // Reports a state change to the handler of the last open.
+    void changeState(FacebookSessionState newState, const std::string& error = {}) {
+        state = newState;
+        if (stateHandler_) stateHandler_(newState, error);
+    }
+    // Answers the pending record request.
+    void answerMe(const std::optional<Dictionary>& record, const std::string& error = {}) {
+        if (auto handler = std::exchange(meHandler_, nullptr)) handler(record, error);
+    }
+    bool hasPendingMeRequest() const { return static_cast<bool>(meHandler_); }
+
+    FacebookSessionState state = FacebookSessionState::Created;
+    bool hasStoredToken = false;
+    bool handlesUrls = true;
+    std::vector<std::string> lastPermissions;
+
+private:
+    std::shared_ptr<CallLog> log_;
+    StateHandler stateHandler_;
+    RecordHandler meHandler_;
+};
+
+}  // namespace boutique

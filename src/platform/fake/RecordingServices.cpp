@@ -1,0 +1,80 @@
+#include "platform/fake/RecordingServices.h"
+
+namespace boutique {
+
+void RecordingServices::startWithAppId(const std::string& appId, const std::string& appSignature,
+                                       ShouldDisplayInterstitial delegate) {
+    log_->add("chartboost.start");
+    chartboostAppId = appId;
+    chartboostAppSignature = appSignature;
+    chartboostDelegate_ = std::move(delegate);
+}
+
+void RecordingServices::cacheMoreApps(const std::string& location) {
+    log_->add("chartboost.cacheMoreApps " + location);
+}
+
+void RecordingServices::cacheInterstitial(const std::string& location) {
+    log_->add("chartboost.cacheInterstitial " + location);
+}
+
+void RecordingServices::showInterstitial(const std::string& location) {
+    log_->add("chartboost.showInterstitial " + location);
+}
+
+void RecordingServices::configure(bool trackUncaughtExceptions, int logLevel,
+                                  double dispatchInterval) {
+    log_->add("analytics.configure " + std::to_string(trackUncaughtExceptions) + " " +
+              std::to_string(logLevel) + " " + std::to_string(static_cast<int>(dispatchInterval)));
+}
+
+void RecordingServices::createTracker(const std::string& id) {
+    log_->add("analytics.createTracker");
+    trackingId = id;
+}
+
+void RecordingServices::set(const std::string& field, const std::string& value) {
+    log_->add("analytics.set " + field + "=" + value);
+}
+
+void RecordingServices::sendScreenView(const Dictionary& fields) {
+    std::string call = "analytics.sendScreenView";
+    for (const auto& [key, value] : fields) call += " " + key + "=" + value.asString();
+    log_->add(call);
+}
+
+void RecordingServices::start(const std::string& appToken, const std::string& environment) {
+    log_->add("adjust.start " + environment);
+    adjustToken = appToken;
+}
+
+void RecordingServices::configure(const std::string& identifier) {
+    log_->add("hockeyApp.configure");
+    hockeyId = identifier;
+}
+
+void RecordingServices::setCrashManagerStatus(int status) {
+    log_->add("hockeyApp.setCrashManagerStatus " + std::to_string(status));
+}
+
+void RecordingServices::start() {
+    log_->add("hockeyApp.start");
+}
+
+void RecordingServices::authenticateInstallation() {
+    log_->add("hockeyApp.authenticateInstallation");
+}
+
+void RecordingServices::initBrandConnect(const std::string& appKey, const std::string& userId) {
+    log_->add("supersonic.initBrandConnect");
+    supersonicKey = appKey;
+    supersonicUser = userId;
+}
+
+void RecordingServices::initOfferWallConnect(const std::string& appKey, const std::string& userId) {
+    log_->add("supersonic.initOfferWallConnect");
+    supersonicKey = appKey;
+    supersonicUser = userId;
+}
+
+}  // namespace boutique

@@ -1,0 +1,59 @@
+#pragma once
+// The outside services that only receive calls (Chartboost, Google Analytics,
+// Adjust, HockeyApp, Supersonic), recorded for tests in one call log.
+
+#include <memory>
+
+#include "platform/Adjust.h"
+#include "platform/Chartboost.h"
+#include "platform/GoogleAnalytics.h"
+#include "platform/HockeyApp.h"
+#include "platform/Supersonic.h"
+#include "platform/fake/CallLog.h"
+
+namespace boutique {
+
+class RecordingServices : public Chartboost,
+                          public GoogleAnalytics,
+                          public Adjust,
+                          public HockeyApp,
+                          public Supersonic {
+public:
+    explicit RecordingServices(std::shared_ptr<CallLog> log = std::make_shared<CallLog>())
+        : log_(std::move(log)) {}
+
+    void startWithAppId(const std::string& appId, const std::string& appSignature,
+                        ShouldDisplayInterstitial delegate) override;
+    void cacheMoreApps(const std::string& location) override;
+    void cacheInterstitial(const std::string& location) override;
+    void showInterstitial(const std::string& location) override;
+
+    void configure(bool trackUncaughtExceptions, int logLevel, double dispatchInterval) override;
+    void createTracker(const std::string& trackingId) override;
+    void set(const std::string& field, const std::string& value) override;
+    void sendScreenView(const Dictionary& fields) override;
+
+    void start(const std::string& appToken, const std::string& environment) override;
+
+    void configure(const std::string& identifier) override;
+    void setCrashManagerStatus(int status) override;
+    void start() override;
+    void authenticateInstallation() override;
+
+    void initBrandConnect(const std::string& appKey, const std::string& userId) override;
+    void initOfferWallConnect(const std::string& appKey, const std::string& userId) override;
+
+    // Chartboost's question before an interstitial, as the game answers it.
+    bool askShouldDisplayInterstitial(const std::string& location) const {
+        return chartboostDelegate_ ? chartboostDelegate_(location) : true;
+    }
+
+    std::string chartboostAppId, chartboostAppSignature, trackingId, adjustToken, hockeyId,
+        supersonicKey, supersonicUser;
+
+private:
+    std::shared_ptr<CallLog> log_;
+    ShouldDisplayInterstitial chartboostDelegate_;
+};
+
+}  // namespace boutique
