@@ -1,5 +1,6 @@
 #include "foundation/Clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 
@@ -14,6 +15,9 @@ double gVirtualNow = 0;
 // Monotonic time in virtual mode grows only with advance(): turning the clock back
 // is not elapsed time, and frame timing must never see a negative step.
 double gVirtualMonotonic = 0;
+// Added to the steady clock after a spell of virtual time, so going back to real time
+// does not undo the seconds the virtual clock was advanced by.
+double gRealMonotonicOffset = 0;
 
 double realNow() {
     using namespace std::chrono;
@@ -23,7 +27,7 @@ double realNow() {
 double realMonotonic() {
     using namespace std::chrono;
     static const auto start = steady_clock::now();
-    return duration<double>(steady_clock::now() - start).count();
+    return duration<double>(steady_clock::now() - start).count() + gRealMonotonicOffset;
 }
 }  // namespace
 
@@ -59,6 +63,7 @@ void Clock::set(double unixTime) {
 
 void Clock::useRealTime() {
     std::lock_guard lock(gMutex);
+    if (gVirtual) gRealMonotonicOffset += std::max(0.0, gVirtualMonotonic - realMonotonic());
     gVirtual = false;
 }
 

@@ -42,8 +42,12 @@ TEST_F(ClockTest, RealTimeIgnoresVirtualControls) {
     EXPECT_GE(Clock::monotonic(), virtualMonotonic);
 }
 
-TEST_F(ClockTest, SwitchingToVirtualTimeNeverMakesMonotonicJumpBack) {
+TEST_F(ClockTest, SwitchingBetweenRealAndVirtualTimeNeverMakesMonotonicJumpBack) {
     double before = Clock::monotonic();
     Clock::useVirtualTime(5.0);
     EXPECT_GE(Clock::monotonic(), before);
+    Clock::advance(3600);
+    double advanced = Clock::monotonic();
+    Clock::useRealTime();
+    EXPECT_GE(Clock::monotonic(), advanced);
 }
