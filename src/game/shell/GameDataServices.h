@@ -1,0 +1,75 @@
+#pragma once
+// What the application shell asks of the catalogue, the player state, the
+// remote settings and the floors. Until those exist every operation is empty and
+// answers zero values; they install their own implementation in ShellServices.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace boutique {
+
+class GameDataServices {
+public:
+    // A machine on a floor, as the local notifications need it.
+    struct MachineFigures {
+        int state = 0;  // MachineState: 1 producing
+        double endTime = 0;
+        std::optional<double> brokenTime;
+        int merchId = 0;
+        std::string merchName;
+    };
+    // One floor of one of the player's stores.
+    struct FloorFigures {
+        bool unlocked = false;
+        double timeToSellAllMerch = 0;  // seconds
+        std::vector<MachineFigures> machines;
+    };
+    // A catalogue object found by id: merchandise, item, floor tile or wall.
+    struct CatalogueObject {
+        enum class Kind { Merchandise, Item, Tile, Wall } kind = Kind::Item;
+        std::string objectName;
+        std::string objectDescription;
+        int priceCoinsFromPlist = 0;
+        int priceGemsFromPlist = 0;
+        int unlockLevel = 0;
+        int merchClass = 0;    // merchandise only
+        std::string category;  // items only; may be empty
+    };
+
+    virtual ~GameDataServices() = default;
+
+    // GameProfile::get: loads the catalogue.
+    virtual void gameProfileGet() {}
+    // The catalogue lookups in the order merchandise, item, tile, wall.
+    virtual std::optional<CatalogueObject> catalogueObjectForId(int id) {
+        (void)id;
+        return std::nullopt;
+    }
+    virtual void removeUnusedProfilesAndTextures() {}
+
+    // GameState
+    virtual void gameStateLoadState() {}
+    virtual bool gameStateGameIsLoaded() { return false; }
+    virtual void gameStateQuickSave() {}
+    virtual void gameStatePurge() {}
+    virtual void gameStateSetActiveSessionTime(double seconds) { (void)seconds; }
+    virtual bool gameStateIsSalePopupAllowed() { return false; }
+    virtual void gameStateCountDisplayedSalePopup() {}  // numOfDisplayedSalePopups + 1
+    virtual bool gameStateIsUserSpending() { return false; }
+    virtual bool gameStateIsGameCenterAPIAvailable() { return false; }
+    virtual int playerLevel() { return 0; }
+    virtual long long playerCoins() { return 0; }
+    virtual long long playerGems() { return 0; }
+    // Every floor of every store of the player (GameState::stores, levelFloors).
+    virtual std::vector<FloorFigures> playerFloors() { return {}; }
+
+    // QuorSettings
+    virtual void quorSettingsStartSettings() {}
+    virtual long long settingIntegerForKey(const std::string& key) {
+        (void)key;
+        return 0;
+    }
+};
+
+}  // namespace boutique

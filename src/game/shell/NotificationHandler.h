@@ -1,0 +1,43 @@
+#pragma once
+// The reminders the device shows while the game is closed: machines that finish
+// or break, an empty store, the daily reward and the come-back series. They are
+// built from the game state when the game leaves the screen and all removed again
+// when it comes back.
+
+#include <string>
+#include <vector>
+
+#include "game/shell/GameDataServices.h"
+#include "platform/LocalNotification.h"
+
+namespace boutique {
+
+class NotificationHandler {
+public:
+    // Within one list no two reminders fire closer than this, and none this soon.
+    static constexpr double kSpacingSeconds = 1800;
+    static constexpr double kSoonestSeconds = 30;
+
+    static int getSystemVersionAsAnInteger();
+    static bool isAvailable();
+
+    static void cancelAllNotifications();
+    static void scheduleAllNotifications();
+
+    static void addNotificationForMachineToFixNotifAndCompletedNotif(
+        const GameDataServices::MachineFigures& machine, std::vector<LocalNotification>& toFix,
+        std::vector<LocalNotification>& completed);
+    static void addReturnToGameToNotifications(std::vector<LocalNotification>& notifications);
+    static void sortAndScheduleNotifications(std::vector<LocalNotification> notifications);
+    static void scheduleLongTimeNoPlayNotification();
+    static void scheduleDailyRewardNotification();
+
+    // "8.4.1" -> 80401; parts that are not numbers count 0.
+    static int versionAsInteger(const std::string& version);
+
+private:
+    static LocalNotification make(double fireDate, std::string text, int badge,
+                                  Dictionary userInfo = {});
+};
+
+}  // namespace boutique

@@ -1,0 +1,42 @@
+#include "game/shell/ShellServices.h"
+
+namespace boutique {
+
+namespace {
+
+template <typename Seam>
+void install(std::shared_ptr<Seam>& slot, std::shared_ptr<Seam> seam) {
+    slot = seam ? std::move(seam) : std::make_shared<Seam>();
+}
+
+}  // namespace
+
+ShellServices& ShellServices::get() {
+    static ShellServices services;
+    return services;
+}
+
+void ShellServices::purge() {
+    get() = ShellServices();
+}
+
+void ShellServices::setStoreView(std::shared_ptr<StoreViewServices> s) {
+    install(storeView_, s);
+}
+void ShellServices::setStoreMenu(std::shared_ptr<StoreMenuServices> s) {
+    install(storeMenu_, s);
+}
+void ShellServices::setSocial(std::shared_ptr<SocialServices> s) {
+    install(social_, s);
+}
+void ShellServices::setCommerce(std::shared_ptr<CommerceServices> s) {
+    install(commerce_, s);
+}
+void ShellServices::setGameData(std::shared_ptr<GameDataServices> s) {
+    install(gameData_, s);
+}
+void ShellServices::setUpdates(std::shared_ptr<UpdateClient> s) {
+    install(updates_, s);
+}
+
+}  // namespace boutique
