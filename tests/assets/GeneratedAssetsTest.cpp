@@ -1,0 +1,346 @@
+// Every file content/assets.manifest promises is in the resources folder and loads the way the
+// engine will load it.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+#include <plist/plist.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "assetgen/Manifest.h"
+
+using namespace boutique::assetgen;
+
+namespace {
+
+const std::filesystem::path kResources = BOUTIQUE_RESOURCES_DIR;
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+Surface loadPicture(const std::filesystem::path& path) {
+    SDL_Surface* loaded = IMG_Load(path.string().c_str());
+    if (!loaded) return nullptr;
+    Surface argb(SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0));
+    SDL_FreeSurface(loaded);
+    return argb;
+}
+
+// Largest alpha inside a rectangle of the picture: 0 means nothing is drawn there.
+int maxAlpha(SDL_Surface* s, int x0, int y0, int w, int h) {
+    int best = 0;
+    for (int y = y0; y < y0 + h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+        for (int x = x0; x < x0 + w; ++x) best = std::max(best, static_cast<int>(row[x] >> 24));
+    }
+    return best;
+}
+
+std::vector<ManifestEntry> entriesOf(const Manifest& manifest, AssetKind kind) {
+    std::vector<ManifestEntry> found;
+    for (const auto& e : manifest.entries()) {
+        if (e.kind == kind) found.push_back(e);
+    }
+    return found;
+}
+
+// One line of a BMFont text file: its tag and its key=value pairs (quotes removed).
+struct FntLine {
+    std::string tag;
+    std::map<std::string, std::string> values;
+    int number(const std::string& key) const {
+        auto it = values.find(key);
+        return it == values.end() ? -1 : std::atoi(it->second.c_str());
+    }
+};
+
+std::vector<FntLine> readFnt(const std::filesystem::path& path) {
+    std::vector<FntLine> lines;
+    std::ifstream in(path);
+    std::string text;
+    while (std::getline(in, text)) {
+        FntLine line;
+        std::istringstream words(text);
+        words >> line.tag;
+        std::string word;
+        while (words >> word) {
+            while (std::count(word.begin(), word.end(), '"') == 1) {
+                std::string more;
+                if (!(words >> more)) break;
+                word += " " + more;
+            }
+            auto eq = word.find('=');
+            std::string value = word.substr(eq + 1);
+            if (value.size() >= 2 && value.front() == '"')
+                value = value.substr(1, value.size() - 2);
+            line.values[word.substr(0, eq)] = value;
+        }
+        if (!line.tag.empty()) lines.push_back(line);
+    }
+    return lines;
+}
+
+struct PlistDeleter {
+    void operator()(plist_t p) const { plist_free(p); }
+};
+using Plist = std::unique_ptr<void, PlistDeleter>;
+
+Plist readPlist(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    plist_t root = nullptr;
+    plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+    return Plist(root);
+}
+
+std::string stringAt(plist_t dict, const char* key) {
+    plist_t node = dict ? plist_dict_get_item(dict, key) : nullptr;
+    if (!node || plist_get_node_type(node) != PLIST_STRING) return "";
+    char* value = nullptr;
+    plist_get_string_val(node, &value);
+    std::string result = value ? value : "";
+    std::free(value);
+    return result;
+}
+
+struct Rect {
+    int x = -1, y = -1, w = -1, h = -1;
+};
+
+// "{{x,y},{w,h}}" and "{w,h}" as the sheet lists them.
+Rect rectFrom(const std::string& text) {
+    Rect r;
+    if (std::sscanf(text.c_str(), "{{%d,%d},{%d,%d}}", &r.x, &r.y, &r.w, &r.h) != 4) return Rect{};
+    return r;
+}
+
+PixelSize sizeFrom(const std::string& text) {
+    PixelSize s{-1, -1};
+    if (std::sscanf(text.c_str(), "{%d,%d}", &s.width, &s.height) != 2) return PixelSize{-1, -1};
+    return s;
+}
+
+class GeneratedAssets : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        manifest_ = Manifest::readFile(
+            std::filesystem::path(BOUTIQUE_SOURCE_DIR) / "content" / "assets.manifest", &error);
+        ASSERT_TRUE(manifest_.has_value()) << error;
+        IMG_Init(IMG_INIT_PNG);
+    }
+    static void TearDownTestSuite() { IMG_Quit(); }
+
+    static std::optional<Manifest> manifest_;
+};
+
+std::optional<Manifest> GeneratedAssets::manifest_;
+
+TEST_F(GeneratedAssets, PicturesLoadAtTheirSizeWithHdTwinsTwiceAsLarge) {
+    auto images = entriesOf(*manifest_, AssetKind::Image);
+    ASSERT_FALSE(images.empty());
+    for (const auto& entry : images) {
+        PixelSize size = entry.pixelSize();
+        for (const auto& out : entry.outputs()) {
+            SCOPED_TRACE(out.file);
+            Surface picture = loadPicture(kResources / out.file);
+            ASSERT_TRUE(picture) << IMG_GetError();
+            EXPECT_EQ(picture->w, size.width * out.scale);
+            EXPECT_EQ(picture->h, size.height * out.scale);
+            int alpha = maxAlpha(picture.get(), 0, 0, picture->w, picture->h);
+            if (entry.option("shape") == "blank") {
+                EXPECT_EQ(alpha, 0) << "a blank picture shows nothing";
+            } else {
+                EXPECT_EQ(alpha, 255) << "nothing opaque was drawn";
+            }
+        }
+    }
+}
+
+TEST_F(GeneratedAssets, FontsHaveEveryPrintableCharacterOnTheirPage) {
+    auto fonts = entriesOf(*manifest_, AssetKind::Font);
+    ASSERT_FALSE(fonts.empty());
+    for (const auto& entry : fonts) {
+        SCOPED_TRACE(entry.name);
+        auto lines = readFnt(kResources / entry.name);
+        ASSERT_GE(lines.size(), 4u);
+        ASSERT_EQ(lines[0].tag, "info");
+        ASSERT_EQ(lines[1].tag, "common");
+        ASSERT_EQ(lines[2].tag, "page");
+        ASSERT_EQ(lines[3].tag, "chars");
+        EXPECT_EQ(lines[0].number("size"), std::stoi(entry.option("size")));
+        const FntLine& common = lines[1];
+        EXPECT_GT(common.number("lineHeight"), 0);
+        EXPECT_GT(common.number("base"), 0);
+        EXPECT_LE(common.number("base"), common.number("lineHeight"));
+        EXPECT_EQ(common.number("pages"), 1);
+
+        Surface page = loadPicture(kResources / lines[2].values.at("file"));
+        ASSERT_TRUE(page) << IMG_GetError();
+        EXPECT_EQ(page->w, common.number("scaleW"));
+        EXPECT_EQ(page->h, common.number("scaleH"));
+
+        std::map<int, FntLine> chars;
+        for (const auto& line : lines) {
+            if (line.tag != "char") continue;
+            EXPECT_TRUE(chars.emplace(line.number("id"), line).second)
+                << "character " << line.number("id") << " listed twice";
+        }
+        EXPECT_EQ(static_cast<int>(chars.size()), lines[3].number("count"));
+        for (int id = 32; id <= 126; ++id) {
+            SCOPED_TRACE("character " + std::to_string(id));
+            auto it = chars.find(id);
+            ASSERT_NE(it, chars.end());
+            const FntLine& c = it->second;
+            int x = c.number("x"), y = c.number("y"), w = c.number("width"), h = c.number("height");
+            EXPECT_GT(c.number("xadvance"), 0);
+            ASSERT_TRUE(x >= 0 && y >= 0 && x + w <= page->w && y + h <= page->h);
+            if (id == ' ') continue;
+            ASSERT_GT(w, 0);
+            ASSERT_GT(h, 0);
+            EXPECT_GT(maxAlpha(page.get(), x, y, w, h), 128) << "the glyph's box is empty";
+            EXPECT_LE(c.number("yoffset") + h, common.number("lineHeight") + 1);
+        }
+    }
+}
+
+// A label laid out from the .fnt must put each glyph where the face itself would: the boxes
+// agree with the face's own metrics to within the pixel that anti-aliasing may leave blank.
+TEST_F(GeneratedAssets, FontGlyphsSitWhereTheFacePutsThem) {
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    for (const auto& entry : entriesOf(*manifest_, AssetKind::Font)) {
+        SCOPED_TRACE(entry.name);
+        std::string facePath =
+            (std::filesystem::path(BOUTIQUE_FONT_DIR) / entry.option("face")).string();
+        TTF_Font* face = TTF_OpenFont(facePath.c_str(), std::stoi(entry.option("size")));
+        ASSERT_NE(face, nullptr) << TTF_GetError();
+        auto lines = readFnt(kResources / entry.name);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[1].number("base"), TTF_FontAscent(face));
+        for (const auto& c : lines) {
+            if (c.tag != "char" || c.number("id") == ' ') continue;
+            SCOPED_TRACE("character " + std::to_string(c.number("id")));
+            int minx, maxx, miny, maxy, advance;
+            ASSERT_EQ(
+                TTF_GlyphMetrics32(face, c.number("id"), &minx, &maxx, &miny, &maxy, &advance), 0);
+            EXPECT_EQ(c.number("xadvance"), advance);
+            EXPECT_NEAR(c.number("xoffset"), minx, 1);
+            EXPECT_NEAR(c.number("xoffset") + c.number("width"), maxx, 1);
+            EXPECT_NEAR(c.number("yoffset"), TTF_FontAscent(face) - maxy, 1);
+            EXPECT_NEAR(c.number("yoffset") + c.number("height"), TTF_FontAscent(face) - miny, 1);
+        }
+        TTF_CloseFont(face);
+    }
+    TTF_Quit();
+}
+
+TEST_F(GeneratedAssets, SheetsListTheFramesTheyPromiseInsideTheirPicture) {
+    auto sheets = entriesOf(*manifest_, AssetKind::Sheet);
+    ASSERT_FALSE(sheets.empty());
+    for (const auto& entry : sheets) {
+        for (const auto& out : entry.outputs()) {
+            if (!out.file.ends_with(".plist")) continue;
+            SCOPED_TRACE(out.file);
+            Plist root = readPlist(kResources / out.file);
+            ASSERT_TRUE(root && plist_get_node_type(root.get()) == PLIST_DICT);
+            plist_t metadata = plist_dict_get_item(root.get(), "metadata");
+            plist_t format = metadata ? plist_dict_get_item(metadata, "format") : nullptr;
+            ASSERT_TRUE(format && plist_get_node_type(format) == PLIST_UINT);
+            uint64_t formatValue = 0;
+            plist_get_uint_val(format, &formatValue);
+            EXPECT_EQ(formatValue, 2u);
+            PixelSize textureSize = sizeFrom(stringAt(metadata, "size"));
+            std::string textureFile = stringAt(metadata, "textureFileName");
+            EXPECT_EQ(textureFile, withExtension(out.file, "png"));
+            Surface texture = loadPicture(kResources / textureFile);
+            ASSERT_TRUE(texture) << IMG_GetError();
+            EXPECT_EQ(texture->w, textureSize.width);
+            EXPECT_EQ(texture->h, textureSize.height);
+
+            plist_t frames = plist_dict_get_item(root.get(), "frames");
+            ASSERT_TRUE(frames && plist_get_node_type(frames) == PLIST_DICT);
+            EXPECT_EQ(plist_dict_get_size(frames), entry.frames().size());
+            PixelSize frameSize{entry.pixelSize().width * out.scale,
+                                entry.pixelSize().height * out.scale};
+            std::vector<Rect> placed;
+            for (const auto& name : entry.frames()) {
+                SCOPED_TRACE(name);
+                plist_t frame = plist_dict_get_item(frames, name.c_str());
+                ASSERT_NE(frame, nullptr);
+                Rect r = rectFrom(stringAt(frame, "frame"));
+                EXPECT_EQ(r.w, frameSize.width);
+                EXPECT_EQ(r.h, frameSize.height);
+                ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= texture->w &&
+                            r.y + r.h <= texture->h);
+                EXPECT_GT(maxAlpha(texture.get(), r.x, r.y, r.w, r.h), 0);
+                for (const Rect& o : placed) {
+                    EXPECT_TRUE(r.x + r.w <= o.x || o.x + o.w <= r.x || r.y + r.h <= o.y ||
+                                o.y + o.h <= r.y)
+                        << "frames overlap";
+                }
+                placed.push_back(r);
+                EXPECT_EQ(stringAt(frame, "offset"), "{0,0}");
+                EXPECT_EQ(sizeFrom(stringAt(frame, "sourceSize")), frameSize);
+                Rect source = rectFrom(stringAt(frame, "sourceColorRect"));
+                EXPECT_TRUE(source.x == 0 && source.y == 0 && source.w == frameSize.width &&
+                            source.h == frameSize.height);
+                plist_t rotated = plist_dict_get_item(frame, "rotated");
+                ASSERT_TRUE(rotated && plist_get_node_type(rotated) == PLIST_BOOLEAN);
+                uint8_t isRotated = 1;
+                plist_get_bool_val(rotated, &isRotated);
+                EXPECT_EQ(isRotated, 0);
+            }
+        }
+    }
+}
+
+// Effects open as chunks and music through an SDL_RWops, as the engine opens them: the files
+// are WAV data whatever their extension, which SDL_mixer recognises only from the bytes.
+TEST_F(GeneratedAssets, SoundsOpenWithTheMixerAndLastAsLong) {
+    auto sounds = entriesOf(*manifest_, AssetKind::Sound);
+    ASSERT_FALSE(sounds.empty());
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+    for (const auto& entry : sounds) {
+        SCOPED_TRACE(entry.name);
+        std::string path = (kResources / entry.name).string();
+        if (entry.option("type", "effect") == "music") {
+            Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
+            ASSERT_NE(music, nullptr) << Mix_GetError();
+            EXPECT_EQ(Mix_GetMusicType(music), MUS_WAV);
+            Mix_FreeMusic(music);
+        } else {
+            Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+            ASSERT_NE(chunk, nullptr) << Mix_GetError();
+            Mix_FreeChunk(chunk);
+        }
+
+        // The header's own account of the length matches the manifest's.
+        std::ifstream in(path, std::ios::binary);
+        unsigned char header[44] = {};
+        in.read(reinterpret_cast<char*>(header), sizeof header);
+        ASSERT_EQ(std::string(reinterpret_cast<char*>(header), 4), "RIFF");
+        auto le32 = [&](int at) {
+            return header[at] | header[at + 1] << 8 | header[at + 2] << 16 | header[at + 3] << 24;
+        };
+        double seconds = static_cast<double>(le32(40)) / le32(28);
+        EXPECT_NEAR(seconds, std::stod(entry.option("length")), 0.01);
+    }
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+#include "assetgen/Painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <sstream>
+
+namespace boutique::assetgen {
+namespace {
+
+const std::string kLabelFace = "DejaVuSans-Bold.ttf";
+const std::string kTitleFace = "DejaVuSerif-Bold.ttf";
+
+struct Box {
+    float x, y, w, h;
+};
+
+// The shape of a flat polygon drawn twice: a darker copy dropped by `depth`, then the face.
+void raisedPolygon(Canvas& c, std::vector<Point> face, Rgba color, float depth) {
+    std::vector<Point> shadow = face;
+    for (Point& p : shadow) p.y += depth;
+    c.fillPolygon(shadow, darker(color, 0.45f));
+    c.fillPolygon(face, Paint(lighter(color, 0.25f), color));
+}
+
+// A rounded plate with a darker rim and a soft top-to-bottom shine.
+void plate(Canvas& c, Box b, float radius, Rgba color, float rim) {
+    c.fillRoundedRect(b.x, b.y, b.w, b.h, radius, darker(color, 0.4f));
+    c.fillRoundedRect(b.x + rim, b.y + rim, b.w - 2 * rim, b.h - 2 * rim,
+                      std::max(radius - rim, 0.0f), Paint(lighter(color, 0.3f), color));
+}
+
+void paintPanel(Canvas& c, const ManifestEntry& e, TextRenderer& text, const std::string& label,
+                Rgba color, int s) {
+    Box b{0, 0, static_cast<float>(c.width()), static_cast<float>(c.height())};
+    if (e.hasOption("inset")) {
+        std::istringstream in(e.option("inset"));
+        char comma;
+        in >> b.x >> comma >> b.y >> comma >> b.w >> comma >> b.h;
+        b = {b.x * s, b.y * s, b.w * s, b.h * s};
+    }
+    float rim = 4.0f * s;
+    c.fillRoundedRect(b.x, b.y + 3 * s, b.w, b.h, 16.0f * s, withAlpha(darker(color, 0.6f), 90));
+    c.fillRoundedRect(b.x, b.y, b.w, b.h, 16.0f * s, darker(color, 0.3f));
+    Rgba cream = parseColor("cream").value();
+    c.fillRoundedRect(b.x + rim, b.y + rim, b.w - 2 * rim, b.h - 2 * rim, 12.0f * s,
+                      Paint(lighter(cream, 0.4f), mix(cream, color, 0.25f)));
+    c.fillRoundedRect(b.x + 3 * rim, b.y + b.h - 3 * rim - 2.0f * s, b.w - 6 * rim, 2.0f * s,
+                      1.0f * s, withAlpha(color, 160));
+    // The game writes its own title and message on the panel, so the name keeps to a corner.
+    c.drawText(text, kLabelFace, label, b.x + b.w - 3 * rim - b.w / 6, b.y + b.h - 1.8f * rim,
+               b.w / 3, 9.0f * s, withAlpha(darker(color, 0.5f), 200));
+}
+
+void paintRibbon(Canvas& c, TextRenderer& text, const std::string& label, Rgba color, int s) {
+    float w = static_cast<float>(c.width());
+    float h = static_cast<float>(c.height()) - 3.0f * s;
+    float tail = std::min(w * 0.12f, h);
+    float notch = tail * 0.45f;
+    std::vector<Point> band = {{0, h * 0.25f},
+                               {tail, h * 0.25f},
+                               {tail, 0},
+                               {w - tail, 0},
+                               {w - tail, h * 0.25f},
+                               {w, h * 0.25f},
+                               {w - notch, h * 0.625f},
+                               {w, h},
+                               {w - tail, h},
+                               {w - tail, h * 0.85f},
+                               {tail, h * 0.85f},
+                               {tail, h},
+                               {0, h},
+                               {notch, h * 0.625f}};
+    raisedPolygon(c, band, color, 3.0f * s);
+    c.drawText(text, kLabelFace, label, w / 2, h * 0.42f, w - 2.5f * tail, h * 0.45f, inkOn(color));
+}
+
+void paintButton(Canvas& c, TextRenderer& text, const std::string& label, Rgba color, int s) {
+    float w = static_cast<float>(c.width());
+    float h = static_cast<float>(c.height());
+    plate(c, {0, 0, w, h}, h / 2, color, 2.0f * s);
+    c.fillRoundedRect(h / 3, 3.0f * s, w - 2 * h / 3, h * 0.3f, h * 0.15f,
+                      withAlpha(lighter(color, 0.8f), 110));
+    c.drawText(text, kLabelFace, label, w / 2, h / 2, w - h, h * 0.55f, inkOn(color));
+}
+
+void coin(Canvas& c, float cx, float cy, float r, Rgba gold) {
+    c.fillEllipse(cx, cy + r * 0.18f, r, r * 0.55f, darker(gold, 0.45f));
+    c.fillEllipse(cx, cy, r, r * 0.55f, Paint(lighter(gold, 0.35f), gold));
+    c.fillEllipse(cx, cy, r * 0.62f, r * 0.32f, darker(gold, 0.15f));
+}
+
+void paintCoins(Canvas& c, TextRenderer& text, const std::string& label, Rgba color, int s) {
+    float w = static_cast<float>(c.width());
+    float h = static_cast<float>(c.height());
+    float labelBand = std::min(h * 0.22f, 14.0f * s);
+    float r = std::min(w / 7, (h - labelBand) / 3);
+    const int stacks[] = {3, 5, 2};
+    for (int i = 0; i < 3; ++i) {
+        float cx = w * (0.25f + 0.25f * i);
+        float base = h - labelBand - r * 0.7f;
+        for (int k = 0; k < stacks[i]; ++k) coin(c, cx, base - k * r * 0.3f, r, color);
+    }
+    c.drawText(text, kLabelFace, label, w / 2, h - labelBand / 2, w, labelBand * 0.8f,
+               darker(color, 0.7f));
+}
+
+void gem(Canvas& c, float cx, float cy, float r, Rgba color) {
+    std::vector<Point> outline = {{cx - r, cy - r * 0.3f},
+                                  {cx - r * 0.55f, cy - r * 0.75f},
+                                  {cx + r * 0.55f, cy - r * 0.75f},
+                                  {cx + r, cy - r * 0.3f},
+                                  {cx, cy + r}};
+    c.fillPolygon(outline, darker(color, 0.35f));
+    std::vector<Point> table = {{cx - r * 0.8f, cy - r * 0.28f},
+                                {cx - r * 0.45f, cy - r * 0.6f},
+                                {cx + r * 0.45f, cy - r * 0.6f},
+                                {cx + r * 0.8f, cy - r * 0.28f},
+                                {cx, cy + r * 0.75f}};
+    c.fillPolygon(table, Paint(lighter(color, 0.55f), color));
+    c.fillPolygon(
+        {{cx - r * 0.45f, cy - r * 0.6f}, {cx, cy - r * 0.28f}, {cx - r * 0.8f, cy - r * 0.28f}},
+        withAlpha(lighter(color, 0.8f), 180));
+}
+
+void paintGems(Canvas& c, TextRenderer& text, const std::string& label, Rgba color, int s) {
+    float w = static_cast<float>(c.width());
+    float h = static_cast<float>(c.height());
+    float labelBand = std::min(h * 0.26f, 14.0f * s);
+    float r = std::min(w / 4.2f, (h - labelBand) / 2.4f);
+    float cy = (h - labelBand) / 2 + r * 0.1f;
+    gem(c, w / 2 - r * 0.9f, cy + r * 0.25f, r * 0.7f, color);
+    gem(c, w / 2 + r * 0.9f, cy + r * 0.25f, r * 0.7f, color);
+    gem(c, w / 2, cy, r, color);
+    c.drawText(text, kLabelFace, label, w / 2, h - labelBand / 2, w, labelBand * 0.85f,
+               darker(color, 0.6f));
+}
+
+// A ribboned gift box with a question mark that hops and squashes as `phase` goes round.
+void paintBox(Canvas& c, TextRenderer& text, const std::string& label, Rgba color, int s,
+              float phase) {
+    float w = static_cast<float>(c.width());
+    float h = static_cast<float>(c.height());
+    float labelBand = std::min(h * 0.18f, 12.0f * s);
+    float hop = std::sin(phase * 2 * std::numbers::pi_v<float>);
+    float lift = std::max(hop, 0.0f) * h * 0.12f;
+    float squash = 1 - std::max(-hop, 0.0f) * 0.12f;
+    float bw = w * 0.78f;
+    float bh = (h - labelBand) * 0.55f * squash;
+    float bx = (w - bw) / 2;
+    float floor = h - labelBand - 2.0f * s;
+    c.fillEllipse(w / 2, floor, bw * 0.45f * (1 - lift / h), 3.0f * s,
+                  withAlpha(darker(color), 90));
+    float by = floor - bh - lift;
+    plate(c, {bx, by, bw, bh}, 4.0f * s, color, 2.0f * s);
+    float lidH = bh * 0.28f;
+    plate(c, {bx - bw * 0.06f, by - lidH * 0.6f, bw * 1.12f, lidH}, 4.0f * s, lighter(color, 0.1f),
+          2.0f * s);
+    Rgba ribbon = parseColor("gold").value();
+    c.fillRoundedRect(w / 2 - bw * 0.08f, by - lidH * 0.6f, bw * 0.16f, bh + lidH * 0.6f, 2.0f * s,
+                      Paint(lighter(ribbon, 0.3f), ribbon));
+    c.fillEllipse(w / 2 - bw * 0.16f, by - lidH * 0.9f, bw * 0.16f, lidH * 0.45f, ribbon);
+    c.fillEllipse(w / 2 + bw * 0.16f, by - lidH * 0.9f, bw * 0.16f, lidH * 0.45f, ribbon);
+    c.drawText(text, kTitleFace, "?", w / 2, by + bh * 0.55f, bw * 0.5f, bh * 0.6f,
+               Rgba{255, 255, 255, 255});
+    c.drawText(text, kLabelFace, label, w / 2, h - labelBand / 2, w, labelBand * 0.85f,
+               darker(color, 0.6f));
+}
+
+// An object standing on its footprint: the floor diamond, then a box of the entry's height.
+void paintIsometric(Canvas& c, const ManifestEntry& e, TextRenderer& text, const std::string& label,
+                    Rgba color, int s) {
+    PixelSize foot = parseSize(e.option("foot")).value_or(PixelSize{1, 1});
+    float tw = 32.0f * s;  // half a tile's width
+    float th = 16.0f * s;  // half a tile's height
+    float height = std::max(0.0f, std::stof(e.option("height", "0"))) * s;
+    float top = height;
+    // Corners of the footprint diamond: back, right, front, left.
+    Point back{foot.height * tw, top};
+    Point right{(foot.width + foot.height) * tw, top + foot.width * th};
+    Point front{foot.width * tw, top + (foot.width + foot.height) * th};
+    Point left{0, top + foot.height * th};
+    if (height <= 0) {
+        // A flat piece of floor: the diamond itself, with a lighter rim.
+        c.fillPolygon({back, right, front, left}, darker(color, 0.15f));
+        Point mid{front.x, (back.y + front.y) / 2};
+        auto in = [&](Point p) {
+            return Point{mid.x + (p.x - mid.x) * 0.9f, mid.y + (p.y - mid.y) * 0.9f};
+        };
+        c.fillPolygon({in(back), in(right), in(front), in(left)},
+                      Paint(lighter(color, 0.3f), color));
+        c.drawText(text, kLabelFace, label, mid.x, mid.y, right.x * 0.5f, std::min(th, 14.0f * s),
+                   inkOn(color));
+        return;
+    }
+    auto up = [&](Point p) { return Point{p.x, p.y - height}; };
+    c.fillPolygon({left, front, up(front), up(left)}, Paint(color, darker(color, 0.25f)));
+    c.fillPolygon({front, right, up(right), up(front)},
+                  Paint(darker(color, 0.2f), darker(color, 0.4f)));
+    c.fillPolygon({up(back), up(right), up(front), up(left)}, lighter(color, 0.35f));
+    // Centred on the front edge, where both faces meet, so it reads from either side.
+    c.drawText(text, kLabelFace, label, front.x, front.y - height / 2, right.x * 0.9f,
+               std::min(height * 0.3f, 14.0f * s), inkOn(color));
+}
+
+// Launch pictures stand upright; the loading scene turns them a quarter turn, so the landscape
+// picture is drawn first and then turned the other way.
+Canvas paintSplash(const ManifestEntry& e, TextRenderer& text, const std::string& label, Rgba color,
+                   int s) {
+    PixelSize upright = e.pixelSize();
+    Canvas landscape(upright.height * s, upright.width * s);
+    float w = static_cast<float>(landscape.width());
+    float h = static_cast<float>(landscape.height());
+    Rgba cream = parseColor("cream").value();
+    landscape.fillRoundedRect(0, 0, w, h, 0, Paint(cream, lighter(color, 0.2f)));
+    landscape.fillRoundedRect(0, h * 0.72f, w, h * 0.28f, 0, Paint(color, darker(color, 0.3f)));
+    for (int i = 0; i < 5; ++i) {
+        float cx = w * (0.1f + 0.2f * i);
+        landscape.fillEllipse(cx, h * 0.72f, w * 0.1f, h * 0.05f, lighter(color, 0.15f));
+    }
+    Rgba ink = parseColor("ink").value();
+    landscape.drawText(text, kTitleFace, "Boutique", w / 2, h * 0.38f, w * 0.8f, h * 0.22f, ink);
+    landscape.drawText(text, kLabelFace, label, w / 2, h * 0.86f, w * 0.7f, h * 0.07f,
+                       inkOn(color));
+    return landscape.rotatedClockwise();
+}
+
+}  // namespace
+
+std::string labelFor(const std::string& fileName) {
+    std::string label = fileName;
+    size_t slash = label.rfind('/');
+    if (slash != std::string::npos) label = label.substr(slash + 1);
+    size_t dot = label.rfind('.');
+    if (dot != std::string::npos && dot > 0) label = label.substr(0, dot);
+    return label;
+}
+
+Canvas Painter::paint(const ManifestEntry& entry, const std::string& label, int scale,
+                      float phase) {
+    std::string shape = entry.option("shape", "plate");
+    Rgba color = entry.hasOption("color") ? parseColor(entry.option("color")).value()
+                                          : colorForName(entry.name);
+    std::string text = entry.hasOption("text") ? entry.option("text") : label;
+    if (shape == "splash") return paintSplash(entry, text_, text, color, scale);
+
+    PixelSize size = entry.pixelSize();
+    Canvas c(size.width * scale, size.height * scale);
+    float w = static_cast<float>(c.width());
+    float h = static_cast<float>(c.height());
+    if (shape == "panel") {
+        paintPanel(c, entry, text_, text, color, scale);
+    } else if (shape == "ribbon") {
+        paintRibbon(c, text_, text, color, scale);
+    } else if (shape == "button") {
+        paintButton(c, text_, text, color, scale);
+    } else if (shape == "coins") {
+        paintCoins(c, text_, text, color, scale);
+    } else if (shape == "gems") {
+        paintGems(c, text_, text, color, scale);
+    } else if (shape == "box") {
+        paintBox(c, text_, text, color, scale, phase);
+    } else if (shape == "iso") {
+        paintIsometric(c, entry, text_, text, color, scale);
+    } else if (shape == "plate") {
+        float rim = std::max(1.0f, std::min(w, h) / 24);
+        plate(c, {0, 0, w, h}, std::min(w, h) / 6, color, rim);
+        c.drawText(text_, kLabelFace, text, w / 2, h / 2, w - 4 * rim,
+                   std::min(h * 0.4f, 28.0f * scale), inkOn(color));
+    }
+    // "blank" stays fully transparent.
+    return c;
+}
+
+}  // namespace boutique::assetgen

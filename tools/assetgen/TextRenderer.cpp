@@ -1,0 +1,40 @@
+#include "assetgen/TextRenderer.h"
+
+#include <cstdio>
+
+namespace boutique::assetgen {
+
+TextRenderer::TextRenderer(std::filesystem::path fontDir) : fontDir_(std::move(fontDir)) {}
+
+TextRenderer::~TextRenderer() {
+    for (auto& [key, font] : fonts_) {
+        if (font) TTF_CloseFont(font);
+    }
+}
+
+TTF_Font* TextRenderer::font(const std::string& face, int size) {
+    auto key = std::make_pair(face, size);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    std::string path = (fontDir_ / face).string();
+    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+    if (!font)
+        std::fprintf(stderr, "assetgen: cannot open font %s: %s\n", path.c_str(), TTF_GetError());
+    fonts_[key] = font;
+    return font;
+}
+
+SDL_Surface* TextRenderer::render(const std::string& text, const std::string& face, int size,
+                                  Rgba color) {
+    if (text.empty()) return nullptr;
+    TTF_Font* f = font(face, size);
+    if (!f) return nullptr;
+    SDL_Surface* rendered =
+        TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{color.r, color.g, color.b, color.a});
+    if (!rendered) return nullptr;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(rendered);
+    return argb;
+}
+
+}  // namespace boutique::assetgen
