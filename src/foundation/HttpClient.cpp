@@ -1,0 +1,251 @@
+#include "foundation/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <iostream>
+#include <mutex>
+#include <vector>
+
+namespace boutique {
+
+struct HttpClient::Transfer {
+    RequestId id = 0;
+    HttpRequest request;
+    ReplyHandler onReply;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    HttpResponse response;
+    bool done = false;  // finished (or refused before it started), waiting for delivery
+    bool overCap = false;
+    std::uint64_t reported = 0;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        if (headers) curl_slist_free_all(headers);
+    }
+};
+
+namespace {
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool hasLineBreak(const std::string& text) {
+    return text.find_first_of("\r\n") != std::string::npos;
+}
+
+// Why a request cannot be sent at all, or "" when it can.
+std::string refusalOf(const HttpRequest& request) {
+    if (request.method != "GET" && request.method != "POST")
+        return "unsupported HTTP method " + request.method;
+    if (request.url.rfind("http://", 0) != 0 && request.url.rfind("https://", 0) != 0)
+        return "only http and https URLs are fetched";
+    for (const auto& [name, value] : request.headers) {
+        // A line break would let one header smuggle in others.
+        if (name.empty() || hasLineBreak(name) || hasLineBreak(value))
+            return "refused malformed header " + name;
+    }
+    return {};
+}
+
+}  // namespace
+
+HttpClient::HttpClient() {
+    initCurlOnce();
+    multi_ = curl_multi_init();
+}
+
+HttpClient::~HttpClient() {
+    dropPoller();
+    for (auto& [id, transfer] : transfers_) {
+        if (transfer->easy) curl_multi_remove_handle(multi_, transfer->easy);
+    }
+    transfers_.clear();
+    curl_multi_cleanup(multi_);
+}
+
+Transport::RequestId HttpClient::send(HttpRequest request, ReplyHandler onReply) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->id = nextId_++;
+    transfer->request = std::move(request);
+    transfer->onReply = std::move(onReply);
+    const RequestId id = transfer->id;
+    const HttpRequest& req = transfer->request;
+
+    std::string refusal = refusalOf(req);
+    if (refusal.empty()) {
+        transfer->easy = curl_easy_init();
+        if (!transfer->easy) refusal = "could not start a transfer";
+    }
+    if (!refusal.empty()) {
+        std::cerr << "HTTP request to " << req.url << " refused: " << refusal << "\n";
+        transfer->response.error = refusal;
+        transfer->done = true;  // handed out at the next poll, never inside send()
+        transfers_.emplace(id, std::move(transfer));
+        ensurePoller();
+        return id;
+    }
+
+    CURL* easy = transfer->easy;
+    curl_easy_setopt(easy, CURLOPT_URL, req.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBodyData);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(req.maxResponseBytes));
+    if (req.timeoutSeconds > 0) {
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(req.timeoutSeconds * 1000));
+    }
+    if (req.method == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(req.body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, req.body.data());
+        // Waiting for "100 Continue" costs a second against servers that never send it.
+        transfer->headers = curl_slist_append(transfer->headers, "Expect:");
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+    for (const auto& [name, value] : req.headers) {
+        const std::string line = value.empty() ? name + ";" : name + ": " + value;
+        transfer->headers = curl_slist_append(transfer->headers, line.c_str());
+    }
+    if (transfer->headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+
+    curl_multi_add_handle(multi_, easy);
+    transfers_.emplace(id, std::move(transfer));
+    ensurePoller();
+    return id;
+}
+
+void HttpClient::cancel(RequestId id) {
+    auto it = transfers_.find(id);
+    if (it == transfers_.end()) return;
+    if (it->second->easy) curl_multi_remove_handle(multi_, it->second->easy);
+    transfers_.erase(it);
+    if (transfers_.empty()) dropPoller();
+}
+
+std::size_t HttpClient::onBodyData(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const std::size_t bytes = size * count;
+    if (transfer.response.body.size() + bytes > transfer.request.maxResponseBytes) {
+        transfer.overCap = true;
+        return 0;  // makes curl abort the transfer
+    }
+    transfer.response.body.append(data, bytes);
+    return bytes;
+}
+
+void HttpClient::finish(Transfer& transfer, int code) {
+    transfer.done = true;
+    auto& response = transfer.response;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.status);
+    if (code == CURLE_OK) return;
+    if (transfer.overCap || code == CURLE_FILESIZE_EXCEEDED) {
+        response.error = "reply larger than " + std::to_string(transfer.request.maxResponseBytes) +
+                         " bytes refused";
+    } else {
+        response.error = transfer.errorBuffer[0] ? transfer.errorBuffer
+                                                 : curl_easy_strerror(static_cast<CURLcode>(code));
+    }
+    response.timedOut = code == CURLE_OPERATION_TIMEDOUT;
+    response.body.clear();  // a partial body is no reply
+    std::cerr << "HTTP " << transfer.request.method << " " << transfer.request.url
+              << " failed: " << response.error << "\n";
+}
+
+void HttpClient::poll() {
+    int running = 0;
+    curl_multi_perform(multi_, &running);
+
+    CURLMsg* message = nullptr;
+    int left = 0;
+    while ((message = curl_multi_info_read(multi_, &left))) {
+        if (message->msg != CURLMSG_DONE) continue;
+        Transfer* transfer = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+        if (transfer) finish(*transfer, message->data.result);
+    }
+
+    // Handlers may send or cancel requests, so the table is not walked while they run.
+    struct Progress {
+        RequestId id;
+        std::uint64_t received;
+        std::int64_t expected;
+    };
+    std::vector<Progress> progress;
+    std::vector<std::unique_ptr<Transfer>> finished;
+    for (auto it = transfers_.begin(); it != transfers_.end();) {
+        Transfer& transfer = *it->second;
+        const std::uint64_t received = transfer.response.body.size();
+        const bool failed = transfer.done && !transfer.response.completed();
+        if (transfer.easy && transfer.request.onProgress && !failed &&
+            received != transfer.reported) {
+            transfer.reported = received;
+            curl_off_t length = -1;
+            curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            progress.push_back({transfer.id, received, static_cast<std::int64_t>(length)});
+        }
+        if (transfer.done) {
+            if (transfer.easy) curl_multi_remove_handle(multi_, transfer.easy);
+            finished.push_back(std::move(it->second));
+            it = transfers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (transfers_.empty()) dropPoller();
+
+    // Progress first, so the last step of a finished transfer comes before its reply.
+    for (const auto& step : progress) {
+        auto it = transfers_.find(step.id);
+        if (it != transfers_.end()) {
+            it->second->request.onProgress(step.received, step.expected);
+            continue;
+        }
+        for (auto& transfer : finished) {
+            if (transfer->id == step.id) transfer->request.onProgress(step.received, step.expected);
+        }
+    }
+    for (auto& transfer : finished) {
+        if (transfer->onReply) transfer->onReply(transfer->response);
+    }
+}
+
+bool HttpClient::waitForActivity(int timeoutMs) {
+    if (transfers_.empty()) return false;
+    const bool anyDone = std::any_of(transfers_.begin(), transfers_.end(),
+                                     [](const auto& entry) { return entry.second->done; });
+    if (anyDone) return true;
+    int ready = 0;
+    curl_multi_poll(multi_, nullptr, 0, std::max(0, timeoutMs), &ready);
+    return true;
+}
+
+void HttpClient::ensurePoller() {
+    // Registered afresh each time: RunLoop::reset() between tests forgets pollers, and
+    // removing an id that is already gone does no harm.
+    dropPoller();
+    pollerId_ = RunLoop::main().addPoller([this] { poll(); });
+}
+
+void HttpClient::dropPoller() {
+    if (pollerId_ == 0) return;
+    RunLoop::main().removePoller(pollerId_);
+    pollerId_ = 0;
+}
+
+}  // namespace boutique

@@ -1,0 +1,173 @@
+#include "foundation/ServerEndpoints.h"
+
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace boutique {
+
+namespace {
+
+constexpr std::array<ServerEndpoints::Server, 4> kServers = {
+    ServerEndpoints::Server::Social, ServerEndpoints::Server::Updates,
+    ServerEndpoints::Server::Settings, ServerEndpoints::Server::Events};
+
+// There is no maker's server here: by default every peer runs on this machine.
+std::array<ServerEndpoints::Endpoint, 4> defaults() {
+    return {{{"http", "localhost", 6255},
+             {"http", "localhost", 7183},
+             {"http", "localhost", 6923},
+             {"http", "localhost", 5000}}};
+}
+
+std::size_t indexOf(ServerEndpoints::Server server) {
+    return static_cast<std::size_t>(server);
+}
+
+bool isHostNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.';
+}
+
+void logRefusal(const std::string& reason) {
+    std::cerr << "Server settings refused: " << reason << "\n";
+}
+
+}  // namespace
+
+ServerEndpoints::ServerEndpoints() : endpoints_(defaults()) {}
+
+ServerEndpoints& ServerEndpoints::get() {
+    static ServerEndpoints endpoints;
+    return endpoints;
+}
+
+std::string_view ServerEndpoints::nameOf(Server server) {
+    switch (server) {
+        case Server::Social:
+            return "social";
+        case Server::Updates:
+            return "updates";
+        case Server::Settings:
+            return "settings";
+        case Server::Events:
+            return "events";
+    }
+    return "";
+}
+
+bool ServerEndpoints::isValidHost(std::string_view host) {
+    if (host.empty() || host.size() > 253) return false;
+    if (host.front() == '[') {
+        if (host.size() < 4 || host.back() != ']') return false;
+        for (char c : host.substr(1, host.size() - 2)) {
+            const bool hex =
+                (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+            if (!hex && c != ':' && c != '.') return false;
+        }
+        return true;
+    }
+    if (host.front() == '-' || host.front() == '.') return false;
+    for (char c : host) {
+        if (!isHostNameChar(c)) return false;
+    }
+    return true;
+}
+
+ServerEndpoints::Endpoint ServerEndpoints::endpoint(Server server) const {
+    Endpoint result = endpoints_[indexOf(server)];
+    if (hostForAll_) result.host = *hostForAll_;
+    return result;
+}
+
+std::string ServerEndpoints::url(Server server, std::string_view path) const {
+    const Endpoint e = endpoint(server);
+    return e.scheme + "://" + e.host + ":" + std::to_string(e.port) + std::string(path);
+}
+
+bool ServerEndpoints::loadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        logRefusal("cannot read " + path.string());
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return loadText(text.str());
+}
+
+bool ServerEndpoints::loadText(std::string_view json) {
+    const nlohmann::json root = nlohmann::json::parse(json, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        logRefusal("not a JSON object");
+        return false;
+    }
+
+    // Everything is checked on a copy, so a bad value leaves the settings in force.
+    std::array<Endpoint, 4> next = endpoints_;
+    auto readHost = [](const nlohmann::json& object, std::string* host) -> bool {
+        auto it = object.find("host");
+        if (it == object.end()) return true;
+        if (!it->is_string() || !isValidHost(it->get<std::string>())) return false;
+        *host = it->get<std::string>();
+        return true;
+    };
+
+    std::string commonHost;
+    if (!readHost(root, &commonHost)) {
+        logRefusal("\"host\" is not a host name");
+        return false;
+    }
+    for (Server server : kServers) {
+        Endpoint& e = next[indexOf(server)];
+        if (!commonHost.empty()) e.host = commonHost;
+        const std::string name(nameOf(server));
+        auto it = root.find(name);
+        if (it == root.end()) continue;
+        if (!it->is_object()) {
+            logRefusal("\"" + name + "\" is not an object");
+            return false;
+        }
+        if (!readHost(*it, &e.host)) {
+            logRefusal("\"" + name + "\".\"host\" is not a host name");
+            return false;
+        }
+        if (auto port = it->find("port"); port != it->end()) {
+            if (!port->is_number_integer() || *port < 1 || *port > 65535) {
+                logRefusal("\"" + name + "\".\"port\" is not a port number");
+                return false;
+            }
+            e.port = port->get<int>();
+        }
+        if (auto scheme = it->find("scheme"); scheme != it->end()) {
+            if (*scheme != "http" && *scheme != "https") {
+                logRefusal("\"" + name + "\".\"scheme\" must be \"http\" or \"https\"");
+                return false;
+            }
+            e.scheme = scheme->get<std::string>();
+        }
+    }
+    endpoints_ = next;
+    return true;
+}
+
+bool ServerEndpoints::setHostForAll(std::string host) {
+    if (!isValidHost(host)) {
+        logRefusal("server host \"" + host + "\" is not a host name");
+        return false;
+    }
+    hostForAll_ = std::move(host);
+    return true;
+}
+
+void ServerEndpoints::clearHostForAll() {
+    hostForAll_.reset();
+}
+
+void ServerEndpoints::reset() {
+    endpoints_ = defaults();
+    hostForAll_.reset();
+}
+
+}  // namespace boutique
