@@ -2,8 +2,9 @@
 
 #include <fstream>
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "foundation/Json.h"
 
 namespace boutique {
 
@@ -98,24 +99,25 @@ bool ServerEndpoints::loadFile(const std::filesystem::path& path) {
 }
 
 bool ServerEndpoints::loadText(std::string_view json) {
-    const nlohmann::json root = nlohmann::json::parse(json, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        logRefusal("not a JSON object");
+    std::string error;
+    const std::optional<Value> root = Json::parse(json, &error);
+    if (!root || !root->isDictionary()) {
+        logRefusal(root ? "not a JSON object" : error);
         return false;
     }
 
     // Everything is checked on a copy, so a bad value leaves the settings in force.
     std::array<Endpoint, 4> next = endpoints_;
-    auto readHost = [](const nlohmann::json& object, std::string* host) -> bool {
-        auto it = object.find("host");
-        if (it == object.end()) return true;
-        if (!it->is_string() || !isValidHost(it->get<std::string>())) return false;
-        *host = it->get<std::string>();
+    auto readHost = [](const Value& object, std::string* host) -> bool {
+        if (!object.contains("host")) return true;
+        const Value& value = object["host"];
+        if (!value.isString() || !isValidHost(value.asString())) return false;
+        *host = value.asString();
         return true;
     };
 
     std::string commonHost;
-    if (!readHost(root, &commonHost)) {
+    if (!readHost(*root, &commonHost)) {
         logRefusal("\"host\" is not a host name");
         return false;
     }
@@ -123,29 +125,32 @@ bool ServerEndpoints::loadText(std::string_view json) {
         Endpoint& e = next[indexOf(server)];
         if (!commonHost.empty()) e.host = commonHost;
         const std::string name(nameOf(server));
-        auto it = root.find(name);
-        if (it == root.end()) continue;
-        if (!it->is_object()) {
+        if (!root->contains(name)) continue;
+        const Value& entry = (*root)[name];
+        if (!entry.isDictionary()) {
             logRefusal("\"" + name + "\" is not an object");
             return false;
         }
-        if (!readHost(*it, &e.host)) {
+        if (!readHost(entry, &e.host)) {
             logRefusal("\"" + name + "\".\"host\" is not a host name");
             return false;
         }
-        if (auto port = it->find("port"); port != it->end()) {
-            if (!port->is_number_integer() || *port < 1 || *port > 65535) {
+        if (entry.contains("port")) {
+            const Value& port = entry["port"];
+            if (!port.isInteger() || port.asInt() < 1 || port.asInt() > 65535) {
                 logRefusal("\"" + name + "\".\"port\" is not a port number");
                 return false;
             }
-            e.port = port->get<int>();
+            e.port = static_cast<int>(port.asInt());
         }
-        if (auto scheme = it->find("scheme"); scheme != it->end()) {
-            if (*scheme != "http" && *scheme != "https") {
+        if (entry.contains("scheme")) {
+            const Value& scheme = entry["scheme"];
+            if (!scheme.isString() ||
+                (scheme.asString() != "http" && scheme.asString() != "https")) {
                 logRefusal("\"" + name + "\".\"scheme\" must be \"http\" or \"https\"");
                 return false;
             }
-            e.scheme = scheme->get<std::string>();
+            e.scheme = scheme.asString();
         }
     }
     endpoints_ = next;
