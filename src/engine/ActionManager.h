@@ -1,0 +1,59 @@
+#pragma once
+// Runs the actions of every node, once a frame, from the Scheduler. Actions of a paused
+// target (a node off the stage) keep their progress and resume with it.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace boutique {
+
+class Action;
+class Node;
+
+class ActionManager {
+public:
+    ActionManager();
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
+    // The Director's shared manager.
+    static ActionManager& get();
+
+    void addAction(std::shared_ptr<Action> action, Node* target, bool paused);
+    void removeAllActions();
+    void removeAllActionsFromTarget(Node* target);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, Node* target);
+    Action* getActionByTag(int tag, Node* target) const;
+    std::shared_ptr<Action> getSharedActionByTag(int tag, Node* target) const;
+    std::size_t numberOfRunningActionsInTarget(Node* target) const;
+    std::size_t numberOfRunningActions() const;
+
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+
+    // One frame: steps every running action and drops the finished ones.
+    void update(float dt);
+
+private:
+    struct Entry;
+    struct Element;
+
+    Element* elementFor(Node* target) const;
+    void removeActionAt(Element* element, std::size_t index);
+    void dropElementIfEmpty(Element* element);
+    void compact();
+
+    std::vector<std::unique_ptr<Element>> elements_;  // in order of arrival
+    std::unordered_map<Node*, Element*> index_;
+    Element* current_ = nullptr;
+    bool currentSalvaged_ = false;
+    bool updating_ = false;
+    std::uint64_t updateSerial_ = 0;
+};
+
+}  // namespace boutique

@@ -1,0 +1,103 @@
+#include "engine/DrawContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Texture.h"
+
+namespace boutique {
+
+namespace {
+constexpr int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
+}
+
+DrawContext::DrawContext(Renderer& renderer, const AffineTransform& toPixels)
+    : renderer_(renderer), toPixels_(toPixels), transform_(toPixels) {
+    stack_.reserve(16);
+}
+
+void DrawContext::pushTransform(const AffineTransform& nodeToParent) {
+    stack_.push_back(transform_);
+    transform_ = nodeToParent.concat(transform_);
+}
+
+void DrawContext::popTransform() {
+    if (stack_.empty()) return;
+    transform_ = stack_.back();
+    stack_.pop_back();
+}
+
+void DrawContext::drawQuad(Texture* texture, const Point corners[4], const Point uvs[4],
+                           const Color4B colors[4], BlendMode blend) {
+    Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        Point p = transform_.apply(corners[i]);
+        v[i] = Vertex{p.x, p.y, colors[i], uvs[i].x, uvs[i].y};
+    }
+    if (batchTexture_) {
+        if (batchTexture_ == texture && batchBlend_ == blend) {
+            int base = static_cast<int>(batchVertices_.size());
+            batchVertices_.insert(batchVertices_.end(), v, v + 4);
+            for (int index : kQuadIndices) batchIndices_.push_back(base + index);
+            return;
+        }
+        // A stranger inside a batch: what the batch holds so far is drawn first, in order.
+        submitBatch();
+    }
+    GpuTexture* gpu = texture ? texture->gpuTexture(renderer_) : nullptr;
+    renderer_.drawTriangles(gpu, v, kQuadIndices, blend);
+}
+
+void DrawContext::drawTriangles(Texture* texture, std::span<const Vertex> vertices,
+                                std::span<const int> indices, BlendMode blend) {
+    submitBatch();
+    GpuTexture* gpu = texture ? texture->gpuTexture(renderer_) : nullptr;
+    renderer_.drawTriangles(gpu, vertices, indices, blend);
+}
+
+void DrawContext::pushClip(const Rect& worldRect) {
+    submitBatch();
+    Rect pixels = toPixels_.apply(worldRect);
+    int x0 = static_cast<int>(std::floor(pixels.minX() + 0.5f));
+    int y0 = static_cast<int>(std::floor(pixels.minY() + 0.5f));
+    int x1 = static_cast<int>(std::floor(pixels.maxX() + 0.5f));
+    int y1 = static_cast<int>(std::floor(pixels.maxY() + 0.5f));
+    std::optional<PixelRect> outer = renderer_.clipRect();
+    if (outer) {
+        x0 = std::max(x0, outer->x);
+        y0 = std::max(y0, outer->y);
+        x1 = std::min(x1, outer->x + outer->width);
+        y1 = std::min(y1, outer->y + outer->height);
+    }
+    clips_.push_back(outer);
+    renderer_.setClipRect(PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
+}
+
+void DrawContext::popClip() {
+    if (clips_.empty()) return;
+    submitBatch();
+    renderer_.setClipRect(clips_.back());
+    clips_.pop_back();
+}
+
+void DrawContext::beginBatch(Texture* texture, BlendMode blend) {
+    endBatch();
+    batchTexture_ = texture;
+    batchBlend_ = blend;
+}
+
+void DrawContext::submitBatch() {
+    if (batchTexture_ && !batchIndices_.empty()) {
+        renderer_.drawTriangles(batchTexture_->gpuTexture(renderer_), batchVertices_, batchIndices_,
+                                batchBlend_);
+    }
+    batchVertices_.clear();
+    batchIndices_.clear();
+}
+
+void DrawContext::endBatch() {
+    submitBatch();
+    batchTexture_ = nullptr;
+}
+
+}  // namespace boutique

@@ -1,0 +1,61 @@
+#pragma once
+// What a drawing walk carries down the scene graph: the renderer, the transform from the
+// current node's space to the target's pixels, and the quads a sprite batch collects.
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "engine/Geometry.h"
+#include "engine/render/Renderer.h"
+
+namespace boutique {
+
+class Texture;
+
+class DrawContext {
+public:
+    // `toPixels` takes world points to the target's pixels (the content scale factor).
+    DrawContext(Renderer& renderer, const AffineTransform& toPixels);
+
+    Renderer& renderer() { return renderer_; }
+
+    // Node space of the node being drawn -> target pixels.
+    const AffineTransform& transform() const { return transform_; }
+    // World points -> target pixels (what clip rectangles in points go through).
+    const AffineTransform& worldToPixels() const { return toPixels_; }
+    void pushTransform(const AffineTransform& nodeToParent);
+    void popTransform();
+
+    // A quad in node space: corners bottom-left, bottom-right, top-left, top-right with the
+    // texture coordinates and colours of each. Inside a sprite batch the quad joins the
+    // batch; otherwise it goes to the renderer (which joins neighbours of one texture).
+    void drawQuad(Texture* texture, const Point corners[4], const Point uvs[4],
+                  const Color4B colors[4], BlendMode blend);
+    void drawTriangles(Texture* texture, std::span<const Vertex> vertices,
+                       std::span<const int> indices, BlendMode blend);
+
+    // Clip rectangle in world points, nested clips intersect; popClip restores the outer one.
+    void pushClip(const Rect& worldRect);
+    void popClip();
+
+    void beginBatch(Texture* texture, BlendMode blend);
+    void endBatch();
+    bool inBatch() const { return batchTexture_ != nullptr; }
+
+private:
+    void submitBatch();
+
+    Renderer& renderer_;
+    AffineTransform toPixels_;
+    AffineTransform transform_;
+    std::vector<AffineTransform> stack_;
+    std::vector<std::optional<PixelRect>> clips_;
+    Texture* batchTexture_ = nullptr;
+    BlendMode batchBlend_ = BlendMode::Normal;
+    std::vector<Vertex> batchVertices_;
+    std::vector<int> batchIndices_;
+};
+
+}  // namespace boutique

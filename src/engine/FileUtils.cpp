@@ -1,0 +1,156 @@
+#include "engine/FileUtils.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+
+#include "engine/Director.h"
+
+namespace boutique {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Settings {
+    std::mutex mutex;
+    std::optional<fs::path> documents;
+    std::optional<std::vector<fs::path>> resources;
+    bool initialized = false;
+};
+
+Settings& settings() {
+    static Settings s;
+    return s;
+}
+
+fs::path defaultDocuments() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        return fs::path(xdg) / "boutique" / "Documents";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return fs::path(home) / ".local" / "share" / "boutique" / "Documents";
+    }
+    return fs::temp_directory_path() / "boutique" / "Documents";
+}
+
+std::vector<fs::path> defaultResources() {
+    std::vector<fs::path> dirs;
+#ifdef BOUTIQUE_RESOURCES_DIR
+    dirs.emplace_back(BOUTIQUE_RESOURCES_DIR);
+#endif
+#ifdef BOUTIQUE_SOURCE_DIR
+    dirs.emplace_back(fs::path(BOUTIQUE_SOURCE_DIR) / "content");
+#endif
+    return dirs;
+}
+
+bool isFile(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+}  // namespace
+
+void FileUtils::setDocumentsDirectory(fs::path documents) {
+    std::lock_guard lock(settings().mutex);
+    settings().documents = std::move(documents);
+    settings().initialized = false;
+}
+
+fs::path FileUtils::documentsDirectory() {
+    std::lock_guard lock(settings().mutex);
+    return settings().documents ? *settings().documents : defaultDocuments();
+}
+
+void FileUtils::setResourceDirectories(std::vector<fs::path> directories) {
+    std::lock_guard lock(settings().mutex);
+    settings().resources = std::move(directories);
+}
+
+std::vector<fs::path> FileUtils::resourceDirectories() {
+    std::lock_guard lock(settings().mutex);
+    return settings().resources ? *settings().resources : defaultResources();
+}
+
+void FileUtils::reset() {
+    std::lock_guard lock(settings().mutex);
+    settings().documents.reset();
+    settings().resources.reset();
+    settings().initialized = false;
+}
+
+void FileUtils::initialize() {
+    fs::path documents = documentsDirectory();
+    std::error_code ec;
+    fs::create_directories(documents / "mdrData", ec);
+    fs::create_directories(documents / "downloadData", ec);
+    std::lock_guard lock(settings().mutex);
+    settings().initialized = true;
+}
+
+std::string FileUtils::mdrAbsolutePathFromRelativePath(std::string_view relativePath) {
+    return (documentsDirectory() / "mdrData" / fs::path(relativePath)).string();
+}
+
+std::string FileUtils::downloadPathFromRelativePath(std::string_view relativePath) {
+    return (documentsDirectory() / "downloadData" / fs::path(relativePath)).string();
+}
+
+std::string FileUtils::getDoubleResolutionImage(std::string_view path) {
+    Director* director = Director::current();
+    if (!director || director->getContentScaleFactor() != 2.0f) return std::string(path);
+    fs::path p(path);
+    std::string name = p.filename().string();
+    std::string stem = name;
+    std::string extension;
+    auto dot = name.rfind('.');
+    if (dot != std::string::npos) {
+        extension = name.substr(dot);
+        stem = name.substr(0, dot);
+        if (extension == ".ccz" || extension == ".gz") {
+            auto inner = stem.rfind('.');
+            if (inner != std::string::npos) {
+                extension = stem.substr(inner) + extension;
+                stem = stem.substr(0, inner);
+            }
+        }
+    }
+    if (stem.find("-hd") != std::string::npos) return std::string(path);
+    fs::path candidate = p.parent_path() / (stem + "-hd" + extension);
+    return isFile(candidate) ? candidate.string() : std::string(path);
+}
+
+std::string FileUtils::fullPathFromRelativePath(std::string_view relativePath) {
+    if (relativePath.empty()) {
+        std::fprintf(stderr, "fullPathFromRelativePath: Invalid path\n");
+        return {};
+    }
+    bool ready = false;
+    {
+        std::lock_guard lock(settings().mutex);
+        ready = settings().initialized;
+    }
+    if (!ready) initialize();
+
+    fs::path given(relativePath);
+    std::string result(relativePath);
+    if (!given.is_absolute()) {
+        std::string downloaded = mdrAbsolutePathFromRelativePath(relativePath);
+        if (isFile(downloaded)) {
+            result = downloaded;
+        } else {
+            for (const auto& dir : resourceDirectories()) {
+                fs::path bundled = dir / given;
+                if (isFile(bundled)) {
+                    result = bundled.string();
+                    break;
+                }
+            }
+        }
+    }
+    return getDoubleResolutionImage(result);
+}
+
+}  // namespace boutique

@@ -1,0 +1,35 @@
+#pragma once
+// Where resource files are found: the downloaded content ("mdrData" in the Documents
+// folder) first, then the bundled resource folders; the "-hd" variant at content scale 2.
+// The folders are settable so that tests and the runners can point them anywhere.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace boutique {
+
+class FileUtils {
+public:
+    static void setDocumentsDirectory(std::filesystem::path documents);
+    static std::filesystem::path documentsDirectory();
+    // Searched in order after the downloaded content.
+    static void setResourceDirectories(std::vector<std::filesystem::path> directories);
+    static std::vector<std::filesystem::path> resourceDirectories();
+    // Back to the defaults (between tests).
+    static void reset();
+
+    // The path every resource load goes through. An empty path is refused (logged, empty
+    // answer); a file found nowhere keeps the path as given.
+    static std::string fullPathFromRelativePath(std::string_view relativePath);
+    static std::string mdrAbsolutePathFromRelativePath(std::string_view relativePath);
+    static std::string downloadPathFromRelativePath(std::string_view relativePath);
+    // At content scale 2 only: "x.png" -> "x-hd.png" when that file exists ("pvr.gz" and
+    // "pvr.ccz" count as one extension); a name already holding "-hd" is kept.
+    static std::string getDoubleResolutionImage(std::string_view path);
+    // Creates the "mdrData" and "downloadData" folders when missing; errors are ignored.
+    static void initialize();
+};
+
+}  // namespace boutique

@@ -1,0 +1,79 @@
+#include "engine/Layer.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/Director.h"
+#include "engine/TouchDispatcher.h"
+
+namespace boutique {
+
+Layer::Layer() {
+    setIsRelativeAnchorPoint(false);
+    setAnchorPoint(Point(0.5f, 0.5f));
+    setContentSize(Director::get().getWinSize());
+}
+
+Layer::~Layer() {
+    if (Director* director = Director::current()) {
+        director->getTouchDispatcher().removeDelegate(static_cast<TargetedTouchDelegate*>(this));
+        director->getTouchDispatcher().removeDelegate(static_cast<StandardTouchDelegate*>(this));
+    }
+}
+
+void Layer::setIsTouchEnabled(bool enabled) {
+    if (isTouchEnabled_ == enabled) return;
+    isTouchEnabled_ = enabled;
+    if (!isRunning()) return;
+    if (enabled) {
+        registerWithTouchDispatcher();
+    } else {
+        unregisterWithTouchDispatcher();
+    }
+}
+
+int Layer::touchDepthPriority() const {
+    return static_cast<int>(std::trunc(-getAbsoluteZ()));
+}
+
+std::shared_ptr<TargetedTouchDelegate> Layer::asTargetedDelegate() {
+    auto self = weak_from_this().lock();
+    if (!self) return nullptr;
+    return std::shared_ptr<TargetedTouchDelegate>(self, static_cast<TargetedTouchDelegate*>(this));
+}
+
+std::shared_ptr<StandardTouchDelegate> Layer::asStandardDelegate() {
+    auto self = weak_from_this().lock();
+    if (!self) return nullptr;
+    return std::shared_ptr<StandardTouchDelegate>(self, static_cast<StandardTouchDelegate*>(this));
+}
+
+void Layer::registerWithTouchDispatcher() {
+    auto delegate = asStandardDelegate();
+    if (!delegate) {
+        std::fprintf(stderr, "Layer: a layer must be held by a shared_ptr to take touches\n");
+        return;
+    }
+    TouchDispatcher::get().addStandardDelegate(delegate, touchDepthPriority());
+}
+
+void Layer::unregisterWithTouchDispatcher() {
+    TouchDispatcher::get().removeDelegate(static_cast<TargetedTouchDelegate*>(this));
+    TouchDispatcher::get().removeDelegate(static_cast<StandardTouchDelegate*>(this));
+}
+
+void Layer::onEnter() {
+    if (isTouchEnabled_) registerWithTouchDispatcher();
+    Node::onEnter();
+}
+
+void Layer::onExit() {
+    if (isTouchEnabled_) unregisterWithTouchDispatcher();
+    Node::onExit();
+}
+
+bool Layer::ccTouchBeganWithEvent(Touch*, TouchEvent*) {
+    return false;
+}
+
+}  // namespace boutique

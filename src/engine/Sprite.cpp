@@ -1,0 +1,208 @@
+#include "engine/Sprite.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "engine/Director.h"
+#include "engine/DrawContext.h"
+#include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Texture.h"
+#include "engine/TextureCache.h"
+
+namespace boutique {
+
+Sprite::Sprite() {
+    setAnchorPoint(Point(0.5f, 0.5f));
+    updateColor();
+}
+
+std::shared_ptr<Sprite> Sprite::createWithTexture(std::shared_ptr<Texture> texture) {
+    Rect rect;
+    if (texture) rect.size = texture->getContentSize();
+    return createWithTexture(std::move(texture), rect);
+}
+
+std::shared_ptr<Sprite> Sprite::createWithTexture(std::shared_ptr<Texture> texture, Rect rect) {
+    auto sprite = std::make_shared<Sprite>();
+    sprite->setTexture(std::move(texture));
+    sprite->setTextureRect(rect);
+    return sprite;
+}
+
+std::shared_ptr<Sprite> Sprite::createWithSpriteFrame(std::shared_ptr<SpriteFrame> frame) {
+    auto sprite = std::make_shared<Sprite>();
+    if (frame) sprite->setDisplayFrame(std::move(frame));
+    return sprite;
+}
+
+std::shared_ptr<Sprite> Sprite::createWithSpriteFrameName(const std::string& name) {
+    auto frame = SpriteFrameCache::get().spriteFrameByName(name);
+    if (!frame) {
+        std::fprintf(stderr, "Missing sprite frame '%s' in resources or spritesheets\n",
+                     name.c_str());
+        std::abort();
+    }
+    return createWithSpriteFrame(std::move(frame));
+}
+
+std::shared_ptr<Sprite> Sprite::createWithFile(const std::string& file) {
+    auto texture = TextureCache::get().addImage(file);
+    if (!texture) return nullptr;
+    return createWithTexture(std::move(texture));
+}
+
+void Sprite::setTexture(std::shared_ptr<Texture> texture) {
+    texture_ = std::move(texture);
+}
+
+void Sprite::setTextureRect(Rect rect) {
+    setTextureRect(rect, false, rect.size);
+}
+
+void Sprite::setTextureRect(Rect rect, bool rotated, Size untrimmedSize) {
+    rect_ = rect;
+    rectRotated_ = rotated;
+    setContentSize(untrimmedSize);
+    updateTextureCoords();
+    updateOffset();
+}
+
+void Sprite::updateOffset() {
+    Point relative = unflippedOffsetFromCenter_;
+    if (flipX_) relative.x = -relative.x;
+    if (flipY_) relative.y = -relative.y;
+    offsetPosition_ = Point(relative.x + (width() - rect_.size.width) / 2,
+                            relative.y + (height() - rect_.size.height) / 2);
+}
+
+void Sprite::updateTextureCoords() {
+    if (!texture_) return;
+    float scale = Director::get().getContentScaleFactor();
+    Rect r(rect_.origin * scale, rect_.size * scale);
+    float aw = float(texture_->getPixelsWide());
+    float ah = float(texture_->getPixelsHigh());
+    if (aw <= 0 || ah <= 0) return;
+    if (rectRotated_) {
+        // The picture lies turned by 90 degrees in the sheet: its width runs down the sheet.
+        float left = r.origin.x / aw;
+        float right = left + r.size.height / aw;
+        float top = r.origin.y / ah;
+        float bottom = top + r.size.width / ah;
+        if (flipX_) std::swap(top, bottom);
+        if (flipY_) std::swap(left, right);
+        uvs_[0] = Point(left, top);
+        uvs_[1] = Point(left, bottom);
+        uvs_[2] = Point(right, top);
+        uvs_[3] = Point(right, bottom);
+    } else {
+        float left = r.origin.x / aw;
+        float right = left + r.size.width / aw;
+        float top = r.origin.y / ah;
+        float bottom = top + r.size.height / ah;
+        if (flipX_) std::swap(left, right);
+        if (flipY_) std::swap(top, bottom);
+        uvs_[0] = Point(left, bottom);
+        uvs_[1] = Point(right, bottom);
+        uvs_[2] = Point(left, top);
+        uvs_[3] = Point(right, top);
+    }
+}
+
+void Sprite::setDisplayFrame(std::shared_ptr<SpriteFrame> frame) {
+    if (!frame) return;
+    unflippedOffsetFromCenter_ = frame->getOffset();
+    if (frame->getTexture() != texture_) setTexture(frame->getTexture());
+    setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
+}
+
+bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
+    if (!frame) return false;
+    return frame->getRect() == rect_ && frame->getTexture() == texture_ &&
+           frame->isRotated() == rectRotated_;
+}
+
+std::shared_ptr<SpriteFrame> Sprite::displayedFrame() const {
+    return std::make_shared<SpriteFrame>(texture_, rect_, rectRotated_, unflippedOffsetFromCenter_,
+                                         getContentSize());
+}
+
+void Sprite::setFrame(const std::string& frameName) {
+    auto frame = SpriteFrameCache::get().spriteFrameByName(frameName);
+    if (!frame) {
+        std::fprintf(stderr, "Missing sprite frame '%s' in resources or spritesheets\n",
+                     frameName.c_str());
+        std::abort();
+    }
+    setDisplayFrame(std::move(frame));
+}
+
+void Sprite::setFlipX(bool flip) {
+    if (flipX_ == flip) return;
+    flipX_ = flip;
+    setTextureRect(rect_, rectRotated_, getContentSize());
+}
+
+void Sprite::setFlipY(bool flip) {
+    if (flipY_ == flip) return;
+    flipY_ = flip;
+    setTextureRect(rect_, rectRotated_, getContentSize());
+}
+
+void Sprite::setColor(Color3B color) {
+    colorUnmodified_ = color;
+    color_ = color;
+    if (opacityModifyRGB_) {
+        color_.r = static_cast<std::uint8_t>(color.r * opacity_ / 255);
+        color_.g = static_cast<std::uint8_t>(color.g * opacity_ / 255);
+        color_.b = static_cast<std::uint8_t>(color.b * opacity_ / 255);
+    }
+    updateColor();
+    Node::setColor(color);
+}
+
+void Sprite::setOpacity(std::uint8_t opacity) {
+    opacity_ = opacity;
+    if (opacityModifyRGB_) {
+        color_.r = static_cast<std::uint8_t>(colorUnmodified_.r * opacity / 255);
+        color_.g = static_cast<std::uint8_t>(colorUnmodified_.g * opacity / 255);
+        color_.b = static_cast<std::uint8_t>(colorUnmodified_.b * opacity / 255);
+    }
+    updateColor();
+    Node::setOpacity(opacity);
+}
+
+void Sprite::setOpacityModifyRGB(bool modify) {
+    if (opacityModifyRGB_ == modify) return;
+    opacityModifyRGB_ = modify;
+    Color3B keep = colorUnmodified_;
+    color_ = keep;
+    if (modify) {
+        color_.r = static_cast<std::uint8_t>(keep.r * opacity_ / 255);
+        color_.g = static_cast<std::uint8_t>(keep.g * opacity_ / 255);
+        color_.b = static_cast<std::uint8_t>(keep.b * opacity_ / 255);
+    }
+    updateColor();
+}
+
+void Sprite::updateColor() {
+    quadColor_ = Color4B{color_.r, color_.g, color_.b, opacity_};
+}
+
+Rect Sprite::getFrameRect() const {
+    return Rect(offsetPosition_ - getAnchorPointInPoints(), rect_.size);
+}
+
+void Sprite::draw(DrawContext& context) {
+    if (rect_.size.width <= 0 || rect_.size.height <= 0) return;
+    float x1 = offsetPosition_.x;
+    float y1 = offsetPosition_.y;
+    float x2 = x1 + rect_.size.width;
+    float y2 = y1 + rect_.size.height;
+    const Point corners[4] = {{x1, y1}, {x2, y1}, {x1, y2}, {x2, y2}};
+    const Color4B colors[4] = {quadColor_, quadColor_, quadColor_, quadColor_};
+    context.drawQuad(texture_.get(), corners, uvs_, colors, blend_);
+}
+
+}  // namespace boutique

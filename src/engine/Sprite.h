@@ -1,0 +1,90 @@
+#pragma once
+// A picture on the stage: a texture rectangle (optionally turned in its sheet), flipped or
+// not, tinted by a colour and faded by an opacity, drawn with normal or additive blending.
+// Anchored at its centre.
+
+#include <memory>
+#include <string>
+
+#include "engine/Node.h"
+#include "engine/render/Renderer.h"
+
+namespace boutique {
+
+class SpriteFrame;
+class Texture;
+
+class Sprite : public Node {
+public:
+    Sprite();
+    static std::shared_ptr<Sprite> create() { return std::make_shared<Sprite>(); }
+    // The whole texture, or a rectangle of it (in points).
+    static std::shared_ptr<Sprite> createWithTexture(std::shared_ptr<Texture> texture);
+    static std::shared_ptr<Sprite> createWithTexture(std::shared_ptr<Texture> texture, Rect rect);
+    static std::shared_ptr<Sprite> createWithSpriteFrame(std::shared_ptr<SpriteFrame> frame);
+    // A frame of the shared sprite-frame cache; a missing one is a fatal error.
+    static std::shared_ptr<Sprite> createWithSpriteFrameName(const std::string& name);
+    // A picture file through the texture cache; null when it cannot be read.
+    static std::shared_ptr<Sprite> createWithFile(const std::string& file);
+
+    const std::shared_ptr<Texture>& getTexture() const { return texture_; }
+    virtual void setTexture(std::shared_ptr<Texture> texture);
+    // The rectangle of the texture shown, in points; the content size becomes its size.
+    void setTextureRect(Rect rect);
+    void setTextureRect(Rect rect, bool rotated, Size untrimmedSize);
+    const Rect& getTextureRect() const { return rect_; }
+    bool isTextureRectRotated() const { return rectRotated_; }
+    const Point& getOffsetPosition() const { return offsetPosition_; }
+
+    void setDisplayFrame(std::shared_ptr<SpriteFrame> frame);
+    bool isFrameDisplayed(const SpriteFrame* frame) const;
+    std::shared_ptr<SpriteFrame> displayedFrame() const;
+    // Shows the named frame of the shared sprite-frame cache.
+    void setFrame(const std::string& frameName);
+
+    bool isFlipX() const { return flipX_; }
+    bool isFlipY() const { return flipY_; }
+    void setFlipX(bool flip);
+    void setFlipY(bool flip);
+
+    // The colour as set; the quad's colour when opacity modifies it (pictures with
+    // premultiplied alpha, not ours) is scaled by the opacity.
+    void setColor(Color3B color) override;
+    Color3B getColor() const override { return colorUnmodified_; }
+    void setOpacity(std::uint8_t opacity) override;
+    std::uint8_t getOpacity() const override { return opacity_; }
+    void setOpacityModifyRGB(bool modify);
+    bool doesOpacityModifyRGB() const { return opacityModifyRGB_; }
+    // Colour and opacity as the quad's corners carry them.
+    Color4B quadColor() const { return quadColor_; }
+    void updateColor();
+
+    BlendMode getBlendFunc() const { return blend_; }
+    void setBlendFunc(BlendMode blend) { blend_ = blend; }
+
+    // The shown picture's rectangle relative to the anchor point, in points.
+    Rect getFrameRect() const;
+
+    void draw(DrawContext& context) override;
+
+private:
+    void updateTextureCoords();
+    void updateOffset();
+
+    std::shared_ptr<Texture> texture_;
+    Rect rect_;
+    bool rectRotated_ = false;
+    Point offsetPosition_;
+    Point unflippedOffsetFromCenter_;
+    bool flipX_ = false;
+    bool flipY_ = false;
+    Color3B colorUnmodified_;
+    Color3B color_;
+    std::uint8_t opacity_ = 255;
+    bool opacityModifyRGB_ = false;
+    Color4B quadColor_;
+    BlendMode blend_ = BlendMode::Normal;
+    Point uvs_[4];  // bottom-left, bottom-right, top-left, top-right
+};
+
+}  // namespace boutique

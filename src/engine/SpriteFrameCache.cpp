@@ -1,0 +1,210 @@
+#include "engine/SpriteFrameCache.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture.h"
+#include "engine/TextureCache.h"
+#include "foundation/PropertyList.h"
+
+namespace boutique {
+
+namespace {
+std::unique_ptr<SpriteFrameCache>& instance() {
+    static std::unique_ptr<SpriteFrameCache> cache;
+    return cache;
+}
+
+std::string withExtension(const std::string& name, const char* extension) {
+    auto dot = name.rfind('.');
+    auto slash = name.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return name + extension;
+    }
+    return name.substr(0, dot) + extension;
+}
+}  // namespace
+
+SpriteFrameCache& SpriteFrameCache::get() {
+    auto& cache = instance();
+    if (!cache) cache = std::make_unique<SpriteFrameCache>();
+    return *cache;
+}
+
+void SpriteFrameCache::purge() {
+    instance().reset();
+}
+
+bool SpriteFrameCache::addSpriteFramesWithDictionary(const Value& dictionary,
+                                                     std::shared_ptr<Texture> texture) {
+    const Value& frames = dictionary["frames"];
+    if (!frames.isDictionary()) {
+        std::fprintf(stderr, "SpriteFrameCache: a sheet without frames\n");
+        return false;
+    }
+    const Value& metadata = dictionary["metadata"];
+    int format = metadata.isDictionary() ? static_cast<int>(metadata.getInt("format")) : 0;
+    if (format < 0 || format > 3) {
+        std::fprintf(stderr, "SpriteFrameCache: sheet format %d is not supported\n", format);
+        return false;
+    }
+    const float scale = Director::get().getContentScaleFactor();
+    auto toPoints = [scale](Rect r) { return Rect(r.origin / scale, r.size / scale); };
+
+    for (const auto& [name, entry] : frames.asDictionary()) {
+        if (frames_.count(name)) continue;  // a frame already known keeps its first sheet
+        if (!entry.isDictionary()) continue;
+        std::shared_ptr<SpriteFrame> frame;
+        if (format == 0) {
+            float x = entry.getDouble("x");
+            float y = entry.getDouble("y");
+            float w = entry.getDouble("width");
+            float h = entry.getDouble("height");
+            float ox = entry.getDouble("offsetX");
+            float oy = entry.getDouble("offsetY");
+            float ow = std::fabs(static_cast<float>(entry.getDouble("originalWidth")));
+            float oh = std::fabs(static_cast<float>(entry.getDouble("originalHeight")));
+            frame = std::make_shared<SpriteFrame>(texture, toPoints(Rect(x, y, w, h)), false,
+                                                  Point(ox, oy) / scale, Size(ow, oh) / scale);
+        } else if (format == 1 || format == 2) {
+            Rect rect = rectFromString(entry.getString("frame"));
+            bool rotated = format == 2 && entry.getBool("rotated");
+            Point offset = pointFromString(entry.getString("offset"));
+            Size source = sizeFromString(entry.getString("sourceSize"));
+            frame = std::make_shared<SpriteFrame>(texture, toPoints(rect), rotated, offset / scale,
+                                                  source / scale);
+        } else {
+            Size size = sizeFromString(entry.getString("spriteSize"));
+            Point offset = pointFromString(entry.getString("spriteOffset"));
+            Size source = sizeFromString(entry.getString("spriteSourceSize"));
+            Rect textureRect = rectFromString(entry.getString("textureRect"));
+            bool rotated = entry.getBool("textureRotated");
+            for (const auto& alias : entry["aliases"].asArray()) {
+                std::string aliasName = alias.asString();
+                if (aliases_.count(aliasName)) {
+                    std::fprintf(stderr, "SpriteFrameCache: alias %s is already taken\n",
+                                 aliasName.c_str());
+                }
+                aliases_[aliasName] = name;
+            }
+            frame = std::make_shared<SpriteFrame>(texture, toPoints(Rect(textureRect.origin, size)),
+                                                  rotated, offset / scale, source / scale);
+        }
+        frames_[name] = std::move(frame);
+    }
+    return true;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
+                                               std::shared_ptr<Texture> texture) {
+    if (loadedFiles_.count(plist)) return true;
+    std::string path = FileUtils::fullPathFromRelativePath(plist);
+    std::string error;
+    auto dictionary = PropertyList::readFile(path, &error);
+    if (!dictionary || !dictionary->isDictionary()) {
+        std::fprintf(stderr, "SpriteFrameCache: cannot read sheet %s: %s\n", plist.c_str(),
+                     error.c_str());
+        return false;
+    }
+    if (!texture) {
+        std::fprintf(stderr, "SpriteFrameCache: no texture for sheet %s\n", plist.c_str());
+        return false;
+    }
+    if (!addSpriteFramesWithDictionary(*dictionary, std::move(texture))) return false;
+    loadedFiles_.insert(plist);
+    return true;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
+                                               const std::string& textureFile) {
+    if (loadedFiles_.count(plist)) return true;
+    auto texture = TextureCache::get().addImage(textureFile);
+    if (!texture) {
+        std::fprintf(stderr, "SpriteFrameCache: cannot load texture %s for sheet %s\n",
+                     textureFile.c_str(), plist.c_str());
+        return false;
+    }
+    return addSpriteFramesWithFile(plist, std::move(texture));
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    if (loadedFiles_.count(plist)) return true;
+    std::string path = FileUtils::fullPathFromRelativePath(plist);
+    std::string error;
+    auto dictionary = PropertyList::readFile(path, &error);
+    if (!dictionary || !dictionary->isDictionary()) {
+        std::fprintf(stderr, "SpriteFrameCache: cannot read sheet %s: %s\n", plist.c_str(),
+                     error.c_str());
+        return false;
+    }
+    std::string textureFile = (*dictionary)["metadata"].getString("textureFileName");
+    if (textureFile.empty()) {
+        textureFile = withExtension(plist, ".png");
+    } else {
+        // The texture lies beside its sheet.
+        auto slash = plist.rfind('/');
+        if (slash != std::string::npos) textureFile = plist.substr(0, slash + 1) + textureFile;
+    }
+    auto texture = TextureCache::get().addImage(textureFile);
+    if (!texture) {
+        std::fprintf(stderr, "SpriteFrameCache: cannot load texture %s for sheet %s\n",
+                     textureFile.c_str(), plist.c_str());
+        return false;
+    }
+    if (!addSpriteFramesWithDictionary(*dictionary, std::move(texture))) return false;
+    loadedFiles_.insert(plist);
+    return true;
+}
+
+void SpriteFrameCache::addSpriteFrame(std::shared_ptr<SpriteFrame> frame, const std::string& name) {
+    if (!frame || name.empty()) return;
+    frames_[name] = std::move(frame);
+}
+
+std::shared_ptr<SpriteFrame> SpriteFrameCache::spriteFrameByName(std::string_view name) const {
+    if (auto it = frames_.find(name); it != frames_.end()) return it->second;
+    if (auto alias = aliases_.find(name); alias != aliases_.end()) {
+        if (auto it = frames_.find(alias->second); it != frames_.end()) return it->second;
+    }
+    std::fprintf(stderr, "SpriteFrameCache: Frame '%.*s' not found\n",
+                 static_cast<int>(name.size()), name.data());
+    return nullptr;
+}
+
+bool SpriteFrameCache::hasSpriteFrame(std::string_view name) const {
+    if (frames_.find(name) != frames_.end()) return true;
+    auto alias = aliases_.find(name);
+    return alias != aliases_.end() && frames_.find(alias->second) != frames_.end();
+}
+
+void SpriteFrameCache::removeSpriteFrames() {
+    frames_.clear();
+    aliases_.clear();
+    loadedFiles_.clear();
+}
+
+void SpriteFrameCache::removeUnusedSpriteFrames() {
+    bool removed = false;
+    std::erase_if(frames_, [&](const auto& entry) {
+        bool unused = entry.second.use_count() == 1;
+        removed = removed || unused;
+        return unused;
+    });
+    // A sheet with frames gone must be read again when asked for.
+    if (removed) loadedFiles_.clear();
+}
+
+void SpriteFrameCache::removeSpriteFrameByName(std::string_view name) {
+    if (auto it = frames_.find(name); it != frames_.end()) {
+        frames_.erase(it);
+    } else if (auto alias = aliases_.find(name); alias != aliases_.end()) {
+        if (auto f = frames_.find(alias->second); f != frames_.end()) frames_.erase(f);
+        aliases_.erase(alias);
+    }
+    loadedFiles_.clear();
+}
+
+}  // namespace boutique

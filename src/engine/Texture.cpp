@@ -1,0 +1,176 @@
+#include "engine/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/Director.h"
+#include "engine/render/Renderer.h"
+
+namespace boutique {
+
+namespace {
+bool isPowerOfTwo(int n) {
+    return n > 0 && (n & (n - 1)) == 0;
+}
+}  // namespace
+
+Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba)
+    : width_(width), height_(height), pixels_(std::move(rgba)) {
+    std::size_t expected = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+    if (width_ < 0 || height_ < 0 || pixels_.size() != expected) {
+        std::fprintf(stderr, "Texture: %dx%d needs %zu bytes of pixels, got %zu\n", width_, height_,
+                     expected, pixels_.size());
+        pixels_.assign(expected, 0);
+    }
+}
+
+Texture::Texture(Renderer& renderer, int width, int height) : width_(width), height_(height) {
+    renderTarget_ = renderer.createRenderTarget(width, height);
+    gpuRendererSerial_ = renderer.serial();
+    pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    dirty_ = false;
+}
+
+Texture::~Texture() = default;
+
+std::shared_ptr<Texture> Texture::fromFile(const std::filesystem::path& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        std::fprintf(stderr, "Texture: cannot read %s: %s\n", path.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    // Converting to RGBA also makes pictures without alpha (JPEG) fully opaque.
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        std::fprintf(stderr, "Texture: cannot convert %s: %s\n", path.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    int w = rgba->w;
+    int h = rgba->h;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4,
+                    static_cast<const std::uint8_t*>(rgba->pixels) +
+                        static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->pitch),
+                    static_cast<std::size_t>(w) * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return std::make_shared<Texture>(w, h, std::move(pixels));
+}
+
+Size Texture::getContentSize() const {
+    float scale = Director::current() ? Director::current()->getContentScaleFactor() : 1.0f;
+    return Size(float(width_) / scale, float(height_) / scale);
+}
+
+Color4B Texture::pixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color4B{0, 0, 0, 0};
+    const std::uint8_t* p =
+        pixels_.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                          static_cast<std::size_t>(x)) *
+                             4;
+    return Color4B{p[0], p[1], p[2], p[3]};
+}
+
+void Texture::setPixels(std::vector<std::uint8_t> rgba) {
+    if (rgba.size() != pixels_.size()) {
+        std::fprintf(stderr, "Texture: new pixels do not fit %dx%d; ignored\n", width_, height_);
+        return;
+    }
+    pixels_ = std::move(rgba);
+    dirty_ = true;
+}
+
+void Texture::setTexParameters(const TexParams& params) {
+    params_ = params;
+    bool linear = params_.magFilter != kNearest;
+    if (gpu_) gpu_->setLinearFilter(linear);
+    if (renderTarget_) renderTarget_->setLinearFilter(linear);
+}
+
+void Texture::setAliasTexParameters() {
+    TexParams p = params_;
+    p.minFilter = p.magFilter = kNearest;
+    setTexParameters(p);
+}
+
+void Texture::setAntiAliasTexParameters() {
+    TexParams p = params_;
+    p.minFilter = p.magFilter = kLinear;
+    setTexParameters(p);
+}
+
+void Texture::setRepeatTexParameters() {
+    setTexParameters({kLinear, kLinear, kRepeat, kRepeat});
+}
+
+bool Texture::isPowerOfTwo() const {
+    return boutique::isPowerOfTwo(width_) && boutique::isPowerOfTwo(height_);
+}
+
+bool Texture::canUseTexParameters(const TexParams& params) const {
+    if (params.wrapS != kClampToEdge && !boutique::isPowerOfTwo(width_)) return false;
+    if (params.wrapT != kClampToEdge && !boutique::isPowerOfTwo(height_)) return false;
+    return true;
+}
+
+bool Texture::readBack(Renderer& renderer) {
+    if (!renderTarget_) return false;
+    auto previous = renderer.renderTarget();
+    renderer.setRenderTarget(renderTarget_);
+    std::vector<std::uint8_t> pixels;
+    bool ok = renderer.readPixels(PixelRect{0, 0, width_, height_}, pixels);
+    renderer.setRenderTarget(previous);
+    if (ok) pixels_ = std::move(pixels);
+    return ok;
+}
+
+bool Texture::savePNG(const std::filesystem::path& path) const {
+    if (width_ <= 0 || height_ <= 0) {
+        std::fprintf(stderr, "Texture: nothing to save in %s\n", path.c_str());
+        return false;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels_.data()), width_,
+                                           height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        std::fprintf(stderr, "Texture: cannot save %s: %s\n", path.c_str(), SDL_GetError());
+        return false;
+    }
+    int result = IMG_SavePNG(surface, path.c_str());
+    SDL_FreeSurface(surface);
+    if (result != 0) {
+        std::fprintf(stderr, "Texture: cannot save %s: %s\n", path.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+GpuTexture* Texture::gpuTexture(Renderer& renderer) {
+    return sharedGpuTexture(renderer).get();
+}
+
+std::shared_ptr<GpuTexture> Texture::sharedGpuTexture(Renderer& renderer) {
+    if (renderTarget_) {
+        return gpuRendererSerial_ == renderer.serial() ? renderTarget_ : nullptr;
+    }
+    if (width_ <= 0 || height_ <= 0) return nullptr;
+    if (!gpu_ || gpuRendererSerial_ != renderer.serial()) {
+        gpu_ = renderer.createTexture(width_, height_, pixels_.data(), width_ * 4);
+        gpuRendererSerial_ = renderer.serial();
+        dirty_ = false;
+        if (gpu_) gpu_->setLinearFilter(params_.magFilter != kNearest);
+    } else if (dirty_) {
+        renderer.updateTexture(*gpu_, pixels_.data(), width_ * 4);
+        dirty_ = false;
+    }
+    return gpu_;
+}
+
+}  // namespace boutique

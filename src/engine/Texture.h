@@ -1,0 +1,85 @@
+#pragma once
+// A picture the scene graph draws: its pixels stay on the CPU (hit tests read their alpha)
+// and are uploaded to the renderer when first drawn. Pixels are straight-alpha RGBA.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/Color.h"
+#include "engine/Geometry.h"
+#include "engine/render/GpuTexture.h"
+
+namespace boutique {
+
+class Renderer;
+
+class Texture {
+public:
+    // Values of the graphics library that layout files carry for texture parameters.
+    static constexpr int kNearest = 0x2600;
+    static constexpr int kLinear = 0x2601;
+    static constexpr int kRepeat = 0x2901;
+    static constexpr int kClampToEdge = 0x812F;
+
+    struct TexParams {
+        int minFilter = kLinear;
+        int magFilter = kLinear;
+        int wrapS = kClampToEdge;
+        int wrapT = kClampToEdge;
+    };
+
+    Texture(int width, int height, std::vector<std::uint8_t> rgba);
+    // A texture that is a render target of `renderer` (for render textures and transitions).
+    Texture(Renderer& renderer, int width, int height);
+    ~Texture();
+
+    // PNG or JPEG through SDL_image; null (and a logged reason) when the file cannot be read.
+    // JPEG pictures come out fully opaque.
+    static std::shared_ptr<Texture> fromFile(const std::filesystem::path& path);
+
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSizeInPixels() const { return Size(float(width_), float(height_)); }
+    // In points: pixels divided by the content scale factor.
+    Size getContentSize() const;
+
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    // The pixel at (x, y) counted from the top-left corner; transparent outside.
+    Color4B pixelAt(int x, int y) const;
+    void setPixels(std::vector<std::uint8_t> rgba);
+
+    const TexParams& getTexParams() const { return params_; }
+    void setTexParameters(const TexParams& params);
+    void setAliasTexParameters();
+    void setAntiAliasTexParameters();
+    // Linear filters and repeat wrapping on both axes (tiled floors and walls).
+    void setRepeatTexParameters();
+    bool isPowerOfTwo() const;
+    // A repeating wrap needs a power-of-two side, as it did on the device.
+    bool canUseTexParameters(const TexParams& params) const;
+
+    bool isRenderTarget() const { return renderTarget_ != nullptr; }
+    // Reads the render target back into the CPU pixels (after drawing into it).
+    bool readBack(Renderer& renderer);
+
+    // Writes the pixels as a PNG file.
+    bool savePNG(const std::filesystem::path& path) const;
+
+    // The renderer's copy, uploaded or refreshed when needed.
+    GpuTexture* gpuTexture(Renderer& renderer);
+    std::shared_ptr<GpuTexture> sharedGpuTexture(Renderer& renderer);
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint8_t> pixels_;
+    TexParams params_;
+    std::shared_ptr<GpuTexture> gpu_;
+    std::uint64_t gpuRendererSerial_ = 0;
+    bool dirty_ = true;
+    std::shared_ptr<GpuTexture> renderTarget_;
+};
+
+}  // namespace boutique

@@ -1,0 +1,10 @@
+#include "engine/actions/CallFuncN.h"
+
+namespace boutique {
+
+void CallFuncN::update(float) {
+    auto function = function_;
+    if (function) function(getTarget());
+}
+
+}  // namespace boutique

@@ -1,0 +1,36 @@
+#include "engine/actions/RepeatForever.h"
+
+namespace boutique {
+
+RepeatForever::RepeatForever(std::shared_ptr<ActionInterval> action)
+    : ActionInterval(0), inner_(std::move(action)) {}
+
+std::shared_ptr<Action> RepeatForever::clone() const {
+    return create(inner_ ? inner_->cloneInterval() : nullptr);
+}
+
+void RepeatForever::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    if (inner_) inner_->startWithTarget(target);
+}
+
+void RepeatForever::stop() {
+    if (inner_) inner_->stop();
+    ActionInterval::stop();
+}
+
+void RepeatForever::step(float dt) {
+    if (!inner_) return;
+    Node* target = getTarget();
+    inner_->step(dt);
+    // A long frame may hold several runs; a run without duration takes one frame.
+    while (inner_->isDone() && target) {
+        float overshoot = inner_->getOvershoot();
+        inner_->stop();
+        inner_->startWithTarget(target);
+        if (overshoot <= 0 || inner_->getDuration() <= 0) break;
+        inner_->step(overshoot);
+    }
+}
+
+}  // namespace boutique

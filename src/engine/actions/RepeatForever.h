@@ -1,0 +1,29 @@
+#pragma once
+// Runs an action again and again until it is stopped; time past the end of one run goes to
+// the next.
+
+#include <memory>
+
+#include "engine/ActionInterval.h"
+
+namespace boutique {
+
+class RepeatForever : public ActionInterval {
+public:
+    explicit RepeatForever(std::shared_ptr<ActionInterval> action);
+    static std::shared_ptr<RepeatForever> create(std::shared_ptr<ActionInterval> action) {
+        return std::make_shared<RepeatForever>(std::move(action));
+    }
+
+    std::shared_ptr<Action> clone() const override;
+    bool isDone() const override { return false; }
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void step(float dt) override;
+    const std::shared_ptr<ActionInterval>& getInnerAction() const { return inner_; }
+
+private:
+    std::shared_ptr<ActionInterval> inner_;
+};
+
+}  // namespace boutique

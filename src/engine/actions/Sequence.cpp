@@ -1,0 +1,80 @@
+#include "engine/actions/Sequence.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace boutique {
+
+namespace {
+constexpr double kTimeEpsilon = 1e-6;
+}
+
+Sequence::Sequence(std::vector<std::shared_ptr<FiniteTimeAction>> actions)
+    : ActionInterval(0), actions_(std::move(actions)) {
+    std::erase_if(actions_, [](const auto& a) {
+        if (!a) std::fprintf(stderr, "Sequence: a missing action is left out\n");
+        return !a;
+    });
+    double total = 0;
+    for (const auto& action : actions_) {
+        starts_.push_back(total);
+        total += action->getDuration();
+    }
+    duration_ = static_cast<float>(total);
+}
+
+std::shared_ptr<Action> Sequence::clone() const {
+    std::vector<std::shared_ptr<FiniteTimeAction>> copies;
+    for (const auto& action : actions_) copies.push_back(action->cloneFinite());
+    return create(std::move(copies));
+}
+
+std::shared_ptr<FiniteTimeAction> Sequence::reverse() const {
+    std::vector<std::shared_ptr<FiniteTimeAction>> reversed;
+    for (auto it = actions_.rbegin(); it != actions_.rend(); ++it)
+        reversed.push_back((*it)->reverse());
+    return create(std::move(reversed));
+}
+
+void Sequence::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    next_ = 0;
+    running_ = -1;
+}
+
+void Sequence::stop() {
+    if (running_ >= 0) actions_[static_cast<std::size_t>(running_)]->stop();
+    running_ = -1;
+    ActionInterval::stop();
+}
+
+void Sequence::update(float t) {
+    Node* target = getTarget();
+    // Eased progress may step past either end; the actions see it within the sequence.
+    double now =
+        std::clamp(static_cast<double>(t) * duration_, 0.0, static_cast<double>(duration_));
+    if (t >= 1.0f) now = duration_;
+    while (true) {
+        if (running_ >= 0) {
+            auto index = static_cast<std::size_t>(running_);
+            auto& action = actions_[index];
+            double start = starts_[index];
+            double length = action->getDuration();
+            if (now + kTimeEpsilon >= start + length) {
+                action->update(1.0f);
+                action->stop();
+                running_ = -1;
+                continue;
+            }
+            action->update(static_cast<float>((now - start) / length));
+            return;
+        }
+        if (next_ >= actions_.size() || !target) return;
+        if (now + kTimeEpsilon < starts_[next_]) return;
+        actions_[next_]->startWithTarget(target);
+        running_ = static_cast<int>(next_);
+        ++next_;
+    }
+}
+
+}  // namespace boutique
