@@ -1,11 +1,11 @@
 #include "engine/FileUtils.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <optional>
 
 #include "engine/Director.h"
+#include "foundation/Paths.h"
 
 namespace boutique {
 
@@ -25,27 +25,6 @@ Settings& settings() {
     return s;
 }
 
-fs::path defaultDocuments() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-        return fs::path(xdg) / "boutique" / "Documents";
-    }
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        return fs::path(home) / ".local" / "share" / "boutique" / "Documents";
-    }
-    return fs::temp_directory_path() / "boutique" / "Documents";
-}
-
-std::vector<fs::path> defaultResources() {
-    std::vector<fs::path> dirs;
-#ifdef BOUTIQUE_RESOURCES_DIR
-    dirs.emplace_back(BOUTIQUE_RESOURCES_DIR);
-#endif
-#ifdef BOUTIQUE_SOURCE_DIR
-    dirs.emplace_back(fs::path(BOUTIQUE_SOURCE_DIR) / "content");
-#endif
-    return dirs;
-}
-
 bool isFile(const fs::path& p) {
     std::error_code ec;
     return fs::is_regular_file(p, ec);
@@ -61,7 +40,7 @@ void FileUtils::setDocumentsDirectory(fs::path documents) {
 
 fs::path FileUtils::documentsDirectory() {
     std::lock_guard lock(settings().mutex);
-    return settings().documents ? *settings().documents : defaultDocuments();
+    return settings().documents ? *settings().documents : Paths::documentsDirectory();
 }
 
 void FileUtils::setResourceDirectories(std::vector<fs::path> directories) {
@@ -71,7 +50,7 @@ void FileUtils::setResourceDirectories(std::vector<fs::path> directories) {
 
 std::vector<fs::path> FileUtils::resourceDirectories() {
     std::lock_guard lock(settings().mutex);
-    return settings().resources ? *settings().resources : defaultResources();
+    return settings().resources ? *settings().resources : Paths::resourceDirectories();
 }
 
 void FileUtils::reset() {

@@ -1,7 +1,8 @@
 #pragma once
 // Where resource files are found: the downloaded content ("mdrData" in the Documents
 // folder) first, then the bundled resource folders; the "-hd" variant at content scale 2.
-// The folders are settable so that tests and the runners can point them anywhere.
+// The folders follow Paths (the data folder's Documents, the resource folders) unless set
+// here, so that tests can point the engine anywhere.
 
 #include <filesystem>
 #include <string>
