@@ -3,7 +3,6 @@
 #include <ifaddrs.h>
 #include <linux/if_packet.h>
 #include <net/if.h>
-#include <openssl/sha.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -12,25 +11,10 @@
 #include <fstream>
 #include <random>
 
+#include "foundation/Digest.h"
 #include "foundation/Paths.h"
 
 namespace boutique {
-
-namespace {
-
-std::string hexOfSha1(const std::uint8_t* bytes, std::size_t size) {
-    unsigned char digest[SHA_DIGEST_LENGTH];
-    SHA1(bytes, size, digest);
-    std::string out;
-    char pair[3];
-    for (unsigned char byte : digest) {
-        std::snprintf(pair, sizeof pair, "%02x", byte);
-        out += pair;
-    }
-    return out;
-}
-
-}  // namespace
 
 bool DesktopDeviceIdentity::isUuid(const std::string& text) {
     if (text.size() != 36) return false;
@@ -95,9 +79,8 @@ std::optional<Data> DesktopDeviceIdentity::hardwareAddress() {
 }
 
 std::string DesktopDeviceIdentity::sha1HardwareAddress() {
-    if (auto address = hardwareAddress()) return hexOfSha1(address->data(), address->size());
-    std::string id = persistentIdentifier();
-    return hexOfSha1(reinterpret_cast<const std::uint8_t*>(id.data()), id.size());
+    if (auto address = hardwareAddress()) return Digest::sha1Hex(*address);
+    return Digest::sha1Hex(persistentIdentifier());
 }
 
 }  // namespace boutique
