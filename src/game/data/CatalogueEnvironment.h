@@ -1,0 +1,78 @@
+#pragma once
+// What the catalogue asks of the rest of the game: the player's state, the store on
+// screen, the quest engine, the social client, the maker's analytics service and the
+// HUD. Those live in later subsystems; each implements its part by overriding these
+// calls in one adapter installed at start-up. The base answers as for a new player
+// with no network, no analytics data and no store on screen, which is also what the
+// tests start from.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "foundation/Value.h"
+
+namespace boutique {
+
+class ObjectiveObject;
+class QuestObject;
+
+class CatalogueEnvironment {
+public:
+    virtual ~CatalogueEnvironment() = default;
+
+    // The adapter in use; the base one until something is installed.
+    static std::shared_ptr<CatalogueEnvironment> current();
+    // Installs `environment` (none restores the base one).
+    static void install(std::shared_ptr<CatalogueEnvironment> environment);
+
+    // The maker's analytics service: per-id price pair, else (-1, -1); extra integers,
+    // else -1; extra objects, else null.
+    virtual std::pair<int, int> analyticsPriceForItem(int objectId);
+    virtual int analyticsIntForItem(int objectId, std::string_view key);
+    virtual Value analyticsObjectForItem(int objectId, std::string_view key);
+
+    // Player state.
+    virtual int playerLevel();
+    virtual bool isFBItemUsed(int objectId);
+    virtual std::vector<int> collectedRewardGroups();
+    // The active quest id of a group as stored; 0 when the group has no entry.
+    virtual int activeQuestForGroup(int group);
+    virtual void setActiveQuestForGroup(int group, int questId);
+    virtual void clearQuestActivityForGroup(int group);
+    virtual std::vector<int> completedQuests();
+    virtual void addCompletedQuest(int questId);
+    virtual int numInvitationsWithId(int invitationId);
+    virtual std::vector<int> storageItemIds();
+    virtual bool isSecondStoreBought();
+
+    // The store on screen: machines on its floors, its unlocked floors and the map size of
+    // the floor shown (0 x 0 without one).
+    virtual int machinesOnStoreFloors();
+    virtual int unlockedStoreFloors();
+    virtual std::pair<float, float> currentFloorMapSize();
+
+    // Social client.
+    virtual std::string username();
+    virtual int friendsCount();
+
+    // Quest engine.
+    virtual void updateQuestProgress(int action, int object, int quantity);
+    virtual void completeObjective(const ObjectiveObject& objective, const QuestObject& quest);
+    virtual bool isObjectOfType(int objectId, int kindCode);
+
+    // The maker's ad-report server.
+    virtual void reportStartQuest(int questId);
+
+    // HUD and screen.
+    virtual void showExclamationOnShopMenu();
+    virtual bool isPad();
+    virtual bool isTallPhone();
+
+    // Whether the program has a placeable kind of this name.
+    virtual bool placeableClassExists(std::string_view className);
+};
+
+}  // namespace boutique

@@ -1,0 +1,21 @@
+#pragma once
+// Finds the catalogue's files: the merged copy a content update left in
+// Documents/mdrData first, then the one among the bundled resources.
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "foundation/Value.h"
+
+namespace boutique {
+
+class CatalogueResources {
+public:
+    static std::optional<std::filesystem::path> fullPath(std::string_view name);
+    // The file read as a property-list dictionary; none when it is missing, cannot be
+    // read or holds something else (the reason is logged).
+    static std::optional<Value> readDictionary(std::string_view name);
+};
+
+}  // namespace boutique

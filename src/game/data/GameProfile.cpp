@@ -1,0 +1,802 @@
+#include "game/data/GameProfile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "foundation/Clock.h"
+#include "foundation/Digest.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/Random.h"
+#include "foundation/RandomStream.h"
+#include "foundation/UserDefaults.h"
+#include "game/data/CatalogueEnvironment.h"
+#include "game/data/CatalogueResources.h"
+#include "game/data/CatalogueTypes.h"
+#include "game/data/CatalogueWords.h"
+#include "game/data/FatalAssertion.h"
+#include "game/data/QuorSettings.h"
+
+namespace boutique {
+
+namespace {
+
+constexpr const char* kThemesFile = "list-of-themes.plist";
+constexpr const char* kSeedKey = "fashionShowSeed";
+constexpr const char* kThemeNumberKey = "currentFashionShowThemeNumber";
+
+// Quest actions and object codes the catalogue credits by itself.
+constexpr int kActionBuy = 1;
+constexpr int kActionBuyFloorOrStore = 6;
+constexpr int kActionInstallGame = 14;
+constexpr int kActionSocialLogin = 15;
+constexpr int kActionNewFriends = 16;
+constexpr int kActionInvitationReceived = 17;
+constexpr int kKindMachine = 7;
+constexpr int kObjectFloor = 17;
+constexpr int kObjectStore = 25;
+constexpr int kObjectExpansion = 26;
+constexpr int kSocialGroup = 2;
+
+std::mutex sharedMutex;
+std::unique_ptr<GameProfile>& shared() {
+    static std::unique_ptr<GameProfile> profile;
+    return profile;
+}
+bool instanceExists = false;
+
+// A catalogue file the game cannot run without.
+Value readRequired(const char* name) {
+    std::optional<Value> file = CatalogueResources::readDictionary(name);
+    if (!file || file->size() == 0) {
+        fatalAssertion(std::string("The file '") + name + "' must exist in the bundle resources");
+    }
+    return *file;
+}
+
+template <class T>
+RecordList<T> buildList(const Value& array) {
+    RecordList<T> list;
+    for (const Value& dict : array.asArray()) {
+        if (dict.isDictionary()) list.push_back(std::make_shared<T>(dict));
+    }
+    return list;
+}
+
+template <class T>
+void sortByUnlockLevel(RecordList<T>& list) {
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+        return a->unlockLevel() < b->unlockLevel();
+    });
+}
+
+template <class List>
+auto findById(const List& list, int id) -> typename List::value_type {
+    for (const auto& record : list) {
+        if (record->objectId() == id) return record;
+    }
+    return nullptr;
+}
+
+// The first record of the wanted kind with that id in the gift list.
+template <class T>
+std::shared_ptr<T> findGift(const GameProfile::ProfileList& gifts, int id) {
+    for (const auto& record : gifts) {
+        if (record->objectId() != id) continue;
+        if (auto typed = std::dynamic_pointer_cast<T>(record)) return typed;
+    }
+    return nullptr;
+}
+
+template <class List>
+std::optional<List> noneWhenEmpty(List list) {
+    if (list.empty()) return std::nullopt;
+    return list;
+}
+
+bool contains(const std::vector<int>& ids, int id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+std::string sizeKey(const char* format, int size) {
+    char key[64];
+    std::snprintf(key, sizeof key, format, size);
+    return key;
+}
+
+}  // namespace
+
+GameProfile& GameProfile::get() {
+    std::lock_guard lock(sharedMutex);
+    if (!shared()) shared().reset(new GameProfile());
+    return *shared();
+}
+
+void GameProfile::purge() {
+    std::lock_guard lock(sharedMutex);
+    shared().reset();
+}
+
+GameProfile::GameProfile() {
+    if (instanceExists) fatalAssertion("There can only be one GameProfile");
+    instanceExists = true;
+    init();
+}
+
+GameProfile::~GameProfile() {
+    instanceExists = false;
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+void GameProfile::init() {
+    // A reload must not leave the old observer behind.
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    if (observerOwner_) center.removeObserver(std::weak_ptr<const void>(observerOwner_));
+    observerOwner_ = std::make_shared<int>(0);
+    center.addObserver(std::weak_ptr<const void>(observerOwner_), "quorAnalyticsRefreshed",
+                       [this](const Notification&) { saveFeaturedItemsHash(); });
+
+    loadParameters();
+    loadItems();
+    customers_ = buildList<CustomerObject>(readRequired("list-of-customers.plist")["customers"]);
+    invitations_ =
+        buildList<InvitationObject>(readRequired("list-of-invitations.plist")["invitations"]);
+    loadThemes();
+    comments_ =
+        buildList<FashionShowCommentObject>(readRequired("list-of-comments.plist")["comments"]);
+    loadMerchandise();
+    Value updates = readRequired("list-of-updates.plist");
+    updates_ = buildList<UpdateObject>(updates["updates"]);
+    expand_ = buildList<ExpandObject>(updates["expand"]);
+    loadQuests(readRequired("list-of-quests.plist")["quests"]);
+}
+
+void GameProfile::loadParameters() {
+    rewardGroups_.clear();
+    std::optional<Value> parameters =
+        CatalogueResources::readDictionary("list-of-parameters.plist");
+    if (!parameters) return;
+    UserDefaults& defaults = UserDefaults::standard();
+    for (const auto& [key, value] : parameters->asDictionary())
+        defaults.setObjectForKey(value, key);
+    rewardGroups_ = buildList<RewardGroup>((*parameters)["rewardGroups"]);
+}
+
+void GameProfile::loadItems() {
+    Value file = readRequired("list-of-items.plist");
+    gifts_.clear();
+    tiles_ = buildList<TileWallObject>(file["tiles"]);
+    walls_ = buildList<TileWallObject>(file["walls"]);
+    ItemList items;
+    ItemList itemGifts;
+    for (auto& item : buildList<ItemObject>(file["items"])) {
+        bool gift = item->objectId() >= CatalogueIds::kFirstGiftItem &&
+                    item->objectId() <= CatalogueIds::kLastGiftItem;
+        (gift ? itemGifts : items).push_back(std::move(item));
+    }
+    sortByUnlockLevel(items);
+    sortByUnlockLevel(itemGifts);
+    items_ = std::move(items);
+    gifts_.insert(gifts_.end(), itemGifts.begin(), itemGifts.end());
+}
+
+void GameProfile::loadThemes() {
+    themes_ = buildList<FashionShowThemeObject>(readRequired(kThemesFile)["themes"]);
+    shuffleThemes(static_cast<std::uint32_t>(UserDefaults::standard().integerForKey(kSeedKey)));
+}
+
+void GameProfile::loadMerchandise() {
+    Value file = readRequired("list-of-merch.plist");
+    merchCategories_ = buildList<CategoryObject>(file["categories"]);
+    sortByUnlockLevel(merchCategories_);
+    MerchandiseList merchandise;
+    MerchandiseList merchGifts;
+    for (auto& piece : buildList<MerchandiseObject>(file["merchandise"])) {
+        bool gift = piece->objectId() >= CatalogueIds::kFirstGiftMerchandise &&
+                    piece->objectId() <= CatalogueIds::kLastGiftMerchandise;
+        (gift ? merchGifts : merchandise).push_back(std::move(piece));
+    }
+    sortByUnlockLevel(merchandise);
+    sortByUnlockLevel(merchGifts);
+    merchandise_ = std::move(merchandise);
+    gifts_.insert(gifts_.end(), merchGifts.begin(), merchGifts.end());
+}
+
+void GameProfile::loadQuests(const Value& list) {
+    quests_.clear();
+    for (auto& quest : buildList<QuestObject>(list)) {
+        auto later = std::find_if(quests_.begin(), quests_.end(), [&](const auto& other) {
+            return other->unlockLevel() > quest->unlockLevel();
+        });
+        quests_.insert(later, std::move(quest));
+    }
+}
+
+// The order of the themes follows from the stored seed alone, so it stays the same
+// across restarts until the list is used up; a private stream keeps the shared one
+// untouched.
+void GameProfile::shuffleThemes(std::uint32_t seed) {
+    RandomStream stream(seed);
+    for (std::size_t i = themes_.size(); i-- > 1;) {
+        std::size_t j = static_cast<std::uint32_t>(stream.random()) % (i + 1);
+        std::swap(themes_[i], themes_[j]);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Tiles, walls and items
+
+template <class T>
+RecordList<T> GameProfile::sortedBySetting(const RecordList<T>& list) const {
+    if (QuorSettings::settingForValue("kSortingType").asInt() == 0) return list;
+    int level = CatalogueEnvironment::current()->playerLevel();
+    RecordList<T> sorted;
+    for (const auto& record : list) {
+        if (record->unlockLevel() == level) sorted.push_back(record);
+    }
+    for (const auto& record : list) {
+        if (record->unlockLevel() != level) sorted.push_back(record);
+    }
+    return sorted;
+}
+
+std::shared_ptr<TileWallObject> GameProfile::getTileWithId(int id) const {
+    return findById(tiles_, id);
+}
+
+std::shared_ptr<TileWallObject> GameProfile::getWallWithId(int id) const {
+    return findById(walls_, id);
+}
+
+GameProfile::TileList GameProfile::getAllTiles() const {
+    return sortedBySetting(tiles_);
+}
+
+GameProfile::TileList GameProfile::getAllWalls() const {
+    return sortedBySetting(walls_);
+}
+
+std::shared_ptr<ItemObject> GameProfile::getItemWithId(int id) const {
+    if (auto item = findById(items_, id)) return item;
+    return findGift<ItemObject>(gifts_, id);
+}
+
+std::optional<GameProfile::ItemList> GameProfile::getAllItemsOfCategory(
+    std::string_view category) const {
+    auto environment = CatalogueEnvironment::current();
+    ItemList found;
+    for (const auto& item : items_) {
+        if (CatalogueWords::equalsIgnoringCase(item->category(), category) &&
+            !environment->isFBItemUsed(item->objectId())) {
+            found.push_back(item);
+        }
+    }
+    return noneWhenEmpty(std::move(found));
+}
+
+std::optional<GameProfile::ItemList> GameProfile::getAllItemsOfClass(
+    std::string_view className) const {
+    ItemList found;
+    for (const auto& item : items_) {
+        if (CatalogueWords::equalsIgnoringCase(item->className(), className)) {
+            found.push_back(item);
+        }
+    }
+    return noneWhenEmpty(std::move(found));
+}
+
+GameProfile::ItemList GameProfile::getAllUnlockedItemsOfCatergory(std::string_view category) const {
+    auto environment = CatalogueEnvironment::current();
+    int level = environment->playerLevel();
+    ItemList found;
+    for (const auto& item : items_) {
+        if (CatalogueWords::equalsIgnoringCase(item->category(), category) &&
+            !environment->isFBItemUsed(item->objectId()) &&
+            (item->unlockLevel() <= level || item->unlocked())) {
+            found.push_back(item);
+        }
+    }
+    return sortedBySetting(found);
+}
+
+GameProfile::ItemList GameProfile::getAllLockedItemsOfCatergory(std::string_view category) const {
+    auto environment = CatalogueEnvironment::current();
+    int level = environment->playerLevel();
+    ItemList found;
+    for (const auto& item : items_) {
+        if (CatalogueWords::equalsIgnoringCase(item->category(), category) &&
+            !environment->isFBItemUsed(item->objectId()) && item->unlockLevel() > level &&
+            !item->unlocked()) {
+            found.push_back(item);
+        }
+    }
+    return found;
+}
+
+GameProfile::ItemList GameProfile::getAllUnlockedAndLockedItemsOfCategory(
+    std::string_view category) const {
+    ItemList all = getAllUnlockedItemsOfCatergory(category);
+    ItemList locked = getAllLockedItemsOfCatergory(category);
+    all.insert(all.end(), locked.begin(), locked.end());
+    return all;
+}
+
+// ---------------------------------------------------------------------------
+// Collections and merchandise
+
+std::shared_ptr<CategoryObject> GameProfile::getCategoryWithId(int id) const {
+    return findById(merchCategories_, id);
+}
+
+std::shared_ptr<CategoryObject> GameProfile::getCategoryOnLevel(int level) const {
+    for (const auto& category : merchCategories_) {
+        if (category->unlockLevel() == level) return category;
+    }
+    return nullptr;
+}
+
+std::optional<GameProfile::CategoryList> GameProfile::getAllCategoriesToLevel(int level) const {
+    CategoryList found;
+    for (const auto& category : merchCategories_) {
+        if (category->unlockLevel() <= level || category->unlocked()) found.push_back(category);
+    }
+    return noneWhenEmpty(std::move(found));
+}
+
+std::optional<GameProfile::CategoryList> GameProfile::getAllCategoriesFromLevel(int level) const {
+    CategoryList found;
+    for (const auto& category : merchCategories_) {
+        if (category->unlockLevel() > level && !category->unlocked() && category->showMe()) {
+            found.push_back(category);
+        }
+    }
+    return noneWhenEmpty(std::move(found));
+}
+
+std::shared_ptr<MerchandiseObject> GameProfile::getMerchandiseWithId(int id) const {
+    if (auto piece = findById(merchandise_, id)) return piece;
+    return findGift<MerchandiseObject>(gifts_, id);
+}
+
+std::optional<GameProfile::MerchandiseList> GameProfile::getAllMerchandiseWithCategoryId(
+    int id) const {
+    auto category = getCategoryWithId(id);
+    if (!category) return std::nullopt;
+    return category->merch();
+}
+
+GameProfile::MerchandiseList GameProfile::getAllMerchandiseWithMerchClass(int merchClass) const {
+    MerchandiseList found;
+    for (const auto& piece : merchandise_) {
+        if (piece->merchClass() == merchClass && piece->isForMerchUsage(kMerchUsageStore)) {
+            found.push_back(piece);
+        }
+    }
+    return found;
+}
+
+std::optional<GameProfile::MerchandiseList>
+GameProfile::getAllMerchandiseWithMerchClassOccasionTypeGender(int merchClass, int occasion,
+                                                               int gender) const {
+    if (occasion == -1 && gender == -1) return getAllMerchandiseWithMerchClass(merchClass);
+    if (occasion == -1) return getAllMerchandiseWithMerchClassGender(merchClass, gender);
+    if (gender == -1) return getAllMerchandiseWithMerchClassOccasionType(merchClass, occasion);
+    MerchandiseList found;
+    for (const auto& piece : merchandise_) {
+        if (piece->merchClass() == merchClass && piece->isForOccasion(occasion) &&
+            piece->gender() == gender && piece->isForMerchUsage(kMerchUsageStore)) {
+            found.push_back(piece);
+        }
+    }
+    return noneWhenEmpty(std::move(found));
+}
+
+std::optional<GameProfile::MerchandiseList>
+GameProfile::getAllMerchandiseWithMerchClassOccasionType(int merchClass, int occasion) const {
+    MerchandiseList found;
+    for (const auto& piece : merchandise_) {
+        if (piece->merchClass() == merchClass && piece->isForOccasion(occasion) &&
+            piece->isForMerchUsage(kMerchUsageStore)) {
+            found.push_back(piece);
+        }
+    }
+    return noneWhenEmpty(std::move(found));
+}
+
+std::optional<GameProfile::MerchandiseList> GameProfile::getAllMerchandiseWithMerchClassGender(
+    int merchClass, int gender) const {
+    MerchandiseList found;
+    for (const auto& piece : merchandise_) {
+        if (piece->merchClass() == merchClass && piece->gender() == gender &&
+            piece->isForMerchUsage(kMerchUsageStore)) {
+            found.push_back(piece);
+        }
+    }
+    return noneWhenEmpty(std::move(found));
+}
+
+std::optional<GameProfile::MerchandiseList> GameProfile::getMerchandiseForShow() const {
+    MerchandiseList found;
+    for (const auto& piece : merchandise_) {
+        if (piece->isForMerchUsage(kMerchUsageFashionShow)) found.push_back(piece);
+    }
+    return noneWhenEmpty(std::move(found));
+}
+
+std::optional<GameProfile::MerchandiseList> GameProfile::getMerchandiseForAvatar() const {
+    MerchandiseList found;
+    for (const auto& piece : merchandise_) {
+        if (piece->isForMerchUsage(kMerchUsageAvatar)) found.push_back(piece);
+    }
+    return noneWhenEmpty(std::move(found));
+}
+
+std::optional<GameProfile::ProfileList> GameProfile::getAllMerchAndItemsWithUnlockLevel(
+    int level) const {
+    ProfileList found;
+    for (const auto& piece : merchandise_) {
+        if (piece->unlockLevel() == level) found.push_back(piece);
+    }
+    for (const auto& item : items_) {
+        if (item->unlockLevel() == level) found.push_back(item);
+    }
+    return noneWhenEmpty(std::move(found));
+}
+
+// ---------------------------------------------------------------------------
+// Gifts and mystery boxes
+
+std::shared_ptr<ProfileObject> GameProfile::getGiftWithId(int id) const {
+    return findById(gifts_, id);
+}
+
+std::shared_ptr<ItemObject> GameProfile::getRandomGiftOfSize(int size) const {
+    ItemList candidates;
+    for (const auto& item : items_) {
+        if (item->category() == "gifts" && item->giftSize() == size) candidates.push_back(item);
+    }
+    if (candidates.empty()) return nullptr;
+    return candidates[Random::arc4random() % candidates.size()];
+}
+
+int GameProfile::numberOfGiftsForSize(int size) const {
+    return static_cast<int>(std::count_if(items_.begin(), items_.end(), [&](const auto& item) {
+        return item->category() == "gifts" && item->giftSize() == size;
+    }));
+}
+
+GameProfile::ItemList GameProfile::getMysteryArray(int size) const {
+    ItemList found;
+    for (const auto& item : items_) {
+        if (item->category() == "mystery" && item->giftSize() == size) found.push_back(item);
+    }
+    return found;
+}
+
+// The first box of a size gives a random item; later boxes give the items not given
+// yet, in catalogue order; once each was given, every box gives a random one.
+std::shared_ptr<ItemObject> GameProfile::getMysteryBoxOfSize(int size) const {
+    ItemList mystery = getMysteryArray(size);
+    if (mystery.empty()) return nullptr;
+    UserDefaults& defaults = UserDefaults::standard();
+    std::string key = sizeKey("mystery%d", size);
+    Value stored = defaults.objectForKey(key);
+    Array given = stored.asArray();
+    if (stored.isArray() && given.size() == mystery.size()) {
+        return mystery[Random::arc4random() % mystery.size()];
+    }
+    std::shared_ptr<ItemObject> chosen;
+    if (!stored.isArray()) {
+        chosen = mystery[Random::arc4random() % mystery.size()];
+    } else {
+        for (const auto& item : mystery) {
+            bool wasGiven = std::any_of(given.begin(), given.end(), [&](const Value& id) {
+                return id.asInt() == item->objectId();
+            });
+            if (!wasGiven) {
+                chosen = item;
+                break;
+            }
+        }
+        if (!chosen) return nullptr;
+    }
+    given.push_back(chosen->objectId());
+    defaults.setObjectForKey(Value(std::move(given)), key);
+    return chosen;
+}
+
+bool GameProfile::isMysteryBoxAvailable(int size) const {
+    std::int64_t owned =
+        UserDefaults::standard().integerForKey(sizeKey("numOfMysteryBoxesSize%d", size));
+    return owned != static_cast<std::int64_t>(getMysteryArray(size).size());
+}
+
+void GameProfile::reportBuyMysteryBox(int size) const {
+    UserDefaults& defaults = UserDefaults::standard();
+    std::string key = sizeKey("numOfMysteryBoxesSize%d", size);
+    defaults.setIntegerForKey(defaults.integerForKey(key) + 1, key);
+}
+
+void GameProfile::reportSellMysteryBox(int size) const {
+    UserDefaults& defaults = UserDefaults::standard();
+    std::string key = sizeKey("numOfMysteryBoxesSize%d", size);
+    std::int64_t owned = defaults.integerForKey(key);
+    if (owned != 0) defaults.setIntegerForKey(owned - 1, key);
+}
+
+// ---------------------------------------------------------------------------
+// Updates and expansions
+
+std::shared_ptr<UpdateObject> GameProfile::getUpdateForLevel(int level) const {
+    for (const auto& update : updates_) {
+        if (update->level() == level) return update;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ExpandObject> GameProfile::getExpandWithId(int id) const {
+    return findById(expand_, id);
+}
+
+std::optional<GameProfile::ExpandList> GameProfile::getAllAvailableExpand() const {
+    auto [width, height] = CatalogueEnvironment::current()->currentFloorMapSize();
+    ExpandList found;
+    for (const auto& expansion : expand_) {
+        if (expansion->size().width > width && expansion->size().height > height) {
+            found.push_back(expansion);
+        }
+    }
+    return noneWhenEmpty(std::move(found));
+}
+
+std::optional<GameProfile::ExpandList> GameProfile::getAllAvailableExpandWithDifferntSize() const {
+    ExpandList found;
+    for (const auto& expansion : getAllAvailableExpand().value_or(ExpandList{})) {
+        if (expansion->priceGems() == 0) found.push_back(expansion);
+    }
+    return noneWhenEmpty(std::move(found));
+}
+
+std::shared_ptr<ExpandObject> GameProfile::getCoinsExpandObjectWithSize(float width,
+                                                                        float height) const {
+    for (const auto& expansion : expand_) {
+        if (expansion->size() == FloorSize{width, height} && expansion->priceCoins() != 0) {
+            return expansion;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ExpandObject> GameProfile::getGemsExpandObjectWithSize(float width,
+                                                                       float height) const {
+    for (const auto& expansion : expand_) {
+        if (expansion->size() == FloorSize{width, height} && expansion->priceGems() != 0) {
+            return expansion;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ExpandObject> GameProfile::getExpandOnLevel(int level) const {
+    for (const auto& expansion : expand_) {
+        if (expansion->minLevel() == level) return expansion;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Customers, invitations and fashion shows
+
+std::shared_ptr<CustomerObject> GameProfile::getCustomerWithId(int id) const {
+    return findById(customers_, id);
+}
+
+std::shared_ptr<InvitationObject> GameProfile::getInvitationWithId(int id) const {
+    return findById(invitations_, id);
+}
+
+std::shared_ptr<FashionShowThemeObject> GameProfile::getFashionShowThemeWithId(int id) const {
+    return findById(themes_, id);
+}
+
+std::shared_ptr<FashionShowThemeObject> GameProfile::getNextFashionShowTheme() {
+    UserDefaults& defaults = UserDefaults::standard();
+    std::int64_t next = defaults.integerForKey(kThemeNumberKey);
+    if (next < 0 || static_cast<std::uint64_t>(next) >= themes_.size()) {
+        defaults.setIntegerForKey(0, kThemeNumberKey);
+        defaults.setIntegerForKey(static_cast<std::int64_t>(Clock::now()), kSeedKey);
+        loadThemes();
+        next = 0;
+    }
+    // An empty theme list has nothing to show.
+    if (themes_.empty()) return nullptr;
+    return themes_[static_cast<std::size_t>(next)];
+}
+
+std::optional<RecordList<FashionShowCommentObject>> GameProfile::getFashionShowCommentsForGrade(
+    int grade) const {
+    RecordList<FashionShowCommentObject> found;
+    for (const auto& comment : comments_) {
+        if (comment->minGrade() <= grade && comment->maxGrade() >= grade) found.push_back(comment);
+    }
+    return noneWhenEmpty(std::move(found));
+}
+
+// ---------------------------------------------------------------------------
+// Quests
+
+std::shared_ptr<QuestObject> GameProfile::getQuestWithId(int id) const {
+    for (const auto& quest : quests_) {
+        if (quest->questId() == id) return quest;
+    }
+    return nullptr;
+}
+
+int GameProfile::numberOfNewQuests() const {
+    int level = CatalogueEnvironment::current()->playerLevel();
+    return static_cast<int>(std::count_if(quests_.begin(), quests_.end(), [&](const auto& quest) {
+        return quest->unlockLevel() == level;
+    }));
+}
+
+bool GameProfile::hasItemInGame(int id) const {
+    return id < CatalogueIds::kFirstCatalogueId || getItemWithId(id) || getMerchandiseWithId(id);
+}
+
+std::shared_ptr<QuestObject> GameProfile::getActiveQuestForGroup(int group) {
+    int active = CatalogueEnvironment::current()->activeQuestForGroup(group);
+    if (active != -1) {
+        auto quest = getQuestWithId(active);
+        if (!quest) return nullptr;
+        if (quest->questGroup() == group) return quest;
+    }
+    return getNewQuestForGroup(group);
+}
+
+std::shared_ptr<QuestObject> GameProfile::getNewQuestForGroup(int group) {
+    auto environment = CatalogueEnvironment::current();
+    environment->clearQuestActivityForGroup(group);
+    int level = environment->playerLevel();
+    std::shared_ptr<QuestObject> chosen;
+    for (const auto& quest : quests_) {
+        if (quest->unlockLevel() > level || quest->questGroup() != group ||
+            contains(environment->completedQuests(), quest->questId())) {
+            continue;
+        }
+        if (group == kSocialGroup) {
+            bool asksForLogIn = std::any_of(
+                quest->objectives().begin(), quest->objectives().end(),
+                [](const auto& objective) { return objective->action() == kActionSocialLogin; });
+            // A player who has an account has done this one already.
+            if (asksForLogIn && !environment->username().empty()) {
+                environment->addCompletedQuest(quest->questId());
+                continue;
+            }
+        }
+        chosen = quest;
+        break;
+    }
+    if (!chosen) return nullptr;
+
+    environment->setActiveQuestForGroup(group, chosen->questId());
+    environment->reportStartQuest(chosen->questId());
+    for (const auto& objective : chosen->objectives()) {
+        if (objective->action() == kActionInstallGame) continue;
+        if (objective->action() == kActionNewFriends) {
+            int friends = environment->friendsCount();
+            if (friends >= 1) environment->updateQuestProgress(kActionNewFriends, -1, friends);
+        }
+        // An objective naming something this catalogue lacks must not block the quest.
+        if (!hasItemInGame(objective->object())) {
+            environment->completeObjective(*objective, *chosen);
+        }
+        if (objective->objectiveType() >= 1) {
+            checkPreCompletionForObjectiveInQuest(*objective, *chosen);
+        }
+    }
+    return chosen;
+}
+
+void GameProfile::checkPreCompletionForObjectiveInQuest(const ObjectiveObject& objective,
+                                                        const QuestObject&) {
+    auto environment = CatalogueEnvironment::current();
+    int action = objective.action();
+    int object = objective.object();
+    if (action == kActionInvitationReceived) {
+        environment->updateQuestProgress(action, object, environment->numInvitationsWithId(object));
+        return;
+    }
+    if (objective.objectiveType() != 1) return;
+    if (action == kActionBuy && object == kKindMachine) {
+        int machines = environment->machinesOnStoreFloors();
+        for (int id : environment->storageItemIds()) {
+            if (environment->isObjectOfType(id, kKindMachine)) ++machines;
+        }
+        environment->updateQuestProgress(action, object, machines);
+    } else if (action == kActionBuyFloorOrStore && object == kObjectFloor) {
+        int bought = environment->unlockedStoreFloors() - 1;
+        if (bought >= 1) environment->updateQuestProgress(action, object, bought);
+    } else if (action == kActionBuyFloorOrStore && object == kObjectExpansion) {
+        auto [width, height] = environment->currentFloorMapSize();
+        int quantity = objective.quantity();
+        if (quantity < 2) {
+            if (width >= 18 && height >= 22) environment->updateQuestProgress(action, object, 1);
+        } else if (width >= static_cast<float>(quantity)) {
+            environment->updateQuestProgress(action, object, quantity);
+        }
+    } else if (action == kActionBuyFloorOrStore && object == kObjectStore) {
+        if (environment->isSecondStoreBought()) environment->updateQuestProgress(action, object, 1);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Featured items, collections and shop pages
+
+std::optional<GameProfile::ItemList> GameProfile::getAllFeaturedItems() const {
+    auto environment = CatalogueEnvironment::current();
+    ItemList found;
+    for (const auto& item : items_) {
+        if (item->isFeatured() && environment->placeableClassExists(item->className())) {
+            found.push_back(item);
+        }
+    }
+    return noneWhenEmpty(std::move(found));
+}
+
+std::string GameProfile::getFeatureItemsHash() const {
+    std::string ids;
+    for (const auto& item : getAllFeaturedItems().value_or(ItemList{})) {
+        ids += std::to_string(item->objectId());
+    }
+    return Digest::sha1Hex(std::string_view(ids));
+}
+
+void GameProfile::saveFeaturedItemsHash() {
+    std::string hash = getFeatureItemsHash();
+    UserDefaults& defaults = UserDefaults::standard();
+    if (defaults.stringForKey("feautedItemsHash") == hash) return;
+    defaults.setObjectForKey(hash, "feautedItemsHash");
+    defaults.setBoolForKey(true, "newItemsInFeaturedTab");
+    defaults.setBoolForKey(true, "newItemsInShopMenu");
+    CatalogueEnvironment::current()->showExclamationOnShopMenu();
+}
+
+RecordList<RewardGroup> GameProfile::getAvailableRewardItemGroups() const {
+    auto environment = CatalogueEnvironment::current();
+    int level = environment->playerLevel();
+    std::vector<int> collected = environment->collectedRewardGroups();
+    RecordList<RewardGroup> found;
+    for (const auto& group : rewardGroups_) {
+        if (group->unlockLevel() <= level && !contains(collected, group->groupId())) {
+            found.push_back(group);
+        }
+    }
+    return found;
+}
+
+std::shared_ptr<RewardGroup> GameProfile::getRandomRewardGroup() const {
+    RecordList<RewardGroup> open = getAvailableRewardItemGroups();
+    if (open.empty()) return nullptr;
+    double r = Random::random() / 2147483648.0;
+    return open[static_cast<std::size_t>(r * static_cast<double>(open.size()))];
+}
+
+std::shared_ptr<RewardGroup> GameProfile::getRewardGroupForItem(int itemId) const {
+    for (const auto& group : rewardGroups_) {
+        if (contains(group->requirements(), itemId)) return group;
+    }
+    return nullptr;
+}
+
+int GameProfile::numOfItemPerPage(int shopTab) {
+    auto environment = CatalogueEnvironment::current();
+    bool pad = environment->isPad();
+    // Sewing Machines, Sellers and Cashiers, Enhancement: wide cards.
+    if (shopTab == 5 || shopTab == 6 || shopTab == 15) return pad ? 6 : 3;
+    if (pad) return 10;
+    return environment->isTallPhone() ? 6 : 5;
+}
+
+}  // namespace boutique

@@ -1,0 +1,194 @@
+#include "game/data/QuorSettings.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "foundation/Clock.h"
+#include "foundation/Json.h"
+#include "foundation/Paths.h"
+#include "foundation/PropertyList.h"
+#include "foundation/UserDefaults.h"
+#include "game/data/CatalogueResources.h"
+#include "platform/Platform.h"
+
+namespace boutique {
+
+namespace {
+
+constexpr const char* kHashKey = "__quorsettings_currentHash";
+constexpr const char* kTimestampKey = "__quorsettings_currentTimestamp";
+constexpr const char* kLastRequestKey = "__quorsettings_lastTimestampRequest";
+constexpr const char* kFolder = "quorsettings";
+constexpr const char* kCacheFile = "settings.qa";
+
+std::mutex sharedMutex;
+std::unique_ptr<QuorSettings>& shared() {
+    static std::unique_ptr<QuorSettings> settings;
+    return settings;
+}
+
+// One top-level value of the settings file as an entry.
+Value entryFor(const Value& value) {
+    if (value.isDictionary()) return value;
+    Value entry{Dictionary{}};
+    if (value.isArray()) {
+        for (std::size_t i = 0; i < value.size(); ++i) entry.set(std::to_string(i), value[i]);
+    } else {
+        entry.set("value", value);
+    }
+    return entry;
+}
+
+// The server sends each entry as JSON text of an object; anything else is refused.
+std::optional<Value> parseEntry(const Value& text) {
+    if (!text.isString()) return std::nullopt;
+    std::optional<Value> entry = Json::parse(text.asString());
+    if (!entry || !entry->isDictionary()) return std::nullopt;
+    return entry;
+}
+
+// Takes the "settings" or "abtests" array of a reply into `target`.
+void mergeEntries(const Value& elements, Dictionary& target, const char* what) {
+    for (const Value& element : elements.asArray()) {
+        std::string key = element.getString("key");
+        std::optional<Value> entry = parseEntry(element["value"]);
+        if (key.empty() || !entry) {
+            std::fprintf(stderr, "Remote settings: refused a %s entry that is not an object\n",
+                         what);
+            continue;
+        }
+        target[key] = *entry;
+    }
+}
+
+std::filesystem::path cachePath() {
+    return Paths::documentsDirectory() / kFolder / kCacheFile;
+}
+
+}  // namespace
+
+QuorSettings& QuorSettings::sharedQuorSettings() {
+    std::lock_guard lock(sharedMutex);
+    if (!shared()) shared().reset(new QuorSettings());
+    return *shared();
+}
+
+void QuorSettings::purge() {
+    std::lock_guard lock(sharedMutex);
+    shared().reset();
+}
+
+void QuorSettings::startSettings() {
+    sharedQuorSettings().checkForUpdate();
+}
+
+QuorSettings::QuorSettings() {
+    loadLocalSettings();
+    loadCache();
+}
+
+QuorSettings::~QuorSettings() = default;
+
+void QuorSettings::loadLocalSettings() {
+    std::optional<Value> file = CatalogueResources::readDictionary("settings.plist");
+    if (!file) return;
+    for (const auto& [key, value] : file->asDictionary()) localSettings_[key] = entryFor(value);
+}
+
+void QuorSettings::loadCache() {
+    Paths::ensureDirectory(Paths::documentsDirectory() / kFolder);
+    std::error_code ignored;
+    if (!std::filesystem::exists(cachePath(), ignored)) return;
+    std::string error;
+    std::optional<Value> cache = PropertyList::readFile(cachePath(), &error);
+    if (!cache || !cache->isDictionary()) {
+        std::fprintf(stderr, "Remote settings: cache unreadable, starting empty: %s\n",
+                     error.c_str());
+        return;
+    }
+    serverSettings_ = (*cache)["settings"].asDictionary();
+    serverABtests_ = (*cache)["abtests"].asDictionary();
+}
+
+void QuorSettings::saveCache() const {
+    Paths::ensureDirectory(Paths::documentsDirectory() / kFolder);
+    Value cache{Dictionary{}};
+    cache.set("settings", Value(serverSettings_));
+    cache.set("abtests", Value(serverABtests_));
+    if (!PropertyList::writeFile(cachePath(), cache, PlistFormat::Binary)) {
+        std::fprintf(stderr, "Remote settings: could not write the cache\n");
+    }
+}
+
+Value QuorSettings::entryForKey(std::string_view key) const {
+    for (const Dictionary* source : {&serverABtests_, &serverSettings_, &localSettings_}) {
+        auto found = source->find(key);
+        if (found != source->end()) return found->second;
+    }
+    return Value();
+}
+
+Value QuorSettings::settingForValue(std::string_view key) {
+    return sharedQuorSettings().entryForKey(key)["value"];
+}
+
+Value QuorSettings::settingForValueAtIndex(std::string_view key, std::string_view index) {
+    return sharedQuorSettings().entryForKey(key)[index];
+}
+
+Value QuorSettings::settingDictForValue(std::string_view key) {
+    return sharedQuorSettings().entryForKey(key);
+}
+
+void QuorSettings::pauseSession() {
+    std::fprintf(stderr, "Session paused\n");
+    saveCache();
+}
+
+void QuorSettings::resumeSession() {
+    std::fprintf(stderr, "Session resumed\n");
+    checkForUpdate();
+}
+
+bool QuorSettings::isRequestDue() const {
+    double last = UserDefaults::standard().doubleForKey(kLastRequestKey);
+    return Clock::now() > last + kRequestInterval;
+}
+
+Value QuorSettings::requestParameters() const {
+    UserDefaults& defaults = UserDefaults::standard();
+    Value header{Dictionary{}};
+    header.set("game", "KV");
+    header.set("hash", defaults.stringForKey(kHashKey));
+    header.set("timestamp", defaults.doubleForKey(kTimestampKey));
+    header.set("udid", Platform::get().deviceIdentity().persistentIdentifier());
+    Value flags{Dictionary{}};
+    flags.set("reqSettings", true);
+    return Value(Array{header, flags, Value(Dictionary{})});
+}
+
+void QuorSettings::handleReply(const Value& reply) {
+    if (!reply["flags"].getBool("returnSettings")) return;
+    const Value& data = reply["data"];
+    mergeEntries(data["settings"], serverSettings_, "settings");
+    mergeEntries(data["abtests"], serverABtests_, "abtests");
+    UserDefaults& defaults = UserDefaults::standard();
+    if (data.contains("hash")) {
+        defaults.setObjectForKey(data["hash"].asString(), kHashKey);
+        defaults.setDoubleForKey(data.getDouble("timestamp"), kTimestampKey);
+    }
+    defaults.setDoubleForKey(Clock::now(), kLastRequestKey);
+    saveCache();
+}
+
+void QuorSettings::checkForUpdate() {
+    if (requestInFlight_ || !isRequestDue()) return;
+    sendRequest();
+}
+
+void QuorSettings::sendRequest() {
+    // The XML-RPC client joins here; until then the cached and bundled values serve.
+}
+
+}  // namespace boutique
