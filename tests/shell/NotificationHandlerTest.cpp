@@ -38,16 +38,7 @@ protected:
     }
 };
 
-TEST_F(NotificationHandlerTest, SystemVersionAsInteger) {
-    struct Case {
-        const char* version;
-        int expected;
-    };
-    for (const Case& c :
-         {Case{"8.4", 80400}, Case{"4.0", 40000}, Case{"10.3.1", 100301}, Case{"6.1.2.9", 60102},
-          Case{"3.x", 30000}, Case{"", 0}, Case{"6.1.0-13-amd64", 60100}}) {
-        EXPECT_EQ(NotificationHandler::versionAsInteger(c.version), c.expected) << c.version;
-    }
+TEST_F(NotificationHandlerTest, AvailableFromSystemFour) {
     application->systemVersionText = "3.2";
     EXPECT_FALSE(NotificationHandler::isAvailable());
     application->systemVersionText = "4.0";

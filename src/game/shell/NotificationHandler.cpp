@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 
 #include "foundation/Clock.h"
 #include "game/shell/ShellServices.h"
+#include "game/shell/VersionText.h"
 #include "platform/Platform.h"
 
 namespace boutique {
@@ -24,31 +24,10 @@ const char* const kComeBackTexts[] = {
     "Come back and collect a Daily Bonus!",
 };
 
-// The leading decimal digits of a part, as the platform's intValue reads them.
-int leadingInteger(const std::string& part) {
-    return static_cast<int>(std::strtol(part.c_str(), nullptr, 10));
-}
-
 }  // namespace
 
-int NotificationHandler::versionAsInteger(const std::string& version) {
-    int result = 0;
-    int weight = 10000;
-    std::size_t start = 0;
-    for (int part = 0; part < 3 && start <= version.size(); ++part) {
-        std::size_t dot = version.find('.', start);
-        std::string text =
-            version.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        result += leadingInteger(text) * weight;
-        weight /= 100;
-        if (dot == std::string::npos) break;
-        start = dot + 1;
-    }
-    return result;
-}
-
 int NotificationHandler::getSystemVersionAsAnInteger() {
-    return versionAsInteger(Platform::get().application().systemVersion());
+    return VersionText::number(Platform::get().application().systemVersion());
 }
 
 bool NotificationHandler::isAvailable() {

@@ -32,9 +32,6 @@ public:
     static void scheduleLongTimeNoPlayNotification();
     static void scheduleDailyRewardNotification();
 
-    // "8.4.1" -> 80401; parts that are not numbers count 0.
-    static int versionAsInteger(const std::string& version);
-
 private:
     static LocalNotification make(double fireDate, std::string text, int badge,
                                   Dictionary userInfo = {});

@@ -1,0 +1,691 @@
+#include "game/shell/AppDelegate.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "engine/Director.h"
+#include "foundation/Clock.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/Paths.h"
+#include "foundation/Random.h"
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+#include "game/shell/BackupController.h"
+#include "game/shell/GameSettings.h"
+#include "game/shell/LoadingScene.h"
+#include "game/shell/NotificationHandler.h"
+#include "game/shell/ShellServices.h"
+#include "game/shell/SoundEngine.h"
+#include "game/shell/VersionText.h"
+#include "platform/BundleInfo.h"
+#include "platform/Platform.h"
+
+namespace boutique {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The class's static state: one per process.
+std::shared_ptr<AppDelegate> gShared;
+float gSaleMultiplier = 1.0f;
+bool gForegroundPending = false;
+
+constexpr float kBaseUpdateVersion = 10.9f;
+constexpr const char* kIsResolvingKey = "__backupResolver_isResolving";
+constexpr const char* kCurrentUpdateKey = "__backupResolver_currentUpdate";
+constexpr const char* kMacosxFolder = "__MACOSX";
+constexpr const char* kGamecenterLogin = "kSavegameEventGamecenterLogin";
+
+StoreViewServices& storeView() {
+    return ShellServices::get().storeView();
+}
+SocialServices& social() {
+    return ShellServices::get().social();
+}
+CommerceServices& commerce() {
+    return ShellServices::get().commerce();
+}
+GameDataServices& gameData() {
+    return ShellServices::get().gameData();
+}
+UpdateClient& updates() {
+    return ShellServices::get().updates();
+}
+UserDefaults& defaults() {
+    return UserDefaults::standard();
+}
+
+bool folderHasEntries(const fs::path& folder) {
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    return !error && it != fs::directory_iterator();
+}
+
+Data readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    return Data(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A picture among the resources, the downloaded one first; empty when missing.
+Data resourceBytes(const std::string& name) {
+    std::error_code error;
+    fs::path downloaded = Paths::documentPath("mdrData/" + name);
+    if (!downloaded.empty() && fs::is_regular_file(downloaded, error)) return readFile(downloaded);
+    if (auto bundled = Paths::findResource(name)) return readFile(*bundled);
+    return {};
+}
+
+std::string hexOf(const Data& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (auto b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<AppDelegate> AppDelegate::sharedAppDelegate() {
+    if (!gShared) gShared = std::make_shared<AppDelegate>();
+    return gShared;
+}
+
+void AppDelegate::purge() {
+    gShared.reset();
+    gSaleMultiplier = 1.0f;
+    gForegroundPending = false;
+}
+
+// --- Launch --------------------------------------------------------------------------
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    wasAppInBackground_ = false;
+    // The window, the screen profile and the drawing view: the runner's part here.
+    if (graphicsSetup_) graphicsSetup_();
+    resolveUpdateConflicts();
+    calculateBackupResolving();
+    BackupController::markFoldersForSkip();
+    initScene();
+    openSessionAllowLoginUI(false);
+    initHockeyApp();
+    GAinit();
+    initAdjust();
+    commerce().superSonicInitBrandConnect();
+    commerce().superSonicInitOfferWallConnect();
+    commerce().addPaymentTransactionObserver();
+    int bits = static_cast<int>(sizeof(void*) * 8);
+    std::fprintf(stderr, "You're building for %d bit\n", bits);
+    std::fprintf(stderr, "You're running in %d bit\n", bits);
+    return true;
+}
+
+void AppDelegate::initScene() {
+    Director::get().runWithScene(LoadingScene::create());
+}
+
+void AppDelegate::startApp() {
+    initLaunchDateIfNeeded();
+    SoundEngine::preload();
+    GameSettings::sharedGameSettings();
+    auto seconds = static_cast<std::uint32_t>(static_cast<std::int64_t>(Clock::now()));
+    Random::srand(seconds);
+    Random::srandom(seconds);
+    gameData().gameProfileGet();
+    gameData().gameStateLoadState();
+    gameData().removeUnusedProfilesAndTextures();
+    if (gameData().gameStateGameIsLoaded()) {
+        auto& app = Platform::get().application();
+        if (app.respondsToRegisterUserNotificationSettings()) {
+            app.registerUserNotificationSettings(kNotificationTypesBadgeSoundAlert);
+        } else {
+            std::weak_ptr<AppDelegate> weak = weak_from_this();
+            app.registerForRemoteNotifications(
+                kNotificationTypesBadgeSoundAlert,
+                [weak](const std::optional<Data>& token, const std::string& error) {
+                    auto self = weak.lock();
+                    if (!self) return;
+                    if (token) {
+                        self->didRegisterForRemoteNotificationsWithDeviceToken(*token);
+                    } else {
+                        self->didFailToRegisterForRemoteNotificationsWithError(error);
+                    }
+                });
+        }
+        if (!isBackupResolving_ && storeView().questsIsInstallQuestActive())
+            social().checkOtherInstalls();
+    }
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    commerce().quorAnalyticsStartSession(Platform::get().deviceIdentity().persistentIdentifier(),
+                                         [weak](int itemId) {
+                                             auto self = weak.lock();
+                                             return self ? self->infoForItem(itemId) : ItemInfo{};
+                                         });
+    gameData().quorSettingsStartSettings();
+    commerce().quorEventsStartEvents();
+    commerce().quorEventsReportEvent("USER_ENTER_GAME");
+    if (!isBackupResolving_) social().refreshInvitationsRemaining();
+    didStart_ = true;
+}
+
+void AppDelegate::initLaunchDateIfNeeded() {
+    auto& d = defaults();
+    if (!d.objectForKey("firstGameStart").isNull()) return;
+    Value rated = d.objectForKey("kStarpromptLaunchDate");
+    d.setDoubleForKey(rated.isNull() ? Clock::now() : rated.asDouble(), "firstGameStart");
+}
+
+// --- Activation ------------------------------------------------------------------------
+
+void AppDelegate::applicationDidBecomeActive() {
+    Platform::get().facebook().handleDidBecomeActive();
+    Director::get().resume();
+    resumeApp();
+}
+
+void AppDelegate::resumeApp() {
+    NotificationHandler::cancelAllNotifications();
+    loadChartBoost();
+    continueResumeAppWithSaveGameRestore();
+}
+
+void AppDelegate::continueResumeAppWithSaveGameRestore() {
+    social().savegameRestorerStart();
+    continueResumeApp();
+}
+
+void AppDelegate::continueResumeApp() {
+    authenticateLocalPlayer();
+    if (!isBackupResolving_) {
+        auto& s = social();
+        s.cleanFriendsAskedForHelpTime();
+        s.cleanReceivedRequestsForInvitations();
+        s.cleanFriendsIAskedForHelpTime();
+        s.cleanSentRequestsForInvitations();
+        s.cleanSentFriendRequests();
+        s.cleanSentInvitations();
+        s.cleanSentHelp();
+        s.setShouldReceiveFromServer(true);
+        s.setExiting(false);
+    }
+    if (didStart_) continueResume();
+}
+
+void AppDelegate::continueResume() {
+    if (isBackupResolving_) return;
+    auto& view = storeView();
+    bool loaded = view.gameLayerGetDidFinishGameLayerLoad();
+    if (loaded) {
+        if (!view.tutorialIsInTutorial()) {
+            showInterstitalIfNeeded();
+            long long delay = gameData().settingIntegerForKey("chartBoostDelay");
+            std::weak_ptr<AppDelegate> weak = weak_from_this();
+            RunLoop::main().callAfter(static_cast<double>(delay), [weak] {
+                if (auto self = weak.lock()) self->showInterstitalIfNeeded();
+            });
+            gameData().gameStateSetActiveSessionTime(0);
+        }
+        view.hudCheckNetworkStatus();
+        social().checkForNeededHelpOrInvitations();
+        social().refreshInvitationsRemaining();
+        view.hudRefreshSaleSticky();
+        auto& shop = commerce();
+        if (!shop.inAppIsInAppOpened() && shop.inAppIsSale() &&
+            gameData().gameStateIsSalePopupAllowed() && !view.tutorialIsInTutorial() &&
+            !shop.hasActiveInAppOffer()) {
+            view.hudAddLuckyCharmsMenu();
+            gameData().gameStateCountDisplayedSalePopup();
+        }
+        if (view.levelCheckForBlockedDoors())
+            view.gameLayerUpdateEarningsWithPopup(wasAppInBackground_);
+        // Resigning always stops the periodic save, so it starts again whenever the
+        // play scene runs, whatever the doors of the floor on screen.
+        if (view.gameSceneIsRunning())
+            view.gameSceneScheduleQuickSave(kFirstQuickSaveDelay, kQuickSaveInterval);
+    }
+    wasAppInBackground_ = false;
+}
+
+// --- Foreground ------------------------------------------------------------------------
+
+void AppDelegate::applicationWillEnterForeground() {
+    Director::get().startAnimation();
+    commerce().appRatingAppLaunched();
+    foregroundApp();
+}
+
+void AppDelegate::foregroundApp() {
+    gForegroundPending = true;
+    continueForeground();
+    commerce().quorEventsReportEvent("USER_ENTER_GAME");
+    if (isBackupResolving_) {
+        if (!updates().updating()) calculateBackupResolving();
+        ShellServices::get().storeMenu().startMenuShowInternetHUD();
+    }
+}
+
+void AppDelegate::continueForeground() {
+    if (isBackupResolving_) return;
+    auto& view = storeView();
+    // The flag waits for the store view: the play scene runs this again once loaded.
+    if (!gForegroundPending || !view.gameLayerGetDidFinishGameLayerLoad()) return;
+    if (!view.gameLayerIsEditing()) view.levelSetEditing(false);
+    view.rewardsPopupCheckForReward();
+    updates().mainCheckForOffers();
+    if (view.questsIsInstallQuestActive()) social().checkOtherInstalls();
+    gForegroundPending = false;
+}
+
+// --- Resigning, background, termination -----------------------------------------------
+
+void AppDelegate::endTask(BackgroundTaskId& task) {
+    if (task == kInvalidBackgroundTask) return;
+    Platform::get().application().endBackgroundTask(task);
+    task = kInvalidBackgroundTask;
+}
+
+void AppDelegate::applicationWillResignActive() {
+    auto& app = Platform::get().application();
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    savegameBti_ = app.beginBackgroundTask([weak] {
+        if (auto self = weak.lock()) self->endTask(self->savegameBti_);
+    });
+    if (updates().updating()) {
+        updateBti_ = app.beginBackgroundTask([weak] {
+            if (auto self = weak.lock()) self->endTask(self->updateBti_);
+        });
+    }
+    Director::get().pause();
+    pauseApp();
+    // No save upload follows without an account or during the tutorial.
+    if (social().username().empty() || storeView().tutorialIsInTutorial()) endTask(savegameBti_);
+    if (gcViewControllerShown_) Platform::get().gameCenter().dismissSignInView();
+}
+
+void AppDelegate::pauseApp() {
+    if (isBackupResolving_ || !storeView().gameLayerGetDidFinishGameLayerLoad()) return;
+    social().setExiting(true);
+    gameData().gameStateQuickSave();
+    NotificationHandler::cancelAllNotifications();
+    if (GameSettings::sharedGameSettings().pushNotifications())
+        NotificationHandler::scheduleAllNotifications();
+    if (storeView().gameSceneIsRunning()) storeView().gameSceneUnscheduleQuickSave();
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    NotificationCenter::defaultCenter().postNotificationName("ApplicationDidEnterBackground");
+    wasAppInBackground_ = true;
+    Director::get().stopAnimation();
+    backgroundApp();
+}
+
+void AppDelegate::backgroundApp() {
+    if (isBackupResolving_ || !storeView().gameLayerGetDidFinishGameLayerLoad()) return;
+    reportResourseStats();
+    storeView().levelSetEditing(true);
+    saleEnded();
+}
+
+void AppDelegate::reportResourseStats() {
+    Dictionary stats{
+        {"level", gameData().playerLevel()},
+        {"coins", gameData().playerCoins()},
+        {"gems", gameData().playerGems()},
+        {"friends", isBackupResolving_ ? 0 : social().friendsCount()},
+        {"money", defaults().floatForKey("totalMoneySpent")},
+    };
+    commerce().quorEventsReportEventWithDictValue("PLAYER_STATS", stats);
+}
+
+void AppDelegate::applicationWillTerminate() {
+    Platform::get().facebook().close();
+    GACloseSession();
+    auto& app = Platform::get().application();
+    BackgroundTaskId task = app.beginBackgroundTask(nullptr);
+    stopApp();
+    Director::get().end();
+    endTask(task);
+}
+
+void AppDelegate::stopApp() {
+    NotificationHandler::cancelAllNotifications();
+    if (GameSettings::sharedGameSettings().pushNotifications())
+        NotificationHandler::scheduleAllNotifications();
+    if (!isBackupResolving_) social().setExiting(true);
+    if (!defaults().boolForKey("restoreDialogActive")) gameData().gameStateQuickSave();
+    gameData().gameStatePurge();
+}
+
+// --- Other call-backs ------------------------------------------------------------------
+
+void AppDelegate::applicationDidReceiveMemoryWarning() {
+    gameData().removeUnusedProfilesAndTextures();
+}
+
+void AppDelegate::applicationSignificantTimeChange() {
+    Director::get().setNextDeltaTimeZero(true);
+}
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const Data& token) {
+    // The token identifies this device to the push service: it goes to the server
+    // only, never to the log.
+    std::fprintf(stderr, "Received the remote-notification token\n");
+    if (isBackupResolving_) return;
+    social().setPushNotificationToken(hexOf(token));
+    social().sendDeviceToken();
+}
+
+void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(const std::string& error) {
+    std::fprintf(stderr, "Failed to get token, error: %s\n", error.c_str());
+}
+
+bool AppDelegate::applicationHandleOpenURL(const std::string& url) {
+    return Platform::get().facebook().handleOpenURL(url);
+}
+
+void AppDelegate::motionEnded(int subtype) {
+    if (subtype == kShakeMotion && gSaleMultiplier != kSaleMultiplier) saleStarted();
+}
+
+void AppDelegate::handleLifecycleEvent(LifecycleEvent event) {
+    if (terminated_) return;
+    switch (event) {
+        case LifecycleEvent::BecomeActive:
+            if (active_) return;
+            if (inBackground_) handleLifecycleEvent(LifecycleEvent::EnterForeground);
+            active_ = true;
+            applicationDidBecomeActive();
+            return;
+        case LifecycleEvent::ResignActive:
+            if (!active_) return;
+            active_ = false;
+            applicationWillResignActive();
+            return;
+        case LifecycleEvent::EnterBackground:
+            if (inBackground_) return;
+            handleLifecycleEvent(LifecycleEvent::ResignActive);
+            inBackground_ = true;
+            applicationDidEnterBackground();
+            return;
+        case LifecycleEvent::EnterForeground:
+            if (!inBackground_) return;
+            inBackground_ = false;
+            applicationWillEnterForeground();
+            return;
+        case LifecycleEvent::Terminate:
+            handleLifecycleEvent(LifecycleEvent::ResignActive);
+            terminated_ = true;
+            applicationWillTerminate();
+            return;
+        case LifecycleEvent::MemoryWarning:
+            applicationDidReceiveMemoryWarning();
+            return;
+        case LifecycleEvent::SignificantTimeChange:
+            applicationSignificantTimeChange();
+            return;
+        case LifecycleEvent::Shake:
+            motionEnded(kShakeMotion);
+            return;
+    }
+}
+
+// --- The shake sale ----------------------------------------------------------------------
+
+float AppDelegate::getSaleMultiplier() {
+    return gSaleMultiplier;
+}
+
+void AppDelegate::saleStarted() {
+    if (storeView().tutorialIsInTutorial()) return;
+    gSaleMultiplier = kSaleMultiplier;
+    if (!isBackupResolving_) storeView().gameLayerSaleStarted();
+    storeView().achievmentsUpdateAchievement(1);
+}
+
+void AppDelegate::saleEnded() {
+    gSaleMultiplier = 1.0f;
+    if (!isBackupResolving_) storeView().gameLayerStopSaleAction();
+}
+
+// --- Version bookkeeping and backup resolving ----------------------------------------
+
+void AppDelegate::resolveUpdateConflicts() {
+    auto& d = defaults();
+    double current = VersionText::number(Platform::get().application().bundleVersion());
+    double stored = d.doubleForKey("appVersion");
+    if (current <= stored) return;
+    d.setDoubleForKey(current, "appVersion");
+
+    char key[64];
+    std::snprintf(key, sizeof key, "isMdrDeleted%f", stored);
+    if (d.boolForKey(key)) return;
+
+    // The downloaded content belonged to the old version: drop it once.
+    fs::path folder = Paths::documentPath("mdrData");
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (it->path().filename() == kMacosxFolder) continue;
+        std::error_code ignored;
+        fs::remove_all(it->path(), ignored);
+    }
+    d.setBoolForKey(true, key);
+
+    if (static_cast<float>(updates().updateVersion()) > kBaseUpdateVersion) {
+        d.setBoolForKey(true, kIsResolvingKey);
+    } else {
+        updates().setUpdateVersion(kBaseUpdateVersion);
+    }
+}
+
+void AppDelegate::calculateBackupResolving() {
+    auto& d = defaults();
+    float version = static_cast<float>(updates().updateVersion());
+    if (version > kBaseUpdateVersion && !folderHasEntries(Paths::documentPath("mdrData"))) {
+        // The content the update version promises is gone (a restored backup, or the
+        // clean-up after an application update): fetch every package again.
+        setIsBackupResolving(true);
+        updates().setUpdateVersion(kBaseUpdateVersion);
+        updates().requestUpdate();
+        d.setIntegerForKey(1, kCurrentUpdateKey);
+        d.setBoolForKey(true, kIsResolvingKey);
+    } else if (d.boolForKey(kIsResolvingKey)) {
+        setIsBackupResolving(true);
+        updates().requestUpdate();
+    }
+}
+
+// --- Outside services ---------------------------------------------------------------------
+
+void AppDelegate::postGameCenterLogin(bool usable) {
+    std::shared_ptr<void> object =
+        usable ? std::shared_ptr<void>(shared_from_this()) : std::make_shared<Value>(false);
+    NotificationCenter::defaultCenter().postNotificationName(kGamecenterLogin, object);
+}
+
+void AppDelegate::recordLocalPlayer() {
+    auto& gameCenter = Platform::get().gameCenter();
+    if (!isBackupResolving_) {
+        auto& s = social();
+        if (s.gamecenterId().empty()) s.setShouldReloadAllFriends(true);
+        s.setGamecenterId(gameCenter.localPlayerId());
+        s.setGamecenterName(gameCenter.localPlayerAlias());
+    }
+    storeView().achievmentsReceiveDescriptions();
+}
+
+void AppDelegate::authenticateLocalPlayer() {
+    if (!gameData().gameStateIsGameCenterAPIAvailable()) {
+        postGameCenterLogin(false);
+        return;
+    }
+    auto& gameCenter = Platform::get().gameCenter();
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    if (VersionText::compare(Platform::get().application().systemVersion(), "6.0") < 0) {
+        gameCenter.authenticateWithCompletion([weak](bool authenticated) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (authenticated) self->recordLocalPlayer();
+            self->postGameCenterLogin(true);
+        });
+    } else if (gameCenter.localPlayerIsAuthenticated()) {
+        recordLocalPlayer();
+        postGameCenterLogin(true);
+    } else {
+        gameCenter.setAuthenticateHandler([weak](bool signInViewOffered, bool) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (signInViewOffered) {
+                self->gcViewControllerShown_ = true;
+                Platform::get().gameCenter().presentSignInView();
+            }
+            self->postGameCenterLogin(true);
+        });
+    }
+}
+
+void AppDelegate::openSessionAllowLoginUI(bool allowLoginUI) {
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    Platform::get().facebook().openActiveSession(
+        {"email", "user_location"}, allowLoginUI,
+        [weak](FacebookSessionState state, const std::string& error) {
+            if (auto self = weak.lock()) self->sessionStateChanged(state, error);
+        });
+}
+
+void AppDelegate::sessionStateChanged(FacebookSessionState state, const std::string& error) {
+    auto& center = NotificationCenter::defaultCenter();
+    auto& facebook = Platform::get().facebook();
+    if (state == FacebookSessionState::ClosedLoginFailed || state == FacebookSessionState::Closed) {
+        center.postNotificationName("fbSessionStateClosed");
+        facebook.closeAndClearTokenInformation();
+    } else if (state == FacebookSessionState::Open ||
+               state == FacebookSessionState::OpenTokenExtended) {
+        center.postNotificationName("fbSessionStateOpen");
+        if (!isBackupResolving_ && social().facebookId().empty()) {
+            std::weak_ptr<AppDelegate> weak = weak_from_this();
+            facebook.requestMe([weak](const std::optional<Dictionary>& record, const std::string&) {
+                auto self = weak.lock();
+                if (!self || !record || self->isBackupResolving_) return;
+                Value me(*record);
+                if (!me["id"].isString() || me.getString("id").empty()) {
+                    std::fprintf(stderr, "Facebook sent a player record without an id, ignored\n");
+                    return;
+                }
+                social().setFacebookId(me.getString("id"));
+                social().setEmail(me["email"].isString() ? me.getString("email") : "");
+                social().setShouldReloadAllFriends(true);
+            });
+        }
+    }
+    if (!error.empty()) center.postNotificationName("fbError");
+}
+
+void AppDelegate::loadChartBoost() {
+    auto& chartboost = Platform::get().chartboost();
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    chartboost.startWithAppId(BundleInfo::string(BundleInfo::kChartboostAppId),
+                              BundleInfo::string(BundleInfo::kChartboostAppSignature),
+                              [weak](const std::string& location) {
+                                  auto self = weak.lock();
+                                  return self && self->shouldDisplayInterstitial(location);
+                              });
+    chartboost.cacheMoreApps("Default");
+}
+
+bool AppDelegate::shouldDisplayInterstitial(const std::string& location) {
+    (void)location;
+    if (Platform::get().application().gameWindowIsKey()) return true;
+    auto& chartboost = Platform::get().chartboost();
+    chartboost.cacheInterstitial("Default");
+    chartboost.cacheMoreApps("Default");
+    return false;
+}
+
+void AppDelegate::showInterstitalIfNeeded() {
+    int level = gameData().playerLevel();
+    if (gameData().gameStateIsUserSpending() || level < 4) return;
+    Platform::get().chartboost().showInterstitial("Game Screen");
+    auto& d = defaults();
+    if (isBackupResolving_ || !d.objectForKey("lastPurchaseTime").isNull() ||
+        d.boolForKey("removeAdsMessageShown") || level <= 5)
+        return;
+    storeView().hudDisplayNotification(
+        "Disable advertisments",
+        "Did you know that you can disable ads by buying even the smallest package of gems?",
+        [] { ShellServices::get().storeView().hudAddLuckyCharmsMenu(); }, 2);
+    d.setBoolForKey(true, "removeAdsMessageShown");
+}
+
+void AppDelegate::GAinit() {
+    auto& analytics = Platform::get().googleAnalytics();
+    analytics.configure(true, 4, 20);
+    analytics.createTracker(BundleInfo::string(BundleInfo::kGoogleAnalyticsTrackingId));
+    analytics.set("&av", Platform::get().application().bundleVersion());
+    GAStartSession();
+}
+
+void AppDelegate::GAStartSession() {
+    auto& analytics = Platform::get().googleAnalytics();
+    analytics.set("&cd", "Application_Started_Screen");
+    analytics.sendScreenView(Dictionary{{"&sc", "start"}});
+}
+
+void AppDelegate::GACloseSession() {
+    Platform::get().googleAnalytics().sendScreenView(Dictionary{{"&sc", "end"}});
+}
+
+void AppDelegate::initAdjust() {
+    Platform::get().adjust().start(BundleInfo::string(BundleInfo::kAdjustAppToken), "production");
+}
+
+void AppDelegate::initHockeyApp() {
+    auto& hockey = Platform::get().hockeyApp();
+    hockey.configure(BundleInfo::string(BundleInfo::kHockeyAppIdentifier));
+    hockey.setCrashManagerStatus(HockeyApp::kCrashManagerStatusAutoSend);
+    hockey.start();
+    hockey.authenticateInstallation();
+}
+
+ItemInfo AppDelegate::infoForItem(int itemId) {
+    ItemInfo info;
+    if (itemId >= 210000 && itemId < 211000) {
+        int gems = itemId - 210000;
+        info.itemId = itemId;
+        info.name = "Instant sew for " + std::to_string(gems) + " gems";
+        info.desc = "This is instant sew of clothing.";
+        info.category = "Instant Sew";
+        info.priceGems = gems;
+        int picture = 8 - std::min((gems + 3) / 3, 7);
+        if (auto file = Paths::findResource("diamond" + std::to_string(picture) + ".png"))
+            info.thumbPicture = readFile(*file);
+        return info;
+    }
+    auto object = gameData().catalogueObjectForId(itemId);
+    if (!object) return info;
+    using Kind = GameDataServices::CatalogueObject::Kind;
+    info.itemId = itemId;
+    info.name = object->objectName;
+    info.desc = object->objectDescription;
+    info.priceCoins = object->priceCoinsFromPlist;
+    info.priceGems = object->priceGemsFromPlist;
+    info.extra = Dictionary{{"unlockLevel", object->unlockLevel}};
+    if (object->kind == Kind::Merchandise) {
+        static const char* const kClassNames[] = {"Top", "Bottom", "Shoe", "Accessories",
+                                                  "Perfume"};
+        int c = object->merchClass;
+        info.category = c >= 0 && c < 5 ? kClassNames[c] : "";
+    } else if (object->kind == Kind::Item) {
+        info.category = object->category;
+    }
+    info.thumbPicture = resourceBytes("thumb" + std::to_string(itemId) + ".png");
+    return info;
+}
+
+}  // namespace boutique

@@ -1,0 +1,123 @@
+#pragma once
+// The application's delegate: the start-up order, every change of the
+// application's state, the shake that starts a store sale, the start-up repair of
+// downloaded content and the game's contact with the outside services.
+//
+// Everything here runs on the main thread.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "foundation/Value.h"
+#include "game/shell/ItemInfo.h"
+#include "platform/Application.h"
+#include "platform/Facebook.h"
+
+namespace boutique {
+
+class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
+public:
+    static constexpr float kSaleMultiplier = 2.0f;
+    static constexpr double kFirstQuickSaveDelay = 5.0;
+    static constexpr double kQuickSaveInterval = 45.0;
+    static constexpr int kShakeMotion = 1;
+
+    static std::shared_ptr<AppDelegate> sharedAppDelegate();
+    // Drops the delegate and the class's static state (between tests).
+    static void purge();
+
+    // --- Platform call-backs ------------------------------------------------------------
+    bool applicationDidFinishLaunching();
+    void applicationDidBecomeActive();
+    void applicationWillResignActive();
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+    void applicationWillTerminate();
+    void applicationDidReceiveMemoryWarning();
+    void applicationSignificantTimeChange();
+    void didRegisterForRemoteNotificationsWithDeviceToken(const Data& token);
+    void didFailToRegisterForRemoteNotificationsWithError(const std::string& error);
+    bool applicationHandleOpenURL(const std::string& url);
+    // The window's motion call-back; subtype 1 is a shake.
+    void motionEnded(int subtype);
+
+    // The runners' one entry for the desktop's life-cycle events. It keeps the device's
+    // order of states: leaving for the background while active resigns first, coming
+    // back becomes active through the foreground, and a repeated event is ignored.
+    void handleLifecycleEvent(LifecycleEvent event);
+
+    // Set by the window runner before launch: makes the window and the drawing view.
+    void setGraphicsSetup(std::function<void()> setup) { graphicsSetup_ = std::move(setup); }
+
+    // --- Start-up and life cycle --------------------------------------------------------
+    void startApp();
+    void initLaunchDateIfNeeded();
+    void resumeApp();
+    void continueResumeAppWithSaveGameRestore();
+    void continueResumeApp();
+    void continueResume();
+    void foregroundApp();
+    void continueForeground();
+    void pauseApp();
+    void backgroundApp();
+    void stopApp();
+    void reportResourseStats();
+
+    // --- The shake sale ---------------------------------------------------------------
+    static float getSaleMultiplier();
+    void saleStarted();
+    void saleEnded();
+
+    // --- Version bookkeeping and backup resolving --------------------------------------
+    void resolveUpdateConflicts();
+    void calculateBackupResolving();
+    bool isBackupResolving() const { return isBackupResolving_; }
+    void setIsBackupResolving(bool resolving) { isBackupResolving_ = resolving; }
+
+    // --- Outside services -------------------------------------------------------------
+    void authenticateLocalPlayer();
+    void openSessionAllowLoginUI(bool allowLoginUI);
+    void sessionStateChanged(FacebookSessionState state, const std::string& error);
+    void loadChartBoost();
+    bool shouldDisplayInterstitial(const std::string& location);
+    void showInterstitalIfNeeded();
+    void GAinit();
+    void GAStartSession();
+    void GACloseSession();
+    void initAdjust();
+    void initHockeyApp();
+    ItemInfo infoForItem(int itemId);
+
+    // --- State read by the other subsystems -------------------------------------------
+    bool didStart() const { return didStart_; }
+    bool wasAppInBackground() const { return wasAppInBackground_; }
+    BackgroundTaskId savegameBti() const { return savegameBti_; }
+    void setSavegameBti(BackgroundTaskId id) { savegameBti_ = id; }
+    BackgroundTaskId updateBti() const { return updateBti_; }
+    void setUpdateBti(BackgroundTaskId id) { updateBti_ = id; }
+    bool gcViewControllerShown() const { return gcViewControllerShown_; }
+
+    // Only sharedAppDelegate makes one; public for make_shared.
+    AppDelegate() = default;
+
+private:
+    void initScene();
+    void recordLocalPlayer();
+    void postGameCenterLogin(bool usable);
+    void endTask(BackgroundTaskId& task);
+
+    std::function<void()> graphicsSetup_;
+    bool didStart_ = false;
+    bool wasAppInBackground_ = false;
+    BackgroundTaskId savegameBti_ = kInvalidBackgroundTask;
+    BackgroundTaskId updateBti_ = kInvalidBackgroundTask;
+    bool isBackupResolving_ = false;
+    bool gcViewControllerShown_ = false;
+    // Where the application stands, for handleLifecycleEvent.
+    bool active_ = false;
+    bool inBackground_ = false;
+    bool terminated_ = false;
+};
+
+}  // namespace boutique

@@ -1,0 +1,63 @@
+#include "game/shell/LoadingScene.h"
+
+#include "engine/Director.h"
+#include "engine/Sprite.h"
+#include "game/shell/AppDelegate.h"
+
+namespace boutique {
+
+namespace {
+LoadingScene::StartMenuFactory gStartMenuFactory;
+}
+
+void LoadingScene::setStartMenuFactory(StartMenuFactory factory) {
+    gStartMenuFactory = std::move(factory);
+}
+
+std::shared_ptr<LoadingScene> LoadingScene::create() {
+    auto scene = std::make_shared<LoadingScene>();
+    scene->init();
+    return scene;
+}
+
+void LoadingScene::init() {
+    setAnchorPoint(Point(0, 0));
+    Size window = Director::get().getWinSize();
+    // The launch picture is stored upright, as the device shows it before the game.
+    if (auto splash = Sprite::createWithFile(kSplashPicture)) {
+        splash->setRotation(270);
+        splash->setPosition(window.width / 2, window.height / 2);
+        addChild(splash);
+        splash_ = splash;
+    }
+
+    hudLabel_ = "Please Wait";
+    hudDetails_ = "starting game ...";
+    hudVisible_ = true;
+
+    schedule("loadingStep0", [this](float dt) { loadingStep0(dt); });
+}
+
+void LoadingScene::loadingStep0(float) {
+    unschedule("loadingStep0");
+    schedule(
+        "loadingStep1", [this](float dt) { loadingStep1(dt); }, kStepInterval);
+}
+
+void LoadingScene::loadingStep1(float) {
+    unschedule("loadingStep1");
+    AppDelegate::sharedAppDelegate()->startApp();
+    hudVisible_ = false;
+    schedule(
+        "loadingDone", [this](float dt) { loadingDone(dt); }, kStepInterval);
+}
+
+void LoadingScene::loadingDone(float) {
+    unschedule("loadingDone");
+    startMenu_ = gStartMenuFactory ? gStartMenuFactory() : Node::create();
+    startMenu_->setAnchorPoint(Point(0, 0));
+    startMenu_->setPosition(0, 0);
+    addChild(startMenu_);
+}
+
+}  // namespace boutique
