@@ -25,6 +25,23 @@ enum class LifecycleEvent {
     Shake,
 };
 
+// Posted on the default notification centre after the delegate has heard of the
+// change, for the parts of the game that follow the application's state themselves.
+inline constexpr const char* kApplicationDidBecomeActiveNotification =
+    "UIApplicationDidBecomeActiveNotification";
+inline constexpr const char* kApplicationWillResignActiveNotification =
+    "UIApplicationWillResignActiveNotification";
+inline constexpr const char* kApplicationDidEnterBackgroundNotification =
+    "UIApplicationDidEnterBackgroundNotification";
+inline constexpr const char* kApplicationWillEnterForegroundNotification =
+    "UIApplicationWillEnterForegroundNotification";
+inline constexpr const char* kApplicationWillTerminateNotification =
+    "UIApplicationWillTerminateNotification";
+inline constexpr const char* kApplicationDidReceiveMemoryWarningNotification =
+    "UIApplicationDidReceiveMemoryWarningNotification";
+inline constexpr const char* kApplicationSignificantTimeChangeNotification =
+    "UIApplicationSignificantTimeChangeNotification";
+
 using BackgroundTaskId = std::uint64_t;
 inline constexpr BackgroundTaskId kInvalidBackgroundTask = 0;
 

@@ -412,6 +412,15 @@ TEST_F(AppDelegateLifecycleTest, DesktopEventsKeepTheDeviceOrder) {
         return out;
     };
     using E = LifecycleEvent;
+    Calls posted;
+    auto owner = std::make_shared<int>();
+    for (const char* name :
+         {kApplicationDidBecomeActiveNotification, kApplicationWillResignActiveNotification,
+          kApplicationDidEnterBackgroundNotification, kApplicationWillEnterForegroundNotification,
+          kApplicationWillTerminateNotification}) {
+        NotificationCenter::defaultCenter().addObserver(
+            owner, name, [&](const Notification& n) { posted.push_back(n.name); });
+    }
     app->handleLifecycleEvent(E::BecomeActive);
     app->handleLifecycleEvent(E::BecomeActive);     // focus twice: once
     app->handleLifecycleEvent(E::EnterBackground);  // minimised while focused
@@ -421,6 +430,12 @@ TEST_F(AppDelegateLifecycleTest, DesktopEventsKeepTheDeviceOrder) {
     app->handleLifecycleEvent(E::Terminate);     // closed while focused
     app->handleLifecycleEvent(E::BecomeActive);  // nothing after the end
     EXPECT_EQ(marks(), (Calls{"active", "resign", "foreground", "active", "resign", "terminate"}));
+    EXPECT_EQ(
+        posted,
+        (Calls{kApplicationDidBecomeActiveNotification, kApplicationWillResignActiveNotification,
+               kApplicationDidEnterBackgroundNotification,
+               kApplicationWillEnterForegroundNotification, kApplicationDidBecomeActiveNotification,
+               kApplicationWillResignActiveNotification, kApplicationWillTerminateNotification}));
 
     log->clear();
     app->handleLifecycleEvent(E::Shake);

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "foundation/Paths.h"
+#include "game/data/GameProfile.h"
 #include "platform/BundleInfo.h"
 #include "shell/AppDelegateFixture.h"
 
@@ -247,4 +248,22 @@ TEST_F(OutsideServicesTest, AnalyticsDelegateAnswersThroughTheApplication) {
     app->startApp();
     ASSERT_TRUE(commerce->delegate);
     EXPECT_EQ(commerce->delegate(210005).priceGems, 5);
+}
+
+TEST_F(OutsideServicesTest, InfoFromTheRealCatalogue) {
+    ShellServices::get().setGameData(nullptr);  // the catalogue answers for itself
+    auto& catalogue = GameProfile::get();
+    ASSERT_FALSE(catalogue.merchandise().empty());
+    ASSERT_FALSE(catalogue.items().empty());
+    const auto& piece = *catalogue.merchandise().front();
+    ItemInfo info = app->infoForItem(piece.objectId());
+    EXPECT_EQ(info.itemId, piece.objectId());
+    EXPECT_EQ(info.name, piece.objectName());
+    const char* classes[] = {"Top", "Bottom", "Shoe", "Accessories", "Perfume"};
+    EXPECT_EQ(info.category, classes[piece.merchClass()]);
+    EXPECT_EQ(info.extra, (Dictionary{{"unlockLevel", piece.unlockLevel()}}));
+    const auto& item = *catalogue.items().front();
+    EXPECT_EQ(app->infoForItem(item.objectId()).category, item.category());
+    EXPECT_EQ(app->infoForItem(2999).itemId, 0);
+    GameProfile::purge();
 }

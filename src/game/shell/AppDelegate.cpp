@@ -396,39 +396,49 @@ void AppDelegate::motionEnded(int subtype) {
 
 void AppDelegate::handleLifecycleEvent(LifecycleEvent event) {
     if (terminated_) return;
+    auto post = [](const char* name) {
+        NotificationCenter::defaultCenter().postNotificationName(name);
+    };
     switch (event) {
         case LifecycleEvent::BecomeActive:
             if (active_) return;
             if (inBackground_) handleLifecycleEvent(LifecycleEvent::EnterForeground);
             active_ = true;
             applicationDidBecomeActive();
+            post(kApplicationDidBecomeActiveNotification);
             return;
         case LifecycleEvent::ResignActive:
             if (!active_) return;
             active_ = false;
             applicationWillResignActive();
+            post(kApplicationWillResignActiveNotification);
             return;
         case LifecycleEvent::EnterBackground:
             if (inBackground_) return;
             handleLifecycleEvent(LifecycleEvent::ResignActive);
             inBackground_ = true;
             applicationDidEnterBackground();
+            post(kApplicationDidEnterBackgroundNotification);
             return;
         case LifecycleEvent::EnterForeground:
             if (!inBackground_) return;
             inBackground_ = false;
             applicationWillEnterForeground();
+            post(kApplicationWillEnterForegroundNotification);
             return;
         case LifecycleEvent::Terminate:
             handleLifecycleEvent(LifecycleEvent::ResignActive);
             terminated_ = true;
             applicationWillTerminate();
+            post(kApplicationWillTerminateNotification);
             return;
         case LifecycleEvent::MemoryWarning:
             applicationDidReceiveMemoryWarning();
+            post(kApplicationDidReceiveMemoryWarningNotification);
             return;
         case LifecycleEvent::SignificantTimeChange:
             applicationSignificantTimeChange();
+            post(kApplicationSignificantTimeChangeNotification);
             return;
         case LifecycleEvent::Shake:
             motionEnded(kShakeMotion);

@@ -1,7 +1,9 @@
 #pragma once
 // What the application shell asks of the catalogue, the player state, the
-// remote settings and the floors. Until those exist every operation is empty and
-// answers zero values; they install their own implementation in ShellServices.
+// remote settings and the floors. The catalogue and the remote settings answer
+// for themselves; until the player state and the floors exist their operations
+// are empty and answer zero values, and they install their own implementation in
+// ShellServices.
 
 #include <optional>
 #include <string>
@@ -40,12 +42,9 @@ public:
     virtual ~GameDataServices() = default;
 
     // GameProfile::get: loads the catalogue.
-    virtual void gameProfileGet() {}
+    virtual void gameProfileGet();
     // The catalogue lookups in the order merchandise, item, tile, wall.
-    virtual std::optional<CatalogueObject> catalogueObjectForId(int id) {
-        (void)id;
-        return std::nullopt;
-    }
+    virtual std::optional<CatalogueObject> catalogueObjectForId(int id);
     virtual void removeUnusedProfilesAndTextures() {}
 
     // GameState
@@ -65,11 +64,8 @@ public:
     virtual std::vector<FloorFigures> playerFloors() { return {}; }
 
     // QuorSettings
-    virtual void quorSettingsStartSettings() {}
-    virtual long long settingIntegerForKey(const std::string& key) {
-        (void)key;
-        return 0;
-    }
+    virtual void quorSettingsStartSettings();
+    virtual long long settingIntegerForKey(const std::string& key);
 };
 
 }  // namespace boutique

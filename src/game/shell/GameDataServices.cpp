@@ -1,0 +1,54 @@
+#include "game/shell/GameDataServices.h"
+
+#include "game/data/GameProfile.h"
+#include "game/data/QuorSettings.h"
+
+namespace boutique {
+
+namespace {
+
+using Kind = GameDataServices::CatalogueObject::Kind;
+
+GameDataServices::CatalogueObject describe(const ProfileObject& object, Kind kind) {
+    GameDataServices::CatalogueObject out;
+    out.kind = kind;
+    out.objectName = object.objectName();
+    out.objectDescription = object.objectDescription();
+    out.priceCoinsFromPlist = object.priceCoinsFromPlist();
+    out.priceGemsFromPlist = object.priceGemsFromPlist();
+    out.unlockLevel = object.unlockLevel();
+    return out;
+}
+
+}  // namespace
+
+void GameDataServices::gameProfileGet() {
+    GameProfile::get();
+}
+
+std::optional<GameDataServices::CatalogueObject> GameDataServices::catalogueObjectForId(int id) {
+    auto& catalogue = GameProfile::get();
+    if (auto piece = catalogue.getMerchandiseWithId(id)) {
+        auto out = describe(*piece, Kind::Merchandise);
+        out.merchClass = piece->merchClass();
+        return out;
+    }
+    if (auto item = catalogue.getItemWithId(id)) {
+        auto out = describe(*item, Kind::Item);
+        out.category = item->category();
+        return out;
+    }
+    if (auto tile = catalogue.getTileWithId(id)) return describe(*tile, Kind::Tile);
+    if (auto wall = catalogue.getWallWithId(id)) return describe(*wall, Kind::Wall);
+    return std::nullopt;
+}
+
+void GameDataServices::quorSettingsStartSettings() {
+    QuorSettings::startSettings();
+}
+
+long long GameDataServices::settingIntegerForKey(const std::string& key) {
+    return QuorSettings::settingForValue(key).asInt();
+}
+
+}  // namespace boutique
