@@ -17,6 +17,7 @@
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
 #include "foundation/Random.h"
+#include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/CatalogueEnvironment.h"
 #include "game/data/GameProfile.h"
@@ -137,6 +138,7 @@ protected:
         CatalogueEnvironment::install(nullptr);
         UserDefaults::resetStandard();
         NotificationCenter::defaultCenter().reset();
+        RunLoop::main().reset();
         Clock::useRealTime();
     }
 

@@ -3,6 +3,9 @@
 #include <fstream>
 
 #include "data_catalogue/CatalogueFixture.h"
+#include "foundation/FakeTransport.h"
+#include "foundation/RunLoop.h"
+#include "foundation/XmlRpcCodec.h"
 
 namespace boutique::test {
 namespace {
@@ -72,13 +75,56 @@ TEST_F(QuorSettingsTest, EntriesThatAreNoJsonObjectAreRefused) {
 }
 
 TEST_F(QuorSettingsTest, AskedAtMostOnceAnHourAfterAnAcceptedReply) {
-    EXPECT_TRUE(settings().isRequestDue());
-    settings().handleReply(reply({}));
-    EXPECT_FALSE(settings().isRequestDue());
+    auto fake = std::make_shared<FakeTransport>();
+    Transport::setShared(fake);
+    QuorSettings::startSettings();
+    ASSERT_EQ(fake->sent().size(), 1u);
+    auto call = XmlRpcCodec::decodeCall(fake->lastRequest().body);
+    ASSERT_TRUE(call);
+    EXPECT_EQ(call->method, "settings");
+    EXPECT_EQ(call->params.size(), 3u);
+    EXPECT_NE(fake->lastRequest().url.find(":6923"), std::string::npos);
+
+    // A second activation while the call is out sends nothing more.
+    NotificationCenter::defaultCenter().postNotificationName(
+        QuorSettings::kDidBecomeActiveNotification);
+    EXPECT_EQ(fake->sent().size(), 1u);
+
+    testing::internal::CaptureStderr();
+    fake->answerOldest(FakeTransport::ok(
+        *XmlRpcCodec::encodeResponse(reply({{"mysteryStartLevel", R"({"value": 12})"}}))));
+    RunLoop::main().poll();
+    EXPECT_EQ(QuorSettings::settingForValue("mysteryStartLevel").asInt(), 12);
+
     Clock::advance(59 * 60);
-    EXPECT_FALSE(settings().isRequestDue());
+    NotificationCenter::defaultCenter().postNotificationName(
+        QuorSettings::kDidBecomeActiveNotification);
+    EXPECT_EQ(fake->sent().size(), 1u);
     Clock::advance(2 * 60);
-    EXPECT_TRUE(settings().isRequestDue());
+    NotificationCenter::defaultCenter().postNotificationName(
+        QuorSettings::kDidBecomeActiveNotification);
+    EXPECT_EQ(fake->sent().size(), 2u);
+
+    // A failed call changes nothing; the next activation asks again.
+    fake->fail(fake->pending().front(), "refused");
+    RunLoop::main().poll();
+    NotificationCenter::defaultCenter().postNotificationName(
+        QuorSettings::kDidBecomeActiveNotification);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fake->sent().size(), 3u);
+    EXPECT_EQ(QuorSettings::settingForValue("mysteryStartLevel").asInt(), 12);
+    Transport::setShared(nullptr);
+}
+
+TEST_F(QuorSettingsTest, PausingSavesTheCache) {
+    settings().handleReply(reply({{"offers", R"({"value": 4})"}}));
+    std::filesystem::path cache = Paths::documentsDirectory() / "quorsettings" / "settings.qa";
+    std::filesystem::remove(cache);
+    testing::internal::CaptureStderr();
+    NotificationCenter::defaultCenter().postNotificationName(
+        QuorSettings::kWillResignActiveNotification);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Session paused"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(cache));
 }
 
 TEST_F(QuorSettingsTest, RefusedReplyChangesNothing) {

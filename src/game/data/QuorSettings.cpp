@@ -6,8 +6,10 @@
 
 #include "foundation/Clock.h"
 #include "foundation/Json.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
+#include "foundation/ServerEndpoints.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/CatalogueResources.h"
 #include "platform/Platform.h"
@@ -86,6 +88,12 @@ void QuorSettings::startSettings() {
 QuorSettings::QuorSettings() {
     loadLocalSettings();
     loadCache();
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    std::weak_ptr<const void> owner(lifetime_);
+    center.addObserver(owner, kWillResignActiveNotification,
+                       [this](const Notification&) { pauseSession(); });
+    center.addObserver(owner, kDidBecomeActiveNotification,
+                       [this](const Notification&) { resumeSession(); });
 }
 
 QuorSettings::~QuorSettings() = default;
@@ -188,7 +196,20 @@ void QuorSettings::checkForUpdate() {
 }
 
 void QuorSettings::sendRequest() {
-    // The XML-RPC client joins here; until then the cached and bundled values serve.
+    if (!client_) {
+        client_ = std::make_unique<XmlRpcClient>(
+            ServerEndpoints::get().url(ServerEndpoints::Server::Settings));
+    }
+    requestInFlight_ = true;
+    // The client cancels its calls when it goes, so the handler never outlives this object.
+    client_->call("settings", requestParameters().asArray(), [this](const XmlRpcReply& reply) {
+        requestInFlight_ = false;
+        if (!reply.succeeded()) {
+            std::fprintf(stderr, "Remote settings: request failed: %s\n", reply.message.c_str());
+            return;
+        }
+        handleReply(reply.result);
+    });
 }
 
 }  // namespace boutique

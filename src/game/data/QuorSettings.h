@@ -13,13 +13,18 @@
 #include <string_view>
 
 #include "foundation/Value.h"
+#include "foundation/XmlRpcClient.h"
 
 namespace boutique {
 
 class QuorSettings {
 public:
-    static constexpr int kServerPort = 6923;
     static constexpr double kRequestInterval = 3600;  // seconds of game time
+    // The application's life-cycle notifications this object follows.
+    static constexpr const char* kWillResignActiveNotification =
+        "UIApplicationWillResignActiveNotification";
+    static constexpr const char* kDidBecomeActiveNotification =
+        "UIApplicationDidBecomeActiveNotification";
 
     // Created on first use; lives as long as the process (purge is for tests).
     static QuorSettings& sharedQuorSettings();
@@ -59,10 +64,12 @@ private:
     void checkForUpdate();
     void sendRequest();
 
+    std::unique_ptr<XmlRpcClient> client_;
     Dictionary localSettings_;
     Dictionary serverSettings_;
     Dictionary serverABtests_;
     bool requestInFlight_ = false;
+    // Owns the life-cycle observers: they end with this object.
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };
 
