@@ -430,3 +430,21 @@ TEST_F(GameProfileTest, ItemsPerShopPage) {
 
 }  // namespace
 }  // namespace boutique::test
+
+namespace boutique::test {
+namespace {
+
+TEST_F(GameProfileTest, DownloadedListsTakeThePlaceOfTheBundledOnes) {
+    std::filesystem::path downloaded = Paths::documentsDirectory() / "mdrData";
+    std::filesystem::create_directories(downloaded);
+    ASSERT_TRUE(PropertyList::writeFile(
+        downloaded / "list-of-items.plist",
+        dict({{"items", array({item(20009, 1)})}, {"tiles", array({tile(40009, 1)})}})));
+    GameProfile& profile = load();
+    EXPECT_EQ(ids(profile.items()), std::vector<int>{20009});
+    EXPECT_EQ(ids(profile.tiles()), std::vector<int>{40009});
+    EXPECT_EQ(profile.merchandise().size(), 4u);  // the bundled merchandise list
+}
+
+}  // namespace
+}  // namespace boutique::test

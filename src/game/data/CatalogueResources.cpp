@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/FileUtils.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
 
@@ -11,10 +12,12 @@ namespace boutique {
 
 std::optional<std::filesystem::path> CatalogueResources::fullPath(std::string_view name) {
     if (!Paths::isSafeRelativePath(name)) return std::nullopt;
-    std::filesystem::path downloaded = Paths::documentPath("mdrData") / std::string(name);
+    std::filesystem::path found = FileUtils::fullPathFromRelativePath(name);
     std::error_code ignored;
-    if (std::filesystem::is_regular_file(downloaded, ignored)) return downloaded;
-    return Paths::findResource(name);
+    if (!found.is_absolute() || !std::filesystem::is_regular_file(found, ignored)) {
+        return std::nullopt;
+    }
+    return found;
 }
 
 std::optional<Value> CatalogueResources::readDictionary(std::string_view name) {

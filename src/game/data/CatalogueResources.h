@@ -1,6 +1,7 @@
 #pragma once
-// Finds the catalogue's files: the merged copy a content update left in
-// Documents/mdrData first, then the one among the bundled resources.
+// Finds the catalogue's files through the engine's resource lookup: the merged copy a
+// content update left in Documents/mdrData first, then the one among the bundled
+// resources.
 
 #include <filesystem>
 #include <optional>
