@@ -1,0 +1,206 @@
+#include "game/store/AStar.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+namespace boutique {
+
+// Tile -> record lookup for one search: open addressing over the exact bits of the two
+// coordinates (equal floats are equal tiles, as the list scan compared them), cleared in
+// O(1) between searches by a generation stamp.
+class AStar::TileIndex {
+public:
+    void clear() {
+        if (++generation_ == 0) {
+            std::fill(slots_.begin(), slots_.end(), Slot{});
+            generation_ = 1;
+        }
+        used_ = 0;
+    }
+
+    // The record at the tile, or -1.
+    int find(Point tile) const {
+        if (slots_.empty()) return -1;
+        std::uint64_t key = keyOf(tile);
+        for (std::size_t i = hashOf(key) & mask_;; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (s.generation != generation_) return -1;
+            if (s.key == key) return s.record;
+        }
+    }
+
+    void insert(Point tile, int record) {
+        if ((used_ + 1) * 2 > slots_.size()) grow();
+        place(keyOf(tile), record);
+        ++used_;
+    }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0;
+        std::uint32_t generation = 0;
+        int record = -1;
+    };
+
+    static std::uint64_t keyOf(Point tile) {
+        // + 0.0f folds -0 into +0, which compare equal as floats.
+        auto x = std::bit_cast<std::uint32_t>(tile.x + 0.0f);
+        auto y = std::bit_cast<std::uint32_t>(tile.y + 0.0f);
+        return (std::uint64_t{x} << 32) | y;
+    }
+    static std::size_t hashOf(std::uint64_t key) {
+        key ^= key >> 29;
+        key *= 0xbf58476d1ce4e5b9ull;
+        key ^= key >> 32;
+        return static_cast<std::size_t>(key);
+    }
+
+    void place(std::uint64_t key, int record) {
+        std::size_t i = hashOf(key) & mask_;
+        while (slots_[i].generation == generation_) i = (i + 1) & mask_;
+        slots_[i] = Slot{key, generation_, record};
+    }
+
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        std::uint32_t oldGeneration = generation_;
+        std::size_t size = std::max<std::size_t>(1024, old.size() * 2);
+        slots_.assign(size, Slot{});
+        mask_ = size - 1;
+        generation_ = 1;
+        for (const Slot& s : old) {
+            if (s.generation == oldGeneration) place(s.key, s.record);
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    std::size_t used_ = 0;
+    std::uint32_t generation_ = 1;
+};
+
+AStar::AStar() : index_(std::make_unique<TileIndex>()) {}
+
+AStar::~AStar() = default;
+
+int AStar::calculateHTo(Point a, Point b) {
+    int dx = static_cast<int>(a.x - b.x);
+    int dy = static_cast<int>(a.y - b.y);
+    return std::abs(dx) + std::abs(dy);
+}
+
+bool AStar::isWall(Point tile) const {
+    auto grid = delegate_.lock();
+    return !grid || grid->isWall(tile);
+}
+
+void AStar::checkAndAddToOpenList(Point position, int g, int h, int parent) {
+    if (index_->find(position) >= 0) return;
+    int order = static_cast<int>(records_.size());
+    records_.push_back(Record{position, g, h, parent, false});
+    index_->insert(position, order);
+    openHeap_.push_back((static_cast<std::uint64_t>(g + h) << 32) |
+                        static_cast<std::uint32_t>(order));
+    std::push_heap(openHeap_.begin(), openHeap_.end(), std::greater<>());
+}
+
+AStar::Path AStar::findPathTo(Point start, Point goal) {
+    if (start == goal) return {};
+    auto grid = delegate_.lock();
+    if (!grid || grid->isWall(goal)) return {};
+
+    records_.clear();
+    closedOrder_.clear();
+    openHeap_.clear();
+    index_->clear();
+
+    checkAndAddToOpenList(start, 0, calculateHTo(start, goal), -1);
+
+    while (!openHeap_.empty()) {
+        std::pop_heap(openHeap_.begin(), openHeap_.end(), std::greater<>());
+        int current = static_cast<int>(openHeap_.back() & 0xffffffffu);
+        openHeap_.pop_back();
+
+        if (records_[current].position == goal) {
+            std::vector<std::shared_ptr<PathNode>> built(records_.size());
+            return materialise(current, built);
+        }
+        records_[current].closed = true;
+        closedOrder_.push_back(current);
+
+        const Point here = records_[current].position;
+        const int g = records_[current].g + 1;
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                if (dx == 0 && dy == 0) continue;  // the tile itself is always closed
+                if (!allowDiagonals_ && std::abs(dx) + std::abs(dy) > 1) continue;
+                Point n(here.x + static_cast<float>(dx), here.y + static_cast<float>(dy));
+                if (!grid->checkBounds(n)) continue;
+                int seen = index_->find(n);
+                if (seen >= 0 && records_[seen].closed) continue;
+                if (!(n == goal) && grid->isWall(n)) continue;
+                checkAndAddToOpenList(n, g, calculateHTo(n, goal), current);
+            }
+        }
+    }
+    return {};
+}
+
+std::shared_ptr<PathNode> AStar::nodeFor(int index,
+                                         std::vector<std::shared_ptr<PathNode>>& built) const {
+    if (index < 0) return nullptr;
+    if (built[index]) return built[index];
+    // Parents always come earlier in the order found, so walk up iteratively and link down.
+    std::vector<int> chain;
+    for (int i = index; i >= 0 && !built[i]; i = records_[i].parent) chain.push_back(i);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Record& r = records_[*it];
+        auto node = PathNode::node();
+        node->position = r.position;
+        node->g = r.g;
+        node->h = r.h;
+        node->parent = r.parent >= 0 ? built[r.parent] : nullptr;
+        built[*it] = node;
+    }
+    return built[index];
+}
+
+AStar::Path AStar::materialise(int index, std::vector<std::shared_ptr<PathNode>>& built) const {
+    Path path;
+    for (auto node = nodeFor(index, built); node; node = node->parent) path.push_back(node);
+    return path;
+}
+
+AStar::Path AStar::openList() const {
+    std::vector<std::shared_ptr<PathNode>> built(records_.size());
+    Path open;
+    for (int i = 0; i < static_cast<int>(records_.size()); ++i) {
+        if (!records_[i].closed) open.push_back(nodeFor(i, built));
+    }
+    return open;
+}
+
+AStar::Path AStar::closedList() const {
+    std::vector<std::shared_ptr<PathNode>> built(records_.size());
+    Path closed;
+    for (int i : closedOrder_) closed.push_back(nodeFor(i, built));
+    return closed;
+}
+
+std::shared_ptr<PathNode> AStar::lowestCostNodeInArray(const Path& nodes) {
+    std::shared_ptr<PathNode> best;
+    for (const auto& node : nodes) {
+        if (!best || node->f() < best->f()) best = node;
+    }
+    return best;
+}
+
+bool AStar::pointInArrayPoint(const Path& nodes, Point point) {
+    return std::any_of(nodes.begin(), nodes.end(),
+                       [&](const auto& node) { return node->position == point; });
+}
+
+}  // namespace boutique
