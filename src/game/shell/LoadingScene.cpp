@@ -3,6 +3,7 @@
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "game/shell/AppDelegate.h"
+#include "game/shell/RestoreProgress.h"
 
 namespace boutique {
 
@@ -57,6 +58,9 @@ void LoadingScene::loadingDone(float) {
     startMenu_ = gStartMenuFactory ? gStartMenuFactory() : Node::create();
     startMenu_->setAnchorPoint(Point(0, 0));
     startMenu_->setPosition(0, 0);
+    // Until the title menu has its own overlay, its slot still tells of the repair.
+    if (!gStartMenuFactory && AppDelegate::sharedAppDelegate()->isBackupResolving())
+        startMenu_->addChild(RestoreProgress::create());
     addChild(startMenu_);
 }
 
