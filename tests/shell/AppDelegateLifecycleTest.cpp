@@ -18,6 +18,9 @@ TEST_F(AppDelegateLifecycleTest, LaunchStartsTheServicesInOrderAndRunsTheLoading
                "adjust.start production", "commerce.initBrandConnect",
                "commerce.initOfferWallConnect", "commerce.addPaymentTransactionObserver"}));
     EXPECT_EQ(facebook->lastPermissions, (std::vector<std::string>{"email", "user_location"}));
+    log->clear();
+    RunLoop::main().poll();  // the window's view appears
+    EXPECT_EQ(log->calls(), (Calls{"analytics.set &cd=ModariaApp", "analytics.sendScreenView"}));
 
     Director::get().step(1.0f / 60);
     auto scene = std::dynamic_pointer_cast<LoadingScene>(Director::get().getRunningScene());

@@ -110,6 +110,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
     wasAppInBackground_ = false;
     // The window, the screen profile and the drawing view: the runner's part here.
     if (graphicsSetup_) graphicsSetup_();
+    // The window shows its view once the launch has returned to the run loop.
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    RunLoop::main().post([weak] {
+        if (auto self = weak.lock()) self->viewController_.viewDidAppear();
+    });
     resolveUpdateConflicts();
     calculateBackupResolving();
     BackupController::markFoldersForSkip();

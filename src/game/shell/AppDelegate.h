@@ -11,6 +11,7 @@
 
 #include "foundation/Value.h"
 #include "game/shell/ItemInfo.h"
+#include "game/shell/RootViewController.h"
 #include "platform/Application.h"
 #include "platform/Facebook.h"
 
@@ -97,6 +98,7 @@ public:
     BackgroundTaskId updateBti() const { return updateBti_; }
     void setUpdateBti(BackgroundTaskId id) { updateBti_ = id; }
     bool gcViewControllerShown() const { return gcViewControllerShown_; }
+    RootViewController& viewController() { return viewController_; }
 
     // Only sharedAppDelegate makes one; public for make_shared.
     AppDelegate() = default;
@@ -108,6 +110,7 @@ private:
     void endTask(BackgroundTaskId& task);
 
     std::function<void()> graphicsSetup_;
+    RootViewController viewController_;
     bool didStart_ = false;
     bool wasAppInBackground_ = false;
     BackgroundTaskId savegameBti_ = kInvalidBackgroundTask;
