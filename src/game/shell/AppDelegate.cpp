@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "foundation/Clock.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Paths.h"
@@ -74,11 +75,10 @@ Data readFile(const fs::path& path) {
 
 // A picture among the resources, the downloaded one first; empty when missing.
 Data resourceBytes(const std::string& name) {
+    fs::path found = FileUtils::fullPathFromRelativePath(name);
     std::error_code error;
-    fs::path downloaded = Paths::documentPath("mdrData/" + name);
-    if (!downloaded.empty() && fs::is_regular_file(downloaded, error)) return readFile(downloaded);
-    if (auto bundled = Paths::findResource(name)) return readFile(*bundled);
-    return {};
+    if (!found.is_absolute() || !fs::is_regular_file(found, error)) return {};
+    return readFile(found);
 }
 
 std::string hexOf(const Data& bytes) {
