@@ -186,7 +186,8 @@ void TouchDispatcher::applyPending() {
     toAdd_.clear();
     for (auto& h : pending) {
         if (dead(h)) continue;
-        insertHandler(h->targeted.expired() ? standard_ : targeted_, std::move(h));
+        auto& list = h->targeted.expired() ? standard_ : targeted_;
+        insertHandler(list, std::move(h));
     }
 }
 

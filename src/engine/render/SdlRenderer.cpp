@@ -223,10 +223,49 @@ void SdlRenderer::drawTriangles(const GpuTexture* texture, std::span<const Verte
                                               SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a},
                                               SDL_FPoint{v.u, v.v}});
     }
-    for (int index : indices) {
-        if (index < 0 || index >= count) continue;  // a bad index would read past the vertices
-        pendingIndices_.push_back(base + index);
+    std::size_t i = 0;
+    for (; i + 2 < indices.size(); i += 3) {
+        int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        // A bad index would read past the vertices: the triangle is dropped.
+        if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) continue;
+        if (splitTurnedQuads_ && i + 5 < indices.size() && indices[i + 3] == c &&
+            indices[i + 4] == b) {
+            int d = indices[i + 5];
+            if (d >= 0 && d < count &&
+                isTurnedQuad(vertices[a], vertices[b], vertices[c], vertices[d])) {
+                addQuadAsFan(base + a, base + b, base + c, base + d);
+                i += 3;
+                continue;
+            }
+        }
+        pendingIndices_.push_back(base + a);
+        pendingIndices_.push_back(base + b);
+        pendingIndices_.push_back(base + c);
     }
+}
+
+bool SdlRenderer::isTurnedQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) {
+    // Corners a, b along one edge and a, c along the other; the picture is turned when the
+    // texture's u runs along the upright edge.
+    bool upright = a.x == c.x && b.x == d.x && a.y == b.y && c.y == d.y;
+    return upright && a.u != c.u;
+}
+
+void SdlRenderer::addQuadAsFan(int a, int b, int c, int d) {
+    // SDL's software renderer draws a rectangle of two triangles as a blit, and turns the
+    // picture the wrong way when the texture is turned in it; four triangles around the
+    // centre are not taken for a rectangle.
+    const SDL_Vertex& va = pendingVertices_[static_cast<std::size_t>(a)];
+    const SDL_Vertex& vd = pendingVertices_[static_cast<std::size_t>(d)];
+    const SDL_Vertex& vb = pendingVertices_[static_cast<std::size_t>(b)];
+    const SDL_Vertex& vc = pendingVertices_[static_cast<std::size_t>(c)];
+    SDL_Vertex centre{
+        SDL_FPoint{(va.position.x + vd.position.x) / 2, (va.position.y + vd.position.y) / 2},
+        va.color,
+        SDL_FPoint{(vb.tex_coord.x + vc.tex_coord.x) / 2, (vb.tex_coord.y + vc.tex_coord.y) / 2}};
+    int m = static_cast<int>(pendingVertices_.size());
+    pendingVertices_.push_back(centre);
+    for (int index : {m, a, b, m, b, d, m, d, c, m, c, a}) pendingIndices_.push_back(index);
 }
 
 void SdlRenderer::flush() {

@@ -47,8 +47,13 @@ protected:
     // Kinds that own what the renderer draws into end the renderer first.
     void destroyRenderer();
     void flush();
+    // SDL's software renderer needs turned pictures drawn as four triangles.
+    void setSplitTurnedQuads(bool split) { splitTurnedQuads_ = split; }
 
 private:
+    static bool isTurnedQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d);
+    void addQuadAsFan(int a, int b, int c, int d);
+
     SDL_Renderer* renderer_;
     std::shared_ptr<bool> alive_;
     std::shared_ptr<GpuTexture> target_;
@@ -59,6 +64,7 @@ private:
     std::vector<int> pendingIndices_;
     int drawCalls_ = 0;
     int drawCallsLastFrame_ = 0;
+    bool splitTurnedQuads_ = false;
 };
 
 }  // namespace boutique

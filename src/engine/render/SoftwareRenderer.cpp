@@ -26,7 +26,9 @@ std::unique_ptr<SoftwareRenderer> SoftwareRenderer::create(int widthInPixels, in
 }
 
 SoftwareRenderer::SoftwareRenderer(SDL_Surface* surface, SDL_Renderer* renderer)
-    : SdlRenderer(renderer), surface_(surface) {}
+    : SdlRenderer(renderer), surface_(surface) {
+    setSplitTurnedQuads(true);
+}
 
 SoftwareRenderer::~SoftwareRenderer() {
     destroyRenderer();

@@ -29,7 +29,12 @@ std::unique_ptr<WindowRenderer> WindowRenderer::create(const std::string& title,
 }
 
 WindowRenderer::WindowRenderer(SDL_Window* window, SDL_Renderer* renderer)
-    : SdlRenderer(renderer), window_(window) {}
+    : SdlRenderer(renderer), window_(window) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+        setSplitTurnedQuads(true);
+    }
+}
 
 WindowRenderer::~WindowRenderer() {
     destroyRenderer();

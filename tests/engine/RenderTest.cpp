@@ -1,0 +1,203 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "TestImages.h"
+#include "engine/DrawContext.h"
+#include "engine/LayerColor.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteBatchNode.h"
+#include "engine/Texture.h"
+#include "engine/TransitionCrossFade.h"
+
+namespace boutique::test {
+namespace {
+
+constexpr Color4B kRed{255, 0, 0, 255};
+constexpr Color4B kBlue{0, 0, 255, 255};
+constexpr Color4B kBlack{0, 0, 0, 255};
+
+class RenderTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        folder = makeTempFolder("engine-render");
+        FileUtils::setResourceDirectories({folder});
+        FileUtils::setDocumentsDirectory(folder / "Documents");
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        std::filesystem::remove_all(folder);
+    }
+    // The frame's pixel at (x, y) in points from the bottom left, as the scene counts.
+    Color4B pixelAt(float x, float y) {
+        if (!shot) shot = Director::get().screenshotUIImage();
+        float scale = Director::get().getContentScaleFactor();
+        int px = int(x * scale);
+        int py = shot->getPixelsHigh() - 1 - int(y * scale);
+        return shot->pixelAt(px, py);
+    }
+    void frame() {
+        Director::get().step(kFrame);
+        shot.reset();
+    }
+    std::filesystem::path folder;
+    std::shared_ptr<Texture> shot;
+};
+
+MATCHER_P2(Near, colour, tolerance, "is within the tolerance of the colour") {
+    return std::abs(arg.r - colour.r) <= tolerance && std::abs(arg.g - colour.g) <= tolerance &&
+           std::abs(arg.b - colour.b) <= tolerance;
+}
+
+TEST_F(RenderTest, TheOriginIsBottomLeftAndColourLayersFillTheirSize) {
+    auto scene = runScene();
+    scene->addChild(LayerColor::create(kRed, 100, 50));
+    frame();
+    EXPECT_THAT(pixelAt(5, 5), Near(kRed, 0));
+    EXPECT_THAT(pixelAt(99, 49), Near(kRed, 0));
+    EXPECT_THAT(pixelAt(101, 5), Near(kBlack, 0));
+    EXPECT_THAT(pixelAt(5, 51), Near(kBlack, 0));
+    EXPECT_THAT(pixelAt(5, 315), Near(kBlack, 0));
+}
+
+TEST_F(RenderTest, SpritesShowTheirPictureScaledFlippedAndFaded) {
+    // Left half red, right half blue.
+    ASSERT_TRUE(
+        writePicture(folder / "halves.png", 4, 2, [](int x, int) { return x < 2 ? kRed : kBlue; }));
+    auto scene = runScene();
+    auto sprite = Sprite::createWithFile("halves.png");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getContentSize(), Size(4, 2));
+    sprite->setAnchorPoint(Point(0, 0));
+    sprite->setPosition(100, 100);
+    sprite->setScale(10);
+    scene->addChild(sprite);
+    frame();
+    EXPECT_THAT(pixelAt(105, 105), Near(kRed, 0));
+    EXPECT_THAT(pixelAt(135, 115), Near(kBlue, 0));
+    EXPECT_THAT(pixelAt(145, 105), Near(kBlack, 0));
+
+    sprite->setFlipX(true);
+    frame();
+    EXPECT_THAT(pixelAt(105, 105), Near(kBlue, 0));
+    EXPECT_THAT(pixelAt(135, 115), Near(kRed, 0));
+
+    sprite->setOpacity(128);
+    sprite->setColor(Color3B{255, 255, 0});  // tints: blue * yellow is black, red stays red
+    frame();
+    EXPECT_THAT(pixelAt(135, 115), Near((Color4B{128, 0, 0, 255}), 2));
+    EXPECT_THAT(pixelAt(105, 105), Near(kBlack, 2));
+}
+
+TEST_F(RenderTest, ContentScaleTwoDoublesThePixels) {
+    Director::get().setRenderer(SoftwareRenderer::create(960, 640));
+    Director::get().enableRetinaDisplay(true);
+    EXPECT_EQ(Director::get().getWinSize(), Size(480, 320));
+    EXPECT_EQ(Director::get().getWinSizeInPixels(), Size(960, 640));
+    auto scene = runScene();
+    auto layer = LayerColor::create(kBlue, 10, 10);
+    layer->setPosition(10, 10);
+    scene->addChild(layer);
+    frame();
+    ASSERT_EQ(Director::get().screenshotUIImage()->getPixelsWide(), 960);
+    EXPECT_THAT(pixelAt(10, 10), Near(kBlue, 0));
+    EXPECT_THAT(pixelAt(19.5f, 19.5f), Near(kBlue, 0));
+    EXPECT_THAT(pixelAt(20.5f, 15), Near(kBlack, 0));
+}
+
+TEST_F(RenderTest, ClipRectanglesFromDrawHooksCutChildren) {
+    struct Clipped : Node {
+        void beforeDraw(DrawContext& c) override {
+            c.pushClip(Rect(convertToWorldSpace(Point()), Size(50, 50)));
+        }
+        void afterDraw(DrawContext& c) override { c.popClip(); }
+    };
+    auto scene = runScene();
+    auto clipped = std::make_shared<Clipped>();
+    clipped->setPosition(100, 100);
+    clipped->addChild(LayerColor::create(kRed, 200, 200));
+    scene->addChild(clipped);
+    scene->addChild(LayerColor::create(kBlue, 20, 20));  // drawn after: not clipped
+    frame();
+    EXPECT_THAT(pixelAt(110, 110), Near(kRed, 0));
+    EXPECT_THAT(pixelAt(160, 110), Near(kBlack, 0));
+    EXPECT_THAT(pixelAt(110, 160), Near(kBlack, 0));
+    EXPECT_THAT(pixelAt(5, 5), Near(kBlue, 0));
+}
+
+TEST_F(RenderTest, ABatchDrawsItsSpritesInOneSubmissionInChildOrder) {
+    ASSERT_TRUE(
+        writePicture(folder / "pair.png", 2, 1, [](int x, int) { return x == 0 ? kRed : kBlue; }));
+    auto scene = runScene();
+    auto batch = SpriteBatchNode::create("pair.png");
+    ASSERT_NE(batch, nullptr);
+    auto red = Sprite::createWithTexture(batch->getTexture(), Rect(0, 0, 1, 1));
+    auto blue = Sprite::createWithTexture(batch->getTexture(), Rect(1, 0, 1, 1));
+    for (auto& s : {red, blue}) {
+        s->setScale(20);
+        s->setPosition(50, 50);
+    }
+    batch->addChild(blue, 2);
+    batch->addChild(red, 1);
+    batch->addChild(LayerColor::create(kRed, 5, 5));  // refused: not a sprite of the batch
+    scene->addChild(batch);
+    frame();
+    EXPECT_EQ(batch->getChildrenCount(), 2u);
+    EXPECT_EQ(Director::get().getRenderer()->drawCallsLastFrame(), 1);
+    EXPECT_THAT(pixelAt(50, 50), Near(kBlue, 0));
+}
+
+TEST_F(RenderTest, AdditiveBlendingAddsToWhatIsBelow) {
+    ASSERT_TRUE(writeSolid(folder / "green.png", 1, 1, Color4B{0, 200, 0, 255}));
+    auto scene = runScene();
+    scene->addChild(LayerColor::create(Color4B{100, 0, 0, 255}, 100, 100));
+    auto glow = Sprite::createWithFile("green.png");
+    glow->setBlendFunc(BlendMode::Additive);
+    glow->setScale(20);
+    glow->setPosition(50, 50);
+    scene->addChild(glow);
+    frame();
+    EXPECT_THAT(pixelAt(50, 50), Near((Color4B{100, 200, 0, 255}), 1));
+}
+
+TEST_F(RenderTest, ScreenshotFileHoldsTheFrame) {
+    auto scene = runScene();
+    scene->addChild(LayerColor::create(kRed, 240, 320));
+    frame();
+    auto file = folder / "shot.png";
+    ASSERT_TRUE(Director::get().saveScreenshot(file));
+    auto read = Texture::fromFile(file);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->getPixelsWide(), 480);
+    EXPECT_EQ(read->getPixelsHigh(), 320);
+    EXPECT_EQ(read->pixelAt(10, 10), kRed);
+    EXPECT_EQ(read->pixelAt(470, 10), kBlack);
+}
+
+TEST_F(RenderTest, CrossFadeBlendsTheScenesThenLeavesTheNewOne) {
+    auto first = runScene();
+    first->addChild(LayerColor::create(kRed));
+    auto second = Scene::create();
+    second->addChild(LayerColor::create(kBlue));
+    auto fade = TransitionCrossFade::create(0.5f, second);
+    Director::get().replaceScene(fade);
+    frame();  // the transition enters
+    EXPECT_FALSE(TouchDispatcher::get().isDispatchEvents());
+    EXPECT_TRUE(second->isRunning());
+    EXPECT_TRUE(first->isRunning());
+    stepFrames(15);  // about half the fade
+    shot.reset();
+    std::uint8_t in = fade->incomingOpacity();
+    EXPECT_NEAR(in, 127, 10);
+    EXPECT_THAT(pixelAt(240, 160), Near((Color4B{std::uint8_t(255 - in), 0, in, 255}), 2));
+    stepFrames(16);
+    EXPECT_EQ(Director::get().getRunningScene(), second);
+    EXPECT_FALSE(first->isRunning());
+    EXPECT_TRUE(TouchDispatcher::get().isDispatchEvents());
+    shot.reset();
+    EXPECT_THAT(pixelAt(240, 160), Near(kBlue, 0));
+}
+
+}  // namespace
+}  // namespace boutique::test

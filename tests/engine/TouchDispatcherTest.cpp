@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/Layer.h"
+#include "engine/TouchDispatcher.h"
+
+namespace boutique::test {
+namespace {
+
+using Log = std::vector<std::string>;
+
+struct Targeted : TargetedTouchDelegate {
+    Targeted(Log* log, std::string name, bool claims)
+        : log(log), name(std::move(name)), claims(claims) {}
+    bool ccTouchBeganWithEvent(Touch* touch, TouchEvent*) override {
+        log->push_back(name + " began " + std::to_string(touch->getID()));
+        if (onBegan) onBegan();
+        return claims;
+    }
+    void ccTouchMovedWithEvent(Touch* touch, TouchEvent*) override {
+        log->push_back(name + " moved " + std::to_string(touch->getID()));
+    }
+    void ccTouchEndedWithEvent(Touch* touch, TouchEvent*) override {
+        log->push_back(name + " ended " + std::to_string(touch->getID()));
+    }
+    Log* log;
+    std::string name;
+    bool claims;
+    std::function<void()> onBegan;
+};
+
+struct Standard : StandardTouchDelegate {
+    Standard(Log* log, std::string name) : log(log), name(std::move(name)) {}
+    void record(const char* phase, const TouchSet& touches) {
+        std::string ids;
+        for (const auto& t : touches) ids += " " + std::to_string(t->getID());
+        log->push_back(name + " " + phase + ids);
+    }
+    void ccTouchesBeganWithEvent(const TouchSet& t, TouchEvent*) override { record("began", t); }
+    void ccTouchesEndedWithEvent(const TouchSet& t, TouchEvent*) override { record("ended", t); }
+    Log* log;
+    std::string name;
+};
+
+class TouchDispatcherTest : public EngineFixture {
+protected:
+    TouchDispatcher& dispatcher() { return TouchDispatcher::get(); }
+    std::shared_ptr<Targeted> targeted(const std::string& name, int priority, bool claims,
+                                       bool swallows) {
+        auto d = std::make_shared<Targeted>(&log, name, claims);
+        dispatcher().addTargetedDelegate(d, priority, swallows);
+        keep.push_back(d);
+        return d;
+    }
+    std::shared_ptr<Standard> standard(const std::string& name, int priority) {
+        auto d = std::make_shared<Standard>(&log, name);
+        dispatcher().addStandardDelegate(d, priority);
+        keep.push_back(d);
+        return d;
+    }
+    Log log;
+    std::vector<std::shared_ptr<void>> keep;
+};
+
+TEST_F(TouchDispatcherTest, LowerPriorityFirstAndTheNewestOfEqualsFirst) {
+    targeted("a", 0, false, true);
+    targeted("b", -10, false, true);
+    targeted("c", 0, false, true);
+    dispatcher().touchBegan(1, Point(5, 5));
+    EXPECT_EQ(log, (Log{"b began 1", "c began 1", "a began 1"}));
+}
+
+TEST_F(TouchDispatcherTest, ASwallowingClaimHidesTheTouchFromEveryoneAfter) {
+    targeted("front", -5, true, true);
+    targeted("back", 0, true, true);
+    standard("layer", 0);
+    dispatcher().touchBegan(1, Point(5, 5));
+    dispatcher().touchMoved(1, Point(6, 6));
+    dispatcher().touchEnded(1, Point(6, 6));
+    EXPECT_EQ(log, (Log{"front began 1", "front moved 1", "front ended 1"}));
+}
+
+TEST_F(TouchDispatcherTest, ANonSwallowingClaimLetsOthersSeeTheTouchToo) {
+    targeted("flow", -5, true, false);
+    targeted("menu", 0, false, true);
+    standard("layer", 0);
+    dispatcher().touchBegan(1, Point(5, 5));
+    dispatcher().touchEnded(1, Point(5, 5));
+    EXPECT_EQ(log, (Log{"flow began 1", "menu began 1", "layer began 1", "flow ended 1",
+                        "layer ended 1"}));
+}
+
+TEST_F(TouchDispatcherTest, StandardHandlersGetTheTouchesLeftOfOneEventTogether) {
+    auto menu = targeted("menu", 0, false, true);
+    standard("layer", 0);
+    // The menu takes only the second finger of the event.
+    int calls = 0;
+    menu->onBegan = [&] { menu->claims = ++calls == 2; };
+    dispatcher().handleTouches(TouchPhase::Began,
+                               {{1, Point(1, 1)}, {2, Point(2, 2)}, {3, Point(3, 3)}});
+    EXPECT_EQ(log.back(), "layer began 1 3");
+    log.clear();
+    dispatcher().handleTouches(TouchPhase::Ended,
+                               {{1, Point(1, 1)}, {2, Point(2, 2)}, {3, Point(3, 3)}});
+    EXPECT_EQ(log, (Log{"menu ended 2", "layer ended 1 3"}));
+}
+
+TEST_F(TouchDispatcherTest, HandlersAddedDuringDispatchWaitRemovedOnesStopAtOnce) {
+    auto first = targeted("first", -1, false, true);
+    auto second = targeted("second", 0, false, true);
+    first->onBegan = [&] {
+        targeted("late", -5, false, true);
+        dispatcher().removeDelegate(second.get());
+    };
+    dispatcher().touchBegan(1, Point(1, 1));
+    EXPECT_EQ(log, (Log{"first began 1"}));
+    log.clear();
+    first->onBegan = nullptr;
+    dispatcher().touchBegan(2, Point(1, 1));
+    EXPECT_EQ(log, (Log{"late began 2", "first began 2"}));
+}
+
+TEST_F(TouchDispatcherTest, HandlersAreHeldWeakly) {
+    targeted("gone", 0, true, true);
+    keep.clear();
+    standard("layer", 0);
+    dispatcher().touchBegan(1, Point(1, 1));
+    EXPECT_EQ(log, (Log{"layer began 1"}));
+    EXPECT_EQ(dispatcher().targetedDelegateCount(), 0u);
+}
+
+TEST_F(TouchDispatcherTest, LayersRegisterAtTheirTouchDepthWhileOnStage) {
+    auto scene = runScene();
+    struct Probe : Layer {
+        Log* log;
+        std::string name;
+        void ccTouchesBeganWithEvent(const TouchSet&, TouchEvent*) override {
+            log->push_back(name);
+        }
+    };
+    auto parent = Node::create();
+    parent->setVertexZ(5);
+    scene->addChild(parent);
+    auto make = [&](const char* name, float z) {
+        auto layer = std::make_shared<Probe>();
+        layer->log = &log;
+        layer->name = name;
+        layer->setVertexZ(z);
+        layer->setIsTouchEnabled(true);
+        parent->addChild(layer);
+        return layer;
+    };
+    auto near = make("near", 20);
+    auto far = make("far", 10);
+    auto fractional = make("fractional", 2.9f);
+    EXPECT_EQ(near->touchDepthPriority(), -25);
+    EXPECT_EQ(far->touchDepthPriority(), -15);
+    EXPECT_EQ(fractional->touchDepthPriority(), -7);
+    dispatcher().touchBegan(1, Point(1, 1));
+    EXPECT_EQ(log, (Log{"near", "far", "fractional"}));
+    parent->removeChild(near, false);
+    EXPECT_EQ(dispatcher().standardDelegateCount(), 2u);
+    far->setIsTouchEnabled(false);
+    EXPECT_EQ(dispatcher().standardDelegateCount(), 1u);
+}
+
+TEST_F(TouchDispatcherTest, NoTouchesReachHandlersWhileDispatchIsOff) {
+    targeted("menu", 0, true, true);
+    dispatcher().setDispatchEvents(false);
+    dispatcher().touchBegan(1, Point(1, 1));
+    dispatcher().setDispatchEvents(true);
+    dispatcher().touchEnded(1, Point(1, 1));
+    EXPECT_TRUE(log.empty());
+}
+
+}  // namespace
+}  // namespace boutique::test
