@@ -11,169 +11,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <memory>
-#include <vector>
+
+#include "foundation/PlistTree.h"
 
 namespace boutique {
 
 namespace {
 
-// A save or settings file is a few hundred kilobytes; anything near these limits is
-// damaged or hostile, and refusing it early keeps libplist from chewing on it.
-constexpr std::size_t kMaxInputBytes = 64u * 1024 * 1024;
-constexpr std::size_t kMaxDepth = 512;
-// libplist expands every reference of a binary list into its own node, so a small file
-// of shared containers can unfold exponentially; this bounds the unfolded tree.
-constexpr std::uint64_t kMaxExpandedNodes = 8u * 1024 * 1024;
-
-struct PlistDeleter {
-    void operator()(void* node) const {
-        if (node) plist_free(static_cast<plist_t>(node));
-    }
-};
-using PlistPtr = std::unique_ptr<void, PlistDeleter>;
-
-bool fail(std::string* error, std::string reason) {
-    std::cerr << "Property list refused: " << reason << "\n";
-    if (error) *error = std::move(reason);
-    return false;
-}
-
-std::uint64_t readBigEndian(const std::uint8_t* p, std::size_t size) {
-    std::uint64_t v = 0;
-    for (std::size_t i = 0; i < size; ++i) v = (v << 8) | p[i];
-    return v;
-}
-
-// Walks the object table of a binary list without recursion, checking every offset and
-// reference, and measures depth and unfolded size before libplist (which recurses and
-// unfolds shared objects) sees it.
-bool checkBinary(const Data& bytes, std::string* error) {
-    const std::size_t n = bytes.size();
-    if (n < 8 + 32) return fail(error, "binary list shorter than its header and trailer");
-    const std::uint8_t* trailer = bytes.data() + n - 32;
-    const std::size_t offsetSize = trailer[6];
-    const std::size_t refSize = trailer[7];
-    const std::uint64_t count = readBigEndian(trailer + 8, 8);
-    const std::uint64_t top = readBigEndian(trailer + 16, 8);
-    const std::uint64_t tableOffset = readBigEndian(trailer + 24, 8);
-    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8)
-        return fail(error, "binary list has bad offset or reference sizes");
-    if (count == 0 || count > kMaxExpandedNodes || top >= count)
-        return fail(error, "binary list has a bad object count or top object");
-    const std::size_t objectsEnd = n - 32;
-    if (tableOffset < 8 || tableOffset > objectsEnd ||
-        count > (objectsEnd - tableOffset) / offsetSize)
-        return fail(error, "binary list offset table lies outside the file");
-
-    auto offsetOf = [&](std::uint64_t index) {
-        return readBigEndian(bytes.data() + tableOffset + index * offsetSize, offsetSize);
-    };
-    // Children of a container object, or none for a scalar; false if it is malformed.
-    auto children = [&](std::uint64_t index, std::uint64_t& first,
-                        std::uint64_t& childCount) -> bool {
-        childCount = 0;
-        std::uint64_t off = offsetOf(index);
-        if (off < 8 || off >= tableOffset) return false;
-        const std::uint8_t marker = bytes[off];
-        const unsigned kind = marker >> 4;
-        if (kind != 0xA && kind != 0xC && kind != 0xD) return true;
-        std::uint64_t size = marker & 0x0F;
-        std::uint64_t pos = off + 1;
-        if (size == 0x0F) {
-            if (pos >= tableOffset || (bytes[pos] >> 4) != 0x1) return false;
-            const std::size_t intSize = std::size_t{1} << (bytes[pos] & 0x0F);
-            if (intSize > 8 || pos + 1 + intSize > tableOffset) return false;
-            size = readBigEndian(bytes.data() + pos + 1, intSize);
-            pos += 1 + intSize;
-        }
-        const std::uint64_t refs = kind == 0xD ? size * 2 : size;
-        if (size > count * 2 || refs > (tableOffset - pos) / refSize) return false;
-        first = pos;
-        childCount = refs;
-        return true;
-    };
-
-    enum : std::uint8_t { kNew, kOpen, kDone };
-    std::vector<std::uint8_t> state(count, kNew);
-    std::vector<std::uint32_t> depth(count, 1);
-    std::vector<std::uint64_t> expanded(count, 1);
-    struct Frame {
-        std::uint64_t index, first, childCount, next;
-    };
-    std::vector<Frame> stack;
-    auto open = [&](std::uint64_t index) -> bool {
-        Frame f{index, 0, 0, 0};
-        if (!children(index, f.first, f.childCount)) return false;
-        state[index] = kOpen;
-        stack.push_back(f);
-        return true;
-    };
-    if (!open(top)) return fail(error, "binary list has a malformed object");
-    while (!stack.empty()) {
-        Frame& f = stack.back();
-        if (f.next == f.childCount) {
-            state[f.index] = kDone;
-            const std::uint64_t done = f.index;
-            stack.pop_back();
-            if (!stack.empty()) {
-                const std::uint64_t parent = stack.back().index;
-                depth[parent] = std::max(depth[parent], depth[done] + 1);
-                expanded[parent] =
-                    std::min(expanded[parent] + expanded[done], kMaxExpandedNodes + 1);
-            }
-            if (depth[done] > kMaxDepth) return fail(error, "binary list nests too deeply");
-            if (expanded[done] > kMaxExpandedNodes)
-                return fail(error, "binary list unfolds into too many objects");
-            continue;
-        }
-        const std::uint64_t ref = readBigEndian(bytes.data() + f.first + f.next * refSize, refSize);
-        ++f.next;
-        if (ref >= count) return fail(error, "binary list refers to a missing object");
-        if (state[ref] == kOpen) return fail(error, "binary list contains itself");
-        if (state[ref] == kDone) {
-            const std::uint64_t parent = f.index;
-            depth[parent] = std::max(depth[parent], depth[ref] + 1);
-            expanded[parent] = std::min(expanded[parent] + expanded[ref], kMaxExpandedNodes + 1);
-            continue;
-        }
-        if (!open(ref)) return fail(error, "binary list has a malformed object");
-    }
-    return true;
-}
-
-// libplist's XML reader recurses per level; a crude count of open container tags keeps
-// pathological nesting away from it (a tag inside a comment only makes us stricter).
-bool checkXml(const Data& bytes, std::string* error) {
-    std::size_t depth = 0;
-    const char* p = reinterpret_cast<const char*>(bytes.data());
-    const char* end = p + bytes.size();
-    while ((p = static_cast<const char*>(std::memchr(p, '<', end - p))) != nullptr) {
-        ++p;
-        const bool closing = p < end && *p == '/';
-        const char* name = closing ? p + 1 : p;
-        std::size_t len = 0;
-        if (end - name >= 5 && std::memcmp(name, "array", 5) == 0)
-            len = 5;
-        else if (end - name >= 4 && std::memcmp(name, "dict", 4) == 0)
-            len = 4;
-        if (len == 0) continue;
-        const char* close = static_cast<const char*>(std::memchr(name, '>', end - name));
-        if (!close) break;
-        if (closing) {
-            if (depth > 0) --depth;
-        } else if (close[-1] != '/') {
-            if (++depth > kMaxDepth) return fail(error, "XML list nests too deeply");
-        }
-        p = close;
-    }
-    return true;
-}
+constexpr std::size_t kMaxDepth = PlistTree::kMaxDepth;
 
 bool toValue(plist_t node, std::size_t depth, Value& out, std::string* error) {
-    if (depth > kMaxDepth) return fail(error, "property list nests too deeply");
+    if (depth > kMaxDepth) return PlistTree::refuse(error, "property list nests too deeply");
     switch (plist_get_node_type(node)) {
         case PLIST_BOOLEAN: {
             std::uint8_t b = 0;
@@ -260,7 +109,7 @@ bool toValue(plist_t node, std::size_t depth, Value& out, std::string* error) {
             return true;
         }
         default:
-            return fail(error, "property list holds a node of unknown type");
+            return PlistTree::refuse(error, "property list holds a node of unknown type");
     }
 }
 
@@ -315,64 +164,30 @@ plist_t fromValue(const Value& value, std::size_t depth) {
     return nullptr;
 }
 
-bool isBinary(const Data& bytes) {
-    return bytes.size() >= 8 && std::memcmp(bytes.data(), "bplist00", 8) == 0;
-}
-
 }  // namespace
 
 namespace PropertyList {
 
 std::optional<Value> parse(const Data& bytes, std::string* error) {
-    if (bytes.empty()) return fail(error, "empty input"), std::nullopt;
-    if (bytes.size() > kMaxInputBytes) return fail(error, "input too large"), std::nullopt;
-    const bool binary = isBinary(bytes);
-    if (binary ? !checkBinary(bytes, error) : !checkXml(bytes, error)) return std::nullopt;
-    plist_t raw = nullptr;
-    const char* p = reinterpret_cast<const char*>(bytes.data());
-    const auto size = static_cast<std::uint32_t>(bytes.size());
-    if (binary)
-        plist_from_bin(p, size, &raw);
-    else
-        plist_from_xml(p, size, &raw);
-    PlistPtr root(raw);
-    if (!root) {
-        fail(error, binary ? "malformed binary list" : "malformed XML list");
-        return std::nullopt;
-    }
+    PlistTree tree = PlistTree::parse(bytes, error);
     Value out;
-    if (!toValue(static_cast<plist_t>(root.get()), 0, out, error)) return std::nullopt;
+    if (!tree || !toValue(static_cast<plist_t>(tree.root()), 0, out, error)) return std::nullopt;
     return out;
 }
 
 std::optional<Value> readFile(const std::filesystem::path& path, std::string* error) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return fail(error, "cannot read " + path.string()), std::nullopt;
-    if (size > kMaxInputBytes) return fail(error, path.string() + " is too large"), std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    Data bytes(size);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-        return fail(error, "cannot read " + path.string()), std::nullopt;
+    Data bytes;
+    if (!PlistTree::readFileBytes(path, bytes, error)) return std::nullopt;
     return parse(bytes, error);
 }
 
 Data serialize(const Value& value, PlistFormat format) {
-    PlistPtr root(fromValue(value, 0));
-    if (!root) {
+    PlistTree tree(fromValue(value, 0));
+    if (!tree) {
         std::cerr << "Property list not written: the value is null or nests too deeply\n";
         return {};
     }
-    char* out = nullptr;
-    std::uint32_t length = 0;
-    if (format == PlistFormat::Binary)
-        plist_to_bin(static_cast<plist_t>(root.get()), &out, &length);
-    else
-        plist_to_xml(static_cast<plist_t>(root.get()), &out, &length);
-    Data bytes;
-    if (out) bytes.assign(out, out + length);
-    std::free(out);
-    return bytes;
+    return tree.serialize(format);
 }
 
 bool writeBytesAtomically(const std::filesystem::path& path, const Data& bytes) {

@@ -1,0 +1,351 @@
+#include "foundation/KeyedArchiver.h"
+
+#include <charconv>
+#include <cstring>
+#include <iostream>
+
+#include "foundation/PlistTree.h"
+#include "foundation/PropertyList.h"
+
+namespace boutique {
+
+namespace {
+
+constexpr std::size_t kMaxDepth = PlistTree::kMaxDepth;
+
+// The class chains the platform records for its own collection and value classes.
+std::vector<std::string> builtinChain(const std::string& name) {
+    if (name == "NSMutableArray") return {"NSMutableArray", "NSArray", "NSObject"};
+    if (name == "NSMutableDictionary") return {"NSMutableDictionary", "NSDictionary", "NSObject"};
+    if (name == "NSMutableSet") return {"NSMutableSet", "NSSet", "NSObject"};
+    if (name == "NSMutableString") return {"NSMutableString", "NSString", "NSObject"};
+    return {name, "NSObject"};
+}
+
+// "12" and "-3" are integer keys; "007", "+1" and "1.5" stay strings, so the text read
+// back is the text written.
+bool integerKey(const std::string& key, std::int64_t& value) {
+    if (key.empty() || key.size() > 20) return false;
+    const char* first = key.data();
+    const char* last = first + key.size();
+    auto [end, ec] = std::from_chars(first, last, value);
+    return ec == std::errc() && end == last && std::to_string(value) == key;
+}
+
+}  // namespace
+
+KeyedArchiver::KeyedArchiver() {
+    table_.push_back(writer_.addString("$null"));
+}
+
+void KeyedArchiver::fail(std::string reason) {
+    if (failed_) return;
+    failed_ = true;
+    failure_ = std::move(reason);
+}
+
+std::uint64_t KeyedArchiver::reserveSlot() {
+    table_.push_back(0);
+    return table_.size() - 1;
+}
+
+void KeyedArchiver::setKey(std::string_view key, Ref value) {
+    if (depth_ == 0) {
+        fail("a value was encoded outside of an object");
+        return;
+    }
+    Record& r = records_[depth_ - 1];
+    const Ref k = writer_.addString(key);
+    for (std::size_t i = 0; i < r.keys.size(); ++i) {
+        if (r.keys[i] == k) {  // the platform keeps the last value of a key
+            r.values[i] = value;
+            return;
+        }
+    }
+    r.keys.push_back(k);
+    r.values.push_back(value);
+}
+
+std::vector<KeyedArchiver::Ref> KeyedArchiver::uidRefs(const std::vector<std::uint64_t>& uids) {
+    std::vector<Ref> refs;
+    refs.reserve(uids.size());
+    for (std::uint64_t u : uids) refs.push_back(writer_.addUid(u));
+    return refs;
+}
+
+void KeyedArchiver::fillSlot(std::uint64_t uid, std::uint64_t classUid,
+                             const std::vector<std::pair<const char*, Ref>>& fields) {
+    std::vector<Ref> keys{writer_.addString("$class")};
+    std::vector<Ref> values{writer_.addUid(classUid)};
+    for (const auto& [k, v] : fields) {
+        keys.push_back(writer_.addString(k));
+        values.push_back(v);
+    }
+    table_[uid] = writer_.addDictionary(keys, values);
+}
+
+void KeyedArchiver::encodeInt32(std::int32_t value, std::string_view key) {
+    setKey(key, writer_.addInteger(value));
+}
+
+void KeyedArchiver::encodeInteger(std::int64_t value, std::string_view key) {
+    setKey(key, writer_.addInteger(value));
+}
+
+void KeyedArchiver::encodeBool(bool value, std::string_view key) {
+    setKey(key, writer_.addBool(value));
+}
+
+void KeyedArchiver::encodeFloat(float value, std::string_view key) {
+    setKey(key, writer_.addReal(value));
+}
+
+void KeyedArchiver::encodeDouble(double value, std::string_view key) {
+    setKey(key, writer_.addReal(value));
+}
+
+void KeyedArchiver::encodeObject(const Archivable* object, std::string_view key) {
+    const std::uint64_t uid = referenceObject(object);
+    setKey(key, writer_.addUid(uid));
+}
+
+void KeyedArchiver::encodeValue(const Value& value, std::string_view key, Style style) {
+    const std::uint64_t uid = referenceValue(value, style, 0);
+    setKey(key, writer_.addUid(uid));
+}
+
+void KeyedArchiver::encodeSet(const Array& members, std::string_view key, Style style) {
+    const std::uint64_t uid = reserveSlot();
+    const std::uint64_t cls =
+        referenceClass(style.mutableContainers ? "NSMutableSet" : "NSSet", nullptr);
+    std::vector<std::uint64_t> uids;
+    for (const Value& m : members)
+        if (!m.isNull()) uids.push_back(referenceValue(m, style, 1));
+    fillSlot(uid, cls, {{"NS.objects", writer_.addArray(uidRefs(uids))}});
+    setKey(key, writer_.addUid(uid));
+}
+
+void KeyedArchiver::encodeObjectList(const std::vector<const Archivable*>& objects,
+                                     std::string_view key, const Style& style) {
+    const std::uint64_t uid = reserveSlot();
+    const std::uint64_t cls =
+        referenceClass(style.mutableContainers ? "NSMutableArray" : "NSArray", nullptr);
+    std::vector<std::uint64_t> uids;
+    uids.reserve(objects.size());
+    for (const Archivable* o : objects)
+        if (o) uids.push_back(referenceObject(o));
+    fillSlot(uid, cls, {{"NS.objects", writer_.addArray(uidRefs(uids))}});
+    setKey(key, writer_.addUid(uid));
+}
+
+void KeyedArchiver::encodeObjectPairs(const std::vector<std::pair<Value, const Archivable*>>& pairs,
+                                      std::string_view key, const Style& style) {
+    const std::uint64_t uid = reserveSlot();
+    const std::uint64_t cls =
+        referenceClass(style.mutableContainers ? "NSMutableDictionary" : "NSDictionary", nullptr);
+    std::vector<std::uint64_t> keys, values;
+    for (const auto& [k, o] : pairs) {
+        if (!o || !(k.isString() || k.isNumber())) continue;
+        keys.push_back(referenceScalar(k));
+        values.push_back(referenceObject(o));
+    }
+    fillSlot(uid, cls,
+             {{"NS.keys", writer_.addArray(uidRefs(keys))},
+              {"NS.objects", writer_.addArray(uidRefs(values))}});
+    setKey(key, writer_.addUid(uid));
+}
+
+std::uint64_t KeyedArchiver::referenceClass(const std::string& name, const Archivable* object) {
+    auto it = classIds_.find(name);
+    if (it != classIds_.end()) return it->second;
+    const std::vector<std::string> chain = object ? object->classChain() : builtinChain(name);
+    std::vector<Ref> names;
+    for (const std::string& c : chain) names.push_back(writer_.addString(c));
+    const std::uint64_t uid = reserveSlot();
+    table_[uid] =
+        writer_.addDictionary({writer_.addString("$classes"), writer_.addString("$classname")},
+                              {writer_.addArray(names), writer_.addString(name)});
+    classIds_.emplace(name, uid);
+    return uid;
+}
+
+std::uint64_t KeyedArchiver::referenceObject(const Archivable* object) {
+    if (!object || failed_) return 0;
+    auto it = objectIds_.find(object);
+    if (it != objectIds_.end()) {
+        if (inProgress_.count(object))
+            fail("object of class " + object->className() + " contains itself");
+        return it->second;
+    }
+    if (depth_ >= kMaxDepth) {
+        fail("objects nest too deeply");
+        return 0;
+    }
+    const std::uint64_t uid = reserveSlot();
+    objectIds_.emplace(object, uid);
+    inProgress_.insert(object);
+    const std::uint64_t cls = referenceClass(object->className(), object);
+    if (records_.size() <= depth_) records_.emplace_back();
+    records_[depth_].keys.assign(1, writer_.addString("$class"));
+    records_[depth_].values.assign(1, writer_.addUid(cls));
+    ++depth_;
+    object->encodeWithCoder(*this);
+    --depth_;
+    const Record& done = records_[depth_];
+    table_[uid] = writer_.addDictionary(done.keys, done.values);
+    inProgress_.erase(object);
+    return uid;
+}
+
+std::uint64_t KeyedArchiver::referenceScalar(const Value& value) {
+    std::uint64_t* slot = nullptr;
+    Ref ref = 0;
+    switch (value.type()) {
+        case Value::Type::Bool:
+            slot = &boolIds_[value.asBool() ? 1 : 0];
+            if (*slot == 0) ref = writer_.addBool(value.asBool());
+            break;
+        case Value::Type::Integer: {
+            auto [it, fresh] = integerIds_.try_emplace(value.asInt(), 0);
+            slot = &it->second;
+            if (fresh) ref = writer_.addInteger(value.asInt());
+            break;
+        }
+        case Value::Type::Real: {
+            const double d = value.asDouble();
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &d, sizeof bits);
+            auto [it, fresh] = realIds_.try_emplace(bits, 0);
+            slot = &it->second;
+            if (fresh) ref = writer_.addReal(d);
+            break;
+        }
+        case Value::Type::String:
+            return referenceString(value.asString(), Style{});
+        default:
+            return 0;
+    }
+    if (*slot == 0) {
+        *slot = reserveSlot();
+        table_[*slot] = ref;
+    }
+    return *slot;
+}
+
+std::uint64_t KeyedArchiver::referenceString(const std::string& s, const Style& style) {
+    if (style.mutableStrings) {
+        const std::uint64_t uid = reserveSlot();
+        fillSlot(uid, referenceClass("NSMutableString", nullptr),
+                 {{"NS.string", writer_.addString(s)}});
+        return uid;
+    }
+    auto [it, fresh] = stringIds_.try_emplace(s, 0);
+    if (fresh) {
+        it->second = reserveSlot();
+        table_[it->second] = writer_.addString(s);
+    }
+    return it->second;
+}
+
+std::uint64_t KeyedArchiver::referenceKey(const std::string& key, const Style& style) {
+    std::int64_t number = 0;
+    if (style.numberKeys && integerKey(key, number)) return referenceScalar(Value(number));
+    return referenceString(key, Style{});
+}
+
+std::uint64_t KeyedArchiver::referenceValue(const Value& value, const Style& style,
+                                            std::size_t depth) {
+    if (failed_) return 0;
+    if (depth > kMaxDepth) {
+        fail("values nest too deeply");
+        return 0;
+    }
+    switch (value.type()) {
+        case Value::Type::Null:
+            return 0;
+        case Value::Type::Bool:
+        case Value::Type::Integer:
+        case Value::Type::Real:
+            return referenceScalar(value);
+        case Value::Type::String:
+            return referenceString(value.asString(), style);
+        case Value::Type::Data: {
+            const Data& d = value.asData();
+            const std::uint64_t uid = reserveSlot();
+            table_[uid] = writer_.addData(d.data(), d.size());
+            return uid;
+        }
+        case Value::Type::Date: {
+            const std::uint64_t uid = reserveSlot();
+            fillSlot(uid, referenceClass("NSDate", nullptr),
+                     {{"NS.time", writer_.addReal(value.asDate().sinceReference)}});
+            return uid;
+        }
+        case Value::Type::Uid:
+            std::cerr << "Keyed archive: a bare UID has no archived form; written as $null\n";
+            return 0;
+        case Value::Type::Array: {
+            const std::uint64_t uid = reserveSlot();
+            const std::uint64_t cls =
+                referenceClass(style.mutableContainers ? "NSMutableArray" : "NSArray", nullptr);
+            std::vector<std::uint64_t> uids;
+            uids.reserve(value.size());
+            for (const Value& item : value.asArray())
+                if (!item.isNull()) uids.push_back(referenceValue(item, style, depth + 1));
+            fillSlot(uid, cls, {{"NS.objects", writer_.addArray(uidRefs(uids))}});
+            return uid;
+        }
+        case Value::Type::Dictionary: {
+            const std::uint64_t uid = reserveSlot();
+            const std::uint64_t cls = referenceClass(
+                style.mutableContainers ? "NSMutableDictionary" : "NSDictionary", nullptr);
+            std::vector<std::uint64_t> keys, values;
+            keys.reserve(value.size());
+            values.reserve(value.size());
+            for (const auto& [k, item] : value.asDictionary()) {
+                if (item.isNull()) continue;
+                keys.push_back(referenceKey(k, style));
+                values.push_back(referenceValue(item, style, depth + 1));
+            }
+            fillSlot(uid, cls,
+                     {{"NS.keys", writer_.addArray(uidRefs(keys))},
+                      {"NS.objects", writer_.addArray(uidRefs(values))}});
+            return uid;
+        }
+    }
+    return 0;
+}
+
+Data KeyedArchiver::finish(std::uint64_t rootUid) {
+    if (failed_) {
+        std::cerr << "Keyed archive not written: " << failure_ << "\n";
+        return {};
+    }
+    const Ref objects = writer_.addArray(table_);
+    const Ref top = writer_.addDictionary({writer_.addString("root")}, {writer_.addUid(rootUid)});
+    const Ref archive = writer_.addDictionary(
+        {writer_.addString("$version"), writer_.addString("$archiver"), writer_.addString("$top"),
+         writer_.addString("$objects")},
+        {writer_.addInteger(100000), writer_.addString("NSKeyedArchiver"), top, objects});
+    return writer_.finish(archive);
+}
+
+Data KeyedArchiver::archivedDataWithRootObject(const Archivable& root) {
+    KeyedArchiver archiver;
+    const std::uint64_t uid = archiver.referenceObject(&root);
+    return archiver.finish(uid);
+}
+
+Data KeyedArchiver::archivedDataWithRootValue(const Value& root, Style style) {
+    KeyedArchiver archiver;
+    const std::uint64_t uid = archiver.referenceValue(root, style, 0);
+    return archiver.finish(uid);
+}
+
+bool KeyedArchiver::archiveRootObjectToFile(const Archivable& root,
+                                            const std::filesystem::path& path) {
+    const Data bytes = archivedDataWithRootObject(root);
+    return !bytes.empty() && PropertyList::writeBytesAtomically(path, bytes);
+}
+
+}  // namespace boutique

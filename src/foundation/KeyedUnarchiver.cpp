@@ -1,0 +1,601 @@
+#include "foundation/KeyedUnarchiver.h"
+
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <limits>
+
+#include "foundation/PlistTree.h"
+
+namespace boutique {
+
+namespace {
+
+// Each nested reference costs a few stack frames; real saves nest about a dozen deep.
+constexpr std::size_t kMaxDepth = 256;
+
+using Kind = BinaryPlistReader::Kind;
+
+// A class name from the archive, made safe for a log line.
+std::string printable(const std::string& name) {
+    std::string out;
+    for (char c : name.substr(0, 64)) out += (c >= 0x20 && c < 0x7F) ? c : '?';
+    return out;
+}
+
+std::string keyText(const Value& key) {
+    return key.isInteger() ? std::to_string(key.asInt()) : key.asString();
+}
+
+}  // namespace
+
+KeyedUnarchiver::AllowedClasses& KeyedUnarchiver::AllowedClasses::add(std::string name,
+                                                                      Factory factory) {
+    factories_.insert_or_assign(std::move(name), std::move(factory));
+    return *this;
+}
+
+const KeyedUnarchiver::Factory* KeyedUnarchiver::AllowedClasses::find(std::string_view name) const {
+    auto it = factories_.find(name);
+    return it == factories_.end() ? nullptr : &it->second;
+}
+
+void KeyedUnarchiver::fail(std::string reason) {
+    if (failed_) return;
+    failed_ = true;
+    failure_ = std::move(reason);
+}
+
+bool KeyedUnarchiver::open(const Data& bytes, std::uint64_t& rootUid) {
+    std::string error;
+    const Data* source = &bytes;
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), "bplist00", 8) != 0) {
+        // Archives are binary; an XML one is read through libplist and its guards.
+        PlistTree tree = PlistTree::parse(bytes, &error);
+        if (!tree) {
+            fail(error);
+            return false;
+        }
+        converted_ = tree.serialize(PlistFormat::Binary);
+        source = &converted_;
+    }
+    if (source->size() > PlistTree::kMaxInputBytes) {
+        fail("input too large");
+        return false;
+    }
+    if (!reader_.open(source->data(), source->size(), &error)) {
+        fail(error);
+        return false;
+    }
+    const Object root = reader_.object(reader_.topObject());
+    if (root.kind != Kind::Dictionary) {
+        fail("not a keyed archive");
+        return false;
+    }
+    const Object archiver = reader_.object(reader_.lookup(root, "$archiver"));
+    if (!reader_.stringEquals(archiver, "NSKeyedArchiver")) {
+        fail("not a keyed archive: \"$archiver\" is not NSKeyedArchiver");
+        return false;
+    }
+    const Object version = reader_.object(reader_.lookup(root, "$version"));
+    if (version.kind != Kind::Integer || reader_.integer(version) != 100000) {
+        fail("unsupported archive \"$version\"");
+        return false;
+    }
+    const Object objects = reader_.object(reader_.lookup(root, "$objects"));
+    if (objects.kind != Kind::Array) {
+        fail("archive has no \"$objects\" table");
+        return false;
+    }
+    objects_.reserve(objects.count);
+    for (std::uint64_t i = 0; i < objects.count; ++i) {
+        const std::uint64_t r = reader_.ref(objects, i);
+        if (r == npos) {
+            fail("archive's \"$objects\" refers outside the list");
+            return false;
+        }
+        objects_.push_back(r);
+    }
+    if (objects_.empty() || !reader_.stringEquals(record(0), "$null")) {
+        fail("archive's \"$objects\" does not begin with \"$null\"");
+        return false;
+    }
+    entries_.resize(objects_.size());
+    const Object top = reader_.object(reader_.lookup(root, "$top"));
+    if (!isReference(reader_.object(reader_.lookup(top, "root")), rootUid)) {
+        fail("archive has no root in \"$top\"");
+        return false;
+    }
+    return checkReference(rootUid);
+}
+
+bool KeyedUnarchiver::isReference(const Object& o, std::uint64_t& uid) const {
+    if (o.kind == Kind::Uid) {
+        uid = reader_.uid(o);
+        return true;
+    }
+    // The XML form spells a reference as a dictionary with the single key CF$UID.
+    if (o.kind == Kind::Dictionary && o.count == 1) {
+        const Object v = reader_.object(reader_.lookup(o, "CF$UID"));
+        if (v.kind == Kind::Integer && reader_.integer(v) >= 0) {
+            uid = static_cast<std::uint64_t>(reader_.integer(v));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KeyedUnarchiver::checkReference(std::uint64_t uid) {
+    if (uid < objects_.size()) return true;
+    fail("reference " + std::to_string(uid) + " lies outside the archive's " +
+         std::to_string(objects_.size()) + " objects");
+    return false;
+}
+
+KeyedUnarchiver::Object KeyedUnarchiver::lookup(std::string_view key) {
+    if (failed_ || current_.kind != Kind::Dictionary) return Object{};
+    return reader_.object(reader_.lookup(current_, key));
+}
+
+bool KeyedUnarchiver::referenceAt(std::string_view key, std::uint64_t& uid) {
+    const Object item = lookup(key);
+    if (item.kind == Kind::Invalid) return false;
+    if (!isReference(item, uid)) {
+        fail("key \"" + std::string(key) + "\" holds no object reference");
+        return false;
+    }
+    return checkReference(uid);
+}
+
+bool KeyedUnarchiver::scalarOf(const Object& o, Value& out) const {
+    switch (o.kind) {
+        case Kind::Bool:
+            out = Value(o.flag);
+            return true;
+        case Kind::Integer:
+            out = Value(reader_.integer(o));
+            return true;
+        case Kind::Real:
+            out = Value(reader_.real(o));
+            return true;
+        case Kind::Date:
+            out = Value(Date{reader_.real(o)});
+            return true;
+        case Kind::AsciiString:
+        case Kind::Utf16String:
+            out = Value(reader_.string(o));
+            return true;
+        case Kind::Data: {
+            const std::uint8_t* b = reader_.bytes(o);
+            out = Value(Data(b, b + o.count));
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+const KeyedUnarchiver::ClassInfo* KeyedUnarchiver::classOf(const Object& object) {
+    std::uint64_t uid = 0;
+    if (!isReference(reader_.object(reader_.lookup(object, "$class")), uid)) {
+        fail("archived object has no \"$class\"");
+        return nullptr;
+    }
+    if (!checkReference(uid)) return nullptr;
+    auto known = classInfo_.find(uid);
+    if (known != classInfo_.end()) return &known->second;
+
+    const Object cls = record(uid);
+    const Object name = reader_.object(reader_.lookup(cls, "$classname"));
+    if (!name.isString()) {
+        fail("object " + std::to_string(uid) + " is used as a class but is no class record");
+        return nullptr;
+    }
+    std::vector<std::string> candidates{reader_.string(name)};
+    const Object chain = reader_.object(reader_.lookup(cls, "$classes"));
+    if (chain.kind == Kind::Array) {
+        for (std::uint64_t i = 0; i < chain.count && i < 64; ++i) {
+            const Object c = reader_.object(reader_.ref(chain, i));
+            if (c.isString()) candidates.push_back(reader_.string(c));
+        }
+    }
+    static const std::unordered_map<std::string_view, Builtin> builtins = {
+        {"NSArray", Builtin::Array},
+        {"NSMutableArray", Builtin::Array},
+        {"NSSet", Builtin::Set},
+        {"NSMutableSet", Builtin::Set},
+        {"NSOrderedSet", Builtin::Set},
+        {"NSMutableOrderedSet", Builtin::Set},
+        {"NSDictionary", Builtin::Dictionary},
+        {"NSMutableDictionary", Builtin::Dictionary},
+        {"NSDate", Builtin::Date},
+        {"NSString", Builtin::String},
+        {"NSMutableString", Builtin::String},
+        {"NSData", Builtin::Data},
+        {"NSMutableData", Builtin::Data},
+        {"NSNull", Builtin::Null},
+    };
+    ClassInfo info;
+    info.name = printable(candidates.front());  // for messages only
+    for (const std::string& c : candidates) {
+        if ((info.factory = classes_.find(c))) break;
+        auto b = builtins.find(c);
+        if (b != builtins.end()) {
+            info.builtin = b->second;
+            break;
+        }
+    }
+    if (!info.factory && info.builtin == Builtin::None) {
+        fail("class " + info.name + " is not allowed in this archive");
+        return nullptr;
+    }
+    return &classInfo_.emplace(uid, std::move(info)).first->second;
+}
+
+bool KeyedUnarchiver::readUidList(const Object& object, const char* key,
+                                  std::vector<std::uint64_t>& uids) {
+    const Object list = reader_.object(reader_.lookup(object, key));
+    if (list.kind != Kind::Array) {
+        fail(std::string("collection has no \"") + key + "\" list");
+        return false;
+    }
+    uids.clear();
+    uids.reserve(list.count);
+    for (std::uint64_t i = 0; i < list.count; ++i) {
+        std::uint64_t uid = 0;
+        if (!isReference(reader_.object(reader_.ref(list, i)), uid)) {
+            fail(std::string("collection's \"") + key + "\" holds something other than references");
+            return false;
+        }
+        if (uid == 0) {
+            fail("collection holds \"$null\"");
+            return false;
+        }
+        if (!checkReference(uid)) return false;
+        uids.push_back(uid);
+    }
+    return true;
+}
+
+bool KeyedUnarchiver::readPairs(const Object& object, std::vector<std::uint64_t>& keys,
+                                std::vector<std::uint64_t>& values) {
+    if (!readUidList(object, "NS.keys", keys) || !readUidList(object, "NS.objects", values))
+        return false;
+    if (keys.size() != values.size()) {
+        fail("dictionary has " + std::to_string(keys.size()) + " keys but " +
+             std::to_string(values.size()) + " values");
+        return false;
+    }
+    return true;
+}
+
+Value KeyedUnarchiver::keyAt(std::uint64_t uid) {
+    Value k = valueAt(uid);
+    if (!failed_ && !k.isString() && !k.isNumber())
+        fail("dictionary key is neither a string nor a number");
+    return k;
+}
+
+Value KeyedUnarchiver::valueAt(std::uint64_t uid) {
+    if (uid == 0 || failed_) return Value();
+    Entry& e = entries_[uid];
+    if (e.state == 2) {
+        if (e.object)
+            fail("expected a plain value, found an object of class " + e.object->className());
+        return e.value;
+    }
+    if (e.state == 1) {
+        fail("object " + std::to_string(uid) + " contains itself");
+        return Value();
+    }
+    if (depth_ >= kMaxDepth) {
+        fail("archive nests too deeply");
+        return Value();
+    }
+    const Object o = record(uid);
+    Value out;
+    if (scalarOf(o, out)) {
+        e.state = 2;
+        e.value = out;
+        return out;
+    }
+    if (o.kind != Kind::Dictionary) {
+        fail("object " + std::to_string(uid) + " has a type that no object has");
+        return Value();
+    }
+    const ClassInfo* info = classOf(o);
+    if (!info) return Value();
+    e.state = 1;
+    ++depth_;
+    out = builtinValue(o, *info);
+    --depth_;
+    // entries_ never grows during decoding, so e is still valid.
+    e.state = 2;
+    if (failed_) return Value();
+    e.value = out;
+    return out;
+}
+
+Value KeyedUnarchiver::builtinValue(const Object& o, const ClassInfo& info) {
+    std::vector<std::uint64_t> uids;
+    switch (info.builtin) {
+        case Builtin::None:
+            fail("expected a plain value, found an object of class " + info.name);
+            return Value();
+        case Builtin::Array:
+        case Builtin::Set: {
+            if (!readUidList(o, "NS.objects", uids)) return Value();
+            Array a;
+            a.reserve(uids.size());
+            for (std::uint64_t u : uids) {
+                a.push_back(valueAt(u));
+                if (failed_) return Value();
+            }
+            return Value(std::move(a));
+        }
+        case Builtin::Dictionary: {
+            std::vector<std::uint64_t> keys;
+            if (!readPairs(o, keys, uids)) return Value();
+            Dictionary d;
+            for (std::size_t i = 0; i < keys.size() && !failed_; ++i) {
+                Value k = keyAt(keys[i]);
+                Value v = valueAt(uids[i]);
+                d.insert_or_assign(keyText(k), std::move(v));
+            }
+            return Value(std::move(d));
+        }
+        case Builtin::Date: {
+            Value time;
+            if (!scalarOf(reader_.object(reader_.lookup(o, "NS.time")), time) ||
+                !(time.isReal() || time.isInteger())) {
+                fail("date has no \"NS.time\"");
+                return Value();
+            }
+            return Value(Date{time.asDouble()});
+        }
+        case Builtin::String: {
+            const Object s = reader_.object(reader_.lookup(o, "NS.string"));
+            if (s.isString()) return Value(reader_.string(s));
+            const Object bytes = reader_.object(reader_.lookup(o, "NS.bytes"));
+            if (bytes.kind == Kind::Data) {
+                const char* b = reinterpret_cast<const char*>(reader_.bytes(bytes));
+                return Value(std::string(b, bytes.count));
+            }
+            fail("string object has no \"NS.string\"");
+            return Value();
+        }
+        case Builtin::Data: {
+            const Object d = reader_.object(reader_.lookup(o, "NS.data"));
+            if (d.kind != Kind::Data) {
+                fail("data object has no \"NS.data\"");
+                return Value();
+            }
+            const std::uint8_t* b = reader_.bytes(d);
+            return Value(Data(b, b + d.count));
+        }
+        case Builtin::Null:
+            return Value();
+    }
+    return Value();
+}
+
+std::shared_ptr<Archivable> KeyedUnarchiver::objectAt(std::uint64_t uid) {
+    if (uid == 0 || failed_) return nullptr;
+    Entry& e = entries_[uid];
+    if (e.state == 2) {
+        if (!e.object) fail("expected an object, found a plain value");
+        return e.object;
+    }
+    if (e.state == 1) {
+        fail("object " + std::to_string(uid) + " contains itself");
+        return nullptr;
+    }
+    if (depth_ >= kMaxDepth) {
+        fail("archive nests too deeply");
+        return nullptr;
+    }
+    const Object o = record(uid);
+    if (o.kind != Kind::Dictionary) {
+        fail("expected an object, found a plain value");
+        return nullptr;
+    }
+    const ClassInfo* info = classOf(o);
+    if (!info) return nullptr;
+    if (!info->factory) {
+        fail("expected an object, found a " + info->name);
+        return nullptr;
+    }
+    std::shared_ptr<Archivable> object = (*info->factory)();
+    if (!object) {
+        fail("no object could be made for class " + info->name);
+        return nullptr;
+    }
+    e.state = 1;
+    const Object outer = current_;
+    current_ = o;
+    ++depth_;
+    try {
+        object->initWithCoder(*this);
+    } catch (const std::exception& ex) {
+        fail("decoding " + info->name + " failed: " + ex.what());
+    }
+    --depth_;
+    current_ = outer;
+    e.state = 2;
+    if (failed_) return nullptr;
+    e.object = object;
+    return object;
+}
+
+bool KeyedUnarchiver::containsValueForKey(std::string_view key) {
+    return lookup(key).kind != Kind::Invalid;
+}
+
+bool KeyedUnarchiver::number(std::string_view key, Value& out) {
+    const Object item = lookup(key);
+    if (item.kind == Kind::Invalid) return false;
+    if (!scalarOf(item, out) || !out.isNumber()) {
+        fail("key \"" + std::string(key) + "\" holds no number");
+        return false;
+    }
+    return true;
+}
+
+std::int32_t KeyedUnarchiver::decodeInt32(std::string_view key) {
+    Value v;
+    if (!number(key, v)) return 0;
+    const bool fits = v.isReal() ? (v.asDouble() > -2147483649.0 && v.asDouble() < 2147483648.0)
+                                 : (v.asInt() >= std::numeric_limits<std::int32_t>::min() &&
+                                    v.asInt() <= std::numeric_limits<std::int32_t>::max());
+    if (!fits) {
+        fail("key \"" + std::string(key) + "\" holds a number too large for 32 bits");
+        return 0;
+    }
+    return static_cast<std::int32_t>(v.asInt());
+}
+
+std::int64_t KeyedUnarchiver::decodeInteger(std::string_view key) {
+    Value v;
+    if (!number(key, v)) return 0;
+    if (v.isReal() && !(v.asDouble() > -9.2e18 && v.asDouble() < 9.2e18)) {
+        fail("key \"" + std::string(key) + "\" holds a number too large for an integer");
+        return 0;
+    }
+    return v.asInt();
+}
+
+bool KeyedUnarchiver::decodeBool(std::string_view key) {
+    Value v;
+    return number(key, v) && v.asBool();
+}
+
+float KeyedUnarchiver::decodeFloat(std::string_view key) {
+    return static_cast<float>(decodeDouble(key));
+}
+
+double KeyedUnarchiver::decodeDouble(std::string_view key) {
+    Value v;
+    return number(key, v) ? v.asDouble() : 0;
+}
+
+std::shared_ptr<Archivable> KeyedUnarchiver::decodeObject(std::string_view key) {
+    std::uint64_t uid = 0;
+    if (!referenceAt(key, uid)) return nullptr;
+    return objectAt(uid);
+}
+
+Value KeyedUnarchiver::decodeValue(std::string_view key) {
+    const Object item = lookup(key);
+    if (item.kind == Kind::Invalid) return Value();
+    std::uint64_t uid = 0;
+    if (isReference(item, uid)) return checkReference(uid) ? valueAt(uid) : Value();
+    Value scalar;
+    if (scalarOf(item, scalar)) return scalar;
+    fail("key \"" + std::string(key) + "\" holds no value");
+    return Value();
+}
+
+KeyedUnarchiver::Object KeyedUnarchiver::containerAt(std::string_view key, Builtin kind,
+                                                     Builtin alternative) {
+    std::uint64_t uid = 0;
+    if (!referenceAt(key, uid) || uid == 0) return Object{};
+    const Object o = record(uid);
+    const ClassInfo* info = o.kind == Kind::Dictionary ? classOf(o) : nullptr;
+    if (failed_) return Object{};
+    if (!info || (info->builtin != kind && info->builtin != alternative)) {
+        fail("key \"" + std::string(key) + "\" holds no collection of the expected kind");
+        return Object{};
+    }
+    if (entries_[uid].state == 1) {
+        fail("object " + std::to_string(uid) + " contains itself");
+        return Object{};
+    }
+    return o;
+}
+
+std::vector<std::pair<Value, Value>> KeyedUnarchiver::decodeDictionaryPairs(std::string_view key) {
+    std::vector<std::pair<Value, Value>> out;
+    const Object o = containerAt(key, Builtin::Dictionary, Builtin::Dictionary);
+    std::vector<std::uint64_t> keys, values;
+    if (o.kind == Kind::Invalid || !readPairs(o, keys, values)) return out;
+    for (std::size_t i = 0; i < keys.size() && !failed_; ++i) {
+        Value k = keyAt(keys[i]);
+        out.emplace_back(std::move(k), valueAt(values[i]));
+    }
+    if (failed_) out.clear();
+    return out;
+}
+
+std::vector<std::shared_ptr<Archivable>> KeyedUnarchiver::decodeObjectList(std::string_view key) {
+    std::vector<std::shared_ptr<Archivable>> out;
+    const Object o = containerAt(key, Builtin::Array, Builtin::Set);
+    std::vector<std::uint64_t> uids;
+    if (o.kind == Kind::Invalid || !readUidList(o, "NS.objects", uids)) return out;
+    out.reserve(uids.size());
+    for (std::uint64_t u : uids) {
+        auto object = objectAt(u);
+        if (!object) break;
+        out.push_back(std::move(object));
+    }
+    if (failed_) out.clear();
+    return out;
+}
+
+std::vector<std::pair<Value, std::shared_ptr<Archivable>>> KeyedUnarchiver::decodeObjectPairs(
+    std::string_view key) {
+    std::vector<std::pair<Value, std::shared_ptr<Archivable>>> out;
+    const Object o = containerAt(key, Builtin::Dictionary, Builtin::Dictionary);
+    std::vector<std::uint64_t> keys, values;
+    if (o.kind == Kind::Invalid || !readPairs(o, keys, values)) return out;
+    for (std::size_t i = 0; i < keys.size() && !failed_; ++i) {
+        Value k = keyAt(keys[i]);
+        auto object = objectAt(values[i]);
+        if (!object) break;
+        out.emplace_back(std::move(k), std::move(object));
+    }
+    if (failed_) out.clear();
+    return out;
+}
+
+namespace {
+
+template <class Result>
+Result refused(const std::string& reason, std::string* error) {
+    std::cerr << "Keyed archive refused: " << reason << "\n";
+    if (error) *error = reason;
+    return Result{};
+}
+
+}  // namespace
+
+std::shared_ptr<Archivable> KeyedUnarchiver::unarchiveObjectWithData(const Data& bytes,
+                                                                     const AllowedClasses& classes,
+                                                                     std::string* error) {
+    KeyedUnarchiver coder(classes);
+    std::uint64_t root = 0;
+    std::shared_ptr<Archivable> object;
+    if (coder.open(bytes, root)) object = coder.objectAt(root);
+    if (coder.failed_) return refused<std::shared_ptr<Archivable>>(coder.failure_, error);
+    if (!object) return refused<std::shared_ptr<Archivable>>("archive's root is \"$null\"", error);
+    return object;
+}
+
+std::shared_ptr<Archivable> KeyedUnarchiver::unarchiveObjectWithFile(
+    const std::filesystem::path& path, const AllowedClasses& classes, std::string* error) {
+    Data bytes;
+    if (!PlistTree::readFileBytes(path, bytes, error)) return nullptr;
+    return unarchiveObjectWithData(bytes, classes, error);
+}
+
+std::optional<Value> KeyedUnarchiver::unarchiveValueWithData(const Data& bytes,
+                                                             std::string* error) {
+    static const AllowedClasses none;
+    KeyedUnarchiver coder(none);
+    std::uint64_t root = 0;
+    Value value;
+    if (coder.open(bytes, root)) value = coder.valueAt(root);
+    if (coder.failed_) return refused<std::optional<Value>>(coder.failure_, error);
+    return value;
+}
+
+}  // namespace boutique

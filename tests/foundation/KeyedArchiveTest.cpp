@@ -1,0 +1,404 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "foundation/ArchiveModel.h"
+#include "foundation/KeyedArchiver.h"
+#include "foundation/KeyedUnarchiver.h"
+#include "foundation/PropertyList.h"
+#include "foundation/PythonPeer.h"
+
+using namespace boutique;
+using namespace boutique::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The graph the Python peer also writes and checks (tests/data/plist/archive_peer.py).
+std::shared_ptr<SaveRecord> sampleSave() {
+    auto save = std::make_shared<SaveRecord>();
+    save->currentPK = 57;
+    save->playerMoney = -12345678901;
+    save->boutiqueName = "Caf\u00e9 Chic \U0001F457";
+    save->created = Date{358939815.5};
+    save->activeQuests = Dictionary{{"0", -1}, {"1", 12}, {"2", 30}, {"3", -1}};
+    save->areQuestsViewed = Dictionary{{"12", true}, {"quest", false}};
+    save->usedFBItems = Array{5, 7, 9};
+
+    auto ground = std::make_shared<FloorRecord>();
+    ground->size = std::make_shared<SizeRecord>();
+    ground->size->width = 7;
+    ground->size->height = 9.5f;
+    ground->items = {makeItem(30001, 250, "desk", Array{"new", "red"}),
+                     makeItem(26002, 1200, "door", Array{})};
+    ground->tiles = tileData(63, 40001);
+    ground->floor = 0;
+    ground->unlocked = true;
+    ground->lastEarningsTime = 1700000000.25;
+    auto upper = std::make_shared<FloorRecord>();
+    upper->size = std::make_shared<SizeRecord>();
+    upper->floor = 1;
+    save->floors = {ground, upper};
+    save->favourite = ground->items[0];
+    save->byPK = {{101, ground->items[0]}, {102, ground->items[1]}};
+    return save;
+}
+
+void expectSample(const SaveRecord& s) {
+    EXPECT_EQ(s.currentPK, 57);
+    EXPECT_EQ(s.playerMoney, -12345678901);
+    EXPECT_EQ(s.boutiqueName, "Caf\u00e9 Chic \U0001F457");
+    EXPECT_EQ(s.created, Value(Date{358939815.5}));
+    EXPECT_EQ(s.activeQuests, Value(Dictionary{{"0", -1}, {"1", 12}, {"2", 30}, {"3", -1}}));
+    EXPECT_EQ(s.areQuestsViewed, Value(Dictionary{{"12", true}, {"quest", false}}));
+    EXPECT_EQ(s.usedFBItems, (Array{5, 7, 9}));
+    ASSERT_EQ(s.floors.size(), 2u);
+    const FloorRecord& g = *s.floors[0];
+    ASSERT_TRUE(g.size);
+    EXPECT_EQ(g.size->width, 7.0f);
+    EXPECT_EQ(g.size->height, 9.5f);
+    ASSERT_EQ(g.items.size(), 2u);
+    EXPECT_EQ(g.items[0]->objectId, 30001);
+    EXPECT_EQ(g.items[0]->price, 250);
+    EXPECT_EQ(g.items[0]->rotation, 0.5f);
+    EXPECT_TRUE(g.items[0]->onSale);
+    EXPECT_EQ(g.items[0]->label, "desk");
+    EXPECT_EQ(g.items[0]->tags, (Array{"new", "red"}));
+    EXPECT_EQ(g.items[1]->objectId, 26002);
+    EXPECT_FALSE(g.items[1]->onSale);
+    EXPECT_TRUE(g.items[1]->tags.empty());
+    EXPECT_EQ(g.tiles, tileData(63, 40001));
+    EXPECT_TRUE(g.unlocked);
+    EXPECT_EQ(g.lastEarningsTime, 1700000000.25);
+    const FloorRecord& u = *s.floors[1];
+    EXPECT_EQ(u.floor, 1);
+    EXPECT_FALSE(u.unlocked);
+    EXPECT_TRUE(u.items.empty());
+    ASSERT_TRUE(u.size);
+    EXPECT_EQ(u.size->width, 0.0f);
+    // Shared objects come back as one object.
+    EXPECT_EQ(s.favourite, g.items[0]);
+    ASSERT_EQ(s.byPK.size(), 2u);
+    EXPECT_EQ(s.byPK[0].first, 101);
+    EXPECT_EQ(s.byPK[0].second, g.items[0]);
+    EXPECT_EQ(s.byPK[1].second, g.items[1]);
+}
+
+// A chain of records for hostile archives: a child record, a plain payload and a counter.
+struct Link : Archivable {
+    std::shared_ptr<Link> child;
+    Value payload;
+    std::int32_t count = 0;
+    std::string className() const override { return "Link"; }
+    void encodeWithCoder(KeyedArchiver& c) const override {
+        c.encodeObject(child, "child");
+        c.encodeValue(payload, "payload");
+        c.encodeInt32(count, "count");
+    }
+    void initWithCoder(KeyedUnarchiver& c) override {
+        child = c.decodeObjectOfClass<Link>("child");
+        payload = c.decodeValue("payload");
+        count = c.decodeInt32("count");
+    }
+};
+
+KeyedUnarchiver::AllowedClasses linkClasses() {
+    KeyedUnarchiver::AllowedClasses classes;
+    classes.add<Link>("Link");
+    return classes;
+}
+
+Value classRecord(const std::string& name) {
+    return Dictionary{{"$classname", name}, {"$classes", Array{name, "NSObject"}}};
+}
+
+Value record(std::uint64_t classUid, Dictionary fields) {
+    fields.insert_or_assign("$class", Uid{classUid});
+    return fields;
+}
+
+// A keyed archive assembled by hand from its object table.
+Data archiveOf(Array objects, Value root = Uid{1}) {
+    Dictionary top{{"$archiver", "NSKeyedArchiver"},
+                   {"$version", 100000},
+                   {"$top", Dictionary{{"root", root}}},
+                   {"$objects", std::move(objects)}};
+    return PropertyList::serialize(Value(std::move(top)), PlistFormat::Binary);
+}
+
+// "$null", a Link at 1 with the given fields, the Link class record at 2, then extra objects.
+Data linkArchive(Dictionary fields, Array extra = {}) {
+    Array objects{"$null", record(2, std::move(fields)), classRecord("Link")};
+    for (Value& v : extra) objects.push_back(std::move(v));
+    return archiveOf(std::move(objects));
+}
+
+std::shared_ptr<Link> decodeLink(const Data& bytes, std::string* error = nullptr) {
+    return std::dynamic_pointer_cast<Link>(
+        KeyedUnarchiver::unarchiveObjectWithData(bytes, linkClasses(), error));
+}
+
+}  // namespace
+
+TEST(KeyedArchive, NestedRecordsAndContainersRoundTrip) {
+    const Data bytes = KeyedArchiver::archivedDataWithRootObject(*sampleSave());
+    ASSERT_FALSE(bytes.empty());
+    std::string error;
+    auto root = KeyedUnarchiver::unarchiveObjectWithData(bytes, sampleClasses(), &error);
+    auto save = std::dynamic_pointer_cast<SaveRecord>(root);
+    ASSERT_TRUE(save) << error;
+    expectSample(*save);
+    EXPECT_FALSE(save->special);
+}
+
+TEST(KeyedArchive, ArchiveHasThePlatformsLayout) {
+    auto raw = PropertyList::parse(KeyedArchiver::archivedDataWithRootObject(*sampleSave()));
+    ASSERT_TRUE(raw);
+    EXPECT_EQ((*raw)["$archiver"].asString(), "NSKeyedArchiver");
+    EXPECT_EQ((*raw)["$version"].asInt(), 100000);
+    EXPECT_EQ((*raw)["$top"]["root"], Value(Uid{1}));
+    const Array& objects = (*raw)["$objects"].asArray();
+    EXPECT_EQ(objects[0].asString(), "$null");
+    // Each class has one record however many objects name it.
+    std::map<std::string, int> classRecords;
+    for (const Value& o : objects)
+        if (o.contains("$classname")) ++classRecords[o["$classname"].asString()];
+    for (const auto& [name, count] : classRecords) EXPECT_EQ(count, 1) << name;
+    EXPECT_EQ(classRecords.count("NSMutableArray"), 1u);
+    EXPECT_EQ(classRecords.count("NSMutableDictionary"), 1u);
+    EXPECT_EQ(classRecords.count("NSMutableSet"), 1u);
+    EXPECT_EQ(classRecords.count("NSMutableString"), 1u);
+    // Keys that are integers' text were written as numbers.
+    const Value& save = objects[1];
+    const Value& quests = objects[save["activeQuests"].asUid().index];
+    for (const Value& k : quests["NS.keys"].asArray())
+        EXPECT_TRUE(objects[k.asUid().index].isInteger());
+    // Scalars are inline, objects by reference.
+    EXPECT_TRUE(save["currentPK"].isInteger());
+    EXPECT_TRUE(save["floors"].isUid());
+    EXPECT_EQ(save["special"], Value(Uid{0}));
+}
+
+TEST(KeyedArchive, AbsentKeysDecodeAsZeroAndNull) {
+    auto link = decodeLink(linkArchive({}));
+    ASSERT_TRUE(link);
+    EXPECT_FALSE(link->child);
+    EXPECT_TRUE(link->payload.isNull());
+    EXPECT_EQ(link->count, 0);
+}
+
+TEST(KeyedArchive, NumberKeyedDictionariesKeepTheirNumbers) {
+    struct Pairs : Archivable {
+        Value quests;
+        std::vector<std::pair<Value, Value>> pairs;
+        bool hasQuests = false, hasOther = false;
+        std::string className() const override { return "Pairs"; }
+        void encodeWithCoder(KeyedArchiver& c) const override {
+            c.encodeValue(quests, "quests", {.mutableContainers = false, .numberKeys = true});
+        }
+        void initWithCoder(KeyedUnarchiver& c) override {
+            hasQuests = c.containsValueForKey("quests");
+            hasOther = c.containsValueForKey("other");
+            pairs = c.decodeDictionaryPairs("quests");
+        }
+    };
+    Pairs p;
+    p.quests = Dictionary{{"-1", "a"}, {"10", "b"}, {"007", "c"}, {"x", "d"}};
+    KeyedUnarchiver::AllowedClasses classes;
+    classes.add<Pairs>("Pairs");
+    auto back = std::dynamic_pointer_cast<Pairs>(KeyedUnarchiver::unarchiveObjectWithData(
+        KeyedArchiver::archivedDataWithRootObject(p), classes));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->hasQuests);
+    EXPECT_FALSE(back->hasOther);
+    std::map<std::string, Value> keys;
+    for (const auto& [k, v] : back->pairs) keys[v.asString()] = k;
+    EXPECT_EQ(keys["a"], Value(-1));
+    EXPECT_EQ(keys["b"], Value(10));
+    EXPECT_EQ(keys["c"], Value("007"));
+    EXPECT_EQ(keys["d"], Value("x"));
+}
+
+TEST(KeyedArchive, PlainValuesRoundTripAsRoot) {
+    const Value value(Dictionary{{"list", Array{1, 2.5, "three", true, Data{1, 2}}},
+                                 {"when", Date{-86400.5}},
+                                 {"nested", Dictionary{{"empty", Array{}}}}});
+    auto back = KeyedUnarchiver::unarchiveValueWithData(
+        KeyedArchiver::archivedDataWithRootValue(value, {.mutableContainers = false}));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, value) << back->describe();
+
+    // Bytes that are not UTF-8 are stored as replacement characters, not dropped.
+    auto text = KeyedUnarchiver::unarchiveValueWithData(
+        KeyedArchiver::archivedDataWithRootValue(Value("a\xff\xc3")));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->asString(), "a\uFFFD\uFFFD");
+}
+
+TEST(KeyedArchive, UnknownSubclassDecodesAsItsFirstKnownClass) {
+    Array objects{"$null", record(2, {{"count", 3}}),
+                  Dictionary{{"$classname", "GoldLink"},
+                             {"$classes", Array{"GoldLink", "Link", "NSObject"}}}};
+    auto link = decodeLink(archiveOf(objects));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->count, 3);
+}
+
+TEST(KeyedArchive, ArchiverRefusesACycle) {
+    auto a = std::make_shared<Link>();
+    auto b = std::make_shared<Link>();
+    a->child = b;
+    b->child = a;
+    EXPECT_TRUE(KeyedArchiver::archivedDataWithRootObject(*a).empty());
+    b->child = nullptr;  // let the pair be freed
+}
+
+TEST(KeyedArchive, SharedValuesDoNotUnfold) {
+    // Sixty levels of arrays each holding the next one twice: 2^60 leaves if unfolded.
+    Array objects{"$null", record(2, {{"payload", Uid{4}}}), classRecord("Link"),
+                  classRecord("NSArray")};
+    for (std::uint64_t i = 4; i < 64; ++i)
+        objects.push_back(record(3, {{"NS.objects", Array{Uid{i + 1}, Uid{i + 1}}}}));
+    objects.push_back(1);
+    auto link = decodeLink(archiveOf(objects));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->payload.size(), 2u);
+}
+
+TEST(KeyedArchive, HostileArchivesAreRefused) {
+    const Value string = "text";
+    struct Case {
+        const char* what;
+        Data bytes;
+    };
+    // Records 1..400 each hold the next; the Link class record sits at 402.
+    Array deepLinks{"$null"};
+    for (std::uint64_t i = 1; i <= 400; ++i)
+        deepLinks.push_back(record(402, {{"child", Uid{i + 1}}}));
+    deepLinks.push_back(record(402, {}));
+    deepLinks.push_back(classRecord("Link"));
+    Array deepArrays{"$null", record(2, {{"payload", Uid{4}}}), classRecord("Link"),
+                     classRecord("NSArray")};
+    for (std::uint64_t i = 4; i < 404; ++i)
+        deepArrays.push_back(record(3, {{"NS.objects", Array{Uid{i + 1}}}}));
+    deepArrays.push_back(1);
+    Array noNull{"nothing", record(2, {}), classRecord("Link")};
+    Dictionary noVersion{{"$archiver", "NSKeyedArchiver"},
+                         {"$top", Dictionary{{"root", Uid{1}}}},
+                         {"$objects", Array{"$null", record(2, {}), classRecord("Link")}}};
+
+    const std::vector<Case> cases = {
+        {"reference past the table", linkArchive({{"child", Uid{99}}})},
+        {"root past the table", archiveOf({"$null", record(2, {}), classRecord("Link")}, Uid{7})},
+        {"object containing itself", linkArchive({{"child", Uid{1}}})},
+        {"two objects containing each other",
+         linkArchive({{"child", Uid{3}}}, {record(2, {{"child", Uid{1}}})})},
+        {"class record used as an object", linkArchive({{"child", Uid{2}}})},
+        {"class that is a string", archiveOf({"$null", record(2, {}), "Link"})},
+        {"class not allowed", archiveOf({"$null", record(2, {}), classRecord("Evil")})},
+        {"inline number where an object belongs", linkArchive({{"child", 5}})},
+        {"string where an object belongs", linkArchive({{"child", Uid{3}}}, {string})},
+        {"object where a value belongs", linkArchive({{"payload", Uid{3}}}, {record(2, {})})},
+        {"null inside a collection",
+         linkArchive({{"payload", Uid{3}}},
+                     {record(4, {{"NS.objects", Array{Uid{0}}}}), classRecord("NSArray")})},
+        {"collection list that is no list",
+         linkArchive({{"payload", Uid{3}}},
+                     {record(4, {{"NS.objects", "x"}}), classRecord("NSArray")})},
+        {"dictionary with more keys than values",
+         linkArchive({{"payload", Uid{3}}}, {record(4, {{"NS.keys", Array{Uid{5}, Uid{5}}},
+                                                        {"NS.objects", Array{Uid{5}}}}),
+                                             classRecord("NSDictionary"), "k"})},
+        {"dictionary keyed by data",
+         linkArchive({{"payload", Uid{3}}},
+                     {record(4, {{"NS.keys", Array{Uid{5}}}, {"NS.objects", Array{Uid{5}}}}),
+                      classRecord("NSDictionary"), Data{1}})},
+        {"date without a time",
+         linkArchive({{"payload", Uid{3}}}, {record(4, {}), classRecord("NSDate")})},
+        {"32-bit field holding a larger number", linkArchive({{"count", std::int64_t{1} << 40}})},
+        {"32-bit field holding a string", linkArchive({{"count", Uid{3}}}, {string})},
+        {"records nested too deeply", archiveOf(deepLinks)},
+        {"values nested too deeply", archiveOf(deepArrays)},
+        {"table without $null", archiveOf(noNull)},
+        {"no version", PropertyList::serialize(Value(noVersion), PlistFormat::Binary)},
+        {"a plain property list", PropertyList::serialize(Value(Array{1}), PlistFormat::Binary)},
+        {"no bytes", Data{}},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(decodeLink(c.bytes, &error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+    }
+}
+
+TEST(KeyedArchive, TruncatedArchivesAreRefusedAtEveryLength) {
+    const Data full = KeyedArchiver::archivedDataWithRootObject(*sampleSave());
+    for (std::size_t n = 0; n < full.size(); ++n) {
+        std::string error;
+        EXPECT_FALSE(KeyedUnarchiver::unarchiveObjectWithData(Data(full.begin(), full.begin() + n),
+                                                              sampleClasses(), &error))
+            << "length " << n;
+    }
+}
+
+TEST(KeyedArchive, CorruptedArchivesNeverCrash) {
+    const Data full = KeyedArchiver::archivedDataWithRootObject(*sampleSave());
+    std::size_t refused = 0;
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        Data bad = full;
+        bad[i] ^= 0x5A;
+        if (!KeyedUnarchiver::unarchiveObjectWithData(bad, sampleClasses())) ++refused;
+    }
+    // Damage to the header, the trailer or any reference is caught.
+    EXPECT_GT(refused, full.size() / 4);
+}
+
+class KeyedArchivePeer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!havePython()) GTEST_SKIP() << "python3 with plistlib is not installed";
+        dir_ = fs::temp_directory_path() / ("archive-peer-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+    fs::path dir_;
+};
+
+TEST_F(KeyedArchivePeer, PythonReadsOurArchive) {
+    const fs::path file = dir_ / "ours.sav";
+    ASSERT_TRUE(KeyedArchiver::archiveRootObjectToFile(*sampleSave(), file));
+    std::string output;
+    EXPECT_EQ(runPeer("archive_peer.py", "check '" + file.string() + "'", &output), 0) << output;
+}
+
+TEST_F(KeyedArchivePeer, PythonReadsAnArchiveWithWideReferences) {
+    // Past 65536 objects references and offsets take four bytes.
+    Array numbers;
+    for (int i = 0; i < 70000; ++i) numbers.emplace_back(i);
+    const Data bytes = KeyedArchiver::archivedDataWithRootValue(numbers);
+    auto back = KeyedUnarchiver::unarchiveValueWithData(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->asArray(), numbers);
+    const fs::path file = dir_ / "large.sav";
+    ASSERT_TRUE(PropertyList::writeBytesAtomically(file, bytes));
+    std::string output;
+    EXPECT_EQ(runPeer("archive_peer.py", "large '" + file.string() + "'", &output), 0) << output;
+}
+
+TEST_F(KeyedArchivePeer, WeReadPythonsArchive) {
+    const fs::path file = dir_ / "theirs.sav";
+    std::string output;
+    ASSERT_EQ(runPeer("archive_peer.py", "write '" + file.string() + "'", &output), 0) << output;
+    std::string error;
+    auto save = std::dynamic_pointer_cast<SaveRecord>(
+        KeyedUnarchiver::unarchiveObjectWithFile(file, sampleClasses(), &error));
+    ASSERT_TRUE(save) << error;
+    expectSample(*save);
+    // Python's archive adds an item of a subclass we do not know.
+    ASSERT_TRUE(save->special);
+    EXPECT_EQ(save->special->objectId, 99);
+}
