@@ -99,6 +99,9 @@ void CatalogueEnvironment::showExclamationOnShopMenu() {}
 bool CatalogueEnvironment::isPad() {
     return false;
 }
+bool CatalogueEnvironment::isRetina() {
+    return false;
+}
 bool CatalogueEnvironment::isTallPhone() {
     return false;
 }

@@ -69,6 +69,7 @@ public:
     // HUD and screen.
     virtual void showExclamationOnShopMenu();
     virtual bool isPad();
+    virtual bool isRetina();
     virtual bool isTallPhone();
 
     // Whether the program has a placeable kind of this name.

@@ -52,6 +52,10 @@ void SoundEngine::preload() {
     audio->setEffectsVolume(kEffectsVolume);
 }
 
+void SoundEngine::preloadEffect(const std::string& file) {
+    if (auto audio = output()) audio->preloadEffect(file);
+}
+
 void SoundEngine::preloadFashionShowMusic() {
     auto audio = output();
     if (!audio) return;

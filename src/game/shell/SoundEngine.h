@@ -20,6 +20,8 @@ public:
 
     static void preload();
     static void preloadFashionShowMusic();
+    // One named effect of a sprite profile, loaded ahead so playing it does no file work.
+    static void preloadEffect(const std::string& file);
 
     static void playMainBGMusic();
     static void playShowMenuMusic();
