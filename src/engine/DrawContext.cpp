@@ -51,8 +51,46 @@ void DrawContext::drawQuad(Texture* texture, const Point corners[4], const Point
 void DrawContext::drawTriangles(Texture* texture, std::span<const Vertex> vertices,
                                 std::span<const int> indices, BlendMode blend) {
     submitBatch();
+    scratch_.assign(vertices.begin(), vertices.end());
+    for (Vertex& v : scratch_) {
+        Point p = transform_.apply(Point(v.x, v.y));
+        v.x = p.x;
+        v.y = p.y;
+    }
+    std::shared_ptr<Texture> tiled;
+    if (texture && !scratch_.empty()) {
+        const auto& params = texture->getTexParams();
+        bool repeatS = params.wrapS == Texture::kRepeat;
+        bool repeatT = params.wrapT == Texture::kRepeat;
+        if (repeatS || repeatT) {
+            // The renderers clamp texture coordinates: a repeating picture is drawn from a
+            // copy that holds it as many times as the coordinates run over.
+            float minU = scratch_[0].u, maxU = minU, minV = scratch_[0].v, maxV = minV;
+            for (const Vertex& v : scratch_) {
+                minU = std::min(minU, v.u);
+                maxU = std::max(maxU, v.u);
+                minV = std::min(minV, v.v);
+                maxV = std::max(maxV, v.v);
+            }
+            int u0 = repeatS ? static_cast<int>(std::floor(minU)) : 0;
+            int u1 = repeatS ? static_cast<int>(std::ceil(maxU)) : 1;
+            int v0 = repeatT ? static_cast<int>(std::floor(minV)) : 0;
+            int v1 = repeatT ? static_cast<int>(std::ceil(maxV)) : 1;
+            if (u1 - u0 > 1 || v1 - v0 > 1 || u0 != 0 || v0 != 0) {
+                tiled = texture->repeated(std::max(1, u1 - u0), std::max(1, v1 - v0));
+                if (tiled) {
+                    float su = float(u1 - u0), sv = float(v1 - v0);
+                    for (Vertex& v : scratch_) {
+                        v.u = (v.u - float(u0)) / su;
+                        v.v = (v.v - float(v0)) / sv;
+                    }
+                    texture = tiled.get();
+                }
+            }
+        }
+    }
     GpuTexture* gpu = texture ? texture->gpuTexture(renderer_) : nullptr;
-    renderer_.drawTriangles(gpu, vertices, indices, blend);
+    renderer_.drawTriangles(gpu, scratch_, indices, blend);
 }
 
 void DrawContext::pushClip(const Rect& worldRect) {

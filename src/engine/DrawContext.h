@@ -33,6 +33,8 @@ public:
     // batch; otherwise it goes to the renderer (which joins neighbours of one texture).
     void drawQuad(Texture* texture, const Point corners[4], const Point uvs[4],
                   const Color4B colors[4], BlendMode blend);
+    // Triangles with corners in node space (index triples into `vertices`). With a texture
+    // set to repeat, texture coordinates beyond 0..1 tile the picture (floors and walls).
     void drawTriangles(Texture* texture, std::span<const Vertex> vertices,
                        std::span<const int> indices, BlendMode blend);
 
@@ -56,6 +58,7 @@ private:
     BlendMode batchBlend_ = BlendMode::Normal;
     std::vector<Vertex> batchVertices_;
     std::vector<int> batchIndices_;
+    std::vector<Vertex> scratch_;
 };
 
 }  // namespace boutique

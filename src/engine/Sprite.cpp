@@ -201,6 +201,17 @@ void Sprite::draw(DrawContext& context) {
     float x2 = x1 + rect_.size.width;
     float y2 = y1 + rect_.size.height;
     const Point corners[4] = {{x1, y1}, {x2, y1}, {x1, y2}, {x2, y2}};
+    if (texture_ && (texture_->getTexParams().wrapS == Texture::kRepeat ||
+                     texture_->getTexParams().wrapT == Texture::kRepeat)) {
+        // A repeating texture tiles a rectangle larger than itself.
+        Vertex v[4];
+        for (int i = 0; i < 4; ++i) {
+            v[i] = Vertex{corners[i].x, corners[i].y, quadColor_, uvs_[i].x, uvs_[i].y};
+        }
+        const int indices[6] = {0, 1, 2, 2, 1, 3};
+        context.drawTriangles(texture_.get(), v, indices, blend_);
+        return;
+    }
     const Color4B colors[4] = {quadColor_, quadColor_, quadColor_, quadColor_};
     context.drawQuad(texture_.get(), corners, uvs_, colors, blend_);
 }

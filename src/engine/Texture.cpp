@@ -85,6 +85,7 @@ void Texture::setPixels(std::vector<std::uint8_t> rgba) {
     }
     pixels_ = std::move(rgba);
     dirty_ = true;
+    ++version_;
 }
 
 void Texture::setTexParameters(const TexParams& params) {
@@ -120,6 +121,36 @@ bool Texture::canUseTexParameters(const TexParams& params) const {
     return true;
 }
 
+std::shared_ptr<Texture> Texture::repeated(int timesX, int timesY) {
+    constexpr int kMaxSide = 4096;
+    if (timesX < 1 || timesY < 1 || width_ <= 0 || height_ <= 0) return nullptr;
+    if (repeated_ && repeatedX_ == timesX && repeatedY_ == timesY && repeatedVersion_ == version_) {
+        return repeated_;
+    }
+    if (static_cast<long long>(width_) * timesX > kMaxSide ||
+        static_cast<long long>(height_) * timesY > kMaxSide) {
+        std::fprintf(stderr, "Texture: repeating %dx%d by %d x %d is too large; drawn clamped\n",
+                     width_, height_, timesX, timesY);
+        return nullptr;
+    }
+    int w = width_ * timesX;
+    int h = height_ * timesY;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    const std::size_t row = static_cast<std::size_t>(width_) * 4;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* src = pixels_.data() + static_cast<std::size_t>(y % height_) * row;
+        std::uint8_t* dst =
+            pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4;
+        for (int i = 0; i < timesX; ++i) std::memcpy(dst + i * row, src, row);
+    }
+    repeated_ = std::make_shared<Texture>(w, h, std::move(pixels));
+    repeated_->setTexParameters({params_.minFilter, params_.magFilter, kClampToEdge, kClampToEdge});
+    repeatedX_ = timesX;
+    repeatedY_ = timesY;
+    repeatedVersion_ = version_;
+    return repeated_;
+}
+
 bool Texture::readBack(Renderer& renderer) {
     if (!renderTarget_) return false;
     auto previous = renderer.renderTarget();
@@ -127,7 +158,10 @@ bool Texture::readBack(Renderer& renderer) {
     std::vector<std::uint8_t> pixels;
     bool ok = renderer.readPixels(PixelRect{0, 0, width_, height_}, pixels);
     renderer.setRenderTarget(previous);
-    if (ok) pixels_ = std::move(pixels);
+    if (ok) {
+        pixels_ = std::move(pixels);
+        ++version_;
+    }
     return ok;
 }
 

@@ -60,6 +60,10 @@ public:
     // A repeating wrap needs a power-of-two side, as it did on the device.
     bool canUseTexParameters(const TexParams& params) const;
 
+    // The picture laid `timesX` by `timesY` times side by side (kept for the next call with
+    // the same counts); null when that would exceed 4096 pixels a side.
+    std::shared_ptr<Texture> repeated(int timesX, int timesY);
+
     bool isRenderTarget() const { return renderTarget_ != nullptr; }
     // Reads the render target back into the CPU pixels (after drawing into it).
     bool readBack(Renderer& renderer);
@@ -80,6 +84,11 @@ private:
     std::uint64_t gpuRendererSerial_ = 0;
     bool dirty_ = true;
     std::shared_ptr<GpuTexture> renderTarget_;
+    std::uint64_t version_ = 0;  // counts changes of the pixels
+    std::shared_ptr<Texture> repeated_;
+    int repeatedX_ = 0;
+    int repeatedY_ = 0;
+    std::uint64_t repeatedVersion_ = 0;
 };
 
 }  // namespace boutique

@@ -199,5 +199,30 @@ TEST_F(RenderTest, CrossFadeBlendsTheScenesThenLeavesTheNewOne) {
     EXPECT_THAT(pixelAt(240, 160), Near(kBlue, 0));
 }
 
+TEST_F(RenderTest, RepeatingTexturesTileWhatTheyCover) {
+    // 2 x 2: red on the left column, blue on the right.
+    ASSERT_TRUE(
+        writePicture(folder / "tile.png", 2, 2, [](int x, int) { return x == 0 ? kRed : kBlue; }));
+    auto scene = runScene();
+    auto sprite = Sprite::createWithFile("tile.png");
+    sprite->getTexture()->setAliasTexParameters();
+    ASSERT_TRUE(sprite->getTexture()->canUseTexParameters(
+        {Texture::kNearest, Texture::kNearest, Texture::kRepeat, Texture::kRepeat}));
+    sprite->getTexture()->setTexParameters(
+        {Texture::kNearest, Texture::kNearest, Texture::kRepeat, Texture::kRepeat});
+    sprite->setTextureRect(Rect(0, 0, 8, 2));  // four times across
+    sprite->setAnchorPoint(Point(0, 0));
+    sprite->setScale(10);
+    scene->addChild(sprite);
+    frame();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_THAT(pixelAt(float(i * 20 + 5), 10), Near(kRed, 0)) << i;
+        EXPECT_THAT(pixelAt(float(i * 20 + 15), 10), Near(kBlue, 0)) << i;
+    }
+    EXPECT_FALSE(Texture(100, 4, std::vector<std::uint8_t>(1600))
+                     .canUseTexParameters({Texture::kLinear, Texture::kLinear, Texture::kRepeat,
+                                           Texture::kClampToEdge}));
+}
+
 }  // namespace
 }  // namespace boutique::test

@@ -13,19 +13,29 @@ namespace {
 
 using Log = std::vector<std::string>;
 
+// Appends piecewise: GCC 12 warns falsely on chains of string + at -O3.
+std::string entry(const std::string& name, const char* phase, int id) {
+    std::string text = name;
+    text += ' ';
+    text += phase;
+    text += ' ';
+    text += std::to_string(id);
+    return text;
+}
+
 struct Targeted : TargetedTouchDelegate {
     Targeted(Log* log, std::string name, bool claims)
         : log(log), name(std::move(name)), claims(claims) {}
     bool ccTouchBeganWithEvent(Touch* touch, TouchEvent*) override {
-        log->push_back(name + " began " + std::to_string(touch->getID()));
+        log->push_back(entry(name, "began", touch->getID()));
         if (onBegan) onBegan();
         return claims;
     }
     void ccTouchMovedWithEvent(Touch* touch, TouchEvent*) override {
-        log->push_back(name + " moved " + std::to_string(touch->getID()));
+        log->push_back(entry(name, "moved", touch->getID()));
     }
     void ccTouchEndedWithEvent(Touch* touch, TouchEvent*) override {
-        log->push_back(name + " ended " + std::to_string(touch->getID()));
+        log->push_back(entry(name, "ended", touch->getID()));
     }
     Log* log;
     std::string name;
@@ -36,9 +46,14 @@ struct Targeted : TargetedTouchDelegate {
 struct Standard : StandardTouchDelegate {
     Standard(Log* log, std::string name) : log(log), name(std::move(name)) {}
     void record(const char* phase, const TouchSet& touches) {
-        std::string ids;
-        for (const auto& t : touches) ids += " " + std::to_string(t->getID());
-        log->push_back(name + " " + phase + ids);
+        std::string text = name;
+        text += ' ';
+        text += phase;
+        for (const auto& t : touches) {
+            text += ' ';
+            text += std::to_string(t->getID());
+        }
+        log->push_back(text);
     }
     void ccTouchesBeganWithEvent(const TouchSet& t, TouchEvent*) override { record("began", t); }
     void ccTouchesEndedWithEvent(const TouchSet& t, TouchEvent*) override { record("ended", t); }
