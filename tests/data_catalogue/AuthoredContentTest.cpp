@@ -4,12 +4,14 @@
 
 #include <set>
 
+#include "engine/SpriteFrameCache.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Paths.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/CatalogueEnvironment.h"
 #include "game/data/CatalogueResources.h"
 #include "game/data/GameProfile.h"
+#include "game/data/ItemProfile.h"
 #include "game/data/QuorSettings.h"
 #include "support/TempDataDirectory.h"
 
@@ -279,6 +281,50 @@ TEST_F(AuthoredContentTest, EveryQuestCanBeCompletedWithTheCatalogue) {
         }
     }
     EXPECT_EQ(groups, (std::set<int>{0, 1, 2, 3}));
+}
+
+TEST_F(AuthoredContentTest, EveryItemPieceAndCharacterHasItsArt) {
+    GameProfile& profile = GameProfile::get();
+    SpriteFrameCache::purge();
+    testing::internal::CaptureStderr();
+    std::vector<std::string> items;
+    for (const auto& item : profile.items()) {
+        auto art = ItemProfile::profileWithName("item" + std::to_string(item->objectId()));
+        EXPECT_FALSE(art->sizes().empty()) << item->objectId();
+        for (std::uint32_t direction = 0; direction < 4; ++direction) {
+            EXPECT_NE(art->getSpriteFrameIndex("standing", direction), nullptr) << item->objectId();
+        }
+        if (item->className() == "Elevator") {
+            EXPECT_NE(art->getSpriteFrameIndex("door_closed", 0), nullptr);
+        }
+        if (item->className() == "Pet") {
+            EXPECT_EQ(art->getAnimationIndex("move", 0)->frames().size(), 2u);
+        }
+        if (item->className() == "Seller") {
+            EXPECT_EQ(art->getAnimationIndex("walk", 3)->frames().size(), 2u);
+        }
+    }
+    for (const auto& piece : profile.merchandise()) {
+        if (piece->merchClass() == 4 || !piece->isForMerchUsage(20)) continue;
+        auto art = ItemProfile::profileWithName("item" + std::to_string(piece->objectId()));
+        EXPECT_NE(art->getSpriteFrameIndex("standing", 1), nullptr) << piece->objectId();
+        if (piece->isForMerchUsage(21)) {
+            EXPECT_TRUE(SpriteFrameCache::get().hasSpriteFrame(
+                "item" + std::to_string(piece->objectId()) + ".png"));
+        }
+    }
+    for (const auto& customer : profile.customers()) {
+        auto art = CharacterProfile::profileWithName("item" + std::to_string(customer->objectId()));
+        EXPECT_NE(art->getSpriteFrameIndex("thinking", 2), nullptr);
+        EXPECT_EQ(art->getAnimationIndex("die", 1)->frames().size(), 2u);
+    }
+    EXPECT_NE(CharacterProfile::profileWithName("elevator_shaft")->getSpriteFrameIndex("front", 0),
+              nullptr);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("Missing sprite frame"), std::string::npos) << log.substr(0, 400);
+    CharacterProfile::purge();
+    ItemProfile::purge();
+    SpriteFrameCache::purge();
 }
 
 TEST_F(AuthoredContentTest, DefaultSettingsHoldEveryKeyTheGameReads) {

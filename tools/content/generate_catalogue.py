@@ -704,10 +704,153 @@ def settings():
     }
 
 
+# ---------------------------------------------------------------------------
+# Sprite profiles and the art they name
+#
+# Every profile reads one sheet whose frames are numbered ("item<id>_<n>.png"), so the
+# asset generator can draw it from a single manifest line; the named frame lists pick
+# their numbers through "directions".
+
+MANIFEST_BEGIN = "## Catalogue art: written by tools/content/generate_catalogue.py, edit the script."
+MANIFEST_END = "## End of catalogue art."
+
+
+def frame_list(prefix, numbers):
+    return {"format": prefix + "_%@.png", "directions": [str(n) for n in numbers]}
+
+
+def footprint(rec):
+    cls, cat = rec["className"], rec["category"]
+    if cls in ("Rack", "Catwalk", "Elevator") or cat == "furniture" and rec["id"] % 3 == 0:
+        return (2, 1)
+    if cls == "Stairs":
+        return (2, 3)
+    return (1, 1)
+
+
+# Character frames: n0/n1 walk, n2/n3 carry, n4/n5 climb, n6 thinking, n8/n9 die, for the
+# four directions n = "", 1, 2, 3 (so direction 0 uses frames 0 to 9).
+def character_profile(name):
+    prefix = name
+    def anim(order):
+        return {"format": prefix + "_%@%d.png", "directions": ["", "1", "2", "3"],
+                "frameCount": 2, "frameOrder": order, "delay": 0.12}
+    return {
+        "spritesheets": [name + ".plist"],
+        "sprites": {"standing": frame_list(prefix, [0, 10, 20, 30]),
+                    "carry": frame_list(prefix, [2, 12, 22, 32]),
+                    "thinking": frame_list(prefix, [6, 16, 26, 36]),
+                    "climbing": frame_list(prefix, [4, 14, 24, 34])},
+        "animations": {"walk": anim([0, 1]), "carry": anim([2, 3]), "climb": anim([4, 5]),
+                       "die": anim([8, 9])},
+    }, f"sheet {name}.plist frames={prefix}_{{0..39}}.png frame=40x80 color=lilac"
+
+
+def item_profile(rec):
+    id_, cls = rec["id"], rec["className"]
+    name = f"item{id_}"
+    if cls == "Seller":
+        profile, line = character_profile(name)
+        profile["sizes"] = [{"x": 1, "y": 1}] * 4
+        return profile, [line]
+    w, h = footprint(rec)
+    sprites = {"standing": frame_list(name, [0, 1, 2, 3])}
+    last = 3
+    extra = {"Rack": ["standing_b"], "ChangingRoom": ["full"], "PerfumeStand": ["full", "halffull"],
+             "Elevator": ["back", "front", "door_open", "door_closed"], "Stairs": ["upper"]}
+    for list_name in extra.get(cls, []):
+        sprites[list_name] = frame_list(name, range(last + 1, last + 5))
+        last += 4
+    profile = {"spritesheets": [name + ".plist"], "sprites": sprites,
+               "sizes": [{"x": w, "y": h}, {"x": h, "y": w}] * 2}
+    if cls in ("Container", "Rack", "PerfumeStand"):
+        profile["height"] = 60 if cls == "Rack" else 24
+    if cls == "Pet":
+        profile["animations"] = {"move": {"format": name + "_%@%d.png",
+                                          "directions": ["1", "2", "3", "4"], "frameCount": 2,
+                                          "delay": 0.2}}
+        last = 41
+    if cls == "MysteryItem":
+        profile["animations"] = {"animation": {"format": name + "_%d.png", "frameCount": 4,
+                                               "frameOrder": [4, 5, 6, 7, 6, 5], "delay": 0.15}}
+        profile["animOffsetY"] = 10
+        last = 7
+    size = f"{64 * max(w, h)}x{48 + 40 * max(w, h)}"
+    return profile, [f"sheet {name}.plist frames={name}_{{0..{last}}}.png frame={size} "
+                     f"color={'teal' if cls == 'Machine' else 'rose'}"]
+
+
+def merch_profile(rec):
+    # Pieces on racks and tables: four small pictures; pieces the show model or the
+    # avatar wears also have their picture "item<id>.png" in the sheet "item<id>.plist".
+    id_, name = rec["id"], f"item{id_}" if False else f"item{rec['id']}"
+    usage = rec.get("merchUsage", [])
+    lines = []
+    if "fashionshow" in usage or "avatar" in usage:
+        lines.append(f"sheet {name}.plist frames={name}.png frame=60x120 color=plum")
+    if "avatar" in usage and "store" not in usage:
+        lines.append(f"image thumb{id_}.png size=50x46 color=plum")
+        return None, lines
+    if rec.get("merchClass") == "perfume":
+        lines.append(f"image thumb{id_}.png size=50x46 color=coral")
+        return None, lines  # perfume shows on its counter, not as pieces
+    sheets = [name + "_stand.plist"] + ([name + ".plist"] if lines else [])
+    lines.append(f"sheet {name}_stand.plist frames={name}_{{0..3}}.png frame=24x32 color=gold")
+    return {"spritesheets": sheets, "sprites": {"standing": frame_list(name, [0, 1, 2, 3])}}, lines
+
+
+def profiles(item_list, merch_list, customer_list):
+    out = {}
+    lines = []
+    for rec in item_list:
+        profile, more = item_profile(rec)
+        out[f"item{rec['id']} profile.plist"] = profile
+        lines += more
+    for rec in merch_list:
+        profile, more = merch_profile(rec)
+        if profile:
+            out[f"item{rec['id']} profile.plist"] = profile
+        lines += more
+    for rec in customer_list:
+        profile, line = character_profile(f"item{rec['id']}")
+        out[f"item{rec['id']} profile.plist"] = profile
+        lines.append(line)
+    out["elevator_shaft profile.plist"] = {
+        "spritesheets": ["elevator_shaft.plist"],
+        "sprites": {"back": frame_list("elevator_shaft", [0, 1, 2, 3]),
+                    "front": frame_list("elevator_shaft", [4, 5, 6, 7])}}
+    lines.append("sheet elevator_shaft.plist frames=elevator_shaft_{0..7}.png frame=64x160 "
+                 "color=ink")
+    return out, lines
+
+
+def other_art(params, invitation_list):
+    lines = ["image piste_gornja_svjetla.png size=128x64 color=gold",
+             "image gift_invitation_{1..%d}.png size=60x60 color=rose" % len(invitation_list)]
+    pieces = sorted({i for g in params["rewardGroups"] for i in g["requirements"]})
+    for piece in pieces:  # collection pieces lie on the floor as plain pictures
+        lines.append(f"image item{piece}.png size=40x40 color=mint")
+    return lines
+
+
+def write_manifest(lines):
+    path = os.path.join(CONTENT, "assets.manifest")
+    with open(path) as f:
+        text = f.read()
+    if MANIFEST_BEGIN in text:
+        head = text[:text.index(MANIFEST_BEGIN)]
+        tail = text[text.index(MANIFEST_END) + len(MANIFEST_END):]
+    else:
+        head, tail = text.rstrip("\n") + "\n\n", "\n"
+    with open(path, "w") as f:
+        f.write(head + MANIFEST_BEGIN + "\n" + "\n".join(lines) + "\n" + MANIFEST_END + tail)
+
+
 def main():
     merch = merchandise()
+    item_list = items()
     write("list-of-parameters.plist", parameters())
-    write("list-of-items.plist", {"items": items(), "tiles": tiles(), "walls": walls()})
+    write("list-of-items.plist", {"items": item_list, "tiles": tiles(), "walls": walls()})
     write("list-of-merch.plist", {"categories": categories(), "merchandise": merch})
     write("list-of-customers.plist", {"customers": customers()})
     write("list-of-invitations.plist", {"invitations": invitations()})
@@ -716,6 +859,10 @@ def main():
     write("list-of-updates.plist", {"updates": updates(), "expand": expansions()})
     write("list-of-quests.plist", {"quests": quests()})
     write("settings.plist", settings())
+    profile_files, art = profiles(item_list, merch, customers())
+    for name, profile in profile_files.items():
+        write(name, profile)
+    write_manifest(art + other_art(parameters(), invitations()))
     return 0
 
 
