@@ -4,6 +4,9 @@
 #include <cstdio>
 
 #include "engine/Director.h"
+#include "engine/MultilineBitmapFontLabel.h"
+#include "engine/ScreenProfile.h"
+#include "engine/TextLabel.h"
 #include "engine/TouchDispatcher.h"
 
 namespace boutique {
@@ -70,6 +73,28 @@ void Layer::onEnter() {
 void Layer::onExit() {
     if (isTouchEnabled_) unregisterWithTouchDispatcher();
     Node::onExit();
+}
+
+std::shared_ptr<MultilineBitmapFontLabel> Layer::addLabelWithBMFontPositionWidthAlignmentZ(
+    const std::string& text, const std::string& fontFile, Point position, float width,
+    int alignment, int z) {
+    return MultilineBitmapFontLabel::addToNode(
+        *this, text, fontFile,
+        Point(position.x * ScreenProfile::getHorizontalScaleFactor(),
+              position.y * ScreenProfile::getVerticalScaleFactor()),
+        width, alignment, z);
+}
+
+std::shared_ptr<TextLabel> Layer::addWhiteLabelPositionFontSizeAlignLeftZ(const std::string& text,
+                                                                          Point position,
+                                                                          float fontSize,
+                                                                          bool alignLeft, int z) {
+    auto label = TextLabel::labelWithString(text, "Helvetica-Bold", fontSize);
+    label->setColor(Color3B::white());
+    label->setAnchorPoint(alignLeft ? Point(0, 0.5f) : Point(0.5f, 0.5f));
+    label->setPosition(position);
+    addChild(label, z);
+    return label;
 }
 
 bool Layer::ccTouchBeganWithEvent(Touch*, TouchEvent*) {

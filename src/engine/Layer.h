@@ -4,12 +4,16 @@
 // summed vertex z of it and its ancestors, truncated), unless a kind registers otherwise.
 
 #include <memory>
+#include <string>
 
 #include "engine/Node.h"
 #include "engine/StandardTouchDelegate.h"
 #include "engine/TargetedTouchDelegate.h"
 
 namespace boutique {
+
+class MultilineBitmapFontLabel;
+class TextLabel;
 
 class Layer : public Node, public TargetedTouchDelegate, public StandardTouchDelegate {
 public:
@@ -29,6 +33,19 @@ public:
 
     void onEnter() override;
     void onExit() override;
+
+    // A multiline bitmap-font label as a child, its position laid out for the phone and
+    // scaled by the screen's horizontal and vertical factors; alignment 0 centres (anchor x
+    // 0.5), 1 aligns left (x 0), any other right (x 1).
+    std::shared_ptr<MultilineBitmapFontLabel> addLabelWithBMFontPositionWidthAlignmentZ(
+        const std::string& text, const std::string& fontFile, Point position, float width,
+        int alignment, int z);
+    // A white "Helvetica-Bold" label at the position as given, anchored at its left edge or
+    // its middle.
+    std::shared_ptr<TextLabel> addWhiteLabelPositionFontSizeAlignLeftZ(const std::string& text,
+                                                                       Point position,
+                                                                       float fontSize,
+                                                                       bool alignLeft, int z);
 
     // A targeted layer claims nothing unless its kind says otherwise.
     bool ccTouchBeganWithEvent(Touch* touch, TouchEvent* event) override;

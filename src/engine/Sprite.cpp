@@ -4,12 +4,20 @@
 #include <cstdlib>
 #include <utility>
 
+#include "engine/Animate.h"
+#include "engine/Animation.h"
 #include "engine/Director.h"
 #include "engine/DrawContext.h"
+#include "engine/MultilineBitmapFontLabel.h"
+#include "engine/ScreenProfile.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/Repeat.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/Sequence.h"
 
 namespace boutique {
 
@@ -192,6 +200,35 @@ void Sprite::updateColor() {
 
 Rect Sprite::getFrameRect() const {
     return Rect(offsetPosition_ - getAnchorPointInPoints(), rect_.size);
+}
+
+std::shared_ptr<Animate> Sprite::animateTagRepeatRestore(std::shared_ptr<Animation> animation,
+                                                         int tag, bool repeat, bool restore) {
+    auto animate = Animate::create(std::move(animation), restore);
+    std::shared_ptr<Action> action = animate;
+    if (repeat) action = RepeatForever::create(animate);
+    action->setTag(tag);
+    runAction(action);
+    return animate;
+}
+
+std::shared_ptr<Animate> Sprite::animateTagRepeatWithTargetSelector(
+    std::shared_ptr<Animation> animation, int tag, int times, std::function<void()> done) {
+    auto animate = Animate::create(std::move(animation), false);
+    std::shared_ptr<FiniteTimeAction> action = animate;
+    if (times > 1) action = Repeat::create(animate, unsigned(times));
+    if (done) action = Sequence::create({action, CallFunc::create(std::move(done))});
+    action->setTag(tag);
+    runAction(action);
+    return animate;
+}
+
+std::shared_ptr<MultilineBitmapFontLabel> Sprite::addLabelWithBMFontPositionWidthAlignmentZ(
+    const std::string& text, const std::string& fontFile, Point position, float width,
+    int alignment, int z) {
+    return MultilineBitmapFontLabel::addToNode(*this, text, fontFile,
+                                               position / ScreenProfile::getImageScaleFactor(),
+                                               width, alignment, z);
 }
 
 void Sprite::draw(DrawContext& context) {

@@ -3,6 +3,7 @@
 // not, tinted by a colour and faded by an opacity, drawn with normal or additive blending.
 // Anchored at its centre.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,9 @@
 
 namespace boutique {
 
+class Animate;
+class Animation;
+class MultilineBitmapFontLabel;
 class SpriteFrame;
 class Texture;
 
@@ -64,6 +68,20 @@ public:
 
     // The shown picture's rectangle relative to the anchor point, in points.
     Rect getFrameRect() const;
+
+    // Runs the animation under the tag, forever when `repeat`; with `restore` the frame
+    // shown before comes back when it stops. Answers the animate action.
+    std::shared_ptr<Animate> animateTagRepeatRestore(std::shared_ptr<Animation> animation, int tag,
+                                                     bool repeat, bool restore);
+    // Runs the animation `times` times (once below 1), then calls `done` when given.
+    std::shared_ptr<Animate> animateTagRepeatWithTargetSelector(
+        std::shared_ptr<Animation> animation, int tag, int times, std::function<void()> done);
+
+    // A multiline bitmap-font label on this picture: the position is in the phone's layout
+    // and is divided by the image scale factor, as pictures from the HD art are scaled.
+    std::shared_ptr<MultilineBitmapFontLabel> addLabelWithBMFontPositionWidthAlignmentZ(
+        const std::string& text, const std::string& fontFile, Point position, float width,
+        int alignment, int z);
 
     void draw(DrawContext& context) override;
 
