@@ -112,8 +112,8 @@ void ProgressTimer::draw(DrawContext& context) {
         float qy = n.y * rect.size.height;
         float px = rotated ? rect.origin.x + qy : rect.origin.x + qx;
         float py = rotated ? rect.origin.y + qx : rect.origin.y + (rect.size.height - qy);
-        Point at = context.transform().apply(Point(offset.x + qx, offset.y + qy));
-        vertices.push_back(Vertex{at.x, at.y, color, px * scale / texW, py * scale / texH});
+        vertices.push_back(
+            Vertex{offset.x + qx, offset.y + qy, color, px * scale / texW, py * scale / texH});
     }
     std::vector<int> indices;
     if (type_ == Type::RadialCW || type_ == Type::RadialCCW) {
