@@ -4,6 +4,7 @@
 
 #include "data_catalogue/CatalogueFixture.h"
 #include "foundation/FakeTransport.h"
+#include "foundation/KeyedUnarchiver.h"
 #include "foundation/RunLoop.h"
 #include "foundation/XmlRpcCodec.h"
 
@@ -124,7 +125,13 @@ TEST_F(QuorSettingsTest, PausingSavesTheCache) {
     NotificationCenter::defaultCenter().postNotificationName(
         QuorSettings::kWillResignActiveNotification);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Session paused"), std::string::npos);
-    EXPECT_TRUE(std::filesystem::exists(cache));
+    ASSERT_TRUE(std::filesystem::exists(cache));
+    std::ifstream in(cache, std::ios::binary);
+    Data bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto archived = KeyedUnarchiver::unarchiveValueWithData(bytes);
+    ASSERT_TRUE(archived.has_value());
+    EXPECT_EQ((*archived)["settings"]["offers"].getInt("value"), 4);
+    EXPECT_TRUE((*archived)["abtests"].isDictionary());
 }
 
 TEST_F(QuorSettingsTest, RefusedReplyChangesNothing) {

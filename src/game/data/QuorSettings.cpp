@@ -2,10 +2,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "foundation/Clock.h"
 #include "foundation/Json.h"
+#include "foundation/KeyedArchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
@@ -108,8 +112,10 @@ void QuorSettings::loadCache() {
     Paths::ensureDirectory(Paths::documentsDirectory() / kFolder);
     std::error_code ignored;
     if (!std::filesystem::exists(cachePath(), ignored)) return;
+    std::ifstream in(cachePath(), std::ios::binary);
+    Data bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string error;
-    std::optional<Value> cache = PropertyList::readFile(cachePath(), &error);
+    std::optional<Value> cache = KeyedUnarchiver::unarchiveValueWithData(bytes, &error);
     if (!cache || !cache->isDictionary()) {
         std::fprintf(stderr, "Remote settings: cache unreadable, starting empty: %s\n",
                      error.c_str());
@@ -119,12 +125,14 @@ void QuorSettings::loadCache() {
     serverABtests_ = (*cache)["abtests"].asDictionary();
 }
 
+// The cache is a keyed archive whose root holds the two server dictionaries.
 void QuorSettings::saveCache() const {
     Paths::ensureDirectory(Paths::documentsDirectory() / kFolder);
     Value cache{Dictionary{}};
     cache.set("settings", Value(serverSettings_));
     cache.set("abtests", Value(serverABtests_));
-    if (!PropertyList::writeFile(cachePath(), cache, PlistFormat::Binary)) {
+    Data archive = KeyedArchiver::archivedDataWithRootValue(cache);
+    if (archive.empty() || !PropertyList::writeBytesAtomically(cachePath(), archive)) {
         std::fprintf(stderr, "Remote settings: could not write the cache\n");
     }
 }
