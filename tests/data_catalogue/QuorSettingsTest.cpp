@@ -7,6 +7,7 @@
 #include "foundation/KeyedUnarchiver.h"
 #include "foundation/RunLoop.h"
 #include "foundation/XmlRpcCodec.h"
+#include "platform/Application.h"
 
 namespace boutique::test {
 namespace {
@@ -88,7 +89,7 @@ TEST_F(QuorSettingsTest, AskedAtMostOnceAnHourAfterAnAcceptedReply) {
 
     // A second activation while the call is out sends nothing more.
     NotificationCenter::defaultCenter().postNotificationName(
-        QuorSettings::kDidBecomeActiveNotification);
+        kApplicationDidBecomeActiveNotification);
     EXPECT_EQ(fake->sent().size(), 1u);
 
     testing::internal::CaptureStderr();
@@ -99,18 +100,18 @@ TEST_F(QuorSettingsTest, AskedAtMostOnceAnHourAfterAnAcceptedReply) {
 
     Clock::advance(59 * 60);
     NotificationCenter::defaultCenter().postNotificationName(
-        QuorSettings::kDidBecomeActiveNotification);
+        kApplicationDidBecomeActiveNotification);
     EXPECT_EQ(fake->sent().size(), 1u);
     Clock::advance(2 * 60);
     NotificationCenter::defaultCenter().postNotificationName(
-        QuorSettings::kDidBecomeActiveNotification);
+        kApplicationDidBecomeActiveNotification);
     EXPECT_EQ(fake->sent().size(), 2u);
 
     // A failed call changes nothing; the next activation asks again.
     fake->fail(fake->pending().front(), "refused");
     RunLoop::main().poll();
     NotificationCenter::defaultCenter().postNotificationName(
-        QuorSettings::kDidBecomeActiveNotification);
+        kApplicationDidBecomeActiveNotification);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(fake->sent().size(), 3u);
     EXPECT_EQ(QuorSettings::settingForValue("mysteryStartLevel").asInt(), 12);
@@ -123,7 +124,7 @@ TEST_F(QuorSettingsTest, PausingSavesTheCache) {
     std::filesystem::remove(cache);
     testing::internal::CaptureStderr();
     NotificationCenter::defaultCenter().postNotificationName(
-        QuorSettings::kWillResignActiveNotification);
+        kApplicationWillResignActiveNotification);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Session paused"), std::string::npos);
     ASSERT_TRUE(std::filesystem::exists(cache));
     std::ifstream in(cache, std::ios::binary);

@@ -16,6 +16,7 @@
 #include "foundation/ServerEndpoints.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/CatalogueResources.h"
+#include "platform/Application.h"
 #include "platform/Platform.h"
 
 namespace boutique {
@@ -94,9 +95,9 @@ QuorSettings::QuorSettings() {
     loadCache();
     NotificationCenter& center = NotificationCenter::defaultCenter();
     std::weak_ptr<const void> owner(lifetime_);
-    center.addObserver(owner, kWillResignActiveNotification,
+    center.addObserver(owner, kApplicationWillResignActiveNotification,
                        [this](const Notification&) { pauseSession(); });
-    center.addObserver(owner, kDidBecomeActiveNotification,
+    center.addObserver(owner, kApplicationDidBecomeActiveNotification,
                        [this](const Notification&) { resumeSession(); });
 }
 

@@ -20,11 +20,6 @@ namespace boutique {
 class QuorSettings {
 public:
     static constexpr double kRequestInterval = 3600;  // seconds of game time
-    // The application's life-cycle notifications this object follows.
-    static constexpr const char* kWillResignActiveNotification =
-        "UIApplicationWillResignActiveNotification";
-    static constexpr const char* kDidBecomeActiveNotification =
-        "UIApplicationDidBecomeActiveNotification";
 
     // Created on first use; lives as long as the process (purge is for tests).
     static QuorSettings& sharedQuorSettings();
@@ -39,7 +34,8 @@ public:
     static Value settingForValueAtIndex(std::string_view key, std::string_view index);
     static Value settingDictForValue(std::string_view key);
 
-    // The application resigns active / becomes active.
+    // The application resigns active / becomes active (followed through the platform's
+    // notifications from creation on).
     void pauseSession();
     void resumeSession();
 
