@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "foundation/Clock.h"
@@ -86,6 +87,14 @@ std::shared_ptr<T> findGift(const GameProfile::ProfileList& gifts, int id) {
         if (auto typed = std::dynamic_pointer_cast<T>(record)) return typed;
     }
     return nullptr;
+}
+
+// The records of `list` that `keep` accepts, in list order.
+template <class T, class Predicate>
+RecordList<T> select(const RecordList<T>& list, Predicate keep) {
+    RecordList<T> found;
+    std::copy_if(list.begin(), list.end(), std::back_inserter(found), keep);
+    return found;
 }
 
 template <class List>
@@ -266,53 +275,37 @@ std::shared_ptr<ItemObject> GameProfile::getItemWithId(int id) const {
 std::optional<GameProfile::ItemList> GameProfile::getAllItemsOfCategory(
     std::string_view category) const {
     auto environment = CatalogueEnvironment::current();
-    ItemList found;
-    for (const auto& item : items_) {
-        if (CatalogueWords::equalsIgnoringCase(item->category(), category) &&
-            !environment->isFBItemUsed(item->objectId())) {
-            found.push_back(item);
-        }
-    }
-    return noneWhenEmpty(std::move(found));
+    return noneWhenEmpty(select(items_, [&](const auto& item) {
+        return CatalogueWords::equalsIgnoringCase(item->category(), category) &&
+               !environment->isFBItemUsed(item->objectId());
+    }));
 }
 
 std::optional<GameProfile::ItemList> GameProfile::getAllItemsOfClass(
     std::string_view className) const {
-    ItemList found;
-    for (const auto& item : items_) {
-        if (CatalogueWords::equalsIgnoringCase(item->className(), className)) {
-            found.push_back(item);
-        }
-    }
-    return noneWhenEmpty(std::move(found));
+    return noneWhenEmpty(select(items_, [&](const auto& item) {
+        return CatalogueWords::equalsIgnoringCase(item->className(), className);
+    }));
 }
 
 GameProfile::ItemList GameProfile::getAllUnlockedItemsOfCatergory(std::string_view category) const {
     auto environment = CatalogueEnvironment::current();
     int level = environment->playerLevel();
-    ItemList found;
-    for (const auto& item : items_) {
-        if (CatalogueWords::equalsIgnoringCase(item->category(), category) &&
-            !environment->isFBItemUsed(item->objectId()) &&
-            (item->unlockLevel() <= level || item->unlocked())) {
-            found.push_back(item);
-        }
-    }
-    return sortedBySetting(found);
+    return sortedBySetting(select(items_, [&](const auto& item) {
+        return CatalogueWords::equalsIgnoringCase(item->category(), category) &&
+               !environment->isFBItemUsed(item->objectId()) &&
+               (item->unlockLevel() <= level || item->unlocked());
+    }));
 }
 
 GameProfile::ItemList GameProfile::getAllLockedItemsOfCatergory(std::string_view category) const {
     auto environment = CatalogueEnvironment::current();
     int level = environment->playerLevel();
-    ItemList found;
-    for (const auto& item : items_) {
-        if (CatalogueWords::equalsIgnoringCase(item->category(), category) &&
-            !environment->isFBItemUsed(item->objectId()) && item->unlockLevel() > level &&
-            !item->unlocked()) {
-            found.push_back(item);
-        }
-    }
-    return found;
+    return select(items_, [&](const auto& item) {
+        return CatalogueWords::equalsIgnoringCase(item->category(), category) &&
+               !environment->isFBItemUsed(item->objectId()) && item->unlockLevel() > level &&
+               !item->unlocked();
+    });
 }
 
 GameProfile::ItemList GameProfile::getAllUnlockedAndLockedItemsOfCategory(
@@ -338,21 +331,15 @@ std::shared_ptr<CategoryObject> GameProfile::getCategoryOnLevel(int level) const
 }
 
 std::optional<GameProfile::CategoryList> GameProfile::getAllCategoriesToLevel(int level) const {
-    CategoryList found;
-    for (const auto& category : merchCategories_) {
-        if (category->unlockLevel() <= level || category->unlocked()) found.push_back(category);
-    }
-    return noneWhenEmpty(std::move(found));
+    return noneWhenEmpty(select(merchCategories_, [&](const auto& category) {
+        return category->unlockLevel() <= level || category->unlocked();
+    }));
 }
 
 std::optional<GameProfile::CategoryList> GameProfile::getAllCategoriesFromLevel(int level) const {
-    CategoryList found;
-    for (const auto& category : merchCategories_) {
-        if (category->unlockLevel() > level && !category->unlocked() && category->showMe()) {
-            found.push_back(category);
-        }
-    }
-    return noneWhenEmpty(std::move(found));
+    return noneWhenEmpty(select(merchCategories_, [&](const auto& category) {
+        return category->unlockLevel() > level && !category->unlocked() && category->showMe();
+    }));
 }
 
 std::shared_ptr<MerchandiseObject> GameProfile::getMerchandiseWithId(int id) const {
@@ -368,13 +355,9 @@ std::optional<GameProfile::MerchandiseList> GameProfile::getAllMerchandiseWithCa
 }
 
 GameProfile::MerchandiseList GameProfile::getAllMerchandiseWithMerchClass(int merchClass) const {
-    MerchandiseList found;
-    for (const auto& piece : merchandise_) {
-        if (piece->merchClass() == merchClass && piece->isForMerchUsage(kMerchUsageStore)) {
-            found.push_back(piece);
-        }
-    }
-    return found;
+    return select(merchandise_, [&](const auto& piece) {
+        return piece->merchClass() == merchClass && piece->isForMerchUsage(kMerchUsageStore);
+    });
 }
 
 std::optional<GameProfile::MerchandiseList>
@@ -383,54 +366,38 @@ GameProfile::getAllMerchandiseWithMerchClassOccasionTypeGender(int merchClass, i
     if (occasion == -1 && gender == -1) return getAllMerchandiseWithMerchClass(merchClass);
     if (occasion == -1) return getAllMerchandiseWithMerchClassGender(merchClass, gender);
     if (gender == -1) return getAllMerchandiseWithMerchClassOccasionType(merchClass, occasion);
-    MerchandiseList found;
-    for (const auto& piece : merchandise_) {
-        if (piece->merchClass() == merchClass && piece->isForOccasion(occasion) &&
-            piece->gender() == gender && piece->isForMerchUsage(kMerchUsageStore)) {
-            found.push_back(piece);
-        }
-    }
-    return noneWhenEmpty(std::move(found));
+    return noneWhenEmpty(select(merchandise_, [&](const auto& piece) {
+        return piece->merchClass() == merchClass && piece->isForOccasion(occasion) &&
+               piece->gender() == gender && piece->isForMerchUsage(kMerchUsageStore);
+    }));
 }
 
 std::optional<GameProfile::MerchandiseList>
 GameProfile::getAllMerchandiseWithMerchClassOccasionType(int merchClass, int occasion) const {
-    MerchandiseList found;
-    for (const auto& piece : merchandise_) {
-        if (piece->merchClass() == merchClass && piece->isForOccasion(occasion) &&
-            piece->isForMerchUsage(kMerchUsageStore)) {
-            found.push_back(piece);
-        }
-    }
-    return noneWhenEmpty(std::move(found));
+    return noneWhenEmpty(select(merchandise_, [&](const auto& piece) {
+        return piece->merchClass() == merchClass && piece->isForOccasion(occasion) &&
+               piece->isForMerchUsage(kMerchUsageStore);
+    }));
 }
 
 std::optional<GameProfile::MerchandiseList> GameProfile::getAllMerchandiseWithMerchClassGender(
     int merchClass, int gender) const {
-    MerchandiseList found;
-    for (const auto& piece : merchandise_) {
-        if (piece->merchClass() == merchClass && piece->gender() == gender &&
-            piece->isForMerchUsage(kMerchUsageStore)) {
-            found.push_back(piece);
-        }
-    }
-    return noneWhenEmpty(std::move(found));
+    return noneWhenEmpty(select(merchandise_, [&](const auto& piece) {
+        return piece->merchClass() == merchClass && piece->gender() == gender &&
+               piece->isForMerchUsage(kMerchUsageStore);
+    }));
 }
 
 std::optional<GameProfile::MerchandiseList> GameProfile::getMerchandiseForShow() const {
-    MerchandiseList found;
-    for (const auto& piece : merchandise_) {
-        if (piece->isForMerchUsage(kMerchUsageFashionShow)) found.push_back(piece);
-    }
-    return noneWhenEmpty(std::move(found));
+    return noneWhenEmpty(select(merchandise_, [&](const auto& piece) {
+        return piece->isForMerchUsage(kMerchUsageFashionShow);
+    }));
 }
 
 std::optional<GameProfile::MerchandiseList> GameProfile::getMerchandiseForAvatar() const {
-    MerchandiseList found;
-    for (const auto& piece : merchandise_) {
-        if (piece->isForMerchUsage(kMerchUsageAvatar)) found.push_back(piece);
-    }
-    return noneWhenEmpty(std::move(found));
+    return noneWhenEmpty(select(merchandise_, [&](const auto& piece) {
+        return piece->isForMerchUsage(kMerchUsageAvatar);
+    }));
 }
 
 std::optional<GameProfile::ProfileList> GameProfile::getAllMerchAndItemsWithUnlockLevel(
@@ -468,11 +435,9 @@ int GameProfile::numberOfGiftsForSize(int size) const {
 }
 
 GameProfile::ItemList GameProfile::getMysteryArray(int size) const {
-    ItemList found;
-    for (const auto& item : items_) {
-        if (item->category() == "mystery" && item->giftSize() == size) found.push_back(item);
-    }
-    return found;
+    return select(items_, [&](const auto& item) {
+        return item->category() == "mystery" && item->giftSize() == size;
+    });
 }
 
 // The first box of a size gives a random item; later boxes give the items not given
@@ -542,21 +507,15 @@ std::shared_ptr<ExpandObject> GameProfile::getExpandWithId(int id) const {
 
 std::optional<GameProfile::ExpandList> GameProfile::getAllAvailableExpand() const {
     auto [width, height] = CatalogueEnvironment::current()->currentFloorMapSize();
-    ExpandList found;
-    for (const auto& expansion : expand_) {
-        if (expansion->size().width > width && expansion->size().height > height) {
-            found.push_back(expansion);
-        }
-    }
-    return noneWhenEmpty(std::move(found));
+    return noneWhenEmpty(select(expand_, [&](const auto& expansion) {
+        return expansion->size().width > width && expansion->size().height > height;
+    }));
 }
 
 std::optional<GameProfile::ExpandList> GameProfile::getAllAvailableExpandWithDifferntSize() const {
-    ExpandList found;
-    for (const auto& expansion : getAllAvailableExpand().value_or(ExpandList{})) {
-        if (expansion->priceGems() == 0) found.push_back(expansion);
-    }
-    return noneWhenEmpty(std::move(found));
+    return noneWhenEmpty(
+        select(getAllAvailableExpand().value_or(ExpandList{}),
+               [&](const auto& expansion) { return expansion->priceGems() == 0; }));
 }
 
 std::shared_ptr<ExpandObject> GameProfile::getCoinsExpandObjectWithSize(float width,
@@ -617,11 +576,9 @@ std::shared_ptr<FashionShowThemeObject> GameProfile::getNextFashionShowTheme() {
 
 std::optional<RecordList<FashionShowCommentObject>> GameProfile::getFashionShowCommentsForGrade(
     int grade) const {
-    RecordList<FashionShowCommentObject> found;
-    for (const auto& comment : comments_) {
-        if (comment->minGrade() <= grade && comment->maxGrade() >= grade) found.push_back(comment);
-    }
-    return noneWhenEmpty(std::move(found));
+    return noneWhenEmpty(select(comments_, [&](const auto& comment) {
+        return comment->minGrade() <= grade && comment->maxGrade() >= grade;
+    }));
 }
 
 // ---------------------------------------------------------------------------
@@ -736,13 +693,9 @@ void GameProfile::checkPreCompletionForObjectiveInQuest(const ObjectiveObject& o
 
 std::optional<GameProfile::ItemList> GameProfile::getAllFeaturedItems() const {
     auto environment = CatalogueEnvironment::current();
-    ItemList found;
-    for (const auto& item : items_) {
-        if (item->isFeatured() && environment->placeableClassExists(item->className())) {
-            found.push_back(item);
-        }
-    }
-    return noneWhenEmpty(std::move(found));
+    return noneWhenEmpty(select(items_, [&](const auto& item) {
+        return item->isFeatured() && environment->placeableClassExists(item->className());
+    }));
 }
 
 std::string GameProfile::getFeatureItemsHash() const {
@@ -767,13 +720,9 @@ RecordList<RewardGroup> GameProfile::getAvailableRewardItemGroups() const {
     auto environment = CatalogueEnvironment::current();
     int level = environment->playerLevel();
     std::vector<int> collected = environment->collectedRewardGroups();
-    RecordList<RewardGroup> found;
-    for (const auto& group : rewardGroups_) {
-        if (group->unlockLevel() <= level && !contains(collected, group->groupId())) {
-            found.push_back(group);
-        }
-    }
-    return found;
+    return select(rewardGroups_, [&](const auto& group) {
+        return group->unlockLevel() <= level && !contains(collected, group->groupId());
+    });
 }
 
 std::shared_ptr<RewardGroup> GameProfile::getRandomRewardGroup() const {
