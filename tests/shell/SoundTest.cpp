@@ -1,3 +1,7 @@
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/MenuItem.h"
+#include "game/shell/AppDelegate.h"
 #include "game/shell/GameSettings.h"
 #include "game/shell/SoundEngine.h"
 #include "shell/ShellFixture.h"
@@ -113,6 +117,21 @@ TEST_F(SoundTest, EffectsSwitch) {
     EXPECT_GT(SoundEngine::playShowEventMusic(), 0);
 }
 
+TEST_F(SoundTest, MenuItemsClickOnceTheGameHasLaunched) {
+    AppDelegate::sharedAppDelegate()->applicationDidFinishLaunching();
+    auto item = MenuItem::create([](MenuItem*) {});
+    GameSettings::sharedGameSettings();
+    log->clear();
+    item->activate();
+    EXPECT_EQ(log->calls(), std::vector<std::string>{"playEffect click.mp3"});
+    storeView->inTutorial = true;  // an item the tutorial has not opened does nothing
+    log->clear();
+    item->activate();
+    EXPECT_TRUE(log->calls().empty());
+    AppDelegate::purge();
+    Director::purge();
+}
+
 TEST_F(SoundTest, PreloadsInOrderWithTheVolumes) {
     SoundEngine::preload();
     std::vector<std::string> expected = {"preloadMusic fashion_2_enhanced.mp3"};
@@ -124,10 +143,15 @@ TEST_F(SoundTest, PreloadsInOrderWithTheVolumes) {
     expected.push_back("effectsVolume 1.000000");
     EXPECT_EQ(log->calls(), expected);
 
-    SoundEngine::setAudioOutput(nullptr);  // no audio engine: silence, not a crash
+    // The engine's own audio, silent here without a sound device: the sounds still
+    // load and effects still get their ids.
+    SoundEngine::setAudioOutput(nullptr);
     log->clear();
     SoundEngine::preload();
+    EXPECT_FLOAT_EQ(AudioEngine::get().backgroundMusicVolume(), 0.5f);
     SoundEngine::playMainBGMusic();
-    EXPECT_EQ(SoundEngine::playWheelGemsWinEffect(), 0);
+    EXPECT_EQ(AudioEngine::get().currentBackgroundMusic(), "fashion_2_enhanced.mp3");
+    EXPECT_GT(SoundEngine::playWheelGemsWinEffect(), 0);
     EXPECT_TRUE(log->calls().empty());
+    AudioEngine::end();
 }

@@ -9,6 +9,7 @@
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/MenuItem.h"
 #include "foundation/Clock.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Paths.h"
@@ -115,6 +116,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     RunLoop::main().post([weak] {
         if (auto self = weak.lock()) self->viewController_.viewDidAppear();
     });
+    // Every menu item clicks, and only the tutorial's own items work during it.
+    MenuItem::setClickSound([] { SoundEngine::playClick(); });
+    MenuItem::setTutorialCheck([] { return storeView().tutorialIsInTutorial(); });
     resolveUpdateConflicts();
     calculateBackupResolving();
     BackupController::markFoldersForSkip();

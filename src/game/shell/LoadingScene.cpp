@@ -1,6 +1,7 @@
 #include "game/shell/LoadingScene.h"
 
 #include "engine/Director.h"
+#include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/RestoreProgress.h"
@@ -25,7 +26,10 @@ void LoadingScene::init() {
     setAnchorPoint(Point(0, 0));
     Size window = Director::get().getWinSize();
     // The launch picture is stored upright, as the device shows it before the game.
-    if (auto splash = Sprite::createWithFile(kSplashPicture)) {
+    std::string picture = ScreenProfile::isIPhone5() ? "Default-568h@2x.png"
+                                                     : ScreenProfile::chooseResourceHdImage(
+                                                           "Default.png", "Default-ipad.png");
+    if (auto splash = Sprite::createWithFile(picture)) {
         splash->setRotation(270);
         splash->setPosition(window.width / 2, window.height / 2);
         addChild(splash);

@@ -12,7 +12,6 @@ namespace boutique {
 
 class LoadingScene : public Scene {
 public:
-    static constexpr const char* kSplashPicture = "Default.png";
     static constexpr float kStepInterval = 0.1f;
 
     // Makes the title menu once loading is done. Until the title menu exists the

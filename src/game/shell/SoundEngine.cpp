@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "game/shell/EngineAudioOutput.h"
 #include "game/shell/GameSettings.h"
 
 namespace boutique {
@@ -25,6 +26,7 @@ std::shared_ptr<AudioOutput> gOutput;
 
 std::shared_ptr<AudioOutput> output() {
     std::lock_guard lock(gMutex);
+    if (!gOutput) gOutput = std::make_shared<EngineAudioOutput>();
     return gOutput;
 }
 
@@ -45,7 +47,6 @@ bool SoundEngine::effectsOn() {
 
 void SoundEngine::preload() {
     auto audio = output();
-    if (!audio) return;
     audio->preloadBackgroundMusic(kMainTheme);
     for (const char* file : kPreloadedEffects) audio->preloadEffect(file);
     audio->setBackgroundMusicVolume(kMusicVolume);
@@ -58,7 +59,6 @@ void SoundEngine::preloadEffect(const std::string& file) {
 
 void SoundEngine::preloadFashionShowMusic() {
     auto audio = output();
-    if (!audio) return;
     audio->preloadBackgroundMusic(kShowMenuMusic);
     audio->preloadBackgroundMusic(kShowEventMusic);
     for (const char* file : kShowEffects) audio->preloadEffect(file);
@@ -67,33 +67,29 @@ void SoundEngine::preloadFashionShowMusic() {
 }
 
 void SoundEngine::playMainBGMusic() {
-    auto audio = output();
-    if (audio && musicOn()) audio->playBackgroundMusic(kMainTheme, true);
+    if (musicOn()) output()->playBackgroundMusic(kMainTheme, true);
 }
 
 void SoundEngine::playShowMenuMusic() {
-    auto audio = output();
-    if (audio && musicOn()) audio->playBackgroundMusic(kShowMenuMusic, true);
+    if (musicOn()) output()->playBackgroundMusic(kShowMenuMusic, true);
 }
 
 int SoundEngine::playShowEventMusic() {
     if (!musicOn()) return kNoSound;
-    auto audio = output();
-    return audio ? audio->playEffect(kShowEventMusic, false, 1.0f, 0.0f, 1.0f) : 0;
+    return output()->playEffect(kShowEventMusic, false, 1.0f, 0.0f, 1.0f);
 }
 
 void SoundEngine::stopBGMusic() {
-    if (auto audio = output()) audio->stopBackgroundMusic();
+    output()->stopBackgroundMusic();
 }
 
 void SoundEngine::stopEffect(int soundId) {
-    if (auto audio = output()) audio->stopEffect(soundId);
+    output()->stopEffect(soundId);
 }
 
 int SoundEngine::playEffect(const std::string& file) {
     if (!effectsOn()) return kNoSound;
-    auto audio = output();
-    return audio ? audio->playEffect(file, false, 1.0f, 0.0f, 1.0f) : 0;
+    return output()->playEffect(file, false, 1.0f, 0.0f, 1.0f);
 }
 
 void SoundEngine::playCashReg() {

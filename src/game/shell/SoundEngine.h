@@ -13,7 +13,8 @@ class SoundEngine {
 public:
     static constexpr int kNoSound = -1;
 
-    // The audio engine to play through; none leaves the game silent.
+    // Where the sounds go: the engine's audio engine unless another output is
+    // installed (tests record them); null puts the engine's back.
     static void setAudioOutput(std::shared_ptr<AudioOutput> output);
 
     static bool effectsOn();
