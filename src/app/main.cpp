@@ -1,14 +1,24 @@
-// Boutique's entry point. The window and headless runners grow here as the game does.
+// Boutique's entry point: the game in a window, or headless on virtual time.
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/runner/HeadlessRunner.h"
+#include "game/runner/RunnerOptions.h"
+#include "game/runner/WindowRunner.h"
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::puts("usage: boutique [--headless] [--data-dir DIR]");
-            return 0;
-        }
+    using namespace boutique;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = RunnerOptions::parse(args, &error);
+    if (!options) {
+        std::fprintf(stderr, "boutique: %s\n%s", error.c_str(), RunnerOptions::usage().c_str());
+        return 2;
     }
-    std::fprintf(stderr, "Boutique: the foundation is built; the game has no screen yet.\n");
-    return 0;
+    if (options->help) {
+        std::fputs(RunnerOptions::usage().c_str(), stdout);
+        return 0;
+    }
+    return options->headless ? HeadlessRunner::run(*options) : WindowRunner::run(*options);
 }

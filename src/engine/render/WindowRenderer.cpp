@@ -36,6 +36,23 @@ WindowRenderer::WindowRenderer(SDL_Window* window, SDL_Renderer* renderer)
     }
 }
 
+void WindowRenderer::setLogicalSize(int widthInPixels, int heightInPixels) {
+    if (SDL_RenderSetLogicalSize(sdlRenderer(), widthInPixels, heightInPixels) != 0) {
+        std::fprintf(stderr, "WindowRenderer: cannot scale the picture: %s\n", SDL_GetError());
+        return;
+    }
+    logicalWidth_ = widthInPixels;
+    logicalHeight_ = heightInPixels;
+}
+
+int WindowRenderer::pixelWidth() const {
+    return logicalWidth_ > 0 ? logicalWidth_ : SdlRenderer::pixelWidth();
+}
+
+int WindowRenderer::pixelHeight() const {
+    return logicalHeight_ > 0 ? logicalHeight_ : SdlRenderer::pixelHeight();
+}
+
 WindowRenderer::~WindowRenderer() {
     destroyRenderer();
     SDL_DestroyWindow(window_);

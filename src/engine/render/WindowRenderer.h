@@ -19,9 +19,17 @@ public:
 
     SDL_Window* window() const { return window_; }
 
+    // Draws a picture of this many pixels, scaled to whatever size the window has (the
+    // device's screen in a window the player can resize); the view answers this size.
+    void setLogicalSize(int widthInPixels, int heightInPixels);
+    int pixelWidth() const override;
+    int pixelHeight() const override;
+
 private:
     WindowRenderer(SDL_Window* window, SDL_Renderer* renderer);
     SDL_Window* window_;
+    int logicalWidth_ = 0;
+    int logicalHeight_ = 0;
 };
 
 }  // namespace boutique

@@ -1,0 +1,82 @@
+#include "game/runner/GameSession.h"
+
+#include <cstdio>
+
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/render/Renderer.h"
+#include "foundation/Paths.h"
+#include "foundation/Random.h"
+#include "foundation/ServerEndpoints.h"
+#include "foundation/UserDefaults.h"
+#include "game/runner/RunnerOptions.h"
+#include "game/shell/AppDelegate.h"
+
+namespace boutique {
+
+namespace {
+bool gLaunched = false;
+bool gViewMade = false;
+}  // namespace
+
+bool GameSession::prepare(const RunnerOptions& options, std::string* error) {
+    if (!options.dataDir.empty()) {
+        Paths::setDataDirectory(options.dataDir);
+        if (!Paths::ensureDirectory(Paths::dataDirectory())) {
+            if (error) *error = "cannot use the data folder " + options.dataDir;
+            return false;
+        }
+    }
+    if (!options.serverHost.empty() && !ServerEndpoints::get().setHostForAll(options.serverHost)) {
+        if (error) *error = "refusing server host " + options.serverHost;
+        return false;
+    }
+    if (options.seed) Random::seedAll(*options.seed);
+    return true;
+}
+
+bool GameSession::launch(const ScreenProfile::Device& device, RendererFactory makeRenderer) {
+    auto app = AppDelegate::sharedAppDelegate();
+    gViewMade = false;
+    app->setGraphicsSetup([device, makeRenderer] {
+        ScreenProfile::initGameParameters(device);
+        Director& director = Director::get();
+        director.setAnimationInterval(ScreenProfile::idealInterval());
+        director.setContentScaleFactor(ScreenProfile::contentScaleFactor());
+        Size points = ScreenProfile::pointSize();
+        float scale = ScreenProfile::contentScaleFactor();
+        auto renderer = makeRenderer(int(points.width * scale), int(points.height * scale));
+        gViewMade = renderer != nullptr;
+        if (renderer) director.setRenderer(std::move(renderer));
+    });
+    app->applicationDidFinishLaunching();
+    gLaunched = true;
+    if (!gViewMade) {
+        std::fprintf(stderr, "Runner: no drawing view for the %s screen\n",
+                     std::string(device.name).c_str());
+        return false;
+    }
+    app->handleLifecycleEvent(LifecycleEvent::BecomeActive);
+    return true;
+}
+
+void GameSession::lifecycle(LifecycleEvent event) {
+    if (gLaunched) AppDelegate::sharedAppDelegate()->handleLifecycleEvent(event);
+}
+
+void GameSession::finish() {
+    if (gLaunched) {
+        AppDelegate::sharedAppDelegate()->handleLifecycleEvent(LifecycleEvent::Terminate);
+        AppDelegate::purge();
+    }
+    // Write what is pending and let go of the defaults while the run loop they use is
+    // still alive: at exit the order of destruction is not ours to choose.
+    UserDefaults::standard().synchronize();
+    UserDefaults::resetStandard();
+    gLaunched = false;
+    Director::purge();
+    AudioEngine::end();
+    ScreenProfile::reset();
+}
+
+}  // namespace boutique

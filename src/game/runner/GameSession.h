@@ -1,0 +1,36 @@
+#pragma once
+// What both runners do around the game: the data folder, the servers' host and the seed
+// from the command line, the device screen and the drawing view, the sounds, and the
+// application delegate's launch and life cycle.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/ScreenProfile.h"
+#include "platform/Application.h"
+
+namespace boutique {
+
+class Renderer;
+class RunnerOptions;
+
+class GameSession {
+public:
+    // Makes the drawing view of that many pixels.
+    using RendererFactory = std::function<std::unique_ptr<Renderer>(int width, int height)>;
+
+    // The settings of the command line that come before the launch; false with the
+    // reason in `error` when one is refused.
+    static bool prepare(const RunnerOptions& options, std::string* error);
+    // Launches the game on the device screen: the screen profile, the director with the
+    // view the factory makes, then the delegate's launch and its first activation. False
+    // (logged) when no view could be made.
+    static bool launch(const ScreenProfile::Device& device, RendererFactory makeRenderer);
+    static void lifecycle(LifecycleEvent event);
+    // Ends the game (terminating it when still running) and drops what the launch made,
+    // so that another session can start in the same process.
+    static void finish();
+};
+
+}  // namespace boutique

@@ -1,0 +1,19 @@
+#pragma once
+// Runs the game without a window on virtual time, as fast as it goes: one frame of 1/60 s
+// after another, the script's gestures and life-cycle events at their times, and a PNG
+// of the last frame at the end when asked for.
+
+namespace boutique {
+
+class RunnerOptions;
+
+class HeadlessRunner {
+public:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    // The process's exit status: 0 after the simulated time (or a scripted quit), 1 when
+    // the game could not run or a picture could not be written, 2 for a bad script.
+    static int run(const RunnerOptions& options);
+};
+
+}  // namespace boutique

@@ -1,0 +1,34 @@
+#pragma once
+// The command line of `boutique`:
+//
+//   boutique [--device NAME] [--data-dir DIR] [--server-host HOST]
+//   boutique --headless --data-dir DIR [--device NAME] [--seconds S] [--seed N]
+//            [--script FILE] [--screenshot FILE] [--server-host HOST]
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace boutique {
+
+class RunnerOptions {
+public:
+    bool headless = false;
+    bool help = false;
+    std::string dataDir;
+    std::string device = "retina";
+    double seconds = 10;
+    std::optional<std::uint32_t> seed;
+    std::string script;
+    std::string screenshot;
+    std::string serverHost;
+
+    // None, with the reason in `error`, for an unknown option, a missing or malformed
+    // value, or a headless run without a data folder.
+    static std::optional<RunnerOptions> parse(const std::vector<std::string>& args,
+                                              std::string* error);
+    static std::string usage();
+};
+
+}  // namespace boutique

@@ -1,0 +1,56 @@
+#pragma once
+// The headless runner's script: one command a line, a time in simulated seconds and a verb.
+//
+//   0.5 tap X Y                      a finger down and up at once
+//   1.0 drag X1 Y1 X2 Y2 SECONDS     a finger moved in a straight line over the time
+//   2.0 pinch X Y SCALE              two fingers about (X, Y) moving apart (SCALE > 1)
+//   3.0 screenshot FILE              the frame as a PNG file
+//   4.0 background | foreground | resign | activate | shake | memory-warning | quit
+//
+// Points are the device screen's points with the origin at the top left, as a window
+// reports them. Blank lines and text after "#" are ignored.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace boutique {
+
+class RunnerScript {
+public:
+    enum class Verb {
+        Tap,
+        Drag,
+        Pinch,
+        Screenshot,
+        Background,
+        Foreground,
+        Resign,
+        Activate,
+        Shake,
+        MemoryWarning,
+        Quit,
+    };
+
+    struct Command {
+        double time = 0;
+        Verb verb = Verb::Tap;
+        // tap: x y; drag: x1 y1 x2 y2 seconds; pinch: x y scale.
+        std::vector<double> numbers;
+        std::string file;
+        int line = 0;
+    };
+
+    // The commands in the order of their times (lines of one time keep their order); none,
+    // with the reason in `error`, when any line is malformed.
+    static std::optional<RunnerScript> parse(std::string_view text, std::string* error);
+    static std::optional<RunnerScript> load(const std::string& path, std::string* error);
+
+    const std::vector<Command>& commands() const { return commands_; }
+
+private:
+    std::vector<Command> commands_;
+};
+
+}  // namespace boutique

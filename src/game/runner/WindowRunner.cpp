@@ -1,0 +1,169 @@
+#include "game/runner/WindowRunner.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/TouchDispatcher.h"
+#include "engine/render/WindowRenderer.h"
+#include "foundation/Clock.h"
+#include "game/runner/GameSession.h"
+#include "game/runner/RunnerOptions.h"
+#include "game/runner/TouchInjector.h"
+
+namespace boutique {
+
+namespace {
+
+constexpr int kMouseFinger = 1;
+// How much one notch of the wheel spreads or closes the two fingers.
+constexpr float kWheelPinch = 1.15f;
+
+// The window's first size: the device's pixels, made smaller to fit the display.
+void initialWindowSize(int pixelWidth, int pixelHeight, int* w, int* h) {
+    SDL_Rect usable{0, 0, pixelWidth, pixelHeight};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    float fit = std::min({1.0f, 0.9f * float(usable.w) / float(pixelWidth),
+                          0.9f * float(usable.h) / float(pixelHeight)});
+    *w = std::max(1, int(float(pixelWidth) * fit));
+    *h = std::max(1, int(float(pixelHeight) * fit));
+}
+
+// Mouse positions come in the picture's pixels (the renderer's logical size).
+Point viewPoint(int x, int y) {
+    float scale = Director::get().getContentScaleFactor();
+    return Point(float(x) / scale, float(y) / scale);
+}
+
+}  // namespace
+
+int WindowRunner::run(const RunnerOptions& options) {
+    std::string error;
+    if (!GameSession::prepare(options, &error)) {
+        std::fprintf(stderr, "Runner: %s\n", error.c_str());
+        return 2;
+    }
+    auto device = ScreenProfile::deviceNamed(options.device);
+    if (!device) return 2;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "Runner: no display (%s); try --headless\n", SDL_GetError());
+        return 1;
+    }
+    AudioEngine::get().openDevice();
+    WindowRenderer* window = nullptr;
+    bool launched = GameSession::launch(*device, [&](int w, int h) {
+        int ww = 0;
+        int wh = 0;
+        initialWindowSize(device->pixelWidth, device->pixelHeight, &ww, &wh);
+        auto renderer = WindowRenderer::create("Boutique", ww, wh);
+        if (!renderer) return std::unique_ptr<Renderer>();
+        SDL_SetWindowResizable(renderer->window(), SDL_TRUE);
+        renderer->setLogicalSize(w, h);
+        window = renderer.get();
+        return std::unique_ptr<Renderer>(std::move(renderer));
+    });
+    if (!launched || !window) {
+        GameSession::finish();
+        SDL_Quit();
+        return 1;
+    }
+
+    TouchInjector pinches;
+    bool mouseDown = false;
+    bool running = true;
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    while (running) {
+        const Uint64 frameStart = SDL_GetPerformanceCounter();
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            TouchDispatcher& touches = TouchDispatcher::get();
+            switch (event.type) {
+                case SDL_QUIT:
+                    running = false;
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (event.button.button == SDL_BUTTON_LEFT && !mouseDown) {
+                        mouseDown = true;
+                        touches.touchBegan(kMouseFinger, viewPoint(event.button.x, event.button.y));
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (mouseDown) {
+                        touches.touchMoved(kMouseFinger, viewPoint(event.motion.x, event.motion.y));
+                    }
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (event.button.button == SDL_BUTTON_LEFT && mouseDown) {
+                        mouseDown = false;
+                        touches.touchEnded(kMouseFinger, viewPoint(event.button.x, event.button.y));
+                    }
+                    break;
+                case SDL_MOUSEWHEEL: {
+                    if (event.wheel.y == 0) break;
+                    int x = 0;
+                    int y = 0;
+                    SDL_GetMouseState(&x, &y);
+                    float lx = 0;
+                    float ly = 0;
+                    SDL_RenderWindowToLogical(SDL_GetRenderer(window->window()), x, y, &lx, &ly);
+                    pinches.pinch(Clock::monotonic(), viewPoint(int(lx), int(ly)),
+                                  event.wheel.y > 0 ? kWheelPinch : 1.0f / kWheelPinch);
+                    break;
+                }
+                case SDL_MULTIGESTURE: {
+                    if (event.mgesture.numFingers != 2 || event.mgesture.dDist == 0) break;
+                    Size points = ScreenProfile::pointSize();
+                    pinches.pinch(
+                        Clock::monotonic(),
+                        Point(event.mgesture.x * points.width, event.mgesture.y * points.height),
+                        1.0f + event.mgesture.dDist * 4.0f);
+                    break;
+                }
+                case SDL_WINDOWEVENT:
+                    switch (event.window.event) {
+                        case SDL_WINDOWEVENT_FOCUS_LOST:
+                            if (mouseDown) touches.cancelAllTouches();
+                            mouseDown = false;
+                            GameSession::lifecycle(LifecycleEvent::ResignActive);
+                            break;
+                        case SDL_WINDOWEVENT_FOCUS_GAINED:
+                            GameSession::lifecycle(LifecycleEvent::BecomeActive);
+                            break;
+                        case SDL_WINDOWEVENT_MINIMIZED:
+                            GameSession::lifecycle(LifecycleEvent::EnterBackground);
+                            break;
+                        case SDL_WINDOWEVENT_RESTORED:
+                            GameSession::lifecycle(LifecycleEvent::EnterForeground);
+                            break;
+                        default:
+                            break;
+                    }
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (!running) break;
+        pinches.update(Clock::monotonic());
+        Director& director = Director::get();
+        if (director.isAnimating()) {
+            director.mainLoop();
+        } else {
+            SDL_WaitEventTimeout(nullptr, 100);
+            continue;
+        }
+        // The frame loop runs at the director's interval; vsync may already hold it there.
+        double spent = double(SDL_GetPerformanceCounter() - frameStart) / double(frequency);
+        double wait = director.getAnimationInterval() - spent;
+        if (wait > 0.001) SDL_Delay(Uint32(wait * 1000));
+    }
+    pinches.cancelAll();
+    GameSession::finish();
+    SDL_Quit();
+    return 0;
+}
+
+}  // namespace boutique

@@ -1,0 +1,17 @@
+#pragma once
+// Runs the game in a desktop window: the device's screen drawn at its own resolution and
+// scaled to the window (which the player may resize), the mouse as one finger, the wheel
+// or a trackpad pinch as two, and the window's focus, minimising and closing as the
+// application's life cycle.
+
+namespace boutique {
+
+class RunnerOptions;
+
+class WindowRunner {
+public:
+    // The process's exit status: 0 when the window was closed, 1 when it could not open.
+    static int run(const RunnerOptions& options);
+};
+
+}  // namespace boutique

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "game/runner/RunnerOptions.h"
+#include "game/runner/RunnerScript.h"
+
+namespace boutique::test {
+namespace {
+
+TEST(RunnerScript, ReadsEveryVerbAndSortsByTime) {
+    std::string error;
+    auto script = RunnerScript::parse(
+        "# a comment line\n"
+        "2 screenshot shot.png\n"
+        "0.5 tap 240 160   # the middle\n"
+        "\n"
+        "1 drag 10 20 30 40 0.5\n"
+        "1 pinch 100 100 1.5\n"
+        "3 background\n3 foreground\n3 resign\n3 activate\n3 shake\n3 memory-warning\n4 quit\n",
+        &error);
+    ASSERT_TRUE(script) << error;
+    const auto& c = script->commands();
+    ASSERT_EQ(c.size(), 11u);
+    EXPECT_EQ(c[0].verb, RunnerScript::Verb::Tap);
+    EXPECT_EQ(c[0].numbers, (std::vector<double>{240, 160}));
+    EXPECT_EQ(c[1].verb, RunnerScript::Verb::Drag);  // equal times keep their order
+    EXPECT_EQ(c[2].verb, RunnerScript::Verb::Pinch);
+    EXPECT_EQ(c[3].verb, RunnerScript::Verb::Screenshot);
+    EXPECT_EQ(c[3].file, "shot.png");
+    EXPECT_EQ(c[3].line, 2);
+    EXPECT_EQ(c[9].verb, RunnerScript::Verb::MemoryWarning);
+    EXPECT_EQ(c[10].verb, RunnerScript::Verb::Quit);
+}
+
+TEST(RunnerScript, RefusesMalformedLinesWithTheirNumber) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    for (const Case& c : {
+             Case{"tap 1 2\n", "line 1: a time in seconds comes first"},
+             Case{"1\n", "line 1: a verb follows the time"},
+             Case{"\n1 jump\n", "line 2: unknown verb \"jump\""},
+             Case{"1 tap 1\n", "line 1: \"tap\" takes 2 argument(s)"},
+             Case{"1 tap 1 x\n", "line 1: \"x\" is not a number"},
+             Case{"-1 tap 1 2\n", "line 1: a time in seconds comes first"},
+             Case{"1 drag 1 2 3 4 -1\n", "line 1: a drag cannot take negative time"},
+             Case{"1 pinch 1 2 0\n", "line 1: a pinch scale must be above 0"},
+             Case{"1 tap nan 2\n", "line 1: \"nan\" is not a number"},
+             Case{"1 screenshot\n", "line 1: \"screenshot\" takes 1 argument(s)"},
+         }) {
+        std::string error;
+        EXPECT_FALSE(RunnerScript::parse(c.text, &error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+    std::string error;
+    EXPECT_FALSE(RunnerScript::load("/no/such/script.txt", &error));
+    EXPECT_EQ(error, "cannot read /no/such/script.txt");
+}
+
+TEST(RunnerOptions, ReadsTheCommandLine) {
+    std::string error;
+    auto o = RunnerOptions::parse(
+        {"--headless", "--data-dir", "/tmp/x", "--device", "pad", "--seconds", "2.5", "--seed", "7",
+         "--script", "s.txt", "--screenshot", "p.png", "--server-host", "example.org"},
+        &error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->dataDir, "/tmp/x");
+    EXPECT_EQ(o->device, "pad");
+    EXPECT_EQ(o->seconds, 2.5);
+    EXPECT_EQ(o->seed, 7u);
+    EXPECT_EQ(o->script, "s.txt");
+    EXPECT_EQ(o->screenshot, "p.png");
+    EXPECT_EQ(o->serverHost, "example.org");
+    auto plain = RunnerOptions::parse({}, &error);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->headless);
+    EXPECT_EQ(plain->device, "retina");
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    for (const Case& c :
+         {Case{{"--headless"}, "--headless needs --data-dir"},
+          Case{{"--device", "watch"}, "unknown device watch"},
+          Case{{"--seconds"}, "--seconds needs a value"},
+          Case{{"--seconds", "-1"}, "--seconds takes a number of seconds from 0 to a day"},
+          Case{{"--seed", "x"}, "--seed takes a whole number"},
+          Case{{"--fast"}, "unknown option --fast"}}) {
+        EXPECT_FALSE(RunnerOptions::parse(c.args, &error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+}  // namespace
+}  // namespace boutique::test
