@@ -3,6 +3,7 @@
 // delegate, director and switches, and helpers to bring the game to a state.
 
 #include "engine/Director.h"
+#include "engine/TextureCache.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/GameSettings.h"
 #include "game/shell/LoadingScene.h"
@@ -24,6 +25,7 @@ protected:
         app.reset();
         AppDelegate::purge();
         Director::purge();
+        TextureCache::purge();
         GameSettings::purge();
         ShellFixture::TearDown();
     }

@@ -1,3 +1,4 @@
+#include "engine/TextureCache.h"
 #include "foundation/Random.h"
 #include "shell/AppDelegateFixture.h"
 
@@ -59,7 +60,6 @@ TEST_F(AppDelegateLifecycleTest, StartAppLoadsTheGameAndStartsTheMakerServices) 
     app->startApp();
     EXPECT_EQ(log->calls(),
               (Calls{"gameData.gameProfileGet", "gameData.loadState",
-                     "gameData.removeUnusedProfilesAndTextures",
                      "application.registerUserNotificationSettings 7", "social.checkOtherInstalls",
                      "commerce.startSession " + identity->identifier, "gameData.startSettings",
                      "commerce.startEvents", "commerce.reportEvent USER_ENTER_GAME",
@@ -95,6 +95,13 @@ TEST_F(AppDelegateLifecycleTest, FirstGameStartIsWrittenOnce) {
         app->initLaunchDateIfNeeded();
         EXPECT_DOUBLE_EQ(defaults().doubleForKey("firstGameStart"), c.expected);
     }
+}
+
+TEST_F(AppDelegateLifecycleTest, StoredTimesAreNormalisedOnlyWhenAsked) {
+    EXPECT_FALSE(AppDelegate::shouldNormalizeTime());
+    defaults().setBoolForKey(true, "__gameState_shouldNormalizeTimestamps");
+    EXPECT_TRUE(AppDelegate::shouldNormalizeTime());
+    EXPECT_EQ(AppDelegate::supportedInterfaceOrientationsForWindow(), 30);
 }
 
 TEST_F(AppDelegateLifecycleTest, RemoteTokenGoesToTheServerButNotToTheLog) {
@@ -390,15 +397,20 @@ TEST_F(AppDelegateLifecycleTest, ShakeStartsASaleOutsideTheTutorialOnly) {
     EXPECT_EQ(log->calls(), (Calls{"storeView.saleStarted", "storeView.updateAchievement 1"}));
     app->motionEnded(AppDelegate::kShakeMotion);  // during the sale: nothing more
     EXPECT_EQ(log->calls().size(), 2u);
-    app->saleEnded();
+    AppDelegate::saleEnded();
     EXPECT_EQ(AppDelegate::getSaleMultiplier(), 1.0f);
 }
 
-TEST_F(AppDelegateLifecycleTest, MemoryWarningAndClockChange) {
+TEST_F(AppDelegateLifecycleTest, MemoryWarningDropsWhatNothingHolds) {
+    auto held = TextureCache::get().addImage("Default.png");
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(TextureCache::get().addImage("diamond1.png"));
+    ASSERT_EQ(TextureCache::get().count(), 2u);
     app->applicationDidReceiveMemoryWarning();
-    EXPECT_EQ(log->calls(), (Calls{"gameData.removeUnusedProfilesAndTextures"}));
-    app->applicationSignificantTimeChange();
-    EXPECT_TRUE(Director::get().getNextDeltaTimeZero());
+    EXPECT_EQ(TextureCache::get().count(), 1u);
+    EXPECT_EQ(TextureCache::get().textureForKey(TextureCache::get().keyForFileName("Default.png")),
+              held);
+    TextureCache::purge();
 }
 
 TEST_F(AppDelegateLifecycleTest, DesktopEventsKeepTheDeviceOrder) {
@@ -449,8 +461,9 @@ TEST_F(AppDelegateLifecycleTest, ShakeAndMemoryEventsFromTheRunners) {
     started();
     app->handleLifecycleEvent(LifecycleEvent::Shake);
     EXPECT_EQ(AppDelegate::getSaleMultiplier(), 2.0f);
+    ASSERT_TRUE(TextureCache::get().addImage("diamond1.png"));
     app->handleLifecycleEvent(LifecycleEvent::MemoryWarning);
-    EXPECT_TRUE(log->contains("gameData.removeUnusedProfilesAndTextures"));
+    EXPECT_EQ(TextureCache::get().count(), 0u);
     app->handleLifecycleEvent(LifecycleEvent::SignificantTimeChange);
     EXPECT_TRUE(Director::get().getNextDeltaTimeZero());
 }

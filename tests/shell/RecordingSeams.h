@@ -179,9 +179,6 @@ public:
         if (it == catalogue.end()) return std::nullopt;
         return it->second;
     }
-    void removeUnusedProfilesAndTextures() override {
-        log_->add("gameData.removeUnusedProfilesAndTextures");
-    }
     void gameStateLoadState() override { log_->add("gameData.loadState"); }
     bool gameStateGameIsLoaded() override { return gameIsLoaded; }
     void gameStateQuickSave() override { log_->add("gameData.quickSave"); }

@@ -7,15 +7,20 @@
 #include <iterator>
 #include <system_error>
 
+#include "engine/BMFontConfiguration.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/MenuItem.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 #include "foundation/Clock.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Paths.h"
 #include "foundation/Random.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
+#include "game/data/CharacterProfile.h"
+#include "game/data/ItemProfile.h"
 #include "game/shell/BackupController.h"
 #include "game/shell/GameSettings.h"
 #include "game/shell/LoadingScene.h"
@@ -149,7 +154,7 @@ void AppDelegate::startApp() {
     Random::srandom(seconds);
     gameData().gameProfileGet();
     gameData().gameStateLoadState();
-    gameData().removeUnusedProfilesAndTextures();
+    removeUnusedProfilesAndTextures();
     if (gameData().gameStateGameIsLoaded()) {
         auto& app = Platform::get().application();
         if (app.respondsToRegisterUserNotificationSettings()) {
@@ -375,7 +380,19 @@ void AppDelegate::stopApp() {
 // --- Other call-backs ------------------------------------------------------------------
 
 void AppDelegate::applicationDidReceiveMemoryWarning() {
-    gameData().removeUnusedProfilesAndTextures();
+    removeUnusedProfilesAndTextures();
+}
+
+void AppDelegate::removeUnusedProfilesAndTextures() {
+    CharacterProfile::removeUnusedProfiles();
+    ItemProfile::removeUnusedProfiles();
+    BMFontConfiguration::purgeCachedData();
+    SpriteFrameCache::get().removeUnusedSpriteFrames();
+    TextureCache::get().removeUnusedTextures();
+}
+
+bool AppDelegate::shouldNormalizeTime() {
+    return defaults().boolForKey("__gameState_shouldNormalizeTimestamps");
 }
 
 void AppDelegate::applicationSignificantTimeChange() {
@@ -464,13 +481,13 @@ float AppDelegate::getSaleMultiplier() {
 void AppDelegate::saleStarted() {
     if (storeView().tutorialIsInTutorial()) return;
     gSaleMultiplier = kSaleMultiplier;
-    if (!isBackupResolving_) storeView().gameLayerSaleStarted();
+    if (!sharedAppDelegate()->isBackupResolving()) storeView().gameLayerSaleStarted();
     storeView().achievmentsUpdateAchievement(1);
 }
 
 void AppDelegate::saleEnded() {
     gSaleMultiplier = 1.0f;
-    if (!isBackupResolving_) storeView().gameLayerStopSaleAction();
+    if (!sharedAppDelegate()->isBackupResolving()) storeView().gameLayerStopSaleAction();
 }
 
 // --- Version bookkeeping and backup resolving ----------------------------------------

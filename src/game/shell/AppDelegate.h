@@ -65,10 +65,19 @@ public:
     void stopApp();
     void reportResourseStats();
 
+    // Drops what nothing holds: unused character and item profiles, the bitmap-font
+    // cache, unused sprite frames and textures.
+    static void removeUnusedProfilesAndTextures();
+    // Whether stored times are to be normalised on loading
+    // ("__gameState_shouldNormalizeTimestamps").
+    static bool shouldNormalizeTime();
+    // Every orientation: the root view controller narrows it to landscape.
+    static int supportedInterfaceOrientationsForWindow() { return 30; }
+
     // --- The shake sale ---------------------------------------------------------------
     static float getSaleMultiplier();
-    void saleStarted();
-    void saleEnded();
+    static void saleStarted();
+    static void saleEnded();
 
     // --- Version bookkeeping and backup resolving --------------------------------------
     void resolveUpdateConflicts();

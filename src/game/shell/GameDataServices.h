@@ -45,7 +45,6 @@ public:
     virtual void gameProfileGet();
     // The catalogue lookups in the order merchandise, item, tile, wall.
     virtual std::optional<CatalogueObject> catalogueObjectForId(int id);
-    virtual void removeUnusedProfilesAndTextures() {}
 
     // GameState
     virtual void gameStateLoadState() {}
