@@ -1,0 +1,1007 @@
+#include "game/data/GameState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+#include <random>
+
+#include "foundation/Clock.h"
+#include "foundation/Compression.h"
+#include "foundation/Digest.h"
+#include "foundation/KeyedArchiver.h"
+#include "foundation/KeyedUnarchiver.h"
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+#include "game/data/GameProfile.h"
+#include "game/data/GameStateHooks.h"
+#include "game/data/QuorSettings.h"
+
+namespace boutique {
+
+namespace {
+
+std::mutex itemPKMutex;
+std::int32_t itemPK = 0;
+
+constexpr int kQuestGroups = 4;
+
+struct StoreRow {
+    const char* name;
+    int unlockLevel;
+    float priceCoins;
+    float priceGems;
+};
+constexpr StoreRow kStoreRows[GameState::kNumStores] = {
+    {"Uptown Store", 0, 0, 0},
+    {"Park Store", 20, 250000, 0},
+    {"Beach Store", 30, 0, 50},
+    {"Center Store", 45, 0, 100},
+};
+
+std::uint32_t newMask() {
+    static std::mutex m;
+    static std::mt19937 source{std::random_device{}()};
+    std::lock_guard lock(m);
+    return static_cast<std::uint32_t>(source());
+}
+
+Value numberKeyedDictionary(const std::map<int, int>& map) {
+    Dictionary d;
+    for (auto [k, v] : map) d[std::to_string(k)] = v;
+    return Value(std::move(d));
+}
+
+Array numbers(const std::vector<int>& ids) {
+    Array out;
+    out.reserve(ids.size());
+    for (int id : ids) out.emplace_back(id);
+    return out;
+}
+
+Array numbers(const std::set<int>& ids) {
+    Array out;
+    out.reserve(ids.size());
+    for (int id : ids) out.emplace_back(id);
+    return out;
+}
+
+// A list of ids read from a save: numbers only, anything else refuses the save.
+bool readIds(KeyedUnarchiver& coder, std::string_view key, std::vector<int>& out) {
+    const Value v = coder.decodeValue(key);
+    out.clear();
+    if (v.isNull()) return true;
+    if (!v.isArray()) {
+        coder.fail(std::string("\"") + std::string(key) + "\" is not a list");
+        return false;
+    }
+    out.reserve(v.size());
+    for (const Value& id : v.asArray()) {
+        if (!id.isInteger() || id.asInt() < INT32_MIN || id.asInt() > INT32_MAX) {
+            coder.fail(std::string("\"") + std::string(key) + "\" holds something not an id");
+            return false;
+        }
+        out.push_back(static_cast<int>(id.asInt()));
+    }
+    return true;
+}
+
+bool readIdSet(KeyedUnarchiver& coder, std::string_view key, std::set<int>& out) {
+    std::vector<int> ids;
+    if (!readIds(coder, key, ids)) return false;
+    out = std::set<int>(ids.begin(), ids.end());
+    return true;
+}
+
+std::optional<double> readDate(KeyedUnarchiver& coder, std::string_view key) {
+    const Value v = coder.decodeValue(key);
+    if (v.isDate()) return v.asDate().toUnix();
+    if (!v.isNull()) coder.fail(std::string("\"") + std::string(key) + "\" is not a date");
+    return std::nullopt;
+}
+
+Value dateValue(const std::optional<double>& date) {
+    return date ? Value(Date::fromUnix(*date)) : Value();
+}
+
+// A quest book-keeping list: dictionaries only, padded to one per quest group.
+Array readQuestDictionaries(KeyedUnarchiver& coder, std::string_view key) {
+    const Value v = coder.decodeValue(key);
+    Array out;
+    if (v.isArray()) {
+        for (const Value& entry : v.asArray()) {
+            if (!entry.isDictionary()) {
+                coder.fail(std::string("\"") + std::string(key) + "\" holds a non-dictionary");
+                return {};
+            }
+            out.push_back(entry);
+        }
+    } else if (!v.isNull()) {
+        coder.fail(std::string("\"") + std::string(key) + "\" is not a list");
+    }
+    return out;
+}
+
+void padQuestDictionaries(Array& list) {
+    while (list.size() < kQuestGroups) list.emplace_back(Dictionary{});
+}
+
+constexpr ArchiveStyle kNumberKeyed{true, false, true};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// New game
+
+GameState::GameState() : mask_(newMask()) {
+    maskedLevel_ = mask(1);
+    maskedXp_ = mask(0);
+    maskedMoney_ = mask(30000);
+    maskedGems_ = mask(20);
+    for (int id = 0; id < kNumStores; ++id) {
+        const StoreRow& row = kStoreRows[id];
+        stores.push_back(StoreObject::storeWithNameUnlockLevelPriceCoinsPriceGemsType(
+            row.name, row.unlockLevel, row.priceCoins, row.priceGems, id));
+    }
+    // Two orders waiting from the start, so the first machine has something to hand over.
+    const auto orderTime = static_cast<std::int32_t>(std::trunc(now() - 3600));
+    orders.push_back(std::make_shared<OrderedItem>(10013, orderTime));
+    orders.push_back(std::make_shared<OrderedItem>(10010, orderTime));
+    padQuestDictionaries(questProgressArray);
+    padQuestDictionaries(questsActivity);
+    for (int group = 0; group < kQuestGroups; ++group) activeQuests[group] = -1;
+    areQuestsViewed = Value(Dictionary{});
+    achievementsCounters = Value(Dictionary{});
+    avatarParts = std::make_shared<AvatarPartsObject>();
+    initMenuPossitionMemory();
+}
+
+double GameState::now() {
+    return Clock::now();
+}
+
+std::shared_ptr<GameState> GameState::get() {
+    return GameStateBase::get();
+}
+
+std::int32_t GameState::getNextItemPK() {
+    std::lock_guard lock(itemPKMutex);
+    return ++itemPK;
+}
+
+std::int32_t GameState::currentItemPK() {
+    std::lock_guard lock(itemPKMutex);
+    return itemPK;
+}
+
+void GameState::setCurrentItemPK(std::int32_t value) {
+    std::lock_guard lock(itemPKMutex);
+    itemPK = value;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Curves and tables
+
+int GameState::getNextThresholdForLevel(int level) {
+    if (level < 2) return 0;
+    float a = 2.2f;
+    float b = 10.0f;
+    for (int i = 0; i < level - 2; ++i) {
+        const float next = static_cast<float>((static_cast<double>(a) - 1.14) * 0.85 + 1.14);
+        b = b * a;
+        a = next;
+    }
+    return static_cast<int>(std::round(b + 16.0f));
+}
+
+int GameState::priceInVCForInstant(double secondsLeft) {
+    // A production already past its end costs nothing rather than paying gems out.
+    const double p = std::max(0.0, std::trunc(secondsLeft / 2400.0 + 1.0));
+    if (p < 5) return static_cast<int>(p);
+    if (p <= 6) return static_cast<int>(std::round((p - 4) * 0.5 + 4));
+    return static_cast<int>(std::round((p - 8) / 3.0 + 6));
+}
+
+int GameState::maxMachinesInStore() const {
+    const int level = playerLevel();
+    if (level < 5) return 1;
+    if (level < 18) return 2;
+    if (level < 27) return 3;
+    if (level < 37) return 4;
+    if (level < 45) return 5;
+    return 6;
+}
+
+int GameState::nextLevelForMachinesIncrease() const {
+    const int level = playerLevel();
+    if (level < 5) return 5;
+    if (level < 18) return 18;
+    if (level < 27) return 27;
+    if (level < 37) return 37;
+    if (level < 45) return 45;
+    return -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Currency and level
+
+int GameState::playerMoney() const {
+    return mask(maskedMoney_);
+}
+int GameState::playerGems() const {
+    return mask(maskedGems_);
+}
+int GameState::playerXp() const {
+    return mask(maskedXp_);
+}
+int GameState::playerLevel() const {
+    return mask(maskedLevel_);
+}
+void GameState::setPlayerGems(int gems) {
+    maskedGems_ = mask(gems);
+}
+void GameState::setPlayerLevel(int level) {
+    maskedLevel_ = mask(level);
+}
+void GameState::rewardCoins(int coins) {
+    maskedMoney_ = mask(playerMoney() + coins);
+}
+void GameState::rewardGems(int gems) {
+    maskedGems_ = mask(playerGems() + gems);
+}
+
+void GameState::setPlayerMoney(int coins) {
+    const int current = playerMoney();
+    auto& hooks = GameStateHooks::get();
+    if (coins >= 1000000 && current <= 999999) hooks.unlockAchievement("FASHION_9");
+    if (coins >= 2500000 && current <= 2499999) hooks.unlockAchievement("FASHION_10");
+    if (coins >= 5000000 && current <= 4999999) hooks.unlockAchievement("FASHION_11");
+    maskedMoney_ = mask(coins);
+}
+
+void GameState::setPlayerXp(int xp) {
+    const int oldLevel = playerLevel();
+    const int storedXp = playerXp();
+    auto& hooks = GameStateHooks::get();
+    if (xp >= 5000 && storedXp <= 4999) {
+        hooks.unlockAchievement("FASHION_2");
+    } else if (xp >= 100000 && storedXp <= 99999) {
+        hooks.unlockAchievement("FASHION_3");
+    }
+    maskedXp_ = mask(xp);
+
+    int level = oldLevel;
+    while (xp >= getNextThresholdForLevel(level + 1)) ++level;
+    if (level <= oldLevel) return;
+
+    setPlayerLevel(level);
+    hooks.reportEventWithNumberValue("USER_REACHED_LEVEL", level);
+    hooks.hudDisplayNewLevelNotificationForLevel(level);
+    if (!hooks.hasActiveInAppOffer()) hooks.checkForInAppOffersNew(true);
+    hooks.hudCheckForNotificationForNewQuest();
+    checkForPrizeModeBetweenOldLlvAndNewLvl(oldLevel, level);
+    if (oldLevel <= 7 && level >= 8) {
+        hooks.showMessageBox(
+            "Customers",
+            "Congratulations on your progress! From now on your customers will expect clothes for "
+            "different occasions and they will leave your boutique unhappy if you don't have "
+            "anything that can satisfy their taste!");
+    }
+    for (const auto& store : stores) {
+        if (store->unlockLevel() == level) {
+            RunLoop::main().callAfter(
+                1.5, [] { GameStateHooks::get().hudDiplayNewStoreNotification(); });
+            hooks.playLevelUp();
+            break;
+        }
+    }
+    hooks.hudShowMysteryButton();
+}
+
+std::string GameState::description() const {
+    char text[96];
+    std::snprintf(text, sizeof text, "level=%d, xp=%d, money=%d", playerLevel(), playerXp(),
+                  playerMoney());
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Buying and paying
+
+void GameState::buy(const MerchandiseObject& merchandise) {
+    auto& hooks = GameStateHooks::get();
+    const float multiplier = hooks.saleMultiplier();
+    const float paid =
+        static_cast<float>(merchandise.itemSalePrice()) * (1.0f + saleBoost) / multiplier;
+    rewardCoins(static_cast<int>(std::ceil(paid)));
+    hooks.hudUpdateLabels();
+    raiseRepo();
+}
+
+void GameState::purchase(const ProfileObject& record) {
+    auto& hooks = GameStateHooks::get();
+    const int coins = record.priceCoins();
+    const int gems = record.priceGems();
+    setPlayerMoney(playerMoney() - coins);
+    setPlayerGems(playerGems() - gems);
+    if (!hooks.isInTutorial()) setPlayerXp(playerXp() + gems + coins / 1000);
+    if (coins != record.priceCoinsFromPlist() || gems != record.priceGemsFromPlist()) {
+        const Dictionary offers = UserDefaults::standard().dictionaryForKey("currentOffersDict");
+        auto it = offers.find(std::to_string(record.objectId()));
+        if (it != offers.end() && it->second.contains("offerId")) {
+            hooks.reportOfferPurchased(record.objectId(),
+                                       static_cast<int>(it->second.getInt("offerId")));
+        }
+    }
+    hooks.hudUpdateLabels();
+    hooks.logPurchase(coins, gems, record.objectId());
+    hooks.updateQuestProgress(1, record.objectId(), 1);
+}
+
+void GameState::purchaseFloorInStore(int floor, const StoreObject& store) {
+    auto& hooks = GameStateHooks::get();
+    const int coins = static_cast<int>(StoreObject::floorPriceCoins(floor));
+    const int gems = static_cast<int>(StoreObject::floorPriceGems(floor));
+    setPlayerMoney(playerMoney() - coins);
+    setPlayerGems(playerGems() - gems);
+    setPlayerXp(playerXp() +
+                static_cast<int>(static_cast<float>(coins) / 1000.0f + static_cast<float>(gems)));
+    hooks.hudUpdateLabels();
+
+    bool allOpen = true;
+    int highestElsewhere = 0;
+    for (const auto& s : stores) {
+        if (!s->isBought()) {
+            allOpen = false;
+            continue;
+        }
+        for (const auto& f : s->levelFloors()) {
+            if (!f->isUnlocked()) {
+                allOpen = false;
+                break;
+            }
+            if (s.get() != &store) highestElsewhere = std::max(highestElsewhere, f->floor());
+        }
+    }
+    if (allOpen) hooks.unlockAchievement("FASHION_41");
+    if (floor > highestElsewhere) {
+        if (floor == 1) hooks.unlockAchievement("FASHION_43");
+        if (floor == 2) hooks.unlockAchievement("FASHION_7");
+        if (floor == 3) hooks.unlockAchievement("FASHION_8");
+    }
+    hooks.updateQuestProgress(6, 17, 1);
+    refreshStoreReputation();
+}
+
+void GameState::purchaseStore(const StoreObject& store) {
+    auto& hooks = GameStateHooks::get();
+    setPlayerMoney(playerMoney() - static_cast<int>(store.priceCoins()));
+    setPlayerGems(playerGems() - static_cast<int>(store.priceGems()));
+    hooks.hudUpdateLabels();
+    hooks.playCashReg();
+    hooks.updateQuestProgress(6, 25, 1);
+    const auto bought =
+        std::count_if(stores.begin(), stores.end(), [](const auto& s) { return s->isBought(); });
+    if (bought == 2) hooks.unlockAchievement("FASHION_4");
+    if (bought == 3) hooks.unlockAchievement("FASHION_5");
+    if (bought == 4) hooks.unlockAchievement("FASHION_6");
+    refreshStoreReputation();
+}
+
+void GameState::placeOrder(const MerchandiseObject& merchandise) {
+    const int xp = merchandise.xpAdded();
+    setPlayerXp(playerXp() + xp - static_cast<int>(std::floor(xp * 0.5)));
+    auto& hooks = GameStateHooks::get();
+    hooks.hudUpdateLabels();
+    hooks.updateQuestProgress(3, merchandise.objectId(), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Storage and unlocks
+
+bool GameState::canAddToStorage() const {
+    return static_cast<long long>(storage.size()) < storageCapacity;
+}
+
+void GameState::addToStorage(int itemId) {
+    auto item = std::make_shared<StorageItem>(itemId);
+    item->setCurrentStoreType(GameStateHooks::get().shownStoreType());
+    storage.push_back(std::move(item));
+}
+
+void GameState::addToStorageFront(int itemId) {
+    auto item = std::make_shared<StorageItem>(itemId);
+    item->setCurrentStoreType(GameStateHooks::get().shownStoreType());
+    storage.insert(storage.begin(), std::move(item));
+}
+
+void GameState::removeFromStorage(std::size_t index) {
+    if (index < storage.size()) storage.erase(storage.begin() + static_cast<long>(index));
+}
+
+void GameState::unlockMerch(MerchandiseObject& merchandise) {
+    merchandise.setUnlocked(true);
+    unlockedMerch.push_back(merchandise.objectId());
+}
+
+void GameState::unlockItem(ProfileObject& record) {
+    record.setUnlocked(true);
+    unlockedItems.push_back(record.objectId());
+    if (auto* item = dynamic_cast<ItemObject*>(&record); item && item->merchClass() == 4) {
+        perfumesUnlocked = true;
+    }
+}
+
+void GameState::loadUnlockedMerchAndItems() {
+    const GameProfile& profile = GameProfile::get();
+    for (int id : unlockedMerch) {
+        if (auto merch = profile.getMerchandiseWithId(id)) merch->setUnlocked(true);
+    }
+    for (int id : unlockedItems) {
+        if (auto item = profile.getItemWithId(id)) {
+            item->setUnlocked(true);
+            if (item->merchClass() == 4) perfumesUnlocked = true;
+        } else if (auto tile = profile.getTileWithId(id)) {
+            tile->setUnlocked(true);
+        } else if (auto wall = profile.getWallWithId(id)) {
+            wall->setUnlocked(true);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reputation
+
+void GameState::raiseRepo() {
+    auto& hooks = GameStateHooks::get();
+    if (playerLevel() < 5 || hooks.isNeighbor()) return;
+    repo = std::min(100, repo + 2);
+    hooks.hudUpdateReputation();
+}
+
+void GameState::dropRepo() {
+    auto& hooks = GameStateHooks::get();
+    if (playerLevel() < 5 || hooks.isNeighbor()) return;
+    if (repo > 0) --repo;
+    hooks.hudUpdateReputation();
+}
+
+void GameState::likeCollected() {
+    if (likesRepoPer10DayInterval < 20) ++likesRepoPer10DayInterval;
+    GameStateHooks::get().hudUpdateReputation();
+}
+
+int GameState::customerReputation() const {
+    return static_cast<int>(repo * 0.5 + 0.5);
+}
+
+int GameState::communityReputation() {
+    const auto window = static_cast<std::int32_t>(std::trunc(now() / 864000.0));
+    if (window != last10DayTimeIntervalForLikeRepo) {
+        last10DayTimeIntervalForLikeRepo = window;
+        likesRepoPer10DayInterval = 0;
+    }
+    return likesRepoPer10DayInterval;
+}
+
+int GameState::storeReputation() {
+    if (storeReputation_ < 0) refreshStoreReputation();
+    return storeReputation_;
+}
+
+void GameState::refreshStoreReputation() {
+    using Kind = StoreFloor::PlacedObject::Kind;
+    const GameProfile& profile = GameProfile::get();
+    long long tiles = 0, coinValue = 0, gemValue = 0;
+    auto add = [&](const ProfileObject* record) {
+        if (!record) return;
+        if (record->priceGems() >= 1) {
+            gemValue += record->priceGems();
+        } else if (record->priceCoins() > 0) {
+            coinValue += record->priceCoins();
+        }
+    };
+    for (const auto& store : stores) {
+        if (!store->isBought()) continue;
+        for (const auto& floor : store->levelFloors()) {
+            if (!floor->isUnlocked()) continue;
+            tiles += static_cast<long long>(floor->mapWidth()) * floor->mapHeight();
+            for (const auto& o : floor->placedObjects()) {
+                if (o.kind != Kind::Other) continue;
+                add(profile.getItemWithId(o.objectId).get());
+            }
+            for (int id : floor->wallData()) add(profile.getWallWithId(id).get());
+            for (int id : floor->tileData()) add(profile.getTileWithId(id).get());
+        }
+    }
+    const long long a = coinValue / 4000 + gemValue;
+    const long long b = static_cast<long long>(std::trunc(static_cast<double>(tiles) / 10.0));
+    const long long c = b * 10;
+    if (a < b) {
+        storeReputation_ = 0;
+    } else if (a > c) {
+        storeReputation_ = 30;
+    } else if (c == b) {
+        storeReputation_ = 0;
+    } else {
+        storeReputation_ =
+            static_cast<int>(static_cast<float>(a - b) * 30.0f / static_cast<float>(c - b));
+    }
+    auto& hooks = GameStateHooks::get();
+    if (hooks.gameLayerDidFinishLoad()) hooks.hudUpdateReputation();
+}
+
+int GameState::overallReputation() {
+    const int total = customerReputation() + communityReputation() + storeReputation();
+    return std::clamp(total, 0, 100);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stores, Facebook, Game Center
+
+std::shared_ptr<StoreObject> GameState::getStoreWithId(int id) const {
+    if (id < 0 || id >= static_cast<int>(stores.size())) {
+        std::fprintf(stderr, "getStoreWithId: invalid store id (%d)\n", id);
+        std::abort();
+    }
+    return stores[static_cast<std::size_t>(id)];
+}
+
+bool GameState::connectedWithFB() const {
+    return GameStateHooks::get().facebookSessionOpen();
+}
+
+void GameState::useFBItem(int itemId) {
+    auto item = GameProfile::get().getItemWithId(itemId);
+    if (item && item->fbLock()) usedFBItems.insert(itemId);
+}
+
+void GameState::reportScoreToGameCenter() const {
+    GameStateHooks::get().reportScore("xpboard", playerXp());
+}
+
+bool GameState::isGameCenterAPIAvailable() {
+    return GameStateHooks::get().gameCenterAvailable();
+}
+
+std::string GameState::getLocalPlayerId() {
+    auto& hooks = GameStateHooks::get();
+    if (!hooks.gameCenterAvailable()) return "0";
+    std::string id = hooks.gameCenterLocalPlayerId();
+    return id.empty() ? "0" : id;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Prize mode, offers and pop-ups
+
+void GameState::startPrizeChallenge(double seconds) {
+    prizeModeEndDate = now() + seconds;
+    isPrizeModeActive = true;
+    auto& hooks = GameStateHooks::get();
+    hooks.hudSetPrizeModeButtonVisible(true);
+    hooks.hudStartPrizeMode();
+}
+
+void GameState::endPrizeChallenge() {
+    auto& hooks = GameStateHooks::get();
+    if (isPrizeModeActive) hooks.hudDisplayPrize();
+    isPrizeModeActive = false;
+    hooks.hudSetPrizeModeButtonVisible(false);
+    prizeModeEndDate.reset();
+}
+
+void GameState::checkForPrizeModeBetweenOldLlvAndNewLvl(int oldLevel, int newLevel) {
+    if (oldLevel <= 2 && newLevel >= 3) {
+        startPrizeChallenge(3600);
+    } else if (oldLevel <= 7 && newLevel >= 8) {
+        endPrizeChallenge();
+    }
+    if (oldLevel <= 11 && newLevel >= 12) {
+        startPrizeChallenge(86400);
+    } else if (oldLevel <= 13 && newLevel >= 14) {
+        endPrizeChallenge();
+    }
+}
+
+int GameState::prizeModeSecondsLeft() const {
+    if (!isPrizeModeActive || !prizeModeEndDate) return -1;
+    return static_cast<int>(std::trunc(std::trunc(*prizeModeEndDate) - now()));
+}
+
+void GameState::startPrizeMode() {
+    GameStateHooks::get().hudStartPrizeMode();
+}
+
+bool GameState::checkForLocalSpecialOffer() {
+    const double t = now();
+    if (lastLocalSpecialOffer) {
+        if (t <= *lastLocalSpecialOffer + 43200) return true;
+        lastLocalSpecialOffer.reset();
+    }
+    if (isUserSpending() || playerLevel() < 10) return false;
+    lastLocalSpecialOffer = t;
+    return true;
+}
+
+bool GameState::isSalePopupAllowed() {
+    const double t = now();
+    if (!salePopupPeriod || t > *salePopupPeriod + 86400) {
+        salePopupPeriod = t;
+        numOfDisplayedSalePopups_ = 0;
+    }
+    if (lastSalePopupTime && *lastSalePopupTime + 60 > t) return false;
+    return numOfDisplayedSalePopups_ < 3;
+}
+
+void GameState::setNumOfDisplayedSalePopups(int count) {
+    lastSalePopupTime = now();
+    numOfDisplayedSalePopups_ = count;
+}
+
+bool GameState::isUserSpending() const {
+    const Value last = UserDefaults::standard().objectForKey("lastPurchaseTime");
+    if (!last.isDate()) return false;
+    return now() - last.asDate().toUnix() < 1209600;
+}
+
+int GameState::getUserType() const {
+    const auto spent =
+        static_cast<long long>(std::trunc(UserDefaults::standard().floatForKey("totalMoneySpent")));
+    if (spent < 1) return 0;
+    if (spent <= 8) return 1;
+    if (spent <= 28) return 2;
+    return 3;
+}
+
+float GameState::getChanceMultiplicatorForUser() const {
+    static constexpr const char* kKeys[] = {"zombieMultiplicator", "minglerMultiplicator",
+                                            "spenderMultiplicator", "whaleMultiplicator"};
+    const int type = getUserType();
+    if (type < 0 || type > 3) return 1.0f;
+    return UserDefaults::standard().floatForKey(kKeys[type]);
+}
+
+void GameState::reportItemBoughtAfterPurchase(int) {
+    auto& defaults = UserDefaults::standard();
+    const auto type = defaults.integerForKey("lastPurchaseType");
+    if (type == 1 || type == 2) defaults.setIntegerForKey(0, "lastPurchaseType");
+}
+
+void GameState::receivedInvitationWithId(int kind) {
+    auto& defaults = UserDefaults::standard();
+    Dictionary counter = defaults.dictionaryForKey("invitationCounter");
+    const std::string key = std::to_string(kind);
+    auto it = counter.find(key);
+    const std::int64_t count = it == counter.end() ? 0 : it->second.asInt();
+    counter[key] = count + 1;
+    defaults.setObjectForKey(Value(std::move(counter)), "invitationCounter");
+    GameStateHooks::get().updateQuestProgress(17, kind, 1);
+}
+
+int GameState::numInvitationsWithId(int kind) const {
+    const Dictionary counter = UserDefaults::standard().dictionaryForKey("invitationCounter");
+    auto it = counter.find(std::to_string(kind));
+    return it == counter.end() ? 0 : static_cast<int>(it->second.asInt());
+}
+
+void GameState::initMenuPossitionMemory() {
+    functionalItemsMenuTab = 1;
+    nonFunctionalItemsMenuTab = 8;
+    functionalItemsMenuPage = 0;
+    nonFunctionalItemsMenuPage = 0;
+    storageMenuPage = 0;
+    shopMenuFirstOpen = true;
+    shopMenuTabsPositionX = 0;
+    shopMenuTabsPositionY = 240 * GameStateHooks::get().enlargingScaleFactor();
+    clothesMenuTabGender = 0, clothesMenuTabOccasion = 3, clothesMenuPage = 0;
+    shoesMenuTabGender = 0, shoesTabOccasion = 3, shoesMenuPage = 0;
+    accessoriesMenuTabGender = 0, accessoriesMenuTabOccasion = 3, accessoriesMenuPage = 0;
+    perfumeMenuTabGender = -1, perfumeMenuTabOccasion = -1, perfumeMenuPage = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+void GameState::saveState() {
+    if (auto state = get()) GameStateBase::saveState(*state);
+}
+
+void GameState::quickSave() {
+    auto& hooks = GameStateHooks::get();
+    if (hooks.isInTutorial()) return;
+    auto state = get();
+    if (!state) return;
+    state->lastSaveTimestamp = static_cast<std::int32_t>(std::trunc(now()));
+    GameStateBase::saveState(*state);
+    sendSaveRcvGiftsMsgs();
+    hooks.reportAchievements();
+}
+
+void GameState::sendSaveRcvGiftsMsgs() {
+    auto state = get();
+    if (!state) return;
+    const Data archive = GameStateBase::archive(*state);
+    if (archive.empty()) return;
+    auto compressed = Compression::gzipDeflate(archive);
+    if (!compressed) {
+        std::cerr << "Could not compress the save for the upload\n";
+        return;
+    }
+    GameStateHooks::get().sendSaveGameRcvGiftsMessages(*compressed);
+}
+
+GameState::HashFactors GameState::hashFactors() {
+    HashFactors factors;
+    auto read = [](const char* key, std::int32_t fallback) {
+        const Value v = QuorSettings::settingForValue(key);
+        return v.isInteger() && v.asInt() > 0 && v.asInt() < 1000
+                   ? static_cast<std::int32_t>(v.asInt())
+                   : fallback;
+    };
+    factors.coins = read("saveDigestCoinsFactor", factors.coins);
+    factors.gems = read("saveDigestGemsFactor", factors.gems);
+    factors.level = read("saveDigestLevelFactor", factors.level);
+    return factors;
+}
+
+std::string GameState::getSavegameHash() const {
+    const HashFactors f = hashFactors();
+    // Wrapping 32-bit products, computed unsigned so the wrap is defined.
+    auto times = [](int value, std::int32_t factor) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) *
+                                         static_cast<std::uint32_t>(factor));
+    };
+    char text[64];
+    std::snprintf(text, sizeof text, "%d %d %d %d", playerXp(), times(playerMoney(), f.coins),
+                  times(playerGems(), f.gems), times(playerLevel(), f.level));
+    return Digest::sha1Hex(std::string_view(text));
+}
+
+void GameState::encodeWithCoder(KeyedArchiver& coder) const {
+    coder.encodeInt32(currentItemPK(), "currentPK");
+    coder.encodeObjects(stores, "stores");
+    coder.encodeValue(achievements, "achievements");
+    coder.encodeObjects(orders, "orders");
+    coder.encodeObjects(storage, "storage");
+    coder.encodeValue(numbers(unlocked), "unlocked");
+    coder.encodeValue(numbers(unlockedMerch), "unlockedMerch");
+    coder.encodeValue(numbers(unlockedItems), "unlockedItems");
+    coder.encodeValue(boutiqueName ? Value(*boutiqueName) : Value(), "boutiqueName");
+    coder.encodeInteger(playerLevel(), "playerLevel");
+    coder.encodeInteger(playerXp(), "playerXp");
+    coder.encodeInteger(playerMoney(), "playerMoney");
+    coder.encodeInteger(playerGems(), "playerGems");
+    coder.encodeInteger(repo, "reputation");
+    coder.encodeInteger(last10DayTimeIntervalForLikeRepo, "last10DayTimeIntervalForLikeRepo");
+    coder.encodeInteger(likesRepoPer10DayInterval, "likesRepoPer10DayInterval");
+    coder.encodeInteger(storageCapacity, "storageCapacity");
+    coder.encodeInteger(availableOrderSlots, "availableSlots");
+    coder.encodeInteger(numFinishedQuests, "finishedQuests");
+    coder.encodeValue(questProgressArray, "questProgressArray", kNumberKeyed);
+    coder.encodeValue(questsActivity, "questsActivity", kNumberKeyed);
+    coder.encodeValue(numbers(completedQuests), "completedQuests");
+    coder.encodeValue(numberKeyedDictionary(activeQuests), "activeQuests", kNumberKeyed);
+    coder.encodeValue(areQuestsViewed, "areQuestsViewed", kNumberKeyed);
+    coder.encodeBool(hasNewQuest, "hasNewQuest");
+    coder.encodeValue(achievementsCounters, "achievementsCounter", kNumberKeyed);
+    coder.encodeInteger(lastSaveTimestamp, "timestamp");
+    coder.encodeInteger(1000, "gameVersion");
+    coder.encodeBool(connectedWithFB_, "connectedWithFB");
+    coder.encodeSet(numbers(usedFBItems), "usedFBItems");
+    coder.encodeObject(avatarParts, "avatarParts");
+    coder.encodeValue(getSavegameHash(), "savegameHash");
+    UserDefaults::standard().setIntegerForKey(100, kResourceVersionKey);
+    coder.encodeBool(hideGemsBuyDisableAdsLbl, "gemsDisableAds");
+    coder.encodeBool(hideCoinsBuyDisableAdsLbl, "coinsDisableAds");
+    coder.encodeValue(dateValue(prizeModeEndDate), "prizeModeEndDate");
+    coder.encodeBool(isPrizeModeActive, "isPrizeModeActive");
+    coder.encodeBool(prizeNotificationDisplayed, "prizeNotificationDisplayed");
+    coder.encodeInt32(numOfFreeWheelSpins, "numOfFreeWheelSpins");
+    coder.encodeValue(dateValue(lastLocalSpecialOffer), "lastLocalSpecialOffer");
+    coder.encodeInt32(numOfDisplayedSalePopups_, "numOfDisplayedSalePopups");
+    coder.encodeValue(dateValue(salePopupPeriod), "salePopupPeriod");
+    coder.encodeSet(numbers(collectedRewardItems), "collectedRewardItems");
+    coder.encodeSet(numbers(collectedRewardGroups), "collectedRewardGroups");
+    coder.encodeValue(numbers(completedCrossPromotions), "completedCrossPromotions");
+    coder.encodeInt32(activeCrossPromotionID, "activeCrossPromotionID");
+    GameStateBase::encodeWithCoder(coder);
+}
+
+// Only fields are set here: no achievement, no prize mode, no catalogue change. Whatever a
+// save should cause happens in didLoad, and only for the player's own save, so that reading
+// a neighbour's save never rewards the visitor.
+void GameState::initWithCoder(KeyedUnarchiver& coder) {
+    decodedPK_ = coder.decodeInt32("currentPK");
+    stores = coder.decodeObjects<StoreObject>("stores");
+    if (coder.failed()) return;
+    if (stores.size() != kNumStores) {
+        coder.fail("save with " + std::to_string(stores.size()) + " stores");
+        return;
+    }
+    for (int id = 0; id < kNumStores; ++id) {
+        if (stores[static_cast<std::size_t>(id)]->type() != id) {
+            coder.fail("store " + std::to_string(id) + " out of place");
+            return;
+        }
+    }
+    const Value achievementList = coder.decodeValue("achievements");
+    achievements = achievementList.isArray() ? achievementList.asArray() : Array{};
+    orders = coder.decodeObjects<OrderedItem>("orders");
+    storage = coder.decodeObjects<StorageItem>("storage");
+    if (!readIds(coder, "unlocked", unlocked) || !readIds(coder, "unlockedMerch", unlockedMerch) ||
+        !readIds(coder, "unlockedItems", unlockedItems)) {
+        return;
+    }
+    const Value name = coder.decodeValue("boutiqueName");
+    boutiqueName = name.isString() ? std::optional<std::string>(name.asString()) : std::nullopt;
+
+    maskedLevel_ = mask(coder.decodeInt32("playerLevel"));
+    maskedMoney_ = mask(coder.decodeInt32("playerMoney"));
+    maskedGems_ = mask(coder.decodeInt32("playerGems"));
+    maskedXp_ = mask(coder.decodeInt32("playerXp"));
+    repo = std::clamp(coder.decodeInt32("reputation"), 0, 100);
+    last10DayTimeIntervalForLikeRepo = coder.decodeInt32("last10DayTimeIntervalForLikeRepo");
+    likesRepoPer10DayInterval = std::clamp(coder.decodeInt32("likesRepoPer10DayInterval"), 0, 20);
+    if (coder.containsValueForKey("storageCapacity")) {
+        storageCapacity = coder.decodeInt32("storageCapacity");
+    }
+    availableOrderSlots = coder.decodeInt32("availableSlots");
+    lastSaveTimestamp = coder.decodeInt32("timestamp");
+    storeReputation_ = -1;
+    numFinishedQuests = coder.decodeInt32("finishedQuests");
+
+    const bool oldFormat = !coder.containsValueForKey("activeQuests");
+    if (!oldFormat) {
+        activeQuests.clear();
+        for (const auto& [group, quest] : coder.decodeDictionaryPairs("activeQuests")) {
+            if (!group.isNumber() && !group.isString()) continue;
+            activeQuests[static_cast<int>(group.asInt())] = static_cast<int>(quest.asInt());
+        }
+        questsActivity = readQuestDictionaries(coder, "questsActivity");
+        questProgressArray = readQuestDictionaries(coder, "questProgressArray");
+    } else {
+        questsActivity.clear();
+        questProgressArray.clear();
+        activeQuests.clear();
+        for (int group = 0; group < kQuestGroups; ++group) activeQuests[group] = -1;
+        subQuestActivity = coder.decodeValue("subQuestActivity");
+        activeQuest = coder.decodeInt32("activeQuest");
+        questStateDict = coder.decodeValue("questStateDict");
+        // Only the active quest carries over from the old quest book-keeping.
+        auto quest = GameProfile::get().getQuestWithId(activeQuest);
+        const int group = quest ? quest->questGroup() : 0;
+        if (group >= 0 && group < kQuestGroups) activeQuests[group] = activeQuest;
+    }
+    areQuestsViewed = coder.decodeValue("areQuestsViewed");
+    if (!areQuestsViewed.isDictionary()) areQuestsViewed = Value(Dictionary{});
+    padQuestDictionaries(questProgressArray);
+    padQuestDictionaries(questsActivity);
+    for (int group = static_cast<int>(activeQuests.size()); group < kQuestGroups; ++group) {
+        activeQuests.emplace(group, -1);
+    }
+
+    if (!readIds(coder, "completedQuests", completedQuests)) return;
+    hasNewQuest = coder.decodeBool("hasNewQuest");
+    achievementsCounters = coder.decodeValue("achievementsCounter");
+    if (!achievementsCounters.isDictionary()) achievementsCounters = Value(Dictionary{});
+    activeSessionTime = 0;
+    connectedWithFB_ = coder.decodeBool("connectedWithFB");
+    hideCoinsBuyDisableAdsLbl = coder.decodeBool("coinsDisableAds");
+    hideGemsBuyDisableAdsLbl = coder.decodeBool("gemsDisableAds");
+    lastLocalSpecialOffer = readDate(coder, "lastLocalSpecialOffer");
+    avatarParts = coder.decodeObjectOfClass<AvatarPartsObject>("avatarParts");
+    if (!avatarParts) avatarParts = std::make_shared<AvatarPartsObject>();
+    if (coder.containsValueForKey("usedFBItems") && !readIdSet(coder, "usedFBItems", usedFBItems)) {
+        return;
+    }
+    if (!readIdSet(coder, "collectedRewardItems", collectedRewardItems) ||
+        !readIdSet(coder, "collectedRewardGroups", collectedRewardGroups)) {
+        return;
+    }
+    numOfFreeWheelSpins = coder.decodeInt32("numOfFreeWheelSpins");
+    numOfDisplayedSalePopups_ = coder.decodeInt32("numOfDisplayedSalePopups");
+    salePopupPeriod = readDate(coder, "salePopupPeriod");
+    prizeModeEndDate = readDate(coder, "prizeModeEndDate");
+    isPrizeModeActive = coder.decodeBool("isPrizeModeActive");
+    prizeNotificationDisplayed = coder.decodeBool("prizeNotificationDisplayed");
+    std::vector<int> crossPromotions;
+    if (!readIds(coder, "completedCrossPromotions", crossPromotions)) return;
+    completedCrossPromotions = std::move(crossPromotions);
+    activeCrossPromotionID = coder.decodeInt32("activeCrossPromotionID");
+
+    // A challenge that ran out while the game was closed ends quietly.
+    if (isPrizeModeActive && prizeModeSecondsLeft() < 6) {
+        prizeModeEndDate.reset();
+        isPrizeModeActive = false;
+    }
+    const Value hash = coder.decodeValue("savegameHash");
+    decodedHash_ = hash.isString() ? std::optional<std::string>(hash.asString()) : std::nullopt;
+    gameIsLoaded = true;
+    initMenuPossitionMemory();
+}
+
+void GameState::didLoad(bool ownSave) {
+    using Kind = StoreFloor::PlacedObject::Kind;
+    const GameProfile& profile = GameProfile::get();
+    if (!ownSave) {
+        // A neighbour's save may only name what our catalogue knows.
+        for (const auto& store : stores) {
+            for (const auto& floor : store->levelFloors()) {
+                for (const auto& o : floor->placedObjects()) {
+                    if (!profile.getItemWithId(o.objectId)) {
+                        std::cerr << "Neighbour's save names unknown item " << o.objectId << "\n";
+                        gameIsLoaded = false;
+                        return;
+                    }
+                    if (o.kind == Kind::Container && o.containedItem &&
+                        !profile.getMerchandiseWithId(*o.containedItem) &&
+                        !profile.getGiftWithId(*o.containedItem)) {
+                        std::cerr << "Neighbour's save names unknown merchandise "
+                                  << *o.containedItem << "\n";
+                        gameIsLoaded = false;
+                        return;
+                    }
+                }
+                for (int id : floor->tileData()) {
+                    if (!profile.getTileWithId(id)) {
+                        std::cerr << "Neighbour's save names unknown tile " << id << "\n";
+                        gameIsLoaded = false;
+                        return;
+                    }
+                }
+                for (int id : floor->wallData()) {
+                    if (!profile.getWallWithId(id)) {
+                        std::cerr << "Neighbour's save names unknown wall " << id << "\n";
+                        gameIsLoaded = false;
+                        return;
+                    }
+                }
+            }
+        }
+        return;
+    }
+
+    setCurrentItemPK(decodedPK_);
+    for (int id : unlocked) {
+        if (auto category = profile.getCategoryWithId(id)) {
+            category->setUnlocked(true);
+            category->setShowMe(true);
+        }
+    }
+    loadUnlockedMerchAndItems();
+    if (UserDefaults::standard().integerForKey(kResourceVersionKey) > 0 &&
+        decodedHash_ != getSavegameHash()) {
+        std::cerr << "Save digest does not match; the player starts over\n";
+        setPlayerGems(0);
+        setPlayerMoney(0);
+        setPlayerLevel(1);
+        setPlayerXp(10);
+    }
+    saleBoost = 0;
+    for (const auto& store : stores) {
+        if (!store->isBought()) continue;
+        std::map<int, int> machines;
+        for (const auto& floor : store->levelFloors()) {
+            if (!floor->isUnlocked()) continue;
+            for (const auto& o : floor->placedObjects()) {
+                if (o.kind == Kind::Machine) ++machines[o.objectId];
+            }
+        }
+        store->setMachinesInStore(std::move(machines));
+        for (int desk : store->cashiersInStore()) {
+            if (auto item = profile.getItemWithId(desk); item && item->saleBoost() != 0) {
+                saleBoost += item->saleBoost();
+            }
+        }
+    }
+    if (isPrizeModeActive && prizeModeSecondsLeft() >= 6) {
+        std::weak_ptr<GameState> self = weak_from_this();
+        RunLoop::main().callAfter(5, [self] {
+            if (auto state = self.lock()) state->startPrizeMode();
+        });
+    }
+}
+
+}  // namespace boutique

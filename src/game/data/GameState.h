@@ -1,0 +1,221 @@
+#pragma once
+// The player's whole game: currencies, experience and level, reputation, the four stores,
+// storage, orders, unlocks, quest and achievement book-keeping, the avatar, and the pacing of
+// offers, pop-ups and the timed level challenge. One live instance, reached through get();
+// the save files are keyed archives of it (GameStateBase).
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/Value.h"
+#include "game/data/AvatarPartsObject.h"
+#include "game/data/GameStateBase.h"
+#include "game/data/OrderedItem.h"
+#include "game/data/StorageItem.h"
+#include "game/data/StoreObject.h"
+
+namespace boutique {
+
+class MerchandiseObject;
+class ProfileObject;
+class ItemObject;
+
+class GameState : public GameStateBase, public std::enable_shared_from_this<GameState> {
+public:
+    // A new game (the values a player starts with).
+    GameState();
+
+    // The live instance, loaded on first use; null while downloaded content is fetched again.
+    static std::shared_ptr<GameState> get();
+    static std::int32_t getNextItemPK();
+    static std::int32_t currentItemPK();
+    static void setCurrentItemPK(std::int32_t value);
+
+    // The experience at which a level is reached.
+    static int getNextThresholdForLevel(int level);
+    // The gem price of finishing a production with the given seconds left.
+    static int priceInVCForInstant(double secondsLeft);
+
+    static void quickSave();
+    static void saveState();
+    static void sendSaveRcvGiftsMsgs();
+    static bool isGameCenterAPIAvailable();
+    static std::string getLocalPlayerId();
+
+    // The save digest of the current values.
+    std::string getSavegameHash() const;
+
+    // Currency and level; the values are kept masked in memory.
+    int playerMoney() const;
+    void setPlayerMoney(int coins);
+    int playerGems() const;
+    void setPlayerGems(int gems);
+    int playerXp() const;
+    void setPlayerXp(int xp);
+    int playerLevel() const;
+    void setPlayerLevel(int level);
+    void rewardCoins(int coins);
+    void rewardGems(int gems);
+    std::string description() const;
+
+    // Buying and paying.
+    // A customer pays for one piece of this merchandise.
+    void buy(const MerchandiseObject& merchandise);
+    void purchase(const ProfileObject& record);
+    void purchaseFloorInStore(int floor, const StoreObject& store);
+    void purchaseStore(const StoreObject& store);
+    void placeOrder(const MerchandiseObject& merchandise);
+
+    // Storage.
+    bool canAddToStorage() const;
+    void addToStorage(int itemId);
+    void addToStorageFront(int itemId);
+    void removeFromStorage(std::size_t index);
+
+    // Unlocks.
+    void unlockMerch(MerchandiseObject& merchandise);
+    void unlockItem(ProfileObject& record);
+    void loadUnlockedMerchAndItems();
+
+    // Machines of one kind allowed per store, and the level that next raises it (-1: none).
+    int maxMachinesInStore() const;
+    int nextLevelForMachinesIncrease() const;
+
+    // Reputation.
+    void raiseRepo();
+    void dropRepo();
+    void likeCollected();
+    int customerReputation() const;
+    int communityReputation();
+    int storeReputation();
+    void refreshStoreReputation();
+    int overallReputation();
+
+    // Stores and Facebook.
+    std::shared_ptr<StoreObject> getStoreWithId(int id) const;
+    bool connectedWithFB() const;
+    void setConnectedWithFB(bool connected) { connectedWithFB_ = connected; }
+    bool storedConnectedWithFB() const { return connectedWithFB_; }
+    void useFBItem(int itemId);
+    bool isFBItemUsed(int itemId) const { return usedFBItems.count(itemId) != 0; }
+    void reportScoreToGameCenter() const;
+
+    // Prize mode, offer pacing, spending type and invitations.
+    void checkForPrizeModeBetweenOldLlvAndNewLvl(int oldLevel, int newLevel);
+    int prizeModeSecondsLeft() const;
+    void startPrizeMode();
+    bool checkForLocalSpecialOffer();
+    bool isSalePopupAllowed();
+    void setNumOfDisplayedSalePopups(int count);
+    int numOfDisplayedSalePopups() const { return numOfDisplayedSalePopups_; }
+    bool isUserSpending() const;
+    int getUserType() const;
+    float getChanceMultiplicatorForUser() const;
+    void reportItemBoughtAfterPurchase(int unused);
+    void receivedInvitationWithId(int kind);
+    int numInvitationsWithId(int kind) const;
+    void initMenuPossitionMemory();
+
+    // Archive.
+    std::string className() const override { return "GameState"; }
+    void encodeWithCoder(KeyedArchiver& coder) const override;
+    void initWithCoder(KeyedUnarchiver& coder) override;
+    // The fix-ups of a decoded state that reach beyond it (the catalogue, the HUD, the store
+    // counts); decoding itself only sets fields. `ownSave` is NO for a neighbour's save.
+    void didLoad(bool ownSave);
+
+    // ---- Data (plain fields, as the other subsystems read and write them) ----
+    std::vector<std::shared_ptr<StoreObject>> stores;
+    std::optional<std::string> boutiqueName;
+    std::int32_t numFinishedQuests = 0;
+    Value questStateDict;          // old-format saves only
+    Value subQuestActivity;        // old-format saves only
+    std::int32_t activeQuest = 0;  // old-format saves only
+    Array questProgressArray;      // 4 dictionaries
+    Array questsActivity;          // 4 dictionaries
+    std::vector<int> completedQuests;
+    std::map<int, int> activeQuests;  // quest group -> quest id, -1 none
+    Value areQuestsViewed;
+    bool hasNewQuest = true;
+    std::int32_t storageCapacity = 100;
+    std::int32_t availableOrderSlots = 4;
+    std::int32_t lastSaveTimestamp = 0;
+    bool gameIsLoaded = false;
+    std::vector<std::shared_ptr<OrderedItem>> orders;
+    std::vector<std::shared_ptr<StorageItem>> storage;
+    std::vector<int> unlocked;
+    std::vector<int> unlockedMerch;
+    std::vector<int> unlockedItems;
+    Array achievements;  // Game Center achievement reports that failed
+    std::set<int> usedFBItems;
+    std::shared_ptr<AvatarPartsObject> avatarParts;
+    bool hideCoinsBuyDisableAdsLbl = false;
+    bool hideGemsBuyDisableAdsLbl = false;
+    Value achievementsCounters;
+    double activeSessionTime = 0;
+    bool isZuno = false;
+    std::int32_t repo = 100;
+    std::int32_t likesRepoPer10DayInterval = 0;
+    std::int32_t last10DayTimeIntervalForLikeRepo = 0;
+    std::set<int> collectedRewardItems;
+    std::set<int> collectedRewardGroups;
+    float saleBoost = 0;
+    bool perfumesUnlocked = false;
+
+    // Prize mode, offers and pop-ups. Dates are game-clock seconds since 1970.
+    bool isPrizeModeActive = false;
+    bool prizeNotificationDisplayed = false;
+    std::optional<double> prizeModeEndDate;
+    std::int32_t numOfFreeWheelSpins = 0;
+    std::optional<double> lastLocalSpecialOffer;
+    std::optional<double> salePopupPeriod;
+    std::optional<double> lastSalePopupTime;
+    bool blockPopups = false;
+    std::shared_ptr<void> currentCrossPromotion;  // the commerce subsystem's record
+    std::vector<int> completedCrossPromotions;
+    std::int32_t activeCrossPromotionID = 0;
+
+    // Menu memory.
+    int functionalItemsMenuTab = 1;
+    int nonFunctionalItemsMenuTab = 8;
+    int functionalItemsMenuPage = 0;
+    int nonFunctionalItemsMenuPage = 0;
+    int storageMenuPage = 0;
+    bool shopMenuFirstOpen = true;
+    float shopMenuTabsPositionX = 0;
+    float shopMenuTabsPositionY = 240;
+    int clothesMenuTabGender = 0, clothesMenuTabOccasion = 3, clothesMenuPage = 0;
+    int shoesMenuTabGender = 0, shoesTabOccasion = 3, shoesMenuPage = 0;
+    int accessoriesMenuTabGender = 0, accessoriesMenuTabOccasion = 3, accessoriesMenuPage = 0;
+    int perfumeMenuTabGender = -1, perfumeMenuTabOccasion = -1, perfumeMenuPage = 0;
+    int communityActiveTab = 1000;
+
+    // The three factors of the save digest, from the settings (the same in writer and reader).
+    struct HashFactors {
+        std::int32_t coins = 7, gems = 13, level = 3;
+    };
+    static HashFactors hashFactors();
+
+    static constexpr int kNumStores = 4;
+
+private:
+    std::int32_t mask(std::int32_t v) const { return v ^ mask_; }
+    void endPrizeChallenge();
+    void startPrizeChallenge(double seconds);
+    static double now();
+
+    std::uint32_t mask_;
+    std::int32_t maskedLevel_, maskedXp_, maskedMoney_, maskedGems_;
+    int storeReputation_ = -1;
+    std::optional<std::string> decodedHash_;  // "savegameHash" as the save holds it
+    std::int32_t decodedPK_ = 0;
+    bool connectedWithFB_ = false;
+    std::int32_t numOfDisplayedSalePopups_ = 0;
+};
+
+}  // namespace boutique

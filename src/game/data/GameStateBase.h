@@ -1,0 +1,67 @@
+#pragma once
+// Owns the live player state and its two save files, written in turn so that a save cut
+// off half-way leaves the previous one loadable.
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "foundation/Archivable.h"
+#include "foundation/KeyedUnarchiver.h"
+#include "foundation/Value.h"
+
+namespace boutique {
+
+class GameState;
+
+class GameStateBase : public Archivable {
+public:
+    static constexpr const char* kFirstSaveFile = "savefile.sav";
+    static constexpr const char* kSecondSaveFile = "savefile1.sav";
+    static constexpr const char* kShouldTrySecondSaveKey = "__shouldTrySecondSave";
+    static constexpr const char* kGameLoadTryNumKey = "__gameLoadTryNum";
+    static constexpr const char* kResourceVersionKey = "resourceVersion";
+
+    // The live state, loading it first when there is none.
+    static std::shared_ptr<GameState> get();
+    static void loadState();
+    // Writes the state into the file written less recently; NO when the write failed, in
+    // which case the other file stays the one to load.
+    static bool saveState(const GameState& state);
+    // Writes a restored save (archive bytes) as the first file and makes it the one to load.
+    static bool saveRestoreState(const Data& archive);
+    static bool saveExists();
+    static void purge();
+    static void switchSingleton(std::shared_ptr<GameState> state);
+    static bool getDidFinishLoadState();
+    static std::filesystem::path makeSavePathFirst();
+    static std::filesystem::path makeSavePathSecond();
+
+    // Decodes a save: the player's own (allowed classes of a save) or a neighbour's. Null when
+    // the archive is refused. Decoding sets fields only; the caller runs the fix-ups.
+    static std::shared_ptr<GameState> decodeSave(const Data& archive, std::string* error = nullptr);
+    // A neighbour's save: refused (null) when damaged, hostile or naming what the catalogue
+    // does not know; the player's own state is untouched either way.
+    static std::shared_ptr<GameState> decodeNeighbourSave(const Data& archive);
+    // The classes a save may name.
+    static KeyedUnarchiver::AllowedClasses allowedClasses();
+    // The archive bytes of a state (empty when it cannot be archived).
+    static Data archive(const GameState& state);
+
+    // The lock every operation on the singleton and the files holds.
+    static std::recursive_mutex& classLock();
+
+    void encodeWithCoder(KeyedArchiver& coder) const override { (void)coder; }
+    void initWithCoder(KeyedUnarchiver& coder) override { (void)coder; }
+
+    // Test seam: a write that stops after this many bytes and reports failure, as a crash or
+    // full disk would (negative: writes go through).
+    static void setWriteLimitForTesting(long long bytes);
+
+private:
+    static std::shared_ptr<GameState> loadFile(const std::filesystem::path& path);
+    static bool writeFile(const std::filesystem::path& path, const Data& bytes);
+};
+
+}  // namespace boutique

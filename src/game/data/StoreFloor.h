@@ -1,0 +1,73 @@
+#pragma once
+// What the stores and the player state need of one floor of a store. The floors themselves
+// belong to the store simulation, which installs a factory of its own; until it does, the
+// stand-in PlaceholderFloor keeps the archived values of a floor and hands them back.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "foundation/Archivable.h"
+#include "foundation/KeyedUnarchiver.h"
+
+namespace boutique {
+
+class StoreFloor : public Archivable {
+public:
+    // A placed object as the player state sees it.
+    struct PlacedObject {
+        // The kinds the reputation walk, the machine counts and the neighbour checks tell apart.
+        enum class Kind { Other, Seller, Machine, Cashier, Container, WallMirror, ChangingRoom };
+        Kind kind = Kind::Other;
+        int objectId = 0;
+        std::optional<int> containedItem;  // a container's merchandise or gift
+        bool producing = false;            // a machine at work
+        double endTime = 0;                // a producing machine's finish, Unix seconds
+        bool operator==(const PlacedObject&) const = default;
+    };
+
+    virtual int floor() const = 0;
+    virtual bool isUnlocked() const = 0;
+    virtual void unlock() = 0;
+    virtual void setBackgroundType(int type) = 0;
+    virtual bool isReachable() const = 0;
+    virtual void setIsReachable(bool reachable) = 0;
+    // YES when the floor has a door customers can use.
+    virtual bool checkForBlockedDoors() const = 0;
+    virtual bool hasElevators() const = 0;
+    // The floor holds the lower part of a staircase (the part leading up).
+    virtual bool hasDownStairs() const = 0;
+    virtual int calculateEarnings() = 0;
+    virtual int possibleEarnings() const = 0;
+    // How many objects the floor wrote into its last archive.
+    virtual int numSavedObjects() const = 0;
+    virtual int mapWidth() const = 0;
+    virtual int mapHeight() const = 0;
+    virtual std::vector<PlacedObject> placedObjects() const = 0;
+    // width × height tile ids, row by row, and width + height wall ids.
+    virtual std::vector<int> tileData() const = 0;
+    virtual std::vector<int> wallData() const = 0;
+    // Joins staircases and elevators to the floors around them, after loading.
+    virtual void connectFloors(const std::vector<std::shared_ptr<StoreFloor>>& floors) {
+        (void)floors;
+    }
+};
+
+// Makes floors for the stores: new ones, the furnished ground floor of a new game, and the
+// classes a save's floors may be decoded as.
+class StoreFloorFactory {
+public:
+    virtual ~StoreFloorFactory() = default;
+    virtual std::shared_ptr<StoreFloor> makeFloor(int number) = 0;
+    virtual std::shared_ptr<StoreFloor> makeTutorialFloor() = 0;
+    // Adds the floor class and every class a floor archives (its placed objects) under the
+    // names the save records.
+    virtual void addArchiveClasses(KeyedUnarchiver::AllowedClasses& classes) = 0;
+
+    // The installed factory (the stand-in's until the store simulation installs its own).
+    static StoreFloorFactory& get();
+    // A null argument puts the stand-in's factory back.
+    static void set(std::shared_ptr<StoreFloorFactory> factory);
+};
+
+}  // namespace boutique

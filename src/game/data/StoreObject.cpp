@@ -1,0 +1,165 @@
+#include "game/data/StoreObject.h"
+
+#include <cstdio>
+
+#include "foundation/Clock.h"
+#include "foundation/KeyedArchiver.h"
+#include "foundation/KeyedUnarchiver.h"
+#include "foundation/UserDefaults.h"
+#include "game/data/GameState.h"
+
+namespace boutique {
+
+StoreObject::StoreObject(std::string name, int unlockLevel, float priceCoins, float priceGems,
+                         int type)
+    : name_(std::move(name)),
+      type_(type),
+      unlockLevel_(unlockLevel),
+      priceCoins_(priceCoins),
+      priceGems_(priceGems) {}
+
+StoreObject::StoreObject(std::string name, int unlockLevel, float priceCoins, float priceGems,
+                         int type, Floors levelFloors, bool isBought)
+    : StoreObject(std::move(name), unlockLevel, priceCoins, priceGems, type) {
+    levelFloors_ = std::move(levelFloors);
+    isBought_ = isBought;
+}
+
+std::shared_ptr<StoreObject> StoreObject::storeWithNameUnlockLevelPriceCoinsPriceGemsType(
+    std::string name, int unlockLevel, float priceCoins, float priceGems, int type) {
+    return std::make_shared<StoreObject>(std::move(name), unlockLevel, priceCoins, priceGems, type);
+}
+
+void StoreObject::buy() {
+    if (isBought_) return;
+    isBought_ = true;
+    levelFloors_.clear();
+    levelFloors_.reserve(kNumFloors);
+    auto& factory = StoreFloorFactory::get();
+    for (int number = 0; number < kNumFloors; ++number) {
+        // The first store's ground floor comes furnished, so a new game can start selling.
+        auto floor =
+            (number == 0 && type_ == 0) ? factory.makeTutorialFloor() : factory.makeFloor(number);
+        floor->setBackgroundType(type_);
+        levelFloors_.push_back(std::move(floor));
+    }
+    levelFloors_[0]->unlock();
+}
+
+float StoreObject::floorPriceCoins(int floor) {
+    return floor == 1 ? 60000.0f : 0.0f;
+}
+
+float StoreObject::floorPriceGems(int floor) {
+    if (floor == 2) return 15.0f;
+    if (floor == 3) return 25.0f;
+    return 0.0f;
+}
+
+int StoreObject::calculateTotalEarnings() {
+    int total = 0;
+    for (auto& floor : levelFloors_) total += floor->calculateEarnings();
+    return total;
+}
+
+int StoreObject::possibleEarnings() const {
+    int total = 0;
+    for (const auto& floor : levelFloors_) total += floor->possibleEarnings();
+    return total;
+}
+
+void StoreObject::checkFloorAvailability() {
+    if (!isBought_ || levelFloors_.empty()) return;
+    const auto& ground = levelFloors_.front();
+    if (!ground->checkForBlockedDoors()) {
+        for (auto& floor : levelFloors_) floor->setIsReachable(false);
+        return;
+    }
+    if (ground->hasElevators()) {
+        for (auto& floor : levelFloors_) {
+            if (floor->isUnlocked()) floor->setIsReachable(true);
+        }
+        return;
+    }
+    bool reachable = true;
+    for (auto& floor : levelFloors_) {
+        floor->setIsReachable(reachable);
+        reachable = floor->hasDownStairs() && floor->isReachable();
+    }
+}
+
+void StoreObject::initLevelFloors() {
+    for (auto& floor : levelFloors_) floor->connectFloors(levelFloors_);
+}
+
+std::vector<int> StoreObject::cashiersInStore() const {
+    std::vector<int> cashiers;
+    for (const auto& floor : levelFloors_) {
+        for (const auto& o : floor->placedObjects()) {
+            if (o.kind == StoreFloor::PlacedObject::Kind::Cashier) cashiers.push_back(o.objectId);
+        }
+    }
+    return cashiers;
+}
+
+std::vector<StoreFloor::PlacedObject> StoreObject::getAllProducingMachinesInStore() const {
+    std::vector<StoreFloor::PlacedObject> machines;
+    for (const auto& floor : levelFloors_) {
+        for (const auto& o : floor->placedObjects()) {
+            if (o.kind == StoreFloor::PlacedObject::Kind::Machine && o.producing) {
+                machines.push_back(o);
+            }
+        }
+    }
+    return machines;
+}
+
+int StoreObject::getTotalPriceForInstantOnAllMachines() const {
+    const double now = Clock::now();
+    int total = 0;
+    for (const auto& machine : getAllProducingMachinesInStore()) {
+        total += GameState::priceInVCForInstant(machine.endTime - now);
+    }
+    return total;
+}
+
+void StoreObject::encodeWithCoder(KeyedArchiver& coder) const {
+    coder.encodeValue(name_, "name");
+    coder.encodeInt32(unlockLevel_, "unlockLevel");
+    coder.encodeFloat(priceCoins_, "priceCoins");
+    coder.encodeFloat(priceGems_, "priceGems");
+    coder.encodeInt32(type_, "type");
+    coder.encodeBool(isBought_, "isBought");
+    coder.encodeObjects(levelFloors_, "levelFloors");
+    // The floors know how many objects they wrote only once they are written.
+    auto& defaults = UserDefaults::standard();
+    for (const auto& floor : levelFloors_) {
+        char key[160];
+        std::snprintf(key, sizeof key, "__numItemsIn_%s_%d", name_.c_str(), floor->floor());
+        defaults.setIntegerForKey(floor->numSavedObjects(), key);
+    }
+}
+
+void StoreObject::initWithCoder(KeyedUnarchiver& coder) {
+    name_ = coder.decodeValue("name").asString();
+    unlockLevel_ = coder.decodeInt32("unlockLevel");
+    priceCoins_ = coder.decodeFloat("priceCoins");
+    priceGems_ = coder.decodeFloat("priceGems");
+    type_ = coder.decodeInt32("type");
+    isBought_ = coder.decodeBool("isBought");
+    levelFloors_ = coder.decodeObjects<StoreFloor>("levelFloors");
+    if (coder.failed()) return;
+    // The type picks the street and the store's place in the player state.
+    if (type_ < 0 || type_ > 3) {
+        coder.fail("store of unknown type " + std::to_string(type_));
+        return;
+    }
+    if (levelFloors_.size() > kNumFloors) {
+        coder.fail("store with " + std::to_string(levelFloors_.size()) + " floors");
+        return;
+    }
+    initLevelFloors();
+    checkFloorAvailability();
+}
+
+}  // namespace boutique

@@ -1,0 +1,80 @@
+#pragma once
+// One of the player's four stores on the city map: its price and unlock level, whether it is
+// bought, its four floors and how many machines of each kind stand in it.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/Archivable.h"
+#include "game/data/StoreFloor.h"
+
+namespace boutique {
+
+class StoreObject : public Archivable {
+public:
+    using Floors = std::vector<std::shared_ptr<StoreFloor>>;
+
+    StoreObject() = default;
+    StoreObject(std::string name, int unlockLevel, float priceCoins, float priceGems, int type);
+    StoreObject(std::string name, int unlockLevel, float priceCoins, float priceGems, int type,
+                Floors levelFloors, bool isBought);
+    static std::shared_ptr<StoreObject> storeWithNameUnlockLevelPriceCoinsPriceGemsType(
+        std::string name, int unlockLevel, float priceCoins, float priceGems, int type);
+
+    // Takes possession and makes the four floors; the payment is the player state's.
+    void buy();
+
+    static float floorPriceCoins(int floor);
+    static float floorPriceGems(int floor);
+
+    int calculateTotalEarnings();
+    int possibleEarnings() const;
+    // Marks which floors customers can reach from the street.
+    void checkFloorAvailability();
+    // Joins staircases and elevators across the floors (after loading).
+    void initLevelFloors();
+    // The object ids of the cashier desks of all floors, in floor order.
+    std::vector<int> cashiersInStore() const;
+    // The machines at work on all floors, in floor order.
+    std::vector<StoreFloor::PlacedObject> getAllProducingMachinesInStore() const;
+    // The gem price of finishing every machine at work now.
+    int getTotalPriceForInstantOnAllMachines() const;
+
+    const Floors& levelFloors() const { return levelFloors_; }
+    void setLevelFloors(Floors floors) { levelFloors_ = std::move(floors); }
+    const std::map<int, int>& machinesInStore() const { return machinesInStore_; }
+    void setMachinesInStore(std::map<int, int> machines) { machinesInStore_ = std::move(machines); }
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    int type() const { return type_; }
+    void setType(int type) { type_ = type; }
+    int unlockLevel() const { return unlockLevel_; }
+    void setUnlockLevel(int level) { unlockLevel_ = level; }
+    float priceCoins() const { return priceCoins_; }
+    void setPriceCoins(float price) { priceCoins_ = price; }
+    float priceGems() const { return priceGems_; }
+    void setPriceGems(float price) { priceGems_ = price; }
+    bool isBought() const { return isBought_; }
+    void setIsBought(bool bought) { isBought_ = bought; }
+
+    std::string className() const override { return "StoreObject"; }
+    void encodeWithCoder(KeyedArchiver& coder) const override;
+    void initWithCoder(KeyedUnarchiver& coder) override;
+
+    static constexpr int kNumFloors = 4;
+
+private:
+    Floors levelFloors_;
+    std::map<int, int> machinesInStore_;
+    std::string name_;
+    std::int32_t type_ = 0;
+    std::int32_t unlockLevel_ = 0;
+    float priceCoins_ = 0;
+    float priceGems_ = 0;
+    bool isBought_ = false;
+};
+
+}  // namespace boutique
