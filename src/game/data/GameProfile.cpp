@@ -168,8 +168,12 @@ void GameProfile::loadParameters() {
         CatalogueResources::readDictionary("list-of-parameters.plist");
     if (!parameters) return;
     UserDefaults& defaults = UserDefaults::standard();
-    for (const auto& [key, value] : parameters->asDictionary())
+    // The list may come from a downloaded package: the "__" keys are the game's own
+    // book-keeping (which save to load, the start-up repair) and never taken from it.
+    for (const auto& [key, value] : parameters->asDictionary()) {
+        if (key.rfind("__", 0) == 0) continue;
         defaults.setObjectForKey(value, key);
+    }
     rewardGroups_ = buildList<RewardGroup>((*parameters)["rewardGroups"]);
 }
 

@@ -1,0 +1,295 @@
+#include "game/data/ContentPackage.h"
+
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+#include "engine/FileUtils.h"
+#include "foundation/PropertyList.h"
+#include "foundation/ZipArchive.h"
+
+namespace boutique {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDefaultZipName = "randomfilenameforzip.zip";
+
+// A list of catalogue records: dictionaries, each with an integer "id".
+bool isRecordList(const Value& list) {
+    if (!list.isArray()) return false;
+    for (const Value& record : list.asArray()) {
+        if (!record.isDictionary() || !record["id"].isInteger()) return false;
+    }
+    return true;
+}
+
+std::optional<Value> readDictionary(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    std::string error;
+    auto value = PropertyList::readFile(path, &error);
+    if (!value || !value->isDictionary()) return std::nullopt;
+    return value;
+}
+
+// A catalogue list that may take the place of the one the catalogue reads: a dictionary with
+// entries (the catalogue stops the game on an empty one), and for the lists the catalogue
+// builds records from, a list of records under its key.
+bool isUsableList(const std::string& name, const Value& list) {
+    if (!list.isDictionary()) return false;
+    if (name == "list-of-parameters.plist") return true;
+    if (list.size() == 0) return false;
+    if (name == "list-of-quests.plist") return list["quests"].isArray();
+    if (name == "list-of-updates.plist") return list["updates"].isArray();
+    return true;
+}
+
+bool isListFile(const std::string& name) {
+    return name.rfind("list-of-", 0) == 0 && fs::path(name).extension() == ".plist";
+}
+
+fs::path mdrPath(const std::string& name) {
+    return fs::path(FileUtils::mdrAbsolutePathFromRelativePath(name));
+}
+
+bool writeList(const std::string& name, const Value& list) {
+    std::error_code ec;
+    fs::create_directories(mdrPath("").parent_path(), ec);
+    return PropertyList::writeFile(mdrPath(name), list);
+}
+
+// Items or merchandise: merged record by record into the copy the catalogue reads now.
+bool mergeRecords(const fs::path& incomingFile, const std::string& name,
+                  const std::vector<std::string>& keys, const std::string& logName,
+                  ContentPackage::Result& result) {
+    auto incoming = readDictionary(incomingFile);
+    if (!incoming) {
+        std::cerr << "Refused " << name << " of a package: not a property list dictionary\n";
+        return false;
+    }
+    for (const auto& key : keys) {
+        if (incoming->contains(key) && !isRecordList((*incoming)[key])) {
+            std::cerr << "Refused " << name << " of a package: \"" << key
+                      << "\" is not a list of records\n";
+            return false;
+        }
+    }
+    auto current = readDictionary(FileUtils::fullPathFromRelativePath(name));
+    if (!current) {
+        std::cerr << "The current " << name << " cannot be read; nothing merged\n";
+        return false;
+    }
+    std::vector<int> newIds;
+    for (const auto& key : keys) {
+        if (!incoming->contains(key)) continue;
+        current->set(key, ContentPackage::upgrade((*current)[key].asArray(),
+                                                  (*incoming)[key].asArray(), newIds));
+        if (key == "walls" || key == "tiles") result.texturesChanged = true;
+    }
+    if (!writeList(name, *current)) {
+        std::cerr << "Failed writing " << logName << " to new place\n";
+        return false;
+    }
+    std::cerr << "Success at writing " << logName << " to new place\n";
+    result.newIds.insert(result.newIds.end(), newIds.begin(), newIds.end());
+    return true;
+}
+
+// Quests, updates and parameters: the package's list replaces the copy whole.
+bool replaceList(const fs::path& incomingFile, const std::string& name) {
+    auto incoming = readDictionary(incomingFile);
+    if (!incoming || !isUsableList(name, *incoming)) {
+        std::cerr << "Refused " << name << " of a package: not a usable list\n";
+        return false;
+    }
+    if (!writeList(name, *incoming)) {
+        std::cerr << "Failed writing " << name << " to new place\n";
+        return false;
+    }
+    return true;
+}
+
+// Copies one unpacked entry into "mdrData" under its own name, so that a copy cut off
+// half-way never stands in the place of a complete file.
+bool copyEntry(const fs::path& entry) {
+    const std::string name = entry.filename().string();
+    const fs::path target = mdrPath(name);
+    fs::path temp = target;
+    temp += ".incoming";
+    std::error_code ec;
+    fs::remove_all(temp, ec);
+    if (fs::is_directory(entry, ec)) {
+        fs::copy(entry, temp, fs::copy_options::recursive, ec);
+    } else {
+        fs::copy_file(entry, temp, ec);
+    }
+    if (ec) {
+        std::cerr << "Copying " << name << " failed: " << ec.message() << "\n";
+        fs::remove_all(temp, ec);
+        return false;
+    }
+    fs::remove_all(target, ec);
+    fs::rename(temp, target, ec);
+    if (ec) {
+        std::cerr << "Copying " << name << " failed: " << ec.message() << "\n";
+        return false;
+    }
+    return true;
+}
+
+bool processFileCopy(const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directories(mdrPath("").parent_path(), ec);
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "__MACOSX" || name == "list-of-parameters.plist") continue;
+        if (entry.is_symlink()) continue;
+        if (isListFile(name)) {
+            auto list = readDictionary(entry.path());
+            if (!list || !isUsableList(name, *list)) {
+                std::cerr << "Refused " << name << " of a package: not a usable list\n";
+                return false;
+            }
+        }
+        if (!copyEntry(entry.path())) return false;
+    }
+    return !ec;
+}
+
+// Every list the package brings is checked before any of them is written, so a package with
+// one bad list changes nothing at all.
+bool validatePackage(const fs::path& folder) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!isListFile(name) || name == "list-of-customers.plist" ||
+            name == "list-of-themes.plist") {
+            continue;
+        }
+        auto list = readDictionary(entry.path());
+        bool usable = list.has_value();
+        if (usable && (name == "list-of-items.plist" || name == "list-of-merch.plist")) {
+            for (const char* key : {"items", "walls", "tiles", "merchandise"}) {
+                if (list->contains(key) && !isRecordList((*list)[key])) usable = false;
+            }
+        } else if (usable) {
+            usable = isUsableList(name, *list);
+        }
+        if (!usable) {
+            std::cerr << "Refused package: its " << name << " is not a usable list\n";
+            return false;
+        }
+    }
+    return !ec;
+}
+
+}  // namespace
+
+Array ContentPackage::upgrade(const Array& current, const Array& incoming,
+                              std::vector<int>& newIds) {
+    Array merged = current;
+    for (const Value& record : incoming) {
+        const auto id = record["id"].asInt();
+        bool replaced = false;
+        for (Value& existing : merged) {
+            if (existing["id"].asInt() == id) {
+                existing = record;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) {
+            merged.push_back(record);
+            newIds.push_back(static_cast<int>(id));
+        }
+    }
+    return merged;
+}
+
+ContentPackage::Result ContentPackage::processUpdate(const Data& zip, const std::string& filename) {
+    Result result;
+    // Only the base name counts: the server's name must not lead the write anywhere else.
+    std::string name = fs::path(filename.empty() ? kDefaultZipName : filename).filename().string();
+    if (name.empty() || name == "." || name == ".." || name.size() > 200) {
+        std::cerr << "Refused a package named \"" << filename << "\"\n";
+        return result;
+    }
+    if (zip.size() > kMaxPackageBytes) {
+        std::cerr << "Refused package " << name << ": " << zip.size() << " bytes\n";
+        return result;
+    }
+    const fs::path z = FileUtils::downloadPathFromRelativePath(name);
+    fs::path f = FileUtils::downloadPathFromRelativePath(fs::path(name).stem().string());
+    if (f == z) f += ".unpacked";
+    std::error_code ec;
+    fs::create_directories(z.parent_path(), ec);
+    auto cleanUp = [&] {
+        std::error_code ignored;
+        fs::remove_all(f, ignored);
+        fs::remove(z, ignored);
+    };
+
+    if (!PropertyList::writeBytesAtomically(z, zip)) {
+        std::cerr << "Writing data to Zip file failed!\n";
+        return result;
+    }
+    fs::remove_all(f, ec);
+    if (!ZipArchive::extract(z, f)) {
+        std::cerr << "Package " << name << " could not be unpacked\n";
+        cleanUp();
+        return result;
+    }
+    if (!validatePackage(f)) {
+        cleanUp();
+        return result;
+    }
+
+    struct ListStep {
+        const char* file;
+        enum { Items, Merch, Drop, Replace } kind;
+    };
+    const ListStep steps[] = {
+        {"list-of-items.plist", ListStep::Items},    {"list-of-merch.plist", ListStep::Merch},
+        {"list-of-customers.plist", ListStep::Drop}, {"list-of-quests.plist", ListStep::Replace},
+        {"list-of-themes.plist", ListStep::Drop},    {"list-of-updates.plist", ListStep::Replace}};
+    for (const auto& step : steps) {
+        const fs::path file = f / step.file;
+        if (!fs::exists(file, ec)) continue;
+        bool ok = true;
+        switch (step.kind) {
+            case ListStep::Items:
+                ok = mergeRecords(file, step.file, {"items", "walls", "tiles"}, "list-of-items",
+                                  result);
+                break;
+            case ListStep::Merch:
+                ok = mergeRecords(file, step.file, {"merchandise"}, "list-of-merch", result);
+                break;
+            case ListStep::Drop:
+                break;
+            case ListStep::Replace:
+                ok = replaceList(file, step.file);
+                break;
+        }
+        if (!ok) {
+            cleanUp();
+            return result;
+        }
+        fs::remove(file, ec);
+    }
+    if (!processFileCopy(f)) {
+        cleanUp();
+        return result;
+    }
+    const fs::path parameters = f / "list-of-parameters.plist";
+    if (fs::exists(parameters, ec) && !replaceList(parameters, "list-of-parameters.plist")) {
+        cleanUp();
+        return result;
+    }
+    cleanUp();
+    result.ok = true;
+    return result;
+}
+
+}  // namespace boutique

@@ -1,0 +1,457 @@
+#include "game/data/UpdateCommunicator.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <mutex>
+
+#include "foundation/Clock.h"
+#include "foundation/RunLoop.h"
+#include "foundation/ServerEndpoints.h"
+#include "foundation/UserDefaults.h"
+#include "game/data/ContentPackage.h"
+#include "game/data/GameProfile.h"
+#include "game/data/GameState.h"
+#include "game/data/GameStateHooks.h"
+#include "game/data/QuorSettings.h"
+#include "platform/BundleInfo.h"
+#include "platform/DeviceIdentity.h"
+#include "platform/Platform.h"
+
+namespace boutique {
+
+namespace {
+
+constexpr const char* kAdditionalUpdatesKey = "__updateCommunicator_additionalUpdates";
+constexpr const char* kResolvingKey = "__backupResolver_isResolving";
+constexpr const char* kCurrentUpdateKey = "__backupResolver_currentUpdate";
+
+std::mutex sharedMutex;
+std::unique_ptr<UpdateCommunicator>& shared() {
+    static std::unique_ptr<UpdateCommunicator> client;
+    return client;
+}
+
+UserDefaults& defaults() {
+    return UserDefaults::standard();
+}
+
+std::string versionText(double version) {
+    // The shortest text that reads back as the same number, as "10.9".
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, version);
+    return ec == std::errc() ? std::string(buffer, end) : std::to_string(version);
+}
+
+bool tutorial() {
+    return GameStateHooks::get().isInTutorial();
+}
+
+}  // namespace
+
+UpdateCommunicator& UpdateCommunicator::get() {
+    std::lock_guard lock(sharedMutex);
+    if (!shared()) shared() = std::make_unique<UpdateCommunicator>();
+    return *shared();
+}
+
+void UpdateCommunicator::purge() {
+    std::lock_guard lock(sharedMutex);
+    shared().reset();
+}
+
+UpdateCommunicator::UpdateCommunicator(std::shared_ptr<Transport> transport)
+    : transport_(std::move(transport)) {}
+
+UpdateCommunicator::~UpdateCommunicator() {
+    waitForWorker();
+}
+
+void UpdateCommunicator::waitForWorker() {
+    if (worker_.joinable()) worker_.join();
+}
+
+long long UpdateCommunicator::today() {
+    return static_cast<long long>(std::trunc(Clock::now() / 86400.0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stored values
+
+double UpdateCommunicator::updateVersion() {
+    if (!updateVersion_) {
+        const Value stored = defaults().objectForKey(kUpdateVersionKey);
+        if (stored.isNumber()) {
+            updateVersion_ = stored.asDouble();
+        } else {
+            setUpdateVersion(kBaseUpdateVersion);
+        }
+    }
+    return *updateVersion_;
+}
+
+void UpdateCommunicator::setUpdateVersion(double version) {
+    updateVersion_ = version;
+    defaults().setDoubleForKey(version, kUpdateVersionKey);
+}
+
+bool UpdateCommunicator::additionalUpdatesPresent() const {
+    return defaults().boolForKey(kAdditionalUpdatesKey);
+}
+
+void UpdateCommunicator::setAdditionalUpdatesPresent(bool present) {
+    defaults().setBoolForKey(present, kAdditionalUpdatesKey);
+}
+
+bool UpdateCommunicator::checkIfUpdateNeeded() const {
+    if (QuorSettings::settingForValue("alwaysCheckForUpdates").asBool()) return true;
+    return defaults().integerForKey("dateOfLastUpdate") < today();
+}
+
+bool UpdateCommunicator::checkIfOffersNeeded() const {
+    const auto now = static_cast<long long>(std::trunc(Clock::now()));
+    return defaults().integerForKey("dateOfLastOffers") + 7200 < now;
+}
+
+bool UpdateCommunicator::checkIfIdNew(int id) const {
+    if (Clock::now() > static_cast<double>(defaults().integerForKey("newUpdatesEndTimestamp"))) {
+        return false;
+    }
+    for (const Value& v : defaults().arrayForKey("listOfNewUpdateId")) {
+        if (v.asInt() == id) return true;
+    }
+    return false;
+}
+
+bool UpdateCommunicator::isRepairRunning() const {
+    return defaults().boolForKey(kResolvingKey);
+}
+
+void UpdateCommunicator::endRepair() {
+    defaults().setBoolForKey(false, kResolvingKey);
+    GameStateHooks::get().setIsBackupResolving(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Requests
+
+std::optional<Dictionary> UpdateCommunicator::createMainHeader() const {
+    auto& d = defaults();
+    Dictionary header;
+    header["coinsPurchased"] = d.integerForKey("coinsPurchased");
+    header["gemsPurchased"] = d.integerForKey("gemsPurchased");
+    header["moneySpent"] = static_cast<long long>(std::trunc(d.floatForKey("totalMoneySpent")));
+    header["playerDays"] = static_cast<long long>(
+        std::trunc((Clock::now() - d.doubleForKey("firstGameStart")) / 86400));
+    int level = 0;
+    if (GameStateBase::getDidFinishLoadState()) {
+        if (auto state = GameState::get()) level = state->playerLevel();
+    }
+    header["playerLevel"] = level;
+    std::string udid = GameStateHooks::get().serverUdid();
+    if (udid.empty()) udid = Platform::get().deviceIdentity().persistentIdentifier();
+    if (udid.empty()) return std::nullopt;
+    header["udid"] = udid;
+    header["game"] = "KV";
+    return header;
+}
+
+void UpdateCommunicator::send(const std::string& method, Dictionary header) {
+    if (!client_) {
+        client_ = std::make_unique<XmlRpcClient>(
+            ServerEndpoints::get().url(ServerEndpoints::Server::Updates), transport_);
+    }
+    std::weak_ptr<UpdateCommunicator*> self = self_;
+    percentDownloaded_ = 0;
+    client_->call(
+        method, Array{Value(std::move(header))},
+        [self](const XmlRpcReply& reply) {
+            auto alive = self.lock();
+            if (!alive) return;
+            UpdateCommunicator& me = **alive;
+            if (reply.succeeded()) {
+                me.handleReply(reply.result);
+            } else {
+                me.handleFailure(reply.isFault() ? reply.message : reply.message);
+            }
+        },
+        [self](std::uint64_t received, std::int64_t expected) {
+            if (auto alive = self.lock()) {
+                (*alive)->percentDownloaded_ =
+                    expected > 0 ? static_cast<float>(received) / static_cast<float>(expected)
+                                 : 0.0f;
+            }
+        });
+}
+
+void UpdateCommunicator::requestUpdate() {
+    auto header = createMainHeader();
+    const std::string bundleVersion = BundleInfo::string(BundleInfo::kBundleVersion);
+    if (!header || bundleVersion.empty()) {
+        std::cerr << "Update request not sent: its header is incomplete\n";
+        return;
+    }
+    (*header)["game_version"] = bundleVersion;
+    (*header)["update_version"] = versionText(updateVersion());
+    (*header)["reqSequential"] = true;
+    isDownloading_ = true;
+    isUpdating_ = true;
+    send("connect", std::move(*header));
+}
+
+void UpdateCommunicator::requestOffers() {
+    auto header = createMainHeader();
+    const std::string bundleVersion = BundleInfo::string(BundleInfo::kBundleVersion);
+    if (!header || bundleVersion.empty()) {
+        std::cerr << "Offers request not sent: its header is incomplete\n";
+        return;
+    }
+    (*header)["game_version"] = bundleVersion;
+    send("offers", std::move(*header));
+}
+
+void UpdateCommunicator::requestInAppOffers() {
+    auto header = createMainHeader();
+    if (!header) return;
+    send("promotions", std::move(*header));
+}
+
+void UpdateCommunicator::requestFlowOffersWasPurchased(
+    const std::optional<std::string>& previousOffer, bool wasPurchased) {
+    auto header = createMainHeader();
+    if (!header) return;
+    if (previousOffer) {
+        (*header)["prev_offer"] = *previousOffer;
+        (*header)["prev_offer_purchased"] = wasPurchased;
+    }
+    send("flow", std::move(*header));
+}
+
+void UpdateCommunicator::mainCheckForUpdate() {
+    if ((checkIfUpdateNeeded() || additionalUpdatesPresent()) && !tutorial() && !isDownloading_) {
+        requestUpdate();
+    }
+}
+
+void UpdateCommunicator::mainCheckForOffers() {
+    if (checkIfOffersNeeded()) {
+        requestOffers();
+        return;
+    }
+    auto& hooks = GameStateHooks::get();
+    const Dictionary offers = defaults().dictionaryForKey("currentOffersDict");
+    if (!tutorial() && !offers.empty()) {
+        Array ids;
+        for (const auto& [key, value] : offers) ids.emplace_back(key);
+        hooks.hudShowSpecialOfferMenu(ids);
+    }
+    hooks.requestProUpgradeProductData();
+    hooks.checkForInAppOffersNew(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Replies
+
+void UpdateCommunicator::handleFailure(const std::string& reason) {
+    std::cerr << "Update server request failed: " << reason << "\n";
+    isDownloading_ = false;
+    isUpdating_ = false;
+    if (isRepairRunning()) {
+        std::weak_ptr<UpdateCommunicator*> self = self_;
+        RunLoop::main().callAfter(2, [self] {
+            if (auto alive = self.lock()) (*alive)->requestUpdate();
+        });
+    }
+}
+
+void UpdateCommunicator::handleAuthenticationChallenge() {
+    isDownloading_ = false;
+    isUpdating_ = false;
+}
+
+void UpdateCommunicator::handleReply(const Value& reply) {
+    isDownloading_ = false;
+    if (!reply.isDictionary()) {
+        std::cerr << "Update server reply refused: not a dictionary\n";
+        isUpdating_ = false;
+        return;
+    }
+    const bool more = reply.contains("additionalUpdatesPresent")
+                          ? reply["additionalUpdatesPresent"].asBool()
+                          : additionalUpdatesPresent();
+    if (!updating_ && !tutorial()) {
+        const bool before = additionalUpdatesPresent();
+        setAdditionalUpdatesPresent(more);
+        if (reply.contains("updates")) {
+            const Value& packages = reply["updates"];
+            if (packages.isArray() && packages.size() > 0 &&
+                (before || checkIfUpdateNeeded() || isRepairRunning())) {
+                startUpdate(packages);
+            } else {
+                defaults().setIntegerForKey(today(), "dateOfLastUpdate");
+                if (isRepairRunning()) endRepair();
+            }
+        }
+    }
+    isUpdating_ = false;
+    if (reply.contains("offers") && !offering_) {
+        offering_ = true;
+        processOffers(reply["offers"]);
+    }
+    if (reply.contains("sale") && !saleing_) {
+        saleing_ = true;
+        processSale(reply["sale"]);
+        GameStateHooks::get().checkForInAppOffersNew(true);
+    }
+    if (reply.contains("promotions") && !promoing_) {
+        promoing_ = true;
+        GameStateHooks::get().processInAppOffers(reply["promotions"]);
+        promoing_ = false;
+    }
+    if (reply.contains("flow") && !flowing_) {
+        flowing_ = true;
+        GameStateHooks::get().processFlowOffer(reply["flow"]);
+        flowing_ = false;
+    }
+}
+
+void UpdateCommunicator::processOffers(const Value& offers) {
+    auto& d = defaults();
+    d.removeObjectForKey("currentOffersDict");
+    Dictionary current;
+    Array itemIds;
+    Array offerIds;
+    for (const Value& offer : offers.asArray()) {
+        if (!offer.isDictionary() || !offer["itemId"].isInteger()) {
+            std::cerr << "Offer record refused: " << offer.describe() << "\n";
+            continue;
+        }
+        const auto itemId = offer["itemId"].asInt();
+        const Value offerId = offer["offerId"].asInt();
+        current[std::to_string(itemId)] = Dictionary{{"name", offer["name"].asString()},
+                                                     {"offerId", offerId},
+                                                     {"priceCoins", offer["priceCoins"].asInt()},
+                                                     {"priceGems", offer["priceGems"].asInt()}};
+        itemIds.emplace_back(itemId);
+        if (std::find(offerIds.begin(), offerIds.end(), offerId) == offerIds.end()) {
+            offerIds.push_back(offerId);
+        }
+    }
+    d.setObjectForKey(Value(std::move(current)), "currentOffersDict");
+    d.setObjectForKey(Value(std::move(offerIds)), "currentOffersIds");
+    offering_ = false;
+    d.setIntegerForKey(static_cast<long long>(std::trunc(Clock::now())), "dateOfLastOffers");
+    if (!tutorial() && !itemIds.empty()) GameStateHooks::get().hudShowSpecialOfferMenu(itemIds);
+}
+
+void UpdateCommunicator::processSale(const Value& sale) {
+    auto& d = defaults();
+    d.setBoolForKey(sale["isSale"].asBool(), "kIsSaleActive");
+    d.setIntegerForKey(sale["saleEndTimestamp"].asInt(), "kSaleEndTimestamp");
+    GameStateHooks::get().requestProUpgradeProductData();
+    saleing_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Applying packages
+
+void UpdateCommunicator::startUpdate(const Value& packages) {
+    std::vector<Package> list;
+    for (const Value& p : packages.asArray()) {
+        if (!p.isDictionary() || !p["version"].isNumber()) {
+            std::cerr << "Package refused: no version\n";
+            continue;
+        }
+        if (!p["zip"].isData()) continue;
+        Package package;
+        package.version = p["version"].asDouble();
+        package.filename = p["filename"].isString() ? p["filename"].asString() : "";
+        package.zip = p["zip"].asData();
+        list.push_back(std::move(package));
+    }
+    // Oldest first, so that every package is applied over the ones before it.
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Package& a, const Package& b) { return a.version < b.version; });
+    updating_ = true;
+    waitForWorker();
+    const double start = updateVersion();
+    std::weak_ptr<UpdateCommunicator*> self = self_;
+    worker_ = std::thread([list = std::move(list), start, self] {
+        Outcome outcome;
+        outcome.version = start;
+        for (const auto& package : list) {
+            if (!(static_cast<float>(package.version) > static_cast<float>(outcome.version))) {
+                continue;
+            }
+            auto result = ContentPackage::processUpdate(package.zip, package.filename);
+            if (!result.ok) {
+                // Later packages build on this one: stop here and try it again next time.
+                std::cerr << "Content package " << package.version << " failed; update stopped\n";
+                break;
+            }
+            outcome.version = package.version;
+            outcome.texturesChanged = outcome.texturesChanged || result.texturesChanged;
+            outcome.newIds.insert(outcome.newIds.end(), result.newIds.begin(), result.newIds.end());
+        }
+        RunLoop::main().post([self, outcome, start] {
+            if (auto alive = self.lock()) (*alive)->finishUpdate(outcome, start);
+        });
+    });
+}
+
+void UpdateCommunicator::finishUpdate(const Outcome& outcome, double startVersion) {
+    waitForWorker();
+    if (outcome.version > startVersion) {
+        setUpdateVersion(outcome.version);
+        objectIdArray_ = outcome.newIds;
+        if (!objectIdArray_.empty()) {
+            clearListOfNew();
+            commitNewObjects();
+        }
+        GameProfile::get().init();
+        auto& hooks = GameStateHooks::get();
+        if (!hooks.isNeighbor() && GameStateBase::getDidFinishLoadState()) {
+            if (auto state = GameState::get()) state->loadUnlockedMerchAndItems();
+        }
+        if (outcome.texturesChanged) hooks.reloadWallAndTileTextures();
+    }
+    updating_ = false;
+    updateCompleted();
+    auto& hooks = GameStateHooks::get();
+    if (hooks.holdsUpdateBackgroundTask()) hooks.endUpdateBackgroundTask();
+}
+
+void UpdateCommunicator::updateCompleted() {
+    auto& d = defaults();
+    d.setIntegerForKey(today(), "dateOfLastUpdate");
+    const bool more = additionalUpdatesPresent();
+    const bool backgroundTask = GameStateHooks::get().holdsUpdateBackgroundTask();
+    if (more && !backgroundTask) {
+        if (isRepairRunning()) {
+            d.setIntegerForKey(d.integerForKey(kCurrentUpdateKey) + 1, kCurrentUpdateKey);
+        }
+        std::weak_ptr<UpdateCommunicator*> self = self_;
+        RunLoop::main().post([self] {
+            if (auto alive = self.lock()) (*alive)->requestUpdate();
+        });
+        return;
+    }
+    if (more) return;
+    if (isRepairRunning()) endRepair();
+}
+
+void UpdateCommunicator::clearListOfNew() {
+    defaults().setIntegerForKey(static_cast<long long>(std::trunc(Clock::now())) + 604800,
+                                "newUpdatesEndTimestamp");
+}
+
+void UpdateCommunicator::commitNewObjects() {
+    Array ids;
+    for (int id : objectIdArray_) ids.emplace_back(id);
+    defaults().setObjectForKey(Value(std::move(ids)), "listOfNewUpdateId");
+    defaults().setBoolForKey(false, "newItemsSeen");
+    objectIdArray_.clear();
+}
+
+}  // namespace boutique
