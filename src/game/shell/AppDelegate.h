@@ -8,7 +8,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "engine/Director.h"
+#include "engine/ScreenProfile.h"
+#include "engine/TransitionCrossFade.h"
 #include "foundation/Value.h"
 #include "game/shell/ItemInfo.h"
 #include "game/shell/RootViewController.h"
@@ -108,6 +112,50 @@ public:
     void setUpdateBti(BackgroundTaskId id) { updateBti_ = id; }
     bool gcViewControllerShown() const { return gcViewControllerShown_; }
     RootViewController& viewController() { return viewController_; }
+
+    // --- Screen profile and resources ---------------------------------------------------
+    // Worked out once by the launch's graphics set-up (the runner's device screen); every
+    // screen's layout reads them.
+    static bool isPad() { return ScreenProfile::isPad(); }
+    static bool isPadRetina() { return ScreenProfile::isPadRetina(); }
+    static bool isRetina() { return ScreenProfile::isRetina(); }
+    static bool isHD() { return ScreenProfile::isHD(); }
+    static bool isIPhone5() { return ScreenProfile::isIPhone5(); }
+    static float getDoubleOnIpadScaleFactor() {
+        return ScreenProfile::getDoubleOnIpadScaleFactor();
+    }
+    static float getReducingScaleFactor() { return ScreenProfile::getReducingScaleFactor(); }
+    static float getEnlargingScaleFactor() { return ScreenProfile::getEnlargingScaleFactor(); }
+    static float getHorizontalScaleFactor() { return ScreenProfile::getHorizontalScaleFactor(); }
+    static float getVerticalScaleFactor() { return ScreenProfile::getVerticalScaleFactor(); }
+    static float getImageScaleFactor() { return ScreenProfile::getImageScaleFactor(); }
+    static float getImageHorizontalScaleFactor() {
+        return ScreenProfile::getImageHorizontalScaleFactor();
+    }
+    static float getImageVerticalScaleFactor() {
+        return ScreenProfile::getImageVerticalScaleFactor();
+    }
+    static float getFontScaleFactor() { return ScreenProfile::getFontScaleFactor(); }
+    static float getRetinaScaleFactor() { return ScreenProfile::getRetinaScaleFactor(); }
+    static Point getScreenMiddle() { return ScreenProfile::getScreenMiddle(); }
+    static float idealInterval() { return ScreenProfile::idealInterval(); }
+    static std::string chooseResourceHdImage(std::string_view normal, std::string_view pad) {
+        return ScreenProfile::chooseResourceHdImage(normal, pad);
+    }
+    static std::string chooseFontResourceHdImage(std::string_view normal, std::string_view hd) {
+        return ScreenProfile::chooseFontResourceHdImage(normal, hd);
+    }
+    // Shows the scene through a cross-fade of 0.5 s, in place of the running scene, or as
+    // the first scene when none runs.
+    static void fadeToScene(std::shared_ptr<Scene> scene) {
+        auto fade = TransitionCrossFade::create(0.5f, std::move(scene));
+        Director& director = Director::get();
+        if (director.getRunningScene()) {
+            director.replaceScene(fade);
+        } else {
+            director.runWithScene(fade);
+        }
+    }
 
     // Only sharedAppDelegate makes one; public for make_shared.
     AppDelegate() = default;
