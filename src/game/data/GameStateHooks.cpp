@@ -2,6 +2,14 @@
 
 #include <mutex>
 
+#include "engine/ScreenProfile.h"
+#include "game/shell/AppDelegate.h"
+#include "game/shell/ShellServices.h"
+#include "game/shell/SoundEngine.h"
+#include "platform/Facebook.h"
+#include "platform/GameCenter.h"
+#include "platform/Platform.h"
+
 namespace boutique {
 
 namespace {
@@ -20,6 +28,49 @@ GameStateHooks& GameStateHooks::get() {
 void GameStateHooks::set(std::shared_ptr<GameStateHooks> hooks) {
     std::lock_guard lock(hooksMutex);
     installed() = hooks ? std::move(hooks) : std::make_shared<GameStateHooks>();
+}
+
+void GameStateHooks::showMessageBox(const std::string& title, const std::string& text) {
+    ShellServices::get().storeView().hudDisplayNotification(title, text, {}, 1);
+}
+
+void GameStateHooks::playLevelUp() {
+    SoundEngine::playLevelUp();
+}
+void GameStateHooks::playCashReg() {
+    SoundEngine::playCashReg();
+}
+
+bool GameStateHooks::isInTutorial() {
+    return ShellServices::get().storeView().tutorialIsInTutorial();
+}
+
+float GameStateHooks::saleMultiplier() {
+    return AppDelegate::getSaleMultiplier();
+}
+float GameStateHooks::enlargingScaleFactor() {
+    return ScreenProfile::getEnlargingScaleFactor();
+}
+
+bool GameStateHooks::isBackupResolving() {
+    return AppDelegate::sharedAppDelegate()->isBackupResolving();
+}
+
+void GameStateHooks::setIsBackupResolving(bool resolving) {
+    AppDelegate::sharedAppDelegate()->setIsBackupResolving(resolving);
+}
+
+bool GameStateHooks::facebookSessionOpen() {
+    const auto state = Platform::get().facebook().activeSessionState();
+    return state == FacebookSessionState::Open || state == FacebookSessionState::OpenTokenExtended;
+}
+
+bool GameStateHooks::gameCenterAvailable() {
+    return Platform::get().gameCenter().isAvailable();
+}
+
+std::string GameStateHooks::gameCenterLocalPlayerId() {
+    return Platform::get().gameCenter().localPlayerId();
 }
 
 }  // namespace boutique

@@ -2,8 +2,9 @@
 // What the player state asks of the screens and services above it: the HUD, achievements,
 // quests, analytics, sounds, the store view and the offer scheduler. The player state sits
 // below them all, so it reaches them through this one seam; the screens install their own
-// implementation once they exist. The empty hooks do nothing and answer zero values, as a
-// missing screen would.
+// implementation once they exist. The base hooks forward to what the game has already (the
+// shell's seams, the application delegate, the sound engine, the platform's Facebook and
+// Game Center) and do nothing, or answer zero values, for what is still missing.
 
 #include <memory>
 #include <string>
@@ -32,9 +33,7 @@ public:
     virtual void hudStartPrizeMode() {}
     virtual void hudDisplayPrize() {}
     virtual void hudShowSpecialOfferMenu(const Array& ids) { (void)ids; }
-    virtual void showMessageBox(const std::string& title, const std::string& text) {
-        (void)title, (void)text;
-    }
+    virtual void showMessageBox(const std::string& title, const std::string& text);
 
     // Achievments, Quests, QuorEvents, QuorAnalytics, ChartboostCommunicator
     virtual void unlockAchievement(const std::string& identifier) { (void)identifier; }
@@ -61,28 +60,28 @@ public:
     virtual void requestProUpgradeProductData() {}
 
     // SoundEngine
-    virtual void playLevelUp() {}
-    virtual void playCashReg() {}
+    virtual void playLevelUp();
+    virtual void playCashReg();
 
     // Store view, play scene, tutorial and application
-    virtual bool isInTutorial() { return false; }
+    virtual bool isInTutorial();
     virtual bool isNeighbor() { return false; }
     // The `type` of the store the store view shows (GameLayer::store).
     virtual int shownStoreType() { return 0; }
     virtual bool gameLayerDidFinishLoad() { return false; }
     virtual void reloadWallAndTileTextures() {}
-    virtual float saleMultiplier() { return 1.0f; }
-    virtual float enlargingScaleFactor() { return 1.0f; }
-    virtual bool isBackupResolving() { return false; }
-    virtual void setIsBackupResolving(bool resolving) { (void)resolving; }
+    virtual float saleMultiplier();
+    virtual float enlargingScaleFactor();
+    virtual bool isBackupResolving();
+    virtual void setIsBackupResolving(bool resolving);
     // The background task the application holds while an update runs (AppDelegate::updateBti).
     virtual bool holdsUpdateBackgroundTask() { return false; }
     virtual void endUpdateBackgroundTask() {}
 
     // Facebook and Game Center
-    virtual bool facebookSessionOpen() { return false; }
-    virtual bool gameCenterAvailable() { return false; }
-    virtual std::string gameCenterLocalPlayerId() { return {}; }
+    virtual bool facebookSessionOpen();
+    virtual bool gameCenterAvailable();
+    virtual std::string gameCenterLocalPlayerId();
 
     // ServerCommunicator: uploads a compressed save and asks for gifts and messages.
     virtual void sendSaveGameRcvGiftsMessages(const Data& gzippedSave) { (void)gzippedSave; }

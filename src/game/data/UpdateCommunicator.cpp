@@ -28,8 +28,8 @@ constexpr const char* kResolvingKey = "__backupResolver_isResolving";
 constexpr const char* kCurrentUpdateKey = "__backupResolver_currentUpdate";
 
 std::mutex sharedMutex;
-std::unique_ptr<UpdateCommunicator>& shared() {
-    static std::unique_ptr<UpdateCommunicator> client;
+std::shared_ptr<UpdateCommunicator>& sharedClient() {
+    static std::shared_ptr<UpdateCommunicator> client;
     return client;
 }
 
@@ -51,14 +51,18 @@ bool tutorial() {
 }  // namespace
 
 UpdateCommunicator& UpdateCommunicator::get() {
-    std::lock_guard lock(sharedMutex);
-    if (!shared()) shared() = std::make_unique<UpdateCommunicator>();
     return *shared();
+}
+
+std::shared_ptr<UpdateCommunicator> UpdateCommunicator::shared() {
+    std::lock_guard lock(sharedMutex);
+    if (!sharedClient()) sharedClient() = std::make_shared<UpdateCommunicator>();
+    return sharedClient();
 }
 
 void UpdateCommunicator::purge() {
     std::lock_guard lock(sharedMutex);
-    shared().reset();
+    sharedClient().reset();
 }
 
 UpdateCommunicator::UpdateCommunicator(std::shared_ptr<Transport> transport)

@@ -22,6 +22,7 @@ class UpdateCommunicator : public UpdateClient {
 public:
     // The shared client, created on first use.
     static UpdateCommunicator& get();
+    static std::shared_ptr<UpdateCommunicator> shared();
     // Drops the shared client (tests); a running update is waited for first.
     static void purge();
 

@@ -9,8 +9,10 @@
 #include "foundation/Random.h"
 #include "foundation/ServerEndpoints.h"
 #include "foundation/UserDefaults.h"
+#include "game/data/UpdateCommunicator.h"
 #include "game/runner/RunnerOptions.h"
 #include "game/shell/AppDelegate.h"
+#include "game/shell/ShellServices.h"
 
 namespace boutique {
 
@@ -36,6 +38,7 @@ bool GameSession::prepare(const RunnerOptions& options, std::string* error) {
 }
 
 bool GameSession::launch(const ScreenProfile::Device& device, RendererFactory makeRenderer) {
+    ShellServices::get().setUpdates(UpdateCommunicator::shared());
     auto app = AppDelegate::sharedAppDelegate();
     gViewMade = false;
     app->setGraphicsSetup([device, makeRenderer] {
@@ -69,6 +72,8 @@ void GameSession::finish() {
         AppDelegate::sharedAppDelegate()->handleLifecycleEvent(LifecycleEvent::Terminate);
         AppDelegate::purge();
     }
+    ShellServices::get().setUpdates(nullptr);
+    UpdateCommunicator::purge();
     // Write what is pending and let go of the defaults while the run loop they use is
     // still alive: at exit the order of destruction is not ours to choose.
     UserDefaults::standard().synchronize();

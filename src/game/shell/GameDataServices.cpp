@@ -1,6 +1,7 @@
 #include "game/shell/GameDataServices.h"
 
 #include "game/data/GameProfile.h"
+#include "game/data/GameState.h"
 #include "game/data/QuorSettings.h"
 
 namespace boutique {
@@ -8,6 +9,11 @@ namespace boutique {
 namespace {
 
 using Kind = GameDataServices::CatalogueObject::Kind;
+
+// The live player state when one is loaded; never loads one itself.
+std::shared_ptr<GameState> loadedState() {
+    return GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
+}
 
 GameDataServices::CatalogueObject describe(const ProfileObject& object, Kind kind) {
     GameDataServices::CatalogueObject out;
@@ -41,6 +47,61 @@ std::optional<GameDataServices::CatalogueObject> GameDataServices::catalogueObje
     if (auto tile = catalogue.getTileWithId(id)) return describe(*tile, Kind::Tile);
     if (auto wall = catalogue.getWallWithId(id)) return describe(*wall, Kind::Wall);
     return std::nullopt;
+}
+
+void GameDataServices::gameStateLoadState() {
+    GameState::loadState();
+}
+
+bool GameDataServices::gameStateGameIsLoaded() {
+    auto state = loadedState();
+    return state && state->gameIsLoaded;
+}
+
+void GameDataServices::gameStateQuickSave() {
+    GameState::quickSave();
+}
+void GameDataServices::gameStatePurge() {
+    GameState::purge();
+}
+
+void GameDataServices::gameStateSetActiveSessionTime(double seconds) {
+    if (auto state = loadedState()) state->activeSessionTime = seconds;
+}
+
+bool GameDataServices::gameStateIsSalePopupAllowed() {
+    auto state = loadedState();
+    return state && state->isSalePopupAllowed();
+}
+
+void GameDataServices::gameStateCountDisplayedSalePopup() {
+    if (auto state = loadedState()) {
+        state->setNumOfDisplayedSalePopups(state->numOfDisplayedSalePopups() + 1);
+    }
+}
+
+bool GameDataServices::gameStateIsUserSpending() {
+    auto state = loadedState();
+    return state && state->isUserSpending();
+}
+
+bool GameDataServices::gameStateIsGameCenterAPIAvailable() {
+    return GameState::isGameCenterAPIAvailable();
+}
+
+int GameDataServices::playerLevel() {
+    auto state = loadedState();
+    return state ? state->playerLevel() : 0;
+}
+
+long long GameDataServices::playerCoins() {
+    auto state = loadedState();
+    return state ? state->playerMoney() : 0;
+}
+
+long long GameDataServices::playerGems() {
+    auto state = loadedState();
+    return state ? state->playerGems() : 0;
 }
 
 void GameDataServices::quorSettingsStartSettings() {

@@ -1,8 +1,8 @@
 #pragma once
 // What the application shell asks of the catalogue, the player state, the
-// remote settings and the floors. The catalogue and the remote settings answer
-// for themselves; until the player state and the floors exist their operations
-// are empty and answer zero values, and they install their own implementation in
+// remote settings and the floors. The catalogue, the player state and the remote
+// settings answer for themselves; until the floors exist their operation answers
+// no floors, and the store simulation installs its own implementation in
 // ShellServices.
 
 #include <optional>
@@ -46,19 +46,19 @@ public:
     // The catalogue lookups in the order merchandise, item, tile, wall.
     virtual std::optional<CatalogueObject> catalogueObjectForId(int id);
 
-    // GameState
-    virtual void gameStateLoadState() {}
-    virtual bool gameStateGameIsLoaded() { return false; }
-    virtual void gameStateQuickSave() {}
-    virtual void gameStatePurge() {}
-    virtual void gameStateSetActiveSessionTime(double seconds) { (void)seconds; }
-    virtual bool gameStateIsSalePopupAllowed() { return false; }
-    virtual void gameStateCountDisplayedSalePopup() {}  // numOfDisplayedSalePopups + 1
-    virtual bool gameStateIsUserSpending() { return false; }
-    virtual bool gameStateIsGameCenterAPIAvailable() { return false; }
-    virtual int playerLevel() { return 0; }
-    virtual long long playerCoins() { return 0; }
-    virtual long long playerGems() { return 0; }
+    // GameState. Until a state is loaded these answer as for no player (NO and zeros).
+    virtual void gameStateLoadState();
+    virtual bool gameStateGameIsLoaded();
+    virtual void gameStateQuickSave();
+    virtual void gameStatePurge();
+    virtual void gameStateSetActiveSessionTime(double seconds);
+    virtual bool gameStateIsSalePopupAllowed();
+    virtual void gameStateCountDisplayedSalePopup();  // numOfDisplayedSalePopups + 1
+    virtual bool gameStateIsUserSpending();
+    virtual bool gameStateIsGameCenterAPIAvailable();
+    virtual int playerLevel();
+    virtual long long playerCoins();
+    virtual long long playerGems();
     // Every floor of every store of the player (GameState::stores, levelFloors).
     virtual std::vector<FloorFigures> playerFloors() { return {}; }
 
