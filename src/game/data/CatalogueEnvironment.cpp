@@ -3,6 +3,8 @@
 #include <array>
 #include <mutex>
 
+#include "game/data/GameState.h"
+
 namespace boutique {
 
 namespace {
@@ -19,6 +21,12 @@ constexpr std::array<std::string_view, 20> kPlaceableKinds{
     "Item",  "AirFreshener", "Cashier", "Catwalk", "ChangingRoom", "Container",   "Divider",
     "Doors", "Elevator",     "Gift",    "Machine", "Mirror",       "MysteryItem", "PerfumeStand",
     "Pet",   "Rack",         "Seller",  "Stairs",  "WallItem",     "WallMirror"};
+
+// The player's state once it is loaded; asking never loads it (the catalogue is built
+// while the state loads).
+std::shared_ptr<GameState> loadedState() {
+    return GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
+}
 
 }  // namespace
 
@@ -43,31 +51,54 @@ Value CatalogueEnvironment::analyticsObjectForItem(int, std::string_view) {
 }
 
 int CatalogueEnvironment::playerLevel() {
-    return 1;
+    auto state = loadedState();
+    return state ? state->playerLevel() : 1;
 }
-bool CatalogueEnvironment::isFBItemUsed(int) {
-    return false;
+bool CatalogueEnvironment::isFBItemUsed(int id) {
+    auto state = loadedState();
+    return state && state->isFBItemUsed(id);
 }
 std::vector<int> CatalogueEnvironment::collectedRewardGroups() {
-    return {};
+    auto state = loadedState();
+    if (!state) return {};
+    return {state->collectedRewardGroups.begin(), state->collectedRewardGroups.end()};
 }
-int CatalogueEnvironment::activeQuestForGroup(int) {
-    return -1;
+int CatalogueEnvironment::activeQuestForGroup(int group) {
+    auto state = loadedState();
+    if (!state) return -1;
+    auto found = state->activeQuests.find(group);
+    return found == state->activeQuests.end() ? 0 : found->second;
 }
-void CatalogueEnvironment::setActiveQuestForGroup(int, int) {}
-void CatalogueEnvironment::clearQuestActivityForGroup(int) {}
+void CatalogueEnvironment::setActiveQuestForGroup(int group, int questId) {
+    if (auto state = loadedState()) state->activeQuests[group] = questId;
+}
+void CatalogueEnvironment::clearQuestActivityForGroup(int group) {
+    auto state = loadedState();
+    if (state && group >= 0 && static_cast<std::size_t>(group) < state->questsActivity.size()) {
+        state->questsActivity[static_cast<std::size_t>(group)] = Value(Dictionary{});
+    }
+}
 std::vector<int> CatalogueEnvironment::completedQuests() {
-    return {};
+    auto state = loadedState();
+    return state ? state->completedQuests : std::vector<int>{};
 }
-void CatalogueEnvironment::addCompletedQuest(int) {}
-int CatalogueEnvironment::numInvitationsWithId(int) {
-    return 0;
+void CatalogueEnvironment::addCompletedQuest(int questId) {
+    if (auto state = loadedState()) state->completedQuests.push_back(questId);
+}
+int CatalogueEnvironment::numInvitationsWithId(int id) {
+    auto state = loadedState();
+    return state ? state->numInvitationsWithId(id) : 0;
 }
 std::vector<int> CatalogueEnvironment::storageItemIds() {
-    return {};
+    std::vector<int> ids;
+    if (auto state = loadedState()) {
+        for (const auto& item : state->storage) ids.push_back(item->itemId());
+    }
+    return ids;
 }
 bool CatalogueEnvironment::isSecondStoreBought() {
-    return false;
+    auto state = loadedState();
+    return state && state->stores.size() > 1 && state->stores[1]->isBought();
 }
 
 int CatalogueEnvironment::machinesOnStoreFloors() {

@@ -1,10 +1,11 @@
 #pragma once
 // What the catalogue asks of the rest of the game: the player's state, the store on
 // screen, the quest engine, the social client, the maker's analytics service and the
-// HUD. Those live in later subsystems; each implements its part by overriding these
-// calls in one adapter installed at start-up. The base answers as for a new player
-// with no network, no analytics data and no store on screen, which is also what the
-// tests start from.
+// HUD. The base answers the player-state questions from the loaded player state; the
+// others live in later subsystems, each implementing its part by overriding these calls
+// in one adapter installed at start-up. Until then (and before a player state is
+// loaded) the base answers as for a new player with no network, no analytics data and
+// no store on screen, which is also what the tests start from.
 
 #include <memory>
 #include <string>
