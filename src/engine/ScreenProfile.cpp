@@ -102,6 +102,10 @@ Size ScreenProfile::pixelSize() {
     return Size(profile().pixelWidth, profile().pixelHeight);
 }
 
+float ScreenProfile::screenScale() {
+    return profile().screenScale;
+}
+
 Size ScreenProfile::pointSize() {
     const Profile& p = profile();
     return Size(p.pixelWidth / p.screenScale, p.pixelHeight / p.screenScale);

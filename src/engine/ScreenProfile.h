@@ -35,6 +35,8 @@ public:
     static void reset();
 
     static Size pixelSize();
+    // Pixels per point of the device's screen: 2 on retina phones and the retina pad.
+    static float screenScale();
     // The window in points: retina phones and the retina pad show twice the pixels of
     // their plain twins in the same points.
     static Size pointSize();
