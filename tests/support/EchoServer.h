@@ -1,6 +1,7 @@
 #pragma once
-// Starts tools/xmlrpc_echo_server.py (Python's own xmlrpc.server and http.server) as a
-// child process on a free loopback port, and stops it when the test ends.
+// Starts tools/xmlrpc_echo_server.py (Python's own xmlrpc.server and http.server), or
+// another of the tools' stand-in servers, as a child process on a free loopback port,
+// and stops it when the test ends.
 
 #include <poll.h>
 #include <signal.h>
@@ -17,7 +18,9 @@ namespace boutique::test {
 
 class EchoServer {
 public:
-    EchoServer() {
+    // `script` is relative to the source folder; `argument`, when given, is passed to it.
+    explicit EchoServer(const std::string& script = "tools/xmlrpc_echo_server.py",
+                        const std::string& argument = {}) {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
         posix_spawn_file_actions_t actions;
@@ -26,9 +29,9 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, in[1]);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string script =
-            std::string(BOUTIQUE_SOURCE_DIR) + "/tools/xmlrpc_echo_server.py";
-        char* argv[] = {const_cast<char*>("python3"), const_cast<char*>(script.c_str()), nullptr};
+        const std::string path = std::string(BOUTIQUE_SOURCE_DIR) + "/" + script;
+        char* argv[] = {const_cast<char*>("python3"), const_cast<char*>(path.c_str()),
+                        argument.empty() ? nullptr : const_cast<char*>(argument.c_str()), nullptr};
         const int spawned = posix_spawnp(&pid_, "python3", &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
         close(in[0]);
