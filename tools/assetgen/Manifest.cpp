@@ -21,7 +21,7 @@ const std::vector<KindRule>& kindRules() {
     static const std::vector<KindRule> rules = {
         {"image",
          AssetKind::Image,
-         {"size", "foot", "height", "shape", "color", "text", "hd", "inset"}},
+         {"size", "foot", "height", "shape", "color", "text", "hd", "inset", "cell"}},
         {"sheet", AssetKind::Sheet, {"frames", "frame", "shape", "color", "hd"}},
         {"font", AssetKind::Font, {"face", "size", "color"}},
         {"sound", AssetKind::Sound, {"length", "type", "tone"}},
@@ -29,8 +29,9 @@ const std::vector<KindRule>& kindRules() {
     return rules;
 }
 
-const std::set<std::string, std::less<>> kShapes = {"plate", "panel", "ribbon", "button", "coins",
-                                                    "gems",  "box",   "iso",    "blank",  "splash"};
+const std::set<std::string, std::less<>> kShapes = {"plate", "panel",  "ribbon", "button",
+                                                    "coins", "gems",   "box",    "iso",
+                                                    "blank", "splash", "cells"};
 
 std::optional<int> parseInt(std::string_view text) {
     int value = 0;
@@ -97,6 +98,9 @@ std::string validate(const ManifestEntry& entry) {
                 }
             } else if (!parseSize(entry.option("size"))) {
                 return "an image needs size=WxH";
+            }
+            if (entry.option("shape") == "cells" && !parseSize(entry.option("cell"))) {
+                return "a cells image needs cell=WxH";
             }
             if (entry.hasOption("inset")) {
                 std::istringstream in(entry.option("inset"));
@@ -175,7 +179,19 @@ std::vector<AssetOutput> ManifestEntry::outputs() const {
 
 std::vector<std::string> ManifestEntry::frames() const {
     if (kind != AssetKind::Sheet || option("frames").empty()) return {};
-    return expandFamily(option("frames")).value_or(std::vector<std::string>{});
+    // A comma-separated list of names, each of which may be a family.
+    std::vector<std::string> names;
+    std::string list = option("frames");
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t comma = list.find(',', start);
+        if (comma == std::string::npos) comma = list.size();
+        auto family = expandFamily(std::string_view(list).substr(start, comma - start));
+        if (!family) return {};
+        names.insert(names.end(), family->begin(), family->end());
+        start = comma + 1;
+    }
+    return names;
 }
 
 std::optional<Manifest> Manifest::parse(std::string_view text, std::string* error) {

@@ -6,7 +6,8 @@
 // one "{a..b}" range stands for a family of files, one per number (diamond{1..7}.png).
 //
 //   image  NAME  size=WxH | foot=WxH [height=N] [shape=...] [color=...] [text="..."] [hd=no] ...
-//   sheet  NAME.plist  frames=PATTERN frame=WxH [shape=...] [color=...] [hd=no]
+//          shape=cells cell=WxH: a grid of flat cells in shades of the colour (texture atlases)
+//   sheet  NAME.plist  frames=PATTERN[,PATTERN...] frame=WxH [shape=...] [color=...] [hd=no]
 //   font   NAME.fnt  face=FILE.ttf size=N [color=...]
 //   sound  NAME  length=SECONDS [type=effect|music] [tone=HZ]
 //

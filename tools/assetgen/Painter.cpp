@@ -225,6 +225,31 @@ Canvas paintSplash(const ManifestEntry& e, TextRenderer& text, const std::string
     return landscape.rotatedClockwise();
 }
 
+// A grid of flat cells, each its own shade of the colour with a slightly darker edge: atlases
+// of floor tiles and wallpapers, and repeating ground textures.
+void paintCells(Canvas& c, const ManifestEntry& e, Rgba color, int s) {
+    PixelSize cell = parseSize(e.option("cell")).value_or(PixelSize{c.width(), c.height()});
+    float cw = float(cell.width * s), ch = float(cell.height * s);
+    int columns = std::max(1, int(float(c.width()) / cw));
+    int rows = std::max(1, int(float(c.height()) / ch));
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            int index = row * columns + column;
+            float shade = float(index % 5) / 5.0f;
+            Rgba face = index % 2 == 0 ? lighter(color, shade * 0.5f) : darker(color, shade * 0.4f);
+            float x = float(column) * cw, y = float(row) * ch;
+            c.fillPolygon({{x, y}, {x + cw, y}, {x + cw, y + ch}, {x, y + ch}},
+                          darker(face, 0.15f));
+            float edge = std::max(1.0f, float(s));
+            c.fillPolygon({{x + edge, y + edge},
+                           {x + cw - edge, y + edge},
+                           {x + cw - edge, y + ch - edge},
+                           {x + edge, y + ch - edge}},
+                          face);
+        }
+    }
+}
+
 }  // namespace
 
 std::string labelFor(const std::string& fileName) {
@@ -262,6 +287,8 @@ Canvas Painter::paint(const ManifestEntry& entry, const std::string& label, int 
         paintBox(c, text_, text, color, scale, phase);
     } else if (shape == "iso") {
         paintIsometric(c, entry, text_, text, color, scale);
+    } else if (shape == "cells") {
+        paintCells(c, entry, color, scale);
     } else if (shape == "plate") {
         float rim = std::max(1.0f, std::min(w, h) / 24);
         plate(c, {0, 0, w, h}, std::min(w, h) / 6, color, rim);

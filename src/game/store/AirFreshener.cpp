@@ -1,0 +1,50 @@
+#include "game/store/AirFreshener.h"
+
+#include "engine/Animate.h"
+#include "foundation/Random.h"
+#include "game/data/ItemProfile.h"
+#include "game/store/FloorServices.h"
+
+namespace boutique {
+
+namespace {
+constexpr const char* kDisplayAnimKey = "displayAnim";
+}
+
+void AirFreshener::initWithId(int id) {
+    Item::initWithId(id);
+    scheduleDisplayAnim(float(Random::random() % 5 + 18));
+}
+
+void AirFreshener::scheduleDisplayAnim(float interval) {
+    std::weak_ptr<Node> weak = weak_from_this();
+    schedule(
+        kDisplayAnimKey,
+        [weak](float) {
+            if (auto self = weak.lock()) static_cast<AirFreshener&>(*self).displayAnim();
+        },
+        interval);
+}
+
+void AirFreshener::displayAnim() {
+    FloorViewServices& view = FloorServices::view();
+    if (!view.getDidFinishGameLayerLoad() || view.isEditing()) return;
+    const auto& p = profile();
+    if (!p || !p->hasAnimation("work") || !sprite()) return;
+    sprite()->runAction(Animate::create(p->getAnimation("work")));
+    // The puff replaces the one before it.
+    sprite()->removeChildByTag(kEffectTag, true);
+}
+
+void AirFreshener::editingModeEnter() {
+    Item::editingModeEnter();
+    unschedule(kDisplayAnimKey);
+    if (sprite()) sprite()->removeChildByTag(kEffectTag, true);
+}
+
+void AirFreshener::editingModeExit() {
+    Item::editingModeExit();
+    scheduleDisplayAnim(float(Random::random() % 3 + 20));
+}
+
+}  // namespace boutique

@@ -1,0 +1,51 @@
+#pragma once
+// A table or stand that shows a stock batch to customers; the base of racks and perfume
+// stands. The batch goes on a container whose type matches its merchandise: 0 table or
+// stand, 1 rack, 2 perfume stand.
+
+#include <memory>
+
+#include "game/store/Item.h"
+
+namespace boutique {
+
+class Merchandise;
+
+class Container : public Item {
+public:
+    bool isKindOf(ObjectKind kind) const override {
+        return kind == ObjectKind::Container || Item::isKindOf(kind);
+    }
+    std::string className() const override { return "Container"; }
+    void encodeWithCoder(KeyedArchiver& coder) const override;
+    void initWithCoder(KeyedUnarchiver& coder) override;
+
+    const std::shared_ptr<Merchandise>& containedItem() const { return containedItem_; }
+    // Puts a batch on display in place of the one held; each picture stands for a quarter
+    // of the pieces per tile.
+    virtual void setNewContainedItem(const std::shared_ptr<Merchandise>& batch);
+    // Takes the held batch off the container.
+    void removeItem();
+    virtual void alignContainedItem();
+    virtual int type() const { return 0; }
+    void setDirection(int direction) override;
+    // Called when the batch changes.
+    virtual void changeState() {}
+    void showArrow();
+    void hideArrow();
+    const std::shared_ptr<Sprite>& arrowSprite() const { return arrowSprite_; }
+    void describeForStore(StoreFloor::PlacedObject& placed) const override;
+
+protected:
+    void setContainedItemValue(std::shared_ptr<Merchandise> batch) {
+        containedItem_ = std::move(batch);
+    }
+    // The floor's tile size, or a floor's default while the container stands on none.
+    Size floorTileSize() const;
+
+private:
+    std::shared_ptr<Merchandise> containedItem_;
+    std::shared_ptr<Sprite> arrowSprite_;
+};
+
+}  // namespace boutique

@@ -1,0 +1,85 @@
+#include "game/store/Doors.h"
+
+#include "engine/Actions.h"
+#include "game/store/FloorServices.h"
+#include "game/store/Level.h"
+
+namespace boutique {
+
+void Doors::initWithId(int id) {
+    WallItem::initWithId(id);
+    setTag(kTag);
+    registerAsSpawnPoint();
+}
+
+void Doors::initWithCoder(KeyedUnarchiver& coder) {
+    WallItem::initWithCoder(coder);
+    if (coder.failed()) return;
+    setTag(kTag);
+    registerAsSpawnPoint();
+}
+
+void Doors::registerAsSpawnPoint() {
+    auto self = std::static_pointer_cast<Item>(shared_from_this());
+    if (FloorServices::view().isNeighbor()) {
+        FloorServices::spawning().addNeighborSpawnPoint(self);
+    } else {
+        FloorServices::spawning().addSpawnPoint(self);
+    }
+}
+
+void Doors::destroy() {
+    FloorServices::spawning().removeSpawnPoint(std::static_pointer_cast<Item>(shared_from_this()));
+    WallItem::destroy();
+}
+
+bool Doors::canOpen() const {
+    Level* level = getLevel();
+    return level && level->getObstacleTileAt(tilePosition()) == 0;
+}
+
+bool Doors::open() {
+    if (!canOpen()) return false;
+    isOpen_ = true;
+    setSprite(currentDir());
+    if (sprite()) {
+        sprite()->stopActionByTag(kCloseActionTag);
+        std::weak_ptr<Node> weak = weak_from_this();
+        auto closing = Sequence::create({DelayTime::create(0.5f), CallFunc::create([weak] {
+                                             if (auto self = weak.lock()) {
+                                                 static_cast<Doors&>(*self).close();
+                                             }
+                                         })});
+        closing->setTag(kCloseActionTag);
+        sprite()->runAction(closing);
+    }
+    return true;
+}
+
+void Doors::close() {
+    isOpen_ = false;
+    setSprite(currentDir());
+}
+
+void Doors::setSprite(int direction) {
+    if (sprite()) showFrameForDirection(*sprite(), isOpen_ ? "open" : "standing", direction);
+}
+
+bool Doors::spawnCharacter() {
+    Level* level = getLevel();
+    if (!level) return false;
+    open();
+    auto customer = FloorServices::spawning().randomCustomerFacing(currentDir() % 2 != 0 ? 3 : 0);
+    if (!customer) return false;
+    level->addChild(customer, 1);
+    level->addLevelObjectToMapMatrix(customer);
+    customer->setTilePosition(tilePosition());
+    customer->setPosition(level->transformTileToTileSpace(tilePosition()));
+    return true;
+}
+
+bool Doors::exitCharacter(const std::shared_ptr<Customer>&) {
+    return false;
+}
+
+}  // namespace boutique

@@ -1,0 +1,412 @@
+#include "game/store/Item.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/Actions.h"
+#include "engine/Animate.h"
+#include "engine/LazyTextureSprite.h"
+#include "engine/ScreenProfile.h"
+#include "engine/SpriteFrame.h"
+#include "foundation/KeyedArchiver.h"
+#include "foundation/KeyedUnarchiver.h"
+#include "game/data/GameProfile.h"
+#include "game/data/GameState.h"
+#include "game/data/ItemProfile.h"
+#include "game/store/FloorServices.h"
+#include "game/store/Level.h"
+
+namespace boutique {
+
+namespace {
+
+constexpr int kLikeButtonZOrder = 10;
+
+std::string profileNameFor(int id) {
+    return "item" + std::to_string(id);
+}
+
+}  // namespace
+
+Item::Item() = default;
+
+Item::~Item() = default;
+
+// --- Creation --------------------------------------------------------------------------------
+
+void Item::initWithId(int id) {
+    initWithTitle(profileNameFor(id));
+    setObjectId(id);
+}
+
+void Item::initWithTitle(const std::string& profileName) {
+    profile_ = ItemProfile::profileWithName(profileName);
+    auto picture = std::make_shared<LazyTextureSprite>();
+    if (auto frame = frameOfList("standing", 0)) picture->setDisplayFrame(frame);
+    picture->setAnchorPoint(Point(0.5f, 0));
+    addChild(picture, 1, kSpriteTag);
+    assignSprite(picture);
+    setDirection(1);
+    if (profile_ && profile_->hasAnimation("anim")) runProfileAnimationForever(*picture, "anim");
+    if (itemPK_ == 0) itemPK_ = GameState::getNextItemPK();
+    refreshLikeButton();
+}
+
+// --- Archive ---------------------------------------------------------------------------------
+
+std::vector<std::string> Item::classChain() const {
+    std::vector<std::string> chain = {className()};
+    if (chain.front() != "Item") chain.push_back("Item");
+    chain.push_back("NSObject");
+    return chain;
+}
+
+void Item::encodeWithCoder(KeyedArchiver& coder) const {
+    std::int32_t x = tile_position_X(), y = tile_position_Y(), direction = currentDir_;
+    if (editing_) {
+        // The player is dragging the item: the save keeps where it last stood validly. The
+        // live item and the floor's maps stay as they are, so the drag goes on untouched.
+        FloorViewServices& view = FloorServices::view();
+        Point good = view.lastGoodPosition();
+        x = static_cast<std::int32_t>(good.x);
+        y = static_cast<std::int32_t>(good.y);
+        direction = view.lastGoodDirection();
+    }
+    coder.encodeInt32(x, "tile_position_X");
+    coder.encodeInt32(y, "tile_position_Y");
+    coder.encodeInt32(objectId(), "objectId");
+    coder.encodeInt32(direction, "currentDir");
+    coder.encodeInt32(itemPK_, "itemPK");
+    coder.encodeInt32(likesPending_, "likesPending");
+}
+
+void Item::initWithCoder(KeyedUnarchiver& coder) {
+    int id = coder.decodeInt32("objectId");
+    itemPK_ = coder.decodeInt32("itemPK");
+    likesPending_ = coder.decodeInt32("likesPending");
+    if (coder.failed()) return;
+    // An id the catalogue does not know has no picture to make; the save is refused rather
+    // than ended by the missing profile.
+    if (!GameProfile::get().getItemWithId(id)) {
+        coder.fail("item of unknown id " + std::to_string(id));
+        return;
+    }
+    initWithId(id);
+    setTile_position_X(coder.decodeInt32("tile_position_X"));
+    setTile_position_Y(coder.decodeInt32("tile_position_Y"));
+    currentDir_ = coder.decodeInt32("currentDir");
+    if (!isKindOf(ObjectKind::Seller)) {
+        freeResources();
+        if (auto lazy = std::dynamic_pointer_cast<LazyTextureSprite>(sprite())) {
+            lazy->releaseTexture();
+        }
+    }
+}
+
+// --- Profile and picture ---------------------------------------------------------------------
+
+const std::shared_ptr<ItemProfile>& Item::profile() {
+    if (!profile_) profile_ = ItemProfile::profileWithName(profileNameFor(objectId()));
+    return profile_;
+}
+
+void Item::freeResources() {
+    profile_.reset();
+}
+
+void Item::acquireResources() {
+    if (!profile_) profile_ = ItemProfile::profileWithName(profileNameFor(objectId()));
+}
+
+std::shared_ptr<SpriteFrame> Item::frameOfList(const std::string& list, int index) {
+    const auto& p = profile();
+    if (!p || !p->hasSpriteFrame(list)) return nullptr;
+    return p->getSpriteFrameIndex(list, static_cast<std::uint32_t>(index));
+}
+
+Point Item::spriteAlignment() const {
+    Point offset = profile_ ? profile_->spriteOffset() : Point();
+    float R = ScreenProfile::getReducingScaleFactor();
+    return Point(offset.x * R, R * (offset.y - (16.0f * float(tileHeight_) + 16)));
+}
+
+Point Item::spriteAlignmentFlip() const {
+    Point offset = profile_ ? profile_->spriteOffset() : Point();
+    float R = ScreenProfile::getReducingScaleFactor();
+    return Point(-(offset.x * R), R * (offset.y - (16.0f * float(tileWidth_) + 16)));
+}
+
+void Item::showFrameForDirection(Sprite& picture, const std::string& list, int direction) {
+    if (auto frame = frameOfList(list, direction)) picture.setDisplayFrame(frame);
+    bool even = direction % 2 == 0;
+    picture.setFlipX(even);
+    picture.setPosition(even ? spriteAlignmentFlip() : spriteAlignment());
+}
+
+void Item::setSprite(int direction) {
+    if (sprite()) showFrameForDirection(*sprite(), "standing", direction);
+}
+
+void Item::runProfileAnimationForever(Sprite& target, const std::string& name) {
+    const auto& p = profile();
+    if (!p || !p->hasAnimation(name)) return;
+    auto animation = p->getAnimation(name);
+    if (!animation) return;
+    target.stopActionByTag(kPictureAnimationTag);
+    auto action = RepeatForever::create(Animate::create(animation));
+    action->setTag(kPictureAnimationTag);
+    target.runAction(action);
+}
+
+// --- Footprint, direction and position ---------------------------------------------------------
+
+std::optional<Size> Item::footprintForDirection(int direction) {
+    const auto& p = profile();
+    if (!p || p->sizes().empty()) return std::nullopt;
+    const auto& sizes = p->sizes();
+    std::size_t entry = direction >= 0 && direction <= 3 ? std::size_t(direction) : 0;
+    if (entry >= sizes.size()) entry = 0;
+    return Size(sizes[entry].x, sizes[entry].y);
+}
+
+bool Item::setSizeOnMap(int direction) {
+    auto footprint = footprintForDirection(direction);
+    if (!footprint) return false;
+    int w = static_cast<int>(footprint->width), h = static_cast<int>(footprint->height);
+    if (w == tileWidth_ && h == tileHeight_ && direction == currentDir_) return true;
+    Level* level = getLevel();
+    if (level) level->removeLevelObjectOnMapMatrix(*this);
+    tileWidth_ = w;
+    tileHeight_ = h;
+    if (level) level->addLevelObjectToMapMatrix(std::static_pointer_cast<Item>(shared_from_this()));
+    return true;
+}
+
+void Item::setDirection(int direction) {
+    direction %= 4;
+    if (!setSizeOnMap(direction)) return;
+    currentDir_ = direction;
+    setSprite(direction);
+    calculateAndSetPosition();
+}
+
+Point Item::midpointOfTiles(const Level& level, Point first, Point last) const {
+    Point a = level.transformTileToTileSpace(first);
+    Point b = level.transformTileToTileSpace(last);
+    return Point((a.x + b.x) / 2, (a.y + b.y) / 2);
+}
+
+void Item::calculateAndSetPosition() {
+    Level* level = getLevel();
+    if (!level) {
+        setPosition(Point());
+        return;
+    }
+    Point first = tilePosition();
+    Point last(first.x + float(tileWidth_ - 1), first.y + float(tileHeight_ - 1));
+    setPosition(midpointOfTiles(*level, first, last));
+}
+
+void Item::setTilePosition(Point tile) {
+    if (static_cast<int>(tile.x) == tile_position_X() &&
+        static_cast<int>(tile.y) == tile_position_Y()) {
+        return;
+    }
+    LevelObject::setTilePosition(tile);
+    calculateAndSetPosition();
+}
+
+void Item::setTilePositionAndDirection(Point tile, int direction) {
+    setTilePosition(tile);
+    setDirection(direction);
+}
+
+void Item::resetValues() {
+    currentDir_ = -1;
+    setTile_position_X(-1);
+    setTile_position_Y(-1);
+}
+
+void Item::moveToTile(Point tile) {
+    int x = static_cast<int>(tile.x), y = static_cast<int>(tile.y);
+    if (x == tile_position_X() && y == tile_position_Y()) return;
+    Level* level = getLevel();
+    if (!level) return;
+    if (!level->tryMoveItemOnMapMatrixToPoint(std::static_pointer_cast<Item>(shared_from_this()),
+                                              Point(float(x), float(y)))) {
+        return;
+    }
+    setTile_position_X(x);
+    setTile_position_Y(y);
+    calculateAndSetPosition();
+}
+
+bool Item::canMoveToTileWithDirection(Point tile, int direction) {
+    Level* level = getLevel();
+    if (!level) return true;
+    auto footprint = footprintForDirection(direction);
+    return level->canPositionItemToPointWithSize(*this, tile, footprint.value_or(Size()));
+}
+
+bool Item::canPositionToLevelOnTile(Level& level, Point tile) {
+    return level.canPositionItemToPointWithSize(*this, tile,
+                                                Size(float(tileWidth_), float(tileHeight_)));
+}
+
+// --- Access points -----------------------------------------------------------------------------
+
+std::optional<std::vector<Point>> Item::getAccessPoints() {
+    Level* level = getLevel();
+    if (!level) return std::nullopt;
+    float x = float(tile_position_X()), y = float(tile_position_Y());
+    float w = float(tileWidth_), h = float(tileHeight_);
+    std::vector<Point> points;
+    auto offer = [&](Point tile) {
+        if (!level->isWall(tile)) points.push_back(tile);
+    };
+    for (int i = 0; i < tileWidth_; ++i) {
+        offer(Point(x + float(i), y - 1));
+        offer(Point(x + float(i), y + h));
+    }
+    for (int j = 0; j < tileHeight_; ++j) {
+        offer(Point(x - 1, y + float(j)));
+        offer(Point(x + w, y + float(j)));
+    }
+    if (points.empty()) return std::nullopt;
+    return points;
+}
+
+Point Item::getMainAccessPoint() {
+    auto points = getAccessPoints();
+    return points && !points->empty() ? points->front() : Point();
+}
+
+// --- Selection, editing and drawing --------------------------------------------------------------
+
+void Item::setSelected(bool selected) {
+    selected_ = selected;
+    refreshLabel();
+}
+
+void Item::refreshLabel() {
+    if (!selected_ || editing_) return;
+    Level* level = getLevel();
+    if (!level) return;
+    Point above = getPosition() + Point(0, 2 * level->tileSize().height);
+    FloorServices::view().showLabelForItemAtPosition(this, level->convertToWorldSpace(above));
+}
+
+void Item::setZ() {
+    Level* level = getLevel();
+    if (!level) return;
+    float depth = baseDepth(*level, getPosition().y);
+    if (editing_) {
+        depth += 20;
+    } else {
+        Size tile = level->tileSize();
+        depth += float(tile_position_X() - tile_position_Y()) * float(tileHeight_ - tileWidth_) /
+                 (8 * (tile.width + tile.height));
+    }
+    if (depth == getVertexZ()) return;
+    setVertexZ(depth);
+    int z = zOrderForDepth(*level, depth);
+    if (z != getZOrder()) level->fastReorderChild(this, z);
+}
+
+void Item::draw(DrawContext& context) {
+    LevelObject::draw(context);
+    if (!selected_) return;
+    if (Level* level = getLevel()) {
+        std::array<std::array<float, 3>, 4> rhombus{};
+        level->getBaseRhombusForItem(rhombus, *this);
+        Level::drawSelectionRhombus(context, rhombus);
+    }
+}
+
+void Item::editingModeEnter() {
+    hideLikeButton();
+}
+
+void Item::editingModeExit() {
+    refreshLikeButton();
+}
+
+std::shared_ptr<ItemObject> Item::getItemObject() const {
+    return GameProfile::get().getItemWithId(objectId());
+}
+
+void Item::describeForStore(StoreFloor::PlacedObject& placed) const {
+    placed.kind = StoreFloor::PlacedObject::Kind::Other;
+    placed.objectId = objectId();
+}
+
+// --- Likes -------------------------------------------------------------------------------------
+
+void Item::likeReceived() {
+    ++likesPending_;
+    refreshLikeButton();
+}
+
+void Item::refreshLikeButton() {
+    bool show = FloorServices::view().isNeighbor() ? neighborLiked_ : likesPending_ > 0;
+    if (show) {
+        showLikeButton();
+    } else {
+        hideLikeButton();
+    }
+}
+
+void Item::showLikeButton() {
+    if (!likeButton_) {
+        auto button = Sprite::createWithFile(
+            ScreenProfile::chooseFontResourceHdImage("liked_icon.png", "liked_icon-hd.png"));
+        if (!button) return;
+        float F = ScreenProfile::getDoubleOnIpadScaleFactor();
+        Point at(F * -16, F * 35);
+        if (isKindOf(ObjectKind::WallItem)) {
+            at = currentDir_ % 2 != 0 ? Point(F * -26, F * 60) : Point(F * -6, F * 60);
+        }
+        button->setPosition(at);
+        button->setAnchorPoint(Point());
+        button->setVertexZ(0.1f);
+        addChild(button, kLikeButtonZOrder);
+        button->runAction(RepeatForever::create(Sequence::create(
+            {MoveBy::create(0.5f, Point(0, 10)), MoveBy::create(0.5f, Point(0, -10))})));
+        likeButton_ = button;
+    }
+    likeButton_->setVisible(true);
+}
+
+void Item::hideLikeButton() {
+    if (likeButton_) likeButton_->setVisible(false);
+}
+
+bool Item::applyCollectLike() {
+    FloorViewServices& view = FloorServices::view();
+    if (view.isNeighbor()) {
+        neighborLiked_ = true;
+        refreshLikeButton();
+        return true;
+    }
+    if (likesPending_ < 1) return false;
+    // One tap collects every pending like together: 2 experience points in all.
+    if (auto state = GameState::get()) {
+        state->setPlayerXp(state->playerXp() + 2);
+        state->likeCollected();
+    }
+    view.updateLabels();
+    if (Level* level = getLevel()) {
+        Point first = tilePosition();
+        Point last(first.x + float(tileWidth_), first.y + float(tileHeight_));
+        Point above =
+            midpointOfTiles(*level, first, last) + Point(0, 2.1f * level->tileSize().height);
+        Point screen = level->convertToWorldSpace(above);
+        view.displayXpAddedNumberWithAmount(screen, 2);
+        view.displayXPAddedAnimation(screen);
+    }
+    likesPending_ = 0;
+    refreshLikeButton();
+    return true;
+}
+
+}  // namespace boutique

@@ -1,0 +1,99 @@
+#include "game/store/ItemClasses.h"
+
+#include <map>
+#include <mutex>
+
+#include "game/store/AirFreshener.h"
+#include "game/store/Cashier.h"
+#include "game/store/ChangingRoom.h"
+#include "game/store/Container.h"
+#include "game/store/Divider.h"
+#include "game/store/Doors.h"
+#include "game/store/Gift.h"
+#include "game/store/Merchandise.h"
+#include "game/store/Mirror.h"
+#include "game/store/MysteryItem.h"
+#include "game/store/PerfumeStand.h"
+#include "game/store/Pet.h"
+#include "game/store/Rack.h"
+#include "game/store/WallItem.h"
+#include "game/store/WallMirror.h"
+
+namespace boutique {
+
+namespace {
+
+struct Registry {
+    std::mutex mutex;
+    std::map<std::string, ItemClasses::Factory, std::less<>> factories;
+
+    Registry() {
+        add<Item>("Item");
+        add<WallItem>("WallItem");
+        add<WallMirror>("WallMirror");
+        add<Doors>("Doors");
+        add<Mirror>("Mirror");
+        add<ChangingRoom>("ChangingRoom");
+        add<Cashier>("Cashier");
+        add<Container>("Container");
+        add<Rack>("Rack");
+        add<PerfumeStand>("PerfumeStand");
+        add<AirFreshener>("AirFreshener");
+        add<Pet>("Pet");
+        add<Divider>("Divider");
+        add<Gift>("Gift");
+        add<MysteryItem>("MysteryItem");
+    }
+    template <class T>
+    void add(const std::string& name) {
+        factories[name] = [] { return std::make_shared<T>(); };
+    }
+};
+
+Registry& registry() {
+    static Registry instance;
+    return instance;
+}
+
+}  // namespace
+
+void ItemClasses::registerClass(const std::string& className, Factory factory) {
+    Registry& r = registry();
+    std::lock_guard guard(r.mutex);
+    r.factories[className] = std::move(factory);
+}
+
+bool ItemClasses::isRegistered(std::string_view className) {
+    Registry& r = registry();
+    std::lock_guard guard(r.mutex);
+    return r.factories.find(className) != r.factories.end();
+}
+
+std::shared_ptr<Item> ItemClasses::makeBlank(std::string_view className) {
+    Factory factory;
+    {
+        Registry& r = registry();
+        std::lock_guard guard(r.mutex);
+        auto it = r.factories.find(className);
+        if (it == r.factories.end()) return nullptr;
+        factory = it->second;
+    }
+    return factory();
+}
+
+std::shared_ptr<Item> ItemClasses::createWithClassNameAndId(std::string_view className, int id) {
+    auto item = makeBlank(className);
+    if (item) item->initWithId(id);
+    return item;
+}
+
+void ItemClasses::addArchiveClasses(KeyedUnarchiver::AllowedClasses& classes) {
+    Registry& r = registry();
+    std::lock_guard guard(r.mutex);
+    for (const auto& [name, factory] : r.factories) {
+        classes.add(name, [factory]() -> std::shared_ptr<Archivable> { return factory(); });
+    }
+    classes.add<Merchandise>("Merchandise");
+}
+
+}  // namespace boutique

@@ -1,0 +1,383 @@
+#pragma once
+// One floor of a store: an isometric grid of tiles bordered by two walls, with everything
+// placed on it held as its children. It keeps three object maps beside its children (the
+// characters on each tile, the items covering each tile, the wall items on each wall
+// segment) and answers every question about what stands where; it draws its street, tiles,
+// walls and edit overlays itself, before the engine draws the objects standing on it.
+//
+// Tile (x, y) is column x and row y, 0 <= x < W, 0 <= y < H. Tile space is the node's own
+// space: grid point (0, 0) is the top corner of the floor diamond, (W, 0) its right corner,
+// (0, H) its left corner, all raised by the floor offset F (floor number x 230 x the reducing
+// scale factor). The left wall stands on x = 0, the right wall on y = 0; wall index i is the
+// left wall at tile (0, H - 1 - i) for i < H, else the right wall at tile (i - H, 0).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/Sprite.h"
+#include "engine/render/Renderer.h"
+#include "foundation/Archivable.h"
+#include "foundation/Value.h"
+#include "game/data/StoreFloor.h"
+#include "game/store/ObjectKind.h"
+
+namespace boutique {
+
+class Container;
+class Item;
+class LevelObject;
+class Merchandise;
+class Texture;
+class WallItem;
+
+class Level : public Node, public StoreFloor {
+public:
+    using ObjectList = std::vector<std::shared_ptr<LevelObject>>;
+    using ItemList = std::vector<std::shared_ptr<Item>>;
+
+    // Node tags of the objects the floor finds by tag.
+    static constexpr int kTagCashier = 110;
+    static constexpr int kTagSeller = 111;
+    static constexpr int kTagDoor = 112;
+    static constexpr int kTagChangingRoom = 113;
+    static constexpr int kTagMirror = 114;
+
+    static constexpr int kDefaultTileId = 40001;
+    static constexpr int kDefaultWallId = 45060;
+    static constexpr int kFallbackWallId = 45020;
+    static constexpr int kNewMapWidth = 7;
+    static constexpr int kNewMapHeight = 9;
+    // The largest map side a save may describe; anything larger is a damaged save.
+    static constexpr int kMaxMapSide = 256;
+
+    // A blank floor; the archive fills it with initWithCoder.
+    Level();
+    ~Level() override;
+
+    // A new locked floor of that number (7 x 9, default tiles and walls); the ground floor
+    // comes furnished with a cashier desk, a window and a door.
+    static std::shared_ptr<Level> create();
+    static std::shared_ptr<Level> createWithFloor(int floor);
+    // The first store's ground floor, with the tutorial's table, mirror, changing room and
+    // machines.
+    static std::shared_ptr<Level> createTutorialLevel();
+    // A floor of a saved size with its items, tile ids and wall ids (W x H and W + H 32-bit
+    // integers). Null, with the reason logged, when the data does not fit the size.
+    static std::shared_ptr<Level> createWithSizeItemsTilesWallsFloor(Size mapSize,
+                                                                     const ItemList& items,
+                                                                     const Data& tiles,
+                                                                     const Data& walls, int floor);
+
+    void init();
+    void initWithFloor(int floor);
+    void initTutorialLevel();
+    // False (nothing set up) when the data does not fit the size.
+    bool initWithSizeItemsTilesWallsFloor(Size mapSize, const ItemList& items, const Data& tiles,
+                                          const Data& walls, int floor);
+
+    // --- Archive ------------------------------------------------------------------------
+    std::string className() const override { return "Level"; }
+    void encodeWithCoder(KeyedArchiver& coder) const override;
+    void initWithCoder(KeyedUnarchiver& coder) override;
+    // The tile ids and wall ids as little-endian 32-bit integers; null data without a map.
+    Data getTileData() const;
+    Data getWallData() const;
+
+    // --- Fields -------------------------------------------------------------------------
+    int floor() const override { return floor_; }
+    void setFloor(int floor) { floor_ = floor; }
+    bool isUnlocked() const override { return isUnlocked_; }
+    void setIsUnlocked(bool unlocked) { isUnlocked_ = unlocked; }
+    void unlock() override { isUnlocked_ = true; }
+    bool isReachable() const override { return isReachable_; }
+    void setIsReachable(bool reachable) override { isReachable_ = reachable; }
+    bool hasAirFreshener() const { return hasAirFreshener_; }
+    void setHasAirFreshener(bool value) { hasAirFreshener_ = value; }
+    float airFreshenerTryChanceAdd() const { return airFreshenerTryChanceAdd_; }
+    void setAirFreshenerTryChanceAdd(float value) { airFreshenerTryChanceAdd_ = value; }
+    float airFreshenerBuyChanceAdd() const { return airFreshenerBuyChanceAdd_; }
+    void setAirFreshenerBuyChanceAdd(float value) { airFreshenerBuyChanceAdd_ = value; }
+    int numSavedObjects() const override { return numSavedObjects_; }
+    bool editing() const { return editing_; }
+    bool showAddingTile() const { return showAddingTile_; }
+    void setShowAddingTile(bool show) { showAddingTile_ = show; }
+    bool showAddingWall() const { return showAddingWall_; }
+    void setShowAddingWall(bool show) { showAddingWall_ = show; }
+    Size mapSize() const { return mapSize_; }
+    Size tileSize() const { return tileSize_; }
+    int backgroundType() const { return backgroundType_; }
+    float facadeFactor() const { return facadeFactor_; }
+    double lastEarningsTime() const { return lastEarningsTime_; }
+    void setLastEarningsTime(double time) { lastEarningsTime_ = time; }
+    const std::vector<ObjectList>& charactersObjectMap() const { return charactersObjectMap_; }
+    const std::vector<ObjectList>& itemsObjectMap() const { return itemsObjectMap_; }
+    const std::vector<ObjectList>& wallObjectMap() const { return wallObjectMap_; }
+    const std::vector<std::int32_t>& tileIds() const { return tileIds_; }
+    const std::vector<std::int32_t>& wallIds() const { return wallIds_; }
+    const std::shared_ptr<Node>& backgroundSprites() const { return backgroundSprites_; }
+    const std::shared_ptr<Node>& expandWidth() const { return expandWidth_; }
+    const std::shared_ptr<Node>& expandHeight() const { return expandHeight_; }
+    const std::shared_ptr<Sprite>& arrowSprite() const { return arrowSprite_; }
+
+    // Nothing when the type is the current one; otherwise a new street and new walls.
+    void setBackgroundType(int type) override;
+
+    // --- Coordinates --------------------------------------------------------------------
+    Point transformTileToTileSpace(Point tile) const;
+    Point transformTilePointToTileSpace(Point gridPoint) const;
+    Point transformTileSpaceToTilePoint(Point tileSpacePoint) const;
+    Point transformTileSpaceToTile(Point tileSpacePoint) const;
+    Point wallIdToTile(int index) const;
+    float getFloorOffset() const;
+    Size totalSize() const;
+    Size getRealSize() const;
+
+    // --- Object queries -----------------------------------------------------------------
+    // First child with the tag, or null.
+    std::shared_ptr<Item> getCashier() const;
+    std::shared_ptr<Item> getChangingRoom() const;
+    // Children with the tag in child order; none (not an empty list) when no child has it.
+    std::optional<ObjectList> getChildrenByTag(int tag) const;
+    std::optional<ObjectList> getCashiers() const { return getChildrenByTag(kTagCashier); }
+    std::optional<ObjectList> getSellers() const { return getChildrenByTag(kTagSeller); }
+    std::optional<ObjectList> getDoors() const { return getChildrenByTag(kTagDoor); }
+    std::optional<ObjectList> getChangingRooms() const {
+        return getChildrenByTag(kTagChangingRoom);
+    }
+    std::optional<ObjectList> getMirrors() const { return getChildrenByTag(kTagMirror); }
+
+    // Children of a kind, in child order.
+    ObjectList objectsOfKind(ObjectKind kind) const;
+    ItemList elevatorsOnLevel() const;
+    ItemList catwalksOnLevel() const;
+    ItemList machinesOnLevel() const;
+    ItemList producingMachinesOnLevel() const;
+    std::vector<std::shared_ptr<Item>> cashiersOnLevel() const;
+    ItemList stairsOnLevel() const;
+    ItemList getUpStairsOnLevel() const;
+    ItemList getDownStairsOnLevel() const;
+    ItemList itemsOnLevel() const;
+    ObjectList customersOnLevel() const;
+    std::vector<std::shared_ptr<Container>> containersOnLevelWithType(int type) const;
+    // The items an archive keeps: not the one being placed, not the upper parts of stairs and
+    // elevators (the store puts those back after loading).
+    ItemList saveItemsOnLevel() const;
+    std::shared_ptr<Item> getItemWithPK(std::int32_t itemPK) const;
+
+    // Batches on containers that still show pieces.
+    std::vector<std::shared_ptr<Merchandise>> merchOnLevel() const;
+    std::vector<std::shared_ptr<Merchandise>> merchOnLevelWithType(int type) const;
+    std::vector<std::shared_ptr<Merchandise>> merchOnLevelWithGenderAndOccasionType(
+        int gender, int occasion) const;
+    // Every tile that is not an obstacle, columns outer, rows inner.
+    std::vector<Point> freePositionsOnLevel() const;
+    // The forward tile of a changing room or a mirror, or the tile of a door.
+    bool isBlocking(Point tile) const;
+
+    // --- Per frame and removal ----------------------------------------------------------
+    void update(float dt) override;
+    void pleaseRemove(const std::shared_ptr<LevelObject>& object);
+    void flushRemoveQueue();
+    void stopUpdating();
+    void addItemToTileWithDirection(const std::shared_ptr<Item>& item, Point tile, int direction);
+    void addRewardItemToTile(const std::shared_ptr<Node>& node, Point tile);
+
+    // --- Guide arrow --------------------------------------------------------------------
+    void showArrowAtTile(Point tile);
+    void showArrowAtTileRepeat(Point tile, unsigned count);
+    void hideArrow();
+
+    // --- Object maps --------------------------------------------------------------------
+    bool addLevelObjectToMapMatrix(const std::shared_ptr<LevelObject>& object);
+    void addCharacterToMapMatrixToPoint(const std::shared_ptr<LevelObject>& character, Point tile);
+    void addItemToMapMatrixToPoint(const std::shared_ptr<Item>& item, Point tile);
+    void addWallItemToMapMatrixToPoint(const std::shared_ptr<Item>& wallItem, Point tile);
+    void removeLevelObjectOnMapMatrix(const LevelObject& object);
+    void removeCharacterOnMapMatrix(const LevelObject& character);
+    void removeItemOnMapMatrix(const Item& item);
+    void removeWallItemOnMapMatrix(const Item& wallItem);
+    bool updateLevelObjectOnMapMatrixToPoint(const std::shared_ptr<LevelObject>& object,
+                                             Point tile);
+    bool tryMoveItemOnMapMatrixToPoint(const std::shared_ptr<Item>& item, Point tile);
+
+    // Placement tests; they change nothing.
+    bool canPositionLevelObjectToPoint(const LevelObject& object, Point tile) const;
+    bool canPositionItemToPointWithSize(const Item& item, Point tile, Size size) const;
+    bool canPositionWallItemToPointWithSizeAndDirection(const Item& wallItem, Point tile, Size size,
+                                                        int direction) const;
+    bool isTileEmpty(Point tile) const;
+    Point getEmptyPositionNearTile(Point tile) const;
+
+    bool isInMap(Point tile) const;
+    bool checkBounds(Point tile) const;
+    const ObjectList* getItemsAt(Point tile) const;
+    const ObjectList* getCharactersAt(Point tile) const;
+    std::int32_t getObstacleTileAt(Point tile) const;
+    bool isWall(Point tile) const { return getObstacleTileAt(tile) != 0; }
+    bool isTaken(Point tile) const;
+    int getNumOfFreeTiles() const;
+    bool checkForBlockedDoors() const override;
+
+    // Picking, points in tile space.
+    std::shared_ptr<Item> pickItemAt(Point point) const;
+    std::shared_ptr<Container> pickContainerForMerchAtPoint(const Merchandise& batch,
+                                                            Point point) const;
+    // The footprint's outline around the item's position: left, bottom, right, top corners.
+    void getBaseRhombusForItem(std::array<std::array<float, 3>, 4>& vertices,
+                               const Item& item) const;
+    int getWallIndexAtPoint(Point point) const;
+    Point getPositionOfWall(int index) const;
+
+    // Edit mode: customers leave and spawning stops while it lasts.
+    void setEditing(bool editing);
+
+    // --- Drawing ------------------------------------------------------------------------
+    void loadTileTextures();
+    void loadWallTextures();
+    void reloadWallAndTileTextures();
+    void generateTiledMap();
+    void generateWalls();
+    void setTileIdForTile(std::int32_t id, Point tile);
+    std::int32_t getTileIdforTile(Point tile) const;
+    void setWallIdForWall(std::int32_t id, int index);
+    void setWallIdAtPoint(std::int32_t id, Point point);
+    std::int32_t getWallIdAtIndex(int index) const;
+    void showTileAtTile(std::int32_t id, Point tile);
+    void showWallAtIndex(std::int32_t id, int index);
+    // In the node space of the item being drawn.
+    static void drawSelectionRhombus(DrawContext& context,
+                                     const std::array<std::array<float, 3>, 4>& vertices);
+    void visit(DrawContext& context) override;
+    void draw(DrawContext& context) override;
+
+    // Meshes as the floor keeps them: six tile-space vertices per quad, no floor offset.
+    const std::vector<Point>& mapVertArray() const { return mapVertArray_; }
+    const std::vector<Point>& mapTexCoordArray() const { return mapTexCoordArray_; }
+    const std::vector<Point>& wallVertArray() const { return wallVertArray_; }
+    const std::vector<Color4B>& wallColorArray() const { return wallColorArray_; }
+    const std::vector<Point>& wallTexCoordArray() const { return wallTexCoordArray_; }
+    const std::array<Point, 6>& addVertArray() const { return addVertArray_; }
+    const std::array<Point, 6>& addTexCoordArray() const { return addTexCoordArray_; }
+    const std::vector<Point>& backVertArray() const { return backVertArray_; }
+    const std::vector<Point>& backTexCoordArray() const { return backTexCoordArray_; }
+    // The grid's line segments (two tile-space points each) as drawn in edit mode.
+    std::vector<std::array<Point, 2>> gridSegments() const;
+    const std::shared_ptr<Texture>& mapTexture() const { return mapTexture_; }
+    const std::shared_ptr<Texture>& wallTexture() const { return wallTexture_; }
+    const std::shared_ptr<Texture>& facadeTexture() const { return facadeTexture_; }
+
+    // --- Street -------------------------------------------------------------------------
+    void loadBackground();
+    void drawBackgorund(DrawContext& context);
+
+    // --- Expansion ----------------------------------------------------------------------
+    void loadExpandButtons();
+    void clickExpand();
+    void resizeAllLevelsTo(Size size);
+    void resizeThisLevelTo(Size size);
+    void resizeMapArraysToSize(Size size);
+
+    // --- The store's view of the floor --------------------------------------------------
+    bool hasElevators() const override { return !elevatorsOnLevel().empty(); }
+    bool hasDownStairs() const override { return !getDownStairsOnLevel().empty(); }
+    int calculateEarnings() override { return 0; }
+    int possibleEarnings() const override { return 0; }
+    int mapWidth() const override { return static_cast<int>(mapSize_.width); }
+    int mapHeight() const override { return static_cast<int>(mapSize_.height); }
+    std::vector<PlacedObject> placedObjects() const override;
+    std::vector<int> tileData() const override;
+    std::vector<int> wallData() const override;
+
+    // The default wallpaper of new walls: 45060 when the catalogue has it, else 45020.
+    static std::int32_t defaultWallId();
+
+private:
+    void setUpFloor(int floor, Size mapSize);
+    void furnishGroundFloor();
+    int mapIndex(Point tile) const;
+    Point tileTextureCoordinates(std::int32_t id, int corner) const;
+    void writeTileTexCoords(std::size_t quad, std::int32_t id, bool inset);
+    void writeWallTexCoords(std::size_t quad, std::int32_t id);
+    void drawTiledMap(DrawContext& context);
+    void drawGrid(DrawContext& context);
+    void drawWalls(DrawContext& context);
+    void drawAddingTileWall(DrawContext& context);
+    static void drawLines(DrawContext& context, const std::vector<std::array<Point, 2>>& segments,
+                          float width, Color4B color);
+    // Leaves edit mode on the floor's objects; spawning starts again only when asked.
+    void leaveEditing(bool restartSpawning);
+
+    void releaseStreetTextures();
+    void addBGRectToVertexArrayOriginSize(std::size_t quad, Point origin, Size size);
+    void addBGRectTexCoordToArrayScaleXScaleY(std::size_t quad, float sx, float sy);
+    void addBGRectFlipTexCoordToArrayScaleXScaleY(std::size_t quad, float sx, float sy);
+
+    bool editing_ = false;
+    int floor_ = 0;
+    Size mapSize_;
+    Size tileSize_;
+    ObjectList objectsToRemove_;
+    std::vector<ObjectList> charactersObjectMap_;
+    std::vector<ObjectList> itemsObjectMap_;
+    std::vector<ObjectList> wallObjectMap_;
+    std::shared_ptr<Texture> mapTexture_;
+    std::vector<Point> mapVertArray_;
+    std::vector<Point> mapTexCoordArray_;
+    std::vector<std::int32_t> tileIds_;
+    std::shared_ptr<Texture> wallTexture_;
+    std::vector<Point> wallVertArray_;
+    std::vector<Color4B> wallColorArray_;
+    std::vector<Point> wallTexCoordArray_;
+    std::shared_ptr<Texture> facadeTexture_;
+    std::vector<std::int32_t> wallIds_;
+    bool showAddingTile_ = false;
+    bool showAddingWall_ = false;
+    std::array<Point, 6> addVertArray_{};
+    std::array<Point, 6> addTexCoordArray_{};
+    std::shared_ptr<Texture> grassTexture_;
+    std::shared_ptr<Texture> sideWalkTexture_;
+    std::shared_ptr<Texture> sideWalk2Texture_;
+    std::shared_ptr<Texture> roadTexture_;
+    std::vector<Point> backVertArray_;
+    std::vector<Point> backTexCoordArray_;
+    std::array<int, 4> backVertexCounts_{};
+    std::shared_ptr<Node> backgroundSprites_;
+    std::shared_ptr<Node> expandWidth_;
+    std::shared_ptr<Node> expandHeight_;
+    int backgroundType_ = 0;
+    bool isUnlocked_ = false;
+    bool isReachable_ = false;
+    float facadeFactor_ = 1.0f;
+    double lastEarningsTime_ = 0;
+    std::shared_ptr<Sprite> arrowSprite_;
+    bool hasAirFreshener_ = false;
+    float airFreshenerTryChanceAdd_ = 0;
+    float airFreshenerBuyChanceAdd_ = 0;
+    mutable int numSavedObjects_ = 0;
+    bool updating_ = false;
+
+    // What the renderer draws of a mesh: triangles in the floor's space, rebuilt only when
+    // the mesh changes. Repeating textures are cut into one cell per repeat, so that each
+    // cell's coordinates stay inside the picture and no tiled copy of it is needed.
+    struct MeshLayer {
+        std::vector<Vertex> local;
+        bool dirty = true;
+        void invalidate() { dirty = true; }
+    };
+    MeshLayer streetLayers_[4];
+    MeshLayer tileLayer_;
+    MeshLayer wallLayer_;
+    MeshLayer facadeLayer_;
+    MeshLayer rimLayer_;
+    MeshLayer previewLayer_;
+    void drawLayer(DrawContext& context, MeshLayer& layer, Texture* texture);
+    void rebuildLayers();
+    static std::shared_ptr<Texture> floorTexture(const std::string& name);
+};
+
+}  // namespace boutique

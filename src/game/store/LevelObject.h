@@ -1,0 +1,101 @@
+#pragma once
+// Everything that stands on a store floor: items, walking figures, shop assistants, stairs.
+// Adds to the node the tile the object stands on, its catalogue id, its depth in the
+// isometric picture, a hit test that ignores the transparent pixels of its picture, tinting,
+// and the hooks the floor and the store view call as objects are added, edited and removed.
+//
+// The floor owns its objects as children; an object knows its floor only as its parent.
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/Node.h"
+#include "engine/Sprite.h"
+#include "game/store/ObjectKind.h"
+
+namespace boutique {
+
+class Level;
+
+class LevelObject : public Node {
+public:
+    LevelObject();
+    ~LevelObject() override;
+
+    // Whether the object is of the kind or of a kind derived from it.
+    virtual bool isKindOf(ObjectKind kind) const { return kind == ObjectKind::LevelObject; }
+
+    // The object's main picture, made by the kinds; null until then.
+    const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
+
+    std::int32_t tile_position_X() const { return tileX_; }
+    std::int32_t tile_position_Y() const { return tileY_; }
+    // Store the value alone, telling the floor nothing.
+    void setTile_position_X(std::int32_t x) { tileX_ = x; }
+    void setTile_position_Y(std::int32_t y) { tileY_ = y; }
+    std::int32_t objectId() const { return objectId_; }
+    void setObjectId(std::int32_t id) { objectId_ = id; }
+
+    Point tilePosition() const { return Point(float(tileX_), float(tileY_)); }
+    // Moves the object on the floor's object map first, then keeps the tile. The coordinates
+    // are truncated; an unchanged tile changes nothing.
+    virtual void setTilePosition(Point tile);
+
+    // Called every frame by the floor, which then calls setZ.
+    void update(float dt) override;
+    // Off the maps now, off the floor at the end of the floor's frame.
+    virtual void destroy();
+    // Off the maps and off the floor at once, kept alive to be added again.
+    virtual void removeFromLevel();
+    virtual void setZ();
+    // Behind everything on the floor (figures that are no longer alive).
+    void setLowestZ();
+    virtual Level* getLevel() const;
+    // The view that holds the floor: the store view, or the neighbour's store view.
+    Node* getGameLayer() const;
+
+    // Let go of and take back the sprite profile while off the stage.
+    virtual void freeResources() {}
+    virtual void acquireResources() {}
+    void onEnter() override;
+    void onExit() override;
+
+    virtual void calculateAndSetPosition();
+    // The picture's rectangle with the object at `p`.
+    Rect getExtent(Point p) const { return extentOfSprite(sprite_.get(), p); }
+    // Corners of that rectangle: (x, y), (x, y + h), (x + w, y + h), (x + w, y).
+    virtual void getCornersDest(Point p, Point dest[4]) const;
+    // Strictly inside the picture's rectangle and on a pixel that is not fully transparent;
+    // the point is in the floor's space.
+    virtual bool pointInside(Point floorPoint);
+    // Whether the sprite's pixel under the point (in the sprite's node space) has all four
+    // bytes 0. Reads the pixel the picture draws there.
+    static bool isTransparentWithSpritePointInNodeSpace(const Sprite& sprite, Point point);
+
+    // Low 24 bits the colour (red lowest), top byte the opacity.
+    virtual void setTint(std::uint32_t tint);
+
+    virtual void editingModeEnter() {}
+    virtual void editingModeExit() {}
+    virtual bool canPositionToLevelOnTile(Level& level, Point tile);
+    void reportInitProblem() {}
+
+protected:
+    void assignSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
+    // A picture's rectangle with its object at `p`; without a picture, an empty one at `p`.
+    static Rect extentOfSprite(const Sprite* sprite, Point p);
+    // Strictly inside the rectangle getCornersDest gives at the object's position.
+    bool isInsideCorners(Point floorPoint) const;
+    // The floor's depth of a node position: (floor offset - y) / tile height.
+    static float baseDepth(const Level& level, float y);
+    // The child order of a depth among the floor's children.
+    static int zOrderForDepth(const Level& level, float depth);
+
+private:
+    std::shared_ptr<Sprite> sprite_;
+    std::int32_t tileX_ = 0;
+    std::int32_t tileY_ = 0;
+    std::int32_t objectId_ = 0;
+};
+
+}  // namespace boutique

@@ -1,0 +1,179 @@
+#include "game/store/Pet.h"
+
+#include <algorithm>
+
+#include "engine/Actions.h"
+#include "engine/Animate.h"
+#include "engine/ScreenProfile.h"
+#include "foundation/Clock.h"
+#include "foundation/KeyedArchiver.h"
+#include "foundation/KeyedUnarchiver.h"
+#include "foundation/Random.h"
+#include "game/data/GameProfile.h"
+#include "game/data/GameState.h"
+#include "game/data/ItemProfile.h"
+#include "game/store/FloorServices.h"
+#include "game/store/Level.h"
+
+namespace boutique {
+
+namespace {
+
+constexpr const char* kPollKey = "update";
+constexpr const char* kAnimationKey = "runAnimation";
+constexpr int kCloudZOrder = 100;
+
+float animationDelay() {
+    double draw = double(Random::random()) / (double(Random::kRandomMax) + 1.0);
+    return float(7.0 + 5.0 * draw);
+}
+
+}  // namespace
+
+void Pet::initWithId(int id) {
+    Item::initWithId(id);
+    int period = 0;
+    if (auto record = getItemObject()) period = record->extraXPPeriod();
+    nextCuddle_ = Clock::now() + period;
+}
+
+void Pet::encodeWithCoder(KeyedArchiver& coder) const {
+    coder.encodeValue(Value(Date::fromUnix(nextCuddle_)), "nextCuddle");
+    Item::encodeWithCoder(coder);
+}
+
+void Pet::initWithCoder(KeyedUnarchiver& coder) {
+    Item::initWithCoder(coder);
+    if (coder.failed()) return;
+    Value stored = coder.decodeValue("nextCuddle");
+    nextCuddle_ = stored.isDate() ? stored.asDate().toUnix() : 0;
+    startWaiting();
+    scheduleAnimation();
+}
+
+void Pet::startWaiting() {
+    std::weak_ptr<Node> weak = weak_from_this();
+    schedule(
+        kPollKey,
+        [weak](float) {
+            if (auto self = weak.lock()) static_cast<Pet&>(*self).update();
+        },
+        kPollInterval);
+    update();
+}
+
+void Pet::scheduleAnimation() {
+    std::weak_ptr<Node> weak = weak_from_this();
+    scheduleOnce(
+        kAnimationKey,
+        [weak](float) {
+            if (auto self = weak.lock()) static_cast<Pet&>(*self).runAnimation();
+        },
+        animationDelay());
+}
+
+void Pet::update() {
+    if (Clock::now() <= nextCuddle_) return;
+    if (!cloudMenu_) buildCloud();
+    unschedule(kPollKey);
+}
+
+void Pet::buildCloud() {
+    if (!sprite()) return;
+    auto button = Sprite::createWithFile(ScreenProfile::chooseResourceHdImage(
+        "pop-up-cloud-cuddle.png", "pop-up-cloud-cuddle-hd.png"));
+    if (!button) return;
+    auto cloud = Node::create();
+    button->setAnchorPoint(Point(0.5f, 0.5f));
+    button->setPosition(Point());
+    cloud->addChild(button);
+    Size picture = sprite()->getContentSize();
+    if (objectId() == 21001) {
+        cloud->setPosition(0.58f * picture.width, 0.41f * picture.height);
+    } else {
+        cloud->setPosition(picture.width / 2, picture.height);
+    }
+    cloud->setAnchorPoint(Point());
+    sprite()->addChild(cloud, kCloudZOrder);
+    cloud->setVisible(!FloorServices::view().isNeighbor());
+    button->runAction(RepeatForever::create(
+        Sequence::create({EaseInOut::create(ScaleTo::create(1.0f, 1.1f), 2),
+                          EaseInOut::create(ScaleTo::create(1.0f, 0.9f), 2)})));
+    cloudMenu_ = cloud;
+    cloudButton_ = button;
+}
+
+void Pet::runAnimation() {
+    unschedule(kAnimationKey);
+    const auto& p = profile();
+    if (p && sprite() && p->hasAnimation("move")) {
+        if (auto animation = p->getAnimationIndex("move", 0)) {
+            sprite()->runAction(Animate::create(animation, true));
+        }
+    }
+    scheduleAnimation();
+}
+
+void Pet::cuddle() {
+    double now = Clock::now();
+    FloorViewServices& view = FloorServices::view();
+    Point screen;
+    if (Level* level = getLevel()) {
+        screen = level->convertToWorldSpace(level->transformTilePointToTileSpace(tilePosition()));
+    }
+    if (now > nextCuddle_) {
+        int xp = 0, period = 0;
+        if (auto record = getItemObject()) {
+            xp = record->extraXP();
+            period = record->extraXPPeriod();
+        }
+        if (auto state = GameState::get()) state->setPlayerXp(state->playerXp() + xp);
+        nextCuddle_ = now + period;
+        view.displayXPAddedAnimation(screen);
+        view.updateLabels();
+        view.playLevelUp();
+        if (cloudMenu_) {
+            cloudMenu_->removeFromParent(true);
+            cloudMenu_.reset();
+            cloudButton_.reset();
+            startWaiting();
+        }
+    } else {
+        // The hint speaks of an hour whatever the pet's period.
+        view.showToolTipWithTextAtPositionAutoHide(
+            "Cuddling your pets for extra XP is available only once per hour.", screen, true);
+    }
+    view.deselectObject();
+}
+
+void Pet::editingModeEnter() {
+    Item::editingModeEnter();
+    unschedule(kPollKey);
+    unschedule(kAnimationKey);
+    if (cloudMenu_) cloudMenu_->setVisible(false);
+}
+
+void Pet::editingModeExit() {
+    Item::editingModeExit();
+    startWaiting();
+    scheduleAnimation();
+    if (cloudMenu_) cloudMenu_->setVisible(true);
+}
+
+bool Pet::pointInside(Point floorPoint) {
+    if (Item::pointInside(floorPoint)) return true;
+    if (!cloudButton_ || !cloudMenu_ || !cloudMenu_->isVisible()) return false;
+    Node* floorNode = getParent();
+    Point screen = floorNode ? floorNode->convertToWorldSpace(floorPoint) : floorPoint;
+    return cloudButton_->isPointInRect(screen);
+}
+
+void Pet::draw(DrawContext& context) {
+    Item::draw(context);
+    if (!cloudMenu_) return;
+    float zoom = FloorServices::view().scale();
+    float scale = zoom > 0 ? 1.0f / zoom : 1.0f;
+    cloudMenu_->setScale(std::min(scale, ScreenProfile::isHD() ? 0.6f : 1.2f));
+}
+
+}  // namespace boutique
