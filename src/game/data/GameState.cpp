@@ -841,9 +841,9 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     maskedMoney_ = mask(coder.decodeInt32("playerMoney"));
     maskedGems_ = mask(coder.decodeInt32("playerGems"));
     maskedXp_ = mask(coder.decodeInt32("playerXp"));
-    repo = std::clamp(coder.decodeInt32("reputation"), 0, 100);
+    repo = coder.decodeInt32("reputation");
     last10DayTimeIntervalForLikeRepo = coder.decodeInt32("last10DayTimeIntervalForLikeRepo");
-    likesRepoPer10DayInterval = std::clamp(coder.decodeInt32("likesRepoPer10DayInterval"), 0, 20);
+    likesRepoPer10DayInterval = coder.decodeInt32("likesRepoPer10DayInterval");
     if (coder.containsValueForKey("storageCapacity")) {
         storageCapacity = coder.decodeInt32("storageCapacity");
     }

@@ -61,7 +61,9 @@ public:
     virtual std::shared_ptr<StoreFloor> makeFloor(int number) = 0;
     virtual std::shared_ptr<StoreFloor> makeTutorialFloor() = 0;
     // Adds the floor class and every class a floor archives (its placed objects) under the
-    // names the save records.
+    // names the save records. Neighbours' saves decode through these classes, so each one
+    // refuses (KeyedUnarchiver::fail) sizes, counts and ids it could not hold before it
+    // builds anything from them.
     virtual void addArchiveClasses(KeyedUnarchiver::AllowedClasses& classes) = 0;
 
     // The installed factory (the stand-in's until the store simulation installs its own).
