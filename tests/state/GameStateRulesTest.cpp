@@ -323,9 +323,13 @@ TEST_F(GameStateRules, ItemSerialCounterCountsUp) {
     EXPECT_EQ(GameState::getNextItemPK(), 43);
 }
 
-TEST_F(GameStateRules, UnknownStoreIdStopsTheProgram) {
+TEST_F(GameStateRules, UnknownStoreIdAndASecondLiveStateStopTheProgram) {
     GameState s;
+    EXPECT_EQ(s.getStoreWithId(3)->name(), "Center Store");
     EXPECT_DEATH(s.getStoreWithId(4), "getStoreWithId: invalid store id \\(4\\)");
+    EXPECT_DEATH(s.getStoreWithId(-1), "invalid store id \\(-1\\)");
+    GameState::get();
+    EXPECT_DEATH(GameStateBase::alloc(), "There can only be one GameState");
 }
 
 }  // namespace

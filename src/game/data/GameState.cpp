@@ -15,6 +15,7 @@
 #include "foundation/KeyedUnarchiver.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
+#include "game/data/FatalAssertion.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameStateHooks.h"
 #include "game/data/QuorSettings.h"
@@ -543,8 +544,7 @@ int GameState::overallReputation() {
 
 std::shared_ptr<StoreObject> GameState::getStoreWithId(int id) const {
     if (id < 0 || id >= static_cast<int>(stores.size())) {
-        std::fprintf(stderr, "getStoreWithId: invalid store id (%d)\n", id);
-        std::abort();
+        fatalAssertion("getStoreWithId: invalid store id (" + std::to_string(id) + ")");
     }
     return stores[static_cast<std::size_t>(id)];
 }

@@ -9,6 +9,7 @@
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
 #include "foundation/UserDefaults.h"
+#include "game/data/FatalAssertion.h"
 #include "game/data/GameState.h"
 #include "game/data/GameStateHooks.h"
 
@@ -111,6 +112,12 @@ std::shared_ptr<GameState> GameStateBase::loadFile(const std::filesystem::path& 
     return state;
 }
 
+std::shared_ptr<GameState> GameStateBase::alloc() {
+    std::lock_guard lock(classLock());
+    if (singleton) fatalAssertion("There can only be one GameState");
+    return std::make_shared<GameState>();
+}
+
 void GameStateBase::loadState() {
     std::lock_guard lock(classLock());
     if (GameStateHooks::get().isBackupResolving()) return;
@@ -136,7 +143,7 @@ void GameStateBase::loadState() {
         state->didLoad(true);
     } else {
         std::cerr << "Couldn't load game state, so initialized with defaults\n";
-        state = std::make_shared<GameState>();
+        state = alloc();
     }
     singleton = std::move(state);
     didFinishLoad = true;

@@ -26,6 +26,9 @@ public:
     // The live state, loading it first when there is none.
     static std::shared_ptr<GameState> get();
     static void loadState();
+    // A new game as the live state will hold it; a second one while a live state exists
+    // is a fatal assertion. Decoded states (a neighbour's save) do not pass through here.
+    static std::shared_ptr<GameState> alloc();
     // Writes the state into the file written less recently; NO when the write failed, in
     // which case the other file stays the one to load.
     static bool saveState(const GameState& state);
