@@ -1,6 +1,8 @@
 #include "engine/Director.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "engine/DrawContext.h"
 #include "engine/Scene.h"
@@ -34,6 +36,7 @@ Director::~Director() {
     nextScene_.reset();
     runningScene_.reset();
     scenes_.clear();
+    overlays_.clear();
     alive = nullptr;
 }
 
@@ -170,8 +173,41 @@ void Director::end() {
     runningScene_.reset();
     nextScene_.reset();
     scenes_.clear();
+    for (auto& overlay : std::exchange(overlays_, {})) {
+        overlay->onExit();
+        overlay->cleanup();
+    }
     stopAnimation();
     touchDispatcher_->cancelAllTouches();
+}
+
+// --- Overlays -----------------------------------------------------------------------------
+
+void Director::addOverlay(std::shared_ptr<Node> overlay) {
+    if (!overlay || std::find(overlays_.begin(), overlays_.end(), overlay) != overlays_.end()) {
+        return;
+    }
+    overlays_.push_back(overlay);
+    overlay->onEnter();
+    overlay->onEnterTransitionDidFinish();
+}
+
+void Director::removeOverlay(Node* overlay) {
+    auto it = std::find_if(overlays_.begin(), overlays_.end(),
+                           [overlay](const auto& o) { return o.get() == overlay; });
+    if (it == overlays_.end()) return;
+    // Kept alive until it has left, as it may be removing itself.
+    std::shared_ptr<Node> leaving = *it;
+    overlays_.erase(it);
+    leaving->onExit();
+    leaving->cleanup();
+}
+
+std::shared_ptr<Node> Director::getOverlayByTag(int tag) const {
+    for (const auto& overlay : overlays_) {
+        if (overlay->getTag() == tag) return overlay;
+    }
+    return nullptr;
 }
 
 // --- Time ---------------------------------------------------------------------------------
@@ -244,10 +280,12 @@ void Director::render() {
     if (!renderer_) return;
     renderer_->setRenderTarget(nullptr);
     renderer_->clear(clearColor_);
-    if (!runningScene_) return;
     DrawContext context(*renderer_,
                         AffineTransform::scaling(contentScaleFactor_, contentScaleFactor_));
-    runningScene_->visit(context);
+    if (runningScene_) runningScene_->visit(context);
+    // A copy: an overlay may go away while it is drawn.
+    auto overlays = overlays_;
+    for (const auto& overlay : overlays) overlay->visit(context);
 }
 
 // --- Pictures -----------------------------------------------------------------------------

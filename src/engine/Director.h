@@ -65,6 +65,14 @@ public:
     // Leaves the running scene and drops every scene; the frame loop stops.
     void end();
 
+    // --- Overlays -----------------------------------------------------------------------
+    // Nodes laid over the view whatever scene runs (waiting overlays): drawn after the
+    // scene in the order added, on the stage from when they are added until removed.
+    void addOverlay(std::shared_ptr<Node> overlay);
+    void removeOverlay(Node* overlay);
+    const std::vector<std::shared_ptr<Node>>& getOverlays() const { return overlays_; }
+    std::shared_ptr<Node> getOverlayByTag(int tag) const;
+
     // --- Time ---------------------------------------------------------------------------
     void pause();
     void resume();
@@ -106,6 +114,7 @@ private:
     std::unique_ptr<TouchDispatcher> touchDispatcher_;
     std::unique_ptr<Renderer> renderer_;
     std::vector<std::shared_ptr<Scene>> scenes_;
+    std::vector<std::shared_ptr<Node>> overlays_;
     std::shared_ptr<Scene> runningScene_;
     std::shared_ptr<Scene> nextScene_;
     bool sendCleanupToScene_ = false;
