@@ -24,6 +24,9 @@ public:
     void setLogicalSize(int widthInPixels, int heightInPixels);
     int pixelWidth() const override;
     int pixelHeight() const override;
+    // With a picture size set, the screen's pixels are read in the picture's pixels, from
+    // however large the window shows them.
+    bool readPixels(const PixelRect& rect, std::vector<std::uint8_t>& rgba) override;
 
 private:
     WindowRenderer(SDL_Window* window, SDL_Renderer* renderer);
