@@ -30,11 +30,11 @@
 #include "game/data/CharacterProfile.h"
 #include "game/data/GameProfile.h"
 #include "game/data/ItemProfile.h"
-#include "game/shell/NSSize.h"
 #include "game/store/FloorServices.h"
 #include "game/store/Item.h"
 #include "game/store/ItemClasses.h"
 #include "game/store/Level.h"
+#include "game/store/LevelFactory.h"
 #include "support/TempDataDirectory.h"
 
 namespace boutique::test {
@@ -281,9 +281,7 @@ protected:
     }
     static std::shared_ptr<Level> unarchive(const Data& data, std::string* error = nullptr) {
         KeyedUnarchiver::AllowedClasses classes;
-        classes.add<Level>("Level");
-        classes.add<NSSize>("NSSize");
-        ItemClasses::addArchiveClasses(classes);
+        LevelFactory().addArchiveClasses(classes);
         return std::dynamic_pointer_cast<Level>(
             KeyedUnarchiver::unarchiveObjectWithData(data, classes, error));
     }

@@ -59,6 +59,19 @@ TEST_F(LevelMapsTest, AnItemsOwnCellsNeverBlockIt) {
     EXPECT_FALSE(cellLists(*level->getItemsAt(Point(2, 1)), rack.get()));
 }
 
+TEST_F(LevelMapsTest, PlacingAtTheEdgeLeavesNothingBehind) {
+    auto level = newFloor(1);
+    // A new divider stands 1 x 2 before it is turned; at the last row only 2 x 1 fits.
+    auto divider = place(*level, kDivider, Point(0, 8), 0);
+    EXPECT_EQ(divider->tilePosition(), Point(0, 8));
+    int covered = 0;
+    for (const auto& cell : level->itemsObjectMap()) covered += cellLists(cell, divider.get());
+    EXPECT_EQ(covered, 2);
+    EXPECT_TRUE(level->isTileEmpty(Point(0, 0)));
+    EXPECT_TRUE(level->isTileEmpty(Point(0, 1)));
+    EXPECT_FALSE(level->isTileEmpty(Point(1, 8)));
+}
+
 TEST_F(LevelMapsTest, WallItemsHangOnTheWallTheirDirectionNames) {
     auto level = newFloor(1);
     int H = level->mapHeight();

@@ -18,8 +18,12 @@ void LevelObject::setTilePosition(Point tile) {
     int y = static_cast<int>(tile.y);
     if (x == tileX_ && y == tileY_) return;
     if (Level* level = getLevel()) {
-        level->updateLevelObjectOnMapMatrixToPoint(
-            std::static_pointer_cast<LevelObject>(shared_from_this()), Point(float(x), float(y)));
+        if (!level->updateLevelObjectOnMapMatrixToPoint(
+                std::static_pointer_cast<LevelObject>(shared_from_this()),
+                Point(float(x), float(y)))) {
+            // The object still moves; left in its old cells it would block them for good.
+            level->removeLevelObjectOnMapMatrix(*this);
+        }
     }
     tileX_ = x;
     tileY_ = y;

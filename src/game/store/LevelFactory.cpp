@@ -1,0 +1,27 @@
+#include "game/store/LevelFactory.h"
+
+#include "game/shell/NSSize.h"
+#include "game/store/ItemClasses.h"
+#include "game/store/Level.h"
+
+namespace boutique {
+
+std::shared_ptr<StoreFloor> LevelFactory::makeFloor(int number) {
+    return Level::createWithFloor(number);
+}
+
+std::shared_ptr<StoreFloor> LevelFactory::makeTutorialFloor() {
+    return Level::createTutorialLevel();
+}
+
+void LevelFactory::addArchiveClasses(KeyedUnarchiver::AllowedClasses& classes) {
+    classes.add<Level>("Level");
+    classes.add<NSSize>("NSSize");
+    ItemClasses::addArchiveClasses(classes);
+}
+
+void LevelFactory::install() {
+    StoreFloorFactory::set(std::make_shared<LevelFactory>());
+}
+
+}  // namespace boutique
