@@ -1,0 +1,41 @@
+#pragma once
+// The game's standard caption button: the button art with a bitmap-font caption, in a normal
+// and a big size. It obeys the tutorial gate of menu items; its creator marks it
+// tutorial-enabled where it must work during the tutorial.
+
+#include <memory>
+#include <string>
+
+#include "engine/ImageMenuItem.h"
+
+namespace boutique {
+
+class MultilineBitmapFontLabel;
+
+class TextButton : public ImageMenuItem {
+public:
+    static constexpr Color3B kCaptionColor{109, 74, 92};
+    static constexpr int kCaptionZ = 10;
+
+    TextButton() = default;
+    // `callback` is best made with MenuItem::bind, which holds the target weakly.
+    static std::shared_ptr<TextButton> buttonWithStringTargetSelector(const std::string& caption,
+                                                                      Callback callback);
+    static std::shared_ptr<TextButton> bigButtonWithStringTargetSelector(const std::string& caption,
+                                                                         Callback callback);
+
+    void initWithStringTargetSelector(const std::string& caption, Callback callback);
+    void initBigWithStringTargetSelector(const std::string& caption, Callback callback);
+
+    const std::shared_ptr<MultilineBitmapFontLabel>& getCaption() const { return caption_; }
+
+private:
+    void initWithArt(const std::string& normal, const std::string& normalPad,
+                     const std::string& selected, const std::string& selectedPad,
+                     const std::string& caption, Point captionPosition, float captionWidth,
+                     Callback callback);
+
+    std::shared_ptr<MultilineBitmapFontLabel> caption_;
+};
+
+}  // namespace boutique
