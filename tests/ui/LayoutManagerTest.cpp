@@ -51,20 +51,24 @@ TEST_F(LayoutManagerTest, TheDevicesVariantIsTakenWhenItExists) {
     writeLayout("Menu.plist", R"({"children": [{"name": "which", "tag": 1}]})");
     writeLayout("Menu-iphone5.plist", R"({"children": [{"name": "which", "tag": 5}]})");
     writeLayout("Menu-ipad.plist", R"({"children": [{"name": "which", "tag": 2}]})");
+    writeLayout("Menu-hd.plist", R"({"children": [{"name": "which", "tag": 3}]})");
+    writeLayout("Menu-iphone5-hd.plist", R"({"children": [{"name": "which", "tag": 6}]})");
     writeLayout("Other.plist", R"({"children": [{"name": "which", "tag": 1}]})");
     struct Case {
         int w, h;
+        float scale;
         const char* file;
         bool deviceExtension;
         int tag;
     };
     const Case cases[] = {
-        {480, 320, "Menu.plist", true, 1},  {568, 320, "Menu.plist", true, 5},
-        {1024, 768, "Menu.plist", true, 2}, {568, 320, "Other.plist", true, 1},
-        {568, 320, "Menu.plist", false, 1},
+        {480, 320, 1, "Menu.plist", true, 1},  {568, 320, 1, "Menu.plist", true, 5},
+        {1024, 768, 1, "Menu.plist", true, 2}, {568, 320, 1, "Other.plist", true, 1},
+        {568, 320, 1, "Menu.plist", false, 1}, {960, 640, 2, "Menu.plist", true, 3},
+        {1136, 640, 2, "Menu.plist", true, 6}, {960, 640, 2, "Other.plist", true, 1},
     };
     for (const Case& c : cases) {
-        useWindow(c.w, c.h);
+        useWindow(c.w, c.h, c.scale);
         QCLManagerLoadingSettings settings;
         settings.appendDeviceExtension = c.deviceExtension;
         auto manager = QCLDeviceNodeManager::createWithFileAndSettings(c.file, settings);
@@ -139,6 +143,13 @@ TEST_F(LayoutManagerTest, KindsComeFromTheTableOnly) {
     EXPECT_NE(manager->textLabelChild("d"), nullptr);
     EXPECT_EQ(manager->spriteChild("d"), nullptr) << "typed getters test the kind";
     EXPECT_NE(manager->particleSystemChild("e"), nullptr);
+
+    auto loose = Sprite::create();
+    manager->addChildToAddressBook(loose);
+    EXPECT_EQ(manager->getChild("Sprite"), loose) << "entered under its kind's name";
+    EXPECT_EQ(manager->nameForNode(loose.get()), "Sprite");
+    manager->addChildToAddressBookWihtName(nullptr, "Sprite");
+    EXPECT_EQ(manager->getChild("Sprite"), nullptr);
     EXPECT_EQ(manager->getChild("nobody"), nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "engine/MultilineBitmapFontLabel.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "game/shell/ui/Quad.h"
@@ -113,6 +114,17 @@ TEST_F(SelectionButtonTest, HitTestSkipsHiddenButtons) {
     EXPECT_EQ(button->itemForTouchPoint(Point(150, 110)), nullptr);
     button->setVisible(false);
     EXPECT_EQ(button->itemForTouchPoint(Point(110, 110)), nullptr);
+}
+
+TEST_F(SelectionButtonTest, CaptionSitsWhereItIsPutAnchoredByItsAlignment) {
+    auto button = SelectionButton::buttonWithNormalImageSelectedImage("tab.png", "tab_on.png");
+    auto left = button->addLabelWithBMFontPositionWidthAlignmentZ(
+        "Friends", "Myriad_Pro_White_Regular_11.fnt", Point(5, 10), 30, 1, 4);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->getPosition(), Point(5, 10));
+    EXPECT_EQ(left->getAnchorPoint(), Point(0, 0.5f));
+    EXPECT_EQ(left->getZOrder(), 4);
+    EXPECT_EQ(left->getParent(), button.get());
 }
 
 }  // namespace

@@ -218,5 +218,17 @@ TEST_F(ScrollLayerTest, DrawingIsClippedToTheWindow) {
     EXPECT_EQ(pixelAt(30, 100).r, 0) << "left of the window";
 }
 
+TEST_F(ScrollLayerTest, AnInnerClipDoesNotLiftTheOuterOne) {
+    writePicture("red.png", 300, 300, Color4B{255, 0, 0, 255});
+    auto inner = ScrollLayer::menuWithPositionAndSize(Point(10, 10), Size(50, 50));
+    holder->addChild(inner);
+    auto later = Sprite::createWithFile("red.png");
+    later->setAnchorPoint(Point(0, 0));
+    later->setPosition(-40, -100);
+    holder->addChild(later, 1);  // drawn after the inner layer
+    EXPECT_EQ(pixelAt(100, 100).r, 255);
+    EXPECT_EQ(pixelAt(100, 30).r, 0) << "still clipped by the outer window";
+}
+
 }  // namespace
 }  // namespace boutique::test

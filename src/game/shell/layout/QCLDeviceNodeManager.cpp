@@ -1,8 +1,11 @@
 #include "game/shell/layout/QCLDeviceNodeManager.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -266,7 +269,14 @@ void QCLDeviceNodeManager::addChildToAddressBookWihtName(const std::shared_ptr<N
 void QCLDeviceNodeManager::addChildToAddressBook(const std::shared_ptr<Node>& node) {
     if (!node) return;
     const Node& n = *node;
-    std::string name = typeid(n).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(typeid(n).name(), nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : typeid(n).name();
+    // The kind's own name, without the namespace.
+    if (std::size_t colon = name.rfind("::"); colon != std::string::npos) {
+        name.erase(0, colon + 2);
+    }
     addChildToAddressBookWihtName(node, name);
 }
 

@@ -1,5 +1,6 @@
 #include "game/shell/ui/SelectionButton.h"
 
+#include "engine/MultilineBitmapFontLabel.h"
 #include "engine/Sprite.h"
 #include "game/shell/ShellServices.h"
 
@@ -37,6 +38,15 @@ void SelectionButton::buttonPressed() {
     if ((!isEnabled_ || inTutorial) && !tutorialEnabled_) return;
     setIsSelected(!isSelected_);
     callback_(this);
+}
+
+std::shared_ptr<MultilineBitmapFontLabel>
+SelectionButton::addLabelWithBMFontPositionWidthAlignmentZ(const std::string& text,
+                                                           const std::string& fontFile,
+                                                           Point position, float width,
+                                                           int alignment, int z) {
+    return MultilineBitmapFontLabel::addToNode(*this, text, fontFile, position, width, alignment,
+                                               z);
 }
 
 std::shared_ptr<Node> SelectionButton::itemForTouchPoint(Point worldPoint) {

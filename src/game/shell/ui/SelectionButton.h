@@ -11,6 +11,7 @@
 
 namespace boutique {
 
+class MultilineBitmapFontLabel;
 class Sprite;
 
 class SelectionButton : public Node {
@@ -46,6 +47,12 @@ public:
     // Toggles and calls the target with the button, unless the button is disabled or the
     // tutorial runs; a tutorial-enabled button fires in every case.
     void buttonPressed();
+
+    // A multiline bitmap-font caption as a child at the position as given; alignment 0
+    // centres it, 1 aligns it left, any other right. Null (logged) without the font.
+    std::shared_ptr<MultilineBitmapFontLabel> addLabelWithBMFontPositionWidthAlignmentZ(
+        const std::string& text, const std::string& fontFile, Point position, float width,
+        int alignment, int z);
 
     // The button itself when visible and under the point.
     std::shared_ptr<Node> itemForTouchPoint(Point worldPoint) override;
