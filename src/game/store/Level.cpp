@@ -24,6 +24,7 @@
 #include "game/store/ChangingRoom.h"
 #include "game/store/Container.h"
 #include "game/store/Doors.h"
+#include "game/store/FloorEarnings.h"
 #include "game/store/FloorServices.h"
 #include "game/store/Item.h"
 #include "game/store/ItemClasses.h"
@@ -1671,6 +1672,25 @@ void Level::resizeMapArraysToSize(Size size) {
 
     // Every kept object moves with its tile to the tile's new place in the floor's space.
     for (const auto& object : moved) object->calculateAndSetPosition();
+}
+
+// --- Earnings while away -------------------------------------------------------------------
+
+int Level::calculateEarnings() {
+    return FloorEarnings::calculateEarningsAndResolve(*this, true).coins;
+}
+
+int Level::possibleEarnings() const {
+    // Only the clock-back and cut-off cases move the time; the stock stays as it is.
+    return FloorEarnings::calculateEarningsAndResolve(const_cast<Level&>(*this), false).coins;
+}
+
+void Level::refreshLastEarningsTime() {
+    lastEarningsTime_ = Clock::now();
+}
+
+double Level::timeToSellAllMerch() const {
+    return FloorEarnings::timeToSellAllMerch(*this);
 }
 
 }  // namespace boutique

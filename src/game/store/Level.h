@@ -285,8 +285,12 @@ public:
     // --- The store's view of the floor --------------------------------------------------
     bool hasElevators() const override { return !elevatorsOnLevel().empty(); }
     bool hasDownStairs() const override { return !getDownStairsOnLevel().empty(); }
-    int calculateEarnings() override { return 0; }
-    int possibleEarnings() const override { return 0; }
+    // Coins earned since the floor was last settled (FloorEarnings); settling takes the
+    // stock sold off the batches. A clock turned back earns 0.
+    int calculateEarnings() override;
+    int possibleEarnings() const override;
+    void refreshLastEarningsTime();
+    double timeToSellAllMerch() const;
     int mapWidth() const override { return static_cast<int>(mapSize_.width); }
     int mapHeight() const override { return static_cast<int>(mapSize_.height); }
     std::vector<PlacedObject> placedObjects() const override;

@@ -1,0 +1,1017 @@
+#include "game/store/Customer.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/Actions.h"
+#include "engine/LazyTextureSprite.h"
+#include "engine/ScreenProfile.h"
+#include "foundation/Random.h"
+#include "game/data/CustomerObject.h"
+#include "game/data/FatalAssertion.h"
+#include "game/data/GameProfile.h"
+#include "game/data/GameState.h"
+#include "game/data/MerchandiseObject.h"
+#include "game/store/Cashier.h"
+#include "game/store/ChangingRoom.h"
+#include "game/store/Container.h"
+#include "game/store/Doors.h"
+#include "game/store/Elevator.h"
+#include "game/store/FloorServices.h"
+#include "game/store/Level.h"
+#include "game/store/Merchandise.h"
+#include "game/store/NeighborEngine.h"
+#include "game/store/SpawnEngine.h"
+#include "game/store/SpawningItem.h"
+#include "game/store/Stairs.h"
+#include "game/store/Trier.h"
+#include "game/store/WallMirror.h"
+
+namespace boutique {
+
+namespace {
+
+constexpr float kTickSeconds = 1.0f;
+constexpr float kWaitToBeSeenSeconds = 4.0f;
+constexpr float kWaitForItemSeconds = 60.0f;
+constexpr float kExitRetrySeconds = 1.0f;
+constexpr float kTryChance = 0.80f;
+constexpr float kBuyChance = 0.85f;
+constexpr int kTryOnMirror = 0;
+constexpr int kTryOnChangingRoom = 1;
+constexpr int kTryOnNone = 2;
+
+// u in [0, 1]: the draw behind wishes and the choice to go to another floor.
+double unitDraw() {
+    return static_cast<double>(Random::arc4random()) / 4294967295.0;
+}
+
+// 1.00 to 1.99 s (2.00 to 2.99 s at a desk): how long customers think, try and pay.
+float hundredths() {
+    return static_cast<float>(Random::rand() % 100) / 100.0f;
+}
+
+template <class T>
+std::vector<std::shared_ptr<Item>> asItems(const std::vector<std::shared_ptr<T>>& objects) {
+    std::vector<std::shared_ptr<Item>> items;
+    for (const auto& object : objects) {
+        if (auto item = std::dynamic_pointer_cast<Item>(object)) items.push_back(item);
+    }
+    return items;
+}
+
+SpawningItem* spawning(const std::shared_ptr<Item>& item) {
+    return dynamic_cast<SpawningItem*>(item.get());
+}
+
+bool canExit(const std::shared_ptr<Item>& item) {
+    SpawningItem* way = spawning(item);
+    return way && way->canExitCharacter();
+}
+
+// Floor mirrors and changing rooms are Triers; wall mirrors reserve the same way.
+bool claimPlace(Item& place) {
+    if (auto* trier = dynamic_cast<Trier*>(&place)) return trier->claim();
+    if (auto* mirror = dynamic_cast<WallMirror*>(&place)) return mirror->claim();
+    return false;
+}
+
+void unClaimPlace(Item& place) {
+    if (auto* trier = dynamic_cast<Trier*>(&place)) trier->unClaim();
+    if (auto* mirror = dynamic_cast<WallMirror*>(&place)) mirror->unClaim();
+}
+
+Point forwardOf(Item& place) {
+    if (auto* trier = dynamic_cast<Trier*>(&place)) return trier->getForwardPosition();
+    if (auto* mirror = dynamic_cast<WallMirror*>(&place)) return mirror->getForwardPosition();
+    return place.getMainAccessPoint();
+}
+
+bool isVisiting() {
+    return FloorServices::view().isNeighbor();
+}
+
+}  // namespace
+
+Customer::Customer() = default;
+
+Customer::~Customer() = default;
+
+std::shared_ptr<Customer> Customer::create(int lookId, float patience) {
+    auto customer = std::make_shared<Customer>();
+    customer->initWithTime(lookId, patience);
+    return customer;
+}
+
+std::shared_ptr<Customer> Customer::randomCustomer() {
+    float r = static_cast<float>(Random::random()) * (1.0f / 2147483648.0f);  // 2^-31
+    int look = kFirstLookId + static_cast<int>(r * kLooks) % kLooks;
+    return create(look, kDefaultPatience);
+}
+
+void Customer::initWithTime(int lookId, float patience) {
+    initWithId(lookId);
+    patience_ = patience;
+    timeRemaining_ = patience;
+    exitPatienceRemaining_ = patience;
+    customerState_ = kPlaced;
+    walk_.clear();
+    visitedItems_.clear();
+    targetItem_.reset();
+    customerObject_ = GameProfile::get().getCustomerWithId(lookId);
+
+    int level = 1;
+    bool perfumes = false;
+    if (auto state = GameState::get()) {
+        level = state->playerLevel();
+        perfumes = state->perfumesUnlocked;
+    }
+    if ((level > 19 || perfumes) && unitDraw() < 0.07) {
+        typeLookingFor_ = 2;
+        occasion_ = -1;
+    } else {
+        typeLookingFor_ = -1;
+        float wishing = 0.5f + 0.1f * static_cast<float>(level - 8);
+        occasion_ =
+            (level >= 8 && unitDraw() < wishing) ? static_cast<int>(Random::arc4random() % 5) : -1;
+    }
+    think_ = false;
+    std::weak_ptr<Node> weak = shared_from_this();
+    schedule(
+        "stateChangeScheduler",
+        [weak](float dt) {
+            if (auto node = weak.lock()) static_cast<Customer&>(*node).stateChangeScheduler(dt);
+        },
+        kTickSeconds);
+}
+
+std::shared_ptr<Customer> Customer::self() {
+    return std::static_pointer_cast<Customer>(shared_from_this());
+}
+
+// --- Ticks ----------------------------------------------------------------------------------
+
+void Customer::stateChangeScheduler(float) {
+    Level* level = getLevel();
+    if (!level || customerState_ < kPlaced || customerState_ > kAtExit) return;
+
+    switch (customerState_) {
+        case kPlaced:
+            customerState_ = kChoose;
+            break;
+
+        case kChoose: {
+            if (unitDraw() > 0.75) {
+                std::shared_ptr<Item> way = findElevatorPath();
+                if (!way) way = findStairsPath();
+                if (way) {
+                    targetObject_ = way;
+                    customerState_ = kWalkingToOtherFloor;
+                    claimSpot(walk_.selectedSpot());
+                    oneMoveStep();
+                    break;
+                }
+            }
+            auto batch = findNextMerchandisePath(level->merchOnLevel());
+            if (!batch) {
+                customerState_ = kUnhappy;
+                break;
+            }
+            targetItem_ = batch;
+            customerState_ = kWalkingToFirstBatch;
+            claimSpot(walk_.selectedSpot());
+            oneMoveStep();
+            break;
+        }
+
+        case kAssistantComing:
+            decide();
+            break;
+
+        case kUnhappy:
+            if (!isVisiting()) {
+                if (auto state = GameState::get()) state->dropRepo();
+            }
+            leave();
+            setMood("broken_heart.png");
+            break;
+
+        case kLookingForStock: {
+            if (timeRemaining_ < 0) {
+                customerState_ = kUnhappy;
+                break;
+            }
+            auto candidates = findNonVisitedItems();
+            std::size_t offered = candidates.size();
+            auto batch = findNextMerchandisePath(std::move(candidates));
+            if (batch) {
+                targetItem_ = batch;
+                visitedItems_.push_back(batch);
+                customerState_ = kWalkingToBatch;
+                claimSpot(walk_.selectedSpot());
+                oneMoveStep();
+                removeMood();
+                break;
+            }
+            bool hasWish = occasion_ >= 0 || typeLookingFor_ >= 0;
+            if (hasWish && offered == 0 && visitedItems_.empty()) setMood(getBallonName());
+            customerState_ = kUnhappy;
+            break;
+        }
+
+        case kTakingPiece:
+            if (!targetItem_ || !targetItem_->take()) {
+                customerState_ = kLookingForStock;
+                break;
+            }
+            decide();
+            itemToBuy_ = targetItem_;
+            decisionTimeRemaining_ = 1.0f + hundredths();
+            carryItem();
+            customerState_ = kDeciding;
+            break;
+
+        case kTryItOn:
+            think_ = false;
+            setSprite(currentDir());
+            if (calculateDecision()) {
+                customerState_ = kLookingForTryOnPlace;
+            } else {
+                customerState_ = kLookingForStock;
+                putBackHeldPiece();
+            }
+            break;
+
+        case kLookingForTryOnPlace:
+            if (goToChangingRoom()) {
+                unClaimSpot();
+                if (heldPieceType() == kTryOnMirror) claimSpot(forwardOf(*targetTrier_));
+                customerState_ = kWalkingToTryOnPlace;
+                oneMoveStep();
+                removeMood();
+            } else if (timeRemaining_ < 0) {
+                giveUp();
+                leave();
+                setMood("broken_heart.png");
+            } else if (!moodSet_) {
+                setMood(heldPieceType() == kTryOnMirror ? "mirror_cloud.png" : "cr_cloud.png");
+            }
+            break;
+
+        case kAtTryOnPlace:
+            if (heldPieceType() == kTryOnChangingRoom) {
+                enterCR();
+                customerState_ = kSteppingIntoRoom;
+            } else {
+                decide();
+                tryingTimeRemaining_ = 1.0f + hundredths();
+                customerState_ = kTryingAtMirror;
+            }
+            break;
+
+        case kInsideRoom:
+            tryingTimeRemaining_ = 1.0f + hundredths();
+            customerState_ = kTryingInRoom;
+            break;
+
+        case kBuyIt: {
+            if (heldPieceType() == kTryOnChangingRoom) {
+                if (auto* room = dynamic_cast<ChangingRoom*>(targetTrier_.get())) room->untake();
+                setVisible(true);
+            } else {
+                think_ = false;
+                setSprite(currentDir());
+            }
+            bool buys = calculateDecision();
+            releaseTrier();
+            unClaimSpot();
+            if (!buys) {
+                putBackHeldPiece();
+                customerState_ = kLookingForStock;
+            } else if (goToCashier()) {
+                customerState_ = kWalkingToCashier;
+                oneMoveStep();
+                setMood("heart.png");
+            } else if (level->floor() < 1) {
+                putBackHeldPiece();
+                leave();
+                setMood("broken_heart.png");
+            } else {
+                // Upper floors may have no desk: the piece is paid on the way out.
+                leave();
+                setMood("heart.png");
+            }
+            break;
+        }
+
+        case kAtCashier:
+            buyingTimeRemaining_ = 2.0f + hundredths();
+            customerState_ = kPaying;
+            dropItem();
+            break;
+
+        case kPaid:
+            settlePiece(true);
+            leave();
+            break;
+
+        case kAtExit:
+            if (targetDoor_) {
+                if (auto* door = dynamic_cast<Doors*>(targetDoor_.get())) door->open();
+                die();
+            } else if (targetObject_) {
+                if (itemToBuy_) settlePiece(false);
+                if (SpawningItem* way = spawning(targetObject_)) {
+                    way->exitCharacter(self());
+                } else {
+                    die();
+                }
+            }
+            break;
+
+        default:
+            break;
+    }
+}
+
+void Customer::update(float dt) {
+    switch (customerState_) {
+        case kWaitingForAssistant:
+        case kWaitingForFetchedPiece:
+        case kLookingForStock:
+        case kLookingForTryOnPlace:
+        case kDeciding:
+        case kSteppingIntoRoom:
+        case kTryingInRoom:
+        case kTryingAtMirror:
+        case kPaying:
+        case kWalkingToExit:
+            // Only these states count frames; the floor test is left until one of them.
+            if (getLevel()) tickFrame(dt);
+            break;
+        default:
+            break;
+    }
+}
+
+void Customer::tickFrame(float dt) {
+    switch (customerState_) {
+        case kWaitingForAssistant:
+            if (seen_) {
+                customerState_ = kAssistantComing;
+                break;
+            }
+            if (waitingToBeSeenTimeRemaining_ > 0) waitingToBeSeenTimeRemaining_ -= dt;
+            if (waitingToBeSeenTimeRemaining_ <= 0) customerState_ = kLookingForStock;
+            break;
+
+        case kWaitingForFetchedPiece:
+            waitingForItemTimeRemaining_ -= dt;
+            if (waitingForItemTimeRemaining_ <= 0) customerState_ = kUnhappy;
+            break;
+
+        case kLookingForStock:
+        case kLookingForTryOnPlace:
+            timeRemaining_ -= dt;
+            break;
+
+        case kDeciding:
+            if (decisionTimeRemaining_ > 0) {
+                decisionTimeRemaining_ -= dt;
+                timeRemaining_ -= dt;
+            } else {
+                customerState_ = heldPieceType() == kTryOnNone ? kBuyIt : kTryItOn;
+            }
+            break;
+
+        case kSteppingIntoRoom:
+            setVisible(false);
+            break;
+
+        case kTryingInRoom:
+            if (tryingTimeRemaining_ > 0) {
+                tryingTimeRemaining_ -= dt;
+                timeRemaining_ -= dt;
+            } else {
+                exitCR();
+                customerState_ = kSteppingOutOfRoom;
+            }
+            break;
+
+        case kTryingAtMirror:
+            if (tryingTimeRemaining_ > 0) {
+                tryingTimeRemaining_ -= dt;
+                timeRemaining_ -= dt;
+            } else {
+                customerState_ = kBuyIt;
+            }
+            break;
+
+        case kPaying:
+            if (buyingTimeRemaining_ > 0) {
+                buyingTimeRemaining_ -= dt;
+            } else {
+                customerState_ = kPaid;
+            }
+            break;
+
+        case kWalkingToExit:
+            // A customer whose exit is blocked or out of reach stands still here; once its
+            // patience is spent it goes rather than fill the floor for ever.
+            if (walk_.hasSteps() || isWalking() || numberOfRunningActions() > 0) {
+                exitPatienceRemaining_ = patience_;
+            } else {
+                exitPatienceRemaining_ -= dt;
+                if (exitPatienceRemaining_ <= 0) {
+                    std::fprintf(stderr, "Customer gave up waiting for a way out at (%d, %d)\n",
+                                 tile_position_X(), tile_position_Y());
+                    die();
+                }
+            }
+            break;
+
+        default:
+            break;
+    }
+}
+
+void Customer::arrived() {
+    switch (customerState_) {
+        case kWalkingToFirstBatch: {
+            waitingToBeSeenTimeRemaining_ = kWaitToBeSeenSeconds;
+            if (targetItem_) {
+                if (auto container = targetItem_->cont()) {
+                    calculateVectorAndSetDirectionForItem(*container);
+                }
+            }
+            targetItem_.reset();
+            Level* level = getLevel();
+            customerState_ =
+                (level && level->getSellers()) ? kWaitingForAssistant : kLookingForStock;
+            break;
+        }
+        case kWalkingToBatch:
+            if (auto container = targetItem_ ? targetItem_->cont() : nullptr) {
+                calculateVectorAndSetDirectionForItem(*container);
+                customerState_ = kTakingPiece;
+            } else {
+                unClaimSpot();
+                customerState_ = kLookingForStock;
+            }
+            break;
+        case kWalkingToTryOnPlace:
+            if (targetTrier_) calculateVectorAndSetDirectionForItem(*targetTrier_);
+            customerState_ = kAtTryOnPlace;
+            break;
+        case kSteppingIntoRoom:
+            customerState_ = kInsideRoom;
+            break;
+        case kSteppingOutOfRoom:
+            customerState_ = kBuyIt;
+            break;
+        case kWalkingToCashier:
+            if (targetCashier_) calculateVectorAndSetDirectionForItem(*targetCashier_);
+            customerState_ = kAtCashier;
+            break;
+        case kWalkingToExit:
+            customerState_ = kAtExit;
+            break;
+        case kWalkingToOtherFloor:
+            if (targetObject_) calculateVectorAndSetDirectionForItem(*targetObject_);
+            useStairs();
+            break;
+        default:
+            break;
+    }
+}
+
+// --- Shop assistants ------------------------------------------------------------------------
+
+bool Customer::sellerComing() {
+    std::lock_guard<std::mutex> guard(sellerLock_);
+    if (seen_) return false;
+    seen_ = true;
+    return true;
+}
+
+void Customer::sellerArrived(Point sellerTile) {
+    if (customerState_ != kAssistantComing) return;
+    customerState_ = kTalkingWithAssistant;
+    if (occasion_ >= 0 && findNonVisitedItems().empty()) setMood(getBallonName());
+    calculateVectorAndSetDirection(sellerTile);
+    think_ = false;
+    setSprite(currentDir());
+}
+
+void Customer::sellerNoItems() {
+    if (customerState_ != kTalkingWithAssistant) return;
+    removeMood();
+    customerState_ = kUnhappy;
+}
+
+void Customer::sellerWaitForItem() {
+    if (customerState_ != kTalkingWithAssistant) return;
+    removeMood();
+    waitingForItemTimeRemaining_ = kWaitForItemSeconds;
+    customerState_ = kWaitingForFetchedPiece;
+}
+
+void Customer::sellerArrivedWithItemAndPosition(const std::shared_ptr<Merchandise>& batch,
+                                                Point sellerTile) {
+    if (customerState_ != kWaitingForFetchedPiece) return;
+    if (!batch || !batch->take()) {
+        customerState_ = kLookingForStock;
+        return;
+    }
+    itemToBuy_ = batch;
+    calculateVectorAndSetDirection(sellerTile);
+    visitedItems_.push_back(batch);
+    carryItem();
+    customerState_ = heldPieceType() == kTryOnNone ? kBuyIt : kLookingForTryOnPlace;
+}
+
+bool Customer::calculateDecision() {
+    float chance = customerState_ == kTryItOn ? kTryChance : kBuyChance;
+    Level* level = getLevel();
+    if (level && level->hasAirFreshener()) {
+        chance += customerState_ == kTryItOn ? level->airFreshenerTryChanceAdd()
+                                             : level->airFreshenerBuyChanceAdd();
+    }
+    float r = static_cast<float>(Random::random()) * (1.0f / 2147483648.0f);
+    return r < chance;
+}
+
+// --- Settling and giving up -----------------------------------------------------------------
+
+int Customer::heldPieceType() const {
+    if (!itemToBuy_) return -1;
+    auto record = itemToBuy_->merchandiseObject();
+    return record ? record->type() : -1;
+}
+
+void Customer::putBackHeldPiece() {
+    if (itemToBuy_) itemToBuy_->putBack();
+    itemToBuy_.reset();
+    dropItem();
+}
+
+void Customer::giveUp() {
+    if (!isVisiting()) {
+        if (auto state = GameState::get()) state->dropRepo();
+    }
+    putBackHeldPiece();
+}
+
+void Customer::settlePiece(bool atDesk) {
+    if (!itemToBuy_) return;
+    bool visiting = isVisiting();
+    bool settled = visiting ? itemToBuy_->putBack() : itemToBuy_->buy();
+    if (settled) {
+        setMood("bag.png");
+        if (!visiting) {
+            auto state = GameState::get();
+            auto record = itemToBuy_->merchandiseObject();
+            if (state && record) state->buy(*record);
+        }
+        itemToBuy_.reset();
+        if (atDesk) carryItem();
+    } else {
+        setMood("broken_heart.png");
+        giveUp();
+    }
+}
+
+void Customer::releaseTrier() {
+    if (targetTrier_) unClaimPlace(*targetTrier_);
+}
+
+void Customer::leave() {
+    customerState_ = goToLevelExit() ? kAtExit : kWalkingToExit;
+}
+
+// --- Removal --------------------------------------------------------------------------------
+
+void Customer::editingModeEnter() {
+    Character::editingModeEnter();
+    if (itemToBuy_) itemToBuy_->putBack();
+    itemToBuy_.reset();
+    if (targetTrier_) {
+        unClaimPlace(*targetTrier_);
+        if (auto* room = dynamic_cast<ChangingRoom*>(targetTrier_.get())) room->untake();
+    }
+    die();
+}
+
+void Customer::die() {
+    unschedule("stateChangeScheduler");
+    if (isVisiting()) {
+        auto engine = NeighborEngine::get();
+        engine->setNumberOfCustomers(engine->numberOfCustomers() - 1);
+    } else if (auto engine = SpawnEngine::get()) {
+        engine->setNumberOfCustomers(engine->numberOfCustomers() - 1);
+    }
+    if (const auto& picture = sprite()) picture->stopAllActions();
+    destroy();
+}
+
+void Customer::destroy() {
+    // The tile it was walking to is still reserved in its name; give it up with the customer.
+    unClaimSpot();
+    LevelObject::destroy();
+    if (auto* elevator = dynamic_cast<Elevator*>(targetObject_.get())) elevator->unClaim();
+    if (auto destination = walk_.destination()) {
+        setTile_position_X(static_cast<std::int32_t>(destination->x));
+        setTile_position_Y(static_cast<std::int32_t>(destination->y));
+    }
+}
+
+void Customer::reset() {
+    if (const auto& picture = sprite()) picture->stopAllActions();
+    stopAllActions();
+    std::weak_ptr<Node> weak = shared_from_this();
+    schedule(
+        "stateChangeScheduler",
+        [weak](float dt) {
+            if (auto node = weak.lock()) static_cast<Customer&>(*node).stateChangeScheduler(dt);
+        },
+        kTickSeconds);
+}
+
+// --- Walking --------------------------------------------------------------------------------
+
+bool Customer::findPath(Point goal) {
+    Level* level = getLevel();
+    if (!level) return false;
+    return walk_.findPath(*level, tilePosition(), goal);
+}
+
+template <class Body>
+void Customer::atTile(Point tile, Body body) {
+    const std::int32_t x = tile_position_X(), y = tile_position_Y();
+    setTile_position_X(static_cast<std::int32_t>(tile.x));
+    setTile_position_Y(static_cast<std::int32_t>(tile.y));
+    body();
+    setTile_position_X(x);
+    setTile_position_Y(y);
+}
+
+void Customer::claimSpot(Point tile) {
+    Level* level = getLevel();
+    if (!level) return;
+    // The entry moves from wherever it is held: the tile reserved last, else the own tile.
+    Point from = reservedTile_.value_or(tilePosition());
+    atTile(from, [&] { level->updateLevelObjectOnMapMatrixToPoint(self(), tile); });
+    reservedTile_ = tile;
+}
+
+void Customer::unClaimSpot() {
+    Level* level = getLevel();
+    if (!level) return;
+    if (reservedTile_) {
+        atTile(*reservedTile_, [&] { level->removeLevelObjectOnMapMatrix(*this); });
+        reservedTile_.reset();
+    } else {
+        level->removeLevelObjectOnMapMatrix(*this);
+    }
+}
+
+void Customer::oneMoveStep() {
+    if (auto next = walk_.popStep()) {
+        moveTo(*next);
+        return;
+    }
+    stopWalking();
+    arrived();
+}
+
+void Customer::moveTo(Point tile) {
+    Level* level = getLevel();
+    if (!level) return;
+    calculateVectorAndSetDirection(tile);
+    walk();
+    float duration = TileWalk::stepDuration();
+    std::weak_ptr<Node> weak = shared_from_this();
+    auto step =
+        Sequence::create({MoveTo::create(duration, level->transformTileToTileSpace(tile)),
+                          CallFunc::create([weak, tile] {
+                              if (auto node = weak.lock())
+                                  static_cast<Customer&>(*node).setTilePositionCallback(tile);
+                          }),
+                          CallFunc::create([weak] {
+                              if (auto node = weak.lock())
+                                  static_cast<Customer&>(*node).oneMoveStep();
+                          })});
+    runAction(step);
+}
+
+void Customer::calculateVectorAndSetDirection(Point tile) {
+    int direction = TileWalk::directionForStep(tilePosition(), tile);
+    if (direction != currentDir() && isWalking()) stopWalking();
+    setDirection(direction);
+}
+
+void Customer::calculateVectorAndSetDirectionForItem(const Item& item) {
+    setDirection(TileWalk::directionFacingItem(tilePosition(), item));
+}
+
+void Customer::setTilePositionCallback(Point tile) {
+    // Only the fields move: the reservation was made when the walk began.
+    setTile_position_X(static_cast<std::int32_t>(tile.x));
+    setTile_position_Y(static_cast<std::int32_t>(tile.y));
+    if (reservedTile_ && *reservedTile_ == tilePosition()) reservedTile_.reset();
+}
+
+bool Customer::standsOn(Point tile) const {
+    return static_cast<int>(tile.x) == tile_position_X() &&
+           static_cast<int>(tile.y) == tile_position_Y();
+}
+
+// --- Target choices -------------------------------------------------------------------------
+
+std::vector<std::shared_ptr<Merchandise>> Customer::findNonVisitedItems() {
+    Level* level = getLevel();
+    if (!level) return {};
+    std::vector<std::shared_ptr<Merchandise>> batches;
+    if (typeLookingFor_ >= 0) {
+        batches = level->merchOnLevelWithType(typeLookingFor_);
+    } else if (occasion_ >= 0) {
+        int gender = customerObject_ ? customerObject_->gender() : 0;
+        batches = level->merchOnLevelWithGenderAndOccasionType(gender, occasion_);
+    } else {
+        batches = level->merchOnLevel();
+    }
+    std::erase_if(batches, [&](const auto& batch) {
+        return std::find(visitedItems_.begin(), visitedItems_.end(), batch) != visitedItems_.end();
+    });
+    return batches;
+}
+
+std::shared_ptr<Merchandise> Customer::findNextMerchandisePath(
+    std::vector<std::shared_ptr<Merchandise>> batches) {
+    Level* level = getLevel();
+    std::shared_ptr<Merchandise> batch;
+    if (level) batch = walk_.findBatchPath(*level, tilePosition(), std::move(batches));
+    if (!batch) targetItem_.reset();
+    return batch;
+}
+
+std::shared_ptr<Item> Customer::findElevatorPath() {
+    Level* level = getLevel();
+    if (!level || cameFrom_ != 0) return nullptr;
+    auto candidates = level->elevatorsOnLevel();
+    std::erase_if(candidates, [](const auto& item) { return !canExit(item); });
+    if (candidates.empty()) return nullptr;
+    auto chosen = TileWalk::takeRandom(candidates);
+    if (auto* elevator = dynamic_cast<Elevator*>(chosen.get())) elevator->claim();
+    Point access = chosen->getMainAccessPoint();
+    findPath(access);
+    walk_.setSelectedSpot(access);
+    return chosen;
+}
+
+std::shared_ptr<Item> Customer::findStairsPath() {
+    Level* level = getLevel();
+    if (!level) return nullptr;
+    Level::ItemList candidates;
+    switch (cameFrom_) {
+        case 0:
+            candidates = level->stairsOnLevel();
+            break;
+        case 1:
+            candidates = level->getUpStairsOnLevel();
+            break;
+        case 2:
+            candidates = level->getDownStairsOnLevel();
+            break;
+        default:
+            break;
+    }
+    std::erase_if(candidates, [](const auto& item) { return !canExit(item); });
+    if (candidates.empty()) return nullptr;
+    auto chosen = TileWalk::takeRandom(candidates);
+    Point foot = chosen->getMainAccessPoint();
+    if (auto* stairs = dynamic_cast<Stairs*>(chosen.get())) foot = stairs->footTile();
+    findPath(foot);
+    walk_.setSelectedSpot(foot);
+    return chosen;
+}
+
+bool Customer::goToChangingRoom() {
+    Level* level = getLevel();
+    if (!level) return false;
+    std::vector<std::shared_ptr<Item>> candidates;
+    if (heldPieceType() == kTryOnMirror) {
+        if (auto mirrors = level->getMirrors()) candidates = asItems(*mirrors);
+    } else if (auto rooms = level->getChangingRooms()) {
+        candidates = asItems(*rooms);
+        std::erase_if(candidates, [](const auto& item) {
+            return dynamic_cast<ChangingRoom*>(item.get()) == nullptr;
+        });
+    }
+    while (!candidates.empty()) {
+        auto place = TileWalk::takeRandom(candidates);
+        if (!claimPlace(*place)) continue;
+        Point forward = forwardOf(*place);
+        bool reachable = !level->isTaken(forward) && findPath(forward);
+        if (reachable || standsOn(forward)) {
+            if (!reachable) walk_.clear();
+            targetTrier_ = place;
+            return true;
+        }
+        unClaimPlace(*place);
+    }
+    return false;
+}
+
+bool Customer::goToCashier() {
+    Level* level = getLevel();
+    if (!level) return false;
+    auto desks = level->getCashiers();
+    if (!desks) return false;
+    auto candidates = asItems(*desks);
+    while (!candidates.empty()) {
+        auto desk = TileWalk::takeRandom(candidates);
+        auto* cashier = dynamic_cast<Cashier*>(desk.get());
+        if (cashier && findPath(cashier->getForwardPosition())) {
+            targetCashier_ = desk;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Customer::enterCR() {
+    backupPosition_ = tilePosition();
+    if (!targetTrier_) return;
+    moveTo(targetTrier_->tilePosition());
+    if (auto* room = dynamic_cast<ChangingRoom*>(targetTrier_.get())) room->take();
+}
+
+void Customer::exitCR() {
+    moveTo(backupPosition_);
+}
+
+bool Customer::goToLevelExit() {
+    Level* level = getLevel();
+    if (!level) return false;
+    std::vector<std::shared_ptr<Item>> candidates;
+    if (level->floor() != 0) {
+        for (const auto& part : level->stairsOnLevel()) {
+            if (canExit(part)) candidates.push_back(part);
+        }
+        for (const auto& elevator : level->elevatorsOnLevel()) {
+            if (canExit(elevator)) candidates.push_back(elevator);
+        }
+    } else if (auto doors = level->getDoors()) {
+        candidates = asItems(*doors);
+    }
+
+    if (candidates.empty()) {
+        std::weak_ptr<Node> weak = shared_from_this();
+        scheduleOnce(
+            "goToLevelExit",
+            [weak](float) {
+                if (auto node = weak.lock()) static_cast<Customer&>(*node).goToLevelExit();
+            },
+            kExitRetrySeconds);
+        return false;
+    }
+
+    std::shared_ptr<Item> exit;
+    for (const auto& candidate : candidates) {
+        if (standsOn(candidate->getMainAccessPoint())) {
+            exit = candidate;
+            break;
+        }
+    }
+    if (!exit) exit = candidates[TileWalk::randomIndex(candidates.size())];
+
+    unClaimSpot();
+    if (exit->isKindOf(ObjectKind::Doors)) {
+        targetDoor_ = exit;
+        targetObject_.reset();
+    } else {
+        if (auto* elevator = dynamic_cast<Elevator*>(exit.get())) elevator->claim();
+        targetObject_ = exit;
+        targetDoor_.reset();
+    }
+
+    Point access = exit->getMainAccessPoint();
+    if (standsOn(access)) {
+        customerState_ = kAtExit;
+        return true;
+    }
+    findPath(access);
+    oneMoveStep();
+    customerState_ = kWalkingToExit;
+    exitPatienceRemaining_ = patience_;
+    return false;
+}
+
+void Customer::useStairs() {
+    bool transit = targetObject_ && (targetObject_->isKindOf(ObjectKind::Stairs) ||
+                                     targetObject_->isKindOf(ObjectKind::Elevator));
+    if (!transit) fatalAssertion("Customer.useStairs : target object is not Stairs or Elevator!");
+    customerState_ = kLeavingFloor;
+    spawning(targetObject_)->exitCharacter(self());
+}
+
+// --- Poses and moods ------------------------------------------------------------------------
+
+void Customer::setSprite(int direction) {
+    if (think_) {
+        showFrameOfList("thinking", direction);
+    } else if (isCarrying_) {
+        showFrameOfList("carry", direction);
+    } else {
+        showFrameOfList("standing", direction);
+    }
+}
+
+void Customer::setDirection(int direction) {
+    Character::setDirection(direction);
+    if (floatingCloud_) {
+        float r = ScreenProfile::getReducingScaleFactor();
+        bool side = currentDir() == 1 || currentDir() == 2;
+        floatingCloud_->setPosition(Point((side ? 40.0f : 20.0f) * r, 200.0f * r));
+    }
+}
+
+void Customer::walk() {
+    const auto& picture = sprite();
+    if (!picture) return;
+    int tag = isCarrying_ ? kCarryActionTag : kWalkActionTag;
+    if (picture->getActionByTag(tag)) return;
+    runAnimation(isCarrying_ ? "carry" : "walk", tag, true);
+}
+
+bool Customer::isWalking() const {
+    const auto& picture = sprite();
+    return picture &&
+           (picture->getActionByTag(kWalkActionTag) || picture->getActionByTag(kCarryActionTag));
+}
+
+void Customer::stopWalking() {
+    setLastMove(Point());
+    if (const auto& picture = sprite()) {
+        picture->stopActionByTag(kWalkActionTag);
+        picture->stopActionByTag(kCarryActionTag);
+    }
+    setSprite(currentDir());
+}
+
+void Customer::carryItem() {
+    isCarrying_ = true;
+    setSprite(currentDir());
+}
+
+void Customer::dropItem() {
+    isCarrying_ = false;
+    setSprite(currentDir());
+}
+
+void Customer::decide() {
+    think_ = true;
+    setSprite(currentDir());
+}
+
+void Customer::setClimbing() {
+    showFrameOfList("climbing", currentDir());
+}
+
+void Customer::setZ() {
+    if (customerState_ == kLeavingFloor) return;
+    Character::setZ();
+}
+
+void Customer::setMood(const std::string& picture) {
+    if (picture.empty()) return;
+    removeMood();
+    moodPicture_ = picture;
+    moodSet_ = true;
+    auto cloud = LazyTextureSprite::createWithFile(picture);
+    if (!cloud) return;
+    cloud->setAnchorPoint(Point(0.5f, 0));
+    float r = ScreenProfile::getReducingScaleFactor();
+    bool side = currentDir() == 1 || currentDir() == 2;
+    cloud->setPosition(side ? Point(35 * r, 200 * r) : Point(30 * r, 215 * r));
+    addChild(cloud);
+    floatingCloud_ = cloud;
+}
+
+void Customer::removeMood() {
+    if (floatingCloud_) removeChild(floatingCloud_);
+    floatingCloud_.reset();
+    moodPicture_.clear();
+    moodSet_ = false;
+}
+
+std::string Customer::getBallonName() const {
+    if (typeLookingFor_ == 2) return "Perfume.png";
+    static const char* const kPictures[] = {"Casual.png", "Formal.png", "Sport.png", "Glamour.png",
+                                            "Other.png"};
+    if (occasion_ >= 0 && occasion_ < 5) return kPictures[occasion_];
+    return {};
+}
+
+}  // namespace boutique

@@ -1,0 +1,82 @@
+#include "game/store/FloorEarnings.h"
+
+#include <cstdio>
+
+#include "foundation/Clock.h"
+#include "foundation/UserDefaults.h"
+#include "game/data/GameState.h"
+#include "game/data/MerchandiseObject.h"
+#include "game/store/Level.h"
+#include "game/store/Merchandise.h"
+
+namespace boutique {
+
+EarningsModel::Inputs FloorEarnings::inputs(const Level& level, double elapsed) {
+    EarningsModel::Inputs in;
+    in.elapsed = elapsed;
+    if (auto state = GameState::get()) {
+        in.reputation = state->overallReputation();
+        in.playerLevel = state->playerLevel();
+        in.perfumesUnlocked = state->perfumesUnlocked;
+        in.saleBoost = state->saleBoost;
+    }
+    auto sellers = level.getSellers();
+    in.sellers = sellers ? static_cast<int>(sellers->size()) : 0;
+    auto& defaults = UserDefaults::standard();
+    in.soldItemsBoost = defaults.floatForKey("soldItemsBoost");
+    in.customerTimeInterval = defaults.floatForKey("customerTimeInterval");
+    in.hasAirFreshener = level.hasAirFreshener();
+    in.airFreshenerTryChanceAdd = level.airFreshenerTryChanceAdd();
+    in.airFreshenerBuyChanceAdd = level.airFreshenerBuyChanceAdd();
+    return in;
+}
+
+std::vector<EarningsModel::Batch> FloorEarnings::batches(
+    const std::vector<std::shared_ptr<Merchandise>>& stock) {
+    std::vector<EarningsModel::Batch> out;
+    out.reserve(stock.size());
+    for (const auto& batch : stock) {
+        EarningsModel::Batch b;
+        b.available = batch->available();
+        if (auto record = batch->merchandiseObject()) {
+            b.salePrice = record->itemSalePrice();
+            b.type = record->type();
+            b.occasions = record->occasionTypes();
+        }
+        out.push_back(std::move(b));
+    }
+    return out;
+}
+
+FloorEarnings::Result FloorEarnings::calculateEarningsAndResolve(Level& level, bool resolve) {
+    const double now = Clock::now();
+    const double elapsed = now - level.lastEarningsTime();
+    if (elapsed < 0) {
+        std::fprintf(stderr,
+                     "Floor %d: the clock went back %.0f s; earnings start again from now\n",
+                     level.floor(), -elapsed);
+        level.setLastEarningsTime(now);
+        return Result{0, true};
+    }
+    if (!level.isReachable()) {
+        level.setLastEarningsTime(now);
+        return Result{};
+    }
+
+    const EarningsModel::Inputs in = inputs(level, elapsed);
+    auto stock = level.merchOnLevel();
+    EarningsModel::Sale sale = EarningsModel::sell(EarningsModel::buyers(in), batches(stock));
+    if (resolve) {
+        for (std::size_t i = 0; i < stock.size(); ++i) {
+            if (sale.sold[i] > 0) stock[i]->addMore(-sale.sold[i]);
+        }
+        level.setLastEarningsTime(now);
+    }
+    return Result{EarningsModel::coinsWithBoost(sale.coinsBeforeBoost, in.saleBoost), false};
+}
+
+double FloorEarnings::timeToSellAllMerch(const Level& level) {
+    return EarningsModel::timeToSellAllMerch(inputs(level, 0), batches(level.merchOnLevel()));
+}
+
+}  // namespace boutique

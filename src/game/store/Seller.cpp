@@ -1,0 +1,501 @@
+#include "game/store/Seller.h"
+
+#include <algorithm>
+
+#include "engine/Actions.h"
+#include "engine/Animate.h"
+#include "engine/LazyTextureSprite.h"
+#include "engine/ScreenProfile.h"
+#include "foundation/Random.h"
+#include "game/data/CustomerObject.h"
+#include "game/data/ItemProfile.h"
+#include "game/store/Container.h"
+#include "game/store/Customer.h"
+#include "game/store/FloorServices.h"
+#include "game/store/Level.h"
+#include "game/store/Merchandise.h"
+
+namespace boutique {
+
+namespace {
+
+float hundredths() {
+    return static_cast<float>(Random::rand() % 100) / 100.0f;
+}
+
+}  // namespace
+
+Seller::Seller() = default;
+
+Seller::~Seller() = default;
+
+std::shared_ptr<Seller> Seller::self() {
+    return std::static_pointer_cast<Seller>(shared_from_this());
+}
+
+void Seller::initWithId(int id) {
+    Item::initWithId(id);
+    if (const auto& picture = sprite()) picture->setAnchorPoint(Point(0.5f, 0));
+    isAlive_ = true;
+    setFootprint(1, 1);
+    isCarrying_ = false;
+    auto& view = FloorServices::view();
+    sellerState_ = (view.getDidFinishGameLayerLoad() && view.isEditing()) ? kEditMode : kPlaced;
+    carryingItem_.reset();
+    walk_.clear();
+    visitedItems_.clear();
+    std::weak_ptr<Node> weak = shared_from_this();
+    schedule(
+        "stateChangeScheduler",
+        [weak](float dt) {
+            if (auto node = weak.lock()) static_cast<Seller&>(*node).stateChangeScheduler(dt);
+        },
+        kTickSeconds);
+}
+
+// --- Ticks ----------------------------------------------------------------------------------
+
+void Seller::stateChangeScheduler(float) {
+    Level* level = getLevel();
+    switch (sellerState_) {
+        case kPlaced:
+            if (!getParent()) break;
+            claimSpot(tilePosition());
+            sellerState_ = kIdle;
+            targetCustomer_.reset();
+            break;
+
+        case kEditMode:
+            unClaimSpot();
+            moveIfBlockingItem();
+            break;
+
+        case kIdle: {
+            removeNo();
+            auto waiting = findCustomersWaiting();
+            if (!waiting.empty()) {
+                if (auto picked = findNextCustomerPath(std::move(waiting))) {
+                    if (!picked->sellerComing()) {
+                        // Another assistant was first; try again next tick.
+                        targetCustomer_.reset();
+                        break;
+                    }
+                    targetCustomer_ = picked;
+                    sellerState_ = kWalkingToCustomer;
+                    claimSpot(walk_.selectedSpot());
+                    oneMoveStep();
+                }
+            }
+            if (!targetCustomer_) moveIfBlocking();
+            break;
+        }
+
+        case kAtCustomer:
+            if (targetCustomer_) targetCustomer_->sellerArrived(tilePosition());
+            talkingTimeRemaining_ = 1.0f + hundredths();
+            sellerState_ = kTalking;
+            visitedItems_.clear();
+            break;
+
+        case kChoosingStock: {
+            auto batches = findTargetItems();
+            std::erase_if(batches, [&](const auto& batch) {
+                return std::find(visitedItems_.begin(), visitedItems_.end(), batch) !=
+                       visitedItems_.end();
+            });
+            if (auto batch = findNextMerchandisePath(std::move(batches))) {
+                if (targetCustomer_) targetCustomer_->sellerWaitForItem();
+                targetItem_ = batch;
+                sellerState_ = kWalkingToBatch;
+                claimSpot(walk_.selectedSpot());
+                oneMoveStep();
+            } else {
+                if (targetCustomer_ && targetCustomer_->occasion() >= 0) sayNo();
+                noItems_ = true;
+                sellerState_ = kHandingOver;
+            }
+            break;
+        }
+
+        case kTakingPiece:
+            if (targetItem_ && targetItem_->take()) {
+                carryItem();
+                noItems_ = false;
+                carryingItem_ = targetItem_;
+                sellerState_ = kGoingBack;
+            } else {
+                noItems_ = true;
+                carryingItem_.reset();
+                sellerState_ = kChoosingStock;
+            }
+            if (targetItem_) visitedItems_.push_back(targetItem_);
+            break;
+
+        case kGoingBack:
+            if (targetCustomer_ && findTargetCustomerPath(*targetCustomer_)) {
+                sellerState_ = kWalkingBack;
+                claimSpot(walk_.selectedSpot());
+                oneMoveStep();
+            } else {
+                // The customer goes on waiting until its own patience for the piece runs out.
+                putBackCarried();
+                targetCustomer_.reset();
+                sellerState_ = kIdle;
+            }
+            break;
+
+        case kHandingOver:
+            if (targetCustomer_) {
+                if (noItems_) {
+                    targetCustomer_->sellerNoItems();
+                } else if (carryingItem_) {
+                    // Back on the rack first, so the customer takes its own piece of the same
+                    // batch: a piece is never taken twice.
+                    auto batch = carryingItem_;
+                    batch->putBack();
+                    dropItem();
+                    targetCustomer_->sellerArrivedWithItemAndPosition(batch, tilePosition());
+                    carryingItem_.reset();
+                }
+            } else {
+                putBackCarried();
+            }
+            sellerState_ = kIdle;
+            targetCustomer_.reset();
+            break;
+
+        default:
+            break;
+    }
+    (void)level;
+}
+
+void Seller::update(float dt) {
+    if (sellerState_ != kTalking) return;
+    if (talkingTimeRemaining_ > 0) {
+        talkingTimeRemaining_ -= dt;
+    } else {
+        sellerState_ = kChoosingStock;
+    }
+}
+
+void Seller::arrived() {
+    switch (sellerState_) {
+        case kWalkingToCustomer:
+            if (targetCustomer_) {
+                calculateVectorAndSetDirectionForCustomer(*targetCustomer_);
+                sellerState_ = kAtCustomer;
+            } else {
+                sellerState_ = kIdle;
+            }
+            break;
+        case kWalkingToBatch:
+            if (auto container = targetItem_ ? targetItem_->cont() : nullptr) {
+                calculateVectorAndSetDirectionForItem(*container);
+                sellerState_ = kTakingPiece;
+            } else {
+                sellerState_ = kChoosingStock;
+            }
+            break;
+        case kWalkingBack:
+            if (targetCustomer_) {
+                calculateVectorAndSetDirectionForCustomer(*targetCustomer_);
+                sellerState_ = kHandingOver;
+            } else {
+                putBackCarried();
+                sellerState_ = kIdle;
+            }
+            break;
+        case kSteppingAside:
+            sellerState_ = kIdle;
+            break;
+        default:
+            break;
+    }
+}
+
+void Seller::putBackCarried() {
+    if (carryingItem_) carryingItem_->putBack();
+    carryingItem_.reset();
+    dropItem();
+}
+
+// --- Walking --------------------------------------------------------------------------------
+
+bool Seller::findPath(Point goal) {
+    Level* level = getLevel();
+    return level && walk_.findPath(*level, tilePosition(), goal);
+}
+
+void Seller::claimSpot(Point tile) {
+    if (Level* level = getLevel()) level->updateLevelObjectOnMapMatrixToPoint(self(), tile);
+    claimedSpot_ = tile;
+}
+
+void Seller::unClaimSpot() {
+    if (Level* level = getLevel()) level->removeLevelObjectOnMapMatrix(*this);
+}
+
+void Seller::oneMoveStep() {
+    if (sellerState_ == kEditMode) {
+        walk_.clear();
+        return;
+    }
+    if (auto next = walk_.popStep()) {
+        moveTo(*next);
+        return;
+    }
+    walk_.clear();
+    stopWalking();
+    arrived();
+}
+
+void Seller::moveTo(Point tile) {
+    Level* level = getLevel();
+    if (!level) return;
+    calculateVectorAndSetDirection(tile);
+    walk();
+    float duration = TileWalk::stepDuration();
+    std::weak_ptr<Node> weak = shared_from_this();
+    runAction(Sequence::create({MoveTo::create(duration, level->transformTileToTileSpace(tile)),
+                                CallFunc::create([weak, tile] {
+                                    if (auto node = weak.lock())
+                                        static_cast<Seller&>(*node).setTilePositionCallback(tile);
+                                }),
+                                CallFunc::create([weak] {
+                                    if (auto node = weak.lock())
+                                        static_cast<Seller&>(*node).oneMoveStep();
+                                })}));
+}
+
+void Seller::calculateVectorAndSetDirection(Point tile) {
+    int direction = TileWalk::directionForStep(tilePosition(), tile);
+    if (direction != currentDir() && isWalking()) stopWalking();
+    setDirection(direction);
+}
+
+void Seller::calculateVectorAndSetDirectionForItem(const Item& item) {
+    setDirection(TileWalk::directionFacingItem(tilePosition(), item));
+}
+
+void Seller::calculateVectorAndSetDirectionForCustomer(const Customer& customer) {
+    setDirection(TileWalk::directionFacingCustomer(tilePosition(), customer.tilePosition()));
+}
+
+void Seller::setTilePositionCallback(Point tile) {
+    setTile_position_X(static_cast<std::int32_t>(tile.x));
+    setTile_position_Y(static_cast<std::int32_t>(tile.y));
+}
+
+void Seller::runWalkAnimation(const std::string& name, int tag) {
+    const auto& picture = sprite();
+    const auto& art = profile();
+    if (!picture || !art || !art->hasAnimation(name)) return;
+    auto animation = art->getAnimationIndex(name, static_cast<std::size_t>(currentDir()));
+    if (!animation) return;
+    auto action = RepeatForever::create(Animate::create(animation, true));
+    action->setTag(tag);
+    picture->runAction(action);
+}
+
+void Seller::walk() {
+    const auto& picture = sprite();
+    int tag = isCarrying_ ? kCarryActionTag : kWalkActionTag;
+    if (!picture || picture->getActionByTag(tag)) return;
+    runWalkAnimation(isCarrying_ ? "carry" : "walk", tag);
+}
+
+bool Seller::isWalking() const {
+    const auto& picture = sprite();
+    return picture &&
+           (picture->getActionByTag(kWalkActionTag) || picture->getActionByTag(kCarryActionTag));
+}
+
+void Seller::stopWalking() {
+    if (const auto& picture = sprite()) {
+        picture->stopActionByTag(kWalkActionTag);
+        picture->stopActionByTag(kCarryActionTag);
+    }
+    setSprite(currentDir());
+}
+
+// --- Poses ----------------------------------------------------------------------------------
+
+void Seller::setSprite(int direction) {
+    if (const auto& picture = sprite()) {
+        showFrameForDirection(*picture, isCarrying_ ? "carry" : "standing", direction);
+    }
+}
+
+void Seller::setDirection(int direction) {
+    direction = ((direction % 4) + 4) % 4;
+    if (direction == currentDir()) return;
+    setCurrentDirValue(direction);
+    setSprite(direction);
+    calculateAndSetPosition();
+    if (floatingCloud_) {
+        float r = ScreenProfile::getReducingScaleFactor();
+        bool side = direction == 1 || direction == 2;
+        floatingCloud_->setPosition(Point((side ? 40.0f : 20.0f) * r, 200.0f * r));
+    }
+}
+
+void Seller::calculateAndSetPosition() {
+    if (Level* level = getLevel()) setPosition(level->transformTileToTileSpace(tilePosition()));
+}
+
+void Seller::carryItem() {
+    isCarrying_ = true;
+    setSprite(currentDir());
+}
+
+void Seller::dropItem() {
+    isCarrying_ = false;
+    setSprite(currentDir());
+}
+
+void Seller::sayNo() {
+    removeNo();
+    auto cloud = LazyTextureSprite::createWithFile("No.png");
+    if (!cloud) return;
+    cloud->setAnchorPoint(Point(0.5f, 0));
+    float r = ScreenProfile::getReducingScaleFactor();
+    bool side = currentDir() == 1 || currentDir() == 2;
+    cloud->setPosition(side ? Point(35 * r, 200 * r) : Point(25 * r, 210 * r));
+    addChild(cloud);
+    floatingCloud_ = cloud;
+}
+
+void Seller::removeNo() {
+    if (floatingCloud_) removeChild(floatingCloud_);
+    floatingCloud_.reset();
+}
+
+// --- Searches -------------------------------------------------------------------------------
+
+std::vector<std::shared_ptr<Customer>> Seller::findCustomersWaiting() const {
+    std::vector<std::shared_ptr<Customer>> waiting;
+    Level* level = getLevel();
+    if (!level) return waiting;
+    for (const auto& object : level->customersOnLevel()) {
+        auto customer = std::dynamic_pointer_cast<Customer>(object);
+        if (customer && customer->customerState() == Customer::kWaitingForAssistant) {
+            waiting.push_back(customer);
+        }
+    }
+    return waiting;
+}
+
+std::shared_ptr<Customer> Seller::findNextCustomerPath(
+    std::vector<std::shared_ptr<Customer>> waiting) {
+    while (!waiting.empty()) {
+        auto customer = TileWalk::takeRandom(waiting);
+        if (findTargetCustomerPath(*customer)) return customer;
+    }
+    targetCustomer_.reset();
+    return nullptr;
+}
+
+bool Seller::findTargetCustomerPath(const Customer& customer) {
+    Level* level = getLevel();
+    if (!level) return false;
+    auto beside = customer.getBorderPositions();
+    if (!beside) return false;
+    return walk_.findNearestPath(*level, tilePosition(), *beside);
+}
+
+std::vector<std::shared_ptr<Merchandise>> Seller::findTargetItems() const {
+    Level* level = getLevel();
+    if (!level || !targetCustomer_) return {};
+    if (targetCustomer_->typeLookingFor() >= 0) {
+        return level->merchOnLevelWithType(targetCustomer_->typeLookingFor());
+    }
+    if (targetCustomer_->occasion() >= 0) {
+        const auto& look = targetCustomer_->customerObject();
+        return level->merchOnLevelWithGenderAndOccasionType(look ? look->gender() : 0,
+                                                            targetCustomer_->occasion());
+    }
+    return level->merchOnLevel();
+}
+
+std::shared_ptr<Merchandise> Seller::findNextMerchandisePath(
+    std::vector<std::shared_ptr<Merchandise>> batches) {
+    Level* level = getLevel();
+    std::shared_ptr<Merchandise> batch;
+    if (level) batch = walk_.findBatchPath(*level, tilePosition(), std::move(batches));
+    if (!batch) targetItem_.reset();
+    return batch;
+}
+
+bool Seller::findFreePositionPath() {
+    Level* level = getLevel();
+    if (!level) return false;
+    const float x = static_cast<float>(tile_position_X());
+    const float y = static_cast<float>(tile_position_Y());
+    Size map = level->mapSize();
+    const int limit = static_cast<int>(std::max(map.width, map.height));
+    for (int i = 1; i < limit; ++i) {
+        const float d = static_cast<float>(i);
+        for (Point candidate :
+             {Point(x + d, y), Point(x, y + d), Point(x - d, y), Point(x, y - d)}) {
+            if (level->isWall(candidate)) continue;
+            // Only the first open tile at each distance is a candidate.
+            if (!level->isBlocking(candidate) && findPath(candidate)) {
+                walk_.setSelectedSpot(candidate);
+                return true;
+            }
+            break;
+        }
+    }
+    return false;
+}
+
+void Seller::moveIfBlocking() {
+    Level* level = getLevel();
+    if (!level || !level->isBlocking(tilePosition()) || !findFreePositionPath()) return;
+    sellerState_ = kSteppingAside;
+    claimSpot(walk_.selectedSpot());
+    oneMoveStep();
+}
+
+void Seller::moveIfBlockingItem() {
+    Level* level = getLevel();
+    if (!level || !level->isWall(tilePosition())) return;
+    auto free = level->freePositionsOnLevel();
+    Point tile = free.empty() ? Point(0, 0) : free[TileWalk::randomIndex(free.size())];
+    claimSpot(tile);
+    setTilePositionCallback(tile);
+    calculateAndSetPosition();
+    setSprite(currentDir());
+}
+
+// --- Edit mode and removal ------------------------------------------------------------------
+
+void Seller::editingModeEnter() {
+    Item::editingModeEnter();
+    putBackCarried();
+    setTilePositionCallback(claimedSpot_);
+    walk_.clear();
+    unClaimSpot();
+    dropItem();
+    sellerState_ = kEditMode;
+}
+
+void Seller::editingModeExit() {
+    Item::editingModeExit();
+    sellerState_ = kPlaced;
+    moveIfBlockingItem();
+    claimSpot(tilePosition());
+}
+
+void Seller::destroy() {
+    std::optional<Point> headedFor = walk_.destination();
+    Level* level = getLevel();
+    LevelObject::destroy();
+    if (headedFor && level) {
+        setTilePositionCallback(*headedFor);
+        level->removeLevelObjectOnMapMatrix(*this);
+    }
+}
+
+}  // namespace boutique

@@ -1,0 +1,129 @@
+#pragma once
+// A shop assistant: a placeable item that walks. Every 0.3 s it looks for a customer waiting
+// for help at a batch, walks next to it, talks, picks a batch that matches the customer's
+// wish, fetches a piece and brings it back, so that the customer goes straight on to trying
+// it on or paying. Assistants never block path finding, but their tile counts as taken.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/store/Item.h"
+#include "game/store/TileWalk.h"
+
+namespace boutique {
+
+class Customer;
+class Merchandise;
+
+class Seller : public Item {
+public:
+    enum State {
+        kPlaced = 1000,
+        kEditMode = 1001,
+        kIdle = 1002,
+        kWalkingToCustomer = 1003,
+        kAtCustomer = 1004,
+        kTalking = 1005,
+        kChoosingStock = 1006,
+        kWalkingToBatch = 1007,
+        kTakingPiece = 1008,
+        kGoingBack = 1009,
+        kWalkingBack = 1010,
+        kHandingOver = 1011,
+        kSteppingAside = 1012,
+    };
+
+    static constexpr float kTickSeconds = 0.3f;
+    static constexpr int kWalkActionTag = 1;
+    static constexpr int kCarryActionTag = 8;
+
+    Seller();
+    ~Seller() override;
+
+    bool isKindOf(ObjectKind kind) const override {
+        return kind == ObjectKind::Seller || Item::isKindOf(kind);
+    }
+    std::string className() const override { return "Seller"; }
+
+    void initWithId(int id) override;
+
+    void stateChangeScheduler(float dt);
+    void update(float dt) override;
+
+    // --- Walking ------------------------------------------------------------------------
+    bool findPath(Point goal);
+    void claimSpot(Point tile);
+    void unClaimSpot();
+    void oneMoveStep();
+    void moveTo(Point tile);
+    void calculateVectorAndSetDirection(Point tile);
+    void calculateVectorAndSetDirectionForItem(const Item& item);
+    void calculateVectorAndSetDirectionForCustomer(const Customer& customer);
+    void setTilePositionCallback(Point tile);
+    void walk();
+    bool isWalking() const;
+    void stopWalking();
+    const TileWalk& tileWalk() const { return walk_; }
+    Point selectedSpot() const { return walk_.selectedSpot(); }
+    Point claimedSpot() const { return claimedSpot_; }
+
+    // --- Poses --------------------------------------------------------------------------
+    void setSprite(int direction) override;
+    void setDirection(int direction) override;
+    void calculateAndSetPosition() override;
+    void carryItem();
+    void dropItem();
+    void sayNo();
+    void removeNo();
+
+    // --- Searches -----------------------------------------------------------------------
+    std::vector<std::shared_ptr<Customer>> findCustomersWaiting() const;
+    std::shared_ptr<Customer> findNextCustomerPath(std::vector<std::shared_ptr<Customer>> waiting);
+    bool findTargetCustomerPath(const Customer& customer);
+    std::vector<std::shared_ptr<Merchandise>> findTargetItems() const;
+    std::shared_ptr<Merchandise> findNextMerchandisePath(
+        std::vector<std::shared_ptr<Merchandise>> batches);
+    bool findFreePositionPath();
+    void moveIfBlocking();
+    void moveIfBlockingItem();
+
+    // --- Edit mode and removal ----------------------------------------------------------
+    void editingModeEnter() override;
+    void editingModeExit() override;
+    void destroy() override;
+
+    // --- Fields -------------------------------------------------------------------------
+    int sellerState() const { return sellerState_; }
+    void setSellerState(int state) { sellerState_ = state; }
+    const std::shared_ptr<Customer>& targetCustomer() const { return targetCustomer_; }
+    const std::shared_ptr<Merchandise>& targetItem() const { return targetItem_; }
+    const std::shared_ptr<Merchandise>& carryingItem() const { return carryingItem_; }
+    const std::vector<std::shared_ptr<Merchandise>>& visitedItems() const { return visitedItems_; }
+    bool noItems() const { return noItems_; }
+    bool isCarrying() const { return isCarrying_; }
+    bool isAlive() const { return isAlive_; }
+    bool showsNo() const { return floatingCloud_ != nullptr; }
+    float talkingTimeRemaining() const { return talkingTimeRemaining_; }
+
+private:
+    std::shared_ptr<Seller> self();
+    void arrived();
+    void putBackCarried();
+    void runWalkAnimation(const std::string& name, int tag);
+
+    int sellerState_ = kPlaced;
+    TileWalk walk_;
+    Point claimedSpot_;
+    std::shared_ptr<Customer> targetCustomer_;
+    std::shared_ptr<Merchandise> targetItem_;
+    std::shared_ptr<Merchandise> carryingItem_;
+    std::vector<std::shared_ptr<Merchandise>> visitedItems_;
+    bool noItems_ = false;
+    bool isCarrying_ = false;
+    float talkingTimeRemaining_ = 0;
+    std::shared_ptr<Sprite> floatingCloud_;
+    bool isAlive_ = true;
+};
+
+}  // namespace boutique

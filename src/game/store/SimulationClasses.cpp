@@ -1,0 +1,20 @@
+#include "game/store/SimulationClasses.h"
+
+#include "game/store/Elevator.h"
+#include "game/store/ItemClasses.h"
+#include "game/store/Machine.h"
+#include "game/store/Seller.h"
+#include "game/store/SpawnEngine.h"
+#include "game/store/Stairs.h"
+
+namespace boutique {
+
+void SimulationClasses::install() {
+    ItemClasses::registerClass<Machine>("Machine");
+    ItemClasses::registerClass<Seller>("Seller");
+    ItemClasses::registerClass<Stairs>("Stairs");
+    ItemClasses::registerClass<Elevator>("Elevator");
+    SpawnEngine::installFloorServices();
+}
+
+}  // namespace boutique

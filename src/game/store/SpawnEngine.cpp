@@ -1,0 +1,129 @@
+#include "game/store/SpawnEngine.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "engine/ScreenProfile.h"
+#include "foundation/UserDefaults.h"
+#include "game/data/FatalAssertion.h"
+#include "game/data/GameState.h"
+#include "game/data/GameStateHooks.h"
+#include "game/shell/AppDelegate.h"
+#include "game/store/FloorServices.h"
+#include "game/store/Item.h"
+#include "game/store/Level.h"
+#include "game/store/SpawnEngineServices.h"
+
+namespace boutique {
+
+namespace {
+
+std::mutex& classLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::shared_ptr<SpawnEngine>& instance() {
+    static std::shared_ptr<SpawnEngine> engine;
+    return engine;
+}
+
+bool& allocated() {
+    static bool made = false;
+    return made;
+}
+
+bool backupResolving() {
+    auto app = AppDelegate::sharedAppDelegate();
+    return app && app->isBackupResolving();
+}
+
+}  // namespace
+
+std::shared_ptr<SpawnEngine> SpawnEngine::get() {
+    std::lock_guard<std::mutex> guard(classLock());
+    if (backupResolving()) return nullptr;
+    if (!instance()) instance() = std::make_shared<SpawnEngine>();
+    return instance();
+}
+
+void SpawnEngine::purge() {
+    std::shared_ptr<SpawnEngine> engine;
+    {
+        std::lock_guard<std::mutex> guard(classLock());
+        engine = std::move(instance());
+        instance().reset();
+    }
+    if (engine) engine->turnOff();
+    engine.reset();
+}
+
+SpawnEngine::SpawnEngine() {
+    if (allocated()) fatalAssertion("There can only be one SpawnEngine");
+    allocated() = true;
+}
+
+SpawnEngine::~SpawnEngine() {
+    allocated() = false;
+}
+
+void SpawnEngine::installFloorServices() {
+    FloorServices::setSpawning(std::make_shared<SpawnEngineServices>());
+}
+
+float SpawnEngine::intervalForReputation(int reputation, float saleMultiplier) {
+    double r = std::clamp(reputation / 10.0, 0.0, 9.0);
+    return (10.0f - static_cast<float>(r)) / saleMultiplier;
+}
+
+float SpawnEngine::capForFreeTiles(int freeTiles, float saleMultiplier) {
+    return saleMultiplier * static_cast<float>(freeTiles) / 3.0f;
+}
+
+float SpawnEngine::calculateTime() const {
+    int reputation = 0;
+    if (auto state = GameState::get()) reputation = state->overallReputation();
+    return intervalForReputation(reputation, AppDelegate::getSaleMultiplier());
+}
+
+void SpawnEngine::engineUpdate(float dt) {
+    if (!intervalPassed(dt, cachedSpawnTime_)) return;
+    cachedSpawnTime_ = calculateTime();
+
+    auto level = gameLevel();
+    if (!level || level->merchOnLevel().empty()) {
+        // Nothing on display: nobody comes, and the store's name suffers.
+        if (auto state = GameState::get()) state->dropRepo();
+        resetAccumulator();
+        return;
+    }
+
+    // A floor without a door, staircase or elevator has nowhere to bring anyone in, so it is
+    // neither capped nor crowded.
+    if (auto point = chooseSpawnPoint()) {
+        Level* floor = point->getLevel();
+        int freeTiles = floor ? floor->getNumOfFreeTiles() : 0;
+        float cap = capForFreeTiles(freeTiles, AppDelegate::getSaleMultiplier());
+        bool spawned = false;
+        if (!GameStateHooks::get().isInTutorial() && numberOfCustomers() < cap) {
+            spawned = spawnAt(point);
+        }
+        if (!spawned && numberOfCustomers() >= cap) showCrowdedHint();
+    }
+    resetAccumulator();
+}
+
+void SpawnEngine::showCrowdedHint() const {
+    auto& defaults = UserDefaults::standard();
+    if (defaults.boolForKey(kCrowdedHintShownKey)) return;
+    auto& view = FloorServices::view();
+    if (view.isNeighbor()) return;
+    view.showToolTipWithTextAtPositionAutoHide(
+        kCrowdedHint,
+        Point(240 * ScreenProfile::getHorizontalScaleFactor(),
+              180 * ScreenProfile::getVerticalScaleFactor()),
+        true);
+    defaults.setBoolForKey(true, kCrowdedHintShownKey);
+}
+
+}  // namespace boutique

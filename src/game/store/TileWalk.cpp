@@ -1,0 +1,136 @@
+#include "game/store/TileWalk.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "foundation/Random.h"
+#include "game/store/AStar.h"
+#include "game/store/Container.h"
+#include "game/store/Item.h"
+#include "game/store/Level.h"
+#include "game/store/LevelGrid.h"
+#include "game/store/Merchandise.h"
+
+namespace boutique {
+
+bool TileWalk::findPath(const Level& level, Point from, Point goal) {
+    clear();
+    auto grid = std::make_shared<LevelGrid>(level);
+    AStar astar;
+    astar.setAllowDiagonals(false);
+    astar.setDelegate(grid);
+    AStar::Path found = astar.findPathTo(from, goal);
+    if (found.empty()) return false;
+    // Goal first, start last: drop the start and walk it backwards.
+    found.pop_back();
+    path_.reserve(found.size());
+    for (auto it = found.rbegin(); it != found.rend(); ++it) path_.push_back((*it)->position);
+    return true;
+}
+
+bool TileWalk::findNearestPath(const Level& level, Point own,
+                               const std::vector<Point>& candidates) {
+    for (Point tile : candidates) {
+        if (static_cast<int>(tile.x) == static_cast<int>(own.x) &&
+            static_cast<int>(tile.y) == static_cast<int>(own.y)) {
+            clear();
+            selectedSpot_ = own;
+            return true;
+        }
+    }
+    std::size_t best = 10000;
+    std::optional<Point> bestTile;
+    std::vector<Point> bestPath;
+    for (Point tile : candidates) {
+        if (level.isTaken(tile) || !findPath(level, own, tile)) continue;
+        if (stepsLeft() < best) {
+            best = stepsLeft();
+            bestTile = tile;
+            bestPath.swap(path_);
+        }
+    }
+    clear();
+    if (!bestTile) return false;
+    // The search is deterministic: the winner's path is the one a second search would find.
+    path_.swap(bestPath);
+    selectedSpot_ = *bestTile;
+    return true;
+}
+
+std::shared_ptr<Merchandise> TileWalk::findBatchPath(
+    const Level& level, Point own, std::vector<std::shared_ptr<Merchandise>> batches) {
+    while (!batches.empty()) {
+        auto batch = takeRandom(batches);
+        auto container = batch ? batch->cont() : nullptr;
+        auto access = container ? container->getAccessPoints() : std::nullopt;
+        if (!access) continue;
+        if (findNearestPath(level, own, *access)) return batch;
+    }
+    clear();
+    return nullptr;
+}
+
+std::size_t TileWalk::randomIndex(std::size_t count) {
+    return static_cast<std::size_t>(Random::rand()) % count;
+}
+
+std::optional<Point> TileWalk::popStep() {
+    if (!hasSteps()) return std::nullopt;
+    return path_[next_++];
+}
+
+std::optional<Point> TileWalk::destination() const {
+    if (!hasSteps()) return std::nullopt;
+    return path_.back();
+}
+
+void TileWalk::clear() {
+    path_.clear();
+    next_ = 0;
+}
+
+float TileWalk::stepDuration() {
+    float r = static_cast<float>(Random::random()) * (1.0f / 1073741824.0f);  // 2^-30
+    return 1.0f + (r - 1.0f) / 5.0f;
+}
+
+int TileWalk::directionForStep(Point from, Point to) {
+    int dx = static_cast<int>(to.x) - static_cast<int>(from.x);
+    int dy = static_cast<int>(to.y) - static_cast<int>(from.y);
+    if (dx != 0 && dy != 0) return 0;
+    if (dy == -1) return 2;
+    if (dy == 1) return 0;
+    if (dx == -1) return 1;
+    if (dx == 1) return 3;
+    return 0;
+}
+
+int TileWalk::directionFacingItem(Point own, const Item& item) {
+    int dx = static_cast<int>(own.x) - item.tile_position_X();
+    int dy = static_cast<int>(own.y) - item.tile_position_Y();
+    if (item.isKindOf(ObjectKind::WallMirror)) {
+        // A wall mirror is used from its own tile; face the wall it hangs on.
+        if (item.currentDir() == 0 || item.currentDir() == 2) {
+            dy += 1;
+        } else {
+            dx += 1;
+        }
+    }
+    if (dy == item.tile_height_Y()) return 2;
+    if (dx == item.tile_width_X()) return 1;
+    if (dy < 0) return 0;
+    if (dx < 0) return 3;
+    return 0;
+}
+
+int TileWalk::directionFacingCustomer(Point own, Point customer) {
+    int dx = static_cast<int>(own.x) - static_cast<int>(customer.x);
+    int dy = static_cast<int>(own.y) - static_cast<int>(customer.y);
+    if (dy == 1) return 2;
+    if (dx == 1) return 1;
+    if (dy < 0) return 0;
+    if (dx < 0) return 3;
+    return 0;
+}
+
+}  // namespace boutique
