@@ -101,6 +101,7 @@ TEST_F(ItemTest, OneTapCollectsEveryPendingLike) {
     int xp = state->playerXp();
     EXPECT_FALSE(item->applyCollectLike());
     for (int i = 0; i < 3; ++i) item->likeReceived();
+    std::size_t children = item->getChildrenCount();
     ASSERT_NE(item->likeButton(), nullptr);
     EXPECT_TRUE(item->likeButton()->isVisible());
     EXPECT_TRUE(item->applyCollectLike());
@@ -108,6 +109,7 @@ TEST_F(ItemTest, OneTapCollectsEveryPendingLike) {
     EXPECT_EQ(item->likesPending(), 0);
     EXPECT_FALSE(item->likeButton()->isVisible());
     EXPECT_EQ(view->xpAnimations, 1);
+    EXPECT_EQ(item->getChildrenCount(), children + 1);  // the hearts' particles
 
     // On a visit, a tap marks the like instead.
     view->neighbor = true;

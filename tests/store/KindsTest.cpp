@@ -117,10 +117,25 @@ TEST_F(KindsTest, AirFreshenersPuffOnlyOutsideEditMode) {
     EXPECT_FALSE(freshener->isScheduled("displayAnim"));
     freshener->editingModeExit();
     EXPECT_TRUE(freshener->isScheduled("displayAnim"));
+    // Each puff replaces the one before.
+    auto puffs = [&] {
+        return std::count_if(
+            freshener->sprite()->getChildren().begin(), freshener->sprite()->getChildren().end(),
+            [](const auto& child) { return child->getTag() == AirFreshener::kEffectTag; });
+    };
+    freshener->displayAnim();
+    freshener->displayAnim();
+    EXPECT_EQ(puffs(), 1);
+    freshener->editingModeEnter();
+    EXPECT_EQ(puffs(), 0);
     // While the store is edited or not yet loaded a puff does nothing.
     view->editing = true;
     freshener->displayAnim();
-    EXPECT_EQ(freshener->sprite()->numberOfRunningActions(), 0u);
+    EXPECT_EQ(puffs(), 0);
+    view->editing = false;
+    view->loaded = false;
+    freshener->displayAnim();
+    EXPECT_EQ(puffs(), 0);
 }
 
 TEST_F(KindsTest, PetsAreCuddledOncePerPeriod) {

@@ -1,6 +1,7 @@
 #include "game/store/AirFreshener.h"
 
 #include "engine/Animate.h"
+#include "engine/ParticleSystem.h"
 #include "foundation/Random.h"
 #include "game/data/ItemProfile.h"
 #include "game/store/FloorServices.h"
@@ -34,6 +35,14 @@ void AirFreshener::displayAnim() {
     sprite()->runAction(Animate::create(p->getAnimation("work")));
     // The puff replaces the one before it.
     sprite()->removeChildByTag(kEffectTag, true);
+    auto puff =
+        ParticleSystem::particleWithFile("particle" + std::to_string(objectId()) + ".plist");
+    if (!puff) return;
+    puff->setPositionType(ParticleSystem::PositionType::Relative);
+    Point offset = p->particleOffset();
+    Size picture = sprite()->getContentSize();
+    puff->setPosition(picture.width / 2 + offset.x, picture.height + offset.y);
+    sprite()->addChild(puff, 0, kEffectTag);
 }
 
 void AirFreshener::editingModeEnter() {

@@ -6,6 +6,7 @@
 #include "engine/Actions.h"
 #include "engine/Animate.h"
 #include "engine/LazyTextureSprite.h"
+#include "engine/ParticleSystem.h"
 #include "engine/ScreenProfile.h"
 #include "engine/SpriteFrame.h"
 #include "foundation/KeyedArchiver.h"
@@ -21,6 +22,7 @@ namespace boutique {
 namespace {
 
 constexpr int kLikeButtonZOrder = 10;
+constexpr int kLikeParticleZOrder = 50;
 
 std::string profileNameFor(int id) {
     return "item" + std::to_string(id);
@@ -406,6 +408,13 @@ bool Item::applyCollectLike() {
     }
     likesPending_ = 0;
     refreshLikeButton();
+    if (auto particles = ParticleSystem::particleWithFile("like_particle.plist")) {
+        particles->setPositionType(ParticleSystem::PositionType::Relative);
+        particles->setPosition(Point());
+        particles->setScale(ScreenProfile::getDoubleOnIpadScaleFactor());
+        particles->setAutoRemoveOnFinish(true);
+        addChild(particles, kLikeParticleZOrder);
+    }
     return true;
 }
 
