@@ -145,5 +145,47 @@ TEST_F(CustomerVisitTest, AssistantServesOneOfTwoWaitingCustomers) {
         << ::testing::PrintToString(alone);
 }
 
+// The same seed and the same floor give the same customers, the same purchases and the same
+// coins: everything runs on the game clock and the seedable random streams.
+TEST_F(CustomerVisitTest, SeededRunReplaysExactly) {
+    struct Outcome {
+        std::vector<int> looks;
+        int coins = 0;
+        int shoesLeft = 0;
+        bool operator==(const Outcome&) const = default;
+    };
+    auto play = [this] {
+        Outcome outcome;
+        auto engine = SpawnEngine::get();
+        engine->collectSpawnPointsOnLevel(level);
+        engine->turnOn();
+        // Held, so that no later customer can take a departed one's address.
+        std::vector<std::shared_ptr<Customer>> seen;
+        for (int second = 0; second < 180; ++second) {
+            run(1);
+            for (const auto& c : customers(*level)) {
+                if (std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
+                seen.push_back(c);
+                outcome.looks.push_back(c->objectId() * 10 + c->occasion() + 1);
+            }
+        }
+        outcome.coins = state->playerMoney();
+        outcome.shoesLeft = shoes->available();
+        return outcome;
+    };
+
+    Outcome first = play();
+    ASSERT_GT(first.looks.size(), 3u);
+    ASSERT_LT(first.shoesLeft, 40) << "something was sold";
+
+    // Everything back to the start: a new game, a new floor, the streams seeded alike.
+    TearDown();
+    SetUp();
+    Outcome second = play();
+    EXPECT_EQ(second.looks, first.looks);
+    EXPECT_EQ(second.coins, first.coins);
+    EXPECT_EQ(second.shoesLeft, first.shoesLeft);
+}
+
 }  // namespace
 }  // namespace boutique::test

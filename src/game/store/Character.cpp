@@ -6,6 +6,7 @@
 #include "engine/ScreenProfile.h"
 #include "game/data/CharacterProfile.h"
 #include "game/store/Level.h"
+#include "game/store/TileWalk.h"
 
 namespace boutique {
 
@@ -96,22 +97,12 @@ Point Character::spriteAlignmentFlip() {
     return Point(-p.x, p.y);
 }
 
-void Character::runAnimation(const std::string& name, int tag, bool forever) {
-    const auto& picture = sprite();
-    const auto& art = profile();
-    if (!picture || !art || !art->hasAnimation(name)) return;
-    auto animation = art->getAnimationIndex(name, static_cast<std::size_t>(currentDir_));
-    if (!animation) return;
-    std::shared_ptr<Action> action = Animate::create(animation, forever);
-    if (forever) action = RepeatForever::create(std::static_pointer_cast<ActionInterval>(action));
-    action->setTag(tag);
-    picture->runAction(action);
-}
-
 void Character::walk() {
     const auto& picture = sprite();
     if (!picture || picture->getActionByTag(kWalkActionTag)) return;
-    runAnimation("walk", kWalkActionTag, true);
+    if (const auto& art = profile()) {
+        TileWalk::runWalkAnimation(*picture, *art, "walk", currentDir_, kWalkActionTag);
+    }
 }
 
 bool Character::isWalking() const {
@@ -159,7 +150,12 @@ void Character::die() {
     const auto& picture = sprite();
     if (!picture) return;
     picture->stopAllActions();
-    runAnimation("die", 0, false);
+    const auto& art = profile();
+    if (!art || !art->hasAnimation("die")) return;
+    // Played once, keeping its last frame.
+    if (auto animation = art->getAnimationIndex("die", static_cast<std::size_t>(currentDir_))) {
+        picture->runAction(Animate::create(animation, false));
+    }
 }
 
 void Character::setZ() {

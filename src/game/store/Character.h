@@ -72,8 +72,6 @@ public:
 protected:
     // Shows frame `direction` of a frame list, mirrored for even directions.
     void showFrameOfList(const std::string& list, int direction);
-    // Runs the profile's animation of a name for the current direction, under a tag.
-    void runAnimation(const std::string& name, int tag, bool forever);
     void setLastMove(Point move) { lastMove_ = move; }
 
 private:

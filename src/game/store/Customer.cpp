@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "engine/Actions.h"
-#include "engine/LazyTextureSprite.h"
 #include "engine/ScreenProfile.h"
 #include "foundation/Random.h"
 #include "game/data/CustomerObject.h"
@@ -689,19 +688,16 @@ void Customer::moveTo(Point tile) {
     if (!level) return;
     calculateVectorAndSetDirection(tile);
     walk();
-    float duration = TileWalk::stepDuration();
     std::weak_ptr<Node> weak = shared_from_this();
-    auto step =
-        Sequence::create({MoveTo::create(duration, level->transformTileToTileSpace(tile)),
-                          CallFunc::create([weak, tile] {
-                              if (auto node = weak.lock())
-                                  static_cast<Customer&>(*node).setTilePositionCallback(tile);
-                          }),
-                          CallFunc::create([weak] {
-                              if (auto node = weak.lock())
-                                  static_cast<Customer&>(*node).oneMoveStep();
-                          })});
-    runAction(step);
+    runAction(TileWalk::stepTo(
+        *level, tile,
+        [weak, tile] {
+            if (auto node = weak.lock())
+                static_cast<Customer&>(*node).setTilePositionCallback(tile);
+        },
+        [weak] {
+            if (auto node = weak.lock()) static_cast<Customer&>(*node).oneMoveStep();
+        }));
 }
 
 void Customer::calculateVectorAndSetDirection(Point tile) {
@@ -930,33 +926,26 @@ void Customer::setSprite(int direction) {
 
 void Customer::setDirection(int direction) {
     Character::setDirection(direction);
-    if (floatingCloud_) {
-        float r = ScreenProfile::getReducingScaleFactor();
-        bool side = currentDir() == 1 || currentDir() == 2;
-        floatingCloud_->setPosition(Point((side ? 40.0f : 20.0f) * r, 200.0f * r));
-    }
+    if (floatingCloud_) TileWalk::placeCloud(*floatingCloud_, currentDir());
 }
 
 void Customer::walk() {
     const auto& picture = sprite();
-    if (!picture) return;
     int tag = isCarrying_ ? kCarryActionTag : kWalkActionTag;
-    if (picture->getActionByTag(tag)) return;
-    runAnimation(isCarrying_ ? "carry" : "walk", tag, true);
+    if (!picture || picture->getActionByTag(tag)) return;
+    if (const auto& art = profile()) {
+        TileWalk::runWalkAnimation(*picture, *art, isCarrying_ ? "carry" : "walk", currentDir(),
+                                   tag);
+    }
 }
 
 bool Customer::isWalking() const {
-    const auto& picture = sprite();
-    return picture &&
-           (picture->getActionByTag(kWalkActionTag) || picture->getActionByTag(kCarryActionTag));
+    return TileWalk::isWalking(sprite().get(), kWalkActionTag, kCarryActionTag);
 }
 
 void Customer::stopWalking() {
     setLastMove(Point());
-    if (const auto& picture = sprite()) {
-        picture->stopActionByTag(kWalkActionTag);
-        picture->stopActionByTag(kCarryActionTag);
-    }
+    TileWalk::stopWalking(sprite().get(), kWalkActionTag, kCarryActionTag);
     setSprite(currentDir());
 }
 
@@ -989,14 +978,7 @@ void Customer::setMood(const std::string& picture) {
     removeMood();
     moodPicture_ = picture;
     moodSet_ = true;
-    auto cloud = LazyTextureSprite::createWithFile(picture);
-    if (!cloud) return;
-    cloud->setAnchorPoint(Point(0.5f, 0));
-    float r = ScreenProfile::getReducingScaleFactor();
-    bool side = currentDir() == 1 || currentDir() == 2;
-    cloud->setPosition(side ? Point(35 * r, 200 * r) : Point(30 * r, 215 * r));
-    addChild(cloud);
-    floatingCloud_ = cloud;
+    floatingCloud_ = TileWalk::showCloud(*this, picture, currentDir(), {35, 200}, {30, 215});
 }
 
 void Customer::removeMood() {

@@ -3,6 +3,7 @@
 #include "game/shell/NSSize.h"
 #include "game/store/ItemClasses.h"
 #include "game/store/Level.h"
+#include "game/store/SimulationClasses.h"
 
 namespace boutique {
 
@@ -21,6 +22,9 @@ void LevelFactory::addArchiveClasses(KeyedUnarchiver::AllowedClasses& classes) {
 }
 
 void LevelFactory::install() {
+    // Saved floors hold machines, shop assistants, stairs and elevators, and their doors bring
+    // customers in: the simulation's kinds and engines come with the floors.
+    SimulationClasses::install();
     StoreFloorFactory::set(std::make_shared<LevelFactory>());
 }
 

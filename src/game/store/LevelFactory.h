@@ -15,7 +15,7 @@ public:
     std::shared_ptr<StoreFloor> makeTutorialFloor() override;
     void addArchiveClasses(KeyedUnarchiver::AllowedClasses& classes) override;
 
-    // Makes this the factory the stores use.
+    // Makes this the factory the stores use, with the customer simulation's kinds and engines.
     static void install();
 };
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "engine/Actions.h"
-#include "engine/Animate.h"
-#include "engine/LazyTextureSprite.h"
 #include "engine/ScreenProfile.h"
 #include "foundation/Random.h"
 #include "game/data/CustomerObject.h"
@@ -255,17 +253,15 @@ void Seller::moveTo(Point tile) {
     if (!level) return;
     calculateVectorAndSetDirection(tile);
     walk();
-    float duration = TileWalk::stepDuration();
     std::weak_ptr<Node> weak = shared_from_this();
-    runAction(Sequence::create({MoveTo::create(duration, level->transformTileToTileSpace(tile)),
-                                CallFunc::create([weak, tile] {
-                                    if (auto node = weak.lock())
-                                        static_cast<Seller&>(*node).setTilePositionCallback(tile);
-                                }),
-                                CallFunc::create([weak] {
-                                    if (auto node = weak.lock())
-                                        static_cast<Seller&>(*node).oneMoveStep();
-                                })}));
+    runAction(TileWalk::stepTo(
+        *level, tile,
+        [weak, tile] {
+            if (auto node = weak.lock()) static_cast<Seller&>(*node).setTilePositionCallback(tile);
+        },
+        [weak] {
+            if (auto node = weak.lock()) static_cast<Seller&>(*node).oneMoveStep();
+        }));
 }
 
 void Seller::calculateVectorAndSetDirection(Point tile) {
@@ -287,35 +283,22 @@ void Seller::setTilePositionCallback(Point tile) {
     setTile_position_Y(static_cast<std::int32_t>(tile.y));
 }
 
-void Seller::runWalkAnimation(const std::string& name, int tag) {
-    const auto& picture = sprite();
-    const auto& art = profile();
-    if (!picture || !art || !art->hasAnimation(name)) return;
-    auto animation = art->getAnimationIndex(name, static_cast<std::size_t>(currentDir()));
-    if (!animation) return;
-    auto action = RepeatForever::create(Animate::create(animation, true));
-    action->setTag(tag);
-    picture->runAction(action);
-}
-
 void Seller::walk() {
     const auto& picture = sprite();
     int tag = isCarrying_ ? kCarryActionTag : kWalkActionTag;
     if (!picture || picture->getActionByTag(tag)) return;
-    runWalkAnimation(isCarrying_ ? "carry" : "walk", tag);
+    if (const auto& art = profile()) {
+        TileWalk::runWalkAnimation(*picture, *art, isCarrying_ ? "carry" : "walk", currentDir(),
+                                   tag);
+    }
 }
 
 bool Seller::isWalking() const {
-    const auto& picture = sprite();
-    return picture &&
-           (picture->getActionByTag(kWalkActionTag) || picture->getActionByTag(kCarryActionTag));
+    return TileWalk::isWalking(sprite().get(), kWalkActionTag, kCarryActionTag);
 }
 
 void Seller::stopWalking() {
-    if (const auto& picture = sprite()) {
-        picture->stopActionByTag(kWalkActionTag);
-        picture->stopActionByTag(kCarryActionTag);
-    }
+    TileWalk::stopWalking(sprite().get(), kWalkActionTag, kCarryActionTag);
     setSprite(currentDir());
 }
 
@@ -333,11 +316,7 @@ void Seller::setDirection(int direction) {
     setCurrentDirValue(direction);
     setSprite(direction);
     calculateAndSetPosition();
-    if (floatingCloud_) {
-        float r = ScreenProfile::getReducingScaleFactor();
-        bool side = direction == 1 || direction == 2;
-        floatingCloud_->setPosition(Point((side ? 40.0f : 20.0f) * r, 200.0f * r));
-    }
+    if (floatingCloud_) TileWalk::placeCloud(*floatingCloud_, direction);
 }
 
 void Seller::calculateAndSetPosition() {
@@ -356,14 +335,7 @@ void Seller::dropItem() {
 
 void Seller::sayNo() {
     removeNo();
-    auto cloud = LazyTextureSprite::createWithFile("No.png");
-    if (!cloud) return;
-    cloud->setAnchorPoint(Point(0.5f, 0));
-    float r = ScreenProfile::getReducingScaleFactor();
-    bool side = currentDir() == 1 || currentDir() == 2;
-    cloud->setPosition(side ? Point(35 * r, 200 * r) : Point(25 * r, 210 * r));
-    addChild(cloud);
-    floatingCloud_ = cloud;
+    floatingCloud_ = TileWalk::showCloud(*this, "No.png", currentDir(), {35, 200}, {25, 210});
 }
 
 void Seller::removeNo() {

@@ -110,7 +110,6 @@ private:
     std::shared_ptr<Seller> self();
     void arrived();
     void putBackCarried();
-    void runWalkAnimation(const std::string& name, int tag);
 
     int sellerState_ = kPlaced;
     TileWalk walk_;

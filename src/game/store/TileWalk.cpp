@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/Actions.h"
+#include "engine/Animate.h"
+#include "engine/LazyTextureSprite.h"
+#include "engine/ScreenProfile.h"
 #include "foundation/Random.h"
+#include "game/data/CharacterProfile.h"
 #include "game/store/AStar.h"
 #include "game/store/Container.h"
 #include "game/store/Item.h"
@@ -131,6 +136,51 @@ int TileWalk::directionFacingCustomer(Point own, Point customer) {
     if (dy < 0) return 0;
     if (dx < 0) return 3;
     return 0;
+}
+
+std::shared_ptr<Action> TileWalk::stepTo(const Level& level, Point tile,
+                                         std::function<void()> landed, std::function<void()> next) {
+    return Sequence::create({MoveTo::create(stepDuration(), level.transformTileToTileSpace(tile)),
+                             CallFunc::create(std::move(landed)),
+                             CallFunc::create(std::move(next))});
+}
+
+void TileWalk::runWalkAnimation(Sprite& picture, const CharacterProfile& profile,
+                                const std::string& name, int direction, int tag) {
+    if (!profile.hasAnimation(name)) return;
+    auto animation = profile.getAnimationIndex(name, static_cast<std::size_t>(direction));
+    if (!animation) return;
+    auto action = RepeatForever::create(Animate::create(animation, true));
+    action->setTag(tag);
+    picture.runAction(action);
+}
+
+bool TileWalk::isWalking(const Sprite* picture, int walkTag, int carryTag) {
+    return picture && (picture->getActionByTag(walkTag) || picture->getActionByTag(carryTag));
+}
+
+void TileWalk::stopWalking(Sprite* picture, int walkTag, int carryTag) {
+    if (!picture) return;
+    picture->stopActionByTag(walkTag);
+    picture->stopActionByTag(carryTag);
+}
+
+std::shared_ptr<Sprite> TileWalk::showCloud(Node& figure, const std::string& picture, int direction,
+                                            Point side, Point front) {
+    auto cloud = LazyTextureSprite::createWithFile(picture);
+    if (!cloud) return nullptr;
+    cloud->setAnchorPoint(Point(0.5f, 0));
+    float r = ScreenProfile::getReducingScaleFactor();
+    Point at = (direction == 1 || direction == 2) ? side : front;
+    cloud->setPosition(Point(at.x * r, at.y * r));
+    figure.addChild(cloud);
+    return cloud;
+}
+
+void TileWalk::placeCloud(Sprite& cloud, int direction) {
+    float r = ScreenProfile::getReducingScaleFactor();
+    bool side = direction == 1 || direction == 2;
+    cloud.setPosition(Point((side ? 40.0f : 20.0f) * r, 200.0f * r));
 }
 
 }  // namespace boutique

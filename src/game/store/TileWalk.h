@@ -4,17 +4,23 @@
 // a step takes and which way a figure faces for a step or towards what it came to use.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/Geometry.h"
 
 namespace boutique {
 
+class Action;
+class CharacterProfile;
 class Item;
 class Level;
 class Merchandise;
+class Node;
+class Sprite;
 
 class TileWalk {
 public:
@@ -56,6 +62,22 @@ public:
     // Facing a customer from the tile next to it (shop assistants).
     static int directionFacingCustomer(Point own, Point customer);
     static std::size_t randomIndex(std::size_t count);
+
+    // One step of a walk: a move of a fresh 0.8 to 1.2 s to the tile's place on the floor,
+    // then `landed` (the figure now stands on the tile), then `next` (the following step).
+    static std::shared_ptr<Action> stepTo(const Level& level, Point tile,
+                                          std::function<void()> landed, std::function<void()> next);
+    // The walking (or carrying) animation of a direction, repeated for ever under `tag`.
+    static void runWalkAnimation(Sprite& picture, const CharacterProfile& profile,
+                                 const std::string& name, int direction, int tag);
+    static bool isWalking(const Sprite* picture, int walkTag, int carryTag);
+    static void stopWalking(Sprite* picture, int walkTag, int carryTag);
+    // A picture over a figure's head (a mood, a wish, a "no"), placed for the direction:
+    // `side` for directions 1 and 2, `front` for 0 and 3, in points before the reducing scale.
+    static std::shared_ptr<Sprite> showCloud(Node& figure, const std::string& picture,
+                                             int direction, Point side, Point front);
+    // Where a shown picture goes when the figure turns.
+    static void placeCloud(Sprite& cloud, int direction);
 
     // The element at a random index of a list (the C library's rand()), taken out of it.
     template <class T>
