@@ -145,6 +145,31 @@ TEST_F(CustomerVisitTest, AssistantServesOneOfTwoWaitingCustomers) {
         << ::testing::PrintToString(alone);
 }
 
+// A store run headless with goods on a rack, a mirror, the desk and the door: customers come
+// in by the door, some buy, all leave, and the coins rise.
+TEST_F(CustomerVisitTest, HeadlessStoreWithARackEarnsCoins) {
+    auto rack = place<Container>(*level, kRack, {4, 7});
+    auto pants = stock(rack, kPants, 60);
+    auto engine = SpawnEngine::get();
+    engine->collectSpawnPointsOnLevel(level);
+    engine->turnOn();
+    int coins = state->playerMoney();
+    std::vector<std::shared_ptr<Customer>> arrived;
+    for (int second = 0; second < 900; ++second) {
+        run(1);
+        for (const auto& c : customers(*level)) {
+            if (std::find(arrived.begin(), arrived.end(), c) == arrived.end()) arrived.push_back(c);
+        }
+    }
+    std::size_t left = std::count_if(arrived.begin(), arrived.end(),
+                                     [](const auto& c) { return c->getParent() == nullptr; });
+    EXPECT_GT(arrived.size(), 20u);
+    EXPECT_GT(left, arrived.size() / 2);
+    EXPECT_GT(state->playerMoney(), coins);
+    EXPECT_LT(pants->available() + shoes->available(), 100) << "pieces were sold";
+    EXPECT_EQ(engine->numberOfCustomers(), static_cast<int>(arrived.size() - left));
+}
+
 // The same seed and the same floor give the same customers, the same purchases and the same
 // coins: everything runs on the game clock and the seedable random streams.
 TEST_F(CustomerVisitTest, SeededRunReplaysExactly) {

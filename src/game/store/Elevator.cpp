@@ -6,9 +6,11 @@
 #include "engine/ScreenProfile.h"
 #include "foundation/Random.h"
 #include "game/data/ItemProfile.h"
+#include "game/shell/ui/Quad.h"
 #include "game/store/Customer.h"
 #include "game/store/FloorServices.h"
 #include "game/store/Level.h"
+#include "game/store/Stairs.h"
 
 namespace boutique {
 
@@ -65,6 +67,9 @@ void Elevator::initPartWithIdAndCouterparts(int id, std::shared_ptr<Parts> parts
 void Elevator::buildPart(int) {
     // The shaft and the cabin take the place of the item's own picture.
     if (const auto& old = sprite()) removeChild(old);
+    // The quads hide the part of a rider that is below this floor.
+    addChild(Stairs::clipQuad(Size(68, 262), false, 34, Point(-68, -260)));
+    addChild(Stairs::clipQuad(Size(68, 262), true, 34, Point(0, -260)));
     auto shaft = ItemProfile::profileWithName("elevator_shaft");
     const auto& own = profile();
     shaftBack_ = spriteOfFrame(shaft, "back", 0);

@@ -4,6 +4,7 @@
 
 #include "engine/Actions.h"
 #include "engine/ScreenProfile.h"
+#include "game/shell/ui/Quad.h"
 #include "game/store/Customer.h"
 #include "game/store/FloorServices.h"
 #include "game/store/Level.h"
@@ -45,8 +46,10 @@ void Stairs::initUpPartWithIdAndDownPart(int id, const std::shared_ptr<Stairs>& 
     Item::initWithId(id);
     setPartType(kUpperPart);
     lowerPart_ = lower;
-    // Holder of the quads that hide the part of a climber below the floor.
+    // The quads hide the part of a climber that is below this floor.
     clipPlanes_ = Node::create();
+    clipPlanes_->addChild(clipQuad(Size(196, 262), false, 98, Point(-132, -228)));
+    clipPlanes_->addChild(clipQuad(Size(84, 275), true, 42, Point(64, -297)));
     addChild(clipPlanes_);
     customers_.reserve(8);
 }
@@ -54,6 +57,21 @@ void Stairs::initUpPartWithIdAndDownPart(int id, const std::shared_ptr<Stairs>& 
 void Stairs::addUpPartToLevel(Level& above) {
     if (partType_ != kLowerPart || !upperPart_) return;
     above.addItemToTileWithDirection(upperPart_, tilePosition(), currentDir());
+}
+
+std::shared_ptr<Quad> Stairs::clipQuad(Size size, bool lowerFirstCorners, float drop, Point at) {
+    const float s = reducing();
+    auto quad = Quad::quadWithSize(Size(size.width * s, size.height * s));
+    auto corners = quad->vertices();
+    for (std::size_t i :
+         lowerFirstCorners ? std::array<std::size_t, 2>{0, 1} : std::array<std::size_t, 2>{2, 3}) {
+        corners[i].y -= drop * s;
+    }
+    quad->setVertices(corners);
+    quad->setColorAlpha(Color4B{0, 0, 0, 0});
+    quad->setVertexZ(0.001f);
+    quad->setPosition(Point(at.x * s, at.y * s));
+    return quad;
 }
 
 std::shared_ptr<Stairs> Stairs::counterpart() const {

@@ -15,6 +15,7 @@
 namespace boutique {
 
 class Customer;
+class Quad;
 
 class Stairs : public Item, public SpawningItem {
 public:
@@ -71,6 +72,11 @@ public:
     void cleanupCharacters() override;
     void customerArrived(const std::shared_ptr<Customer>& customer);
     void customerLeft(const std::shared_ptr<Customer>& customer);
+
+    // A fully transparent quad just in front of the floor that hides what is below it: w x h,
+    // two of its corners (0 and 1, or 2 and 3) lowered by `drop`, at a position; all in points
+    // before the reducing scale. Staircase tops and elevator shafts cut climbers off with it.
+    static std::shared_ptr<Quad> clipQuad(Size size, bool lowerFirstCorners, float drop, Point at);
 
 private:
     std::shared_ptr<Stairs> self();
