@@ -121,6 +121,10 @@ TEST_F(ExpansionTest, TheExpandButtonsOfferTheNextExpansion) {
     ASSERT_EQ(view->expandMenus.size(), 1u);
     EXPECT_EQ(view->expandMenus[0], Size(8, 10));  // the first one open at level 1
 
+    // The buttons ask the same.
+    level->expandHeight()->activate();
+    EXPECT_EQ(view->expandMenus.size(), 2u);
+
     // Below every expansion's level: the last of the list.
     state->setPlayerLevel(0);
     level->clickExpand();
@@ -128,7 +132,7 @@ TEST_F(ExpansionTest, TheExpandButtonsOfferTheNextExpansion) {
 
     environment->size = {24, 28};
     level->clickExpand();
-    EXPECT_EQ(view->expandMenus.size(), 2u);
+    EXPECT_EQ(view->expandMenus.size(), 3u);
     ASSERT_EQ(view->notifications.size(), 1u);
     EXPECT_EQ(view->notifications[0].first, "Sorry!");
     EXPECT_EQ(view->notifications[0].second, "You can't expand your store any more.");

@@ -8,8 +8,10 @@
 #include "engine/Actions.h"
 #include "engine/DrawContext.h"
 #include "engine/FileUtils.h"
+#include "engine/LazyTextureSprite.h"
 #include "engine/ScreenProfile.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/SpriteMenuItem.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
 #include "foundation/Clock.h"
@@ -567,6 +569,12 @@ void Level::addItemToTileWithDirection(const std::shared_ptr<Item>& item, Point 
     addLevelObjectToMapMatrix(item);
     item->setTilePositionAndDirection(tile, direction);
     item->calculateAndSetPosition();
+}
+
+std::shared_ptr<Item> Level::createObject(std::string_view className) {
+    auto object = ItemClasses::makeBlank(className);
+    if (object) addChild(object);
+    return object;
 }
 
 void Level::addRewardItemToTile(const std::shared_ptr<Node>& node, Point tile) {
@@ -1532,16 +1540,21 @@ void Level::drawBackgorund(DrawContext& context) {
 void Level::loadExpandButtons() {
     if (FloorServices::view().isNeighbor()) return;
     if (!expandWidth_ && !expandHeight_) {
-        auto width = Sprite::createWithFile("arrow_expand.png");
-        auto height = Sprite::createWithFile("arrow_expand.png");
-        if (!width || !height) return;
-        height->setFlipX(true);
-        for (const auto& button : {width, height}) {
+        auto widthPicture = LazyTextureSprite::createWithFile("arrow_expand.png");
+        auto heightPicture = LazyTextureSprite::createWithFile("arrow_expand.png");
+        if (!widthPicture || !heightPicture) return;
+        heightPicture->setFlipX(true);
+        std::weak_ptr<Node> weak = weak_from_this();
+        auto click = [weak](MenuItem*) {
+            if (auto self = weak.lock()) static_cast<Level&>(*self).clickExpand();
+        };
+        expandWidth_ = SpriteMenuItem::itemFromNormalSprite(widthPicture, nullptr, nullptr, click);
+        expandHeight_ =
+            SpriteMenuItem::itemFromNormalSprite(heightPicture, nullptr, nullptr, click);
+        for (const auto& button : {expandWidth_, expandHeight_}) {
             button->setVertexZ(0.1f);
             addChild(button);
         }
-        expandWidth_ = width;
-        expandHeight_ = height;
     }
     float W = mapSize_.width, H = mapSize_.height;
     float tw = tileSize_.width, th = tileSize_.height;

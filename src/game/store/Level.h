@@ -16,10 +16,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Node.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteMenuItem.h"
 #include "engine/render/Renderer.h"
 #include "foundation/Archivable.h"
 #include "foundation/Value.h"
@@ -120,8 +122,9 @@ public:
     const std::vector<std::int32_t>& tileIds() const { return tileIds_; }
     const std::vector<std::int32_t>& wallIds() const { return wallIds_; }
     const std::shared_ptr<Node>& backgroundSprites() const { return backgroundSprites_; }
-    const std::shared_ptr<Node>& expandWidth() const { return expandWidth_; }
-    const std::shared_ptr<Node>& expandHeight() const { return expandHeight_; }
+    // The two expand buttons; the store view tests touches against them and activates them.
+    const std::shared_ptr<SpriteMenuItem>& expandWidth() const { return expandWidth_; }
+    const std::shared_ptr<SpriteMenuItem>& expandHeight() const { return expandHeight_; }
     const std::shared_ptr<Sprite>& arrowSprite() const { return arrowSprite_; }
 
     // Nothing when the type is the current one; otherwise a new street and new walls.
@@ -186,6 +189,8 @@ public:
     void stopUpdating();
     void addItemToTileWithDirection(const std::shared_ptr<Item>& item, Point tile, int direction);
     void addRewardItemToTile(const std::shared_ptr<Node>& node, Point tile);
+    // A blank item of the named kind added to the floor; null for a kind nobody registered.
+    std::shared_ptr<Item> createObject(std::string_view className);
 
     // --- Guide arrow --------------------------------------------------------------------
     void showArrowAtTile(Point tile);
@@ -351,8 +356,8 @@ private:
     std::vector<Point> backTexCoordArray_;
     std::array<int, 4> backVertexCounts_{};
     std::shared_ptr<Node> backgroundSprites_;
-    std::shared_ptr<Node> expandWidth_;
-    std::shared_ptr<Node> expandHeight_;
+    std::shared_ptr<SpriteMenuItem> expandWidth_;
+    std::shared_ptr<SpriteMenuItem> expandHeight_;
     int backgroundType_ = 0;
     bool isUnlocked_ = false;
     bool isReachable_ = false;
