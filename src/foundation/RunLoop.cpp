@@ -5,8 +5,10 @@
 namespace boutique {
 
 RunLoop& RunLoop::main() {
-    static RunLoop loop;
-    return loop;
+    // Never destroyed: singletons torn down at exit (the user defaults among them) still
+    // cancel their pending calls here, whatever the order of static destruction.
+    static RunLoop* loop = new RunLoop;
+    return *loop;
 }
 
 RunLoop::TaskId RunLoop::callAfter(double delaySeconds, Task task) {

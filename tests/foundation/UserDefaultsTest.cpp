@@ -168,3 +168,14 @@ TEST_F(UserDefaultsTest, WorkerThreadsMaySetAndReadAtOnce) {
     EXPECT_EQ(again.dictionaryRepresentation().size(), 800u);
     EXPECT_EQ(again.integerForKey("k3_199"), 199);
 }
+
+TEST_F(UserDefaultsTest, AProgramMayExitWithAnAutosavePending) {
+    // The standard store outlives the run loop at exit; cancelling its pending save then
+    // must not touch a torn-down loop.
+    EXPECT_EXIT(
+        {
+            UserDefaults::standard().setIntegerForKey(5, "pending");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
