@@ -153,7 +153,11 @@ TEST_F(FloorDrawingTest, ANewStoreOnScreenShowsStreetFloorWallsAndFurniture) {
     view->addChild(level);
     scene->addChild(view);
     Director::get().runWithScene(scene);
-    Director::get().step(1.0f / 60);
+    for (int frame = 0; frame < 3; ++frame) Director::get().step(1.0f / 60);
+    // The frames have put the desk, standing in front of the window, after it.
+    auto desk = level->getCashier();
+    auto window = level->wallObjectMap()[1].front();
+    EXPECT_GT(desk->getZOrder(), window->getZOrder());
     auto shot = data_.path() / "new-store.png";
     ASSERT_TRUE(Director::get().saveScreenshot(shot));
     auto picture = Texture::fromFile(shot);

@@ -1481,7 +1481,7 @@ void Level::loadBackground() {
     float s = ScreenProfile::getRetinaScaleFactor();
     for (const auto& decoration : street->decorations) {
         if (!SpriteFrameCache::get().hasSpriteFrame(decoration.frame)) continue;
-        auto sprite = Sprite::createWithSpriteFrameName(decoration.frame);
+        auto sprite = LazyTextureSprite::createWithSpriteFrameName(decoration.frame);
         sprite->setAnchorPoint(decoration.anchor);
         sprite->setScale(decoration.scale);
         sprite->setVertexZ(decoration.vertexZ);
