@@ -4,7 +4,9 @@
 #include <fstream>
 
 #include "engine/Texture.h"
+#include "foundation/Clock.h"
 #include "foundation/Paths.h"
+#include "foundation/Random.h"
 #include "game/runner/HeadlessRunner.h"
 #include "game/runner/RunnerOptions.h"
 #include "support/TempDataDirectory.h"
@@ -88,6 +90,21 @@ TEST_F(HeadlessRunnerTest, QuitEndsTheRunEarlyAndBadScriptsAreRefused) {
     o.screenshot = (dir.path() / "no" / "such" / "folder" / "x.png").string();
     o.seconds = 0;
     EXPECT_EQ(HeadlessRunner::run(o), 1);
+}
+
+TEST_F(HeadlessRunnerTest, TheSameSeedReplaysTheSameDrawsWhateverTheStartTime) {
+    // Start-up seeds the random sources again; with --seed it must not take the clock.
+    auto drawsAfterRunStartingAt = [&](double unixTime) {
+        Clock::useVirtualTime(unixTime);
+        RunnerOptions o = options("phone", 0.5);
+        o.seed = 3;
+        EXPECT_EQ(HeadlessRunner::run(o), 0);
+        return std::pair{Random::rand(), Random::random()};
+    };
+    auto first = drawsAfterRunStartingAt(1'500'000'000.0);
+    auto second = drawsAfterRunStartingAt(1'700'000'123.0);
+    Clock::useRealTime();
+    EXPECT_EQ(first, second);
 }
 
 }  // namespace

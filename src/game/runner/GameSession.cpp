@@ -34,6 +34,7 @@ bool GameSession::prepare(const RunnerOptions& options, std::string* error) {
         return false;
     }
     if (options.seed) Random::seedAll(*options.seed);
+    AppDelegate::sharedAppDelegate()->setLaunchSeed(options.seed);
     return true;
 }
 

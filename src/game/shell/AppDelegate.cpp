@@ -149,9 +149,10 @@ void AppDelegate::startApp() {
     initLaunchDateIfNeeded();
     SoundEngine::preload();
     GameSettings::sharedGameSettings();
-    auto seconds = static_cast<std::uint32_t>(static_cast<std::int64_t>(Clock::now()));
-    Random::srand(seconds);
-    Random::srandom(seconds);
+    auto seed =
+        launchSeed_.value_or(static_cast<std::uint32_t>(static_cast<std::int64_t>(Clock::now())));
+    Random::srand(seed);
+    Random::srandom(seed);
     gameData().gameProfileGet();
     gameData().gameStateLoadState();
     removeUnusedProfilesAndTextures();

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,9 @@ public:
 
     // Set by the window runner before launch: makes the window and the drawing view.
     void setGraphicsSetup(std::function<void()> setup) { graphicsSetup_ = std::move(setup); }
+    // A fixed seed for the random sources (the headless runner's --seed) so that a run
+    // replays exactly; without one, start-up seeds them from the clock.
+    void setLaunchSeed(std::optional<std::uint32_t> seed) { launchSeed_ = seed; }
 
     // --- Start-up and life cycle --------------------------------------------------------
     void startApp();
@@ -167,6 +171,7 @@ private:
     void endTask(BackgroundTaskId& task);
 
     std::function<void()> graphicsSetup_;
+    std::optional<std::uint32_t> launchSeed_;
     RootViewController viewController_;
     bool didStart_ = false;
     bool wasAppInBackground_ = false;
