@@ -10,6 +10,7 @@
 #include "foundation/ServerEndpoints.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/UpdateCommunicator.h"
+#include "game/store/LevelFactory.h"
 #include "game/runner/RunnerOptions.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/ShellServices.h"
@@ -40,6 +41,8 @@ bool GameSession::prepare(const RunnerOptions& options, std::string* error) {
 
 bool GameSession::launch(const ScreenProfile::Device& device, RendererFactory makeRenderer) {
     ShellServices::get().setUpdates(UpdateCommunicator::shared());
+    // Stores hold real floors (with their customers and machines) before the save loads.
+    LevelFactory::install();
     auto app = AppDelegate::sharedAppDelegate();
     gViewMade = false;
     app->setGraphicsSetup([device, makeRenderer] {
