@@ -224,7 +224,8 @@ void Scheduler::tick(float frameTime) {
     for (std::size_t i = 0; i < targets_.size(); ++i) {
         TargetTimers* entry = targets_[i].get();
         if (entry->removed || entry->paused) continue;
-        auto keep = keepAlive(entry->node);
+        // Taken at the first timer that fires: most targets have none due in a given frame.
+        std::shared_ptr<const Node> keep;
         for (std::size_t j = 0; j < entry->timers.size(); ++j) {
             Timer* timer = entry->timers[j].get();
             if (timer->removed) continue;
@@ -242,6 +243,7 @@ void Scheduler::tick(float frameTime) {
             bool last = timer->repeat != kRepeatForever && timer->timesFired >= timer->repeat;
             ++timer->timesFired;
             if (last) timer->removed = true;
+            if (!keep) keep = keepAlive(entry->node);
             Callback callback = timer->callback;
             if (callback) callback(passed);
         }

@@ -47,6 +47,8 @@ bool TileWalk::findNearestPath(const Level& level, Point own,
     std::optional<Point> bestTile;
     std::vector<Point> bestPath;
     for (Point tile : candidates) {
+        // No path is shorter than the straight-line steps, so a tile that far off cannot win.
+        if (static_cast<std::size_t>(AStar::calculateHTo(own, tile)) >= best) continue;
         if (level.isTaken(tile) || !findPath(level, own, tile)) continue;
         if (stepsLeft() < best) {
             best = stepsLeft();
