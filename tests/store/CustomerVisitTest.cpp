@@ -145,6 +145,51 @@ TEST_F(CustomerVisitTest, AssistantServesOneOfTwoWaitingCustomers) {
         << ::testing::PrintToString(alone);
 }
 
+// Calls from a shop assistant only count in the state they answer; a customer left waiting
+// for a fetched piece gives up after 60 s and, at home, costs reputation.
+TEST_F(CustomerVisitTest, AssistantCallsOutOfTurnChangeNothing) {
+    state->setPlayerLevel(5);  // reputation moves from level 5 on
+    auto customer = customerAt(*level, {6, 6});
+    customer->setCustomerState(Customer::kTryItOn);
+    customer->sellerArrived({6, 5});
+    customer->sellerNoItems();
+    customer->sellerWaitForItem();
+    customer->sellerArrivedWithItemAndPosition(shoes, {6, 5});
+    EXPECT_EQ(customer->customerState(), Customer::kTryItOn);
+    EXPECT_EQ(shoes->taken(), 0);
+
+    ASSERT_TRUE(customer->sellerComing());
+    EXPECT_FALSE(customer->sellerComing()) << "one assistant, once in its life";
+    customer->setCustomerState(Customer::kAssistantComing);
+    customer->sellerArrived({6, 5});
+    ASSERT_EQ(customer->customerState(), Customer::kTalkingWithAssistant);
+    customer->sellerWaitForItem();
+    ASSERT_EQ(customer->customerState(), Customer::kWaitingForFetchedPiece);
+    int repo = state->repo;
+    run(59.5);
+    EXPECT_EQ(customer->customerState(), Customer::kWaitingForFetchedPiece);
+    EXPECT_TRUE(runUntil([&] { return customer->mood() == "broken_heart.png"; }, 2));
+    EXPECT_EQ(state->repo, repo - 1);
+}
+
+// In a neighbour's store the customer goes through the whole visit, but the piece goes back
+// on the table and nobody is paid.
+TEST_F(CustomerVisitTest, VisitorsStoreSellsNothing) {
+    view->neighbor = true;
+    makeEveryoneBuy(*level);
+    auto customer = customerAt(*level, {0, 3});
+    int coins = state->playerMoney();
+    std::string lastMood;
+    for (double t = 0; t < 120 && customer->getParent(); t += kFrame) {
+        Director::get().step(kFrame);
+        if (customer->moodSet()) lastMood = customer->mood();
+    }
+    EXPECT_EQ(customer->getParent(), nullptr);
+    EXPECT_EQ(lastMood, "bag.png");
+    EXPECT_EQ(state->playerMoney(), coins);
+    EXPECT_EQ(shoes->available(), 40);
+}
+
 // A store run headless with goods on a rack, a mirror, the desk and the door: customers come
 // in by the door, some buy, all leave, and the coins rise.
 TEST_F(CustomerVisitTest, HeadlessStoreWithARackEarnsCoins) {

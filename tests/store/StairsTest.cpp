@@ -65,6 +65,20 @@ TEST_F(StairsTest, UnhappyCustomerLeavesDownTheStairs) {
     EXPECT_EQ(engine->numberOfCustomers(), 0);
 }
 
+// Upper floors may have no desk: a customer that decides to buy leaves with the piece and
+// pays for it on the stairs.
+TEST_F(StairsTest, PieceIsPaidOnTheStairsWithoutADesk) {
+    makeEveryoneBuy(*upper);
+    auto shoes = stock(place<Container>(*upper, kTable, {5, 2}), kShoes, 10);
+    place<Item>(*upper, kMirror, {6, 4}, 0);
+    auto customer = customerAt(*upper, {2, 2});
+    int coins = state->playerMoney();
+    ASSERT_TRUE(runUntil([&] { return customer->getParent() == top.get(); }, 90));
+    EXPECT_EQ(state->playerMoney(), coins + shoes->merchandiseObject()->itemSalePrice());
+    EXPECT_EQ(shoes->available() + shoes->taken(), 9);
+    EXPECT_EQ(customer->itemToBuy(), nullptr);
+}
+
 TEST_F(StairsTest, CustomerArrivingAtTheTopComesUpAfterItsClimb) {
     ASSERT_TRUE(top->spawnCharacter());
     ASSERT_EQ(top->customers().size(), 1u);

@@ -54,7 +54,6 @@ void Seller::initWithId(int id) {
 // --- Ticks ----------------------------------------------------------------------------------
 
 void Seller::stateChangeScheduler(float) {
-    Level* level = getLevel();
     switch (sellerState_) {
         case kPlaced:
             if (!getParent()) break;
@@ -165,7 +164,6 @@ void Seller::stateChangeScheduler(float) {
         default:
             break;
     }
-    (void)level;
 }
 
 void Seller::update(float dt) {
