@@ -82,36 +82,32 @@ void SdlRenderer::destroyRenderer() {
     renderer_ = nullptr;
 }
 
+void SdlRenderer::screenSize(int& w, int& h) const {
+    w = 0;
+    h = 0;
+    if (!renderer_) return;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    if (!target) {
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        return;
+    }
+    // The output size follows the target; the screen's is what is asked here.
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_SetRenderTarget(renderer_, target);
+}
+
 int SdlRenderer::pixelWidth() const {
     int w = 0;
     int h = 0;
-    if (renderer_) {
-        SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-        if (!target) {
-            SDL_GetRendererOutputSize(renderer_, &w, &h);
-        } else {
-            // The output size follows the target; the screen's is what is asked here.
-            SDL_SetRenderTarget(renderer_, nullptr);
-            SDL_GetRendererOutputSize(renderer_, &w, &h);
-            SDL_SetRenderTarget(renderer_, target);
-        }
-    }
+    screenSize(w, h);
     return w;
 }
 
 int SdlRenderer::pixelHeight() const {
     int w = 0;
     int h = 0;
-    if (renderer_) {
-        SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-        if (!target) {
-            SDL_GetRendererOutputSize(renderer_, &w, &h);
-        } else {
-            SDL_SetRenderTarget(renderer_, nullptr);
-            SDL_GetRendererOutputSize(renderer_, &w, &h);
-            SDL_SetRenderTarget(renderer_, target);
-        }
-    }
+    screenSize(w, h);
     return h;
 }
 

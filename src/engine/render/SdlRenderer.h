@@ -51,6 +51,8 @@ protected:
     void setSplitTurnedQuads(bool split) { splitTurnedQuads_ = split; }
 
 private:
+    // The screen's size in pixels, whatever target is set.
+    void screenSize(int& w, int& h) const;
     static bool isTurnedQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d);
     void addQuadAsFan(int a, int b, int c, int d);
 
