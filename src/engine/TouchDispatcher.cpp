@@ -34,66 +34,63 @@ void TouchDispatcher::insertHandler(std::vector<std::unique_ptr<Handler>>& list,
     list.insert(pos, std::move(handler));
 }
 
-void TouchDispatcher::addTargetedDelegate(std::shared_ptr<TargetedTouchDelegate> delegate,
-                                          int priority, bool swallowsTouches) {
-    if (!delegate) return;
-    if (isTargetedDelegate(delegate.get())) {
+namespace {
+// Whether a handler serves a delegate of the kind named; one whose delegate is gone serves none.
+template <class Handler>
+bool isOfKind(const Handler& h, bool targeted) {
+    return targeted ? !h->targeted.expired() : !h->standard.expired();
+}
+}  // namespace
+
+void TouchDispatcher::addHandler(std::unique_ptr<Handler> handler, bool targeted) {
+    if (hasHandler(handler->identity, targeted)) {
         std::fprintf(stderr, "TouchDispatcher: delegate already added to touch dispatcher\n");
         return;
     }
+    if (locked_) {
+        toAdd_.push_back(std::move(handler));
+        return;
+    }
+    insertHandler(targeted ? targeted_ : standard_, std::move(handler));
+}
+
+void TouchDispatcher::addTargetedDelegate(std::shared_ptr<TargetedTouchDelegate> delegate,
+                                          int priority, bool swallowsTouches) {
+    if (!delegate) return;
     auto handler = std::make_unique<Handler>();
     handler->identity = delegate.get();
     handler->targeted = delegate;
     handler->priority = priority;
     handler->swallows = swallowsTouches;
-    if (locked_) {
-        toAdd_.push_back(std::move(handler));
-        return;
-    }
-    insertHandler(targeted_, std::move(handler));
+    addHandler(std::move(handler), true);
 }
 
 void TouchDispatcher::addStandardDelegate(std::shared_ptr<StandardTouchDelegate> delegate,
                                           int priority) {
     if (!delegate) return;
-    if (isStandardDelegate(delegate.get())) {
-        std::fprintf(stderr, "TouchDispatcher: delegate already added to touch dispatcher\n");
-        return;
-    }
     auto handler = std::make_unique<Handler>();
     handler->identity = delegate.get();
     handler->standard = delegate;
     handler->priority = priority;
-    if (locked_) {
-        toAdd_.push_back(std::move(handler));
-        return;
-    }
-    insertHandler(standard_, std::move(handler));
+    addHandler(std::move(handler), false);
 }
 
-namespace {
-template <class List>
-void markRemoved(List& list, const void* identity) {
-    for (auto& h : list) {
+void TouchDispatcher::removeHandler(const void* identity, bool targeted) {
+    if (!identity) return;
+    for (auto& h : targeted ? targeted_ : standard_) {
         if (h->identity == identity) h->removed = true;
     }
+    std::erase_if(toAdd_,
+                  [&](const auto& h) { return h->identity == identity && isOfKind(h, targeted); });
+    if (!locked_) applyPending();
 }
-}  // namespace
 
 void TouchDispatcher::removeDelegate(const TargetedTouchDelegate* delegate) {
-    if (!delegate) return;
-    markRemoved(targeted_, delegate);
-    std::erase_if(toAdd_,
-                  [&](const auto& h) { return h->identity == delegate && !h->targeted.expired(); });
-    if (!locked_) applyPending();
+    removeHandler(delegate, true);
 }
 
 void TouchDispatcher::removeDelegate(const StandardTouchDelegate* delegate) {
-    if (!delegate) return;
-    markRemoved(standard_, delegate);
-    std::erase_if(toAdd_,
-                  [&](const auto& h) { return h->identity == delegate && !h->standard.expired(); });
-    if (!locked_) applyPending();
+    removeHandler(delegate, false);
 }
 
 void TouchDispatcher::removeAllDelegates() {
@@ -107,68 +104,61 @@ void TouchDispatcher::removeAllDelegates() {
     applyPending();
 }
 
-namespace {
-template <class List>
-bool contains(const List& list, const void* identity) {
-    return std::any_of(list.begin(), list.end(),
-                       [&](const auto& h) { return !h->removed && h->identity == identity; });
+bool TouchDispatcher::hasHandler(const void* identity, bool targeted) const {
+    const auto& list = targeted ? targeted_ : standard_;
+    auto live = [&](const auto& h) { return !h->removed && h->identity == identity; };
+    auto pending = [&](const auto& h) { return h->identity == identity && isOfKind(h, targeted); };
+    return std::any_of(list.begin(), list.end(), live) ||
+           std::any_of(toAdd_.begin(), toAdd_.end(), pending);
 }
-}  // namespace
 
 bool TouchDispatcher::isTargetedDelegate(const TargetedTouchDelegate* delegate) const {
-    if (contains(targeted_, delegate)) return true;
-    return std::any_of(toAdd_.begin(), toAdd_.end(), [&](const auto& h) {
-        return h->identity == delegate && !h->targeted.expired();
-    });
+    return hasHandler(delegate, true);
 }
 
 bool TouchDispatcher::isStandardDelegate(const StandardTouchDelegate* delegate) const {
-    if (contains(standard_, delegate)) return true;
-    return std::any_of(toAdd_.begin(), toAdd_.end(), [&](const auto& h) {
-        return h->identity == delegate && !h->standard.expired();
-    });
+    return hasHandler(delegate, false);
 }
 
+namespace {
+template <class List>
+std::size_t liveCount(const List& list) {
+    return static_cast<std::size_t>(
+        std::count_if(list.begin(), list.end(), [](const auto& h) { return !h->removed; }));
+}
+}  // namespace
+
 std::size_t TouchDispatcher::targetedDelegateCount() const {
-    return static_cast<std::size_t>(std::count_if(targeted_.begin(), targeted_.end(),
-                                                  [](const auto& h) { return !h->removed; }));
+    return liveCount(targeted_);
 }
 
 std::size_t TouchDispatcher::standardDelegateCount() const {
-    return static_cast<std::size_t>(std::count_if(standard_.begin(), standard_.end(),
-                                                  [](const auto& h) { return !h->removed; }));
+    return liveCount(standard_);
+}
+
+void TouchDispatcher::changePriority(int priority, const void* identity, bool targeted) {
+    auto& list = targeted ? targeted_ : standard_;
+    for (auto& h : list) {
+        if (h->removed || h->identity != identity) continue;
+        auto moved = std::make_unique<Handler>(*h);
+        moved->priority = priority;
+        h->removed = true;
+        if (locked_) {
+            toAdd_.push_back(std::move(moved));
+        } else {
+            applyPending();
+            insertHandler(list, std::move(moved));
+        }
+        return;
+    }
 }
 
 void TouchDispatcher::setPriority(int priority, const TargetedTouchDelegate* delegate) {
-    for (auto& h : targeted_) {
-        if (h->removed || h->identity != delegate) continue;
-        auto moved = std::make_unique<Handler>(*h);
-        moved->priority = priority;
-        h->removed = true;
-        if (locked_) {
-            toAdd_.push_back(std::move(moved));
-        } else {
-            applyPending();
-            insertHandler(targeted_, std::move(moved));
-        }
-        return;
-    }
+    changePriority(priority, delegate, true);
 }
 
 void TouchDispatcher::setPriority(int priority, const StandardTouchDelegate* delegate) {
-    for (auto& h : standard_) {
-        if (h->removed || h->identity != delegate) continue;
-        auto moved = std::make_unique<Handler>(*h);
-        moved->priority = priority;
-        h->removed = true;
-        if (locked_) {
-            toAdd_.push_back(std::move(moved));
-        } else {
-            applyPending();
-            insertHandler(standard_, std::move(moved));
-        }
-        return;
-    }
+    changePriority(priority, delegate, false);
 }
 
 void TouchDispatcher::applyPending() {

@@ -69,6 +69,11 @@ private:
     void insertHandler(std::vector<std::unique_ptr<Handler>>& list,
                        std::unique_ptr<Handler> handler);
     void applyPending();
+    // The two kinds of handler share their bookkeeping; `targeted` names the kind.
+    void addHandler(std::unique_ptr<Handler> handler, bool targeted);
+    void removeHandler(const void* identity, bool targeted);
+    bool hasHandler(const void* identity, bool targeted) const;
+    void changePriority(int priority, const void* identity, bool targeted);
 
     std::vector<std::unique_ptr<Handler>> targeted_;
     std::vector<std::unique_ptr<Handler>> standard_;
