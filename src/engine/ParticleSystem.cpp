@@ -25,6 +25,11 @@ float randomMinus1To1() {
     return float(Random::random()) / float(Random::kRandomMax) * 2.0f - 1.0f;
 }
 
+// A value of the definition drawn within its variance on either side.
+float varied(float base, float variance) {
+    return base + variance * randomMinus1To1();
+}
+
 float radians(float degrees) {
     return degrees * std::numbers::pi_v<float> / 180.0f;
 }
@@ -158,11 +163,10 @@ Point ParticleSystem::currentPosition() const {
 void ParticleSystem::addParticle() {
     if (isFull()) return;
     Particle p;
-    p.timeToLive = std::max(0.0f, life_ + lifeVar_ * randomMinus1To1());
+    p.timeToLive = std::max(0.0f, varied(life_, lifeVar_));
     if (p.timeToLive <= 0) return;
-    p.pos = Point(sourcePosition_.x + posVar_.x * randomMinus1To1(),
-                  sourcePosition_.y + posVar_.y * randomMinus1To1());
-    auto pick = [](float base, float var) { return clamp01(base + var * randomMinus1To1()); };
+    p.pos = Point(varied(sourcePosition_.x, posVar_.x), varied(sourcePosition_.y, posVar_.y));
+    auto pick = [](float base, float var) { return clamp01(varied(base, var)); };
     Color4F start{pick(startColor_.r, startColorVar_.r), pick(startColor_.g, startColorVar_.g),
                   pick(startColor_.b, startColorVar_.b), pick(startColor_.a, startColorVar_.a)};
     Color4F end{pick(endColor_.r, endColorVar_.r), pick(endColor_.g, endColorVar_.g),
@@ -170,30 +174,30 @@ void ParticleSystem::addParticle() {
     p.color = start;
     p.deltaColor = {(end.r - start.r) / p.timeToLive, (end.g - start.g) / p.timeToLive,
                     (end.b - start.b) / p.timeToLive, (end.a - start.a) / p.timeToLive};
-    float startSize = std::max(0.0f, startSize_ + startSizeVar_ * randomMinus1To1());
+    float startSize = std::max(0.0f, varied(startSize_, startSizeVar_));
     p.size = startSize;
     if (endSize_ != kSameAsStart) {
-        float endSize = std::max(0.0f, endSize_ + endSizeVar_ * randomMinus1To1());
+        float endSize = std::max(0.0f, varied(endSize_, endSizeVar_));
         p.deltaSize = (endSize - startSize) / p.timeToLive;
     }
-    float startSpin = startSpin_ + startSpinVar_ * randomMinus1To1();
-    float endSpin = endSpin_ + endSpinVar_ * randomMinus1To1();
+    float startSpin = varied(startSpin_, startSpinVar_);
+    float endSpin = varied(endSpin_, endSpinVar_);
     p.rotation = startSpin;
     p.deltaRotation = (endSpin - startSpin) / p.timeToLive;
     p.startPos = currentPosition();
-    float a = radians(angle_ + angleVar_ * randomMinus1To1());
+    float a = radians(varied(angle_, angleVar_));
     if (emitterMode_ == EmitterMode::Gravity) {
-        float s = speed_ + speedVar_ * randomMinus1To1();
+        float s = varied(speed_, speedVar_);
         p.dir = Point(std::cos(a), std::sin(a)) * s;
-        p.radialAccel = radialAccel_ + radialAccelVar_ * randomMinus1To1();
-        p.tangentialAccel = tangentialAccel_ + tangentialAccelVar_ * randomMinus1To1();
+        p.radialAccel = varied(radialAccel_, radialAccelVar_);
+        p.tangentialAccel = varied(tangentialAccel_, tangentialAccelVar_);
     } else {
-        float startRadius = startRadius_ + startRadiusVar_ * randomMinus1To1();
-        float endRadius = endRadius_ + endRadiusVar_ * randomMinus1To1();
+        float startRadius = varied(startRadius_, startRadiusVar_);
+        float endRadius = varied(endRadius_, endRadiusVar_);
         p.radius = startRadius;
         p.deltaRadius = endRadius_ == kSameAsStart ? 0 : (endRadius - startRadius) / p.timeToLive;
         p.angle = a;
-        p.degreesPerSecond = radians(rotatePerSecond_ + rotatePerSecondVar_ * randomMinus1To1());
+        p.degreesPerSecond = radians(varied(rotatePerSecond_, rotatePerSecondVar_));
     }
     particles_.push_back(p);
 }
