@@ -26,6 +26,18 @@ std::string withExtension(const std::string& name, const char* extension) {
     }
     return name.substr(0, dot) + extension;
 }
+
+// The sheet's dictionary; nothing (logged) when it cannot be read or holds no dictionary.
+std::optional<Value> readSheet(const std::string& plist) {
+    std::string error;
+    auto dictionary = PropertyList::readFile(FileUtils::fullPathFromRelativePath(plist), &error);
+    if (!dictionary || !dictionary->isDictionary()) {
+        std::fprintf(stderr, "SpriteFrameCache: cannot read sheet %s: %s\n", plist.c_str(),
+                     error.c_str());
+        return std::nullopt;
+    }
+    return dictionary;
+}
 }  // namespace
 
 SpriteFrameCache& SpriteFrameCache::get() {
@@ -101,14 +113,8 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const Value& dictionary,
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
                                                std::shared_ptr<Texture> texture) {
     if (loadedFiles_.count(plist)) return true;
-    std::string path = FileUtils::fullPathFromRelativePath(plist);
-    std::string error;
-    auto dictionary = PropertyList::readFile(path, &error);
-    if (!dictionary || !dictionary->isDictionary()) {
-        std::fprintf(stderr, "SpriteFrameCache: cannot read sheet %s: %s\n", plist.c_str(),
-                     error.c_str());
-        return false;
-    }
+    auto dictionary = readSheet(plist);
+    if (!dictionary) return false;
     if (!texture) {
         std::fprintf(stderr, "SpriteFrameCache: no texture for sheet %s\n", plist.c_str());
         return false;
@@ -132,14 +138,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     if (loadedFiles_.count(plist)) return true;
-    std::string path = FileUtils::fullPathFromRelativePath(plist);
-    std::string error;
-    auto dictionary = PropertyList::readFile(path, &error);
-    if (!dictionary || !dictionary->isDictionary()) {
-        std::fprintf(stderr, "SpriteFrameCache: cannot read sheet %s: %s\n", plist.c_str(),
-                     error.c_str());
-        return false;
-    }
+    auto dictionary = readSheet(plist);
+    if (!dictionary) return false;
     std::string textureFile = (*dictionary)["metadata"].getString("textureFileName");
     if (textureFile.empty()) {
         textureFile = withExtension(plist, ".png");
