@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "foundation/Utf8.h"
+
 namespace boutique {
 
 namespace {
@@ -10,24 +12,6 @@ std::uint64_t bigEndian(const std::uint8_t* p, std::size_t size) {
     std::uint64_t v = 0;
     for (std::size_t i = 0; i < size; ++i) v = (v << 8) | p[i];
     return v;
-}
-
-void appendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 bool refuse(std::string* error, const char* reason) {
@@ -183,7 +167,7 @@ std::string BinaryPlistReader::string(const Object& o) const {
             }
         }
         if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;  // a lone surrogate
-        appendUtf8(out, c);
+        Utf8::append(out, c);
     }
     return out;
 }

@@ -10,6 +10,8 @@
 #include <xmlrpc-c/base.hpp>
 #include <xmlrpc-c/xml.hpp>
 
+#include "foundation/Utf8.h"
+
 namespace boutique {
 
 XmlRpcReply XmlRpcReply::success(Value result) {
@@ -71,32 +73,14 @@ constexpr char32_t kMarker = 0xE000;
 constexpr char32_t kCarriageReturn = 0xE001;
 constexpr char32_t kHalfBase = 0xE400;
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 void appendEscaped(std::string& out, char32_t c) {
-    appendUtf8(out, kMarker);
+    Utf8::append(out, kMarker);
     if (c == kMarker || c == kCarriageReturn) {
-        appendUtf8(out, c);
+        Utf8::append(out, c);
     } else {
         const char32_t bits = c - 0x10000;
-        appendUtf8(out, kHalfBase + (bits >> 10));
-        appendUtf8(out, kHalfBase + (bits & 0x3FF));
+        Utf8::append(out, kHalfBase + (bits >> 10));
+        Utf8::append(out, kHalfBase + (bits & 0x3FF));
     }
 }
 
@@ -243,14 +227,14 @@ void unescapeText(std::string& text) {
         }
         const char32_t next = escapeCharAt(text, at + 3);
         if (next == kMarker) {
-            appendUtf8(out, kMarker);
+            Utf8::append(out, kMarker);
             at += 6;
         } else if (next == kCarriageReturn) {
             out += '\r';
             at += 6;
         } else if (next >= kHalfBase && escapeCharAt(text, at + 6) >= kHalfBase) {
             const char32_t low = escapeCharAt(text, at + 6);
-            appendUtf8(out, 0x10000 + (((next - kHalfBase) << 10) | (low - kHalfBase)));
+            Utf8::append(out, 0x10000 + (((next - kHalfBase) << 10) | (low - kHalfBase)));
             at += 9;
         } else {
             out.append(text, at, 3);  // a stray marker stays as it came
