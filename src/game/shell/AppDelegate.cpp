@@ -14,6 +14,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "foundation/Clock.h"
+#include "foundation/Digest.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Paths.h"
 #include "foundation/Random.h"
@@ -85,16 +86,6 @@ Data resourceBytes(const std::string& name) {
     std::error_code error;
     if (!found.is_absolute() || !fs::is_regular_file(found, error)) return {};
     return readFile(found);
-}
-
-std::string hexOf(const Data& bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (auto b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
 }
 
 }  // namespace
@@ -405,7 +396,7 @@ void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const Data& t
     // only, never to the log.
     std::fprintf(stderr, "Received the remote-notification token\n");
     if (isBackupResolving_) return;
-    social().setPushNotificationToken(hexOf(token));
+    social().setPushNotificationToken(Digest::toHex(token));
     social().sendDeviceToken();
 }
 
