@@ -8,7 +8,7 @@
 #include "foundation/KeyedArchiver.h"
 #include "foundation/KeyedUnarchiver.h"
 #include "foundation/PropertyList.h"
-#include "foundation/PythonPeer.h"
+#include "support/PythonPeer.h"
 
 using namespace boutique;
 using namespace boutique::test;
@@ -372,7 +372,8 @@ TEST_F(KeyedArchivePeer, PythonReadsOurArchive) {
     const fs::path file = dir_ / "ours.sav";
     ASSERT_TRUE(KeyedArchiver::archiveRootObjectToFile(*sampleSave(), file));
     std::string output;
-    EXPECT_EQ(runPeer("archive_peer.py", "check '" + file.string() + "'", &output), 0) << output;
+    EXPECT_EQ(runPeer("plist/archive_peer.py", "check '" + file.string() + "'", &output), 0)
+        << output;
 }
 
 TEST_F(KeyedArchivePeer, PythonReadsAnArchiveWithWideReferences) {
@@ -386,13 +387,15 @@ TEST_F(KeyedArchivePeer, PythonReadsAnArchiveWithWideReferences) {
     const fs::path file = dir_ / "large.sav";
     ASSERT_TRUE(PropertyList::writeBytesAtomically(file, bytes));
     std::string output;
-    EXPECT_EQ(runPeer("archive_peer.py", "large '" + file.string() + "'", &output), 0) << output;
+    EXPECT_EQ(runPeer("plist/archive_peer.py", "large '" + file.string() + "'", &output), 0)
+        << output;
 }
 
 TEST_F(KeyedArchivePeer, WeReadPythonsArchive) {
     const fs::path file = dir_ / "theirs.sav";
     std::string output;
-    ASSERT_EQ(runPeer("archive_peer.py", "write '" + file.string() + "'", &output), 0) << output;
+    ASSERT_EQ(runPeer("plist/archive_peer.py", "write '" + file.string() + "'", &output), 0)
+        << output;
     std::string error;
     auto save = std::dynamic_pointer_cast<SaveRecord>(
         KeyedUnarchiver::unarchiveObjectWithFile(file, sampleClasses(), &error));

@@ -1,38 +1,19 @@
 // Our save as Python's plistlib reads it, and a save written by plistlib as we read it.
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include "foundation/Paths.h"
 #include "state/StateFixture.h"
+#include "support/PythonPeer.h"
 
 namespace boutique::test {
 namespace {
-
-std::filesystem::path peerScript() {
-    const char* data = std::getenv("BOUTIQUE_TEST_DATA");
-    return std::filesystem::path(data ? data : "tests/data") / "state" / "save_peer.py";
-}
-
-int runPeer(const std::string& args, std::string& output) {
-    const std::string command = "python3 '" + peerScript().string() + "' " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    char buffer[4096];
-    output.clear();
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 class SavePeer : public StateTest {
 protected:
     void SetUp() override {
         StateTest::SetUp();
-        if (std::system("python3 -c 'import plistlib' >/dev/null 2>&1") != 0) {
-            GTEST_SKIP() << "python3 with plistlib is not installed";
-        }
+        if (!havePython()) GTEST_SKIP() << "python3 with plistlib is not installed";
     }
 };
 
@@ -44,7 +25,9 @@ TEST_F(SavePeer, PythonReadsOurSaveWithItsKeysInOrder) {
     state->setPlayerMoney(31337);
     ASSERT_TRUE(GameStateBase::saveState(*state));
     std::string output;
-    ASSERT_EQ(runPeer("check '" + Paths::documentPath("savefile1.sav").string() + "'", output), 0)
+    ASSERT_EQ(runPeer("state/save_peer.py",
+                      "check '" + Paths::documentPath("savefile1.sav").string() + "'", &output),
+              0)
         << output;
     EXPECT_NE(output.find("\"playerMoney\": 31337"), std::string::npos) << output;
     EXPECT_NE(output.find("\"boutiqueName\": \"Chez Nous\""), std::string::npos) << output;
@@ -57,7 +40,7 @@ TEST_F(SavePeer, WeReadPythonsSave) {
     const auto path = Paths::documentPath("savefile.sav");
     Paths::ensureDirectory(path.parent_path());
     std::string output;
-    ASSERT_EQ(runPeer("write '" + path.string() + "'", output), 0) << output;
+    ASSERT_EQ(runPeer("state/save_peer.py", "write '" + path.string() + "'", &output), 0) << output;
     UserDefaults::standard().removeObjectForKey("resourceVersion");  // its digest is not ours
     auto state = GameState::get();
     ASSERT_TRUE(state->gameIsLoaded);

@@ -7,11 +7,14 @@
 
 The sample is the one KeyedArchiveTest.cpp builds (sampleSave).
 """
-import datetime
+import os
 import plistlib
 import struct
 import sys
 from plistlib import UID
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from keyed_archive import ArchiveReader, Problem, expect, load_binary  # noqa: E402
 
 TILES = struct.pack("<I", 40001) * 63
 
@@ -59,22 +62,11 @@ MUTABLE = {"NSMutableArray": "NSArray", "NSMutableDictionary": "NSDictionary",
            "NSMutableSet": "NSSet", "NSMutableString": "NSString"}
 
 
-class Problem(Exception):
-    pass
-
-
-def expect(condition, message):
-    if not condition:
-        raise Problem(message)
-
-
-class Reader:
+class Reader(ArchiveReader):
     def __init__(self, archive):
-        expect(archive.get("$archiver") == "NSKeyedArchiver", "bad $archiver")
+        super().__init__(archive)
         expect(archive.get("$version") == 100000, "bad $version")
-        self.objects = archive["$objects"]
         expect(self.objects[0] == "$null", "$objects does not begin with $null")
-        self.root = archive["$top"]["root"]
         expect(isinstance(self.root, UID), "root is no UID")
         names = [o["$classname"] for o in self.objects if isinstance(o, dict) and "$classname" in o]
         expect(len(names) == len(set(names)), f"class records repeated: {sorted(names)}")
@@ -83,41 +75,9 @@ class Reader:
                 name = o["$classname"]
                 expect(o["$classes"] == [name, MUTABLE[name], "NSObject"], f"bad chain for {name}")
 
-    def classname(self, obj):
-        return self.objects[obj["$class"].data]["$classname"]
-
-    def resolve(self, ref):
-        if not isinstance(ref, UID):
-            return ref
-        expect(ref.data < len(self.objects), f"UID {ref.data} out of range")
-        if ref.data == 0:
-            return None
-        obj = self.objects[ref.data]
-        if not isinstance(obj, dict):
-            return obj
-        name = self.classname(obj)
-        if name in ("NSArray", "NSMutableArray"):
-            return [self.resolve(r) for r in obj["NS.objects"]]
-        if name in ("NSSet", "NSMutableSet"):
-            return sorted(self.resolve(r) for r in obj["NS.objects"])
-        if name in ("NSDictionary", "NSMutableDictionary"):
-            return {self.resolve(k): self.resolve(v) for k, v in zip(obj["NS.keys"], obj["NS.objects"])}
-        if name == "NSDate":
-            return obj["NS.time"]
-        if name in ("NSString", "NSMutableString"):
-            return obj["NS.string"]
-        out = {"$classname": name}
-        for key, value in obj.items():
-            if key != "$class":
-                out[key] = self.resolve(value)
-        return out
-
 
 def check(path):
-    with open(path, "rb") as f:
-        raw = f.read()
-    expect(raw.startswith(b"bplist00"), "not a binary property list")
-    reader = Reader(plistlib.loads(raw))
+    reader = Reader(load_binary(path))
     save_raw = reader.objects[reader.root.data]
     expect(list(save_raw.keys()) == SAVE_KEYS, f"keys out of order: {list(save_raw.keys())}")
     save = reader.resolve(reader.root)

@@ -8,9 +8,13 @@
                             two stores, with storage, orders, quests and an avatar
 """
 import json
+import os
 import plistlib
 import sys
 from plistlib import UID
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from keyed_archive import ArchiveReader, Problem, expect, load_binary  # noqa: E402
 
 INT, BOOL, OBJ = "int", "bool", "obj"
 GAME_STATE_KEYS = [
@@ -37,15 +41,6 @@ AVATAR_KEYS = ["avatarTop", "avatarBottom", "avatarShoes", "avatarEyes", "avatar
                "avatarOther", "avatarArmTattoo", "avatarLegTattoo", "avatarBelt", "avatarSocks"]
 
 
-class Problem(Exception):
-    pass
-
-
-def expect(condition, message):
-    if not condition:
-        raise Problem(message)
-
-
 def kind_ok(value, kind):
     if kind == INT:
         return type(value) is int
@@ -56,17 +51,9 @@ def kind_ok(value, kind):
     return isinstance(value, UID)
 
 
-class Reader:
-    def __init__(self, archive):
-        expect(archive.get("$archiver") == "NSKeyedArchiver", "bad $archiver")
-        self.objects = archive["$objects"]
-        self.root = archive["$top"]["root"]
-
+class Reader(ArchiveReader):
     def record(self, ref):
         return self.objects[ref.data]
-
-    def classname(self, obj):
-        return self.objects[obj["$class"].data]["$classname"]
 
     def check_keys(self, obj, keys, what):
         found = [k for k in obj if k != "$class"]
@@ -74,38 +61,12 @@ class Reader:
         for key, kind in keys:
             expect(kind_ok(obj[key], kind), f"{what} key {key} is not {kind}: {obj[key]!r}")
 
-    def resolve(self, ref):
-        if not isinstance(ref, UID):
-            return ref
-        if ref.data == 0:
-            return None
-        obj = self.objects[ref.data]
-        if not isinstance(obj, dict):
-            return obj
-        name = self.classname(obj)
-        if name in ("NSArray", "NSMutableArray"):
-            return [self.resolve(r) for r in obj["NS.objects"]]
-        if name in ("NSSet", "NSMutableSet"):
-            return sorted(self.resolve(r) for r in obj["NS.objects"])
-        if name in ("NSDictionary", "NSMutableDictionary"):
-            return {str(self.resolve(k)): self.resolve(v)
-                    for k, v in zip(obj["NS.keys"], obj["NS.objects"])}
-        if name == "NSDate":
-            return obj["NS.time"]
-        if name in ("NSString", "NSMutableString"):
-            return obj["NS.string"]
-        out = {"$classname": name}
-        for key, value in obj.items():
-            if key != "$class":
-                out[key] = self.resolve(value)
-        return out
+    def dictionary_key(self, key):
+        return str(key)
 
 
 def check(path):
-    with open(path, "rb") as f:
-        raw = f.read()
-    expect(raw.startswith(b"bplist00"), "not a binary property list")
-    reader = Reader(plistlib.loads(raw))
+    reader = Reader(load_binary(path))
     root = reader.record(reader.root)
     expect(reader.classname(root) == "GameState", "root is not a GameState")
     reader.check_keys(root, GAME_STATE_KEYS, "GameState")

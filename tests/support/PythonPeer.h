@@ -1,6 +1,6 @@
 #pragma once
-// Runs the Python scripts in tests/data/plist, which read and write property lists and keyed
-// archives with the standard plistlib: they check our files as another implementation reads them.
+// Runs the Python scripts under tests/data, which read and write property lists, keyed archives
+// and saves with the standard plistlib: they check our files as another implementation reads them.
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,9 +13,10 @@ inline bool havePython() {
     return std::system("python3 -c 'import plistlib' >/dev/null 2>&1") == 0;
 }
 
-inline std::filesystem::path peerScript(const std::string& name) {
+// `script` is a path below tests/data ("plist/plist_peer.py").
+inline std::filesystem::path peerScript(const std::string& script) {
     const char* data = std::getenv("BOUTIQUE_TEST_DATA");
-    return std::filesystem::path(data ? data : "tests/data") / "plist" / name;
+    return std::filesystem::path(data ? data : "tests/data") / script;
 }
 
 // Runs a script with the given arguments; answers its exit status and fills *output with
