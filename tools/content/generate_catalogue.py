@@ -47,6 +47,16 @@ def item(id_, name, class_name, category, level, coins=0, gems=0, desc="", **ext
     return rec
 
 
+def priced(rows, category, class_name=None, blurb=""):
+    """Records of a table whose rows are (id, name, level, coins, gems[, className]); the
+    blurb, when given, describes each one with "{}" standing for its name."""
+    out = []
+    for id_, name, lvl, coins, gems, *cls in rows:
+        out.append(item(id_, name, cls[0] if cls else class_name, category, lvl, coins, gems,
+                        blurb.format(name) if blurb else ""))
+    return out
+
+
 def items():
     out = []
     # Tables and stands hold shoes and accessories; racks hold clothes.
@@ -60,9 +70,8 @@ def items():
         (20006, "Velvet Podium", 16, 0, 12),
         (20007, "Crystal Showcase", 21, 21000, 0),
     ]
-    for id_, name, lvl, coins, gems in tables:
-        out.append(item(id_, name, "Container", "tables", lvl, coins, gems,
-                        f"{name}: shows shoes and accessories to your customers."))
+    out += priced(tables, "tables", "Container",
+                  "{}: shows shoes and accessories to your customers.")
     out.append(item(23001, "Perfume Counter", "PerfumeStand", "tables", 20, 15000, 0,
                     "Perfume Counter: sells the perfumes of your perfume machines.",
                     merchClass="perfume"))
@@ -79,9 +88,7 @@ def items():
         (19008, "Runway Rack", 18, 16500, 0),
         (19009, "Royal Rack", 24, 0, 22),
     ]
-    for id_, name, lvl, coins, gems in racks:
-        out.append(item(id_, name, "Rack", "racks", lvl, coins, gems,
-                        f"{name}: hangs clothes where customers can reach them."))
+    out += priced(racks, "racks", "Rack", "{}: hangs clothes where customers can reach them.")
     mirrors = [
         (25005, "Standing Mirror", 1, 400, 0, "Mirror"),
         (25001, "Oval Mirror", 3, 1200, 0, "Mirror"),
@@ -89,18 +96,14 @@ def items():
         (25003, "Triple Mirror", 10, 6000, 0, "Mirror"),
         (25004, "Golden Mirror", 17, 0, 9, "Mirror"),
     ]
-    for id_, name, lvl, coins, gems, cls in mirrors:
-        out.append(item(id_, name, cls, "mirrors", lvl, coins, gems,
-                        f"{name}: customers try shoes and accessories here."))
+    out += priced(mirrors, "mirrors", blurb="{}: customers try shoes and accessories here.")
     rooms = [
         (32003, "Changing Room", 1, 800, 0),
         (32001, "Curtain Booth", 4, 2400, 0),
         (32002, "Deluxe Changing Room", 13, 9000, 0),
         (32004, "Velvet Changing Room", 19, 0, 14),
     ]
-    for id_, name, lvl, coins, gems in rooms:
-        out.append(item(id_, name, "ChangingRoom", "try", lvl, coins, gems,
-                        f"{name}: customers try clothes on in private."))
+    out += priced(rooms, "try", "ChangingRoom", "{}: customers try clothes on in private.")
     out.append(item(36000, "Staircase", "Stairs", "stairs", 7, 12000, 0,
                     "Staircase: takes customers to your upper floors."))
     out.append(item(36001, "Spiral Staircase", "Stairs", "stairs", 15, 0, 15,
@@ -136,9 +139,7 @@ def items():
         (51003, "Shop Assistant Marco", 14, 0, 12),
         (51004, "Shop Assistant Sofia", 22, 0, 20),
     ]
-    for id_, name, lvl, coins, gems in sellers:
-        out.append(item(id_, name, "Seller", "sellers", lvl, coins, gems,
-                        f"{name}: brings customers the pieces they look for."))
+    out += priced(sellers, "sellers", "Seller", "{}: brings customers the pieces they look for.")
     cashiers = [
         (30001, "Cash Register", 1, 500, 0, 0.0, "cashiers"),
         (30002, "Modern Cash Register", 8, 5500, 0, 0.0, "cashiers"),
@@ -158,18 +159,14 @@ def items():
                     "Grand Catwalk: fashion shows come round more often.",
                     fashionShowPeriodSeconds=2400))
     windows = [
-        (27013, "Shop Window", 1, 300), (27001, "Arched Window", 3, 900),
-        (27002, "Round Window", 6, 1800), (27003, "Bay Window", 11, 3500),
-        (27004, "Stained Window", 17, 6200),
+        (27013, "Shop Window", 1, 300, 0), (27001, "Arched Window", 3, 900, 0),
+        (27002, "Round Window", 6, 1800, 0), (27003, "Bay Window", 11, 3500, 0),
+        (27004, "Stained Window", 17, 6200, 0),
     ]
-    for id_, name, lvl, coins in windows:
-        out.append(item(id_, name, "WallItem", "windows", lvl, coins, 0,
-                        f"{name}: lets light into your boutique."))
-    doors = [(26001, "Glass Door", 1, 400), (26002, "Wooden Door", 4, 1500),
-             (26003, "Revolving Door", 12, 7000)]
-    for id_, name, lvl, coins in doors:
-        out.append(item(id_, name, "Doors", "doors", lvl, coins, 0,
-                        f"{name}: customers come in and leave through it."))
+    out += priced(windows, "windows", "WallItem", "{}: lets light into your boutique.")
+    doors = [(26001, "Glass Door", 1, 400, 0), (26002, "Wooden Door", 4, 1500, 0),
+             (26003, "Revolving Door", 12, 7000, 0)]
+    out += priced(doors, "doors", "Doors", "{}: customers come in and leave through it.")
     furniture = [
         (22001, "Armchair", 2, 600, 0, "Item"),
         (22002, "Sofa", 4, 1400, 0, "Item"),
@@ -183,8 +180,7 @@ def items():
         (22035, "Crystal Chandelier", 19, 0, 10, "Item"),
         (22036, "Bamboo Partition", 10, 2600, 0, "Divider"),
     ]
-    for id_, name, lvl, coins, gems, cls in furniture:
-        out.append(item(id_, name, cls, "furniture", lvl, coins, gems))
+    out += priced(furniture, "furniture")
     misc = [
         (22025, "Potted Palm", 2, 250, 0, "Item"),
         (22040, "Fern", 3, 300, 0, "Item"),
@@ -199,8 +195,7 @@ def items():
         (22061, "Golden Mannequin", 15, 0, 9, "Item"),
         (22070, "Fountain", 20, 0, 12, "Item"),
     ]
-    for id_, name, lvl, coins, gems, cls in misc:
-        out.append(item(id_, name, cls, "misc", lvl, coins, gems))
+    out += priced(misc, "misc")
     out.append(item(21001, "Boutique Cat", "Pet", "pets", 7, 0, 10,
                     "Boutique Cat: cuddle it once an hour for experience.",
                     extraXP=5, extraXPPeriod=3600))
@@ -303,57 +298,54 @@ def walls():
 # ---------------------------------------------------------------------------
 # Merchandise
 
-# Names by class, occasion and gender; each tuple is (id, name, colour) and the
-# position in a list sets how late a piece unlocks.
-CLOTHES = {  # class 0, made by the clothing machines, hung on racks
-    ("casual", "f"): [(10001, "Striped Tee"), (10002, "Denim Shirt"), (10010, "White Tee"),
-                      (10013, "Flower Blouse")],
-    ("casual", "m"): [(10003, "Polo Shirt"), (10004, "Check Shirt"), (10030, "Hoodie")],
-    ("sport", "f"): [(10005, "Yoga Top"), (10006, "Track Jacket")],
-    ("sport", "m"): [(10007, "Football Shirt"), (10008, "Windbreaker")],
-    ("formal", "f"): [(10011, "Silk Blouse"), (10012, "Blazer")],
-    ("formal", "m"): [(10014, "Dress Shirt"), (10015, "Suit Jacket")],
-    ("glamour", "f"): [(10016, "Sequin Dress"), (10017, "Evening Gown")],
-    ("glamour", "m"): [(10018, "Velvet Tuxedo")],
-    ("other", "f"): [(10019, "Raincoat"), (10020, "Kimono")],
-    ("other", "m"): [(10021, "Trench Coat")],
+# Names by occasion and gender, one list per merchandise class: tops (class 0) and
+# bottoms (class 1) come from the clothing and trousers machines and hang on racks; shoes
+# (class 2) and accessories (class 3) lie on tables and are tried at mirrors. Each entry
+# is (id, name) and its position in a list sets how late the piece unlocks.
+PIECES = {
+    ("casual", "f"): ([(10001, "Striped Tee"), (10002, "Denim Shirt"), (10010, "White Tee"),
+                       (10013, "Flower Blouse")],
+                      [(10101, "Denim Skirt"), (10102, "Capri Pants")],
+                      [(10201, "Ballet Flats"), (10202, "Canvas Shoes")],
+                      [(10301, "Sun Hat"), (10302, "Canvas Bag")]),
+    ("casual", "m"): ([(10003, "Polo Shirt"), (10004, "Check Shirt"), (10030, "Hoodie")],
+                      [(10103, "Chinos"), (10104, "Cargo Shorts")],
+                      [(10203, "Loafers")],
+                      [(10303, "Baseball Cap")]),
+    ("sport", "f"): ([(10005, "Yoga Top"), (10006, "Track Jacket")],
+                     [(10105, "Leggings")],
+                     [(10204, "Running Shoes")],
+                     [(10304, "Headband")]),
+    ("sport", "m"): ([(10007, "Football Shirt"), (10008, "Windbreaker")],
+                     [(10106, "Track Pants")],
+                     [(10205, "Sneakers")],
+                     [(10305, "Sports Watch")]),
+    ("formal", "f"): ([(10011, "Silk Blouse"), (10012, "Blazer")],
+                      [(10107, "Pencil Skirt"), (10108, "Pleated Trousers")],
+                      [(10206, "Pumps")],
+                      [(10306, "Pearl Necklace")]),
+    ("formal", "m"): ([(10014, "Dress Shirt"), (10015, "Suit Jacket")],
+                      [(10109, "Suit Trousers")],
+                      [(10207, "Oxfords")],
+                      [(10307, "Silk Tie")]),
+    ("glamour", "f"): ([(10016, "Sequin Dress"), (10017, "Evening Gown")],
+                       [(10110, "Satin Skirt"), (10111, "Leather Trousers")],
+                       [(10208, "Stilettos"), (10209, "Crystal Sandals")],
+                       [(10308, "Diamond Earrings"), (10309, "Clutch")]),
+    ("glamour", "m"): ([(10018, "Velvet Tuxedo")],
+                       [(10112, "Silk Trousers")],
+                       [(10210, "Patent Shoes")],
+                       [(10310, "Cufflinks")]),
+    ("other", "f"): ([(10019, "Raincoat"), (10020, "Kimono")],
+                     [(10113, "Harem Pants")],
+                     [(10211, "Rain Boots")],
+                     [(10311, "Umbrella")]),
+    ("other", "m"): ([(10021, "Trench Coat")],
+                     [(10114, "Kilt")],
+                     [(10212, "Hiking Boots")],
+                     [(10312, "Scarf")]),
 }
-BOTTOMS = {  # class 1, made by the trousers machines, hung on racks
-    ("casual", "f"): [(10101, "Denim Skirt"), (10102, "Capri Pants")],
-    ("casual", "m"): [(10103, "Chinos"), (10104, "Cargo Shorts")],
-    ("sport", "f"): [(10105, "Leggings")],
-    ("sport", "m"): [(10106, "Track Pants")],
-    ("formal", "f"): [(10107, "Pencil Skirt"), (10108, "Pleated Trousers")],
-    ("formal", "m"): [(10109, "Suit Trousers")],
-    ("glamour", "f"): [(10110, "Satin Skirt"), (10111, "Leather Trousers")],
-    ("glamour", "m"): [(10112, "Silk Trousers")],
-    ("other", "f"): [(10113, "Harem Pants")],
-    ("other", "m"): [(10114, "Kilt")],
-}
-SHOES = {  # class 2, on tables, tried at mirrors
-    ("casual", "f"): [(10201, "Ballet Flats"), (10202, "Canvas Shoes")],
-    ("casual", "m"): [(10203, "Loafers")],
-    ("sport", "f"): [(10204, "Running Shoes")],
-    ("sport", "m"): [(10205, "Sneakers")],
-    ("formal", "f"): [(10206, "Pumps")],
-    ("formal", "m"): [(10207, "Oxfords")],
-    ("glamour", "f"): [(10208, "Stilettos"), (10209, "Crystal Sandals")],
-    ("glamour", "m"): [(10210, "Patent Shoes")],
-    ("other", "f"): [(10211, "Rain Boots")],
-    ("other", "m"): [(10212, "Hiking Boots")],
-}
-ACCESSORIES = {  # class 3, on tables, tried at mirrors
-    ("casual", "f"): [(10301, "Sun Hat"), (10302, "Canvas Bag")],
-    ("casual", "m"): [(10303, "Baseball Cap")],
-    ("sport", "f"): [(10304, "Headband")],
-    ("sport", "m"): [(10305, "Sports Watch")],
-    ("formal", "f"): [(10306, "Pearl Necklace")],
-    ("formal", "m"): [(10307, "Silk Tie")],
-    ("glamour", "f"): [(10308, "Diamond Earrings"), (10309, "Clutch")],
-    ("glamour", "m"): [(10310, "Cufflinks")],
-    ("other", "f"): [(10311, "Umbrella")],
-    ("other", "m"): [(10312, "Scarf")],
-}
+
 PERFUMES = [(10401, "Rose Perfume", "f", 20), (10402, "Ocean Cologne", "m", 20),
             (10403, "Jasmine Perfume", "f", 23), (10404, "Cedar Cologne", "m", 25),
             (10405, "Midnight Perfume", "f", 28)]
@@ -391,9 +383,10 @@ def merchandise():
     # asks the player to sew them, and the clothing machine makes class "tops".
     out.append(merch_record(10051, "Red Pants", "tops", 1, "f", ["casual"], 1, "red",
                             ["store"], 1))
-    for cls, table in ((0, CLOTHES), (1, BOTTOMS), (2, SHOES), (3, ACCESSORIES)):
+    for cls in range(4):
         mtype = 1 if cls < 2 else 0
-        for (occasion, gender), pieces in table.items():
+        for (occasion, gender), by_class in PIECES.items():
+            pieces = by_class[cls]
             for rank, (id_, name) in enumerate(pieces):
                 level = OCCASION_LEVEL[occasion] + CLASS_LEVEL_SHIFT[cls] + 5 * rank
                 if id_ in (10010, 10013):
