@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "engine/ParticleSystem.h"
 #include "engine/SpriteFrameCache.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Paths.h"
@@ -323,6 +324,71 @@ TEST_F(AuthoredContentTest, EveryItemPieceAndCharacterHasItsArt) {
     std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(log.find("Missing sprite frame"), std::string::npos) << log.substr(0, 400);
     CharacterProfile::purge();
+    ItemProfile::purge();
+    SpriteFrameCache::purge();
+}
+
+// What doors, wall items and air fresheners show beyond their standing picture: a door's open
+// picture, a wall item's lift onto its wall and a freshener's puff.
+TEST_F(AuthoredContentTest, DoorsOpenWallItemsHangAndFreshenersPuff) {
+    GameProfile& profile = GameProfile::get();
+    SpriteFrameCache::purge();
+    testing::internal::CaptureStderr();
+    std::set<std::string> kinds;
+    for (const auto& item : profile.items()) {
+        const std::string& kind = item->className();
+        bool onWall = kind == "WallItem" || kind == "WallMirror" || kind == "Doors";
+        if (!onWall && kind != "AirFreshener") continue;
+        kinds.insert(kind);
+        int id = item->objectId();
+        SCOPED_TRACE(std::to_string(id) + " " + kind);
+        auto art = ItemProfile::profileWithName("item" + std::to_string(id));
+        // Asking a profile for what it lacks stops the program, so each look-up is guarded.
+        if (kind == "Doors") {
+            EXPECT_TRUE(art->hasSpriteFrame("open"));
+        }
+        if (kind == "Doors" && art->hasSpriteFrame("open")) {
+            for (std::uint32_t direction = 0; direction < 4; ++direction) {
+                auto open = art->getSpriteFrameIndex("open", direction);
+                EXPECT_NE(open, nullptr) << direction;
+                EXPECT_NE(open, art->getSpriteFrameIndex("standing", direction)) << direction;
+            }
+        }
+        if (onWall) {
+            // The item's picture stands 16 * (depth + 1) below its tile's middle, lifted by the
+            // offset; the wall meets the floor 8 above that middle, half a tile aside.
+            Point offset = art->spriteOffset();
+            EXPECT_EQ(art->sizes().size(), 4u);
+            for (std::size_t direction = 0; direction < 2 && direction < art->sizes().size();
+                 ++direction) {
+                // Even directions hang on the right wall, odd ones on the left.
+                Point size = art->sizes()[direction];
+                float depth = direction % 2 == 0 ? size.x : size.y;
+                float foot = offset.y - (16 * depth + 16);
+                if (kind == "Doors") {
+                    EXPECT_EQ(foot, 8.0f) << "a door reaches down to the floor";
+                } else {
+                    EXPECT_GE(foot, 8.0f) << "hangs below where the wall meets the floor";
+                }
+            }
+            EXPECT_EQ(offset.x, -16.0f);
+        }
+        if (kind == "AirFreshener") {
+            EXPECT_TRUE(art->hasAnimation("work"));
+            if (art->hasAnimation("work")) {
+                EXPECT_FALSE(art->getAnimation("work")->frames().empty());
+            }
+            auto puff =
+                ParticleSystem::particleWithFile("particle" + std::to_string(id) + ".plist");
+            EXPECT_NE(puff, nullptr);
+            if (puff) {
+                EXPECT_NE(puff->getTexture(), nullptr);
+            }
+        }
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"WallItem", "WallMirror", "Doors", "AirFreshener"}));
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("Missing sprite frame"), std::string::npos) << log.substr(0, 400);
     ItemProfile::purge();
     SpriteFrameCache::purge();
 }

@@ -204,24 +204,13 @@ protected:
         return folders;
     }
 
-    // Art the catalogue's own does not have: a wall item and a cashier desk two tiles wide,
-    // drawn with the pictures of their one-tile cousins, and a freshener's puff animation.
+    // Footprints the catalogue's own art does not have: a wall item and a cashier desk two
+    // tiles wide, drawn with the pictures of their one-tile cousins.
     void writeFixtureArt() {
         fixtureArt_ = data_.path() / "fixture-art";
         std::filesystem::create_directories(fixtureArt_);
         writeWideProfile(kWideWindow, "item27013", true);
         writeWideProfile(kWideCashier, "item30001", false);
-        // An air freshener that puffs.
-        std::ofstream(fixtureArt_ / "item34001 profile.plist") << R"(<?xml version="1.0"?>
-<plist version="1.0"><dict>
-<key>sprites</key><dict><key>standing</key><dict>
-<key>directions</key><array><string>0</string><string>1</string><string>2</string><string>3</string></array>
-<key>format</key><string>item34001_%@.png</string></dict></dict>
-<key>animations</key><dict><key>work</key><dict>
-<key>format</key><string>item34001_%d.png</string><key>frameCount</key><integer>4</integer>
-</dict></dict>
-<key>spritesheets</key><array><string>item34001.plist</string></array>
-</dict></plist>)";
     }
 
     // Two tiles wide facing 0 and 2; facing 1 and 3 too unless the footprint `turns`.

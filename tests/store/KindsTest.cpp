@@ -33,13 +33,23 @@ protected:
 TEST_F(KindsTest, ADoorStaysOpenHalfASecondAfterTheLastOpening) {
     auto level = onStage(newFloor(0));
     auto door = std::dynamic_pointer_cast<Doors>(level->getDoors()->front());
+    // The bundled door shows another picture while open.
+    auto shown = [&](const char* list) {
+        if (!door->profile()->hasSpriteFrame(list)) return false;
+        auto frame = door->profile()->getSpriteFrameIndex(list, door->currentDir());
+        return door->sprite()->isFrameDisplayed(frame.get());
+    };
+    EXPECT_TRUE(shown("standing"));
     ASSERT_TRUE(door->open());
+    EXPECT_TRUE(shown("open"));
+    EXPECT_FALSE(shown("standing"));
     pass(0.3f);
     ASSERT_TRUE(door->open());
     pass(0.35f);
     EXPECT_TRUE(door->isOpen());  // 0.65 s after the first, 0.35 s after the second
     pass(0.25f);
     EXPECT_FALSE(door->isOpen());
+    EXPECT_TRUE(shown("standing"));
     // Without customers to make, spawning brings nobody in but still opens the door.
     EXPECT_FALSE(door->spawnCharacter());
     EXPECT_TRUE(door->isOpen());

@@ -743,6 +743,38 @@ def character_profile(name):
     }, f"sheet {name}.plist frames={prefix}_{{0..39}}.png frame=40x80 color=lilac"
 
 
+# Wall items hang on the wall behind their tile: the left wall for odd directions, the right
+# one (mirrored) for even ones. Unlifted, a one-tile-deep picture stands 32 below the tile's
+# middle; the wall meets the floor 8 above that middle and half a tile width aside, so the
+# offset moves the picture onto its stretch of wall. Doors reach down to the floor, mirrors
+# a little above it, windows and decorations hang at eye height.
+WALL_CLASSES = ("WallItem", "WallMirror", "Doors")
+WALL_LIFT = {"Doors": 0, "WallMirror": 16}
+WALL_LIFT_DEFAULT = 48
+
+
+def wall_offset(cls):
+    return {"offsetX": -16, "offsetY": 32 + 8 + WALL_LIFT.get(cls, WALL_LIFT_DEFAULT)}
+
+
+# Air fresheners puff: a few frames of the picture and a cloud of particles in their scent's
+# colour, drawn with the shared spark picture.
+PUFF_COLOURS = {34001: (1.0, 0.6, 0.75), 34002: (1.0, 0.92, 0.7)}
+
+
+def puff_particles(id_):
+    red, green, blue = PUFF_COLOURS.get(id_, (1.0, 1.0, 1.0))
+    puff = {"maxParticles": 30, "particleLifespan": 1.6, "particleLifespanVariance": 0.3,
+            "duration": 0.8, "angle": 90.0, "angleVariance": 40.0, "speed": 35.0,
+            "speedVariance": 15.0, "gravityy": 20.0, "sourcePositionVariancex": 10.0,
+            "sourcePositionVariancey": 4.0, "startParticleSize": 12.0,
+            "finishParticleSize": 4.0, "textureFileName": "particle_spark.png"}
+    for prefix, alpha in (("startColor", 1.0), ("finishColor", 0.0)):
+        puff.update({prefix + "Red": red, prefix + "Green": green, prefix + "Blue": blue,
+                     prefix + "Alpha": alpha})
+    return puff
+
+
 def item_profile(rec):
     id_, cls = rec["id"], rec["className"]
     name = f"item{id_}"
@@ -754,7 +786,8 @@ def item_profile(rec):
     sprites = {"standing": frame_list(name, [0, 1, 2, 3])}
     last = 3
     extra = {"Rack": ["standing_b"], "ChangingRoom": ["full"], "PerfumeStand": ["full", "halffull"],
-             "Elevator": ["back", "front", "door_open", "door_closed"], "Stairs": ["upper"]}
+             "Elevator": ["back", "front", "door_open", "door_closed"], "Stairs": ["upper"],
+             "Doors": ["open"]}
     for list_name in extra.get(cls, []):
         sprites[list_name] = frame_list(name, range(last + 1, last + 5))
         last += 4
@@ -772,6 +805,13 @@ def item_profile(rec):
                                                "frameOrder": [4, 5, 6, 7, 6, 5], "delay": 0.15}}
         profile["animOffsetY"] = 10
         last = 7
+    if cls == "AirFreshener":
+        profile["animations"] = {"work": {"format": name + "_%d.png", "frameCount": 4,
+                                          "frameOrder": [4, 5, 6, 7], "delay": 0.1}}
+        profile["pOffsetY"] = -10
+        last = 7
+    if cls in WALL_CLASSES:
+        profile.update(wall_offset(cls))
     size = f"{64 * max(w, h)}x{48 + 40 * max(w, h)}"
     return profile, [f"sheet {name}.plist frames={name}_{{0..{last}}}.png frame={size} "
                      f"color={'teal' if cls == 'Machine' else 'rose'}"]
@@ -803,6 +843,8 @@ def profiles(item_list, merch_list, customer_list):
         profile, more = item_profile(rec)
         out[f"item{rec['id']} profile.plist"] = profile
         lines += more
+        if rec["className"] == "AirFreshener":
+            out[f"particle{rec['id']}.plist"] = puff_particles(rec["id"])
     for rec in merch_list:
         profile, more = merch_profile(rec)
         if profile:
