@@ -18,7 +18,7 @@ struct ActionManager::Entry {
 struct ActionManager::Element {
     Node* target = nullptr;
     std::vector<Entry> actions;
-    std::size_t actionIndex = 0;
+    std::size_t next = 0;  // while the element is updated: the next action to step
     bool paused = false;
     bool dead = false;
 };
@@ -55,18 +55,38 @@ void ActionManager::addAction(std::shared_ptr<Action> action, Node* target, bool
             return;
         }
     }
+    if (action.get() == stepping_ && steppingRemoved_) {
+        // Stopped and started again inside its own step: the held-back stop belongs
+        // before the new start.
+        steppingRemoved_ = false;
+        action->stop();
+    }
     element->actions.push_back(Entry{action, updating_ ? updateSerial_ : 0});
     action->startWithTarget(target);
 }
 
-void ActionManager::removeActionAt(Element* element, std::size_t index) {
-    std::shared_ptr<Action> keep = element->actions[index].action;
-    if (element == current_ && index == element->actionIndex) currentSalvaged_ = true;
+void ActionManager::stopRemoved(const std::shared_ptr<Action>& action) {
+    // The action inside its own step is stopped once the step has returned, so it never
+    // steps on from what its stop has already undone.
+    if (action.get() == stepping_) {
+        steppingRemoved_ = true;
+        return;
+    }
+    action->stop();
+}
+
+void ActionManager::eraseAt(Element* element, std::size_t index) {
     element->actions.erase(element->actions.begin() + static_cast<std::ptrdiff_t>(index));
-    // Keep the loop over this element on the action that follows the removed one (the
-    // index may wrap below 0: the loop's increment brings it back).
-    if (element == current_ && index <= element->actionIndex) --element->actionIndex;
+    // The update of this element goes on with the action that followed the erased one.
+    if (element == current_ && index < element->next) --element->next;
+}
+
+void ActionManager::removeActionAt(Element* element, std::size_t index) {
+    std::shared_ptr<Action> action = element->actions[index].action;
+    eraseAt(element, index);
     dropElementIfEmpty(element);
+    // Off the list before its stop, so a call-back in the stop cannot stop it again.
+    stopRemoved(action);
 }
 
 void ActionManager::dropElementIfEmpty(Element* element) {
@@ -81,25 +101,39 @@ void ActionManager::compact() {
 }
 
 void ActionManager::removeAllActions() {
-    for (auto& element : elements_) {
-        if (element->dead) continue;
-        removeAllActionsFromTarget(element->target);
+    std::vector<Node*> targets;
+    for (const auto& element : elements_) {
+        if (!element->dead) targets.push_back(element->target);
     }
+    for (Node* target : targets) removeAllActionsFromTarget(target);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
+    removeAllFromTarget(target, true);
+}
+
+void ActionManager::forgetTarget(Node* target) {
+    removeAllFromTarget(target, false);
+}
+
+void ActionManager::removeAllFromTarget(Node* target, bool stop) {
     Element* element = elementFor(target);
     if (!element) return;
-    if (element == current_ && element->actionIndex < element->actions.size()) {
-        currentSalvaged_ = true;
-    }
-    // Stopped actions are simply dropped: stop() is for actions that end by themselves.
     auto actions = std::move(element->actions);
     element->actions.clear();
-    element->actionIndex = 0;
-    if (element == current_) return;  // dropped once the loop leaves it
-    element->dead = true;
-    index_.erase(target);
+    element->next = 0;
+    if (element != current_) {  // the current one is dropped once the update leaves it
+        element->dead = true;
+        index_.erase(target);
+    }
+    if (stop) {
+        for (const auto& entry : actions) stopRemoved(entry.action);
+    } else {
+        for (const auto& entry : actions) {
+            // Its node is going: nothing is left to stop it on.
+            if (entry.action.get() == stepping_) steppingRemoved_ = false;
+        }
+    }
     if (!updating_) compact();
 }
 
@@ -167,26 +201,26 @@ void ActionManager::update(float dt) {
         current_ = element;
         // The node stays alive while its own actions run, even if one of them removes it.
         std::shared_ptr<Node> keep = element->target->weak_from_this().lock();
-        for (element->actionIndex = 0; element->actionIndex < element->actions.size();
-             ++element->actionIndex) {
-            const Entry& entry = element->actions[element->actionIndex];
+        element->next = 0;
+        while (element->next < element->actions.size()) {
+            const Entry& entry = element->actions[element->next++];
             if (entry.addedInUpdate == updateSerial_) continue;
             std::shared_ptr<Action> action = entry.action;
-            currentSalvaged_ = false;
+            stepping_ = action.get();
+            steppingRemoved_ = false;
             action->step(dt);
-            if (currentSalvaged_) {
-                // Removed while it ran: it is already off the list.
-                continue;
-            }
-            if (action->isDone()) {
+            stepping_ = nullptr;
+            auto& list = element->actions;
+            // Unless it was taken off, the action stays just before `next`.
+            bool listed = element->next > 0 && element->next <= list.size() &&
+                          list[element->next - 1].action == action;
+            if (steppingRemoved_) {
+                // Removed while it ran: already off the list, its stop was held back.
                 action->stop();
-                // The action may have been removed by its own stop (a call-back).
-                auto& list = element->actions;
-                if (element->actionIndex < list.size() &&
-                    list[element->actionIndex].action == action) {
-                    list.erase(list.begin() + static_cast<std::ptrdiff_t>(element->actionIndex));
-                    --element->actionIndex;  // the loop's ++ brings it back
-                }
+            } else if (listed && action->isDone()) {
+                // Off the list before its stop, so a call-back in the stop cannot stop it again.
+                eraseAt(element, element->next - 1);
+                action->stop();
             }
             if (element->paused) break;
         }

@@ -1,6 +1,8 @@
 #pragma once
 // Runs the actions of every node, once a frame, from the Scheduler. Actions of a paused
-// target (a node off the stage) keep their progress and resume with it.
+// target (a node off the stage) keep their progress and resume with it. Every action that
+// leaves, finished or removed, gets its stop() exactly once, so it can put its node back
+// (an animation shows its first frame again).
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +28,8 @@ public:
     void addAction(std::shared_ptr<Action> action, Node* target, bool paused);
     void removeAllActions();
     void removeAllActionsFromTarget(Node* target);
+    // For a node's destructor: its actions go without stop(), the node is half gone.
+    void forgetTarget(Node* target);
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);
     Action* getActionByTag(int tag, Node* target) const;
@@ -45,13 +49,17 @@ private:
 
     Element* elementFor(Node* target) const;
     void removeActionAt(Element* element, std::size_t index);
+    void eraseAt(Element* element, std::size_t index);
+    void removeAllFromTarget(Node* target, bool stop);
+    void stopRemoved(const std::shared_ptr<Action>& action);
     void dropElementIfEmpty(Element* element);
     void compact();
 
     std::vector<std::unique_ptr<Element>> elements_;  // in order of arrival
     std::unordered_map<Node*, Element*> index_;
     Element* current_ = nullptr;
-    bool currentSalvaged_ = false;
+    Action* stepping_ = nullptr;    // the action inside its step() right now
+    bool steppingRemoved_ = false;  // it was removed there; its stop() waits for the step
     bool updating_ = false;
     std::uint64_t updateSerial_ = 0;
 };

@@ -32,7 +32,7 @@ Node::Node() = default;
 Node::~Node() {
     if (Director* director = Director::current()) {
         director->getScheduler().unscheduleAllForTarget(this);
-        director->getActionManager().removeAllActionsFromTarget(this);
+        director->getActionManager().forgetTarget(this);
     }
     for (auto& child : children_) child->parent_ = nullptr;
 }

@@ -1,13 +1,39 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "EngineFixture.h"
 #include "engine/Actions.h"
+#include "engine/Animate.h"
+#include "engine/Animation.h"
 #include "engine/Node.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture.h"
 
 namespace boutique::test {
 namespace {
+
+// Counts its stops; the hooks let it reach back into the manager from its step or its stop.
+class StopCounter : public ActionInterval {
+public:
+    explicit StopCounter(float duration) : ActionInterval(duration) {}
+    std::shared_ptr<Action> clone() const override {
+        return std::make_shared<StopCounter>(duration_);
+    }
+    void update(float t) override {
+        if (onUpdate) onUpdate(t);
+    }
+    void stop() override {
+        ++stops;
+        if (onStop) onStop();
+        ActionInterval::stop();
+    }
+    std::function<void(float)> onUpdate;
+    std::function<void()> onStop;
+    int stops = 0;
+};
 
 class ActionTest : public EngineFixture {
 protected:
@@ -189,6 +215,94 @@ TEST_F(ActionTest, AnActionMayRemoveItsOwnNodeAndStopItsSiblings) {
     node.reset();
     stepFrames(10);
     EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(ActionManager::get().numberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionTest, AnimationWithRestoreShowsItsFirstFrameHoweverItIsStopped) {
+    auto texture = std::make_shared<Texture>(4, 1, std::vector<std::uint8_t>(16, 255));
+    std::vector<std::shared_ptr<SpriteFrame>> frames;
+    for (int i = 0; i < 4; ++i) frames.push_back(SpriteFrame::create(texture, Rect(i, 0, 1, 1)));
+    auto animation = std::make_shared<Animation>(
+        std::vector<std::shared_ptr<SpriteFrame>>{frames[1], frames[2], frames[3]}, 0.1f);
+    constexpr int kTag = 7;
+    struct StopCase {
+        const char* name;
+        std::function<void(Sprite&)> stop;
+    };
+    const StopCase cases[] = {
+        {"stopAction", [](Sprite& s) { s.stopAction(s.getActionByTag(kTag)); }},
+        {"stopActionByTag", [](Sprite& s) { s.stopActionByTag(kTag); }},
+        {"stopAllActions", [](Sprite& s) { s.stopAllActions(); }},
+        {"removal with clean-up", [](Sprite& s) { s.removeFromParent(true); }},
+        {"a call-back of another action",
+         [](Sprite& s) {
+             s.runAction(CallFuncN::create([](Node* n) { n->stopActionByTag(kTag); }));
+             Director::get().step(kFrame);
+         }},
+    };
+    for (bool repeat : {false, true}) {
+        for (const auto& c : cases) {
+            auto sprite = Sprite::createWithSpriteFrame(frames[0]);
+            scene->addChild(sprite);
+            sprite->animateTagRepeatRestore(animation, kTag, repeat, true);
+            Director::get().step(0.15f);
+            ASSERT_TRUE(sprite->isFrameDisplayed(frames[2].get())) << c.name;
+            c.stop(*sprite);
+            EXPECT_EQ(sprite->getActionByTag(kTag), nullptr) << c.name << " repeat " << repeat;
+            EXPECT_TRUE(sprite->isFrameDisplayed(frames[0].get()))
+                << c.name << " repeat " << repeat;
+        }
+    }
+}
+
+TEST_F(ActionTest, EveryActionThatLeavesIsStoppedOnceAfterItsStep) {
+    using Reach = std::function<void(StopCounter&, Node&)>;
+    struct StopOnceCase {
+        const char* name;
+        Reach inStep;  // halfway through, from inside its own step
+        Reach inStop;  // from inside its stop
+        Reach after;   // from outside, halfway through
+    };
+    const StopOnceCase cases[] = {
+        {"ends by itself", nullptr, nullptr, nullptr},
+        {"stops itself in its step", [](StopCounter& a, Node& n) { n.stopAction(&a); }, nullptr,
+         nullptr},
+        {"stops every action of its node in its step",
+         [](StopCounter&, Node& n) { n.stopAllActions(); }, nullptr, nullptr},
+        {"its node is cleaned up in its step",
+         [](StopCounter&, Node& n) { n.removeFromParent(true); }, nullptr, nullptr},
+        {"its own stop stops every action of its node", nullptr,
+         [](StopCounter&, Node& n) { n.stopAllActions(); }, nullptr},
+        {"stopped and then cleaned up", nullptr, nullptr,
+         [](StopCounter& a, Node& n) {
+             n.stopAction(&a);
+             n.removeFromParent(true);
+         }},
+    };
+    for (const auto& c : cases) {
+        auto n = Node::create();
+        scene->addChild(n);
+        auto action = std::make_shared<StopCounter>(0.1f);
+        StopCounter& a = *action;
+        int stopsSeenInStep = -1;
+        if (c.inStep) {
+            a.onUpdate = [&](float t) {
+                if (t < 0.5f || stopsSeenInStep >= 0) return;
+                c.inStep(a, *n);
+                stopsSeenInStep = a.stops;
+            };
+        }
+        if (c.inStop) a.onStop = [&] { c.inStop(a, *n); };
+        n->runAction(action);
+        if (c.after) {
+            Director::get().step(0.05f);
+            c.after(a, *n);
+        }
+        stepFrames(12);
+        EXPECT_EQ(a.stops, 1) << c.name;
+        EXPECT_LT(stopsSeenInStep, 1) << c.name << ": stopped inside its own step";
+        EXPECT_EQ(n->numberOfRunningActions(), 0u) << c.name;
+    }
     EXPECT_EQ(ActionManager::get().numberOfRunningActions(), 0u);
 }
 
