@@ -67,6 +67,32 @@ TEST_F(HeadlessRunnerTest, RunsAScriptAndWritesItsPictures) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "Documents"));
 }
 
+TEST_F(HeadlessRunnerTest, TheWaitingPanelLiesOverTheSplashUntilTheGameHasStarted) {
+    writeScript("0.1 screenshot " + file("loading.png").string() + "\n");
+    RunnerOptions o = options("phone", 0.5);
+    o.script = file("script.txt").string();
+    o.screenshot = file("started.png").string();
+    ASSERT_EQ(HeadlessRunner::run(o), 0);
+    auto splash = Texture::fromFile(std::string(BOUTIQUE_RESOURCES_DIR) + "/Default.png");
+    auto loading = Texture::fromFile(file("loading.png"));
+    auto started = Texture::fromFile(file("started.png"));
+    ASSERT_TRUE(splash && loading && started);
+
+    // In the panel's margin (the panel is about 156 points square in the middle of the
+    // 480 x 320 view), clear of its spinner and texts; and a corner well outside it.
+    const std::pair<int, int> inPanel{172, 92};
+    const std::pair<int, int> outside{40, 300};
+    auto [x, y] = inPanel;
+    Color4B seen = loading->pixelAt(x, y);
+    Color4B drawn = splash->pixelAt(splash->getPixelsWide() - 1 - y, x);
+    // The dark panel, still fading in, takes a visible share off every channel.
+    EXPECT_LT(int(seen.r) + int(seen.g) + int(seen.b),
+              int(drawn.r) + int(drawn.g) + int(drawn.b) - 40);
+    expectSplashAt(*loading, *splash, outside.first, outside.second);
+    // Once the game has started the panel has faded away.
+    expectSplashAt(*started, *splash, x, y);
+}
+
 TEST_F(HeadlessRunnerTest, TheDeviceSetsThePictureSize) {
     RunnerOptions o = options("tall", 0.1);
     o.screenshot = file("tall.png").string();

@@ -1,3 +1,6 @@
+#include <algorithm>
+
+#include "engine/ProgressOverlay.h"
 #include "engine/TextureCache.h"
 #include "foundation/Random.h"
 #include "shell/AppDelegateFixture.h"
@@ -26,9 +29,15 @@ TEST_F(AppDelegateLifecycleTest, LaunchStartsTheServicesInOrderAndRunsTheLoading
     Director::get().step(1.0f / 60);
     auto scene = std::dynamic_pointer_cast<LoadingScene>(Director::get().getRunningScene());
     ASSERT_TRUE(scene);
-    EXPECT_TRUE(scene->hudVisible());
-    EXPECT_EQ(scene->hudLabel(), "Please Wait");
-    EXPECT_EQ(scene->hudDetails(), "starting game ...");
+    auto hud = scene->hud();
+    ASSERT_TRUE(hud);
+    EXPECT_TRUE(hud->isShown());
+    const auto& overlays = Director::get().getOverlays();
+    EXPECT_NE(std::find(overlays.begin(), overlays.end(), hud), overlays.end());
+    EXPECT_EQ(hud->getLabelText(), "Please Wait");
+    EXPECT_EQ(hud->getDetailsLabelText(), "starting game ...");
+    EXPECT_GT(hud->panelRect().size.width, 0);
+    EXPECT_EQ(hud->panelRect().size.width, hud->panelRect().size.height);
     EXPECT_FALSE(app->didStart());
 }
 
@@ -39,18 +48,24 @@ TEST_F(AppDelegateLifecycleTest, LoadingSceneStartsTheGameThenShowsTheTitleSlot)
     Director::get().runWithScene(scene);
     auto frame = [] { Director::get().step(0.05f); };
 
+    auto hud = scene->hud();
+    ASSERT_TRUE(hud);
     frame();  // the scene starts; step 0 waits for the next frame
     frame();  // step 0 schedules step 1
     EXPECT_FALSE(app->didStart());
     frame();
     frame();  // 0.1 s on: step 1 starts the game
     EXPECT_TRUE(app->didStart());
-    EXPECT_FALSE(scene->hudVisible());
+    EXPECT_FALSE(scene->hud());
+    EXPECT_FALSE(hud->isShown());
     EXPECT_FALSE(scene->startMenu());
     frame();
     frame();  // another 0.1 s: the title menu
     ASSERT_EQ(scene->startMenu(), titleMenu);
     EXPECT_EQ(titleMenu->getParent(), scene.get());
+    for (int i = 0; i < 6; ++i) frame();  // the overlay has faded out and left the view
+    EXPECT_FALSE(hud->isVisible());
+    EXPECT_TRUE(Director::get().getOverlays().empty());
     EXPECT_EQ(app.use_count(), AppDelegate::sharedAppDelegate().use_count());
 }
 

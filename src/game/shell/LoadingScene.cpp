@@ -1,6 +1,7 @@
 #include "game/shell/LoadingScene.h"
 
 #include "engine/Director.h"
+#include "engine/ProgressOverlay.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
 #include "game/shell/AppDelegate.h"
@@ -36,9 +37,10 @@ void LoadingScene::init() {
         splash_ = splash;
     }
 
-    hudLabel_ = "Please Wait";
-    hudDetails_ = "starting game ...";
-    hudVisible_ = true;
+    hud_ = ProgressOverlay::showHUDAddedToViewAnimated(true);
+    hud_->setSquare(true);
+    hud_->setLabelText("Please Wait");
+    hud_->setDetailsLabelText("starting game ...");
 
     schedule("loadingStep0", [this](float dt) { loadingStep0(dt); });
 }
@@ -52,7 +54,12 @@ void LoadingScene::loadingStep0(float) {
 void LoadingScene::loadingStep1(float) {
     unschedule("loadingStep1");
     AppDelegate::sharedAppDelegate()->startApp();
-    hudVisible_ = false;
+    if (hud_) {
+        // Once faded out it leaves the view: nothing else will ever take it away.
+        hud_->setRemoveFromSuperViewOnHide(true);
+        hud_->hide(true);
+        hud_.reset();
+    }
     schedule(
         "loadingDone", [this](float dt) { loadingDone(dt); }, kStepInterval);
 }

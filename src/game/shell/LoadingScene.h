@@ -4,11 +4,12 @@
 
 #include <functional>
 #include <memory>
-#include <string>
 
 #include "engine/Scene.h"
 
 namespace boutique {
+
+class ProgressOverlay;
 
 class LoadingScene : public Scene {
 public:
@@ -25,10 +26,8 @@ public:
     void loadingStep1(float dt);
     void loadingDone(float dt);
 
-    // The waiting overlay while the game starts: what it says and whether it shows.
-    const std::string& hudLabel() const { return hudLabel_; }
-    const std::string& hudDetails() const { return hudDetails_; }
-    bool hudVisible() const { return hudVisible_; }
+    // The waiting overlay over the view while the game starts; none once it has started.
+    const std::shared_ptr<ProgressOverlay>& hud() const { return hud_; }
     std::shared_ptr<Node> splash() const { return splash_; }
     std::shared_ptr<Node> startMenu() const { return startMenu_; }
 
@@ -37,9 +36,7 @@ private:
 
     std::shared_ptr<Node> splash_;
     std::shared_ptr<Node> startMenu_;
-    std::string hudLabel_;
-    std::string hudDetails_;
-    bool hudVisible_ = false;
+    std::shared_ptr<ProgressOverlay> hud_;
 };
 
 }  // namespace boutique
