@@ -138,7 +138,9 @@ void Scheduler::unscheduleUpdate(const void* target) {
     UpdateEntry* entry = updateFor(target);
     if (!entry) return;
     entry->removed = true;
-    entry->callback = nullptr;
+    // A frame callback may end itself: while the frame runs, its function lives on until the
+    // dead entries are swept, so the loop can call it in place.
+    if (!ticking_) entry->callback = nullptr;
     updateIndex_.erase(target);
     if (!ticking_) removeDeadEntries();
 }
@@ -210,13 +212,13 @@ void Scheduler::tick(float frameTime) {
     const float dt = frameTime * timeScale_;
     ticking_ = true;
 
-    // Frame callbacks; the vector is not touched by scheduling during the loop.
+    // Frame callbacks; the vector is not touched by scheduling during the loop, and entries
+    // removed meanwhile are only marked.
     for (std::size_t i = 0; i < updates_.size(); ++i) {
         UpdateEntry* entry = updates_[i].get();
         if (entry->removed || entry->paused) continue;
         auto keep = keepAlive(entry->node);
-        Callback callback = entry->callback;  // the entry may be dropped by its own call
-        if (callback) callback(dt);
+        if (entry->callback) entry->callback(dt);
     }
 
     // Interval timers, target by target in order of arrival. Targets added during the loop

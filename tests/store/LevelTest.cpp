@@ -149,6 +149,45 @@ TEST_F(LevelTest, TickClampsTheStepAndRemovesAfterTheWalk) {
     EXPECT_FLOAT_EQ(first->steps[1], 0.01f);
 }
 
+// The floor keeps its own note of which children are objects: every way in and out of it
+// must keep that note true, or a departed object would still be stepped and still find it.
+TEST_F(LevelTest, ObjectsFindAndLeaveTheirFloorByEveryWay) {
+    auto level = newFloor(1);
+    auto other = newFloor(2);
+    auto plain = Node::create();
+    level->addChild(plain);  // not an object: never stepped
+    auto kept = walkOn(*level, Point(1, 1));
+    auto moved = walkOn(*level, Point(2, 2));
+    auto cleared = std::make_shared<ProbeFigure>();
+    level->addChild(cleared);
+    EXPECT_EQ(kept->getLevel(), level.get());
+    EXPECT_EQ(cleared->getLevel(), level.get());
+
+    moved->removeFromParent();
+    other->addChild(moved, 1);
+    EXPECT_EQ(moved->getLevel(), other.get());
+    level->update(0.1f);
+    EXPECT_EQ(kept->steps.size(), 1u);
+    EXPECT_EQ(cleared->steps.size(), 1u);
+    EXPECT_TRUE(moved->steps.empty());
+    EXPECT_EQ(level->customersOnLevel().size(), 2u);
+
+    // Cleared off the floor, an object is a plain node again wherever it goes next.
+    level->removeAllChildren();
+    EXPECT_EQ(kept->getLevel(), nullptr);
+    plain->addChild(cleared);
+    EXPECT_EQ(cleared->getLevel(), nullptr);
+    level->addChild(kept, 1);
+    level->update(0.1f);
+    EXPECT_EQ(kept->steps.size(), 2u);
+    EXPECT_EQ(cleared->steps.size(), 1u);
+
+    // An object that outlives its floor is left with none.
+    other.reset();
+    EXPECT_EQ(moved->getParent(), nullptr);
+    EXPECT_EQ(moved->getLevel(), nullptr);
+}
+
 TEST_F(LevelTest, DepthDrawsLowerObjectsInFront) {
     auto level = newFloor(1);
     auto back = place(*level, kTable, Point(0, 0));

@@ -94,6 +94,52 @@ Level::Level() = default;
 
 Level::~Level() {
     unscheduleUpdate();
+    // The objects outlive their floor only as orphans; none may keep its address.
+    for (const auto& child : getChildren()) {
+        if (LevelObject* object = objectOf(child.get())) object->level_ = nullptr;
+    }
+}
+
+void Level::addChild(std::shared_ptr<Node> child, int z, int tag) {
+    auto* object = dynamic_cast<LevelObject*>(child.get());
+    Node::addChild(child, z, tag);
+    if (object && object->getParent() == this) {
+        objects_.insert(object);
+        object->level_ = this;
+    }
+}
+
+void Level::removeChild(Node* child, bool cleanup) {
+    // Held so that the object can still be asked where it went once it has left.
+    std::shared_ptr<Node> keep =
+        child && child->getParent() == this ? child->shared_from_this() : nullptr;
+    Node::removeChild(child, cleanup);
+    if (keep && keep->getParent() != this) forgetObject(keep.get());
+}
+
+void Level::removeAllChildren(bool cleanup) {
+    std::vector<std::shared_ptr<Node>> leaving = getChildren();
+    Node::removeAllChildren(cleanup);
+    for (const auto& child : leaving) {
+        if (child->getParent() != this) forgetObject(child.get());
+    }
+}
+
+void Level::forgetObject(Node* child) {
+    if (LevelObject* object = objectOf(child)) {
+        if (object->level_ == this) object->level_ = nullptr;
+        objects_.erase(child);
+    }
+}
+
+LevelObject* Level::objectOf(const Node* child) const {
+    if (!objects_.contains(child)) return nullptr;
+    return static_cast<LevelObject*>(const_cast<Node*>(child));
+}
+
+std::shared_ptr<LevelObject> Level::objectOf(const std::shared_ptr<Node>& child) const {
+    if (!objects_.contains(child.get())) return nullptr;
+    return std::static_pointer_cast<LevelObject>(child);
 }
 
 std::shared_ptr<Level> Level::create() {
@@ -349,7 +395,7 @@ std::optional<Level::ObjectList> Level::getChildrenByTag(int tag) const {
     ObjectList found;
     for (const auto& child : getChildren()) {
         if (child->getTag() != tag) continue;
-        if (auto object = std::dynamic_pointer_cast<LevelObject>(child)) found.push_back(object);
+        if (auto object = objectOf(child)) found.push_back(std::move(object));
     }
     if (found.empty()) return std::nullopt;
     return found;
@@ -366,8 +412,9 @@ std::shared_ptr<Item> Level::getChangingRoom() const {
 Level::ObjectList Level::objectsOfKind(ObjectKind kind) const {
     ObjectList found;
     for (const auto& child : getChildren()) {
-        auto object = std::dynamic_pointer_cast<LevelObject>(child);
-        if (object && object->isKindOf(kind)) found.push_back(object);
+        LevelObject* object = objectOf(child.get());
+        if (object && object->isKindOf(kind))
+            found.push_back(std::static_pointer_cast<LevelObject>(child));
     }
     return found;
 }
@@ -460,7 +507,9 @@ std::shared_ptr<Item> Level::getItemWithPK(std::int32_t itemPK) const {
 std::vector<std::shared_ptr<Merchandise>> Level::merchOnLevel() const {
     std::vector<std::shared_ptr<Merchandise>> batches;
     for (const auto& child : getChildren()) {
-        auto container = std::dynamic_pointer_cast<Container>(child);
+        LevelObject* object = objectOf(child.get());
+        if (!object || !object->isKindOf(ObjectKind::Container)) continue;
+        auto* container = dynamic_cast<Container*>(object);
         if (!container) continue;
         auto batch = container->containedItem();
         if (batch && batch->available() > 0) batches.push_back(batch);
@@ -501,11 +550,16 @@ std::vector<Point> Level::freePositionsOnLevel() const {
 
 bool Level::isBlocking(Point tile) const {
     for (const auto& child : getChildren()) {
-        auto object = std::dynamic_pointer_cast<LevelObject>(child);
+        LevelObject* object = objectOf(child.get());
         if (!object) continue;
-        if (auto trier = std::dynamic_pointer_cast<Trier>(object)) {
+        // The kind sorts out the few that can block before any cast.
+        auto* trier = object->isKindOf(ObjectKind::Trier) ? dynamic_cast<Trier*>(object) : nullptr;
+        auto* wallMirror = !trier && object->isKindOf(ObjectKind::WallMirror)
+                               ? dynamic_cast<WallMirror*>(object)
+                               : nullptr;
+        if (trier) {
             if (trier->getForwardPosition() == tile) return true;
-        } else if (auto wallMirror = std::dynamic_pointer_cast<WallMirror>(object)) {
+        } else if (wallMirror) {
             if (wallMirror->getForwardPosition() == tile) return true;
         } else if (object->isKindOf(ObjectKind::Doors)) {
             if (object->tilePosition() == tile) return true;
@@ -520,13 +574,16 @@ void Level::update(float dt) {
     float step = Node::clampDelta(dt);
     // Objects reorder themselves as they go, and a figure may queue another's removal: walk a
     // copy so that every object present at the start is visited once.
-    std::vector<std::shared_ptr<Node>> children = getChildren();
-    for (const auto& child : children) {
-        auto object = std::dynamic_pointer_cast<LevelObject>(child);
-        if (!object) continue;
+    frameObjects_.clear();
+    for (const auto& child : getChildren()) {
+        if (objectOf(child.get()))
+            frameObjects_.push_back(std::static_pointer_cast<LevelObject>(child));
+    }
+    for (const auto& object : frameObjects_) {
         object->update(step);
         if (object->getParent() == this) object->setZ();
     }
+    frameObjects_.clear();
     flushRemoveQueue();
 }
 

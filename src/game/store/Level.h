@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Node.h"
@@ -184,6 +185,13 @@ public:
 
     // --- Per frame and removal ----------------------------------------------------------
     void update(float dt) override;
+    // The floor notes which of its children are level objects as they come and go, so the
+    // per-frame walk and the queries need no type test of each child.
+    using Node::addChild;
+    using Node::removeChild;
+    void addChild(std::shared_ptr<Node> child, int z, int tag) override;
+    void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildren(bool cleanup = true) override;
     void pleaseRemove(const std::shared_ptr<LevelObject>& object);
     void flushRemoveQueue();
     void stopUpdating();
@@ -306,6 +314,11 @@ public:
     static std::int32_t defaultWallId();
 
 private:
+    // The child as a level object, or null when it is some other node.
+    LevelObject* objectOf(const Node* child) const;
+    std::shared_ptr<LevelObject> objectOf(const std::shared_ptr<Node>& child) const;
+    void forgetObject(Node* child);
+
     void setUpFloor(int floor, Size mapSize);
     void furnishGroundFloor();
     int mapIndex(Point tile) const;
@@ -331,6 +344,8 @@ private:
     Size mapSize_;
     Size tileSize_;
     ObjectList objectsToRemove_;
+    std::unordered_set<const Node*> objects_;  // the children that are level objects
+    ObjectList frameObjects_;                  // the frame's walk, kept for its room
     std::vector<ObjectList> charactersObjectMap_;
     std::vector<ObjectList> itemsObjectMap_;
     std::vector<ObjectList> wallObjectMap_;

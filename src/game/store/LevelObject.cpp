@@ -70,7 +70,10 @@ void LevelObject::setLowestZ() {
 }
 
 Level* LevelObject::getLevel() const {
-    return dynamic_cast<Level*>(getParent());
+    Node* parent = getParent();
+    if (!parent) return nullptr;
+    if (parent == level_) return level_;
+    return dynamic_cast<Level*>(parent);
 }
 
 Node* LevelObject::getGameLayer() const {

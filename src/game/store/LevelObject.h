@@ -4,7 +4,8 @@
 // isometric picture, a hit test that ignores the transparent pixels of its picture, tinting,
 // and the hooks the floor and the store view call as objects are added, edited and removed.
 //
-// The floor owns its objects as children; an object knows its floor only as its parent.
+// The floor owns its objects as children; an object knows its floor as its parent, and the
+// floor marks itself on the objects it adds so that finding it takes no type test.
 
 #include <cstdint>
 #include <memory>
@@ -92,7 +93,10 @@ protected:
     static int zOrderForDepth(const Level& level, float depth);
 
 private:
+    friend class Level;
+
     std::shared_ptr<Sprite> sprite_;
+    Level* level_ = nullptr;  // set and cleared by the floor; trusted only while the parent
     std::int32_t tileX_ = 0;
     std::int32_t tileY_ = 0;
     std::int32_t objectId_ = 0;
