@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <typeinfo>
 
 #include "data_catalogue/CatalogueFixture.h"
+#include "foundation/KeyedArchiver.h"
+#include "foundation/KeyedUnarchiver.h"
+#include "game/data/ArchivedCustomerObject.h"
+#include "game/data/ArchivedProfileObject.h"
 #include "game/data/CategoryObject.h"
 #include "game/data/CustomerObject.h"
 #include "game/data/ExpandObject.h"
@@ -8,9 +16,12 @@
 #include "game/data/MerchandiseObject.h"
 #include "game/data/ObjectiveObject.h"
 #include "game/data/TileWallObject.h"
+#include "support/PythonPeer.h"
 
 namespace boutique::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 using RecordsTest = CatalogueFixture;
 
@@ -168,44 +179,143 @@ TEST_F(RecordsTest, CustomerWithUnknownGenderIsLoggedAndMale) {
     EXPECT_EQ(customer.occasionType(), 2);
 }
 
+// Every archived field of an item set, and every field that is not archived set as well.
+ItemObject archivedItem() {
+    return ItemObject(dict({{"id", 22080},
+                            {"name", "Bench"},
+                            {"objectDescription", "Sit down"},
+                            {"fbLock", true},
+                            {"priceCoins", 10},
+                            {"priceGems", 4},
+                            {"unlockLevel", 3},
+                            {"className", "Item"},
+                            {"category", "furniture"},
+                            {"merchClass", "bottom"},
+                            {"failureFactor", 0.25},
+                            {"timeReduceFactor", 1.5},
+                            {"fashionShowPeriodSeconds", 600},
+                            {"giftSize", 2},
+                            {"isHidden", true},
+                            {"shopDescription", "not kept"},
+                            {"quantityBoost", 2.0},
+                            {"saleBoost", 0.5},
+                            {"extraXP", 7},
+                            {"extraXPPeriod", 60},
+                            {"airFreshenerBuyChanceAdd", 0.1},
+                            {"airFreshenerTryChanceAdd", 0.2},
+                            {"isFeatured", true}}));
+}
+
+CustomerObject archivedCustomer() {
+    return CustomerObject(
+        dict({{"id", 50003}, {"name", "Noah"}, {"gender", "f"}, {"occasionType", "formal"}}));
+}
+
+std::shared_ptr<Archivable> throughArchive(const Archivable& object) {
+    const Data bytes = KeyedArchiver::archivedDataWithRootObject(object);
+    KeyedUnarchiver::AllowedClasses classes;
+    ArchivedProfileObject::allowIn(classes);
+    classes.add<ArchivedCustomerObject>("CustomerObject");
+    std::string error;
+    auto back = KeyedUnarchiver::unarchiveObjectWithData(bytes, classes, &error);
+    EXPECT_TRUE(back) << error;
+    return back;
+}
+
 TEST_F(RecordsTest, ArchivedRecordsKeepTheirCatalogueValues) {
-    ItemObject item(dict({{"id", 22080},
-                          {"name", "Bench"},
-                          {"fbLock", true},
-                          {"priceCoins", 10},
-                          {"unlockLevel", 3},
-                          {"className", "Item"},
-                          {"category", "furniture"},
-                          {"merchClass", "bottom"},
-                          {"failureFactor", 0.25},
-                          {"giftSize", 2},
-                          {"isHidden", true},
-                          {"shopDescription", "not kept"}}));
-    item.setUnlocked(true);
-    Value coder{Dictionary{}};
-    item.encodeWithCoder(coder);
-    auto restored = ItemObject::initWithCoder(coder);
+    auto item = std::make_shared<ItemObject>(archivedItem());
+    item->setUnlocked(true);
+    auto archived = std::dynamic_pointer_cast<ArchivedProfileObject>(
+        throughArchive(ArchivedProfileObject(item)));
+    ASSERT_TRUE(archived);
+    auto restored = std::dynamic_pointer_cast<ItemObject>(archived->record());
+    ASSERT_TRUE(restored);
     EXPECT_TRUE(restored->fbLock());
     EXPECT_EQ(restored->objectId(), 22080);
     EXPECT_EQ(restored->objectName(), "Bench");
+    EXPECT_EQ(restored->objectDescription(), "Sit down");
     EXPECT_EQ(restored->cataloguePriceCoins(), 10);
+    EXPECT_EQ(restored->cataloguePriceGems(), 4);
     EXPECT_EQ(restored->unlockLevel(), 3);
+    EXPECT_EQ(restored->className(), "Item");
     EXPECT_EQ(restored->category(), "furniture");
     EXPECT_EQ(restored->merchClass(), 1);
     EXPECT_FLOAT_EQ(restored->failureFactor(), 0.25f);
+    EXPECT_FLOAT_EQ(restored->timeReduceFactor(), 1.5f);
+    EXPECT_EQ(restored->fashionShowPeriodSeconds(), 600);
     EXPECT_EQ(restored->giftSize(), 2);
+    // Not archived: back empty, zero or NO.
     EXPECT_FALSE(restored->isHidden());
     EXPECT_FALSE(restored->unlocked());
     EXPECT_EQ(restored->shopDescription(), "");
+    EXPECT_EQ(restored->quantityBoost(), 0);
+    EXPECT_EQ(restored->saleBoost(), 0);
+    EXPECT_EQ(restored->extraXP(), 0);
+    EXPECT_EQ(restored->extraXPPeriod(), 0);
+    EXPECT_EQ(restored->airFreshenerBuyChanceAdd(), 0);
+    EXPECT_EQ(restored->airFreshenerTryChanceAdd(), 0);
+    EXPECT_FALSE(restored->isFeatured());
 
-    CustomerObject customer(
-        dict({{"id", 50003}, {"name", "Noah"}, {"gender", "m"}, {"occasionType", "formal"}}));
-    Value customerCoder{Dictionary{}};
-    customer.encodeWithCoder(customerCoder);
-    auto back = CustomerObject::initWithCoder(customerCoder);
-    EXPECT_EQ(back->objectId(), 50003);
-    EXPECT_EQ(back->objectName(), "Noah");
-    EXPECT_EQ(back->occasionType(), 1);
+    auto customer = std::make_shared<CustomerObject>(archivedCustomer());
+    auto back = std::dynamic_pointer_cast<ArchivedCustomerObject>(
+        throughArchive(ArchivedCustomerObject(customer)));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->record()->objectId(), 50003);
+    EXPECT_EQ(back->record()->objectName(), "Noah");
+    EXPECT_EQ(back->record()->gender(), 1);
+    EXPECT_EQ(back->record()->occasionType(), 1);
+}
+
+template <class T>
+bool isA(const ProfileObject& p) {
+    return typeid(p) == typeid(T);
+}
+
+TEST_F(RecordsTest, ArchivedRecordsComeBackAsTheirOwnKind) {
+    const Value entry = dict({{"id", 9001}, {"name", "Thing"}, {"fbLock", true}});
+    struct Case {
+        std::shared_ptr<ProfileObject> record;
+        const char* name;
+        bool (*sameKind)(const ProfileObject&);
+    };
+    const Case cases[] = {
+        {std::make_shared<MerchandiseObject>(entry), "MerchandiseObject", isA<MerchandiseObject>},
+        {std::make_shared<CategoryObject>(entry), "CategoryObject", isA<CategoryObject>},
+        {std::make_shared<ExpandObject>(entry), "ExpandObject", isA<ExpandObject>},
+        {std::make_shared<TileWallObject>(entry), "TileWallObject", isA<TileWallObject>},
+        {std::make_shared<ProfileObject>(entry), "ProfileObject", isA<ProfileObject>},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArchivedProfileObject archived(c.record);
+        EXPECT_EQ(archived.className(), c.name);
+        auto back = std::dynamic_pointer_cast<ArchivedProfileObject>(throughArchive(archived));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->className(), c.name);
+        ASSERT_TRUE(back->record());
+        EXPECT_TRUE(c.sameKind(*back->record()));
+        EXPECT_EQ(back->record()->objectId(), 9001);
+        EXPECT_TRUE(back->record()->fbLock());
+    }
+}
+
+// The archive as the standard plistlib reads it: keys, their types and the class chain.
+TEST_F(RecordsTest, PythonFindsTheArchiveKeysWithTheirTypes) {
+    if (!havePython()) GTEST_SKIP() << "python3 with plistlib is not installed";
+    const fs::path dir = fs::temp_directory_path() / ("record-peer-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path itemFile = dir / "item.archive", customerFile = dir / "customer.archive";
+    ASSERT_TRUE(KeyedArchiver::archiveRootObjectToFile(
+        ArchivedProfileObject(std::make_shared<ItemObject>(archivedItem())), itemFile));
+    ASSERT_TRUE(KeyedArchiver::archiveRootObjectToFile(
+        ArchivedCustomerObject(std::make_shared<CustomerObject>(archivedCustomer())),
+        customerFile));
+    std::string output;
+    EXPECT_EQ(runPeer("plist/record_peer.py",
+                      "'" + itemFile.string() + "' '" + customerFile.string() + "'", &output),
+              0)
+        << output;
+    fs::remove_all(dir);
 }
 
 }  // namespace

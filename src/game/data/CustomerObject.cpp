@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "foundation/KeyedArchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 #include "game/data/CatalogueWords.h"
 
 namespace boutique {
@@ -17,20 +19,23 @@ CustomerObject::CustomerObject(const Value& dict)
     }
 }
 
-void CustomerObject::encodeWithCoder(Value& coder) const {
-    coder.set("objectId", objectId_);
-    coder.set("objectName", objectName_);
-    coder.set("gender", gender_);
-    coder.set("occasionType", occasionType_);
+void CustomerObject::encodeWithCoder(KeyedArchiver& coder) const {
+    coder.encodeInteger(objectId_, "objectId");
+    coder.encodeValue(objectName_.empty() ? Value() : Value(objectName_), "objectName");
+    coder.encodeInteger(gender_, "gender");
+    coder.encodeInteger(occasionType_, "occasionType");
 }
 
-std::shared_ptr<CustomerObject> CustomerObject::initWithCoder(const Value& coder) {
-    std::shared_ptr<CustomerObject> customer(new CustomerObject());
-    customer->objectId_ = static_cast<int>(coder.getInt("objectId"));
-    customer->objectName_ = coder.getString("objectName");
-    customer->gender_ = static_cast<int>(coder.getInt("gender"));
-    customer->occasionType_ = static_cast<int>(coder.getInt("occasionType"));
-    return customer;
+void CustomerObject::initWithCoder(KeyedUnarchiver& coder) {
+    objectId_ = coder.decodeInt32("objectId");
+    Value name = coder.decodeValue("objectName");
+    if (name.isString()) {
+        objectName_ = name.asString();
+    } else if (!name.isNull()) {
+        coder.fail("customer type: \"objectName\" is not a string");
+    }
+    gender_ = coder.decodeInt32("gender");
+    occasionType_ = coder.decodeInt32("occasionType");
 }
 
 }  // namespace boutique

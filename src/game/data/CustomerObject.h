@@ -1,29 +1,31 @@
 #pragma once
 // A customer type: the look a shopper is drawn with, its gender and usual occasion.
 
-#include <memory>
 #include <string>
 
 #include "foundation/Value.h"
 
 namespace boutique {
 
+class KeyedArchiver;
+class KeyedUnarchiver;
+
 class CustomerObject {
 public:
     explicit CustomerObject(const Value& dict);
+    // A blank customer type, for initWithCoder to fill.
+    CustomerObject() = default;
 
     int objectId() const { return objectId_; }
     const std::string& objectName() const { return objectName_; }
     int gender() const { return gender_; }
     int occasionType() const { return occasionType_; }
 
-    // The keyed-archive form (see ProfileObject).
-    void encodeWithCoder(Value& coder) const;
-    static std::shared_ptr<CustomerObject> initWithCoder(const Value& coder);
+    // The keyed-archive form, written and read through ArchivedCustomerObject.
+    void encodeWithCoder(KeyedArchiver& coder) const;
+    void initWithCoder(KeyedUnarchiver& coder);
 
 private:
-    CustomerObject() = default;
-
     int objectId_ = 0;
     std::string objectName_;
     int gender_ = 0;

@@ -1,9 +1,29 @@
 #include "game/data/ItemObject.h"
 
+#include <string>
+#include <string_view>
+
+#include "foundation/KeyedArchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 #include "game/data/CatalogueEnvironment.h"
 #include "game/data/CatalogueWords.h"
 
 namespace boutique {
+
+namespace {
+
+// The factors are archived as number objects, not inline floats.
+float decodeNumber(KeyedUnarchiver& coder, std::string_view key) {
+    Value v = coder.decodeValue(key);
+    if (v.isNull()) return 0;
+    if (!v.isInteger() && !v.isReal()) {
+        coder.fail("catalogue item: \"" + std::string(key) + "\" is not a number");
+        return 0;
+    }
+    return v.asFloat();
+}
+
+}  // namespace
 
 ItemObject::ItemObject(const Value& dict)
     : ProfileObject(dict),
@@ -22,30 +42,27 @@ ItemObject::ItemObject(const Value& dict)
       giftSize_(static_cast<int>(dict.getInt("giftSize"))),
       isFeatured_(dict.getBool("isFeatured")) {}
 
-ItemObject::ItemObject(FromArchive, const Value& coder)
-    : ProfileObject(FromArchive{}, coder),
-      className_(coder.getString("className")),
-      category_(coder.getString("category")),
-      merchClass_(static_cast<int>(coder.getInt("merchClass"))),
-      failureFactor_(static_cast<float>(coder.getDouble("failureFactor"))),
-      timeReduceFactor_(static_cast<float>(coder.getDouble("timeReduceFactor"))),
-      fashionShowPeriodSeconds_(static_cast<int>(coder.getInt("fashionShowPeriodSeconds"))),
-      giftSize_(static_cast<int>(coder.getInt("giftSize"))) {}
-
-std::shared_ptr<ItemObject> ItemObject::initWithCoder(const Value& coder) {
-    return std::shared_ptr<ItemObject>(new ItemObject(FromArchive{}, coder));
+void ItemObject::encodeWithCoder(KeyedArchiver& coder) const {
+    ProfileObject::encodeWithCoder(coder);
+    encodeString(coder, className_, "className");
+    encodeString(coder, category_, "category");
+    coder.encodeInt32(merchClass_, "merchClass");
+    coder.encodeValue(Value(failureFactor_), "failureFactor");
+    coder.encodeValue(Value(timeReduceFactor_), "timeReduceFactor");
+    coder.encodeInt32(catalogueUnlockLevel(), "unlockLevel");
+    coder.encodeInt32(fashionShowPeriodSeconds_, "fashionShowPeriodSeconds");
+    coder.encodeInt32(giftSize_, "giftSize");
 }
 
-void ItemObject::encodeWithCoder(Value& coder) const {
-    ProfileObject::encodeWithCoder(coder);
-    coder.set("className", className_);
-    coder.set("category", category_);
-    coder.set("merchClass", merchClass_);
-    coder.set("failureFactor", failureFactor_);
-    coder.set("timeReduceFactor", timeReduceFactor_);
-    coder.set("unlockLevel", catalogueUnlockLevel());
-    coder.set("fashionShowPeriodSeconds", fashionShowPeriodSeconds_);
-    coder.set("giftSize", giftSize_);
+void ItemObject::initWithCoder(KeyedUnarchiver& coder) {
+    ProfileObject::initWithCoder(coder);
+    className_ = decodeString(coder, "className");
+    category_ = decodeString(coder, "category");
+    merchClass_ = coder.decodeInt32("merchClass");
+    failureFactor_ = decodeNumber(coder, "failureFactor");
+    timeReduceFactor_ = decodeNumber(coder, "timeReduceFactor");
+    fashionShowPeriodSeconds_ = coder.decodeInt32("fashionShowPeriodSeconds");
+    giftSize_ = coder.decodeInt32("giftSize");
 }
 
 bool ItemObject::isFeatured() const {

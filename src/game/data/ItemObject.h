@@ -28,12 +28,10 @@ public:
     // The analytics service's "isFeatured" when it has one, else the file's flag.
     bool isFeatured() const;
 
-    void encodeWithCoder(Value& coder) const override;
-    static std::shared_ptr<ItemObject> initWithCoder(const Value& coder);
+    void encodeWithCoder(KeyedArchiver& coder) const override;
+    void initWithCoder(KeyedUnarchiver& coder) override;
 
 private:
-    ItemObject(FromArchive, const Value& coder);
-
     std::string className_;
     std::string category_;
     int merchClass_ = 0;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "foundation/KeyedArchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/CatalogueEnvironment.h"
 
@@ -28,27 +30,38 @@ ProfileObject::ProfileObject(const Value& dict)
       fbLock_(dict.getBool("fbLock")),
       isHidden_(dict.getBool("isHidden")) {}
 
-ProfileObject::ProfileObject(FromArchive, const Value& coder)
-    : objectId_(static_cast<int>(coder.getInt("objectId"))),
-      objectName_(coder.getString("objectName")),
-      objectDescription_(coder.getString("objectDescription")),
-      priceCoins_(static_cast<int>(coder.getInt("priceCoins"))),
-      priceGems_(static_cast<int>(coder.getInt("priceGems"))),
-      unlockLevel_(static_cast<int>(coder.getInt("unlockLevel"))),
-      fbLock_(coder.getBool("fbLock")) {}
-
-std::shared_ptr<ProfileObject> ProfileObject::initWithCoder(const Value& coder) {
-    return std::shared_ptr<ProfileObject>(new ProfileObject(FromArchive{}, coder));
+void ProfileObject::encodeWithCoder(KeyedArchiver& coder) const {
+    coder.encodeInteger(unlockLevel_, "unlockLevel");
+    coder.encodeBool(fbLock_, "fbLock");
+    coder.encodeInteger(objectId_, "objectId");
+    encodeString(coder, objectName_, "objectName");
+    coder.encodeInteger(priceCoins_, "priceCoins");
+    coder.encodeInteger(priceGems_, "priceGems");
+    encodeString(coder, objectDescription_, "objectDescription");
 }
 
-void ProfileObject::encodeWithCoder(Value& coder) const {
-    coder.set("unlockLevel", unlockLevel_);
-    coder.set("fbLock", fbLock_);
-    coder.set("objectId", objectId_);
-    coder.set("objectName", objectName_);
-    coder.set("priceCoins", priceCoins_);
-    coder.set("priceGems", priceGems_);
-    coder.set("objectDescription", objectDescription_);
+void ProfileObject::initWithCoder(KeyedUnarchiver& coder) {
+    unlockLevel_ = coder.decodeInt32("unlockLevel");
+    fbLock_ = coder.decodeBool("fbLock");
+    objectId_ = coder.decodeInt32("objectId");
+    objectName_ = decodeString(coder, "objectName");
+    priceCoins_ = coder.decodeInt32("priceCoins");
+    priceGems_ = coder.decodeInt32("priceGems");
+    objectDescription_ = decodeString(coder, "objectDescription");
+}
+
+void ProfileObject::encodeString(KeyedArchiver& coder, const std::string& s, std::string_view key) {
+    coder.encodeValue(s.empty() ? Value() : Value(s), key);
+}
+
+std::string ProfileObject::decodeString(KeyedUnarchiver& coder, std::string_view key) {
+    Value v = coder.decodeValue(key);
+    if (v.isNull()) return {};
+    if (!v.isString()) {
+        coder.fail("catalogue record: \"" + std::string(key) + "\" is not a string");
+        return {};
+    }
+    return v.asString();
 }
 
 int ProfileObject::priceCoins() const {

@@ -6,10 +6,14 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "foundation/Value.h"
 
 namespace boutique {
+
+class KeyedArchiver;
+class KeyedUnarchiver;
 
 class ProfileObject {
 public:
@@ -40,15 +44,17 @@ public:
     bool unlocked() const { return unlocked_; }
     void setUnlocked(bool unlocked) { unlocked_ = unlocked; }
 
-    // The keyed-archive form: the values under the archive keys, written into and read
-    // from the dictionary of one archived object. Only the catalogue values are kept;
-    // the shop description, the hidden flag and `unlocked` are not.
-    virtual void encodeWithCoder(Value& coder) const;
-    static std::shared_ptr<ProfileObject> initWithCoder(const Value& coder);
+    // The keyed-archive form, written and read through ArchivedProfileObject (the record
+    // itself is no Archivable: an item's `className` is a catalogue field). Only the
+    // catalogue values are kept; the shop description, the hidden flag and `unlocked` are
+    // not. initWithCoder fills a blank record.
+    virtual void encodeWithCoder(KeyedArchiver& coder) const;
+    virtual void initWithCoder(KeyedUnarchiver& coder);
 
 protected:
-    struct FromArchive {};
-    ProfileObject(FromArchive, const Value& coder);
+    // Strings are archived as objects; an absent one as null.
+    static void encodeString(KeyedArchiver& coder, const std::string& s, std::string_view key);
+    static std::string decodeString(KeyedUnarchiver& coder, std::string_view key);
 
 private:
     int objectId_ = 0;
