@@ -25,21 +25,31 @@ std::shared_ptr<FiniteTimeAction> Animate::reverse() const {
                   restoreOriginalFrame_);
 }
 
+Sprite* Animate::targetSprite() const {
+    Node* target = getTarget();
+    if (target != castTarget_) {
+        castTarget_ = target;
+        castSprite_ = dynamic_cast<Sprite*>(target);
+    }
+    return castSprite_;
+}
+
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    auto* sprite = dynamic_cast<Sprite*>(target);
+    castTarget_ = nullptr;  // a new node may stand where an old one was
+    Sprite* sprite = targetSprite();
     originalFrame_.reset();
     if (sprite && restoreOriginalFrame_) originalFrame_ = sprite->displayedFrame();
 }
 
 void Animate::stop() {
-    auto* sprite = dynamic_cast<Sprite*>(getTarget());
+    Sprite* sprite = targetSprite();
     if (sprite && restoreOriginalFrame_ && originalFrame_) sprite->setDisplayFrame(originalFrame_);
     ActionInterval::stop();
 }
 
 void Animate::update(float t) {
-    auto* sprite = dynamic_cast<Sprite*>(getTarget());
+    Sprite* sprite = targetSprite();
     if (!sprite || !animation_ || animation_->frames().empty()) return;
     const auto& frames = animation_->frames();
     std::size_t count = frames.size();

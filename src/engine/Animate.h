@@ -9,6 +9,7 @@
 namespace boutique {
 
 class Animation;
+class Sprite;
 class SpriteFrame;
 
 class Animate : public ActionInterval {
@@ -29,7 +30,12 @@ public:
     void update(float t) override;
 
 private:
+    // The target as a sprite, cast once a target rather than every frame.
+    Sprite* targetSprite() const;
+
     std::shared_ptr<Animation> animation_;
+    mutable const Node* castTarget_ = nullptr;
+    mutable Sprite* castSprite_ = nullptr;
     bool restoreOriginalFrame_;
     std::shared_ptr<SpriteFrame> originalFrame_;
 };

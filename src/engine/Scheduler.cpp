@@ -93,6 +93,7 @@ void Scheduler::schedule(const void* target, std::string key, Callback callback,
     timer->useDelay = delay > 0;
     timer->repeat = repeat;
     timer->fresh = ticking_;
+    freshTimers_ = freshTimers_ || ticking_;
     entry->timers.push_back(std::move(timer));
 }
 
@@ -100,7 +101,7 @@ void Scheduler::unschedule(const void* target, std::string_view key) {
     TargetTimers* entry = timersFor(target);
     if (!entry) return;
     for (auto& timer : entry->timers) {
-        if (!timer->removed && timer->key == key) timer->removed = true;
+        if (!timer->removed && timer->key == key) timer->removed = sweep_ = true;
     }
     if (!ticking_) removeDeadEntries();
 }
@@ -137,7 +138,7 @@ void Scheduler::scheduleUpdate(const void* target, int priority, Callback callba
 void Scheduler::unscheduleUpdate(const void* target) {
     UpdateEntry* entry = updateFor(target);
     if (!entry) return;
-    entry->removed = true;
+    entry->removed = sweep_ = true;
     // A frame callback may end itself: while the frame runs, its function lives on until the
     // dead entries are swept, so the loop can call it in place.
     if (!ticking_) entry->callback = nullptr;
@@ -148,7 +149,7 @@ void Scheduler::unscheduleUpdate(const void* target) {
 void Scheduler::unscheduleAllForTarget(const void* target) {
     if (TargetTimers* entry = timersFor(target)) {
         for (auto& timer : entry->timers) timer->removed = true;
-        entry->removed = true;
+        entry->removed = sweep_ = true;
         targetIndex_.erase(target);
     }
     unscheduleUpdate(target);
@@ -164,6 +165,7 @@ void Scheduler::unscheduleAll() {
     for (auto& entry : updatesToAdd_) entry->removed = true;
     targetIndex_.clear();
     updateIndex_.clear();
+    sweep_ = true;
     if (!ticking_) removeDeadEntries();
 }
 
@@ -196,6 +198,7 @@ std::size_t Scheduler::updateCount() const {
 }
 
 void Scheduler::removeDeadEntries() {
+    sweep_ = false;
     std::erase_if(updates_, [](const auto& e) { return e->removed; });
     std::erase_if(updatesToAdd_, [](const auto& e) { return e->removed; });
     for (auto& entry : targets_) {
@@ -244,7 +247,7 @@ void Scheduler::tick(float frameTime) {
             timer->useDelay = false;
             bool last = timer->repeat != kRepeatForever && timer->timesFired >= timer->repeat;
             ++timer->timesFired;
-            if (last) timer->removed = true;
+            if (last) timer->removed = sweep_ = true;
             if (!keep) keep = keepAlive(entry->node);
             Callback callback = timer->callback;
             if (callback) callback(passed);
@@ -260,10 +263,14 @@ void Scheduler::tick(float frameTime) {
         updates_.insert(pos, std::move(entry));
     }
     updatesToAdd_.clear();
-    for (auto& entry : targets_) {
-        for (auto& timer : entry->timers) timer->fresh = false;
+    // Most frames schedule and end nothing: then there is nothing to clear or sweep.
+    if (freshTimers_) {
+        for (auto& entry : targets_) {
+            for (auto& timer : entry->timers) timer->fresh = false;
+        }
+        freshTimers_ = false;
     }
-    removeDeadEntries();
+    if (sweep_) removeDeadEntries();
 }
 
 }  // namespace boutique

@@ -78,6 +78,8 @@ private:
 
     float timeScale_ = 1.0f;
     bool ticking_ = false;
+    bool sweep_ = false;        // something was marked removed since the last sweep
+    bool freshTimers_ = false;  // a timer was scheduled during this tick
     std::vector<std::unique_ptr<UpdateEntry>> updates_;  // sorted by priority
     std::vector<std::unique_ptr<UpdateEntry>> updatesToAdd_;
     std::unordered_map<const void*, UpdateEntry*> updateIndex_;

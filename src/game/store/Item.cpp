@@ -312,7 +312,7 @@ void Item::setZ() {
     if (depth == getVertexZ()) return;
     setVertexZ(depth);
     int z = zOrderForDepth(*level, depth);
-    if (z != getZOrder()) level->fastReorderChild(this, z);
+    if (z != getZOrder()) level->reorderObject(this, z);
 }
 
 void Item::draw(DrawContext& context) {

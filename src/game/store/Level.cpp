@@ -125,6 +125,27 @@ void Level::removeAllChildren(bool cleanup) {
     }
 }
 
+void Level::reorderObject(Node* child, int z) {
+    const int old = child->getZOrder();
+    auto it = std::lower_bound(children_.begin(), children_.end(), old,
+                               [](const auto& c, int value) { return c->getZOrder() < value; });
+    while (it != children_.end() && (*it)->getZOrder() == old && it->get() != child) ++it;
+    if (it == children_.end() || it->get() != child) {
+        fastReorderChild(child, z);  // children out of order: search them all
+        return;
+    }
+    auto i = static_cast<std::size_t>(it - children_.begin());
+    while (i > 0 && z < children_[i - 1]->getZOrder()) {
+        std::swap(children_[i], children_[i - 1]);
+        --i;
+    }
+    while (i + 1 < children_.size() && children_[i + 1]->getZOrder() < z) {
+        std::swap(children_[i], children_[i + 1]);
+        ++i;
+    }
+    child->setZOrderValue(z);
+}
+
 void Level::forgetObject(Node* child) {
     if (LevelObject* object = objectOf(child)) {
         if (object->level_ == this) object->level_ = nullptr;

@@ -192,6 +192,9 @@ public:
     void addChild(std::shared_ptr<Node> child, int z, int tag) override;
     void removeChild(Node* child, bool cleanup = true) override;
     void removeAllChildren(bool cleanup = true) override;
+    // fastReorderChild for an object that moved: the same moves, but the object is looked for
+    // among the children of its old z order, not through all of them.
+    void reorderObject(Node* child, int z);
     void pleaseRemove(const std::shared_ptr<LevelObject>& object);
     void flushRemoveQueue();
     void stopUpdating();

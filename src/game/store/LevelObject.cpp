@@ -62,7 +62,7 @@ void LevelObject::setZ() {
     float depth = baseDepth(*level, getPosition().y);
     if (depth == getVertexZ()) return;
     setVertexZ(depth);
-    level->fastReorderChild(this, zOrderForDepth(*level, depth));
+    level->reorderObject(this, zOrderForDepth(*level, depth));
 }
 
 void LevelObject::setLowestZ() {
