@@ -930,13 +930,8 @@ void Customer::setDirection(int direction) {
 }
 
 void Customer::walk() {
-    const auto& picture = sprite();
-    int tag = isCarrying_ ? kCarryActionTag : kWalkActionTag;
-    if (!picture || picture->getActionByTag(tag)) return;
-    if (const auto& art = profile()) {
-        TileWalk::runWalkAnimation(*picture, *art, isCarrying_ ? "carry" : "walk", currentDir(),
-                                   tag);
-    }
+    TileWalk::walk(sprite().get(), isCarrying_, currentDir(), kWalkActionTag, kCarryActionTag,
+                   [this] { return profile().get(); });
 }
 
 bool Customer::isWalking() const {

@@ -157,6 +157,15 @@ void TileWalk::runWalkAnimation(Sprite& picture, const CharacterProfile& profile
     picture.runAction(action);
 }
 
+void TileWalk::walk(Sprite* picture, bool carrying, int direction, int walkTag, int carryTag,
+                    const std::function<const CharacterProfile*()>& profile) {
+    int tag = carrying ? carryTag : walkTag;
+    if (!picture || picture->getActionByTag(tag)) return;
+    if (const CharacterProfile* art = profile()) {
+        runWalkAnimation(*picture, *art, carrying ? "carry" : "walk", direction, tag);
+    }
+}
+
 bool TileWalk::isWalking(const Sprite* picture, int walkTag, int carryTag) {
     return picture && (picture->getActionByTag(walkTag) || picture->getActionByTag(carryTag));
 }

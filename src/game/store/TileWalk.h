@@ -70,6 +70,10 @@ public:
     // The walking (or carrying) animation of a direction, repeated for ever under `tag`.
     static void runWalkAnimation(Sprite& picture, const CharacterProfile& profile,
                                  const std::string& name, int direction, int tag);
+    // The walking animation, or the carrying one, unless it runs already; the profile is
+    // fetched only when the animation is to start.
+    static void walk(Sprite* picture, bool carrying, int direction, int walkTag, int carryTag,
+                     const std::function<const CharacterProfile*()>& profile);
     static bool isWalking(const Sprite* picture, int walkTag, int carryTag);
     static void stopWalking(Sprite* picture, int walkTag, int carryTag);
     // A picture over a figure's head (a mood, a wish, a "no"), placed for the direction:
