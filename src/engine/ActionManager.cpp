@@ -70,6 +70,8 @@ void ActionManager::stopRemoved(const std::shared_ptr<Action>& action) {
     // steps on from what its stop has already undone.
     if (action.get() == stepping_) {
         steppingRemoved_ = true;
+        // The update steps it through a plain pointer; it must outlive its own step.
+        steppingHold_ = action;
         return;
     }
     action->stop();
@@ -131,7 +133,10 @@ void ActionManager::removeAllFromTarget(Node* target, bool stop) {
     } else {
         for (const auto& entry : actions) {
             // Its node is going: nothing is left to stop it on.
-            if (entry.action.get() == stepping_) steppingRemoved_ = false;
+            if (entry.action.get() == stepping_) {
+                steppingRemoved_ = false;
+                steppingHold_ = entry.action;
+            }
         }
     }
     if (!updating_) compact();
@@ -205,23 +210,28 @@ void ActionManager::update(float dt) {
         while (element->next < element->actions.size()) {
             const Entry& entry = element->actions[element->next++];
             if (entry.addedInUpdate == updateSerial_) continue;
-            std::shared_ptr<Action> action = entry.action;
-            stepping_ = action.get();
+            // The list keeps the action alive; one taken off during its step is held in
+            // `steppingHold_` until the step is over, so no count changes hands per frame.
+            Action* action = entry.action.get();
+            stepping_ = action;
             steppingRemoved_ = false;
             action->step(dt);
             stepping_ = nullptr;
             auto& list = element->actions;
             // Unless it was taken off, the action stays just before `next`.
             bool listed = element->next > 0 && element->next <= list.size() &&
-                          list[element->next - 1].action == action;
+                          list[element->next - 1].action.get() == action;
+            std::shared_ptr<Action> leaving;  // a finished or removed action, gone at the end
             if (steppingRemoved_) {
                 // Removed while it ran: already off the list, its stop was held back.
                 action->stop();
             } else if (listed && action->isDone()) {
                 // Off the list before its stop, so a call-back in the stop cannot stop it again.
+                leaving = std::move(list[element->next - 1].action);
                 eraseAt(element, element->next - 1);
-                action->stop();
+                leaving->stop();
             }
+            if (steppingHold_) leaving = std::move(steppingHold_);
             if (element->paused) break;
         }
         current_ = nullptr;

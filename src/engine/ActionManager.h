@@ -58,8 +58,9 @@ private:
     std::vector<std::unique_ptr<Element>> elements_;  // in order of arrival
     std::unordered_map<Node*, Element*> index_;
     Element* current_ = nullptr;
-    Action* stepping_ = nullptr;    // the action inside its step() right now
-    bool steppingRemoved_ = false;  // it was removed there; its stop() waits for the step
+    Action* stepping_ = nullptr;            // the action inside its step() right now
+    bool steppingRemoved_ = false;          // it was removed there; its stop() waits for the step
+    std::shared_ptr<Action> steppingHold_;  // keeps it alive if it was removed there
     bool updating_ = false;
     std::uint64_t updateSerial_ = 0;
 };
