@@ -684,20 +684,7 @@ void Customer::oneMoveStep() {
 }
 
 void Customer::moveTo(Point tile) {
-    Level* level = getLevel();
-    if (!level) return;
-    calculateVectorAndSetDirection(tile);
-    walk();
-    std::weak_ptr<Node> weak = shared_from_this();
-    runAction(TileWalk::stepTo(
-        *level, tile,
-        [weak, tile] {
-            if (auto node = weak.lock())
-                static_cast<Customer&>(*node).setTilePositionCallback(tile);
-        },
-        [weak] {
-            if (auto node = weak.lock()) static_cast<Customer&>(*node).oneMoveStep();
-        }));
+    TileWalk::stepWalkerTo(*this, tile);
 }
 
 void Customer::calculateVectorAndSetDirection(Point tile) {

@@ -247,19 +247,7 @@ void Seller::oneMoveStep() {
 }
 
 void Seller::moveTo(Point tile) {
-    Level* level = getLevel();
-    if (!level) return;
-    calculateVectorAndSetDirection(tile);
-    walk();
-    std::weak_ptr<Node> weak = shared_from_this();
-    runAction(TileWalk::stepTo(
-        *level, tile,
-        [weak, tile] {
-            if (auto node = weak.lock()) static_cast<Seller&>(*node).setTilePositionCallback(tile);
-        },
-        [weak] {
-            if (auto node = weak.lock()) static_cast<Seller&>(*node).oneMoveStep();
-        }));
+    TileWalk::stepWalkerTo(*this, tile);
 }
 
 void Seller::calculateVectorAndSetDirection(Point tile) {
