@@ -12,10 +12,10 @@
 
 #include "engine/ActionManager.h"
 #include "engine/Color.h"
-#include "engine/Geometry.h"
 #include "engine/Scheduler.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/render/Renderer.h"
+#include "foundation/Geometry.h"
 
 namespace boutique {
 

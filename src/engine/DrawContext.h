@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "engine/Geometry.h"
 #include "engine/render/Renderer.h"
+#include "foundation/Geometry.h"
 
 namespace boutique {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/Color.h"
-#include "engine/Geometry.h"
 #include "engine/Scheduler.h"
+#include "foundation/Geometry.h"
 
 namespace boutique {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Geometry.h"
+#include "foundation/Geometry.h"
 
 namespace boutique {
 

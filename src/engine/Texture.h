@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/Color.h"
-#include "engine/Geometry.h"
 #include "engine/render/GpuTexture.h"
+#include "foundation/Geometry.h"
 
 namespace boutique {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Geometry.h"
+#include "foundation/Geometry.h"
 
 namespace boutique {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/Color.h"
-#include "engine/Geometry.h"
+#include "foundation/Geometry.h"
 
 namespace boutique {
 

@@ -6,8 +6,8 @@
 #include "game/data/CharacterProfile.h"
 #include "game/data/FrameNameFormat.h"
 #include "game/data/ItemProfile.h"
-#include "game/shell/AudioOutput.h"
-#include "game/shell/SoundEngine.h"
+#include "game/kit/sound/AudioOutput.h"
+#include "game/kit/sound/SoundEngine.h"
 
 namespace boutique::test {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "engine/Director.h"
 #include "engine/TextureCache.h"
+#include "game/kit/sound/GameSettings.h"
 #include "game/shell/AppDelegate.h"
-#include "game/shell/GameSettings.h"
 #include "game/shell/LoadingScene.h"
 #include "shell/ShellFixture.h"
 

@@ -11,10 +11,10 @@
 #include "engine/Texture.h"
 #include "foundation/KeyedArchiver.h"
 #include "foundation/KeyedUnarchiver.h"
+#include "foundation/NSPoint.h"
+#include "foundation/NSSize.h"
 #include "foundation/Random.h"
 #include "game/shell/Extended.h"
-#include "game/shell/NSPoint.h"
-#include "game/shell/NSSize.h"
 #include "game/shell/Utils.h"
 
 namespace boutique::test {

@@ -1,9 +1,9 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/MenuItem.h"
+#include "game/kit/sound/GameSettings.h"
+#include "game/kit/sound/SoundEngine.h"
 #include "game/shell/AppDelegate.h"
-#include "game/shell/GameSettings.h"
-#include "game/shell/SoundEngine.h"
 #include "shell/ShellFixture.h"
 
 using namespace boutique;

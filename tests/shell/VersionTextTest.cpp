@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/shell/VersionText.h"
+#include "game/kit/VersionText.h"
 
 using boutique::VersionText;
 

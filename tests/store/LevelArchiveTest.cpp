@@ -1,8 +1,8 @@
 // A floor in the save: every kind of object back where it stood, and saves whose floors do
 // not fit together refused.
 
+#include "foundation/NSSize.h"
 #include "game/data/StoreObject.h"
-#include "game/shell/NSSize.h"
 #include "game/store/AirFreshener.h"
 #include "game/store/ChangingRoom.h"
 #include "game/store/Container.h"

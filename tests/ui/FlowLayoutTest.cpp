@@ -3,7 +3,7 @@
 #include "UiFixture.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
-#include "game/shell/ui/CEFlowLayout.h"
+#include "game/kit/ui/CEFlowLayout.h"
 
 namespace boutique::test {
 namespace {

@@ -10,8 +10,8 @@
 #include "engine/MenuItem.h"
 #include "foundation/Json.h"
 #include "foundation/PropertyList.h"
-#include "game/shell/layout/LayoutResponder.h"
-#include "game/shell/layout/QCLDeviceNodeManager.h"
+#include "game/kit/layout/LayoutResponder.h"
+#include "game/kit/layout/QCLDeviceNodeManager.h"
 
 namespace boutique::test {
 

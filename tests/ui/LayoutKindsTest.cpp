@@ -10,7 +10,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteMenuItem.h"
 #include "engine/TextLabel.h"
-#include "game/shell/ui/CEFlowLayout.h"
+#include "game/kit/ui/CEFlowLayout.h"
 
 namespace boutique::test {
 namespace {

@@ -5,8 +5,8 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/TextLabel.h"
-#include "game/shell/layout/QCLNode.h"
-#include "game/shell/layout/QCLXMLManager.h"
+#include "game/kit/layout/QCLNode.h"
+#include "game/kit/layout/QCLXMLManager.h"
 
 namespace boutique::test {
 namespace {

@@ -5,8 +5,8 @@
 #include "engine/ImageMenuItem.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "game/shell/ui/CEFlowLayout.h"
-#include "game/shell/ui/PopUpLayer.h"
+#include "game/kit/ui/CEFlowLayout.h"
+#include "game/kit/ui/PopUpLayer.h"
 
 namespace boutique::test {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/shell/layout/LayoutValues.h"
-#include "game/shell/layout/QCLNodeKinds.h"
+#include "game/kit/layout/LayoutValues.h"
+#include "game/kit/layout/QCLNodeKinds.h"
 
 namespace boutique::test {
 namespace {

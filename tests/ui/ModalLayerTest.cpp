@@ -3,9 +3,9 @@
 #include "UiFixture.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "game/shell/ui/MenuLayer.h"
-#include "game/shell/ui/MenuLayerBlackBackground.h"
-#include "game/shell/ui/PopUpLayer.h"
+#include "game/kit/ui/MenuLayer.h"
+#include "game/kit/ui/MenuLayerBlackBackground.h"
+#include "game/kit/ui/PopUpLayer.h"
 
 namespace boutique::test {
 namespace {

@@ -5,8 +5,8 @@
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "game/shell/ui/NotificationMenu.h"
-#include "game/shell/ui/TextButton.h"
+#include "game/kit/ui/NotificationMenu.h"
+#include "game/kit/ui/TextButton.h"
 
 namespace boutique::test {
 namespace {

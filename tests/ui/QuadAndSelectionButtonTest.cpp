@@ -2,10 +2,10 @@
 
 #include "UiFixture.h"
 #include "engine/MultilineBitmapFontLabel.h"
+#include "engine/Quad.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "game/shell/ui/Quad.h"
-#include "game/shell/ui/SelectionButton.h"
+#include "game/kit/ui/SelectionButton.h"
 
 namespace boutique::test {
 namespace {

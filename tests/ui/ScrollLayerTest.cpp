@@ -4,7 +4,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "game/shell/ui/ScrollLayer.h"
+#include "game/kit/ui/ScrollLayer.h"
 
 namespace boutique::test {
 namespace {

@@ -3,7 +3,7 @@
 #include "UiFixture.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
-#include "game/shell/ui/SlidingMenuGrid.h"
+#include "game/kit/ui/SlidingMenuGrid.h"
 
 namespace boutique::test {
 namespace {

@@ -21,9 +21,9 @@
 #include "engine/TouchDispatcher.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "foundation/Paths.h"
+#include "game/kit/layout/QCLNode.h"
+#include "game/kit/ui/PopUpLayer.h"
 #include "game/shell/ShellServices.h"
-#include "game/shell/layout/QCLNode.h"
-#include "game/shell/ui/PopUpLayer.h"
 #include "support/TempDataDirectory.h"
 
 namespace boutique::test {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/ActionInterval.h"
-#include "engine/Geometry.h"
+#include "foundation/Geometry.h"
 
 namespace boutique {
 

@@ -14,7 +14,7 @@
 #include "game/data/FatalAssertion.h"
 #include "game/data/FrameNameFormat.h"
 #include "game/data/GameProfile.h"
-#include "game/shell/SoundEngine.h"
+#include "game/kit/sound/SoundEngine.h"
 
 namespace boutique {
 

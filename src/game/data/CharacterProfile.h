@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/Animation.h"
-#include "engine/Geometry.h"
+#include "foundation/Geometry.h"
 #include "foundation/Value.h"
 
 namespace boutique {

@@ -3,9 +3,9 @@
 #include <mutex>
 
 #include "engine/ScreenProfile.h"
-#include "game/shell/AppDelegate.h"
-#include "game/shell/ShellServices.h"
-#include "game/shell/SoundEngine.h"
+#include "game/kit/AppStatus.h"
+#include "game/kit/StoreViewServices.h"
+#include "game/kit/sound/SoundEngine.h"
 #include "platform/Facebook.h"
 #include "platform/GameCenter.h"
 #include "platform/Platform.h"
@@ -31,7 +31,7 @@ void GameStateHooks::set(std::shared_ptr<GameStateHooks> hooks) {
 }
 
 void GameStateHooks::showMessageBox(const std::string& title, const std::string& text) {
-    ShellServices::get().storeView().hudDisplayNotification(title, text, {}, 1);
+    StoreViewServices::installed().hudDisplayNotification(title, text, {}, 1);
 }
 
 void GameStateHooks::playLevelUp() {
@@ -42,22 +42,22 @@ void GameStateHooks::playCashReg() {
 }
 
 bool GameStateHooks::isInTutorial() {
-    return ShellServices::get().storeView().tutorialIsInTutorial();
+    return StoreViewServices::installed().tutorialIsInTutorial();
 }
 
 float GameStateHooks::saleMultiplier() {
-    return AppDelegate::getSaleMultiplier();
+    return AppStatus::current().saleMultiplier;
 }
 float GameStateHooks::enlargingScaleFactor() {
     return ScreenProfile::getEnlargingScaleFactor();
 }
 
 bool GameStateHooks::isBackupResolving() {
-    return AppDelegate::sharedAppDelegate()->isBackupResolving();
+    return AppStatus::current().backupResolving;
 }
 
 void GameStateHooks::setIsBackupResolving(bool resolving) {
-    AppDelegate::sharedAppDelegate()->setIsBackupResolving(resolving);
+    AppStatus::current().backupResolving = resolving;
 }
 
 bool GameStateHooks::facebookSessionOpen() {

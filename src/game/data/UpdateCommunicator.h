@@ -14,7 +14,7 @@
 #include "foundation/Transport.h"
 #include "foundation/Value.h"
 #include "foundation/XmlRpcClient.h"
-#include "game/shell/UpdateClient.h"
+#include "game/kit/UpdateClient.h"
 
 namespace boutique {
 

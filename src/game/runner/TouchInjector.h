@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "engine/Geometry.h"
+#include "foundation/Geometry.h"
 
 namespace boutique {
 

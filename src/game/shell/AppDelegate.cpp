@@ -22,13 +22,14 @@
 #include "foundation/UserDefaults.h"
 #include "game/data/CharacterProfile.h"
 #include "game/data/ItemProfile.h"
+#include "game/kit/AppStatus.h"
+#include "game/kit/VersionText.h"
+#include "game/kit/sound/GameSettings.h"
+#include "game/kit/sound/SoundEngine.h"
 #include "game/shell/BackupController.h"
-#include "game/shell/GameSettings.h"
 #include "game/shell/LoadingScene.h"
 #include "game/shell/NotificationHandler.h"
 #include "game/shell/ShellServices.h"
-#include "game/shell/SoundEngine.h"
-#include "game/shell/VersionText.h"
 #include "platform/BundleInfo.h"
 #include "platform/Platform.h"
 
@@ -40,7 +41,6 @@ namespace {
 
 // The class's static state: one per process.
 std::shared_ptr<AppDelegate> gShared;
-float gSaleMultiplier = 1.0f;
 bool gForegroundPending = false;
 
 constexpr float kBaseUpdateVersion = 10.9f;
@@ -97,7 +97,7 @@ std::shared_ptr<AppDelegate> AppDelegate::sharedAppDelegate() {
 
 void AppDelegate::purge() {
     gShared.reset();
-    gSaleMultiplier = 1.0f;
+    AppStatus::reset();
     gForegroundPending = false;
 }
 
@@ -165,7 +165,7 @@ void AppDelegate::startApp() {
                     }
                 });
         }
-        if (!isBackupResolving_ && storeView().questsIsInstallQuestActive())
+        if (!isBackupResolving() && storeView().questsIsInstallQuestActive())
             social().checkOtherInstalls();
     }
     std::weak_ptr<AppDelegate> weak = weak_from_this();
@@ -177,7 +177,7 @@ void AppDelegate::startApp() {
     gameData().quorSettingsStartSettings();
     commerce().quorEventsStartEvents();
     commerce().quorEventsReportEvent("USER_ENTER_GAME");
-    if (!isBackupResolving_) social().refreshInvitationsRemaining();
+    if (!isBackupResolving()) social().refreshInvitationsRemaining();
     didStart_ = true;
 }
 
@@ -209,7 +209,7 @@ void AppDelegate::continueResumeAppWithSaveGameRestore() {
 
 void AppDelegate::continueResumeApp() {
     authenticateLocalPlayer();
-    if (!isBackupResolving_) {
+    if (!isBackupResolving()) {
         auto& s = social();
         s.cleanFriendsAskedForHelpTime();
         s.cleanReceivedRequestsForInvitations();
@@ -225,7 +225,7 @@ void AppDelegate::continueResumeApp() {
 }
 
 void AppDelegate::continueResume() {
-    if (isBackupResolving_) return;
+    if (isBackupResolving()) return;
     auto& view = storeView();
     bool loaded = view.gameLayerGetDidFinishGameLayerLoad();
     if (loaded) {
@@ -271,14 +271,14 @@ void AppDelegate::foregroundApp() {
     gForegroundPending = true;
     continueForeground();
     commerce().quorEventsReportEvent("USER_ENTER_GAME");
-    if (isBackupResolving_) {
+    if (isBackupResolving()) {
         if (!updates().updating()) calculateBackupResolving();
         ShellServices::get().storeMenu().startMenuShowInternetHUD();
     }
 }
 
 void AppDelegate::continueForeground() {
-    if (isBackupResolving_) return;
+    if (isBackupResolving()) return;
     auto& view = storeView();
     // The flag waits for the store view: the play scene runs this again once loaded.
     if (!gForegroundPending || !view.gameLayerGetDidFinishGameLayerLoad()) return;
@@ -316,7 +316,7 @@ void AppDelegate::applicationWillResignActive() {
 }
 
 void AppDelegate::pauseApp() {
-    if (isBackupResolving_ || !storeView().gameLayerGetDidFinishGameLayerLoad()) return;
+    if (isBackupResolving() || !storeView().gameLayerGetDidFinishGameLayerLoad()) return;
     social().setExiting(true);
     gameData().gameStateQuickSave();
     NotificationHandler::cancelAllNotifications();
@@ -333,7 +333,7 @@ void AppDelegate::applicationDidEnterBackground() {
 }
 
 void AppDelegate::backgroundApp() {
-    if (isBackupResolving_ || !storeView().gameLayerGetDidFinishGameLayerLoad()) return;
+    if (isBackupResolving() || !storeView().gameLayerGetDidFinishGameLayerLoad()) return;
     reportResourseStats();
     storeView().levelSetEditing(true);
     saleEnded();
@@ -344,7 +344,7 @@ void AppDelegate::reportResourseStats() {
         {"level", gameData().playerLevel()},
         {"coins", gameData().playerCoins()},
         {"gems", gameData().playerGems()},
-        {"friends", isBackupResolving_ ? 0 : social().friendsCount()},
+        {"friends", isBackupResolving() ? 0 : social().friendsCount()},
         {"money", defaults().floatForKey("totalMoneySpent")},
     };
     commerce().quorEventsReportEventWithDictValue("PLAYER_STATS", stats);
@@ -364,7 +364,7 @@ void AppDelegate::stopApp() {
     NotificationHandler::cancelAllNotifications();
     if (GameSettings::sharedGameSettings().pushNotifications())
         NotificationHandler::scheduleAllNotifications();
-    if (!isBackupResolving_) social().setExiting(true);
+    if (!isBackupResolving()) social().setExiting(true);
     if (!defaults().boolForKey("restoreDialogActive")) gameData().gameStateQuickSave();
     gameData().gameStatePurge();
 }
@@ -395,7 +395,7 @@ void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const Data& t
     // The token identifies this device to the push service: it goes to the server
     // only, never to the log.
     std::fprintf(stderr, "Received the remote-notification token\n");
-    if (isBackupResolving_) return;
+    if (isBackupResolving()) return;
     social().setPushNotificationToken(Digest::toHex(token));
     social().sendDeviceToken();
 }
@@ -409,7 +409,8 @@ bool AppDelegate::applicationHandleOpenURL(const std::string& url) {
 }
 
 void AppDelegate::motionEnded(int subtype) {
-    if (subtype == kShakeMotion && gSaleMultiplier != kSaleMultiplier) saleStarted();
+    if (subtype == kShakeMotion && AppStatus::current().saleMultiplier != kSaleMultiplier)
+        saleStarted();
 }
 
 void AppDelegate::handleLifecycleEvent(LifecycleEvent event) {
@@ -467,18 +468,18 @@ void AppDelegate::handleLifecycleEvent(LifecycleEvent event) {
 // --- The shake sale ----------------------------------------------------------------------
 
 float AppDelegate::getSaleMultiplier() {
-    return gSaleMultiplier;
+    return AppStatus::current().saleMultiplier;
 }
 
 void AppDelegate::saleStarted() {
     if (storeView().tutorialIsInTutorial()) return;
-    gSaleMultiplier = kSaleMultiplier;
+    AppStatus::current().saleMultiplier = kSaleMultiplier;
     if (!sharedAppDelegate()->isBackupResolving()) storeView().gameLayerSaleStarted();
     storeView().achievmentsUpdateAchievement(1);
 }
 
 void AppDelegate::saleEnded() {
-    gSaleMultiplier = 1.0f;
+    AppStatus::current().saleMultiplier = 1.0f;
     if (!sharedAppDelegate()->isBackupResolving()) storeView().gameLayerStopSaleAction();
 }
 
@@ -539,7 +540,7 @@ void AppDelegate::postGameCenterLogin(bool usable) {
 
 void AppDelegate::recordLocalPlayer() {
     auto& gameCenter = Platform::get().gameCenter();
-    if (!isBackupResolving_) {
+    if (!isBackupResolving()) {
         auto& s = social();
         if (s.gamecenterId().empty()) s.setShouldReloadAllFriends(true);
         s.setGamecenterId(gameCenter.localPlayerId());
@@ -596,11 +597,11 @@ void AppDelegate::sessionStateChanged(FacebookSessionState state, const std::str
     } else if (state == FacebookSessionState::Open ||
                state == FacebookSessionState::OpenTokenExtended) {
         center.postNotificationName("fbSessionStateOpen");
-        if (!isBackupResolving_ && social().facebookId().empty()) {
+        if (!isBackupResolving() && social().facebookId().empty()) {
             std::weak_ptr<AppDelegate> weak = weak_from_this();
             facebook.requestMe([weak](const std::optional<Dictionary>& record, const std::string&) {
                 auto self = weak.lock();
-                if (!self || !record || self->isBackupResolving_) return;
+                if (!self || !record || self->isBackupResolving()) return;
                 Value me(*record);
                 if (!me["id"].isString() || me.getString("id").empty()) {
                     std::fprintf(stderr, "Facebook sent a player record without an id, ignored\n");
@@ -641,7 +642,7 @@ void AppDelegate::showInterstitalIfNeeded() {
     if (gameData().gameStateIsUserSpending() || level < 4) return;
     Platform::get().chartboost().showInterstitial("Game Screen");
     auto& d = defaults();
-    if (isBackupResolving_ || !d.objectForKey("lastPurchaseTime").isNull() ||
+    if (isBackupResolving() || !d.objectForKey("lastPurchaseTime").isNull() ||
         d.boolForKey("removeAdsMessageShown") || level <= 5)
         return;
     storeView().hudDisplayNotification(

@@ -15,6 +15,7 @@
 #include "engine/ScreenProfile.h"
 #include "engine/TransitionCrossFade.h"
 #include "foundation/Value.h"
+#include "game/kit/AppStatus.h"
 #include "game/shell/ItemInfo.h"
 #include "game/shell/RootViewController.h"
 #include "platform/Application.h"
@@ -90,8 +91,9 @@ public:
     // --- Version bookkeeping and backup resolving --------------------------------------
     void resolveUpdateConflicts();
     void calculateBackupResolving();
-    bool isBackupResolving() const { return isBackupResolving_; }
-    void setIsBackupResolving(bool resolving) { isBackupResolving_ = resolving; }
+    // Kept in AppStatus, where the lower parts read it.
+    bool isBackupResolving() const { return AppStatus::current().backupResolving; }
+    void setIsBackupResolving(bool resolving) { AppStatus::current().backupResolving = resolving; }
 
     // --- Outside services -------------------------------------------------------------
     void authenticateLocalPlayer();
@@ -177,7 +179,6 @@ private:
     bool wasAppInBackground_ = false;
     BackgroundTaskId savegameBti_ = kInvalidBackgroundTask;
     BackgroundTaskId updateBti_ = kInvalidBackgroundTask;
-    bool isBackupResolving_ = false;
     bool gcViewControllerShown_ = false;
     // Where the application stands, for handleLifecycleEvent.
     bool active_ = false;

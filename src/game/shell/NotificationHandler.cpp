@@ -6,15 +6,14 @@
 #include <ctime>
 
 #include "foundation/Clock.h"
+#include "game/kit/SystemVersion.h"
 #include "game/shell/ShellServices.h"
-#include "game/shell/VersionText.h"
 #include "platform/Platform.h"
 
 namespace boutique {
 
 namespace {
 
-constexpr int kFirstAvailableVersion = 40000;
 constexpr double kComeBackSteps[] = {435600, 450000, 871200};
 const char* const kComeBackTexts[] = {
     "Zazizir Ivuzuzod is waiting for you! Come back and fill those racks!",
@@ -27,11 +26,11 @@ const char* const kComeBackTexts[] = {
 }  // namespace
 
 int NotificationHandler::getSystemVersionAsAnInteger() {
-    return VersionText::number(Platform::get().application().systemVersion());
+    return SystemVersion::number();
 }
 
 bool NotificationHandler::isAvailable() {
-    return getSystemVersionAsAnInteger() >= kFirstAvailableVersion;
+    return SystemVersion::hasLocalNotifications();
 }
 
 void NotificationHandler::cancelAllNotifications() {

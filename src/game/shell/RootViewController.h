@@ -1,7 +1,7 @@
 #pragma once
 // The holder of the drawing view: the game is landscape only.
 
-#include "engine/Geometry.h"
+#include "foundation/Geometry.h"
 
 namespace boutique {
 

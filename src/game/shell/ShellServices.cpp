@@ -18,10 +18,11 @@ ShellServices& ShellServices::get() {
 
 void ShellServices::purge() {
     get() = ShellServices();
+    StoreViewServices::install(nullptr);
 }
 
 void ShellServices::setStoreView(std::shared_ptr<StoreViewServices> s) {
-    install(storeView_, s);
+    StoreViewServices::install(std::move(s));
 }
 void ShellServices::setStoreMenu(std::shared_ptr<StoreMenuServices> s) {
     install(storeMenu_, s);

@@ -6,12 +6,12 @@
 
 #include <memory>
 
+#include "game/kit/StoreViewServices.h"
+#include "game/kit/UpdateClient.h"
 #include "game/shell/CommerceServices.h"
 #include "game/shell/GameDataServices.h"
 #include "game/shell/SocialServices.h"
 #include "game/shell/StoreMenuServices.h"
-#include "game/shell/StoreViewServices.h"
-#include "game/shell/UpdateClient.h"
 
 namespace boutique {
 
@@ -21,7 +21,8 @@ public:
     // Back to the empty seams (between tests).
     static void purge();
 
-    StoreViewServices& storeView() { return *storeView_; }
+    // Kept by StoreViewServices itself, where the lower parts find it.
+    StoreViewServices& storeView() { return StoreViewServices::installed(); }
     StoreMenuServices& storeMenu() { return *storeMenu_; }
     SocialServices& social() { return *social_; }
     CommerceServices& commerce() { return *commerce_; }
@@ -37,7 +38,6 @@ public:
     void setUpdates(std::shared_ptr<UpdateClient> s);
 
 private:
-    std::shared_ptr<StoreViewServices> storeView_ = std::make_shared<StoreViewServices>();
     std::shared_ptr<StoreMenuServices> storeMenu_ = std::make_shared<StoreMenuServices>();
     std::shared_ptr<SocialServices> social_ = std::make_shared<SocialServices>();
     std::shared_ptr<CommerceServices> commerce_ = std::make_shared<CommerceServices>();

@@ -1,7 +1,7 @@
 #pragma once
 // Plane geometry the wheel of fortune turns touches into angles with.
 
-#include "engine/Geometry.h"
+#include "foundation/Geometry.h"
 
 namespace boutique {
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Geometry.h"
+#include "foundation/Geometry.h"
 #include "game/store/AStarDelegate.h"
 #include "game/store/PathNode.h"
 

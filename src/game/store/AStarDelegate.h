@@ -2,7 +2,7 @@
 // The grid a path search runs over. The floor answers it; tests and benchmarks use small
 // grids of their own.
 
-#include "engine/Geometry.h"
+#include "foundation/Geometry.h"
 
 namespace boutique {
 

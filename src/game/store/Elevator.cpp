@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/Actions.h"
+#include "engine/Quad.h"
 #include "engine/ScreenProfile.h"
 #include "foundation/Random.h"
 #include "game/data/ItemProfile.h"
-#include "game/shell/ui/Quad.h"
 #include "game/store/Customer.h"
 #include "game/store/FloorServices.h"
 #include "game/store/Level.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Geometry.h"
+#include "foundation/Geometry.h"
 
 namespace boutique {
 

@@ -1,6 +1,6 @@
 #include "game/store/LevelFactory.h"
 
-#include "game/shell/NSSize.h"
+#include "foundation/NSSize.h"
 #include "game/store/ItemClasses.h"
 #include "game/store/Level.h"
 #include "game/store/SimulationClasses.h"

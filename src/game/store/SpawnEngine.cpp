@@ -8,7 +8,7 @@
 #include "game/data/FatalAssertion.h"
 #include "game/data/GameState.h"
 #include "game/data/GameStateHooks.h"
-#include "game/shell/AppDelegate.h"
+#include "game/kit/AppStatus.h"
 #include "game/store/FloorServices.h"
 #include "game/store/Item.h"
 #include "game/store/Level.h"
@@ -34,8 +34,7 @@ bool& allocated() {
 }
 
 bool backupResolving() {
-    auto app = AppDelegate::sharedAppDelegate();
-    return app && app->isBackupResolving();
+    return AppStatus::current().backupResolving;
 }
 
 }  // namespace
@@ -83,7 +82,7 @@ float SpawnEngine::capForFreeTiles(int freeTiles, float saleMultiplier) {
 float SpawnEngine::calculateTime() const {
     int reputation = 0;
     if (auto state = GameState::get()) reputation = state->overallReputation();
-    return intervalForReputation(reputation, AppDelegate::getSaleMultiplier());
+    return intervalForReputation(reputation, AppStatus::current().saleMultiplier);
 }
 
 void SpawnEngine::engineUpdate(float dt) {
@@ -103,7 +102,7 @@ void SpawnEngine::engineUpdate(float dt) {
     if (auto point = chooseSpawnPoint()) {
         Level* floor = point->getLevel();
         int freeTiles = floor ? floor->getNumOfFreeTiles() : 0;
-        float cap = capForFreeTiles(freeTiles, AppDelegate::getSaleMultiplier());
+        float cap = capForFreeTiles(freeTiles, AppStatus::current().saleMultiplier);
         bool spawned = false;
         if (!GameStateHooks::get().isInTutorial() && numberOfCustomers() < cap) {
             spawned = spawnAt(point);

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/Actions.h"
+#include "engine/Quad.h"
 #include "engine/ScreenProfile.h"
-#include "game/shell/ui/Quad.h"
 #include "game/store/Customer.h"
 #include "game/store/FloorServices.h"
 #include "game/store/Level.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Geometry.h"
+#include "foundation/Geometry.h"
 
 namespace boutique {
 

@@ -1,0 +1,50 @@
+#include "game/kit/ui/TextButton.h"
+
+#include "engine/MultilineBitmapFontLabel.h"
+#include "engine/ScreenProfile.h"
+
+namespace boutique {
+
+std::shared_ptr<TextButton> TextButton::buttonWithStringTargetSelector(const std::string& caption,
+                                                                       Callback callback) {
+    auto button = std::make_shared<TextButton>();
+    button->initWithStringTargetSelector(caption, std::move(callback));
+    return button;
+}
+
+std::shared_ptr<TextButton> TextButton::bigButtonWithStringTargetSelector(
+    const std::string& caption, Callback callback) {
+    auto button = std::make_shared<TextButton>();
+    button->initBigWithStringTargetSelector(caption, std::move(callback));
+    return button;
+}
+
+void TextButton::initWithStringTargetSelector(const std::string& caption, Callback callback) {
+    const float f = ScreenProfile::getFontScaleFactor();
+    initWithArt("button1.png", "button1-hd.png", "button1_selected.png", "button1_selected-hd.png",
+                caption, Point(42 * f, 13 * f), 54 * ScreenProfile::getEnlargingScaleFactor(),
+                std::move(callback));
+}
+
+void TextButton::initBigWithStringTargetSelector(const std::string& caption, Callback callback) {
+    const float f = ScreenProfile::getFontScaleFactor();
+    initWithArt("button2.png", "button2-hd.png", "button2_selected.png", "button2_selected-hd.png",
+                caption, Point(54 * f, 15 * f), 100 * ScreenProfile::getEnlargingScaleFactor(),
+                std::move(callback));
+}
+
+void TextButton::initWithArt(const std::string& normal, const std::string& normalPad,
+                             const std::string& selected, const std::string& selectedPad,
+                             const std::string& caption, Point captionPosition, float captionWidth,
+                             Callback callback) {
+    initFromNormalImageSelectedImageDisabledImageTargetSelector(
+        ScreenProfile::chooseResourceHdImage(normal, normalPad),
+        ScreenProfile::chooseResourceHdImage(selected, selectedPad), {}, std::move(callback));
+    std::string font = ScreenProfile::chooseFontResourceHdImage("Cooper_Std_White_Regular_15.fnt",
+                                                                "Cooper_Std_White_Regular_30.fnt");
+    caption_ = addLabelWithBMFontPositionWidthAlignmentZ(caption, font, captionPosition,
+                                                         captionWidth, 0, kCaptionZ);
+    if (caption_) caption_->setColor(kCaptionColor);
+}
+
+}  // namespace boutique
