@@ -1,0 +1,149 @@
+// Level: the floor as the archive keeps it, and a floor built from saved data.
+
+#include "game/store/Level.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "foundation/Clock.h"
+#include "foundation/KeyedArchiver.h"
+#include "foundation/KeyedUnarchiver.h"
+#include "foundation/NSSize.h"
+#include "game/data/ItemObject.h"
+#include "game/store/Item.h"
+
+namespace boutique {
+
+namespace {
+
+Data int32Data(const std::vector<std::int32_t>& ids) {
+    Data data(ids.size() * 4);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        auto v = static_cast<std::uint32_t>(ids[i]);
+        for (int b = 0; b < 4; ++b) data[i * 4 + b] = static_cast<std::uint8_t>(v >> (8 * b));
+    }
+    return data;
+}
+
+std::vector<std::int32_t> int32Array(const Data& data, std::size_t count) {
+    std::vector<std::int32_t> ids(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t v = 0;
+        for (int b = 0; b < 4; ++b) v |= std::uint32_t(data[i * 4 + b]) << (8 * b);
+        ids[i] = static_cast<std::int32_t>(v);
+    }
+    return ids;
+}
+
+}  // namespace
+
+// --- Archive -----------------------------------------------------------------------------
+
+std::shared_ptr<Level> Level::createWithSizeItemsTilesWallsFloor(Size mapSize,
+                                                                 const ItemList& items,
+                                                                 const Data& tiles,
+                                                                 const Data& walls, int floor) {
+    auto level = std::make_shared<Level>();
+    if (!level->initWithSizeItemsTilesWallsFloor(mapSize, items, tiles, walls, floor)) {
+        return nullptr;
+    }
+    return level;
+}
+
+bool Level::initWithSizeItemsTilesWallsFloor(Size mapSize, const ItemList& items, const Data& tiles,
+                                             const Data& walls, int floor) {
+    // Sizes and id arrays come from save files, which may be damaged or hostile: a floor
+    // whose data does not fit its size is refused rather than read past its end.
+    float w = mapSize.width, h = mapSize.height;
+    if (!(w >= 0 && h >= 0 && w <= kMaxMapSide && h <= kMaxMapSide) || w != std::floor(w) ||
+        h != std::floor(h)) {
+        std::fprintf(stderr, "Floor %d refused: impossible map size %g x %g\n", floor, w, h);
+        return false;
+    }
+    auto cells = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    auto edges = static_cast<std::size_t>(w) + static_cast<std::size_t>(h);
+    if (tiles.size() != cells * 4 || walls.size() != edges * 4) {
+        std::fprintf(stderr,
+                     "Floor %d refused: %zu bytes of tiles and %zu of walls do not fit a %g x %g "
+                     "map\n",
+                     floor, tiles.size(), walls.size(), w, h);
+        return false;
+    }
+    setUpFloor(floor, mapSize);
+    tileIds_ = int32Array(tiles, cells);
+    wallIds_ = int32Array(walls, edges);
+    loadBackground();
+    loadWallTextures();
+    generateWalls();
+    loadTileTextures();
+    generateTiledMap();
+    loadExpandButtons();
+    airFreshenerTryChanceAdd_ = 0;
+    airFreshenerBuyChanceAdd_ = 0;
+    numSavedObjects_ = 0;
+    for (const auto& item : items) {
+        if (!item) continue;
+        if (item->isKindOf(ObjectKind::AirFreshener)) {
+            hasAirFreshener_ = true;
+            // Fresheners do not add up: the floor keeps the best of them.
+            if (auto record = item->getItemObject()) {
+                airFreshenerBuyChanceAdd_ =
+                    std::max(airFreshenerBuyChanceAdd_, record->airFreshenerBuyChanceAdd());
+                airFreshenerTryChanceAdd_ =
+                    std::max(airFreshenerTryChanceAdd_, record->airFreshenerTryChanceAdd());
+            }
+        }
+        Point tile = item->tilePosition();
+        int direction = item->currentDir();
+        item->resetValues();
+        addItemToTileWithDirection(item, tile, direction);
+        ++numSavedObjects_;
+    }
+    scheduleUpdate();
+    return true;
+}
+
+Data Level::getTileData() const {
+    return tileIds_.empty() ? Data() : int32Data(tileIds_);
+}
+
+Data Level::getWallData() const {
+    return wallIds_.empty() ? Data() : int32Data(wallIds_);
+}
+
+void Level::encodeWithCoder(KeyedArchiver& coder) const {
+    ItemList items = saveItemsOnLevel();
+    numSavedObjects_ = static_cast<int>(items.size());
+    coder.encodeObjects(items, "map_items");
+    coder.encodeValue(Value(getTileData()), "map_tiles");
+    coder.encodeValue(Value(getWallData()), "map_walls");
+    coder.encodeObject(NSSize::sizeWithCGSize(mapSize_), "map_size");
+    coder.encodeInt32(floor_, "floor");
+    coder.encodeInt32(backgroundType_, "backgroundType");
+    coder.encodeBool(isUnlocked_, "isUnlocked");
+    coder.encodeDouble(lastEarningsTime_, "lastEarningsTime");
+}
+
+void Level::initWithCoder(KeyedUnarchiver& coder) {
+    auto size = coder.decodeObjectOfClass<NSSize>("map_size");
+    Size mapSize = NSSize::CGSizeValue(size.get());
+    ItemList items = coder.decodeObjects<Item>("map_items");
+    Value tiles = coder.decodeValue("map_tiles");
+    Value walls = coder.decodeValue("map_walls");
+    int floor = coder.decodeInt32("floor");
+    if (coder.failed()) return;
+    Data noData;
+    const Data& tileData = tiles.isData() ? tiles.asData() : noData;
+    const Data& wallData = walls.isData() ? walls.asData() : noData;
+    if (!initWithSizeItemsTilesWallsFloor(mapSize, items, tileData, wallData, floor)) {
+        coder.fail("floor whose tiles or walls do not fit its map size");
+        return;
+    }
+    isUnlocked_ = coder.decodeBool("isUnlocked");
+    setBackgroundType(coder.decodeInt32("backgroundType"));
+    lastEarningsTime_ = coder.decodeDouble("lastEarningsTime");
+    if (lastEarningsTime_ == 0) lastEarningsTime_ = Clock::now();
+}
+
+}  // namespace boutique

@@ -1,0 +1,151 @@
+// Level: the expand buttons and a floor growing with its maps, meshes and objects.
+
+#include "game/store/Level.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/LazyTextureSprite.h"
+#include "engine/SpriteMenuItem.h"
+#include "game/data/GameProfile.h"
+#include "game/data/GameState.h"
+#include "game/store/FloorServices.h"
+#include "game/store/LevelObject.h"
+
+namespace boutique {
+
+// --- Expansion -----------------------------------------------------------------------------
+
+void Level::loadExpandButtons() {
+    if (FloorServices::view().isNeighbor()) return;
+    if (!expandWidth_ && !expandHeight_) {
+        auto widthPicture = LazyTextureSprite::createWithFile("arrow_expand.png");
+        auto heightPicture = LazyTextureSprite::createWithFile("arrow_expand.png");
+        if (!widthPicture || !heightPicture) return;
+        heightPicture->setFlipX(true);
+        std::weak_ptr<Node> weak = weak_from_this();
+        auto click = [weak](MenuItem*) {
+            if (auto self = weak.lock()) static_cast<Level&>(*self).clickExpand();
+        };
+        expandWidth_ = SpriteMenuItem::itemFromNormalSprite(widthPicture, nullptr, nullptr, click);
+        expandHeight_ =
+            SpriteMenuItem::itemFromNormalSprite(heightPicture, nullptr, nullptr, click);
+        for (const auto& button : {expandWidth_, expandHeight_}) {
+            button->setVertexZ(0.1f);
+            addChild(button);
+        }
+    }
+    float W = mapSize_.width, H = mapSize_.height;
+    float tw = tileSize_.width, th = tileSize_.height;
+    expandHeight_->setPosition(W * tw / 4 - 50, W * th / 4 - 25);
+    expandWidth_->setPosition(tw * (W + H / 2) / 2 + 50, H * th / 4 - 25);
+}
+
+void Level::clickExpand() {
+    auto available = GameProfile::get().getAllAvailableExpand();
+    if (!available || available->empty()) {
+        FloorServices::view().displayNotificationWithTitleAndMessage(
+            "Sorry!", "You can't expand your store any more.");
+        return;
+    }
+    int level = 0;
+    if (auto state = GameState::get()) level = state->playerLevel();
+    std::shared_ptr<ExpandObject> chosen = available->back();
+    for (const auto& expansion : *available) {
+        if (expansion->minLevel() <= level) {
+            chosen = expansion;
+            break;
+        }
+    }
+    FloorServices::view().openExpandStoreMenuWitSize(
+        Size(chosen->size().width, chosen->size().height));
+}
+
+void Level::resizeAllLevelsTo(Size size) {
+    for (const auto& floor : FloorServices::view().floors()) {
+        if (floor) floor->resizeThisLevelTo(size);
+    }
+    FloorServices::view().updateQuestProgressWithActionObjectAndQuantity(
+        6, 26, static_cast<int>(size.width));
+}
+
+void Level::resizeThisLevelTo(Size size) {
+    Size old = mapSize_;
+    if (size.width < old.width || size.height < old.height || size.width > kMaxMapSide ||
+        size.height > kMaxMapSide) {
+        std::fprintf(stderr, "Floor %d not resized from %g x %g to %g x %g: floors only grow\n",
+                     floor_, old.width, old.height, size.width, size.height);
+        return;
+    }
+    bool wasEditing = editing_;
+    // The store may be in edit mode on another floor: spawning must stay off until the player
+    // leaves it, not start again because this floor was not the one being edited.
+    bool storeEditing = FloorServices::view().isEditing();
+    setEditing(true);
+    resizeMapArraysToSize(size);
+    loadBackground();
+    generateWalls();
+    generateTiledMap();
+    loadExpandButtons();
+    if (Node* view = getParent()) {
+        float s = view->getScale();
+        float dW = size.width - old.width, dH = size.height - old.height;
+        view->setPosition(view->getPosition() + Point(-dH * s * tileSize_.width / 2,
+                                                      -(dH + dW) * s * tileSize_.height / 2));
+    }
+    if (wasEditing) {
+        setEditing(true);
+    } else {
+        leaveEditing(!storeEditing);
+    }
+}
+
+void Level::resizeMapArraysToSize(Size size) {
+    int W = mapWidth(), H = mapHeight();
+    int newW = static_cast<int>(size.width), newH = static_cast<int>(size.height);
+    mapSize_ = size;
+
+    charactersObjectMap_.assign(std::size_t(newW) * newH, ObjectList());
+
+    std::vector<ObjectList> items(std::size_t(newW) * newH);
+    std::vector<std::shared_ptr<LevelObject>> moved;
+    for (int x = 0; x < newW; ++x) {
+        for (int y = 0; y < newH; ++y) {
+            if (x < W && y < H) {
+                items[std::size_t(x) + std::size_t(newW) * y] =
+                    std::move(itemsObjectMap_[std::size_t(x) + std::size_t(W) * y]);
+                for (const auto& object : items[std::size_t(x) + std::size_t(newW) * y]) {
+                    moved.push_back(object);
+                }
+            }
+        }
+    }
+    itemsObjectMap_ = std::move(items);
+
+    std::vector<std::int32_t> tiles(std::size_t(newW) * newH, kDefaultTileId);
+    for (int x = 0; x < std::min(W, newW); ++x) {
+        for (int y = 0; y < std::min(H, newH); ++y) {
+            tiles[std::size_t(x) + std::size_t(newW) * y] =
+                tileIds_[std::size_t(x) + std::size_t(W) * y];
+        }
+    }
+    tileIds_ = std::move(tiles);
+
+    std::int32_t wallpaper = defaultWallId();
+    std::vector<std::int32_t> walls(std::size_t(newW + newH), wallpaper);
+    int grown = newH - H;
+    for (int j = grown; j < newH; ++j) walls[j] = wallIds_[j - grown];
+    for (int j = 0; j < W; ++j) walls[newH + j] = wallIds_[H + j];
+    wallIds_ = std::move(walls);
+
+    std::vector<ObjectList> wallObjects(std::size_t(newW + newH));
+    for (int y = 0; y < H; ++y) wallObjects[y] = std::move(wallObjectMap_[y]);
+    for (int j = 0; j < W; ++j) wallObjects[newH + j] = std::move(wallObjectMap_[H + j]);
+    wallObjectMap_ = std::move(wallObjects);
+    for (const auto& cell : wallObjectMap_) moved.insert(moved.end(), cell.begin(), cell.end());
+
+    // Every kept object moves with its tile to the tile's new place in the floor's space.
+    for (const auto& object : moved) object->calculateAndSetPosition();
+}
+
+}  // namespace boutique
