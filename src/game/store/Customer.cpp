@@ -14,7 +14,6 @@
 #include "game/store/Cashier.h"
 #include "game/store/ChangingRoom.h"
 #include "game/store/Container.h"
-#include "game/store/Doors.h"
 #include "game/store/Elevator.h"
 #include "game/store/FloorServices.h"
 #include "game/store/Level.h"
@@ -31,24 +30,10 @@ namespace boutique {
 namespace {
 
 constexpr float kTickSeconds = 1.0f;
-constexpr float kWaitToBeSeenSeconds = 4.0f;
 constexpr float kWaitForItemSeconds = 60.0f;
 constexpr float kExitRetrySeconds = 1.0f;
 constexpr float kTryChance = 0.80f;
 constexpr float kBuyChance = 0.85f;
-constexpr int kTryOnMirror = 0;
-constexpr int kTryOnChangingRoom = 1;
-constexpr int kTryOnNone = 2;
-
-// u in [0, 1]: the draw behind wishes and the choice to go to another floor.
-double unitDraw() {
-    return static_cast<double>(Random::arc4random()) / 4294967295.0;
-}
-
-// 1.00 to 1.99 s (2.00 to 2.99 s at a desk): how long customers think, try and pay.
-float hundredths() {
-    return static_cast<float>(Random::rand() % 100) / 100.0f;
-}
 
 template <class T>
 std::vector<std::shared_ptr<Item>> asItems(const std::vector<std::shared_ptr<T>>& objects) {
@@ -80,17 +65,21 @@ void unClaimPlace(Item& place) {
     if (auto* mirror = dynamic_cast<WallMirror*>(&place)) mirror->unClaim();
 }
 
-Point forwardOf(Item& place) {
+}  // namespace
+
+double Customer::unitDraw() {
+    return static_cast<double>(Random::arc4random()) / 4294967295.0;
+}
+
+bool Customer::isVisiting() {
+    return FloorServices::view().isNeighbor();
+}
+
+Point Customer::forwardOf(Item& place) {
     if (auto* trier = dynamic_cast<Trier*>(&place)) return trier->getForwardPosition();
     if (auto* mirror = dynamic_cast<WallMirror*>(&place)) return mirror->getForwardPosition();
     return place.getMainAccessPoint();
 }
-
-bool isVisiting() {
-    return FloorServices::view().isNeighbor();
-}
-
-}  // namespace
 
 Customer::Customer() = default;
 
@@ -146,342 +135,6 @@ void Customer::initWithTime(int lookId, float patience) {
 
 std::shared_ptr<Customer> Customer::self() {
     return std::static_pointer_cast<Customer>(shared_from_this());
-}
-
-// --- Ticks ----------------------------------------------------------------------------------
-
-void Customer::stateChangeScheduler(float) {
-    Level* level = getLevel();
-    if (!level || customerState_ < kPlaced || customerState_ > kAtExit) return;
-
-    switch (customerState_) {
-        case kPlaced:
-            customerState_ = kChoose;
-            break;
-
-        case kChoose: {
-            if (unitDraw() > 0.75) {
-                std::shared_ptr<Item> way = findElevatorPath();
-                if (!way) way = findStairsPath();
-                if (way) {
-                    targetObject_ = way;
-                    customerState_ = kWalkingToOtherFloor;
-                    claimSpot(walk_.selectedSpot());
-                    oneMoveStep();
-                    break;
-                }
-            }
-            auto batch = findNextMerchandisePath(level->merchOnLevel());
-            if (!batch) {
-                customerState_ = kUnhappy;
-                break;
-            }
-            targetItem_ = batch;
-            customerState_ = kWalkingToFirstBatch;
-            claimSpot(walk_.selectedSpot());
-            oneMoveStep();
-            break;
-        }
-
-        case kAssistantComing:
-            decide();
-            break;
-
-        case kUnhappy:
-            if (!isVisiting()) {
-                if (auto state = GameState::get()) state->dropRepo();
-            }
-            leave();
-            setMood("broken_heart.png");
-            break;
-
-        case kLookingForStock: {
-            if (timeRemaining_ < 0) {
-                customerState_ = kUnhappy;
-                break;
-            }
-            auto candidates = findNonVisitedItems();
-            std::size_t offered = candidates.size();
-            auto batch = findNextMerchandisePath(std::move(candidates));
-            if (batch) {
-                targetItem_ = batch;
-                visitedItems_.push_back(batch);
-                customerState_ = kWalkingToBatch;
-                claimSpot(walk_.selectedSpot());
-                oneMoveStep();
-                removeMood();
-                break;
-            }
-            bool hasWish = occasion_ >= 0 || typeLookingFor_ >= 0;
-            if (hasWish && offered == 0 && visitedItems_.empty()) setMood(getBallonName());
-            customerState_ = kUnhappy;
-            break;
-        }
-
-        case kTakingPiece:
-            if (!targetItem_ || !targetItem_->take()) {
-                customerState_ = kLookingForStock;
-                break;
-            }
-            decide();
-            itemToBuy_ = targetItem_;
-            decisionTimeRemaining_ = 1.0f + hundredths();
-            carryItem();
-            customerState_ = kDeciding;
-            break;
-
-        case kTryItOn:
-            think_ = false;
-            setSprite(currentDir());
-            if (calculateDecision()) {
-                customerState_ = kLookingForTryOnPlace;
-            } else {
-                customerState_ = kLookingForStock;
-                putBackHeldPiece();
-            }
-            break;
-
-        case kLookingForTryOnPlace:
-            if (goToChangingRoom()) {
-                unClaimSpot();
-                if (heldPieceType() == kTryOnMirror) claimSpot(forwardOf(*targetTrier_));
-                customerState_ = kWalkingToTryOnPlace;
-                oneMoveStep();
-                removeMood();
-            } else if (timeRemaining_ < 0) {
-                giveUp();
-                leave();
-                setMood("broken_heart.png");
-            } else if (!moodSet_) {
-                setMood(heldPieceType() == kTryOnMirror ? "mirror_cloud.png" : "cr_cloud.png");
-            }
-            break;
-
-        case kAtTryOnPlace:
-            if (heldPieceType() == kTryOnChangingRoom) {
-                enterCR();
-                customerState_ = kSteppingIntoRoom;
-            } else {
-                decide();
-                tryingTimeRemaining_ = 1.0f + hundredths();
-                customerState_ = kTryingAtMirror;
-            }
-            break;
-
-        case kInsideRoom:
-            tryingTimeRemaining_ = 1.0f + hundredths();
-            customerState_ = kTryingInRoom;
-            break;
-
-        case kBuyIt: {
-            if (heldPieceType() == kTryOnChangingRoom) {
-                if (auto* room = dynamic_cast<ChangingRoom*>(targetTrier_.get())) room->untake();
-                setVisible(true);
-            } else {
-                think_ = false;
-                setSprite(currentDir());
-            }
-            bool buys = calculateDecision();
-            releaseTrier();
-            unClaimSpot();
-            if (!buys) {
-                putBackHeldPiece();
-                customerState_ = kLookingForStock;
-            } else if (goToCashier()) {
-                customerState_ = kWalkingToCashier;
-                oneMoveStep();
-                setMood("heart.png");
-            } else if (level->floor() < 1) {
-                putBackHeldPiece();
-                leave();
-                setMood("broken_heart.png");
-            } else {
-                // Upper floors may have no desk: the piece is paid on the way out.
-                leave();
-                setMood("heart.png");
-            }
-            break;
-        }
-
-        case kAtCashier:
-            buyingTimeRemaining_ = 2.0f + hundredths();
-            customerState_ = kPaying;
-            dropItem();
-            break;
-
-        case kPaid:
-            settlePiece(true);
-            leave();
-            break;
-
-        case kAtExit:
-            if (targetDoor_) {
-                if (auto* door = dynamic_cast<Doors*>(targetDoor_.get())) door->open();
-                die();
-            } else if (targetObject_) {
-                if (itemToBuy_) settlePiece(false);
-                if (SpawningItem* way = spawning(targetObject_)) {
-                    way->exitCharacter(self());
-                } else {
-                    die();
-                }
-            }
-            break;
-
-        default:
-            break;
-    }
-}
-
-void Customer::update(float dt) {
-    switch (customerState_) {
-        case kWaitingForAssistant:
-        case kWaitingForFetchedPiece:
-        case kLookingForStock:
-        case kLookingForTryOnPlace:
-        case kDeciding:
-        case kSteppingIntoRoom:
-        case kTryingInRoom:
-        case kTryingAtMirror:
-        case kPaying:
-        case kWalkingToExit:
-            // Only these states count frames; the floor test is left until one of them.
-            if (getLevel()) tickFrame(dt);
-            break;
-        default:
-            break;
-    }
-}
-
-void Customer::tickFrame(float dt) {
-    switch (customerState_) {
-        case kWaitingForAssistant:
-            if (seen_) {
-                customerState_ = kAssistantComing;
-                break;
-            }
-            if (waitingToBeSeenTimeRemaining_ > 0) waitingToBeSeenTimeRemaining_ -= dt;
-            if (waitingToBeSeenTimeRemaining_ <= 0) customerState_ = kLookingForStock;
-            break;
-
-        case kWaitingForFetchedPiece:
-            waitingForItemTimeRemaining_ -= dt;
-            if (waitingForItemTimeRemaining_ <= 0) customerState_ = kUnhappy;
-            break;
-
-        case kLookingForStock:
-        case kLookingForTryOnPlace:
-            timeRemaining_ -= dt;
-            break;
-
-        case kDeciding:
-            if (decisionTimeRemaining_ > 0) {
-                decisionTimeRemaining_ -= dt;
-                timeRemaining_ -= dt;
-            } else {
-                customerState_ = heldPieceType() == kTryOnNone ? kBuyIt : kTryItOn;
-            }
-            break;
-
-        case kSteppingIntoRoom:
-            setVisible(false);
-            break;
-
-        case kTryingInRoom:
-            if (tryingTimeRemaining_ > 0) {
-                tryingTimeRemaining_ -= dt;
-                timeRemaining_ -= dt;
-            } else {
-                exitCR();
-                customerState_ = kSteppingOutOfRoom;
-            }
-            break;
-
-        case kTryingAtMirror:
-            if (tryingTimeRemaining_ > 0) {
-                tryingTimeRemaining_ -= dt;
-                timeRemaining_ -= dt;
-            } else {
-                customerState_ = kBuyIt;
-            }
-            break;
-
-        case kPaying:
-            if (buyingTimeRemaining_ > 0) {
-                buyingTimeRemaining_ -= dt;
-            } else {
-                customerState_ = kPaid;
-            }
-            break;
-
-        case kWalkingToExit:
-            // A customer whose exit is blocked or out of reach stands still here; once its
-            // patience is spent it goes rather than fill the floor for ever.
-            if (walk_.hasSteps() || isWalking() || numberOfRunningActions() > 0) {
-                exitPatienceRemaining_ = patience_;
-            } else {
-                exitPatienceRemaining_ -= dt;
-                if (exitPatienceRemaining_ <= 0) {
-                    std::fprintf(stderr, "Customer gave up waiting for a way out at (%d, %d)\n",
-                                 tile_position_X(), tile_position_Y());
-                    die();
-                }
-            }
-            break;
-
-        default:
-            break;
-    }
-}
-
-void Customer::arrived() {
-    switch (customerState_) {
-        case kWalkingToFirstBatch: {
-            waitingToBeSeenTimeRemaining_ = kWaitToBeSeenSeconds;
-            if (targetItem_) {
-                if (auto container = targetItem_->cont()) {
-                    calculateVectorAndSetDirectionForItem(*container);
-                }
-            }
-            targetItem_.reset();
-            Level* level = getLevel();
-            customerState_ =
-                (level && level->getSellers()) ? kWaitingForAssistant : kLookingForStock;
-            break;
-        }
-        case kWalkingToBatch:
-            if (auto container = targetItem_ ? targetItem_->cont() : nullptr) {
-                calculateVectorAndSetDirectionForItem(*container);
-                customerState_ = kTakingPiece;
-            } else {
-                unClaimSpot();
-                customerState_ = kLookingForStock;
-            }
-            break;
-        case kWalkingToTryOnPlace:
-            if (targetTrier_) calculateVectorAndSetDirectionForItem(*targetTrier_);
-            customerState_ = kAtTryOnPlace;
-            break;
-        case kSteppingIntoRoom:
-            customerState_ = kInsideRoom;
-            break;
-        case kSteppingOutOfRoom:
-            customerState_ = kBuyIt;
-            break;
-        case kWalkingToCashier:
-            if (targetCashier_) calculateVectorAndSetDirectionForItem(*targetCashier_);
-            customerState_ = kAtCashier;
-            break;
-        case kWalkingToExit:
-            customerState_ = kAtExit;
-            break;
-        case kWalkingToOtherFloor:
-            if (targetObject_) calculateVectorAndSetDirectionForItem(*targetObject_);
-            useStairs();
-            break;
-        default:
-            break;
-    }
 }
 
 // --- Shop assistants ------------------------------------------------------------------------

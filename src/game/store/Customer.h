@@ -3,7 +3,8 @@
 // or none), a patience and a state machine that takes it from arriving over browsing,
 // waiting for a shop assistant, trying a piece on and paying to leaving. The machine runs
 // on a 1 s tick and on the floor's frames; walks end in the arrival handling of the state
-// the customer is in.
+// the customer is in. Each state is one method (Customer.States.cpp), and a table says which
+// of the three beats (tick, frame, end of a walk) reach it.
 //
 // A customer keeps one tile of the floor's character map reserved: the tile it is walking
 // to, or the one it stands on. Other figures treat a reserved tile as taken.
@@ -179,9 +180,59 @@ public:
     float exitPatienceRemaining() const { return exitPatienceRemaining_; }
 
 private:
+    // What moves a state on: the 1 s tick, a frame of the floor, or the end of a walk.
+    enum Beat : unsigned { kTick = 1, kFrame = 2, kArrival = 4 };
+    using StateMethod = void (Customer::*)(Beat beat, float dt);
+    struct StateRow {
+        int state;
+        StateMethod method;
+        unsigned beats;  // the beats the method takes
+    };
+    // The row of a state, or null for a number that is no state.
+    static const StateRow* stateRow(int state);
+    // Calls the current state's method when it takes the beat.
+    void runState(Beat beat, float dt);
+
+    // --- One method per state (Customer.States.cpp) -------------------------------------
+    void statePlaced(Beat beat, float dt);
+    void stateChoosing(Beat beat, float dt);
+    void stateWalkingToFirstBatch(Beat beat, float dt);
+    void stateWaitingForAssistant(Beat beat, float dt);
+    void stateAssistantComing(Beat beat, float dt);
+    void stateWaitingForFetchedPiece(Beat beat, float dt);
+    void stateUnhappy(Beat beat, float dt);
+    void stateLookingForStock(Beat beat, float dt);
+    void stateWalkingToBatch(Beat beat, float dt);
+    void stateTakingPiece(Beat beat, float dt);
+    void stateDeciding(Beat beat, float dt);
+    void stateTryItOn(Beat beat, float dt);
+    void stateLookingForTryOnPlace(Beat beat, float dt);
+    void stateWalkingToTryOnPlace(Beat beat, float dt);
+    void stateAtTryOnPlace(Beat beat, float dt);
+    void stateSteppingIntoRoom(Beat beat, float dt);
+    void stateInsideRoom(Beat beat, float dt);
+    void stateSteppingOutOfRoom(Beat beat, float dt);
+    void stateTryingInRoom(Beat beat, float dt);
+    void stateTryingAtMirror(Beat beat, float dt);
+    void stateBuyIt(Beat beat, float dt);
+    void stateWalkingToCashier(Beat beat, float dt);
+    void stateAtCashier(Beat beat, float dt);
+    void statePaying(Beat beat, float dt);
+    void statePaid(Beat beat, float dt);
+    void stateWalkingToExit(Beat beat, float dt);
+    void stateAtExit(Beat beat, float dt);
+    void stateWalkingToOtherFloor(Beat beat, float dt);
+
+    // Where a held piece is tried on, by its merchandise type.
+    enum TryOn { kTryOnMirror = 0, kTryOnChangingRoom = 1, kTryOnNone = 2 };
+
     std::shared_ptr<Customer> self();
     void arrived();
-    void tickFrame(float dt);
+    // u in [0, 1]: the draw behind wishes and the choice to go to another floor.
+    static double unitDraw();
+    static bool isVisiting();
+    // The tile in front of a mirror or changing room, where the piece is tried on.
+    static Point forwardOf(Item& place);
     // Calls goToLevelExit and sets 1027 or 1026 by its answer.
     void leave();
     // Unless visiting: the store loses reputation, the held piece goes back.
