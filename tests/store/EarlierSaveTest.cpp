@@ -13,6 +13,7 @@
 #include "foundation/PropertyList.h"
 #include "game/data/StoreObject.h"
 #include "game/store/Container.h"
+#include "game/store/Install.h"
 #include "game/store/Machine.h"
 #include "game/store/Pet.h"
 #include "store/SimulationFixture.h"
@@ -75,7 +76,7 @@ protected:
     void SetUp() override {
         SimulationFixture::SetUp();
         // The game as a player starts it: real floors, then the files the earlier build left.
-        LevelFactory::install();
+        boutique::store::install();
         GameStateBase::purge();
         GameState::setCurrentItemPK(0);
         Paths::ensureDirectory(Paths::documentsDirectory());
@@ -86,7 +87,7 @@ protected:
     }
     void TearDown() override {
         GameStateBase::purge();
-        StoreFloorFactory::set(nullptr);
+        boutique::store::uninstall();
         SimulationFixture::TearDown();
     }
 

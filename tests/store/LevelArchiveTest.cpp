@@ -8,6 +8,7 @@
 #include "game/store/Container.h"
 #include "game/store/Doors.h"
 #include "game/store/Gift.h"
+#include "game/store/Install.h"
 #include "game/store/Merchandise.h"
 #include "game/store/Mirror.h"
 #include "game/store/MysteryItem.h"
@@ -134,7 +135,7 @@ TEST_F(LevelArchiveTest, AFloorOfEveryKindComesBackAsItWas) {
 }
 
 TEST_F(LevelArchiveTest, TheStoresKeepRealFloors) {
-    LevelFactory::install();
+    boutique::store::install();
     auto store =
         StoreObject::storeWithNameUnlockLevelPriceCoinsPriceGemsType("Park Store", 5, 0, 0, 1);
     store->buy();
@@ -145,7 +146,7 @@ TEST_F(LevelArchiveTest, TheStoresKeepRealFloors) {
     EXPECT_EQ(ground->backgroundType(), 1);
     EXPECT_TRUE(ground->checkForBlockedDoors());
     EXPECT_EQ(ground->placedObjects().size(), 3u);
-    StoreFloorFactory::set(nullptr);
+    boutique::store::uninstall();
 }
 
 TEST_F(LevelArchiveTest, FloorsWhoseDataDoNotFitTheirSizeAreRefused) {

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include "game/kit/Install.h"
 #include "game/kit/layout/LayoutValues.h"
 #include "game/kit/layout/QCLNodeKinds.h"
 
 namespace boutique::test {
 namespace {
 
-TEST(LayoutValuesTest, Anchors) {
+// The kit installed, as the game runs it: its own node kinds are known.
+class LayoutValuesTest : public ::testing::Test {
+protected:
+    void SetUp() override { kit::install(); }
+    void TearDown() override { kit::uninstall(); }
+};
+
+TEST_F(LayoutValuesTest, Anchors) {
     struct Case {
         const char* text;
         Point anchor;
@@ -26,7 +34,7 @@ TEST(LayoutValuesTest, Anchors) {
     for (const Case& c : cases) EXPECT_EQ(LayoutValues::anchor(Value(c.text)), c.anchor) << c.text;
 }
 
-TEST(LayoutValuesTest, PointsSizesAndColours) {
+TEST_F(LayoutValuesTest, PointsSizesAndColours) {
     EXPECT_EQ(LayoutValues::point(Value("10,20")), Point(10, 20));
     EXPECT_EQ(LayoutValues::point(Value("-1.5,2e1")), Point(-1.5f, 20));
     EXPECT_EQ(LayoutValues::point(Value("10")), Point());
@@ -45,7 +53,7 @@ TEST(LayoutValuesTest, PointsSizesAndColours) {
     for (const Case& c : cases) EXPECT_EQ(LayoutValues::color(Value(c.text)), c.color) << c.text;
 }
 
-TEST(LayoutValuesTest, Booleans) {
+TEST_F(LayoutValuesTest, Booleans) {
     struct Case {
         Value value;
         bool yes;
@@ -61,7 +69,7 @@ TEST(LayoutValuesTest, Booleans) {
     }
 }
 
-TEST(LayoutValuesTest, KindNamesAreWidenedFromTheirShortForms) {
+TEST_F(LayoutValuesTest, KindNamesAreWidenedFromTheirShortForms) {
     struct Case {
         const char* written;
         const char* kind;

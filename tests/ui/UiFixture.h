@@ -21,6 +21,7 @@
 #include "engine/TouchDispatcher.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "foundation/Paths.h"
+#include "game/kit/Install.h"
 #include "game/kit/layout/QCLNode.h"
 #include "game/kit/ui/PopUpLayer.h"
 #include "game/shell/ShellServices.h"
@@ -55,6 +56,7 @@ class UiFixture : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        kit::install();
         resources = data.path() / "resources";
         std::filesystem::create_directories(resources);
         std::vector<std::filesystem::path> folders{resources};
@@ -72,6 +74,7 @@ protected:
         ShellServices::purge();
         ScreenProfile::reset();
         QCLNode::setActiveQCLManager(nullptr);
+        kit::uninstall();
         EngineFixture::TearDown();
     }
 

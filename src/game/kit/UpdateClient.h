@@ -1,7 +1,10 @@
 #pragma once
 // What the application shell asks of the content-update client (the start-up
-// repair drives it). Until the client exists this one keeps only the update
-// version, in the user defaults where the client keeps it, and never updates.
+// repair drives it). Until the client is installed (the player data's install()
+// installs it) this one keeps only the update version, in the user defaults where
+// the client keeps it, and never updates.
+
+#include <memory>
 
 #include "foundation/UserDefaults.h"
 
@@ -13,6 +16,11 @@ public:
     static constexpr double kBaseUpdateVersion = 10.9;
 
     virtual ~UpdateClient() = default;
+
+    // The client in place: this one until another is installed.
+    static UpdateClient& installed();
+    // A null argument puts this one back.
+    static void install(std::shared_ptr<UpdateClient> client);
 
     virtual double updateVersion() {
         Value stored = UserDefaults::standard().objectForKey(kUpdateVersionKey);

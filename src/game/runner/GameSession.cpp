@@ -9,17 +9,32 @@
 #include "foundation/Random.h"
 #include "foundation/ServerEndpoints.h"
 #include "foundation/UserDefaults.h"
-#include "game/data/UpdateCommunicator.h"
-#include "game/store/LevelFactory.h"
+#include "game/data/Install.h"
+#include "game/kit/Install.h"
 #include "game/runner/RunnerOptions.h"
 #include "game/shell/AppDelegate.h"
-#include "game/shell/ShellServices.h"
+#include "game/store/Install.h"
 
 namespace boutique {
 
 namespace {
 bool gLaunched = false;
 bool gViewMade = false;
+
+// The game's parts in their order, each adding what it brings to the running game; they
+// leave in the reverse order.
+void installParts() {
+    kit::install();
+    data::install();
+    store::install();
+}
+
+void uninstallParts() {
+    store::uninstall();
+    data::uninstall();
+    kit::uninstall();
+}
+
 }  // namespace
 
 bool GameSession::prepare(const RunnerOptions& options, std::string* error) {
@@ -40,9 +55,9 @@ bool GameSession::prepare(const RunnerOptions& options, std::string* error) {
 }
 
 bool GameSession::launch(const ScreenProfile::Device& device, RendererFactory makeRenderer) {
-    ShellServices::get().setUpdates(UpdateCommunicator::shared());
-    // Stores hold real floors (with their customers and machines) before the save loads.
-    LevelFactory::install();
+    // The parts first: among what they add are the stores' real floors (with their customers
+    // and machines), which must be in place before the save loads.
+    installParts();
     auto app = AppDelegate::sharedAppDelegate();
     gViewMade = false;
     app->setGraphicsSetup([device, makeRenderer] {
@@ -76,8 +91,7 @@ void GameSession::finish() {
         AppDelegate::sharedAppDelegate()->handleLifecycleEvent(LifecycleEvent::Terminate);
         AppDelegate::purge();
     }
-    ShellServices::get().setUpdates(nullptr);
-    UpdateCommunicator::purge();
+    uninstallParts();
     // Write what is pending and let go of the defaults while the run loop they use is
     // still alive: at exit the order of destruction is not ours to choose.
     UserDefaults::standard().synchronize();

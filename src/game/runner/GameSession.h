@@ -23,13 +23,14 @@ public:
     // The settings of the command line that come before the launch; false with the
     // reason in `error` when one is refused.
     static bool prepare(const RunnerOptions& options, std::string* error);
-    // Launches the game on the device screen: the screen profile, the director with the
-    // view the factory makes, then the delegate's launch and its first activation. False
-    // (logged) when no view could be made.
+    // Launches the game on the device screen: the game's parts installed in their order,
+    // the screen profile, the director with the view the factory makes, then the delegate's
+    // launch and its first activation. False (logged) when no view could be made.
     static bool launch(const ScreenProfile::Device& device, RendererFactory makeRenderer);
     static void lifecycle(LifecycleEvent event);
-    // Ends the game (terminating it when still running) and drops what the launch made,
-    // so that another session can start in the same process.
+    // Ends the game (terminating it when still running), uninstalls the parts in the
+    // reverse order and drops what the launch made, so that another session can start in
+    // the same process.
     static void finish();
 };
 

@@ -19,6 +19,7 @@ ShellServices& ShellServices::get() {
 void ShellServices::purge() {
     get() = ShellServices();
     StoreViewServices::install(nullptr);
+    UpdateClient::install(nullptr);
 }
 
 void ShellServices::setStoreView(std::shared_ptr<StoreViewServices> s) {
@@ -37,7 +38,7 @@ void ShellServices::setGameData(std::shared_ptr<GameDataServices> s) {
     install(gameData_, s);
 }
 void ShellServices::setUpdates(std::shared_ptr<UpdateClient> s) {
-    install(updates_, s);
+    UpdateClient::install(std::move(s));
 }
 
 }  // namespace boutique

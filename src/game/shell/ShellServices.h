@@ -27,7 +27,8 @@ public:
     SocialServices& social() { return *social_; }
     CommerceServices& commerce() { return *commerce_; }
     GameDataServices& gameData() { return *gameData_; }
-    UpdateClient& updates() { return *updates_; }
+    // Kept by UpdateClient itself, where the player data installs its client.
+    UpdateClient& updates() { return UpdateClient::installed(); }
 
     // A null argument puts the empty seam back.
     void setStoreView(std::shared_ptr<StoreViewServices> s);
@@ -42,7 +43,6 @@ private:
     std::shared_ptr<SocialServices> social_ = std::make_shared<SocialServices>();
     std::shared_ptr<CommerceServices> commerce_ = std::make_shared<CommerceServices>();
     std::shared_ptr<GameDataServices> gameData_ = std::make_shared<GameDataServices>();
-    std::shared_ptr<UpdateClient> updates_ = std::make_shared<UpdateClient>();
 };
 
 }  // namespace boutique

@@ -63,6 +63,13 @@ void ItemClasses::registerClass(const std::string& className, Factory factory) {
     r.factories[className] = std::move(factory);
 }
 
+void ItemClasses::unregisterClass(std::string_view className) {
+    Registry& r = registry();
+    std::lock_guard guard(r.mutex);
+    auto it = r.factories.find(className);
+    if (it != r.factories.end()) r.factories.erase(it);
+}
+
 bool ItemClasses::isRegistered(std::string_view className) {
     Registry& r = registry();
     std::lock_guard guard(r.mutex);

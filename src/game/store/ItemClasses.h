@@ -26,6 +26,8 @@ public:
     static void registerClass(const std::string& className) {
         registerClass(className, [] { return std::make_shared<T>(); });
     }
+    // Forgets the kind of that name (a part's uninstall()).
+    static void unregisterClass(std::string_view className);
     static bool isRegistered(std::string_view className);
 
     // A blank item of the kind, or null for a name no kind has.

@@ -1,7 +1,7 @@
 #pragma once
 // Makes the stores' floors real floors: new ones, the first store's furnished ground floor,
 // and every class a saved floor may name (the floor, its items, their stock batches, the
-// size record). Installed once at start-up in place of the player state's stand-in.
+// size record). The store's install() puts it in place of the player state's stand-in.
 
 #include <memory>
 
@@ -14,9 +14,6 @@ public:
     std::shared_ptr<StoreFloor> makeFloor(int number) override;
     std::shared_ptr<StoreFloor> makeTutorialFloor() override;
     void addArchiveClasses(KeyedUnarchiver::AllowedClasses& classes) override;
-
-    // Makes this the factory the stores use, with the customer simulation's kinds and engines.
-    static void install();
 };
 
 }  // namespace boutique

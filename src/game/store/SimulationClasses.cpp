@@ -1,6 +1,7 @@
 #include "game/store/SimulationClasses.h"
 
 #include "game/store/Elevator.h"
+#include "game/store/FloorServices.h"
 #include "game/store/ItemClasses.h"
 #include "game/store/Machine.h"
 #include "game/store/Seller.h"
@@ -15,6 +16,13 @@ void SimulationClasses::install() {
     ItemClasses::registerClass<Stairs>("Stairs");
     ItemClasses::registerClass<Elevator>("Elevator");
     SpawnEngine::installFloorServices();
+}
+
+void SimulationClasses::uninstall() {
+    for (const char* name : {"Machine", "Seller", "Stairs", "Elevator"}) {
+        ItemClasses::unregisterClass(name);
+    }
+    FloorServices::setSpawning(nullptr);
 }
 
 }  // namespace boutique

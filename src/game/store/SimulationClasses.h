@@ -9,6 +9,8 @@ namespace boutique {
 class SimulationClasses {
 public:
     static void install();
+    // Forgets those kinds and puts the empty spawning seam back.
+    static void uninstall();
 };
 
 }  // namespace boutique

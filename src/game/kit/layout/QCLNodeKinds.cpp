@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <map>
 
 #include "engine/BitmapFontLabel.h"
 #include "engine/Director.h"
@@ -23,7 +24,6 @@
 #include "game/kit/layout/LayoutValues.h"
 #include "game/kit/layout/QCLDeviceNodeManager.h"
 #include "game/kit/layout/QCLNode.h"
-#include "game/kit/ui/CEFlowLayout.h"
 
 namespace boutique {
 
@@ -278,52 +278,9 @@ void loadTextLabel(Node& node, const Value& a) {
     QCLNode::loadAttributes(node, a);
 }
 
-// --- Flow layout ----------------------------------------------------------------------------
-
-void loadFlowLayout(Node& node, const Value& a) {
-    auto& layout = static_cast<CEFlowLayout&>(node);
-    auto boolean = [&a](const char* key) {
-        return a.contains(key) ? LayoutValues::boolean(a[key]) : true;
-    };
-    int rows = a.contains("totalRows") ? static_cast<int>(a.getDouble("totalRows")) : 1;
-    int columns = a.contains("totalColumns") ? static_cast<int>(a.getDouble("totalColumns")) : 1;
-    layout.setTotalRowsSetTotalCols(rows, columns);
-    if (a.contains("pagingTreshold")) {
-        layout.setPagingTreshold(LayoutValues::point(a["pagingTreshold"]));
-    } else {
-        layout.setPagingTresholdAsViewRatio(0.5f);
-    }
-    layout.setPageSpeed(a.contains("pageSpeed") ? LayoutValues::point(a["pageSpeed"])
-                                                : Point(300, 300));
-    layout.setScrollSensitivity(
-        a.contains("scrollSensitivity") ? LayoutValues::real(a["scrollSensitivity"]) : 4.0f);
-    layout.setScrollSmoothness(
-        a.contains("scrollSmoothness") ? LayoutValues::real(a["scrollSmoothness"]) : 4.0f);
-    if (a.contains("autostopDuration")) {
-        layout.setScrollStopFactor(LayoutValues::real(a["autostopDuration"]));
-    } else {
-        layout.setScrollStopFactor(
-            a.contains("scrollStopFactor") ? LayoutValues::real(a["scrollStopFactor"]) : 0.5f);
-    }
-    layout.setEaseLeftRight(boolean("easeLeftRight"));
-    layout.setEaseUpDown(boolean("easeUpDown"));
-    layout.setSnapCells(boolean("snapCells"));
-    layout.setAllowTouch(boolean("allowTouch"));
-    layout.setAllowTableMoveLR(boolean("allowTableMoveLR"));
-    layout.setAllowTableMoveUD(boolean("allowTableMoveUD"));
-    layout.setPageSize(a.contains("pageSize") ? LayoutValues::size(a["pageSize"])
-                                              : layout.getContentSize());
-    layout.setTouchRadiusTreshold(a.contains("touchTresh") ? LayoutValues::real(a["touchTresh"])
-                                                           : 0.0f);
-    QCLDeviceNodeManager* m = manager();
-    if (m && m->isRetina()) layout.setScaleFactor(2);
-    QCLNode::loadAttributes(node, a);
-    layout.setDelegate(m ? m->flowDelegate() : nullptr);
-    layout.setDataSource(m ? m->flowDataSource() : nullptr);
-}
-
-const std::array<QCLNodeKinds::Kind, 13>& kinds() {
-    static const std::array<QCLNodeKinds::Kind, 13> table{{
+// The engine's kinds, which every layout may name.
+const std::array<QCLNodeKinds::Kind, 12>& kinds() {
+    static const std::array<QCLNodeKinds::Kind, 12> table{{
         {"Node", make<Node>, nullptr, loadGeneric, nullptr},
         {"Layer", make<Layer>, nullptr, loadGeneric, nullptr},
         {"Sprite", make<Sprite>, nullptr, loadSprite, nullptr},
@@ -336,9 +293,15 @@ const std::array<QCLNodeKinds::Kind, 13>& kinds() {
         {"LabelMenuItem", make<LabelMenuItem>, nullptr, loadMenuItem, finishLabelMenuItem},
         {"BitmapFontLabel", make<BitmapFontLabel>, nullptr, loadBitmapFontLabel, nullptr},
         {"TextLabel", make<TextLabel>, nullptr, loadTextLabel, nullptr},
-        {"CEFlowLayout", make<CEFlowLayout>, nullptr, loadFlowLayout, nullptr},
     }};
     return table;
+}
+
+// The kinds the game's parts add in their install(), by name. The map keeps each entry in
+// place, so a kind's name can view its key.
+std::map<std::string, QCLNodeKinds::Kind, std::less<>>& addedKinds() {
+    static std::map<std::string, QCLNodeKinds::Kind, std::less<>> added;
+    return added;
 }
 
 const QCLNodeKinds::Kind& kindNamed(std::string_view name) {
@@ -368,7 +331,22 @@ const QCLNodeKinds::Kind& QCLNodeKinds::kindForClassName(std::string_view classN
     for (const auto& kind : kinds()) {
         if (kind.name == name) return kind;
     }
+    auto added = addedKinds().find(name);
+    if (added != addedKinds().end()) return added->second;
     return name.starts_with("MenuItem") ? kindNamed("MenuItem") : kindNamed("Node");
+}
+
+void QCLNodeKinds::addKind(const Kind& kind) {
+    auto& added = addedKinds();
+    auto [entry, fresh] = added.insert_or_assign(std::string(kind.name), kind);
+    (void)fresh;
+    entry->second.name = entry->first;
+}
+
+void QCLNodeKinds::removeKind(std::string_view name) {
+    auto& added = addedKinds();
+    auto entry = added.find(name);
+    if (entry != added.end()) added.erase(entry);
 }
 
 std::shared_ptr<Sprite> QCLNodeKinds::spriteForImage(const std::string& name) {

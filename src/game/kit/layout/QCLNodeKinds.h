@@ -6,7 +6,8 @@
 // Our engine's kinds carry no class prefix, so a name is looked up as written, after the
 // short forms are widened: "Progress..." -> "ProgressTimer", "Particle..." ->
 // "ParticleSystem", "SpriteMenu..." -> "SpriteMenuItem", "ImageMenu..." -> "ImageMenuItem",
-// "BitmapFont..." -> "BitmapFontLabel". The game's own kinds carry "CE" ("CEFlowLayout").
+// "BitmapFont..." -> "BitmapFontLabel". The game's own kinds carry "CE" ("CEFlowLayout"):
+// each part adds its kinds in its install() and removes them in its uninstall().
 
 #include <memory>
 #include <string>
@@ -32,6 +33,11 @@ public:
         // After the children are built (menu alignment, item pictures and labels).
         void (*finish)(Node& node, const Value& attributes);
     };
+
+    // Adds a kind under its name, or replaces the one added before under it. The engine's
+    // kinds come first: a name of theirs stays theirs.
+    static void addKind(const Kind& kind);
+    static void removeKind(std::string_view name);
 
     // The name after the short forms are widened.
     static std::string widenedName(std::string_view className);

@@ -1,0 +1,23 @@
+#include "game/store/Install.h"
+
+#include <memory>
+
+#include "game/data/StoreFloor.h"
+#include "game/store/LevelFactory.h"
+#include "game/store/SimulationClasses.h"
+
+namespace boutique::store {
+
+void install() {
+    // Saved floors hold machines, shop assistants, stairs and elevators, and their doors bring
+    // customers in: the simulation's kinds and engines come with the floors.
+    SimulationClasses::install();
+    StoreFloorFactory::set(std::make_shared<LevelFactory>());
+}
+
+void uninstall() {
+    StoreFloorFactory::set(nullptr);
+    SimulationClasses::uninstall();
+}
+
+}  // namespace boutique::store
