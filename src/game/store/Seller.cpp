@@ -4,7 +4,6 @@
 
 #include "engine/Actions.h"
 #include "engine/ScreenProfile.h"
-#include "foundation/Random.h"
 #include "game/data/CustomerObject.h"
 #include "game/data/ItemProfile.h"
 #include "game/store/Container.h"
@@ -14,14 +13,6 @@
 #include "game/store/Merchandise.h"
 
 namespace boutique {
-
-namespace {
-
-float hundredths() {
-    return static_cast<float>(Random::rand() % 100) / 100.0f;
-}
-
-}  // namespace
 
 Seller::Seller() = default;
 
@@ -49,165 +40,6 @@ void Seller::initWithId(int id) {
             if (auto node = weak.lock()) static_cast<Seller&>(*node).stateChangeScheduler(dt);
         },
         kTickSeconds);
-}
-
-// --- Ticks ----------------------------------------------------------------------------------
-
-void Seller::stateChangeScheduler(float) {
-    switch (sellerState_) {
-        case kPlaced:
-            if (!getParent()) break;
-            claimSpot(tilePosition());
-            sellerState_ = kIdle;
-            targetCustomer_.reset();
-            break;
-
-        case kEditMode:
-            unClaimSpot();
-            moveIfBlockingItem();
-            break;
-
-        case kIdle: {
-            removeNo();
-            auto waiting = findCustomersWaiting();
-            if (!waiting.empty()) {
-                if (auto picked = findNextCustomerPath(std::move(waiting))) {
-                    if (!picked->sellerComing()) {
-                        // Another assistant was first; try again next tick.
-                        targetCustomer_.reset();
-                        break;
-                    }
-                    targetCustomer_ = picked;
-                    sellerState_ = kWalkingToCustomer;
-                    claimSpot(walk_.selectedSpot());
-                    oneMoveStep();
-                }
-            }
-            if (!targetCustomer_) moveIfBlocking();
-            break;
-        }
-
-        case kAtCustomer:
-            if (targetCustomer_) targetCustomer_->sellerArrived(tilePosition());
-            talkingTimeRemaining_ = 1.0f + hundredths();
-            sellerState_ = kTalking;
-            visitedItems_.clear();
-            break;
-
-        case kChoosingStock: {
-            auto batches = findTargetItems();
-            std::erase_if(batches, [&](const auto& batch) {
-                return std::find(visitedItems_.begin(), visitedItems_.end(), batch) !=
-                       visitedItems_.end();
-            });
-            if (auto batch = findNextMerchandisePath(std::move(batches))) {
-                if (targetCustomer_) targetCustomer_->sellerWaitForItem();
-                targetItem_ = batch;
-                sellerState_ = kWalkingToBatch;
-                claimSpot(walk_.selectedSpot());
-                oneMoveStep();
-            } else {
-                if (targetCustomer_ && targetCustomer_->occasion() >= 0) sayNo();
-                noItems_ = true;
-                sellerState_ = kHandingOver;
-            }
-            break;
-        }
-
-        case kTakingPiece:
-            if (targetItem_ && targetItem_->take()) {
-                carryItem();
-                noItems_ = false;
-                carryingItem_ = targetItem_;
-                sellerState_ = kGoingBack;
-            } else {
-                noItems_ = true;
-                carryingItem_.reset();
-                sellerState_ = kChoosingStock;
-            }
-            if (targetItem_) visitedItems_.push_back(targetItem_);
-            break;
-
-        case kGoingBack:
-            if (targetCustomer_ && findTargetCustomerPath(*targetCustomer_)) {
-                sellerState_ = kWalkingBack;
-                claimSpot(walk_.selectedSpot());
-                oneMoveStep();
-            } else {
-                // The customer goes on waiting until its own patience for the piece runs out.
-                putBackCarried();
-                targetCustomer_.reset();
-                sellerState_ = kIdle;
-            }
-            break;
-
-        case kHandingOver:
-            if (targetCustomer_) {
-                if (noItems_) {
-                    targetCustomer_->sellerNoItems();
-                } else if (carryingItem_) {
-                    // Back on the rack first, so the customer takes its own piece of the same
-                    // batch: a piece is never taken twice.
-                    auto batch = carryingItem_;
-                    batch->putBack();
-                    dropItem();
-                    targetCustomer_->sellerArrivedWithItemAndPosition(batch, tilePosition());
-                    carryingItem_.reset();
-                }
-            } else {
-                putBackCarried();
-            }
-            sellerState_ = kIdle;
-            targetCustomer_.reset();
-            break;
-
-        default:
-            break;
-    }
-}
-
-void Seller::update(float dt) {
-    if (sellerState_ != kTalking) return;
-    if (talkingTimeRemaining_ > 0) {
-        talkingTimeRemaining_ -= dt;
-    } else {
-        sellerState_ = kChoosingStock;
-    }
-}
-
-void Seller::arrived() {
-    switch (sellerState_) {
-        case kWalkingToCustomer:
-            if (targetCustomer_) {
-                calculateVectorAndSetDirectionForCustomer(*targetCustomer_);
-                sellerState_ = kAtCustomer;
-            } else {
-                sellerState_ = kIdle;
-            }
-            break;
-        case kWalkingToBatch:
-            if (auto container = targetItem_ ? targetItem_->cont() : nullptr) {
-                calculateVectorAndSetDirectionForItem(*container);
-                sellerState_ = kTakingPiece;
-            } else {
-                sellerState_ = kChoosingStock;
-            }
-            break;
-        case kWalkingBack:
-            if (targetCustomer_) {
-                calculateVectorAndSetDirectionForCustomer(*targetCustomer_);
-                sellerState_ = kHandingOver;
-            } else {
-                putBackCarried();
-                sellerState_ = kIdle;
-            }
-            break;
-        case kSteppingAside:
-            sellerState_ = kIdle;
-            break;
-        default:
-            break;
-    }
 }
 
 void Seller::putBackCarried() {

@@ -3,6 +3,9 @@
 // for help at a batch, walks next to it, talks, picks a batch that matches the customer's
 // wish, fetches a piece and brings it back, so that the customer goes straight on to trying
 // it on or paying. Assistants never block path finding, but their tile counts as taken.
+//
+// Each state is one method (Seller.States.cpp); a table says which beat reaches it: the
+// 0.3 s tick, a frame, or the end of a walk.
 
 #include <memory>
 #include <string>
@@ -107,6 +110,34 @@ public:
     float talkingTimeRemaining() const { return talkingTimeRemaining_; }
 
 private:
+    // What moves a state on: the 0.3 s tick, a frame of the floor, or the end of a walk.
+    enum Beat : unsigned { kTick = 1, kFrame = 2, kArrival = 4 };
+    using StateMethod = void (Seller::*)(Beat beat, float dt);
+    struct StateRow {
+        int state;
+        StateMethod method;
+        unsigned beats;  // the beats the method takes
+    };
+    // The row of a state, or null for a number that is no state.
+    static const StateRow* stateRow(int state);
+    // Calls the current state's method when it takes the beat.
+    void runState(Beat beat, float dt);
+
+    // --- One method per state (Seller.States.cpp) ---------------------------------------
+    void statePlaced(Beat beat, float dt);
+    void stateEditMode(Beat beat, float dt);
+    void stateIdle(Beat beat, float dt);
+    void stateWalkingToCustomer(Beat beat, float dt);
+    void stateAtCustomer(Beat beat, float dt);
+    void stateTalking(Beat beat, float dt);
+    void stateChoosingStock(Beat beat, float dt);
+    void stateWalkingToBatch(Beat beat, float dt);
+    void stateTakingPiece(Beat beat, float dt);
+    void stateGoingBack(Beat beat, float dt);
+    void stateWalkingBack(Beat beat, float dt);
+    void stateHandingOver(Beat beat, float dt);
+    void stateSteppingAside(Beat beat, float dt);
+
     std::shared_ptr<Seller> self();
     void arrived();
     void putBackCarried();
