@@ -49,7 +49,8 @@ TEST_F(SavePeer, WeReadPythonsSave) {
     EXPECT_EQ(state->playerMoney(), 123456);
     EXPECT_EQ(state->playerGems(), 77);
     EXPECT_EQ(state->boutiqueName, std::optional<std::string>("Chez Python"));
-    EXPECT_EQ(state->activeQuests, (std::map<int, int>{{0, 5}, {1, -1}, {2, 40}, {3, -1}}));
+    EXPECT_EQ(state->questBook.activeQuests,
+              (std::map<int, int>{{0, 5}, {1, -1}, {2, 40}, {3, -1}}));
     EXPECT_EQ(state->usedFBItems, std::set<int>{20005});
     EXPECT_EQ(state->avatarParts->hatId(), 16200);
     EXPECT_EQ(state->avatarParts->topId(), 0);

@@ -28,12 +28,12 @@ TEST_F(PlayerStateForCatalogue, AnswersFromTheLoadedState) {
 
     environment.setActiveQuestForGroup(2, 40);
     EXPECT_EQ(environment.activeQuestForGroup(2), 40);
-    EXPECT_EQ(state->activeQuests[2], 40);
-    state->activeQuests.erase(3);
+    EXPECT_EQ(state->questBook.activeQuests[2], 40);
+    state->questBook.activeQuests.erase(3);
     EXPECT_EQ(environment.activeQuestForGroup(3), 0);  // no entry for the group
-    state->questsActivity[1].set("5", true);
+    state->questBook.questsActivity[1].set("5", true);
     environment.clearQuestActivityForGroup(1);
-    EXPECT_EQ(state->questsActivity[1], Value(Dictionary{}));
+    EXPECT_EQ(state->questBook.questsActivity[1], Value(Dictionary{}));
     environment.clearQuestActivityForGroup(9);  // no such group: nothing happens
     environment.addCompletedQuest(12);
     EXPECT_EQ(environment.completedQuests(), std::vector<int>{12});

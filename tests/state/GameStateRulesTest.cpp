@@ -29,7 +29,7 @@ TEST_F(GameStateRules, NewGameStartsWithTheStartingValues) {
     EXPECT_EQ(s.storageCapacity, 100);
     EXPECT_EQ(s.availableOrderSlots, 4);
     EXPECT_FALSE(s.gameIsLoaded);
-    EXPECT_TRUE(s.hasNewQuest);
+    EXPECT_TRUE(s.questBook.hasNewQuest);
     ASSERT_EQ(s.stores.size(), 4u);
     const char* names[] = {"Uptown Store", "Park Store", "Beach Store", "Center Store"};
     const int levels[] = {0, 20, 30, 45};
@@ -48,11 +48,11 @@ TEST_F(GameStateRules, NewGameStartsWithTheStartingValues) {
     EXPECT_EQ(s.orders[0]->merchId(), 10013);
     EXPECT_EQ(s.orders[1]->merchId(), 10010);
     EXPECT_EQ(s.orders[0]->timeOfOrder(), static_cast<int>(kStart) - 3600);
-    EXPECT_EQ(s.activeQuests, (std::map<int, int>{{0, -1}, {1, -1}, {2, -1}, {3, -1}}));
-    EXPECT_EQ(s.questProgressArray.size(), 4u);
-    EXPECT_EQ(s.questsActivity.size(), 4u);
+    EXPECT_EQ(s.questBook.activeQuests, (std::map<int, int>{{0, -1}, {1, -1}, {2, -1}, {3, -1}}));
+    EXPECT_EQ(s.questBook.questProgressArray.size(), 4u);
+    EXPECT_EQ(s.questBook.questsActivity.size(), 4u);
     EXPECT_EQ(*s.avatarParts, AvatarPartsObject());
-    EXPECT_EQ(s.communityActiveTab, 1000);
+    EXPECT_EQ(s.menuMemory.communityActiveTab, 1000);
     EXPECT_EQ(s.description(), "level=1, xp=0, money=30000");
 }
 

@@ -11,15 +11,15 @@ using Pacing = StateTest;
 TEST_F(Pacing, ChallengesStartAndEndWithTheLevels) {
     GameState s;
     s.checkForPrizeModeBetweenOldLlvAndNewLvl(2, 3);
-    EXPECT_TRUE(s.isPrizeModeActive);
+    EXPECT_TRUE(s.prizeMode.isPrizeModeActive);
     EXPECT_EQ(s.prizeModeSecondsLeft(), 3600);
     EXPECT_EQ(hooks->prizeStarts, 1);
     Clock::advance(100);
     EXPECT_EQ(s.prizeModeSecondsLeft(), 3500);
 
     s.checkForPrizeModeBetweenOldLlvAndNewLvl(7, 8);
-    EXPECT_FALSE(s.isPrizeModeActive);
-    EXPECT_FALSE(s.prizeModeEndDate);
+    EXPECT_FALSE(s.prizeMode.isPrizeModeActive);
+    EXPECT_FALSE(s.prizeMode.prizeModeEndDate);
     EXPECT_EQ(s.prizeModeSecondsLeft(), -1);
     EXPECT_EQ(hooks->prizes, 1);
     EXPECT_EQ(hooks->prizeButton, (std::vector<bool>{true, false}));
@@ -31,19 +31,19 @@ TEST_F(Pacing, ChallengesStartAndEndWithTheLevels) {
     s.checkForPrizeModeBetweenOldLlvAndNewLvl(11, 12);
     EXPECT_EQ(s.prizeModeSecondsLeft(), 86400);
     s.checkForPrizeModeBetweenOldLlvAndNewLvl(13, 14);
-    EXPECT_FALSE(s.isPrizeModeActive);
+    EXPECT_FALSE(s.prizeMode.isPrizeModeActive);
     EXPECT_EQ(hooks->prizes, 2);
 }
 
 TEST_F(Pacing, AJumpPastTheFirstChallengeStartsItWithoutEndingIt) {
     GameState s;
     s.checkForPrizeModeBetweenOldLlvAndNewLvl(1, 9);
-    EXPECT_TRUE(s.isPrizeModeActive);
+    EXPECT_TRUE(s.prizeMode.isPrizeModeActive);
     EXPECT_EQ(hooks->prizes, 0);
     // Levelling through setPlayerXp reaches the same rule.
     GameState t;
     t.setPlayerXp(GameState::getNextThresholdForLevel(3));
-    EXPECT_TRUE(t.isPrizeModeActive);
+    EXPECT_TRUE(t.prizeMode.isPrizeModeActive);
 }
 
 TEST_F(Pacing, LocalSpecialOfferForNonSpendersFromLevelTen) {
@@ -59,7 +59,7 @@ TEST_F(Pacing, LocalSpecialOfferForNonSpendersFromLevelTen) {
                                              "lastPurchaseTime");
     Clock::advance(1);
     EXPECT_FALSE(s.checkForLocalSpecialOffer());
-    EXPECT_FALSE(s.lastLocalSpecialOffer);
+    EXPECT_FALSE(s.offerPacing.lastLocalSpecialOffer);
     EXPECT_TRUE(s.isUserSpending());
     Clock::advance(1);
     EXPECT_FALSE(s.isUserSpending());
@@ -119,19 +119,19 @@ TEST_F(Pacing, ItemBoughtAfterAPurchaseClearsTheTypeOnlyForOneAndTwo) {
 
 TEST_F(Pacing, MenuMemoryGoesBackToItsDefaults) {
     GameState s;
-    s.functionalItemsMenuTab = 4;
-    s.perfumeMenuPage = 7;
-    s.shopMenuFirstOpen = false;
-    s.communityActiveTab = 3000;
+    s.menuMemory.functionalItemsMenuTab = 4;
+    s.menuMemory.perfumeMenuPage = 7;
+    s.menuMemory.shopMenuFirstOpen = false;
+    s.menuMemory.communityActiveTab = 3000;
     s.initMenuPossitionMemory();
-    EXPECT_EQ(s.functionalItemsMenuTab, 1);
-    EXPECT_EQ(s.nonFunctionalItemsMenuTab, 8);
-    EXPECT_EQ(s.perfumeMenuTabGender, -1);
-    EXPECT_EQ(s.perfumeMenuPage, 0);
-    EXPECT_EQ(s.clothesMenuTabOccasion, 3);
-    EXPECT_TRUE(s.shopMenuFirstOpen);
-    EXPECT_EQ(s.shopMenuTabsPositionY, 240.0f);
-    EXPECT_EQ(s.communityActiveTab, 3000);  // set once by a new game only
+    EXPECT_EQ(s.menuMemory.functionalItemsMenuTab, 1);
+    EXPECT_EQ(s.menuMemory.nonFunctionalItemsMenuTab, 8);
+    EXPECT_EQ(s.menuMemory.perfumeMenuTabGender, -1);
+    EXPECT_EQ(s.menuMemory.perfumeMenuPage, 0);
+    EXPECT_EQ(s.menuMemory.clothesMenuTabOccasion, 3);
+    EXPECT_TRUE(s.menuMemory.shopMenuFirstOpen);
+    EXPECT_EQ(s.menuMemory.shopMenuTabsPositionY, 240.0f);
+    EXPECT_EQ(s.menuMemory.communityActiveTab, 3000);  // set once by a new game only
 }
 
 }  // namespace

@@ -186,15 +186,15 @@ TEST_F(SaveFiles, ARichStateRoundTrips) {
     state->repo = 73;
     state->storageCapacity = 130;
     state->availableOrderSlots = 6;
-    state->numFinishedQuests = 11;
+    state->questBook.numFinishedQuests = 11;
     state->addToStorage(20005);
     state->unlocked = {3, 4};
     state->unlockedMerch = {10051};
     state->unlockedItems = {20001, 40002};
-    state->completedQuests = {1, 7};
-    state->activeQuests = {{0, 12}, {1, -1}, {2, 30}, {3, -1}};
-    state->questProgressArray[1].set("7", Value(Array{true, false}));
-    state->areQuestsViewed.set("2", true);
+    state->questBook.completedQuests = {1, 7};
+    state->questBook.activeQuests = {{0, 12}, {1, -1}, {2, 30}, {3, -1}};
+    state->questBook.questProgressArray[1].set("7", Value(Array{true, false}));
+    state->questBook.areQuestsViewed.set("2", true);
     state->achievementsCounters.set("1", 9);
     state->usedFBItems = {20005, 20006};
     state->collectedRewardItems = {5};
@@ -203,13 +203,13 @@ TEST_F(SaveFiles, ARichStateRoundTrips) {
     state->avatarParts->setEyesId(0);
     state->hideGemsBuyDisableAdsLbl = true;
     state->numOfFreeWheelSpins = 3;
-    state->lastLocalSpecialOffer = kStart - 100;
-    state->salePopupPeriod = kStart - 50.5;
+    state->offerPacing.lastLocalSpecialOffer = kStart - 100;
+    state->offerPacing.salePopupPeriod = kStart - 50.5;
     state->setNumOfDisplayedSalePopups(2);
-    state->completedCrossPromotions = {8};
-    state->activeCrossPromotionID = 8;
+    state->crossPromotion.completedCrossPromotions = {8};
+    state->crossPromotion.activeCrossPromotionID = 8;
     state->setConnectedWithFB(true);
-    state->functionalItemsMenuTab = 5;  // menu memory is not kept
+    state->menuMemory.functionalItemsMenuTab = 5;  // menu memory is not kept
     GameState::setCurrentItemPK(500);
     ASSERT_TRUE(GameStateBase::saveState(*state));
     EXPECT_EQ(UserDefaults::standard().integerForKey("__numItemsIn_Park Store_2"), 19);
@@ -225,15 +225,15 @@ TEST_F(SaveFiles, ARichStateRoundTrips) {
     EXPECT_EQ(loaded->repo, 73);
     EXPECT_EQ(loaded->storageCapacity, 130);
     EXPECT_EQ(loaded->availableOrderSlots, 6);
-    EXPECT_EQ(loaded->numFinishedQuests, 11);
+    EXPECT_EQ(loaded->questBook.numFinishedQuests, 11);
     ASSERT_EQ(loaded->storage.size(), 1u);
     EXPECT_EQ(loaded->storage[0]->itemId(), 20005);
     EXPECT_EQ(loaded->unlocked, (std::vector<int>{3, 4}));
     EXPECT_EQ(loaded->unlockedItems, (std::vector<int>{20001, 40002}));
-    EXPECT_EQ(loaded->completedQuests, (std::vector<int>{1, 7}));
-    EXPECT_EQ(loaded->activeQuests, state->activeQuests);
-    EXPECT_EQ(loaded->questProgressArray, state->questProgressArray);
-    EXPECT_EQ(loaded->areQuestsViewed, state->areQuestsViewed);
+    EXPECT_EQ(loaded->questBook.completedQuests, (std::vector<int>{1, 7}));
+    EXPECT_EQ(loaded->questBook.activeQuests, state->questBook.activeQuests);
+    EXPECT_EQ(loaded->questBook.questProgressArray, state->questBook.questProgressArray);
+    EXPECT_EQ(loaded->questBook.areQuestsViewed, state->questBook.areQuestsViewed);
     EXPECT_EQ(loaded->achievementsCounters, state->achievementsCounters);
     EXPECT_EQ(loaded->usedFBItems, state->usedFBItems);
     EXPECT_EQ(loaded->collectedRewardItems, state->collectedRewardItems);
@@ -242,13 +242,13 @@ TEST_F(SaveFiles, ARichStateRoundTrips) {
     EXPECT_TRUE(loaded->hideGemsBuyDisableAdsLbl);
     EXPECT_FALSE(loaded->hideCoinsBuyDisableAdsLbl);
     EXPECT_EQ(loaded->numOfFreeWheelSpins, 3);
-    EXPECT_EQ(loaded->lastLocalSpecialOffer, state->lastLocalSpecialOffer);
-    EXPECT_EQ(loaded->salePopupPeriod, state->salePopupPeriod);
+    EXPECT_EQ(loaded->offerPacing.lastLocalSpecialOffer, state->offerPacing.lastLocalSpecialOffer);
+    EXPECT_EQ(loaded->offerPacing.salePopupPeriod, state->offerPacing.salePopupPeriod);
     EXPECT_EQ(loaded->numOfDisplayedSalePopups(), 2);
-    EXPECT_EQ(loaded->completedCrossPromotions, (std::vector<int>{8}));
-    EXPECT_EQ(loaded->activeCrossPromotionID, 8);
+    EXPECT_EQ(loaded->crossPromotion.completedCrossPromotions, (std::vector<int>{8}));
+    EXPECT_EQ(loaded->crossPromotion.activeCrossPromotionID, 8);
     EXPECT_TRUE(loaded->storedConnectedWithFB());
-    EXPECT_EQ(loaded->functionalItemsMenuTab, 1);
+    EXPECT_EQ(loaded->menuMemory.functionalItemsMenuTab, 1);
     EXPECT_EQ(loaded->orders.size(), 2u);
     EXPECT_EQ(loaded->orders[0]->timeOfOrder(), state->orders[0]->timeOfOrder());
 
@@ -299,7 +299,7 @@ TEST_F(SaveFiles, DecodingHasNoSideEffects) {
     GameStateBase::purge();
     auto own = GameState::get();
     EXPECT_TRUE(hooks->achievements.empty());
-    EXPECT_TRUE(own->isPrizeModeActive);
+    EXPECT_TRUE(own->prizeMode.isPrizeModeActive);
     advance(4.9);
     EXPECT_EQ(hooks->prizeStarts, 0);
     advance(0.2);
@@ -314,8 +314,8 @@ TEST_F(SaveFiles, AChallengeThatRanOutEndsQuietlyOnLoad) {
     hooks->prizeStarts = 0;
     GameStateBase::purge();
     auto loaded = GameState::get();
-    EXPECT_FALSE(loaded->isPrizeModeActive);
-    EXPECT_FALSE(loaded->prizeModeEndDate);
+    EXPECT_FALSE(loaded->prizeMode.isPrizeModeActive);
+    EXPECT_FALSE(loaded->prizeMode.prizeModeEndDate);
     advance(10);
     EXPECT_EQ(hooks->prizeStarts, 0);
     EXPECT_EQ(hooks->prizes, 0);
@@ -333,20 +333,22 @@ TEST_F(SaveFiles, AnOldFormatSaveKeepsOnlyItsActiveQuest) {
     GameStateBase::purge();
     auto loaded = GameState::get();
     EXPECT_TRUE(loaded->gameIsLoaded);
-    EXPECT_EQ(loaded->activeQuests, (std::map<int, int>{{0, -1}, {1, -1}, {2, 133}, {3, -1}}));
-    EXPECT_EQ(loaded->questsActivity.size(), 4u);
-    EXPECT_EQ(loaded->questProgressArray.size(), 4u);
+    EXPECT_EQ(loaded->questBook.activeQuests,
+              (std::map<int, int>{{0, -1}, {1, -1}, {2, 133}, {3, -1}}));
+    EXPECT_EQ(loaded->questBook.questsActivity.size(), 4u);
+    EXPECT_EQ(loaded->questBook.questProgressArray.size(), 4u);
 }
 
 TEST_F(SaveFiles, ShortQuestListsArePadded) {
     auto state = GameState::get();
-    state->activeQuests = {{0, 5}};
-    state->questProgressArray.resize(1);
+    state->questBook.activeQuests = {{0, 5}};
+    state->questBook.questProgressArray.resize(1);
     ASSERT_TRUE(GameStateBase::saveState(*state));
     GameStateBase::purge();
     auto loaded = GameState::get();
-    EXPECT_EQ(loaded->activeQuests, (std::map<int, int>{{0, 5}, {1, -1}, {2, -1}, {3, -1}}));
-    EXPECT_EQ(loaded->questProgressArray.size(), 4u);
+    EXPECT_EQ(loaded->questBook.activeQuests,
+              (std::map<int, int>{{0, 5}, {1, -1}, {2, -1}, {3, -1}}));
+    EXPECT_EQ(loaded->questBook.questProgressArray.size(), 4u);
 }
 
 TEST_F(SaveFiles, ARestoredSaveIsTheNextOneLoaded) {

@@ -149,36 +149,38 @@ TEST_F(EarlierSave, LoadsWithWhatThePlayerHad) {
     EXPECT_TRUE(loaded->storedConnectedWithFB());
 
     // Quests.
-    EXPECT_EQ(loaded->numFinishedQuests, 9);
-    EXPECT_EQ(loaded->completedQuests, (std::vector<int>{1, 2, 7}));
-    EXPECT_EQ(loaded->activeQuests, (std::map<int, int>{{0, 12}, {1, -1}, {2, 30}, {3, 41}}));
-    EXPECT_EQ(loaded->questProgressArray,
+    EXPECT_EQ(loaded->questBook.numFinishedQuests, 9);
+    EXPECT_EQ(loaded->questBook.completedQuests, (std::vector<int>{1, 2, 7}));
+    EXPECT_EQ(loaded->questBook.activeQuests,
+              (std::map<int, int>{{0, 12}, {1, -1}, {2, 30}, {3, 41}}));
+    EXPECT_EQ(loaded->questBook.questProgressArray,
               (Array{Value(Dictionary{{"12", Value(Array{true, false})}}), Value(Dictionary{}),
                      Value(Dictionary{}), Value(Dictionary{{"41", Value(Array{false})}})}));
-    EXPECT_EQ(loaded->questsActivity, (Array{Value(Dictionary{}), Value(Dictionary{}),
-                                             Value(Dictionary{{"30", 1}}), Value(Dictionary{})}));
-    EXPECT_EQ(loaded->areQuestsViewed, Value(Dictionary{{"12", true}}));
-    EXPECT_FALSE(loaded->hasNewQuest);
+    EXPECT_EQ(loaded->questBook.questsActivity,
+              (Array{Value(Dictionary{}), Value(Dictionary{}), Value(Dictionary{{"30", 1}}),
+                     Value(Dictionary{})}));
+    EXPECT_EQ(loaded->questBook.areQuestsViewed, Value(Dictionary{{"12", true}}));
+    EXPECT_FALSE(loaded->questBook.hasNewQuest);
 
     // The level-12 challenge, a day long, started when the save was written.
-    EXPECT_TRUE(loaded->isPrizeModeActive);
-    EXPECT_EQ(loaded->prizeModeEndDate, std::optional<double>(kWritten + 86400));
-    EXPECT_TRUE(loaded->prizeNotificationDisplayed);
+    EXPECT_TRUE(loaded->prizeMode.isPrizeModeActive);
+    EXPECT_EQ(loaded->prizeMode.prizeModeEndDate, std::optional<double>(kWritten + 86400));
+    EXPECT_TRUE(loaded->prizeMode.prizeNotificationDisplayed);
     EXPECT_EQ(loaded->numOfFreeWheelSpins, 2);
 
     // Offer pacing.
-    EXPECT_EQ(loaded->lastLocalSpecialOffer, std::optional<double>(kWritten - 600));
-    EXPECT_EQ(loaded->salePopupPeriod, std::optional<double>(kWritten - 3000.5));
+    EXPECT_EQ(loaded->offerPacing.lastLocalSpecialOffer, std::optional<double>(kWritten - 600));
+    EXPECT_EQ(loaded->offerPacing.salePopupPeriod, std::optional<double>(kWritten - 3000.5));
     EXPECT_EQ(loaded->numOfDisplayedSalePopups(), 2);
 
     // Cross-promotion.
-    EXPECT_EQ(loaded->completedCrossPromotions, (std::vector<int>{2, 3}));
-    EXPECT_EQ(loaded->activeCrossPromotionID, 4);
+    EXPECT_EQ(loaded->crossPromotion.completedCrossPromotions, (std::vector<int>{2, 3}));
+    EXPECT_EQ(loaded->crossPromotion.activeCrossPromotionID, 4);
 
     // The menus were left on other tabs, but the menu memory is not saved: it starts over.
-    EXPECT_EQ(loaded->functionalItemsMenuTab, 1);
-    EXPECT_EQ(loaded->clothesMenuPage, 0);
-    EXPECT_TRUE(loaded->shopMenuFirstOpen);
+    EXPECT_EQ(loaded->menuMemory.functionalItemsMenuTab, 1);
+    EXPECT_EQ(loaded->menuMemory.clothesMenuPage, 0);
+    EXPECT_TRUE(loaded->menuMemory.shopMenuFirstOpen);
 }
 
 TEST_F(EarlierSave, TheStoresComeBackFloorByFloor) {

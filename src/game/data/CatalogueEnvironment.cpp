@@ -66,24 +66,25 @@ std::vector<int> CatalogueEnvironment::collectedRewardGroups() {
 int CatalogueEnvironment::activeQuestForGroup(int group) {
     auto state = loadedState();
     if (!state) return -1;
-    auto found = state->activeQuests.find(group);
-    return found == state->activeQuests.end() ? 0 : found->second;
+    auto found = state->questBook.activeQuests.find(group);
+    return found == state->questBook.activeQuests.end() ? 0 : found->second;
 }
 void CatalogueEnvironment::setActiveQuestForGroup(int group, int questId) {
-    if (auto state = loadedState()) state->activeQuests[group] = questId;
+    if (auto state = loadedState()) state->questBook.activeQuests[group] = questId;
 }
 void CatalogueEnvironment::clearQuestActivityForGroup(int group) {
     auto state = loadedState();
-    if (state && group >= 0 && static_cast<std::size_t>(group) < state->questsActivity.size()) {
-        state->questsActivity[static_cast<std::size_t>(group)] = Value(Dictionary{});
+    if (state && group >= 0 &&
+        static_cast<std::size_t>(group) < state->questBook.questsActivity.size()) {
+        state->questBook.questsActivity[static_cast<std::size_t>(group)] = Value(Dictionary{});
     }
 }
 std::vector<int> CatalogueEnvironment::completedQuests() {
     auto state = loadedState();
-    return state ? state->completedQuests : std::vector<int>{};
+    return state ? state->questBook.completedQuests : std::vector<int>{};
 }
 void CatalogueEnvironment::addCompletedQuest(int questId) {
-    if (auto state = loadedState()) state->completedQuests.push_back(questId);
+    if (auto state = loadedState()) state->questBook.completedQuests.push_back(questId);
 }
 int CatalogueEnvironment::numInvitationsWithId(int id) {
     auto state = loadedState();

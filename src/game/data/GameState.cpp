@@ -27,8 +27,6 @@ namespace {
 std::mutex itemPKMutex;
 std::int32_t itemPK = 0;
 
-constexpr int kQuestGroups = 4;
-
 struct StoreRow {
     const char* name;
     int unlockLevel;
@@ -125,10 +123,6 @@ Array readQuestDictionaries(KeyedUnarchiver& coder, std::string_view key) {
     return out;
 }
 
-void padQuestDictionaries(Array& list) {
-    while (list.size() < kQuestGroups) list.emplace_back(Dictionary{});
-}
-
 constexpr ArchiveStyle kNumberKeyed{true, false, true};
 
 }  // namespace
@@ -150,10 +144,6 @@ GameState::GameState() : mask_(newMask()) {
     const auto orderTime = static_cast<std::int32_t>(std::trunc(now() - 3600));
     orders.push_back(std::make_shared<OrderedItem>(10013, orderTime));
     orders.push_back(std::make_shared<OrderedItem>(10010, orderTime));
-    padQuestDictionaries(questProgressArray);
-    padQuestDictionaries(questsActivity);
-    for (int group = 0; group < kQuestGroups; ++group) activeQuests[group] = -1;
-    areQuestsViewed = Value(Dictionary{});
     achievementsCounters = Value(Dictionary{});
     avatarParts = std::make_shared<AvatarPartsObject>();
     initMenuPossitionMemory();
@@ -577,8 +567,8 @@ std::string GameState::getLocalPlayerId() {
 // Prize mode, offers and pop-ups
 
 void GameState::startPrizeChallenge(double seconds) {
-    prizeModeEndDate = now() + seconds;
-    isPrizeModeActive = true;
+    prizeMode.prizeModeEndDate = now() + seconds;
+    prizeMode.isPrizeModeActive = true;
     auto& hooks = GameStateHooks::get();
     hooks.hudSetPrizeModeButtonVisible(true);
     hooks.hudStartPrizeMode();
@@ -586,10 +576,10 @@ void GameState::startPrizeChallenge(double seconds) {
 
 void GameState::endPrizeChallenge() {
     auto& hooks = GameStateHooks::get();
-    if (isPrizeModeActive) hooks.hudDisplayPrize();
-    isPrizeModeActive = false;
+    if (prizeMode.isPrizeModeActive) hooks.hudDisplayPrize();
+    prizeMode.isPrizeModeActive = false;
     hooks.hudSetPrizeModeButtonVisible(false);
-    prizeModeEndDate.reset();
+    prizeMode.prizeModeEndDate.reset();
 }
 
 void GameState::checkForPrizeModeBetweenOldLlvAndNewLvl(int oldLevel, int newLevel) {
@@ -606,8 +596,7 @@ void GameState::checkForPrizeModeBetweenOldLlvAndNewLvl(int oldLevel, int newLev
 }
 
 int GameState::prizeModeSecondsLeft() const {
-    if (!isPrizeModeActive || !prizeModeEndDate) return -1;
-    return static_cast<int>(std::trunc(std::trunc(*prizeModeEndDate) - now()));
+    return prizeMode.secondsLeft(now());
 }
 
 void GameState::startPrizeMode() {
@@ -616,28 +605,22 @@ void GameState::startPrizeMode() {
 
 bool GameState::checkForLocalSpecialOffer() {
     const double t = now();
-    if (lastLocalSpecialOffer) {
-        if (t <= *lastLocalSpecialOffer + 43200) return true;
-        lastLocalSpecialOffer.reset();
+    auto& lastOffer = offerPacing.lastLocalSpecialOffer;
+    if (lastOffer) {
+        if (t <= *lastOffer + 43200) return true;
+        lastOffer.reset();
     }
     if (isUserSpending() || playerLevel() < 10) return false;
-    lastLocalSpecialOffer = t;
+    lastOffer = t;
     return true;
 }
 
 bool GameState::isSalePopupAllowed() {
-    const double t = now();
-    if (!salePopupPeriod || t > *salePopupPeriod + 86400) {
-        salePopupPeriod = t;
-        numOfDisplayedSalePopups_ = 0;
-    }
-    if (lastSalePopupTime && *lastSalePopupTime + 60 > t) return false;
-    return numOfDisplayedSalePopups_ < 3;
+    return offerPacing.isSalePopupAllowed(now());
 }
 
 void GameState::setNumOfDisplayedSalePopups(int count) {
-    lastSalePopupTime = now();
-    numOfDisplayedSalePopups_ = count;
+    offerPacing.setNumOfDisplayedSalePopups(count, now());
 }
 
 bool GameState::isUserSpending() const {
@@ -687,18 +670,7 @@ int GameState::numInvitationsWithId(int kind) const {
 }
 
 void GameState::initMenuPossitionMemory() {
-    functionalItemsMenuTab = 1;
-    nonFunctionalItemsMenuTab = 8;
-    functionalItemsMenuPage = 0;
-    nonFunctionalItemsMenuPage = 0;
-    storageMenuPage = 0;
-    shopMenuFirstOpen = true;
-    shopMenuTabsPositionX = 0;
-    shopMenuTabsPositionY = 240 * GameStateHooks::get().enlargingScaleFactor();
-    clothesMenuTabGender = 0, clothesMenuTabOccasion = 3, clothesMenuPage = 0;
-    shoesMenuTabGender = 0, shoesTabOccasion = 3, shoesMenuPage = 0;
-    accessoriesMenuTabGender = 0, accessoriesMenuTabOccasion = 3, accessoriesMenuPage = 0;
-    perfumeMenuTabGender = -1, perfumeMenuTabOccasion = -1, perfumeMenuPage = 0;
+    menuMemory.reset(GameStateHooks::get().enlargingScaleFactor());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -778,13 +750,13 @@ void GameState::encodeWithCoder(KeyedArchiver& coder) const {
     coder.encodeInteger(likesRepoPer10DayInterval, "likesRepoPer10DayInterval");
     coder.encodeInteger(storageCapacity, "storageCapacity");
     coder.encodeInteger(availableOrderSlots, "availableSlots");
-    coder.encodeInteger(numFinishedQuests, "finishedQuests");
-    coder.encodeValue(questProgressArray, "questProgressArray", kNumberKeyed);
-    coder.encodeValue(questsActivity, "questsActivity", kNumberKeyed);
-    coder.encodeValue(numbers(completedQuests), "completedQuests");
-    coder.encodeValue(numberKeyedDictionary(activeQuests), "activeQuests", kNumberKeyed);
-    coder.encodeValue(areQuestsViewed, "areQuestsViewed", kNumberKeyed);
-    coder.encodeBool(hasNewQuest, "hasNewQuest");
+    coder.encodeInteger(questBook.numFinishedQuests, "finishedQuests");
+    coder.encodeValue(questBook.questProgressArray, "questProgressArray", kNumberKeyed);
+    coder.encodeValue(questBook.questsActivity, "questsActivity", kNumberKeyed);
+    coder.encodeValue(numbers(questBook.completedQuests), "completedQuests");
+    coder.encodeValue(numberKeyedDictionary(questBook.activeQuests), "activeQuests", kNumberKeyed);
+    coder.encodeValue(questBook.areQuestsViewed, "areQuestsViewed", kNumberKeyed);
+    coder.encodeBool(questBook.hasNewQuest, "hasNewQuest");
     coder.encodeValue(achievementsCounters, "achievementsCounter", kNumberKeyed);
     coder.encodeInteger(lastSaveTimestamp, "timestamp");
     coder.encodeInteger(1000, "gameVersion");
@@ -795,17 +767,17 @@ void GameState::encodeWithCoder(KeyedArchiver& coder) const {
     UserDefaults::standard().setIntegerForKey(100, kResourceVersionKey);
     coder.encodeBool(hideGemsBuyDisableAdsLbl, "gemsDisableAds");
     coder.encodeBool(hideCoinsBuyDisableAdsLbl, "coinsDisableAds");
-    coder.encodeValue(dateValue(prizeModeEndDate), "prizeModeEndDate");
-    coder.encodeBool(isPrizeModeActive, "isPrizeModeActive");
-    coder.encodeBool(prizeNotificationDisplayed, "prizeNotificationDisplayed");
+    coder.encodeValue(dateValue(prizeMode.prizeModeEndDate), "prizeModeEndDate");
+    coder.encodeBool(prizeMode.isPrizeModeActive, "isPrizeModeActive");
+    coder.encodeBool(prizeMode.prizeNotificationDisplayed, "prizeNotificationDisplayed");
     coder.encodeInt32(numOfFreeWheelSpins, "numOfFreeWheelSpins");
-    coder.encodeValue(dateValue(lastLocalSpecialOffer), "lastLocalSpecialOffer");
-    coder.encodeInt32(numOfDisplayedSalePopups_, "numOfDisplayedSalePopups");
-    coder.encodeValue(dateValue(salePopupPeriod), "salePopupPeriod");
+    coder.encodeValue(dateValue(offerPacing.lastLocalSpecialOffer), "lastLocalSpecialOffer");
+    coder.encodeInt32(offerPacing.numOfDisplayedSalePopups, "numOfDisplayedSalePopups");
+    coder.encodeValue(dateValue(offerPacing.salePopupPeriod), "salePopupPeriod");
     coder.encodeSet(numbers(collectedRewardItems), "collectedRewardItems");
     coder.encodeSet(numbers(collectedRewardGroups), "collectedRewardGroups");
-    coder.encodeValue(numbers(completedCrossPromotions), "completedCrossPromotions");
-    coder.encodeInt32(activeCrossPromotionID, "activeCrossPromotionID");
+    coder.encodeValue(numbers(crossPromotion.completedCrossPromotions), "completedCrossPromotions");
+    coder.encodeInt32(crossPromotion.activeCrossPromotionID, "activeCrossPromotionID");
     GameStateBase::encodeWithCoder(coder);
 }
 
@@ -850,47 +822,48 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     availableOrderSlots = coder.decodeInt32("availableSlots");
     lastSaveTimestamp = coder.decodeInt32("timestamp");
     storeReputation_ = -1;
-    numFinishedQuests = coder.decodeInt32("finishedQuests");
+    QuestBook& quests = questBook;
+    quests.numFinishedQuests = coder.decodeInt32("finishedQuests");
 
     const bool oldFormat = !coder.containsValueForKey("activeQuests");
     if (!oldFormat) {
-        activeQuests.clear();
+        quests.activeQuests.clear();
         for (const auto& [group, quest] : coder.decodeDictionaryPairs("activeQuests")) {
             if (!group.isNumber() && !group.isString()) continue;
-            activeQuests[static_cast<int>(group.asInt())] = static_cast<int>(quest.asInt());
+            quests.activeQuests[static_cast<int>(group.asInt())] = static_cast<int>(quest.asInt());
         }
-        questsActivity = readQuestDictionaries(coder, "questsActivity");
-        questProgressArray = readQuestDictionaries(coder, "questProgressArray");
+        quests.questsActivity = readQuestDictionaries(coder, "questsActivity");
+        quests.questProgressArray = readQuestDictionaries(coder, "questProgressArray");
     } else {
-        questsActivity.clear();
-        questProgressArray.clear();
-        activeQuests.clear();
-        for (int group = 0; group < kQuestGroups; ++group) activeQuests[group] = -1;
-        subQuestActivity = coder.decodeValue("subQuestActivity");
-        activeQuest = coder.decodeInt32("activeQuest");
-        questStateDict = coder.decodeValue("questStateDict");
+        quests.questsActivity.clear();
+        quests.questProgressArray.clear();
+        quests.activeQuests.clear();
+        for (int group = 0; group < QuestBook::kQuestGroups; ++group) {
+            quests.activeQuests[group] = -1;
+        }
+        quests.subQuestActivity = coder.decodeValue("subQuestActivity");
+        quests.activeQuest = coder.decodeInt32("activeQuest");
+        quests.questStateDict = coder.decodeValue("questStateDict");
         // Only the active quest carries over from the old quest book-keeping.
-        auto quest = GameProfile::get().getQuestWithId(activeQuest);
+        auto quest = GameProfile::get().getQuestWithId(quests.activeQuest);
         const int group = quest ? quest->questGroup() : 0;
-        if (group >= 0 && group < kQuestGroups) activeQuests[group] = activeQuest;
+        if (group >= 0 && group < QuestBook::kQuestGroups) {
+            quests.activeQuests[group] = quests.activeQuest;
+        }
     }
-    areQuestsViewed = coder.decodeValue("areQuestsViewed");
-    if (!areQuestsViewed.isDictionary()) areQuestsViewed = Value(Dictionary{});
-    padQuestDictionaries(questProgressArray);
-    padQuestDictionaries(questsActivity);
-    for (int group = static_cast<int>(activeQuests.size()); group < kQuestGroups; ++group) {
-        activeQuests.emplace(group, -1);
-    }
+    quests.areQuestsViewed = coder.decodeValue("areQuestsViewed");
+    if (!quests.areQuestsViewed.isDictionary()) quests.areQuestsViewed = Value(Dictionary{});
+    quests.padToQuestGroups();
 
-    if (!readIds(coder, "completedQuests", completedQuests)) return;
-    hasNewQuest = coder.decodeBool("hasNewQuest");
+    if (!readIds(coder, "completedQuests", quests.completedQuests)) return;
+    quests.hasNewQuest = coder.decodeBool("hasNewQuest");
     achievementsCounters = coder.decodeValue("achievementsCounter");
     if (!achievementsCounters.isDictionary()) achievementsCounters = Value(Dictionary{});
     activeSessionTime = 0;
     connectedWithFB_ = coder.decodeBool("connectedWithFB");
     hideCoinsBuyDisableAdsLbl = coder.decodeBool("coinsDisableAds");
     hideGemsBuyDisableAdsLbl = coder.decodeBool("gemsDisableAds");
-    lastLocalSpecialOffer = readDate(coder, "lastLocalSpecialOffer");
+    offerPacing.lastLocalSpecialOffer = readDate(coder, "lastLocalSpecialOffer");
     avatarParts = coder.decodeObjectOfClass<AvatarPartsObject>("avatarParts");
     if (!avatarParts) avatarParts = std::make_shared<AvatarPartsObject>();
     if (coder.containsValueForKey("usedFBItems") && !readIdSet(coder, "usedFBItems", usedFBItems)) {
@@ -901,20 +874,20 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
         return;
     }
     numOfFreeWheelSpins = coder.decodeInt32("numOfFreeWheelSpins");
-    numOfDisplayedSalePopups_ = coder.decodeInt32("numOfDisplayedSalePopups");
-    salePopupPeriod = readDate(coder, "salePopupPeriod");
-    prizeModeEndDate = readDate(coder, "prizeModeEndDate");
-    isPrizeModeActive = coder.decodeBool("isPrizeModeActive");
-    prizeNotificationDisplayed = coder.decodeBool("prizeNotificationDisplayed");
+    offerPacing.numOfDisplayedSalePopups = coder.decodeInt32("numOfDisplayedSalePopups");
+    offerPacing.salePopupPeriod = readDate(coder, "salePopupPeriod");
+    prizeMode.prizeModeEndDate = readDate(coder, "prizeModeEndDate");
+    prizeMode.isPrizeModeActive = coder.decodeBool("isPrizeModeActive");
+    prizeMode.prizeNotificationDisplayed = coder.decodeBool("prizeNotificationDisplayed");
     std::vector<int> crossPromotions;
     if (!readIds(coder, "completedCrossPromotions", crossPromotions)) return;
-    completedCrossPromotions = std::move(crossPromotions);
-    activeCrossPromotionID = coder.decodeInt32("activeCrossPromotionID");
+    crossPromotion.completedCrossPromotions = std::move(crossPromotions);
+    crossPromotion.activeCrossPromotionID = coder.decodeInt32("activeCrossPromotionID");
 
     // A challenge that ran out while the game was closed ends quietly.
-    if (isPrizeModeActive && prizeModeSecondsLeft() < 6) {
-        prizeModeEndDate.reset();
-        isPrizeModeActive = false;
+    if (prizeMode.isPrizeModeActive && prizeModeSecondsLeft() < 6) {
+        prizeMode.prizeModeEndDate.reset();
+        prizeMode.isPrizeModeActive = false;
     }
     const Value hash = coder.decodeValue("savegameHash");
     decodedHash_ = hash.isString() ? std::optional<std::string>(hash.asString()) : std::nullopt;
@@ -996,7 +969,7 @@ void GameState::didLoad(bool ownSave) {
             }
         }
     }
-    if (isPrizeModeActive && prizeModeSecondsLeft() >= 6) {
+    if (prizeMode.isPrizeModeActive && prizeModeSecondsLeft() >= 6) {
         std::weak_ptr<GameState> self = weak_from_this();
         RunLoop::main().callAfter(5, [self] {
             if (auto state = self.lock()) state->startPrizeMode();

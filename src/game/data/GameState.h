@@ -1,11 +1,12 @@
 #pragma once
 // The player's whole game: currencies, experience and level, reputation, the four stores,
-// storage, orders, unlocks, quest and achievement book-keeping, the avatar, and the pacing of
-// offers, pop-ups and the timed level challenge. One live instance, reached through get();
-// the save files are keyed archives of it (GameStateBase).
+// storage, orders, unlocks, achievements and the avatar, with the records the other parts of
+// the game keep in it: the quest book, the timed level challenge, the pacing of offers and
+// pop-ups, the cross-promotions and the menu memory. One live instance, reached through get();
+// the save files are keyed archives of it (GameStateBase), each record's fields under the
+// keys and in the order a save has always had them.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -14,8 +15,13 @@
 
 #include "foundation/Value.h"
 #include "game/data/AvatarPartsObject.h"
+#include "game/data/CrossPromotion.h"
 #include "game/data/GameStateBase.h"
+#include "game/data/MenuMemory.h"
+#include "game/data/OfferPacing.h"
 #include "game/data/OrderedItem.h"
+#include "game/data/PrizeMode.h"
+#include "game/data/QuestBook.h"
 #include "game/data/StorageItem.h"
 #include "game/data/StoreObject.h"
 
@@ -112,7 +118,7 @@ public:
     bool checkForLocalSpecialOffer();
     bool isSalePopupAllowed();
     void setNumOfDisplayedSalePopups(int count);
-    int numOfDisplayedSalePopups() const { return numOfDisplayedSalePopups_; }
+    int numOfDisplayedSalePopups() const { return offerPacing.numOfDisplayedSalePopups; }
     bool isUserSpending() const;
     int getUserType() const;
     float getChanceMultiplicatorForUser() const;
@@ -132,16 +138,6 @@ public:
     // ---- Data (plain fields, as the other subsystems read and write them) ----
     std::vector<std::shared_ptr<StoreObject>> stores;
     std::optional<std::string> boutiqueName;
-    std::int32_t numFinishedQuests = 0;
-    Value questStateDict;          // old-format saves only
-    Value subQuestActivity;        // old-format saves only
-    std::int32_t activeQuest = 0;  // old-format saves only
-    Array questProgressArray;      // 4 dictionaries
-    Array questsActivity;          // 4 dictionaries
-    std::vector<int> completedQuests;
-    std::map<int, int> activeQuests;  // quest group -> quest id, -1 none
-    Value areQuestsViewed;
-    bool hasNewQuest = true;
     std::int32_t storageCapacity = 100;
     std::int32_t availableOrderSlots = 4;
     std::int32_t lastSaveTimestamp = 0;
@@ -166,34 +162,14 @@ public:
     std::set<int> collectedRewardGroups;
     float saleBoost = 0;
     bool perfumesUnlocked = false;
+    std::int32_t numOfFreeWheelSpins = 0;  // the fortune wheel's free spins
 
-    // Prize mode, offers and pop-ups. Dates are game-clock seconds since 1970.
-    bool isPrizeModeActive = false;
-    bool prizeNotificationDisplayed = false;
-    std::optional<double> prizeModeEndDate;
-    std::int32_t numOfFreeWheelSpins = 0;
-    std::optional<double> lastLocalSpecialOffer;
-    std::optional<double> salePopupPeriod;
-    std::optional<double> lastSalePopupTime;
-    bool blockPopups = false;
-    std::shared_ptr<void> currentCrossPromotion;  // the commerce subsystem's record
-    std::vector<int> completedCrossPromotions;
-    std::int32_t activeCrossPromotionID = 0;
-
-    // Menu memory.
-    int functionalItemsMenuTab = 1;
-    int nonFunctionalItemsMenuTab = 8;
-    int functionalItemsMenuPage = 0;
-    int nonFunctionalItemsMenuPage = 0;
-    int storageMenuPage = 0;
-    bool shopMenuFirstOpen = true;
-    float shopMenuTabsPositionX = 0;
-    float shopMenuTabsPositionY = 240;
-    int clothesMenuTabGender = 0, clothesMenuTabOccasion = 3, clothesMenuPage = 0;
-    int shoesMenuTabGender = 0, shoesTabOccasion = 3, shoesMenuPage = 0;
-    int accessoriesMenuTabGender = 0, accessoriesMenuTabOccasion = 3, accessoriesMenuPage = 0;
-    int perfumeMenuTabGender = -1, perfumeMenuTabOccasion = -1, perfumeMenuPage = 0;
-    int communityActiveTab = 1000;
+    // The records the other parts of the game keep here.
+    QuestBook questBook;
+    PrizeMode prizeMode;
+    OfferPacing offerPacing;
+    CrossPromotion crossPromotion;
+    MenuMemory menuMemory;
 
     // The three factors of the save digest, from the settings (the same in writer and reader).
     struct HashFactors {
@@ -215,7 +191,6 @@ private:
     std::optional<std::string> decodedHash_;  // "savegameHash" as the save holds it
     std::int32_t decodedPK_ = 0;
     bool connectedWithFB_ = false;
-    std::int32_t numOfDisplayedSalePopups_ = 0;
 };
 
 }  // namespace boutique
