@@ -5,10 +5,6 @@
 
 #include "engine/Actions.h"
 #include "engine/Animate.h"
-#include "engine/ImageMenuItem.h"
-#include "engine/Menu.h"
-#include "engine/MultilineBitmapFontLabel.h"
-#include "engine/ProgressTimer.h"
 #include "engine/ScreenProfile.h"
 #include "foundation/Clock.h"
 #include "foundation/KeyedArchiver.h"
@@ -23,6 +19,7 @@
 #include "game/data/OrderedItem.h"
 #include "game/store/FloorServices.h"
 #include "game/store/Level.h"
+#include "game/store/MachineCloud.h"
 #include "game/store/MachineServices.h"
 
 namespace boutique {
@@ -48,16 +45,6 @@ Value dateValue(const std::optional<double>& date) {
     return date ? Value(Date::fromUnix(*date)) : Value();
 }
 
-std::string resourceImage(const char* name) {
-    std::string normal(name);
-    std::string hd = normal.substr(0, normal.size() - 4) + "-hd.png";
-    return ScreenProfile::chooseResourceHdImage(normal, hd);
-}
-
-std::string font(const char* normal, const char* hd) {
-    return ScreenProfile::chooseFontResourceHdImage(normal, hd);
-}
-
 bool visiting() {
     return FloorServices::view().isNeighbor();
 }
@@ -76,7 +63,7 @@ void Machine::initWithId(int id) {
     scheduleTick();
     // A new machine is placed in edit mode: the cloud waits until the edit ends.
     isInEditingMode_ = true;
-    if (cloudMenu_) cloudMenu_->setVisible(false);
+    if (cloud_) cloud_->setVisible(false);
 }
 
 void Machine::scheduleTick() {
@@ -240,12 +227,12 @@ void Machine::helpFriend() {
         } else {
             services.tutorialNextStep();
         }
-        if (cloudMenu_) cloudMenu_->setVisible(false);
+        if (cloud_) cloud_->setVisible(false);
         services.setSocialPoints(points - 1);
         services.setSocialPointsLabel(points - 1);
         services.playGemSocialGift();
     } else if (tutorial) {
-        if (cloudMenu_) cloudMenu_->setVisible(false);
+        if (cloud_) cloud_->setVisible(false);
         services.playGemSocialGift();
         services.tutorialNextStep();
     } else {
@@ -313,15 +300,19 @@ void Machine::openMachineMenu() {
 
 // --- The cloud ------------------------------------------------------------------------------
 
-void Machine::setProgress(float percentage) {
-    progress_ = std::clamp(percentage, 0.0f, 100.0f);
-    if (timer_) timer_->setPercentage(progress_);
+const std::string& Machine::cloudButton() const {
+    static const std::string none;
+    return cloud_ ? cloud_->button() : none;
 }
 
-void Machine::pulse(Node& node) {
-    auto grow = EaseInOut::create(ScaleTo::create(1.0f, 1.1f), 2.0f);
-    auto shrink = EaseInOut::create(ScaleTo::create(1.0f, 0.9f), 2.0f);
-    node.runAction(RepeatForever::create(Sequence::create({grow, shrink})));
+const std::string& Machine::cloudText() const {
+    static const std::string none;
+    return cloud_ ? cloud_->text() : none;
+}
+
+void Machine::setProgress(float percentage) {
+    progress_ = std::clamp(percentage, 0.0f, 100.0f);
+    if (cloud_) cloud_->showProgress(progress_);
 }
 
 void Machine::changeState(int state) {
@@ -337,126 +328,21 @@ void Machine::buildCloud(int state) {
     if (picture && (state == kIdle || state == kReady)) {
         if (auto frame = frameOfList("standing", 0)) picture->setDisplayFrame(frame);
     }
-    if (cloudMenu_) cloudMenu_->removeFromParent();
-    cloudMenu_.reset();
-    timer_.reset();
-    cloudButton_.clear();
-    cloudText_.clear();
+    if (cloud_) cloud_->removeFromParent();
+    cloud_.reset();
     progress_ = 0;
+    if (picture && (state == kReady || state == kBroken)) picture->removeAllChildren();
 
-    const float f = ScreenProfile::getFontScaleFactor();
-    const float e = ScreenProfile::getEnlargingScaleFactor();
-    auto cloud = Node::create();
-    cloud->setAnchorPoint(Point());
-    if (picture) {
-        cloud->setPosition(
-            Point(picture->getContentSize().width / 2, picture->getContentSize().height));
-    }
-    std::weak_ptr<Node> weak = shared_from_this();
-    auto target = [weak](void (Machine::*call)()) {
-        return [weak, call](MenuItem*) {
-            if (auto node = weak.lock()) (static_cast<Machine&>(*node).*call)();
-        };
-    };
-    auto addButton = [&](const char* image, void (Machine::*call)()) {
-        cloudButton_ = image;
-        auto button =
-            ImageMenuItem::itemFromNormalImage(resourceImage(image), {}, {}, target(call));
-        if (!button) return std::shared_ptr<Node>();
-        button->setAnchorPoint(Point(0.5f, 0.5f));
-        button->setPosition(Point());
-        auto menu = Menu::menuWithItems({std::static_pointer_cast<MenuItem>(button)});
-        menu->setPosition(Point());
-        cloud->addChild(menu);
-        return std::static_pointer_cast<Node>(button);
-    };
-    auto addLabel = [&](const std::string& text, const std::string& fnt, Point at, float width,
-                        int alignment) {
-        MultilineBitmapFontLabel::addToNode(*cloud, text, fnt, Point(at.x * f, at.y * f), width * e,
-                                            alignment, 10);
-    };
-    auto addBar = [&](Point at, int z) {
-        if (auto background =
-                Sprite::createWithFile(resourceImage("repair_progress_background.png"))) {
-            background->setPosition(Point(at.x * f, at.y * f));
-            cloud->addChild(background);
-        }
-        timer_ = ProgressTimer::progressWithFile(resourceImage("repair_progress.png"));
-        if (timer_) {
-            timer_->setType(ProgressTimer::Type::HorizontalBarLR);
-            timer_->setPercentage(0);
-            timer_->setPosition(Point(at.x * f, at.y * f));
-            cloud->addChild(timer_, z);
-        }
-    };
-
-    std::shared_ptr<Node> pulsing;
     const bool neighbour = visiting();
-    switch (state) {
-        case kIdle: {
-            auto record = machineItemObject();
-            int merchClass = record ? record->merchClass() : 0;
-            const char* image = merchClass == 2   ? "pop-up-cloud-shoes.png"
-                                : merchClass == 3 ? "pop-up-cloud-accesorries.png"
-                                : merchClass == 4 ? "pop-up-cloud-perfumes.png"
-                                                  : "pop-up-cloud-clothes.png";
-            pulsing = addButton(image, &Machine::openMachineMenu);
-            break;
-        }
-        case kProducing:
-            if (neighbour) {
-                if (MachineServices::get().allowGifts()) {
-                    pulsing = addButton("pop-up-cloud-help.png", &Machine::helpFriend);
-                }
-            } else {
-                addBar(Point(), 0);
-            }
-            break;
-        case kReady:
-            if (picture) picture->removeAllChildren();
-            pulsing = addButton("pop-up-cloud-finished.png", &Machine::merchReady);
-            cloudText_ = "READY";
-            addLabel("READY",
-                     font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt"),
-                     Point(50, 42), 120, MultilineBitmapFontLabel::kCenter);
-            break;
-        case kBroken: {
-            if (picture) picture->removeAllChildren();
-            pulsing = addButton("pop-up-cloud.png", &Machine::startRepairing);
-            cloudText_ = "FIX";
-            if (auto sign = Sprite::createWithFile(resourceImage("fix_button.png"))) {
-                sign->setPosition(Point(50 * f, 50 * f));
-                cloud->addChild(sign);
-            }
-            addLabel("FIX", font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
-                     Point(20, 10), 120, MultilineBitmapFontLabel::kCenter);
-            if (auto coin = Sprite::createWithFile(resourceImage("coin_progress.png"))) {
-                coin->setPosition(Point(26 * f, 26 * f));
-                cloud->addChild(coin);
-            }
-            addLabel(std::to_string(repairPrice()),
-                     font("Cooper_Std_Grey_Regular_13.fnt", "Cooper_Std_Grey_Regular_26.fnt"),
-                     Point(36, 26), 30, MultilineBitmapFontLabel::kLeft);
-            break;
-        }
-        case kRepairing:
-            addButton("pop-up-cloud.png", &Machine::startRepairing);
-            cloudText_ = "FIXING";
-            addLabel("FIXING", font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
-                     Point(50, 50), 120, MultilineBitmapFontLabel::kCenter);
-            addBar(Point(50, 30), kCloudZ);
-            break;
-        default:
-            break;
-    }
-    if (pulsing && (state != kProducing || neighbour)) pulse(*pulsing);
-
+    const bool helpAllowed =
+        state == kProducing && neighbour && MachineServices::get().allowGifts();
+    auto cloud = MachineCloud::create(*this, state, neighbour, helpAllowed);
     if (picture) {
         picture->addChild(cloud, kCloudZ);
     } else {
         addChild(cloud, kCloudZ);
     }
-    cloudMenu_ = cloud;
+    cloud_ = cloud;
 
     if (state == kProducing && picture) {
         const auto& art = profile();
@@ -472,33 +358,31 @@ void Machine::buildCloud(int state) {
 
 void Machine::editingModeEnter() {
     Item::editingModeEnter();
-    if (!cloudMenu_) return;
-    cloudMenu_->setVisible(false);
+    if (!cloud_) return;
+    cloud_->setVisible(false);
     isInEditingMode_ = true;
 }
 
 void Machine::editingModeExit() {
     Item::editingModeExit();
-    if (!cloudMenu_) return;
-    cloudMenu_->setVisible(true);
+    if (!cloud_) return;
+    cloud_->setVisible(true);
     isInEditingMode_ = false;
 }
 
 void Machine::draw(DrawContext& context) {
     Item::draw(context);
-    if (!cloudMenu_) return;
-    float zoom = MachineServices::get().zoom();
-    float scale = zoom > 0 ? 1.0f / zoom : 1.0f;
-    cloudMenu_->setScale(std::min(scale, ScreenProfile::isHD() ? 0.6f : 1.2f));
+    if (!cloud_) return;
+    cloud_->followZoom(MachineServices::get().zoom());
 }
 
 bool Machine::pointInside(Point floorPoint) {
     if (Item::pointInside(floorPoint)) return true;
-    if (!cloudMenu_ || !cloudMenu_->isVisible()) return false;
+    if (!cloud_ || !cloud_->isVisible()) return false;
     Level* level = getLevel();
     if (!level) return false;
     Point screen = level->convertToWorldSpace(floorPoint);
-    return cloudMenu_->itemForTouchPoint(screen) != nullptr;
+    return cloud_->itemForTouchPoint(screen) != nullptr;
 }
 
 void Machine::showArrow() {

@@ -2,7 +2,8 @@
 // A machine that sews merchandise: the player orders a piece, the machine works for the
 // piece's production time, may break down on the way and must then be repaired for coins,
 // and when it is ready the produced batch is placed on containers. Neighbours help each
-// other's machines, which shortens the work. A cloud over the machine shows its state.
+// other's machines, which shortens the work. A cloud over the machine (MachineCloud) shows
+// its state and is the player's control of it.
 //
 // All times are game-clock seconds since 1970.
 
@@ -16,7 +17,7 @@ namespace boutique {
 
 class ItemObject;
 class OrderedItem;
-class ProgressTimer;
+class MachineCloud;
 
 class Machine : public Item {
 public:
@@ -88,19 +89,18 @@ public:
     void setOrder(std::shared_ptr<OrderedItem> order) { order_ = std::move(order); }
     int merchId() const;
     std::shared_ptr<ItemObject> machineItemObject() const { return getItemObject(); }
-    const std::shared_ptr<Node>& cloudMenu() const { return cloudMenu_; }
-    const std::shared_ptr<ProgressTimer>& timer() const { return timer_; }
+    // The cloud of the current state; made anew at each change of state.
+    const std::shared_ptr<MachineCloud>& cloud() const { return cloud_; }
     bool isInEditingMode() const { return isInEditingMode_; }
     // What the cloud shows: its button picture and its text (empty for none).
-    const std::string& cloudButton() const { return cloudButton_; }
-    const std::string& cloudText() const { return cloudText_; }
+    const std::string& cloudButton() const;
+    const std::string& cloudText() const;
     float progressPercentage() const { return progress_; }
 
 private:
     void scheduleTick();
     void buildCloud(int state);
     void setProgress(float percentage);
-    void pulse(Node& node);
     std::string itemKey() const;
 
     int currentState_ = kIdle;
@@ -109,12 +109,9 @@ private:
     std::optional<double> repairTime_;
     std::optional<double> lastAskForHelpTime_;
     std::shared_ptr<OrderedItem> order_;
-    std::shared_ptr<Node> cloudMenu_;
-    std::shared_ptr<ProgressTimer> timer_;
+    std::shared_ptr<MachineCloud> cloud_;
     bool isInEditingMode_ = false;
     std::shared_ptr<Sprite> arrowSprite_;
-    std::string cloudButton_;
-    std::string cloudText_;
     float progress_ = 0;
 };
 

@@ -1,0 +1,158 @@
+#include "game/store/MachineCloud.h"
+
+#include <algorithm>
+
+#include "engine/Actions.h"
+#include "engine/ImageMenuItem.h"
+#include "engine/Menu.h"
+#include "engine/MultilineBitmapFontLabel.h"
+#include "engine/ProgressTimer.h"
+#include "engine/ScreenProfile.h"
+#include "engine/Sprite.h"
+#include "game/data/ItemObject.h"
+#include "game/store/Machine.h"
+
+namespace boutique {
+
+namespace {
+
+std::string resourceImage(const char* name) {
+    std::string normal(name);
+    std::string hd = normal.substr(0, normal.size() - 4) + "-hd.png";
+    return ScreenProfile::chooseResourceHdImage(normal, hd);
+}
+
+std::string font(const char* normal, const char* hd) {
+    return ScreenProfile::chooseFontResourceHdImage(normal, hd);
+}
+
+}  // namespace
+
+std::shared_ptr<MachineCloud> MachineCloud::create(Machine& machine, int state, bool neighbour,
+                                                   bool helpAllowed) {
+    auto cloud = std::make_shared<MachineCloud>();
+    cloud->build(machine, state, neighbour, helpAllowed);
+    return cloud;
+}
+
+void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpAllowed) {
+    machine_ = machine.shared_from_this();
+    setAnchorPoint(Point());
+    if (const auto& picture = machine.sprite()) {
+        setPosition(Point(picture->getContentSize().width / 2, picture->getContentSize().height));
+    }
+    const float f = ScreenProfile::getFontScaleFactor();
+
+    std::shared_ptr<Node> pulsing;
+    switch (state) {
+        case Machine::kIdle: {
+            auto record = machine.machineItemObject();
+            int merchClass = record ? record->merchClass() : 0;
+            const char* image = merchClass == 2   ? "pop-up-cloud-shoes.png"
+                                : merchClass == 3 ? "pop-up-cloud-accesorries.png"
+                                : merchClass == 4 ? "pop-up-cloud-perfumes.png"
+                                                  : "pop-up-cloud-clothes.png";
+            pulsing = addButton(image, &Machine::openMachineMenu);
+            break;
+        }
+        case Machine::kProducing:
+            if (neighbour) {
+                if (helpAllowed) pulsing = addButton("pop-up-cloud-help.png", &Machine::helpFriend);
+            } else {
+                addBar(Point(), 0);
+            }
+            break;
+        case Machine::kReady:
+            pulsing = addButton("pop-up-cloud-finished.png", &Machine::merchReady);
+            text_ = "READY";
+            addLabel("READY",
+                     font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt"),
+                     Point(50, 42), 120, MultilineBitmapFontLabel::kCenter);
+            break;
+        case Machine::kBroken: {
+            pulsing = addButton("pop-up-cloud.png", &Machine::startRepairing);
+            text_ = "FIX";
+            if (auto sign = Sprite::createWithFile(resourceImage("fix_button.png"))) {
+                sign->setPosition(Point(50 * f, 50 * f));
+                addChild(sign);
+            }
+            addLabel("FIX", font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
+                     Point(20, 10), 120, MultilineBitmapFontLabel::kCenter);
+            if (auto coin = Sprite::createWithFile(resourceImage("coin_progress.png"))) {
+                coin->setPosition(Point(26 * f, 26 * f));
+                addChild(coin);
+            }
+            addLabel(std::to_string(machine.repairPrice()),
+                     font("Cooper_Std_Grey_Regular_13.fnt", "Cooper_Std_Grey_Regular_26.fnt"),
+                     Point(36, 26), 30, MultilineBitmapFontLabel::kLeft);
+            break;
+        }
+        case Machine::kRepairing:
+            addButton("pop-up-cloud.png", &Machine::startRepairing);
+            text_ = "FIXING";
+            addLabel("FIXING", font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
+                     Point(50, 50), 120, MultilineBitmapFontLabel::kCenter);
+            addBar(Point(50, 30), Machine::kCloudZ);
+            break;
+        default:
+            break;
+    }
+    if (pulsing && (state != Machine::kProducing || neighbour)) pulse(*pulsing);
+}
+
+std::shared_ptr<Node> MachineCloud::addButton(const char* image, void (Machine::*call)()) {
+    button_ = image;
+    std::weak_ptr<Node> machine = machine_;
+    auto button = ImageMenuItem::itemFromNormalImage(resourceImage(image), {}, {},
+                                                     [machine, call](MenuItem*) {
+                                                         if (auto node = machine.lock())
+                                                             (static_cast<Machine&>(*node).*call)();
+                                                     });
+    if (!button) return nullptr;
+    button->setAnchorPoint(Point(0.5f, 0.5f));
+    button->setPosition(Point());
+    auto menu = Menu::menuWithItems({std::static_pointer_cast<MenuItem>(button)});
+    menu->setPosition(Point());
+    addChild(menu);
+    return button;
+}
+
+void MachineCloud::addLabel(const std::string& text, const std::string& fnt, Point at, float width,
+                            int alignment) {
+    const float f = ScreenProfile::getFontScaleFactor();
+    const float e = ScreenProfile::getEnlargingScaleFactor();
+    MultilineBitmapFontLabel::addToNode(*this, text, fnt, Point(at.x * f, at.y * f), width * e,
+                                        alignment, 10);
+}
+
+void MachineCloud::addBar(Point at, int z) {
+    const float f = ScreenProfile::getFontScaleFactor();
+    if (auto background = Sprite::createWithFile(resourceImage("repair_progress_background.png"))) {
+        background->setPosition(Point(at.x * f, at.y * f));
+        addChild(background);
+    }
+    timer_ = ProgressTimer::progressWithFile(resourceImage("repair_progress.png"));
+    if (timer_) {
+        timer_->setType(ProgressTimer::Type::HorizontalBarLR);
+        timer_->setPercentage(0);
+        timer_->setPosition(Point(at.x * f, at.y * f));
+        addChild(timer_, z);
+    }
+}
+
+void MachineCloud::pulse(Node& node) {
+    auto grow = EaseInOut::create(ScaleTo::create(1.0f, 1.1f), 2.0f);
+    auto shrink = EaseInOut::create(ScaleTo::create(1.0f, 0.9f), 2.0f);
+    node.runAction(RepeatForever::create(Sequence::create({grow, shrink})));
+}
+
+void MachineCloud::showProgress(float percentage) {
+    if (timer_) timer_->setPercentage(percentage);
+}
+
+void MachineCloud::followZoom(float zoom) {
+    float scale = zoom > 0 ? 1.0f / zoom : 1.0f;
+    setScale(std::min(scale, ScreenProfile::isHD() ? 0.6f : 1.2f));
+}
+
+}  // namespace boutique

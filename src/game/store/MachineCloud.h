@@ -1,0 +1,49 @@
+#pragma once
+// The cloud over a machine: what the player can do with it now. A picture button that pulses
+// (open the machine's menu, place what is ready, repair it, help a neighbour's machine), a
+// word and the repair price, and a bar while the machine works at home or is repaired. It
+// rides on the machine's picture; its button calls the machine back through a weak
+// reference, so a touch that comes after the machine has gone does nothing.
+
+#include <memory>
+#include <string>
+
+#include "engine/Node.h"
+
+namespace boutique {
+
+class Machine;
+class ProgressTimer;
+
+class MachineCloud : public Node {
+public:
+    // The cloud of `machine` in `state`, placed at the top of the machine's picture.
+    // `neighbour`: the store is a neighbour's; `helpAllowed`: its machine at work may be
+    // helped.
+    static std::shared_ptr<MachineCloud> create(Machine& machine, int state, bool neighbour,
+                                                bool helpAllowed);
+
+    // The button's picture and the word shown (empty for none).
+    const std::string& button() const { return button_; }
+    const std::string& text() const { return text_; }
+    // The bar of a machine at work at home or under repair, else null.
+    const std::shared_ptr<ProgressTimer>& timer() const { return timer_; }
+    void showProgress(float percentage);
+    // Keeps the cloud one size on screen whatever the floor's zoom, up to a limit.
+    void followZoom(float zoom);
+
+private:
+    void build(Machine& machine, int state, bool neighbour, bool helpAllowed);
+    std::shared_ptr<Node> addButton(const char* image, void (Machine::*call)());
+    void addLabel(const std::string& text, const std::string& font, Point at, float width,
+                  int alignment);
+    void addBar(Point at, int z);
+    static void pulse(Node& node);
+
+    std::weak_ptr<Node> machine_;
+    std::string button_;
+    std::string text_;
+    std::shared_ptr<ProgressTimer> timer_;
+};
+
+}  // namespace boutique
