@@ -2,7 +2,7 @@
 // and dictionaries, about a megabyte once archived.
 #include <benchmark/benchmark.h>
 
-#include "../tests/foundation/ArchiveModel.h"
+#include "support/ArchiveModel.h"
 
 using namespace boutique;
 using namespace boutique::test;

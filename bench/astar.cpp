@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "../tests/store/GridMap.h"
+#include "support/GridMap.h"
 
 namespace {
 

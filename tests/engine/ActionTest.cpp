@@ -3,10 +3,10 @@
 #include <functional>
 #include <vector>
 
-#include "EngineFixture.h"
 #include "engine/Actions.h"
 #include "engine/Animate.h"
 #include "engine/Animation.h"
+#include "engine/EngineFixture.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
 #include "engine/Actions.h"
+#include "engine/EngineFixture.h"
 #include "engine/Node.h"
 #include "engine/TransitionCrossFade.h"
 

@@ -1,14 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "EngineFixture.h"
-#include "TestImages.h"
 #include "engine/DrawContext.h"
+#include "engine/EngineFixture.h"
 #include "engine/LayerColor.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
 #include "engine/Texture.h"
 #include "engine/TransitionCrossFade.h"
+#include "support/TestImages.h"
 
 namespace boutique::test {
 namespace {

@@ -3,13 +3,13 @@
 
 #include <fstream>
 
-#include "EngineFixture.h"
-#include "TestImages.h"
+#include "engine/EngineFixture.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
 #include "foundation/PropertyList.h"
+#include "support/TestImages.h"
 
 namespace boutique::test {
 namespace {

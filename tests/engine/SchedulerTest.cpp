@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
+#include "engine/EngineFixture.h"
 #include "engine/Node.h"
 #include "engine/Scheduler.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
+#include "engine/EngineFixture.h"
 #include "engine/Layer.h"
 #include "engine/TouchDispatcher.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "EngineFixture.h"
+#include "engine/EngineFixture.h"
 #include "engine/LayerColor.h"
 #include "engine/Texture.h"
 #include "engine/render/WindowRenderer.h"

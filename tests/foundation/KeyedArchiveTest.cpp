@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/ArchiveModel.h"
 #include "foundation/KeyedArchiver.h"
 #include "foundation/KeyedUnarchiver.h"
 #include "foundation/PropertyList.h"
+#include "support/ArchiveModel.h"
 #include "support/PythonPeer.h"
 
 using namespace boutique;
@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The graph the Python peer also writes and checks (tests/data/plist/archive_peer.py).
+// The graph the Python peer also writes and checks (tests/peers/archive_peer.py).
 std::shared_ptr<SaveRecord> sampleSave() {
     auto save = std::make_shared<SaveRecord>();
     save->currentPK = 57;
@@ -372,8 +372,7 @@ TEST_F(KeyedArchivePeer, PythonReadsOurArchive) {
     const fs::path file = dir_ / "ours.sav";
     ASSERT_TRUE(KeyedArchiver::archiveRootObjectToFile(*sampleSave(), file));
     std::string output;
-    EXPECT_EQ(runPeer("plist/archive_peer.py", "check '" + file.string() + "'", &output), 0)
-        << output;
+    EXPECT_EQ(runPeer("archive_peer.py", "check '" + file.string() + "'", &output), 0) << output;
 }
 
 TEST_F(KeyedArchivePeer, PythonReadsAnArchiveWithWideReferences) {
@@ -387,15 +386,13 @@ TEST_F(KeyedArchivePeer, PythonReadsAnArchiveWithWideReferences) {
     const fs::path file = dir_ / "large.sav";
     ASSERT_TRUE(PropertyList::writeBytesAtomically(file, bytes));
     std::string output;
-    EXPECT_EQ(runPeer("plist/archive_peer.py", "large '" + file.string() + "'", &output), 0)
-        << output;
+    EXPECT_EQ(runPeer("archive_peer.py", "large '" + file.string() + "'", &output), 0) << output;
 }
 
 TEST_F(KeyedArchivePeer, WeReadPythonsArchive) {
     const fs::path file = dir_ / "theirs.sav";
     std::string output;
-    ASSERT_EQ(runPeer("plist/archive_peer.py", "write '" + file.string() + "'", &output), 0)
-        << output;
+    ASSERT_EQ(runPeer("archive_peer.py", "write '" + file.string() + "'", &output), 0) << output;
     std::string error;
     auto save = std::dynamic_pointer_cast<SaveRecord>(
         KeyedUnarchiver::unarchiveObjectWithFile(file, sampleClasses(), &error));

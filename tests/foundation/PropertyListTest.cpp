@@ -226,7 +226,7 @@ TEST_F(PropertyListFile, PythonReadsOurBinaryList) {
     const fs::path file = dir_ / "ours.plist";
     ASSERT_TRUE(PropertyList::writeFile(file, peerSample(), PlistFormat::Binary));
     std::string output;
-    EXPECT_EQ(test::runPeer("plist/plist_peer.py", "check '" + file.string() + "'", &output), 0)
+    EXPECT_EQ(test::runPeer("plist_peer.py", "check '" + file.string() + "'", &output), 0)
         << output;
 }
 
@@ -234,7 +234,7 @@ TEST_F(PropertyListFile, WeReadPythonsBinaryList) {
     if (!test::havePython()) GTEST_SKIP() << "python3 with plistlib is not installed";
     const fs::path file = dir_ / "theirs.plist";
     std::string output;
-    ASSERT_EQ(test::runPeer("plist/plist_peer.py", "write '" + file.string() + "'", &output), 0)
+    ASSERT_EQ(test::runPeer("plist_peer.py", "write '" + file.string() + "'", &output), 0)
         << output;
     auto back = PropertyList::readFile(file);
     ASSERT_TRUE(back);

@@ -1,5 +1,5 @@
 #pragma once
-// Runs the Python scripts under tests/data, which read and write property lists, keyed archives
+// Runs the Python peers in tests/peers, which read and write property lists, keyed archives
 // and saves with the standard plistlib: they check our files as another implementation reads them.
 
 #include <cstdio>
@@ -13,10 +13,9 @@ inline bool havePython() {
     return std::system("python3 -c 'import plistlib' >/dev/null 2>&1") == 0;
 }
 
-// `script` is a path below tests/data ("plist/plist_peer.py").
+// `script` is a file name in tests/peers ("plist_peer.py").
 inline std::filesystem::path peerScript(const std::string& script) {
-    const char* data = std::getenv("BOUTIQUE_TEST_DATA");
-    return std::filesystem::path(data ? data : "tests/data") / script;
+    return std::filesystem::path(BOUTIQUE_SOURCE_DIR) / "tests" / "peers" / script;
 }
 
 // Runs a script with the given arguments; answers its exit status and fills *output with

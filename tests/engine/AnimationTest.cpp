@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "engine/Animate.h"
+#include "engine/Animation.h"
+#include "engine/LazyTextureSprite.h"
+#include "engine/ResourceFixture.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+
+namespace boutique::test {
+namespace {
+
+class AnimationTest : public ResourceFixture {
+protected:
+    void SetUp() override {
+        ResourceFixture::SetUp();
+        scene = runScene();
+        writePicture("sheet.png", 64, 16, Color4B{10, 20, 30, 255});
+        auto texture = TextureCache::get().addImage("sheet.png");
+        ASSERT_TRUE(texture);
+        for (int i = 0; i < 4; ++i) {
+            frames.push_back(SpriteFrame::create(texture, Rect(float(i * 16), 0, 16, 16)));
+            SpriteFrameCache::get().addSpriteFrame(frames.back(),
+                                                   "walk_left_" + std::to_string(i) + ".png");
+        }
+        SpriteFrameCache::get().addSpriteFrame(SpriteFrame::create(texture, Rect(0, 0, 8, 8)),
+                                               "still.png");
+        sprite = Sprite::createWithSpriteFrameName("still.png");
+        scene->addChild(sprite);
+    }
+
+    std::shared_ptr<Scene> scene;
+    std::vector<std::shared_ptr<SpriteFrame>> frames;
+    std::shared_ptr<Sprite> sprite;
+};
+
+TEST_F(AnimationTest, AnimateShowsEachFrameInTurnAndRestoresTheFirst) {
+    auto animation = std::make_shared<Animation>(frames, 0.25f);
+    auto original = sprite->displayedFrame();
+    sprite->animateTagRepeatRestore(animation, 7, false, true);
+    stepFrames(1, 0.3f);
+    EXPECT_TRUE(sprite->isFrameDisplayed(frames[1].get()));
+    stepFrames(1, 0.5f);
+    EXPECT_TRUE(sprite->isFrameDisplayed(frames[3].get()));
+    stepFrames(1, 0.3f);
+    EXPECT_EQ(sprite->numberOfRunningActions(), 0u);
+    EXPECT_TRUE(sprite->isFrameDisplayed(original.get()));
+    EXPECT_EQ(sprite->getContentSize(), Size(8, 8));
+}
+
+TEST_F(AnimationTest, WithoutRestoreTheLastFrameStays) {
+    auto animation = std::make_shared<Animation>(std::vector{frames[0], frames[1]}, 0.1f);
+    int done = 0;
+    sprite->animateTagRepeatWithTargetSelector(animation, 3, 2, [&] { ++done; });
+    stepFrames(1, 0.35f);
+    EXPECT_EQ(done, 0);
+    stepFrames(1, 0.1f);
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(sprite->isFrameDisplayed(frames[1].get()));
+}
+
+TEST_F(AnimationTest, ARepeatingAnimationKeepsCyclingUntilStopped) {
+    auto animation = std::make_shared<Animation>(std::vector{frames[0], frames[1]}, 0.1f);
+    sprite->animateTagRepeatRestore(animation, 9, true, true);
+    stepFrames(1, 1.05f);
+    EXPECT_EQ(sprite->numberOfRunningActions(), 1u);
+    EXPECT_TRUE(sprite->isFrameDisplayed(frames[0].get()));
+    stepFrames(1, 0.1f);
+    EXPECT_TRUE(sprite->isFrameDisplayed(frames[1].get()));
+    sprite->stopActionByTag(9);
+    EXPECT_EQ(sprite->numberOfRunningActions(), 0u);
+}
+
+TEST_F(AnimationTest, LazySpriteGetsItsPictureBackAfterAPurge) {
+    writePicture("lazy.png", 8, 8, Color4B{1, 2, 3, 255});
+    auto lazy = LazyTextureSprite::createWithFile("lazy.png");
+    ASSERT_TRUE(lazy);
+    EXPECT_EQ(lazy->getTextureName(), TextureCache::get().keyForFileName("lazy.png"));
+    scene->addChild(lazy);
+    lazy->removeFromParent();
+    EXPECT_EQ(lazy->getTexture(), nullptr);
+    TextureCache::get().removeUnusedTextures();
+    EXPECT_EQ(TextureCache::get().textureForKey(lazy->getTextureName()), nullptr);
+    scene->addChild(lazy);
+    ASSERT_TRUE(lazy->getTexture());
+    EXPECT_EQ(lazy->getTexture()->pixelAt(0, 0), (Color4B{1, 2, 3, 255}));
+    EXPECT_EQ(lazy->getContentSize(), Size(8, 8));
+}
+
+}  // namespace
+}  // namespace boutique::test

@@ -1,0 +1,336 @@
+// The player state's rules: new game, level curve, levelling, prices, payments, reputation,
+// machine limits and storage.
+
+#include <algorithm>
+
+#include "game/data/StateFixture.h"
+
+namespace boutique::test {
+namespace {
+
+MerchandiseObject merch(int id, int salePrice, int xp) {
+    Dictionary d{{"id", id}, {"itemSalePrice", salePrice}, {"xpAdded", xp}};
+    return MerchandiseObject(Value(d));
+}
+
+bool has(const std::vector<std::string>& list, const std::string& id) {
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
+
+using GameStateRules = StateTest;
+
+TEST_F(GameStateRules, NewGameStartsWithTheStartingValues) {
+    GameState s;
+    EXPECT_EQ(s.playerMoney(), 30000);
+    EXPECT_EQ(s.playerGems(), 20);
+    EXPECT_EQ(s.playerLevel(), 1);
+    EXPECT_EQ(s.playerXp(), 0);
+    EXPECT_EQ(s.repo, 100);
+    EXPECT_EQ(s.storageCapacity, 100);
+    EXPECT_EQ(s.availableOrderSlots, 4);
+    EXPECT_FALSE(s.gameIsLoaded);
+    EXPECT_TRUE(s.questBook.hasNewQuest);
+    ASSERT_EQ(s.stores.size(), 4u);
+    const char* names[] = {"Uptown Store", "Park Store", "Beach Store", "Center Store"};
+    const int levels[] = {0, 20, 30, 45};
+    const float coins[] = {0, 250000, 0, 0}, gems[] = {0, 0, 50, 100};
+    for (int i = 0; i < 4; ++i) {
+        const auto& store = *s.stores[i];
+        EXPECT_EQ(store.name(), names[i]);
+        EXPECT_EQ(store.type(), i);
+        EXPECT_EQ(store.unlockLevel(), levels[i]);
+        EXPECT_EQ(store.priceCoins(), coins[i]);
+        EXPECT_EQ(store.priceGems(), gems[i]);
+        EXPECT_FALSE(store.isBought());
+        EXPECT_TRUE(store.levelFloors().empty());
+    }
+    ASSERT_EQ(s.orders.size(), 2u);
+    EXPECT_EQ(s.orders[0]->merchId(), 10013);
+    EXPECT_EQ(s.orders[1]->merchId(), 10010);
+    EXPECT_EQ(s.orders[0]->timeOfOrder(), static_cast<int>(kStart) - 3600);
+    EXPECT_EQ(s.questBook.activeQuests, (std::map<int, int>{{0, -1}, {1, -1}, {2, -1}, {3, -1}}));
+    EXPECT_EQ(s.questBook.questProgressArray.size(), 4u);
+    EXPECT_EQ(s.questBook.questsActivity.size(), 4u);
+    EXPECT_EQ(*s.avatarParts, AvatarPartsObject());
+    EXPECT_EQ(s.menuMemory.communityActiveTab, 1000);
+    EXPECT_EQ(s.description(), "level=1, xp=0, money=30000");
+}
+
+TEST_F(GameStateRules, LevelCurveMatchesTheTable) {
+    const std::pair<int, int> table[] = {
+        {0, 0},     {1, 0},     {2, 26},     {3, 38},     {4, 61},      {5, 102},    {6, 169},
+        {7, 276},   {8, 434},   {9, 660},    {10, 968},   {11, 1377},   {12, 1901},  {13, 2559},
+        {14, 3366}, {15, 4339}, {20, 12431}, {30, 59878}, {40, 233878}, {50, 876012}};
+    for (auto [level, xp] : table) {
+        EXPECT_EQ(GameState::getNextThresholdForLevel(level), xp) << "level " << level;
+    }
+}
+
+TEST_F(GameStateRules, InstantPriceMatchesTheTable) {
+    const std::pair<double, int> table[] = {{0, 1},     {2399, 1},  {2400, 2},  {7199, 3},
+                                            {7200, 4},  {9599, 4},  {9600, 5},  {14399, 5},
+                                            {14400, 6}, {21599, 6}, {21600, 7}, {28799, 7},
+                                            {28800, 8}, {-100, 0},  {-50000, 0}};
+    for (auto [seconds, gems] : table) {
+        EXPECT_EQ(GameState::priceInVCForInstant(seconds), gems) << seconds << " s";
+    }
+}
+
+TEST_F(GameStateRules, MachineLimitsFollowTheLevel) {
+    const std::tuple<int, int, int> table[] = {{1, 1, 5},   {4, 1, 5},   {5, 2, 18},  {17, 2, 18},
+                                               {18, 3, 27}, {26, 3, 27}, {27, 4, 37}, {36, 4, 37},
+                                               {37, 5, 45}, {44, 5, 45}, {45, 6, -1}, {80, 6, -1}};
+    GameState s;
+    for (auto [level, machines, next] : table) {
+        s.setPlayerLevel(level);
+        EXPECT_EQ(s.maxMachinesInStore(), machines) << "level " << level;
+        EXPECT_EQ(s.nextLevelForMachinesIncrease(), next) << "level " << level;
+    }
+}
+
+TEST_F(GameStateRules, LevellingGivesOneNotificationForTheFinalLevel) {
+    GameState s;
+    s.setPlayerXp(25);
+    EXPECT_EQ(s.playerLevel(), 1);
+    s.setPlayerXp(26);
+    EXPECT_EQ(s.playerLevel(), 2);
+    EXPECT_EQ(hooks->levelNotifications, std::vector<int>{2});
+    EXPECT_TRUE(hooks->messages.empty());
+
+    GameState jump;
+    hooks->levelNotifications.clear();
+    jump.setPlayerXp(434);
+    EXPECT_EQ(jump.playerLevel(), 8);
+    EXPECT_EQ(hooks->levelNotifications, std::vector<int>{8});
+    ASSERT_EQ(hooks->messages.size(), 1u);
+    EXPECT_EQ(hooks->messages[0].first, "Customers");
+}
+
+TEST_F(GameStateRules, LevelOfANewStoreAnnouncesItLater) {
+    GameState s;
+    s.setPlayerLevel(19);
+    s.setPlayerXp(GameState::getNextThresholdForLevel(20));
+    EXPECT_EQ(s.playerLevel(), 20);
+    EXPECT_EQ(hooks->levelUpSounds, 1);
+    EXPECT_EQ(hooks->storeNotices, 0);
+    advance(1.5);
+    EXPECT_EQ(hooks->storeNotices, 1);
+}
+
+TEST_F(GameStateRules, ExperienceAchievementsAreJudgedAgainstTheStoredValue) {
+    GameState s;
+    s.setPlayerLevel(60);  // keeps the levelling out of the way
+    s.setPlayerXp(4000);
+    s.setPlayerXp(150000);
+    EXPECT_EQ(hooks->achievements, std::vector<std::string>{"FASHION_2"});
+    s.setPlayerXp(150001);
+    EXPECT_EQ(hooks->achievements, std::vector<std::string>{"FASHION_2"});
+}
+
+TEST_F(GameStateRules, CoinAchievementsOnCrossingEachMark) {
+    GameState s;
+    s.setPlayerMoney(999999);
+    EXPECT_TRUE(hooks->achievements.empty());
+    s.setPlayerMoney(5000000);
+    EXPECT_EQ(hooks->achievements,
+              (std::vector<std::string>{"FASHION_9", "FASHION_10", "FASHION_11"}));
+    s.setPlayerMoney(6000000);
+    EXPECT_EQ(hooks->achievements.size(), 3u);
+    s.rewardCoins(-6000000);
+    EXPECT_EQ(s.playerMoney(), 0);
+}
+
+TEST_F(GameStateRules, CustomerPaymentAppliesSaleBoostAndShakeSale) {
+    GameState s;
+    s.setPlayerMoney(0);
+    s.saleBoost = 0.25f;
+    s.buy(merch(1, 100, 0));
+    EXPECT_EQ(s.playerMoney(), 125);
+    hooks->multiplier = 2.0f;
+    s.buy(merch(1, 100, 0));
+    EXPECT_EQ(s.playerMoney(), 125 + 63);
+}
+
+TEST_F(GameStateRules, PlacingAnOrderGrantsTheLargerHalf) {
+    GameState s;
+    s.placeOrder(merch(10051, 0, 5));
+    EXPECT_EQ(s.playerXp(), 3);
+    s.placeOrder(merch(10051, 0, 4));
+    EXPECT_EQ(s.playerXp(), 5);
+    EXPECT_EQ(hooks->questProgress.back(), std::make_tuple(3, 10051, 1));
+}
+
+TEST_F(GameStateRules, PurchasePaysTheOfferPriceAndReportsTheOffer) {
+    GameState s;
+    Dictionary record{{"id", 20000}, {"priceCoins", 3000}, {"priceGems", 2}};
+    Dictionary offer{{"offerId", 77}, {"priceCoins", 1000}, {"priceGems", 1}, {"name", "Sale"}};
+    UserDefaults::standard().setObjectForKey(Value(Dictionary{{"20000", Value(offer)}}),
+                                             "currentOffersDict");
+    ProfileObject item{Value(record)};
+    s.purchase(item);
+    EXPECT_EQ(s.playerMoney(), 29000);
+    EXPECT_EQ(s.playerGems(), 19);
+    EXPECT_EQ(s.playerXp(), 2);  // 1 gem + 1000 / 1000
+    EXPECT_EQ(hooks->offersPurchased, (std::vector<std::pair<int, int>>{{20000, 77}}));
+    EXPECT_EQ(hooks->questProgress.back(), std::make_tuple(1, 20000, 1));
+
+    hooks->tutorial = true;
+    UserDefaults::standard().removeObjectForKey("currentOffersDict");
+    s.purchase(item);
+    EXPECT_EQ(s.playerXp(), 2);  // no experience in the tutorial
+    EXPECT_EQ(hooks->offersPurchased.size(), 1u);
+}
+
+TEST_F(GameStateRules, StorePurchasesUnlockByCount) {
+    GameState s;
+    s.stores[0]->buy();
+    s.stores[1]->buy();
+    s.purchaseStore(*s.stores[1]);
+    EXPECT_EQ(s.playerMoney(), 30000 - 250000);  // callers check; the purchase does not
+    s.stores[2]->buy();
+    s.purchaseStore(*s.stores[2]);
+    EXPECT_EQ(s.playerGems(), 20 - 50);
+    s.stores[3]->buy();
+    s.purchaseStore(*s.stores[3]);
+    EXPECT_EQ(hooks->achievements,
+              (std::vector<std::string>{"FASHION_4", "FASHION_5", "FASHION_6"}));
+}
+
+TEST_F(GameStateRules, FloorPurchasesPayAndJudgeAgainstOtherStores) {
+    GameState s;
+    s.stores[0]->buy();
+    s.stores[1]->buy();
+    s.stores[1]->levelFloors()[1]->unlock();
+    s.stores[0]->levelFloors()[1]->unlock();
+    s.purchaseFloorInStore(1, *s.stores[0]);
+    EXPECT_EQ(s.playerMoney(), 30000 - 60000);
+    EXPECT_EQ(s.playerXp(), 60);
+    EXPECT_FALSE(has(hooks->achievements, "FASHION_43"));  // the park store has floor 1 already
+
+    s.stores[0]->levelFloors()[2]->unlock();
+    s.purchaseFloorInStore(2, *s.stores[0]);
+    EXPECT_EQ(s.playerGems(), 20 - 15);
+    EXPECT_TRUE(has(hooks->achievements, "FASHION_7"));
+    EXPECT_FALSE(has(hooks->achievements, "FASHION_41"));
+
+    GameState all;
+    for (auto& store : all.stores) {
+        store->buy();
+        for (auto& f : store->levelFloors()) f->unlock();
+    }
+    hooks->achievements.clear();
+    all.purchaseFloorInStore(3, *all.stores[0]);
+    EXPECT_EQ(hooks->achievements, std::vector<std::string>{"FASHION_41"});
+    EXPECT_EQ(hooks->questProgress.back(), std::make_tuple(6, 17, 1));
+}
+
+TEST_F(GameStateRules, CustomerReputationMovesFromLevelFiveOutsideNeighbours) {
+    GameState s;
+    s.repo = 99;
+    s.setPlayerLevel(4);
+    s.raiseRepo();
+    EXPECT_EQ(s.repo, 99);
+    s.setPlayerLevel(5);
+    s.raiseRepo();
+    EXPECT_EQ(s.repo, 100);
+    s.raiseRepo();
+    EXPECT_EQ(s.repo, 100);
+    hooks->neighbor = true;
+    s.dropRepo();
+    EXPECT_EQ(s.repo, 100);
+    hooks->neighbor = false;
+    s.repo = 0;
+    s.dropRepo();
+    EXPECT_EQ(s.repo, 0);
+    s.repo = 51;
+    EXPECT_EQ(s.customerReputation(), 26);
+}
+
+TEST_F(GameStateRules, LikesCountInTheirTenDayWindow) {
+    GameState s;
+    EXPECT_EQ(s.communityReputation(), 0);
+    for (int i = 0; i < 25; ++i) s.likeCollected();
+    EXPECT_EQ(s.communityReputation(), 20);
+    Clock::advance(864000);
+    s.likeCollected();  // collected before the new window was read: lost
+    EXPECT_EQ(s.communityReputation(), 0);
+}
+
+TEST_F(GameStateRules, StoreReputationMeasuresTheFurnishing) {
+    GameState s;
+    s.stores[0]->buy();
+    auto floor = std::dynamic_pointer_cast<PlaceholderFloor>(s.stores[0]->levelFloors()[0]);
+    ASSERT_TRUE(floor);
+    // 10 × 10 tiles: b = 10, c = 100. Free tiles and walls add nothing.
+    floor->setMap(10, 10, std::vector<int>(100, 40001), std::vector<int>(20, 45020));
+    using Kind = StoreFloor::PlacedObject::Kind;
+    // Tiles of 1 gem (40005): a = number of such tiles.
+    auto withGemTiles = [&](int n) {
+        std::vector<int> tiles(100, 40001);
+        std::fill_n(tiles.begin(), n, 40005);
+        floor->setMap(10, 10, tiles, std::vector<int>(20, 45020));
+        s.refreshStoreReputation();
+        return s.storeReputation();
+    };
+    EXPECT_EQ(withGemTiles(9), 0);
+    EXPECT_EQ(withGemTiles(10), 0);    // a = b
+    EXPECT_EQ(withGemTiles(55), 15);   // halfway
+    EXPECT_EQ(withGemTiles(100), 30);  // a = 10 b
+    // Functional objects do not count; a plain item does (4000 coins per point).
+    floor->setObjects({{Kind::Container, 20005, {}, false, 0}, {Kind::Other, 20005, {}, false, 0}});
+    std::vector<int> tiles(100, 40001);
+    floor->setMap(10, 10, tiles, std::vector<int>(20, 45020));
+    s.refreshStoreReputation();
+    EXPECT_EQ(s.storeReputation(), 0);  // 9800 / 4000 = 2 < 10
+    s.repo = 100;
+    EXPECT_EQ(s.overallReputation(), 50);
+}
+
+TEST_F(GameStateRules, StorageKeepsTheShownStoreAndItsCapacity) {
+    GameState s;
+    s.storageCapacity = 2;
+    hooks->storeType = 2;
+    ASSERT_TRUE(s.canAddToStorage());
+    s.addToStorage(20000);
+    s.addToStorageFront(20001);
+    EXPECT_FALSE(s.canAddToStorage());
+    ASSERT_EQ(s.storage.size(), 2u);
+    EXPECT_EQ(s.storage[0]->itemId(), 20001);
+    EXPECT_EQ(s.storage[1]->currentStoreType(), 2);
+    s.removeFromStorage(0);
+    s.removeFromStorage(5);
+    ASSERT_EQ(s.storage.size(), 1u);
+    EXPECT_EQ(s.storage[0]->itemId(), 20000);
+}
+
+TEST_F(GameStateRules, UnlocksMarkTheCatalogue) {
+    GameState s;
+    auto& profile = GameProfile::get();
+    auto merchRecord = profile.getMerchandiseWithId(10051);
+    auto tile = profile.getTileWithId(40002);
+    ASSERT_TRUE(merchRecord && tile);
+    s.unlockMerch(*merchRecord);
+    s.unlockedItems = {40002, 999999};
+    profile.init();  // a rebuilt catalogue forgets run-time flags
+    s.loadUnlockedMerchAndItems();
+    EXPECT_TRUE(profile.getMerchandiseWithId(10051)->unlocked());
+    EXPECT_TRUE(profile.getTileWithId(40002)->unlocked());
+}
+
+TEST_F(GameStateRules, ItemSerialCounterCountsUp) {
+    GameState::setCurrentItemPK(41);
+    EXPECT_EQ(GameState::getNextItemPK(), 42);
+    EXPECT_EQ(GameState::getNextItemPK(), 43);
+}
+
+TEST_F(GameStateRules, UnknownStoreIdAndASecondLiveStateStopTheProgram) {
+    GameState s;
+    EXPECT_EQ(s.getStoreWithId(3)->name(), "Center Store");
+    EXPECT_DEATH(s.getStoreWithId(4), "getStoreWithId: invalid store id \\(4\\)");
+    EXPECT_DEATH(s.getStoreWithId(-1), "invalid store id \\(-1\\)");
+    GameState::get();
+    EXPECT_DEATH(GameStateBase::alloc(), "There can only be one GameState");
+}
+
+}  // namespace
+}  // namespace boutique::test

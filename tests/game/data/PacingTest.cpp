@@ -1,0 +1,138 @@
+// The timed level challenge, the local special offer, sale pop-up pacing, the spending type,
+// invitation counts and menu memory.
+
+#include "game/data/StateFixture.h"
+
+namespace boutique::test {
+namespace {
+
+using Pacing = StateTest;
+
+TEST_F(Pacing, ChallengesStartAndEndWithTheLevels) {
+    GameState s;
+    s.checkForPrizeModeBetweenOldLlvAndNewLvl(2, 3);
+    EXPECT_TRUE(s.prizeMode.isPrizeModeActive);
+    EXPECT_EQ(s.prizeModeSecondsLeft(), 3600);
+    EXPECT_EQ(hooks->prizeStarts, 1);
+    Clock::advance(100);
+    EXPECT_EQ(s.prizeModeSecondsLeft(), 3500);
+
+    s.checkForPrizeModeBetweenOldLlvAndNewLvl(7, 8);
+    EXPECT_FALSE(s.prizeMode.isPrizeModeActive);
+    EXPECT_FALSE(s.prizeMode.prizeModeEndDate);
+    EXPECT_EQ(s.prizeModeSecondsLeft(), -1);
+    EXPECT_EQ(hooks->prizes, 1);
+    EXPECT_EQ(hooks->prizeButton, (std::vector<bool>{true, false}));
+
+    // Ending a challenge that is no longer running awards nothing.
+    s.checkForPrizeModeBetweenOldLlvAndNewLvl(7, 8);
+    EXPECT_EQ(hooks->prizes, 1);
+
+    s.checkForPrizeModeBetweenOldLlvAndNewLvl(11, 12);
+    EXPECT_EQ(s.prizeModeSecondsLeft(), 86400);
+    s.checkForPrizeModeBetweenOldLlvAndNewLvl(13, 14);
+    EXPECT_FALSE(s.prizeMode.isPrizeModeActive);
+    EXPECT_EQ(hooks->prizes, 2);
+}
+
+TEST_F(Pacing, AJumpPastTheFirstChallengeStartsItWithoutEndingIt) {
+    GameState s;
+    s.checkForPrizeModeBetweenOldLlvAndNewLvl(1, 9);
+    EXPECT_TRUE(s.prizeMode.isPrizeModeActive);
+    EXPECT_EQ(hooks->prizes, 0);
+    // Levelling through setPlayerXp reaches the same rule.
+    GameState t;
+    t.setPlayerXp(GameState::getNextThresholdForLevel(3));
+    EXPECT_TRUE(t.prizeMode.isPrizeModeActive);
+}
+
+TEST_F(Pacing, LocalSpecialOfferForNonSpendersFromLevelTen) {
+    GameState s;
+    s.setPlayerLevel(9);
+    EXPECT_FALSE(s.checkForLocalSpecialOffer());
+    s.setPlayerLevel(10);
+    EXPECT_TRUE(s.checkForLocalSpecialOffer());
+    Clock::advance(43200);
+    EXPECT_TRUE(s.checkForLocalSpecialOffer());  // still the same period
+    // A purchase in the last 14 days: once the period is over, no new offer.
+    UserDefaults::standard().setObjectForKey(Value(Date::fromUnix(Clock::now() - 1209598)),
+                                             "lastPurchaseTime");
+    Clock::advance(1);
+    EXPECT_FALSE(s.checkForLocalSpecialOffer());
+    EXPECT_FALSE(s.offerPacing.lastLocalSpecialOffer);
+    EXPECT_TRUE(s.isUserSpending());
+    Clock::advance(1);
+    EXPECT_FALSE(s.isUserSpending());
+    EXPECT_TRUE(s.checkForLocalSpecialOffer());
+}
+
+TEST_F(Pacing, AtMostThreeSalePopUpsADayAMinuteApart) {
+    GameState s;
+    for (int shown = 0; shown < 3; ++shown) {
+        ASSERT_TRUE(s.isSalePopupAllowed()) << shown;
+        s.setNumOfDisplayedSalePopups(s.numOfDisplayedSalePopups() + 1);
+        Clock::advance(30);
+        EXPECT_FALSE(s.isSalePopupAllowed()) << "30 s after pop-up " << shown;
+        Clock::advance(31);
+    }
+    EXPECT_FALSE(s.isSalePopupAllowed());
+    Clock::advance(86400 - 3 * 61);
+    EXPECT_FALSE(s.isSalePopupAllowed());  // exactly 24 h after the period began
+    Clock::advance(1);
+    EXPECT_TRUE(s.isSalePopupAllowed());
+    EXPECT_EQ(s.numOfDisplayedSalePopups(), 0);
+}
+
+TEST_F(Pacing, SpendingTypeAndItsMultiplier) {
+    GameState s;
+    auto& defaults = UserDefaults::standard();
+    const std::pair<float, int> table[] = {{0, 0}, {0.99f, 0},  {1, 1},  {8.99f, 1},
+                                           {9, 2}, {28.99f, 2}, {29, 3}, {500, 3}};
+    for (auto [spent, type] : table) {
+        defaults.setFloatForKey(spent, "totalMoneySpent");
+        EXPECT_EQ(s.getUserType(), type) << spent;
+    }
+    EXPECT_EQ(s.getChanceMultiplicatorForUser(), 0.0f);  // key absent
+    defaults.setFloatForKey(2.5f, "whaleMultiplicator");
+    EXPECT_EQ(s.getChanceMultiplicatorForUser(), 2.5f);
+}
+
+TEST_F(Pacing, InvitationsCountPerKind) {
+    GameState s;
+    EXPECT_EQ(s.numInvitationsWithId(3), 0);
+    s.receivedInvitationWithId(3);
+    s.receivedInvitationWithId(3);
+    EXPECT_EQ(s.numInvitationsWithId(3), 2);
+    EXPECT_EQ(s.numInvitationsWithId(4), 0);
+    EXPECT_EQ(hooks->questProgress.back(), std::make_tuple(17, 3, 1));
+}
+
+TEST_F(Pacing, ItemBoughtAfterAPurchaseClearsTheTypeOnlyForOneAndTwo) {
+    GameState s;
+    auto& defaults = UserDefaults::standard();
+    for (auto [before, after] : {std::pair{1, 0}, {2, 0}, {3, 3}}) {
+        defaults.setIntegerForKey(before, "lastPurchaseType");
+        s.reportItemBoughtAfterPurchase(0);
+        EXPECT_EQ(defaults.integerForKey("lastPurchaseType"), after);
+    }
+}
+
+TEST_F(Pacing, MenuMemoryGoesBackToItsDefaults) {
+    GameState s;
+    s.menuMemory.functionalItemsMenuTab = 4;
+    s.menuMemory.perfumeMenuPage = 7;
+    s.menuMemory.shopMenuFirstOpen = false;
+    s.menuMemory.communityActiveTab = 3000;
+    s.initMenuPossitionMemory();
+    EXPECT_EQ(s.menuMemory.functionalItemsMenuTab, 1);
+    EXPECT_EQ(s.menuMemory.nonFunctionalItemsMenuTab, 8);
+    EXPECT_EQ(s.menuMemory.perfumeMenuTabGender, -1);
+    EXPECT_EQ(s.menuMemory.perfumeMenuPage, 0);
+    EXPECT_EQ(s.menuMemory.clothesMenuTabOccasion, 3);
+    EXPECT_TRUE(s.menuMemory.shopMenuFirstOpen);
+    EXPECT_EQ(s.menuMemory.shopMenuTabsPositionY, 240.0f);
+    EXPECT_EQ(s.menuMemory.communityActiveTab, 3000);  // set once by a new game only
+}
+
+}  // namespace
+}  // namespace boutique::test

@@ -1,0 +1,448 @@
+// The two alternating save files: which file is written and read, cut-off writes, the digest,
+// round trips, old saves, restored saves, neighbours' saves and the upload copy.
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+
+#include "foundation/Compression.h"
+#include "foundation/Digest.h"
+#include "foundation/KeyedArchiver.h"
+#include "foundation/Paths.h"
+#include "foundation/PropertyList.h"
+#include "game/data/StateFixture.h"
+
+namespace boutique::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+Data readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Data(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeAll(const fs::path& path, const Data& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+// Changes the root record of a keyed archive as a hand-edited save would.
+Data editRoot(const Data& archive, const std::function<void(Dictionary&)>& edit) {
+    auto tree = PropertyList::parse(archive);
+    EXPECT_TRUE(tree);
+    if (!tree) return {};
+    const auto root = (*tree)["$top"]["root"].asUid().index;
+    edit(tree->dictionary()["$objects"].array()[root].dictionary());
+    return PropertyList::serialize(*tree, PlistFormat::Binary);
+}
+
+class SaveFiles : public StateTest {
+protected:
+    fs::path first() const { return Paths::documentPath("savefile.sav"); }
+    fs::path second() const { return Paths::documentPath("savefile1.sav"); }
+    bool flag() const { return UserDefaults::standard().boolForKey("__shouldTrySecondSave"); }
+
+    // Saves the live state with the given coins.
+    void saveWithCoins(int coins) {
+        auto state = GameState::get();
+        state->setPlayerMoney(coins);
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+    }
+    int loadedCoins() {
+        GameStateBase::purge();
+        return GameState::get()->playerMoney();
+    }
+};
+
+TEST_F(SaveFiles, NewGameThenItsQuickSaveLoadsBack) {
+    EXPECT_FALSE(GameStateBase::saveExists());
+    auto state = GameState::get();
+    EXPECT_FALSE(state->gameIsLoaded);
+    EXPECT_EQ(state->playerMoney(), 30000);
+    EXPECT_TRUE(GameStateBase::getDidFinishLoadState());
+    GameState::quickSave();
+    EXPECT_TRUE(GameStateBase::saveExists());
+    EXPECT_EQ(UserDefaults::standard().integerForKey("resourceVersion"), 100);
+    GameStateBase::purge();
+    auto loaded = GameState::get();
+    EXPECT_TRUE(loaded->gameIsLoaded);
+    EXPECT_EQ(loaded->playerMoney(), 30000);
+    EXPECT_EQ(loaded->lastSaveTimestamp, static_cast<int>(kStart));
+    EXPECT_EQ(UserDefaults::standard().integerForKey("__gameLoadTryNum"), 0);
+}
+
+TEST_F(SaveFiles, QuickSaveDoesNothingInTheTutorial) {
+    GameState::get();
+    hooks->tutorial = true;
+    GameState::quickSave();
+    EXPECT_FALSE(GameStateBase::saveExists());
+    EXPECT_TRUE(hooks->uploads.empty());
+}
+
+TEST_F(SaveFiles, ThreeSavesWriteSecondFirstSecond) {
+    GameState::get();
+    saveWithCoins(1);
+    EXPECT_TRUE(fs::exists(second()));
+    EXPECT_FALSE(fs::exists(first()));
+    EXPECT_TRUE(flag());
+    saveWithCoins(2);
+    EXPECT_TRUE(fs::exists(first()));
+    EXPECT_FALSE(flag());
+    saveWithCoins(3);
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(loadedCoins(), 3);  // read from savefile1.sav first
+
+    fs::remove(second());
+    EXPECT_EQ(loadedCoins(), 2);  // the newer file gone: the older one
+    fs::remove(first());
+    EXPECT_EQ(loadedCoins(), 30000);
+    EXPECT_FALSE(GameState::get()->gameIsLoaded);
+}
+
+TEST_F(SaveFiles, ACutOffSaveNeverLosesThePreviousOne) {
+    GameState::get();
+    saveWithCoins(1000);  // second file
+    saveWithCoins(2000);  // first file, the one to load
+    const Data good = readAll(first());
+    ASSERT_FALSE(good.empty());
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::size_t> point(0, good.size() - 1);
+    for (int i = 0; i < 50; ++i) {
+        const std::size_t cut = point(random);
+        SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(good.size()));
+        // The process dies while writing the next save.
+        auto state = GameState::get();
+        state->setPlayerMoney(3000);
+        GameStateBase::setWriteLimitForTesting(static_cast<long long>(cut));
+        EXPECT_FALSE(GameStateBase::saveState(*state));
+        GameStateBase::setWriteLimitForTesting(-1);
+        EXPECT_FALSE(flag());
+        EXPECT_EQ(loadedCoins(), 2000);
+        // The file itself cut short (a disk that lost its tail): the other file loads.
+        writeAll(first(), Data(good.begin(), good.begin() + static_cast<long>(cut)));
+        EXPECT_EQ(loadedCoins(), 1000);
+        writeAll(first(), good);
+    }
+}
+
+TEST_F(SaveFiles, AHandEditedSaveResetsThePlayer) {
+    auto state = GameState::get();
+    state->setPlayerLevel(12);
+    state->setPlayerXp(2000);
+    state->setPlayerGems(55);
+    saveWithCoins(4321);
+    const Data edited =
+        editRoot(readAll(second()), [](Dictionary& root) { root["playerMoney"] = 999999; });
+    writeAll(second(), edited);
+    GameStateBase::purge();
+    state = GameState::get();
+    EXPECT_TRUE(state->gameIsLoaded);
+    EXPECT_EQ(state->playerMoney(), 0);
+    EXPECT_EQ(state->playerGems(), 0);
+    EXPECT_EQ(state->playerLevel(), 1);
+    EXPECT_EQ(state->playerXp(), 10);
+
+    // Before the digest was ever written, the same save loads as it stands.
+    UserDefaults::standard().removeObjectForKey("resourceVersion");
+    writeAll(second(), edited);
+    GameStateBase::purge();
+    state = GameState::get();
+    EXPECT_EQ(state->playerMoney(), 999999);
+    EXPECT_EQ(state->playerLevel(), 12);
+}
+
+TEST_F(SaveFiles, TheDigestUsesTheSettingsFactorsInWrapping32BitArithmetic) {
+    GameState s;
+    s.setPlayerXp(0);
+    s.setPlayerMoney(2000000000);
+    const auto f = GameState::hashFactors();
+    char text[64];
+    std::snprintf(text, sizeof text, "%d %d %d %d", 0,
+                  static_cast<std::int32_t>(2000000000u * static_cast<std::uint32_t>(f.coins)),
+                  20 * f.gems, 1 * f.level);
+    EXPECT_EQ(s.getSavegameHash(), Digest::sha1Hex(std::string_view(text)));
+    EXPECT_EQ(s.getSavegameHash().size(), 40u);
+}
+
+TEST_F(SaveFiles, ARichStateRoundTrips) {
+    auto state = GameState::get();
+    state->stores[0]->buy();
+    state->stores[1]->buy();
+    auto floor = std::dynamic_pointer_cast<PlaceholderFloor>(state->stores[1]->levelFloors()[2]);
+    using Kind = StoreFloor::PlacedObject::Kind;
+    std::vector<StoreFloor::PlacedObject> objects;
+    for (int i = 0; i < 17; ++i) objects.push_back({Kind::Other, 20000 + i, {}, false, 0});
+    objects.push_back({Kind::Container, 20000, 10051, false, 0});
+    objects.push_back({Kind::Machine, 31000, {}, true, kStart + 500});
+    floor->setObjects(objects);
+    floor->unlock();
+    state->boutiqueName = "Caf\u00e9 Chic";
+    state->setPlayerLevel(14);
+    state->setPlayerXp(3400);
+    state->setPlayerGems(-3);
+    state->repo = 73;
+    state->storageCapacity = 130;
+    state->availableOrderSlots = 6;
+    state->questBook.numFinishedQuests = 11;
+    state->addToStorage(20005);
+    state->unlocked = {3, 4};
+    state->unlockedMerch = {10051};
+    state->unlockedItems = {20001, 40002};
+    state->questBook.completedQuests = {1, 7};
+    state->questBook.activeQuests = {{0, 12}, {1, -1}, {2, 30}, {3, -1}};
+    state->questBook.questProgressArray[1].set("7", Value(Array{true, false}));
+    state->questBook.areQuestsViewed.set("2", true);
+    state->achievementsCounters.set("1", 9);
+    state->usedFBItems = {20005, 20006};
+    state->collectedRewardItems = {5};
+    state->collectedRewardGroups = {1, 2};
+    state->avatarParts->setHatId(16200);
+    state->avatarParts->setEyesId(0);
+    state->hideGemsBuyDisableAdsLbl = true;
+    state->numOfFreeWheelSpins = 3;
+    state->offerPacing.lastLocalSpecialOffer = kStart - 100;
+    state->offerPacing.salePopupPeriod = kStart - 50.5;
+    state->setNumOfDisplayedSalePopups(2);
+    state->crossPromotion.completedCrossPromotions = {8};
+    state->crossPromotion.activeCrossPromotionID = 8;
+    state->setConnectedWithFB(true);
+    state->menuMemory.functionalItemsMenuTab = 5;  // menu memory is not kept
+    GameState::setCurrentItemPK(500);
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    EXPECT_EQ(UserDefaults::standard().integerForKey("__numItemsIn_Park Store_2"), 19);
+
+    GameStateBase::purge();
+    GameState::setCurrentItemPK(0);
+    auto loaded = GameState::get();
+    EXPECT_EQ(GameState::currentItemPK(), 500);
+    EXPECT_EQ(loaded->boutiqueName, std::optional<std::string>("Caf\u00e9 Chic"));
+    EXPECT_EQ(loaded->playerLevel(), 14);
+    EXPECT_EQ(loaded->playerXp(), 3400);
+    EXPECT_EQ(loaded->playerGems(), -3);
+    EXPECT_EQ(loaded->repo, 73);
+    EXPECT_EQ(loaded->storageCapacity, 130);
+    EXPECT_EQ(loaded->availableOrderSlots, 6);
+    EXPECT_EQ(loaded->questBook.numFinishedQuests, 11);
+    ASSERT_EQ(loaded->storage.size(), 1u);
+    EXPECT_EQ(loaded->storage[0]->itemId(), 20005);
+    EXPECT_EQ(loaded->unlocked, (std::vector<int>{3, 4}));
+    EXPECT_EQ(loaded->unlockedItems, (std::vector<int>{20001, 40002}));
+    EXPECT_EQ(loaded->questBook.completedQuests, (std::vector<int>{1, 7}));
+    EXPECT_EQ(loaded->questBook.activeQuests, state->questBook.activeQuests);
+    EXPECT_EQ(loaded->questBook.questProgressArray, state->questBook.questProgressArray);
+    EXPECT_EQ(loaded->questBook.areQuestsViewed, state->questBook.areQuestsViewed);
+    EXPECT_EQ(loaded->achievementsCounters, state->achievementsCounters);
+    EXPECT_EQ(loaded->usedFBItems, state->usedFBItems);
+    EXPECT_EQ(loaded->collectedRewardItems, state->collectedRewardItems);
+    EXPECT_EQ(loaded->collectedRewardGroups, state->collectedRewardGroups);
+    EXPECT_EQ(*loaded->avatarParts, *state->avatarParts);
+    EXPECT_TRUE(loaded->hideGemsBuyDisableAdsLbl);
+    EXPECT_FALSE(loaded->hideCoinsBuyDisableAdsLbl);
+    EXPECT_EQ(loaded->numOfFreeWheelSpins, 3);
+    EXPECT_EQ(loaded->offerPacing.lastLocalSpecialOffer, state->offerPacing.lastLocalSpecialOffer);
+    EXPECT_EQ(loaded->offerPacing.salePopupPeriod, state->offerPacing.salePopupPeriod);
+    EXPECT_EQ(loaded->numOfDisplayedSalePopups(), 2);
+    EXPECT_EQ(loaded->crossPromotion.completedCrossPromotions, (std::vector<int>{8}));
+    EXPECT_EQ(loaded->crossPromotion.activeCrossPromotionID, 8);
+    EXPECT_TRUE(loaded->storedConnectedWithFB());
+    EXPECT_EQ(loaded->menuMemory.functionalItemsMenuTab, 1);
+    EXPECT_EQ(loaded->orders.size(), 2u);
+    EXPECT_EQ(loaded->orders[0]->timeOfOrder(), state->orders[0]->timeOfOrder());
+
+    ASSERT_TRUE(loaded->stores[1]->isBought());
+    const auto& floors = loaded->stores[1]->levelFloors();
+    ASSERT_EQ(floors.size(), 4u);
+    EXPECT_EQ(floors[2]->placedObjects(), objects);
+    EXPECT_TRUE(floors[2]->isUnlocked());
+    EXPECT_FALSE(loaded->stores[2]->isBought());
+    EXPECT_TRUE(loaded->stores[2]->levelFloors().empty());
+    // Recomputed on load: the machine count of unlocked floors.
+    EXPECT_EQ(loaded->stores[1]->machinesInStore(), (std::map<int, int>{{31000, 1}}));
+}
+
+TEST_F(SaveFiles, CashierSaleBoostIsRecomputedOnLoad) {
+    auto state = GameState::get();
+    state->stores[0]->buy();
+    auto floor = std::dynamic_pointer_cast<PlaceholderFloor>(state->stores[0]->levelFloors()[0]);
+    using Kind = StoreFloor::PlacedObject::Kind;
+    floor->setObjects({{Kind::Cashier, 30005, {}, false, 0}, {Kind::Cashier, 30006, {}, false, 0}});
+    state->saleBoost = 7;
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    GameStateBase::purge();
+    EXPECT_NEAR(GameState::get()->saleBoost, 0.15f, 1e-6);
+}
+
+TEST_F(SaveFiles, DecodingHasNoSideEffects) {
+    auto state = GameState::get();
+    state->setPlayerLevel(40);
+    state->setPlayerMoney(6000000);
+    state->setPlayerXp(150000);
+    state->checkForPrizeModeBetweenOldLlvAndNewLvl(11, 12);
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    const Data archive = readAll(second());
+    hooks->achievements.clear();
+    hooks->prizeStarts = 0;
+    hooks->levelNotifications.clear();
+
+    auto neighbour = GameStateBase::decodeNeighbourSave(archive);
+    ASSERT_TRUE(neighbour);
+    advance(10);
+    EXPECT_TRUE(hooks->achievements.empty());
+    EXPECT_TRUE(hooks->levelNotifications.empty());
+    EXPECT_EQ(hooks->prizeStarts, 0);
+    EXPECT_EQ(neighbour->playerMoney(), 6000000);
+
+    // The player's own save restarts the running challenge on the HUD, 5 s after loading.
+    GameStateBase::purge();
+    auto own = GameState::get();
+    EXPECT_TRUE(hooks->achievements.empty());
+    EXPECT_TRUE(own->prizeMode.isPrizeModeActive);
+    advance(4.9);
+    EXPECT_EQ(hooks->prizeStarts, 0);
+    advance(0.2);
+    EXPECT_EQ(hooks->prizeStarts, 1);
+}
+
+TEST_F(SaveFiles, AChallengeThatRanOutEndsQuietlyOnLoad) {
+    auto state = GameState::get();
+    state->checkForPrizeModeBetweenOldLlvAndNewLvl(2, 3);
+    Clock::advance(3600 - 3);
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    hooks->prizeStarts = 0;
+    GameStateBase::purge();
+    auto loaded = GameState::get();
+    EXPECT_FALSE(loaded->prizeMode.isPrizeModeActive);
+    EXPECT_FALSE(loaded->prizeMode.prizeModeEndDate);
+    advance(10);
+    EXPECT_EQ(hooks->prizeStarts, 0);
+    EXPECT_EQ(hooks->prizes, 0);
+}
+
+TEST_F(SaveFiles, AnOldFormatSaveKeepsOnlyItsActiveQuest) {
+    auto state = GameState::get();
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    // Quest 133 belongs to group 2 in the catalogue.
+    writeAll(second(), editRoot(readAll(second()), [](Dictionary& root) {
+                 root.erase("activeQuests");
+                 root.erase("questsActivity");
+                 root["activeQuest"] = 133;
+             }));
+    GameStateBase::purge();
+    auto loaded = GameState::get();
+    EXPECT_TRUE(loaded->gameIsLoaded);
+    EXPECT_EQ(loaded->questBook.activeQuests,
+              (std::map<int, int>{{0, -1}, {1, -1}, {2, 133}, {3, -1}}));
+    EXPECT_EQ(loaded->questBook.questsActivity.size(), 4u);
+    EXPECT_EQ(loaded->questBook.questProgressArray.size(), 4u);
+}
+
+TEST_F(SaveFiles, ShortQuestListsArePadded) {
+    auto state = GameState::get();
+    state->questBook.activeQuests = {{0, 5}};
+    state->questBook.questProgressArray.resize(1);
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    GameStateBase::purge();
+    auto loaded = GameState::get();
+    EXPECT_EQ(loaded->questBook.activeQuests,
+              (std::map<int, int>{{0, 5}, {1, -1}, {2, -1}, {3, -1}}));
+    EXPECT_EQ(loaded->questBook.questProgressArray.size(), 4u);
+}
+
+TEST_F(SaveFiles, ARestoredSaveIsTheNextOneLoaded) {
+    auto state = GameState::get();
+    saveWithCoins(10);  // second file, flag YES
+    ASSERT_TRUE(flag());
+    GameState other;
+    other.setPlayerMoney(777);
+    const Data restored = GameStateBase::archive(other);
+
+    EXPECT_FALSE(GameStateBase::saveRestoreState(Data{'b', 'a', 'd'}));
+    EXPECT_FALSE(fs::exists(first()));
+    EXPECT_TRUE(flag());
+
+    ASSERT_TRUE(GameStateBase::saveRestoreState(restored));
+    EXPECT_FALSE(flag());
+    EXPECT_EQ(loadedCoins(), 777);
+}
+
+TEST_F(SaveFiles, TheUploadIsTheGzippedArchive) {
+    GameState::get()->setPlayerMoney(4242);
+    GameState::sendSaveRcvGiftsMsgs();
+    ASSERT_EQ(hooks->uploads.size(), 1u);
+    auto archive = Compression::gzipInflate(hooks->uploads[0]);
+    ASSERT_TRUE(archive);
+    auto decoded = GameStateBase::decodeSave(*archive);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->playerMoney(), 4242);
+}
+
+class NeighbourSaves : public SaveFiles {
+protected:
+    // A neighbour with one bought store whose ground floor uses the given tile, wall and item.
+    Data neighbourSave(int tile, int wall, int item, std::optional<int> contained = {}) {
+        GameState neighbour;
+        neighbour.boutiqueName = "Next door";
+        neighbour.stores[0]->buy();
+        auto floor =
+            std::dynamic_pointer_cast<PlaceholderFloor>(neighbour.stores[0]->levelFloors()[0]);
+        floor->setMap(2, 2, std::vector<int>(4, tile), std::vector<int>(4, wall));
+        using Kind = StoreFloor::PlacedObject::Kind;
+        floor->setObjects({{contained ? Kind::Container : Kind::Other, item, contained, false, 0}});
+        return GameStateBase::archive(neighbour);
+    }
+};
+
+TEST_F(NeighbourSaves, OnlyWhatTheCatalogueKnowsIsAccepted) {
+    EXPECT_TRUE(GameStateBase::decodeNeighbourSave(neighbourSave(40001, 45020, 20000)));
+    EXPECT_TRUE(GameStateBase::decodeNeighbourSave(neighbourSave(40001, 45020, 20000, 10051)));
+    EXPECT_FALSE(GameStateBase::decodeNeighbourSave(neighbourSave(49999, 45020, 20000)));
+    EXPECT_FALSE(GameStateBase::decodeNeighbourSave(neighbourSave(40001, 1, 20000)));
+    EXPECT_FALSE(GameStateBase::decodeNeighbourSave(neighbourSave(40001, 45020, 7)));
+    EXPECT_FALSE(GameStateBase::decodeNeighbourSave(neighbourSave(40001, 45020, 20000, 3)));
+}
+
+TEST_F(NeighbourSaves, HostileArchivesAreRefusedAndTheOwnStateStays) {
+    auto own = GameState::get();
+    own->setPlayerMoney(5555);
+    GameState::setCurrentItemPK(77);
+    const Data good = neighbourSave(40001, 45020, 20000);
+    auto edit = [&](const std::function<void(Dictionary&)>& f) { return editRoot(good, f); };
+    auto tree = *PropertyList::parse(good);
+    const Value storesRef =
+        tree["$objects"][static_cast<std::size_t>(tree["$top"]["root"].asUid().index)]["stores"];
+
+    const std::vector<std::pair<std::string, Data>> cases = {
+        {"empty", {}},
+        {"truncated", Data(good.begin(), good.begin() + static_cast<long>(good.size() / 2))},
+        {"not an archive",
+         PropertyList::serialize(Value(Dictionary{{"a", 1}}), PlistFormat::Binary)},
+        {"root of another class", KeyedArchiver::archivedDataWithRootObject(StorageItem(20000))},
+        {"stores missing", edit([](Dictionary& r) { r.erase("stores"); })},
+        {"stores not objects", edit([](Dictionary& r) { r["stores"] = Value("four"); })},
+        {"money out of range", edit([](Dictionary& r) { r["playerMoney"] = 1LL << 40; })},
+        {"ids not numbers", edit([](Dictionary& r) { r["unlockedItems"] = r["boutiqueName"]; })},
+        {"avatar of another class", edit([&](Dictionary& r) { r["avatarParts"] = storesRef; })},
+    };
+    for (const auto& [what, bytes] : cases) {
+        EXPECT_FALSE(GameStateBase::decodeNeighbourSave(bytes)) << what;
+    }
+    EXPECT_EQ(GameState::get(), own);
+    EXPECT_EQ(own->playerMoney(), 5555);
+    EXPECT_EQ(GameState::currentItemPK(), 77);
+}
+
+TEST_F(NeighbourSaves, FloorsOfImpossibleSizeAreRefused) {
+    GameState neighbour;
+    neighbour.stores[0]->buy();
+    auto floor = std::dynamic_pointer_cast<PlaceholderFloor>(neighbour.stores[0]->levelFloors()[0]);
+    floor->setMap(4, 4, std::vector<int>(3, 40001), std::vector<int>(8, 45020));  // 3 of 16 tiles
+    EXPECT_FALSE(GameStateBase::decodeNeighbourSave(GameStateBase::archive(neighbour)));
+    floor->setMap(100000, 1, {}, {});
+    EXPECT_FALSE(GameStateBase::decodeNeighbourSave(GameStateBase::archive(neighbour)));
+}
+
+}  // namespace
+}  // namespace boutique::test

@@ -1,0 +1,295 @@
+// Content updates against a fake server: packages applied in order, lists merged and checked,
+// hostile names and entries refused, failed packages, offers, sale and the request header.
+
+#include "game/data/UpdateFixture.h"
+
+namespace boutique::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+Value itemRecord(int id, const std::string& name) {
+    return Value(Dictionary{{"id", id},
+                            {"name", name},
+                            {"className", "Decoration"},
+                            {"priceCoins", 100},
+                            {"unlockLevel", 1}});
+}
+
+using Updates = UpdateTest;
+
+TEST_F(Updates, TheConnectRequestCarriesTheHeader) {
+    UserDefaults::standard().setIntegerForKey(12, "coinsPurchased");
+    UserDefaults::standard().setFloatForKey(9.99f, "totalMoneySpent");
+    UserDefaults::standard().setDoubleForKey(kStart - 3 * 86400 - 5, "firstGameStart");
+    client->requestUpdate();
+    ASSERT_EQ(transport->sent().size(), 1u);
+    EXPECT_NE(transport->sent()[0].request.url.find(":7183"), std::string::npos);
+    EXPECT_EQ(sentMethod(0), "connect");
+    const Value header = sentHeader(0);
+    EXPECT_EQ(header["update_version"].asString(), "10.9");
+    EXPECT_EQ(header["game_version"].asString(), "2.3");
+    EXPECT_TRUE(header["reqSequential"].isBool() && header["reqSequential"].asBool());
+    EXPECT_EQ(header["game"].asString(), "KV");
+    EXPECT_EQ(header["udid"].asString(), "udid-7");
+    EXPECT_EQ(header["coinsPurchased"].asInt(), 12);
+    EXPECT_EQ(header["moneySpent"].asInt(), 9);
+    EXPECT_EQ(header["playerDays"].asInt(), 3);
+    EXPECT_EQ(header["playerLevel"].asInt(), 0);  // no player state loaded
+    EXPECT_TRUE(client->isDownloading());
+    EXPECT_EQ(UserDefaults::standard().doubleForKey("updateVersion"), 10.9);
+
+    BundleInfo::override(Value(Dictionary{}));
+    client->requestUpdate();
+    EXPECT_EQ(transport->sent().size(), 1u);  // no bundle version: not sent
+}
+
+TEST_F(Updates, PackagesApplyInVersionOrderAndOnlyOnce) {
+    const Value reply(Dictionary{
+        {"updates", Array{package(11.5, zip({{"which.txt", "11.5"}, {"b.txt", "b"}})),
+                          package(11.0, zip({{"which.txt", "11.0"}, {"a.txt", "a"}}))}}});
+    connectAndAnswer(reply);
+    EXPECT_FALSE(client->updating());
+    EXPECT_EQ(client->updateVersion(), 11.5);
+    EXPECT_EQ(UserDefaults::standard().doubleForKey("updateVersion"), 11.5);
+    EXPECT_EQ(readText(mdr("which.txt")), "11.5");
+    EXPECT_EQ(readText(mdr("a.txt")), "a");
+    EXPECT_TRUE(fs::is_empty(FileUtils::downloadPathFromRelativePath("")));
+
+    fs::remove(mdr("a.txt"));
+    Clock::advance(86400);  // a new day: an update is due again
+    connectAndAnswer(reply);
+    EXPECT_FALSE(fs::exists(mdr("a.txt")));  // both skipped
+    EXPECT_EQ(client->updateVersion(), 11.5);
+}
+
+TEST_F(Updates, TheWorkerLeavesDefaultsAndCatalogueToTheMainThread) {
+    client->requestUpdate();
+    auto xml = XmlRpcCodec::encodeResponse(
+        Value(Dictionary{{"updates", Array{package(11.0, zip({{"x.txt", "x"}}))}}}));
+    ASSERT_TRUE(transport->answerOldest(FakeTransport::ok(*xml)));
+    RunLoop::main().poll();  // the reply reaches the client; the worker starts
+    client->waitForWorker();
+    EXPECT_TRUE(fs::exists(mdr("x.txt")));
+    EXPECT_TRUE(client->updating());
+    EXPECT_EQ(UserDefaults::standard().doubleForKey("updateVersion"), 10.9);
+    RunLoop::main().poll();
+    EXPECT_FALSE(client->updating());
+    EXPECT_EQ(UserDefaults::standard().doubleForKey("updateVersion"), 11.0);
+}
+
+TEST_F(Updates, ItemsMergeInPlaceAndNewOnesCountAsNewForAWeek) {
+    const Value items(Dictionary{
+        {"items", Array{itemRecord(20000, "Renamed table"), itemRecord(29999, "Brand new")}},
+        {"walls", Array{}}});
+    connectAndAnswer(Value(Dictionary{
+        {"updates", Array{package(11.0,
+                                  zip({{"list-of-items.plist", plist(items)},
+                                       {"list-of-customers.plist",
+                                        plist(Value(Dictionary{{"customers", Array{}}}))}}),
+                                  "pack.zip")}}}));
+    ASSERT_EQ(client->updateVersion(), 11.0);
+    auto merged = PropertyList::readFile(mdr("list-of-items.plist"));
+    ASSERT_TRUE(merged);
+    const Array& list = (*merged)["items"].asArray();
+    ASSERT_GE(list.size(), 2u);
+    EXPECT_EQ(list.front()["id"].asInt(), 20000);
+    EXPECT_EQ(list.front()["name"].asString(), "Renamed table");
+    EXPECT_EQ(list.back()["id"].asInt(), 29999);
+    EXPECT_FALSE((*merged)["tiles"].asArray().empty());  // untouched keys stay
+    EXPECT_FALSE(fs::exists(mdr("list-of-customers.plist")));
+    EXPECT_EQ(updateHooks->textureReloads, 1);  // walls were in the package
+
+    EXPECT_TRUE(GameProfile::get().getItemWithId(29999));  // the catalogue was rebuilt
+    EXPECT_TRUE(client->checkIfIdNew(29999));
+    EXPECT_FALSE(client->checkIfIdNew(20000));
+    EXPECT_FALSE(UserDefaults::standard().boolForKey("newItemsSeen"));
+    Clock::advance(604800);
+    EXPECT_TRUE(client->checkIfIdNew(29999));
+    Clock::advance(1);
+    EXPECT_FALSE(client->checkIfIdNew(29999));
+}
+
+TEST_F(Updates, HostileNamesAndEntriesNeverWriteOutsideTheDownloadFolder) {
+    const fs::path outside = data.path() / "escaped.txt";
+    struct Case {
+        const char* what;
+        Value package;
+    };
+    const std::vector<Case> cases = {
+        {"entry climbing out", package(11.0, zip({{"../../escaped.txt", "x"}}))},
+        {"absolute entry", package(11.0, zip({{outside.string(), "x"}}))},
+        {"link entry", package(11.0, zip({{"link", outside.string(), 0120777u}}))},
+        {"not a zip", package(11.0, Data{'P', 'K', 1, 2, 3})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clock::advance(86400);
+        connectAndAnswer(Value(Dictionary{{"updates", Array{c.package}}}));
+        EXPECT_EQ(client->updateVersion(), 10.9);
+        EXPECT_FALSE(fs::exists(outside));
+        EXPECT_FALSE(fs::exists(mdr("link")));
+    }
+    // A name climbing out is reduced to its base name inside the download folder.
+    Clock::advance(86400);
+    connectAndAnswer(Value(Dictionary{
+        {"updates", Array{package(11.0, zip({{"ok.txt", "ok"}}), "../../escaped.zip")}}}));
+    EXPECT_EQ(client->updateVersion(), 11.0);
+    EXPECT_FALSE(fs::exists(data.path() / "escaped.zip"));
+    EXPECT_FALSE(fs::exists(data.path() / "escaped"));
+    EXPECT_EQ(readText(mdr("ok.txt")), "ok");
+}
+
+TEST_F(Updates, AFailedPackageStopsTheUpdateWithoutAdvancing) {
+    connectAndAnswer(Value(Dictionary{
+        {"updates", Array{package(11.0, zip({{"one.txt", "1"}})), package(11.2, Data{1, 2, 3}),
+                          package(11.5, zip({{"three.txt", "3"}}))}}}));
+    EXPECT_EQ(client->updateVersion(), 11.0);
+    EXPECT_TRUE(fs::exists(mdr("one.txt")));
+    EXPECT_FALSE(fs::exists(mdr("three.txt")));
+}
+
+TEST_F(Updates, BadListsAreRefusedAndThePreviousCopyStays) {
+    const Value quests(Dictionary{{"quests", Array{}}});
+    connectAndAnswer(Value(Dictionary{
+        {"updates", Array{package(11.0, zip({{"list-of-quests.plist", plist(quests)}}))}}}));
+    ASSERT_EQ(client->updateVersion(), 11.0);
+    const std::string good = readText(mdr("list-of-quests.plist"));
+
+    const std::vector<std::pair<std::string, std::vector<ZipEntry>>> bad = {
+        {"not a property list", {{"list-of-quests.plist", "garbage"}}},
+        {"empty dictionary", {{"list-of-quests.plist", plist(Value(Dictionary{}))}}},
+        {"array at the top", {{"list-of-quests.plist", plist(Value(Array{1}))}}},
+        {"records without ids",
+         {{"list-of-items.plist", plist(Value(Dictionary{{"items", Array{Value("x")}}}))}}},
+        {"a copied list that is empty", {{"list-of-comments.plist", plist(Value(Dictionary{}))}}},
+        {"good quests, bad merch",
+         {{"list-of-quests.plist",
+           plist(Value(Dictionary{{"quests", Array{Value(Dictionary{})}}}))},
+          {"list-of-merch.plist", plist(Value(Dictionary{{"merchandise", Value(3)}}))}}},
+    };
+    for (const auto& [what, entries] : bad) {
+        SCOPED_TRACE(what);
+        Clock::advance(86400);
+        connectAndAnswer(Value(Dictionary{{"updates", Array{package(11.5, zip(entries))}}}));
+        EXPECT_EQ(client->updateVersion(), 11.0);
+        EXPECT_EQ(readText(mdr("list-of-quests.plist")), good);
+        EXPECT_FALSE(fs::exists(mdr("list-of-comments.plist")));
+    }
+}
+
+TEST_F(Updates, DownloadedParametersNeverSetTheGamesOwnKeys) {
+    auto& defaults = UserDefaults::standard();
+    defaults.setBoolForKey(true, "__shouldTrySecondSave");
+    const Value parameters(Dictionary{{"zombieMultiplicator", 3.5},
+                                      {"__shouldTrySecondSave", false},
+                                      {"__backupResolver_isResolving", true}});
+    connectAndAnswer(Value(Dictionary{
+        {"updates",
+         Array{package(11.0, zip({{"list-of-parameters.plist", plist(parameters)}}))}}}));
+    ASSERT_EQ(client->updateVersion(), 11.0);
+    EXPECT_TRUE(fs::exists(mdr("list-of-parameters.plist")));
+    EXPECT_EQ(defaults.floatForKey("zombieMultiplicator"), 3.5f);
+    EXPECT_TRUE(defaults.boolForKey("__shouldTrySecondSave"));
+    EXPECT_FALSE(defaults.boolForKey("__backupResolver_isResolving"));
+}
+
+TEST_F(Updates, MorePackagesAnnouncedAskAgainAfterApplying) {
+    connectAndAnswer(Value(Dictionary{{"updates", Array{package(11.0, zip({{"a.txt", "a"}}))}},
+                                      {"additionalUpdatesPresent", true}}));
+    ASSERT_EQ(transport->sent().size(), 2u);
+    EXPECT_EQ(sentHeader(1)["update_version"].asString(), "11");
+    answer(Value(Dictionary{{"updates", Array{}}, {"additionalUpdatesPresent", false}}));
+    EXPECT_EQ(transport->sent().size(), 2u);
+    EXPECT_FALSE(client->additionalUpdatesPresent());
+}
+
+TEST_F(Updates, NoUpdateDuringTheTutorialButOffersStillCount) {
+    updateHooks->tutorial = true;
+    connectAndAnswer(
+        Value(Dictionary{{"updates", Array{package(11.0, zip({{"a.txt", "a"}}))}},
+                         {"offers", Array{Value(Dictionary{{"itemId", 20000}, {"offerId", 5}})}}}));
+    EXPECT_EQ(client->updateVersion(), 10.9);
+    EXPECT_TRUE(UserDefaults::standard().dictionaryForKey("currentOffersDict").count("20000"));
+    EXPECT_TRUE(updateHooks->offerMenus.empty());  // not shown in the tutorial
+}
+
+TEST_F(Updates, OffersAreStoredWithDistinctOfferIds) {
+    client->requestOffers();
+    EXPECT_EQ(sentMethod(0), "offers");
+    auto offer = [](int item, int id) {
+        return Value(Dictionary{{"itemId", item},
+                                {"offerId", id},
+                                {"priceCoins", 100},
+                                {"priceGems", 0},
+                                {"name", "Deal"}});
+    };
+    answer(Value(Dictionary{{"offers", Array{offer(20000, 9), offer(20001, 9), Value("junk")}}}));
+    auto& d = UserDefaults::standard();
+    const Dictionary offers = d.dictionaryForKey("currentOffersDict");
+    ASSERT_EQ(offers.size(), 2u);
+    EXPECT_EQ(offers.at("20001")["offerId"].asInt(), 9);
+    EXPECT_EQ(d.arrayForKey("currentOffersIds"), (Array{9}));
+    ASSERT_EQ(updateHooks->offerMenus.size(), 1u);
+    EXPECT_EQ(updateHooks->offerMenus[0], (Array{20000, 20001}));
+    // The catalogue answers the offer price while the offer is stored.
+    EXPECT_EQ(GameProfile::get().getItemWithId(20000)->priceCoins(), 100);
+
+    Clock::advance(7000);
+    client->mainCheckForOffers();
+    EXPECT_EQ(transport->sent().size(), 1u);
+    EXPECT_EQ(updateHooks->offerMenus.size(), 2u);
+    Clock::advance(201);
+    client->mainCheckForOffers();
+    EXPECT_EQ(transport->sent().size(), 2u);
+    EXPECT_EQ(sentMethod(1), "offers");
+}
+
+TEST_F(Updates, SalePromotionsAndFlowArePassedOn) {
+    client->requestFlowOffersWasPurchased(std::string("flow-1"), true);
+    EXPECT_EQ(sentMethod(0), "flow");
+    EXPECT_EQ(sentHeader(0)["prev_offer"].asString(), "flow-1");
+    EXPECT_TRUE(sentHeader(0)["prev_offer_purchased"].asBool());
+    answer(Value(Dictionary{{"sale", Dictionary{{"isSale", true}, {"saleEndTimestamp", 1234}}},
+                            {"promotions", Array{1}},
+                            {"flow", Dictionary{{"id", "f"}}}}));
+    EXPECT_TRUE(UserDefaults::standard().boolForKey("kIsSaleActive"));
+    EXPECT_EQ(UserDefaults::standard().integerForKey("kSaleEndTimestamp"), 1234);
+    EXPECT_EQ(updateHooks->saleRequests, 1);
+    EXPECT_EQ(updateHooks->promotions.size(), 1u);
+    EXPECT_EQ(updateHooks->flows.size(), 1u);
+}
+
+TEST_F(Updates, AFailedRequestIsRetriedOnlyDuringTheRepair) {
+    client->requestUpdate();
+    ASSERT_TRUE(transport->fail(transport->pending().front(), "down"));
+    settle();
+    EXPECT_FALSE(client->isDownloading());
+    advance(3);
+    EXPECT_EQ(transport->sent().size(), 1u);
+
+    UserDefaults::standard().setBoolForKey(true, "__backupResolver_isResolving");
+    client->requestUpdate();
+    ASSERT_TRUE(transport->fail(transport->pending().front(), "down"));
+    settle();
+    advance(1.9);
+    EXPECT_EQ(transport->sent().size(), 2u);
+    advance(0.2);
+    EXPECT_EQ(transport->sent().size(), 3u);
+}
+
+TEST_F(Updates, ChecksForUpdatesFollowTheDayAndTheSetting) {
+    auto& d = UserDefaults::standard();
+    d.setIntegerForKey(static_cast<long long>(kStart / 86400), "dateOfLastUpdate");
+    EXPECT_FALSE(client->checkIfUpdateNeeded());
+    client->mainCheckForUpdate();
+    EXPECT_TRUE(transport->sent().empty());
+    client->setAdditionalUpdatesPresent(true);
+    client->mainCheckForUpdate();
+    EXPECT_EQ(transport->sent().size(), 1u);
+    client->mainCheckForUpdate();  // one already in flight
+    EXPECT_EQ(transport->sent().size(), 1u);
+}
+
+}  // namespace
+}  // namespace boutique::test

@@ -1,0 +1,484 @@
+#include <algorithm>
+
+#include "engine/ProgressOverlay.h"
+#include "engine/TextureCache.h"
+#include "foundation/Random.h"
+#include "game/shell/AppDelegateFixture.h"
+
+using namespace boutique;
+using Calls = std::vector<std::string>;
+
+class AppDelegateLifecycleTest : public test::AppDelegateFixture {};
+
+TEST_F(AppDelegateLifecycleTest, LaunchStartsTheServicesInOrderAndRunsTheLoadingScene) {
+    EXPECT_TRUE(app->applicationDidFinishLaunching());
+    EXPECT_EQ(
+        log->calls(),
+        (Calls{"facebook.openActiveSession NO", "hockeyApp.configure",
+               "hockeyApp.setCrashManagerStatus 2", "hockeyApp.start",
+               "hockeyApp.authenticateInstallation", "analytics.configure 1 4 20",
+               "analytics.createTracker", "analytics.set &av=1.0.0",
+               "analytics.set &cd=Application_Started_Screen", "analytics.sendScreenView &sc=start",
+               "adjust.start production", "commerce.initBrandConnect",
+               "commerce.initOfferWallConnect", "commerce.addPaymentTransactionObserver"}));
+    EXPECT_EQ(facebook->lastPermissions, (std::vector<std::string>{"email", "user_location"}));
+    log->clear();
+    RunLoop::main().poll();  // the window's view appears
+    EXPECT_EQ(log->calls(), (Calls{"analytics.set &cd=ModariaApp", "analytics.sendScreenView"}));
+
+    Director::get().step(1.0f / 60);
+    auto scene = std::dynamic_pointer_cast<LoadingScene>(Director::get().getRunningScene());
+    ASSERT_TRUE(scene);
+    auto hud = scene->hud();
+    ASSERT_TRUE(hud);
+    EXPECT_TRUE(hud->isShown());
+    const auto& overlays = Director::get().getOverlays();
+    EXPECT_NE(std::find(overlays.begin(), overlays.end(), hud), overlays.end());
+    EXPECT_EQ(hud->getLabelText(), "Please Wait");
+    EXPECT_EQ(hud->getDetailsLabelText(), "starting game ...");
+    EXPECT_GT(hud->panelRect().size.width, 0);
+    EXPECT_EQ(hud->panelRect().size.width, hud->panelRect().size.height);
+    EXPECT_FALSE(app->didStart());
+}
+
+TEST_F(AppDelegateLifecycleTest, LoadingSceneStartsTheGameThenShowsTheTitleSlot) {
+    auto titleMenu = Node::create();
+    LoadingScene::setStartMenuFactory([&] { return titleMenu; });
+    auto scene = LoadingScene::create();
+    Director::get().runWithScene(scene);
+    auto frame = [] { Director::get().step(0.05f); };
+
+    auto hud = scene->hud();
+    ASSERT_TRUE(hud);
+    frame();  // the scene starts; step 0 waits for the next frame
+    frame();  // step 0 schedules step 1
+    EXPECT_FALSE(app->didStart());
+    frame();
+    frame();  // 0.1 s on: step 1 starts the game
+    EXPECT_TRUE(app->didStart());
+    EXPECT_FALSE(scene->hud());
+    EXPECT_FALSE(hud->isShown());
+    EXPECT_FALSE(scene->startMenu());
+    frame();
+    frame();  // another 0.1 s: the title menu
+    ASSERT_EQ(scene->startMenu(), titleMenu);
+    EXPECT_EQ(titleMenu->getParent(), scene.get());
+    for (int i = 0; i < 6; ++i) frame();  // the overlay has faded out and left the view
+    EXPECT_FALSE(hud->isVisible());
+    EXPECT_TRUE(Director::get().getOverlays().empty());
+    EXPECT_EQ(app.use_count(), AppDelegate::sharedAppDelegate().use_count());
+}
+
+TEST_F(AppDelegateLifecycleTest, StartAppLoadsTheGameAndStartsTheMakerServices) {
+    gameData->gameIsLoaded = true;
+    storeView->installQuestActive = true;
+    app->startApp();
+    EXPECT_EQ(log->calls(),
+              (Calls{"gameData.gameProfileGet", "gameData.loadState",
+                     "application.registerUserNotificationSettings 7", "social.checkOtherInstalls",
+                     "commerce.startSession " + identity->identifier, "gameData.startSettings",
+                     "commerce.startEvents", "commerce.reportEvent USER_ENTER_GAME",
+                     "social.refreshInvitationsRemaining"}));
+    EXPECT_TRUE(app->didStart());
+    EXPECT_TRUE(GameSettings::sharedGameSettings().gameMusic());
+    // Both C generators were seeded with the time in seconds.
+    auto expectedRand = [] {
+        Random::srand(static_cast<std::uint32_t>(kMonday0959));
+        return Random::rand();
+    };
+    Random::srand(1);
+    app->startApp();
+    int drawn = Random::rand();
+    EXPECT_EQ(drawn, expectedRand());
+}
+
+TEST_F(AppDelegateLifecycleTest, NoNotificationRegistrationWithoutALoadedGame) {
+    app->startApp();
+    EXPECT_TRUE(log->withPrefix("application.register").empty());
+    EXPECT_FALSE(log->contains("social.checkOtherInstalls"));
+}
+
+TEST_F(AppDelegateLifecycleTest, FirstGameStartIsWrittenOnce) {
+    struct Case {
+        Value rateDate, stored;
+        double expected;
+    };
+    for (const Case& c : {Case{Value(), Value(), kMonday0959}, Case{Value(1.3e9), Value(), 1.3e9},
+                          Case{Value(1.3e9), Value(1.2e9), 1.2e9}}) {
+        defaults().setObjectForKey(c.rateDate, "kStarpromptLaunchDate");
+        defaults().setObjectForKey(c.stored, "firstGameStart");
+        app->initLaunchDateIfNeeded();
+        EXPECT_DOUBLE_EQ(defaults().doubleForKey("firstGameStart"), c.expected);
+    }
+}
+
+TEST_F(AppDelegateLifecycleTest, StoredTimesAreNormalisedOnlyWhenAsked) {
+    EXPECT_FALSE(AppDelegate::shouldNormalizeTime());
+    defaults().setBoolForKey(true, "__gameState_shouldNormalizeTimestamps");
+    EXPECT_TRUE(AppDelegate::shouldNormalizeTime());
+    EXPECT_EQ(AppDelegate::supportedInterfaceOrientationsForWindow(), 30);
+}
+
+TEST_F(AppDelegateLifecycleTest, RemoteTokenGoesToTheServerButNotToTheLog) {
+    gameData->gameIsLoaded = true;
+    application->hasUserNotificationSettings = false;
+    app->startApp();
+    EXPECT_TRUE(log->contains("application.registerForRemoteNotifications 7"));
+    testing::internal::CaptureStderr();
+    application->answerRemoteRegistration(Data{0xab, 0x01, 0xff, 0x20, 0x7e}, "");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(log->contains("social.setPushNotificationToken ab01ff207e"));
+    EXPECT_EQ(log->calls().back(), "social.sendDeviceToken");
+    EXPECT_EQ(err.find("ab01ff207e"), std::string::npos) << err;
+
+    testing::internal::CaptureStderr();
+    app->didFailToRegisterForRemoteNotificationsWithError("no service");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to get token, error: no service\n");
+}
+
+TEST_F(AppDelegateLifecycleTest, FirstActivationSkipsTheResumeChecks) {
+    storeView->loaded = true;
+    app->applicationDidBecomeActive();
+    EXPECT_EQ(
+        log->calls(),
+        (Calls{"facebook.handleDidBecomeActive", "notifications.badge 0", "notifications.cancelAll",
+               "chartboost.start", "chartboost.cacheMoreApps Default",
+               "social.savegameRestorerStart", "gameCenter.setAuthenticateHandler",
+               "social.cleanFriendsAskedForHelpTime", "social.cleanReceivedRequestsForInvitations",
+               "social.cleanFriendsIAskedForHelpTime", "social.cleanSentRequestsForInvitations",
+               "social.cleanSentFriendRequests", "social.cleanSentInvitations",
+               "social.cleanSentHelp", "social.setShouldReceiveFromServer YES",
+               "social.setExiting NO"}));
+}
+
+TEST_F(AppDelegateLifecycleTest, ResumeChecksOnceTheStoreViewHasLoaded) {
+    gameData->level = 4;
+    gameData->salePopupAllowed = true;
+    commerce->sale = true;
+    storeView->playSceneRunning = true;
+    started();
+    app->continueResume();
+    EXPECT_EQ(log->calls(),
+              (Calls{"chartboost.showInterstitial Game Screen", "gameData.setActiveSessionTime 0",
+                     "storeView.checkNetworkStatus", "social.checkForNeededHelpOrInvitations",
+                     "social.refreshInvitationsRemaining", "storeView.refreshSaleSticky",
+                     "storeView.addLuckyCharmsMenu", "gameData.countDisplayedSalePopup",
+                     "storeView.updateEarningsWithPopup NO", "storeView.scheduleQuickSave 5 45"}));
+}
+
+TEST_F(AppDelegateLifecycleTest, ResumeBeforeTheStoreViewLoadedDoesNothing) {
+    started(/*storeViewLoaded=*/false);
+    app->applicationDidBecomeActive();
+    EXPECT_FALSE(log->contains("storeView.checkNetworkStatus"));
+    EXPECT_TRUE(log->withPrefix("storeView.").empty());
+}
+
+TEST_F(AppDelegateLifecycleTest, InterstitialAgainAfterTheRemoteDelay) {
+    gameData->level = 10;
+    gameData->chartBoostDelay = 30;
+    defaults().setObjectForKey(Value(1.0), "lastPurchaseTime");
+    started();
+    app->continueResume();
+    EXPECT_EQ(log->count("chartboost.showInterstitial Game Screen"), 1u);
+    Clock::advance(29);
+    RunLoop::main().poll();
+    EXPECT_EQ(log->count("chartboost.showInterstitial Game Screen"), 1u);
+    Clock::advance(1);
+    RunLoop::main().poll();
+    EXPECT_EQ(log->count("chartboost.showInterstitial Game Screen"), 2u);
+}
+
+TEST_F(AppDelegateLifecycleTest, SaleMenuNeedsEveryCondition) {
+    auto runWith = [&](auto spoil) {
+        AppDelegate::purge();
+        app = AppDelegate::sharedAppDelegate();
+        commerce->sale = true;
+        commerce->inAppOpened = false;
+        commerce->activeOffer = false;
+        gameData->salePopupAllowed = true;
+        storeView->inTutorial = false;
+        started();
+        spoil();
+        app->continueResume();
+        return log->contains("storeView.addLuckyCharmsMenu");
+    };
+    EXPECT_TRUE(runWith([] {}));
+    EXPECT_FALSE(runWith([&] { commerce->sale = false; }));
+    EXPECT_FALSE(runWith([&] { commerce->inAppOpened = true; }));
+    EXPECT_FALSE(runWith([&] { commerce->activeOffer = true; }));
+    EXPECT_FALSE(runWith([&] { gameData->salePopupAllowed = false; }));
+    EXPECT_FALSE(runWith([&] { storeView->inTutorial = true; }));
+}
+
+TEST_F(AppDelegateLifecycleTest, TutorialResumeShowsNoAdsAndKeepsTheSessionTime) {
+    gameData->level = 10;
+    storeView->inTutorial = true;
+    started();
+    app->continueResume();
+    EXPECT_FALSE(log->contains("chartboost.showInterstitial Game Screen"));
+    EXPECT_FALSE(log->contains("gameData.setActiveSessionTime 0"));
+    EXPECT_TRUE(log->contains("storeView.checkNetworkStatus"));
+}
+
+// Resigning always stops the periodic quick save; coming back must start it again
+// even on a floor whose doors are blocked, where only the earnings wait.
+TEST_F(AppDelegateLifecycleTest, QuickSaveComesBackOnAFloorWithBlockedDoors) {
+    storeView->playSceneRunning = true;
+    storeView->doorCanOpen = false;
+    started();
+    app->applicationWillResignActive();
+    EXPECT_TRUE(log->contains("storeView.unscheduleQuickSave"));
+    log->clear();
+    app->applicationDidBecomeActive();
+    EXPECT_TRUE(log->contains("storeView.scheduleQuickSave 5 45"));
+    EXPECT_TRUE(log->withPrefix("storeView.updateEarningsWithPopup").empty());
+}
+
+TEST_F(AppDelegateLifecycleTest, EarningsPopUpOnlyAfterTheBackground) {
+    started();
+    app->applicationWillResignActive();
+    app->applicationDidBecomeActive();
+    EXPECT_TRUE(log->contains("storeView.updateEarningsWithPopup NO"));
+
+    app->applicationWillResignActive();
+    app->applicationDidEnterBackground();
+    EXPECT_TRUE(app->wasAppInBackground());
+    log->clear();
+    app->applicationWillEnterForeground();
+    app->applicationDidBecomeActive();
+    EXPECT_TRUE(log->contains("storeView.updateEarningsWithPopup YES"));
+    EXPECT_FALSE(app->wasAppInBackground());
+}
+
+TEST_F(AppDelegateLifecycleTest, ResignSavesAndSchedulesTheReminders) {
+    social->name = "anna";
+    storeView->playSceneRunning = true;
+    started();
+    app->applicationWillResignActive();
+    Calls calls = log->calls();
+    calls.erase(std::remove(calls.begin(), calls.end(), "notifications.schedule"), calls.end());
+    EXPECT_EQ(calls, (Calls{"application.beginBackgroundTask 1", "social.setExiting YES",
+                            "gameData.quickSave", "notifications.badge 0",
+                            "notifications.cancelAll", "storeView.unscheduleQuickSave"}));
+    EXPECT_FALSE(notifications->scheduledLocalNotifications().empty());
+    // The save upload ends the task later; until then it runs.
+    EXPECT_EQ(app->savegameBti(), 1u);
+    EXPECT_TRUE(application->isRunning(1));
+    EXPECT_TRUE(Director::get().isPaused());
+}
+
+TEST_F(AppDelegateLifecycleTest, ResignWithTheRemindersSwitchedOff) {
+    social->name = "anna";
+    started();
+    GameSettings::sharedGameSettings().setPushNotifications(false);
+    app->applicationWillResignActive();
+    EXPECT_TRUE(log->contains("notifications.cancelAll"));
+    EXPECT_FALSE(log->contains("notifications.schedule"));
+}
+
+TEST_F(AppDelegateLifecycleTest, SaveTaskEndsAtOnceWhenNoUploadFollows) {
+    struct Case {
+        std::string username;
+        bool tutorial;
+        bool taskKept;
+    };
+    for (const Case& c :
+         {Case{"", false, false}, Case{"anna", true, false}, Case{"anna", false, true}}) {
+        social->name = c.username;
+        storeView->inTutorial = c.tutorial;
+        started();
+        app->applicationWillResignActive();
+        BackgroundTaskId task = application->runningTasks() ? app->savegameBti() : 0;
+        EXPECT_EQ(application->runningTasks() == 1, c.taskKept) << c.username << c.tutorial;
+        EXPECT_EQ(app->savegameBti() != kInvalidBackgroundTask, c.taskKept);
+        if (task) application->endBackgroundTask(task);
+    }
+}
+
+TEST_F(AppDelegateLifecycleTest, ExpiredTasksAreEndedAndForgotten) {
+    social->name = "anna";
+    updates->isUpdating = true;
+    started();
+    app->applicationWillResignActive();
+    BackgroundTaskId save = app->savegameBti(), update = app->updateBti();
+    ASSERT_NE(save, kInvalidBackgroundTask);
+    ASSERT_NE(update, kInvalidBackgroundTask);
+    ASSERT_NE(save, update);
+    application->expire(update);
+    EXPECT_EQ(app->updateBti(), kInvalidBackgroundTask);
+    EXPECT_FALSE(application->isRunning(update));
+    application->expire(save);
+    EXPECT_EQ(app->savegameBti(), kInvalidBackgroundTask);
+    EXPECT_EQ(application->runningTasks(), 0u);
+}
+
+TEST_F(AppDelegateLifecycleTest, LeavingBeforeTheStoreViewLoadedNeitherSavesNorReminds) {
+    started(/*storeViewLoaded=*/false);
+    app->applicationWillResignActive();
+    app->applicationDidEnterBackground();
+    EXPECT_FALSE(log->contains("gameData.quickSave"));
+    EXPECT_TRUE(notifications->scheduledLocalNotifications().empty());
+    EXPECT_FALSE(log->contains("social.setExiting YES"));
+    EXPECT_TRUE(log->withPrefix("commerce.reportEvent PLAYER_STATS").empty());
+}
+
+TEST_F(AppDelegateLifecycleTest, BackgroundReportsStatsAndEndsTheSale) {
+    gameData->level = 7;
+    gameData->coins = 1200;
+    gameData->gems = 15;
+    social->friends = 3;
+    defaults().setFloatForKey(4.99f, "totalMoneySpent");
+    started();
+    app->motionEnded(AppDelegate::kShakeMotion);
+    ASSERT_EQ(AppDelegate::getSaleMultiplier(), 2.0f);
+    bool posted = false;
+    auto owner = std::make_shared<int>();
+    NotificationCenter::defaultCenter().addObserver(owner, "ApplicationDidEnterBackground",
+                                                    [&](const Notification&) { posted = true; });
+    log->clear();
+    app->applicationDidEnterBackground();
+    EXPECT_TRUE(posted);
+    Dictionary stats{{"level", 7}, {"coins", 1200}, {"gems", 15}, {"friends", 3}, {"money", 4.99f}};
+    EXPECT_EQ(log->calls(), (Calls{"commerce.reportEvent PLAYER_STATS " + Value(stats).describe(),
+                                   "storeView.levelSetEditing YES", "storeView.stopSaleAction"}));
+    EXPECT_EQ(AppDelegate::getSaleMultiplier(), 1.0f);
+    EXPECT_FALSE(Director::get().isAnimating());
+}
+
+TEST_F(AppDelegateLifecycleTest, ForegroundChecksTheDailyRewardAndOffers) {
+    storeView->installQuestActive = true;
+    started();
+    app->applicationWillEnterForeground();
+    EXPECT_EQ(log->calls(),
+              (Calls{"commerce.appLaunched", "storeView.levelSetEditing NO",
+                     "storeView.checkForReward", "updates.mainCheckForOffers",
+                     "social.checkOtherInstalls", "commerce.reportEvent USER_ENTER_GAME"}));
+    EXPECT_TRUE(Director::get().isAnimating());
+
+    storeView->editing = true;  // the player's edit mode keeps the floor editing
+    log->clear();
+    app->applicationWillEnterForeground();
+    EXPECT_FALSE(log->contains("storeView.levelSetEditing NO"));
+}
+
+TEST_F(AppDelegateLifecycleTest, ForegroundWorkWaitsForTheStoreView) {
+    started(/*storeViewLoaded=*/false);
+    app->applicationWillEnterForeground();
+    EXPECT_FALSE(log->contains("storeView.checkForReward"));
+    storeView->loaded = true;  // the play scene finishes loading and continues
+    app->continueForeground();
+    EXPECT_EQ(log->count("storeView.checkForReward"), 1u);
+    app->continueForeground();
+    EXPECT_EQ(log->count("storeView.checkForReward"), 1u);
+}
+
+TEST_F(AppDelegateLifecycleTest, TerminateSavesUnlessTheRestoreQuestionIsUp) {
+    for (bool restoreQuestion : {false, true}) {
+        defaults().setBoolForKey(restoreQuestion, "restoreDialogActive");
+        Director::purge();
+        Director::get().runWithScene(Scene::create());
+        Director::get().step(0.01f);
+        started();
+        app->applicationWillTerminate();
+        Calls calls = log->calls();
+        calls.erase(std::remove(calls.begin(), calls.end(), "notifications.schedule"), calls.end());
+        Calls expected{"facebook.close",
+                       "analytics.sendScreenView &sc=end",
+                       "application.beginBackgroundTask " + std::to_string(restoreQuestion ? 2 : 1),
+                       "notifications.badge 0",
+                       "notifications.cancelAll",
+                       "social.setExiting YES",
+                       "gameData.quickSave",
+                       "gameData.purge",
+                       "application.endBackgroundTask " + std::to_string(restoreQuestion ? 2 : 1)};
+        if (restoreQuestion) expected.erase(expected.begin() + 6);
+        EXPECT_EQ(calls, expected);
+        EXPECT_FALSE(Director::get().getRunningScene());
+    }
+}
+
+TEST_F(AppDelegateLifecycleTest, ShakeStartsASaleOutsideTheTutorialOnly) {
+    started();
+    storeView->inTutorial = true;
+    app->motionEnded(AppDelegate::kShakeMotion);
+    EXPECT_EQ(AppDelegate::getSaleMultiplier(), 1.0f);
+    EXPECT_TRUE(log->calls().empty());
+
+    storeView->inTutorial = false;
+    app->motionEnded(2);  // another motion
+    EXPECT_TRUE(log->calls().empty());
+    app->motionEnded(AppDelegate::kShakeMotion);
+    EXPECT_EQ(AppDelegate::getSaleMultiplier(), 2.0f);
+    EXPECT_EQ(log->calls(), (Calls{"storeView.saleStarted", "storeView.updateAchievement 1"}));
+    app->motionEnded(AppDelegate::kShakeMotion);  // during the sale: nothing more
+    EXPECT_EQ(log->calls().size(), 2u);
+    AppDelegate::saleEnded();
+    EXPECT_EQ(AppDelegate::getSaleMultiplier(), 1.0f);
+}
+
+TEST_F(AppDelegateLifecycleTest, MemoryWarningDropsWhatNothingHolds) {
+    auto held = TextureCache::get().addImage("Default.png");
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(TextureCache::get().addImage("diamond1.png"));
+    ASSERT_EQ(TextureCache::get().count(), 2u);
+    app->applicationDidReceiveMemoryWarning();
+    EXPECT_EQ(TextureCache::get().count(), 1u);
+    EXPECT_EQ(TextureCache::get().textureForKey(TextureCache::get().keyForFileName("Default.png")),
+              held);
+    TextureCache::purge();
+}
+
+TEST_F(AppDelegateLifecycleTest, DesktopEventsKeepTheDeviceOrder) {
+    started();
+    auto marks = [&] {
+        Calls out;
+        for (const auto& c : log->calls()) {
+            if (c == "facebook.handleDidBecomeActive") out.push_back("active");
+            if (!out.empty() && out.back() == "terminate") break;
+            if (c.starts_with("application.beginBackgroundTask")) out.push_back("resign");
+            if (c == "commerce.appLaunched") out.push_back("foreground");
+            if (c == "facebook.close") out.push_back("terminate");
+        }
+        return out;
+    };
+    using E = LifecycleEvent;
+    Calls posted;
+    auto owner = std::make_shared<int>();
+    for (const char* name :
+         {kApplicationDidBecomeActiveNotification, kApplicationWillResignActiveNotification,
+          kApplicationDidEnterBackgroundNotification, kApplicationWillEnterForegroundNotification,
+          kApplicationWillTerminateNotification}) {
+        NotificationCenter::defaultCenter().addObserver(
+            owner, name, [&](const Notification& n) { posted.push_back(n.name); });
+    }
+    app->handleLifecycleEvent(E::BecomeActive);
+    app->handleLifecycleEvent(E::BecomeActive);     // focus twice: once
+    app->handleLifecycleEvent(E::EnterBackground);  // minimised while focused
+    app->handleLifecycleEvent(E::EnterBackground);
+    EXPECT_TRUE(app->wasAppInBackground());
+    app->handleLifecycleEvent(E::BecomeActive);  // restored and focused
+    app->handleLifecycleEvent(E::Terminate);     // closed while focused
+    app->handleLifecycleEvent(E::BecomeActive);  // nothing after the end
+    EXPECT_EQ(marks(), (Calls{"active", "resign", "foreground", "active", "resign", "terminate"}));
+    EXPECT_EQ(
+        posted,
+        (Calls{kApplicationDidBecomeActiveNotification, kApplicationWillResignActiveNotification,
+               kApplicationDidEnterBackgroundNotification,
+               kApplicationWillEnterForegroundNotification, kApplicationDidBecomeActiveNotification,
+               kApplicationWillResignActiveNotification, kApplicationWillTerminateNotification}));
+
+    log->clear();
+    app->handleLifecycleEvent(E::Shake);
+    EXPECT_TRUE(log->calls().empty());  // ended: no more events
+}
+
+TEST_F(AppDelegateLifecycleTest, ShakeAndMemoryEventsFromTheRunners) {
+    started();
+    app->handleLifecycleEvent(LifecycleEvent::Shake);
+    EXPECT_EQ(AppDelegate::getSaleMultiplier(), 2.0f);
+    ASSERT_TRUE(TextureCache::get().addImage("diamond1.png"));
+    app->handleLifecycleEvent(LifecycleEvent::MemoryWarning);
+    EXPECT_EQ(TextureCache::get().count(), 0u);
+    app->handleLifecycleEvent(LifecycleEvent::SignificantTimeChange);
+    EXPECT_TRUE(Director::get().getNextDeltaTimeZero());
+}

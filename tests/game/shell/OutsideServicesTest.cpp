@@ -1,0 +1,269 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "foundation/Paths.h"
+#include "game/data/GameProfile.h"
+#include "game/shell/AppDelegateFixture.h"
+#include "platform/BundleInfo.h"
+
+using namespace boutique;
+using Calls = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+class OutsideServicesTest : public test::AppDelegateFixture {
+protected:
+    void SetUp() override {
+        AppDelegateFixture::SetUp();
+        for (const char* name : {"kSavegameEventGamecenterLogin", "fbSessionStateOpen",
+                                 "fbSessionStateClosed", "fbError"}) {
+            NotificationCenter::defaultCenter().addObserver(owner, name,
+                                                            [this](const Notification& n) {
+                                                                posted.push_back(n.name);
+                                                                lastObject = n.object;
+                                                            });
+        }
+    }
+    void TearDown() override {
+        BundleInfo::reset();
+        AppDelegateFixture::TearDown();
+    }
+    std::shared_ptr<int> owner = std::make_shared<int>();
+    std::vector<std::string> posted;
+    std::shared_ptr<void> lastObject;
+};
+
+TEST_F(OutsideServicesTest, GameCenterUnusableSaysNoAndDoesNothingElse) {
+    gameData->gameCenterApi = false;
+    app->authenticateLocalPlayer();
+    EXPECT_EQ(posted, (Calls{"kSavegameEventGamecenterLogin"}));
+    auto* answer = static_cast<Value*>(lastObject.get());
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, Value(false));
+    EXPECT_TRUE(log->calls().empty());
+}
+
+TEST_F(OutsideServicesTest, OldSystemsSignInWithACompletion) {
+    application->systemVersionText = "5.1.1";
+    app->authenticateLocalPlayer();
+    EXPECT_EQ(log->calls(), (Calls{"gameCenter.authenticateWithCompletion"}));
+    EXPECT_TRUE(posted.empty());
+    gameCenter->completeAuthentication(true);
+    EXPECT_EQ(log->calls(),
+              (Calls{"gameCenter.authenticateWithCompletion",
+                     "social.setShouldReloadAllFriends YES", "social.setGamecenterId G:1",
+                     "social.setGamecenterName Player", "storeView.receiveDescriptions"}));
+    EXPECT_EQ(posted, (Calls{"kSavegameEventGamecenterLogin"}));
+    EXPECT_EQ(lastObject.get(), static_cast<void*>(app.get()));
+
+    log->clear();
+    app->authenticateLocalPlayer();
+    gameCenter->completeAuthentication(false);  // not signed in: only the notice
+    EXPECT_EQ(log->calls(), (Calls{"gameCenter.authenticateWithCompletion"}));
+    EXPECT_EQ(posted.size(), 2u);
+}
+
+TEST_F(OutsideServicesTest, SignedInPlayerIsRecordedAtOnce) {
+    social->gcId = "G:1";  // known already: no full reload of the neighbours
+    gameCenter->authenticated = true;
+    app->authenticateLocalPlayer();
+    EXPECT_EQ(log->calls(), (Calls{"social.setGamecenterId G:1", "social.setGamecenterName Player",
+                                   "storeView.receiveDescriptions"}));
+    EXPECT_EQ(posted, (Calls{"kSavegameEventGamecenterLogin"}));
+}
+
+TEST_F(OutsideServicesTest, SignInScreenIsShownAndDismissedOnResign) {
+    app->authenticateLocalPlayer();
+    gameCenter->callAuthenticateHandler(/*signInViewOffered=*/true, false);
+    EXPECT_TRUE(app->gcViewControllerShown());
+    EXPECT_TRUE(log->contains("gameCenter.presentSignInView"));
+    EXPECT_EQ(posted, (Calls{"kSavegameEventGamecenterLogin"}));
+    app->applicationWillResignActive();
+    EXPECT_EQ(log->calls().back(), "gameCenter.dismissSignInView");
+}
+
+TEST_F(OutsideServicesTest, FacebookSessionStates) {
+    app->openSessionAllowLoginUI(true);
+    facebook->changeState(FacebookSessionState::Open);
+    EXPECT_EQ(posted, (Calls{"fbSessionStateOpen"}));
+    ASSERT_TRUE(facebook->hasPendingMeRequest());
+    facebook->answerMe(Dictionary{{"id", "1000"}, {"email", "anna@example.com"}});
+    EXPECT_EQ(log->withPrefix("social."),
+              (Calls{"social.setFacebookId 1000", "social.setEmail anna@example.com",
+                     "social.setShouldReloadAllFriends YES"}));
+
+    // Known player: no record request.
+    log->clear();
+    facebook->changeState(FacebookSessionState::OpenTokenExtended);
+    EXPECT_FALSE(facebook->hasPendingMeRequest());
+
+    posted.clear();
+    facebook->changeState(FacebookSessionState::ClosedLoginFailed, "cancelled");
+    EXPECT_EQ(posted, (Calls{"fbSessionStateClosed", "fbError"}));
+    EXPECT_TRUE(log->contains("facebook.closeAndClearTokenInformation"));
+    EXPECT_TRUE(app->applicationHandleOpenURL("fb123://authorize"));
+}
+
+TEST_F(OutsideServicesTest, FacebookRecordWithoutAnIdIsRefused) {
+    app->openSessionAllowLoginUI(true);
+    facebook->changeState(FacebookSessionState::Open);
+    testing::internal::CaptureStderr();
+    facebook->answerMe(Dictionary{{"email", "x@example.com"}, {"id", Value(Array{})}});
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("without an id"), std::string::npos);
+    EXPECT_TRUE(log->withPrefix("social.").empty());
+}
+
+TEST_F(OutsideServicesTest, InterstitialRule) {
+    struct Case {
+        int level;
+        bool spending;
+        bool purchased;
+        bool interstitial;
+        bool message;
+    };
+    for (const Case& c : {Case{3, false, false, false, false}, Case{8, true, false, false, false},
+                          Case{4, false, false, true, false}, Case{5, false, false, true, false},
+                          Case{6, false, true, true, false}, Case{6, false, false, true, true}}) {
+        gameData->level = c.level;
+        gameData->spending = c.spending;
+        defaults().removeObjectForKey("removeAdsMessageShown");
+        defaults().setObjectForKey(c.purchased ? Value(1.4e9) : Value(), "lastPurchaseTime");
+        log->clear();
+        app->showInterstitalIfNeeded();
+        EXPECT_EQ(log->contains("chartboost.showInterstitial Game Screen"), c.interstitial)
+            << c.level;
+        EXPECT_EQ(log->withPrefix("storeView.displayNotification").size(), c.message ? 1u : 0u)
+            << c.level;
+        EXPECT_EQ(defaults().boolForKey("removeAdsMessageShown"), c.message);
+    }
+    // The message came once; its button opens the gem packs.
+    EXPECT_EQ(log->withPrefix("storeView.displayNotification"),
+              (Calls{"storeView.displayNotification Disable advertisments | Did you know that you "
+                     "can disable ads by buying even the smallest package of gems? | 2"}));
+    log->clear();
+    app->showInterstitalIfNeeded();
+    EXPECT_TRUE(log->withPrefix("storeView.displayNotification").empty());
+    storeView->lastConfirm();
+    EXPECT_EQ(log->calls().back(), "storeView.addLuckyCharmsMenu");
+}
+
+TEST_F(OutsideServicesTest, InterstitialOnlyOverTheGameWindow) {
+    app->loadChartBoost();
+    EXPECT_TRUE(services->askShouldDisplayInterstitial("Game Screen"));
+    application->windowIsKey = false;
+    log->clear();
+    EXPECT_FALSE(services->askShouldDisplayInterstitial("Game Screen"));
+    EXPECT_EQ(log->calls(),
+              (Calls{"chartboost.cacheInterstitial Default", "chartboost.cacheMoreApps Default"}));
+}
+
+TEST_F(OutsideServicesTest, ServiceKeysComeFromTheSettingsAndStayOutOfTheLog) {
+    const std::string id = "0123456789abcdef01234567",
+                      signature = "a1b2c3d4e5f60718293a4b5c6d7e8f9012345678",
+                      hockey = "00112233445566778899aabbccddeeff", tracking = "UA-12345678-1",
+                      adjustToken = "abcdef123456";
+    BundleInfo::override(Value(Dictionary{{"ChartboostAppId", id},
+                                          {"ChartboostAppSignature", signature},
+                                          {"HockeyAppIdentifier", hockey},
+                                          {"GoogleAnalyticsTrackingId", tracking},
+                                          {"AdjustAppToken", adjustToken}}));
+    testing::internal::CaptureStderr();
+    app->applicationDidFinishLaunching();
+    app->applicationDidBecomeActive();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(services->chartboostAppId, id);
+    EXPECT_EQ(services->chartboostAppSignature, signature);
+    EXPECT_EQ(services->hockeyId, hockey);
+    EXPECT_EQ(services->trackingId, tracking);
+    EXPECT_EQ(services->adjustToken, adjustToken);
+    for (const auto& secret : {id, signature, hockey, tracking, adjustToken})
+        EXPECT_EQ(err.find(secret), std::string::npos) << secret;
+    for (const auto& call : log->calls())
+        for (const auto& secret : {id, signature, hockey, tracking, adjustToken})
+            EXPECT_EQ(call.find(secret), std::string::npos) << call;
+}
+
+TEST_F(OutsideServicesTest, InfoForInstantSew) {
+    struct Case {
+        int id;
+        int gems;
+        int picture;
+    };
+    for (const Case& c : {Case{210000, 0, 7}, Case{210002, 2, 7}, Case{210003, 3, 6},
+                          Case{210018, 18, 1}, Case{210999, 999, 1}}) {
+        ItemInfo info = app->infoForItem(c.id);
+        EXPECT_EQ(info.itemId, c.id);
+        EXPECT_EQ(info.name, "Instant sew for " + std::to_string(c.gems) + " gems");
+        EXPECT_EQ(info.desc, "This is instant sew of clothing.");
+        EXPECT_EQ(info.category, "Instant Sew");
+        EXPECT_EQ(info.priceCoins, 0);
+        EXPECT_EQ(info.priceGems, c.gems);
+        EXPECT_TRUE(info.extra.empty());
+        auto file = Paths::findResource("diamond" + std::to_string(c.picture) + ".png");
+        ASSERT_TRUE(file) << c.picture;
+        std::ifstream in(*file, std::ios::binary);
+        Data bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(info.thumbPicture, bytes) << c.id;
+    }
+}
+
+TEST_F(OutsideServicesTest, InfoForCatalogueObjects) {
+    using Kind = GameDataServices::CatalogueObject::Kind;
+    auto object = [](Kind kind, int merchClass, std::string category) {
+        GameDataServices::CatalogueObject o;
+        o.kind = kind;
+        o.objectName = "Name";
+        o.objectDescription = "About";
+        o.priceCoinsFromPlist = 120;
+        o.priceGemsFromPlist = 3;
+        o.unlockLevel = 9;
+        o.merchClass = merchClass;
+        o.category = std::move(category);
+        return o;
+    };
+    gameData->catalogue = {{5001, object(Kind::Merchandise, 1, "")},
+                           {5002, object(Kind::Merchandise, 9, "")},
+                           {3001, object(Kind::Item, 0, "decorations")},
+                           {7001, object(Kind::Tile, 0, "ignored")}};
+    fs::create_directories(Paths::documentsDirectory() / "mdrData");
+    std::ofstream(Paths::documentsDirectory() / "mdrData" / "thumb5001.png") << "downloaded";
+
+    EXPECT_EQ(app->infoForItem(4242).itemId, 0);
+    ItemInfo top = app->infoForItem(5001);
+    EXPECT_EQ(top.itemId, 5001);
+    EXPECT_EQ(top.name, "Name");
+    EXPECT_EQ(top.desc, "About");
+    EXPECT_EQ(top.category, "Bottom");
+    EXPECT_EQ(top.priceCoins, 120);
+    EXPECT_EQ(top.priceGems, 3);
+    EXPECT_EQ(top.extra, (Dictionary{{"unlockLevel", 9}}));
+    EXPECT_EQ(top.thumbPicture, (Data{'d', 'o', 'w', 'n', 'l', 'o', 'a', 'd', 'e', 'd'}));
+    EXPECT_EQ(app->infoForItem(5002).category, "");
+    EXPECT_EQ(app->infoForItem(3001).category, "decorations");
+    EXPECT_EQ(app->infoForItem(7001).category, "");
+    EXPECT_TRUE(app->infoForItem(7001).thumbPicture.empty());  // no such picture anywhere
+}
+
+TEST_F(OutsideServicesTest, AnalyticsDelegateAnswersThroughTheApplication) {
+    app->startApp();
+    ASSERT_TRUE(commerce->delegate);
+    EXPECT_EQ(commerce->delegate(210005).priceGems, 5);
+}
+
+TEST_F(OutsideServicesTest, InfoFromTheRealCatalogue) {
+    ShellServices::get().setGameData(nullptr);  // the catalogue answers for itself
+    auto& catalogue = GameProfile::get();
+    ASSERT_FALSE(catalogue.merchandise().empty());
+    ASSERT_FALSE(catalogue.items().empty());
+    const auto& piece = *catalogue.merchandise().front();
+    ItemInfo info = app->infoForItem(piece.objectId());
+    EXPECT_EQ(info.itemId, piece.objectId());
+    EXPECT_EQ(info.name, piece.objectName());
+    const char* classes[] = {"Top", "Bottom", "Shoe", "Accessories", "Perfume"};
+    EXPECT_EQ(info.category, classes[piece.merchClass()]);
+    EXPECT_EQ(info.extra, (Dictionary{{"unlockLevel", piece.unlockLevel()}}));
+    const auto& item = *catalogue.items().front();
+    EXPECT_EQ(app->infoForItem(item.objectId()).category, item.category());
+    EXPECT_EQ(app->infoForItem(2999).itemId, 0);
+    GameProfile::purge();
+}

@@ -1,0 +1,107 @@
+#pragma once
+// A test of the application shell: a fresh data folder, the virtual clock, a
+// fixed time zone, the platform's fakes and the recording seams, all sharing one
+// call log.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include "foundation/Clock.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+#include "game/shell/RecordingSeams.h"
+#include "platform/Platform.h"
+#include "platform/fake/FakeApplication.h"
+#include "platform/fake/FakeDeviceIdentity.h"
+#include "platform/fake/FakeFacebook.h"
+#include "platform/fake/FakeGameCenter.h"
+#include "platform/fake/FakeLocalNotifications.h"
+#include "platform/fake/FakeReachability.h"
+#include "platform/fake/RecordingServices.h"
+#include "support/TempDataDirectory.h"
+
+namespace boutique::test {
+
+class ShellFixture : public ::testing::Test {
+protected:
+    // Central European time, with its summer time, without the time-zone database.
+    static constexpr const char* kTimeZone = "CET-1CEST,M3.5.0,M10.5.0/3";
+    // 2014-03-10 09:59:00 in that zone.
+    static constexpr double kMonday0959 = 1394441940.0;
+
+    void SetUp() override {
+        savedTz_ = getenv("TZ") ? getenv("TZ") : "";
+        hadTz_ = getenv("TZ") != nullptr;
+        setenv("TZ", kTimeZone, 1);
+        tzset();
+        Clock::useVirtualTime(kMonday0959);
+        RunLoop::main().reset();
+        NotificationCenter::defaultCenter().reset();
+        UserDefaults::resetStandard();
+        Platform::purge();
+        ShellServices::purge();
+
+        auto& platform = Platform::get();
+        platform.setApplication(application);
+        platform.setLocalNotifications(notifications);
+        platform.setReachability(reachability);
+        platform.setDeviceIdentity(identity);
+        platform.setGameCenter(gameCenter);
+        platform.setFacebook(facebook);
+        platform.setChartboost(services);
+        platform.setGoogleAnalytics(services);
+        platform.setAdjust(services);
+        platform.setHockeyApp(services);
+        platform.setSupersonic(services);
+
+        auto& shell = ShellServices::get();
+        shell.setStoreView(storeView);
+        shell.setStoreMenu(storeMenu);
+        shell.setSocial(social);
+        shell.setCommerce(commerce);
+        shell.setGameData(gameData);
+        shell.setUpdates(updates);
+    }
+
+    void TearDown() override {
+        ShellServices::purge();
+        Platform::purge();
+        UserDefaults::resetStandard();
+        NotificationCenter::defaultCenter().reset();
+        RunLoop::main().reset();
+        Clock::useRealTime();
+        if (hadTz_) {
+            setenv("TZ", savedTz_.c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+
+    UserDefaults& defaults() { return UserDefaults::standard(); }
+
+    TempDataDirectory temp;
+    std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
+    std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>(log);
+    std::shared_ptr<FakeLocalNotifications> notifications =
+        std::make_shared<FakeLocalNotifications>(log);
+    std::shared_ptr<FakeReachability> reachability = std::make_shared<FakeReachability>();
+    std::shared_ptr<FakeDeviceIdentity> identity = std::make_shared<FakeDeviceIdentity>();
+    std::shared_ptr<FakeGameCenter> gameCenter = std::make_shared<FakeGameCenter>(log);
+    std::shared_ptr<FakeFacebook> facebook = std::make_shared<FakeFacebook>(log);
+    std::shared_ptr<RecordingServices> services = std::make_shared<RecordingServices>(log);
+    std::shared_ptr<RecordingStoreView> storeView = std::make_shared<RecordingStoreView>(log);
+    std::shared_ptr<RecordingStoreMenu> storeMenu = std::make_shared<RecordingStoreMenu>(log);
+    std::shared_ptr<RecordingSocial> social = std::make_shared<RecordingSocial>(log);
+    std::shared_ptr<RecordingCommerce> commerce = std::make_shared<RecordingCommerce>(log);
+    std::shared_ptr<RecordingGameData> gameData = std::make_shared<RecordingGameData>(log);
+    std::shared_ptr<RecordingUpdates> updates = std::make_shared<RecordingUpdates>(log);
+
+private:
+    std::string savedTz_;
+    bool hadTz_ = false;
+};
+
+}  // namespace boutique::test

@@ -1,0 +1,201 @@
+// The kinds' own behaviour: doors, changing rooms, cash ladies, tints and pixel hits, air
+// fresheners, pets, gifts and mystery items.
+
+#include "engine/Texture.h"
+#include "game/data/GameState.h"
+#include "game/store/AirFreshener.h"
+#include "game/store/Cashier.h"
+#include "game/store/ChangingRoom.h"
+#include "game/store/Doors.h"
+#include "game/store/FloorFixture.h"
+#include "game/store/Gift.h"
+#include "game/store/MysteryItem.h"
+#include "game/store/Pet.h"
+
+namespace boutique::test {
+namespace {
+
+class KindsTest : public FloorFixture {
+protected:
+    // The floor on a running scene, so that actions and timers run as frames pass.
+    std::shared_ptr<Level> onStage(std::shared_ptr<Level> level) {
+        auto scene = Scene::create();
+        scene->addChild(level);
+        Director::get().runWithScene(scene);
+        Director::get().step(0);
+        return level;
+    }
+    void pass(float seconds) {
+        for (float t = 0; t < seconds; t += 0.05f) Director::get().step(0.05f);
+    }
+};
+
+TEST_F(KindsTest, ADoorStaysOpenHalfASecondAfterTheLastOpening) {
+    auto level = onStage(newFloor(0));
+    auto door = std::dynamic_pointer_cast<Doors>(level->getDoors()->front());
+    // The bundled door shows another picture while open.
+    auto shown = [&](const char* list) {
+        if (!door->profile()->hasSpriteFrame(list)) return false;
+        auto frame = door->profile()->getSpriteFrameIndex(list, door->currentDir());
+        return door->sprite()->isFrameDisplayed(frame.get());
+    };
+    EXPECT_TRUE(shown("standing"));
+    ASSERT_TRUE(door->open());
+    EXPECT_TRUE(shown("open"));
+    EXPECT_FALSE(shown("standing"));
+    pass(0.3f);
+    ASSERT_TRUE(door->open());
+    pass(0.35f);
+    EXPECT_TRUE(door->isOpen());  // 0.65 s after the first, 0.35 s after the second
+    pass(0.25f);
+    EXPECT_FALSE(door->isOpen());
+    EXPECT_TRUE(shown("standing"));
+    // Without customers to make, spawning brings nobody in but still opens the door.
+    EXPECT_FALSE(door->spawnCharacter());
+    EXPECT_TRUE(door->isOpen());
+    door->destroy();
+    EXPECT_TRUE(spawn->spawnPoints.empty());
+}
+
+TEST_F(KindsTest, AChangingRoomShowsWhenSomeoneIsIn) {
+    auto level = newFloor(1);
+    auto room = place<ChangingRoom>(*level, kChangingRoom, Point(2, 2), 1);
+    auto full = room->profile()->getSpriteFrameIndex("full", 1);
+    auto empty = room->profile()->getSpriteFrameIndex("standing", 1);
+    room->take();
+    EXPECT_TRUE(room->isTaken());
+    EXPECT_TRUE(room->sprite()->isFrameDisplayed(full.get()));
+    room->untake();
+    EXPECT_TRUE(room->sprite()->isFrameDisplayed(empty.get()));
+    EXPECT_EQ(room->getForwardPosition(), Point(3, 2));
+}
+
+TEST_F(KindsTest, TheCashLadyStandsBehindTheDeskEachWay) {
+    auto level = newFloor(1);
+    auto desk = place<Cashier>(*level, kCashier, Point(3, 3), 0);
+    EXPECT_TRUE(desk->ladyId() == 51001 || desk->ladyId() == 51002);
+    struct Case {
+        int direction;
+        Point lady;
+        bool ladyMirrored, deskMirrored;
+    } cases[] = {{0, Point(32, 16), true, false},
+                 {1, Point(32, -16), false, false},
+                 {2, Point(-32, -16), true, true},
+                 {3, Point(-32, 16), false, true}};
+    for (const Case& c : cases) {
+        desk->setDirection(c.direction);
+        EXPECT_EQ(desk->cashLadySprite()->getPosition(), c.lady) << c.direction;
+        EXPECT_EQ(desk->cashLadySprite()->isFlipX(), c.ladyMirrored) << c.direction;
+        EXPECT_EQ(desk->sprite()->isFlipX(), c.deskMirrored) << c.direction;
+    }
+    EXPECT_FALSE(desk->cashLadySprite()->isVisible());  // a new desk is placed in edit mode
+    desk->editingModeExit();
+    EXPECT_TRUE(desk->cashLadySprite()->isVisible());
+}
+
+TEST_F(KindsTest, TintsAndTransparentPixels) {
+    auto level = newFloor(1);
+    auto table = place(*level, kTable, Point(2, 2));
+    table->setTint(0xC080FF80u);  // bytes 192, 128, 255, 128 from the most significant
+    EXPECT_EQ(table->sprite()->getOpacity(), 192);
+    EXPECT_EQ(table->sprite()->getColor(), (Color3B{128, 255, 128}));
+
+    // A picture of four pixels: opaque, fully clear, clear but coloured, and faint.
+    auto texture = std::make_shared<Texture>(
+        2, 2, std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 1});
+    auto sprite = Sprite::createWithTexture(texture);
+    struct Case {
+        Point point;
+        bool transparent;
+    } cases[] = {{Point(0.5f, 1.5f), false},  // top left
+                 {Point(1.5f, 1.5f), true},   // top right
+                 {Point(0.5f, 0.5f), false},  // bottom left: alpha 0 but a colour byte set
+                 {Point(1.5f, 0.5f), false},  // bottom right
+                 {Point(2.5f, 0.5f), true}};  // beyond the picture
+    for (const Case& c : cases) {
+        EXPECT_EQ(LevelObject::isTransparentWithSpritePointInNodeSpace(*sprite, c.point),
+                  c.transparent)
+            << c.point.x << "," << c.point.y;
+    }
+}
+
+TEST_F(KindsTest, AirFreshenersPuffOnlyOutsideEditMode) {
+    auto level = onStage(newFloor(1));
+    auto freshener = place<AirFreshener>(*level, 34001, Point(2, 2));
+    EXPECT_TRUE(freshener->isScheduled("displayAnim"));
+    freshener->editingModeEnter();
+    EXPECT_FALSE(freshener->isScheduled("displayAnim"));
+    freshener->editingModeExit();
+    EXPECT_TRUE(freshener->isScheduled("displayAnim"));
+    // Each puff replaces the one before.
+    auto puffs = [&] {
+        return std::count_if(
+            freshener->sprite()->getChildren().begin(), freshener->sprite()->getChildren().end(),
+            [](const auto& child) { return child->getTag() == AirFreshener::kEffectTag; });
+    };
+    freshener->displayAnim();
+    freshener->displayAnim();
+    EXPECT_EQ(puffs(), 1);
+    freshener->editingModeEnter();
+    EXPECT_EQ(puffs(), 0);
+    // While the store is edited or not yet loaded a puff does nothing.
+    view->editing = true;
+    freshener->displayAnim();
+    EXPECT_EQ(puffs(), 0);
+    view->editing = false;
+    view->loaded = false;
+    freshener->displayAnim();
+    EXPECT_EQ(puffs(), 0);
+}
+
+TEST_F(KindsTest, PetsAreCuddledOncePerPeriod) {
+    auto level = onStage(newFloor(1));
+    auto pet = place<Pet>(*level, 21001, Point(2, 2));
+    auto state = GameState::get();
+    int xp = state->playerXp();
+    // Made from its id alone, a pet waits one period (3600 s for this one).
+    EXPECT_DOUBLE_EQ(pet->nextCuddle(), 1.7e9 + 3600);
+    pet->cuddle();
+    EXPECT_EQ(state->playerXp(), xp);
+    ASSERT_EQ(view->tooltips.size(), 1u);
+    EXPECT_EQ(view->tooltips[0],
+              "Cuddling your pets for extra XP is available only once per hour.");
+
+    // Bought, it can be cuddled at once; placing ends in leaving edit mode.
+    pet->setNextCuddle(Clock::now());
+    pet->editingModeExit();
+    EXPECT_EQ(pet->cloudMenu(), nullptr);
+    Clock::advance(1);
+    pass(3.1f);
+    ASSERT_NE(pet->cloudMenu(), nullptr);
+    EXPECT_FALSE(pet->isScheduled("update"));  // polling stops once the cloud shows
+    pet->cuddle();
+    EXPECT_EQ(state->playerXp(), xp + 5);
+    EXPECT_EQ(pet->cloudMenu(), nullptr);
+    EXPECT_DOUBLE_EQ(pet->nextCuddle(), Clock::now() + 3600);
+    EXPECT_EQ(view->deselections, 2);
+    pet->cuddle();  // within the period: only the hint again
+    EXPECT_EQ(state->playerXp(), xp + 5);
+    EXPECT_EQ(view->tooltips.size(), 2u);
+
+    // Edit mode hides the cloud and stops waiting.
+    pet->editingModeEnter();
+    EXPECT_FALSE(pet->isScheduled("update"));
+    EXPECT_FALSE(pet->isScheduled("runAnimation"));
+}
+
+TEST_F(KindsTest, GiftsWobbleAndMysteryItemsAnimate) {
+    auto level = onStage(newFloor(1));
+    auto gift = place<Gift>(*level, 81000, Point(2, 2));
+    EXPECT_EQ(gift->sprite()->numberOfRunningActions(), 1u);
+    auto mystery = place<MysteryItem>(*level, 83001, Point(4, 4));
+    // Without a stage the picture is the figure.
+    EXPECT_EQ(mystery->animatedSprite(), mystery->sprite());
+    EXPECT_EQ(mystery->stage2(), nullptr);
+    EXPECT_EQ(mystery->getAnimPosition(), Point(mystery->sprite()->getContentSize().width / 2, 0));
+    EXPECT_EQ(mystery->sprite()->numberOfRunningActions(), 1u);
+    EXPECT_NE(mystery->itemPK(), 0);
+}
+
+}  // namespace
+}  // namespace boutique::test

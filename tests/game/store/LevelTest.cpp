@@ -1,0 +1,213 @@
+// The floor model: coordinates, the furnished ground floor, queries, the frame tick and its
+// remove queue, depth order.
+
+#include "game/store/Cashier.h"
+#include "game/store/Doors.h"
+#include "game/store/FloorFixture.h"
+
+namespace boutique::test {
+namespace {
+
+class LevelTest : public FloorFixture {};
+
+TEST_F(LevelTest, TileSpaceOfA7x9GroundFloor) {
+    auto level = newFloor(0);
+    EXPECT_EQ(level->tileSize(), Size(128, 64));
+    EXPECT_EQ(level->transformTileToTileSpace(Point(0, 0)), Point(576, 480));
+    EXPECT_EQ(level->transformTilePointToTileSpace(Point(7, 9)), Point(448, 0));
+    EXPECT_EQ(level->totalSize(), Size(1024, 512));
+    EXPECT_EQ(level->getRealSize(), Size(1044, 747));
+    for (Point tile : {Point(0, 0), Point(6, 8), Point(3, 5), Point(6, 0), Point(0, 8)}) {
+        Point centre = level->transformTileToTileSpace(tile);
+        EXPECT_EQ(level->transformTileSpaceToTile(centre), tile) << tile.x << "," << tile.y;
+        EXPECT_EQ(level->transformTileSpaceToTilePoint(centre), tile + Point(0.5f, 0.5f));
+    }
+    // Just outside the left corner lies column -1, not 0.
+    Point leftCorner = level->transformTilePointToTileSpace(Point(0, 9));
+    EXPECT_EQ(level->transformTileSpaceToTile(leftCorner - Point(8, 0)).x, -1);
+    EXPECT_EQ(level->wallIdToTile(0), Point(0, 8));
+    EXPECT_EQ(level->wallIdToTile(9), Point(0, 0));
+    EXPECT_EQ(level->wallIdToTile(15), Point(6, 0));
+}
+
+TEST_F(LevelTest, UpperFloorsAreRaisedOnRetinaPhones) {
+    ScreenProfile::initGameParameters(960, 640);
+    auto level = newFloor(2);
+    EXPECT_EQ(level->tileSize(), Size(64, 32));
+    EXPECT_FLOAT_EQ(level->getFloorOffset(), 230.0f);
+    EXPECT_EQ(level->transformTileToTileSpace(Point(0, 0)), Point(288, 240 + 230));
+    EXPECT_EQ(level->transformTileSpaceToTile(Point(288, 470)), Point(0, 0));
+}
+
+TEST_F(LevelTest, GroundFloorComesFurnishedAndUpperFloorsEmpty) {
+    auto ground = newFloor(0);
+    EXPECT_FALSE(ground->isUnlocked());
+    EXPECT_EQ(ground->mapSize(), Size(7, 9));
+    EXPECT_TRUE(std::all_of(ground->tileIds().begin(), ground->tileIds().end(),
+                            [](int id) { return id == 40001; }));
+    EXPECT_TRUE(std::all_of(ground->wallIds().begin(), ground->wallIds().end(),
+                            [](int id) { return id == 45060; }));
+    EXPECT_DOUBLE_EQ(ground->lastEarningsTime(), 1.7e9);
+
+    auto cashier = std::dynamic_pointer_cast<Cashier>(ground->getCashier());
+    ASSERT_NE(cashier, nullptr);
+    EXPECT_EQ(cashier->objectId(), 30001);
+    EXPECT_EQ(cashier->tilePosition(), Point(1, 1));
+    EXPECT_EQ(cashier->currentDir(), 0);
+    EXPECT_TRUE(cashier->cashLadySprite()->isVisible());
+    EXPECT_TRUE(cellLists(*ground->getItemsAt(Point(1, 1)), cashier.get()));
+
+    auto doors = ground->getDoors();
+    ASSERT_TRUE(doors.has_value());
+    ASSERT_EQ(doors->size(), 1u);
+    auto door = std::dynamic_pointer_cast<Doors>(doors->front());
+    EXPECT_EQ(door->objectId(), 26001);
+    EXPECT_EQ(door->tilePosition(), Point(0, 3));
+    EXPECT_EQ(door->currentDir(), 1);
+    EXPECT_TRUE(cellLists(ground->wallObjectMap()[3], door.get()));
+    EXPECT_EQ(spawn->spawnPoints.size(), 1u);
+
+    auto window = ground->wallObjectMap()[1];
+    ASSERT_EQ(window.size(), 1u);
+    EXPECT_EQ(window.front()->objectId(), 27013);
+    EXPECT_EQ(ground->itemsOnLevel().size(), 3u);
+    EXPECT_TRUE(std::all_of(
+        ground->itemsObjectMap().begin(), ground->itemsObjectMap().end(),
+        [&](const auto& cell) { return cell.empty() || cell.front().get() == cashier.get(); }));
+
+    for (int n = 1; n <= 3; ++n) {
+        auto upper = newFloor(n);
+        EXPECT_TRUE(upper->itemsOnLevel().empty()) << n;
+        EXPECT_FALSE(upper->getCashiers().has_value()) << n;
+    }
+}
+
+TEST_F(LevelTest, TutorialFloorAddsTheFirstFurniture) {
+    auto level = Level::createTutorialLevel();
+    auto at = [&](Point tile) {
+        const auto* cell = level->getItemsAt(tile);
+        return cell && !cell->empty() ? cell->front()->objectId() : 0;
+    };
+    EXPECT_EQ(at(Point(3, 0)), 20000);
+    EXPECT_EQ(at(Point(2, 0)), 25005);
+    EXPECT_EQ(at(Point(5, 0)), 32003);
+    EXPECT_EQ(at(Point(1, 1)), 30001);
+    EXPECT_EQ(level->getMirrors()->size(), 1u);
+    EXPECT_EQ(level->getChangingRoom()->objectId(), 32003);
+}
+
+TEST_F(LevelTest, TagQueriesAnswerNoneRatherThanEmpty) {
+    auto level = newFloor(1);
+    EXPECT_FALSE(level->getChildrenByTag(Level::kTagSeller).has_value());
+    EXPECT_FALSE(level->getCashiers().has_value());
+    EXPECT_EQ(level->getCashier(), nullptr);
+    EXPECT_DEATH(level->getChildrenByTag(-1), "Invalid tag");
+}
+
+TEST_F(LevelTest, KindQueriesSeeSubclassesAndParts) {
+    auto level = newFloor(1);
+    auto lower = placeProbe(*level, ObjectKind::Stairs, kDecoration, Point(1, 1), 1, 0);
+    auto upper = placeProbe(*level, ObjectKind::Stairs, kDecoration, Point(3, 3), 1, 1);
+    auto machine = placeProbe(*level, ObjectKind::Machine, kDecoration, Point(5, 5));
+    auto rack = place(*level, kRack, Point(0, 6));
+    EXPECT_EQ(level->stairsOnLevel().size(), 2u);
+    EXPECT_EQ(level->getDownStairsOnLevel(), Level::ItemList{lower});
+    EXPECT_EQ(level->getUpStairsOnLevel(), Level::ItemList{upper});
+    EXPECT_EQ(level->machinesOnLevel(), Level::ItemList{machine});
+    EXPECT_TRUE(level->producingMachinesOnLevel().empty());
+    EXPECT_EQ(level->containersOnLevelWithType(1).size(), 1u);
+    EXPECT_TRUE(level->containersOnLevelWithType(0).empty());
+    EXPECT_TRUE(level->hasDownStairs());
+
+    // The archive leaves out the upper part and the object being placed.
+    view->placing = rack;
+    auto kept = level->saveItemsOnLevel();
+    EXPECT_EQ(kept, (Level::ItemList{lower, machine}));
+    EXPECT_EQ(level->getItemWithPK(machine->itemPK()), machine);
+    EXPECT_EQ(level->getItemWithPK(-5), nullptr);
+}
+
+TEST_F(LevelTest, TickClampsTheStepAndRemovesAfterTheWalk) {
+    auto level = newFloor(1);
+    auto first = walkOn(*level, Point(1, 1));
+    auto second = walkOn(*level, Point(2, 2));
+    // The first figure removes the second during the walk: the second still gets its step
+    // and leaves only once the walk is over.
+    first->onUpdate = [&] {
+        if (!second->getParent()) return;
+        second->destroy();
+        EXPECT_EQ(second->getParent(), level.get());
+    };
+    level->update(0.5f);
+    ASSERT_EQ(first->steps.size(), 1u);
+    EXPECT_FLOAT_EQ(first->steps[0], 0.15f);
+    ASSERT_EQ(second->steps.size(), 1u);
+    EXPECT_EQ(second->getParent(), nullptr);
+    EXPECT_EQ(first->getParent(), level.get());
+    EXPECT_FALSE(cellLists(*level->getCharactersAt(Point(2, 2)), second.get()));
+    level->update(0.01f);
+    EXPECT_FLOAT_EQ(first->steps[1], 0.01f);
+}
+
+// The floor keeps its own note of which children are objects: every way in and out of it
+// must keep that note true, or a departed object would still be stepped and still find it.
+TEST_F(LevelTest, ObjectsFindAndLeaveTheirFloorByEveryWay) {
+    auto level = newFloor(1);
+    auto other = newFloor(2);
+    auto plain = Node::create();
+    level->addChild(plain);  // not an object: never stepped
+    auto kept = walkOn(*level, Point(1, 1));
+    auto moved = walkOn(*level, Point(2, 2));
+    auto cleared = std::make_shared<ProbeFigure>();
+    level->addChild(cleared);
+    EXPECT_EQ(kept->getLevel(), level.get());
+    EXPECT_EQ(cleared->getLevel(), level.get());
+
+    moved->removeFromParent();
+    other->addChild(moved, 1);
+    EXPECT_EQ(moved->getLevel(), other.get());
+    level->update(0.1f);
+    EXPECT_EQ(kept->steps.size(), 1u);
+    EXPECT_EQ(cleared->steps.size(), 1u);
+    EXPECT_TRUE(moved->steps.empty());
+    EXPECT_EQ(level->customersOnLevel().size(), 2u);
+
+    // Cleared off the floor, an object is a plain node again wherever it goes next.
+    level->removeAllChildren();
+    EXPECT_EQ(kept->getLevel(), nullptr);
+    plain->addChild(cleared);
+    EXPECT_EQ(cleared->getLevel(), nullptr);
+    level->addChild(kept, 1);
+    level->update(0.1f);
+    EXPECT_EQ(kept->steps.size(), 2u);
+    EXPECT_EQ(cleared->steps.size(), 1u);
+
+    // An object that outlives its floor is left with none.
+    other.reset();
+    EXPECT_EQ(moved->getParent(), nullptr);
+    EXPECT_EQ(moved->getLevel(), nullptr);
+}
+
+TEST_F(LevelTest, DepthDrawsLowerObjectsInFront) {
+    auto level = newFloor(1);
+    auto back = place(*level, kTable, Point(0, 0));
+    auto front = place(*level, kTable, Point(6, 8));
+    auto middle = place(*level, kTable, Point(3, 4));
+    level->update(0);
+    EXPECT_LT(back->getVertexZ(), middle->getVertexZ());
+    EXPECT_LT(middle->getVertexZ(), front->getVertexZ());
+    const auto& children = level->getChildren();
+    auto order = [&](const std::shared_ptr<Item>& item) {
+        return std::find(children.begin(), children.end(), item) - children.begin();
+    };
+    EXPECT_LT(order(back), order(middle));
+    EXPECT_LT(order(middle), order(front));
+    // The item being moved is drawn above everything.
+    back->setEditing(true);
+    level->update(0);
+    EXPECT_GT(back->getVertexZ(), front->getVertexZ());
+    EXPECT_EQ(order(back), static_cast<long>(children.size()) - 1);
+}
+
+}  // namespace
+}  // namespace boutique::test

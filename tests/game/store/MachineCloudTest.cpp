@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "engine/MenuItem.h"
+#include "engine/ProgressTimer.h"
+#include "foundation/Clock.h"
+#include "game/store/Machine.h"
+#include "game/store/MachineCloud.h"
+#include "game/store/SimulationFixture.h"
+
+namespace boutique::test {
+namespace {
+
+// A clothes machine placed on a shown ground floor, out of edit mode as the store view leaves
+// it: the cloud over it shows the machine's state and its button is the machine's control.
+class MachineCloudTest : public SimulationFixture {
+protected:
+    static constexpr int kClothesMachine = 31001;
+
+    void SetUp() override {
+        SimulationFixture::SetUp();
+        level = showFloor(newFloor(0));
+        machine = place<Machine>(*level, kClothesMachine, {6, 6});
+        ASSERT_NE(machine, nullptr);
+        machine->editingModeExit();
+    }
+
+    // The screen point at a point of the cloud (its origin is the button's centre).
+    Point onCloud(Point local = Point()) const {
+        return machine->cloud()->convertToWorldSpace(local);
+    }
+
+    // The cloud's button under a screen point, if any.
+    std::shared_ptr<MenuItem> buttonAt(Point screen) const {
+        return std::dynamic_pointer_cast<MenuItem>(machine->cloud()->itemForTouchPoint(screen));
+    }
+
+    std::shared_ptr<Level> level;
+    std::shared_ptr<Machine> machine;
+};
+
+// Each state's picture, word and bar; whether the button pulses; and what a neighbour sees.
+TEST_F(MachineCloudTest, EachStateShowsItsCloud) {
+    struct Case {
+        int state;
+        bool neighbour;
+        const char* button;  // empty: no button
+        const char* text;
+        bool visible, bar, pulses;
+    };
+    const Case cases[] = {
+        {Machine::kIdle, false, "pop-up-cloud-clothes.png", "", true, false, true},
+        {Machine::kProducing, false, "", "", true, true, false},
+        {Machine::kReady, false, "pop-up-cloud-finished.png", "READY", true, false, true},
+        {Machine::kBroken, false, "pop-up-cloud.png", "FIX", true, false, true},
+        {Machine::kRepairing, false, "pop-up-cloud.png", "FIXING", true, true, false},
+        // A neighbour sees only a machine at work; it may help only when gifts are allowed.
+        {Machine::kProducing, true, "", "", true, false, false},
+        {Machine::kReady, true, "pop-up-cloud-finished.png", "READY", false, false, true},
+        {Machine::kIdle, true, "pop-up-cloud-clothes.png", "", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "state " << c.state << " neighbour " << c.neighbour);
+        view->neighbor = c.neighbour;
+        machine->changeState(c.state);
+        const auto& cloud = machine->cloud();
+        ASSERT_NE(cloud, nullptr);
+        EXPECT_EQ(cloud->getParent(), machine->sprite().get()) << "rides on the picture";
+        EXPECT_EQ(machine->cloudButton(), c.button);
+        EXPECT_EQ(machine->cloudText(), c.text);
+        EXPECT_EQ(cloud->isVisible(), c.visible);
+        EXPECT_EQ(machine->cloud()->timer() != nullptr, c.bar);
+        auto button = buttonAt(onCloud());
+        ASSERT_EQ(button != nullptr, *c.button != '\0');
+        if (button) {
+            EXPECT_EQ(button->numberOfRunningActions() > 0, c.pulses);
+        }
+    }
+    view->neighbor = false;
+}
+
+// A touch on the cloud picks the machine even above its picture, and the button under it is
+// the state's control: a broken machine's starts the paid repair. Hidden in edit mode, the
+// cloud takes no touch.
+TEST_F(MachineCloudTest, TouchOnTheCloudRepairsABrokenMachine) {
+    machine->changeState(Machine::kBroken);
+    Point screen = onCloud(Point(0, 4));
+    Point floorPoint = level->convertToNodeSpace(screen);
+    EXPECT_EQ(level->pickItemAt(floorPoint), machine);
+
+    auto button = buttonAt(screen);
+    ASSERT_NE(button, nullptr);
+    int coins = state->playerMoney();
+    button->activate();
+    ASSERT_EQ(machine->currentState(), Machine::kRepairing);
+    EXPECT_EQ(state->playerMoney(), coins - machine->repairPrice());
+
+    // The repair's bar fills over its 5 s.
+    machine->updateProduction(2.5f);
+    ASSERT_NE(machine->cloud()->timer(), nullptr);
+    EXPECT_NEAR(machine->cloud()->timer()->getPercentage(), 50.0f, 1e-3);
+
+    machine->editingModeEnter();
+    EXPECT_FALSE(machine->cloud()->isVisible());
+    EXPECT_NE(level->pickItemAt(floorPoint), machine);
+    machine->editingModeExit();
+    EXPECT_EQ(level->pickItemAt(floorPoint), machine);
+}
+
+}  // namespace
+}  // namespace boutique::test

@@ -1,0 +1,157 @@
+#pragma once
+// A store floor with live customers: the floors' test world, a fresh player state, the
+// customer simulation installed behind the floors' seams, and the floor on a running scene so
+// that its frames, the customers' ticks and their walks run as the director steps.
+
+#include <memory>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "foundation/UserDefaults.h"
+#include "game/data/GameState.h"
+#include "game/data/GameStateBase.h"
+#include "game/data/GameStateHooks.h"
+#include "game/data/MerchandiseObject.h"
+#include "game/store/Container.h"
+#include "game/store/Customer.h"
+#include "game/store/FloorFixture.h"
+#include "game/store/Merchandise.h"
+#include "game/store/NeighborEngine.h"
+#include "game/store/SimulationClasses.h"
+#include "game/store/SpawnEngine.h"
+
+namespace boutique::test {
+
+class SimulationHooks : public GameStateHooks {
+public:
+    bool tutorial = false;
+    bool isInTutorial() override { return tutorial; }
+};
+
+class SimulationFixture : public FloorFixture {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    void SetUp() override {
+        FloorFixture::SetUp();
+        // The simulation needs no pictures drawn; frames without a renderer are far cheaper.
+        Director::get().setRenderer(nullptr);
+        UserDefaults::resetStandard();
+        GameStateBase::purge();
+        GameStateBase::setWriteLimitForTesting(-1);
+        hooks = std::make_shared<SimulationHooks>();
+        GameStateHooks::set(hooks);
+        SpawnEngine::purge();
+        NeighborEngine::remove();
+        SimulationClasses::install();
+        state = GameState::get();
+        ASSERT_NE(state, nullptr);
+    }
+
+    void TearDown() override {
+        SpawnEngine::purge();
+        NeighborEngine::remove();
+        GameStateHooks::set(nullptr);
+        GameStateBase::purge();
+        UserDefaults::resetStandard();
+        FloorFixture::TearDown();
+    }
+
+    // A floor on a running scene, as the store view shows one.
+    std::shared_ptr<Level> showFloor(std::shared_ptr<Level> level) {
+        auto scene = Scene::create();
+        scene->addChild(level);
+        Director::get().runWithScene(scene);
+        Director::get().step(0);
+        shown = level;
+        return level;
+    }
+
+    // A batch of merchandise put on a container as the store view puts one.
+    std::shared_ptr<Merchandise> stock(const std::shared_ptr<Container>& container, int merchId,
+                                       int pieces) {
+        auto batch = Merchandise::create(merchId, pieces);
+        container->setNewContainedItem(batch);
+        return batch;
+    }
+
+    // A customer of a fixed look placed on a tile, as a door sets one down.
+    std::shared_ptr<Customer> customerAt(Level& level, Point tile, float patience = 12.0f) {
+        auto customer = Customer::create(Customer::kFirstLookId, patience);
+        level.addChild(customer, 1);
+        customer->setTile_position_X(static_cast<int>(tile.x));
+        customer->setTile_position_Y(static_cast<int>(tile.y));
+        level.addLevelObjectToMapMatrix(customer);
+        customer->setPosition(level.transformTileToTileSpace(tile));
+        return customer;
+    }
+
+    // Steps the director frame by frame for `seconds` of game time.
+    void run(double seconds) {
+        int frames = static_cast<int>(seconds / kFrame + 0.5);
+        for (int i = 0; i < frames; ++i) Director::get().step(kFrame);
+    }
+
+    // Steps until the condition holds or `limit` seconds have passed; whether it held.
+    template <class Condition>
+    bool runUntil(Condition condition, double limit) {
+        for (double t = 0; t < limit; t += kFrame) {
+            if (condition()) return true;
+            Director::get().step(kFrame);
+        }
+        return condition();
+    }
+
+    // The states a customer passes through, one entry per change seen between frames, until
+    // it has left the floor or `limit` seconds have passed.
+    std::vector<int> followStates(const std::shared_ptr<Customer>& customer, double limit) {
+        std::vector<int> states{customer->customerState()};
+        for (double t = 0; t < limit && customer->getParent(); t += kFrame) {
+            Director::get().step(kFrame);
+            if (customer->customerState() != states.back()) {
+                states.push_back(customer->customerState());
+            }
+        }
+        return states;
+    }
+
+    // Every roll to try on and to buy succeeds on this floor.
+    static void makeEveryoneBuy(Level& level) {
+        level.setHasAirFreshener(true);
+        level.setAirFreshenerTryChanceAdd(0.2f);
+        level.setAirFreshenerBuyChanceAdd(0.15f);
+    }
+
+    // Whether `milestones` appear in `states` in this order (others may come between).
+    static bool passesThrough(const std::vector<int>& states, const std::vector<int>& milestones) {
+        auto at = states.begin();
+        for (int milestone : milestones) {
+            at = std::find(at, states.end(), milestone);
+            if (at == states.end()) return false;
+        }
+        return true;
+    }
+
+    // Whether any tile of the floor's character map lists the customer.
+    static bool onCharacterMap(const Level& level, const LevelObject* figure) {
+        for (const auto& cell : level.charactersObjectMap()) {
+            if (cellLists(cell, figure)) return true;
+        }
+        return false;
+    }
+
+    std::vector<std::shared_ptr<Customer>> customers(const Level& level) const {
+        std::vector<std::shared_ptr<Customer>> out;
+        for (const auto& object : level.customersOnLevel()) {
+            if (auto c = std::dynamic_pointer_cast<Customer>(object)) out.push_back(c);
+        }
+        return out;
+    }
+
+    std::shared_ptr<SimulationHooks> hooks;
+    std::shared_ptr<GameState> state;
+    std::shared_ptr<Level> shown;
+};
+
+}  // namespace boutique::test
