@@ -70,9 +70,7 @@ bool Level::initWithSizeItemsTilesWallsFloor(Size mapSize, const ItemList& items
                      floor, tiles.size(), walls.size(), w, h);
         return false;
     }
-    setUpFloor(floor, mapSize);
-    tileIds_ = int32Array(tiles, cells);
-    wallIds_ = int32Array(walls, edges);
+    setUpFloor(floor, mapSize, int32Array(tiles, cells), int32Array(walls, edges));
     loadBackground();
     loadWallTextures();
     generateWalls();
@@ -105,11 +103,11 @@ bool Level::initWithSizeItemsTilesWallsFloor(Size mapSize, const ItemList& items
 }
 
 Data Level::getTileData() const {
-    return tileIds_.empty() ? Data() : int32Data(tileIds_);
+    return tileIds().empty() ? Data() : int32Data(tileIds());
 }
 
 Data Level::getWallData() const {
-    return wallIds_.empty() ? Data() : int32Data(wallIds_);
+    return wallIds().empty() ? Data() : int32Data(wallIds());
 }
 
 void Level::encodeWithCoder(KeyedArchiver& coder) const {
@@ -118,7 +116,7 @@ void Level::encodeWithCoder(KeyedArchiver& coder) const {
     coder.encodeObjects(items, "map_items");
     coder.encodeValue(Value(getTileData()), "map_tiles");
     coder.encodeValue(Value(getWallData()), "map_walls");
-    coder.encodeObject(NSSize::sizeWithCGSize(mapSize_), "map_size");
+    coder.encodeObject(NSSize::sizeWithCGSize(mapSize()), "map_size");
     coder.encodeInt32(floor_, "floor");
     coder.encodeInt32(backgroundType_, "backgroundType");
     coder.encodeBool(isUnlocked_, "isUnlocked");

@@ -138,8 +138,12 @@ void Level::generateTiledMap() {
             Point left((i + j) * tw / 2, W * th / 2 - i * th / 2 + j * th / 2);
             putQuad(mapVertArray_, quad, left, left + Point(tw / 2, -th / 2),
                     left + Point(tw / 2, th / 2), left + Point(tw, 0));
-            std::int32_t& id = tileIds_[std::size_t(i) + std::size_t(W) * (H - 1 - j)];
-            if (!profile.getTileWithId(id)) id = kDefaultTileId;
+            Point tile(float(i), float(H - 1 - j));
+            std::int32_t id = map_.tileId(tile);
+            if (!profile.getTileWithId(id)) {
+                id = kDefaultTileId;
+                map_.setTileId(tile, id);
+            }
             writeTileTexCoords(quad, id, true);
         }
     }
@@ -162,8 +166,8 @@ void Level::generateWalls() {
         Point q2 = q1 + Point(tw / 2, th / 2);
         putQuad(wallVertArray_, std::size_t(i), q1, q2, q1 + Point(0, Hw), q2 + Point(0, Hw));
         colour(std::size_t(i), kLeftWallColor);
-        if (!profile.getWallWithId(wallIds_[i])) wallIds_[i] = kFallbackWallId;
-        writeWallTexCoords(std::size_t(i), wallIds_[i]);
+        if (!profile.getWallWithId(map_.wallId(i))) map_.setWallId(i, kFallbackWallId);
+        writeWallTexCoords(std::size_t(i), map_.wallId(i));
     }
     for (int k = 0; k < W; ++k) {
         std::size_t quad = std::size_t(H + k);
@@ -171,7 +175,7 @@ void Level::generateWalls() {
         Point q2 = q1 + Point(tw / 2, -th / 2);
         putQuad(wallVertArray_, quad, q1, q2, q1 + Point(0, Hw), q2 + Point(0, Hw));
         colour(quad, kRightWallColor);
-        writeWallTexCoords(quad, wallIds_[H + k]);
+        writeWallTexCoords(quad, map_.wallId(H + k));
     }
     // The building's front below this floor, then the rim along the tops and ends of the walls.
     Point leftCorner = transformTilePointToTileSpace(Point(0, float(H))) - Point(0, F);
@@ -214,19 +218,18 @@ void Level::setTileIdForTile(std::int32_t id, Point tile) {
     if (!isInMap(tile)) return;
     int x = static_cast<int>(tile.x), y = static_cast<int>(tile.y);
     writeTileTexCoords(std::size_t(x) + std::size_t(mapWidth()) * (mapHeight() - 1 - y), id, false);
-    tileIds_[mapIndex(tile)] = id;
+    map_.setTileId(tile, id);
     tileLayer_.invalidate();
 }
 
 std::int32_t Level::getTileIdforTile(Point tile) const {
-    if (!isInMap(tile) || tileIds_.empty()) return 0;
-    return tileIds_[mapIndex(tile)];
+    return map_.tileId(tile);
 }
 
 void Level::setWallIdForWall(std::int32_t id, int index) {
     if (index < 0 || index >= mapWidth() + mapHeight()) return;
     writeWallTexCoords(std::size_t(index), id);
-    wallIds_[index] = id;
+    map_.setWallId(index, id);
     wallLayer_.invalidate();
 }
 
@@ -235,8 +238,7 @@ void Level::setWallIdAtPoint(std::int32_t id, Point point) {
 }
 
 std::int32_t Level::getWallIdAtIndex(int index) const {
-    if (index < 0 || index >= mapWidth() + mapHeight() || wallIds_.empty()) return 0;
-    return wallIds_[index];
+    return map_.wallId(index);
 }
 
 void Level::showTileAtTile(std::int32_t id, Point tile) {

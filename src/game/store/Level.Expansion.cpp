@@ -35,7 +35,7 @@ void Level::loadExpandButtons() {
             addChild(button);
         }
     }
-    float W = mapSize_.width, H = mapSize_.height;
+    float W = mapSize().width, H = mapSize().height;
     float tw = tileSize_.width, th = tileSize_.height;
     expandHeight_->setPosition(W * tw / 4 - 50, W * th / 4 - 25);
     expandWidth_->setPosition(tw * (W + H / 2) / 2 + 50, H * th / 4 - 25);
@@ -70,9 +70,8 @@ void Level::resizeAllLevelsTo(Size size) {
 }
 
 void Level::resizeThisLevelTo(Size size) {
-    Size old = mapSize_;
-    if (size.width < old.width || size.height < old.height || size.width > kMaxMapSide ||
-        size.height > kMaxMapSide) {
+    Size old = mapSize();
+    if (!map_.canGrowTo(size)) {
         std::fprintf(stderr, "Floor %d not resized from %g x %g to %g x %g: floors only grow\n",
                      floor_, old.width, old.height, size.width, size.height);
         return;
@@ -101,51 +100,10 @@ void Level::resizeThisLevelTo(Size size) {
 }
 
 void Level::resizeMapArraysToSize(Size size) {
-    int W = mapWidth(), H = mapHeight();
-    int newW = static_cast<int>(size.width), newH = static_cast<int>(size.height);
-    mapSize_ = size;
-
-    charactersObjectMap_.assign(std::size_t(newW) * newH, ObjectList());
-
-    std::vector<ObjectList> items(std::size_t(newW) * newH);
-    std::vector<std::shared_ptr<LevelObject>> moved;
-    for (int x = 0; x < newW; ++x) {
-        for (int y = 0; y < newH; ++y) {
-            if (x < W && y < H) {
-                items[std::size_t(x) + std::size_t(newW) * y] =
-                    std::move(itemsObjectMap_[std::size_t(x) + std::size_t(W) * y]);
-                for (const auto& object : items[std::size_t(x) + std::size_t(newW) * y]) {
-                    moved.push_back(object);
-                }
-            }
-        }
-    }
-    itemsObjectMap_ = std::move(items);
-
-    std::vector<std::int32_t> tiles(std::size_t(newW) * newH, kDefaultTileId);
-    for (int x = 0; x < std::min(W, newW); ++x) {
-        for (int y = 0; y < std::min(H, newH); ++y) {
-            tiles[std::size_t(x) + std::size_t(newW) * y] =
-                tileIds_[std::size_t(x) + std::size_t(W) * y];
-        }
-    }
-    tileIds_ = std::move(tiles);
-
-    std::int32_t wallpaper = defaultWallId();
-    std::vector<std::int32_t> walls(std::size_t(newW + newH), wallpaper);
-    int grown = newH - H;
-    for (int j = grown; j < newH; ++j) walls[j] = wallIds_[j - grown];
-    for (int j = 0; j < W; ++j) walls[newH + j] = wallIds_[H + j];
-    wallIds_ = std::move(walls);
-
-    std::vector<ObjectList> wallObjects(std::size_t(newW + newH));
-    for (int y = 0; y < H; ++y) wallObjects[y] = std::move(wallObjectMap_[y]);
-    for (int j = 0; j < W; ++j) wallObjects[newH + j] = std::move(wallObjectMap_[H + j]);
-    wallObjectMap_ = std::move(wallObjects);
-    for (const auto& cell : wallObjectMap_) moved.insert(moved.end(), cell.begin(), cell.end());
-
     // Every kept object moves with its tile to the tile's new place in the floor's space.
-    for (const auto& object : moved) object->calculateAndSetPosition();
+    for (const auto& object : map_.growTo(size, kDefaultTileId, defaultWallId())) {
+        object->calculateAndSetPosition();
+    }
 }
 
 }  // namespace boutique

@@ -27,26 +27,26 @@ float Level::getFloorOffset() const {
 }
 
 Point Level::transformTileToTileSpace(Point tile) const {
-    float W = mapSize_.width, H = mapSize_.height;
+    float W = mapSize().width, H = mapSize().height;
     return Point(tileSize_.width / 2 * (tile.x + H - tile.y),
                  tileSize_.height / 2 * (W + H - tile.x - tile.y - 1) + getFloorOffset());
 }
 
 Point Level::transformTilePointToTileSpace(Point p) const {
-    float W = mapSize_.width, H = mapSize_.height;
+    float W = mapSize().width, H = mapSize().height;
     return Point(tileSize_.width / 2 * (p.x + H - p.y),
                  tileSize_.height / 2 * (W + H - p.x - p.y) + getFloorOffset());
 }
 
 Point Level::transformTileSpaceToTilePoint(Point p) const {
-    float W = mapSize_.width, H = mapSize_.height;
+    float W = mapSize().width, H = mapSize().height;
     float across = p.x / tileSize_.width;
     float down = (p.y - getFloorOffset()) / tileSize_.height;
     return Point(W / 2 + across - down, W / 2 + H - across - down);
 }
 
 Point Level::transformTileSpaceToTile(Point p) const {
-    double W = mapSize_.width, H = mapSize_.height;
+    double W = mapSize().width, H = mapSize().height;
     float across = p.x / tileSize_.width;
     float down = (p.y - getFloorOffset()) / tileSize_.height;
     double x = W / 2 + double(across) - double(down);
@@ -57,13 +57,11 @@ Point Level::transformTileSpaceToTile(Point p) const {
 }
 
 Point Level::wallIdToTile(int index) const {
-    int H = static_cast<int>(mapSize_.height);
-    if (index < H) return Point(0, float(H - 1 - index));
-    return Point(float(index - H), 0);
+    return map_.wallTile(index);
 }
 
 Size Level::totalSize() const {
-    float sum = mapSize_.width + mapSize_.height;
+    float sum = mapSize().width + mapSize().height;
     return Size(tileSize_.width * sum / 2, tileSize_.height * sum / 2);
 }
 
@@ -300,7 +298,7 @@ void Level::getBaseRhombusForItem(std::array<std::array<float, 3>, 4>& v, const 
 }
 
 int Level::getWallIndexAtPoint(Point point) const {
-    float W = mapSize_.width, H = mapSize_.height;
+    float W = mapSize().width, H = mapSize().height;
     float tw = tileSize_.width, th = tileSize_.height;
     float i = 2 * point.x / tw;
     float base;
@@ -317,7 +315,7 @@ int Level::getWallIndexAtPoint(Point point) const {
 }
 
 Point Level::getPositionOfWall(int index) const {
-    float W = mapSize_.width, H = mapSize_.height;
+    float W = mapSize().width, H = mapSize().height;
     float tw = tileSize_.width, th = tileSize_.height;
     float i = float(index);
     float ground, edge;
@@ -347,11 +345,11 @@ std::vector<StoreFloor::PlacedObject> Level::placedObjects() const {
 }
 
 std::vector<int> Level::tileData() const {
-    return {tileIds_.begin(), tileIds_.end()};
+    return {tileIds().begin(), tileIds().end()};
 }
 
 std::vector<int> Level::wallData() const {
-    return {wallIds_.begin(), wallIds_.end()};
+    return {wallIds().begin(), wallIds().end()};
 }
 
 }  // namespace boutique

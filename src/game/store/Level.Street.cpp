@@ -33,7 +33,7 @@ void Level::releaseStreetTextures() {
 }
 
 void Level::addBGRectToVertexArrayOriginSize(std::size_t quad, Point origin, Size size) {
-    float W = mapSize_.width, H = mapSize_.height;
+    float W = mapSize().width, H = mapSize().height;
     float tw = tileSize_.width, th = tileSize_.height, r = reducing();
     auto place = [&](float px, float py) {
         return Point(tw / 2 * (px + H - py), th / 2 * (W + H - px - py) + 10 * r);
@@ -73,7 +73,7 @@ void Level::loadBackground() {
 
     if (backgroundSprites_) backgroundSprites_->removeFromParent(true);
     backgroundSprites_ = Node::create();
-    float W = mapSize_.width, H = mapSize_.height;
+    float W = mapSize().width, H = mapSize().height;
     float tw = tileSize_.width, th = tileSize_.height;
     float s = ScreenProfile::getRetinaScaleFactor();
     for (const auto& decoration : street->decorations) {

@@ -126,17 +126,13 @@ std::int32_t Level::defaultWallId() {
     return GameProfile::get().getWallWithId(kDefaultWallId) ? kDefaultWallId : kFallbackWallId;
 }
 
-void Level::setUpFloor(int floor, Size mapSize) {
+void Level::setUpFloor(int floor, Size mapSize, std::vector<std::int32_t> tileIds,
+                       std::vector<std::int32_t> wallIds) {
     floor_ = floor;
-    mapSize_ = mapSize;
+    map_.reset(mapSize, std::move(tileIds), std::move(wallIds));
     isUnlocked_ = false;
     facadeFactor_ = 1.0f;
     tileSize_ = ScreenProfile::isRetina() ? Size(64, 32) : Size(128, 64);
-    auto w = static_cast<std::size_t>(mapSize.width);
-    auto h = static_cast<std::size_t>(mapSize.height);
-    charactersObjectMap_.assign(w * h, ObjectList());
-    itemsObjectMap_.assign(w * h, ObjectList());
-    wallObjectMap_.assign(w + h, ObjectList());
     objectsToRemove_.clear();
 }
 
@@ -145,10 +141,10 @@ void Level::init() {
 }
 
 void Level::initWithFloor(int floor) {
-    setUpFloor(floor, Size(kNewMapWidth, kNewMapHeight));
+    setUpFloor(floor, Size(kNewMapWidth, kNewMapHeight),
+               std::vector<std::int32_t>(kNewMapWidth * kNewMapHeight, kDefaultTileId),
+               std::vector<std::int32_t>(kNewMapWidth + kNewMapHeight, defaultWallId()));
     backgroundType_ = 0;
-    tileIds_.assign(kNewMapWidth * kNewMapHeight, kDefaultTileId);
-    wallIds_.assign(kNewMapWidth + kNewMapHeight, defaultWallId());
     loadBackground();
     loadWallTextures();
     generateWalls();
@@ -327,7 +323,7 @@ void Level::setEditing(bool editing) {
                 }
             }
         }
-        for (auto& cell : charactersObjectMap_) cell.clear();
+        map_.clearCharacters();
         spawning.setNumberOfCustomers(0);
     } else {
         leaveEditing(true);

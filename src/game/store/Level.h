@@ -1,9 +1,10 @@
 #pragma once
 // One floor of a store: an isometric grid of tiles bordered by two walls, with everything
-// placed on it held as its children. It keeps three object maps beside its children (the
-// characters on each tile, the items covering each tile, the wall items on each wall
-// segment) and answers every question about what stands where; it draws its street, tiles,
-// walls and edit overlays itself, before the engine draws the objects standing on it.
+// placed on it held as its children. Its floor map (FloorMap, free of the scene) keeps the
+// tile and wall ids and three object maps beside the children (the characters on each tile,
+// the items covering each tile, the wall items on each wall segment) with the rules of what
+// fits where; the floor answers every question about what stands where; it draws its street,
+// tiles, walls and edit overlays itself, before the engine draws the objects standing on it.
 //
 // Tile (x, y) is column x and row y, 0 <= x < W, 0 <= y < H. Tile space is the node's own
 // space: grid point (0, 0) is the top corner of the floor diamond, (W, 0) its right corner,
@@ -27,6 +28,7 @@
 #include "foundation/Archivable.h"
 #include "foundation/Value.h"
 #include "game/data/StoreFloor.h"
+#include "game/store/FloorMap.h"
 #include "game/store/ObjectKind.h"
 
 namespace boutique {
@@ -40,7 +42,7 @@ class WallItem;
 
 class Level : public Node, public StoreFloor {
 public:
-    using ObjectList = std::vector<std::shared_ptr<LevelObject>>;
+    using ObjectList = FloorMap<LevelObject>::Cell;
     using ItemList = std::vector<std::shared_ptr<Item>>;
 
     // Node tags of the objects the floor finds by tag.
@@ -56,7 +58,7 @@ public:
     static constexpr int kNewMapWidth = 7;
     static constexpr int kNewMapHeight = 9;
     // The largest map side a save may describe; anything larger is a damaged save.
-    static constexpr int kMaxMapSide = 256;
+    static constexpr int kMaxMapSide = FloorMap<LevelObject>::kMaxSide;
 
     // A blank floor; the archive fills it with initWithCoder.
     Level();
@@ -111,17 +113,17 @@ public:
     void setShowAddingTile(bool show) { showAddingTile_ = show; }
     bool showAddingWall() const { return showAddingWall_; }
     void setShowAddingWall(bool show) { showAddingWall_ = show; }
-    Size mapSize() const { return mapSize_; }
+    Size mapSize() const { return map_.size(); }
     Size tileSize() const { return tileSize_; }
     int backgroundType() const { return backgroundType_; }
     float facadeFactor() const { return facadeFactor_; }
     double lastEarningsTime() const { return lastEarningsTime_; }
     void setLastEarningsTime(double time) { lastEarningsTime_ = time; }
-    const std::vector<ObjectList>& charactersObjectMap() const { return charactersObjectMap_; }
-    const std::vector<ObjectList>& itemsObjectMap() const { return itemsObjectMap_; }
-    const std::vector<ObjectList>& wallObjectMap() const { return wallObjectMap_; }
-    const std::vector<std::int32_t>& tileIds() const { return tileIds_; }
-    const std::vector<std::int32_t>& wallIds() const { return wallIds_; }
+    const std::vector<ObjectList>& charactersObjectMap() const { return map_.characters(); }
+    const std::vector<ObjectList>& itemsObjectMap() const { return map_.items(); }
+    const std::vector<ObjectList>& wallObjectMap() const { return map_.walls(); }
+    const std::vector<std::int32_t>& tileIds() const { return map_.tileIds(); }
+    const std::vector<std::int32_t>& wallIds() const { return map_.wallIds(); }
     const std::shared_ptr<Node>& backgroundSprites() const { return backgroundSprites_; }
     // The two expand buttons; the store view tests touches against them and activates them.
     const std::shared_ptr<SpriteMenuItem>& expandWidth() const { return expandWidth_; }
@@ -209,13 +211,11 @@ public:
     void hideArrow();
 
     // --- Object maps --------------------------------------------------------------------
+    // The maps and their rules are the floor map's; the floor puts each object on the map its
+    // kind belongs to, with the footprint it has now.
     bool addLevelObjectToMapMatrix(const std::shared_ptr<LevelObject>& object);
-    void addCharacterToMapMatrixToPoint(const std::shared_ptr<LevelObject>& character, Point tile);
-    void addItemToMapMatrixToPoint(const std::shared_ptr<Item>& item, Point tile);
     void addWallItemToMapMatrixToPoint(const std::shared_ptr<Item>& wallItem, Point tile);
     void removeLevelObjectOnMapMatrix(const LevelObject& object);
-    void removeCharacterOnMapMatrix(const LevelObject& character);
-    void removeItemOnMapMatrix(const Item& item);
     void removeWallItemOnMapMatrix(const Item& wallItem);
     bool updateLevelObjectOnMapMatrixToPoint(const std::shared_ptr<LevelObject>& object,
                                              Point tile);
@@ -226,17 +226,18 @@ public:
     bool canPositionItemToPointWithSize(const Item& item, Point tile, Size size) const;
     bool canPositionWallItemToPointWithSizeAndDirection(const Item& wallItem, Point tile, Size size,
                                                         int direction) const;
-    bool isTileEmpty(Point tile) const;
-    Point getEmptyPositionNearTile(Point tile) const;
+    bool isTileEmpty(Point tile) const { return map_.isTileEmpty(tile); }
+    Point getEmptyPositionNearTile(Point tile) const { return map_.emptyTileNear(tile); }
 
-    bool isInMap(Point tile) const;
-    bool checkBounds(Point tile) const;
-    const ObjectList* getItemsAt(Point tile) const;
-    const ObjectList* getCharactersAt(Point tile) const;
+    bool isInMap(Point tile) const { return map_.isInMap(tile); }
+    bool checkBounds(Point tile) const { return map_.checkBounds(tile); }
+    const ObjectList* getItemsAt(Point tile) const { return map_.itemsAt(tile); }
+    const ObjectList* getCharactersAt(Point tile) const { return map_.charactersAt(tile); }
+    // 1 where a figure cannot step: off the map or under an item other than a shop assistant.
     std::int32_t getObstacleTileAt(Point tile) const;
     bool isWall(Point tile) const { return getObstacleTileAt(tile) != 0; }
-    bool isTaken(Point tile) const;
-    int getNumOfFreeTiles() const;
+    bool isTaken(Point tile) const { return map_.isTaken(tile); }
+    int getNumOfFreeTiles() const { return map_.freeTileCount(); }
     bool checkForBlockedDoors() const override;
 
     // Picking, points in tile space.
@@ -253,11 +254,7 @@ public:
     void setEditing(bool editing);
 
     // --- Drawing ------------------------------------------------------------------------
-    void loadTileTextures();
-    void loadWallTextures();
     void reloadWallAndTileTextures();
-    void generateTiledMap();
-    void generateWalls();
     void setTileIdForTile(std::int32_t id, Point tile);
     std::int32_t getTileIdforTile(Point tile) const;
     void setWallIdForWall(std::int32_t id, int index);
@@ -287,16 +284,10 @@ public:
     const std::shared_ptr<Texture>& wallTexture() const { return wallTexture_; }
     const std::shared_ptr<Texture>& facadeTexture() const { return facadeTexture_; }
 
-    // --- Street -------------------------------------------------------------------------
-    void loadBackground();
-    void drawBackgorund(DrawContext& context);
-
     // --- Expansion ----------------------------------------------------------------------
-    void loadExpandButtons();
     void clickExpand();
     void resizeAllLevelsTo(Size size);
     void resizeThisLevelTo(Size size);
-    void resizeMapArraysToSize(Size size);
 
     // --- The store's view of the floor --------------------------------------------------
     bool hasElevators() const override { return !elevatorsOnLevel().empty(); }
@@ -307,8 +298,8 @@ public:
     int possibleEarnings() const override;
     void refreshLastEarningsTime();
     double timeToSellAllMerch() const;
-    int mapWidth() const override { return static_cast<int>(mapSize_.width); }
-    int mapHeight() const override { return static_cast<int>(mapSize_.height); }
+    int mapWidth() const override { return map_.width(); }
+    int mapHeight() const override { return map_.height(); }
     std::vector<PlacedObject> placedObjects() const override;
     std::vector<int> tileData() const override;
     std::vector<int> wallData() const override;
@@ -322,9 +313,24 @@ private:
     std::shared_ptr<LevelObject> objectOf(const std::shared_ptr<Node>& child) const;
     void forgetObject(Node* child);
 
-    void setUpFloor(int floor, Size mapSize);
+    void setUpFloor(int floor, Size mapSize, std::vector<std::int32_t> tileIds,
+                    std::vector<std::int32_t> wallIds);
+    void addCharacterToMapMatrixToPoint(const std::shared_ptr<LevelObject>& character, Point tile);
+    void addItemToMapMatrixToPoint(const std::shared_ptr<Item>& item, Point tile);
+    void removeCharacterOnMapMatrix(const LevelObject& character);
+    void removeItemOnMapMatrix(const Item& item);
     void furnishGroundFloor();
-    int mapIndex(Point tile) const;
+
+    // Meshes and textures (Level.Drawing.cpp), the street (Level.Street.cpp), the expand
+    // buttons and the grown maps (Level.Expansion.cpp).
+    void loadTileTextures();
+    void loadWallTextures();
+    void generateTiledMap();
+    void generateWalls();
+    void loadBackground();
+    void drawBackgorund(DrawContext& context);
+    void loadExpandButtons();
+    void resizeMapArraysToSize(Size size);
     Point tileTextureCoordinates(std::int32_t id, int corner) const;
     void writeTileTexCoords(std::size_t quad, std::int32_t id, bool inset);
     void writeWallTexCoords(std::size_t quad, std::int32_t id);
@@ -344,24 +350,19 @@ private:
 
     bool editing_ = false;
     int floor_ = 0;
-    Size mapSize_;
+    FloorMap<LevelObject> map_;  // the tile, wall and object maps and what fits where
     Size tileSize_;
     ObjectList objectsToRemove_;
     std::unordered_set<const Node*> objects_;  // the children that are level objects
     ObjectList frameObjects_;                  // the frame's walk, kept for its room
-    std::vector<ObjectList> charactersObjectMap_;
-    std::vector<ObjectList> itemsObjectMap_;
-    std::vector<ObjectList> wallObjectMap_;
     std::shared_ptr<Texture> mapTexture_;
     std::vector<Point> mapVertArray_;
     std::vector<Point> mapTexCoordArray_;
-    std::vector<std::int32_t> tileIds_;
     std::shared_ptr<Texture> wallTexture_;
     std::vector<Point> wallVertArray_;
     std::vector<Color4B> wallColorArray_;
     std::vector<Point> wallTexCoordArray_;
     std::shared_ptr<Texture> facadeTexture_;
-    std::vector<std::int32_t> wallIds_;
     bool showAddingTile_ = false;
     bool showAddingWall_ = false;
     std::array<Point, 6> addVertArray_{};
