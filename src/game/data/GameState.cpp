@@ -8,6 +8,7 @@
 #include <mutex>
 #include <random>
 
+#include "engine/ScreenProfile.h"
 #include "foundation/Clock.h"
 #include "foundation/Compression.h"
 #include "foundation/Digest.h"
@@ -17,8 +18,9 @@
 #include "foundation/UserDefaults.h"
 #include "game/data/FatalAssertion.h"
 #include "game/data/GameProfile.h"
-#include "game/data/GameStateHooks.h"
 #include "game/data/QuorSettings.h"
+#include "game/kit/AppStatus.h"
+#include "game/kit/services/GameServices.h"
 
 namespace boutique {
 
@@ -245,21 +247,21 @@ void GameState::rewardGems(int gems) {
 
 void GameState::setPlayerMoney(int coins) {
     const int current = playerMoney();
-    auto& hooks = GameStateHooks::get();
-    if (coins >= 1000000 && current <= 999999) hooks.unlockAchievement("FASHION_9");
-    if (coins >= 2500000 && current <= 2499999) hooks.unlockAchievement("FASHION_10");
-    if (coins >= 5000000 && current <= 4999999) hooks.unlockAchievement("FASHION_11");
+    auto& progression = GameServices::get().progression();
+    if (coins >= 1000000 && current <= 999999) progression.unlockAchievement("FASHION_9");
+    if (coins >= 2500000 && current <= 2499999) progression.unlockAchievement("FASHION_10");
+    if (coins >= 5000000 && current <= 4999999) progression.unlockAchievement("FASHION_11");
     maskedMoney_ = mask(coins);
 }
 
 void GameState::setPlayerXp(int xp) {
     const int oldLevel = playerLevel();
     const int storedXp = playerXp();
-    auto& hooks = GameStateHooks::get();
+    auto& services = GameServices::get();
     if (xp >= 5000 && storedXp <= 4999) {
-        hooks.unlockAchievement("FASHION_2");
+        services.progression().unlockAchievement("FASHION_2");
     } else if (xp >= 100000 && storedXp <= 99999) {
-        hooks.unlockAchievement("FASHION_3");
+        services.progression().unlockAchievement("FASHION_3");
     }
     maskedXp_ = mask(xp);
 
@@ -268,13 +270,14 @@ void GameState::setPlayerXp(int xp) {
     if (level <= oldLevel) return;
 
     setPlayerLevel(level);
-    hooks.reportEventWithNumberValue("USER_REACHED_LEVEL", level);
-    hooks.hudDisplayNewLevelNotificationForLevel(level);
-    if (!hooks.hasActiveInAppOffer()) hooks.checkForInAppOffersNew(true);
-    hooks.hudCheckForNotificationForNewQuest();
+    services.commerce().reportEventWithNumberValue("USER_REACHED_LEVEL", level);
+    services.storeView().displayNewLevelNotificationForLevel(level);
+    if (!services.commerce().hasActiveInAppOffer())
+        services.commerce().checkForInAppOffersNew(true);
+    services.storeView().checkForNotificationForNewQuest();
     checkForPrizeModeBetweenOldLlvAndNewLvl(oldLevel, level);
     if (oldLevel <= 7 && level >= 8) {
-        hooks.showMessageBox(
+        services.storeView().showMessage(
             "Customers",
             "Congratulations on your progress! From now on your customers will expect clothes for "
             "different occasions and they will leave your boutique unhappy if you don't have "
@@ -283,12 +286,12 @@ void GameState::setPlayerXp(int xp) {
     for (const auto& store : stores) {
         if (store->unlockLevel() == level) {
             RunLoop::main().callAfter(
-                1.5, [] { GameStateHooks::get().hudDiplayNewStoreNotification(); });
-            hooks.playLevelUp();
+                1.5, [] { GameServices::get().storeView().diplayNewStoreNotification(); });
+            services.sound().playLevelUp();
             break;
         }
     }
-    hooks.hudShowMysteryButton();
+    services.storeView().showMysteryButton();
 }
 
 std::string GameState::description() const {
@@ -302,44 +305,43 @@ std::string GameState::description() const {
 // Buying and paying
 
 void GameState::buy(const MerchandiseObject& merchandise) {
-    auto& hooks = GameStateHooks::get();
-    const float multiplier = hooks.saleMultiplier();
+    const float multiplier = AppStatus::current().saleMultiplier;
     const float paid =
         static_cast<float>(merchandise.itemSalePrice()) * (1.0f + saleBoost) / multiplier;
     rewardCoins(static_cast<int>(std::ceil(paid)));
-    hooks.hudUpdateLabels();
+    GameServices::get().storeView().updateLabels();
     raiseRepo();
 }
 
 void GameState::purchase(const ProfileObject& record) {
-    auto& hooks = GameStateHooks::get();
+    auto& services = GameServices::get();
     const int coins = record.priceCoins();
     const int gems = record.priceGems();
     setPlayerMoney(playerMoney() - coins);
     setPlayerGems(playerGems() - gems);
-    if (!hooks.isInTutorial()) setPlayerXp(playerXp() + gems + coins / 1000);
+    if (!services.progression().isInTutorial()) setPlayerXp(playerXp() + gems + coins / 1000);
     if (coins != record.priceCoinsFromPlist() || gems != record.priceGemsFromPlist()) {
         const Dictionary offers = UserDefaults::standard().dictionaryForKey("currentOffersDict");
         auto it = offers.find(std::to_string(record.objectId()));
         if (it != offers.end() && it->second.contains("offerId")) {
-            hooks.reportOfferPurchased(record.objectId(),
-                                       static_cast<int>(it->second.getInt("offerId")));
+            services.commerce().reportOfferPurchased(
+                record.objectId(), static_cast<int>(it->second.getInt("offerId")));
         }
     }
-    hooks.hudUpdateLabels();
-    hooks.logPurchase(coins, gems, record.objectId());
-    hooks.updateQuestProgress(1, record.objectId(), 1);
+    services.storeView().updateLabels();
+    services.commerce().logPurchase(coins, gems, record.objectId());
+    services.progression().updateQuestProgress(1, record.objectId(), 1);
 }
 
 void GameState::purchaseFloorInStore(int floor, const StoreObject& store) {
-    auto& hooks = GameStateHooks::get();
+    auto& services = GameServices::get();
     const int coins = static_cast<int>(StoreObject::floorPriceCoins(floor));
     const int gems = static_cast<int>(StoreObject::floorPriceGems(floor));
     setPlayerMoney(playerMoney() - coins);
     setPlayerGems(playerGems() - gems);
     setPlayerXp(playerXp() +
                 static_cast<int>(static_cast<float>(coins) / 1000.0f + static_cast<float>(gems)));
-    hooks.hudUpdateLabels();
+    services.storeView().updateLabels();
 
     bool allOpen = true;
     int highestElsewhere = 0;
@@ -356,37 +358,37 @@ void GameState::purchaseFloorInStore(int floor, const StoreObject& store) {
             if (s.get() != &store) highestElsewhere = std::max(highestElsewhere, f->floor());
         }
     }
-    if (allOpen) hooks.unlockAchievement("FASHION_41");
+    if (allOpen) services.progression().unlockAchievement("FASHION_41");
     if (floor > highestElsewhere) {
-        if (floor == 1) hooks.unlockAchievement("FASHION_43");
-        if (floor == 2) hooks.unlockAchievement("FASHION_7");
-        if (floor == 3) hooks.unlockAchievement("FASHION_8");
+        if (floor == 1) services.progression().unlockAchievement("FASHION_43");
+        if (floor == 2) services.progression().unlockAchievement("FASHION_7");
+        if (floor == 3) services.progression().unlockAchievement("FASHION_8");
     }
-    hooks.updateQuestProgress(6, 17, 1);
+    services.progression().updateQuestProgress(6, 17, 1);
     refreshStoreReputation();
 }
 
 void GameState::purchaseStore(const StoreObject& store) {
-    auto& hooks = GameStateHooks::get();
+    auto& services = GameServices::get();
     setPlayerMoney(playerMoney() - static_cast<int>(store.priceCoins()));
     setPlayerGems(playerGems() - static_cast<int>(store.priceGems()));
-    hooks.hudUpdateLabels();
-    hooks.playCashReg();
-    hooks.updateQuestProgress(6, 25, 1);
+    services.storeView().updateLabels();
+    services.sound().playCashReg();
+    services.progression().updateQuestProgress(6, 25, 1);
     const auto bought =
         std::count_if(stores.begin(), stores.end(), [](const auto& s) { return s->isBought(); });
-    if (bought == 2) hooks.unlockAchievement("FASHION_4");
-    if (bought == 3) hooks.unlockAchievement("FASHION_5");
-    if (bought == 4) hooks.unlockAchievement("FASHION_6");
+    if (bought == 2) services.progression().unlockAchievement("FASHION_4");
+    if (bought == 3) services.progression().unlockAchievement("FASHION_5");
+    if (bought == 4) services.progression().unlockAchievement("FASHION_6");
     refreshStoreReputation();
 }
 
 void GameState::placeOrder(const MerchandiseObject& merchandise) {
     const int xp = merchandise.xpAdded();
     setPlayerXp(playerXp() + xp - static_cast<int>(std::floor(xp * 0.5)));
-    auto& hooks = GameStateHooks::get();
-    hooks.hudUpdateLabels();
-    hooks.updateQuestProgress(3, merchandise.objectId(), 1);
+    auto& services = GameServices::get();
+    services.storeView().updateLabels();
+    services.progression().updateQuestProgress(3, merchandise.objectId(), 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -398,13 +400,13 @@ bool GameState::canAddToStorage() const {
 
 void GameState::addToStorage(int itemId) {
     auto item = std::make_shared<StorageItem>(itemId);
-    item->setCurrentStoreType(GameStateHooks::get().shownStoreType());
+    item->setCurrentStoreType(GameServices::get().storeView().shownStoreType());
     storage.push_back(std::move(item));
 }
 
 void GameState::addToStorageFront(int itemId) {
     auto item = std::make_shared<StorageItem>(itemId);
-    item->setCurrentStoreType(GameStateHooks::get().shownStoreType());
+    item->setCurrentStoreType(GameServices::get().storeView().shownStoreType());
     storage.insert(storage.begin(), std::move(item));
 }
 
@@ -446,22 +448,22 @@ void GameState::loadUnlockedMerchAndItems() {
 // Reputation
 
 void GameState::raiseRepo() {
-    auto& hooks = GameStateHooks::get();
-    if (playerLevel() < 5 || hooks.isNeighbor()) return;
+    auto& services = GameServices::get();
+    if (playerLevel() < 5 || services.storeView().isNeighbor()) return;
     repo = std::min(100, repo + 2);
-    hooks.hudUpdateReputation();
+    services.storeView().updateReputation();
 }
 
 void GameState::dropRepo() {
-    auto& hooks = GameStateHooks::get();
-    if (playerLevel() < 5 || hooks.isNeighbor()) return;
+    auto& services = GameServices::get();
+    if (playerLevel() < 5 || services.storeView().isNeighbor()) return;
     if (repo > 0) --repo;
-    hooks.hudUpdateReputation();
+    services.storeView().updateReputation();
 }
 
 void GameState::likeCollected() {
     if (likesRepoPer10DayInterval < 20) ++likesRepoPer10DayInterval;
-    GameStateHooks::get().hudUpdateReputation();
+    GameServices::get().storeView().updateReputation();
 }
 
 int GameState::customerReputation() const {
@@ -520,8 +522,8 @@ void GameState::refreshStoreReputation() {
         storeReputation_ =
             static_cast<int>(static_cast<float>(a - b) * 30.0f / static_cast<float>(c - b));
     }
-    auto& hooks = GameStateHooks::get();
-    if (hooks.gameLayerDidFinishLoad()) hooks.hudUpdateReputation();
+    auto& services = GameServices::get();
+    if (services.storeView().getDidFinishGameLayerLoad()) services.storeView().updateReputation();
 }
 
 int GameState::overallReputation() {
@@ -540,7 +542,7 @@ std::shared_ptr<StoreObject> GameState::getStoreWithId(int id) const {
 }
 
 bool GameState::connectedWithFB() const {
-    return GameStateHooks::get().facebookSessionOpen();
+    return GameServices::get().outside().facebookSessionOpen();
 }
 
 void GameState::useFBItem(int itemId) {
@@ -549,17 +551,17 @@ void GameState::useFBItem(int itemId) {
 }
 
 void GameState::reportScoreToGameCenter() const {
-    GameStateHooks::get().reportScore("xpboard", playerXp());
+    GameServices::get().outside().reportScore("xpboard", playerXp());
 }
 
 bool GameState::isGameCenterAPIAvailable() {
-    return GameStateHooks::get().gameCenterAvailable();
+    return GameServices::get().outside().gameCenterAvailable();
 }
 
 std::string GameState::getLocalPlayerId() {
-    auto& hooks = GameStateHooks::get();
-    if (!hooks.gameCenterAvailable()) return "0";
-    std::string id = hooks.gameCenterLocalPlayerId();
+    auto& services = GameServices::get();
+    if (!services.outside().gameCenterAvailable()) return "0";
+    std::string id = services.outside().gameCenterLocalPlayerId();
     return id.empty() ? "0" : id;
 }
 
@@ -569,16 +571,16 @@ std::string GameState::getLocalPlayerId() {
 void GameState::startPrizeChallenge(double seconds) {
     prizeMode.prizeModeEndDate = now() + seconds;
     prizeMode.isPrizeModeActive = true;
-    auto& hooks = GameStateHooks::get();
-    hooks.hudSetPrizeModeButtonVisible(true);
-    hooks.hudStartPrizeMode();
+    auto& view = GameServices::get().storeView();
+    view.setPrizeModeButtonVisible(true);
+    view.startPrizeMode();
 }
 
 void GameState::endPrizeChallenge() {
-    auto& hooks = GameStateHooks::get();
-    if (prizeMode.isPrizeModeActive) hooks.hudDisplayPrize();
+    auto& view = GameServices::get().storeView();
+    if (prizeMode.isPrizeModeActive) view.displayPrize();
     prizeMode.isPrizeModeActive = false;
-    hooks.hudSetPrizeModeButtonVisible(false);
+    view.setPrizeModeButtonVisible(false);
     prizeMode.prizeModeEndDate.reset();
 }
 
@@ -600,7 +602,7 @@ int GameState::prizeModeSecondsLeft() const {
 }
 
 void GameState::startPrizeMode() {
-    GameStateHooks::get().hudStartPrizeMode();
+    GameServices::get().storeView().startPrizeMode();
 }
 
 bool GameState::checkForLocalSpecialOffer() {
@@ -660,7 +662,7 @@ void GameState::receivedInvitationWithId(int kind) {
     const std::int64_t count = it == counter.end() ? 0 : it->second.asInt();
     counter[key] = count + 1;
     defaults.setObjectForKey(Value(std::move(counter)), "invitationCounter");
-    GameStateHooks::get().updateQuestProgress(17, kind, 1);
+    GameServices::get().progression().updateQuestProgress(17, kind, 1);
 }
 
 int GameState::numInvitationsWithId(int kind) const {
@@ -670,7 +672,7 @@ int GameState::numInvitationsWithId(int kind) const {
 }
 
 void GameState::initMenuPossitionMemory() {
-    menuMemory.reset(GameStateHooks::get().enlargingScaleFactor());
+    menuMemory.reset(ScreenProfile::getEnlargingScaleFactor());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -681,14 +683,14 @@ void GameState::saveState() {
 }
 
 void GameState::quickSave() {
-    auto& hooks = GameStateHooks::get();
-    if (hooks.isInTutorial()) return;
+    auto& services = GameServices::get();
+    if (services.progression().isInTutorial()) return;
     auto state = get();
     if (!state) return;
     state->lastSaveTimestamp = static_cast<std::int32_t>(std::trunc(now()));
     GameStateBase::saveState(*state);
     sendSaveRcvGiftsMsgs();
-    hooks.reportAchievements();
+    services.progression().reportAchievements();
 }
 
 void GameState::sendSaveRcvGiftsMsgs() {
@@ -701,7 +703,7 @@ void GameState::sendSaveRcvGiftsMsgs() {
         std::cerr << "Could not compress the save for the upload\n";
         return;
     }
-    GameStateHooks::get().sendSaveGameRcvGiftsMessages(*compressed);
+    GameServices::get().social().sendSaveGameRcvGiftsMessages(*compressed);
 }
 
 GameState::HashFactors GameState::hashFactors() {

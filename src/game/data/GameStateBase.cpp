@@ -11,7 +11,7 @@
 #include "foundation/UserDefaults.h"
 #include "game/data/FatalAssertion.h"
 #include "game/data/GameState.h"
-#include "game/data/GameStateHooks.h"
+#include "game/kit/AppStatus.h"
 
 namespace boutique {
 
@@ -120,7 +120,7 @@ std::shared_ptr<GameState> GameStateBase::alloc() {
 
 void GameStateBase::loadState() {
     std::lock_guard lock(classLock());
-    if (GameStateHooks::get().isBackupResolving()) return;
+    if (AppStatus::current().backupResolving) return;
     singleton.reset();
 
     auto& defaults = UserDefaults::standard();

@@ -13,8 +13,9 @@
 #include "game/data/ContentPackage.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
-#include "game/data/GameStateHooks.h"
 #include "game/data/QuorSettings.h"
+#include "game/kit/AppStatus.h"
+#include "game/kit/services/GameServices.h"
 #include "platform/BundleInfo.h"
 #include "platform/DeviceIdentity.h"
 #include "platform/Platform.h"
@@ -45,7 +46,7 @@ std::string versionText(double version) {
 }
 
 bool tutorial() {
-    return GameStateHooks::get().isInTutorial();
+    return GameServices::get().progression().isInTutorial();
 }
 
 }  // namespace
@@ -134,7 +135,7 @@ bool UpdateCommunicator::isRepairRunning() const {
 
 void UpdateCommunicator::endRepair() {
     defaults().setBoolForKey(false, kResolvingKey);
-    GameStateHooks::get().setIsBackupResolving(false);
+    AppStatus::current().backupResolving = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -153,7 +154,7 @@ std::optional<Dictionary> UpdateCommunicator::createMainHeader() const {
         if (auto state = GameState::get()) level = state->playerLevel();
     }
     header["playerLevel"] = level;
-    std::string udid = GameStateHooks::get().serverUdid();
+    std::string udid = GameServices::get().social().serverUdid();
     if (udid.empty()) udid = Platform::get().deviceIdentity().persistentIdentifier();
     if (udid.empty()) return std::nullopt;
     header["udid"] = udid;
@@ -243,15 +244,15 @@ void UpdateCommunicator::mainCheckForOffers() {
         requestOffers();
         return;
     }
-    auto& hooks = GameStateHooks::get();
+    auto& services = GameServices::get();
     const Dictionary offers = defaults().dictionaryForKey("currentOffersDict");
     if (!tutorial() && !offers.empty()) {
         Array ids;
         for (const auto& [key, value] : offers) ids.emplace_back(key);
-        hooks.hudShowSpecialOfferMenu(ids);
+        services.storeView().showSpecialOfferMenu(ids);
     }
-    hooks.requestProUpgradeProductData();
-    hooks.checkForInAppOffersNew(false);
+    services.commerce().requestProUpgradeProductData();
+    services.commerce().checkForInAppOffersNew(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -306,16 +307,16 @@ void UpdateCommunicator::handleReply(const Value& reply) {
     if (reply.contains("sale") && !saleing_) {
         saleing_ = true;
         processSale(reply["sale"]);
-        GameStateHooks::get().checkForInAppOffersNew(true);
+        GameServices::get().commerce().checkForInAppOffersNew(true);
     }
     if (reply.contains("promotions") && !promoing_) {
         promoing_ = true;
-        GameStateHooks::get().processInAppOffers(reply["promotions"]);
+        GameServices::get().commerce().processInAppOffers(reply["promotions"]);
         promoing_ = false;
     }
     if (reply.contains("flow") && !flowing_) {
         flowing_ = true;
-        GameStateHooks::get().processFlowOffer(reply["flow"]);
+        GameServices::get().commerce().processFlowOffer(reply["flow"]);
         flowing_ = false;
     }
 }
@@ -346,14 +347,15 @@ void UpdateCommunicator::processOffers(const Value& offers) {
     d.setObjectForKey(Value(std::move(offerIds)), "currentOffersIds");
     offering_ = false;
     d.setIntegerForKey(static_cast<long long>(std::trunc(Clock::now())), "dateOfLastOffers");
-    if (!tutorial() && !itemIds.empty()) GameStateHooks::get().hudShowSpecialOfferMenu(itemIds);
+    if (!tutorial() && !itemIds.empty())
+        GameServices::get().storeView().showSpecialOfferMenu(itemIds);
 }
 
 void UpdateCommunicator::processSale(const Value& sale) {
     auto& d = defaults();
     d.setBoolForKey(sale["isSale"].asBool(), "kIsSaleActive");
     d.setIntegerForKey(sale["saleEndTimestamp"].asInt(), "kSaleEndTimestamp");
-    GameStateHooks::get().requestProUpgradeProductData();
+    GameServices::get().commerce().requestProUpgradeProductData();
     saleing_ = false;
 }
 
@@ -414,23 +416,23 @@ void UpdateCommunicator::finishUpdate(const Outcome& outcome, double startVersio
             commitNewObjects();
         }
         GameProfile::get().init();
-        auto& hooks = GameStateHooks::get();
-        if (!hooks.isNeighbor() && GameStateBase::getDidFinishLoadState()) {
+        auto& services = GameServices::get();
+        if (!services.storeView().isNeighbor() && GameStateBase::getDidFinishLoadState()) {
             if (auto state = GameState::get()) state->loadUnlockedMerchAndItems();
         }
-        if (outcome.texturesChanged) hooks.reloadWallAndTileTextures();
+        if (outcome.texturesChanged) services.storeView().reloadWallAndTileTextures();
     }
     updating_ = false;
     updateCompleted();
-    auto& hooks = GameStateHooks::get();
-    if (hooks.holdsUpdateBackgroundTask()) hooks.endUpdateBackgroundTask();
+    auto& outside = GameServices::get().outside();
+    if (outside.holdsUpdateBackgroundTask()) outside.endUpdateBackgroundTask();
 }
 
 void UpdateCommunicator::updateCompleted() {
     auto& d = defaults();
     d.setIntegerForKey(today(), "dateOfLastUpdate");
     const bool more = additionalUpdatesPresent();
-    const bool backgroundTask = GameStateHooks::get().holdsUpdateBackgroundTask();
+    const bool backgroundTask = GameServices::get().outside().holdsUpdateBackgroundTask();
     if (more && !backgroundTask) {
         if (isRepairRunning()) {
             d.setIntegerForKey(d.integerForKey(kCurrentUpdateKey) + 1, kCurrentUpdateKey);

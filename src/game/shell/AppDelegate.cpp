@@ -23,13 +23,15 @@
 #include "game/data/CharacterProfile.h"
 #include "game/data/ItemProfile.h"
 #include "game/kit/AppStatus.h"
+#include "game/kit/UpdateClient.h"
 #include "game/kit/VersionText.h"
+#include "game/kit/services/GameServices.h"
 #include "game/kit/sound/GameSettings.h"
 #include "game/kit/sound/SoundEngine.h"
 #include "game/shell/BackupController.h"
+#include "game/shell/GameDataServices.h"
 #include "game/shell/LoadingScene.h"
 #include "game/shell/NotificationHandler.h"
-#include "game/shell/ShellServices.h"
 #include "platform/BundleInfo.h"
 #include "platform/Platform.h"
 
@@ -49,20 +51,23 @@ constexpr const char* kCurrentUpdateKey = "__backupResolver_currentUpdate";
 constexpr const char* kMacosxFolder = "__MACOSX";
 constexpr const char* kGamecenterLogin = "kSavegameEventGamecenterLogin";
 
-StoreViewServices& storeView() {
-    return ShellServices::get().storeView();
+StoreViewService& storeView() {
+    return GameServices::get().storeView();
 }
-SocialServices& social() {
-    return ShellServices::get().social();
+ProgressionService& progression() {
+    return GameServices::get().progression();
 }
-CommerceServices& commerce() {
-    return ShellServices::get().commerce();
+SocialService& social() {
+    return GameServices::get().social();
+}
+CommerceService& commerce() {
+    return GameServices::get().commerce();
 }
 GameDataServices& gameData() {
-    return ShellServices::get().gameData();
+    return GameDataServices::get();
 }
 UpdateClient& updates() {
-    return ShellServices::get().updates();
+    return UpdateClient::installed();
 }
 UserDefaults& defaults() {
     return UserDefaults::standard();
@@ -114,7 +119,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     });
     // Every menu item clicks, and only the tutorial's own items work during it.
     MenuItem::setClickSound([] { SoundEngine::playClick(); });
-    MenuItem::setTutorialCheck([] { return storeView().tutorialIsInTutorial(); });
+    MenuItem::setTutorialCheck([] { return progression().isInTutorial(); });
     resolveUpdateConflicts();
     calculateBackupResolving();
     BackupController::markFoldersForSkip();
@@ -123,8 +128,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     initHockeyApp();
     GAinit();
     initAdjust();
-    commerce().superSonicInitBrandConnect();
-    commerce().superSonicInitOfferWallConnect();
+    commerce().initBrandConnect();
+    commerce().initOfferWallConnect();
     commerce().addPaymentTransactionObserver();
     int bits = static_cast<int>(sizeof(void*) * 8);
     std::fprintf(stderr, "You're building for %d bit\n", bits);
@@ -165,18 +170,18 @@ void AppDelegate::startApp() {
                     }
                 });
         }
-        if (!isBackupResolving() && storeView().questsIsInstallQuestActive())
+        if (!isBackupResolving() && progression().isInstallQuestActive())
             social().checkOtherInstalls();
     }
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    commerce().quorAnalyticsStartSession(Platform::get().deviceIdentity().persistentIdentifier(),
-                                         [weak](int itemId) {
-                                             auto self = weak.lock();
-                                             return self ? self->infoForItem(itemId) : ItemInfo{};
-                                         });
+    commerce().startSession(Platform::get().deviceIdentity().persistentIdentifier(),
+                            [weak](int itemId) {
+                                auto self = weak.lock();
+                                return self ? self->infoForItem(itemId) : ItemInfo{};
+                            });
     gameData().quorSettingsStartSettings();
-    commerce().quorEventsStartEvents();
-    commerce().quorEventsReportEvent("USER_ENTER_GAME");
+    commerce().startEvents();
+    commerce().reportEvent("USER_ENTER_GAME");
     if (!isBackupResolving()) social().refreshInvitationsRemaining();
     didStart_ = true;
 }
@@ -227,9 +232,9 @@ void AppDelegate::continueResumeApp() {
 void AppDelegate::continueResume() {
     if (isBackupResolving()) return;
     auto& view = storeView();
-    bool loaded = view.gameLayerGetDidFinishGameLayerLoad();
+    bool loaded = view.getDidFinishGameLayerLoad();
     if (loaded) {
-        if (!view.tutorialIsInTutorial()) {
+        if (!progression().isInTutorial()) {
             showInterstitalIfNeeded();
             long long delay = gameData().settingIntegerForKey("chartBoostDelay");
             std::weak_ptr<AppDelegate> weak = weak_from_this();
@@ -238,23 +243,21 @@ void AppDelegate::continueResume() {
             });
             gameData().gameStateSetActiveSessionTime(0);
         }
-        view.hudCheckNetworkStatus();
+        view.checkNetworkStatus();
         social().checkForNeededHelpOrInvitations();
         social().refreshInvitationsRemaining();
-        view.hudRefreshSaleSticky();
+        view.refreshSaleSticky();
         auto& shop = commerce();
-        if (!shop.inAppIsInAppOpened() && shop.inAppIsSale() &&
-            gameData().gameStateIsSalePopupAllowed() && !view.tutorialIsInTutorial() &&
-            !shop.hasActiveInAppOffer()) {
-            view.hudAddLuckyCharmsMenu();
+        if (!shop.isInAppOpened() && shop.isSale() && gameData().gameStateIsSalePopupAllowed() &&
+            !progression().isInTutorial() && !shop.hasActiveInAppOffer()) {
+            view.addLuckyCharmsMenu();
             gameData().gameStateCountDisplayedSalePopup();
         }
-        if (view.levelCheckForBlockedDoors())
-            view.gameLayerUpdateEarningsWithPopup(wasAppInBackground_);
+        if (view.checkForBlockedDoors()) view.updateEarningsWithPopup(wasAppInBackground_);
         // Resigning always stops the periodic save, so it starts again whenever the
         // play scene runs, whatever the doors of the floor on screen.
         if (view.gameSceneIsRunning())
-            view.gameSceneScheduleQuickSave(kFirstQuickSaveDelay, kQuickSaveInterval);
+            view.scheduleQuickSave(kFirstQuickSaveDelay, kQuickSaveInterval);
     }
     wasAppInBackground_ = false;
 }
@@ -270,10 +273,10 @@ void AppDelegate::applicationWillEnterForeground() {
 void AppDelegate::foregroundApp() {
     gForegroundPending = true;
     continueForeground();
-    commerce().quorEventsReportEvent("USER_ENTER_GAME");
+    commerce().reportEvent("USER_ENTER_GAME");
     if (isBackupResolving()) {
         if (!updates().updating()) calculateBackupResolving();
-        ShellServices::get().storeMenu().startMenuShowInternetHUD();
+        GameServices::get().menus().showInternetHUD();
     }
 }
 
@@ -281,11 +284,11 @@ void AppDelegate::continueForeground() {
     if (isBackupResolving()) return;
     auto& view = storeView();
     // The flag waits for the store view: the play scene runs this again once loaded.
-    if (!gForegroundPending || !view.gameLayerGetDidFinishGameLayerLoad()) return;
-    if (!view.gameLayerIsEditing()) view.levelSetEditing(false);
-    view.rewardsPopupCheckForReward();
+    if (!gForegroundPending || !view.getDidFinishGameLayerLoad()) return;
+    if (!view.isEditing()) view.setLevelEditing(false);
+    view.checkForReward();
     updates().mainCheckForOffers();
-    if (view.questsIsInstallQuestActive()) social().checkOtherInstalls();
+    if (progression().isInstallQuestActive()) social().checkOtherInstalls();
     gForegroundPending = false;
 }
 
@@ -311,18 +314,18 @@ void AppDelegate::applicationWillResignActive() {
     Director::get().pause();
     pauseApp();
     // No save upload follows without an account or during the tutorial.
-    if (social().username().empty() || storeView().tutorialIsInTutorial()) endTask(savegameBti_);
+    if (social().username().empty() || progression().isInTutorial()) endTask(savegameBti_);
     if (gcViewControllerShown_) Platform::get().gameCenter().dismissSignInView();
 }
 
 void AppDelegate::pauseApp() {
-    if (isBackupResolving() || !storeView().gameLayerGetDidFinishGameLayerLoad()) return;
+    if (isBackupResolving() || !storeView().getDidFinishGameLayerLoad()) return;
     social().setExiting(true);
     gameData().gameStateQuickSave();
     NotificationHandler::cancelAllNotifications();
     if (GameSettings::sharedGameSettings().pushNotifications())
         NotificationHandler::scheduleAllNotifications();
-    if (storeView().gameSceneIsRunning()) storeView().gameSceneUnscheduleQuickSave();
+    if (storeView().gameSceneIsRunning()) storeView().unscheduleQuickSave();
 }
 
 void AppDelegate::applicationDidEnterBackground() {
@@ -333,9 +336,9 @@ void AppDelegate::applicationDidEnterBackground() {
 }
 
 void AppDelegate::backgroundApp() {
-    if (isBackupResolving() || !storeView().gameLayerGetDidFinishGameLayerLoad()) return;
+    if (isBackupResolving() || !storeView().getDidFinishGameLayerLoad()) return;
     reportResourseStats();
-    storeView().levelSetEditing(true);
+    storeView().setLevelEditing(true);
     saleEnded();
 }
 
@@ -347,7 +350,7 @@ void AppDelegate::reportResourseStats() {
         {"friends", isBackupResolving() ? 0 : social().friendsCount()},
         {"money", defaults().floatForKey("totalMoneySpent")},
     };
-    commerce().quorEventsReportEventWithDictValue("PLAYER_STATS", stats);
+    commerce().reportEventWithDictValue("PLAYER_STATS", stats);
 }
 
 void AppDelegate::applicationWillTerminate() {
@@ -472,15 +475,15 @@ float AppDelegate::getSaleMultiplier() {
 }
 
 void AppDelegate::saleStarted() {
-    if (storeView().tutorialIsInTutorial()) return;
+    if (progression().isInTutorial()) return;
     AppStatus::current().saleMultiplier = kSaleMultiplier;
-    if (!sharedAppDelegate()->isBackupResolving()) storeView().gameLayerSaleStarted();
-    storeView().achievmentsUpdateAchievement(1);
+    if (!sharedAppDelegate()->isBackupResolving()) storeView().saleStarted();
+    progression().updateAchievement(1);
 }
 
 void AppDelegate::saleEnded() {
     AppStatus::current().saleMultiplier = 1.0f;
-    if (!sharedAppDelegate()->isBackupResolving()) storeView().gameLayerStopSaleAction();
+    if (!sharedAppDelegate()->isBackupResolving()) storeView().stopSaleAction();
 }
 
 // --- Version bookkeeping and backup resolving ----------------------------------------
@@ -546,7 +549,7 @@ void AppDelegate::recordLocalPlayer() {
         s.setGamecenterId(gameCenter.localPlayerId());
         s.setGamecenterName(gameCenter.localPlayerAlias());
     }
-    storeView().achievmentsReceiveDescriptions();
+    progression().receiveAchievementDescriptions();
 }
 
 void AppDelegate::authenticateLocalPlayer() {
@@ -645,10 +648,10 @@ void AppDelegate::showInterstitalIfNeeded() {
     if (isBackupResolving() || !d.objectForKey("lastPurchaseTime").isNull() ||
         d.boolForKey("removeAdsMessageShown") || level <= 5)
         return;
-    storeView().hudDisplayNotification(
+    storeView().displayNotification(
         "Disable advertisments",
         "Did you know that you can disable ads by buying even the smallest package of gems?",
-        [] { ShellServices::get().storeView().hudAddLuckyCharmsMenu(); }, 2);
+        [] { GameServices::get().storeView().addLuckyCharmsMenu(); }, 2);
     d.setBoolForKey(true, "removeAdsMessageShown");
 }
 

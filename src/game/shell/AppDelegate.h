@@ -16,7 +16,7 @@
 #include "engine/TransitionCrossFade.h"
 #include "foundation/Value.h"
 #include "game/kit/AppStatus.h"
-#include "game/shell/ItemInfo.h"
+#include "game/kit/services/ItemInfo.h"
 #include "game/shell/RootViewController.h"
 #include "platform/Application.h"
 #include "platform/Facebook.h"

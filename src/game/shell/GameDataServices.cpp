@@ -26,7 +26,20 @@ GameDataServices::CatalogueObject describe(const ProfileObject& object, Kind kin
     return out;
 }
 
+std::shared_ptr<GameDataServices>& slot() {
+    static std::shared_ptr<GameDataServices> services = std::make_shared<GameDataServices>();
+    return services;
+}
+
 }  // namespace
+
+GameDataServices& GameDataServices::get() {
+    return *slot();
+}
+
+void GameDataServices::set(std::shared_ptr<GameDataServices> services) {
+    slot() = services ? std::move(services) : std::make_shared<GameDataServices>();
+}
 
 void GameDataServices::gameProfileGet() {
     GameProfile::get();

@@ -1,10 +1,11 @@
 #pragma once
 // What the application shell asks of the catalogue, the player state, the
-// remote settings and the floors. The catalogue, the player state and the remote
-// settings answer for themselves; until the floors exist their operation answers
-// no floors, and the store simulation installs its own implementation in
-// ShellServices.
+// remote settings and the floors. These all sit below the shell, so the seam is not
+// there for the layers: it lets the shell's tests script the player and check the
+// order of the shell's calls into the game's data. The default answers from the
+// catalogue, the player state and the remote settings themselves, and no floors.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,11 @@ public:
     };
 
     virtual ~GameDataServices() = default;
+
+    // The seam in place: the default one until another is set.
+    static GameDataServices& get();
+    // A null argument puts the default back.
+    static void set(std::shared_ptr<GameDataServices> services);
 
     // GameProfile::get: loads the catalogue.
     virtual void gameProfileGet();

@@ -7,7 +7,6 @@
 
 #include "foundation/Clock.h"
 #include "game/kit/SystemVersion.h"
-#include "game/shell/ShellServices.h"
 #include "platform/Platform.h"
 
 namespace boutique {
@@ -58,7 +57,7 @@ void NotificationHandler::scheduleAllNotifications() {
     toFix.reserve(64);
     completed.reserve(64);
     double longestSellOut = 0;
-    for (const auto& floor : ShellServices::get().gameData().playerFloors()) {
+    for (const auto& floor : GameDataServices::get().playerFloors()) {
         if (!floor.unlocked) continue;
         for (const auto& machine : floor.machines)
             addNotificationForMachineToFixNotifAndCompletedNotif(machine, toFix, completed);

@@ -1,8 +1,8 @@
 #include "game/shell/RestoreProgress.h"
 
 #include "foundation/UserDefaults.h"
+#include "game/kit/UpdateClient.h"
 #include "game/shell/AppDelegate.h"
-#include "game/shell/ShellServices.h"
 
 namespace boutique {
 
@@ -28,7 +28,7 @@ void RestoreProgress::pollProgress(float) {
     }
     auto update = UserDefaults::standard().integerForKey("__backupResolver_currentUpdate");
     details_ = "Restoring update #" + std::to_string(update);
-    progress_ = ShellServices::get().updates().percentDownloaded();
+    progress_ = UpdateClient::installed().percentDownloaded();
 }
 
 }  // namespace boutique

@@ -4,7 +4,7 @@
 #include "engine/ParticleSystem.h"
 #include "foundation/Random.h"
 #include "game/data/ItemProfile.h"
-#include "game/store/FloorServices.h"
+#include "game/kit/services/GameServices.h"
 
 namespace boutique {
 
@@ -28,7 +28,7 @@ void AirFreshener::scheduleDisplayAnim(float interval) {
 }
 
 void AirFreshener::displayAnim() {
-    FloorViewServices& view = FloorServices::view();
+    StoreViewService& view = GameServices::get().storeView();
     if (!view.getDidFinishGameLayerLoad() || view.isEditing()) return;
     const auto& p = profile();
     if (!p || !p->hasAnimation("work") || !sprite()) return;

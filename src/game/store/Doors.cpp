@@ -1,8 +1,9 @@
 #include "game/store/Doors.h"
 
 #include "engine/Actions.h"
-#include "game/store/FloorServices.h"
+#include "game/kit/services/GameServices.h"
 #include "game/store/Level.h"
+#include "game/store/SpawnServices.h"
 
 namespace boutique {
 
@@ -21,15 +22,15 @@ void Doors::initWithCoder(KeyedUnarchiver& coder) {
 
 void Doors::registerAsSpawnPoint() {
     auto self = std::static_pointer_cast<Item>(shared_from_this());
-    if (FloorServices::view().isNeighbor()) {
-        FloorServices::spawning().addNeighborSpawnPoint(self);
+    if (GameServices::get().storeView().isNeighbor()) {
+        SpawnServices::get().addNeighborSpawnPoint(self);
     } else {
-        FloorServices::spawning().addSpawnPoint(self);
+        SpawnServices::get().addSpawnPoint(self);
     }
 }
 
 void Doors::destroy() {
-    FloorServices::spawning().removeSpawnPoint(std::static_pointer_cast<Item>(shared_from_this()));
+    SpawnServices::get().removeSpawnPoint(std::static_pointer_cast<Item>(shared_from_this()));
     WallItem::destroy();
 }
 
@@ -69,7 +70,7 @@ bool Doors::spawnCharacter() {
     Level* level = getLevel();
     if (!level) return false;
     open();
-    auto customer = FloorServices::spawning().randomCustomerFacing(currentDir() % 2 != 0 ? 3 : 0);
+    auto customer = SpawnServices::get().randomCustomerFacing(currentDir() % 2 != 0 ? 3 : 0);
     if (!customer) return false;
     level->addChild(customer, 1);
     level->addLevelObjectToMapMatrix(customer);

@@ -1,8 +1,6 @@
 #pragma once
-// The seams through which the floors reach the store view and the spawn engines. A seam
-// nobody installed is the empty one.
-
-#include <memory>
+// The floors' old seams, kept only while the last store files still ask through them: the
+// store view's questions go to GameServices, spawning to SpawnServices.
 
 #include "game/store/FloorViewServices.h"
 #include "game/store/SpawnServices.h"
@@ -12,12 +10,7 @@ namespace boutique {
 class FloorServices {
 public:
     static FloorViewServices& view();
-    static SpawnServices& spawning();
-    // A null argument puts the empty seam back.
-    static void setView(std::shared_ptr<FloorViewServices> services);
-    static void setSpawning(std::shared_ptr<SpawnServices> services);
-    // Both seams back to the empty ones (between tests).
-    static void purge();
+    static SpawnServices& spawning() { return SpawnServices::get(); }
 };
 
 }  // namespace boutique

@@ -14,7 +14,7 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/ItemProfile.h"
-#include "game/store/FloorServices.h"
+#include "game/kit/services/GameServices.h"
 #include "game/store/Level.h"
 
 namespace boutique {
@@ -68,7 +68,7 @@ void Item::encodeWithCoder(KeyedArchiver& coder) const {
     if (editing_) {
         // The player is dragging the item: the save keeps where it last stood validly. The
         // live item and the floor's maps stay as they are, so the drag goes on untouched.
-        FloorViewServices& view = FloorServices::view();
+        StoreViewService& view = GameServices::get().storeView();
         Point good = view.lastGoodPosition();
         x = static_cast<std::int32_t>(good.x);
         y = static_cast<std::int32_t>(good.y);
@@ -295,7 +295,8 @@ void Item::refreshLabel() {
     Level* level = getLevel();
     if (!level) return;
     Point above = getPosition() + Point(0, 2 * level->tileSize().height);
-    FloorServices::view().showLabelForItemAtPosition(this, level->convertToWorldSpace(above));
+    GameServices::get().storeView().showLabelForItemAtPosition(this,
+                                                               level->convertToWorldSpace(above));
 }
 
 void Item::setZ() {
@@ -350,7 +351,7 @@ void Item::likeReceived() {
 }
 
 void Item::refreshLikeButton() {
-    bool show = FloorServices::view().isNeighbor() ? neighborLiked_ : likesPending_ > 0;
+    bool show = GameServices::get().storeView().isNeighbor() ? neighborLiked_ : likesPending_ > 0;
     if (show) {
         showLikeButton();
     } else {
@@ -384,7 +385,7 @@ void Item::hideLikeButton() {
 }
 
 bool Item::applyCollectLike() {
-    FloorViewServices& view = FloorServices::view();
+    StoreViewService& view = GameServices::get().storeView();
     if (view.isNeighbor()) {
         neighborLiked_ = true;
         refreshLikeButton();

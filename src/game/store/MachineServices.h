@@ -1,13 +1,11 @@
 #pragma once
-// What machines ask of the screens and the social client above them: the HUD's menus and
-// coin offer, the store view's merchandise placing, the neighbour's store during a visit and
-// the help messages between neighbours. Those live in later subsystems, which install their
-// own implementation; until then every call is empty and answers zero values.
+// The machines' old seam, kept only while the machine's files still ask through it; every
+// question goes on to GameServices.
 
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <string>
+
+#include "game/kit/services/GameServices.h"
 
 namespace boutique {
 
@@ -15,65 +13,59 @@ class Machine;
 
 class MachineServices {
 public:
-    virtual ~MachineServices() = default;
-
-    // The installed services (the empty ones until something installs its own).
     static MachineServices& get();
-    // A null argument puts the empty services back.
-    static void set(std::shared_ptr<MachineServices> services);
 
-    // HudLayer
-    virtual void addCoinsMenu() {}
-    virtual void showMerchStatusMenu(Machine& machine) { (void)machine; }
-    virtual void showMachineMenu(Machine& machine) { (void)machine; }
-    virtual bool isFloorMenuOpened() { return false; }
-    virtual void openCloseFloorMenu() {}
-    virtual void setSocialPointsLabel(int points) { (void)points; }
-    virtual void showMessage(const std::string& title, const std::string& message) {
-        (void)title, (void)message;
+    // HudLayer and GameLayer
+    void addCoinsMenu() { view().addCoinsMenu(); }
+    void showMerchStatusMenu(Machine& machine) { view().showMerchStatusMenu(machine); }
+    void showMachineMenu(Machine& machine) { view().showMachineMenu(machine); }
+    bool isFloorMenuOpened() { return view().isFloorMenuOpened(); }
+    void openCloseFloorMenu() { view().openCloseFloorMenu(); }
+    void setSocialPointsLabel(int points) { view().setSocialPointsLabel(points); }
+    void showMessage(const std::string& title, const std::string& message) {
+        view().showMessage(title, message);
     }
-
-    // GameLayer
-    virtual int gameMode() { return 0; }
-    virtual void setPlaceMerchWithMachine(int merchId, Machine& machine) {
-        (void)merchId, (void)machine;
+    int gameMode() { return view().gameMode(); }
+    void setPlaceMerchWithMachine(int merchId, Machine& machine) {
+        view().setPlaceMerchWithMachine(merchId, machine);
     }
-    virtual float zoom() { return 1.0f; }
+    float zoom() { return view().zoom(); }
 
     // TutorialManager and SoundEngine
-    virtual void tutorialNextStep() {}
-    virtual void playGemSocialGift() {}
+    void tutorialNextStep() { GameServices::get().progression().tutorialNextStep(); }
+    void playGemSocialGift() { GameServices::get().sound().playGemSocialGift(); }
 
-    // ServerCommunicator (the social client)
-    virtual bool allowGifts() { return false; }
-    virtual std::string loadedUserUDID() { return {}; }
-    virtual bool helpSentContains(const std::string& user, const std::string& itemKey) {
-        (void)user, (void)itemKey;
-        return false;
+    // ServerCommunicator
+    bool allowGifts() { return social().allowGifts(); }
+    std::string loadedUserUDID() { return social().loadedUserUDID(); }
+    bool helpSentContains(const std::string& user, const std::string& itemKey) {
+        return social().helpSentContains(user, itemKey);
     }
-    virtual void storeHelpSent(const std::string& user, const std::string& itemKey,
-                               std::int64_t time) {
-        (void)user, (void)itemKey, (void)time;
+    void storeHelpSent(const std::string& user, const std::string& itemKey, std::int64_t time) {
+        social().storeHelpSent(user, itemKey, time);
     }
-    virtual void removeRequestForHelp(const std::string& user) { (void)user; }
-    virtual void markHistoryItemAnsweredWithType(int itemKey, int type) {
-        (void)itemKey, (void)type;
+    void removeRequestForHelp(const std::string& user) { social().removeRequestForHelp(user); }
+    void markHistoryItemAnsweredWithType(int itemKey, int type) {
+        social().markHistoryItemAnsweredWithType(itemKey, type);
     }
-    virtual void sendFashionMessageWithTypeToUser(const std::string& message, int type,
-                                                  const std::string& user) {
-        (void)message, (void)type, (void)user;
+    void sendFashionMessageWithTypeToUser(const std::string& message, int type,
+                                          const std::string& user) {
+        social().sendFashionMessageWithTypeToUser(message, type, user);
     }
-    virtual int socialPoints() { return 0; }
-    virtual void setSocialPoints(int points) { (void)points; }
-    virtual void cleanFriendsIAskedForHelpTime() {}
-    virtual bool askedFriendForHelp(const std::string& friendId) {
-        (void)friendId;
-        return false;
+    int socialPoints() { return social().socialPoints(); }
+    void setSocialPoints(int points) { social().setSocialPoints(points); }
+    void cleanFriendsIAskedForHelpTime() { social().cleanFriendsIAskedForHelpTime(); }
+    bool askedFriendForHelp(const std::string& friendId) {
+        return social().askedFriendForHelp(friendId);
     }
-    virtual void storeAskedFriendForHelp(const std::string& friendId, double time) {
-        (void)friendId, (void)time;
+    void storeAskedFriendForHelp(const std::string& friendId, double time) {
+        social().storeAskedFriendForHelp(friendId, time);
     }
-    virtual void sendSaveRcvGiftsMsgs() {}
+    void sendSaveRcvGiftsMsgs() { social().sendSaveRcvGiftsMsgs(); }
+
+private:
+    static StoreViewService& view() { return GameServices::get().storeView(); }
+    static SocialService& social() { return GameServices::get().social(); }
 };
 
 }  // namespace boutique

@@ -9,8 +9,9 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/ItemProfile.h"
+#include "game/kit/AppStatus.h"
+#include "game/kit/services/GameServices.h"
 #include "game/store/Container.h"
-#include "game/store/FloorServices.h"
 #include "game/store/Level.h"
 
 namespace boutique {
@@ -187,14 +188,15 @@ bool Merchandise::buy() {
     auto container = cont();
     if (taken_ < 1 || !container) return false;
     --taken_;
-    FloorViewServices& view = FloorServices::view();
+    StoreViewService& view = GameServices::get().storeView();
     if (!view.isNeighbor()) {
         auto record = merchandiseObject();
         Level* level = container->getLevel();
         if (record && level) {
             float boost = 0;
             if (auto state = GameState::get()) boost = state->saleBoost;
-            int coins = displayedSalePrice(record->itemSalePrice(), boost, view.saleMultiplier());
+            int coins = displayedSalePrice(record->itemSalePrice(), boost,
+                                           AppStatus::current().saleMultiplier);
             Point above = container->getPosition() + Point(0, 2 * level->tileSize().height);
             view.displayCoinsAtPositionWithPrice(level->convertToWorldSpace(above), float(coins));
         }

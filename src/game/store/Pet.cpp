@@ -12,7 +12,7 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/ItemProfile.h"
-#include "game/store/FloorServices.h"
+#include "game/kit/services/GameServices.h"
 #include "game/store/Level.h"
 
 namespace boutique {
@@ -95,7 +95,7 @@ void Pet::buildCloud() {
     }
     cloud->setAnchorPoint(Point());
     sprite()->addChild(cloud, kCloudZOrder);
-    cloud->setVisible(!FloorServices::view().isNeighbor());
+    cloud->setVisible(!GameServices::get().storeView().isNeighbor());
     button->runAction(RepeatForever::create(
         Sequence::create({EaseInOut::create(ScaleTo::create(1.0f, 1.1f), 2),
                           EaseInOut::create(ScaleTo::create(1.0f, 0.9f), 2)})));
@@ -116,7 +116,7 @@ void Pet::runAnimation() {
 
 void Pet::cuddle() {
     double now = Clock::now();
-    FloorViewServices& view = FloorServices::view();
+    StoreViewService& view = GameServices::get().storeView();
     Point screen;
     if (Level* level = getLevel()) {
         screen = level->convertToWorldSpace(level->transformTilePointToTileSpace(tilePosition()));
@@ -131,7 +131,7 @@ void Pet::cuddle() {
         nextCuddle_ = now + period;
         view.displayXPAddedAnimation(screen);
         view.updateLabels();
-        view.playLevelUp();
+        GameServices::get().sound().playLevelUp();
         if (cloudMenu_) {
             cloudMenu_->removeFromParent(true);
             cloudMenu_.reset();
@@ -171,7 +171,7 @@ bool Pet::pointInside(Point floorPoint) {
 void Pet::draw(DrawContext& context) {
     Item::draw(context);
     if (!cloudMenu_) return;
-    float zoom = FloorServices::view().scale();
+    float zoom = GameServices::get().storeView().zoom();
     float scale = zoom > 0 ? 1.0f / zoom : 1.0f;
     cloudMenu_->setScale(std::min(scale, ScreenProfile::isHD() ? 0.6f : 1.2f));
 }

@@ -1,11 +1,11 @@
 #include "game/store/SimulationClasses.h"
 
 #include "game/store/Elevator.h"
-#include "game/store/FloorServices.h"
 #include "game/store/ItemClasses.h"
 #include "game/store/Machine.h"
 #include "game/store/Seller.h"
 #include "game/store/SpawnEngine.h"
+#include "game/store/SpawnServices.h"
 #include "game/store/Stairs.h"
 
 namespace boutique {
@@ -15,14 +15,14 @@ void SimulationClasses::install() {
     ItemClasses::registerClass<Seller>("Seller");
     ItemClasses::registerClass<Stairs>("Stairs");
     ItemClasses::registerClass<Elevator>("Elevator");
-    SpawnEngine::installFloorServices();
+    SpawnEngine::installSpawnServices();
 }
 
 void SimulationClasses::uninstall() {
     for (const char* name : {"Machine", "Seller", "Stairs", "Elevator"}) {
         ItemClasses::unregisterClass(name);
     }
-    FloorServices::setSpawning(nullptr);
+    SpawnServices::set(nullptr);
 }
 
 }  // namespace boutique

@@ -7,9 +7,8 @@
 #include "foundation/UserDefaults.h"
 #include "game/data/FatalAssertion.h"
 #include "game/data/GameState.h"
-#include "game/data/GameStateHooks.h"
 #include "game/kit/AppStatus.h"
-#include "game/store/FloorServices.h"
+#include "game/kit/services/GameServices.h"
 #include "game/store/Item.h"
 #include "game/store/Level.h"
 #include "game/store/SpawnEngineServices.h"
@@ -66,8 +65,8 @@ SpawnEngine::~SpawnEngine() {
     allocated() = false;
 }
 
-void SpawnEngine::installFloorServices() {
-    FloorServices::setSpawning(std::make_shared<SpawnEngineServices>());
+void SpawnEngine::installSpawnServices() {
+    SpawnServices::set(std::make_shared<SpawnEngineServices>());
 }
 
 float SpawnEngine::intervalForReputation(int reputation, float saleMultiplier) {
@@ -104,7 +103,7 @@ void SpawnEngine::engineUpdate(float dt) {
         int freeTiles = floor ? floor->getNumOfFreeTiles() : 0;
         float cap = capForFreeTiles(freeTiles, AppStatus::current().saleMultiplier);
         bool spawned = false;
-        if (!GameStateHooks::get().isInTutorial() && numberOfCustomers() < cap) {
+        if (!GameServices::get().progression().isInTutorial() && numberOfCustomers() < cap) {
             spawned = spawnAt(point);
         }
         if (!spawned && numberOfCustomers() >= cap) showCrowdedHint();
@@ -115,7 +114,7 @@ void SpawnEngine::engineUpdate(float dt) {
 void SpawnEngine::showCrowdedHint() const {
     auto& defaults = UserDefaults::standard();
     if (defaults.boolForKey(kCrowdedHintShownKey)) return;
-    auto& view = FloorServices::view();
+    auto& view = GameServices::get().storeView();
     if (view.isNeighbor()) return;
     view.showToolTipWithTextAtPositionAutoHide(
         kCrowdedHint,

@@ -1,9 +1,9 @@
 #pragma once
 // What the floors ask of the customer spawn engines and of the customers: edit mode stops and
 // restarts spawning, doors register as the places customers come in by and bring customers
-// in. The spawn engines are built on the
-// floors, so the floors reach them through this seam, installed in FloorServices; until then
-// every call is empty.
+// in. Floors, engines and customers all live in the store; the seam lets the floors' tests
+// record what the floors ask without a simulation running. The store's simulation sets the
+// engines behind it (SimulationClasses::install); until then every call is empty.
 
 #include <memory>
 
@@ -15,6 +15,11 @@ class LevelObject;
 class SpawnServices {
 public:
     virtual ~SpawnServices() = default;
+
+    // The seam in place: the empty one until another is set.
+    static SpawnServices& get();
+    // A null argument puts the empty one back.
+    static void set(std::shared_ptr<SpawnServices> services);
 
     // SpawnEngine
     virtual void turnOn() {}

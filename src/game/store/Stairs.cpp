@@ -5,10 +5,11 @@
 #include "engine/Actions.h"
 #include "engine/Quad.h"
 #include "engine/ScreenProfile.h"
+#include "game/kit/services/GameServices.h"
 #include "game/store/Customer.h"
-#include "game/store/FloorServices.h"
 #include "game/store/Level.h"
 #include "game/store/SpawnEngine.h"
+#include "game/store/SpawnServices.h"
 
 namespace boutique {
 
@@ -34,8 +35,8 @@ void Stairs::initWithId(int id) {
     upperPart_ = std::make_shared<Stairs>();
     upperPart_->initUpPartWithIdAndDownPart(id, self());
     customers_.reserve(8);
-    auto& spawning = FloorServices::spawning();
-    if (FloorServices::view().isNeighbor()) {
+    auto& spawning = SpawnServices::get();
+    if (GameServices::get().storeView().isNeighbor()) {
         spawning.addNeighborSpawnPoint(self());
     } else {
         spawning.addSpawnPoint(self());
@@ -203,14 +204,14 @@ void Stairs::removeFromLevel() {
 std::shared_ptr<Level> Stairs::neighbouringFloor(int step) const {
     Level* level = getLevel();
     if (!level) return nullptr;
-    auto floors = FloorServices::view().floors();
+    auto floors = GameServices::get().storeView().floors();
     int index = level->floor() + step;
     if (index < 0 || index >= static_cast<int>(floors.size())) return nullptr;
     return floors[static_cast<std::size_t>(index)];
 }
 
 bool Stairs::canPositionToLevelOnTile(Level& level, Point tile) {
-    auto floors = FloorServices::view().floors();
+    auto floors = GameServices::get().storeView().floors();
     const bool upper = partType_ == kUpperPart;
     if (!upper && level.floor() >= static_cast<int>(floors.size()) - 1) return false;
 

@@ -14,14 +14,20 @@
 #include "foundation/UserDefaults.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
-#include "game/data/GameStateHooks.h"
 #include "game/data/PlaceholderFloor.h"
 #include "game/data/QuorSettings.h"
+#include "game/kit/AppStatus.h"
+#include "game/kit/services/GameServices.h"
 #include "support/TempDataDirectory.h"
 
 namespace boutique::test {
 
-class RecordingHooks : public GameStateHooks {
+// Everything above the player state that it asks, recording what it is told.
+class RecordingHooks : public StoreViewService,
+                       public ProgressionService,
+                       public SoundService,
+                       public SocialService,
+                       public CommerceService {
 public:
     std::vector<std::string> achievements;
     std::vector<std::pair<std::string, std::string>> messages;
@@ -32,14 +38,16 @@ public:
     std::vector<bool> prizeButton;
     int prizeStarts = 0, prizes = 0, storeNotices = 0, levelUpSounds = 0, reputationRefreshes = 0;
     bool tutorial = false, neighbor = false;
-    float multiplier = 1.0f;
+    // The sale multiplier lives in the application's status record.
+    float& multiplier = AppStatus::current().saleMultiplier;
     int storeType = 0;
 
     void unlockAchievement(const std::string& id) override { achievements.push_back(id); }
-    void showMessageBox(const std::string& t, const std::string& m) override {
+    void displayNotification(const std::string& t, const std::string& m, std::function<void()>,
+                             int) override {
         messages.emplace_back(t, m);
     }
-    void hudDisplayNewLevelNotificationForLevel(int level) override {
+    void displayNewLevelNotificationForLevel(int level) override {
         levelNotifications.push_back(level);
     }
     void updateQuestProgress(int a, int o, int q) override { questProgress.emplace_back(a, o, q); }
@@ -47,15 +55,14 @@ public:
         offersPurchased.emplace_back(item, offer);
     }
     void sendSaveGameRcvGiftsMessages(const Data& d) override { uploads.push_back(d); }
-    void hudSetPrizeModeButtonVisible(bool v) override { prizeButton.push_back(v); }
-    void hudStartPrizeMode() override { ++prizeStarts; }
-    void hudDisplayPrize() override { ++prizes; }
-    void hudDiplayNewStoreNotification() override { ++storeNotices; }
+    void setPrizeModeButtonVisible(bool v) override { prizeButton.push_back(v); }
+    void startPrizeMode() override { ++prizeStarts; }
+    void displayPrize() override { ++prizes; }
+    void diplayNewStoreNotification() override { ++storeNotices; }
     void playLevelUp() override { ++levelUpSounds; }
-    void hudUpdateReputation() override { ++reputationRefreshes; }
+    void updateReputation() override { ++reputationRefreshes; }
     bool isInTutorial() override { return tutorial; }
     bool isNeighbor() override { return neighbor; }
-    float saleMultiplier() override { return multiplier; }
     int shownStoreType() override { return storeType; }
 };
 
@@ -72,18 +79,30 @@ protected:
         GameProfile::purge();
         QuorSettings::purge();
         StoreFloorFactory::set(nullptr);
+        AppStatus::reset();
         hooks = std::make_shared<RecordingHooks>();
-        GameStateHooks::set(hooks);
+        install(hooks);
     }
     void TearDown() override {
         GameStateBase::purge();
         GameStateBase::setWriteLimitForTesting(-1);
-        GameStateHooks::set(nullptr);
+        GameServices::reset();
+        AppStatus::reset();
         RunLoop::main().reset();
         GameProfile::purge();
         QuorSettings::purge();
         UserDefaults::resetStandard();
         Clock::useRealTime();
+    }
+
+    // Puts the recorder behind every service the player state asks.
+    static void install(const std::shared_ptr<RecordingHooks>& recorder) {
+        auto& services = GameServices::get();
+        services.setStoreView(recorder);
+        services.setProgression(recorder);
+        services.setSound(recorder);
+        services.setSocial(recorder);
+        services.setCommerce(recorder);
     }
 
     // Runs the delayed calls due within `seconds` of game time.

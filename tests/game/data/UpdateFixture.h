@@ -32,7 +32,7 @@ public:
     int textureReloads = 0, saleRequests = 0;
     std::vector<Value> promotions, flows;
     std::string serverUdid() override { return "udid-7"; }
-    void hudShowSpecialOfferMenu(const Array& ids) override { offerMenus.push_back(ids); }
+    void showSpecialOfferMenu(const Array& ids) override { offerMenus.push_back(ids); }
     void reloadWallAndTileTextures() override { ++textureReloads; }
     void requestProUpgradeProductData() override { ++saleRequests; }
     void processInAppOffers(const Value& v) override { promotions.push_back(v); }
@@ -45,7 +45,7 @@ protected:
         StateTest::SetUp();
         updateHooks = std::make_shared<UpdateHooks>();
         hooks = updateHooks;
-        GameStateHooks::set(updateHooks);
+        install(updateHooks);
         FileUtils::reset();
         BundleInfo::override(Value(Dictionary{{"CFBundleVersion", "2.3"}}));
         transport = std::make_shared<FakeTransport>();

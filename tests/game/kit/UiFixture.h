@@ -23,16 +23,16 @@
 #include "foundation/Paths.h"
 #include "game/kit/Install.h"
 #include "game/kit/layout/QCLNode.h"
+#include "game/kit/services/GameServices.h"
 #include "game/kit/ui/PopUpLayer.h"
-#include "game/shell/ShellServices.h"
 #include "support/TempDataDirectory.h"
 
 namespace boutique::test {
 
 // The tutorial switch the UI kinds read through the shell's seam.
-class TutorialSwitch : public StoreViewServices {
+class TutorialSwitch : public ProgressionService {
 public:
-    bool tutorialIsInTutorial() override { return inTutorial; }
+    bool isInTutorial() override { return inTutorial; }
     bool inTutorial = false;
 };
 
@@ -64,14 +64,14 @@ protected:
         FileUtils::setResourceDirectories(folders);
         FileUtils::setDocumentsDirectory(data.path() / "Documents");
         tutorial = std::make_shared<TutorialSwitch>();
-        ShellServices::get().setStoreView(tutorial);
+        GameServices::get().setProgression(tutorial);
         MenuItem::setTutorialCheck([t = tutorial] { return t->inTutorial; });
     }
 
     void TearDown() override {
         MenuItem::setTutorialCheck({});
         PopUpLayer::setHudRemoval({});
-        ShellServices::purge();
+        GameServices::reset();
         ScreenProfile::reset();
         QCLNode::setActiveQCLManager(nullptr);
         kit::uninstall();

@@ -18,8 +18,6 @@ Machine producing(double endsIn, int merchId = 5, std::optional<double> breaksIn
     return m;
 }
 
-}  // namespace
-
 class NotificationHandlerTest : public test::ShellFixture {
 protected:
     // Delays from now of the scheduled notifications whose text starts with `prefix`.
@@ -158,3 +156,5 @@ TEST_F(NotificationHandlerTest, WithoutTheServiceOnlyTheBadgeIsReset) {
     EXPECT_EQ(notifications->applicationIconBadgeNumber(), 0);
     EXPECT_FALSE(log->contains("notifications.cancelAll"));
 }
+
+}  // namespace

@@ -251,7 +251,7 @@ TEST_F(OutsideServicesTest, AnalyticsDelegateAnswersThroughTheApplication) {
 }
 
 TEST_F(OutsideServicesTest, InfoFromTheRealCatalogue) {
-    ShellServices::get().setGameData(nullptr);  // the catalogue answers for itself
+    GameDataServices::set(nullptr);  // the catalogue answers for itself
     auto& catalogue = GameProfile::get();
     ASSERT_FALSE(catalogue.merchandise().empty());
     ASSERT_FALSE(catalogue.items().empty());

@@ -1,53 +1,56 @@
 #pragma once
-// Seams of the application shell that record every call in one call log and
-// answer what the test sets, so a test can check which steps ran and in what order.
+// The services and seams the application shell asks, recording every call in one call log
+// and answering what the test sets, so a test can check which steps ran and in what order.
 
 #include <map>
 #include <memory>
 #include <string>
 
-#include "game/shell/ShellServices.h"
+#include "game/kit/UpdateClient.h"
+#include "game/kit/services/GameServices.h"
+#include "game/shell/GameDataServices.h"
 #include "platform/fake/CallLog.h"
 
 namespace boutique::test {
 
-class RecordingStoreView : public StoreViewServices {
+// The store view, its HUD and the progression behind them, as the shell sees them.
+class RecordingStoreView : public StoreViewService, public ProgressionService {
 public:
     explicit RecordingStoreView(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
 
-    bool gameLayerGetDidFinishGameLayerLoad() override { return loaded; }
-    bool gameLayerIsEditing() override { return editing; }
-    void gameLayerUpdateEarningsWithPopup(bool popup) override {
+    bool getDidFinishGameLayerLoad() override { return loaded; }
+    bool isEditing() override { return editing; }
+    void updateEarningsWithPopup(bool popup) override {
         log_->add(std::string("storeView.updateEarningsWithPopup ") + (popup ? "YES" : "NO"));
     }
-    void gameLayerSaleStarted() override { log_->add("storeView.saleStarted"); }
-    void gameLayerStopSaleAction() override { log_->add("storeView.stopSaleAction"); }
-    bool levelCheckForBlockedDoors() override { return doorCanOpen; }
-    void levelSetEditing(bool value) override {
+    void saleStarted() override { log_->add("storeView.saleStarted"); }
+    void stopSaleAction() override { log_->add("storeView.stopSaleAction"); }
+    bool checkForBlockedDoors() override { return doorCanOpen; }
+    void setLevelEditing(bool value) override {
         log_->add(std::string("storeView.levelSetEditing ") + (value ? "YES" : "NO"));
     }
     bool gameSceneIsRunning() override { return playSceneRunning; }
-    void gameSceneScheduleQuickSave(double delay, double interval) override {
+    void scheduleQuickSave(double delay, double interval) override {
         log_->add("storeView.scheduleQuickSave " + std::to_string(static_cast<int>(delay)) + " " +
                   std::to_string(static_cast<int>(interval)));
     }
-    void gameSceneUnscheduleQuickSave() override { log_->add("storeView.unscheduleQuickSave"); }
-    bool tutorialIsInTutorial() override { return inTutorial; }
-    void hudCheckNetworkStatus() override { log_->add("storeView.checkNetworkStatus"); }
-    void hudRefreshSaleSticky() override { log_->add("storeView.refreshSaleSticky"); }
-    void hudAddLuckyCharmsMenu() override { log_->add("storeView.addLuckyCharmsMenu"); }
-    void hudDisplayNotification(const std::string& title, const std::string& message,
-                                std::function<void()> onConfirm, int options) override {
+    void unscheduleQuickSave() override { log_->add("storeView.unscheduleQuickSave"); }
+    bool isInTutorial() override { return inTutorial; }
+    void checkNetworkStatus() override { log_->add("storeView.checkNetworkStatus"); }
+    void refreshSaleSticky() override { log_->add("storeView.refreshSaleSticky"); }
+    void addLuckyCharmsMenu() override { log_->add("storeView.addLuckyCharmsMenu"); }
+    void displayNotification(const std::string& title, const std::string& message,
+                             std::function<void()> onConfirm, int options) override {
         log_->add("storeView.displayNotification " + title + " | " + message + " | " +
                   std::to_string(options));
         lastConfirm = std::move(onConfirm);
     }
-    void rewardsPopupCheckForReward() override { log_->add("storeView.checkForReward"); }
-    bool questsIsInstallQuestActive() override { return installQuestActive; }
-    void achievmentsUpdateAchievement(int counter) override {
+    void checkForReward() override { log_->add("storeView.checkForReward"); }
+    bool isInstallQuestActive() override { return installQuestActive; }
+    void updateAchievement(int counter) override {
         log_->add("storeView.updateAchievement " + std::to_string(counter));
     }
-    void achievmentsReceiveDescriptions() override { log_->add("storeView.receiveDescriptions"); }
+    void receiveAchievementDescriptions() override { log_->add("storeView.receiveDescriptions"); }
 
     bool loaded = false;
     bool editing = false;
@@ -61,16 +64,16 @@ private:
     std::shared_ptr<CallLog> log_;
 };
 
-class RecordingStoreMenu : public StoreMenuServices {
+class RecordingStoreMenu : public MenuService {
 public:
     explicit RecordingStoreMenu(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
-    void startMenuShowInternetHUD() override { log_->add("storeMenu.showInternetHUD"); }
+    void showInternetHUD() override { log_->add("storeMenu.showInternetHUD"); }
 
 private:
     std::shared_ptr<CallLog> log_;
 };
 
-class RecordingSocial : public SocialServices {
+class RecordingSocial : public SocialService {
 public:
     explicit RecordingSocial(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
 
@@ -134,7 +137,7 @@ private:
     std::shared_ptr<CallLog> log_;
 };
 
-class RecordingCommerce : public CommerceServices {
+class RecordingCommerce : public CommerceService {
 public:
     explicit RecordingCommerce(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
 
@@ -142,21 +145,20 @@ public:
     void addPaymentTransactionObserver() override {
         log_->add("commerce.addPaymentTransactionObserver");
     }
-    bool inAppIsInAppOpened() override { return inAppOpened; }
-    bool inAppIsSale() override { return sale; }
+    bool isInAppOpened() override { return inAppOpened; }
+    bool isSale() override { return sale; }
     bool hasActiveInAppOffer() override { return activeOffer; }
-    void superSonicInitBrandConnect() override { log_->add("commerce.initBrandConnect"); }
-    void superSonicInitOfferWallConnect() override { log_->add("commerce.initOfferWallConnect"); }
-    void quorAnalyticsStartSession(const std::string& sessionId, InfoForItem d) override {
+    void initBrandConnect() override { log_->add("commerce.initBrandConnect"); }
+    void initOfferWallConnect() override { log_->add("commerce.initOfferWallConnect"); }
+    void startSession(const std::string& sessionId, InfoForItem d) override {
         log_->add("commerce.startSession " + sessionId);
         delegate = std::move(d);
     }
-    void quorEventsStartEvents() override { log_->add("commerce.startEvents"); }
-    void quorEventsReportEvent(const std::string& name) override {
+    void startEvents() override { log_->add("commerce.startEvents"); }
+    void reportEvent(const std::string& name) override {
         log_->add("commerce.reportEvent " + name);
     }
-    void quorEventsReportEventWithDictValue(const std::string& name,
-                                            const Dictionary& value) override {
+    void reportEventWithDictValue(const std::string& name, const Dictionary& value) override {
         log_->add("commerce.reportEvent " + name + " " + Value(value).describe());
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A test of the application shell: a fresh data folder, the virtual clock, a
-// fixed time zone, the platform's fakes and the recording seams, all sharing one
-// call log.
+// fixed time zone, the platform's fakes and the recording services and seams, all
+// sharing one call log.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -41,7 +41,7 @@ protected:
         NotificationCenter::defaultCenter().reset();
         UserDefaults::resetStandard();
         Platform::purge();
-        ShellServices::purge();
+        GameServices::reset();
 
         auto& platform = Platform::get();
         platform.setApplication(application);
@@ -56,17 +56,20 @@ protected:
         platform.setHockeyApp(services);
         platform.setSupersonic(services);
 
-        auto& shell = ShellServices::get();
-        shell.setStoreView(storeView);
-        shell.setStoreMenu(storeMenu);
-        shell.setSocial(social);
-        shell.setCommerce(commerce);
-        shell.setGameData(gameData);
-        shell.setUpdates(updates);
+        auto& services = GameServices::get();
+        services.setStoreView(storeView);
+        services.setProgression(storeView);
+        services.setMenus(storeMenu);
+        services.setSocial(social);
+        services.setCommerce(commerce);
+        GameDataServices::set(gameData);
+        UpdateClient::install(updates);
     }
 
     void TearDown() override {
-        ShellServices::purge();
+        UpdateClient::install(nullptr);
+        GameDataServices::set(nullptr);
+        GameServices::reset();
         Platform::purge();
         UserDefaults::resetStandard();
         NotificationCenter::defaultCenter().reset();

@@ -1,7 +1,8 @@
 #pragma once
 // A floor test's world: a fresh data folder, the bundled catalogue and art, a plain phone's
 // screen (128 x 64 tiles, nothing reduced) unless a test asks for another, a headless
-// director, virtual time, and store-view and spawn seams that record what the floors ask.
+// director, virtual time, and a store view, quests and spawning that record what the floors
+// ask.
 // Probe kinds stand in for the figures and machines other parts of the game define.
 
 #include <gtest/gtest.h>
@@ -30,21 +31,23 @@
 #include "game/data/CharacterProfile.h"
 #include "game/data/GameProfile.h"
 #include "game/data/ItemProfile.h"
-#include "game/store/FloorServices.h"
+#include "game/kit/AppStatus.h"
+#include "game/kit/services/GameServices.h"
 #include "game/store/Item.h"
 #include "game/store/ItemClasses.h"
 #include "game/store/Level.h"
 #include "game/store/LevelFactory.h"
+#include "game/store/SpawnServices.h"
 #include "support/TempDataDirectory.h"
 
 namespace boutique::test {
 
-class RecordingFloorView : public FloorViewServices {
+// The store view and the quests above the floors.
+class RecordingFloorView : public StoreViewService, public ProgressionService {
 public:
     bool editing = false;
     bool neighbor = false;
     bool loaded = true;
-    float sale = 1.0f;
     std::shared_ptr<Item> placing;
     Point goodPosition;
     int goodDirection = 0;
@@ -56,6 +59,7 @@ public:
     std::vector<std::string> tooltips;
     int xpAnimations = 0;
     int deselections = 0;
+    bool tutorial = false;
 
     bool isEditing() override { return editing; }
     bool getDidFinishGameLayerLoad() override { return loaded; }
@@ -64,20 +68,19 @@ public:
     int lastGoodDirection() override { return goodDirection; }
     std::vector<std::shared_ptr<Level>> floors() override { return storeFloors; }
     void deselectObject() override { ++deselections; }
+    bool isInTutorial() override { return tutorial; }
     bool isNeighbor() override { return neighbor; }
-    float saleMultiplier() override { return sale; }
     void displayCoinsAtPositionWithPrice(Point, float price) override { coins.push_back(price); }
     void displayXPAddedAnimation(Point) override { ++xpAnimations; }
     void showToolTipWithTextAtPositionAutoHide(const std::string& text, Point, bool) override {
         tooltips.push_back(text);
     }
-    void displayNotificationWithTitleAndMessage(const std::string& title,
-                                                const std::string& message) override {
+    void displayNotification(const std::string& title, const std::string& message,
+                             std::function<void()>, int) override {
         notifications.emplace_back(title, message);
     }
     void openExpandStoreMenuWitSize(Size size) override { expandMenus.push_back(size); }
-    void updateQuestProgressWithActionObjectAndQuantity(int action, int object,
-                                                        int quantity) override {
+    void updateQuestProgress(int action, int object, int quantity) override {
         quests.emplace_back(action, object, quantity);
     }
 };
@@ -176,12 +179,16 @@ protected:
         FileUtils::setResourceDirectories(resourceFolders());
         view = std::make_shared<RecordingFloorView>();
         spawn = std::make_shared<RecordingSpawn>();
-        FloorServices::setView(view);
-        FloorServices::setSpawning(spawn);
+        AppStatus::reset();
+        GameServices::get().setStoreView(view);
+        GameServices::get().setProgression(view);
+        SpawnServices::set(spawn);
     }
 
     void TearDown() override {
-        FloorServices::purge();
+        SpawnServices::set(nullptr);
+        GameServices::reset();
+        AppStatus::reset();
         purgeCaches();
         ScreenProfile::reset();
         RunLoop::main().reset();

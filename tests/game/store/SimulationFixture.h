@@ -11,7 +11,6 @@
 #include "foundation/UserDefaults.h"
 #include "game/data/GameState.h"
 #include "game/data/GameStateBase.h"
-#include "game/data/GameStateHooks.h"
 #include "game/data/MerchandiseObject.h"
 #include "game/store/Container.h"
 #include "game/store/Customer.h"
@@ -22,12 +21,6 @@
 #include "game/store/SpawnEngine.h"
 
 namespace boutique::test {
-
-class SimulationHooks : public GameStateHooks {
-public:
-    bool tutorial = false;
-    bool isInTutorial() override { return tutorial; }
-};
 
 class SimulationFixture : public FloorFixture {
 protected:
@@ -40,8 +33,7 @@ protected:
         UserDefaults::resetStandard();
         GameStateBase::purge();
         GameStateBase::setWriteLimitForTesting(-1);
-        hooks = std::make_shared<SimulationHooks>();
-        GameStateHooks::set(hooks);
+        hooks = view;
         SpawnEngine::purge();
         NeighborEngine::remove();
         SimulationClasses::install();
@@ -52,7 +44,6 @@ protected:
     void TearDown() override {
         SpawnEngine::purge();
         NeighborEngine::remove();
-        GameStateHooks::set(nullptr);
         GameStateBase::purge();
         UserDefaults::resetStandard();
         FloorFixture::TearDown();
@@ -149,7 +140,9 @@ protected:
         return out;
     }
 
-    std::shared_ptr<SimulationHooks> hooks;
+    // What the player state and the machines hear from above (the tutorial): the floors'
+    // recording store view.
+    std::shared_ptr<RecordingFloorView> hooks;
     std::shared_ptr<GameState> state;
     std::shared_ptr<Level> shown;
 };

@@ -17,7 +17,7 @@ protected:
         return std::dynamic_pointer_cast<Level>(StoreFloorFactory::get().makeFloor(1)) != nullptr;
     }
     static bool spawnEnginesBehindTheFloors() {
-        return dynamic_cast<SpawnEngineServices*>(&FloorServices::spawning()) != nullptr;
+        return dynamic_cast<SpawnEngineServices*>(&SpawnServices::get()) != nullptr;
     }
     static bool savesNameFloors() {
         // The stand-in's floors go by "Level" too; only real ones bring their size record

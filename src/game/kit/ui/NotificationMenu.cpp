@@ -4,7 +4,7 @@
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
-#include "game/kit/StoreViewServices.h"
+#include "game/kit/services/GameServices.h"
 #include "game/kit/ui/TextButton.h"
 
 namespace boutique {
@@ -140,7 +140,7 @@ void NotificationMenu::setAppearance() {
         secondButton_->setPosition(Point(325 * r, 80 * r));
         buttonMenu_->addChild(secondButton_);
     }
-    if (StoreViewServices::installed().tutorialIsInTutorial()) {
+    if (GameServices::get().progression().isInTutorial()) {
         for (const auto& button : {firstButton_, secondButton_}) {
             if (button) button->setTutorialEnabled(true);
         }

@@ -2,7 +2,7 @@
 
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/Sprite.h"
-#include "game/kit/StoreViewServices.h"
+#include "game/kit/services/GameServices.h"
 
 namespace boutique {
 
@@ -34,7 +34,7 @@ void SelectionButton::setIsSelected(bool selected) {
 }
 
 void SelectionButton::buttonPressed() {
-    bool inTutorial = StoreViewServices::installed().tutorialIsInTutorial();
+    bool inTutorial = GameServices::get().progression().isInTutorial();
     if ((!isEnabled_ || inTutorial) && !tutorialEnabled_) return;
     setIsSelected(!isSelected_);
     callback_(this);

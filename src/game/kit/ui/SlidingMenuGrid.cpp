@@ -9,7 +9,7 @@
 #include "engine/MenuItem.h"
 #include "engine/ScreenProfile.h"
 #include "engine/TouchDispatcher.h"
-#include "game/kit/StoreViewServices.h"
+#include "game/kit/services/GameServices.h"
 
 namespace boutique {
 
@@ -24,7 +24,7 @@ bool isUntouchable(const Node& node) {
 }
 
 bool inTutorial() {
-    return StoreViewServices::installed().tutorialIsInTutorial();
+    return GameServices::get().progression().isInTutorial();
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+// What the parts below ask of the player's progression: the tutorial, quests and
+// achievements. The play part answers once it exists; until then every call is empty and
+// answers zero values (no tutorial running, no quest active).
+
+#include <string>
+
+namespace boutique {
+
+class ProgressionService {
+public:
+    virtual ~ProgressionService() = default;
+
+    // TutorialManager
+    virtual bool isInTutorial() { return false; }
+    virtual void tutorialNextStep() {}
+
+    // Quests
+    virtual void updateQuestProgress(int action, int object, int quantity) {
+        (void)action, (void)object, (void)quantity;
+    }
+    virtual bool isInstallQuestActive() { return false; }
+
+    // Achievments
+    virtual void unlockAchievement(const std::string& identifier) { (void)identifier; }
+    virtual void reportAchievements() {}
+    virtual void updateAchievement(int counter) { (void)counter; }
+    virtual void receiveAchievementDescriptions() {}
+};
+
+}  // namespace boutique

@@ -1,0 +1,86 @@
+#pragma once
+// What the parts below ask of the social server client and the save-game restorer: the
+// player's social identity, the friends and neighbours, help and gifts between them, and the
+// upload of the save. The social part answers once it exists; until then every call is empty
+// and answers zero values (no friends, no gifts allowed, no help sent).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "foundation/Value.h"
+
+namespace boutique {
+
+class SocialService {
+public:
+    virtual ~SocialService() = default;
+
+    // SavegameRestorer::sharedInstance start
+    virtual void savegameRestorerStart() {}
+
+    // ServerCommunicator: the local player
+    virtual std::string serverUdid() { return {}; }
+    virtual std::string username() { return {}; }
+    virtual std::string gamecenterId() { return {}; }
+    virtual void setGamecenterId(const std::string& id) { (void)id; }
+    virtual void setGamecenterName(const std::string& name) { (void)name; }
+    virtual std::string facebookId() { return {}; }
+    virtual void setFacebookId(const std::string& id) { (void)id; }
+    virtual void setEmail(const std::string& email) { (void)email; }
+    virtual void setPushNotificationToken(const std::string& token) { (void)token; }
+    virtual void sendDeviceToken() {}
+    virtual int socialPoints() { return 0; }
+    virtual void setSocialPoints(int points) { (void)points; }
+
+    // ServerCommunicator: its life cycle and housekeeping
+    virtual void setShouldReceiveFromServer(bool value) { (void)value; }
+    virtual void setExiting(bool value) { (void)value; }
+    virtual void setShouldReloadAllFriends(bool value) { (void)value; }
+    virtual void checkForNeededHelpOrInvitations() {}
+    virtual void refreshInvitationsRemaining() {}
+    virtual void checkOtherInstalls() {}
+    virtual void cleanFriendsAskedForHelpTime() {}
+    virtual void cleanReceivedRequestsForInvitations() {}
+    virtual void cleanFriendsIAskedForHelpTime() {}
+    virtual void cleanSentRequestsForInvitations() {}
+    virtual void cleanSentFriendRequests() {}
+    virtual void cleanSentInvitations() {}
+    virtual void cleanSentHelp() {}
+
+    // ServerCommunicator: friends and the neighbour being visited
+    // Entries of ServerCommunicator::friendsArray (0 when none is stored).
+    virtual std::size_t friendsCount() { return 0; }
+    virtual bool allowGifts() { return false; }
+    virtual std::string loadedUserUDID() { return {}; }
+    virtual bool helpSentContains(const std::string& user, const std::string& itemKey) {
+        (void)user, (void)itemKey;
+        return false;
+    }
+    virtual void storeHelpSent(const std::string& user, const std::string& itemKey,
+                               std::int64_t time) {
+        (void)user, (void)itemKey, (void)time;
+    }
+    virtual void removeRequestForHelp(const std::string& user) { (void)user; }
+    virtual void markHistoryItemAnsweredWithType(int itemKey, int type) {
+        (void)itemKey, (void)type;
+    }
+    virtual void sendFashionMessageWithTypeToUser(const std::string& message, int type,
+                                                  const std::string& user) {
+        (void)message, (void)type, (void)user;
+    }
+    virtual bool askedFriendForHelp(const std::string& friendId) {
+        (void)friendId;
+        return false;
+    }
+    virtual void storeAskedFriendForHelp(const std::string& friendId, double time) {
+        (void)friendId, (void)time;
+    }
+
+    // ServerCommunicator: the save upload with gifts and messages coming back, either of
+    // a save already compressed or of the one the client writes itself.
+    virtual void sendSaveGameRcvGiftsMessages(const Data& gzippedSave) { (void)gzippedSave; }
+    virtual void sendSaveRcvGiftsMsgs() {}
+};
+
+}  // namespace boutique

@@ -1,0 +1,195 @@
+// The one service registry: what a part hears before anything answers, how an answering part
+// installs its service and how the registry is put back.
+
+#include <gtest/gtest.h>
+
+#include "foundation/UserDefaults.h"
+#include "game/kit/services/GameServices.h"
+#include "game/kit/sound/GameSettings.h"
+#include "game/kit/sound/SoundEngine.h"
+#include "platform/Platform.h"
+#include "platform/fake/FakeFacebook.h"
+#include "platform/fake/FakeGameCenter.h"
+#include "support/TempDataDirectory.h"
+
+namespace boutique::test {
+namespace {
+
+class EffectsRecorder : public AudioOutput {
+public:
+    void preloadBackgroundMusic(const std::string&) override {}
+    void preloadEffect(const std::string&) override {}
+    void setBackgroundMusicVolume(float) override {}
+    void setEffectsVolume(float) override {}
+    void playBackgroundMusic(const std::string&, bool) override {}
+    void stopBackgroundMusic() override {}
+    int playEffect(const std::string& file, bool, float, float, float) override {
+        effects.push_back(file);
+        return static_cast<int>(effects.size());
+    }
+    void stopEffect(int) override {}
+    std::vector<std::string> effects;
+};
+
+// A part above kit that answers every question at once, as a test's recorder does.
+class AnsweringPart : public StoreViewService,
+                      public ProgressionService,
+                      public SoundService,
+                      public MenuService,
+                      public SocialService,
+                      public CommerceService,
+                      public OutsideService {
+public:
+    bool getDidFinishGameLayerLoad() override { return true; }
+    bool isInTutorial() override { return true; }
+    void playLevelUp() override { ++levelUps; }
+    void showInternetHUD() override { ++internetHuds; }
+    std::size_t friendsCount() override { return 3; }
+    bool hasActiveInAppOffer() override { return true; }
+    bool gameCenterAvailable() override { return true; }
+    void displayNotification(const std::string& title, const std::string& message,
+                             std::function<void()> onConfirm, int options) override {
+        notices.push_back(title + " | " + message + " | " + std::to_string(options) +
+                          (onConfirm ? " | confirm" : ""));
+    }
+    int levelUps = 0, internetHuds = 0;
+    std::vector<std::string> notices;
+};
+
+class GameServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UserDefaults::resetStandard();
+        Platform::purge();
+        Platform::get().setFacebook(facebook);
+        Platform::get().setGameCenter(gameCenter);
+        GameServices::reset();
+        GameSettings::purge();
+        SoundEngine::setAudioOutput(audio);
+    }
+    void TearDown() override {
+        SoundEngine::setAudioOutput(nullptr);
+        GameSettings::purge();
+        GameServices::reset();
+        Platform::purge();
+        UserDefaults::resetStandard();
+    }
+
+    void installEverywhere(const std::shared_ptr<AnsweringPart>& part) {
+        auto& services = GameServices::get();
+        services.setStoreView(part);
+        services.setProgression(part);
+        services.setSound(part);
+        services.setMenus(part);
+        services.setSocial(part);
+        services.setCommerce(part);
+        services.setOutside(part);
+    }
+
+    // What each service answers, one question per service; the defaults answer no.
+    static std::vector<bool> answers() {
+        auto& services = GameServices::get();
+        return {services.storeView().getDidFinishGameLayerLoad(),
+                services.progression().isInTutorial(), services.social().friendsCount() != 0,
+                services.commerce().hasActiveInAppOffer(),
+                services.outside().gameCenterAvailable()};
+    }
+
+    TempDataDirectory data;
+    std::shared_ptr<FakeFacebook> facebook = std::make_shared<FakeFacebook>();
+    std::shared_ptr<FakeGameCenter> gameCenter = std::make_shared<FakeGameCenter>();
+    std::shared_ptr<EffectsRecorder> audio = std::make_shared<EffectsRecorder>();
+};
+
+TEST_F(GameServicesTest, DefaultsAnswerAsNothingAboveWereThere) {
+    gameCenter->available = false;
+    EXPECT_EQ(answers(), (std::vector<bool>{false, false, false, false, false}));
+    auto& view = GameServices::get().storeView();
+    EXPECT_FALSE(view.isEditing());
+    EXPECT_FALSE(view.isNeighbor());
+    EXPECT_EQ(view.zoom(), 1.0f);
+    EXPECT_TRUE(view.floors().empty());
+    EXPECT_EQ(view.theNewObject(), nullptr);
+    EXPECT_EQ(GameServices::get().social().loadedUserUDID(), "");
+    EXPECT_FALSE(GameServices::get().social().allowGifts());
+    EXPECT_FALSE(GameServices::get().outside().holdsUpdateBackgroundTask());
+}
+
+TEST_F(GameServicesTest, AnInstalledServiceAnswersAndANullOnePutsTheDefaultBack) {
+    gameCenter->available = false;
+    auto part = std::make_shared<AnsweringPart>();
+    installEverywhere(part);
+    EXPECT_EQ(answers(), (std::vector<bool>{true, true, true, true, true}));
+    GameServices::get().sound().playLevelUp();
+    GameServices::get().menus().showInternetHUD();
+    EXPECT_EQ(part->levelUps, 1);
+    EXPECT_EQ(part->internetHuds, 1);
+    EXPECT_TRUE(audio->effects.empty());
+
+    GameServices::get().setProgression(nullptr);
+    GameServices::get().setCommerce(nullptr);
+    EXPECT_EQ(answers(), (std::vector<bool>{true, false, true, false, true}));
+}
+
+TEST_F(GameServicesTest, ResetPutsEveryDefaultBack) {
+    gameCenter->available = false;
+    auto part = std::make_shared<AnsweringPart>();
+    installEverywhere(part);
+    GameServices::reset();
+    EXPECT_EQ(answers(), (std::vector<bool>{false, false, false, false, false}));
+    GameServices::get().sound().playLevelUp();
+    GameServices::get().menus().showInternetHUD();
+    EXPECT_EQ(part->levelUps, 0);
+    EXPECT_EQ(part->internetHuds, 0);
+    // The registry holds no answering part any longer.
+    EXPECT_EQ(part.use_count(), 1);
+}
+
+TEST_F(GameServicesTest, AMessageBoxIsANotificationWithOneClosingButton) {
+    auto part = std::make_shared<AnsweringPart>();
+    GameServices::get().setStoreView(part);
+    GameServices::get().storeView().showMessage("Help", "You can help once.");
+    EXPECT_EQ(part->notices, (std::vector<std::string>{"Help | You can help once. | 1"}));
+}
+
+TEST_F(GameServicesTest, TheDefaultSoundsPlayThroughTheSoundEngine) {
+    auto& sound = GameServices::get().sound();
+    sound.playLevelUp();
+    sound.playCashReg();
+    sound.playGemSocialGift();
+    EXPECT_EQ(audio->effects,
+              (std::vector<std::string>{"levelup.mp3", "cash_reg.mp3", "gem_gift.mp3"}));
+
+    GameSettings::sharedGameSettings().setSoundEffects(false);
+    sound.playLevelUp();
+    EXPECT_EQ(audio->effects.size(), 3u);
+}
+
+TEST_F(GameServicesTest, TheDefaultOutsideServiceAsksThePlatform) {
+    struct Case {
+        FacebookSessionState session;
+        bool open;
+    };
+    const Case cases[] = {
+        {FacebookSessionState::Open, true},
+        {FacebookSessionState::OpenTokenExtended, true},
+        {FacebookSessionState::Closed, false},
+        {FacebookSessionState::ClosedLoginFailed, false},
+        {FacebookSessionState::CreatedTokenLoaded, false},
+    };
+    auto& outside = GameServices::get().outside();
+    for (const auto& c : cases) {
+        facebook->state = c.session;
+        EXPECT_EQ(outside.facebookSessionOpen(), c.open) << static_cast<int>(c.session);
+    }
+
+    gameCenter->available = true;
+    gameCenter->playerId = "G:1234";
+    EXPECT_TRUE(outside.gameCenterAvailable());
+    EXPECT_EQ(outside.gameCenterLocalPlayerId(), "G:1234");
+    gameCenter->available = false;
+    EXPECT_FALSE(outside.gameCenterAvailable());
+}
+
+}  // namespace
+}  // namespace boutique::test
