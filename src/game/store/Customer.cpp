@@ -11,11 +11,11 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/MerchandiseObject.h"
+#include "game/kit/services/GameServices.h"
 #include "game/store/Cashier.h"
 #include "game/store/ChangingRoom.h"
 #include "game/store/Container.h"
 #include "game/store/Elevator.h"
-#include "game/store/FloorServices.h"
 #include "game/store/Level.h"
 #include "game/store/Merchandise.h"
 #include "game/store/NeighborEngine.h"
@@ -72,7 +72,7 @@ double Customer::unitDraw() {
 }
 
 bool Customer::isVisiting() {
-    return FloorServices::view().isNeighbor();
+    return GameServices::get().storeView().isNeighbor();
 }
 
 Point Customer::forwardOf(Item& place) {

@@ -9,7 +9,7 @@
 #include "engine/SpriteMenuItem.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
-#include "game/store/FloorServices.h"
+#include "game/kit/services/GameServices.h"
 #include "game/store/LevelObject.h"
 
 namespace boutique {
@@ -17,7 +17,7 @@ namespace boutique {
 // --- Expansion -----------------------------------------------------------------------------
 
 void Level::loadExpandButtons() {
-    if (FloorServices::view().isNeighbor()) return;
+    if (GameServices::get().storeView().isNeighbor()) return;
     if (!expandWidth_ && !expandHeight_) {
         auto widthPicture = LazyTextureSprite::createWithFile("arrow_expand.png");
         auto heightPicture = LazyTextureSprite::createWithFile("arrow_expand.png");
@@ -44,8 +44,8 @@ void Level::loadExpandButtons() {
 void Level::clickExpand() {
     auto available = GameProfile::get().getAllAvailableExpand();
     if (!available || available->empty()) {
-        FloorServices::view().displayNotificationWithTitleAndMessage(
-            "Sorry!", "You can't expand your store any more.");
+        GameServices::get().storeView().showMessage("Sorry!",
+                                                    "You can't expand your store any more.");
         return;
     }
     int level = 0;
@@ -57,16 +57,15 @@ void Level::clickExpand() {
             break;
         }
     }
-    FloorServices::view().openExpandStoreMenuWitSize(
+    GameServices::get().storeView().openExpandStoreMenuWitSize(
         Size(chosen->size().width, chosen->size().height));
 }
 
 void Level::resizeAllLevelsTo(Size size) {
-    for (const auto& floor : FloorServices::view().floors()) {
+    for (const auto& floor : GameServices::get().storeView().floors()) {
         if (floor) floor->resizeThisLevelTo(size);
     }
-    FloorServices::view().updateQuestProgressWithActionObjectAndQuantity(
-        6, 26, static_cast<int>(size.width));
+    GameServices::get().progression().updateQuestProgress(6, 26, static_cast<int>(size.width));
 }
 
 void Level::resizeThisLevelTo(Size size) {
@@ -79,7 +78,7 @@ void Level::resizeThisLevelTo(Size size) {
     bool wasEditing = editing_;
     // The store may be in edit mode on another floor: spawning must stay off until the player
     // leaves it, not start again because this floor was not the one being edited.
-    bool storeEditing = FloorServices::view().isEditing();
+    bool storeEditing = GameServices::get().storeView().isEditing();
     setEditing(true);
     resizeMapArraysToSize(size);
     loadBackground();

@@ -7,9 +7,9 @@
 
 #include "game/data/FatalAssertion.h"
 #include "game/data/MerchandiseObject.h"
+#include "game/kit/services/GameServices.h"
 #include "game/store/Container.h"
 #include "game/store/Doors.h"
-#include "game/store/FloorServices.h"
 #include "game/store/Item.h"
 #include "game/store/Level.Internal.h"
 #include "game/store/Merchandise.h"
@@ -170,7 +170,7 @@ std::vector<std::shared_ptr<Container>> Level::containersOnLevelWithType(int typ
 }
 
 Level::ItemList Level::saveItemsOnLevel() const {
-    std::shared_ptr<Item> placing = FloorServices::view().theNewObject();
+    std::shared_ptr<Item> placing = GameServices::get().storeView().theNewObject();
     ItemList items = itemsOnLevel();
     std::erase_if(items, [&](const std::shared_ptr<Item>& item) {
         if (item == placing) return true;

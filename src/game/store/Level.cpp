@@ -15,10 +15,10 @@
 #include "game/store/Container.h"
 #include "game/store/Doors.h"
 #include "game/store/FloorEarnings.h"
-#include "game/store/FloorServices.h"
 #include "game/store/Item.h"
 #include "game/store/ItemClasses.h"
 #include "game/store/Mirror.h"
+#include "game/store/SpawnServices.h"
 #include "game/store/WallItem.h"
 
 namespace boutique {
@@ -306,7 +306,7 @@ void Level::hideArrow() {
 
 void Level::setEditing(bool editing) {
     editing_ = editing;
-    SpawnServices& spawning = FloorServices::spawning();
+    SpawnServices& spawning = SpawnServices::get();
     std::vector<std::shared_ptr<Node>> children = getChildren();
     if (editing) {
         spawning.turnOff();
@@ -345,7 +345,7 @@ void Level::leaveEditing(bool restartSpawning) {
             }
         }
     }
-    if (restartSpawning) FloorServices::spawning().turnOn();
+    if (restartSpawning) SpawnServices::get().turnOn();
 }
 
 // --- Earnings while away -------------------------------------------------------------------

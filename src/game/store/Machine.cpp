@@ -12,15 +12,13 @@
 #include "foundation/Random.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
-#include "game/data/GameStateHooks.h"
 #include "game/data/ItemObject.h"
 #include "game/data/ItemProfile.h"
 #include "game/data/MerchandiseObject.h"
 #include "game/data/OrderedItem.h"
-#include "game/store/FloorServices.h"
+#include "game/kit/services/GameServices.h"
 #include "game/store/Level.h"
 #include "game/store/MachineCloud.h"
-#include "game/store/MachineServices.h"
 
 namespace boutique {
 
@@ -46,7 +44,7 @@ Value dateValue(const std::optional<double>& date) {
 }
 
 bool visiting() {
-    return FloorServices::view().isNeighbor();
+    return GameServices::get().storeView().isNeighbor();
 }
 
 }  // namespace
@@ -90,7 +88,8 @@ void Machine::initWithCoder(KeyedUnarchiver& coder) {
     Item::initWithCoder(coder);
     if (coder.failed()) return;
     auto record = machineItemObject();
-    if (visiting() && GameStateHooks::get().isInTutorial() && record && record->merchClass() == 0) {
+    if (visiting() && GameServices::get().progression().isInTutorial() && record &&
+        record->merchClass() == 0) {
         // The tutorial's neighbour always has a clothes machine at work to help.
         order_ = std::make_shared<OrderedItem>(kTutorialMerchId, static_cast<std::int32_t>(now()));
         brokenTime_.reset();
@@ -180,11 +179,11 @@ void Machine::startRepairing() {
     int price = repairPrice();
     auto state = GameState::get();
     if (!state || state->playerMoney() < price) {
-        MachineServices::get().addCoinsMenu();
+        GameServices::get().storeView().addCoinsMenu();
         return;
     }
     state->setPlayerMoney(state->playerMoney() - price);
-    FloorServices::view().updateLabels();
+    GameServices::get().storeView().updateLabels();
     changeState(kRepairing);
 }
 
@@ -208,35 +207,37 @@ std::string Machine::itemKey() const {
 }
 
 void Machine::helpFriend() {
-    auto& services = MachineServices::get();
-    if (!services.allowGifts() || currentState_ != kProducing) return;
-    const std::string user = services.loadedUserUDID();
-    if (services.helpSentContains(user, itemKey())) {
-        services.showMessage("Help",
-                             "You have already helped your friend with sewing on this machine.");
+    auto& services = GameServices::get();
+    auto& social = services.social();
+    auto& view = services.storeView();
+    if (!social.allowGifts() || currentState_ != kProducing) return;
+    const std::string user = social.loadedUserUDID();
+    if (social.helpSentContains(user, itemKey())) {
+        view.showMessage("Help",
+                         "You have already helped your friend with sewing on this machine.");
         return;
     }
-    const bool tutorial = GameStateHooks::get().isInTutorial();
-    int points = services.socialPoints();
+    const bool tutorial = services.progression().isInTutorial();
+    int points = social.socialPoints();
     if (points > 0) {
         if (!tutorial) {
-            services.sendFashionMessageWithTypeToUser(itemKey(), kHelpMessageType, user);
-            services.storeHelpSent(user, itemKey(), static_cast<std::int64_t>(now()));
-            services.removeRequestForHelp(user);
-            services.markHistoryItemAnsweredWithType(itemPK(), kHelpRequestType);
+            social.sendFashionMessageWithTypeToUser(itemKey(), kHelpMessageType, user);
+            social.storeHelpSent(user, itemKey(), static_cast<std::int64_t>(now()));
+            social.removeRequestForHelp(user);
+            social.markHistoryItemAnsweredWithType(itemPK(), kHelpRequestType);
         } else {
-            services.tutorialNextStep();
+            services.progression().tutorialNextStep();
         }
         if (cloud_) cloud_->setVisible(false);
-        services.setSocialPoints(points - 1);
-        services.setSocialPointsLabel(points - 1);
-        services.playGemSocialGift();
+        social.setSocialPoints(points - 1);
+        view.setSocialPointsLabel(points - 1);
+        services.sound().playGemSocialGift();
     } else if (tutorial) {
         if (cloud_) cloud_->setVisible(false);
-        services.playGemSocialGift();
-        services.tutorialNextStep();
+        services.sound().playGemSocialGift();
+        services.progression().tutorialNextStep();
     } else {
-        services.showMessage("Social points", "You don't have enough social points.");
+        view.showMessage("Social points", "You don't have enough social points.");
     }
 }
 
@@ -246,22 +247,24 @@ bool Machine::canAskForHelp() const {
 
 void Machine::askForHelp(const std::string& friendId) {
     if (!canAskForHelp()) return;
-    auto& services = MachineServices::get();
-    services.cleanFriendsIAskedForHelpTime();
-    if (services.askedFriendForHelp(friendId)) {
-        services.showMessage("Ask for help", "You can ask friend for help once in 6 hours.");
+    auto& services = GameServices::get();
+    auto& social = services.social();
+    social.cleanFriendsIAskedForHelpTime();
+    if (social.askedFriendForHelp(friendId)) {
+        services.storeView().showMessage("Ask for help",
+                                         "You can ask friend for help once in 6 hours.");
         return;
     }
     // Saved and uploaded first, so that the friend sees the machine at work.
-    services.sendSaveRcvGiftsMsgs();
-    services.sendFashionMessageWithTypeToUser(itemKey(), kHelpRequestType, friendId);
-    services.storeAskedFriendForHelp(friendId, now());
+    social.sendSaveRcvGiftsMsgs();
+    social.sendFashionMessageWithTypeToUser(itemKey(), kHelpRequestType, friendId);
+    social.storeAskedFriendForHelp(friendId, now());
     lastAskForHelpTime_ = now();
-    services.playGemSocialGift();
+    services.sound().playGemSocialGift();
 }
 
 void Machine::updateProduction(float dt) {
-    if (GameStateHooks::get().isInTutorial()) return;
+    if (GameServices::get().progression().isInTutorial()) return;
     const double t = now();
     if (currentState_ == kRepairing) {
         setProgress(progress_ + dt / static_cast<float>(kRepairSeconds) * 100.0f);
@@ -280,9 +283,9 @@ void Machine::updateProduction(float dt) {
 
 void Machine::placeInStore() {
     if (currentState_ != kReady) return;
-    auto& services = MachineServices::get();
-    services.setPlaceMerchWithMachine(merchId(), *this);
-    if (!services.isFloorMenuOpened()) services.openCloseFloorMenu();
+    auto& view = GameServices::get().storeView();
+    view.setPlaceMerchWithMachine(merchId(), *this);
+    if (!view.isFloorMenuOpened()) view.openCloseFloorMenu();
 }
 
 void Machine::merchPlaced() {
@@ -290,12 +293,12 @@ void Machine::merchPlaced() {
 }
 
 void Machine::merchReady() {
-    auto& services = MachineServices::get();
-    if (services.gameMode() != kMerchGameMode) services.showMerchStatusMenu(*this);
+    auto& view = GameServices::get().storeView();
+    if (view.gameMode() != kMerchGameMode) view.showMerchStatusMenu(*this);
 }
 
 void Machine::openMachineMenu() {
-    MachineServices::get().showMachineMenu(*this);
+    GameServices::get().storeView().showMachineMenu(*this);
 }
 
 // --- The cloud ------------------------------------------------------------------------------
@@ -335,7 +338,7 @@ void Machine::buildCloud(int state) {
 
     const bool neighbour = visiting();
     const bool helpAllowed =
-        state == kProducing && neighbour && MachineServices::get().allowGifts();
+        state == kProducing && neighbour && GameServices::get().social().allowGifts();
     auto cloud = MachineCloud::create(*this, state, neighbour, helpAllowed);
     if (picture) {
         picture->addChild(cloud, kCloudZ);
@@ -373,7 +376,7 @@ void Machine::editingModeExit() {
 void Machine::draw(DrawContext& context) {
     Item::draw(context);
     if (!cloud_) return;
-    cloud_->followZoom(MachineServices::get().zoom());
+    cloud_->followZoom(GameServices::get().storeView().zoom());
 }
 
 bool Machine::pointInside(Point floorPoint) {

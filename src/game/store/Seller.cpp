@@ -6,9 +6,9 @@
 #include "engine/ScreenProfile.h"
 #include "game/data/CustomerObject.h"
 #include "game/data/ItemProfile.h"
+#include "game/kit/services/GameServices.h"
 #include "game/store/Container.h"
 #include "game/store/Customer.h"
-#include "game/store/FloorServices.h"
 #include "game/store/Level.h"
 #include "game/store/Merchandise.h"
 
@@ -28,7 +28,7 @@ void Seller::initWithId(int id) {
     isAlive_ = true;
     setFootprint(1, 1);
     isCarrying_ = false;
-    auto& view = FloorServices::view();
+    auto& view = GameServices::get().storeView();
     sellerState_ = (view.getDidFinishGameLayerLoad() && view.isEditing()) ? kEditMode : kPlaced;
     carryingItem_.reset();
     walk_.clear();
