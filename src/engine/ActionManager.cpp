@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "foundation/Log.h"
 
 namespace boutique {
 
@@ -37,7 +37,7 @@ ActionManager::Element* ActionManager::elementFor(Node* target) const {
 
 void ActionManager::addAction(std::shared_ptr<Action> action, Node* target, bool paused) {
     if (!action || !target) {
-        std::fprintf(stderr, "ActionManager: an action needs an action and a target\n");
+        log("ActionManager: an action needs an action and a target");
         return;
     }
     Element* element = elementFor(target);
@@ -51,7 +51,7 @@ void ActionManager::addAction(std::shared_ptr<Action> action, Node* target, bool
     }
     for (const auto& entry : element->actions) {
         if (entry.action == action) {
-            std::fprintf(stderr, "ActionManager: the action is already running\n");
+            log("ActionManager: the action is already running");
             return;
         }
     }

@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/FileUtils.h"
+#include "foundation/Log.h"
+#include "foundation/StringFormat.h"
 
 namespace boutique {
 
@@ -43,11 +44,11 @@ AudioEngine::~AudioEngine() {
 bool AudioEngine::openDevice() {
     if (deviceOpen_) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "Audio: no sound device (%s); playing silent\n", SDL_GetError());
+        log(stringWithFormat("Audio: no sound device (%s); playing silent", SDL_GetError()));
         return false;
     }
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        std::fprintf(stderr, "Audio: cannot open the mixer (%s); playing silent\n", Mix_GetError());
+        log(stringWithFormat("Audio: cannot open the mixer (%s); playing silent", Mix_GetError()));
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -79,7 +80,7 @@ _Mix_Music* AudioEngine::musicFor(const std::string& file) {
     SDL_RWops* rw = path.empty() ? nullptr : SDL_RWFromFile(path.c_str(), "rb");
     Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
     if (!music) {
-        std::fprintf(stderr, "Audio: cannot open music \"%s\"\n", file.c_str());
+        log("Audio: cannot open music \"" + file + "\"");
         return nullptr;
     }
     music_.emplace(file, music);
@@ -93,7 +94,7 @@ Mix_Chunk* AudioEngine::chunkFor(const std::string& file) {
     SDL_RWops* rw = path.empty() ? nullptr : SDL_RWFromFile(path.c_str(), "rb");
     Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!chunk) {
-        std::fprintf(stderr, "Audio: cannot open effect \"%s\"\n", file.c_str());
+        log("Audio: cannot open effect \"" + file + "\"");
         return nullptr;
     }
     effects_.emplace(file, chunk);

@@ -1,7 +1,6 @@
 #include "engine/BMFontConfiguration.h"
 
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -10,6 +9,8 @@
 #include <vector>
 
 #include "engine/FileUtils.h"
+#include "foundation/Log.h"
+#include "foundation/StringFormat.h"
 
 namespace boutique {
 
@@ -126,12 +127,12 @@ std::shared_ptr<BMFontConfiguration> BMFontConfiguration::parse(std::string_view
         }
     }
     if (!sawCommon || font->lineHeight_ <= 0 || pageFile.empty() || font->glyphs_.empty()) {
-        std::fprintf(stderr, "Bitmap font: not a BMFont text file (in %s)\n", directory.c_str());
+        log("Bitmap font: not a BMFont text file (in " + directory + ")");
         return nullptr;
     }
     // The page is named relative to the font file; a name climbing out of it is refused.
     if (pageFile.find("..") != std::string::npos || pageFile.front() == '/') {
-        std::fprintf(stderr, "Bitmap font: refusing page file \"%s\"\n", pageFile.c_str());
+        log("Bitmap font: refusing page file \"" + pageFile + "\"");
         return nullptr;
     }
     font->atlasName_ =
@@ -150,7 +151,7 @@ std::shared_ptr<BMFontConfiguration> BMFontConfiguration::configurationWithFntFi
     std::error_code ec;
     auto size = std::filesystem::file_size(path, ec);
     if (path.empty() || ec || size > kMaxFontFileSize) {
-        std::fprintf(stderr, "Bitmap font: cannot read \"%.*s\"\n", int(file.size()), file.data());
+        log(stringWithFormat("Bitmap font: cannot read \"%.*s\"", int(file.size()), file.data()));
         return nullptr;
     }
     std::ifstream in(path, std::ios::binary);

@@ -1,13 +1,13 @@
 #include "engine/BitmapFontLabel.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/BMFontConfiguration.h"
 #include "engine/Director.h"
 #include "engine/DrawContext.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
+#include "foundation/Log.h"
 
 namespace boutique {
 
@@ -81,7 +81,7 @@ bool BitmapFontLabel::setFntFile(const std::string& fntFile) {
     if (!config) return false;
     auto texture = TextureCache::get().addImage(config->atlasName());
     if (!texture) {
-        std::fprintf(stderr, "Bitmap font: no page picture for \"%s\"\n", fntFile.c_str());
+        log("Bitmap font: no page picture for \"" + fntFile + "\"");
         return false;
     }
     fntFile_ = fntFile;

@@ -1,7 +1,6 @@
 #include "engine/Director.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 #include "engine/DrawContext.h"
@@ -9,6 +8,7 @@
 #include "engine/Texture.h"
 #include "engine/TransitionScene.h"
 #include "foundation/Clock.h"
+#include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 
 namespace boutique {
@@ -74,7 +74,7 @@ bool Director::enableRetinaDisplay(bool enable) {
 
 void Director::setContentScaleFactor(float scale) {
     if (scale <= 0) {
-        std::fprintf(stderr, "Director: content scale factor must be positive\n");
+        log("Director: content scale factor must be positive");
         return;
     }
     contentScaleFactor_ = scale;
@@ -101,11 +101,11 @@ Point Director::convertToUI(Point glPoint) const {
 
 void Director::runWithScene(std::shared_ptr<Scene> scene) {
     if (!scene) {
-        std::fprintf(stderr, "Director: cannot run a missing scene\n");
+        log("Director: cannot run a missing scene");
         return;
     }
     if (runningScene_ || !scenes_.empty()) {
-        std::fprintf(stderr, "Director: a scene already runs; replacing it\n");
+        log("Director: a scene already runs; replacing it");
         replaceScene(std::move(scene));
         return;
     }
@@ -115,7 +115,7 @@ void Director::runWithScene(std::shared_ptr<Scene> scene) {
 
 void Director::replaceScene(std::shared_ptr<Scene> scene) {
     if (!scene) {
-        std::fprintf(stderr, "Director: cannot show a missing scene\n");
+        log("Director: cannot show a missing scene");
         return;
     }
     if (scenes_.empty()) {
@@ -129,7 +129,7 @@ void Director::replaceScene(std::shared_ptr<Scene> scene) {
 
 void Director::pushScene(std::shared_ptr<Scene> scene) {
     if (!scene) {
-        std::fprintf(stderr, "Director: cannot show a missing scene\n");
+        log("Director: cannot show a missing scene");
         return;
     }
     sendCleanupToScene_ = false;
@@ -238,7 +238,7 @@ void Director::stopAnimation() {
 
 void Director::setAnimationInterval(double seconds) {
     if (seconds <= 0) {
-        std::fprintf(stderr, "Director: animation interval must be positive\n");
+        log("Director: animation interval must be positive");
         return;
     }
     animationInterval_ = seconds;
@@ -305,7 +305,7 @@ std::shared_ptr<Texture> Director::screenshotUIImage() {
 bool Director::saveScreenshot(const std::filesystem::path& pngPath) {
     auto picture = screenshotUIImage();
     if (!picture) {
-        std::fprintf(stderr, "Director: no frame to save\n");
+        log("Director: no frame to save");
         return false;
     }
     return picture->savePNG(pngPath);

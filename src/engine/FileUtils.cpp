@@ -1,10 +1,10 @@
 #include "engine/FileUtils.h"
 
-#include <cstdio>
 #include <mutex>
 #include <optional>
 
 #include "engine/Director.h"
+#include "foundation/Log.h"
 #include "foundation/Paths.h"
 
 namespace boutique {
@@ -103,7 +103,7 @@ std::string FileUtils::getDoubleResolutionImage(std::string_view path) {
 
 std::string FileUtils::fullPathFromRelativePath(std::string_view relativePath) {
     if (relativePath.empty()) {
-        std::fprintf(stderr, "fullPathFromRelativePath: Invalid path\n");
+        log("fullPathFromRelativePath: Invalid path");
         return {};
     }
     bool ready = false;

@@ -1,13 +1,13 @@
 #include "engine/Layer.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "engine/Director.h"
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ScreenProfile.h"
 #include "engine/TextLabel.h"
 #include "engine/TouchDispatcher.h"
+#include "foundation/Log.h"
 
 namespace boutique {
 
@@ -54,7 +54,7 @@ std::shared_ptr<StandardTouchDelegate> Layer::asStandardDelegate() {
 void Layer::registerWithTouchDispatcher() {
     auto delegate = asStandardDelegate();
     if (!delegate) {
-        std::fprintf(stderr, "Layer: a layer must be held by a shared_ptr to take touches\n");
+        log("Layer: a layer must be held by a shared_ptr to take touches");
         return;
     }
     TouchDispatcher::get().addStandardDelegate(delegate, touchDepthPriority());

@@ -1,8 +1,5 @@
 #include "engine/LazyTextureSprite.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture.h"
@@ -12,12 +9,7 @@ namespace boutique {
 
 std::shared_ptr<LazyTextureSprite> LazyTextureSprite::createWithSpriteFrameName(
     const std::string& name) {
-    auto frame = SpriteFrameCache::get().spriteFrameByName(name);
-    if (!frame) {
-        std::fprintf(stderr, "Missing sprite frame '%s' in resources or spritesheets\n",
-                     name.c_str());
-        std::abort();
-    }
+    auto frame = SpriteFrameCache::get().requiredSpriteFrame(name);
     auto sprite = std::make_shared<LazyTextureSprite>();
     sprite->setDisplayFrame(std::move(frame));
     return sprite;

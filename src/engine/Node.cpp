@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <numbers>
 
 #include "engine/Action.h"
@@ -11,15 +9,11 @@
 #include "engine/Director.h"
 #include "engine/DrawContext.h"
 #include "engine/Touch.h"
+#include "foundation/Log.h"
 
 namespace boutique {
 
 namespace {
-
-[[noreturn]] void fatal(const char* message) {
-    std::fprintf(stderr, "%s\n", message);
-    std::abort();
-}
 
 float radians(float degrees) {
     return degrees * std::numbers::pi_v<float> / 180.0f;
@@ -49,15 +43,15 @@ void Node::addChild(std::shared_ptr<Node> child, int z) {
 
 void Node::addChild(std::shared_ptr<Node> child, int z, int tag) {
     if (!child) {
-        std::fprintf(stderr, "Node: cannot add a missing child\n");
+        log("Node: cannot add a missing child");
         return;
     }
     if (child->parent_) {
-        std::fprintf(stderr, "Node: child already added. It can't be added again\n");
+        log("Node: child already added. It can't be added again");
         return;
     }
     if (child.get() == this || child->isAncestorOf(this)) {
-        std::fprintf(stderr, "Node: a node cannot be its own descendant\n");
+        log("Node: a node cannot be its own descendant");
         return;
     }
     child->tag_ = tag;
@@ -103,12 +97,12 @@ void Node::removeChild(Node* child, bool cleanup) {
 
 void Node::removeChildByTag(int tag, bool cleanup) {
     if (tag == kInvalidTag) {
-        std::fprintf(stderr, "Node: invalid tag\n");
+        log("Node: invalid tag");
         return;
     }
     auto child = getChildByTag(tag);
     if (!child) {
-        std::fprintf(stderr, "Node: removeChildByTag: child not found\n");
+        log("Node: removeChildByTag: child not found");
         return;
     }
     removeChild(child.get(), cleanup);
@@ -129,20 +123,20 @@ void Node::removeFromParent(bool cleanup) {
 }
 
 void Node::reorderChild(Node* child, int z) {
-    if (!child) fatal("Child must be non-nil");
+    if (!child) fatalAssertion("Child must be non-nil");
     auto it = std::find_if(children_.begin(), children_.end(),
                            [&](const auto& c) { return c.get() == child; });
-    if (it == children_.end()) fatal("Node must be a child to be reordered");
+    if (it == children_.end()) fatalAssertion("Node must be a child to be reordered");
     std::shared_ptr<Node> keep = *it;
     children_.erase(it);
     insertChild(std::move(keep), z);
 }
 
 void Node::fastReorderChild(Node* child, int z) {
-    if (!child) fatal("Child must be non-nil");
+    if (!child) fatalAssertion("Child must be non-nil");
     auto it = std::find_if(children_.begin(), children_.end(),
                            [&](const auto& c) { return c.get() == child; });
-    if (it == children_.end()) fatal("Node must be a child to be reordered");
+    if (it == children_.end()) fatalAssertion("Node must be a child to be reordered");
     std::size_t i = static_cast<std::size_t>(it - children_.begin());
     if (i > 0 && z < children_[i - 1]->zOrder_) {
         while (i > 0 && z < children_[i - 1]->zOrder_) {
@@ -270,7 +264,7 @@ void Node::cleanup() {
 
 std::shared_ptr<Action> Node::runAction(std::shared_ptr<Action> action) {
     if (!action) {
-        std::fprintf(stderr, "Node: cannot run a missing action\n");
+        log("Node: cannot run a missing action");
         return nullptr;
     }
     ActionManager::get().addAction(action, this, !running_);
@@ -287,7 +281,7 @@ void Node::stopAction(Action* action) {
 
 void Node::stopActionByTag(int tag) {
     if (tag == Action::kInvalidTag) {
-        std::fprintf(stderr, "Node: invalid action tag\n");
+        log("Node: invalid action tag");
         return;
     }
     ActionManager::get().removeActionByTag(tag, this);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <numbers>
 
@@ -10,6 +9,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
+#include "foundation/Log.h"
 #include "foundation/PropertyList.h"
 #include "foundation/Random.h"
 
@@ -62,7 +62,7 @@ std::shared_ptr<ParticleSystem> ParticleSystem::particleWithFile(const std::stri
     std::string error;
     auto dictionary = path.empty() ? std::nullopt : PropertyList::readFile(path, &error);
     if (!dictionary || !dictionary->isDictionary()) {
-        std::fprintf(stderr, "Particles: cannot read \"%s\"\n", plist.c_str());
+        log("Particles: cannot read \"" + plist + "\"");
         return nullptr;
     }
     auto system = std::make_shared<ParticleSystem>();
@@ -76,7 +76,7 @@ std::shared_ptr<ParticleSystem> ParticleSystem::particleWithFile(const std::stri
 bool ParticleSystem::initWithDictionary(const Value& d, const std::string& directory) {
     float maxParticles = number(d, "maxParticles");
     if (maxParticles < 1) {
-        std::fprintf(stderr, "Particles: a definition without particles\n");
+        log("Particles: a definition without particles");
         return false;
     }
     totalParticles_ = std::min(std::size_t(maxParticles), kMaxParticles);
@@ -133,8 +133,7 @@ bool ParticleSystem::initWithDictionary(const Value& d, const std::string& direc
             texture_ = TextureCache::get().addImage(textureName);
     }
     if (!texture_) {
-        std::fprintf(stderr, "Particles: no picture \"%s\"; the particles stay invisible\n",
-                     textureName.c_str());
+        log("Particles: no picture \"" + textureName + "\"; the particles stay invisible");
     }
     active_ = true;
     elapsed_ = 0;

@@ -1,11 +1,12 @@
 #include "engine/RenderTexture.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "foundation/Log.h"
+#include "foundation/StringFormat.h"
 
 namespace boutique {
 
@@ -24,7 +25,7 @@ RenderTexture::~RenderTexture() {
 std::shared_ptr<RenderTexture> RenderTexture::renderTextureWithWidthHeight(int width, int height) {
     Renderer* renderer = Director::get().getRenderer();
     if (!renderer || width <= 0 || height <= 0) {
-        std::fprintf(stderr, "Render texture: cannot make a %dx%d picture\n", width, height);
+        log(stringWithFormat("Render texture: cannot make a %dx%d picture", width, height));
         return nullptr;
     }
     float scale = Director::get().getContentScaleFactor();
@@ -32,7 +33,7 @@ std::shared_ptr<RenderTexture> RenderTexture::renderTextureWithWidthHeight(int w
     int ph = int(std::lround(float(height) * scale));
     auto texture = std::make_shared<Texture>(*renderer, pw, ph);
     if (!texture->isRenderTarget() || !texture->gpuTexture(*renderer)) {
-        std::fprintf(stderr, "Render texture: the renderer has no %dx%d target\n", pw, ph);
+        log(stringWithFormat("Render texture: the renderer has no %dx%d target", pw, ph));
         return nullptr;
     }
     auto rt = std::make_shared<RenderTexture>();

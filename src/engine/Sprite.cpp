@@ -1,7 +1,5 @@
 #include "engine/Sprite.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 #include "engine/Animate.h"
@@ -46,13 +44,7 @@ std::shared_ptr<Sprite> Sprite::createWithSpriteFrame(std::shared_ptr<SpriteFram
 }
 
 std::shared_ptr<Sprite> Sprite::createWithSpriteFrameName(const std::string& name) {
-    auto frame = SpriteFrameCache::get().spriteFrameByName(name);
-    if (!frame) {
-        std::fprintf(stderr, "Missing sprite frame '%s' in resources or spritesheets\n",
-                     name.c_str());
-        std::abort();
-    }
-    return createWithSpriteFrame(std::move(frame));
+    return createWithSpriteFrame(SpriteFrameCache::get().requiredSpriteFrame(name));
 }
 
 std::shared_ptr<Sprite> Sprite::createWithFile(const std::string& file) {
@@ -137,13 +129,7 @@ std::shared_ptr<SpriteFrame> Sprite::displayedFrame() const {
 }
 
 void Sprite::setFrame(const std::string& frameName) {
-    auto frame = SpriteFrameCache::get().spriteFrameByName(frameName);
-    if (!frame) {
-        std::fprintf(stderr, "Missing sprite frame '%s' in resources or spritesheets\n",
-                     frameName.c_str());
-        std::abort();
-    }
-    setDisplayFrame(std::move(frame));
+    setDisplayFrame(SpriteFrameCache::get().requiredSpriteFrame(frameName));
 }
 
 void Sprite::setFlipX(bool flip) {

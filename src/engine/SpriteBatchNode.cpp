@@ -1,10 +1,9 @@
 #include "engine/SpriteBatchNode.h"
 
-#include <cstdio>
-
 #include "engine/DrawContext.h"
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
+#include "foundation/Log.h"
 
 namespace boutique {
 
@@ -23,11 +22,11 @@ std::shared_ptr<SpriteBatchNode> SpriteBatchNode::create(const std::string& file
 void SpriteBatchNode::addChild(std::shared_ptr<Node> child, int z, int tag) {
     auto* sprite = dynamic_cast<Sprite*>(child.get());
     if (!sprite) {
-        std::fprintf(stderr, "SpriteBatchNode: only sprites can be added\n");
+        log("SpriteBatchNode: only sprites can be added");
         return;
     }
     if (sprite->getTexture() != texture_) {
-        std::fprintf(stderr, "SpriteBatchNode: a sprite must use the batch's texture\n");
+        log("SpriteBatchNode: a sprite must use the batch's texture");
         return;
     }
     Node::addChild(std::move(child), z, tag);

@@ -1,14 +1,15 @@
 #include "engine/SpriteFrameCache.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
+#include "foundation/Log.h"
 #include "foundation/PropertyList.h"
+#include "foundation/StringFormat.h"
 
 namespace boutique {
 
@@ -32,8 +33,7 @@ std::optional<Value> readSheet(const std::string& plist) {
     std::string error;
     auto dictionary = PropertyList::readFile(FileUtils::fullPathFromRelativePath(plist), &error);
     if (!dictionary || !dictionary->isDictionary()) {
-        std::fprintf(stderr, "SpriteFrameCache: cannot read sheet %s: %s\n", plist.c_str(),
-                     error.c_str());
+        log("SpriteFrameCache: cannot read sheet " + plist + ": " + error);
         return std::nullopt;
     }
     return dictionary;
@@ -54,13 +54,13 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const Value& dictionary,
                                                      std::shared_ptr<Texture> texture) {
     const Value& frames = dictionary["frames"];
     if (!frames.isDictionary()) {
-        std::fprintf(stderr, "SpriteFrameCache: a sheet without frames\n");
+        log("SpriteFrameCache: a sheet without frames");
         return false;
     }
     const Value& metadata = dictionary["metadata"];
     int format = metadata.isDictionary() ? static_cast<int>(metadata.getInt("format")) : 0;
     if (format < 0 || format > 3) {
-        std::fprintf(stderr, "SpriteFrameCache: sheet format %d is not supported\n", format);
+        log(stringWithFormat("SpriteFrameCache: sheet format %d is not supported", format));
         return false;
     }
     const float scale = Director::get().getContentScaleFactor();
@@ -97,8 +97,7 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const Value& dictionary,
             for (const auto& alias : entry["aliases"].asArray()) {
                 std::string aliasName = alias.asString();
                 if (aliases_.count(aliasName)) {
-                    std::fprintf(stderr, "SpriteFrameCache: alias %s is already taken\n",
-                                 aliasName.c_str());
+                    log("SpriteFrameCache: alias " + aliasName + " is already taken");
                 }
                 aliases_[aliasName] = name;
             }
@@ -116,7 +115,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
     auto dictionary = readSheet(plist);
     if (!dictionary) return false;
     if (!texture) {
-        std::fprintf(stderr, "SpriteFrameCache: no texture for sheet %s\n", plist.c_str());
+        log("SpriteFrameCache: no texture for sheet " + plist);
         return false;
     }
     if (!addSpriteFramesWithDictionary(*dictionary, std::move(texture))) return false;
@@ -129,8 +128,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
     if (loadedFiles_.count(plist)) return true;
     auto texture = TextureCache::get().addImage(textureFile);
     if (!texture) {
-        std::fprintf(stderr, "SpriteFrameCache: cannot load texture %s for sheet %s\n",
-                     textureFile.c_str(), plist.c_str());
+        log("SpriteFrameCache: cannot load texture " + textureFile + " for sheet " + plist);
         return false;
     }
     return addSpriteFramesWithFile(plist, std::move(texture));
@@ -150,8 +148,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     }
     auto texture = TextureCache::get().addImage(textureFile);
     if (!texture) {
-        std::fprintf(stderr, "SpriteFrameCache: cannot load texture %s for sheet %s\n",
-                     textureFile.c_str(), plist.c_str());
+        log("SpriteFrameCache: cannot load texture " + textureFile + " for sheet " + plist);
         return false;
     }
     if (!addSpriteFramesWithDictionary(*dictionary, std::move(texture))) return false;
@@ -169,8 +166,8 @@ std::shared_ptr<SpriteFrame> SpriteFrameCache::spriteFrameByName(std::string_vie
     if (auto alias = aliases_.find(name); alias != aliases_.end()) {
         if (auto it = frames_.find(alias->second); it != frames_.end()) return it->second;
     }
-    std::fprintf(stderr, "SpriteFrameCache: Frame '%.*s' not found\n",
-                 static_cast<int>(name.size()), name.data());
+    log(stringWithFormat("SpriteFrameCache: Frame '%.*s' not found", static_cast<int>(name.size()),
+                         name.data()));
     return nullptr;
 }
 
@@ -178,6 +175,24 @@ bool SpriteFrameCache::hasSpriteFrame(std::string_view name) const {
     if (frames_.find(name) != frames_.end()) return true;
     auto alias = aliases_.find(name);
     return alias != aliases_.end() && frames_.find(alias->second) != frames_.end();
+}
+
+std::string SpriteFrameCache::missingSpriteFrameMessage(std::string_view name) {
+    return "Missing sprite frame '" + std::string(name) + "' in resources or spritesheets";
+}
+
+std::shared_ptr<SpriteFrame> SpriteFrameCache::requiredSpriteFrame(std::string_view name) const {
+    auto frame = spriteFrameByName(name);
+    if (!frame) fatalAssertion(missingSpriteFrameMessage(name));
+    return frame;
+}
+
+std::shared_ptr<SpriteFrame> SpriteFrameCache::spriteFrameOrReport(std::string_view name) const {
+    if (!hasSpriteFrame(name)) {
+        log(missingSpriteFrameMessage(name));
+        return nullptr;
+    }
+    return spriteFrameByName(name);
 }
 
 void SpriteFrameCache::removeSpriteFrames() {

@@ -34,6 +34,13 @@ public:
     std::shared_ptr<SpriteFrame> spriteFrameByName(std::string_view name) const;
     bool hasSpriteFrame(std::string_view name) const;
 
+    // The check for art the game names but the resources lack. requiredSpriteFrame stops
+    // the program (the art is broken without the frame); spriteFrameOrReport answers null
+    // and logs the missing frame, for callers that carry on without it.
+    static std::string missingSpriteFrameMessage(std::string_view name);
+    std::shared_ptr<SpriteFrame> requiredSpriteFrame(std::string_view name) const;
+    std::shared_ptr<SpriteFrame> spriteFrameOrReport(std::string_view name) const;
+
     void removeSpriteFrames();
     // Drops the frames nothing outside the cache holds.
     void removeUnusedSpriteFrames();

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -15,6 +14,8 @@
 #include "engine/DrawContext.h"
 #include "engine/FileUtils.h"
 #include "engine/Texture.h"
+#include "foundation/Log.h"
+#include "foundation/StringFormat.h"
 
 namespace boutique {
 
@@ -41,11 +42,11 @@ TTF_Font* openFont(const std::string& file, int pixelSize) {
     auto it = fonts().open.find(key);
     if (it != fonts().open.end()) return it->second;
     if (!TTF_WasInit() && TTF_Init() != 0) {
-        std::fprintf(stderr, "Text label: no TrueType support (%s)\n", TTF_GetError());
+        log(stringWithFormat("Text label: no TrueType support (%s)", TTF_GetError()));
         return nullptr;
     }
     TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
-    if (!font) std::fprintf(stderr, "Text label: cannot open font %s\n", file.c_str());
+    if (!font) log("Text label: cannot open font " + file);
     // A font that failed stays remembered as null, so it is not tried every frame.
     fonts().open.emplace(key, font);
     return font;
@@ -266,7 +267,7 @@ void TextLabel::render() {
     lineCount_ = 0;
     int pixelSize = int(std::lround(fontSize_ * scale));
     if (!std::isfinite(fontSize_) || pixelSize < 1 || pixelSize > kMaxPixelSize) {
-        std::fprintf(stderr, "Text label: refusing font size %g\n", double(fontSize_));
+        log(stringWithFormat("Text label: refusing font size %g", double(fontSize_)));
         setContentSize(dimensions_);
         return;
     }

@@ -3,11 +3,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cstdio>
 #include <cstring>
 
 #include "engine/Director.h"
 #include "engine/render/Renderer.h"
+#include "foundation/Log.h"
+#include "foundation/StringFormat.h"
 
 namespace boutique {
 
@@ -21,8 +22,8 @@ Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba)
     : width_(width), height_(height), pixels_(std::move(rgba)) {
     std::size_t expected = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
     if (width_ < 0 || height_ < 0 || pixels_.size() != expected) {
-        std::fprintf(stderr, "Texture: %dx%d needs %zu bytes of pixels, got %zu\n", width_, height_,
-                     expected, pixels_.size());
+        log(stringWithFormat("Texture: %dx%d needs %zu bytes of pixels, got %zu", width_, height_,
+                             expected, pixels_.size()));
         pixels_.assign(expected, 0);
     }
 }
@@ -39,14 +40,14 @@ Texture::~Texture() = default;
 std::shared_ptr<Texture> Texture::fromFile(const std::filesystem::path& path) {
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
-        std::fprintf(stderr, "Texture: cannot read %s: %s\n", path.c_str(), IMG_GetError());
+        log(stringWithFormat("Texture: cannot read %s: %s", path.c_str(), IMG_GetError()));
         return nullptr;
     }
     // Converting to RGBA also makes pictures without alpha (JPEG) fully opaque.
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) {
-        std::fprintf(stderr, "Texture: cannot convert %s: %s\n", path.c_str(), SDL_GetError());
+        log(stringWithFormat("Texture: cannot convert %s: %s", path.c_str(), SDL_GetError()));
         return nullptr;
     }
     int w = rgba->w;
@@ -80,7 +81,7 @@ Color4B Texture::pixelAt(int x, int y) const {
 
 void Texture::setPixels(std::vector<std::uint8_t> rgba) {
     if (rgba.size() != pixels_.size()) {
-        std::fprintf(stderr, "Texture: new pixels do not fit %dx%d; ignored\n", width_, height_);
+        log(stringWithFormat("Texture: new pixels do not fit %dx%d; ignored", width_, height_));
         return;
     }
     pixels_ = std::move(rgba);
@@ -129,8 +130,8 @@ std::shared_ptr<Texture> Texture::repeated(int timesX, int timesY) {
     }
     if (static_cast<long long>(width_) * timesX > kMaxSide ||
         static_cast<long long>(height_) * timesY > kMaxSide) {
-        std::fprintf(stderr, "Texture: repeating %dx%d by %d x %d is too large; drawn clamped\n",
-                     width_, height_, timesX, timesY);
+        log(stringWithFormat("Texture: repeating %dx%d by %d x %d is too large; drawn clamped",
+                             width_, height_, timesX, timesY));
         return nullptr;
     }
     int w = width_ * timesX;
@@ -167,20 +168,20 @@ bool Texture::readBack(Renderer& renderer) {
 
 bool Texture::savePNG(const std::filesystem::path& path) const {
     if (width_ <= 0 || height_ <= 0) {
-        std::fprintf(stderr, "Texture: nothing to save in %s\n", path.c_str());
+        log("Texture: nothing to save in " + path.string());
         return false;
     }
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels_.data()), width_,
                                            height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
-        std::fprintf(stderr, "Texture: cannot save %s: %s\n", path.c_str(), SDL_GetError());
+        log(stringWithFormat("Texture: cannot save %s: %s", path.c_str(), SDL_GetError()));
         return false;
     }
     int result = IMG_SavePNG(surface, path.c_str());
     SDL_FreeSurface(surface);
     if (result != 0) {
-        std::fprintf(stderr, "Texture: cannot save %s: %s\n", path.c_str(), IMG_GetError());
+        log(stringWithFormat("Texture: cannot save %s: %s", path.c_str(), IMG_GetError()));
         return false;
     }
     return true;

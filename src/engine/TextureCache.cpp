@@ -1,11 +1,11 @@
 #include "engine/TextureCache.h"
 
 #include <cctype>
-#include <cstdio>
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Texture.h"
+#include "foundation/Log.h"
 
 namespace boutique {
 
@@ -49,7 +49,7 @@ std::string TextureCache::keyForFileName(std::string_view fileName) const {
 
 std::shared_ptr<Texture> TextureCache::addImage(std::string_view fileName) {
     if (fileName.empty()) {
-        std::fprintf(stderr, "TextureCache: fileimage MUST not be nill\n");
+        log("TextureCache: fileimage MUST not be nill");
         return nullptr;
     }
     std::lock_guard lock(mutex_);
@@ -57,7 +57,7 @@ std::shared_ptr<Texture> TextureCache::addImage(std::string_view fileName) {
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
     if (endsWithNoCase(key, ".pvr") || endsWithNoCase(key, ".pvr.gz") ||
         endsWithNoCase(key, ".pvr.ccz")) {
-        std::fprintf(stderr, "TextureCache: PVR pictures are not supported: %s\n", key.c_str());
+        log("TextureCache: PVR pictures are not supported: " + key);
         return nullptr;
     }
     std::string path = FileUtils::fullPathFromRelativePath(key);

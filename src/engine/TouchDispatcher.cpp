@@ -1,10 +1,11 @@
 #include "engine/TouchDispatcher.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/Director.h"
 #include "engine/TouchEvent.h"
+#include "foundation/Log.h"
+#include "foundation/StringFormat.h"
 
 namespace boutique {
 
@@ -44,7 +45,7 @@ bool isOfKind(const Handler& h, bool targeted) {
 
 void TouchDispatcher::addHandler(std::unique_ptr<Handler> handler, bool targeted) {
     if (hasHandler(handler->identity, targeted)) {
-        std::fprintf(stderr, "TouchDispatcher: delegate already added to touch dispatcher\n");
+        log("TouchDispatcher: delegate already added to touch dispatcher");
         return;
     }
     if (locked_) {
@@ -184,7 +185,7 @@ void TouchDispatcher::applyPending() {
 void TouchDispatcher::dispatch(TouchPhase phase, const TouchSet& touches) {
     if (!dispatchEvents_ || touches.empty()) return;
     if (locked_) {
-        std::fprintf(stderr, "TouchDispatcher: touches handed out while handing out touches\n");
+        log("TouchDispatcher: touches handed out while handing out touches");
         return;
     }
     locked_ = true;
@@ -266,7 +267,7 @@ void TouchDispatcher::handleTouches(TouchPhase phase, const std::vector<TouchInp
         auto it = active_.find(input.id);
         if (phase == TouchPhase::Began) {
             if (it != active_.end()) {
-                std::fprintf(stderr, "TouchDispatcher: finger %d began twice; ignored\n", input.id);
+                log(stringWithFormat("TouchDispatcher: finger %d began twice; ignored", input.id));
                 continue;
             }
             auto touch = std::make_shared<Touch>(input.id, input.locationInView);

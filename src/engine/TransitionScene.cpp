@@ -1,9 +1,8 @@
 #include "engine/TransitionScene.h"
 
-#include <cstdio>
-
 #include "engine/Director.h"
 #include "engine/DrawContext.h"
+#include "foundation/Log.h"
 
 namespace boutique {
 
@@ -12,8 +11,7 @@ TransitionScene::TransitionScene(float duration, std::shared_ptr<Scene> inScene)
       outScene_(Director::get().getRunningScene()),
       duration_(duration > 0 ? duration : 0) {
     if (inScene_ && inScene_ == outScene_) {
-        std::fprintf(stderr,
-                     "TransitionScene: incoming scene must be different from the outgoing\n");
+        log("TransitionScene: incoming scene must be different from the outgoing");
         outScene_.reset();
     }
 }

@@ -3,8 +3,9 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <iostream>
 #include <limits>
+
+#include "foundation/Log.h"
 
 namespace boutique {
 
@@ -23,7 +24,7 @@ void feedInput(z_stream& stream, const Data& input, std::size_t& consumed) {
 }
 
 void refuse(const char* reason) {
-    std::cerr << "Refusing compressed data: " << reason << "\n";
+    log(std::string("Refusing compressed data: ") + reason);
 }
 }  // namespace
 
@@ -32,7 +33,7 @@ std::optional<Data> Compression::gzipDeflate(const Data& input) {
     z_stream stream{};
     if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) !=
         Z_OK) {
-        std::cerr << "gzip compression could not start\n";
+        log("gzip compression could not start");
         return std::nullopt;
     }
     Data output;
@@ -48,7 +49,7 @@ std::optional<Data> Compression::gzipDeflate(const Data& input) {
         output.resize(output.size() - stream.avail_out);
         if (status == Z_STREAM_ERROR) {
             deflateEnd(&stream);
-            std::cerr << "gzip compression failed\n";
+            log("gzip compression failed");
             return std::nullopt;
         }
     }
@@ -60,7 +61,7 @@ std::optional<Data> Compression::gzipInflate(const Data& input, std::size_t maxS
     if (input.empty()) return Data{};
     z_stream stream{};
     if (inflateInit2(&stream, 47) != Z_OK) {
-        std::cerr << "gzip decompression could not start\n";
+        log("gzip decompression could not start");
         return std::nullopt;
     }
     Data output;

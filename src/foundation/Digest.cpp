@@ -2,7 +2,7 @@
 
 #include <openssl/evp.h>
 
-#include <iostream>
+#include "foundation/Log.h"
 
 namespace boutique {
 
@@ -11,7 +11,7 @@ Data Digest::sha1(const void* bytes, std::size_t size) {
     unsigned int length = 0;
     if (EVP_Digest(bytes, size, digest.data(), &length, EVP_sha1(), nullptr) != 1) {
         // Only a broken crypto library gets here; an empty digest never matches a real one.
-        std::cerr << "SHA-1 digest failed\n";
+        log("SHA-1 digest failed");
         return {};
     }
     digest.resize(length);

@@ -3,9 +3,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <iostream>
 #include <mutex>
 #include <vector>
+
+#include "foundation/Log.h"
 
 namespace boutique {
 
@@ -82,7 +83,7 @@ Transport::RequestId HttpClient::send(HttpRequest request, ReplyHandler onReply)
         if (!transfer->easy) refusal = "could not start a transfer";
     }
     if (!refusal.empty()) {
-        std::cerr << "HTTP request to " << req.url << " refused: " << refusal << "\n";
+        log("HTTP request to " + req.url + " refused: " + refusal);
         transfer->response.error = refusal;
         transfer->done = true;  // handed out at the next poll, never inside send()
         transfers_.emplace(id, std::move(transfer));
@@ -163,8 +164,8 @@ void HttpClient::finish(Transfer& transfer, int code) {
     }
     response.timedOut = code == CURLE_OPERATION_TIMEDOUT;
     response.body.clear();  // a partial body is no reply
-    std::cerr << "HTTP " << transfer.request.method << " " << transfer.request.url
-              << " failed: " << response.error << "\n";
+    log("HTTP " + transfer.request.method + " " + transfer.request.url +
+        " failed: " + response.error);
 }
 
 void HttpClient::poll() {

@@ -1,10 +1,12 @@
 #include "foundation/Json.h"
 
 #include <cmath>
-#include <iostream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <vector>
+
+#include "foundation/Log.h"
+#include "foundation/StringFormat.h"
 
 namespace boutique {
 
@@ -88,7 +90,7 @@ json toJson(const Value& value) {
         case Value::Type::Real: {
             double d = value.asDouble();
             if (std::isfinite(d)) return d;
-            std::cerr << "JSON has no form for " << d << "; writing null\n";
+            log("JSON has no form for " + stringWithFormat("%g", d) + "; writing null");
             return nullptr;
         }
         case Value::Type::String:
@@ -108,7 +110,7 @@ json toJson(const Value& value) {
         case Value::Type::Uid:
             break;
     }
-    std::cerr << "JSON has no form for " << value.describe() << "; writing null\n";
+    log("JSON has no form for " + value.describe() + "; writing null");
     return nullptr;
 }
 
@@ -120,7 +122,7 @@ std::optional<Value> Json::parse(std::string_view text, std::string* error) {
                               /*strict=*/true);
     if (!ok || !builder.root) {
         std::string reason = builder.error.empty() ? "malformed JSON" : builder.error;
-        std::cerr << "JSON refused: " << reason << "\n";
+        log("JSON refused: " + reason);
         if (error) *error = std::move(reason);
         return std::nullopt;
     }

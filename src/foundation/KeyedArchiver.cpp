@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cstring>
-#include <iostream>
 
+#include "foundation/Log.h"
 #include "foundation/PlistTree.h"
 #include "foundation/PropertyList.h"
 
@@ -282,7 +282,7 @@ std::uint64_t KeyedArchiver::referenceValue(const Value& value, const Style& sty
             return uid;
         }
         case Value::Type::Uid:
-            std::cerr << "Keyed archive: a bare UID has no archived form; written as $null\n";
+            log("Keyed archive: a bare UID has no archived form; written as $null");
             return 0;
         case Value::Type::Array: {
             const std::uint64_t uid = reserveSlot();
@@ -318,7 +318,7 @@ std::uint64_t KeyedArchiver::referenceValue(const Value& value, const Style& sty
 
 Data KeyedArchiver::finish(std::uint64_t rootUid) {
     if (failed_) {
-        std::cerr << "Keyed archive not written: " << failure_ << "\n";
+        log("Keyed archive not written: " + failure_);
         return {};
     }
     const Ref objects = writer_.addArray(table_);

@@ -2,9 +2,9 @@
 
 #include <cstring>
 #include <exception>
-#include <iostream>
 #include <limits>
 
+#include "foundation/Log.h"
 #include "foundation/PlistTree.h"
 
 namespace boutique {
@@ -561,7 +561,7 @@ namespace {
 
 template <class Result>
 Result refused(const std::string& reason, std::string* error) {
-    std::cerr << "Keyed archive refused: " << reason << "\n";
+    log("Keyed archive refused: " + reason);
     if (error) *error = reason;
     return Result{};
 }

@@ -4,10 +4,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <iostream>
 #include <mutex>
 #include <string>
 #include <system_error>
+
+#include "foundation/Log.h"
 
 namespace boutique {
 
@@ -43,7 +44,7 @@ Paths::Path dataDirectoryUnlocked() {
 
 Paths::Path inside(const Paths::Path& folder, std::string_view relative) {
     if (!Paths::isSafeRelativePath(relative)) {
-        std::cerr << "Refusing file name outside its folder: " << relative << "\n";
+        log("Refusing file name outside its folder: " + std::string(relative));
         return {};
     }
     return folder / Paths::Path(relative);
@@ -95,7 +96,7 @@ bool Paths::ensureDirectory(const Path& folder) {
     if (std::filesystem::is_directory(folder, error)) return true;
     std::filesystem::create_directories(folder, error);
     if (error && !std::filesystem::is_directory(folder)) {
-        std::cerr << "Cannot create folder " << folder.string() << ": " << error.message() << "\n";
+        log("Cannot create folder " + folder.string() + ": " + error.message());
         return false;
     }
     return true;

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iostream>
 #include <vector>
 
 #include "foundation/BinaryPlistReader.h"
+#include "foundation/Log.h"
 
 namespace boutique {
 
@@ -143,7 +143,7 @@ PlistTree& PlistTree::operator=(PlistTree&& other) noexcept {
 }
 
 bool PlistTree::refuse(std::string* error, std::string reason) {
-    std::cerr << "Property list refused: " << reason << "\n";
+    log("Property list refused: " + reason);
     if (error) *error = std::move(reason);
     return false;
 }

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 
+#include "foundation/Log.h"
 #include "foundation/PlistTree.h"
 
 namespace boutique {
@@ -184,7 +184,7 @@ std::optional<Value> readFile(const std::filesystem::path& path, std::string* er
 Data serialize(const Value& value, PlistFormat format) {
     PlistTree tree(fromValue(value, 0));
     if (!tree) {
-        std::cerr << "Property list not written: the value is null or nests too deeply\n";
+        log("Property list not written: the value is null or nests too deeply");
         return {};
     }
     return tree.serialize(format);
@@ -194,7 +194,7 @@ bool writeBytesAtomically(const std::filesystem::path& path, const Data& bytes) 
     std::string tmp = path.string() + ".XXXXXX";
     const int fd = mkstemp(tmp.data());
     if (fd < 0) {
-        std::cerr << "Cannot write " << path.string() << ": " << std::strerror(errno) << "\n";
+        log("Cannot write " + path.string() + ": " + std::strerror(errno));
         return false;
     }
     std::size_t written = 0;
@@ -209,7 +209,7 @@ bool writeBytesAtomically(const std::filesystem::path& path, const Data& bytes) 
     ok = (::close(fd) == 0) && ok;
     ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
     if (!ok) {
-        std::cerr << "Cannot write " << path.string() << ": " << std::strerror(errno) << "\n";
+        log("Cannot write " + path.string() + ": " + std::strerror(errno));
         ::unlink(tmp.c_str());
         return false;
     }

@@ -1,10 +1,10 @@
 #include "foundation/ServerEndpoints.h"
 
 #include <fstream>
-#include <iostream>
 #include <sstream>
 
 #include "foundation/Json.h"
+#include "foundation/Log.h"
 
 namespace boutique {
 
@@ -32,7 +32,7 @@ bool isHostNameChar(char c) {
 }
 
 void logRefusal(const std::string& reason) {
-    std::cerr << "Server settings refused: " << reason << "\n";
+    log("Server settings refused: " + reason);
 }
 
 }  // namespace

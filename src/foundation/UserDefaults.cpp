@@ -1,8 +1,8 @@
 #include "foundation/UserDefaults.h"
 
-#include <iostream>
 #include <system_error>
 
+#include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
 
@@ -42,8 +42,8 @@ UserDefaults::UserDefaults(std::filesystem::path file)
     if (!stored || !stored->isDictionary()) {
         // Keep the file: it may still be repaired by hand, and it is only replaced once a
         // good copy is written.
-        std::cerr << "Ignoring unreadable user defaults " << file_.string() << ": "
-                  << (stored ? "the top level is not a dictionary" : reason) << "\n";
+        log("Ignoring unreadable user defaults " + file_.string() + ": " +
+            (stored ? "the top level is not a dictionary" : reason));
         return;
     }
     values_ = stored->asDictionary();
@@ -173,7 +173,7 @@ void UserDefaults::markChangedLocked() {
 bool UserDefaults::writeLocked() {
     if (!Paths::ensureDirectory(file_.parent_path())) return false;
     if (!PropertyList::writeFile(file_, Value(values_), PlistFormat::Xml)) {
-        std::cerr << "Could not write user defaults " << file_.string() << "\n";
+        log("Could not write user defaults " + file_.string());
         return false;
     }
     dirty_ = false;

@@ -1,9 +1,9 @@
 #include "foundation/XmlRpcClient.h"
 
 #include <atomic>
-#include <iostream>
 #include <thread>
 
+#include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 
 namespace boutique {
@@ -108,10 +108,10 @@ void XmlRpcClient::deliver(const std::weak_ptr<Calls>& calls, const std::shared_
     call->cancelled = true;  // one reply per call
     if (auto table = calls.lock()) table->erase(call->id);
     if (reply.failed()) {
-        std::cerr << "XML-RPC call " << call->method << " failed: " << reply.message << "\n";
+        log("XML-RPC call " + call->method + " failed: " + reply.message);
     } else if (reply.isFault()) {
-        std::cerr << "XML-RPC call " << call->method << " answered fault " << reply.faultCode
-                  << ": " << reply.message << "\n";
+        log("XML-RPC call " + call->method + " answered fault " + std::to_string(reply.faultCode) +
+            ": " + reply.message);
     }
     if (call->onReply) call->onReply(reply);
 }

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
-#include <iostream>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <xmlrpc-c/base.hpp>
 #include <xmlrpc-c/xml.hpp>
 
+#include "foundation/Log.h"
 #include "foundation/Utf8.h"
 
 namespace boutique {
@@ -445,7 +445,7 @@ std::string screen(std::string_view xml, std::size_t maxBytes) {
 }
 
 void logRefusal(std::string_view what, const std::string& reason) {
-    std::cerr << "XML-RPC " << what << " refused: " << reason << "\n";
+    log("XML-RPC " + std::string(what) + " refused: " + reason);
 }
 
 }  // namespace

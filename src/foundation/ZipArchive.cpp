@@ -5,12 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <iostream>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "foundation/Log.h"
 #include "foundation/Paths.h"
 
 namespace boutique {
@@ -40,7 +40,7 @@ private:
 };
 
 bool refuse(const fs::path& zipFile, const std::string& reason) {
-    std::cerr << "Refusing zip archive " << zipFile.filename().string() << ": " << reason << "\n";
+    log("Refusing zip archive " + zipFile.filename().string() + ": " + reason);
     return false;
 }
 

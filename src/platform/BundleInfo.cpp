@@ -1,11 +1,12 @@
 #include "platform/BundleInfo.h"
 
-#include <cstdio>
 #include <mutex>
 #include <optional>
 
+#include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
+#include "foundation/StringFormat.h"
 
 namespace boutique {
 
@@ -19,12 +20,12 @@ const Value& load() {
         gContents = Value(Dictionary{});
         auto path = Paths::findResource(BundleInfo::kFileName);
         if (!path) {
-            std::fprintf(stderr, "BundleInfo: no %s among the resources\n", BundleInfo::kFileName);
+            log(stringWithFormat("BundleInfo: no %s among the resources", BundleInfo::kFileName));
         } else if (auto value = PropertyList::readFile(*path); value && value->isDictionary()) {
             gContents = std::move(*value);
         } else {
-            std::fprintf(stderr, "BundleInfo: %s is not a dictionary, ignored\n",
-                         BundleInfo::kFileName);
+            log(stringWithFormat("BundleInfo: %s is not a dictionary, ignored",
+                                 BundleInfo::kFileName));
         }
     }
     return *gContents;

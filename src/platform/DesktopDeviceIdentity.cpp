@@ -12,6 +12,7 @@
 #include <random>
 
 #include "foundation/Digest.h"
+#include "foundation/Log.h"
 #include "foundation/Paths.h"
 
 namespace boutique {
@@ -50,12 +51,11 @@ std::string DesktopDeviceIdentity::persistentIdentifier() {
         return stored;
     }
     if (!stored.empty())
-        std::fprintf(stderr, "DeviceIdentity: %s is not a UUID, making a new one\n",
-                     file.string().c_str());
+        log("DeviceIdentity: " + file.string() + " is not a UUID, making a new one");
     std::string made = makeUuid();
     std::ofstream out(file, std::ios::trunc);
     out << made << '\n';
-    if (!out) std::fprintf(stderr, "DeviceIdentity: cannot write %s\n", file.string().c_str());
+    if (!out) log("DeviceIdentity: cannot write " + file.string());
     identifier_ = made;
     return made;
 }

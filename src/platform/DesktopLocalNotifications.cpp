@@ -1,8 +1,9 @@
 #include "platform/DesktopLocalNotifications.h"
 
-#include <cstdio>
 #include <ctime>
 
+#include "foundation/Log.h"
+#include "foundation/StringFormat.h"
 #include "foundation/UserDefaults.h"
 
 namespace boutique {
@@ -25,9 +26,9 @@ void DesktopLocalNotifications::scheduleLocalNotification(const LocalNotificatio
     Array scheduled = defaults.arrayForKey(kScheduledKey);
     scheduled.push_back(notification.toValue());
     defaults.setObjectForKey(Value(std::move(scheduled)), kScheduledKey);
-    std::fprintf(stderr, "Local notification for %s (badge %d): %s\n",
-                 localTimeText(notification.fireDate).c_str(),
-                 notification.applicationIconBadgeNumber, notification.alertBody.c_str());
+    log(stringWithFormat("Local notification for %s (badge %d): %s",
+                         localTimeText(notification.fireDate).c_str(),
+                         notification.applicationIconBadgeNumber, notification.alertBody.c_str()));
 }
 
 void DesktopLocalNotifications::cancelAllLocalNotifications() {

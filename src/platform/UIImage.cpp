@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/ScreenProfile.h"
 #include "engine/Texture.h"
+#include "foundation/Log.h"
+#include "foundation/StringFormat.h"
 
 namespace boutique {
 
@@ -71,8 +72,8 @@ std::shared_ptr<UIImage> UIImage::resizeImageToSize(Size size) const {
     float fw = size.width * s;
     float fh = size.height * s;
     if (!(fw >= 1 && fh >= 1 && fw <= kMaxSide && fh <= kMaxSide) || width_ == 0 || height_ == 0) {
-        std::fprintf(stderr, "Image: refusing to resize to %gx%g\n", double(size.width),
-                     double(size.height));
+        log(stringWithFormat("Image: refusing to resize to %gx%g", double(size.width),
+                             double(size.height)));
         return nullptr;
     }
     int w = int(std::lround(fw));

@@ -1,7 +1,8 @@
 #include "engine/actions/Spawn.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "foundation/Log.h"
 
 namespace boutique {
 
@@ -12,7 +13,7 @@ constexpr double kTimeEpsilon = 1e-6;
 Spawn::Spawn(std::vector<std::shared_ptr<FiniteTimeAction>> actions)
     : ActionInterval(0), actions_(std::move(actions)) {
     std::erase_if(actions_, [](const auto& a) {
-        if (!a) std::fprintf(stderr, "Spawn: a missing action is left out\n");
+        if (!a) log("Spawn: a missing action is left out");
         return !a;
     });
     float longest = 0;

@@ -1,7 +1,9 @@
 #include "engine/render/SdlRenderer.h"
 
-#include <cstdio>
 #include <cstring>
+
+#include "foundation/Log.h"
+#include "foundation/StringFormat.h"
 
 namespace boutique {
 
@@ -125,8 +127,8 @@ std::shared_ptr<GpuTexture> SdlRenderer::createTexture(int width, int height,
     SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                              SDL_TEXTUREACCESS_STATIC, width, height);
     if (!texture) {
-        std::fprintf(stderr, "Renderer: cannot make a %dx%d texture: %s\n", width, height,
-                     SDL_GetError());
+        log(stringWithFormat("Renderer: cannot make a %dx%d texture: %s", width, height,
+                             SDL_GetError()));
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -150,8 +152,8 @@ std::shared_ptr<GpuTexture> SdlRenderer::createRenderTarget(int width, int heigh
     SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                              SDL_TEXTUREACCESS_TARGET, width, height);
     if (!texture) {
-        std::fprintf(stderr, "Renderer: cannot make a %dx%d render target: %s\n", width, height,
-                     SDL_GetError());
+        log(stringWithFormat("Renderer: cannot make a %dx%d render target: %s", width, height,
+                             SDL_GetError()));
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -169,7 +171,7 @@ std::shared_ptr<GpuTexture> SdlRenderer::createRenderTarget(int width, int heigh
 void SdlRenderer::setRenderTarget(std::shared_ptr<GpuTexture> target) {
     if (!renderer_) return;
     if (target && !target->isRenderTarget()) {
-        std::fprintf(stderr, "Renderer: a plain texture cannot be drawn into\n");
+        log("Renderer: a plain texture cannot be drawn into");
         return;
     }
     flush();
@@ -299,7 +301,7 @@ bool SdlRenderer::readPixels(const PixelRect& rect, std::vector<std::uint8_t>& r
                 0);
     if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, rgba.data(), rect.width * 4) !=
         0) {
-        std::fprintf(stderr, "Renderer: cannot read pixels: %s\n", SDL_GetError());
+        log(stringWithFormat("Renderer: cannot read pixels: %s", SDL_GetError()));
         return false;
     }
     return true;

@@ -1,24 +1,25 @@
 #include "engine/render/SoftwareRenderer.h"
 
-#include <cstdio>
+#include "foundation/Log.h"
+#include "foundation/StringFormat.h"
 
 namespace boutique {
 
 std::unique_ptr<SoftwareRenderer> SoftwareRenderer::create(int widthInPixels, int heightInPixels) {
     if (widthInPixels <= 0 || heightInPixels <= 0) {
-        std::fprintf(stderr, "SoftwareRenderer: size %dx%d refused\n", widthInPixels,
-                     heightInPixels);
+        log(stringWithFormat("SoftwareRenderer: size %dx%d refused", widthInPixels,
+                             heightInPixels));
         return nullptr;
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, widthInPixels, heightInPixels, 32,
                                                           SDL_PIXELFORMAT_ARGB8888);
     if (!surface) {
-        std::fprintf(stderr, "SoftwareRenderer: no surface: %s\n", SDL_GetError());
+        log(stringWithFormat("SoftwareRenderer: no surface: %s", SDL_GetError()));
         return nullptr;
     }
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     if (!renderer) {
-        std::fprintf(stderr, "SoftwareRenderer: no renderer: %s\n", SDL_GetError());
+        log(stringWithFormat("SoftwareRenderer: no renderer: %s", SDL_GetError()));
         SDL_FreeSurface(surface);
         return nullptr;
     }

@@ -2,28 +2,30 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+
+#include "foundation/Log.h"
+#include "foundation/StringFormat.h"
 
 namespace boutique {
 
 std::unique_ptr<WindowRenderer> WindowRenderer::create(const std::string& title, int widthInPixels,
                                                        int heightInPixels) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "WindowRenderer: no video: %s\n", SDL_GetError());
+        log(stringWithFormat("WindowRenderer: no video: %s", SDL_GetError()));
         return nullptr;
     }
     SDL_Window* window =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          widthInPixels, heightInPixels, SDL_WINDOW_SHOWN);
     if (!window) {
-        std::fprintf(stderr, "WindowRenderer: no window: %s\n", SDL_GetError());
+        log(stringWithFormat("WindowRenderer: no window: %s", SDL_GetError()));
         return nullptr;
     }
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
     if (!renderer) {
-        std::fprintf(stderr, "WindowRenderer: no renderer: %s\n", SDL_GetError());
+        log(stringWithFormat("WindowRenderer: no renderer: %s", SDL_GetError()));
         SDL_DestroyWindow(window);
         return nullptr;
     }
@@ -40,7 +42,7 @@ WindowRenderer::WindowRenderer(SDL_Window* window, SDL_Renderer* renderer)
 
 void WindowRenderer::setLogicalSize(int widthInPixels, int heightInPixels) {
     if (SDL_RenderSetLogicalSize(sdlRenderer(), widthInPixels, heightInPixels) != 0) {
-        std::fprintf(stderr, "WindowRenderer: cannot scale the picture: %s\n", SDL_GetError());
+        log(stringWithFormat("WindowRenderer: cannot scale the picture: %s", SDL_GetError()));
         return;
     }
     logicalWidth_ = widthInPixels;
@@ -76,7 +78,7 @@ bool WindowRenderer::readPixels(const PixelRect& rect, std::vector<std::uint8_t>
     if (outW <= 0 || outH <= 0 ||
         SDL_RenderReadPixels(renderer, &all, SDL_PIXELFORMAT_RGBA32, window.data(), outW * 4) !=
             0) {
-        std::fprintf(stderr, "WindowRenderer: cannot read pixels: %s\n", SDL_GetError());
+        log(stringWithFormat("WindowRenderer: cannot read pixels: %s", SDL_GetError()));
         return false;
     }
     // Each picture pixel takes the window pixel under its centre.

@@ -1,10 +1,10 @@
 #include "game/data/CatalogueResources.h"
 
-#include <cstdio>
 #include <string>
 #include <system_error>
 
 #include "engine/FileUtils.h"
+#include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
 
@@ -26,8 +26,7 @@ std::optional<Value> CatalogueResources::readDictionary(std::string_view name) {
     std::string error;
     std::optional<Value> value = PropertyList::readFile(*path, &error);
     if (!value || !value->isDictionary()) {
-        std::fprintf(stderr, "Could not read %s: %s\n", path->string().c_str(),
-                     value ? "not a dictionary" : error.c_str());
+        log("Could not read " + path->string() + ": " + (value ? "not a dictionary" : error));
         return std::nullopt;
     }
     return value;

@@ -1,17 +1,17 @@
 #include "game/data/CharacterProfile.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
 #include "engine/FileUtils.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
+#include "foundation/Log.h"
 #include "foundation/PropertyList.h"
+#include "foundation/StringFormat.h"
 #include "game/data/CatalogueEnvironment.h"
 #include "game/data/CatalogueResources.h"
-#include "game/data/FatalAssertion.h"
 #include "game/data/FrameNameFormat.h"
 #include "game/data/GameProfile.h"
 #include "game/kit/sound/SoundEngine.h"
@@ -31,20 +31,9 @@ float clampedDelay(double delay) {
                                          double{CharacterProfile::kMaxDelay}));
 }
 
-// A frame from the shared cache, or none with the usual report.
-std::shared_ptr<SpriteFrame> frameNamed(const std::string& name) {
-    SpriteFrameCache& frames = SpriteFrameCache::get();
-    if (!frames.hasSpriteFrame(name)) {
-        std::fprintf(stderr, "Missing sprite frame '%s' in resources or spritesheets\n",
-                     name.c_str());
-        return nullptr;
-    }
-    return frames.spriteFrameByName(name);
-}
-
 void refuseFormat(const char* what, const std::string& entry, const std::string& profile) {
-    std::fprintf(stderr, "Sprite profile %s: refused the format of %s.%s\n", profile.c_str(), what,
-                 entry.c_str());
+    log(stringWithFormat("Sprite profile %s: refused the format of %s.%s", profile.c_str(), what,
+                         entry.c_str()));
 }
 
 void preloadSounds(const Value& value) {
@@ -131,9 +120,9 @@ void CharacterProfile::loadSprite(const std::string& spriteName, const Value& en
     bool list = entry.contains("directions") || entry.getInt("frameCount") >= 1;
     if (!list) {
         // A single frame must be there: the art is broken without it.
-        std::shared_ptr<SpriteFrame> frame = frameNamed(format);
+        std::shared_ptr<SpriteFrame> frame = SpriteFrameCache::get().spriteFrameOrReport(format);
         if (!frame) {
-            fatalAssertion("Missing sprite frame '" + format + "' in resources or spritesheets");
+            fatalAssertion(SpriteFrameCache::missingSpriteFrameMessage(format));
         }
         sprites_[spriteName] = frame;
         return;
@@ -147,13 +136,15 @@ void CharacterProfile::loadSprite(const std::string& spriteName, const Value& en
         for (const Value& direction : entry["directions"].asArray()) {
             auto frameName = FrameNameFormat::withObject(format, direction.asString());
             if (!frameName) return refuseFormat("sprites", spriteName, characterName_);
-            if (auto frame = frameNamed(*frameName)) frames.push_back(frame);
+            if (auto frame = SpriteFrameCache::get().spriteFrameOrReport(*frameName))
+                frames.push_back(frame);
         }
     } else {
         for (std::int64_t i = 0; i < entry.getInt("frameCount"); ++i) {
             auto frameName = FrameNameFormat::withNumber(format, static_cast<long>(i));
             if (!frameName) return refuseFormat("sprites", spriteName, characterName_);
-            if (auto frame = frameNamed(*frameName)) frames.push_back(frame);
+            if (auto frame = SpriteFrameCache::get().spriteFrameOrReport(*frameName))
+                frames.push_back(frame);
         }
     }
     sprites_[spriteName] = std::move(frames);
@@ -183,7 +174,8 @@ void CharacterProfile::loadAnimation(const std::string& animationName, const Val
         for (long n : numbers) {
             auto frameName = FrameNameFormat::withNumber(format, n);
             if (!frameName) return refuseFormat("animations", animationName, characterName_);
-            if (auto frame = frameNamed(*frameName)) frames.push_back(frame);
+            if (auto frame = SpriteFrameCache::get().spriteFrameOrReport(*frameName))
+                frames.push_back(frame);
         }
         animations_[animationName] = std::make_shared<Animation>(std::move(frames), delay);
         return;
@@ -194,7 +186,8 @@ void CharacterProfile::loadAnimation(const std::string& animationName, const Val
         for (long n : numbers) {
             auto frameName = FrameNameFormat::withObjectAndNumber(format, direction.asString(), n);
             if (!frameName) return refuseFormat("animations", animationName, characterName_);
-            if (auto frame = frameNamed(*frameName)) frames.push_back(frame);
+            if (auto frame = SpriteFrameCache::get().spriteFrameOrReport(*frameName))
+                frames.push_back(frame);
         }
         list.push_back(std::make_shared<Animation>(std::move(frames), delay));
     }

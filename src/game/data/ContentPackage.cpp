@@ -1,10 +1,10 @@
 #include "game/data/ContentPackage.h"
 
 #include <filesystem>
-#include <iostream>
 #include <system_error>
 
 #include "engine/FileUtils.h"
+#include "foundation/Log.h"
 #include "foundation/PropertyList.h"
 #include "foundation/ZipArchive.h"
 
@@ -66,19 +66,18 @@ bool mergeRecords(const fs::path& incomingFile, const std::string& name,
                   ContentPackage::Result& result) {
     auto incoming = readDictionary(incomingFile);
     if (!incoming) {
-        std::cerr << "Refused " << name << " of a package: not a property list dictionary\n";
+        log("Refused " + name + " of a package: not a property list dictionary");
         return false;
     }
     for (const auto& key : keys) {
         if (incoming->contains(key) && !isRecordList((*incoming)[key])) {
-            std::cerr << "Refused " << name << " of a package: \"" << key
-                      << "\" is not a list of records\n";
+            log("Refused " + name + " of a package: \"" + key + "\" is not a list of records");
             return false;
         }
     }
     auto current = readDictionary(FileUtils::fullPathFromRelativePath(name));
     if (!current) {
-        std::cerr << "The current " << name << " cannot be read; nothing merged\n";
+        log("The current " + name + " cannot be read; nothing merged");
         return false;
     }
     std::vector<int> newIds;
@@ -89,10 +88,10 @@ bool mergeRecords(const fs::path& incomingFile, const std::string& name,
         if (key == "walls" || key == "tiles") result.texturesChanged = true;
     }
     if (!writeList(name, *current)) {
-        std::cerr << "Failed writing " << logName << " to new place\n";
+        log("Failed writing " + logName + " to new place");
         return false;
     }
-    std::cerr << "Success at writing " << logName << " to new place\n";
+    log("Success at writing " + logName + " to new place");
     result.newIds.insert(result.newIds.end(), newIds.begin(), newIds.end());
     return true;
 }
@@ -101,11 +100,11 @@ bool mergeRecords(const fs::path& incomingFile, const std::string& name,
 bool replaceList(const fs::path& incomingFile, const std::string& name) {
     auto incoming = readDictionary(incomingFile);
     if (!incoming || !isUsableList(name, *incoming)) {
-        std::cerr << "Refused " << name << " of a package: not a usable list\n";
+        log("Refused " + name + " of a package: not a usable list");
         return false;
     }
     if (!writeList(name, *incoming)) {
-        std::cerr << "Failed writing " << name << " to new place\n";
+        log("Failed writing " + name + " to new place");
         return false;
     }
     return true;
@@ -126,14 +125,14 @@ bool copyEntry(const fs::path& entry) {
         fs::copy_file(entry, temp, ec);
     }
     if (ec) {
-        std::cerr << "Copying " << name << " failed: " << ec.message() << "\n";
+        log("Copying " + name + " failed: " + ec.message());
         fs::remove_all(temp, ec);
         return false;
     }
     fs::remove_all(target, ec);
     fs::rename(temp, target, ec);
     if (ec) {
-        std::cerr << "Copying " << name << " failed: " << ec.message() << "\n";
+        log("Copying " + name + " failed: " + ec.message());
         return false;
     }
     return true;
@@ -149,7 +148,7 @@ bool processFileCopy(const fs::path& folder) {
         if (isListFile(name)) {
             auto list = readDictionary(entry.path());
             if (!list || !isUsableList(name, *list)) {
-                std::cerr << "Refused " << name << " of a package: not a usable list\n";
+                log("Refused " + name + " of a package: not a usable list");
                 return false;
             }
         }
@@ -178,7 +177,7 @@ bool validatePackage(const fs::path& folder) {
             usable = isUsableList(name, *list);
         }
         if (!usable) {
-            std::cerr << "Refused package: its " << name << " is not a usable list\n";
+            log("Refused package: its " + name + " is not a usable list");
             return false;
         }
     }
@@ -213,11 +212,11 @@ ContentPackage::Result ContentPackage::processUpdate(const Data& zip, const std:
     // Only the base name counts: the server's name must not lead the write anywhere else.
     std::string name = fs::path(filename.empty() ? kDefaultZipName : filename).filename().string();
     if (name.empty() || name == "." || name == ".." || name.size() > 200) {
-        std::cerr << "Refused a package named \"" << filename << "\"\n";
+        log("Refused a package named \"" + filename + "\"");
         return result;
     }
     if (zip.size() > kMaxPackageBytes) {
-        std::cerr << "Refused package " << name << ": " << zip.size() << " bytes\n";
+        log("Refused package " + name + ": " + std::to_string(zip.size()) + " bytes");
         return result;
     }
     const fs::path z = FileUtils::downloadPathFromRelativePath(name);
@@ -232,12 +231,12 @@ ContentPackage::Result ContentPackage::processUpdate(const Data& zip, const std:
     };
 
     if (!PropertyList::writeBytesAtomically(z, zip)) {
-        std::cerr << "Writing data to Zip file failed!\n";
+        log("Writing data to Zip file failed!");
         return result;
     }
     fs::remove_all(f, ec);
     if (!ZipArchive::extract(z, f)) {
-        std::cerr << "Package " << name << " could not be unpacked\n";
+        log("Package " + name + " could not be unpacked");
         cleanUp();
         return result;
     }

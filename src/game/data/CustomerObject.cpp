@@ -1,9 +1,8 @@
 #include "game/data/CustomerObject.h"
 
-#include <cstdio>
-
 #include "foundation/KeyedArchiver.h"
 #include "foundation/KeyedUnarchiver.h"
+#include "foundation/Log.h"
 #include "game/data/CatalogueWords.h"
 
 namespace boutique {
@@ -15,7 +14,7 @@ CustomerObject::CustomerObject(const Value& dict)
     if (auto gender = CatalogueWords::gender(dict.getString("gender"))) {
         gender_ = *gender;
     } else {
-        std::fprintf(stderr, "Unknown gender for customer.\n");
+        log("Unknown gender for customer.");
     }
 }
 

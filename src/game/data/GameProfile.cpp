@@ -7,6 +7,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/Digest.h"
+#include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Random.h"
 #include "foundation/RandomStream.h"
@@ -15,7 +16,6 @@
 #include "game/data/CatalogueResources.h"
 #include "game/data/CatalogueTypes.h"
 #include "game/data/CatalogueWords.h"
-#include "game/data/FatalAssertion.h"
 #include "game/data/QuorSettings.h"
 
 namespace boutique {

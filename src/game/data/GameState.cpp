@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <mutex>
 #include <random>
 
@@ -14,9 +13,9 @@
 #include "foundation/Digest.h"
 #include "foundation/KeyedArchiver.h"
 #include "foundation/KeyedUnarchiver.h"
+#include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
-#include "game/data/FatalAssertion.h"
 #include "game/data/GameProfile.h"
 #include "game/data/QuorSettings.h"
 #include "game/kit/AppStatus.h"
@@ -700,7 +699,7 @@ void GameState::sendSaveRcvGiftsMsgs() {
     if (archive.empty()) return;
     auto compressed = Compression::gzipDeflate(archive);
     if (!compressed) {
-        std::cerr << "Could not compress the save for the upload\n";
+        log("Could not compress the save for the upload");
         return;
     }
     GameServices::get().social().sendSaveGameRcvGiftsMessages(*compressed);
@@ -906,29 +905,29 @@ void GameState::didLoad(bool ownSave) {
             for (const auto& floor : store->levelFloors()) {
                 for (const auto& o : floor->placedObjects()) {
                     if (!profile.getItemWithId(o.objectId)) {
-                        std::cerr << "Neighbour's save names unknown item " << o.objectId << "\n";
+                        log("Neighbour's save names unknown item " + std::to_string(o.objectId));
                         gameIsLoaded = false;
                         return;
                     }
                     if (o.kind == Kind::Container && o.containedItem &&
                         !profile.getMerchandiseWithId(*o.containedItem) &&
                         !profile.getGiftWithId(*o.containedItem)) {
-                        std::cerr << "Neighbour's save names unknown merchandise "
-                                  << *o.containedItem << "\n";
+                        log("Neighbour's save names unknown merchandise " +
+                            std::to_string(*o.containedItem));
                         gameIsLoaded = false;
                         return;
                     }
                 }
                 for (int id : floor->tileData()) {
                     if (!profile.getTileWithId(id)) {
-                        std::cerr << "Neighbour's save names unknown tile " << id << "\n";
+                        log("Neighbour's save names unknown tile " + std::to_string(id));
                         gameIsLoaded = false;
                         return;
                     }
                 }
                 for (int id : floor->wallData()) {
                     if (!profile.getWallWithId(id)) {
-                        std::cerr << "Neighbour's save names unknown wall " << id << "\n";
+                        log("Neighbour's save names unknown wall " + std::to_string(id));
                         gameIsLoaded = false;
                         return;
                     }
@@ -948,7 +947,7 @@ void GameState::didLoad(bool ownSave) {
     loadUnlockedMerchAndItems();
     if (UserDefaults::standard().integerForKey(kResourceVersionKey) > 0 &&
         decodedHash_ != getSavegameHash()) {
-        std::cerr << "Save digest does not match; the player starts over\n";
+        log("Save digest does not match; the player starts over");
         setPlayerGems(0);
         setPlayerMoney(0);
         setPlayerLevel(1);

@@ -3,13 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <iostream>
-
 #include "foundation/KeyedArchiver.h"
+#include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
 #include "foundation/UserDefaults.h"
-#include "game/data/FatalAssertion.h"
 #include "game/data/GameState.h"
 #include "game/kit/AppStatus.h"
 
@@ -86,7 +84,7 @@ std::shared_ptr<GameState> GameStateBase::decodeSave(const Data& archive, std::s
     auto state = std::dynamic_pointer_cast<GameState>(root);
     if (root && !state) {
         if (error) *error = "the archive's root is not a game state";
-        std::cerr << "Refused save: the archive's root is not a game state\n";
+        log("Refused save: the archive's root is not a game state");
     }
     return state;
 }
@@ -106,8 +104,8 @@ std::shared_ptr<GameState> GameStateBase::loadFile(const std::filesystem::path& 
     auto root = KeyedUnarchiver::unarchiveObjectWithFile(path, allowedClasses(), &error);
     auto state = std::dynamic_pointer_cast<GameState>(root);
     if (!state) {
-        std::cerr << "Could not load " << path.filename().string() << ": "
-                  << (root ? "the archive's root is not a game state" : error) << "\n";
+        log("Could not load " + path.filename().string() + ": " +
+            (root ? "the archive's root is not a game state" : error));
     }
     return state;
 }
@@ -142,7 +140,7 @@ void GameStateBase::loadState() {
     if (state) {
         state->didLoad(true);
     } else {
-        std::cerr << "Couldn't load game state, so initialized with defaults\n";
+        log("Couldn't load game state, so initialized with defaults");
         state = alloc();
     }
     singleton = std::move(state);
@@ -181,8 +179,7 @@ bool GameStateBase::saveState(const GameState& state) {
     const Data bytes = archive(state);
     // The flag names the file to load first, so it moves only once that file is whole on disk.
     if (bytes.empty() || !writeFile(path, bytes)) {
-        std::cerr << "Saving " << path.filename().string()
-                  << " failed; the previous save stays in use\n";
+        log("Saving " + path.filename().string() + " failed; the previous save stays in use");
         return false;
     }
     defaults.setBoolForKey(!writeFirst, kShouldTrySecondSaveKey);
@@ -196,13 +193,13 @@ bool GameStateBase::saveRestoreState(const Data& archive) {
     // place of a good save.
     std::string error;
     if (!decodeSave(archive, &error)) {
-        std::cerr << "Refused restored save: " << error << "\n";
+        log("Refused restored save: " + error);
         return false;
     }
     const auto path = Paths::documentPath(kFirstSaveFile);
     Paths::ensureDirectory(path.parent_path());
     if (!writeFile(path, archive)) {
-        std::cerr << "Writing the restored save failed\n";
+        log("Writing the restored save failed");
         return false;
     }
     // The restored save must be the one read next, not the older second file.

@@ -1,6 +1,5 @@
 #include "game/data/QuorSettings.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,10 +9,12 @@
 #include "foundation/Json.h"
 #include "foundation/KeyedArchiver.h"
 #include "foundation/KeyedUnarchiver.h"
+#include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
 #include "foundation/ServerEndpoints.h"
+#include "foundation/StringFormat.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/CatalogueResources.h"
 #include "platform/Application.h"
@@ -61,8 +62,8 @@ void mergeEntries(const Value& elements, Dictionary& target, const char* what) {
         std::string key = element.getString("key");
         std::optional<Value> entry = parseEntry(element["value"]);
         if (key.empty() || !entry) {
-            std::fprintf(stderr, "Remote settings: refused a %s entry that is not an object\n",
-                         what);
+            log(stringWithFormat("Remote settings: refused a %s entry that is not an object",
+                                 what));
             continue;
         }
         target[key] = *entry;
@@ -118,8 +119,7 @@ void QuorSettings::loadCache() {
     std::string error;
     std::optional<Value> cache = KeyedUnarchiver::unarchiveValueWithData(bytes, &error);
     if (!cache || !cache->isDictionary()) {
-        std::fprintf(stderr, "Remote settings: cache unreadable, starting empty: %s\n",
-                     error.c_str());
+        log("Remote settings: cache unreadable, starting empty: " + error);
         return;
     }
     serverSettings_ = (*cache)["settings"].asDictionary();
@@ -134,7 +134,7 @@ void QuorSettings::saveCache() const {
     cache.set("abtests", Value(serverABtests_));
     Data archive = KeyedArchiver::archivedDataWithRootValue(cache);
     if (archive.empty() || !PropertyList::writeBytesAtomically(cachePath(), archive)) {
-        std::fprintf(stderr, "Remote settings: could not write the cache\n");
+        log("Remote settings: could not write the cache");
     }
 }
 
@@ -159,12 +159,12 @@ Value QuorSettings::settingDictForValue(std::string_view key) {
 }
 
 void QuorSettings::pauseSession() {
-    std::fprintf(stderr, "Session paused\n");
+    log("Session paused");
     saveCache();
 }
 
 void QuorSettings::resumeSession() {
-    std::fprintf(stderr, "Session resumed\n");
+    log("Session resumed");
     checkForUpdate();
 }
 
@@ -214,7 +214,7 @@ void QuorSettings::sendRequest() {
     client_->call("settings", requestParameters().asArray(), [this](const XmlRpcReply& reply) {
         requestInFlight_ = false;
         if (!reply.succeeded()) {
-            std::fprintf(stderr, "Remote settings: request failed: %s\n", reply.message.c_str());
+            log("Remote settings: request failed: " + reply.message);
             return;
         }
         handleReply(reply.result);

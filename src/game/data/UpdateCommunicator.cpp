@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <iostream>
 #include <mutex>
 
 #include "foundation/Clock.h"
+#include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "foundation/ServerEndpoints.h"
+#include "foundation/StringFormat.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/ContentPackage.h"
 #include "game/data/GameProfile.h"
@@ -194,7 +195,7 @@ void UpdateCommunicator::requestUpdate() {
     auto header = createMainHeader();
     const std::string bundleVersion = BundleInfo::string(BundleInfo::kBundleVersion);
     if (!header || bundleVersion.empty()) {
-        std::cerr << "Update request not sent: its header is incomplete\n";
+        log("Update request not sent: its header is incomplete");
         return;
     }
     (*header)["game_version"] = bundleVersion;
@@ -209,7 +210,7 @@ void UpdateCommunicator::requestOffers() {
     auto header = createMainHeader();
     const std::string bundleVersion = BundleInfo::string(BundleInfo::kBundleVersion);
     if (!header || bundleVersion.empty()) {
-        std::cerr << "Offers request not sent: its header is incomplete\n";
+        log("Offers request not sent: its header is incomplete");
         return;
     }
     (*header)["game_version"] = bundleVersion;
@@ -259,7 +260,7 @@ void UpdateCommunicator::mainCheckForOffers() {
 // Replies
 
 void UpdateCommunicator::handleFailure(const std::string& reason) {
-    std::cerr << "Update server request failed: " << reason << "\n";
+    log("Update server request failed: " + reason);
     isDownloading_ = false;
     isUpdating_ = false;
     if (isRepairRunning()) {
@@ -278,7 +279,7 @@ void UpdateCommunicator::handleAuthenticationChallenge() {
 void UpdateCommunicator::handleReply(const Value& reply) {
     isDownloading_ = false;
     if (!reply.isDictionary()) {
-        std::cerr << "Update server reply refused: not a dictionary\n";
+        log("Update server reply refused: not a dictionary");
         isUpdating_ = false;
         return;
     }
@@ -329,7 +330,7 @@ void UpdateCommunicator::processOffers(const Value& offers) {
     Array offerIds;
     for (const Value& offer : offers.asArray()) {
         if (!offer.isDictionary() || !offer["itemId"].isInteger()) {
-            std::cerr << "Offer record refused: " << offer.describe() << "\n";
+            log("Offer record refused: " + offer.describe());
             continue;
         }
         const auto itemId = offer["itemId"].asInt();
@@ -366,7 +367,7 @@ void UpdateCommunicator::startUpdate(const Value& packages) {
     std::vector<Package> list;
     for (const Value& p : packages.asArray()) {
         if (!p.isDictionary() || !p["version"].isNumber()) {
-            std::cerr << "Package refused: no version\n";
+            log("Package refused: no version");
             continue;
         }
         if (!p["zip"].isData()) continue;
@@ -393,7 +394,8 @@ void UpdateCommunicator::startUpdate(const Value& packages) {
             auto result = ContentPackage::processUpdate(package.zip, package.filename);
             if (!result.ok) {
                 // Later packages build on this one: stop here and try it again next time.
-                std::cerr << "Content package " << package.version << " failed; update stopped\n";
+                log("Content package " + stringWithFormat("%g", package.version) +
+                    " failed; update stopped");
                 break;
             }
             outcome.version = package.version;

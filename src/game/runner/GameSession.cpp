@@ -1,10 +1,9 @@
 #include "game/runner/GameSession.h"
 
-#include <cstdio>
-
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/render/Renderer.h"
+#include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "foundation/Random.h"
 #include "foundation/ServerEndpoints.h"
@@ -74,8 +73,7 @@ bool GameSession::launch(const ScreenProfile::Device& device, RendererFactory ma
     app->applicationDidFinishLaunching();
     gLaunched = true;
     if (!gViewMade) {
-        std::fprintf(stderr, "Runner: no drawing view for the %s screen\n",
-                     std::string(device.name).c_str());
+        log("Runner: no drawing view for the " + std::string(device.name) + " screen");
         return false;
     }
     app->handleLifecycleEvent(LifecycleEvent::BecomeActive);

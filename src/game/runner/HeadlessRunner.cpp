@@ -1,11 +1,11 @@
 #include "game/runner/HeadlessRunner.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "engine/Director.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "foundation/Clock.h"
+#include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "game/runner/GameSession.h"
 #include "game/runner/RunnerOptions.h"
@@ -18,7 +18,7 @@ namespace {
 
 bool saveFrame(const std::string& path) {
     if (Director::get().saveScreenshot(path)) return true;
-    std::fprintf(stderr, "Runner: could not write the picture %s\n", path.c_str());
+    log("Runner: could not write the picture " + path);
     return false;
 }
 
@@ -30,20 +30,19 @@ int HeadlessRunner::run(const RunnerOptions& options) {
         std::string error;
         auto loaded = RunnerScript::load(options.script, &error);
         if (!loaded) {
-            std::fprintf(stderr, "Runner: script %s refused: %s\n", options.script.c_str(),
-                         error.c_str());
+            log("Runner: script " + options.script + " refused: " + error);
             return 2;
         }
         script = std::move(*loaded);
     }
     std::string error;
     if (!GameSession::prepare(options, &error)) {
-        std::fprintf(stderr, "Runner: %s\n", error.c_str());
+        log("Runner: " + error);
         return 2;
     }
     auto device = ScreenProfile::deviceNamed(options.device);
     if (!device) {
-        std::fprintf(stderr, "Runner: unknown device %s\n", options.device.c_str());
+        log("Runner: unknown device " + options.device);
         return 2;
     }
 

@@ -3,13 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/render/WindowRenderer.h"
 #include "foundation/Clock.h"
+#include "foundation/Log.h"
+#include "foundation/StringFormat.h"
 #include "game/runner/GameSession.h"
 #include "game/runner/RunnerOptions.h"
 #include "game/runner/TouchInjector.h"
@@ -43,13 +44,13 @@ Point viewPoint(int x, int y) {
 int WindowRunner::run(const RunnerOptions& options) {
     std::string error;
     if (!GameSession::prepare(options, &error)) {
-        std::fprintf(stderr, "Runner: %s\n", error.c_str());
+        log("Runner: " + error);
         return 2;
     }
     auto device = ScreenProfile::deviceNamed(options.device);
     if (!device) return 2;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "Runner: no display (%s); try --headless\n", SDL_GetError());
+        log(stringWithFormat("Runner: no display (%s); try --headless", SDL_GetError()));
         return 1;
     }
     AudioEngine::get().openDevice();

@@ -15,10 +15,12 @@
 #include "engine/TextureCache.h"
 #include "foundation/Clock.h"
 #include "foundation/Digest.h"
+#include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Paths.h"
 #include "foundation/Random.h"
 #include "foundation/RunLoop.h"
+#include "foundation/StringFormat.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/CharacterProfile.h"
 #include "game/data/ItemProfile.h"
@@ -132,8 +134,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     commerce().initOfferWallConnect();
     commerce().addPaymentTransactionObserver();
     int bits = static_cast<int>(sizeof(void*) * 8);
-    std::fprintf(stderr, "You're building for %d bit\n", bits);
-    std::fprintf(stderr, "You're running in %d bit\n", bits);
+    log(stringWithFormat("You're building for %d bit", bits));
+    log(stringWithFormat("You're running in %d bit", bits));
     return true;
 }
 
@@ -397,14 +399,14 @@ void AppDelegate::applicationSignificantTimeChange() {
 void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const Data& token) {
     // The token identifies this device to the push service: it goes to the server
     // only, never to the log.
-    std::fprintf(stderr, "Received the remote-notification token\n");
+    log("Received the remote-notification token");
     if (isBackupResolving()) return;
     social().setPushNotificationToken(Digest::toHex(token));
     social().sendDeviceToken();
 }
 
 void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(const std::string& error) {
-    std::fprintf(stderr, "Failed to get token, error: %s\n", error.c_str());
+    log("Failed to get token, error: " + error);
 }
 
 bool AppDelegate::applicationHandleOpenURL(const std::string& url) {
@@ -607,7 +609,7 @@ void AppDelegate::sessionStateChanged(FacebookSessionState state, const std::str
                 if (!self || !record || self->isBackupResolving()) return;
                 Value me(*record);
                 if (!me["id"].isString() || me.getString("id").empty()) {
-                    std::fprintf(stderr, "Facebook sent a player record without an id, ignored\n");
+                    log("Facebook sent a player record without an id, ignored");
                     return;
                 }
                 social().setFacebookId(me.getString("id"));

@@ -3,10 +3,11 @@
 #include <sys/xattr.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
+#include "foundation/Log.h"
 #include "foundation/Paths.h"
+#include "foundation/StringFormat.h"
 
 namespace boutique {
 
@@ -19,8 +20,8 @@ void BackupController::markFoldersForSkip() {
 bool BackupController::addSkipBackupAttributeToItemAtURL(const std::filesystem::path& path) {
     static constexpr char kNo[] = "false";
     if (setxattr(path.c_str(), kBackupAttribute, kNo, sizeof kNo - 1, 0) == 0) return true;
-    std::fprintf(stderr, "Error excluding %s from backup %s\n", path.filename().c_str(),
-                 std::strerror(errno));
+    log(stringWithFormat("Error excluding %s from backup %s", path.filename().c_str(),
+                         std::strerror(errno)));
     return false;
 }
 

@@ -6,6 +6,8 @@
 
 #include "engine/Animation.h"
 #include "engine/SpriteFrameCache.h"
+#include "foundation/Log.h"
+#include "foundation/StringFormat.h"
 #include "game/data/FrameNameFormat.h"
 
 namespace boutique {
@@ -66,16 +68,11 @@ std::vector<std::shared_ptr<SpriteFrame>> Extended::initWithSpriteFramesDirectio
         auto name = direction ? FrameNameFormat::withObjectAndNumber(format, *direction, number)
                               : FrameNameFormat::withNumber(format, number);
         if (!name) {
-            std::fprintf(stderr, "Refusing frame name format \"%.*s\"\n", int(format.size()),
-                         format.data());
+            log(stringWithFormat("Refusing frame name format \"%.*s\"", int(format.size()),
+                                 format.data()));
             break;
         }
-        if (!cache.hasSpriteFrame(*name)) {
-            std::fprintf(stderr, "Missing sprite frame '%s' in resources or spritesheets\n",
-                         name->c_str());
-            continue;
-        }
-        frames.push_back(cache.spriteFrameByName(*name));
+        if (auto frame = cache.spriteFrameOrReport(*name)) frames.push_back(std::move(frame));
     }
     return frames;
 }

@@ -1,8 +1,8 @@
 #include "game/store/FloorEarnings.h"
 
-#include <cstdio>
-
 #include "foundation/Clock.h"
+#include "foundation/Log.h"
+#include "foundation/StringFormat.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/GameState.h"
 #include "game/data/MerchandiseObject.h"
@@ -52,9 +52,8 @@ FloorEarnings::Result FloorEarnings::calculateEarningsAndResolve(Level& level, b
     const double now = Clock::now();
     const double elapsed = now - level.lastEarningsTime();
     if (elapsed < 0) {
-        std::fprintf(stderr,
-                     "Floor %d: the clock went back %.0f s; earnings start again from now\n",
-                     level.floor(), -elapsed);
+        log(stringWithFormat("Floor %d: the clock went back %.0f s; earnings start again from now",
+                             level.floor(), -elapsed));
         level.setLastEarningsTime(now);
         return Result{0, true};
     }

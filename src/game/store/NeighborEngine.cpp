@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "game/data/FatalAssertion.h"
+#include "foundation/Log.h"
 #include "game/data/GameState.h"
 #include "game/store/Item.h"
 #include "game/store/Level.h"

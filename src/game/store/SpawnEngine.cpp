@@ -4,8 +4,8 @@
 #include <mutex>
 
 #include "engine/ScreenProfile.h"
+#include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
-#include "game/data/FatalAssertion.h"
 #include "game/data/GameState.h"
 #include "game/kit/AppStatus.h"
 #include "game/kit/services/GameServices.h"

@@ -14,6 +14,7 @@
 #include "game/data/GameProfile.h"
 #include "game/data/ItemProfile.h"
 #include "game/data/QuorSettings.h"
+#include "support/LogCapture.h"
 #include "support/TempDataDirectory.h"
 
 namespace boutique::test {
@@ -287,7 +288,7 @@ TEST_F(AuthoredContentTest, EveryQuestCanBeCompletedWithTheCatalogue) {
 TEST_F(AuthoredContentTest, EveryItemPieceAndCharacterHasItsArt) {
     GameProfile& profile = GameProfile::get();
     SpriteFrameCache::purge();
-    testing::internal::CaptureStderr();
+    LogCapture captured;
     std::vector<std::string> items;
     for (const auto& item : profile.items()) {
         auto art = ItemProfile::profileWithName("item" + std::to_string(item->objectId()));
@@ -321,7 +322,7 @@ TEST_F(AuthoredContentTest, EveryItemPieceAndCharacterHasItsArt) {
     }
     EXPECT_NE(CharacterProfile::profileWithName("elevator_shaft")->getSpriteFrameIndex("front", 0),
               nullptr);
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = captured.stop();
     EXPECT_EQ(log.find("Missing sprite frame"), std::string::npos) << log.substr(0, 400);
     CharacterProfile::purge();
     ItemProfile::purge();
@@ -333,7 +334,7 @@ TEST_F(AuthoredContentTest, EveryItemPieceAndCharacterHasItsArt) {
 TEST_F(AuthoredContentTest, DoorsOpenWallItemsHangAndFreshenersPuff) {
     GameProfile& profile = GameProfile::get();
     SpriteFrameCache::purge();
-    testing::internal::CaptureStderr();
+    LogCapture captured;
     std::set<std::string> kinds;
     for (const auto& item : profile.items()) {
         const std::string& kind = item->className();
@@ -387,7 +388,7 @@ TEST_F(AuthoredContentTest, DoorsOpenWallItemsHangAndFreshenersPuff) {
         }
     }
     EXPECT_EQ(kinds, (std::set<std::string>{"WallItem", "WallMirror", "Doors", "AirFreshener"}));
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = captured.stop();
     EXPECT_EQ(log.find("Missing sprite frame"), std::string::npos) << log.substr(0, 400);
     ItemProfile::purge();
     SpriteFrameCache::purge();

@@ -16,6 +16,7 @@
 #include "game/data/MerchandiseObject.h"
 #include "game/data/ObjectiveObject.h"
 #include "game/data/TileWallObject.h"
+#include "support/LogCapture.h"
 #include "support/PythonPeer.h"
 
 namespace boutique::test {
@@ -171,10 +172,9 @@ TEST_F(RecordsTest, ObjectiveQuantityPrefersTheCorrectedKey) {
 }
 
 TEST_F(RecordsTest, CustomerWithUnknownGenderIsLoggedAndMale) {
-    testing::internal::CaptureStderr();
+    LogCapture captured;
     CustomerObject customer(dict({{"id", 50002}, {"gender", "x"}, {"occasionType", "Sport"}}));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Unknown gender for customer."),
-              std::string::npos);
+    EXPECT_NE(captured.stop().find("Unknown gender for customer."), std::string::npos);
     EXPECT_EQ(customer.gender(), 0);
     EXPECT_EQ(customer.occasionType(), 2);
 }

@@ -8,6 +8,7 @@
 #include "foundation/XmlRpcCodec.h"
 #include "game/data/CatalogueFixture.h"
 #include "platform/Application.h"
+#include "support/LogCapture.h"
 
 namespace boutique::test {
 namespace {
@@ -69,9 +70,9 @@ TEST_F(QuorSettingsTest, ServerEntryWithoutValueHidesTheFileValue) {
 }
 
 TEST_F(QuorSettingsTest, EntriesThatAreNoJsonObjectAreRefused) {
-    testing::internal::CaptureStderr();
+    LogCapture quiet;
     settings().handleReply(reply({{"mysteryStartLevel", "{not json"}, {"offers", "[1, 2]"}}));
-    testing::internal::GetCapturedStderr();
+    quiet.stop();
     EXPECT_EQ(QuorSettings::settingForValue("mysteryStartLevel").asInt(), 8);
     EXPECT_EQ(QuorSettings::settingForValue("offers").asInt(), 3);
 }
@@ -92,7 +93,7 @@ TEST_F(QuorSettingsTest, AskedAtMostOnceAnHourAfterAnAcceptedReply) {
         kApplicationDidBecomeActiveNotification);
     EXPECT_EQ(fake->sent().size(), 1u);
 
-    testing::internal::CaptureStderr();
+    LogCapture quiet;
     fake->answerOldest(FakeTransport::ok(
         *XmlRpcCodec::encodeResponse(reply({{"mysteryStartLevel", R"({"value": 12})"}}))));
     RunLoop::main().poll();
@@ -112,7 +113,7 @@ TEST_F(QuorSettingsTest, AskedAtMostOnceAnHourAfterAnAcceptedReply) {
     RunLoop::main().poll();
     NotificationCenter::defaultCenter().postNotificationName(
         kApplicationDidBecomeActiveNotification);
-    testing::internal::GetCapturedStderr();
+    quiet.stop();
     EXPECT_EQ(fake->sent().size(), 3u);
     EXPECT_EQ(QuorSettings::settingForValue("mysteryStartLevel").asInt(), 12);
     Transport::setShared(nullptr);
@@ -122,10 +123,10 @@ TEST_F(QuorSettingsTest, PausingSavesTheCache) {
     settings().handleReply(reply({{"offers", R"({"value": 4})"}}));
     std::filesystem::path cache = Paths::documentsDirectory() / "quorsettings" / "settings.qa";
     std::filesystem::remove(cache);
-    testing::internal::CaptureStderr();
+    LogCapture captured;
     NotificationCenter::defaultCenter().postNotificationName(
         kApplicationWillResignActiveNotification);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Session paused"), std::string::npos);
+    EXPECT_NE(captured.stop().find("Session paused"), std::string::npos);
     ASSERT_TRUE(std::filesystem::exists(cache));
     std::ifstream in(cache, std::ios::binary);
     Data bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -162,9 +163,9 @@ TEST_F(QuorSettingsTest, UnreadableCacheStartsEmpty) {
     std::filesystem::path cache = Paths::documentsDirectory() / "quorsettings" / "settings.qa";
     ASSERT_TRUE(std::filesystem::exists(cache));
     { std::ofstream(cache, std::ios::trunc) << "garbage"; }
-    testing::internal::CaptureStderr();
+    LogCapture quiet;
     EXPECT_EQ(QuorSettings::settingForValue("mysteryStartLevel").asInt(), 8);
-    testing::internal::GetCapturedStderr();
+    quiet.stop();
 }
 
 }  // namespace

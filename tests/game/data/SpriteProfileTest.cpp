@@ -8,6 +8,7 @@
 #include "game/data/ItemProfile.h"
 #include "game/kit/sound/AudioOutput.h"
 #include "game/kit/sound/SoundEngine.h"
+#include "support/LogCapture.h"
 
 namespace boutique::test {
 namespace {
@@ -88,9 +89,9 @@ TEST_F(SpriteProfileTest, SpriteEntriesTakeOneOfThreeForms) {
                                                    {"frameCount", 9}})},
                                 {"walk", dict({{"format", "hero_w%d.png"}, {"frameCount", 3}})},
                                 {"icon", dict({{"format", "icon.png"}, {"frameCount", 0}})}})}}));
-    testing::internal::CaptureStderr();
+    LogCapture captured;
     auto profile = CharacterProfile::profileWithName("hero");
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = captured.stop();
     EXPECT_NE(log.find("Missing sprite frame 'hero_2.png' in resources or spritesheets"),
               std::string::npos);
 
@@ -174,9 +175,9 @@ TEST_F(SpriteProfileTest, DownloadedProfileCannotSmuggleAFormatConversion) {
               {"sprites", dict({{"walk", dict({{"format", "%s%s%n"}, {"frameCount", 2}})},
                                 {"ok", dict({{"format", "hero_w%d.png"}, {"frameCount", 2}})}})},
               {"animations", dict({{"run", dict({{"format", "%x_%d"}, {"frameCount", 2}})}})}})));
-    testing::internal::CaptureStderr();
+    LogCapture captured;
     auto profile = CharacterProfile::profileWithName("hero");
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = captured.stop();
     EXPECT_NE(log.find("refused the format of sprites.walk"), std::string::npos);
     EXPECT_NE(log.find("refused the format of animations.run"), std::string::npos);
     EXPECT_FALSE(profile->hasSpriteFrame("walk"));

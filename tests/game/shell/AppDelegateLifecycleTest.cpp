@@ -4,6 +4,7 @@
 #include "engine/TextureCache.h"
 #include "foundation/Random.h"
 #include "game/shell/AppDelegateFixture.h"
+#include "support/LogCapture.h"
 
 using namespace boutique;
 using Calls = std::vector<std::string>;
@@ -124,16 +125,16 @@ TEST_F(AppDelegateLifecycleTest, RemoteTokenGoesToTheServerButNotToTheLog) {
     application->hasUserNotificationSettings = false;
     app->startApp();
     EXPECT_TRUE(log->contains("application.registerForRemoteNotifications 7"));
-    testing::internal::CaptureStderr();
+    test::LogCapture registration;
     application->answerRemoteRegistration(Data{0xab, 0x01, 0xff, 0x20, 0x7e}, "");
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = registration.stop();
     EXPECT_TRUE(log->contains("social.setPushNotificationToken ab01ff207e"));
     EXPECT_EQ(log->calls().back(), "social.sendDeviceToken");
     EXPECT_EQ(err.find("ab01ff207e"), std::string::npos) << err;
 
-    testing::internal::CaptureStderr();
+    test::LogCapture failure;
     app->didFailToRegisterForRemoteNotificationsWithError("no service");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to get token, error: no service\n");
+    EXPECT_EQ(failure.stop(), "Failed to get token, error: no service\n");
 }
 
 TEST_F(AppDelegateLifecycleTest, FirstActivationSkipsTheResumeChecks) {

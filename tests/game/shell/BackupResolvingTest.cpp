@@ -6,6 +6,7 @@
 #include "foundation/Paths.h"
 #include "game/shell/AppDelegateFixture.h"
 #include "game/shell/BackupController.h"
+#include "support/LogCapture.h"
 
 using namespace boutique;
 namespace fs = std::filesystem;
@@ -129,9 +130,9 @@ TEST_F(BackupResolvingTest, WhileResolvingTheResumeAndForegroundChecksWait) {
 
 TEST_F(BackupResolvingTest, DownloadFoldersAreMarkedOrTheFailureIsLogged) {
     fs::create_directories(mdr());
-    testing::internal::CaptureStderr();
+    test::LogCapture captured;
     BackupController::markFoldersForSkip();
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = captured.stop();
     // "downloadData" does not exist yet: that mark fails and says so.
     EXPECT_NE(err.find("Error excluding downloadData from backup"), std::string::npos) << err;
     char value[16] = {};

@@ -6,6 +6,7 @@
 #include "game/data/GameProfile.h"
 #include "game/shell/AppDelegateFixture.h"
 #include "platform/BundleInfo.h"
+#include "support/LogCapture.h"
 
 using namespace boutique;
 using Calls = std::vector<std::string>;
@@ -107,9 +108,9 @@ TEST_F(OutsideServicesTest, FacebookSessionStates) {
 TEST_F(OutsideServicesTest, FacebookRecordWithoutAnIdIsRefused) {
     app->openSessionAllowLoginUI(true);
     facebook->changeState(FacebookSessionState::Open);
-    testing::internal::CaptureStderr();
+    test::LogCapture captured;
     facebook->answerMe(Dictionary{{"email", "x@example.com"}, {"id", Value(Array{})}});
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("without an id"), std::string::npos);
+    EXPECT_NE(captured.stop().find("without an id"), std::string::npos);
     EXPECT_TRUE(log->withPrefix("social.").empty());
 }
 
@@ -167,10 +168,10 @@ TEST_F(OutsideServicesTest, ServiceKeysComeFromTheSettingsAndStayOutOfTheLog) {
                                           {"HockeyAppIdentifier", hockey},
                                           {"GoogleAnalyticsTrackingId", tracking},
                                           {"AdjustAppToken", adjustToken}}));
-    testing::internal::CaptureStderr();
+    test::LogCapture captured;
     app->applicationDidFinishLaunching();
     app->applicationDidBecomeActive();
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = captured.stop();
     EXPECT_EQ(services->chartboostAppId, id);
     EXPECT_EQ(services->chartboostAppSignature, signature);
     EXPECT_EQ(services->hockeyId, hockey);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -23,7 +22,9 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteMenuItem.h"
 #include "engine/TextLabel.h"
+#include "foundation/Log.h"
 #include "foundation/PropertyList.h"
+#include "foundation/StringFormat.h"
 #include "game/kit/layout/LayoutResponder.h"
 #include "game/kit/layout/QCLNode.h"
 #include "game/kit/layout/QCLXMLManager.h"
@@ -118,7 +119,7 @@ void QCLDeviceNodeManager::loadFile(const std::string& file) {
     }
     std::string path = FileUtils::fullPathFromRelativePath(chosen);
     if (path.empty()) {
-        std::fprintf(stderr, "Layout: no file for \"%s\"\n", file.c_str());
+        log("Layout: no file for \"" + file + "\"");
         return;
     }
     importMenu(path);
@@ -130,10 +131,10 @@ bool QCLDeviceNodeManager::importMenu(const std::string& path) {
         if (extension == "plist") return loadPlist(path);
         if (extension == "xml") return loadXML(path);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Layout: building \"%s\" stopped: %s\n", path.c_str(), e.what());
+        log(stringWithFormat("Layout: building \"%s\" stopped: %s", path.c_str(), e.what()));
         return false;
     }
-    std::fprintf(stderr, "Layout: \"%s\" is neither a property list nor XML\n", path.c_str());
+    log("Layout: \"" + path + "\" is neither a property list nor XML");
     return false;
 }
 
@@ -142,8 +143,7 @@ bool QCLDeviceNodeManager::loadPlist(const std::string& path) {
     std::string error;
     std::optional<Value> root = PropertyList::readFile(path, &error);
     if (!root) {
-        std::fprintf(stderr, "Layout: \"%s\" is not a readable property list: %s\n", path.c_str(),
-                     error.c_str());
+        log("Layout: \"" + path + "\" is not a readable property list: " + error);
         return false;
     }
     if (root->contains("children")) {
@@ -163,7 +163,7 @@ bool QCLDeviceNodeManager::loadXML(const std::string& path) {
         buildTopLevelNodes();
     } catch (const std::exception& e) {
         // The XML form is built completely or not at all.
-        std::fprintf(stderr, "Layout: \"%s\" not loaded: %s\n", path.c_str(), e.what());
+        log(stringWithFormat("Layout: \"%s\" not loaded: %s", path.c_str(), e.what()));
         loaded_ = true;
         unloadMenu();
         return false;
@@ -251,8 +251,8 @@ std::shared_ptr<Node> QCLDeviceNodeManager::detachAndCloneChild(std::string_view
         topLevelNodes_.push_back(fresh);
         addChildToAddressBookWihtName(fresh, std::string(name));
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Layout: copy of \"%s\" not built: %s\n", std::string(name).c_str(),
-                     e.what());
+        log(stringWithFormat("Layout: copy of \"%s\" not built: %s", std::string(name).c_str(),
+                             e.what()));
     }
     return old;
 }

@@ -20,6 +20,7 @@
 #include "engine/TextLabel.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
+#include "foundation/Log.h"
 #include "game/kit/layout/LayoutResponder.h"
 #include "game/kit/layout/LayoutValues.h"
 #include "game/kit/layout/QCLDeviceNodeManager.h"
@@ -381,7 +382,7 @@ void QCLNodeKinds::updateSelector(MenuItem& item, const std::string& name) {
     const auto& operations = responder->layoutOperations();
     auto it = operations.find(name);
     if (it == operations.end()) {
-        std::fprintf(stderr, "Layout: the responder offers no operation \"%s\"\n", name.c_str());
+        log("Layout: the responder offers no operation \"" + name + "\"");
         item.setCallback({});
         return;
     }

@@ -1,8 +1,7 @@
 #include "game/kit/ui/MenuLayer.h"
 
-#include <cstdio>
-
 #include "engine/TouchDispatcher.h"
+#include "foundation/Log.h"
 
 namespace boutique {
 
@@ -11,7 +10,7 @@ MenuLayer::MenuLayer() = default;
 void MenuLayer::registerWithTouchDispatcher() {
     auto delegate = asTargetedDelegate();
     if (!delegate) {
-        std::fprintf(stderr, "MenuLayer: a layer must be held by a shared_ptr to take touches\n");
+        log("MenuLayer: a layer must be held by a shared_ptr to take touches");
         return;
     }
     TouchDispatcher::get().addTargetedDelegate(delegate, touchDepthPriority(), true);

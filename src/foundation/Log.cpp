@@ -1,0 +1,53 @@
+#include "foundation/Log.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace boutique {
+
+namespace {
+
+struct LogState {
+    std::mutex mutex;  // workers log while the main thread may swap the sink
+    LogSink sink;
+};
+
+// Never destroyed: objects torn down at exit may still log.
+LogState& state() {
+    static LogState* s = new LogState;
+    return *s;
+}
+
+void writeToStandardError(const std::string& line) {
+    std::string text = line + '\n';
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+void log(const std::string& line) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.sink) {
+        s.sink(line);
+    } else {
+        writeToStandardError(line);
+    }
+}
+
+LogSink setLogSink(LogSink sink) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    LogSink previous = std::move(s.sink);
+    s.sink = std::move(sink);
+    return previous;
+}
+
+void fatalAssertion(const std::string& message) {
+    log(message);
+    std::abort();
+}
+
+}  // namespace boutique
