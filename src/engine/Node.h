@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/Color.h"
@@ -141,11 +143,41 @@ public:
     void schedule(std::string key, Scheduler::Callback callback, float interval = 0,
                   unsigned repeat = Scheduler::kRepeatForever, float delay = 0);
     void scheduleOnce(std::string key, Scheduler::Callback callback, float delay);
+    // The same for an operation of this node (`&Customer::stateChangeScheduler`), through
+    // weakCall: the timer never keeps the node alive nor calls it once it is gone.
+    template <class T, class F>
+    void scheduleMember(std::string key, F T::*member, float interval = 0,
+                        unsigned repeat = Scheduler::kRepeatForever, float delay = 0) {
+        schedule(std::move(key), weakCall(member), interval, repeat, delay);
+    }
+    template <class T, class F>
+    void scheduleOnceMember(std::string key, F T::*member, float delay) {
+        scheduleOnce(std::move(key), weakCall(member), delay);
+    }
     void unschedule(std::string_view key);
     bool isScheduled(std::string_view key) const;
     void unscheduleAllSelectors();
     void pauseSchedulerAndActions();
     void resumeSchedulerAndActions();
+
+    // A call of `member` on this node that holds the node weakly and does nothing once it
+    // is gone, for timers, actions (CallFunc), buttons and run-loop calls. It takes what
+    // its caller passes (a timer's dt, the menu item) and hands it on only when the
+    // operation asks for it.
+    template <class T, class F>
+    auto weakCall(F T::*member) {
+        static_assert(std::is_base_of_v<Node, T>, "an operation of a node");
+        return [weak = weak_from_this(), member](auto&&... args) {
+            auto node = weak.lock();
+            if (!node) return;
+            T& self = static_cast<T&>(*node);
+            if constexpr (std::is_invocable_v<F T::*, T&, decltype(args)...>) {
+                std::invoke(member, self, std::forward<decltype(args)>(args)...);
+            } else {
+                std::invoke(member, self);
+            }
+        };
+    }
 
     // --- Space --------------------------------------------------------------------------
     AffineTransform nodeToParentTransform() const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,48 @@ TEST_F(SchedulerTest, ACallbackMayDestroyItsOwnNode) {
     stepFrames(2);
     EXPECT_TRUE(watch.expired());
     EXPECT_EQ(Scheduler::get().timerCount(), 0u);
+}
+
+// A node kind with one operation that takes the timer's time and one that takes nothing.
+struct Counter : Node {
+    std::vector<float> ticks;
+    int pokes = 0;
+    void tick(float dt) { ticks.push_back(dt); }
+    void poke() { ++pokes; }
+};
+
+TEST_F(SchedulerTest, MemberTimersCallTheOperationWithOrWithoutTheTime) {
+    auto counter = std::make_shared<Counter>();
+    scene->addChild(counter);
+    counter->scheduleMember("tick", &Counter::tick, 0.1f);
+    counter->scheduleOnceMember("poke", &Counter::poke, 0.25f);
+    EXPECT_EQ(counter.use_count(), 2) << "the timers hold no share of their node";
+    for (int i = 0; i < 3; ++i) Director::get().step(0.1f);
+    ASSERT_EQ(counter->ticks.size(), 3u);
+    for (float dt : counter->ticks) EXPECT_NEAR(dt, 0.1f, 1e-5);
+    EXPECT_EQ(counter->pokes, 1);
+    stepFrames(30);
+    EXPECT_EQ(counter->pokes, 1);
+    EXPECT_FALSE(counter->isScheduled("poke"));
+    EXPECT_TRUE(counter->isScheduled("tick"));
+}
+
+TEST_F(SchedulerTest, AWeakCallReachesItsNodeOnlyWhileItLives) {
+    auto counter = std::make_shared<Counter>();
+    std::function<void(float)> tick = counter->weakCall(&Counter::tick);
+    std::function<void(float)> pokeWithTime = counter->weakCall(&Counter::poke);
+    std::function<void()> poke = counter->weakCall(&Counter::poke);
+    tick(0.5f);
+    pokeWithTime(0.5f);  // an operation without arguments ignores the time
+    poke();
+    EXPECT_EQ(counter->ticks, (std::vector<float>{0.5f}));
+    EXPECT_EQ(counter->pokes, 2);
+
+    std::weak_ptr<Counter> watch = counter;
+    counter.reset();
+    EXPECT_TRUE(watch.expired()) << "the calls hold no share of their node";
+    tick(0.5f);  // nothing left to reach: they do nothing
+    poke();
 }
 
 TEST_F(SchedulerTest, DelayedRunLoopCallsFollowVirtualFrames) {

@@ -18,13 +18,7 @@ void AirFreshener::initWithId(int id) {
 }
 
 void AirFreshener::scheduleDisplayAnim(float interval) {
-    std::weak_ptr<Node> weak = weak_from_this();
-    schedule(
-        kDisplayAnimKey,
-        [weak](float) {
-            if (auto self = weak.lock()) static_cast<AirFreshener&>(*self).displayAnim();
-        },
-        interval);
+    scheduleMember(kDisplayAnimKey, &AirFreshener::displayAnim, interval);
 }
 
 void AirFreshener::displayAnim() {

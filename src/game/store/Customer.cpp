@@ -124,13 +124,7 @@ void Customer::initWithTime(int lookId, float patience) {
             (level >= 8 && unitDraw() < wishing) ? static_cast<int>(Random::arc4random() % 5) : -1;
     }
     think_ = false;
-    std::weak_ptr<Node> weak = shared_from_this();
-    schedule(
-        "stateChangeScheduler",
-        [weak](float dt) {
-            if (auto node = weak.lock()) static_cast<Customer&>(*node).stateChangeScheduler(dt);
-        },
-        kTickSeconds);
+    scheduleMember("stateChangeScheduler", &Customer::stateChangeScheduler, kTickSeconds);
 }
 
 std::shared_ptr<Customer> Customer::self() {
@@ -280,13 +274,7 @@ void Customer::destroy() {
 void Customer::reset() {
     if (const auto& picture = sprite()) picture->stopAllActions();
     stopAllActions();
-    std::weak_ptr<Node> weak = shared_from_this();
-    schedule(
-        "stateChangeScheduler",
-        [weak](float dt) {
-            if (auto node = weak.lock()) static_cast<Customer&>(*node).stateChangeScheduler(dt);
-        },
-        kTickSeconds);
+    scheduleMember("stateChangeScheduler", &Customer::stateChangeScheduler, kTickSeconds);
 }
 
 // --- Walking --------------------------------------------------------------------------------
@@ -503,13 +491,7 @@ bool Customer::goToLevelExit() {
     }
 
     if (candidates.empty()) {
-        std::weak_ptr<Node> weak = shared_from_this();
-        scheduleOnce(
-            "goToLevelExit",
-            [weak](float) {
-                if (auto node = weak.lock()) static_cast<Customer&>(*node).goToLevelExit();
-            },
-            kExitRetrySeconds);
+        scheduleOnceMember("goToLevelExit", &Customer::goToLevelExit, kExitRetrySeconds);
         return false;
     }
 

@@ -45,12 +45,8 @@ bool Doors::open() {
     setSprite(currentDir());
     if (sprite()) {
         sprite()->stopActionByTag(kCloseActionTag);
-        std::weak_ptr<Node> weak = weak_from_this();
-        auto closing = Sequence::create({DelayTime::create(0.5f), CallFunc::create([weak] {
-                                             if (auto self = weak.lock()) {
-                                                 static_cast<Doors&>(*self).close();
-                                             }
-                                         })});
+        auto closing =
+            Sequence::create({DelayTime::create(0.5f), CallFunc::create(weakCall(&Doors::close))});
         closing->setTag(kCloseActionTag);
         sprite()->runAction(closing);
     }

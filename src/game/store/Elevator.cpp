@@ -174,12 +174,8 @@ bool Elevator::open() {
     setSprite(currentDir());
     if (shaftBack_) {
         shaftBack_->stopActionByTag(kDoorActionTag);
-        std::weak_ptr<Node> weak = shared_from_this();
-        auto closing =
-            Sequence::create({DelayTime::create(kDoorOpenSeconds), CallFunc::create([weak] {
-                                  if (auto node = weak.lock())
-                                      static_cast<Elevator&>(*node).close();
-                              })});
+        auto closing = Sequence::create(
+            {DelayTime::create(kDoorOpenSeconds), CallFunc::create(weakCall(&Elevator::close))});
         closing->setTag(kDoorActionTag);
         shaftBack_->runAction(closing);
     }
@@ -260,11 +256,7 @@ void Elevator::resetCabin() {
 }
 
 void Elevator::after(float delay, void (Elevator::*call)()) {
-    std::weak_ptr<Node> weak = shared_from_this();
-    runAction(Sequence::create({DelayTime::create(delay), CallFunc::create([weak, call] {
-                                    if (auto node = weak.lock())
-                                        (static_cast<Elevator&>(*node).*call)();
-                                })}));
+    runAction(Sequence::create({DelayTime::create(delay), CallFunc::create(weakCall(call))}));
 }
 
 // --- Customers ------------------------------------------------------------------------------
@@ -320,21 +312,15 @@ bool Elevator::exitCharacter(const std::shared_ptr<Customer>& customer) {
 
 void Elevator::goUp() {
     close();
-    std::weak_ptr<Node> weak = shared_from_this();
-    cabin_->runAction(Sequence::create(
-        {MoveTo::create(kRideSeconds, Point(0, awayHeight())), CallFunc::create([weak] {
-             if (auto node = weak.lock()) static_cast<Elevator&>(*node).cabinDepartedUp();
-         })}));
+    cabin_->runAction(Sequence::create({MoveTo::create(kRideSeconds, Point(0, awayHeight())),
+                                        CallFunc::create(weakCall(&Elevator::cabinDepartedUp))}));
     cabin_->runAction(Sequence::create({DelayTime::create(1.0f), FadeOut::create(1.0f)}));
 }
 
 void Elevator::goDown() {
     close();
-    std::weak_ptr<Node> weak = shared_from_this();
-    cabin_->runAction(Sequence::create(
-        {MoveTo::create(kRideSeconds, Point(0, -awayHeight())), CallFunc::create([weak] {
-             if (auto node = weak.lock()) static_cast<Elevator&>(*node).cabinDepartedDown();
-         })}));
+    cabin_->runAction(Sequence::create({MoveTo::create(kRideSeconds, Point(0, -awayHeight())),
+                                        CallFunc::create(weakCall(&Elevator::cabinDepartedDown))}));
 }
 
 void Elevator::cabinDepartedUp() {
@@ -380,12 +366,8 @@ void Elevator::comeUp() {
     if (cabinCustomer_) cabinCustomer_->setCameFrom(2);
     cabin_->setPosition(Point(0, -awayHeight()));
     cabin_->setVisible(true);
-    std::weak_ptr<Node> weak = shared_from_this();
-    cabin_->runAction(
-        Sequence::create({MoveTo::create(kRideSeconds, Point()), CallFunc::create([weak] {
-                              if (auto node = weak.lock())
-                                  static_cast<Elevator&>(*node).cabinArrived();
-                          })}));
+    cabin_->runAction(Sequence::create({MoveTo::create(kRideSeconds, Point()),
+                                        CallFunc::create(weakCall(&Elevator::cabinArrived))}));
 }
 
 void Elevator::comeDown() {
@@ -393,12 +375,8 @@ void Elevator::comeDown() {
     cabin_->setPosition(Point(0, awayHeight()));
     cabin_->setVisible(true);
     cabin_->setOpacity(0);
-    std::weak_ptr<Node> weak = shared_from_this();
-    cabin_->runAction(
-        Sequence::create({MoveTo::create(kRideSeconds, Point()), CallFunc::create([weak] {
-                              if (auto node = weak.lock())
-                                  static_cast<Elevator&>(*node).cabinArrived();
-                          })}));
+    cabin_->runAction(Sequence::create({MoveTo::create(kRideSeconds, Point()),
+                                        CallFunc::create(weakCall(&Elevator::cabinArrived))}));
     cabin_->runAction(FadeIn::create(1.0f));
 }
 

@@ -23,10 +23,7 @@ void Level::loadExpandButtons() {
         auto heightPicture = LazyTextureSprite::createWithFile("arrow_expand.png");
         if (!widthPicture || !heightPicture) return;
         heightPicture->setFlipX(true);
-        std::weak_ptr<Node> weak = weak_from_this();
-        auto click = [weak](MenuItem*) {
-            if (auto self = weak.lock()) static_cast<Level&>(*self).clickExpand();
-        };
+        MenuItem::Callback click = weakCall(&Level::clickExpand);
         expandWidth_ = SpriteMenuItem::itemFromNormalSprite(widthPicture, nullptr, nullptr, click);
         expandHeight_ =
             SpriteMenuItem::itemFromNormalSprite(heightPicture, nullptr, nullptr, click);

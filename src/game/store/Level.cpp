@@ -285,13 +285,8 @@ void Level::showArrowAtTileRepeat(Point tile, unsigned count) {
     if (!arrowSprite_) return;
     arrowSprite_->setPosition(rest);
     addChild(arrowSprite_, kArrowZOrder);
-    std::weak_ptr<Node> weak = weak_from_this();
-    arrowSprite_->runAction(
-        Sequence::create({Repeat::create(arrowBounce(rest), count), CallFunc::create([weak] {
-                              if (auto self = weak.lock()) {
-                                  static_cast<Level&>(*self).hideArrow();
-                              }
-                          })}));
+    arrowSprite_->runAction(Sequence::create(
+        {Repeat::create(arrowBounce(rest), count), CallFunc::create(weakCall(&Level::hideArrow))}));
 }
 
 void Level::hideArrow() {

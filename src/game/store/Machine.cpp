@@ -65,13 +65,7 @@ void Machine::initWithId(int id) {
 }
 
 void Machine::scheduleTick() {
-    std::weak_ptr<Node> weak = shared_from_this();
-    schedule(
-        kTickKey,
-        [weak](float dt) {
-            if (auto node = weak.lock()) static_cast<Machine&>(*node).updateProduction(dt);
-        },
-        kTickSeconds);
+    scheduleMember(kTickKey, &Machine::updateProduction, kTickSeconds);
 }
 
 void Machine::encodeWithCoder(KeyedArchiver& coder) const {

@@ -52,24 +52,13 @@ void Pet::initWithCoder(KeyedUnarchiver& coder) {
 }
 
 void Pet::startWaiting() {
-    std::weak_ptr<Node> weak = weak_from_this();
-    schedule(
-        kPollKey,
-        [weak](float) {
-            if (auto self = weak.lock()) static_cast<Pet&>(*self).update();
-        },
-        kPollInterval);
+    // The pet's own update(), not the frame hook it overloads.
+    scheduleMember<Pet, void()>(kPollKey, &Pet::update, kPollInterval);
     update();
 }
 
 void Pet::scheduleAnimation() {
-    std::weak_ptr<Node> weak = weak_from_this();
-    scheduleOnce(
-        kAnimationKey,
-        [weak](float) {
-            if (auto self = weak.lock()) static_cast<Pet&>(*self).runAnimation();
-        },
-        animationDelay());
+    scheduleOnceMember(kAnimationKey, &Pet::runAnimation, animationDelay());
 }
 
 void Pet::update() {

@@ -33,13 +33,7 @@ void Seller::initWithId(int id) {
     carryingItem_.reset();
     walk_.clear();
     visitedItems_.clear();
-    std::weak_ptr<Node> weak = shared_from_this();
-    schedule(
-        "stateChangeScheduler",
-        [weak](float dt) {
-            if (auto node = weak.lock()) static_cast<Seller&>(*node).stateChangeScheduler(dt);
-        },
-        kTickSeconds);
+    scheduleMember("stateChangeScheduler", &Seller::stateChangeScheduler, kTickSeconds);
 }
 
 void Seller::putBackCarried() {

@@ -110,32 +110,24 @@ void NotificationMenu::setAppearance() {
     buttonMenu_->setPosition(Point(0, 0));
     background_->addChild(buttonMenu_);
 
-    std::weak_ptr<Node> weakSelf = weak_from_this();
-    auto call = [weakSelf](void (NotificationMenu::*operation)()) {
-        return [weakSelf, operation](MenuItem*) {
-            if (auto self = std::static_pointer_cast<NotificationMenu>(weakSelf.lock())) {
-                ((*self).*operation)();
-            }
-        };
-    };
     auto firstOperation =
         yes_ ? &NotificationMenu::exitWithYesSelector : &NotificationMenu::exitMenu;
     auto secondOperation =
         no_ ? &NotificationMenu::exitWithNoSelector : &NotificationMenu::exitMenu;
     if (buttonOption_ == kOk) {
-        firstButton_ = TextButton::buttonWithStringTargetSelector("ok", call(firstOperation));
+        firstButton_ = TextButton::buttonWithStringTargetSelector("ok", weakCall(firstOperation));
         firstButton_->setAnchorPoint(Point(0.5f, 0.5f));
         firstButton_->setPosition(Point(240 * r, 80 * r));
         buttonMenu_->addChild(firstButton_);
     } else {
         bool yesNo = buttonOption_ == kYesNo;
-        firstButton_ =
-            TextButton::buttonWithStringTargetSelector(yesNo ? "Yes" : "ok", call(firstOperation));
+        firstButton_ = TextButton::buttonWithStringTargetSelector(yesNo ? "Yes" : "ok",
+                                                                  weakCall(firstOperation));
         firstButton_->setAnchorPoint(Point(0, 0.5f));
         firstButton_->setPosition(Point(155 * r, 80 * r));
         buttonMenu_->addChild(firstButton_);
         secondButton_ = TextButton::buttonWithStringTargetSelector(yesNo ? "No" : "cancel",
-                                                                   call(secondOperation));
+                                                                   weakCall(secondOperation));
         secondButton_->setAnchorPoint(Point(1, 0.5f));
         secondButton_->setPosition(Point(325 * r, 80 * r));
         buttonMenu_->addChild(secondButton_);

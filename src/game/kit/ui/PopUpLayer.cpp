@@ -36,15 +36,10 @@ void PopUpLayer::appear() {
     Size win = Director::get().getWinSize();
     popUpNode_->setScale(0);
     popUpNode_->setPosition(win.width / 2, win.height / 2);
-    std::weak_ptr<Node> weakSelf = weak_from_this();
     popUpNode_->runAction(Sequence::create({
         ScaleTo::create(kScaleUp, kOvershoot),
         ScaleTo::create(kScaleSettle, 1.0f),
-        CallFunc::create([weakSelf] {
-            if (auto self = std::static_pointer_cast<PopUpLayer>(weakSelf.lock())) {
-                self->appearFinished();
-            }
-        }),
+        CallFunc::create(weakCall(&PopUpLayer::appearFinished)),
     }));
     popUpNode_->runAction(FadeIn::create(kScaleUp));
 }
@@ -60,14 +55,9 @@ void PopUpLayer::disappear() {
 void PopUpLayer::exitMenu() {
     setIsTouchEnabled(false);
     disappear();
-    std::weak_ptr<Node> weakSelf = weak_from_this();
     runAction(Sequence::create({
         DelayTime::create(kRemoveDelay),
-        CallFunc::create([weakSelf] {
-            if (auto self = std::static_pointer_cast<PopUpLayer>(weakSelf.lock())) {
-                self->removeMenu();
-            }
-        }),
+        CallFunc::create(weakCall(&PopUpLayer::removeMenu)),
     }));
 }
 

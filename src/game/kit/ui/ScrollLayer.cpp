@@ -133,10 +133,7 @@ void ScrollLayer::appear() {
 }
 
 void ScrollLayer::appearWithDelay(float seconds) {
-    std::weak_ptr<Node> weakSelf = weak_from_this();
-    RunLoop::main().callAfter(seconds, [weakSelf] {
-        if (auto self = std::static_pointer_cast<ScrollLayer>(weakSelf.lock())) self->appear();
-    });
+    RunLoop::main().callAfter(seconds, weakCall(&ScrollLayer::appear));
 }
 
 // --- Touches --------------------------------------------------------------------------------
