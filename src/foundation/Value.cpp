@@ -14,15 +14,21 @@ const Dictionary kEmptyDictionary;
 const Value kNull;
 }  // namespace
 
-const Value& Value::null() { return kNull; }
+const Value& Value::null() {
+    return kNull;
+}
 
 bool Value::asBool() const {
     switch (type()) {
-        case Type::Bool: return std::get<bool>(v_);
-        case Type::Integer: return std::get<std::int64_t>(v_) != 0;
-        case Type::Real: return std::get<double>(v_) != 0;
+        case Type::Bool:
+            return std::get<bool>(v_);
+        case Type::Integer:
+            return std::get<std::int64_t>(v_) != 0;
+        case Type::Real:
+            return std::get<double>(v_) != 0;
         case Type::String: {
-            // The platform's boolValue: YES for strings starting with Y, y, T, t or a non-zero digit.
+            // The platform's boolValue: YES for strings starting with Y, y, T, t or a non-zero
+            // digit.
             const auto& s = std::get<std::string>(v_);
             std::size_t i = s.find_first_not_of(" \t\n");
             if (i == std::string::npos) return false;
@@ -30,14 +36,17 @@ bool Value::asBool() const {
             if (c == 'Y' || c == 'y' || c == 'T' || c == 't') return true;
             return std::atoll(s.c_str() + i) != 0;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
 std::int64_t Value::asInt() const {
     switch (type()) {
-        case Type::Bool: return std::get<bool>(v_) ? 1 : 0;
-        case Type::Integer: return std::get<std::int64_t>(v_);
+        case Type::Bool:
+            return std::get<bool>(v_) ? 1 : 0;
+        case Type::Integer:
+            return std::get<std::int64_t>(v_);
         case Type::Real: {
             double d = std::get<double>(v_);
             if (std::isnan(d)) return 0;
@@ -45,27 +54,38 @@ std::int64_t Value::asInt() const {
             if (d <= -9.2e18) return INT64_MIN;
             return static_cast<std::int64_t>(d);
         }
-        case Type::String: return std::strtoll(std::get<std::string>(v_).c_str(), nullptr, 10);
-        default: return 0;
+        case Type::String:
+            return std::strtoll(std::get<std::string>(v_).c_str(), nullptr, 10);
+        default:
+            return 0;
     }
 }
 
 double Value::asDouble() const {
     switch (type()) {
-        case Type::Bool: return std::get<bool>(v_) ? 1 : 0;
-        case Type::Integer: return static_cast<double>(std::get<std::int64_t>(v_));
-        case Type::Real: return std::get<double>(v_);
-        case Type::String: return std::strtod(std::get<std::string>(v_).c_str(), nullptr);
-        case Type::Date: return std::get<Date>(v_).sinceReference;
-        default: return 0;
+        case Type::Bool:
+            return std::get<bool>(v_) ? 1 : 0;
+        case Type::Integer:
+            return static_cast<double>(std::get<std::int64_t>(v_));
+        case Type::Real:
+            return std::get<double>(v_);
+        case Type::String:
+            return std::strtod(std::get<std::string>(v_).c_str(), nullptr);
+        case Type::Date:
+            return std::get<Date>(v_).sinceReference;
+        default:
+            return 0;
     }
 }
 
 std::string Value::asString() const {
     switch (type()) {
-        case Type::String: return std::get<std::string>(v_);
-        case Type::Bool: return std::get<bool>(v_) ? "1" : "0";
-        case Type::Integer: return std::to_string(std::get<std::int64_t>(v_));
+        case Type::String:
+            return std::get<std::string>(v_);
+        case Type::Bool:
+            return std::get<bool>(v_) ? "1" : "0";
+        case Type::Integer:
+            return std::to_string(std::get<std::int64_t>(v_));
         case Type::Real: {
             char buf[64];
             std::snprintf(buf, sizeof buf, "%.17g", std::get<double>(v_));
@@ -77,13 +97,20 @@ std::string Value::asString() const {
             }
             return buf;
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 
-const Data& Value::asData() const { return isData() ? std::get<Data>(v_) : kEmptyData; }
-Date Value::asDate() const { return isDate() ? std::get<Date>(v_) : Date{}; }
-Uid Value::asUid() const { return isUid() ? std::get<Uid>(v_) : Uid{}; }
+const Data& Value::asData() const {
+    return isData() ? std::get<Data>(v_) : kEmptyData;
+}
+Date Value::asDate() const {
+    return isDate() ? std::get<Date>(v_) : Date{};
+}
+Uid Value::asUid() const {
+    return isUid() ? std::get<Uid>(v_) : Uid{};
+}
 
 const Array& Value::asArray() const {
     return isArray() ? *std::get<std::shared_ptr<Array>>(v_) : kEmptyArray;
@@ -153,34 +180,50 @@ const Value& Value::operator[](std::size_t index) const {
 
 std::size_t Value::size() const {
     switch (type()) {
-        case Type::Array: return asArray().size();
-        case Type::Dictionary: return asDictionary().size();
-        case Type::Data: return asData().size();
-        default: return 0;
+        case Type::Array:
+            return asArray().size();
+        case Type::Dictionary:
+            return asDictionary().size();
+        case Type::Data:
+            return asData().size();
+        default:
+            return 0;
     }
 }
 
-void Value::push(Value value) { array().push_back(std::move(value)); }
+void Value::push(Value value) {
+    array().push_back(std::move(value));
+}
 
 bool Value::operator==(const Value& other) const {
     if (type() != other.type()) return false;
     switch (type()) {
-        case Type::Array: return asArray() == other.asArray();
-        case Type::Dictionary: return asDictionary() == other.asDictionary();
-        default: return v_ == other.v_;
+        case Type::Array:
+            return asArray() == other.asArray();
+        case Type::Dictionary:
+            return asDictionary() == other.asDictionary();
+        default:
+            return v_ == other.v_;
     }
 }
 
 std::string Value::describe() const {
     switch (type()) {
-        case Type::Null: return "null";
-        case Type::Bool: return asBool() ? "true" : "false";
+        case Type::Null:
+            return "null";
+        case Type::Bool:
+            return asBool() ? "true" : "false";
         case Type::Integer:
-        case Type::Real: return asString();
-        case Type::String: return "\"" + asString() + "\"";
-        case Type::Data: return "<" + std::to_string(asData().size()) + " bytes>";
-        case Type::Date: return "@" + std::to_string(asDate().sinceReference);
-        case Type::Uid: return "uid(" + std::to_string(asUid().index) + ")";
+        case Type::Real:
+            return asString();
+        case Type::String:
+            return "\"" + asString() + "\"";
+        case Type::Data:
+            return "<" + std::to_string(asData().size()) + " bytes>";
+        case Type::Date:
+            return "@" + std::to_string(asDate().sinceReference);
+        case Type::Uid:
+            return "uid(" + std::to_string(asUid().index) + ")";
         case Type::Array: {
             std::string s = "(";
             bool first = true;
