@@ -5,10 +5,11 @@
 #include "game/store/Customer.h"
 
 #include <cstddef>
-#include <cstdio>
 #include <iterator>
 
+#include "foundation/Log.h"
 #include "foundation/Random.h"
+#include "foundation/StringFormat.h"
 #include "game/data/GameState.h"
 #include "game/store/ChangingRoom.h"
 #include "game/store/Container.h"
@@ -384,8 +385,8 @@ void Customer::stateWalkingToExit(Beat beat, float dt) {
     } else {
         exitPatienceRemaining_ -= dt;
         if (exitPatienceRemaining_ <= 0) {
-            std::fprintf(stderr, "Customer gave up waiting for a way out at (%d, %d)\n",
-                         tile_position_X(), tile_position_Y());
+            log(stringWithFormat("Customer gave up waiting for a way out at (%d, %d)",
+                                 tile_position_X(), tile_position_Y()));
             die();
         }
     }

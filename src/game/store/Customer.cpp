@@ -5,9 +5,9 @@
 
 #include "engine/Actions.h"
 #include "engine/ScreenProfile.h"
+#include "foundation/Log.h"
 #include "foundation/Random.h"
 #include "game/data/CustomerObject.h"
-#include "game/data/FatalAssertion.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/MerchandiseObject.h"

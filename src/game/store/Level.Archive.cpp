@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "foundation/Clock.h"
 #include "foundation/KeyedArchiver.h"
 #include "foundation/KeyedUnarchiver.h"
+#include "foundation/Log.h"
 #include "foundation/NSSize.h"
+#include "foundation/StringFormat.h"
 #include "game/data/ItemObject.h"
 #include "game/store/Item.h"
 
@@ -58,16 +59,16 @@ bool Level::initWithSizeItemsTilesWallsFloor(Size mapSize, const ItemList& items
     float w = mapSize.width, h = mapSize.height;
     if (!(w >= 0 && h >= 0 && w <= kMaxMapSide && h <= kMaxMapSide) || w != std::floor(w) ||
         h != std::floor(h)) {
-        std::fprintf(stderr, "Floor %d refused: impossible map size %g x %g\n", floor, w, h);
+        log(stringWithFormat("Floor %d refused: impossible map size %g x %g", floor, w, h));
         return false;
     }
     auto cells = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     auto edges = static_cast<std::size_t>(w) + static_cast<std::size_t>(h);
     if (tiles.size() != cells * 4 || walls.size() != edges * 4) {
-        std::fprintf(stderr,
-                     "Floor %d refused: %zu bytes of tiles and %zu of walls do not fit a %g x %g "
-                     "map\n",
-                     floor, tiles.size(), walls.size(), w, h);
+        log(stringWithFormat(
+            "Floor %d refused: %zu bytes of tiles and %zu of walls do not fit a %g x %g "
+            "map",
+            floor, tiles.size(), walls.size(), w, h));
         return false;
     }
     setUpFloor(floor, mapSize, int32Array(tiles, cells), int32Array(walls, edges));

@@ -3,10 +3,11 @@
 #include "game/store/Level.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/LazyTextureSprite.h"
 #include "engine/SpriteMenuItem.h"
+#include "foundation/Log.h"
+#include "foundation/StringFormat.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/kit/services/GameServices.h"
@@ -68,8 +69,8 @@ void Level::resizeAllLevelsTo(Size size) {
 void Level::resizeThisLevelTo(Size size) {
     Size old = mapSize();
     if (!map_.canGrowTo(size)) {
-        std::fprintf(stderr, "Floor %d not resized from %g x %g to %g x %g: floors only grow\n",
-                     floor_, old.width, old.height, size.width, size.height);
+        log(stringWithFormat("Floor %d not resized from %g x %g to %g x %g: floors only grow",
+                             floor_, old.width, old.height, size.width, size.height));
         return;
     }
     bool wasEditing = editing_;

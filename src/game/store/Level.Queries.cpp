@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/data/FatalAssertion.h"
+#include "foundation/Log.h"
 #include "game/data/MerchandiseObject.h"
 #include "game/kit/services/GameServices.h"
 #include "game/store/Container.h"

@@ -9,7 +9,9 @@
 #include "foundation/Clock.h"
 #include "foundation/KeyedArchiver.h"
 #include "foundation/KeyedUnarchiver.h"
+#include "foundation/Log.h"
 #include "foundation/Random.h"
+#include "foundation/StringFormat.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/ItemObject.h"
@@ -95,8 +97,8 @@ void Machine::initWithCoder(KeyedUnarchiver& coder) {
     }
     int state = static_cast<int>(coder.decodeInteger("currentState"));
     if (state < kIdle || state > kRepairing) {
-        std::fprintf(stderr, "Machine %d: unknown state %d in the save, kept idle\n", objectId(),
-                     state);
+        log(stringWithFormat("Machine %d: unknown state %d in the save, kept idle", objectId(),
+                             state));
         state = kIdle;
     }
     endTime_ = readDate(coder, "endTime").value_or(0);
