@@ -2,35 +2,26 @@
 // 30 × 30 tiles with 250 placed objects, written to and read from the data folder.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 
 #include "foundation/Clock.h"
 #include "foundation/Paths.h"
-#include "foundation/UserDefaults.h"
 #include "game/data/GameState.h"
 #include "game/data/PlaceholderFloor.h"
+#include "support/TestWorld.h"
 
 namespace {
 
 using namespace boutique;
 
-struct TempFolder {
-    explicit TempFolder(std::filesystem::path base = std::filesystem::temp_directory_path()) {
-        std::string pattern = (base / "boutique-bench-XXXXXX");
-        if (mkdtemp(pattern.data())) path = pattern;
-        Paths::setDataDirectory(path);
-        UserDefaults::resetStandard();
+// A test world on virtual time, its data folder under `base`.
+struct SaveWorld {
+    explicit SaveWorld(const std::filesystem::path& base = std::filesystem::temp_directory_path())
+        : world(base) {
         Clock::useVirtualTime(1.7e9);
     }
-    ~TempFolder() {
-        GameStateBase::purge();
-        Paths::reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::filesystem::path path;
+    test::TestWorld world;
 };
 
 std::shared_ptr<GameState> fullGame() {
@@ -59,7 +50,7 @@ std::shared_ptr<GameState> fullGame() {
 // Every save flushes two files to the disk (the save, then the user defaults naming it), so
 // the disk's flush time dominates; the in-memory variant shows the game's own share.
 void quickSave(benchmark::State& bench, const std::filesystem::path& base) {
-    TempFolder folder(base);
+    SaveWorld world(base);
     auto state = fullGame();
     GameStateBase::switchSingleton(state);
     for (auto _ : bench) {
@@ -83,7 +74,7 @@ void BM_QuickSaveFullGameInMemory(benchmark::State& bench) {
 BENCHMARK(BM_QuickSaveFullGameInMemory)->Unit(benchmark::kMillisecond);
 
 void BM_LoadFullGame(benchmark::State& bench) {
-    TempFolder folder;
+    SaveWorld world;
     auto state = fullGame();
     GameStateBase::saveState(*state);
     for (auto _ : bench) {

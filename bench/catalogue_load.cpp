@@ -2,32 +2,20 @@
 // profiles of everything in it.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 
 #include "engine/SpriteFrameCache.h"
-#include "foundation/Paths.h"
-#include "foundation/UserDefaults.h"
 #include "game/data/CharacterProfile.h"
 #include "game/data/GameProfile.h"
 #include "game/data/ItemProfile.h"
+#include "support/TestWorld.h"
 
 using namespace boutique;
 
 namespace {
 
-void useScratchDataFolder() {
-    static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() / "boutique-bench-catalogue";
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    Paths::setDataDirectory(folder);
-    UserDefaults::resetStandard();
-}
-
 void CatalogueLoad(benchmark::State& state) {
-    useScratchDataFolder();
+    test::TestWorld world;
     GameProfile& profile = GameProfile::get();
     for (auto _ : state) {
         profile.init();
@@ -36,12 +24,11 @@ void CatalogueLoad(benchmark::State& state) {
     state.counters["records"] =
         static_cast<double>(profile.items().size() + profile.merchandise().size() +
                             profile.quests().size() + profile.tiles().size());
-    GameProfile::purge();
 }
 BENCHMARK(CatalogueLoad)->Unit(benchmark::kMillisecond);
 
 void ProfilesLoad(benchmark::State& state) {
-    useScratchDataFolder();
+    test::TestWorld world;
     GameProfile& catalogue = GameProfile::get();
     std::size_t loaded = 0;
     for (auto _ : state) {
@@ -67,9 +54,6 @@ void ProfilesLoad(benchmark::State& state) {
         }
     }
     state.counters["profiles"] = static_cast<double>(loaded);
-    ItemProfile::purge();
-    CharacterProfile::purge();
-    GameProfile::purge();
 }
 BENCHMARK(ProfilesLoad)->Unit(benchmark::kMillisecond);
 

@@ -4,17 +4,11 @@
 // fast-forward's coarser step, still below the floor's 0.15 s cap on a frame).
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/ScreenProfile.h"
 #include "foundation/Clock.h"
-#include "foundation/Paths.h"
-#include "foundation/Random.h"
-#include "foundation/UserDefaults.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/shell/AppDelegate.h"
@@ -25,6 +19,7 @@
 #include "game/store/Merchandise.h"
 #include "game/store/SimulationClasses.h"
 #include "game/store/SpawnEngine.h"
+#include "support/TestWorld.h"
 
 namespace {
 
@@ -34,17 +29,12 @@ constexpr int kSide = 30;
 constexpr int kCustomers = 60;
 
 struct Store {
-    std::filesystem::path folder;
+    test::TestWorld world;
     std::shared_ptr<Level> level;
     std::shared_ptr<SpawnEngine> engine;
 
     Store() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "boutique-bench-XXXXXX");
-        if (mkdtemp(pattern.data())) folder = pattern;
-        Paths::setDataDirectory(folder);
-        UserDefaults::resetStandard();
         Clock::useVirtualTime(1.7e9);
-        Random::reset();
         ScreenProfile::initGameParameters(480, 320);
         SimulationClasses::install();
         GameState::get()->repo = 100;
@@ -74,16 +64,6 @@ struct Store {
             customer->setPosition(level->transformTileToTileSpace(tile));
             engine->setNumberOfCustomers(engine->numberOfCustomers() + 1);
         }
-    }
-
-    ~Store() {
-        SpawnEngine::purge();
-        Director::purge();
-        GameStateBase::purge();
-        AppDelegate::purge();
-        Paths::reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     template <class T = Item>

@@ -5,20 +5,16 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/FileUtils.h"
+#include "support/TestWorld.h"
 
 namespace boutique::test {
 namespace {
 
 class AudioEngineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        FileUtils::setResourceDirectories({BOUTIQUE_RESOURCES_DIR});
-        AudioEngine::end();
-    }
-    void TearDown() override {
-        AudioEngine::end();
-        FileUtils::reset();
-    }
+    void SetUp() override { FileUtils::setResourceDirectories({BOUTIQUE_RESOURCES_DIR}); }
+
+    TestWorld world;
 };
 
 TEST_F(AudioEngineTest, SilentEngineStillHandsOutEffectIds) {
@@ -39,7 +35,7 @@ TEST_F(AudioEngineTest, SilentEngineStillHandsOutEffectIds) {
 
 TEST_F(AudioEngineTest, MixerOpensOurWavDataUnderMp3Names) {
     // SDL's dummy driver mixes without a sound card, so the real loading path runs.
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    world.setEnvironment("SDL_AUDIODRIVER", "dummy");
     AudioEngine& audio = AudioEngine::get();
     ASSERT_TRUE(audio.openDevice());
     audio.preloadBackgroundMusic("fashion_2_enhanced.mp3");
@@ -55,7 +51,6 @@ TEST_F(AudioEngineTest, MixerOpensOurWavDataUnderMp3Names) {
     EXPECT_FALSE(audio.isEffectPlaying(id));
     audio.stopBackgroundMusic();
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
-    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// A fresh headless director for each test: a software surface of 480 x 320 pixels, content
-// scale 1, virtual time, empty caches.
+// A fresh headless director for each test in a fresh test world: a software surface of
+// 480 x 320 pixels, content scale 1, virtual time.
 
 #include <gtest/gtest.h>
 
@@ -15,32 +15,22 @@
 #include "engine/render/SoftwareRenderer.h"
 #include "foundation/Clock.h"
 #include "foundation/RunLoop.h"
+#include "support/TestWorld.h"
 
 namespace boutique::test {
 
 class EngineFixture : public ::testing::Test {
 protected:
+    TestWorld world;
+
     static constexpr float kFrame = 1.0f / 60.0f;
 
     void SetUp() override {
         Clock::useVirtualTime(1.7e9);
-        RunLoop::main().reset();
-        Director::purge();
-        TextureCache::purge();
-        SpriteFrameCache::purge();
-        FileUtils::reset();
         Director::get().setRenderer(SoftwareRenderer::create(480, 320));
         ASSERT_NE(Director::get().getRenderer(), nullptr);
     }
-
-    void TearDown() override {
-        Director::purge();
-        TextureCache::purge();
-        SpriteFrameCache::purge();
-        FileUtils::reset();
-        RunLoop::main().reset();
-        Clock::useRealTime();
-    }
+    void TearDown() override { world.reset(); }
 
     // A running scene that the next frame puts on the stage.
     std::shared_ptr<Scene> runScene() {

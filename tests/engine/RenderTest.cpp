@@ -21,13 +21,10 @@ class RenderTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        folder = makeTempFolder("engine-render");
+        folder = world.path() / "engine-render";
+        std::filesystem::create_directories(folder);
         FileUtils::setResourceDirectories({folder});
         FileUtils::setDocumentsDirectory(folder / "Documents");
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        std::filesystem::remove_all(folder);
     }
     // The frame's pixel at (x, y) in points from the bottom left, as the scene counts.
     Color4B pixelAt(float x, float y) {

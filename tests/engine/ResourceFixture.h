@@ -1,7 +1,6 @@
 #pragma once
-// The engine fixture with a resource folder of its own, where a test writes the pictures
-// and fonts it needs, and the game-wide rules of menu items and the screen profile put
-// back afterwards.
+// The engine fixture with a resource folder of its own in the test world's folder, where a
+// test writes the pictures and fonts it needs.
 
 #include <filesystem>
 #include <fstream>
@@ -13,7 +12,6 @@
 #include "engine/MenuItem.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Texture.h"
-#include "support/TempDataDirectory.h"
 
 namespace boutique::test {
 
@@ -21,19 +19,10 @@ class ResourceFixture : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        resources = data.path() / "resources";
+        resources = world.path() / "resources";
         std::filesystem::create_directories(resources);
         FileUtils::setResourceDirectories({resources});
-        FileUtils::setDocumentsDirectory(data.path() / "Documents");
-        BMFontConfiguration::purgeCachedData();
-    }
-
-    void TearDown() override {
-        MenuItem::setTutorialCheck({});
-        MenuItem::setClickSound({});
-        ScreenProfile::reset();
-        BMFontConfiguration::purgeCachedData();
-        EngineFixture::TearDown();
+        FileUtils::setDocumentsDirectory(world.path() / "Documents");
     }
 
     // A picture of one colour, with a see-through rectangle cut out when asked.
@@ -71,7 +60,6 @@ protected:
         writePicture("box.png", 256, 32, Color4B{255, 255, 255, 255});
     }
 
-    TempDataDirectory data;
     std::filesystem::path resources;
 };
 

@@ -23,17 +23,13 @@ class ResourceTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        folder = makeTempFolder("engine-resources");
+        folder = world.path() / "engine-resources";
         bundle = folder / "bundle";
         documents = folder / "Documents";
         fs::create_directories(bundle / "art");
         FileUtils::setResourceDirectories({bundle});
         FileUtils::setDocumentsDirectory(documents);
         FileUtils::initialize();
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        fs::remove_all(folder);
     }
     void useRetina() {
         Director::get().setRenderer(SoftwareRenderer::create(960, 640));

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "engine/ScreenProfile.h"
+#include "support/TestWorld.h"
 
 namespace boutique::test {
 namespace {
@@ -23,7 +24,7 @@ struct ScreenCase {
 
 class ScreenProfileTest : public ::testing::TestWithParam<ScreenCase> {
 protected:
-    void TearDown() override { ScreenProfile::reset(); }
+    TestWorld world;
 };
 
 TEST_P(ScreenProfileTest, FlagsAndFactorsFollowTheLandscapePixelWidth) {

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Clock.h"
+#include "support/TestWorld.h"
 
 using namespace boutique;
 
 class ClockTest : public ::testing::Test {
 protected:
-    void TearDown() override { Clock::useRealTime(); }
+    test::TestWorld world;
 };
 
 TEST_F(ClockTest, VirtualTimeMovesOnlyWhenTold) {

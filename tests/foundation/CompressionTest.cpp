@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/Compression.h"
-#include "support/TempDataDirectory.h"
+#include "support/TestWorld.h"
 
 using namespace boutique;
 
@@ -53,11 +53,11 @@ TEST(Compression, InflateAcceptsZlibDataToo) {
 
 // Another gzip reader must accept what we send to the server.
 TEST(Compression, AnotherGzipReaderReadsOurOutput) {
-    test::TempDataDirectory temp;
+    test::TestWorld world;
     Data original = bytesOf("the player's keyed archive, compressed for the upload");
     auto packed = Compression::gzipDeflate(original);
     ASSERT_TRUE(packed);
-    auto file = temp.path() / "save.gz";
+    auto file = world.path() / "save.gz";
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(packed->data()), packed->size());
     std::string command =

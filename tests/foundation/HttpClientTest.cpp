@@ -13,16 +13,15 @@
 #include "foundation/RunLoop.h"
 #include "support/EchoServer.h"
 #include "support/RunLoopPump.h"
+#include "support/TestWorld.h"
 
 using namespace boutique;
 
 class HttpClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RunLoop::main().reset();
         ASSERT_TRUE(server.running()) << "python3 and tools/xmlrpc_echo_server.py are needed";
     }
-    void TearDown() override { RunLoop::main().reset(); }
 
     HttpRequest get(const std::string& path) {
         HttpRequest request;
@@ -38,6 +37,7 @@ protected:
         return reply.value_or(HttpResponse{});
     }
 
+    test::TestWorld world;
     test::EchoServer server;
     HttpClient http;
 };

@@ -9,6 +9,7 @@
 #include "foundation/PropertyList.h"
 #include "support/ArchiveModel.h"
 #include "support/PythonPeer.h"
+#include "support/TestWorld.h"
 
 using namespace boutique;
 using namespace boutique::test;
@@ -359,13 +360,9 @@ class KeyedArchivePeer : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!havePython()) GTEST_SKIP() << "python3 with plistlib is not installed";
-        dir_ = fs::temp_directory_path() / ("archive-peer-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
     }
-    void TearDown() override {
-        if (!dir_.empty()) fs::remove_all(dir_);
-    }
-    fs::path dir_;
+    test::TestWorld world;
+    const fs::path dir_ = world.path();
 };
 
 TEST_F(KeyedArchivePeer, PythonReadsOurArchive) {

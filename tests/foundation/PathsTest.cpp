@@ -1,17 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "foundation/Paths.h"
-#include "support/TempDataDirectory.h"
+#include "support/TestWorld.h"
 
 using namespace boutique;
 namespace fs = std::filesystem;
 
 TEST(Paths, DataFolderHoldsDocumentsCachesAndDefaultsCreatedOnDemand) {
-    test::TempDataDirectory temp;
-    fs::path data = temp.path() / "nested" / "data";
+    test::TestWorld world;
+    fs::path data = world.path() / "nested" / "data";
     Paths::setDataDirectory(data);
     EXPECT_FALSE(fs::exists(data));
     EXPECT_EQ(Paths::documentsDirectory(), data / "Documents");
@@ -24,39 +23,21 @@ TEST(Paths, DataFolderHoldsDocumentsCachesAndDefaultsCreatedOnDemand) {
 }
 
 TEST(Paths, WithoutADataFolderTheXdgRulesApply) {
-    struct EnvGuard {
-        std::string xdg, home;
-        bool hadXdg;
-        EnvGuard() {
-            const char* x = std::getenv("XDG_DATA_HOME");
-            hadXdg = x != nullptr;
-            xdg = x ? x : "";
-            home = std::getenv("HOME") ? std::getenv("HOME") : "";
-        }
-        ~EnvGuard() {
-            if (hadXdg)
-                setenv("XDG_DATA_HOME", xdg.c_str(), 1);
-            else
-                unsetenv("XDG_DATA_HOME");
-            setenv("HOME", home.c_str(), 1);
-            Paths::reset();
-        }
-    } guard;
-    test::TempDataDirectory temp;  // only for a scratch folder; the data folder is reset below
-    setenv("HOME", (temp.path() / "home").c_str(), 1);
+    test::TestWorld world;  // puts the variables back; the data folder is reset below
+    world.setEnvironment("HOME", (world.path() / "home").string());
 
     Paths::reset();
-    setenv("XDG_DATA_HOME", (temp.path() / "xdg").c_str(), 1);
-    EXPECT_EQ(Paths::dataDirectory(), temp.path() / "xdg" / "boutique");
+    world.setEnvironment("XDG_DATA_HOME", (world.path() / "xdg").string());
+    EXPECT_EQ(Paths::dataDirectory(), world.path() / "xdg" / "boutique");
 
     Paths::reset();
-    setenv("XDG_DATA_HOME", "relative/ignored", 1);
-    EXPECT_EQ(Paths::dataDirectory(), temp.path() / "home" / ".local/share/boutique");
+    world.setEnvironment("XDG_DATA_HOME", "relative/ignored");
+    EXPECT_EQ(Paths::dataDirectory(), world.path() / "home" / ".local/share/boutique");
 
     Paths::reset();
-    unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(Paths::dataDirectory(), temp.path() / "home" / ".local/share/boutique");
-    EXPECT_TRUE(fs::is_directory(temp.path() / "home" / ".local/share/boutique"));
+    world.setEnvironment("XDG_DATA_HOME", std::nullopt);
+    EXPECT_EQ(Paths::dataDirectory(), world.path() / "home" / ".local/share/boutique");
+    EXPECT_TRUE(fs::is_directory(world.path() / "home" / ".local/share/boutique"));
 }
 
 TEST(Paths, NamesThatLeaveTheirFolderAreRefused) {
@@ -79,7 +60,7 @@ TEST(Paths, NamesThatLeaveTheirFolderAreRefused) {
         {"C:evil", false},
         {"dir/..", false},
     };
-    test::TempDataDirectory temp;
+    test::TestWorld world;
     for (const auto& c : cases) {
         EXPECT_EQ(Paths::isSafeRelativePath(c.name), c.safe) << c.name;
         EXPECT_EQ(Paths::documentPath(c.name).empty(), !c.safe) << c.name;
@@ -88,14 +69,14 @@ TEST(Paths, NamesThatLeaveTheirFolderAreRefused) {
 }
 
 TEST(Paths, ResourcesAreFoundInTheFirstFolderThatHoldsThem) {
-    test::TempDataDirectory temp;
-    fs::path first = temp.path() / "first", second = temp.path() / "second";
+    test::TestWorld world;
+    fs::path first = world.path() / "first", second = world.path() / "second";
     fs::create_directories(first / "sub");
     fs::create_directories(second / "sub");
     std::ofstream(second / "settings.plist") << "second";
     std::ofstream(first / "sub" / "a.png") << "first";
     std::ofstream(second / "sub" / "a.png") << "second";
-    std::ofstream(temp.path() / "outside.txt") << "secret";
+    std::ofstream(world.path() / "outside.txt") << "secret";
     fs::create_directories(second / "folder-not-file");
 
     Paths::setResourceDirectories({first, second});
@@ -113,9 +94,9 @@ TEST(Paths, ResourcesAreFoundInTheFirstFolderThatHoldsThem) {
 }
 
 TEST(Paths, AFolderThatCannotBeMadeIsReported) {
-    test::TempDataDirectory temp;
-    std::ofstream(temp.path() / "plainfile") << "x";
-    EXPECT_FALSE(Paths::ensureDirectory(temp.path() / "plainfile" / "sub"));
-    EXPECT_TRUE(Paths::ensureDirectory(temp.path() / "a" / "b"));
-    EXPECT_TRUE(Paths::ensureDirectory(temp.path() / "a" / "b"));
+    test::TestWorld world;
+    std::ofstream(world.path() / "plainfile") << "x";
+    EXPECT_FALSE(Paths::ensureDirectory(world.path() / "plainfile" / "sub"));
+    EXPECT_TRUE(Paths::ensureDirectory(world.path() / "a" / "b"));
+    EXPECT_TRUE(Paths::ensureDirectory(world.path() / "a" / "b"));
 }

@@ -7,6 +7,7 @@
 
 #include "foundation/PropertyList.h"
 #include "support/PythonPeer.h"
+#include "support/TestWorld.h"
 
 using namespace boutique;
 namespace fs = std::filesystem;
@@ -71,14 +72,8 @@ Data arrayOf(std::initializer_list<std::uint8_t> refs) {
 
 class PropertyListFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("plist-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    test::TestWorld world;
+    const fs::path dir_ = world.path();
 };
 
 }  // namespace

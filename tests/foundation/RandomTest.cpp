@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "foundation/Random.h"
+#include "support/TestWorld.h"
 
 using namespace boutique;
 
 class RandomTest : public ::testing::Test {
 protected:
-    void SetUp() override { Random::reset(); }
-    void TearDown() override { Random::reset(); }
+    test::TestWorld world;
 };
 
 // The C library is the reference for random(): the theme shuffle must give the order

@@ -6,13 +6,15 @@
 
 #include "foundation/Clock.h"
 #include "foundation/RunLoop.h"
+#include "support/TestWorld.h"
 
 using namespace boutique;
 
 class RunLoopTest : public ::testing::Test {
 protected:
     void SetUp() override { Clock::useVirtualTime(1'400'000'000.0); }
-    void TearDown() override { Clock::useRealTime(); }
+
+    test::TestWorld world;
 
     RunLoop loop;
     std::vector<std::string> ran;

@@ -4,16 +4,14 @@
 #include <fstream>
 
 #include "foundation/ServerEndpoints.h"
-#include "support/TempDataDirectory.h"
+#include "support/TestWorld.h"
 
 using namespace boutique;
 using Server = ServerEndpoints::Server;
 
 class ServerEndpointsTest : public ::testing::Test {
 protected:
-    void SetUp() override { endpoints.reset(); }
-    void TearDown() override { endpoints.reset(); }
-
+    test::TestWorld world;
     ServerEndpoints& endpoints = ServerEndpoints::get();
 };
 
@@ -81,11 +79,10 @@ TEST_F(ServerEndpointsTest, AcceptsOnlyPlainHostNames) {
 }
 
 TEST_F(ServerEndpointsTest, ReadsTheFileFromDisk) {
-    test::TempDataDirectory folder;
-    const auto path = folder.path() / "servers.json";
+    const auto path = world.path() / "servers.json";
     std::ofstream(path) << R"({"host": "192.168.1.20"})";
     ASSERT_TRUE(endpoints.loadFile(path));
     EXPECT_EQ(endpoints.url(Server::Updates), "http://192.168.1.20:7183/");
-    EXPECT_FALSE(endpoints.loadFile(folder.path() / "missing.json"));
+    EXPECT_FALSE(endpoints.loadFile(world.path() / "missing.json"));
     EXPECT_EQ(endpoints.url(Server::Updates), "http://192.168.1.20:7183/");
 }

@@ -9,7 +9,7 @@
 #include "foundation/PropertyList.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
-#include "support/TempDataDirectory.h"
+#include "support/TestWorld.h"
 
 using namespace boutique;
 namespace fs = std::filesystem;
@@ -25,19 +25,10 @@ std::string readText(const fs::path& path) {
 
 class UserDefaultsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Clock::useVirtualTime(1'400'000'000.0);
-        RunLoop::main().reset();
-        UserDefaults::resetStandard();
-    }
-    void TearDown() override {
-        UserDefaults::resetStandard();
-        RunLoop::main().reset();
-        Clock::useRealTime();
-    }
-    fs::path file() const { return temp.path() / "defaults.plist"; }
+    void SetUp() override { Clock::useVirtualTime(1'400'000'000.0); }
+    fs::path file() const { return world.path() / "defaults.plist"; }
 
-    test::TempDataDirectory temp;
+    test::TestWorld world;
 };
 
 TEST_F(UserDefaultsTest, AbsentKeysAnswerDefaultsAndRegisteredOnesAreNeverWritten) {
@@ -114,8 +105,8 @@ TEST_F(UserDefaultsTest, AFileWhoseTopIsNotADictionaryIsRefused) {
 }
 
 TEST_F(UserDefaultsTest, AFailedWriteKeepsTheValuesInMemory) {
-    std::ofstream(temp.path() / "plainfile") << "x";
-    UserDefaults defaults(temp.path() / "plainfile" / "defaults.plist");
+    std::ofstream(world.path() / "plainfile") << "x";
+    UserDefaults defaults(world.path() / "plainfile" / "defaults.plist");
     defaults.setIntegerForKey(5, "count");
     EXPECT_FALSE(defaults.synchronize());
     EXPECT_EQ(defaults.integerForKey("count"), 5);

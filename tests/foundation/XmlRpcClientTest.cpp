@@ -9,13 +9,13 @@
 #include "foundation/RunLoop.h"
 #include "foundation/XmlRpcClient.h"
 #include "support/RunLoopPump.h"
+#include "support/TestWorld.h"
 
 using namespace boutique;
 
 class XmlRpcClientTest : public ::testing::Test {
 protected:
-    void SetUp() override { RunLoop::main().reset(); }
-    void TearDown() override { RunLoop::main().reset(); }
+    test::TestWorld world;
 
     XmlRpcClient::ReplyHandler record() {
         return [this](const XmlRpcReply& reply) {

@@ -10,16 +10,15 @@
 #include "foundation/XmlRpcClient.h"
 #include "support/EchoServer.h"
 #include "support/RunLoopPump.h"
+#include "support/TestWorld.h"
 
 using namespace boutique;
 
 class XmlRpcPeerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RunLoop::main().reset();
         ASSERT_TRUE(server.running()) << "python3 and tools/xmlrpc_echo_server.py are needed";
     }
-    void TearDown() override { RunLoop::main().reset(); }
 
     XmlRpcReply call(const std::string& method, Array params = {}) {
         std::optional<XmlRpcReply> reply;
@@ -28,6 +27,7 @@ protected:
         return reply.value_or(XmlRpcReply::failure("no reply"));
     }
 
+    test::TestWorld world;
     test::EchoServer server;
     std::shared_ptr<HttpClient> http = std::make_shared<HttpClient>();
     XmlRpcClient client{server.url("/"), http};

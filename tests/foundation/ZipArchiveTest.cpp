@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/ZipArchive.h"
-#include "support/TempDataDirectory.h"
+#include "support/TestWorld.h"
 
 using namespace boutique;
 namespace fs = std::filesystem;
@@ -72,9 +72,9 @@ std::size_t countEntries(const fs::path& folder) {
 
 class ZipArchiveTest : public ::testing::Test {
 protected:
-    fs::path zip() const { return temp.path() / "update.zip"; }
-    fs::path target() const { return temp.path() / "downloadData" / "update"; }
-    test::TempDataDirectory temp;
+    fs::path zip() const { return world.path() / "update.zip"; }
+    fs::path target() const { return world.path() / "downloadData" / "update"; }
+    test::TestWorld world;
 };
 
 TEST_F(ZipArchiveTest, UnpacksFoldersAndFilesOverwritingOldOnes) {
@@ -105,15 +105,15 @@ TEST_F(ZipArchiveTest, HostileArchivesAreRefusedBeforeAnythingIsWritten) {
         {"parent folder", {"../evil", "escaped", {}, {}}},
         {"deeper parent folder", {"art/../../evil", "escaped", {}, {}}},
         {"backslash parent folder", {"..\\evil", "escaped", {}, {}}},
-        {"absolute name", {(temp.path() / "evil").string(), "escaped", {}, {}}},
-        {"symlink", {"link", (temp.path() / "evil").string(), 0120777, {}}},
+        {"absolute name", {(world.path() / "evil").string(), "escaped", {}, {}}},
+        {"symlink", {"link", (world.path() / "evil").string(), 0120777, {}}},
         {"huge declared size", {"bomb.bin", "tiny", {}, std::uint64_t{5} << 30}},
     };
     for (const auto& c : cases) {
         writeZip(zip(), {good, c.hostile});
         EXPECT_FALSE(ZipArchive::extract(zip(), target())) << c.what;
         EXPECT_EQ(countEntries(target()), 0u) << c.what;
-        EXPECT_FALSE(fs::exists(temp.path() / "evil")) << c.what;
+        EXPECT_FALSE(fs::exists(world.path() / "evil")) << c.what;
         EXPECT_FALSE(fs::is_symlink(target() / "link")) << c.what;
     }
 }
@@ -140,7 +140,7 @@ TEST_F(ZipArchiveTest, SizeLimitsHoldEvenWhenHeadersLie) {
 }
 
 TEST_F(ZipArchiveTest, NeverWritesThroughALinkAlreadyInTheFolder) {
-    fs::path outside = temp.path() / "outside";
+    fs::path outside = world.path() / "outside";
     fs::create_directories(outside);
     fs::create_directories(target());
     fs::create_directory_symlink(outside, target() / "art");
@@ -156,7 +156,7 @@ TEST_F(ZipArchiveTest, NeverWritesThroughALinkAlreadyInTheFolder) {
 }
 
 TEST_F(ZipArchiveTest, DamagedOrMissingArchivesAreRefused) {
-    EXPECT_FALSE(ZipArchive::extract(temp.path() / "missing.zip", target()));
+    EXPECT_FALSE(ZipArchive::extract(world.path() / "missing.zip", target()));
     std::ofstream(zip(), std::ios::binary) << "PK\x03\x04 not really a zip";
     EXPECT_FALSE(ZipArchive::extract(zip(), target()));
 

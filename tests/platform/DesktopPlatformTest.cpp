@@ -12,23 +12,15 @@
 #include "platform/DesktopFacebook.h"
 #include "platform/DesktopGameCenter.h"
 #include "platform/DesktopLocalNotifications.h"
-#include "support/TempDataDirectory.h"
+#include "support/TestWorld.h"
 
 using namespace boutique;
 
 class DesktopPlatformTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Clock::useVirtualTime(1'400'000'000.0);
-        RunLoop::main().reset();
-        UserDefaults::resetStandard();
-    }
-    void TearDown() override {
-        UserDefaults::resetStandard();
-        RunLoop::main().reset();
-        Clock::useRealTime();
-    }
-    test::TempDataDirectory temp;
+    void SetUp() override { Clock::useVirtualTime(1'400'000'000.0); }
+
+    test::TestWorld world;
 };
 
 TEST_F(DesktopPlatformTest, BackgroundTaskExpiresUnlessEnded) {
@@ -117,7 +109,7 @@ TEST_F(DesktopPlatformTest, PersistentIdentifierIsKeptInTheDataFolder) {
 }
 
 TEST_F(DesktopPlatformTest, DamagedIdentifierFileIsReplaced) {
-    std::ofstream(temp.path() / DesktopDeviceIdentity::kFileName) << "../../not-a-uuid\n";
+    std::ofstream(world.path() / DesktopDeviceIdentity::kFileName) << "../../not-a-uuid\n";
     std::string id = DesktopDeviceIdentity().persistentIdentifier();
     EXPECT_TRUE(DesktopDeviceIdentity::isUuid(id)) << id;
     EXPECT_EQ(DesktopDeviceIdentity().persistentIdentifier(), id);

@@ -3,6 +3,7 @@
 #include "engine/ScreenProfile.h"
 #include "platform/UIDevice.h"
 #include "platform/UIImage.h"
+#include "support/TestWorld.h"
 
 namespace boutique::test {
 namespace {
@@ -20,7 +21,7 @@ UIImage ramp(int w, int h) {
 
 class UIImageTest : public ::testing::Test {
 protected:
-    void TearDown() override { ScreenProfile::reset(); }
+    TestWorld world;
 };
 
 TEST_F(UIImageTest, CropCutsPointsTimesTheScreenScale) {

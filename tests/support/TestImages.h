@@ -1,8 +1,5 @@
 #pragma once
-// Pictures made by the tests themselves: small PNG and JPEG files in a temporary folder.
-
-#include <SDL.h>
-#include <SDL_image.h>
+// Pictures made by the tests themselves: small PNG and JPEG files in the test's folder.
 
 #include <filesystem>
 #include <functional>
@@ -12,41 +9,10 @@
 
 namespace boutique::test {
 
-// A fresh empty folder under the system's temporary folder, removed by the caller.
-inline std::filesystem::path makeTempFolder(const std::string& name) {
-    auto folder = std::filesystem::temp_directory_path() /
-                  (name + "-" + std::to_string(::getpid()) + "-" +
-                   std::to_string(reinterpret_cast<std::uintptr_t>(&name)));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
-
 // Writes a picture whose pixel (x, y), counted from the top left, is colour(x, y).
-inline bool writePicture(const std::filesystem::path& path, int width, int height,
-                         const std::function<Color4B(int, int)>& colour) {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return false;
-    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            Color4B c = colour(x, y);
-            std::uint8_t* p = pixels + y * surface->pitch + x * 4;
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
-        }
-    }
-    int result = path.extension() == ".jpg" ? IMG_SaveJPG(surface, path.c_str(), 95)
-                                            : IMG_SavePNG(surface, path.c_str());
-    SDL_FreeSurface(surface);
-    return result == 0;
-}
+bool writePicture(const std::filesystem::path& path, int width, int height,
+                  const std::function<Color4B(int, int)>& colour);
 
-inline bool writeSolid(const std::filesystem::path& path, int width, int height, Color4B c) {
-    return writePicture(path, width, height, [c](int, int) { return c; });
-}
+bool writeSolid(const std::filesystem::path& path, int width, int height, Color4B c);
 
 }  // namespace boutique::test

@@ -15,26 +15,13 @@
 #include "game/data/ItemProfile.h"
 #include "game/data/QuorSettings.h"
 #include "support/LogCapture.h"
-#include "support/TempDataDirectory.h"
+#include "support/TestWorld.h"
 
 namespace boutique::test {
 namespace {
 
 class AuthoredContentTest : public ::testing::Test {
 protected:
-    AuthoredContentTest() {
-        UserDefaults::resetStandard();
-        NotificationCenter::defaultCenter().reset();
-        QuorSettings::purge();
-        GameProfile::purge();
-        CatalogueEnvironment::install(nullptr);
-    }
-    ~AuthoredContentTest() override {
-        GameProfile::purge();
-        QuorSettings::purge();
-        UserDefaults::resetStandard();
-    }
-
     // Whether a reported id counts for a quest objective's kind code (the quest engine's
     // kind test), for the codes the authored quests use.
     bool matchesKind(const GameProfile& profile, int id, int code) {
@@ -122,7 +109,7 @@ protected:
         return false;
     }
 
-    TempDataDirectory temp_;
+    TestWorld world;
 };
 
 TEST_F(AuthoredContentTest, EveryIdTheGameNamesExists) {

@@ -22,7 +22,7 @@
 #include "game/data/CatalogueEnvironment.h"
 #include "game/data/GameProfile.h"
 #include "game/data/QuorSettings.h"
-#include "support/TempDataDirectory.h"
+#include "support/TestWorld.h"
 
 namespace boutique::test {
 
@@ -114,14 +114,9 @@ inline Value array(std::initializer_list<Value> values) {
 class CatalogueFixture : public ::testing::Test {
 protected:
     CatalogueFixture() {
-        resources_ = temp_.path() / "resources";
+        resources_ = world.path() / "resources";
         std::filesystem::create_directories(resources_);
         Paths::setResourceDirectories({resources_});
-        UserDefaults::resetStandard();
-        NotificationCenter::defaultCenter().reset();
-        QuorSettings::purge();
-        GameProfile::purge();
-        Random::reset();
         environment = std::make_shared<FakeCatalogueEnvironment>();
         CatalogueEnvironment::install(environment);
         // Every required list holds one entry unless a test writes its own.
@@ -132,15 +127,7 @@ protected:
             files_[file] = dict({{"placeholder", array({})}});
         }
     }
-    ~CatalogueFixture() override {
-        GameProfile::purge();
-        QuorSettings::purge();
-        CatalogueEnvironment::install(nullptr);
-        UserDefaults::resetStandard();
-        NotificationCenter::defaultCenter().reset();
-        RunLoop::main().reset();
-        Clock::useRealTime();
-    }
+    void TearDown() override { world.reset(); }
 
     void setList(const std::string& file, Value contents) { files_[file] = std::move(contents); }
 
@@ -160,7 +147,7 @@ protected:
         return result;
     }
 
-    TempDataDirectory temp_;
+    TestWorld world;
     std::filesystem::path resources_;
     std::map<std::string, Value> files_;
     std::shared_ptr<FakeCatalogueEnvironment> environment;

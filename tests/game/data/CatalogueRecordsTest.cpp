@@ -302,8 +302,7 @@ TEST_F(RecordsTest, ArchivedRecordsComeBackAsTheirOwnKind) {
 // The archive as the standard plistlib reads it: keys, their types and the class chain.
 TEST_F(RecordsTest, PythonFindsTheArchiveKeysWithTheirTypes) {
     if (!havePython()) GTEST_SKIP() << "python3 with plistlib is not installed";
-    const fs::path dir = fs::temp_directory_path() / ("record-peer-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const fs::path dir = world.path();
     const fs::path itemFile = dir / "item.archive", customerFile = dir / "customer.archive";
     ASSERT_TRUE(KeyedArchiver::archiveRootObjectToFile(
         ArchivedProfileObject(std::make_shared<ItemObject>(archivedItem())), itemFile));
@@ -315,7 +314,6 @@ TEST_F(RecordsTest, PythonFindsTheArchiveKeysWithTheirTypes) {
                       "'" + itemFile.string() + "' '" + customerFile.string() + "'", &output),
               0)
         << output;
-    fs::remove_all(dir);
 }
 
 }  // namespace

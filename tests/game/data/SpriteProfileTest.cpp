@@ -29,9 +29,6 @@ public:
 class SpriteProfileTest : public CatalogueFixture {
 protected:
     SpriteProfileTest() {
-        SpriteFrameCache::purge();
-        CharacterProfile::purge();
-        ItemProfile::purge();
         SoundEngine::setAudioOutput(audio);
         for (const char* name : {"hero_0.png", "hero_1.png", "hero_3.png", "hero_w0.png",
                                  "hero_w1.png", "hero_w2.png", "hero_a_0.png", "hero_a_1.png",
@@ -39,13 +36,6 @@ protected:
             addFrame(name);
         }
     }
-    ~SpriteProfileTest() override {
-        CharacterProfile::purge();
-        ItemProfile::purge();
-        SpriteFrameCache::purge();
-        SoundEngine::setAudioOutput(nullptr);
-    }
-
     std::shared_ptr<SpriteFrame> addFrame(const std::string& name) {
         auto frame = SpriteFrame::create(nullptr, Rect(0, 0, 10, 10));
         SpriteFrameCache::get().addSpriteFrame(frame, name);

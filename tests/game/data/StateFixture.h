@@ -18,7 +18,7 @@
 #include "game/data/QuorSettings.h"
 #include "game/kit/AppStatus.h"
 #include "game/kit/services/GameServices.h"
-#include "support/TempDataDirectory.h"
+#include "support/TestWorld.h"
 
 namespace boutique::test {
 
@@ -72,28 +72,10 @@ protected:
 
     void SetUp() override {
         Clock::useVirtualTime(kStart);
-        RunLoop::main().reset();
-        UserDefaults::resetStandard();
-        GameStateBase::purge();
-        GameStateBase::setWriteLimitForTesting(-1);
-        GameProfile::purge();
-        QuorSettings::purge();
-        StoreFloorFactory::set(nullptr);
-        AppStatus::reset();
         hooks = std::make_shared<RecordingHooks>();
         install(hooks);
     }
-    void TearDown() override {
-        GameStateBase::purge();
-        GameStateBase::setWriteLimitForTesting(-1);
-        GameServices::reset();
-        AppStatus::reset();
-        RunLoop::main().reset();
-        GameProfile::purge();
-        QuorSettings::purge();
-        UserDefaults::resetStandard();
-        Clock::useRealTime();
-    }
+    void TearDown() override { world.reset(); }
 
     // Puts the recorder behind every service the player state asks.
     static void install(const std::shared_ptr<RecordingHooks>& recorder) {
@@ -111,7 +93,7 @@ protected:
         RunLoop::main().poll();
     }
 
-    TempDataDirectory data;
+    TestWorld world;
     std::shared_ptr<RecordingHooks> hooks;
 };
 

@@ -111,7 +111,7 @@ TEST_F(Updates, ItemsMergeInPlaceAndNewOnesCountAsNewForAWeek) {
 }
 
 TEST_F(Updates, HostileNamesAndEntriesNeverWriteOutsideTheDownloadFolder) {
-    const fs::path outside = data.path() / "escaped.txt";
+    const fs::path outside = world.path() / "escaped.txt";
     struct Case {
         const char* what;
         Value package;
@@ -135,8 +135,8 @@ TEST_F(Updates, HostileNamesAndEntriesNeverWriteOutsideTheDownloadFolder) {
     connectAndAnswer(Value(Dictionary{
         {"updates", Array{package(11.0, zip({{"ok.txt", "ok"}}), "../../escaped.zip")}}}));
     EXPECT_EQ(client->updateVersion(), 11.0);
-    EXPECT_FALSE(fs::exists(data.path() / "escaped.zip"));
-    EXPECT_FALSE(fs::exists(data.path() / "escaped"));
+    EXPECT_FALSE(fs::exists(world.path() / "escaped.zip"));
+    EXPECT_FALSE(fs::exists(world.path() / "escaped"));
     EXPECT_EQ(readText(mdr("ok.txt")), "ok");
 }
 

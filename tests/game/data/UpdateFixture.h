@@ -46,21 +46,18 @@ protected:
         updateHooks = std::make_shared<UpdateHooks>();
         hooks = updateHooks;
         install(updateHooks);
-        FileUtils::reset();
         BundleInfo::override(Value(Dictionary{{"CFBundleVersion", "2.3"}}));
         transport = std::make_shared<FakeTransport>();
         client = std::make_unique<UpdateCommunicator>(transport);
     }
     void TearDown() override {
+        // The client's worker ends before the world is put back.
         client.reset();
-        BundleInfo::reset();
-        FileUtils::reset();
         StateTest::TearDown();
     }
 
-    static Data zip(const std::vector<ZipEntry>& entries) {
-        const auto file = std::filesystem::temp_directory_path() /
-                          ("boutique-zip-" + std::to_string(::getpid()) + ".zip");
+    Data zip(const std::vector<ZipEntry>& entries) const {
+        const auto file = world.path() / "package.zip";
         zipFile z = zipOpen64(file.c_str(), APPEND_STATUS_CREATE);
         EXPECT_NE(z, nullptr);
         for (const auto& e : entries) {

@@ -20,12 +20,8 @@ protected:
         if (std::system("python3 -c 'import xmlrpc.server' >/dev/null 2>&1") != 0) {
             GTEST_SKIP() << "python3 is not installed";
         }
-        packages = data.path() / "server";
+        packages = world.path() / "server";
         fs::create_directories(packages);
-    }
-    void TearDown() override {
-        ServerEndpoints::get().reset();
-        UpdateTest::TearDown();
     }
     // A client on the real transport, pointed at the stand-in server.
     void connectTo(const EchoServer& server) {

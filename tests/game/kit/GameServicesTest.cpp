@@ -10,7 +10,7 @@
 #include "platform/Platform.h"
 #include "platform/fake/FakeFacebook.h"
 #include "platform/fake/FakeGameCenter.h"
-#include "support/TempDataDirectory.h"
+#include "support/TestWorld.h"
 
 namespace boutique::test {
 namespace {
@@ -59,20 +59,9 @@ public:
 class GameServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        UserDefaults::resetStandard();
-        Platform::purge();
         Platform::get().setFacebook(facebook);
         Platform::get().setGameCenter(gameCenter);
-        GameServices::reset();
-        GameSettings::purge();
         SoundEngine::setAudioOutput(audio);
-    }
-    void TearDown() override {
-        SoundEngine::setAudioOutput(nullptr);
-        GameSettings::purge();
-        GameServices::reset();
-        Platform::purge();
-        UserDefaults::resetStandard();
     }
 
     void installEverywhere(const std::shared_ptr<AnsweringPart>& part) {
@@ -95,7 +84,7 @@ protected:
                 services.outside().gameCenterAvailable()};
     }
 
-    TempDataDirectory data;
+    TestWorld world;
     std::shared_ptr<FakeFacebook> facebook = std::make_shared<FakeFacebook>();
     std::shared_ptr<FakeGameCenter> gameCenter = std::make_shared<FakeGameCenter>();
     std::shared_ptr<EffectsRecorder> audio = std::make_shared<EffectsRecorder>();

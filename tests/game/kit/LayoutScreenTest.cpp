@@ -45,7 +45,7 @@ TEST_F(LayoutScreenTest, MysteryBoxInfoScreenIsDrawnAndItsCloseButtonWorks) {
     popUp->getPopUpNode()->addChild(background);
     scene->addChild(popUp);
     stepFrames(40);
-    ASSERT_TRUE(Director::get().saveScreenshot(data.path() / "mystery_box_info.png"));
+    ASSERT_TRUE(Director::get().saveScreenshot(world.path() / "mystery_box_info.png"));
 
     // The backdrop dims the black clear colour to black; the panel covers 60..420 x 40..280.
     Color4B outside = pixelAt(20, 20);

@@ -3,6 +3,7 @@
 #include "game/kit/Install.h"
 #include "game/kit/layout/LayoutValues.h"
 #include "game/kit/layout/QCLNodeKinds.h"
+#include "support/TestWorld.h"
 
 namespace boutique::test {
 namespace {
@@ -11,7 +12,8 @@ namespace {
 class LayoutValuesTest : public ::testing::Test {
 protected:
     void SetUp() override { kit::install(); }
-    void TearDown() override { kit::uninstall(); }
+
+    TestWorld world;
 };
 
 TEST_F(LayoutValuesTest, Anchors) {

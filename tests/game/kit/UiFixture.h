@@ -1,7 +1,7 @@
 #pragma once
-// A headless director of 480 x 320 points on virtual time, a resource folder of the test's
-// own searched before the game's content and generated art, fingers injected in scene
-// points, and the game-wide hooks (tutorial, HUD removal, screen profile) put back after.
+// A headless director of 480 x 320 points on virtual time with the kit installed, a resource
+// folder of the test's own searched before the game's content and generated art, a tutorial
+// switch, and fingers injected in scene points.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,6 @@
 #include "game/kit/layout/QCLNode.h"
 #include "game/kit/services/GameServices.h"
 #include "game/kit/ui/PopUpLayer.h"
-#include "support/TempDataDirectory.h"
 
 namespace boutique::test {
 
@@ -57,25 +56,15 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         kit::install();
-        resources = data.path() / "resources";
+        resources = world.path() / "resources";
         std::filesystem::create_directories(resources);
         std::vector<std::filesystem::path> folders{resources};
         for (const auto& folder : Paths::resourceDirectories()) folders.push_back(folder);
         FileUtils::setResourceDirectories(folders);
-        FileUtils::setDocumentsDirectory(data.path() / "Documents");
+        FileUtils::setDocumentsDirectory(world.path() / "Documents");
         tutorial = std::make_shared<TutorialSwitch>();
         GameServices::get().setProgression(tutorial);
         MenuItem::setTutorialCheck([t = tutorial] { return t->inTutorial; });
-    }
-
-    void TearDown() override {
-        MenuItem::setTutorialCheck({});
-        PopUpLayer::setHudRemoval({});
-        GameServices::reset();
-        ScreenProfile::reset();
-        QCLNode::setActiveQCLManager(nullptr);
-        kit::uninstall();
-        EngineFixture::TearDown();
     }
 
     // A window of another size in pixels (content scale 1 unless given).
@@ -125,7 +114,6 @@ protected:
         return shot->pixelAt(x, shot->getPixelsHigh() - 1 - y);
     }
 
-    TempDataDirectory data;
     std::filesystem::path resources;
     std::shared_ptr<TutorialSwitch> tutorial;
 };

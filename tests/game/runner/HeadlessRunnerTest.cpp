@@ -9,7 +9,7 @@
 #include "foundation/Random.h"
 #include "game/runner/HeadlessRunner.h"
 #include "game/runner/RunnerOptions.h"
-#include "support/TempDataDirectory.h"
+#include "support/TestWorld.h"
 
 namespace boutique::test {
 namespace {
@@ -19,13 +19,13 @@ protected:
     RunnerOptions options(const std::string& device, double seconds) {
         RunnerOptions o;
         o.headless = true;
-        o.dataDir = (dir.path() / "data").string();
+        o.dataDir = (world.path() / "data").string();
         o.device = device;
         o.seconds = seconds;
         o.seed = 1;
         return o;
     }
-    std::filesystem::path file(const std::string& name) { return dir.path() / name; }
+    std::filesystem::path file(const std::string& name) { return world.path() / name; }
     void writeScript(const std::string& text) { std::ofstream(file("script.txt")) << text; }
 
     // The splash is a portrait picture turned a quarter left onto the landscape screen.
@@ -37,7 +37,7 @@ protected:
         EXPECT_NEAR(seen.b, drawn.b, 8) << x << "," << y;
     }
 
-    TempDataDirectory dir;
+    TestWorld world;
 };
 
 TEST_F(HeadlessRunnerTest, RunsAScriptAndWritesItsPictures) {
@@ -64,7 +64,7 @@ TEST_F(HeadlessRunnerTest, RunsAScriptAndWritesItsPictures) {
         }
     }
     // The game ran in the data folder it was given.
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "Documents"));
+    EXPECT_TRUE(std::filesystem::exists(world.path() / "data" / "Documents"));
 }
 
 TEST_F(HeadlessRunnerTest, TheWaitingPanelLiesOverTheSplashUntilTheGameHasStarted) {
@@ -113,7 +113,7 @@ TEST_F(HeadlessRunnerTest, QuitEndsTheRunEarlyAndBadScriptsAreRefused) {
     writeScript("0.1 fly away\n");
     EXPECT_EQ(HeadlessRunner::run(o), 2);
     o.script.clear();
-    o.screenshot = (dir.path() / "no" / "such" / "folder" / "x.png").string();
+    o.screenshot = (world.path() / "no" / "such" / "folder" / "x.png").string();
     o.seconds = 0;
     EXPECT_EQ(HeadlessRunner::run(o), 1);
 }

@@ -15,19 +15,7 @@ class AppDelegateFixture : public ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        AppDelegate::purge();
-        GameSettings::purge();
-        Director::purge();
-        LoadingScene::setStartMenuFactory(nullptr);
         app = AppDelegate::sharedAppDelegate();
-    }
-    void TearDown() override {
-        app.reset();
-        AppDelegate::purge();
-        Director::purge();
-        TextureCache::purge();
-        GameSettings::purge();
-        ShellFixture::TearDown();
     }
 
     // The game after start-up, with the store view loaded (or not).

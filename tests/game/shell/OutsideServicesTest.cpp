@@ -25,10 +25,6 @@ protected:
                                                             });
         }
     }
-    void TearDown() override {
-        BundleInfo::reset();
-        AppDelegateFixture::TearDown();
-    }
     std::shared_ptr<int> owner = std::make_shared<int>();
     std::vector<std::string> posted;
     std::shared_ptr<void> lastObject;

@@ -1,11 +1,9 @@
 #pragma once
-// A test of the application shell: a fresh data folder, the virtual clock, a
-// fixed time zone, the platform's fakes and the recording services and seams, all
-// sharing one call log.
+// A test of the application shell: a test world, the virtual clock, a fixed time
+// zone, the platform's fakes and the recording services and seams, all sharing one
+// call log.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <time.h>
 
 #include "foundation/Clock.h"
 #include "foundation/NotificationCenter.h"
@@ -20,7 +18,7 @@
 #include "platform/fake/FakeLocalNotifications.h"
 #include "platform/fake/FakeReachability.h"
 #include "platform/fake/RecordingServices.h"
-#include "support/TempDataDirectory.h"
+#include "support/TestWorld.h"
 
 namespace boutique::test {
 
@@ -32,16 +30,8 @@ protected:
     static constexpr double kMonday0959 = 1394441940.0;
 
     void SetUp() override {
-        savedTz_ = getenv("TZ") ? getenv("TZ") : "";
-        hadTz_ = getenv("TZ") != nullptr;
-        setenv("TZ", kTimeZone, 1);
-        tzset();
+        world.setEnvironment("TZ", kTimeZone);
         Clock::useVirtualTime(kMonday0959);
-        RunLoop::main().reset();
-        NotificationCenter::defaultCenter().reset();
-        UserDefaults::resetStandard();
-        Platform::purge();
-        GameServices::reset();
 
         auto& platform = Platform::get();
         platform.setApplication(application);
@@ -66,26 +56,11 @@ protected:
         UpdateClient::install(updates);
     }
 
-    void TearDown() override {
-        UpdateClient::install(nullptr);
-        GameDataServices::set(nullptr);
-        GameServices::reset();
-        Platform::purge();
-        UserDefaults::resetStandard();
-        NotificationCenter::defaultCenter().reset();
-        RunLoop::main().reset();
-        Clock::useRealTime();
-        if (hadTz_) {
-            setenv("TZ", savedTz_.c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
+    void TearDown() override { world.reset(); }
 
     UserDefaults& defaults() { return UserDefaults::standard(); }
 
-    TempDataDirectory temp;
+    TestWorld world;
     std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
     std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>(log);
     std::shared_ptr<FakeLocalNotifications> notifications =
@@ -101,10 +76,6 @@ protected:
     std::shared_ptr<RecordingCommerce> commerce = std::make_shared<RecordingCommerce>(log);
     std::shared_ptr<RecordingGameData> gameData = std::make_shared<RecordingGameData>(log);
     std::shared_ptr<RecordingUpdates> updates = std::make_shared<RecordingUpdates>(log);
-
-private:
-    std::string savedTz_;
-    bool hadTz_ = false;
 };
 
 }  // namespace boutique::test

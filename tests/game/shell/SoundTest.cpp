@@ -40,13 +40,7 @@ class SoundTest : public test::ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        GameSettings::purge();
         SoundEngine::setAudioOutput(audio);
-    }
-    void TearDown() override {
-        SoundEngine::setAudioOutput(nullptr);
-        GameSettings::purge();
-        ShellFixture::TearDown();
     }
     std::shared_ptr<RecordingAudio> audio = std::make_shared<RecordingAudio>(log);
 };

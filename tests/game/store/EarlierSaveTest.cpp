@@ -85,11 +85,6 @@ protected:
         fs::copy_file(kFixture / "UserDefaults.plist", Paths::userDefaultsFile(),
                       fs::copy_options::overwrite_existing);
     }
-    void TearDown() override {
-        GameStateBase::purge();
-        boutique::store::uninstall();
-        SimulationFixture::TearDown();
-    }
 
     struct Placed {
         std::string kind;

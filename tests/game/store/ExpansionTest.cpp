@@ -24,10 +24,6 @@ protected:
         environment = std::make_shared<Environment>();
         CatalogueEnvironment::install(environment);
     }
-    void TearDown() override {
-        CatalogueEnvironment::install(nullptr);
-        FloorFixture::TearDown();
-    }
 
     std::vector<std::shared_ptr<Level>> store() {
         std::vector<std::shared_ptr<Level>> floors;

@@ -158,7 +158,7 @@ TEST_F(FloorDrawingTest, ANewStoreOnScreenShowsStreetFloorWallsAndFurniture) {
     auto desk = level->getCashier();
     auto window = level->wallObjectMap()[1].front();
     EXPECT_GT(desk->getZOrder(), window->getZOrder());
-    auto shot = data_.path() / "new-store.png";
+    auto shot = world.path() / "new-store.png";
     ASSERT_TRUE(Director::get().saveScreenshot(shot));
     auto picture = Texture::fromFile(shot);
     ASSERT_NE(picture, nullptr);

@@ -38,7 +38,7 @@
 #include "game/store/Level.h"
 #include "game/store/LevelFactory.h"
 #include "game/store/SpawnServices.h"
-#include "support/TempDataDirectory.h"
+#include "support/TestWorld.h"
 
 namespace boutique::test {
 
@@ -170,40 +170,18 @@ protected:
 
     void SetUp() override {
         Clock::useVirtualTime(1.7e9);
-        RunLoop::main().reset();
-        Random::reset();
-        purgeCaches();
         ScreenProfile::initGameParameters(480, 320);
         Director::get().setRenderer(SoftwareRenderer::create(480, 320));
         writeFixtureArt();
         FileUtils::setResourceDirectories(resourceFolders());
         view = std::make_shared<RecordingFloorView>();
         spawn = std::make_shared<RecordingSpawn>();
-        AppStatus::reset();
         GameServices::get().setStoreView(view);
         GameServices::get().setProgression(view);
         SpawnServices::set(spawn);
     }
 
-    void TearDown() override {
-        SpawnServices::set(nullptr);
-        GameServices::reset();
-        AppStatus::reset();
-        purgeCaches();
-        ScreenProfile::reset();
-        RunLoop::main().reset();
-        Clock::useRealTime();
-    }
-
-    static void purgeCaches() {
-        Director::purge();
-        ItemProfile::purge();
-        CharacterProfile::purge();
-        GameProfile::purge();
-        TextureCache::purge();
-        SpriteFrameCache::purge();
-        FileUtils::reset();
-    }
+    void TearDown() override { world.reset(); }
 
     std::vector<std::filesystem::path> resourceFolders() const {
         std::vector<std::filesystem::path> folders = {fixtureArt_};
@@ -214,7 +192,7 @@ protected:
     // Footprints the catalogue's own art does not have: a wall item and a cashier desk two
     // tiles wide, drawn with the pictures of their one-tile cousins.
     void writeFixtureArt() {
-        fixtureArt_ = data_.path() / "fixture-art";
+        fixtureArt_ = world.path() / "fixture-art";
         std::filesystem::create_directories(fixtureArt_);
         writeWideProfile(kWideWindow, "item27013", true);
         writeWideProfile(kWideCashier, "item30001", false);
@@ -293,7 +271,7 @@ protected:
             KeyedUnarchiver::unarchiveObjectWithData(data, classes, error));
     }
 
-    TempDataDirectory data_;
+    TestWorld world;
     std::filesystem::path fixtureArt_;
     std::shared_ptr<RecordingFloorView> view;
     std::shared_ptr<RecordingSpawn> spawn;

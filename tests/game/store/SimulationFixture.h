@@ -30,23 +30,10 @@ protected:
         FloorFixture::SetUp();
         // The simulation needs no pictures drawn; frames without a renderer are far cheaper.
         Director::get().setRenderer(nullptr);
-        UserDefaults::resetStandard();
-        GameStateBase::purge();
-        GameStateBase::setWriteLimitForTesting(-1);
         hooks = view;
-        SpawnEngine::purge();
-        NeighborEngine::remove();
         SimulationClasses::install();
         state = GameState::get();
         ASSERT_NE(state, nullptr);
-    }
-
-    void TearDown() override {
-        SpawnEngine::purge();
-        NeighborEngine::remove();
-        GameStateBase::purge();
-        UserDefaults::resetStandard();
-        FloorFixture::TearDown();
     }
 
     // A floor on a running scene, as the store view shows one.

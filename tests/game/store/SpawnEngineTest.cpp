@@ -12,10 +12,6 @@ protected:
         SimulationFixture::SetUp();
         AppDelegate::purge();
     }
-    void TearDown() override {
-        AppDelegate::purge();
-        SimulationFixture::TearDown();
-    }
 
     // The ground floor with a stocked table, its door collected by the home engine.
     std::shared_ptr<SpawnEngine> engineOnStockedFloor() {

@@ -1,0 +1,184 @@
+#include "support/TestWorld.h"
+
+#include <stdlib.h>
+#include <time.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <system_error>
+
+#include "engine/AudioEngine.h"
+#include "engine/BMFontConfiguration.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/MenuItem.h"
+#include "engine/ScreenProfile.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextLabel.h"
+#include "engine/TextureCache.h"
+#include "foundation/Clock.h"
+#include "foundation/Log.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/Paths.h"
+#include "foundation/Random.h"
+#include "foundation/RunLoop.h"
+#include "foundation/ServerEndpoints.h"
+#include "foundation/Transport.h"
+#include "foundation/UserDefaults.h"
+#include "game/data/CatalogueEnvironment.h"
+#include "game/data/CharacterProfile.h"
+#include "game/data/GameProfile.h"
+#include "game/data/GameStateBase.h"
+#include "game/data/Install.h"
+#include "game/data/ItemProfile.h"
+#include "game/data/QuorSettings.h"
+#include "game/kit/AppStatus.h"
+#include "game/kit/Install.h"
+#include "game/kit/UpdateClient.h"
+#include "game/kit/layout/QCLNode.h"
+#include "game/kit/services/GameServices.h"
+#include "game/kit/sound/GameSettings.h"
+#include "game/kit/sound/SoundEngine.h"
+#include "game/kit/ui/PopUpLayer.h"
+#include "game/shell/AppDelegate.h"
+#include "game/shell/GameDataServices.h"
+#include "game/shell/LoadingScene.h"
+#include "game/store/Install.h"
+#include "game/store/NeighborEngine.h"
+#include "game/store/SpawnEngine.h"
+#include "game/store/SpawnServices.h"
+#include "platform/BundleInfo.h"
+#include "platform/Platform.h"
+
+namespace boutique::test {
+
+namespace {
+
+std::optional<std::string> environmentValue(const std::string& name) {
+    const char* value = getenv(name.c_str());
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+void putEnvironment(const std::string& name, const std::optional<std::string>& value) {
+    if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+    } else {
+        unsetenv(name.c_str());
+    }
+    if (name == "TZ") tzset();
+}
+
+}  // namespace
+
+void TestWorld::resetProcessState() {
+    // The callbacks a test may have handed to the game, first: whatever runs below must not
+    // call back into a test that has ended.
+    MenuItem::setTutorialCheck({});
+    MenuItem::setClickSound({});
+    PopUpLayer::setHudRemoval({});
+    LoadingScene::setStartMenuFactory(nullptr);
+
+    // The running game.
+    AppDelegate::purge();
+    SpawnEngine::purge();
+    NeighborEngine::remove();
+    Director::purge();
+
+    // The shell.
+    GameDataServices::set(nullptr);
+
+    // The store.
+    store::uninstall();
+    SpawnServices::set(nullptr);
+
+    // The player data and the catalogue.
+    data::uninstall();
+    GameStateBase::purge();
+    GameStateBase::setWriteLimitForTesting(-1);
+    CatalogueEnvironment::install(nullptr);
+    QuorSettings::purge();
+    GameProfile::purge();
+    CharacterProfile::purge();
+    ItemProfile::purge();
+
+    // The kit.
+    kit::uninstall();
+    GameServices::reset();
+    UpdateClient::install(nullptr);
+    AppStatus::reset();
+    GameSettings::purge();
+    SoundEngine::setAudioOutput(nullptr);
+    QCLNode::setActiveQCLManager(nullptr);
+
+    // The platform.
+    Platform::purge();
+    BundleInfo::reset();
+
+    // The engine.
+    AudioEngine::end();
+    TextureCache::purge();
+    SpriteFrameCache::purge();
+    BMFontConfiguration::purgeCachedData();
+    TextLabel::purgeFonts();
+    ScreenProfile::reset();
+    FileUtils::reset();
+
+    // The foundation.
+    Transport::setShared(nullptr);
+    ServerEndpoints::get().reset();
+    NotificationCenter::defaultCenter().reset();
+    UserDefaults::resetStandard();
+    RunLoop::main().reset();
+    Random::reset();
+    Clock::useRealTime();
+    Paths::reset();
+    setLogSink({});
+}
+
+TestWorld::TestWorld() : TestWorld(std::filesystem::temp_directory_path()) {}
+
+TestWorld::TestWorld(const std::filesystem::path& base) {
+    resetProcessState();
+    std::string pattern = base / "boutique-test-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    root_ = pattern;
+    data_ = root_ / "data";
+    home_ = root_ / "home";
+    std::filesystem::create_directories(data_);
+    std::filesystem::create_directories(home_);
+    setEnvironment("HOME", home_.string());
+    setEnvironment("XDG_DATA_HOME", (home_ / ".local" / "share").string());
+    setEnvironment("XDG_CONFIG_HOME", (home_ / ".config").string());
+    setEnvironment("XDG_CACHE_HOME", (home_ / ".cache").string());
+    setEnvironment("XDG_STATE_HOME", (home_ / ".local" / "state").string());
+    // The runtime folder is the owner's alone, as the XDG rules want it.
+    const auto runtime = home_ / ".run";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    setEnvironment("XDG_RUNTIME_DIR", runtime.string());
+    std::filesystem::create_directories(root_ / "tmp");
+    setEnvironment("TMPDIR", (root_ / "tmp").string());
+    Paths::setDataDirectory(data_);
+}
+
+void TestWorld::reset() {
+    resetProcessState();
+    Paths::setDataDirectory(data_);
+}
+
+TestWorld::~TestWorld() {
+    resetProcessState();
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+        putEnvironment(it->first, it->second);
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+}
+
+void TestWorld::setEnvironment(const std::string& name, const std::optional<std::string>& value) {
+    const bool seen = std::any_of(saved_.begin(), saved_.end(),
+                                  [&](const auto& entry) { return entry.first == name; });
+    if (!seen) saved_.emplace_back(name, environmentValue(name));
+    putEnvironment(name, value);
+}
+
+}  // namespace boutique::test

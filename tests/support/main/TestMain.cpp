@@ -1,0 +1,27 @@
+// The main of every test suite. The whole run keeps to a test world of its own, so that no
+// test, with a fixture or without one, reaches the user's real data or configuration
+// folders; and every test starts from a fresh process state, whatever the one before it
+// left behind. Fixtures still hold a world of their own, for their folder and their reset
+// at the end.
+
+#include <gtest/gtest.h>
+
+#include "support/TestWorld.h"
+
+namespace {
+
+class FreshProcessState : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override {
+        boutique::test::TestWorld::resetProcessState();
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    boutique::test::TestWorld run;
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshProcessState);
+    return RUN_ALL_TESTS();
+}
