@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <sstream>
 #include <vector>
 
@@ -22,7 +21,6 @@ constexpr std::uintmax_t kMaxFontFileSize = 4 * 1024 * 1024;
 constexpr long kMaxCodePoint = 0x10FFFF;
 
 struct Cache {
-    std::mutex mutex;
     std::map<std::string, std::shared_ptr<BMFontConfiguration>, std::less<>> fonts;
 };
 
@@ -142,11 +140,7 @@ std::shared_ptr<BMFontConfiguration> BMFontConfiguration::parse(std::string_view
 
 std::shared_ptr<BMFontConfiguration> BMFontConfiguration::configurationWithFntFile(
     std::string_view file) {
-    {
-        std::lock_guard lock(cache().mutex);
-        auto it = cache().fonts.find(file);
-        if (it != cache().fonts.end()) return it->second;
-    }
+    if (auto it = cache().fonts.find(file); it != cache().fonts.end()) return it->second;
     std::string path = FileUtils::fullPathFromRelativePath(file);
     std::error_code ec;
     auto size = std::filesystem::file_size(path, ec);
@@ -159,23 +153,19 @@ std::shared_ptr<BMFontConfiguration> BMFontConfiguration::configurationWithFntFi
     buffer << in.rdbuf();
     auto font = parse(buffer.str(), std::filesystem::path(path).parent_path().string());
     if (!font) return nullptr;
-    std::lock_guard lock(cache().mutex);
     cache().fonts.emplace(std::string(file), font);
     return font;
 }
 
 void BMFontConfiguration::purgeCachedData() {
-    std::lock_guard lock(cache().mutex);
     cache().fonts.clear();
 }
 
 void BMFontConfiguration::removeUnusedFonts() {
-    std::lock_guard lock(cache().mutex);
     std::erase_if(cache().fonts, [](const auto& entry) { return entry.second.use_count() == 1; });
 }
 
 std::size_t BMFontConfiguration::cachedCount() {
-    std::lock_guard lock(cache().mutex);
     return cache().fonts.size();
 }
 

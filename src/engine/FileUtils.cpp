@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Settings {
-    std::mutex mutex;
+    std::mutex mutex;  // the content-update worker reads the folders
     std::optional<fs::path> documents;
     std::optional<std::vector<fs::path>> resources;
     bool initialized = false;

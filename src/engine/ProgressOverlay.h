@@ -92,7 +92,7 @@ private:
     void layout();
     void finishHiding();
 
-    mutable std::mutex mutex_;
+    mutable std::mutex mutex_;  // showWhileExecuting's worker sets what the main thread draws
     Settings settings_;
     bool dirty_ = true;
 

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <vector>
 
 #include "engine/Director.h"
@@ -27,7 +26,6 @@ constexpr int kMaxPixelSize = 512;
 constexpr int kMaxTextureSide = 4096;
 
 struct Fonts {
-    std::mutex mutex;
     std::map<std::pair<std::string, int>, TTF_Font*> open;
 };
 
@@ -37,7 +35,6 @@ Fonts& fonts() {
 }
 
 TTF_Font* openFont(const std::string& file, int pixelSize) {
-    std::lock_guard lock(fonts().mutex);
     auto key = std::make_pair(file, pixelSize);
     auto it = fonts().open.find(key);
     if (it != fonts().open.end()) return it->second;
@@ -231,7 +228,6 @@ std::string TextLabel::fontFileForName(const std::string& fontName) {
 }
 
 void TextLabel::purgeFonts() {
-    std::lock_guard lock(fonts().mutex);
     for (auto& [key, font] : fonts().open) {
         if (font) TTF_CloseFont(font);
     }

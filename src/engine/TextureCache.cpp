@@ -52,7 +52,6 @@ std::shared_ptr<Texture> TextureCache::addImage(std::string_view fileName) {
         log("TextureCache: fileimage MUST not be nill");
         return nullptr;
     }
-    std::lock_guard lock(mutex_);
     std::string key = keyForFileName(fileName);
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
     if (endsWithNoCase(key, ".pvr") || endsWithNoCase(key, ".pvr.gz") ||
@@ -68,18 +67,15 @@ std::shared_ptr<Texture> TextureCache::addImage(std::string_view fileName) {
 
 void TextureCache::addTexture(std::string_view key, std::shared_ptr<Texture> texture) {
     if (key.empty() || !texture) return;
-    std::lock_guard lock(mutex_);
     textures_[std::string(key)] = std::move(texture);
 }
 
 std::shared_ptr<Texture> TextureCache::textureForKey(std::string_view key) const {
-    std::lock_guard lock(mutex_);
     auto it = textures_.find(key);
     return it == textures_.end() ? nullptr : it->second;
 }
 
 std::optional<std::string> TextureCache::keyForTexture(const Texture* texture) const {
-    std::lock_guard lock(mutex_);
     for (const auto& [key, t] : textures_) {
         if (t.get() == texture) return key;
     }
@@ -87,27 +83,22 @@ std::optional<std::string> TextureCache::keyForTexture(const Texture* texture) c
 }
 
 void TextureCache::removeUnusedTextures() {
-    std::lock_guard lock(mutex_);
     std::erase_if(textures_, [](const auto& entry) { return entry.second.use_count() == 1; });
 }
 
 void TextureCache::removeAllTextures() {
-    std::lock_guard lock(mutex_);
     textures_.clear();
 }
 
 void TextureCache::removeTexture(const Texture* texture) {
-    std::lock_guard lock(mutex_);
     std::erase_if(textures_, [&](const auto& entry) { return entry.second.get() == texture; });
 }
 
 void TextureCache::removeTextureForKey(std::string_view key) {
-    std::lock_guard lock(mutex_);
     if (auto it = textures_.find(key); it != textures_.end()) textures_.erase(it);
 }
 
 std::size_t TextureCache::count() const {
-    std::lock_guard lock(mutex_);
     return textures_.size();
 }
 

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,7 +36,6 @@ public:
     std::size_t count() const;
 
 private:
-    mutable std::recursive_mutex mutex_;
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
 };
 

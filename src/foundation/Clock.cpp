@@ -7,8 +7,8 @@
 namespace boutique {
 
 namespace {
-// Virtual time is read from worker threads (the HTTP layer stamps requests), so the
-// state sits behind one small lock.
+// Read off the main thread too: user defaults written from any thread schedule their
+// autosave on the run loop, which reads the clock.
 std::mutex gMutex;
 bool gVirtual = false;
 double gVirtualNow = 0;

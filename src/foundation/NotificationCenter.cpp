@@ -17,7 +17,6 @@ NotificationCenter& NotificationCenter::defaultCenter() {
 
 NotificationCenter::ObserverId NotificationCenter::addObserver(std::weak_ptr<const void> owner,
                                                                std::string name, Handler handler) {
-    std::lock_guard lock(mutex_);
     // Owners that went away without unregistering are swept here, so the list stays short.
     std::erase_if(observers_, [](const Observer& o) { return o.owner.expired(); });
     ObserverId id = nextId_++;
@@ -27,42 +26,33 @@ NotificationCenter::ObserverId NotificationCenter::addObserver(std::weak_ptr<con
 }
 
 void NotificationCenter::removeObserver(ObserverId id) {
-    std::lock_guard lock(mutex_);
     std::erase_if(observers_, [id](const Observer& o) { return o.id == id; });
 }
 
 void NotificationCenter::removeObserver(const std::weak_ptr<const void>& owner) {
-    std::lock_guard lock(mutex_);
     std::erase_if(observers_, [&](const Observer& o) { return sameOwner(o.owner, owner); });
 }
 
 void NotificationCenter::removeObserver(const std::weak_ptr<const void>& owner,
                                         std::string_view name) {
-    std::lock_guard lock(mutex_);
     std::erase_if(observers_,
                   [&](const Observer& o) { return o.name == name && sameOwner(o.owner, owner); });
 }
 
 void NotificationCenter::postNotification(const Notification& notification) {
+    // Handlers may add and remove observers: the targets are chosen first, and each is
+    // looked up again just before its call.
     std::vector<ObserverId> targets;
-    {
-        std::lock_guard lock(mutex_);
-        for (const Observer& o : observers_) {
-            if (o.name == notification.name) targets.push_back(o.id);
-        }
+    for (const Observer& o : observers_) {
+        if (o.name == notification.name) targets.push_back(o.id);
     }
     for (ObserverId id : targets) {
-        std::shared_ptr<const void> owner;
-        std::shared_ptr<const Handler> handler;
-        {
-            std::lock_guard lock(mutex_);
-            auto it = std::find_if(observers_.begin(), observers_.end(),
-                                   [id](const Observer& o) { return o.id == id; });
-            if (it == observers_.end()) continue;  // removed by an earlier handler
-            owner = it->owner.lock();
-            if (!owner) continue;
-            handler = it->handler;
-        }
+        auto it = std::find_if(observers_.begin(), observers_.end(),
+                               [id](const Observer& o) { return o.id == id; });
+        if (it == observers_.end()) continue;  // removed by an earlier handler
+        std::shared_ptr<const void> owner = it->owner.lock();
+        if (!owner) continue;
+        std::shared_ptr<const Handler> handler = it->handler;
         // The owner is held for the length of the call, so it cannot vanish under its handler.
         (*handler)(notification);
     }
@@ -74,7 +64,6 @@ void NotificationCenter::postNotificationName(std::string name, std::shared_ptr<
 }
 
 void NotificationCenter::reset() {
-    std::lock_guard lock(mutex_);
     observers_.clear();
 }
 

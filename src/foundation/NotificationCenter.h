@@ -1,13 +1,13 @@
 #pragma once
 // Notifications by name between loosely coupled parts of the game. Observers are held
 // weakly through an owner: once the owner is gone its handlers never run again, so a
-// screen that closes without unregistering cannot be called back. Handlers run on the
-// posting thread, in the order they were added.
+// screen that closes without unregistering cannot be called back. Handlers run in the
+// order they were added. Main thread only: a worker hands its news back through
+// RunLoop::post first.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -52,7 +52,6 @@ private:
         std::shared_ptr<const Handler> handler;
     };
 
-    mutable std::mutex mutex_;
     ObserverId nextId_ = 1;
     std::vector<Observer> observers_;
 };

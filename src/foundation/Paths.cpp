@@ -14,7 +14,7 @@ namespace boutique {
 
 namespace {
 
-std::mutex gMutex;
+std::mutex gMutex;  // the content-update worker resolves its paths here too
 std::optional<Paths::Path> gDataDirectory;
 std::optional<std::vector<Paths::Path>> gResourceDirectories;
 

@@ -1,6 +1,5 @@
 #include "foundation/Random.h"
 
-#include <mutex>
 #include <random>
 
 #include "foundation/RandomStream.h"
@@ -12,14 +11,13 @@ namespace {
 constexpr std::uint64_t kArc4DefaultSeed = 0x626f757469717565ull;
 
 struct State {
-    std::mutex mutex;
     std::uint32_t randNext = 1;
     RandomStream random;
     std::uint64_t arc4 = kArc4DefaultSeed;
 };
 
 // splitmix64: small, fast and well mixed; good enough for game chance.
-std::uint64_t nextArc4Locked(State& s) {
+std::uint64_t nextArc4(State& s) {
     std::uint64_t z = (s.arc4 += 0x9e3779b97f4a7c15ull);
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
@@ -35,13 +33,11 @@ State& state() {
 
 void Random::srand(std::uint32_t seed) {
     State& s = state();
-    std::lock_guard lock(s.mutex);
     s.randNext = seed;
 }
 
 std::int32_t Random::rand() {
     State& s = state();
-    std::lock_guard lock(s.mutex);
     // Zero is the generator's fixed point; the platform's library steps around it the same way.
     if (s.randNext == 0) s.randNext = 123459876;
     s.randNext = static_cast<std::uint32_t>(16807 * std::uint64_t{s.randNext} % 2147483647);
@@ -50,25 +46,21 @@ std::int32_t Random::rand() {
 
 void Random::srandom(std::uint32_t seed) {
     State& s = state();
-    std::lock_guard lock(s.mutex);
     s.random.srandom(seed);
 }
 
 std::int32_t Random::random() {
     State& s = state();
-    std::lock_guard lock(s.mutex);
     return s.random.random();
 }
 
 std::uint32_t Random::arc4random() {
     State& s = state();
-    std::lock_guard lock(s.mutex);
-    return static_cast<std::uint32_t>(nextArc4Locked(s) >> 32);
+    return static_cast<std::uint32_t>(nextArc4(s) >> 32);
 }
 
 void Random::seedArc4random(std::uint64_t seed) {
     State& s = state();
-    std::lock_guard lock(s.mutex);
     s.arc4 = seed;
 }
 

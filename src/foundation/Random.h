@@ -6,7 +6,7 @@
 //  - random/srandom: the additive-feedback generator behind POSIX random(), giving
 //    the same sequence as the C library for the same seed;
 //  - arc4random: 32-bit draws that the game never seeds itself.
-// All calls are thread-safe.
+// Main thread only, like the game that draws from it.
 
 #include <cstdint>
 

@@ -42,7 +42,7 @@ private:
     using CallMap = std::map<std::pair<double, TaskId>, Task>;  // keyed by (due time, id)
     CallMap::const_iterator findCallLocked(TaskId id) const;
 
-    mutable std::mutex mutex_;
+    mutable std::mutex mutex_;  // worker threads post() while the main thread polls
     TaskId nextId_ = 1;
     std::uint64_t generation_ = 0;
     CallMap calls_;

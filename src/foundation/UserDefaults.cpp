@@ -14,7 +14,7 @@ namespace {
 // in one frame costs one write.
 constexpr double kAutosaveDelay = 1.0;
 
-std::mutex gStandardMutex;
+std::mutex gStandardMutex;  // standard() may be reached from any thread
 std::unique_ptr<UserDefaults> gStandard;
 
 }  // namespace

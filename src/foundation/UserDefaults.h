@@ -69,7 +69,7 @@ private:
     bool writeLocked();
 
     const std::filesystem::path file_;
-    mutable std::mutex mutex_;
+    mutable std::mutex mutex_;  // the store promises any thread may use it
     Dictionary values_;
     Dictionary registered_;
     bool dirty_ = false;

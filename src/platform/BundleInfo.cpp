@@ -1,6 +1,5 @@
 #include "platform/BundleInfo.h"
 
-#include <mutex>
 #include <optional>
 
 #include "foundation/Log.h"
@@ -12,7 +11,6 @@ namespace boutique {
 
 namespace {
 
-std::mutex gMutex;
 std::optional<Value> gContents;
 
 const Value& load() {
@@ -34,17 +32,14 @@ const Value& load() {
 }  // namespace
 
 std::string BundleInfo::string(std::string_view key) {
-    std::lock_guard lock(gMutex);
     return load().getString(key);
 }
 
 void BundleInfo::override(Value contents) {
-    std::lock_guard lock(gMutex);
     gContents = std::move(contents);
 }
 
 void BundleInfo::reset() {
-    std::lock_guard lock(gMutex);
     gContents.reset();
 }
 

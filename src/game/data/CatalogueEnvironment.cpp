@@ -1,7 +1,6 @@
 #include "game/data/CatalogueEnvironment.h"
 
 #include <array>
-#include <mutex>
 
 #include "game/data/GameState.h"
 
@@ -9,7 +8,6 @@ namespace boutique {
 
 namespace {
 
-std::mutex environmentMutex;
 std::shared_ptr<CatalogueEnvironment>& installed() {
     static std::shared_ptr<CatalogueEnvironment> environment =
         std::make_shared<CatalogueEnvironment>();
@@ -31,12 +29,10 @@ std::shared_ptr<GameState> loadedState() {
 }  // namespace
 
 std::shared_ptr<CatalogueEnvironment> CatalogueEnvironment::current() {
-    std::lock_guard lock(environmentMutex);
     return installed();
 }
 
 void CatalogueEnvironment::install(std::shared_ptr<CatalogueEnvironment> environment) {
-    std::lock_guard lock(environmentMutex);
     installed() = environment ? std::move(environment) : std::make_shared<CatalogueEnvironment>();
 }
 

@@ -39,7 +39,6 @@ constexpr int kObjectStore = 25;
 constexpr int kObjectExpansion = 26;
 constexpr int kSocialGroup = 2;
 
-std::mutex sharedMutex;
 std::unique_ptr<GameProfile>& shared() {
     static std::unique_ptr<GameProfile> profile;
     return profile;
@@ -116,13 +115,11 @@ std::string sizeKey(const char* format, int size) {
 }  // namespace
 
 GameProfile& GameProfile::get() {
-    std::lock_guard lock(sharedMutex);
     if (!shared()) shared().reset(new GameProfile());
     return *shared();
 }
 
 void GameProfile::purge() {
-    std::lock_guard lock(sharedMutex);
     shared().reset();
 }
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <random>
 
 #include "engine/ScreenProfile.h"
@@ -25,7 +24,6 @@ namespace boutique {
 
 namespace {
 
-std::mutex itemPKMutex;
 std::int32_t itemPK = 0;
 
 struct StoreRow {
@@ -42,9 +40,7 @@ constexpr StoreRow kStoreRows[GameState::kNumStores] = {
 };
 
 std::uint32_t newMask() {
-    static std::mutex m;
     static std::mt19937 source{std::random_device{}()};
-    std::lock_guard lock(m);
     return static_cast<std::uint32_t>(source());
 }
 
@@ -159,17 +155,14 @@ std::shared_ptr<GameState> GameState::get() {
 }
 
 std::int32_t GameState::getNextItemPK() {
-    std::lock_guard lock(itemPKMutex);
     return ++itemPK;
 }
 
 std::int32_t GameState::currentItemPK() {
-    std::lock_guard lock(itemPKMutex);
     return itemPK;
 }
 
 void GameState::setCurrentItemPK(std::int32_t value) {
-    std::lock_guard lock(itemPKMutex);
     itemPK = value;
 }
 

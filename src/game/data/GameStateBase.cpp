@@ -22,30 +22,21 @@ long long writeLimit = -1;
 
 }  // namespace
 
-std::recursive_mutex& GameStateBase::classLock() {
-    static std::recursive_mutex lock;
-    return lock;
-}
-
 std::shared_ptr<GameState> GameStateBase::get() {
-    std::lock_guard lock(classLock());
     if (!singleton) loadState();
     return singleton;
 }
 
 bool GameStateBase::getDidFinishLoadState() {
-    std::lock_guard lock(classLock());
     return didFinishLoad;
 }
 
 void GameStateBase::purge() {
-    std::lock_guard lock(classLock());
     singleton.reset();
     didFinishLoad = false;
 }
 
 void GameStateBase::switchSingleton(std::shared_ptr<GameState> state) {
-    std::lock_guard lock(classLock());
     singleton = std::move(state);
     didFinishLoad = true;
 }
@@ -111,13 +102,11 @@ std::shared_ptr<GameState> GameStateBase::loadFile(const std::filesystem::path& 
 }
 
 std::shared_ptr<GameState> GameStateBase::alloc() {
-    std::lock_guard lock(classLock());
     if (singleton) fatalAssertion("There can only be one GameState");
     return std::make_shared<GameState>();
 }
 
 void GameStateBase::loadState() {
-    std::lock_guard lock(classLock());
     if (AppStatus::current().backupResolving) return;
     singleton.reset();
 
@@ -171,7 +160,6 @@ bool GameStateBase::writeFile(const std::filesystem::path& path, const Data& byt
 }
 
 bool GameStateBase::saveState(const GameState& state) {
-    std::lock_guard lock(classLock());
     auto& defaults = UserDefaults::standard();
     const bool writeFirst = defaults.boolForKey(kShouldTrySecondSaveKey);
     const auto path = writeFirst ? makeSavePathFirst() : makeSavePathSecond();
@@ -188,7 +176,6 @@ bool GameStateBase::saveState(const GameState& state) {
 }
 
 bool GameStateBase::saveRestoreState(const Data& archive) {
-    std::lock_guard lock(classLock());
     // The restored save comes from the server: one that does not decode must not take the
     // place of a good save.
     std::string error;

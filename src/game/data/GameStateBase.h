@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "foundation/Archivable.h"
@@ -51,9 +50,6 @@ public:
     static KeyedUnarchiver::AllowedClasses allowedClasses();
     // The archive bytes of a state (empty when it cannot be archived).
     static Data archive(const GameState& state);
-
-    // The lock every operation on the singleton and the files holds.
-    static std::recursive_mutex& classLock();
 
     void encodeWithCoder(KeyedArchiver& coder) const override { (void)coder; }
     void initWithCoder(KeyedUnarchiver& coder) override { (void)coder; }

@@ -30,7 +30,6 @@ constexpr const char* kLastRequestKey = "__quorsettings_lastTimestampRequest";
 constexpr const char* kFolder = "quorsettings";
 constexpr const char* kCacheFile = "settings.qa";
 
-std::mutex sharedMutex;
 std::unique_ptr<QuorSettings>& shared() {
     static std::unique_ptr<QuorSettings> settings;
     return settings;
@@ -77,13 +76,11 @@ std::filesystem::path cachePath() {
 }  // namespace
 
 QuorSettings& QuorSettings::sharedQuorSettings() {
-    std::lock_guard lock(sharedMutex);
     if (!shared()) shared().reset(new QuorSettings());
     return *shared();
 }
 
 void QuorSettings::purge() {
-    std::lock_guard lock(sharedMutex);
     shared().reset();
 }
 

@@ -8,7 +8,6 @@
 // under "0", "1", ..., a dictionary keeps its own keys.
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <mutex>
 
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
@@ -29,7 +28,6 @@ constexpr const char* kAdditionalUpdatesKey = "__updateCommunicator_additionalUp
 constexpr const char* kResolvingKey = "__backupResolver_isResolving";
 constexpr const char* kCurrentUpdateKey = "__backupResolver_currentUpdate";
 
-std::mutex sharedMutex;
 std::shared_ptr<UpdateCommunicator>& sharedClient() {
     static std::shared_ptr<UpdateCommunicator> client;
     return client;
@@ -57,13 +55,11 @@ UpdateCommunicator& UpdateCommunicator::get() {
 }
 
 std::shared_ptr<UpdateCommunicator> UpdateCommunicator::shared() {
-    std::lock_guard lock(sharedMutex);
     if (!sharedClient()) sharedClient() = std::make_shared<UpdateCommunicator>();
     return sharedClient();
 }
 
 void UpdateCommunicator::purge() {
-    std::lock_guard lock(sharedMutex);
     sharedClient().reset();
 }
 

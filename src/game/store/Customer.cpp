@@ -134,7 +134,6 @@ std::shared_ptr<Customer> Customer::self() {
 // --- Shop assistants ------------------------------------------------------------------------
 
 bool Customer::sellerComing() {
-    std::lock_guard<std::mutex> guard(sellerLock_);
     if (seen_) return false;
     seen_ = true;
     return true;

@@ -10,7 +10,6 @@
 // to, or the one it stands on. Other figures treat a reserved tile as taken.
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -259,7 +258,6 @@ private:
     float waitingToBeSeenTimeRemaining_ = 0;
     float waitingForItemTimeRemaining_ = 0;
     float exitPatienceRemaining_ = kDefaultPatience;
-    std::mutex sellerLock_;
     bool seen_ = false;
     bool moodSet_ = false;
     std::string moodPicture_;

@@ -1,7 +1,6 @@
 #include "game/store/ItemClasses.h"
 
 #include <map>
-#include <mutex>
 
 #include "game/store/AirFreshener.h"
 #include "game/store/Cashier.h"
@@ -24,7 +23,6 @@ namespace boutique {
 namespace {
 
 struct Registry {
-    std::mutex mutex;
     std::map<std::string, ItemClasses::Factory, std::less<>> factories;
 
     Registry() {
@@ -59,32 +57,26 @@ Registry& registry() {
 
 void ItemClasses::registerClass(const std::string& className, Factory factory) {
     Registry& r = registry();
-    std::lock_guard guard(r.mutex);
     r.factories[className] = std::move(factory);
 }
 
 void ItemClasses::unregisterClass(std::string_view className) {
     Registry& r = registry();
-    std::lock_guard guard(r.mutex);
     auto it = r.factories.find(className);
     if (it != r.factories.end()) r.factories.erase(it);
 }
 
 bool ItemClasses::isRegistered(std::string_view className) {
     Registry& r = registry();
-    std::lock_guard guard(r.mutex);
     return r.factories.find(className) != r.factories.end();
 }
 
 std::shared_ptr<Item> ItemClasses::makeBlank(std::string_view className) {
-    Factory factory;
-    {
-        Registry& r = registry();
-        std::lock_guard guard(r.mutex);
-        auto it = r.factories.find(className);
-        if (it == r.factories.end()) return nullptr;
-        factory = it->second;
-    }
+    Registry& r = registry();
+    auto it = r.factories.find(className);
+    if (it == r.factories.end()) return nullptr;
+    // A copy: the factory may register or drop kinds while it runs.
+    Factory factory = it->second;
     return factory();
 }
 
@@ -96,7 +88,6 @@ std::shared_ptr<Item> ItemClasses::createWithClassNameAndId(std::string_view cla
 
 void ItemClasses::addArchiveClasses(KeyedUnarchiver::AllowedClasses& classes) {
     Registry& r = registry();
-    std::lock_guard guard(r.mutex);
     for (const auto& [name, factory] : r.factories) {
         classes.add(name, [factory]() -> std::shared_ptr<Archivable> { return factory(); });
     }

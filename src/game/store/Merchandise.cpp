@@ -135,7 +135,6 @@ void Merchandise::alignWithContSizeTileSizeAndDirection(float a, float b, Size t
 void Merchandise::refreshSprites() {
     // A sold-out batch leaves its container, which may hold the last reference to it.
     auto keepAlive = shared_from_this();
-    std::lock_guard guard(lock_);
     if (available_ == 0 && taken_ == 0) {
         // A sold-out batch leaves its container.
         if (auto container = cont()) container->removeItem();
@@ -153,7 +152,6 @@ void Merchandise::refreshSprites() {
 bool Merchandise::take() {
     // A sold-out batch leaves its container, which may hold the last reference to it.
     auto keepAlive = shared_from_this();
-    std::lock_guard guard(lock_);
     auto container = cont();
     if (available_ < 1 || !container) return false;
     --available_;
@@ -166,7 +164,6 @@ bool Merchandise::take() {
 bool Merchandise::putBack() {
     // A sold-out batch leaves its container, which may hold the last reference to it.
     auto keepAlive = shared_from_this();
-    std::lock_guard guard(lock_);
     auto container = cont();
     if (taken_ < 1 || !container) return false;
     ++available_;
@@ -184,7 +181,6 @@ int Merchandise::displayedSalePrice(int salePrice, float saleBoost, float saleMu
 bool Merchandise::buy() {
     // A sold-out batch leaves its container, which may hold the last reference to it.
     auto keepAlive = shared_from_this();
-    std::lock_guard guard(lock_);
     auto container = cont();
     if (taken_ < 1 || !container) return false;
     --taken_;
@@ -210,10 +206,7 @@ bool Merchandise::buy() {
 void Merchandise::addMore(int count) {
     // A sold-out batch leaves its container, which may hold the last reference to it.
     auto keepAlive = shared_from_this();
-    {
-        std::lock_guard guard(lock_);
-        available_ += count;
-    }
+    available_ += count;
     refreshSprites();
     if (auto container = cont()) {
         container->refreshLabel();

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "engine/Node.h"
@@ -72,7 +71,6 @@ public:
     static int displayedSalePrice(int salePrice, float saleBoost, float saleMultiplier);
 
 private:
-    std::recursive_mutex lock_;
     std::int32_t objectId_ = 0;
     std::int32_t available_ = 0;
     std::int32_t taken_ = 0;

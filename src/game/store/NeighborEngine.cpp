@@ -1,7 +1,6 @@
 #include "game/store/NeighborEngine.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "foundation/Log.h"
 #include "game/data/GameState.h"
@@ -12,11 +11,6 @@
 namespace boutique {
 
 namespace {
-
-std::mutex& classLock() {
-    static std::mutex lock;
-    return lock;
-}
 
 std::shared_ptr<NeighborEngine>& instance() {
     static std::shared_ptr<NeighborEngine> engine;
@@ -31,18 +25,13 @@ bool& allocated() {
 }  // namespace
 
 std::shared_ptr<NeighborEngine> NeighborEngine::get() {
-    std::lock_guard<std::mutex> guard(classLock());
     if (!instance()) instance() = std::make_shared<NeighborEngine>();
     return instance();
 }
 
 void NeighborEngine::remove() {
-    std::shared_ptr<NeighborEngine> engine;
-    {
-        std::lock_guard<std::mutex> guard(classLock());
-        engine = std::move(instance());
-        instance().reset();
-    }
+    std::shared_ptr<NeighborEngine> engine = std::move(instance());
+    instance().reset();
     if (engine) engine->turnOff();
 }
 

@@ -3,14 +3,12 @@
 namespace boutique {
 
 bool PlaceClaim::claim() {
-    std::lock_guard guard(lock_);
     if (ownage_) return false;
     ownage_ = true;
     return true;
 }
 
 bool PlaceClaim::unClaim() {
-    std::lock_guard guard(lock_);
     if (!ownage_) return false;
     ownage_ = false;
     return true;

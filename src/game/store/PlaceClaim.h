@@ -1,8 +1,6 @@
 #pragma once
 // The reservation of a try-on place: one customer at a time holds it. Claiming and
-// releasing are each a test-and-set under the place's own lock.
-
-#include <mutex>
+// releasing are each a test-and-set (on the main thread, like every customer).
 
 namespace boutique {
 
@@ -15,7 +13,6 @@ public:
     bool ownage() const { return ownage_; }
 
 private:
-    std::recursive_mutex lock_;
     bool ownage_ = false;
 };
 

@@ -1,7 +1,6 @@
 #include "game/store/SpawnEngine.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "engine/ScreenProfile.h"
 #include "foundation/Log.h"
@@ -16,11 +15,6 @@
 namespace boutique {
 
 namespace {
-
-std::mutex& classLock() {
-    static std::mutex lock;
-    return lock;
-}
 
 std::shared_ptr<SpawnEngine>& instance() {
     static std::shared_ptr<SpawnEngine> engine;
@@ -39,19 +33,14 @@ bool backupResolving() {
 }  // namespace
 
 std::shared_ptr<SpawnEngine> SpawnEngine::get() {
-    std::lock_guard<std::mutex> guard(classLock());
     if (backupResolving()) return nullptr;
     if (!instance()) instance() = std::make_shared<SpawnEngine>();
     return instance();
 }
 
 void SpawnEngine::purge() {
-    std::shared_ptr<SpawnEngine> engine;
-    {
-        std::lock_guard<std::mutex> guard(classLock());
-        engine = std::move(instance());
-        instance().reset();
-    }
+    std::shared_ptr<SpawnEngine> engine = std::move(instance());
+    instance().reset();
     if (engine) engine->turnOff();
     engine.reset();
 }

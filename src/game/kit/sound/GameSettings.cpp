@@ -10,13 +10,11 @@ namespace boutique {
 
 namespace {
 
-std::recursive_mutex gMutex;
 std::unique_ptr<GameSettings> gShared;
 
 }  // namespace
 
 GameSettings& GameSettings::sharedGameSettings() {
-    std::lock_guard lock(gMutex);
     if (!gShared) {
         // Kept before its switches are applied: applying the music switch asks the
         // sound engine, which asks this instance again.
@@ -27,7 +25,6 @@ GameSettings& GameSettings::sharedGameSettings() {
 }
 
 void GameSettings::purge() {
-    std::lock_guard lock(gMutex);
     gShared.reset();
 }
 

@@ -2,8 +2,6 @@
 // The player's switches: music, sound effects and local notifications, kept in
 // the user defaults. One instance lives for the whole process.
 
-#include <mutex>
-
 namespace boutique {
 
 class GameSettings {

@@ -1,7 +1,5 @@
 #include "game/kit/sound/SoundEngine.h"
 
-#include <mutex>
-
 #include "game/kit/sound/EngineAudioOutput.h"
 #include "game/kit/sound/GameSettings.h"
 
@@ -21,11 +19,9 @@ constexpr const char* kShowEffects[] = {"revija_neuspjeh.mp3", "revija_uspjeh.mp
 constexpr float kMusicVolume = 0.5f;
 constexpr float kEffectsVolume = 1.0f;
 
-std::mutex gMutex;
 std::shared_ptr<AudioOutput> gOutput;
 
 std::shared_ptr<AudioOutput> output() {
-    std::lock_guard lock(gMutex);
     if (!gOutput) gOutput = std::make_shared<EngineAudioOutput>();
     return gOutput;
 }
@@ -37,7 +33,6 @@ bool musicOn() {
 }  // namespace
 
 void SoundEngine::setAudioOutput(std::shared_ptr<AudioOutput> o) {
-    std::lock_guard lock(gMutex);
     gOutput = std::move(o);
 }
 
