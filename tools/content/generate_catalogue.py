@@ -694,10 +694,6 @@ def settings():
         "_offers_offerShowPeriodHours": 24,
         "_offers_offerHoursPerPeriod": 6,
         "_offers_resetFlowAfterNormalPurchase": True,
-        # Factors of the save digest; saves written with other factors lose their coins.
-        "saveDigestCoinsFactor": 7,
-        "saveDigestGemsFactor": 13,
-        "saveDigestLevelFactor": 3,
     }
 
 

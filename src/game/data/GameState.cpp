@@ -698,22 +698,8 @@ void GameState::sendSaveRcvGiftsMsgs() {
     GameServices::get().social().sendSaveGameRcvGiftsMessages(*compressed);
 }
 
-GameState::HashFactors GameState::hashFactors() {
-    HashFactors factors;
-    auto read = [](const char* key, std::int32_t fallback) {
-        const Value v = QuorSettings::settingForValue(key);
-        return v.isInteger() && v.asInt() > 0 && v.asInt() < 1000
-                   ? static_cast<std::int32_t>(v.asInt())
-                   : fallback;
-    };
-    factors.coins = read("saveDigestCoinsFactor", factors.coins);
-    factors.gems = read("saveDigestGemsFactor", factors.gems);
-    factors.level = read("saveDigestLevelFactor", factors.level);
-    return factors;
-}
-
 std::string GameState::getSavegameHash() const {
-    const HashFactors f = hashFactors();
+    constexpr HashFactors f;
     // Wrapping 32-bit products, computed unsigned so the wrap is defined.
     auto times = [](int value, std::int32_t factor) {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) *

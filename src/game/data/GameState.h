@@ -172,10 +172,11 @@ public:
     MenuMemory menuMemory;
 
     // The three factors of the save digest, from the settings (the same in writer and reader).
+    // The save digest's factors are part of the game: every save ever written depends on
+    // them, so nothing downloaded may change them.
     struct HashFactors {
         std::int32_t coins = 7, gems = 13, level = 3;
     };
-    static HashFactors hashFactors();
 
     static constexpr int kNumStores = 4;
 

@@ -154,11 +154,11 @@ TEST_F(SaveFiles, AHandEditedSaveResetsThePlayer) {
     EXPECT_EQ(state->playerLevel(), 12);
 }
 
-TEST_F(SaveFiles, TheDigestUsesTheSettingsFactorsInWrapping32BitArithmetic) {
+TEST_F(SaveFiles, TheDigestUsesItsFixedFactorsInWrapping32BitArithmetic) {
     GameState s;
     s.setPlayerXp(0);
     s.setPlayerMoney(2000000000);
-    const auto f = GameState::hashFactors();
+    constexpr GameState::HashFactors f;
     char text[64];
     std::snprintf(text, sizeof text, "%d %d %d %d", 0,
                   static_cast<std::int32_t>(2000000000u * static_cast<std::uint32_t>(f.coins)),
