@@ -165,10 +165,19 @@ void GameProfile::loadParameters() {
         CatalogueResources::readDictionary("list-of-parameters.plist");
     if (!parameters) return;
     UserDefaults& defaults = UserDefaults::standard();
-    // The list may come from a downloaded package: the "__" keys are the game's own
-    // book-keeping (which save to load, the start-up repair) and never taken from it.
+    // The list may come from a downloaded package and shares the user defaults with the
+    // game's own book-keeping (the save digest switch, the update version, the offers): only
+    // the parameters the game reads from this list are taken from it.
+    static constexpr std::string_view kParameterKeys[] = {
+        "customerTimeInterval", "minglerMultiplicator", "rewardGroups",
+        "rewardItemDuration",   "soldItemsBoost",       "spenderMultiplicator",
+        "whaleMultiplicator",   "zombieMultiplicator"};
     for (const auto& [key, value] : parameters->asDictionary()) {
-        if (key.rfind("__", 0) == 0) continue;
+        if (std::find(std::begin(kParameterKeys), std::end(kParameterKeys), key) ==
+            std::end(kParameterKeys)) {
+            log("Parameter \"" + key + "\" ignored: not one of the game's parameters");
+            continue;
+        }
         defaults.setObjectForKey(value, key);
     }
     rewardGroups_ = buildList<RewardGroup>((*parameters)["rewardGroups"]);

@@ -38,9 +38,10 @@ UserDefaults& defaults() {
 }
 
 std::string versionText(double version) {
-    // The shortest text that reads back as the same number, as "10.9".
+    // Versions are compared as floats, and the start-up stores the base version as one: the
+    // shortest text of the float, so 10.9 goes out as "10.9" however it was stored.
     char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, version);
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(version));
     return ec == std::errc() ? std::string(buffer, end) : std::to_string(version);
 }
 

@@ -39,9 +39,16 @@ TEST_F(Updates, TheConnectRequestCarriesTheHeader) {
     EXPECT_TRUE(client->isDownloading());
     EXPECT_EQ(UserDefaults::standard().doubleForKey("updateVersion"), 10.9);
 
+    // The start-up puts the base version back as a float; the server still reads "10.9".
+    client = std::make_unique<UpdateCommunicator>(transport);
+    UserDefaults::standard().setDoubleForKey(10.9f, "updateVersion");
+    client->requestUpdate();
+    ASSERT_EQ(transport->sent().size(), 2u);
+    EXPECT_EQ(sentHeader(1)["update_version"].asString(), "10.9");
+
     BundleInfo::override(Value(Dictionary{}));
     client->requestUpdate();
-    EXPECT_EQ(transport->sent().size(), 1u);  // no bundle version: not sent
+    EXPECT_EQ(transport->sent().size(), 2u);  // no bundle version: not sent
 }
 
 TEST_F(Updates, PackagesApplyInVersionOrderAndOnlyOnce) {
@@ -178,20 +185,55 @@ TEST_F(Updates, BadListsAreRefusedAndThePreviousCopyStays) {
     }
 }
 
-TEST_F(Updates, DownloadedParametersNeverSetTheGamesOwnKeys) {
+TEST_F(Updates, DownloadedParametersSetOnlyTheCataloguesParameters) {
     auto& defaults = UserDefaults::standard();
     defaults.setBoolForKey(true, "__shouldTrySecondSave");
-    const Value parameters(Dictionary{{"zombieMultiplicator", 3.5},
-                                      {"__shouldTrySecondSave", false},
-                                      {"__backupResolver_isResolving", true}});
+    defaults.setIntegerForKey(100, "resourceVersion");
+    const Value parameters(
+        Dictionary{{"zombieMultiplicator", 3.5},
+                   {"customerTimeInterval", 9.0},
+                   {"__shouldTrySecondSave", false},
+                   {"__backupResolver_isResolving", true},
+                   {"resourceVersion", 0},
+                   {"updateVersion", 99.0},
+                   {"currentOffersDict",
+                    Dictionary{{"20001", Dictionary{{"priceCoins", 0}, {"priceGems", 0}}}}}});
     connectAndAnswer(Value(Dictionary{
         {"updates",
          Array{package(11.0, zip({{"list-of-parameters.plist", plist(parameters)}}))}}}));
     ASSERT_EQ(client->updateVersion(), 11.0);
     EXPECT_TRUE(fs::exists(mdr("list-of-parameters.plist")));
     EXPECT_EQ(defaults.floatForKey("zombieMultiplicator"), 3.5f);
+    EXPECT_EQ(defaults.floatForKey("customerTimeInterval"), 9.0f);
     EXPECT_TRUE(defaults.boolForKey("__shouldTrySecondSave"));
     EXPECT_FALSE(defaults.boolForKey("__backupResolver_isResolving"));
+    EXPECT_EQ(defaults.integerForKey("resourceVersion"), 100);
+    EXPECT_EQ(defaults.doubleForKey("updateVersion"), 11.0);
+    EXPECT_FALSE(defaults.objectForKey("currentOffersDict").isDictionary());
+}
+
+TEST_F(Updates, DownloadedSettingsNeverChangeTheSaveDigest) {
+    auto state = GameState::get();
+    state->setPlayerMoney(45678);
+    state->setPlayerGems(77);
+    state->setPlayerLevel(9);
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    ASSERT_EQ(UserDefaults::standard().integerForKey("resourceVersion"), 100);
+
+    // A package brings settings with other factors, as the server or an A/B entry could.
+    const Value settings(Dictionary{
+        {"saveDigestCoinsFactor", 11}, {"saveDigestGemsFactor", 17}, {"saveDigestLevelFactor", 5}});
+    connectAndAnswer(Value(
+        Dictionary{{"updates", Array{package(11.0, zip({{"settings.plist", plist(settings)}}))}}}));
+    ASSERT_EQ(client->updateVersion(), 11.0);
+    QuorSettings::purge();
+    ASSERT_EQ(QuorSettings::settingForValue("saveDigestCoinsFactor").asInt(), 11);
+
+    GameStateBase::purge();
+    state = GameState::get();
+    EXPECT_EQ(state->playerMoney(), 45678);
+    EXPECT_EQ(state->playerGems(), 77);
+    EXPECT_EQ(state->playerLevel(), 9);
 }
 
 TEST_F(Updates, MorePackagesAnnouncedAskAgainAfterApplying) {
