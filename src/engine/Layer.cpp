@@ -21,6 +21,7 @@ Layer::~Layer() {
     if (Director* director = Director::current()) {
         director->getTouchDispatcher().removeDelegate(static_cast<TargetedTouchDelegate*>(this));
         director->getTouchDispatcher().removeDelegate(static_cast<StandardTouchDelegate*>(this));
+        director->getTouchDispatcher().removeWheelDelegate(this);
     }
 }
 
@@ -33,6 +34,32 @@ void Layer::setIsTouchEnabled(bool enabled) {
     } else {
         unregisterWithTouchDispatcher();
     }
+}
+
+void Layer::setIsWheelEnabled(bool enabled) {
+    if (isWheelEnabled_ == enabled) return;
+    isWheelEnabled_ = enabled;
+    if (!isRunning()) return;
+    if (enabled) {
+        registerWheel();
+    } else {
+        unregisterWheel();
+    }
+}
+
+void Layer::registerWheel() {
+    auto self = weak_from_this().lock();
+    if (!self) {
+        log("Layer: a layer must be held by a shared_ptr to take the wheel");
+        return;
+    }
+    TouchDispatcher::get().addWheelDelegate(
+        std::shared_ptr<WheelDelegate>(self, static_cast<WheelDelegate*>(this)),
+        touchDepthPriority());
+}
+
+void Layer::unregisterWheel() {
+    TouchDispatcher::get().removeWheelDelegate(this);
 }
 
 int Layer::touchDepthPriority() const {
@@ -67,11 +94,13 @@ void Layer::unregisterWithTouchDispatcher() {
 
 void Layer::onEnter() {
     if (isTouchEnabled_) registerWithTouchDispatcher();
+    if (isWheelEnabled_) registerWheel();
     Node::onEnter();
 }
 
 void Layer::onExit() {
     if (isTouchEnabled_) unregisterWithTouchDispatcher();
+    if (isWheelEnabled_) unregisterWheel();
     Node::onExit();
 }
 
@@ -98,6 +127,10 @@ std::shared_ptr<TextLabel> Layer::addWhiteLabelPositionFontSizeAlignLeftZ(const 
 }
 
 bool Layer::ccTouchBeganWithEvent(Touch*, TouchEvent*) {
+    return false;
+}
+
+bool Layer::wheelScrolledAt(Point, float) {
     return false;
 }
 

@@ -2,6 +2,7 @@
 // A window-sized node that can take touches. With touches on, it registers with the touch
 // dispatcher while it is on the stage: as a standard handler at the touch depth (minus the
 // summed vertex z of it and its ancestors, truncated), unless a kind registers otherwise.
+// With the wheel on, it is a wheel handler at the same depth while on the stage.
 
 #include <memory>
 #include <string>
@@ -9,13 +10,17 @@
 #include "engine/Node.h"
 #include "engine/StandardTouchDelegate.h"
 #include "engine/TargetedTouchDelegate.h"
+#include "engine/WheelDelegate.h"
 
 namespace boutique {
 
 class MultilineBitmapFontLabel;
 class TextLabel;
 
-class Layer : public Node, public TargetedTouchDelegate, public StandardTouchDelegate {
+class Layer : public Node,
+              public TargetedTouchDelegate,
+              public StandardTouchDelegate,
+              public WheelDelegate {
 public:
     Layer();
     ~Layer() override;
@@ -23,6 +28,9 @@ public:
 
     bool getIsTouchEnabled() const { return isTouchEnabled_; }
     void setIsTouchEnabled(bool enabled);
+
+    bool getIsWheelEnabled() const { return isWheelEnabled_; }
+    void setIsWheelEnabled(bool enabled);
 
     // Registers this layer with the touch dispatcher; kinds override it to register as a
     // targeted handler or at another priority.
@@ -49,6 +57,8 @@ public:
 
     // A targeted layer claims nothing unless its kind says otherwise.
     bool ccTouchBeganWithEvent(Touch* touch, TouchEvent* event) override;
+    // A layer takes no notch unless its kind says otherwise.
+    bool wheelScrolledAt(Point location, float notches) override;
 
 protected:
     // For registering: this layer as either kind of handler, sharing its ownership.
@@ -56,7 +66,11 @@ protected:
     std::shared_ptr<StandardTouchDelegate> asStandardDelegate();
 
 private:
+    void registerWheel();
+    void unregisterWheel();
+
     bool isTouchEnabled_ = false;
+    bool isWheelEnabled_ = false;
 };
 
 }  // namespace boutique

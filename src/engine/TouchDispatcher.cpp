@@ -98,6 +98,7 @@ void TouchDispatcher::removeAllDelegates() {
     for (auto& h : targeted_) h->removed = true;
     for (auto& h : standard_) h->removed = true;
     toAdd_.clear();
+    wheel_.clear();
     if (locked_) {
         quitAll_ = true;
         return;
@@ -302,6 +303,37 @@ void TouchDispatcher::touchEnded(int id, Point locationInView) {
 
 void TouchDispatcher::touchCancelled(int id, Point locationInView) {
     handleTouches(TouchPhase::Cancelled, {{id, locationInView}});
+}
+
+void TouchDispatcher::addWheelDelegate(std::shared_ptr<WheelDelegate> delegate, int priority) {
+    if (!delegate || isWheelDelegate(delegate.get())) return;
+    // Before every handler of the same priority, as with touches.
+    auto pos = std::find_if(wheel_.begin(), wheel_.end(),
+                            [&](const WheelHandler& h) { return h.priority >= priority; });
+    wheel_.insert(pos, WheelHandler{delegate, delegate.get(), priority});
+}
+
+void TouchDispatcher::removeWheelDelegate(const WheelDelegate* delegate) {
+    std::erase_if(wheel_, [&](const WheelHandler& h) { return h.identity == delegate; });
+}
+
+bool TouchDispatcher::isWheelDelegate(const WheelDelegate* delegate) const {
+    return std::any_of(wheel_.begin(), wheel_.end(), [&](const WheelHandler& h) {
+        return h.identity == delegate && !h.delegate.expired();
+    });
+}
+
+bool TouchDispatcher::handleWheel(Point locationInView, float notches) {
+    if (!dispatchEvents_ || notches == 0) return false;
+    Point location = Director::get().convertToGL(locationInView);
+    // A copy: a handler may add or remove handlers (a zoom that opens a menu).
+    auto handlers = wheel_;
+    for (const WheelHandler& h : handlers) {
+        auto delegate = h.delegate.lock();
+        if (!delegate || !isWheelDelegate(h.identity)) continue;
+        if (delegate->wheelScrolledAt(location, notches)) return true;
+    }
+    return false;
 }
 
 void TouchDispatcher::cancelAllTouches() {

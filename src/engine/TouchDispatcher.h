@@ -4,6 +4,9 @@
 // swallowing handler that claims a touch keeps it from everyone after it. Standard handlers
 // then get the touches left, all of one event together.
 //
+// The mouse wheel has handlers of its own (WheelDelegate), asked one after another in the
+// same priority order until one takes the notch; touch handlers never see it.
+//
 // Handlers are held weakly. Adding a handler while touches are being handed out takes effect
 // after that event; removing one takes effect at once.
 
@@ -15,6 +18,7 @@
 #include "engine/StandardTouchDelegate.h"
 #include "engine/TargetedTouchDelegate.h"
 #include "engine/Touch.h"
+#include "engine/WheelDelegate.h"
 
 namespace boutique {
 
@@ -61,6 +65,13 @@ public:
     // Ends every finger still down with a cancel (the window lost focus).
     void cancelAllTouches();
 
+    // The wheel turned `notches` with the pointer at a point of the view (origin top left).
+    // True when a handler took it. Dropped, like touches, while events are off.
+    void addWheelDelegate(std::shared_ptr<WheelDelegate> delegate, int priority);
+    void removeWheelDelegate(const WheelDelegate* delegate);
+    bool isWheelDelegate(const WheelDelegate* delegate) const;
+    bool handleWheel(Point locationInView, float notches);
+
     // Hands out touches that already exist.
     void dispatch(TouchPhase phase, const TouchSet& touches);
 
@@ -82,6 +93,12 @@ private:
     bool quitAll_ = false;
     bool dispatchEvents_ = true;
     std::map<int, std::shared_ptr<Touch>> active_;
+    struct WheelHandler {
+        std::weak_ptr<WheelDelegate> delegate;
+        const WheelDelegate* identity = nullptr;
+        int priority = 0;
+    };
+    std::vector<WheelHandler> wheel_;
 };
 
 }  // namespace boutique

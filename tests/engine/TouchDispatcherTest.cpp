@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Director.h"
 #include "engine/EngineFixture.h"
 #include "engine/Layer.h"
 #include "engine/TouchDispatcher.h"
@@ -190,6 +191,65 @@ TEST_F(TouchDispatcherTest, NoTouchesReachHandlersWhileDispatchIsOff) {
     dispatcher().setDispatchEvents(true);
     dispatcher().touchEnded(1, Point(1, 1));
     EXPECT_TRUE(log.empty());
+}
+
+// A wheel handler on a layer, taking the notches it is told to and noting where they were.
+struct WheelProbe : Layer {
+    bool wheelScrolledAt(Point location, float notches) override {
+        std::string text = name;
+        text += ' ';
+        text += std::to_string(int(location.x));
+        text += ',';
+        text += std::to_string(int(location.y));
+        text += ' ';
+        text += std::to_string(notches);
+        log->push_back(text);
+        return takes;
+    }
+    Log* log = nullptr;
+    std::string name;
+    bool takes = false;
+};
+
+TEST_F(TouchDispatcherTest, TheWheelGoesToWheelHandlersOnlyUntilOneTakesIt) {
+    auto scene = runScene();
+    targeted("menu", -100, true, true);
+    standard("layer", -100);
+    auto make = [&](const char* name, float z, bool takes) {
+        auto layer = std::make_shared<WheelProbe>();
+        layer->log = &log;
+        layer->name = name;
+        layer->takes = takes;
+        layer->setVertexZ(z);
+        layer->setIsWheelEnabled(true);
+        scene->addChild(layer);
+        return layer;
+    };
+    auto back = make("back", 1, true);
+    auto front = make("front", 5, false);
+    const float height = Director::get().getWinSize().height;
+
+    EXPECT_TRUE(dispatcher().handleWheel(Point(10, height - 30), -1.5f));
+    EXPECT_EQ(log, (Log{"front 10,30 -1.500000", "back 10,30 -1.500000"}))
+        << "nearest first, in scene points; touch handlers see nothing";
+
+    log.clear();
+    front->takes = true;
+    EXPECT_TRUE(dispatcher().handleWheel(Point(10, 10), 1));
+    EXPECT_EQ(log, (Log{"front 10," + std::to_string(int(height) - 10) + " 1.000000"}));
+
+    log.clear();
+    scene->removeChild(front, false);
+    back->setIsWheelEnabled(false);
+    EXPECT_FALSE(dispatcher().handleWheel(Point(10, 10), 1)) << "off the stage or switched off";
+    back->setIsWheelEnabled(true);
+    dispatcher().setDispatchEvents(false);
+    EXPECT_FALSE(dispatcher().handleWheel(Point(10, 10), 1)) << "dropped during a transition";
+    dispatcher().setDispatchEvents(true);
+    EXPECT_FALSE(dispatcher().handleWheel(Point(10, 10), 0)) << "no turn, no event";
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(dispatcher().handleWheel(Point(10, 10), 1));
+    EXPECT_EQ(log.size(), 1u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Director.h"
+#include "engine/TouchDispatcher.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
@@ -70,6 +71,10 @@ int HeadlessRunner::run(const RunnerOptions& options) {
                     break;
                 case RunnerScript::Verb::Pinch:
                     touches.pinch(now, Point(float(n[0]), float(n[1])), float(n[2]));
+                    break;
+                case RunnerScript::Verb::Wheel:
+                    TouchDispatcher::get().handleWheel(Point(float(n[0]), float(n[1])),
+                                                       float(n[2]));
                     break;
                 case RunnerScript::Verb::Screenshot:
                     ok = saveFrame(c.file) && ok;

@@ -28,6 +28,7 @@ std::string RunnerOptions::usage() {
            devices +
            "; retina unless told otherwise\n"
            "script lines: TIME tap X Y | TIME drag X1 Y1 X2 Y2 SECONDS | TIME pinch X Y SCALE |\n"
+           "  TIME wheel X Y NOTCHES |\n"
            "  TIME screenshot FILE | TIME background|foreground|resign|activate|shake|\n"
            "  memory-warning|quit   (points of the device screen, origin top left)\n";
 }

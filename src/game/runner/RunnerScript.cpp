@@ -25,6 +25,7 @@ constexpr VerbShape kVerbs[] = {
     {"tap", RunnerScript::Verb::Tap, 2, false},
     {"drag", RunnerScript::Verb::Drag, 5, false},
     {"pinch", RunnerScript::Verb::Pinch, 3, false},
+    {"wheel", RunnerScript::Verb::Wheel, 3, false},
     {"screenshot", RunnerScript::Verb::Screenshot, 0, true},
     {"background", RunnerScript::Verb::Background, 0, false},
     {"foreground", RunnerScript::Verb::Foreground, 0, false},
@@ -91,6 +92,9 @@ std::optional<RunnerScript> RunnerScript::parse(std::string_view text, std::stri
         }
         if (command.verb == Verb::Pinch && command.numbers[2] <= 0) {
             return fail(lineNumber, "a pinch scale must be above 0");
+        }
+        if (command.verb == Verb::Wheel && command.numbers[2] == 0) {
+            return fail(lineNumber, "a wheel turns by a number of notches other than 0");
         }
         script.commands_.push_back(std::move(command));
     }

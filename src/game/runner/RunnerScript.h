@@ -4,6 +4,8 @@
 //   0.5 tap X Y                      a finger down and up at once
 //   1.0 drag X1 Y1 X2 Y2 SECONDS     a finger moved in a straight line over the time
 //   2.0 pinch X Y SCALE              two fingers about (X, Y) moving apart (SCALE > 1)
+//   2.5 wheel X Y NOTCHES            the mouse wheel turned with the pointer at (X, Y):
+//                                    positive rolls it away (zoom in), negative towards
 //   3.0 screenshot FILE              the frame as a PNG file
 //   4.0 background | foreground | resign | activate | shake | memory-warning | quit
 //
@@ -23,6 +25,7 @@ public:
         Tap,
         Drag,
         Pinch,
+        Wheel,
         Screenshot,
         Background,
         Foreground,
@@ -36,7 +39,7 @@ public:
     struct Command {
         double time = 0;
         Verb verb = Verb::Tap;
-        // tap: x y; drag: x1 y1 x2 y2 seconds; pinch: x y scale.
+        // tap: x y; drag: x1 y1 x2 y2 seconds; pinch: x y scale; wheel: x y notches.
         std::vector<double> numbers;
         std::string file;
         int line = 0;

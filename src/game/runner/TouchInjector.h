@@ -1,7 +1,7 @@
 #pragma once
 // Plays gestures into the touch dispatcher frame by frame on the game's own time: a tap,
 // a one-finger drag along a straight line, and a two-finger pinch about a point. The
-// headless runner's script and the window's mouse wheel both go through it.
+// headless runner's script and the window's trackpad pinch both go through it.
 //
 // Points are view points (origin at the top left of the device screen).
 

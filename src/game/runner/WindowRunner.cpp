@@ -20,8 +20,6 @@ namespace boutique {
 namespace {
 
 constexpr int kMouseFinger = 1;
-// How much one notch of the wheel spreads or closes the two fingers.
-constexpr float kWheelPinch = 1.15f;
 
 // The window's first size: the device's pixels, made smaller to fit the display.
 void initialWindowSize(int pixelWidth, int pixelHeight, int* w, int* h) {
@@ -103,15 +101,18 @@ int WindowRunner::run(const RunnerOptions& options) {
                     }
                     break;
                 case SDL_MOUSEWHEEL: {
-                    if (event.wheel.y == 0) break;
+                    // A notch is a wheel event, never touches: it zooms and scrolls without
+                    // tapping what lies under the pointer.
+                    float notches = event.wheel.preciseY;
+                    if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+                    if (notches == 0) break;
                     int x = 0;
                     int y = 0;
                     SDL_GetMouseState(&x, &y);
                     float lx = 0;
                     float ly = 0;
                     SDL_RenderWindowToLogical(SDL_GetRenderer(window->window()), x, y, &lx, &ly);
-                    pinches.pinch(Clock::monotonic(), viewPoint(int(lx), int(ly)),
-                                  event.wheel.y > 0 ? kWheelPinch : 1.0f / kWheelPinch);
+                    touches.handleWheel(viewPoint(int(lx), int(ly)), notches);
                     break;
                 }
                 case SDL_MULTIGESTURE: {

@@ -1,8 +1,8 @@
 #pragma once
 // Runs the game in a desktop window: the device's screen drawn at its own resolution and
 // scaled to the window (which the player may resize), the mouse as one finger, the wheel
-// or a trackpad pinch as two, and the window's focus, minimising and closing as the
-// application's life cycle.
+// as wheel notches (zoom and scroll, never touches), a trackpad pinch as two fingers, and the
+// window's focus, minimising and closing as the application's life cycle.
 
 namespace boutique {
 

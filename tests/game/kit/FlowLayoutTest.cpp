@@ -144,6 +144,51 @@ TEST_F(FlowLayoutTest, TapOnAnItemFiresItOnceAndHighlightsOnlyWhenHeld) {
     EXPECT_TRUE(watcher->touched.empty());
 }
 
+TEST_F(FlowLayoutTest, ACancelledTouchNeitherHighlightsNorFires) {
+    rows->withItems = true;
+    layout->setDataSource(rows);
+    layout->setTopRow(0);
+    auto item = std::static_pointer_cast<MenuItem>(layout->cellAt(1, 0)->getChildren()[0]);
+    Point onItem = item->convertToWorldSpace(Point(10, 10));
+
+    down(onItem);
+    cancel(onItem);
+    Director::get().step(0.06f);
+    EXPECT_FALSE(item->isSelected()) << "the pending highlight went with the touch";
+
+    down(onItem);
+    Director::get().step(0.06f);
+    ASSERT_TRUE(item->isSelected());
+    cancel(onItem);
+    EXPECT_FALSE(item->isSelected());
+    stepFrames(10);
+    EXPECT_TRUE(rows->fired.empty());
+    EXPECT_TRUE(watcher->touched.empty());
+
+    tap(onItem);
+    EXPECT_EQ(rows->fired, std::vector<int>{1}) << "the next touch starts afresh";
+}
+
+TEST_F(FlowLayoutTest, TheWheelScrollsTheTableWithinItsEndsAndTapsNothing) {
+    rows->withItems = true;
+    layout->setDataSource(rows);
+    layout->setTopRow(0);
+    const Point inView(100, 200);
+    EXPECT_TRUE(wheel(inView, 1)) << "at the top already";
+    EXPECT_FLOAT_EQ(cy(), -1700);
+    EXPECT_TRUE(wheel(inView, -2));
+    EXPECT_FLOAT_EQ(cy(), -1620) << "two notches towards the player show 80 points further down";
+    EXPECT_EQ(layout->builtCellCount(), 7u) << "the rows that came into view are built";
+    EXPECT_TRUE(wheel(inView, -100));
+    EXPECT_FLOAT_EQ(cy(), 0) << "the last row at the bottom, no pull past it";
+    EXPECT_FALSE(wheel(Point(300, 200), 1)) << "outside the view";
+    stepFrames(10);
+    EXPECT_FLOAT_EQ(cy(), 0);
+    EXPECT_TRUE(rows->fired.empty());
+    EXPECT_TRUE(watcher->touched.empty());
+    EXPECT_EQ(behind->began, 0);
+}
+
 TEST_F(FlowLayoutTest, TapOnACellWithoutItemGoesToTheDelegate) {
     layout->setDataSource(rows);
     layout->setTopRow(0);

@@ -100,6 +100,43 @@ TEST_F(ScrollLayerTest, ReleaseAfterADragUnhighlightsAndFiresNothing) {
     EXPECT_TRUE(fired.empty());
 }
 
+TEST_F(ScrollLayerTest, ASecondFingerNeitherTurnsTheDragIntoATapNorMovesTheList) {
+    down(Point(80, 150), 1);
+    move(Point(80, 170), 1);  // dead zone passed
+    move(Point(80, 180), 1);
+    EXPECT_FLOAT_EQ(y(), 70);
+    down(Point(200, 100), 2);
+    move(Point(200, 200), 2);
+    EXPECT_FLOAT_EQ(y(), 70) << "the second finger moves nothing";
+    up(Point(200, 200), 2);
+    EXPECT_TRUE(scroll->isScrolling()) << "the first finger's drag goes on";
+    move(Point(80, 190), 1);
+    EXPECT_FLOAT_EQ(y(), 80);
+    up(Point(80, 190), 1);
+    EXPECT_TRUE(fired.empty());
+    EXPECT_EQ(behind->began, 0) << "both fingers began in the window";
+    tap(Point(80, 150));
+    EXPECT_EQ(fired.size(), 0u) << "the list moved: the item is no longer under (80, 150)";
+}
+
+TEST_F(ScrollLayerTest, TheWheelScrollsWithinTheEndsAndFiresNothing) {
+    EXPECT_TRUE(wheel(Point(80, 150), -1));
+    EXPECT_FLOAT_EQ(y(), 80) << "rolled towards the player: 40 points further down the list";
+    EXPECT_TRUE(wheel(Point(80, 150), -20));
+    EXPECT_FLOAT_EQ(y(), 340) << "no further than the far end, no allowance";
+    EXPECT_TRUE(wheel(Point(80, 150), 2.5f));
+    EXPECT_FLOAT_EQ(y(), 240);
+    EXPECT_TRUE(wheel(Point(80, 150), 20));
+    EXPECT_FLOAT_EQ(y(), 40);
+    stepFrames(60);
+    EXPECT_FLOAT_EQ(y(), 40) << "nothing glides or bounces after a notch";
+    EXPECT_FALSE(wheel(Point(80, 20), -1)) << "outside the window";
+    EXPECT_FLOAT_EQ(y(), 40);
+    EXPECT_TRUE(fired.empty());
+    EXPECT_FALSE(item->isSelected());
+    EXPECT_EQ(behind->began, 0);
+}
+
 TEST_F(ScrollLayerTest, TouchOutsideTheWindowIsLeftToWhatLiesBehind) {
     // An item drawn below the window (clipped away) is not reachable either.
     addItem("below", Point(20, -30));

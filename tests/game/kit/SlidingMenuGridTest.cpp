@@ -151,6 +151,33 @@ TEST_F(SlidingMenuGridTest, ASecondFingerIsIgnoredWhileTheFirstIsTracked) {
     EXPECT_EQ(fired, std::vector<int>{2});
 }
 
+TEST_F(SlidingMenuGridTest, ARefusedSecondFingerLeavesTheFirstFingersSwipeAlone) {
+    auto grid = pagedGrid();
+    const Point start = grid->getPosition();
+    down(Point(100, 150), 1);
+    down(Point(400, 150), 2);
+    move(Point(105, 150), 1);
+    EXPECT_EQ(grid->getPosition(), start + Point(5, 0))
+        << "the grid follows finger 1 from where finger 1 came down";
+    up(Point(105, 150), 1);
+    up(Point(400, 150), 2);
+    stepFrames(40);
+    EXPECT_EQ(grid->getICurrentPage(), 0);
+    EXPECT_EQ(grid->getPosition(), start);
+    EXPECT_TRUE(fired.empty());
+}
+
+TEST_F(SlidingMenuGridTest, TheWheelNeitherTapsNorPages) {
+    auto grid = pagedGrid();
+    EXPECT_FALSE(wheel(centreOf(2), 1));
+    EXPECT_FALSE(wheel(centreOf(2), -3));
+    stepFrames(40);
+    EXPECT_TRUE(fired.empty());
+    EXPECT_FALSE(items[2]->isSelected());
+    EXPECT_EQ(grid->getICurrentPage(), 0);
+    EXPECT_EQ(behind->began, 0);
+}
+
 TEST_F(SlidingMenuGridTest, SwipeOnlyOnMenuLetsOutsideTouchesThrough) {
     auto grid = pagedGrid();
     grid->setBSwipeOnlyOnMenu(true);

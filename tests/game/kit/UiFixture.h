@@ -79,6 +79,10 @@ protected:
     void move(Point p, int id = 1) { TouchDispatcher::get().touchMoved(id, toView(p)); }
     void up(Point p, int id = 1) { TouchDispatcher::get().touchEnded(id, toView(p)); }
     void cancel(Point p, int id = 1) { TouchDispatcher::get().touchCancelled(id, toView(p)); }
+    // The mouse wheel turned with the pointer at a scene point; true when something took it.
+    bool wheel(Point p, float notches) {
+        return TouchDispatcher::get().handleWheel(toView(p), notches);
+    }
     void tap(Point p, int id = 1) {
         down(p, id);
         up(p, id);

@@ -15,20 +15,23 @@ TEST(RunnerScript, ReadsEveryVerbAndSortsByTime) {
         "\n"
         "1 drag 10 20 30 40 0.5\n"
         "1 pinch 100 100 1.5\n"
+        "1 wheel 100 100 -2\n"
         "3 background\n3 foreground\n3 resign\n3 activate\n3 shake\n3 memory-warning\n4 quit\n",
         &error);
     ASSERT_TRUE(script) << error;
     const auto& c = script->commands();
-    ASSERT_EQ(c.size(), 11u);
+    ASSERT_EQ(c.size(), 12u);
     EXPECT_EQ(c[0].verb, RunnerScript::Verb::Tap);
     EXPECT_EQ(c[0].numbers, (std::vector<double>{240, 160}));
     EXPECT_EQ(c[1].verb, RunnerScript::Verb::Drag);  // equal times keep their order
     EXPECT_EQ(c[2].verb, RunnerScript::Verb::Pinch);
-    EXPECT_EQ(c[3].verb, RunnerScript::Verb::Screenshot);
-    EXPECT_EQ(c[3].file, "shot.png");
-    EXPECT_EQ(c[3].line, 2);
-    EXPECT_EQ(c[9].verb, RunnerScript::Verb::MemoryWarning);
-    EXPECT_EQ(c[10].verb, RunnerScript::Verb::Quit);
+    EXPECT_EQ(c[3].verb, RunnerScript::Verb::Wheel);
+    EXPECT_EQ(c[3].numbers, (std::vector<double>{100, 100, -2}));
+    EXPECT_EQ(c[4].verb, RunnerScript::Verb::Screenshot);
+    EXPECT_EQ(c[4].file, "shot.png");
+    EXPECT_EQ(c[4].line, 2);
+    EXPECT_EQ(c[10].verb, RunnerScript::Verb::MemoryWarning);
+    EXPECT_EQ(c[11].verb, RunnerScript::Verb::Quit);
 }
 
 TEST(RunnerScript, RefusesMalformedLinesWithTheirNumber) {
@@ -45,6 +48,7 @@ TEST(RunnerScript, RefusesMalformedLinesWithTheirNumber) {
              Case{"-1 tap 1 2\n", "line 1: a time in seconds comes first"},
              Case{"1 drag 1 2 3 4 -1\n", "line 1: a drag cannot take negative time"},
              Case{"1 pinch 1 2 0\n", "line 1: a pinch scale must be above 0"},
+             Case{"1 wheel 1 2 0\n", "line 1: a wheel turns by a number of notches other than 0"},
              Case{"1 tap nan 2\n", "line 1: \"nan\" is not a number"},
              Case{"1 screenshot\n", "line 1: \"screenshot\" takes 1 argument(s)"},
          }) {

@@ -474,11 +474,16 @@ void CEFlowLayout::registerWithTouchDispatcher() {
     if (dispatcher.isTargetedDelegate(this)) return;
     std::shared_ptr<TargetedTouchDelegate> delegate(shared_from_this(),
                                                     static_cast<TargetedTouchDelegate*>(this));
-    dispatcher.addTargetedDelegate(delegate, static_cast<int>(std::trunc(-getAbsoluteZ())), false);
+    const int priority = static_cast<int>(std::trunc(-getAbsoluteZ()));
+    dispatcher.addTargetedDelegate(delegate, priority, false);
+    dispatcher.addWheelDelegate(
+        std::shared_ptr<WheelDelegate>(shared_from_this(), static_cast<WheelDelegate*>(this)),
+        priority);
 }
 
 void CEFlowLayout::unregisterWithTouchDispatcher() {
     TouchDispatcher::get().removeDelegate(static_cast<TargetedTouchDelegate*>(this));
+    TouchDispatcher::get().removeWheelDelegate(this);
 }
 
 bool CEFlowLayout::ccTouchBeganWithEvent(Touch* touch, TouchEvent*) {
@@ -491,6 +496,38 @@ void CEFlowLayout::ccTouchMovedWithEvent(Touch* touch, TouchEvent*) {
 
 void CEFlowLayout::ccTouchEndedWithEvent(Touch* touch, TouchEvent*) {
     touchEnd(touch->getLocation());
+}
+
+void CEFlowLayout::ccTouchCancelledWithEvent(Touch*, TouchEvent*) {
+    unschedule(kHighlightKey);
+    if (touchedItem_) touchedItem_->unselected();
+    touchedItem_.reset();
+    // A table left pulled past an edge eases back as after any release.
+    if (touchMoved_) {
+        scrollImpulse_ = Point();
+        scheduleScrolling();
+    }
+    touchMoved_ = false;
+    touchStart_ = Point(0, 0);
+}
+
+bool CEFlowLayout::wheelScrolledAt(Point location, float notches) {
+    if (!isVisible() || !allowTouch_ || (!allowTableMoveLR_ && !allowTableMoveUD_)) return false;
+    updateWorldCorners();
+    if (!(location.x >= std::min(worldStart_.x, worldEnd_.x) &&
+          location.x <= std::max(worldStart_.x, worldEnd_.x) &&
+          location.y >= std::min(worldStart_.y, worldEnd_.y) &&
+          location.y <= std::max(worldStart_.y, worldEnd_.y))) {
+        return false;
+    }
+    unscheduleScrolling();
+    // Rolling the wheel away shows the rows above, or the columns to the left of a table
+    // that only moves sideways.
+    const float step = notches * kWheelStep;
+    moveTableWithOffset(allowTableMoveUD_ ? Point(0, -step) : Point(step, 0));
+    content_->setPosition(content_->getPosition() + tableOffset());
+    updateContent();
+    return true;
 }
 
 bool CEFlowLayout::touchBeganWithTimestamp(Point point) {

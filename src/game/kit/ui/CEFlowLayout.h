@@ -7,7 +7,8 @@
 //
 // The layout's own content size is the view; its child `content` holds the cells and its
 // position is the scroll offset. Rows run from the top of the table down, columns from the
-// left. It takes touches without swallowing them, so handlers behind it see them too.
+// left. It takes touches without swallowing them, so handlers behind it see them too. The
+// mouse wheel over the view scrolls the table 40 points a notch, within its ends.
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,7 @@
 
 #include "engine/Node.h"
 #include "engine/TargetedTouchDelegate.h"
+#include "engine/WheelDelegate.h"
 #include "game/kit/ui/CEFlowLayoutDataSource.h"
 #include "game/kit/ui/CEFlowLayoutDelegate.h"
 
@@ -23,12 +25,13 @@ namespace boutique {
 
 class MenuItem;
 
-class CEFlowLayout : public Node, public TargetedTouchDelegate {
+class CEFlowLayout : public Node, public TargetedTouchDelegate, public WheelDelegate {
 public:
     enum Side { kLeft = 0, kRight = 1, kUp = 2, kDown = 3 };
     static constexpr int kMaxCount = 10000;
     static constexpr float kBoundaryTolerance = 5.0f;
     static constexpr float kHighlightDelay = 0.05f;
+    static constexpr float kWheelStep = 40.0f;
 
     CEFlowLayout();
     ~CEFlowLayout() override;
@@ -144,6 +147,9 @@ public:
     bool ccTouchBeganWithEvent(Touch* touch, TouchEvent* event) override;
     void ccTouchMovedWithEvent(Touch* touch, TouchEvent* event) override;
     void ccTouchEndedWithEvent(Touch* touch, TouchEvent* event) override;
+    // A cancelled touch (the window lost its focus) highlights and fires nothing.
+    void ccTouchCancelledWithEvent(Touch* touch, TouchEvent* event) override;
+    bool wheelScrolledAt(Point location, float notches) override;
     bool touchBeganWithTimestamp(Point point);
     void touchMovedWithTimestamp(Point point);
     void touchEnd(Point point);

@@ -1,5 +1,6 @@
 #include "game/kit/ui/ScrollLayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Actions.h"
@@ -21,6 +22,7 @@ MenuItem* asMenuItem(const std::shared_ptr<Node>& node) {
 
 ScrollLayer::ScrollLayer(Point position, Size size) : viewOrigin_(position), viewSize_(size) {
     setIsTouchEnabled(true);
+    setIsWheelEnabled(true);
     setAnchorPoint(Point(0, 0));
     setPosition(position);
 }
@@ -151,8 +153,12 @@ std::shared_ptr<Node> ScrollLayer::itemUnder(Point worldPoint) {
 }
 
 bool ScrollLayer::ccTouchBeganWithEvent(Touch* touch, TouchEvent*) {
+    if (!windowContains(touch->getLocation())) return false;
+    // A second finger is taken, so nothing below sees it, and then ignored: it would reset
+    // the first one's drag and turn it into a tap.
+    if (tracked_) return true;
+    tracked_ = touch;
     touchStart_ = touch->getLocation();
-    if (!windowContains(touchStart_)) return false;
     std::shared_ptr<Node> item = itemUnder(touchStart_);
     selectedItem_ = item;
     if (MenuItem* menuItem = asMenuItem(item)) menuItem->selected();
@@ -164,6 +170,7 @@ bool ScrollLayer::ccTouchBeganWithEvent(Touch* touch, TouchEvent*) {
 }
 
 void ScrollLayer::ccTouchMovedWithEvent(Touch* touch, TouchEvent*) {
+    if (touch != tracked_) return;
     if (!isScrollingEnabled_) return;
     touchStop_ = touch->getLocation();
 
@@ -196,8 +203,10 @@ void ScrollLayer::ccTouchMovedWithEvent(Touch* touch, TouchEvent*) {
 }
 
 void ScrollLayer::ccTouchEndedWithEvent(Touch* touch, TouchEvent*) {
+    if (touch != tracked_) return;
     // An item's call-back may drop the last owner of this layer.
     auto keep = shared_from_this();
+    tracked_ = nullptr;
     isScrolling_ = false;
     float step = axisOf(touchEndPosition_) - axisOf(touchStartPosition_);
     speedFactor_ = std::fabs(step);
@@ -221,10 +230,31 @@ void ScrollLayer::ccTouchEndedWithEvent(Touch* touch, TouchEvent*) {
     isMoved_ = false;
 }
 
-void ScrollLayer::ccTouchCancelledWithEvent(Touch*, TouchEvent*) {
+void ScrollLayer::ccTouchCancelledWithEvent(Touch* touch, TouchEvent*) {
+    if (touch != tracked_) return;
+    tracked_ = nullptr;
     if (MenuItem* current = asMenuItem(selectedItem_.lock())) current->unselected();
     isScrolling_ = false;
     isMoved_ = false;
+}
+
+void ScrollLayer::onExit() {
+    // Off the stage no end of the finger will come.
+    tracked_ = nullptr;
+    MenuLayer::onExit();
+}
+
+bool ScrollLayer::wheelScrolledAt(Point location, float notches) {
+    if (!isScrollingEnabled_ || !isVisible() || !windowContains(location)) return false;
+    unscheduleGlide();
+    stopActionByTag(kBounceActionTag);
+    // Rolling the wheel away shows what lies above (vertical) or to the left (horizontal).
+    float step = notches * kWheelStep;
+    float value = axisOf(getPosition()) + (isVerticalScrolling_ ? -step : step);
+    float lowest = isVerticalScrolling_ ? viewOrigin_.y : viewOrigin_.x - std::max(0.0f, range());
+    float highest = isVerticalScrolling_ ? viewOrigin_.y + std::max(0.0f, range()) : viewOrigin_.x;
+    setAxisPosition(std::clamp(value, lowest, highest));
+    return true;
 }
 
 // --- Drawing --------------------------------------------------------------------------------

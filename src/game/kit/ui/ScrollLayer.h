@@ -3,7 +3,9 @@
 // behind a fixed window. The content follows the finger one to one once the touch has left a
 // 10-point dead zone, glides on after release (counted in frames, slowing by a point a
 // frame), may be pulled past either end by an allowance and then slides back in 0.5 s. A tap
-// fires the menu item under the finger.
+// fires the menu item under the finger. One finger at a time: a second finger, while the
+// first is down, is taken and ignored. The mouse wheel over the window scrolls it too, 40 points a
+// notch, and never beyond the ends.
 //
 // Callers pass the window and the content extent already scaled for the screen, add their
 // content as children and then set layerBottom.
@@ -21,6 +23,7 @@ public:
     static constexpr float kBounceDuration = 0.5f;
     static constexpr float kDefaultBounce = 100.0f;
     static constexpr int kBounceActionTag = 0x5C011;
+    static constexpr float kWheelStep = 40.0f;
 
     ScrollLayer(Point position, Size size);
     static std::shared_ptr<ScrollLayer> menuWithPositionAndSize(Point position, Size size) {
@@ -66,6 +69,8 @@ public:
     void ccTouchMovedWithEvent(Touch* touch, TouchEvent* event) override;
     void ccTouchEndedWithEvent(Touch* touch, TouchEvent* event) override;
     void ccTouchCancelledWithEvent(Touch* touch, TouchEvent* event) override;
+    bool wheelScrolledAt(Point location, float notches) override;
+    void onExit() override;
 
     void beforeDraw(DrawContext& context) override;
     void afterDraw(DrawContext& context) override;
@@ -98,6 +103,8 @@ private:
     float waitPixels_ = 0;
     Point bounceOffset_{kDefaultBounce, kDefaultBounce};
     std::weak_ptr<Node> selectedItem_;
+    // The finger being followed, if one is down.
+    const Touch* tracked_ = nullptr;
     bool isBounceEnabled_ = true;
     bool clipPushed_ = false;
 };

@@ -306,8 +306,10 @@ void SlidingMenuGrid::registerWithTouchDispatcher() {
 }
 
 bool SlidingMenuGrid::ccTouchBeganWithEvent(Touch* touch, TouchEvent*) {
-    touchOrigin_ = touch->getLocation();
+    // A second finger while one is down is ignored wholly: taking its place as the origin
+    // would make the first finger's next move jump the grid by the distance between them.
     if (state_ != 0) return false;
+    touchOrigin_ = touch->getLocation();
     // Whether this touch is a swipe is the touch's own business, not the last one's.
     bMoving_ = false;
     fMoveDelta_ = 0;
