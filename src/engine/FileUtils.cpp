@@ -120,7 +120,11 @@ std::string FileUtils::fullPathFromRelativePath(std::string_view relativePath) {
         if (isFile(downloaded)) {
             result = downloaded;
         } else {
-            for (const auto& dir : resourceDirectories()) {
+            const auto folders = resourceDirectories();
+            // A name found nowhere stays inside the first folder, where opening it fails: a
+            // stray file of that name in the current directory is never shown instead.
+            if (!folders.empty()) result = (folders.front() / given).string();
+            for (const auto& dir : folders) {
                 fs::path bundled = dir / given;
                 if (isFile(bundled)) {
                     result = bundled.string();

@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "engine/Director.h"
@@ -15,6 +19,67 @@ namespace boutique {
 namespace {
 bool isPowerOfTwo(int n) {
     return n > 0 && (n & (n - 1)) == 0;
+}
+
+// An SDL stream that collects what is written into a byte vector.
+std::size_t appendToVector(SDL_RWops* stream, const void* data, std::size_t size,
+                           std::size_t count) {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(stream->hidden.unknown.data1);
+    const auto* from = static_cast<const std::uint8_t*>(data);
+    bytes->insert(bytes->end(), from, from + size * count);
+    return count;
+}
+
+Sint64 vectorStreamSize(SDL_RWops* stream) {
+    return Sint64(static_cast<std::vector<std::uint8_t>*>(stream->hidden.unknown.data1)->size());
+}
+
+// Only telling where it stands: the encoder writes straight through.
+Sint64 seekVectorStream(SDL_RWops* stream, Sint64 offset, int whence) {
+    const Sint64 end = vectorStreamSize(stream);
+    if (whence == RW_SEEK_CUR && offset == 0) return end;
+    if (whence == RW_SEEK_END && offset == 0) return end;
+    if (whence == RW_SEEK_SET && offset == end) return end;
+    return SDL_SetError("a picture being encoded cannot be rewound");
+}
+
+std::size_t readVectorStream(SDL_RWops*, void*, std::size_t, std::size_t) {
+    return 0;
+}
+
+int closeVectorStream(SDL_RWops* stream) {
+    SDL_FreeRW(stream);
+    return 0;
+}
+
+// Writes the whole file or reports why not; a file left half written is removed, so a full
+// disk never leaves a truncated picture behind.
+bool writeWholeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        log(stringWithFormat("Texture: cannot save %s: %s", path.c_str(), std::strerror(errno)));
+        return false;
+    }
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    std::size_t written = 0;
+    bool ok = true;
+    while (ok && written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) written += static_cast<std::size_t>(n);
+    }
+    // Space a file system only promised shows up missing here.
+    if (ok && regular) ok = ::fsync(fd) == 0;
+    const int error = ok ? 0 : errno;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        log(stringWithFormat("Texture: cannot save %s: %s", path.c_str(),
+                             std::strerror(error ? error : errno)));
+        if (regular) ::unlink(path.c_str());
+    }
+    return ok;
 }
 }  // namespace
 
@@ -178,13 +243,28 @@ bool Texture::savePNG(const std::filesystem::path& path) const {
         log(stringWithFormat("Texture: cannot save %s: %s", path.c_str(), SDL_GetError()));
         return false;
     }
-    int result = IMG_SavePNG(surface, path.c_str());
+    // Encoded in memory first, so every failure of the write itself is ours to see.
+    std::vector<std::uint8_t> png;
+    SDL_RWops* stream = SDL_AllocRW();
+    if (!stream) {
+        SDL_FreeSurface(surface);
+        log(stringWithFormat("Texture: cannot save %s: %s", path.c_str(), SDL_GetError()));
+        return false;
+    }
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->size = vectorStreamSize;
+    stream->seek = seekVectorStream;
+    stream->read = readVectorStream;
+    stream->write = appendToVector;
+    stream->close = closeVectorStream;
+    stream->hidden.unknown.data1 = &png;
+    int result = IMG_SavePNG_RW(surface, stream, 1);
     SDL_FreeSurface(surface);
-    if (result != 0) {
+    if (result != 0 || png.empty()) {
         log(stringWithFormat("Texture: cannot save %s: %s", path.c_str(), IMG_GetError()));
         return false;
     }
-    return true;
+    return writeWholeFile(path, png);
 }
 
 GpuTexture* Texture::gpuTexture(Renderer& renderer) {

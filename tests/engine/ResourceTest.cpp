@@ -38,6 +38,16 @@ protected:
     fs::path folder, bundle, documents;
 };
 
+TEST_F(ResourceTest, AStrayFileInTheCurrentDirectoryIsNeverTakenForAResource) {
+    const fs::path before = fs::current_path();
+    fs::create_directories(folder / "elsewhere");
+    fs::current_path(folder / "elsewhere");
+    ASSERT_TRUE(writeSolid("stray.png", 1, 1, kRed));
+    auto sprite = Sprite::createWithFile("stray.png");
+    fs::current_path(before);
+    EXPECT_EQ(sprite, nullptr);
+}
+
 TEST_F(ResourceTest, DownloadedContentComesBeforeTheBundle) {
     EXPECT_TRUE(fs::is_directory(documents / "mdrData"));
     EXPECT_TRUE(fs::is_directory(documents / "downloadData"));
@@ -48,7 +58,8 @@ TEST_F(ResourceTest, DownloadedContentComesBeforeTheBundle) {
     EXPECT_EQ(FileUtils::fullPathFromRelativePath("art/a.png"),
               (documents / "mdrData/art/a.png").string());
     EXPECT_EQ(FileUtils::fullPathFromRelativePath("b.png"), (bundle / "b.png").string());
-    EXPECT_EQ(FileUtils::fullPathFromRelativePath("nowhere.png"), "nowhere.png");
+    EXPECT_EQ(FileUtils::fullPathFromRelativePath("nowhere.png"), (bundle / "nowhere.png").string())
+        << "a name found nowhere stays in the resources";
     EXPECT_EQ(FileUtils::fullPathFromRelativePath(""), "");
     EXPECT_EQ(FileUtils::downloadPathFromRelativePath("p/x.zip"),
               (documents / "downloadData/p/x.zip").string());

@@ -1,5 +1,12 @@
 #include "game/runner/GameSession.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/render/Renderer.h"
@@ -34,15 +41,77 @@ void uninstallParts() {
     kit::uninstall();
 }
 
+// Whether files can be made in the folder: a folder that exists but refuses them would let
+// the game run on and save nothing.
+bool canWriteIn(const std::filesystem::path& folder, std::string* why) {
+    std::string probe = (folder / ".boutique-write-check.XXXXXX").string();
+    const int fd = mkstemp(probe.data());
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+// The key file of each resource folder: the authored content and the generated art.
+constexpr const char* kContentWitness = "Info.plist";
+constexpr const char* kArtWitness = "Default.png";
+
+// The first thing missing from a content folder and an art folder, or nothing.
+std::string missingFrom(const std::filesystem::path& content, const std::filesystem::path& art) {
+    std::error_code ec;
+    for (auto [folder, witness] : {std::pair{content, kContentWitness}, {art, kArtWitness}}) {
+        if (!std::filesystem::is_directory(folder, ec)) return folder.string();
+        if (!std::filesystem::is_regular_file(folder / witness, ec)) {
+            return (folder / witness).string();
+        }
+    }
+    return {};
+}
+
+// The resources lie beside the executable (the build puts them there), so a build moved
+// elsewhere still finds them. False, with what is missing in `why`, when they are not there.
+bool chooseResources(std::string* why) {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        *why = "executable to find them beside (" + ec.message() + ")";
+        return false;
+    }
+    const auto folder = exe.parent_path();
+    *why = missingFrom(folder / "content", folder / "resources");
+    if (!why->empty()) return false;
+    Paths::setResourceDirectories({folder / "content", folder / "resources"});
+    return true;
+}
+
 }  // namespace
 
 bool GameSession::prepare(const RunnerOptions& options, std::string* error) {
-    if (!options.dataDir.empty()) {
-        Paths::setDataDirectory(options.dataDir);
-        if (!Paths::ensureDirectory(Paths::dataDirectory())) {
-            if (error) *error = "cannot use the data folder " + options.dataDir;
+    std::string why;
+    if (!chooseResources(&why)) {
+        if (error) *error = "the game's resources are missing: no " + why;
+        return false;
+    }
+    std::filesystem::path dataDir;
+    if (options.dataDir.empty()) {
+        dataDir = Paths::dataDirectory();
+    } else {
+        std::error_code ec;
+        dataDir = std::filesystem::absolute(options.dataDir, ec);
+        if (!ec) std::filesystem::create_directories(dataDir, ec);
+        if (ec) {
+            if (error)
+                *error = "cannot make the data folder " + options.dataDir + ": " + ec.message();
             return false;
         }
+        Paths::setDataDirectory(dataDir);
+    }
+    if (!canWriteIn(dataDir, &why)) {
+        if (error) *error = "cannot write in the data folder " + dataDir.string() + ": " + why;
+        return false;
     }
     if (!options.serverHost.empty() && !ServerEndpoints::get().setHostForAll(options.serverHost)) {
         if (error) *error = "refusing server host " + options.serverHost;

@@ -1,6 +1,9 @@
 #include "game/runner/HeadlessRunner.h"
 
+#include <signal.h>
+
 #include <cmath>
+#include <csignal>
 
 #include "engine/Director.h"
 #include "engine/TouchDispatcher.h"
@@ -8,6 +11,7 @@
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
+#include "foundation/StringFormat.h"
 #include "game/runner/GameSession.h"
 #include "game/runner/RunnerOptions.h"
 #include "game/runner/RunnerScript.h"
@@ -16,6 +20,36 @@
 namespace boutique {
 
 namespace {
+
+// Set by Ctrl-C or SIGTERM: the run ends at the next frame and saves as a closed window does.
+volatile std::sig_atomic_t gStopSignal = 0;
+
+void onStopSignal(int signal) {
+    gStopSignal = signal;
+}
+
+// Catches the stop signals for the length of a run and puts the old handlers back after.
+class StopSignals {
+public:
+    StopSignals() {
+        gStopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &oldInt_);
+        sigaction(SIGTERM, &action, &oldTerm_);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction oldInt_ {};
+    struct sigaction oldTerm_ {};
+};
 
 bool saveFrame(const std::string& path) {
     if (Director::get().saveScreenshot(path)) return true;
@@ -35,6 +69,15 @@ int HeadlessRunner::run(const RunnerOptions& options) {
             return 2;
         }
         script = std::move(*loaded);
+        // Lines past the end would be dropped without a word.
+        for (const RunnerScript::Command& c : script.commands()) {
+            if (c.time > options.seconds + 1e-9) {
+                log(
+                    stringWithFormat("Runner: script line %d at %g s comes after the end of the "
+                                     "run at %g s and is not played; --seconds sets the length",
+                                     c.line, c.time, options.seconds));
+            }
+        }
     }
     std::string error;
     if (!GameSession::prepare(options, &error)) {
@@ -47,6 +90,7 @@ int HeadlessRunner::run(const RunnerOptions& options) {
         return 2;
     }
 
+    StopSignals stopSignals;
     // Game time starts at the wall clock's time and then moves only with the frames.
     Clock::useVirtualTime(Clock::now());
     bool ok =
@@ -57,6 +101,11 @@ int HeadlessRunner::run(const RunnerOptions& options) {
     const long long frames = std::llround(options.seconds / double(kFrame));
     bool quit = false;
     for (long long frame = 0; ok && !quit; ++frame) {
+        if (gStopSignal != 0) {
+            log(gStopSignal == SIGINT ? "Runner: interrupted; saving and stopping"
+                                      : "Runner: asked to stop; saving and stopping");
+            break;
+        }
         const double now = double(frame) * double(kFrame);
         for (; next < commands.size() && commands[next].time <= now + 1e-9; ++next) {
             const RunnerScript::Command& c = commands[next];

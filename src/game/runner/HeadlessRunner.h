@@ -1,7 +1,8 @@
 #pragma once
 // Runs the game without a window on virtual time, as fast as it goes: one frame of 1/60 s
 // after another, the script's gestures and life-cycle events at their times, and a PNG
-// of the last frame at the end when asked for.
+// of the last frame at the end when asked for. Ctrl-C or SIGTERM ends the run at the next
+// frame, and the game saves and stops as when a window is closed.
 
 namespace boutique {
 

@@ -15,27 +15,42 @@ constexpr double kMaxSeconds = 24 * 60 * 60;
 }  // namespace
 
 std::string RunnerOptions::usage() {
+    // Each device's screen in points, the unit of script coordinates.
     std::string devices;
     for (const auto& d : ScreenProfile::devices()) {
-        if (!devices.empty()) devices += ", ";
-        devices += std::string(d.name) + " (" + std::to_string(d.pixelWidth) + "x" +
-                   std::to_string(d.pixelHeight) + ")";
+        ScreenProfile::initGameParameters(d);
+        Size points = ScreenProfile::pointSize();
+        devices += "                       " + std::string(d.name) + ": " +
+                   std::to_string(int(points.width)) + " x " + std::to_string(int(points.height)) +
+                   " points\n";
     }
+    ScreenProfile::reset();
     return "usage: boutique [--device NAME] [--data-dir DIR] [--server-host HOST]\n"
            "       boutique --headless --data-dir DIR [--device NAME] [--seconds S] [--seed N]\n"
            "                [--script FILE] [--screenshot FILE] [--server-host HOST]\n"
-           "devices: " +
+           "  --device NAME      the screen to play on (retina unless told otherwise):\n" +
            devices +
-           "; retina unless told otherwise\n"
+           "  --data-dir DIR     where the game keeps its saves and settings; the window\n"
+           "                     defaults to $XDG_DATA_HOME/boutique, else\n"
+           "                     ~/.local/share/boutique\n"
+           "  --headless         no window: the game runs on simulated time as fast as it can\n"
+           "  --seconds S        headless: how long the run lasts in simulated seconds (10)\n"
+           "  --seed N           the seed of the game's chance\n"
+           "  --script FILE      headless: gestures and events to play, one a line\n"
+           "  --screenshot FILE  headless: a PNG of the last frame, taken at the end of the run\n"
+           "  --server-host HOST the host of the game's servers (localhost)\n"
            "script lines: TIME tap X Y | TIME drag X1 Y1 X2 Y2 SECONDS | TIME pinch X Y SCALE |\n"
-           "  TIME wheel X Y NOTCHES |\n"
-           "  TIME screenshot FILE | TIME background|foreground|resign|activate|shake|\n"
-           "  memory-warning|quit   (points of the device screen, origin top left)\n";
+           "  TIME wheel X Y NOTCHES | TIME screenshot FILE | TIME background|foreground|\n"
+           "  resign|activate|shake|memory-warning|quit\n"
+           "  TIME in simulated seconds from the start; X and Y in points of the device's\n"
+           "  screen (sizes above), origin at the top left\n"
+           "Close the window, or press Ctrl-C in the terminal, to quit: the game saves first.\n";
 }
 
 std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>& args,
                                                   std::string* error) {
     RunnerOptions options;
+    bool secondsGiven = false;
     auto fail = [&](const std::string& why) -> std::optional<RunnerOptions> {
         if (error) *error = why;
         return std::nullopt;
@@ -56,7 +71,10 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
         bool known = false;
         for (const char* name : kValued) known = known || arg == name;
         if (!known) return fail("unknown option " + arg);
-        if (i + 1 >= args.size()) return fail(arg + " needs a value");
+        // A value is never the next option: "--data-dir --headless" lacks its folder.
+        if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+            return fail(arg + " needs a value");
+        }
         const std::string& value = args[++i];
         if (arg == "--data-dir") {
             options.dataDir = value;
@@ -71,6 +89,7 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
                 return fail("--seconds takes a number of seconds from 0 to a day");
             }
             options.seconds = s;
+            secondsGiven = true;
         } else if (arg == "--seed") {
             std::uint32_t n = 0;
             auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
@@ -86,8 +105,15 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
             options.serverHost = value;
         }
     }
-    if (options.headless && options.dataDir.empty() && !options.help) {
-        return fail("--headless needs --data-dir");
+    if (options.help) return options;
+    if (options.headless && options.dataDir.empty()) return fail("--headless needs --data-dir");
+    // The window plays in real time until it is closed: these would be ignored there.
+    if (!options.headless) {
+        for (auto [given, name] :
+             {std::pair{secondsGiven, "--seconds"}, std::pair{!options.script.empty(), "--script"},
+              std::pair{!options.screenshot.empty(), "--screenshot"}}) {
+            if (given) return fail(std::string(name) + " needs --headless");
+        }
     }
     return options;
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
@@ -37,19 +38,38 @@ Point viewPoint(int x, int y) {
     return Point(float(x) / scale, float(y) / scale);
 }
 
+// Without a display SDL falls back to drivers that draw nowhere, and the game would run
+// unseen. They count only when asked for by name (the tests ask for "dummy").
+bool hasRealDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked && std::strstr(asked, driver) != nullptr;
+}
+
 }  // namespace
 
 int WindowRunner::run(const RunnerOptions& options) {
-    std::string error;
-    if (!GameSession::prepare(options, &error)) {
-        log("Runner: " + error);
+    auto device = ScreenProfile::deviceNamed(options.device);
+    if (!device) {
+        log("Runner: unknown device " + options.device);
         return 2;
     }
-    auto device = ScreenProfile::deviceNamed(options.device);
-    if (!device) return 2;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log(stringWithFormat("Runner: no display (%s); try --headless", SDL_GetError()));
         return 1;
+    }
+    if (!hasRealDisplay()) {
+        log("Runner: no display; try --headless");
+        SDL_Quit();
+        return 1;
+    }
+    std::string error;
+    if (!GameSession::prepare(options, &error)) {
+        log("Runner: " + error);
+        SDL_Quit();
+        return 2;
     }
     AudioEngine::get().openDevice();
     WindowRenderer* window = nullptr;

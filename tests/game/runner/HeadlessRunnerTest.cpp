@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -9,7 +15,10 @@
 #include "foundation/Random.h"
 #include "game/runner/HeadlessRunner.h"
 #include "game/runner/RunnerOptions.h"
+#include "support/LogCapture.h"
 #include "support/TestWorld.h"
+
+extern char** environ;
 
 namespace boutique::test {
 namespace {
@@ -39,6 +48,54 @@ protected:
 
     TestWorld world;
 };
+
+// The game's executable started as a player would start it, its standard error read line by
+// line; `onLine` may stop it (answering false stops the reading).
+struct GameProcess {
+    GameProcess(const std::filesystem::path& exe, const std::vector<std::string>& args) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        std::vector<std::string> all{exe.string()};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        err = fdopen(fds[0], "r");
+    }
+    ~GameProcess() {
+        if (err) fclose(err);
+    }
+    // Reads standard error until `stop` answers true for a line or the stream ends.
+    template <class Stop>
+    void readUntil(Stop stop) {
+        char line[4096];
+        while (err && std::fgets(line, sizeof line, err)) {
+            output += line;
+            if (stop(std::string(line))) return;
+        }
+    }
+    // The exit status, -1 when the process did not exit on its own (a signal killed it).
+    int wait() {
+        readUntil([](const std::string&) { return false; });
+        int status = 0;
+        if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    pid_t pid = -1;
+    FILE* err = nullptr;
+    std::string output;
+};
+
+std::filesystem::path builtGame() {
+    return std::filesystem::path(BOUTIQUE_RESOURCES_DIR).parent_path() / "boutique";
+}
 
 TEST_F(HeadlessRunnerTest, RunsAScriptAndWritesItsPictures) {
     writeScript(
@@ -116,6 +173,78 @@ TEST_F(HeadlessRunnerTest, QuitEndsTheRunEarlyAndBadScriptsAreRefused) {
     o.screenshot = (world.path() / "no" / "such" / "folder" / "x.png").string();
     o.seconds = 0;
     EXPECT_EQ(HeadlessRunner::run(o), 1);
+}
+
+TEST_F(HeadlessRunnerTest, RefusesAFolderItCannotWriteInAndAPictureItCannotWriteWhole) {
+    {
+        LogCapture log;
+        RunnerOptions o = options("phone", 0.1);
+        o.dataDir = "/proc";  // exists, and takes no files
+        EXPECT_EQ(HeadlessRunner::run(o), 2);
+        const std::string text = log.text();
+        EXPECT_EQ(text.rfind("Runner: cannot write in the data folder /proc: ", 0), 0u) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << "one clear line: " << text;
+    }
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    LogCapture log;
+    RunnerOptions o = options("phone", 0.1);
+    o.screenshot = "/dev/full";  // every write fails as on a full disk
+    EXPECT_EQ(HeadlessRunner::run(o), 1);
+    EXPECT_NE(log.text().find("cannot save /dev/full: No space left on device"), std::string::npos)
+        << log.text();
+}
+
+TEST_F(HeadlessRunnerTest, ScriptLinesAfterTheEndOfTheRunAreReported) {
+    writeScript("0.1 tap 10 10\n2 screenshot " + file("late.png").string() + "\n");
+    RunnerOptions o = options("phone", 0.5);
+    o.script = file("script.txt").string();
+    LogCapture log;
+    EXPECT_EQ(HeadlessRunner::run(o), 0);
+    EXPECT_NE(log.text().find("Runner: script line 2 at 2 s comes after the end of the run at "
+                              "0.5 s and is not played"),
+              std::string::npos)
+        << log.text();
+    EXPECT_EQ(log.text().find("line 1 at"), std::string::npos);
+}
+
+TEST_F(HeadlessRunnerTest, TheGameFindsItsResourcesBesideItselfAndNamesWhatIsMissing) {
+    const auto moved = world.path() / "moved";
+    std::filesystem::create_directories(moved);
+    std::error_code ec;
+    std::filesystem::create_hard_link(builtGame(), moved / "boutique", ec);
+    if (ec) std::filesystem::copy_file(builtGame(), moved / "boutique");
+    const std::vector<std::string> args{"--headless", "--data-dir",
+                                        (world.path() / "data").string(), "--seconds", "0.1"};
+    {
+        GameProcess game(moved / "boutique", args);
+        EXPECT_EQ(game.wait(), 2);
+        EXPECT_EQ(game.output, "Runner: the game's resources are missing: no " +
+                                   (moved / "content").string() + "\n");
+    }
+    const auto build = builtGame().parent_path();
+    std::filesystem::create_directory_symlink(build / "content", moved / "content");
+    std::filesystem::create_directory_symlink(build / "resources", moved / "resources");
+    GameProcess game(moved / "boutique", args);
+    EXPECT_EQ(game.wait(), 0) << game.output;
+}
+
+TEST_F(HeadlessRunnerTest, ATerminatedRunSavesAndExitsAsAClosedWindowDoes) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        const auto data = world.path() / ("data-" + std::to_string(signal));
+        GameProcess game(builtGame(),
+                         {"--headless", "--data-dir", data.string(), "--seconds", "86400"});
+        ASSERT_GT(game.pid, 0);
+        // Once the game has loaded (a new player here), stop it.
+        game.readUntil([](const std::string& line) {
+            return line.find("Couldn't load game state") != std::string::npos;
+        });
+        kill(game.pid, signal);
+        EXPECT_EQ(game.wait(), 0) << game.output;
+        EXPECT_NE(game.output.find("saving and stopping"), std::string::npos);
+        EXPECT_NE(game.output.find("Session paused"), std::string::npos)
+            << "the game went through its end";
+        EXPECT_TRUE(std::filesystem::exists(data / "Documents" / "savefile1.sav"));
+    }
 }
 
 TEST_F(HeadlessRunnerTest, TheSameSeedReplaysTheSameDrawsWhateverTheStartTime) {

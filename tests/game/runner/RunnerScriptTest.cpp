@@ -91,9 +91,30 @@ TEST(RunnerOptions, ReadsTheCommandLine) {
           Case{{"--seconds"}, "--seconds needs a value"},
           Case{{"--seconds", "-1"}, "--seconds takes a number of seconds from 0 to a day"},
           Case{{"--seed", "x"}, "--seed takes a whole number"},
-          Case{{"--fast"}, "unknown option --fast"}}) {
+          Case{{"--fast"}, "unknown option --fast"},
+          // A value is never the next option.
+          Case{{"--data-dir", "--headless"}, "--data-dir needs a value"},
+          Case{{"--headless", "--data-dir", "--seconds", "3"}, "--data-dir needs a value"},
+          // The window would ignore these.
+          Case{{"--seconds", "3"}, "--seconds needs --headless"},
+          Case{{"--script", "s.txt"}, "--script needs --headless"},
+          Case{{"--data-dir", "d", "--screenshot", "p.png"}, "--screenshot needs --headless"}}) {
         EXPECT_FALSE(RunnerOptions::parse(c.args, &error));
         EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(RunnerOptions, HelpGivesTheDefaultsTheUnitsAndEachScreenInPoints) {
+    std::string error;
+    auto help = RunnerOptions::parse({"--script", "s.txt", "--help"}, &error);
+    ASSERT_TRUE(help) << error;
+    EXPECT_TRUE(help->help);
+    const std::string usage = RunnerOptions::usage();
+    for (const char* words :
+         {"(10)", "$XDG_DATA_HOME/boutique", "~/.local/share/boutique", "retina: 480 x 320 points",
+          "tall: 568 x 320 points", "pad-retina: 1024 x 768 points", "points of the device's",
+          "taken at the end of the run", "Ctrl-C"}) {
+        EXPECT_NE(usage.find(words), std::string::npos) << words;
     }
 }
 

@@ -1,8 +1,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "game/runner/RunnerOptions.h"
 #include "game/runner/WindowRunner.h"
+#include "support/LogCapture.h"
 #include "support/TestWorld.h"
 
 namespace boutique::test {
@@ -24,6 +27,22 @@ TEST(WindowRunner, LaunchesAndClosesOnAQuitEvent) {
     options.device = "pad";
     EXPECT_EQ(WindowRunner::run(options), 0);
     SDL_Quit();
+}
+
+// Without a display SDL would fall back to drawing nowhere: the window refuses to run unseen
+// and says what to do instead. The off-screen drivers count only when asked for by name.
+TEST(WindowRunner, WithoutADisplayItSaysSoAndStops) {
+    TestWorld world;
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        world.setEnvironment(name, std::nullopt);
+    }
+    LogCapture log;
+    RunnerOptions options;
+    options.dataDir = (world.path() / "data").string();
+    EXPECT_EQ(WindowRunner::run(options), 1);
+    EXPECT_NE(log.text().find("no display"), std::string::npos) << log.text();
+    EXPECT_NE(log.text().find("try --headless"), std::string::npos) << log.text();
+    EXPECT_FALSE(std::filesystem::exists(world.path() / "data")) << "nothing made before";
 }
 
 }  // namespace

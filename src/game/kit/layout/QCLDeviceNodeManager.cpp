@@ -112,8 +112,9 @@ void QCLDeviceNodeManager::loadFile(const std::string& file) {
     std::string chosen = file;
     if (settings_.appendDeviceExtension) {
         std::string variant = withExtensionBeforeSuffix(file, importExtension());
-        // The lookup hands a name it cannot find back unchanged.
-        if (variant != file && FileUtils::fullPathFromRelativePath(variant) != variant) {
+        std::error_code ec;
+        if (variant != file &&
+            std::filesystem::is_regular_file(FileUtils::fullPathFromRelativePath(variant), ec)) {
             chosen = variant;
         }
     }
