@@ -40,6 +40,7 @@
 #include "game/kit/sound/GameSettings.h"
 #include "game/kit/sound/SoundEngine.h"
 #include "game/kit/ui/PopUpLayer.h"
+#include "game/play/Install.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/GameDataServices.h"
 #include "game/shell/LoadingScene.h"
@@ -86,6 +87,9 @@ void TestWorld::resetProcessState() {
 
     // The shell.
     GameDataServices::set(nullptr);
+
+    // The play scene's parts: the HUD and its pop-up queue.
+    play::uninstall();
 
     // The store.
     store::uninstall();

@@ -21,7 +21,7 @@ const std::vector<KindRule>& kindRules() {
     static const std::vector<KindRule> rules = {
         {"image",
          AssetKind::Image,
-         {"size", "foot", "height", "shape", "color", "text", "hd", "inset", "cell"}},
+         {"size", "foot", "height", "shape", "color", "text", "hd", "inset", "cell", "icon"}},
         {"sheet", AssetKind::Sheet, {"frames", "frame", "shape", "color", "hd"}},
         {"font", AssetKind::Font, {"face", "size", "color"}},
         {"sound", AssetKind::Sound, {"length", "type", "tone"}},
@@ -29,9 +29,9 @@ const std::vector<KindRule>& kindRules() {
     return rules;
 }
 
-const std::set<std::string, std::less<>> kShapes = {"plate", "panel",  "ribbon", "button",
-                                                    "coins", "gems",   "box",    "iso",
-                                                    "blank", "splash", "cells"};
+const std::set<std::string, std::less<>> kShapes = {"plate", "panel", "ribbon", "button", "coins",
+                                                    "gems",  "box",   "iso",    "blank",  "splash",
+                                                    "cells", "bar",   "round"};
 
 std::optional<int> parseInt(std::string_view text) {
     int value = 0;

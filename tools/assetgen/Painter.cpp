@@ -203,6 +203,69 @@ void paintIsometric(Canvas& c, const ManifestEntry& e, TextRenderer& text, const
                std::min(height * 0.3f, 14.0f * s), inkOn(color));
 }
 
+// The symbol a HUD picture carries: a coin, a gem, a heart, a star, or a written glyph.
+void paintIcon(Canvas& c, TextRenderer& text, const std::string& icon, float cx, float cy, float r,
+               Rgba color) {
+    if (icon == "coin") {
+        Rgba gold = parseColor("gold").value();
+        c.fillEllipse(cx, cy, r, r, darker(gold, 0.4f));
+        c.fillEllipse(cx, cy, r * 0.85f, r * 0.85f, Paint(lighter(gold, 0.4f), gold));
+        c.drawText(text, kTitleFace, "$", cx, cy, r, r * 1.2f, darker(gold, 0.55f));
+    } else if (icon == "gem") {
+        gem(c, cx, cy, r, parseColor("sky").value());
+    } else if (icon == "heart") {
+        Rgba red = parseColor("coral").value();
+        c.fillEllipse(cx - r * 0.45f, cy - r * 0.25f, r * 0.52f, r * 0.52f, red);
+        c.fillEllipse(cx + r * 0.45f, cy - r * 0.25f, r * 0.52f, r * 0.52f, red);
+        c.fillPolygon(
+            {{cx - r * 0.95f, cy - r * 0.1f}, {cx + r * 0.95f, cy - r * 0.1f}, {cx, cy + r}}, red);
+    } else if (icon == "star") {
+        Rgba gold = parseColor("gold").value();
+        std::vector<Point> star;
+        for (int k = 0; k < 10; ++k) {
+            float a = -std::numbers::pi_v<float> / 2 + float(k) * std::numbers::pi_v<float> / 5;
+            float rr = k % 2 == 0 ? r : r * 0.45f;
+            star.push_back({cx + rr * std::cos(a), cy + rr * std::sin(a)});
+        }
+        c.fillPolygon(star, Paint(lighter(gold, 0.3f), darker(gold, 0.1f)));
+    } else if (!icon.empty()) {
+        c.drawText(text, kTitleFace, icon, cx, cy, r * 1.8f, r * 1.6f, inkOn(color));
+    }
+    (void)color;
+}
+
+// A bar of the HUD: a rounded band of the colour with a light field for the number the game
+// writes, and its icon at the left end.
+void paintBar(Canvas& c, const ManifestEntry& e, TextRenderer& text, Rgba color, int s) {
+    float w = static_cast<float>(c.width());
+    float h = static_cast<float>(c.height());
+    float r = h * 0.36f;
+    plate(c, {r * 0.6f, h * 0.22f, w - r * 0.6f, h * 0.56f}, h * 0.28f, color, 1.5f * s);
+    Rgba cream = parseColor("cream").value();
+    c.fillRoundedRect(r * 2.2f, h * 0.3f, w - r * 2.2f - 3.0f * s, h * 0.4f, h * 0.18f,
+                      Paint(lighter(cream, 0.5f), cream));
+    paintIcon(c, text, e.option("icon"), r + 1.0f * s, h / 2, r, color);
+}
+
+// A round HUD button: a disc of the colour with its symbol in the lower half, where the game's
+// caption (written over the upper half) leaves room.
+void paintRound(Canvas& c, const ManifestEntry& e, TextRenderer& text, Rgba color, int s) {
+    float w = static_cast<float>(c.width());
+    float h = static_cast<float>(c.height());
+    float r = std::min(w, h) / 2 - 1.0f * s;
+    c.fillEllipse(w / 2, h / 2 + 1.5f * s, r, r, withAlpha(darker(color, 0.6f), 120));
+    c.fillEllipse(w / 2, h / 2, r, r, darker(color, 0.35f));
+    c.fillEllipse(w / 2, h / 2, r - 2.0f * s, r - 2.0f * s, Paint(lighter(color, 0.35f), color));
+    c.fillEllipse(w / 2, h * 0.3f, r * 0.6f, r * 0.22f, withAlpha(lighter(color, 0.8f), 90));
+    std::string icon = e.option("icon");
+    float cy = e.hasOption("text") && !e.option("text").empty() ? h * 0.62f : h / 2;
+    paintIcon(c, text, icon, w / 2, cy, r * 0.42f, color);
+    if (e.hasOption("text") && !e.option("text").empty()) {
+        c.drawText(text, kLabelFace, e.option("text"), w / 2, h * 0.3f, r * 1.5f, r * 0.4f,
+                   inkOn(color));
+    }
+}
+
 // Launch pictures stand upright; the loading scene turns them a quarter turn, so the landscape
 // picture is drawn first and then turned the other way.
 Canvas paintSplash(const ManifestEntry& e, TextRenderer& text, const std::string& label, Rgba color,
@@ -287,6 +350,10 @@ Canvas Painter::paint(const ManifestEntry& entry, const std::string& label, int 
         paintBox(c, text_, text, color, scale, phase);
     } else if (shape == "iso") {
         paintIsometric(c, entry, text_, text, color, scale);
+    } else if (shape == "bar") {
+        paintBar(c, entry, text_, color, scale);
+    } else if (shape == "round") {
+        paintRound(c, entry, text_, color, scale);
     } else if (shape == "cells") {
         paintCells(c, entry, color, scale);
     } else if (shape == "plate") {

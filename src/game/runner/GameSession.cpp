@@ -17,6 +17,7 @@
 #include "foundation/UserDefaults.h"
 #include "game/data/Install.h"
 #include "game/kit/Install.h"
+#include "game/play/Install.h"
 #include "game/runner/RunnerOptions.h"
 #include "game/shell/AppDelegate.h"
 #include "game/store/Install.h"
@@ -33,9 +34,11 @@ void installParts() {
     kit::install();
     data::install();
     store::install();
+    play::install();
 }
 
 void uninstallParts() {
+    play::uninstall();
     store::uninstall();
     data::uninstall();
     kit::uninstall();

@@ -1,6 +1,6 @@
 #pragma once
-// What the application shell asks of the title menu. The menus part answers once it exists;
-// until then every call is empty.
+// What the application shell and the HUD ask of the title menu. The menus part answers once it
+// exists; until then every call is empty.
 
 namespace boutique {
 
@@ -10,6 +10,9 @@ public:
 
     // StartMenu::showInternetHUD: shows or hides the "Internet Required" overlay.
     virtual void showInternetHUD() {}
+    // The HUD's main-menu button: the title menu over the running game. NO when there is no
+    // title menu to show.
+    virtual bool openMainMenu() { return false; }
 };
 
 }  // namespace boutique

@@ -1,0 +1,554 @@
+// The HUD's frame: the coin, gem and reputation bars, the level bar, the numbers, the main
+// buttons of the own store, the quest buttons, the edit buttons, the buttons of a neighbour
+// visit and the neighbour's name strip.
+
+#include "game/play/HudLayer.h"
+
+#include <algorithm>
+
+#include "engine/Director.h"
+#include "engine/ImageMenuItem.h"
+#include "engine/LayerColor.h"
+#include "engine/LazyTextureSprite.h"
+#include "engine/Menu.h"
+#include "engine/MultilineBitmapFontLabel.h"
+#include "engine/ProgressTimer.h"
+#include "engine/ScreenProfile.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextLabel.h"
+#include "foundation/Log.h"
+#include "foundation/UserDefaults.h"
+#include "game/data/GameProfile.h"
+#include "game/data/GameState.h"
+#include "game/data/ItemObject.h"
+#include "game/kit/services/GameServices.h"
+#include "game/store/Level.h"
+#include "game/store/NeighborEngine.h"
+
+namespace boutique {
+
+namespace {
+
+constexpr Color3B kNumberColor{35, 1, 61};
+constexpr int kNumberZ = 8;
+constexpr std::uint8_t kFadedButton = 200;
+
+// The screen's factors and window, read once per build.
+struct Frame {
+    float e = ScreenProfile::getEnlargingScaleFactor();
+    float i = ScreenProfile::getImageScaleFactor();
+    float x = ScreenProfile::getHorizontalScaleFactor();
+    float y = ScreenProfile::getVerticalScaleFactor();
+    float d = ScreenProfile::getDoubleOnIpadScaleFactor();
+    Size win = Director::get().getWinSize();
+};
+
+// "coins_bar.png" -> "coins_bar-hd.png": the pad art of a picture.
+std::string hd(const std::string& name) {
+    auto dot = name.rfind('.');
+    if (dot == std::string::npos) return name + "-hd";
+    return name.substr(0, dot) + "-hd" + name.substr(dot);
+}
+
+std::string image(const std::string& name) {
+    return name.empty() ? name : ScreenProfile::chooseResourceHdImage(name, hd(name));
+}
+
+std::string hudFont() {
+    return ScreenProfile::chooseFontResourceHdImage("Myriad_Pro_HUD_10.fnt",
+                                                    "Myriad_Pro_HUD_20.fnt");
+}
+
+std::string captionFont() {
+    return ScreenProfile::chooseFontResourceHdImage("Cooper Std_black_white_11.fnt",
+                                                    "Cooper Std_black_white_22.fnt");
+}
+
+std::string numberText(long value) {
+    return std::to_string(value);
+}
+
+}  // namespace
+
+// An image button scaled by the image factor; a missing picture leaves an empty item, so a
+// broken resource folder shows a gap instead of stopping the game.
+static std::shared_ptr<MenuItem> imageButton(const std::string& normal, const std::string& selected,
+                                             MenuItem::Callback callback, Point anchor,
+                                             Point position, int tag) {
+    std::shared_ptr<MenuItem> item =
+        ImageMenuItem::itemFromNormalImage(image(normal), image(selected), std::move(callback));
+    if (!item) item = MenuItem::create();
+    item->setScale(ScreenProfile::getImageScaleFactor());
+    item->setAnchorPoint(anchor);
+    item->setPosition(position);
+    item->setTag(tag);
+    return item;
+}
+
+void HudLayer::addCaption(MenuItem& button, const std::string& caption, Point position) {
+    auto label = button.addLabelWithBMFontPositionWidthAlignmentZ(caption, captionFont(), position,
+                                                                  80, 0, 1);
+    if (label) label->setAnchorPoint(Point(0.5f, 0));
+}
+
+void HudLayer::loadArt() {
+    const Frame f;
+    displayHuduttons();
+    hideManageMerchButtons();
+    hideCancelPlaceMerchButton();
+
+    auto self = std::static_pointer_cast<HudLayer>(shared_from_this());
+    coinsMenuItem_ = imageButton("coins_bar.png", "coins_bar_selected.png",
+                                 MenuItem::bind(self, &HudLayer::addCoinsMenu), Point(0, 0),
+                                 Point(-2 * f.e, f.win.height - 45 * f.e), kCoinsBarTag);
+    charmsMenuItem_ = imageButton("gems_bar.png", "gems_bar_selected.png",
+                                  MenuItem::bind(self, &HudLayer::addLuckyCharmsMenu), Point(0, 0),
+                                  Point(108 * f.e, f.win.height - 45 * f.e), kGemsBarTag);
+    reputationMenuItem_ =
+        imageButton("satisfacion_bar.png", "satisfacion_bar_selected.png",
+                    MenuItem::bind(self, &HudLayer::openReputationInfo), Point(0, 0),
+                    Point(294 * f.e, f.win.height - 46 * f.e), kReputationBarTag);
+    currencyMenu_ = Menu::menuWithItems({coinsMenuItem_, charmsMenuItem_, reputationMenuItem_});
+    currencyMenu_->setPosition(Point(0, 0));
+    currencyMenu_->setAnchorPoint(Point(0, 0));
+    addChild(currencyMenu_, 3, kCurrencyMenuTag);
+
+    levelBack_ = Sprite::createWithFile(image("level_bar_back.png"));
+    if (!levelBack_) levelBack_ = Sprite::create();
+    levelBack_->setScale(f.i);
+    levelBack_->setAnchorPoint(Point(0, 0.5f));
+    levelBack_->setPosition(Point(207 * f.e, f.win.height - 23 * f.e));
+    addChild(levelBack_, 3);
+    xpBar_ = ProgressTimer::progressWithFile(image("level_bar_progress.png"));
+    if (xpBar_) {
+        xpBar_->setType(ProgressTimer::Type::HorizontalBarLR);
+        xpBar_->setAnchorPoint(Point(0, 0));
+        xpBar_->setPosition(Point(39 * f.e / f.i, 14 * f.e / f.i));
+        levelBack_->addChild(xpBar_, 4);
+    }
+
+    int playerLevel = 0, xp = 0, coins = 0, gems = 0, reputation = 0;
+    if (GameStateBase::getDidFinishLoadState()) {
+        if (auto state = GameState::get()) {
+            playerLevel = state->playerLevel();
+            xp = state->playerXp();
+            coins = state->playerMoney();
+            gems = state->playerGems();
+            reputation = state->overallReputation();
+        }
+    }
+    const std::string font = hudFont();
+    auto number = [&](auto& parent, long value, Point position, float width, int alignment) {
+        auto label = parent.addLabelWithBMFontPositionWidthAlignmentZ(
+            numberText(value), font, position, width, alignment, kNumberZ);
+        if (label) label->setColor(kNumberColor);
+        return label;
+    };
+    level_ = number(*levelBack_, playerLevel, Point(19 * f.e, 19 * f.e), 15 * f.e, 0);
+    experience_ = number(*levelBack_, xp, Point(80 * f.e, 19 * f.e), 50 * f.e, 2);
+    money_ = number(*coinsMenuItem_, coins, Point(86 * f.d, 19 * f.d), 60 * f.e, 2);
+    repo_ = number(*reputationMenuItem_, reputation, Point(51 * f.d, 19 * f.d), 60 * f.e, 2);
+    charms_ = number(*charmsMenuItem_, gems, Point(74 * f.d, 19 * f.d), 60 * f.e, 2);
+    updateLabels();
+
+    rotateBtn_ = imageButton("rotate.png", "rotate_selected.png",
+                             MenuItem::bind(self, &HudLayer::rotateItem), Point(0, 0),
+                             Point(f.win.width - 50 * f.e, 155 * f.y), Node::kInvalidTag);
+    rotateBtn_->setTutorialEnabled(true);
+    sellBtn_ = imageButton("sell_item.png", "sell_selected.png",
+                           MenuItem::bind(self, &HudLayer::sellItemClicked), Point(0, 0),
+                           Point(f.win.width - 50 * f.e, 215 * f.y), Node::kInvalidTag);
+    storeBtn_ = imageButton("storage-button.png", "storage_selected.png",
+                            MenuItem::bind(self, &HudLayer::storeItem), Point(0, 0),
+                            Point(f.win.width - 50 * f.e, 95 * f.y), Node::kInvalidTag);
+    for (const auto& button : {rotateBtn_, sellBtn_, storeBtn_}) button->setVisible(false);
+    editButtons_ = Menu::menuWithItems({rotateBtn_, storeBtn_, sellBtn_});
+    editButtons_->setPosition(Point(0, 0));
+    editButtons_->setAnchorPoint(Point(0, 0));
+    addChild(editButtons_, 1);
+}
+
+void HudLayer::updateLabels() {
+    if (!GameStateBase::getDidFinishLoadState()) return;
+    auto state = GameState::get();
+    if (!state) return;
+    const int playerLevel = state->playerLevel();
+    const int xp = state->playerXp();
+    if (level_) level_->setString(numberText(playerLevel));
+    if (experience_) experience_->setString(numberText(xp));
+    if (money_) money_->setString(numberText(state->playerMoney()));
+    if (charms_) charms_->setString(numberText(state->playerGems()));
+    if (repo_) repo_->setString(numberText(state->overallReputation()));
+    if (xpBar_) {
+        const double from = GameState::getNextThresholdForLevel(playerLevel);
+        const double to = GameState::getNextThresholdForLevel(playerLevel + 1);
+        // A catalogue whose thresholds do not climb shows an empty bar rather than a
+        // division by zero.
+        double percent = to > from ? (xp - from) * 100.0 / (to - from) : 0.0;
+        xpBar_->setPercentage(static_cast<float>(std::clamp(percent, 0.0, 100.0)));
+    }
+}
+
+void HudLayer::buildMainButtons() {
+    const Frame f;
+    auto self = std::static_pointer_cast<HudLayer>(shared_from_this());
+    const float w = f.win.width, h = f.win.height;
+    const Point centre(0.5f, 0.5f), corner(0, 0);
+    const Point captionAt(29 * f.e / f.i, 39 * f.e / f.i);
+
+    mainBtn_ = imageButton("main_meni_button.png", "main_meni_button.png",
+                           MenuItem::bind(self, &HudLayer::openMainMenu), corner,
+                           Point(w - 126 * f.e, h - 39 * f.e), 2);
+    functionalBtn_ = imageButton("edit_button.png", "edit_button.png",
+                                 MenuItem::bind(self, &HudLayer::clickFunctional), centre,
+                                 Point(w - 30 * f.e, 30 * f.e), 1);
+    functionalBtn_->setTutorialEnabled(true);
+    functionalBtn_->setOpacity(kFadedButton);
+    addCaption(*functionalBtn_, "Design", captionAt);
+    specialOfferBtn_ = imageButton("special_offer_icon.png", "special_offer_icon_selected.png",
+                                   MenuItem::bind(self, &HudLayer::clickSpecialOffer), centre,
+                                   Point(30 * f.x, 143 * f.y), 7);
+    UserDefaults::standard().setBoolForKey(true, "specialOfferBounce");
+    inAppOfferBtn_ = imageButton(
+        "limited_time_offer_icon.png", "limited_time_offer_icon_selected.png",
+        MenuItem::bind(self, &HudLayer::clickInAppOffer), centre, Point(30 * f.x, 88 * f.y), 0);
+    UserDefaults::standard().setBoolForKey(true, "inAppOfferBounce");
+    prizeModeBtn_ = imageButton("timer_button.png", "timer_button_selected.png",
+                                MenuItem::bind(self, &HudLayer::clickPrizeBtn), centre,
+                                Point(30 * f.x, 198 * f.y), 0);
+    prizeModeTimeLeftLbl_ = prizeModeBtn_->addLabelWithBMFontPositionWidthAlignmentZ(
+        "",
+        ScreenProfile::chooseFontResourceHdImage("cooper_std_shadow_12.fnt",
+                                                 "cooper_std_shadow_24.fnt"),
+        Point(33 * f.d, 36 * f.d), 70 * f.e, 0, 1);
+
+    mysteryBtn_ = MenuItem::create(MenuItem::bind(self, &HudLayer::openMysteryBoxMenu));
+    mysteryBtn_->setContentSize(Size(70 * f.d, 86 * f.d));
+    mysteryBtn_->setAnchorPoint(centre);
+    mysteryBtn_->setPosition(Point(30 * f.x, 250 * f.y));
+    mysteryBtn_->setTag(0);
+    mysteryBtn_->setVisible(false);
+    SpriteFrameCache::get().addSpriteFramesWithFile(
+        ScreenProfile::chooseResourceHdImage("MysteryButton.plist", "MysteryButton-hd.plist"));
+    if (SpriteFrameCache::get().hasSpriteFrame("mb0.png")) {
+        auto box = LazyTextureSprite::createWithSpriteFrameName("mb0.png");
+        if (box) {
+            box->setAnchorPoint(centre);
+            box->setPosition(Point(35 * f.d, 43 * f.d));
+            mysteryBtn_->addChild(box, 0, kMysterySpriteTag);
+        }
+    } else {
+        log("HUD: no frame mb0.png for the mystery button");
+    }
+
+    floorBtn_ =
+        imageButton("floor_hud.png", "", MenuItem::bind(self, &HudLayer::openCloseFloorMenu),
+                    centre, Point(30 * f.e, 30 * f.e), 5);
+    floorBtn_->setOpacity(kFadedButton);
+    addCaption(*floorBtn_, "Floors", captionAt);
+    catwalkBtn_ = imageButton("fashion_show_button.png", "",
+                              MenuItem::bind(self, &HudLayer::catwalkButtonClicked), centre,
+                              Point(93 * f.e, 30 * f.e), 8);
+    catwalkBtn_->setOpacity(kFadedButton);
+    addCaption(*catwalkBtn_, "Show", captionAt);
+    socialBtn_ = imageButton("social_button.png", "social_button.png",
+                             MenuItem::bind(self, &HudLayer::openSocial), corner,
+                             Point(w - 83 * f.e, h - 39 * f.e), 3);
+    cityBtn_ = imageButton("town_button.png", "town_button.png",
+                           MenuItem::bind(self, &HudLayer::showCityMenu), corner,
+                           Point(w - 41 * f.e, h - 39 * f.e), 0);
+    deleteMerchBtn_ =
+        imageButton("delete_item.png", "", MenuItem::bind(self, &HudLayer::deleteMerch), corner,
+                    Point(w - 35 * f.e, 70 * f.e), 0);
+    cancelAddingMerchBtn_ = imageButton("cancle_adding_merch.png", "",
+                                        MenuItem::bind(self, &HudLayer::cancelPlaceMerch), centre,
+                                        Point(w - 30 * f.e, 30 * f.e), 0);
+    cancelAddingMerchBtn_->setOpacity(kFadedButton);
+    addCaption(*cancelAddingMerchBtn_, "Cancel", captionAt);
+
+    tutorialImage_ = Sprite::createWithFile(image("quest_button_0.png"));
+    if (!tutorialImage_) tutorialImage_ = Sprite::create();
+    tutorialImage_->setScale(f.i);
+    tutorialImage_->setAnchorPoint(centre);
+    tutorialImage_->setPosition(Point(w - 31 * f.x, 240 * f.y));
+    tutorialImage_->setVisible(false);
+    addChild(tutorialImage_);
+
+    buttons_ = Menu::menuWithItems(
+        {cityBtn_, mainBtn_, functionalBtn_, specialOfferBtn_, inAppOfferBtn_, prizeModeBtn_,
+         mysteryBtn_, floorBtn_, catwalkBtn_, deleteMerchBtn_, cancelAddingMerchBtn_, socialBtn_});
+    buttons_->setPosition(Point(0, 0));
+}
+
+void HudLayer::buildQuestButtons() {
+    const Frame f;
+    auto self = std::static_pointer_cast<HudLayer>(shared_from_this());
+    std::vector<std::shared_ptr<MenuItem>> items;
+    for (int group = 0; group < 4; ++group) {
+        const std::string n = std::to_string(group);
+        auto button =
+            imageButton("quest_button_" + n + ".png", "quest_button_" + n + "_selected.png",
+                        MenuItem::bind(self, &HudLayer::openQuestMenu), Point(0.5f, 0.5f),
+                        Point(f.win.width - 31 * f.x, 245 * f.y), group);
+        button->setVisible(false);
+        items.push_back(button);
+    }
+    questButtons_ = Menu::menuWithArray(items);
+    questButtons_->setPosition(Point(0, 0));
+    scheduleMember("updateQuestButtons", &HudLayer::updateQuestButtons, kQuestButtonsInterval);
+}
+
+void HudLayer::refreshOfferButtons() {
+    specialOfferBtn_->setVisible(isSpecialOfferActive());
+    inAppOfferBtn_->setVisible(isLimitedOfferActive());
+    bool prizeActive = false, prizeNoticed = false;
+    if (GameStateBase::getDidFinishLoadState()) {
+        if (auto state = GameState::get()) {
+            prizeActive = state->prizeMode.isPrizeModeActive;
+            prizeNoticed = state->prizeMode.prizeNotificationDisplayed;
+        }
+    }
+    prizeModeBtn_->setVisible(prizeActive);
+    if (prizeNoticed || !prizeActive) {
+        hideExclamationMarkPrize();
+    } else {
+        showExclamationMarkPrize();
+    }
+}
+
+void HudLayer::displayHuduttons() {
+    const bool first = !buttons_;
+    if (first) buildMainButtons();
+    if (first) buildQuestButtons();
+    if (!questButtons_->getParent()) addChild(questButtons_, 1);
+    refreshOfferButtons();
+    if (!buttons_->getParent()) addChild(buttons_, 1);
+}
+
+void HudLayer::removeHuduttons() {
+    isFloorMenuOpened_ = false;
+    if (buttons_ && buttons_->getParent() == this) removeChild(buttons_, true);
+    if (questButtons_ && questButtons_->getParent() == this) removeChild(questButtons_, false);
+}
+
+void HudLayer::updateQuestButtons(float) {
+    if (GameServices::get().progression().isInTutorial()) return;
+    if (!questButtons_) return;
+    const Frame f;
+    int i = 0;
+    for (int group = 0; group < 4; ++group) {
+        auto button = questButton(group);
+        if (!button) continue;
+        auto quest = GameStateBase::getDidFinishLoadState()
+                         ? GameProfile::get().getActiveQuestForGroup(group)
+                         : nullptr;
+        if (!quest) {
+            button->setVisible(false);
+            continue;
+        }
+        button->setVisible(true);
+        if (ScreenProfile::isPad()) {
+            button->setScale(0.8f);
+            button->setPosition(Point(f.win.width - 55, 600 - 100.0f * float(i)));
+        } else {
+            button->setPosition(Point(f.win.width - 31 * f.x, f.y * (245 - 50.0f * float(i))));
+        }
+        ++i;
+    }
+}
+
+void HudLayer::buildNeighborButtons() {
+    const Frame f;
+    auto self = std::static_pointer_cast<HudLayer>(shared_from_this());
+    const float w = f.win.width;
+    const Point centre(0.5f, 0.5f);
+    auto home = imageButton("home.png", "", MenuItem::bind(self, &HudLayer::backToTheGoodPart),
+                            centre, Point(w - 30 * f.e, 30 * f.e), kHomeButtonTag);
+    addCaption(*home, "Home", Point(29 * f.e / f.i, 38 * f.e / f.i));
+    auto guestBook =
+        imageButton("wall_button.png", "", MenuItem::bind(self, &HudLayer::openGuestBookMenu),
+                    centre, Point(w - 90 * f.e, 30 * f.e), 0);
+    auto points = imageButton(
+        "social_points_icon.png", "", [](MenuItem*) {}, centre, Point(w - 35 * f.e, 96 * f.e),
+        kSocialPointsTag);
+    auto likes = imageButton(
+        "like_number_icon.png", "", [](MenuItem*) {}, centre, Point(w - 35 * f.e, 170 * f.e),
+        kLikesTag);
+    auto floors =
+        imageButton("floor_hud.png", "", MenuItem::bind(self, &HudLayer::openCloseFloorMenu),
+                    centre, Point(30 * f.e, 30 * f.e), 5);
+    floors->setOpacity(kFadedButton);
+    addCaption(*floors, "Floors", Point(29 * f.e / f.i, 39 * f.e / f.i));
+
+    const std::string font = ScreenProfile::chooseFontResourceHdImage(
+        "Myriad_Pro_White_Bold_26.fnt", "Myriad_Pro_White_Bold_52.fnt");
+    auto numberOn = [&](MenuItem& icon, Point at) {
+        auto label = BitmapFontLabel::labelWithStringFntFile("0", font);
+        if (!label) return label;
+        label->setAnchorPoint(centre);
+        label->setPosition(at);
+        icon.addChild(label);
+        return label;
+    };
+    spLbl_ = numberOn(*points, Point(27 * f.e / f.i, 45 * f.e / f.i));
+    likesLbl_ = numberOn(*likes, Point(27 * f.e / f.i, 31 * f.e / f.i));
+    if (likesLbl_) {
+        likesLbl_->setString(
+            numberText(UserDefaults::standard().integerForKey("__quorsocial_likesRemaining")));
+    }
+    neighborButtons_ = Menu::menuWithItems({floors, home, guestBook, points, likes});
+    neighborButtons_->setPosition(Point(0, 0));
+}
+
+void HudLayer::displayNeighboruttons() {
+    if (!neighborButtons_) buildNeighborButtons();
+    if (spLbl_) spLbl_->setString(numberText(GameServices::get().social().socialPoints()));
+    if (!neighborButtons_->getParent()) addChild(neighborButtons_, 1);
+}
+
+void HudLayer::removeNeighboruttons() {
+    if (neighborButtons_ && neighborButtons_->getParent() == this) {
+        removeChild(neighborButtons_, true);
+    }
+}
+
+void HudLayer::displayStoreInfo() {
+    const Frame f;
+    removeChildByTag(kStoreInfoTag, true);
+    auto strip = LayerColor::create(Color4B{0, 0, 0, 128}, 230 * f.x, 20 * f.y);
+    strip->setAnchorPoint(Point(0, 0));
+    strip->setPosition(Point(115 * f.x, 0));
+    std::string name = "Store";
+    if (auto engine = NeighborEngine::get()) {
+        const auto& state = engine->neighborState();
+        if (state && state->boutiqueName && !state->boutiqueName->empty()) {
+            name = *state->boutiqueName;
+        }
+    }
+    auto label = TextLabel::labelWithString(name, "Helvetica-Bold", 12 * f.e);
+    if (label) {
+        label->setAnchorPoint(Point(0.5f, 0.5f));
+        label->setPosition(Point(115 * f.x, 9 * f.y));
+        strip->addChild(label, 10);
+    }
+    addChild(strip, 0, kStoreInfoTag);
+}
+
+void HudLayer::removeStoreInfo() {
+    removeChildByTag(kStoreInfoTag, true);
+}
+
+void HudLayer::hideManageMerchButtons() {
+    if (deleteMerchBtn_) deleteMerchBtn_->setVisible(false);
+}
+
+void HudLayer::hideCancelPlaceMerchButton() {
+    if (cancelAddingMerchBtn_) cancelAddingMerchBtn_->setVisible(false);
+    if (functionalBtn_) functionalBtn_->setVisible(true);
+}
+
+// --- What the buttons open ---------------------------------------------------------------
+// The menus behind most buttons come with later screens; until they exist a button says so
+// in the log and nothing else happens.
+
+void HudLayer::openMainMenu() {
+    if (!GameServices::get().menus().openMainMenu()) notYetAvailable("title menu");
+}
+
+void HudLayer::clickFunctional() {
+    notYetAvailable("shop");
+}
+
+void HudLayer::clickSpecialOffer() {
+    notYetAvailable("special offer");
+}
+
+void HudLayer::clickInAppOffer() {
+    notYetAvailable("limited-time offer");
+}
+
+void HudLayer::clickPrizeBtn() {
+    notYetAvailable("level challenge");
+}
+
+void HudLayer::openMysteryBoxMenu() {
+    notYetAvailable("mystery box");
+}
+
+void HudLayer::openSocial() {
+    notYetAvailable("community menu");
+}
+
+void HudLayer::showCityMenu() {
+    notYetAvailable("city map");
+}
+
+void HudLayer::deleteMerch() {
+    notYetAvailable("merchandise removal");
+}
+
+void HudLayer::cancelPlaceMerch() {
+    notYetAvailable("merchandise placing");
+}
+
+void HudLayer::addCoinsMenu() {
+    notYetAvailable("coin shop");
+}
+
+void HudLayer::addLuckyCharmsMenu() {
+    notYetAvailable("gem shop");
+}
+
+void HudLayer::openReputationInfo() {
+    notYetAvailable("reputation notice");
+}
+
+void HudLayer::openQuestMenu(MenuItem*) {
+    notYetAvailable("quest menu");
+}
+
+void HudLayer::openGuestBookMenu() {
+    notYetAvailable("guest book");
+}
+
+void HudLayer::rotateItem() {
+    notYetAvailable("rotate button");
+}
+
+void HudLayer::sellItemClicked() {
+    notYetAvailable("sell button");
+}
+
+void HudLayer::storeItem() {
+    notYetAvailable("storage button");
+}
+
+void HudLayer::catwalkButtonClicked() {
+    bool anyCatwalk = false;
+    for (const auto& floor : GameServices::get().storeView().floors()) {
+        if (floor && !floor->catwalksOnLevel().empty()) anyCatwalk = true;
+    }
+    if (anyCatwalk) {
+        notYetAvailable("fashion show");
+        return;
+    }
+    // No catwalk in the store: the pop-up says which catwalk the player could buy.
+    int minLevel = 100;
+    bool reachable = false;
+    const int playerLevel =
+        GameStateBase::getDidFinishLoadState() ? GameState::get()->playerLevel() : 0;
+    if (auto catwalks = GameProfile::get().getAllItemsOfCategory("catwalks")) {
+        for (const auto& item : *catwalks) {
+            minLevel = std::min(minLevel, item->unlockLevel());
+            if (item->unlockLevel() <= playerLevel) {
+                reachable = true;
+                break;
+            }
+        }
+    }
+    log("HUD: the catwalk pop-up (" + std::string(reachable ? "YES" : "NO") + ", level " +
+        std::to_string(minLevel) + ") is not in this build yet");
+}
+
+}  // namespace boutique

@@ -1,0 +1,161 @@
+#include "game/play/HudLayer.h"
+
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "engine/TouchDispatcher.h"
+#include "foundation/Log.h"
+#include "foundation/NotificationCenter.h"
+#include "game/data/UpdateCommunicator.h"
+#include "game/kit/AppStatus.h"
+#include "game/store/Level.h"
+#include "platform/Platform.h"
+
+namespace boutique {
+
+namespace {
+
+std::shared_ptr<HudLayer>& singleton() {
+    static std::shared_ptr<HudLayer> hud;
+    return hud;
+}
+
+// Set while a HUD object exists, made through get() or not.
+bool& hudAlive() {
+    static bool alive = false;
+    return alive;
+}
+
+HudLayer::SceneControls& sceneControls() {
+    static HudLayer::SceneControls controls;
+    return controls;
+}
+
+constexpr const char* kReachabilityChanged = "kNetworkReachabilityChangedNotification";
+// The store view inside the play scene.
+constexpr int kGameLayerTag = 100;
+
+}  // namespace
+
+std::shared_ptr<HudLayer> HudLayer::get() {
+    if (AppStatus::current().backupResolving) return nullptr;
+    if (!singleton()) {
+        singleton() = std::make_shared<HudLayer>();
+        singleton()->init();
+    }
+    return singleton();
+}
+
+std::shared_ptr<HudLayer> HudLayer::existing() {
+    return singleton();
+}
+
+void HudLayer::purge() {
+    auto hud = std::move(singleton());
+    singleton().reset();
+    if (hud) {
+        NotificationCenter::defaultCenter().removeObserver(std::weak_ptr<const void>(hud));
+        hud->hideActivityView();
+        hud->removeFromParent(true);
+    }
+}
+
+void HudLayer::setSceneControls(SceneControls controls) {
+    sceneControls() = std::move(controls);
+}
+
+HudLayer::HudLayer() {
+    if (hudAlive()) fatalAssertion("There can only be one Hud");
+    hudAlive() = true;
+}
+
+HudLayer::~HudLayer() {
+    hudAlive() = false;
+}
+
+void HudLayer::init() {
+    isFloorMenuOpened_ = false;
+    setIsTouchEnabled(true);
+    loadArt();
+    setVertexZ(kVertexZ);
+    scheduleMember("selectorForPopUpQueue", &HudLayer::selectorForPopUpQueue, kQueueInterval);
+    scheduleMember("selectorForQuests", &HudLayer::selectorForQuests, 1.0f);
+
+    auto& center = NotificationCenter::defaultCenter();
+    std::weak_ptr<HudLayer> weak = std::static_pointer_cast<HudLayer>(shared_from_this());
+    center.addObserver(weak, kReachabilityChanged, [weak](const Notification&) {
+        if (auto hud = weak.lock()) hud->checkNetworkStatus();
+    });
+    // The next frame reads the connection once.
+    scheduleMember("checkNetworkStatus", &HudLayer::checkNetworkStatus, 0);
+    initialised_ = true;
+}
+
+void HudLayer::onEnter() {
+    Layer::onEnter();
+}
+
+void HudLayer::registerWithTouchDispatcher() {
+    TouchDispatcher::get().addTargetedDelegate(asTargetedDelegate(), 0, true);
+}
+
+bool HudLayer::ccTouchBeganWithEvent(Touch*, TouchEvent*) {
+    // Only the HUD's menus take touches; the rest goes on to the store view.
+    return false;
+}
+
+void HudLayer::checkNetworkStatus(float) {
+    unschedule("checkNetworkStatus");
+    switch (Platform::get().reachability().currentReachabilityStatus()) {
+        case NetworkStatus::ReachableViaWWAN:
+            log("The internet is working via WWAN.");
+            internetActive_ = true;
+            break;
+        case NetworkStatus::ReachableViaWiFi:
+            log("The internet is working via WIFI.");
+            internetActive_ = true;
+            break;
+        case NetworkStatus::NotReachable:
+            log("The internet is down.");
+            internetActive_ = false;
+            break;
+        default:
+            // An unknown status leaves the last one standing.
+            return;
+    }
+    if (internetActive_) UpdateCommunicator::get().mainCheckForUpdate();
+}
+
+std::shared_ptr<Level> HudLayer::getLevel() const {
+    auto scene = Director::get().getRunningScene();
+    if (!scene) return nullptr;
+    auto gameLayer = scene->getChildByTag(kGameLayerTag);
+    if (!gameLayer) return nullptr;
+    return std::dynamic_pointer_cast<Level>(gameLayer->getChildByTag(kFloorLevelTag));
+}
+
+bool HudLayer::getIsFloorMenuOpened() const {
+    if (sceneControls().isFloorMenuOpened) return sceneControls().isFloorMenuOpened();
+    return isFloorMenuOpened_;
+}
+
+void HudLayer::openCloseFloorMenu() {
+    if (sceneControls().openCloseFloorMenu) {
+        sceneControls().openCloseFloorMenu();
+        return;
+    }
+    notYetAvailable("floor menu");
+}
+
+void HudLayer::backToTheGoodPart() {
+    if (sceneControls().backToTheGoodPart) {
+        sceneControls().backToTheGoodPart();
+        return;
+    }
+    notYetAvailable("way home from a visit");
+}
+
+void HudLayer::notYetAvailable(const std::string& what) {
+    log("HUD: the " + what + " is not in this build yet");
+}
+
+}  // namespace boutique

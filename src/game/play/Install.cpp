@@ -1,0 +1,30 @@
+#include "game/play/Install.h"
+
+#include <memory>
+
+#include "game/kit/services/GameServices.h"
+#include "game/kit/ui/PopUpLayer.h"
+#include "game/play/HudLayer.h"
+#include "game/play/PlayStoreViewService.h"
+
+namespace boutique::play {
+
+void install() {
+    GameServices::get().setStoreView(std::make_shared<PlayStoreViewService>());
+    PopUpLayer::setHudRemoval([](PopUpLayer& popUp) {
+        auto hud = HudLayer::existing();
+        if (!hud || popUp.getParent() != hud.get()) return false;
+        hud->removeCallBack(&popUp);
+        // A screen a menu put on the HUD by itself (not through the queue) is not the
+        // queue's to close: it leaves the HUD like any other parent.
+        return popUp.getParent() != hud.get();
+    });
+}
+
+void uninstall() {
+    PopUpLayer::setHudRemoval({});
+    GameServices::get().setStoreView(nullptr);
+    HudLayer::purge();
+}
+
+}  // namespace boutique::play

@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include "engine/BitmapFontLabel.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/MultilineBitmapFontLabel.h"
+#include "engine/ProgressTimer.h"
+#include "engine/TextLabel.h"
+#include "foundation/Log.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/UserDefaults.h"
+#include "game/data/GameProfile.h"
+#include "game/data/QuestObject.h"
+#include "game/kit/AppStatus.h"
+#include "game/kit/services/GameServices.h"
+#include "game/kit/ui/NotificationMenu.h"
+#include "game/kit/ui/TextButton.h"
+#include "game/play/HudFixture.h"
+#include "game/store/NeighborEngine.h"
+#include "platform/Platform.h"
+#include "platform/fake/FakeReachability.h"
+
+namespace boutique::test {
+namespace {
+
+class HudLayerTest : public HudFixture {
+protected:
+    std::shared_ptr<NotificationMenu> shownBox() {
+        return std::dynamic_pointer_cast<NotificationMenu>(hud->getActivePopUp());
+    }
+    static std::string caption(const std::shared_ptr<TextButton>& button) {
+        return button && button->getCaption() ? button->getCaption()->getString() : "";
+    }
+    void press(const std::shared_ptr<TextButton>& button) {
+        tap(button->convertToWorldSpace(Point(button->width() / 2, button->height() / 2)));
+    }
+    // Two quests in the catalogue, in groups 1 and 3, each running.
+    void runQuestsInGroupsOneAndThree() {
+        auto quest = [](int id, int group) {
+            Dictionary objective{{"action", Value(3)}, {"quantity", Value(1)}};
+            return std::make_shared<QuestObject>(Value(Dictionary{
+                {"questId", Value(id)},
+                {"questGroup", Value(group)},
+                {"unlockLevel", Value(0)},
+                {"objectives", Value(Array{Value(objective), Value(objective)})},
+            }));
+        };
+        GameProfile::get().setQuests({quest(501, 1), quest(503, 3)});
+        state->questBook.activeQuests = {{0, -1}, {1, 501}, {2, -1}, {3, 503}};
+    }
+};
+
+TEST_F(HudLayerTest, OneHudForTheWholeRunAndNoneWhileTheBackupIsRepaired) {
+    EXPECT_EQ(HudLayer::get(), hud);
+    EXPECT_DEATH(HudLayer(), "There can only be one Hud");
+    hud.reset();
+    HudLayer::purge();
+    AppStatus::current().backupResolving = true;
+    EXPECT_EQ(HudLayer::get(), nullptr);
+    AppStatus::current().backupResolving = false;
+    EXPECT_NE(HudLayer::get(), nullptr);
+}
+
+TEST_F(HudLayerTest, TwoMessageBoxesOfTheSameFrameAppearOneAfterTheOther) {
+    hud->displayNotificationWithTitleAndMessage("First", "one");
+    hud->displayNotificationWithTitleAndMessageAndOptions("Second", "two",
+                                                          NotificationMenu::kOkCancel);
+    advance(0.52f);
+    auto first = shownBox();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getTitle(), "First");
+    EXPECT_EQ(hud->getPopUpQueue().size(), 1u);
+    advance(2.0f);
+    EXPECT_EQ(shownBox(), first);
+    press(first->getFirstButton());
+    EXPECT_EQ(first->getParent(), nullptr);
+    EXPECT_FALSE(hud->getPopUpActive());
+    advance(0.52f);
+    ASSERT_NE(shownBox(), nullptr);
+    EXPECT_EQ(shownBox()->getTitle(), "Second");
+    EXPECT_EQ(caption(shownBox()->getSecondButton()), "cancel");
+}
+
+TEST_F(HudLayerTest, YesAndNoBoxesCallTheirOperationsAfterClosing) {
+    std::vector<std::string> calls;
+    auto owner = std::make_shared<int>(0);
+    bool activeWhenCalled = true;
+    auto yes = HudLayer::Callback::guardedBy(owner, [&] {
+        calls.push_back("yes");
+        activeWhenCalled = hud->getPopUpActive();
+    });
+    auto no = HudLayer::Callback::guardedBy(owner, [&] { calls.push_back("no"); });
+    hud->displayNotificationWithTitleAndMessageTargetYesSelectorYesTargetNoSelectorNo("Q", "?", yes,
+                                                                                      no);
+    hud->displayNotificationWithTitleAndMessageTargetSelectorAndOptions("Q", "only yes", yes,
+                                                                        NotificationMenu::kYesNo);
+    advance(0.52f);
+    press(shownBox()->getFirstButton());
+    EXPECT_FALSE(activeWhenCalled);
+    advance(0.52f);
+    ASSERT_NE(shownBox(), nullptr);
+    EXPECT_EQ(caption(shownBox()->getSecondButton()), "No");
+    // A "No" with no operation only closes the box.
+    press(shownBox()->getSecondButton());
+    EXPECT_FALSE(hud->getPopUpActive());
+    EXPECT_EQ(calls, std::vector<std::string>{"yes"});
+}
+
+TEST_F(HudLayerTest, TheWelcomeBackBoxShowsTheEarnings) {
+    hud->displayUpdateEarnings(1234);
+    advance(0.52f);
+    auto box = shownBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getTitle(), "Good to have you back!");
+    EXPECT_EQ(box->getMessage(), "Congratulations!\nYou earned 1234 coins while you were away!");
+    EXPECT_TRUE(box->getCoins());
+    EXPECT_NE(box->getCoinPicture(), nullptr);
+    EXPECT_EQ(box->getFirstButton()->getCaption()->getString(), "ok");
+}
+
+// The player state below the HUD asks for its message through GameServices; with the play
+// part installed it reaches the HUD's queue and the screen.
+TEST_F(HudLayerTest, MessagesAskedForByThePlayerStateReachTheHud) {
+    state->setPlayerXp(GameState::getNextThresholdForLevel(8));
+    advance(0.52f);
+    auto box = shownBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getTitle(), "Customers");
+    // The numbers followed the level-up.
+    EXPECT_EQ(hud->getLevelLabel()->getString(), std::to_string(state->playerLevel()));
+
+    bool confirmed = false;
+    GameServices::get().storeView().displayNotification(
+        "Sale", "Go?", [&] { confirmed = true; }, NotificationMenu::kYesNo);
+    press(box->getFirstButton());
+    advance(0.52f);
+    ASSERT_NE(shownBox(), nullptr);
+    EXPECT_EQ(shownBox()->getTitle(), "Sale");
+    press(shownBox()->getFirstButton());
+    EXPECT_TRUE(confirmed);
+}
+
+TEST_F(HudLayerTest, TheNumbersAndTheExperienceBarFollowThePlayerState) {
+    state->setPlayerMoney(4321);
+    state->setPlayerGems(17);
+    const int level = state->playerLevel();
+    const int from = GameState::getNextThresholdForLevel(level);
+    const int to = GameState::getNextThresholdForLevel(level + 1);
+    state->setPlayerXp(from + (to - from) / 4);
+    GameServices::get().storeView().updateLabels();
+    EXPECT_EQ(hud->getMoney()->getString(), "4321");
+    EXPECT_EQ(hud->getCharms()->getString(), "17");
+    EXPECT_EQ(hud->getExperience()->getString(), std::to_string(from + (to - from) / 4));
+    EXPECT_NEAR(hud->getXpBar()->getPercentage(), 25.0f, 100.0f / float(to - from));
+}
+
+TEST_F(HudLayerTest, QuestButtonsStackFromTheTopInGroupOrderWithoutGaps) {
+    runQuestsInGroupsOneAndThree();
+    advance(1.05f);
+    const auto& buttons = hud->getQuestButtons()->getChildren();
+    ASSERT_EQ(buttons.size(), 4u);
+    EXPECT_FALSE(buttons[0]->isVisible());
+    EXPECT_FALSE(buttons[2]->isVisible());
+    ASSERT_TRUE(buttons[1]->isVisible());
+    ASSERT_TRUE(buttons[3]->isVisible());
+    EXPECT_FLOAT_EQ(buttons[1]->getPosition().y, 245);
+    EXPECT_FLOAT_EQ(buttons[3]->getPosition().y, 195);
+    EXPECT_FLOAT_EQ(buttons[1]->getPosition().x, 480 - 31);
+
+    // During the tutorial they keep their state.
+    tutorial->inTutorial = true;
+    state->questBook.activeQuests[1] = -1;
+    GameProfile::get().setQuests({});
+    advance(1.05f);
+    EXPECT_TRUE(buttons[1]->isVisible());
+    EXPECT_FLOAT_EQ(buttons[3]->getPosition().y, 195);
+}
+
+TEST_F(HudLayerTest, QuestMarksAtStart) {
+    runQuestsInGroupsOneAndThree();
+    state->questBook.areQuestsViewed = Value(Dictionary{{"3", Value(true)}});
+    Dictionary done{{"objective0", Value(true)}, {"objective1", Value(true)}};
+    state->questBook.questsActivity[3] = Value(done);
+    hud->selectorForQuests(0);
+    auto mark = [&](int group, int tag) {
+        return hud->getQuestButtons()->getChildByTag(group)->getChildByTag(tag) != nullptr;
+    };
+    // Group 1 is new and unseen; group 3 was seen, and its completion comes from the quests.
+    EXPECT_TRUE(mark(1, HudLayer::kNewQuestMarkTag));
+    EXPECT_FALSE(mark(3, HudLayer::kNewQuestMarkTag));
+    EXPECT_FALSE(mark(3, HudLayer::kQuestCompletedMarkTag));
+    EXPECT_FALSE(mark(0, HudLayer::kNewQuestMarkTag));
+
+    state->questBook.areQuestsViewed = Value(Dictionary{{"1", Value(true)}});
+    state->questBook.questsActivity[1] = Value(done);
+    hud->checkForCompletedActiveQuest();
+    EXPECT_TRUE(mark(1, HudLayer::kQuestCompletedMarkTag));
+    // Showing a mark again replaces it; hiding takes it away.
+    hud->showExclamationMarkForQuestGroup(1);
+    hud->showExclamationMarkForQuestGroup(1);
+    int marks = 0;
+    for (const auto& child : hud->getQuestButtons()->getChildByTag(1)->getChildren()) {
+        if (child->getTag() == HudLayer::kNewQuestMarkTag) ++marks;
+    }
+    EXPECT_EQ(marks, 1);
+    hud->hideExclamationMarkForQuestGroup(1);
+    EXPECT_FALSE(mark(1, HudLayer::kNewQuestMarkTag));
+}
+
+TEST_F(HudLayerTest, MainButtonsAreBuiltOnceAndComeBackAfterRemoval) {
+    auto buttons = hud->getButtons();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(buttons->getChildrenCount(), 12u);
+    UserDefaults::standard().setBoolForKey(false, "specialOfferBounce");
+    hud->removeHuduttons();
+    EXPECT_EQ(buttons->getParent(), nullptr);
+    EXPECT_EQ(hud->getQuestButtons()->getParent(), nullptr);
+    hud->displayHuduttons();
+    EXPECT_EQ(hud->getButtons(), buttons);
+    EXPECT_EQ(buttons->getParent(), hud.get());
+    EXPECT_FALSE(UserDefaults::standard().boolForKey("specialOfferBounce"));
+    EXPECT_FALSE(hud->getSpecialOfferBtn()->isVisible());
+    UserDefaults::standard().setObjectForKey(Value(Dictionary{{"7", Value(1)}}),
+                                             "currentOffersDict");
+    hud->removeHuduttons();
+    hud->displayHuduttons();
+    EXPECT_TRUE(hud->getSpecialOfferBtn()->isVisible());
+}
+
+TEST_F(HudLayerTest, ATapThatMissesEveryButtonReachesTheStoreViewBelow) {
+    auto recorder = addRecorder(*scene);
+    tap(Point(240, 160));
+    EXPECT_EQ(recorder->began, 1);
+    // A tap on a HUD button stays with the HUD.
+    auto floors = hud->getFloorBtn();
+    tap(floors->convertToWorldSpace(Point(floors->width() / 2, floors->height() / 2)));
+    EXPECT_EQ(recorder->began, 1);
+}
+
+TEST_F(HudLayerTest, ButtonsWithoutTheirMenuYetSayOneLineAndShowNothing) {
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& line) { lines.push_back(line); });
+    auto floors = hud->getFloorBtn();
+    tap(floors->convertToWorldSpace(Point(floors->width() / 2, floors->height() / 2)));
+    setLogSink({});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("floor menu"), std::string::npos);
+    advance(0.52f);
+    EXPECT_FALSE(hud->getPopUpActive());
+}
+
+TEST_F(HudLayerTest, TheNeighbourStripShowsTheNameOrStore) {
+    struct Case {
+        std::optional<std::string> name;
+        const char* shown;
+    };
+    const Case cases[] = {{std::nullopt, "Store"}, {"", "Store"}, {"Chez Mona", "Chez Mona"}};
+    for (const Case& c : cases) {
+        auto neighbour = std::make_shared<GameState>();
+        neighbour->boutiqueName = c.name;
+        NeighborEngine::get()->setNeighborState(neighbour);
+        hud->displayStoreInfo();
+        auto strip = hud->getChildByTag(HudLayer::kStoreInfoTag);
+        ASSERT_NE(strip, nullptr);
+        auto label = std::dynamic_pointer_cast<TextLabel>(strip->getChildren().front());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(), c.shown);
+    }
+    hud->removeStoreInfo();
+    EXPECT_EQ(hud->getChildByTag(HudLayer::kStoreInfoTag), nullptr);
+}
+
+TEST_F(HudLayerTest, NeighbourButtonsAreBuiltOnceAndShowTheSocialPoints) {
+    hud->removeHuduttons();
+    hud->displayNeighboruttons();
+    auto menu = hud->getNeighborButtons();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getParent(), hud.get());
+    EXPECT_NE(menu->getChildByTag(HudLayer::kHomeButtonTag), nullptr);
+    EXPECT_EQ(hud->getSpLbl()->getString(), "0");
+    hud->removeNeighboruttons();
+    EXPECT_EQ(menu->getParent(), nullptr);
+    hud->displayNeighboruttons();
+    EXPECT_EQ(hud->getNeighborButtons(), menu);
+}
+
+TEST_F(HudLayerTest, TheConnectionIsReadAgainOnEveryChange) {
+    auto network = std::make_shared<FakeReachability>();
+    Platform::get().setReachability(network);
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& line) { lines.push_back(line); });
+    struct Step {
+        NetworkStatus status;
+        bool active;
+        const char* line;
+    };
+    const Step steps[] = {
+        {NetworkStatus::ReachableViaWiFi, true, "The internet is working via WIFI."},
+        {NetworkStatus::NotReachable, false, "The internet is down."},
+        {NetworkStatus::ReachableViaWWAN, true, "The internet is working via WWAN."},
+        {static_cast<NetworkStatus>(9), true, nullptr},
+    };
+    for (const Step& step : steps) {
+        lines.clear();
+        network->status = step.status;
+        NotificationCenter::defaultCenter().postNotificationName(
+            "kNetworkReachabilityChangedNotification");
+        EXPECT_EQ(hud->getInternetActive(), step.active);
+        if (step.line) {
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines.front(), step.line);
+        }
+    }
+    setLogSink({});
+}
+
+TEST_F(HudLayerTest, TheSpinnerIsShownOnceAndHiddenOnce) {
+    hud->hideActivityView();
+    EXPECT_FALSE(hud->isActivityViewShown());
+    hud->showActivityView();
+    hud->showActivityView();
+    EXPECT_TRUE(hud->isActivityViewShown());
+    hud->hideActivityView();
+    EXPECT_FALSE(hud->isActivityViewShown());
+}
+
+}  // namespace
+}  // namespace boutique::test
