@@ -181,13 +181,25 @@ void HudLayer::updateLabels() {
     if (charms_) charms_->setString(numberText(state->playerGems()));
     if (repo_) repo_->setString(numberText(state->overallReputation()));
     if (xpBar_) {
-        const double from = GameState::getNextThresholdForLevel(playerLevel);
-        const double to = GameState::getNextThresholdForLevel(playerLevel + 1);
+        const int from = GameState::getNextThresholdForLevel(playerLevel);
+        const int to = GameState::getNextThresholdForLevel(playerLevel + 1);
         // A catalogue whose thresholds do not climb shows an empty bar rather than a
         // division by zero.
-        double percent = to > from ? (xp - from) * 100.0 / (to - from) : 0.0;
-        xpBar_->setPercentage(static_cast<float>(std::clamp(percent, 0.0, 100.0)));
+        float percent = to > from ? float(xp - from) * 100.0f / float(to - from) : 0.0f;
+        xpBar_->setPercentage(percent);
     }
+}
+
+void HudLayer::updateReputation() {
+    if (!repo_ || !GameStateBase::getDidFinishLoadState()) return;
+    if (auto state = GameState::get()) repo_->setString(numberText(state->overallReputation()));
+}
+
+void HudLayer::diplayNewStoreNotification() {
+    displayNotificationWithTitleAndMessage(
+        "New store",
+        "New store is now available! Check the town map and expand your successful fashion  "
+        "business!");
 }
 
 void HudLayer::buildMainButtons() {

@@ -133,6 +133,9 @@ public:
     void updateQuestButtons(float dt = 0);
     // The numbers and the experience bar from the player state.
     void updateLabels();
+    void updateReputation();
+    // "New store": a store of the city map opened at the new level.
+    void diplayNewStoreNotification();
     // Reads the connection state; asks for a content-update check when online.
     void checkNetworkStatus(float dt = 0);
     bool getInternetActive() const { return internetActive_; }

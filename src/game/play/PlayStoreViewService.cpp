@@ -24,7 +24,11 @@ void PlayStoreViewService::updateLabels() {
 }
 
 void PlayStoreViewService::updateReputation() {
-    if (auto hud = HudLayer::get()) hud->updateLabels();
+    if (auto hud = HudLayer::get()) hud->updateReputation();
+}
+
+void PlayStoreViewService::diplayNewStoreNotification() {
+    if (auto hud = HudLayer::get()) hud->diplayNewStoreNotification();
 }
 
 void PlayStoreViewService::checkNetworkStatus() {

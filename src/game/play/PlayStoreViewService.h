@@ -19,6 +19,7 @@ public:
     void addCoinsMenu() override;
     void displayNewLevelNotificationForLevel(int level) override;
     void checkForNotificationForNewQuest() override;
+    void diplayNewStoreNotification() override;
     bool isFloorMenuOpened() override;
     void openCloseFloorMenu() override;
     void setSocialPointsLabel(int points) override;
