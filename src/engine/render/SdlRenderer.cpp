@@ -1,5 +1,7 @@
 #include "engine/render/SdlRenderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "foundation/Log.h"
@@ -226,7 +228,7 @@ void SdlRenderer::drawTriangles(const GpuTexture* texture, std::span<const Verte
         int a = indices[i], b = indices[i + 1], c = indices[i + 2];
         // A bad index would read past the vertices: the triangle is dropped.
         if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) continue;
-        if (splitTurnedQuads_ && i + 5 < indices.size() && indices[i + 3] == c &&
+        if (softwareRaster_ && i + 5 < indices.size() && indices[i + 3] == c &&
             indices[i + 4] == b) {
             int d = indices[i + 5];
             if (d >= 0 && d < count &&
@@ -236,10 +238,54 @@ void SdlRenderer::drawTriangles(const GpuTexture* texture, std::span<const Verte
                 continue;
             }
         }
-        pendingIndices_.push_back(base + a);
-        pendingIndices_.push_back(base + b);
-        pendingIndices_.push_back(base + c);
+        addTriangle(base + a, base + b, base + c);
     }
+}
+
+namespace {
+// SDL 2's software rasteriser (SDL_triangle.c) interpolates texture coordinates by
+// multiplying each texel coordinate by the triangle's doubled area, both in its sub-pixel
+// fixed point, in 32-bit integers. For a triangle of half a pad screen with a picture 1024
+// texels wide that product passes 2^31 and wraps, which tears the picture along the
+// diagonal. Triangles are cut until the product stays far below it.
+constexpr double kRasterProductLimit = double(1 << 27);
+}  // namespace
+
+int SdlRenderer::midpoint(int a, int b) {
+    const SDL_Vertex va = pendingVertices_[static_cast<std::size_t>(a)];
+    const SDL_Vertex vb = pendingVertices_[static_cast<std::size_t>(b)];
+    auto mid = [](float p, float q) { return (p + q) / 2; };
+    auto midByte = [](Uint8 p, Uint8 q) { return Uint8((int(p) + int(q) + 1) / 2); };
+    pendingVertices_.push_back(SDL_Vertex{
+        SDL_FPoint{mid(va.position.x, vb.position.x), mid(va.position.y, vb.position.y)},
+        SDL_Color{midByte(va.color.r, vb.color.r), midByte(va.color.g, vb.color.g),
+                  midByte(va.color.b, vb.color.b), midByte(va.color.a, vb.color.a)},
+        SDL_FPoint{mid(va.tex_coord.x, vb.tex_coord.x), mid(va.tex_coord.y, vb.tex_coord.y)}});
+    return static_cast<int>(pendingVertices_.size()) - 1;
+}
+
+void SdlRenderer::addTriangle(int a, int b, int c) {
+    if (softwareRaster_ && pendingTexture_) {
+        const SDL_FPoint pa = pendingVertices_[static_cast<std::size_t>(a)].position;
+        const SDL_FPoint pb = pendingVertices_[static_cast<std::size_t>(b)].position;
+        const SDL_FPoint pc = pendingVertices_[static_cast<std::size_t>(c)].position;
+        const double doubledArea = std::fabs(double(pb.x - pa.x) * double(pc.y - pa.y) -
+                                             double(pb.y - pa.y) * double(pc.x - pa.x));
+        const int texels = std::max(pendingTexture_->width(), pendingTexture_->height());
+        if (doubledArea * double(texels) > kRasterProductLimit && doubledArea > 2) {
+            const int ab = midpoint(a, b);
+            const int bc = midpoint(b, c);
+            const int ca = midpoint(c, a);
+            addTriangle(a, ab, ca);
+            addTriangle(ab, b, bc);
+            addTriangle(ca, bc, c);
+            addTriangle(ab, bc, ca);
+            return;
+        }
+    }
+    pendingIndices_.push_back(a);
+    pendingIndices_.push_back(b);
+    pendingIndices_.push_back(c);
 }
 
 bool SdlRenderer::isTurnedQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) {
@@ -263,7 +309,10 @@ void SdlRenderer::addQuadAsFan(int a, int b, int c, int d) {
         SDL_FPoint{(vb.tex_coord.x + vc.tex_coord.x) / 2, (vb.tex_coord.y + vc.tex_coord.y) / 2}};
     int m = static_cast<int>(pendingVertices_.size());
     pendingVertices_.push_back(centre);
-    for (int index : {m, a, b, m, b, d, m, d, c, m, c, a}) pendingIndices_.push_back(index);
+    addTriangle(m, a, b);
+    addTriangle(m, b, d);
+    addTriangle(m, d, c);
+    addTriangle(m, c, a);
 }
 
 void SdlRenderer::flush() {

@@ -47,14 +47,19 @@ protected:
     // Kinds that own what the renderer draws into end the renderer first.
     void destroyRenderer();
     void flush();
-    // SDL's software renderer needs turned pictures drawn as four triangles.
-    void setSplitTurnedQuads(bool split) { splitTurnedQuads_ = split; }
+    // SDL's software rasteriser needs turned pictures drawn as four triangles, and large
+    // textured triangles cut smaller (see addTriangle).
+    void setSoftwareRaster(bool software) { softwareRaster_ = software; }
 
 private:
     // The screen's size in pixels, whatever target is set.
     void screenSize(int& w, int& h) const;
     static bool isTurnedQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d);
     void addQuadAsFan(int a, int b, int c, int d);
+    // Queues a triangle of pending vertices, cut into four at its edges' middles while it is
+    // too large for the software rasteriser.
+    void addTriangle(int a, int b, int c);
+    int midpoint(int a, int b);
 
     SDL_Renderer* renderer_;
     std::shared_ptr<bool> alive_;
@@ -66,7 +71,7 @@ private:
     std::vector<int> pendingIndices_;
     int drawCalls_ = 0;
     int drawCallsLastFrame_ = 0;
-    bool splitTurnedQuads_ = false;
+    bool softwareRaster_ = false;
 };
 
 }  // namespace boutique

@@ -28,7 +28,7 @@ std::unique_ptr<SoftwareRenderer> SoftwareRenderer::create(int widthInPixels, in
 
 SoftwareRenderer::SoftwareRenderer(SDL_Surface* surface, SDL_Renderer* renderer)
     : SdlRenderer(renderer), surface_(surface) {
-    setSplitTurnedQuads(true);
+    setSoftwareRaster(true);
 }
 
 SoftwareRenderer::~SoftwareRenderer() {

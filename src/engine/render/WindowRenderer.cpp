@@ -36,7 +36,7 @@ WindowRenderer::WindowRenderer(SDL_Window* window, SDL_Renderer* renderer)
     : SdlRenderer(renderer), window_(window) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
-        setSplitTurnedQuads(true);
+        setSoftwareRaster(true);
     }
 }
 

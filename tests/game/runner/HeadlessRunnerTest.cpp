@@ -150,6 +150,38 @@ TEST_F(HeadlessRunnerTest, TheWaitingPanelLiesOverTheSplashUntilTheGameHasStarte
     expectSplashAt(*started, *splash, x, y);
 }
 
+TEST_F(HeadlessRunnerTest, ThePadScreensShowTheirSplashWholeToTheCorners) {
+    // A full-screen picture is as large as the software rasteriser gets; it once tore the
+    // upper-left half along the diagonal.
+    auto splash = Texture::fromFile(std::string(BOUTIQUE_RESOURCES_DIR) + "/Default-ipad.png");
+    ASSERT_TRUE(splash);
+    for (const char* device : {"pad", "pad-retina"}) {
+        RunnerOptions o = options(device, 0.5);  // the waiting panel has gone by then
+        o.screenshot = file(std::string(device) + ".png").string();
+        ASSERT_EQ(HeadlessRunner::run(o), 0) << device;
+        auto shot = Texture::fromFile(o.screenshot);
+        ASSERT_TRUE(shot) << device;
+        const int scale = shot->getPixelsWide() / 1024;
+        ASSERT_EQ(shot->getPixelsHigh(), 768 * scale) << device;
+        // Points of the 1024 x 768 screen: the corners, and both sides of the diagonal.
+        for (auto [x, y] : {std::pair{3, 3},
+                            {1020, 3},
+                            {3, 764},
+                            {1020, 764},
+                            {200, 150},
+                            {300, 600},
+                            {800, 150},
+                            {512, 380}}) {
+            SCOPED_TRACE(device);
+            Color4B seen = shot->pixelAt(x * scale, y * scale);
+            Color4B drawn = splash->pixelAt(splash->getPixelsWide() - 1 - y, x);
+            EXPECT_NEAR(seen.r, drawn.r, 8) << x << "," << y;
+            EXPECT_NEAR(seen.g, drawn.g, 8) << x << "," << y;
+            EXPECT_NEAR(seen.b, drawn.b, 8) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(HeadlessRunnerTest, TheDeviceSetsThePictureSize) {
     RunnerOptions o = options("tall", 0.1);
     o.screenshot = file("tall.png").string();
