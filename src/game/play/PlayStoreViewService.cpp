@@ -19,12 +19,13 @@ void PlayStoreViewService::displayNotification(const std::string& title, const s
         title, message, HudLayer::Callback::guardedBy(hud, std::move(onConfirm)), options);
 }
 
+// Refreshes reach a HUD that exists; one built later reads the player state itself.
 void PlayStoreViewService::updateLabels() {
-    if (auto hud = HudLayer::get()) hud->updateLabels();
+    if (auto hud = HudLayer::existing()) hud->updateLabels();
 }
 
 void PlayStoreViewService::updateReputation() {
-    if (auto hud = HudLayer::get()) hud->updateReputation();
+    if (auto hud = HudLayer::existing()) hud->updateReputation();
 }
 
 void PlayStoreViewService::diplayNewStoreNotification() {
@@ -32,7 +33,7 @@ void PlayStoreViewService::diplayNewStoreNotification() {
 }
 
 void PlayStoreViewService::checkNetworkStatus() {
-    if (auto hud = HudLayer::get()) hud->checkNetworkStatus();
+    if (auto hud = HudLayer::existing()) hud->checkNetworkStatus();
 }
 
 void PlayStoreViewService::addLuckyCharmsMenu() {
@@ -52,11 +53,11 @@ void PlayStoreViewService::displayNewLevelNotificationForLevel(int level) {
 }
 
 void PlayStoreViewService::checkForNotificationForNewQuest() {
-    if (auto hud = HudLayer::get()) hud->checkForNotificationForNewQuest();
+    if (auto hud = HudLayer::existing()) hud->checkForNotificationForNewQuest();
 }
 
 bool PlayStoreViewService::isFloorMenuOpened() {
-    auto hud = HudLayer::get();
+    auto hud = HudLayer::existing();
     return hud && hud->getIsFloorMenuOpened();
 }
 
@@ -65,7 +66,7 @@ void PlayStoreViewService::openCloseFloorMenu() {
 }
 
 void PlayStoreViewService::setSocialPointsLabel(int points) {
-    auto hud = HudLayer::get();
+    auto hud = HudLayer::existing();
     if (hud && hud->getSpLbl()) hud->getSpLbl()->setString(std::to_string(points));
 }
 
