@@ -14,6 +14,7 @@
 #include "foundation/Digest.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
+#include "foundation/PropertyList.h"
 
 namespace boutique {
 
@@ -53,9 +54,13 @@ std::string DesktopDeviceIdentity::persistentIdentifier() {
     if (!stored.empty())
         log("DeviceIdentity: " + file.string() + " is not a UUID, making a new one");
     std::string made = makeUuid();
-    std::ofstream out(file, std::ios::trunc);
-    out << made << '\n';
-    if (!out) log("DeviceIdentity: cannot write " + file.string());
+    // Written whole or not at all, and checked once on the disk: a full disk would leave an
+    // empty file behind and a new identity at every start.
+    const std::string line = made + '\n';
+    if (!PropertyList::writeBytesAtomically(file, Data(line.begin(), line.end()))) {
+        log("DeviceIdentity: cannot store the device identifier in " + file.string() +
+            "; this run uses one that the next start will not know");
+    }
     identifier_ = made;
     return made;
 }

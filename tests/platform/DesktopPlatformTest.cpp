@@ -12,6 +12,7 @@
 #include "platform/DesktopFacebook.h"
 #include "platform/DesktopGameCenter.h"
 #include "platform/DesktopLocalNotifications.h"
+#include "support/LogCapture.h"
 #include "support/TestWorld.h"
 
 using namespace boutique;
@@ -113,6 +114,25 @@ TEST_F(DesktopPlatformTest, DamagedIdentifierFileIsReplaced) {
     std::string id = DesktopDeviceIdentity().persistentIdentifier();
     EXPECT_TRUE(DesktopDeviceIdentity::isUuid(id)) << id;
     EXPECT_EQ(DesktopDeviceIdentity().persistentIdentifier(), id);
+}
+
+TEST_F(DesktopPlatformTest, AnIdentifierThatCannotBeStoredIsReportedAndNothingIsLeftHalfWritten) {
+    // The file's place is taken by a folder, so the identifier cannot be stored there.
+    const auto place = world.path() / DesktopDeviceIdentity::kFileName;
+    std::filesystem::create_directories(place / "in-the-way");
+    test::LogCapture log;
+    std::string id = DesktopDeviceIdentity().persistentIdentifier();
+    EXPECT_TRUE(DesktopDeviceIdentity::isUuid(id)) << "the run still has one";
+    EXPECT_NE(
+        log.text().find("DeviceIdentity: cannot store the device identifier in " + place.string()),
+        std::string::npos)
+        << log.text();
+    EXPECT_TRUE(std::filesystem::exists(place / "in-the-way"));
+    for (const auto& entry : std::filesystem::directory_iterator(world.path())) {
+        EXPECT_EQ(entry.path().filename().string().rfind("device-identifier.", 0),
+                  std::string::npos)
+            << "no temporary file left: " << entry.path();
+    }
 }
 
 TEST_F(DesktopPlatformTest, HashedHardwareAddressIsNeverMissing) {

@@ -13,8 +13,12 @@ namespace boutique {
 
 void BackupController::markFoldersForSkip() {
     auto documents = Paths::documentsDirectory();
-    addSkipBackupAttributeToItemAtURL(documents / "mdrData");
-    addSkipBackupAttributeToItemAtURL(documents / "downloadData");
+    // On a first start the folders do not exist yet: made first, they can be marked.
+    for (const char* name : {"mdrData", "downloadData"}) {
+        if (Paths::ensureDirectory(documents / name)) {
+            addSkipBackupAttributeToItemAtURL(documents / name);
+        }
+    }
 }
 
 bool BackupController::addSkipBackupAttributeToItemAtURL(const std::filesystem::path& path) {

@@ -128,18 +128,26 @@ TEST_F(BackupResolvingTest, WhileResolvingTheResumeAndForegroundChecksWait) {
     EXPECT_TRUE(log->contains("storeMenu.showInternetHUD"));
 }
 
-TEST_F(BackupResolvingTest, DownloadFoldersAreMarkedOrTheFailureIsLogged) {
-    fs::create_directories(mdr());
+TEST_F(BackupResolvingTest, DownloadFoldersAreMadeThenMarkedOnAFirstStart) {
+    const fs::path documents = Paths::documentsDirectory();
+    ASSERT_FALSE(fs::exists(documents / "mdrData"));
+    ASSERT_FALSE(fs::exists(documents / "downloadData"));
     test::LogCapture captured;
     BackupController::markFoldersForSkip();
     std::string err = captured.stop();
-    // "downloadData" does not exist yet: that mark fails and says so.
-    EXPECT_NE(err.find("Error excluding downloadData from backup"), std::string::npos) << err;
-    char value[16] = {};
-    ssize_t size = getxattr(mdr().c_str(), BackupController::kBackupAttribute, value, sizeof value);
-    if (size >= 0) {
-        EXPECT_EQ(std::string(value, static_cast<std::size_t>(size)), "false");
-    } else {  // a file system without user attributes
-        EXPECT_NE(err.find("Error excluding mdrData from backup"), std::string::npos) << err;
+    for (const char* name : {"mdrData", "downloadData"}) {
+        EXPECT_TRUE(fs::is_directory(documents / name)) << name;
+        char value[16] = {};
+        ssize_t size = getxattr((documents / name).c_str(), BackupController::kBackupAttribute,
+                                value, sizeof value);
+        if (size >= 0) {
+            EXPECT_EQ(std::string(value, static_cast<std::size_t>(size)), "false") << name;
+            EXPECT_EQ(err.find(std::string("Error excluding ") + name), std::string::npos) << err;
+        } else {  // a file system without user attributes says so, and why
+            EXPECT_NE(err.find(std::string("Error excluding ") + name + " from backup"),
+                      std::string::npos)
+                << err;
+            EXPECT_EQ(err.find("No such file"), std::string::npos) << err;
+        }
     }
 }
