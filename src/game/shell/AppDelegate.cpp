@@ -547,7 +547,8 @@ void AppDelegate::recordLocalPlayer() {
     auto& gameCenter = Platform::get().gameCenter();
     if (!isBackupResolving()) {
         auto& s = social();
-        if (s.gamecenterId().empty()) s.setShouldReloadAllFriends(true);
+        // Another player signed in (or the first one): their friends are not ours.
+        if (s.gamecenterId() != gameCenter.localPlayerId()) s.setShouldReloadAllFriends(true);
         s.setGamecenterId(gameCenter.localPlayerId());
         s.setGamecenterName(gameCenter.localPlayerAlias());
     }
@@ -602,7 +603,8 @@ void AppDelegate::sessionStateChanged(FacebookSessionState state, const std::str
     } else if (state == FacebookSessionState::Open ||
                state == FacebookSessionState::OpenTokenExtended) {
         center.postNotificationName("fbSessionStateOpen");
-        if (!isBackupResolving() && social().facebookId().empty()) {
+        // Asked at every opening: the session may belong to another user than the one stored.
+        if (!isBackupResolving()) {
             std::weak_ptr<AppDelegate> weak = weak_from_this();
             facebook.requestMe([weak](const std::optional<Dictionary>& record, const std::string&) {
                 auto self = weak.lock();
@@ -612,6 +614,7 @@ void AppDelegate::sessionStateChanged(FacebookSessionState state, const std::str
                     log("Facebook sent a player record without an id, ignored");
                     return;
                 }
+                if (me.getString("id") == social().facebookId()) return;
                 social().setFacebookId(me.getString("id"));
                 social().setEmail(me["email"].isString() ? me.getString("email") : "");
                 social().setShouldReloadAllFriends(true);

@@ -69,6 +69,15 @@ TEST_F(OutsideServicesTest, SignedInPlayerIsRecordedAtOnce) {
     EXPECT_EQ(posted, (Calls{"kSavegameEventGamecenterLogin"}));
 }
 
+TEST_F(OutsideServicesTest, AnotherGameCenterPlayerReloadsTheFriends) {
+    social->gcId = "G:9";  // someone else played on this machine before
+    gameCenter->authenticated = true;
+    app->authenticateLocalPlayer();
+    EXPECT_EQ(log->withPrefix("social."),
+              (Calls{"social.setShouldReloadAllFriends YES", "social.setGamecenterId G:1",
+                     "social.setGamecenterName Player"}));
+}
+
 TEST_F(OutsideServicesTest, SignInScreenIsShownAndDismissedOnResign) {
     app->authenticateLocalPlayer();
     gameCenter->callAuthenticateHandler(/*signInViewOffered=*/true, false);
@@ -89,10 +98,21 @@ TEST_F(OutsideServicesTest, FacebookSessionStates) {
               (Calls{"social.setFacebookId 1000", "social.setEmail anna@example.com",
                      "social.setShouldReloadAllFriends YES"}));
 
-    // Known player: no record request.
+    // The same user again: asked, and nothing is replaced.
     log->clear();
+    social->fbId = "1000";
     facebook->changeState(FacebookSessionState::OpenTokenExtended);
-    EXPECT_FALSE(facebook->hasPendingMeRequest());
+    ASSERT_TRUE(facebook->hasPendingMeRequest());
+    facebook->answerMe(Dictionary{{"id", "1000"}, {"email", "anna@example.com"}});
+    EXPECT_TRUE(log->withPrefix("social.").empty());
+
+    // Another user opened the session: their identity replaces the stored one.
+    facebook->changeState(FacebookSessionState::Open);
+    ASSERT_TRUE(facebook->hasPendingMeRequest());
+    facebook->answerMe(Dictionary{{"id", "2000"}, {"email", "ben@example.com"}});
+    EXPECT_EQ(log->withPrefix("social."),
+              (Calls{"social.setFacebookId 2000", "social.setEmail ben@example.com",
+                     "social.setShouldReloadAllFriends YES"}));
 
     posted.clear();
     facebook->changeState(FacebookSessionState::ClosedLoginFailed, "cancelled");
