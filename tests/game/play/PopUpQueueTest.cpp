@@ -184,16 +184,20 @@ TEST_F(PopUpQueueTest, ASuspendedPopUpComesBackAfterTheQuestionKeepingItsStateAn
             watch(0.52f);
             ASSERT_EQ(shown(), "gems");
             closeShown();
-            watch(1.1f);
         } else {
             question->exitWithNoSelector();
-            watch(0.52f);
         }
+        for (int frame = 0; frame < 90 && shown() != "offer"; ++frame) watch(kFrame);
         EXPECT_EQ(appeared, c.order);
         ASSERT_EQ(shown(), "offer");
         EXPECT_EQ(offer->chosen, 7);
         EXPECT_EQ(offer->appearances, 2);
-        // Its scale-in plays again to the end, without the paused disappearance fighting it.
+        // Its scale-in plays again from nothing, without the disappearance its exit had
+        // started (and which waited, paused, while it was off the HUD) playing against it.
+        stepFrames(3);
+        EXPECT_GT(offer->getPopUpNode()->getScale(), 0.0f);
+        EXPECT_LT(offer->getPopUpNode()->getScale(), 0.5f);
+        EXPECT_LT(offer->getBackColor()->getOpacity(), 60);
         advance(0.6f);
         EXPECT_FLOAT_EQ(offer->getPopUpNode()->getScale(), 1.0f);
         EXPECT_EQ(offer->getPopUpNode()->getOpacity(), 255);

@@ -30,6 +30,10 @@ PopUpLayer::PopUpLayer()
 }
 
 void PopUpLayer::appear() {
+    // A pop-up that stepped aside and comes back still holds the disappearance its exit
+    // started, paused: it must not play against the new appearance.
+    backColor_->stopAllActions();
+    popUpNode_->stopAllActions();
     backColor_->setOpacity(0);
     backColor_->runAction(FadeTo::create(kBackdropFadeIn, kShownBackdropOpacity));
 
