@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "foundation/Log.h"
 #include "foundation/PlistTree.h"
@@ -221,6 +223,32 @@ bool writeBytesAtomically(const std::filesystem::path& path, const Data& bytes) 
         ::close(dfd);
     }
     return true;
+}
+
+int removeStaleTemporaries(const std::filesystem::path& path) {
+    const std::string prefix = path.filename().string() + ".";
+    const auto dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    std::error_code ec;
+    std::vector<std::filesystem::path> stale;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        // mkstemp's six letters or digits, nothing else: "<name>.rejected" is not one of ours.
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const bool temporary =
+            std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(),
+                        [](unsigned char c) { return std::isalnum(c) != 0; });
+        if (temporary && entry.is_regular_file(ec)) stale.push_back(entry.path());
+    }
+    int removed = 0;
+    for (const auto& file : stale) {
+        if (std::filesystem::remove(file, ec)) ++removed;
+    }
+    if (removed > 0) {
+        log("Removed " + std::to_string(removed) + " unfinished write(s) of " +
+            path.filename().string());
+    }
+    return removed;
 }
 
 bool writeFile(const std::filesystem::path& path, const Value& value, PlistFormat format) {

@@ -24,6 +24,9 @@ bool writeFile(const std::filesystem::path& path, const Value& value,
                PlistFormat format = PlistFormat::Xml);
 // The same atomic write for bytes already serialised (keyed archives).
 bool writeBytesAtomically(const std::filesystem::path& path, const Data& bytes);
+// Removes the temporary files that atomic writes of this target left behind when the
+// process was killed before their rename ("<name>.XXXXXX"); answers how many went.
+int removeStaleTemporaries(const std::filesystem::path& path);
 
 }  // namespace PropertyList
 }  // namespace boutique

@@ -35,6 +35,8 @@ void UserDefaults::resetStandard() {
 
 UserDefaults::UserDefaults(std::filesystem::path file)
     : file_(std::move(file)), self_(std::make_shared<UserDefaults*>(this)) {
+    // A write killed before its rename leaves its temporary file behind.
+    PropertyList::removeStaleTemporaries(file_);
     std::error_code error;
     if (!std::filesystem::exists(file_, error)) return;
     std::string reason;

@@ -99,6 +99,7 @@ void TestWorld::resetProcessState() {
     data::uninstall();
     GameStateBase::purge();
     GameStateBase::setWriteLimitForTesting(-1);
+    GameStateBase::setSaveFileWrittenHookForTesting(nullptr);
     CatalogueEnvironment::install(nullptr);
     QuorSettings::purge();
     GameProfile::purge();

@@ -875,6 +875,11 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     initMenuPossitionMemory();
 }
 
+bool GameState::decodedDigestMatches() const {
+    return UserDefaults::standard().integerForKey(kResourceVersionKey) <= 0 ||
+           decodedHash_ == getSavegameHash();
+}
+
 void GameState::didLoad(bool ownSave) {
     using Kind = StoreFloor::PlacedObject::Kind;
     const GameProfile& profile = GameProfile::get();
@@ -924,8 +929,7 @@ void GameState::didLoad(bool ownSave) {
         }
     }
     loadUnlockedMerchAndItems();
-    if (UserDefaults::standard().integerForKey(kResourceVersionKey) > 0 &&
-        decodedHash_ != getSavegameHash()) {
+    if (!decodedDigestMatches()) {
         log("Save digest does not match; the player starts over");
         setPlayerGems(0);
         setPlayerMoney(0);

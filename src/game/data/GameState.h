@@ -134,6 +134,9 @@ public:
     // The fix-ups of a decoded state that reach beyond it (the catalogue, the HUD, the store
     // counts); decoding itself only sets fields. `ownSave` is NO for a neighbour's save.
     void didLoad(bool ownSave);
+    // NO when the digest checks are on ("resourceVersion" above 0) and the decoded save's
+    // digest does not match its values, which didLoad then resets.
+    bool decodedDigestMatches() const;
 
     // ---- Data (plain fields, as the other subsystems read and write them) ----
     std::vector<std::shared_ptr<StoreObject>> stores;

@@ -3,9 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "foundation/KeyedArchiver.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
+#include "foundation/PlistTree.h"
 #include "foundation/PropertyList.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/GameState.h"
@@ -19,6 +23,9 @@ std::shared_ptr<GameState> singleton;
 bool didFinishLoad = false;
 std::filesystem::path pathInUse;
 long long writeLimit = -1;
+std::function<void()> saveFileWrittenHook;
+// The earliest timestamp the next save may carry: past every save loaded or written.
+std::int64_t nextSaveTimestamp = 0;
 
 }  // namespace
 
@@ -34,6 +41,7 @@ bool GameStateBase::getDidFinishLoadState() {
 void GameStateBase::purge() {
     singleton.reset();
     didFinishLoad = false;
+    nextSaveTimestamp = 0;  // the next load finds it again
 }
 
 void GameStateBase::switchSingleton(std::shared_ptr<GameState> state) {
@@ -106,6 +114,26 @@ std::shared_ptr<GameState> GameStateBase::alloc() {
     return std::make_shared<GameState>();
 }
 
+bool GameStateBase::keepAside(const std::filesystem::path& path, const char* suffix) {
+    Data bytes;
+    if (!PlistTree::readFileBytes(path, bytes)) return false;
+    std::error_code ec;
+    for (int n = 0; n < 1000; ++n) {
+        auto copy = path;
+        copy += suffix;
+        if (n > 0) copy += "." + std::to_string(n);
+        if (!std::filesystem::exists(copy, ec)) {
+            if (!PropertyList::writeBytesAtomically(copy, bytes)) return false;
+            log("Kept " + path.filename().string() + " aside as " + copy.filename().string());
+            return true;
+        }
+        Data kept;
+        if (PlistTree::readFileBytes(copy, kept) && kept == bytes) return true;  // already aside
+    }
+    log("Could not keep " + path.filename().string() + " aside: too many copies");
+    return false;
+}
+
 void GameStateBase::loadState() {
     if (AppStatus::current().backupResolving) return;
     singleton.reset();
@@ -115,19 +143,61 @@ void GameStateBase::loadState() {
     defaults.setIntegerForKey(tries + 1, kGameLoadTryNumKey);
     defaults.synchronize();
 
-    const bool secondFirst = defaults.boolForKey(kShouldTrySecondSaveKey);
-    const auto first = secondFirst ? makeSavePathSecond() : makeSavePathFirst();
-    const auto fallback = Paths::documentPath(secondFirst ? kFirstSaveFile : kSecondSaveFile);
-
-    // A file that cannot be read or decoded, whatever the reason, yields nothing, and the
-    // other file is tried: a damaged save never stops the game from starting.
-    auto state = loadFile(first);
-    if (!state) {
-        state = loadFile(fallback);
-        if (state) pathInUse = fallback;
+    struct Candidate {
+        std::filesystem::path path;
+        bool second = false;
+        bool exists = false;
+        std::shared_ptr<GameState> state;
+        bool digestMatches = false;
+        std::filesystem::file_time_type written{};
+    };
+    const bool secondPreferred = defaults.boolForKey(kShouldTrySecondSaveKey);
+    Candidate files[2];
+    files[0].path = Paths::documentPath(kFirstSaveFile);
+    files[1].path = Paths::documentPath(kSecondSaveFile);
+    files[1].second = true;
+    for (Candidate& c : files) {
+        PropertyList::removeStaleTemporaries(c.path);
+        std::error_code ec;
+        c.exists = std::filesystem::exists(c.path, ec);
+        if (!c.exists) continue;
+        c.written = std::filesystem::last_write_time(c.path, ec);
+        // A file that cannot be read or decoded, whatever the reason, yields nothing, and the
+        // other file is tried: a damaged save never stops the game from starting.
+        c.state = loadFile(c.path);
+        c.digestMatches = c.state && c.state->decodedDigestMatches();
     }
-    if (state) {
+    // The better of the two saves: one that decodes beats one that does not, a matching
+    // digest beats a mismatch, then the newer by the save's own timestamp and by the time
+    // the file was written; the flag decides only between saves that are otherwise equal.
+    auto rank = [](const Candidate& c) { return c.state ? (c.digestMatches ? 2 : 1) : 0; };
+    auto better = [&](const Candidate& a, const Candidate& b) {
+        if (rank(a) != rank(b)) return rank(a) > rank(b);
+        if (a.state->lastSaveTimestamp != b.state->lastSaveTimestamp)
+            return a.state->lastSaveTimestamp > b.state->lastSaveTimestamp;
+        if (a.written != b.written) return a.written > b.written;
+        return a.second == secondPreferred;
+    };
+    Candidate* chosen = nullptr;
+    nextSaveTimestamp = 0;
+    for (Candidate& c : files) {
+        if (!c.state) continue;
+        if (!chosen || better(c, *chosen)) chosen = &c;
+        nextSaveTimestamp =
+            std::max(nextSaveTimestamp, std::int64_t{c.state->lastSaveTimestamp} + 1);
+    }
+    // Whatever is not used as it stands may be overwritten from now on: keep it first.
+    for (Candidate& c : files) {
+        if (c.exists && !c.digestMatches) keepAside(c.path, ".rejected");
+    }
+
+    std::shared_ptr<GameState> state;
+    if (chosen) {
+        state = chosen->state;
+        pathInUse = chosen->path;
         state->didLoad(true);
+        // The file loaded counts as the one written last, so the next save goes to the other.
+        defaults.setBoolForKey(chosen->second, kShouldTrySecondSaveKey);
     } else {
         log("Couldn't load game state, so initialized with defaults");
         state = alloc();
@@ -140,6 +210,10 @@ void GameStateBase::loadState() {
 
 void GameStateBase::setWriteLimitForTesting(long long bytes) {
     writeLimit = bytes;
+}
+
+void GameStateBase::setSaveFileWrittenHookForTesting(std::function<void()> hook) {
+    saveFileWrittenHook = std::move(hook);
 }
 
 bool GameStateBase::writeFile(const std::filesystem::path& path, const Data& bytes) {
@@ -159,7 +233,11 @@ bool GameStateBase::writeFile(const std::filesystem::path& path, const Data& byt
     return PropertyList::writeBytesAtomically(path, bytes);
 }
 
-bool GameStateBase::saveState(const GameState& state) {
+bool GameStateBase::saveState(GameState& state) {
+    if (state.lastSaveTimestamp < nextSaveTimestamp &&
+        nextSaveTimestamp <= std::numeric_limits<std::int32_t>::max()) {
+        state.lastSaveTimestamp = static_cast<std::int32_t>(nextSaveTimestamp);
+    }
     auto& defaults = UserDefaults::standard();
     const bool writeFirst = defaults.boolForKey(kShouldTrySecondSaveKey);
     const auto path = writeFirst ? makeSavePathFirst() : makeSavePathSecond();
@@ -170,6 +248,8 @@ bool GameStateBase::saveState(const GameState& state) {
         log("Saving " + path.filename().string() + " failed; the previous save stays in use");
         return false;
     }
+    nextSaveTimestamp = std::int64_t{state.lastSaveTimestamp} + 1;
+    if (saveFileWrittenHook) saveFileWrittenHook();
     defaults.setBoolForKey(!writeFirst, kShouldTrySecondSaveKey);
     defaults.synchronize();
     return true;
@@ -189,7 +269,14 @@ bool GameStateBase::saveRestoreState(const Data& archive) {
         log("Writing the restored save failed");
         return false;
     }
-    // The restored save must be the one read next, not the older second file.
+    // The restored save must be the one read next, not the second file: that one is kept
+    // aside and removed.
+    const auto other = Paths::documentPath(kSecondSaveFile);
+    std::error_code ec;
+    if (std::filesystem::exists(other, ec)) {
+        if (!keepAside(other, ".replaced")) return false;
+        std::filesystem::remove(other, ec);
+    }
     auto& defaults = UserDefaults::standard();
     defaults.setBoolForKey(false, kShouldTrySecondSaveKey);
     defaults.synchronize();

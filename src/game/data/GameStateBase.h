@@ -3,6 +3,7 @@
 // off half-way leaves the previous one loadable.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,14 +25,22 @@ public:
 
     // The live state, loading it first when there is none.
     static std::shared_ptr<GameState> get();
+    // Loads the newest usable save: each file is decoded and judged by what it holds (a
+    // matching digest, then its own timestamp, then its write time, then the
+    // "__shouldTrySecondSave" flag), so neither a kill between a save and the defaults write
+    // nor damaged defaults make an older save win. A save that cannot be used is kept aside
+    // before anything may overwrite it, and the next save goes to the other file.
     static void loadState();
     // A new game as the live state will hold it; a second one while a live state exists
     // is a fatal assertion. Decoded states (a neighbour's save) do not pass through here.
     static std::shared_ptr<GameState> alloc();
     // Writes the state into the file written less recently; NO when the write failed, in
-    // which case the other file stays the one to load.
-    static bool saveState(const GameState& state);
-    // Writes a restored save (archive bytes) as the first file and makes it the one to load.
+    // which case the other file stays the one to load. Each save is stamped later than every
+    // save before it (the state's lastSaveTimestamp moves on a second when the clock has not,
+    // or went back), so the saves themselves always tell which is newest.
+    static bool saveState(GameState& state);
+    // Writes a restored save (archive bytes) as the first file and makes it the one to load;
+    // a second file that would still win is kept aside as "savefile1.sav.replaced".
     static bool saveRestoreState(const Data& archive);
     static bool saveExists();
     static void purge();
@@ -57,9 +66,15 @@ public:
     // Test seam: a write that stops after this many bytes and reports failure, as a crash or
     // full disk would (negative: writes go through).
     static void setWriteLimitForTesting(long long bytes);
+    // Test seam: called once a save file is whole on disk, before the user defaults record it
+    // (where a kill used to cost the newest save).
+    static void setSaveFileWrittenHookForTesting(std::function<void()> hook);
 
 private:
     static std::shared_ptr<GameState> loadFile(const std::filesystem::path& path);
+    // Copies a save the game could not use beside it ("<name>.rejected", then
+    // "<name>.rejected.1" ...) unless a copy with the same bytes is already there.
+    static bool keepAside(const std::filesystem::path& path, const char* suffix);
     static bool writeFile(const std::filesystem::path& path, const Data& bytes);
 };
 

@@ -119,13 +119,116 @@ TEST_F(SaveFiles, ACutOffSaveNeverLosesThePreviousOne) {
         GameStateBase::setWriteLimitForTesting(static_cast<long long>(cut));
         EXPECT_FALSE(GameStateBase::saveState(*state));
         GameStateBase::setWriteLimitForTesting(-1);
-        EXPECT_FALSE(flag());
         EXPECT_EQ(loadedCoins(), 2000);
         // The file itself cut short (a disk that lost its tail): the other file loads.
         writeAll(first(), Data(good.begin(), good.begin() + static_cast<long>(cut)));
         EXPECT_EQ(loadedCoins(), 1000);
         writeAll(first(), good);
     }
+}
+
+// The defaults file only remembers which file was written last; the saves themselves tell
+// which is newest, so losing the defaults never makes the older save win (and then be saved
+// over the newer one).
+TEST_F(SaveFiles, TheNewestSaveWinsWhateverHappenedToTheDefaults) {
+    const std::vector<std::pair<const char*, std::function<void()>>> damage = {
+        {"killed before the defaults write",
+         [] { UserDefaults::standard().setBoolForKey(false, "__shouldTrySecondSave"); }},
+        {"defaults deleted", [] { fs::remove(Paths::userDefaultsFile()); }},
+        {"defaults emptied", [] { writeAll(Paths::userDefaultsFile(), {}); }},
+        {"defaults garbage", [] { writeAll(Paths::userDefaultsFile(), Data(300, 0xA5)); }},
+        {"defaults cut short",
+         [] {
+             const Data d = readAll(Paths::userDefaultsFile());
+             writeAll(Paths::userDefaultsFile(), Data(d.begin(), d.begin() + d.size() / 2));
+         }},
+    };
+    for (const auto& [what, damageDefaults] : damage) {
+        SCOPED_TRACE(what);
+        fs::remove(first());
+        fs::remove(second());
+        UserDefaults::standard().removeObjectForKey("__shouldTrySecondSave");
+        auto state = GameState::get();
+        state->lastSaveTimestamp = 100;
+        saveWithCoins(1);  // second file
+        state->lastSaveTimestamp = 200;
+        saveWithCoins(2);  // first file
+        state->lastSaveTimestamp = 300;
+        saveWithCoins(3);  // second file, the newest
+        UserDefaults::standard().synchronize();
+        damageDefaults();
+        UserDefaults::resetStandard();  // a new start reads the defaults from disk
+        EXPECT_EQ(loadedCoins(), 3);
+        // The next save goes to the older file and leaves the newest one alone.
+        const Data newest = readAll(second());
+        saveWithCoins(4);
+        EXPECT_EQ(readAll(second()), newest);
+        EXPECT_EQ(loadedCoins(), 4);
+    }
+}
+
+// Saves within one second hold the same timestamp: the file written later wins.
+TEST_F(SaveFiles, EqualTimestampsGoByTheFileWrittenLast) {
+    GameState::get();
+    saveWithCoins(1);
+    saveWithCoins(2);
+    UserDefaults::standard().setBoolForKey(true, "__shouldTrySecondSave");  // pointing back
+    EXPECT_EQ(loadedCoins(), 2);
+    EXPECT_FALSE(flag());  // the first file counts as written last again
+}
+
+// A save whose digest fails is not used while the other file holds a good one, and neither a
+// failed nor an undecodable save is ever destroyed: it is kept aside, once, before the next
+// save may write over it.
+TEST_F(SaveFiles, ARejectedSaveFallsBackToTheOtherFileAndIsKeptAside) {
+    auto state = GameState::get();
+    state->setPlayerLevel(7);
+    state->lastSaveTimestamp = 100;
+    saveWithCoins(500);  // second file
+    state->lastSaveTimestamp = 200;
+    saveWithCoins(600);  // first file, newer
+    const Data edited =
+        editRoot(readAll(first()), [](Dictionary& root) { root["playerMoney"] = 999999; });
+    writeAll(first(), edited);
+    GameStateBase::purge();
+    state = GameState::get();
+    EXPECT_EQ(state->playerMoney(), 500);  // the intact older save, not a reset player
+    EXPECT_EQ(state->playerLevel(), 7);
+    EXPECT_EQ(readAll(fs::path(first()) += ".rejected"), edited);
+    GameStateBase::purge();
+    GameState::get();  // the same damaged file again: no second copy
+    EXPECT_FALSE(fs::exists(fs::path(first()) += ".rejected.1"));
+    saveWithCoins(700);  // the next save goes over the rejected file
+    EXPECT_EQ(readAll(fs::path(first()) += ".rejected"), edited);
+    EXPECT_EQ(loadedCoins(), 700);
+
+    // Both files unusable: a new game, and both kept aside.
+    writeAll(first(), Data{'b', 'a', 'd'});
+    writeAll(second(), Data{});
+    GameStateBase::purge();
+    EXPECT_FALSE(GameState::get()->gameIsLoaded);
+    EXPECT_EQ(readAll(fs::path(first()) += ".rejected.1"), (Data{'b', 'a', 'd'}));
+    EXPECT_TRUE(fs::exists(fs::path(second()) += ".rejected"));
+}
+
+// A write killed before its rename leaves "<name>.XXXXXX"; the next start clears them away
+// and leaves everything else in the folder alone.
+TEST_F(SaveFiles, UnfinishedWritesAreRemovedAtStart) {
+    GameState::get();
+    saveWithCoins(5);
+    UserDefaults::standard().synchronize();
+    const std::vector<fs::path> stale = {fs::path(first()) += ".a1B2c3",
+                                         fs::path(second()) += ".XyZ789",
+                                         fs::path(Paths::userDefaultsFile()) += ".Qq0000"};
+    const std::vector<fs::path> kept = {fs::path(first()) += ".rejected",
+                                        fs::path(first()) += ".abc",
+                                        first().parent_path() / "notes"};
+    for (const auto& p : stale) writeAll(p, Data{1, 2});
+    for (const auto& p : kept) writeAll(p, Data{1, 2});
+    UserDefaults::resetStandard();
+    EXPECT_EQ(loadedCoins(), 5);
+    for (const auto& p : stale) EXPECT_FALSE(fs::exists(p)) << p;
+    for (const auto& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
 }
 
 TEST_F(SaveFiles, AHandEditedSaveResetsThePlayer) {

@@ -274,6 +274,10 @@ TEST_F(EarlierSave, SavedAgainItHoldsTheSame) {
     auto rewritten = readArchive(again);
     ASSERT_TRUE(written.isDictionary());
     ASSERT_TRUE(rewritten.isDictionary());
+    // Saved again in the same second, the save is stamped a second later so the two files
+    // still tell which is newer.
+    EXPECT_EQ(rewritten["timestamp"].asInt(), written["timestamp"].asInt() + 1);
+    written.set("timestamp", rewritten["timestamp"]);
     EXPECT_EQ(rewritten, written);
 
     // The keys of each record in the order the save has always written them.
