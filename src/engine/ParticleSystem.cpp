@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <numbers>
 
 #include "engine/DrawContext.h"
@@ -34,10 +35,13 @@ float radians(float degrees) {
     return degrees * std::numbers::pi_v<float> / 180.0f;
 }
 
-// A number of the file; anything that is not a finite number reads 0.
+// A number of the file; anything that is not a finite number reads 0, and one beyond a
+// float's range the largest float of its sign.
 float number(const Value& d, std::string_view key) {
-    double v = d.getDouble(key, 0);
-    return std::isfinite(v) ? float(v) : 0.0f;
+    const double v = d.getDouble(key, 0);
+    if (!std::isfinite(v)) return 0.0f;
+    constexpr double kMax = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(v, -kMax, kMax));
 }
 
 ParticleSystem::Color4F colorOf(const Value& d, const std::string& prefix) {
@@ -74,12 +78,14 @@ std::shared_ptr<ParticleSystem> ParticleSystem::particleWithFile(const std::stri
 }
 
 bool ParticleSystem::initWithDictionary(const Value& d, const std::string& directory) {
-    float maxParticles = number(d, "maxParticles");
-    if (maxParticles < 1) {
+    // Compared before it is converted: 1e300 particles are the most the system holds.
+    const double maxParticles = d.getDouble("maxParticles", 0);
+    if (!(maxParticles >= 1)) {
         log("Particles: a definition without particles");
         return false;
     }
-    totalParticles_ = std::min(std::size_t(maxParticles), kMaxParticles);
+    totalParticles_ =
+        maxParticles >= double(kMaxParticles) ? kMaxParticles : std::size_t(maxParticles);
     particles_.clear();
     particles_.reserve(totalParticles_);
 

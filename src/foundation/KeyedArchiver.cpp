@@ -12,6 +12,9 @@ namespace boutique {
 namespace {
 
 constexpr std::size_t kMaxDepth = PlistTree::kMaxDepth;
+// Objects and values one archive may visit: far above any save, far below what would
+// freeze the game.
+constexpr std::size_t kMaxWork = std::size_t{1} << 23;
 
 // The class chains the platform records for its own collection and value classes.
 std::vector<std::string> builtinChain(const std::string& name) {
@@ -171,6 +174,10 @@ std::uint64_t KeyedArchiver::referenceClass(const std::string& name, const Archi
 
 std::uint64_t KeyedArchiver::referenceObject(const Archivable* object) {
     if (!object || failed_) return 0;
+    if (++work_ > kMaxWork) {
+        fail("too many objects to archive");
+        return 0;
+    }
     auto it = objectIds_.find(object);
     if (it != objectIds_.end()) {
         if (inProgress_.count(object))
@@ -260,6 +267,19 @@ std::uint64_t KeyedArchiver::referenceValue(const Value& value, const Style& sty
         fail("values nest too deeply");
         return 0;
     }
+    if (++work_ > kMaxWork) {
+        fail("too many values to archive");
+        return 0;
+    }
+    if (const void* shared = value.sharedContainer()) {
+        const int styleBits = (style.mutableContainers ? 1 : 0) | (style.mutableStrings ? 2 : 0) |
+                              (style.numberKeys ? 4 : 0);
+        const auto key = std::make_pair(shared, styleBits);
+        if (auto it = containerIds_.find(key); it != containerIds_.end()) return it->second.second;
+        const std::uint64_t uid = referenceContainer(value, style, depth);
+        if (!failed_) containerIds_.emplace(key, std::make_pair(value, uid));
+        return uid;
+    }
     switch (value.type()) {
         case Value::Type::Null:
             return 0;
@@ -284,6 +304,16 @@ std::uint64_t KeyedArchiver::referenceValue(const Value& value, const Style& sty
         case Value::Type::Uid:
             log("Keyed archive: a bare UID has no archived form; written as $null");
             return 0;
+        case Value::Type::Array:
+        case Value::Type::Dictionary:
+            return referenceContainer(value, style, depth);
+    }
+    return 0;
+}
+
+std::uint64_t KeyedArchiver::referenceContainer(const Value& value, const Style& style,
+                                                std::size_t depth) {
+    switch (value.type()) {
         case Value::Type::Array: {
             const std::uint64_t uid = reserveSlot();
             const std::uint64_t cls =
@@ -312,8 +342,9 @@ std::uint64_t KeyedArchiver::referenceValue(const Value& value, const Style& sty
                       {"NS.objects", writer_.addArray(uidRefs(values))}});
             return uid;
         }
+        default:
+            return 0;
     }
-    return 0;
 }
 
 Data KeyedArchiver::finish(std::uint64_t rootUid) {

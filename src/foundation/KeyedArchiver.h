@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,7 +61,8 @@ public:
         encodeObject(static_cast<const Archivable*>(object.get()), key);
     }
 
-    // A plain value (string, number, data, date, array, dictionary) by reference. Null
+    // A plain value (string, number, data, date, array, dictionary) by reference; an array
+    // or dictionary shared by several places (copies of one Value) is written once. Null
     // writes "$null"; null members of containers are left out, as the platform's
     // collections cannot hold them.
     void encodeValue(const Value& value, std::string_view key, Style style = {});
@@ -102,6 +104,7 @@ private:
     void setKey(std::string_view key, Ref value);
     std::uint64_t referenceObject(const Archivable* object);
     std::uint64_t referenceValue(const Value& value, const Style& style, std::size_t depth);
+    std::uint64_t referenceContainer(const Value& value, const Style& style, std::size_t depth);
     std::uint64_t referenceString(const std::string& s, const Style& style);
     std::uint64_t referenceKey(const std::string& key, const Style& style);
     std::uint64_t referenceScalar(const Value& value);
@@ -129,6 +132,10 @@ private:
     std::unordered_map<std::int64_t, std::uint64_t> integerIds_;
     std::unordered_map<std::uint64_t, std::uint64_t> realIds_;
     std::uint64_t boolIds_[2] = {0, 0};
+    // Arrays and dictionaries already written, by shared container and style, each with a
+    // copy of its value that keeps the container (and so its address) alive.
+    std::map<std::pair<const void*, int>, std::pair<Value, std::uint64_t>> containerIds_;
+    std::size_t work_ = 0;  // objects and values visited, bounded
 };
 
 }  // namespace boutique

@@ -13,6 +13,9 @@ namespace {
 
 // Each nested reference costs a few stack frames; real saves nest about a dozen deep.
 constexpr std::size_t kMaxDepth = 256;
+// References one decode may follow (a shared object counts each time it is met): far above
+// any save, far below what would freeze the game.
+constexpr std::size_t kMaxSteps = std::size_t{1} << 23;
 
 using Kind = BinaryPlistReader::Kind;
 
@@ -129,6 +132,12 @@ bool KeyedUnarchiver::checkReference(std::uint64_t uid) {
     if (uid < objects_.size()) return true;
     fail("reference " + std::to_string(uid) + " lies outside the archive's " +
          std::to_string(objects_.size()) + " objects");
+    return false;
+}
+
+bool KeyedUnarchiver::step() {
+    if (++steps_ <= kMaxSteps) return true;
+    fail("archive takes too much work to decode");
     return false;
 }
 
@@ -277,7 +286,7 @@ Value KeyedUnarchiver::keyAt(std::uint64_t uid) {
 }
 
 Value KeyedUnarchiver::valueAt(std::uint64_t uid) {
-    if (uid == 0 || failed_) return Value();
+    if (uid == 0 || failed_ || !step()) return Value();
     Entry& e = entries_[uid];
     if (e.state == 2) {
         if (e.object)
@@ -380,7 +389,7 @@ Value KeyedUnarchiver::builtinValue(const Object& o, const ClassInfo& info) {
 }
 
 std::shared_ptr<Archivable> KeyedUnarchiver::objectAt(std::uint64_t uid) {
-    if (uid == 0 || failed_) return nullptr;
+    if (uid == 0 || failed_ || !step()) return nullptr;
     Entry& e = entries_[uid];
     if (e.state == 2) {
         if (!e.object) fail("expected an object, found a plain value");

@@ -121,6 +121,8 @@ private:
     Object lookup(std::string_view key);
     bool isReference(const Object& o, std::uint64_t& uid) const;
     bool checkReference(std::uint64_t uid);
+    // Counts one followed reference; refuses the archive past the bound of a decode's work.
+    bool step();
     bool referenceAt(std::string_view key, std::uint64_t& uid);
     Object record(std::uint64_t uid) const { return reader_.object(objects_[uid]); }
     bool scalarOf(const Object& o, Value& out) const;
@@ -153,6 +155,7 @@ private:
     std::unordered_map<std::uint64_t, ClassInfo> classInfo_;
     Object current_;  // the record being decoded
     std::size_t depth_ = 0;
+    std::size_t steps_ = 0;  // references followed, bounded
     bool failed_ = false;
     std::string failure_;
 };

@@ -17,6 +17,9 @@ namespace {
 
 constexpr std::size_t kMaxDepth = PlistTree::kMaxDepth;
 constexpr std::uint64_t kMaxExpandedNodes = PlistTree::kMaxExpandedNodes;
+constexpr std::uint64_t kMaxExpandedBytes = PlistTree::kMaxExpandedBytes;
+// What one node costs towards kMaxExpandedBytes besides its text or data.
+constexpr std::uint64_t kNodeBytes = 16;
 
 bool usableKey(const BinaryPlistReader& reader, const BinaryPlistReader::Object& key) {
     if (key.kind == BinaryPlistReader::Kind::AsciiString)
@@ -43,6 +46,7 @@ bool checkBinary(const Data& bytes, std::string* error) {
     std::vector<std::uint8_t> state(count, kNew);
     std::vector<std::uint32_t> depth(count, 1);
     std::vector<std::uint64_t> expanded(count, 1);
+    std::vector<std::uint64_t> bytesUnfolded(count, kNodeBytes);
     struct Frame {
         std::uint64_t index;
         BinaryPlistReader::Object object;
@@ -60,6 +64,11 @@ bool checkBinary(const Data& bytes, std::string* error) {
         const std::uint64_t refs = !o.isContainer()                                ? 0
                                    : o.kind == BinaryPlistReader::Kind::Dictionary ? o.count * 2
                                                                                    : o.count;
+        if (o.kind == BinaryPlistReader::Kind::Data ||
+            o.kind == BinaryPlistReader::Kind::AsciiString)
+            bytesUnfolded[index] += o.count;
+        else if (o.kind == BinaryPlistReader::Kind::Utf16String)
+            bytesUnfolded[index] += 2 * o.count;
         state[index] = kOpen;
         stack.push_back({index, o, refs, 0});
         return true;
@@ -67,6 +76,8 @@ bool checkBinary(const Data& bytes, std::string* error) {
     auto fold = [&](std::uint64_t parent, std::uint64_t child) {
         depth[parent] = std::max(depth[parent], depth[child] + 1);
         expanded[parent] = std::min(expanded[parent] + expanded[child], kMaxExpandedNodes + 1);
+        bytesUnfolded[parent] =
+            std::min(bytesUnfolded[parent] + bytesUnfolded[child], kMaxExpandedBytes + 1);
     };
     if (!open(reader.topObject()))
         return PlistTree::refuse(error, "binary list has a malformed object");
@@ -81,6 +92,8 @@ bool checkBinary(const Data& bytes, std::string* error) {
                 return PlistTree::refuse(error, "binary list nests too deeply");
             if (expanded[done] > kMaxExpandedNodes)
                 return PlistTree::refuse(error, "binary list unfolds into too many objects");
+            if (bytesUnfolded[done] > kMaxExpandedBytes)
+                return PlistTree::refuse(error, "binary list unfolds into too many bytes");
             continue;
         }
         const std::uint64_t ref = reader.ref(f.object, f.next++);

@@ -14,7 +14,10 @@ public:
     // Limits on outside input, far above any real save or catalogue file.
     static constexpr std::size_t kMaxInputBytes = 64u * 1024 * 1024;
     static constexpr std::size_t kMaxDepth = 512;
-    static constexpr std::uint64_t kMaxExpandedNodes = 8u * 1024 * 1024;
+    // A binary list may share one object from many places; libplist copies it into each, so
+    // the unfolded tree is bounded by nodes and by bytes (about 100 bytes of memory a node).
+    static constexpr std::uint64_t kMaxExpandedNodes = 512u * 1024;
+    static constexpr std::uint64_t kMaxExpandedBytes = 32u * 1024 * 1024;
 
     PlistTree() = default;
     // Takes ownership of a libplist node (a plist_t).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace boutique {
 
@@ -59,6 +60,14 @@ std::int64_t Value::asInt() const {
         default:
             return 0;
     }
+}
+
+float Value::asFloat() const {
+    const double d = asDouble();
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (d > kMax) return std::numeric_limits<float>::max();
+    if (d < -kMax) return -std::numeric_limits<float>::max();
+    return static_cast<float>(d);  // NaN stays NaN
 }
 
 double Value::asDouble() const {
@@ -193,6 +202,12 @@ std::size_t Value::size() const {
 
 void Value::push(Value value) {
     array().push_back(std::move(value));
+}
+
+const void* Value::sharedContainer() const {
+    if (auto a = std::get_if<std::shared_ptr<Array>>(&v_)) return a->get();
+    if (auto d = std::get_if<std::shared_ptr<Dictionary>>(&v_)) return d->get();
+    return nullptr;
 }
 
 bool Value::operator==(const Value& other) const {

@@ -76,7 +76,8 @@ public:
     bool asBool() const;
     std::int64_t asInt() const;
     double asDouble() const;
-    float asFloat() const { return static_cast<float>(asDouble()); }
+    // A number beyond a float's range reads as the largest float of its sign.
+    float asFloat() const;
     // Strings answer themselves, numbers their decimal text; anything else "".
     std::string asString() const;
     const Data& asData() const;
@@ -108,6 +109,11 @@ public:
     void push(Value value);
 
     bool operator==(const Value& other) const;
+
+    // The container an array or dictionary shares with its copies (copies made before a
+    // change answer the same), or null for any other value: lets a writer store a shared
+    // branch once.
+    const void* sharedContainer() const;
 
     // A short readable rendering for logs and test failures.
     std::string describe() const;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/ParticleSystem.h"
 #include "engine/ResourceFixture.h"
 #include "foundation/PropertyList.h"
@@ -148,6 +150,16 @@ TEST_F(ParticleSystemTest, BadDefinitionsAreRefusedOrTamed) {
     EXPECT_EQ(system->getBlendFunc(), BlendMode::Additive);
     stepFrames(10);
     EXPECT_EQ(system->particleCount(), 0u);
+
+    // Numbers beyond every range are checked before they are converted.
+    Value huge = definition();
+    huge.set("maxParticles", 1e300);
+    huge.set("startParticleSize", -1e300);
+    huge.set("speed", 1e39);
+    auto big = load(huge, "huge.plist");
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->getTotalParticles(), ParticleSystem::kMaxParticles);
+    EXPECT_EQ(big->getStartSize(), -std::numeric_limits<float>::max());
 }
 
 }  // namespace

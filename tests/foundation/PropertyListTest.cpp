@@ -147,6 +147,14 @@ TEST(PropertyList, HostileBinaryStructuresAreRefused) {
         doubling.push_back(arrayOf({next, next}));
     }
     doubling.push_back(Data{0x09});
+    // 22 levels, each array holding the next twice: 332 bytes that unfold to 8 million nodes.
+    std::vector<Data> doubling22(doubling.begin(), doubling.begin() + 22);
+    doubling22.push_back(Data{0x09});
+    // 13 levels over one 8 KB block of data: few nodes, 64 MB once unfolded.
+    std::vector<Data> heavy(doubling.begin(), doubling.begin() + 13);
+    Data block{0x4F, 0x11, 0x20, 0x00};
+    block.resize(block.size() + 0x2000, 'x');
+    heavy.push_back(block);
     Data badOffset = binaryList({Data{0x09}});
     badOffset[badOffset.size() - 32 - 1] = 0x7F;
     Data badTop = binaryList({Data{0x09}}, 3);
@@ -160,6 +168,8 @@ TEST(PropertyList, HostileBinaryStructuresAreRefused) {
         {"dictionary key that is a number",
          binaryList({Data{0xD1, 1, 2}, Data{0x10, 7}, Data{0x09}})},
         {"unfolds exponentially", binaryList(doubling)},
+        {"unfolds to millions of nodes", binaryList(doubling22)},
+        {"unfolds to too many bytes", binaryList(heavy)},
         {"object offset out of range", badOffset},
         {"top object out of range", badTop},
         {"container longer than the file", binaryList({Data{0xAF, 0x13, 0x7F, 0xFF, 0xFF, 0xFF}})},
@@ -170,6 +180,14 @@ TEST(PropertyList, HostileBinaryStructuresAreRefused) {
         EXPECT_FALSE(PropertyList::parse(c.bytes, &error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
     }
+    // Sharing within the limits still reads: 10 levels, 1024 copies of the block.
+    std::vector<Data> light(doubling.begin(), doubling.begin() + 10);
+    light.push_back(block);
+    auto shared = PropertyList::parse(binaryList(light));
+    ASSERT_TRUE(shared);
+    Value leaf = *shared;
+    for (int level = 0; level < 10; ++level) leaf = Value(leaf[level % 2]);
+    EXPECT_EQ(leaf.size(), 0x2000u);
     // Depth within the limit still reads.
     auto shallow = PropertyList::parse(binaryList({arrayOf({1}), arrayOf({2}), Data{0x09}}));
     ASSERT_TRUE(shallow);

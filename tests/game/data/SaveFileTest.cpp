@@ -231,6 +231,35 @@ TEST_F(SaveFiles, UnfinishedWritesAreRemovedAtStart) {
     for (const auto& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
 }
 
+// A save (restored from the server, say) whose values share branches: 40 arrays each holding
+// the next twice decode at once, and saving them again writes each shared branch once
+// instead of 2^40 times.
+TEST_F(SaveFiles, SharedBranchesAreWrittenOnceNotUnfolded) {
+    Value chain = Value(Array{Value("leaf")});
+    for (int level = 0; level < 40; ++level) chain = Value(Array{chain, chain});
+    GameState hostile;
+    hostile.achievements = chain.asArray();
+    const Data archive = GameStateBase::archive(hostile);
+    ASSERT_FALSE(archive.empty());
+    EXPECT_LT(archive.size(), 64u * 1024);
+    ASSERT_TRUE(GameStateBase::saveRestoreState(archive));
+    GameStateBase::purge();
+    auto state = GameState::get();
+    ASSERT_TRUE(state->gameIsLoaded);
+    GameState::quickSave();  // the save that used to freeze the game
+    for (const fs::path& file : {first(), second()}) {
+        EXPECT_LT(fs::file_size(file), 64u * 1024) << file;
+    }
+    ASSERT_EQ(hooks->uploads.size(), 1u);
+    GameStateBase::purge();
+    Value walk = Value(GameState::get()->achievements);
+    for (int level = 0; level < 40; ++level) {
+        ASSERT_EQ(walk.size(), 2u);
+        walk = Value(walk[1]);
+    }
+    EXPECT_EQ(walk[0].asString(), "leaf");
+}
+
 TEST_F(SaveFiles, AHandEditedSaveResetsThePlayer) {
     auto state = GameState::get();
     state->setPlayerLevel(12);

@@ -211,12 +211,17 @@ TEST_F(LayoutKindsTest, FlowLayoutSettings) {
         {"class": "CEFlowLayout", "name": "grid", "totalRows": 2.7, "totalColumns": "3",
          "contentSize": "200,100", "scrollSmoothness": 0.2, "easeUpDown": "NO",
          "touchTresh": 6, "allowTouch": "NO"},
+        {"class": "CEFlowLayout", "name": "huge", "totalRows": 1e10, "totalColumns": -1e300},
         {"class": "CEFlowLayout", "name": "defaults"}]})");
     auto manager = QCLDeviceNodeManager::createWithFileAndResponder("Flow.plist", screen);
     auto grid = manager->getChildAs<CEFlowLayout>("grid");
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->getTotalRows(), 2);
     EXPECT_EQ(grid->getTotalColumns(), 3);
+    auto huge = manager->getChildAs<CEFlowLayout>("huge");
+    ASSERT_NE(huge, nullptr);
+    EXPECT_EQ(huge->getTotalRows(), CEFlowLayout::kMaxCount);
+    EXPECT_EQ(huge->getTotalColumns(), 0);
     EXPECT_EQ(grid->getContentSize(), Size(200, 100));
     EXPECT_FLOAT_EQ(grid->getScrollSmoothness(), 0.2f);
     EXPECT_FALSE(grid->getEaseUpDown());

@@ -20,8 +20,15 @@ void loadFlowLayout(Node& node, const Value& a) {
     auto boolean = [&a](const char* key) {
         return a.contains(key) ? LayoutValues::boolean(a[key]) : true;
     };
-    int rows = a.contains("totalRows") ? static_cast<int>(a.getDouble("totalRows")) : 1;
-    int columns = a.contains("totalColumns") ? static_cast<int>(a.getDouble("totalColumns")) : 1;
+    // Counts from the file are checked before they become ints (the layout clamps them too).
+    auto count = [&a](const char* key) {
+        if (!a.contains(key)) return 1;
+        const double v = a.getDouble(key);
+        if (!(v > 0)) return 0;  // NaN too
+        return v >= double(CEFlowLayout::kMaxCount) ? CEFlowLayout::kMaxCount : static_cast<int>(v);
+    };
+    const int rows = count("totalRows");
+    const int columns = count("totalColumns");
     layout.setTotalRowsSetTotalCols(rows, columns);
     if (a.contains("pagingTreshold")) {
         layout.setPagingTreshold(LayoutValues::point(a["pagingTreshold"]));
