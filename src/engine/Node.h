@@ -164,6 +164,13 @@ public:
     // is gone, for timers, actions (CallFunc), buttons and run-loop calls. It takes what
     // its caller passes (a timer's dt, the menu item) and hands it on only when the
     // operation asks for it.
+    template <class... Args>
+    struct DependsOn {
+        template <class U>
+        static U& pass(U& u) {
+            return u;
+        }
+    };
     template <class T, class F>
     auto weakCall(F T::*member) {
         static_assert(std::is_base_of_v<Node, T>, "an operation of a node");
@@ -174,7 +181,9 @@ public:
             if constexpr (std::is_invocable_v<F T::*, T&, decltype(args)...>) {
                 std::invoke(member, self, std::forward<decltype(args)>(args)...);
             } else {
-                std::invoke(member, self);
+                // Spelled as depending on the arguments: clang 14 checks a branch that does
+                // not at once, even where it is discarded.
+                std::invoke(member, DependsOn<decltype(args)...>::pass(self));
             }
         };
     }

@@ -516,7 +516,9 @@ std::shared_ptr<ExpandObject> GameProfile::getExpandWithId(int id) const {
 }
 
 std::optional<GameProfile::ExpandList> GameProfile::getAllAvailableExpand() const {
-    auto [width, height] = CatalogueEnvironment::current()->currentFloorMapSize();
+    // Plain names, not structured bindings: clang 14 does not let a lambda capture those.
+    const auto mapSize = CatalogueEnvironment::current()->currentFloorMapSize();
+    const float width = mapSize.first, height = mapSize.second;
     return noneWhenEmpty(select(expand_, [&](const auto& expansion) {
         return expansion->size().width > width && expansion->size().height > height;
     }));

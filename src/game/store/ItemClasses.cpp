@@ -88,8 +88,9 @@ std::shared_ptr<Item> ItemClasses::createWithClassNameAndId(std::string_view cla
 
 void ItemClasses::addArchiveClasses(KeyedUnarchiver::AllowedClasses& classes) {
     Registry& r = registry();
-    for (const auto& [name, factory] : r.factories) {
-        classes.add(name, [factory]() -> std::shared_ptr<Archivable> { return factory(); });
+    for (const auto& entry : r.factories) {
+        const auto& factory = entry.second;
+        classes.add(entry.first, [factory]() -> std::shared_ptr<Archivable> { return factory(); });
     }
     classes.add<Merchandise>("Merchandise");
 }

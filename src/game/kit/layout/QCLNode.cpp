@@ -106,7 +106,8 @@ std::shared_ptr<Node> QCLNode::newNodeWithClassNameAttributesParent(std::string_
     }
     if (kind.finish) kind.finish(*node, entry);
 
-    if (typeid(*node) == typeid(Node) && node->getContentSize() == Size()) {
+    const Node& made = *node;
+    if (typeid(made) == typeid(Node) && node->getContentSize() == Size()) {
         if (Node* p = node->getParent()) {
             node->setContentSize(p->getContentSize());
         } else if (const auto& manager = getActiveQCLManager()) {
