@@ -64,7 +64,9 @@ protected:
         GameStateBase::purge();
         auto state = GameState::get();
         EXPECT_GE(state->playerMoney(), completed);
-        if (completed > 0) EXPECT_TRUE(state->gameIsLoaded);
+        if (completed > 0) {
+            EXPECT_TRUE(state->gameIsLoaded);
+        }
         for (const auto& entry : fs::directory_iterator(Paths::documentPath("x").parent_path())) {
             const std::string name = entry.path().filename().string();
             EXPECT_EQ(name.find(".sav."), std::string::npos) << name;
