@@ -3,6 +3,7 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/QuorSettings.h"
+#include "game/kit/services/GameServices.h"
 
 namespace boutique {
 
@@ -123,6 +124,10 @@ void GameDataServices::quorSettingsStartSettings() {
 
 long long GameDataServices::settingIntegerForKey(const std::string& key) {
     return QuorSettings::settingForValue(key).asInt();
+}
+
+std::vector<GameDataServices::FloorFigures> GameDataServices::playerFloors() {
+    return GameServices::get().floors().playerFloors();
 }
 
 }  // namespace boutique

@@ -3,31 +3,23 @@
 // remote settings and the floors. These all sit below the shell, so the seam is not
 // there for the layers: it lets the shell's tests script the player and check the
 // order of the shell's calls into the game's data. The default answers from the
-// catalogue, the player state and the remote settings themselves, and no floors.
+// catalogue, the player state and the remote settings themselves, and the floors from the
+// store part through GameServices.
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "game/kit/services/FloorService.h"
+
 namespace boutique {
 
 class GameDataServices {
 public:
-    // A machine on a floor, as the local notifications need it.
-    struct MachineFigures {
-        int state = 0;  // MachineState: 1 producing
-        double endTime = 0;
-        std::optional<double> brokenTime;
-        int merchId = 0;
-        std::string merchName;
-    };
-    // One floor of one of the player's stores.
-    struct FloorFigures {
-        bool unlocked = false;
-        double timeToSellAllMerch = 0;  // seconds
-        std::vector<MachineFigures> machines;
-    };
+    // The floors as the local notifications need them (the store part's answer).
+    using MachineFigures = FloorService::MachineFigures;
+    using FloorFigures = FloorService::FloorFigures;
     // A catalogue object found by id: merchandise, item, floor tile or wall.
     struct CatalogueObject {
         enum class Kind { Merchandise, Item, Tile, Wall } kind = Kind::Item;
@@ -66,7 +58,7 @@ public:
     virtual long long playerCoins();
     virtual long long playerGems();
     // Every floor of every store of the player (GameState::stores, levelFloors).
-    virtual std::vector<FloorFigures> playerFloors() { return {}; }
+    virtual std::vector<FloorFigures> playerFloors();
 
     // QuorSettings
     virtual void quorSettingsStartSettings();
