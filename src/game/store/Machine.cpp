@@ -55,6 +55,13 @@ Machine::Machine() = default;
 
 Machine::~Machine() = default;
 
+void Machine::describeForStore(StoreFloor::PlacedObject& placed) const {
+    Item::describeForStore(placed);
+    placed.kind = StoreFloor::PlacedObject::Kind::Machine;
+    placed.producing = currentState_ == kProducing;
+    placed.endTime = endTime_;
+}
+
 void Machine::initWithId(int id) {
     Item::initWithId(id);
     brokenTime_.reset();

@@ -37,6 +37,7 @@ public:
         return kind == ObjectKind::Machine || Item::isKindOf(kind);
     }
     std::string className() const override { return "Machine"; }
+    void describeForStore(StoreFloor::PlacedObject& placed) const override;
 
     void initWithId(int id) override;
     void encodeWithCoder(KeyedArchiver& coder) const override;

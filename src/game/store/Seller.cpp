@@ -22,6 +22,11 @@ std::shared_ptr<Seller> Seller::self() {
     return std::static_pointer_cast<Seller>(shared_from_this());
 }
 
+void Seller::describeForStore(StoreFloor::PlacedObject& placed) const {
+    Item::describeForStore(placed);
+    placed.kind = StoreFloor::PlacedObject::Kind::Seller;
+}
+
 void Seller::initWithId(int id) {
     Item::initWithId(id);
     if (const auto& picture = sprite()) picture->setAnchorPoint(Point(0.5f, 0));

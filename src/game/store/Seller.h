@@ -48,6 +48,7 @@ public:
         return kind == ObjectKind::Seller || Item::isKindOf(kind);
     }
     std::string className() const override { return "Seller"; }
+    void describeForStore(StoreFloor::PlacedObject& placed) const override;
 
     void initWithId(int id) override;
 
