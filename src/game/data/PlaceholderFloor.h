@@ -24,7 +24,7 @@ public:
     bool checkForBlockedDoors() const override { return hasUsableDoor_; }
     bool hasElevators() const override { return hasElevator_; }
     bool hasDownStairs() const override { return hasDownStairs_; }
-    int calculateEarnings() override { return 0; }
+    Earnings calculateEarnings() override { return {}; }
     int possibleEarnings() const override { return 0; }
     int numSavedObjects() const override { return numSavedObjects_; }
     int mapWidth() const override { return width_; }

@@ -37,7 +37,13 @@ public:
     virtual bool hasElevators() const = 0;
     // The floor holds the lower part of a staircase (the part leading up).
     virtual bool hasDownStairs() const = 0;
-    virtual int calculateEarnings() = 0;
+    // Coins earned since the floor was last settled. A clock turned back earns nothing and
+    // says so, so that the store view can tell the player why.
+    struct Earnings {
+        int coins = 0;
+        bool clockWentBack = false;
+    };
+    virtual Earnings calculateEarnings() = 0;
     virtual int possibleEarnings() const = 0;
     // How many objects the floor wrote into its last archive.
     virtual int numSavedObjects() const = 0;

@@ -58,7 +58,7 @@ float StoreObject::floorPriceGems(int floor) {
 
 int StoreObject::calculateTotalEarnings() {
     int total = 0;
-    for (auto& floor : levelFloors_) total += floor->calculateEarnings();
+    for (auto& floor : levelFloors_) total += floor->calculateEarnings().coins;
     return total;
 }
 

@@ -345,8 +345,9 @@ void Level::leaveEditing(bool restartSpawning) {
 
 // --- Earnings while away -------------------------------------------------------------------
 
-int Level::calculateEarnings() {
-    return FloorEarnings::calculateEarningsAndResolve(*this, true).coins;
+StoreFloor::Earnings Level::calculateEarnings() {
+    const auto result = FloorEarnings::calculateEarningsAndResolve(*this, true);
+    return {result.coins, result.clockWentBack};
 }
 
 int Level::possibleEarnings() const {

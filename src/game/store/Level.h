@@ -294,7 +294,7 @@ public:
     bool hasDownStairs() const override { return !getDownStairsOnLevel().empty(); }
     // Coins earned since the floor was last settled (FloorEarnings); settling takes the
     // stock sold off the batches. A clock turned back earns 0.
-    int calculateEarnings() override;
+    Earnings calculateEarnings() override;
     int possibleEarnings() const override;
     void refreshLastEarningsTime();
     double timeToSellAllMerch() const;

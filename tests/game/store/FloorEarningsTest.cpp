@@ -31,11 +31,11 @@ TEST_F(FloorEarningsTest, PossibleEarningsChangeNothingAndSettlingDoes) {
     EXPECT_EQ(level->lastEarningsTime(), start);
     EXPECT_EQ(shoes->available(), 40);
 
-    EXPECT_EQ(level->calculateEarnings(), possible);
+    EXPECT_EQ(level->calculateEarnings().coins, possible);
     EXPECT_EQ(level->lastEarningsTime(), Clock::now());
     int price = shoes->merchandiseObject()->itemSalePrice();
     EXPECT_EQ((40 - shoes->available()) * price, possible);
-    EXPECT_EQ(level->calculateEarnings(), 0) << "nothing more at the same moment";
+    EXPECT_EQ(level->calculateEarnings().coins, 0) << "nothing more at the same moment";
 }
 
 // A clock turned back earns nothing (not minus one coin) and starts again from now.
@@ -46,10 +46,15 @@ TEST_F(FloorEarningsTest, ClockTurnedBackEarnsNothing) {
     EXPECT_EQ(result.coins, 0);
     EXPECT_EQ(level->lastEarningsTime(), Clock::now());
 
+    // The floor itself answers both, so the store view can show the change of clock.
     Clock::set(Clock::now() - 10);
-    EXPECT_EQ(level->calculateEarnings(), 0);
+    const auto earnings = level->calculateEarnings();
+    EXPECT_EQ(earnings.coins, 0);
+    EXPECT_TRUE(earnings.clockWentBack);
     EXPECT_EQ(level->possibleEarnings(), 0);
     EXPECT_EQ(shoes->available(), 40);
+    Clock::advance(20);
+    EXPECT_FALSE(level->calculateEarnings().clockWentBack);
 }
 
 TEST_F(FloorEarningsTest, UnreachableFloorEarnsNothingWhileCutOff) {
@@ -63,7 +68,7 @@ TEST_F(FloorEarningsTest, UnreachableFloorEarnsNothingWhileCutOff) {
 
 TEST_F(FloorEarningsTest, SoldOutBatchLeavesItsTable) {
     Clock::advance(100000);
-    int coins = level->calculateEarnings();
+    int coins = level->calculateEarnings().coins;
     EXPECT_EQ(coins, 40 * shoes->merchandiseObject()->itemSalePrice());
     EXPECT_EQ(shoes->cont(), nullptr);
     EXPECT_TRUE(level->merchOnLevel().empty());
