@@ -67,7 +67,15 @@ void Random::seedArc4random(std::uint64_t seed) {
 void Random::seedAll(std::uint32_t seed) {
     srand(seed);
     srandom(seed);
+    // The third stream follows the same seed, kept apart from the other two.
+    seedArc4random(kArc4DefaultSeed ^ (std::uint64_t{seed} * 0x9e3779b97f4a7c15ull));
+}
+
+void Random::seedAllFromEntropy() {
     std::random_device device;
+    const std::uint32_t seed = device();
+    srand(seed);
+    srandom(seed);
     seedArc4random((std::uint64_t{device()} << 32) | device());
 }
 

@@ -26,9 +26,10 @@ public:
     static std::uint32_t arc4random();  // 0 ... 2^32 - 1
     static void seedArc4random(std::uint64_t seed);
 
-    // Seeds rand and random with `seed` (start-up passes the time in seconds) and
-    // arc4random from the system's entropy.
+    // Seeds all three streams from `seed` (the runner's --seed), so that a run replays.
     static void seedAll(std::uint32_t seed);
+    // Seeds all three from the system's entropy (a run without --seed).
+    static void seedAllFromEntropy();
 
     // Back to the state of a fresh process that never seeded (rand and random as after
     // seed 1, arc4random from a fixed seed), so every test starts the same.

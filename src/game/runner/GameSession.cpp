@@ -120,7 +120,11 @@ bool GameSession::prepare(const RunnerOptions& options, std::string* error) {
         if (error) *error = "refusing server host " + options.serverHost;
         return false;
     }
-    if (options.seed) Random::seedAll(*options.seed);
+    if (options.seed) {
+        Random::seedAll(*options.seed);
+    } else {
+        Random::seedAllFromEntropy();
+    }
     AppDelegate::sharedAppDelegate()->setLaunchSeed(options.seed);
     return true;
 }

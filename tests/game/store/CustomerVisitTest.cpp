@@ -216,7 +216,8 @@ TEST_F(CustomerVisitTest, HeadlessStoreWithARackEarnsCoins) {
 }
 
 // The same seed and the same floor give the same customers, the same purchases and the same
-// coins: everything runs on the game clock and the seedable random streams.
+// coins: everything runs on the game clock and the random streams the runner's --seed sets,
+// whatever the streams held before.
 TEST_F(CustomerVisitTest, SeededRunReplaysExactly) {
     struct Outcome {
         std::vector<int> looks;
@@ -225,6 +226,9 @@ TEST_F(CustomerVisitTest, SeededRunReplaysExactly) {
         bool operator==(const Outcome&) const = default;
     };
     auto play = [this] {
+        Random::seedAllFromEntropy();
+        Random::seedAll(20261212);
+        state->setPlayerLevel(9);  // customers wish an occasion from this level on
         Outcome outcome;
         auto engine = SpawnEngine::get();
         engine->collectSpawnPointsOnLevel(level);
