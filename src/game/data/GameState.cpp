@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <random>
 
 #include "engine/ScreenProfile.h"
@@ -171,6 +172,7 @@ void GameState::setCurrentItemPK(std::int32_t value) {
 
 int GameState::getNextThresholdForLevel(int level) {
     if (level < 2) return 0;
+    if (level > kMaxLevel) return std::numeric_limits<int>::max();
     float a = 2.2f;
     float b = 10.0f;
     for (int i = 0; i < level - 2; ++i) {
@@ -257,8 +259,9 @@ void GameState::setPlayerXp(int xp) {
     }
     maskedXp_ = mask(xp);
 
-    int level = oldLevel;
-    while (xp >= getNextThresholdForLevel(level + 1)) ++level;
+    // A level from a save outside the curve is not walked one by one.
+    int level = std::max(oldLevel, 0);
+    while (level < kMaxLevel && xp >= getNextThresholdForLevel(level + 1)) ++level;
     if (level <= oldLevel) return;
 
     setPlayerLevel(level);

@@ -42,7 +42,9 @@ public:
     static std::int32_t currentItemPK();
     static void setCurrentItemPK(std::int32_t value);
 
-    // The experience at which a level is reached.
+    // The experience at which a level is reached. The curve ends at the last level whose
+    // threshold fits a 32-bit integer; the levels past it are out of reach.
+    static constexpr int kMaxLevel = 109;
     static int getNextThresholdForLevel(int level);
     // The gem price of finishing a production with the given seconds left.
     static int priceInVCForInstant(double secondsLeft);

@@ -2,6 +2,7 @@
 // machine limits and storage.
 
 #include <algorithm>
+#include <limits>
 
 #include "game/data/StateFixture.h"
 
@@ -57,10 +58,29 @@ TEST_F(GameStateRules, NewGameStartsWithTheStartingValues) {
 }
 
 TEST_F(GameStateRules, LevelCurveMatchesTheTable) {
-    const std::pair<int, int> table[] = {
-        {0, 0},     {1, 0},     {2, 26},     {3, 38},     {4, 61},      {5, 102},    {6, 169},
-        {7, 276},   {8, 434},   {9, 660},    {10, 968},   {11, 1377},   {12, 1901},  {13, 2559},
-        {14, 3366}, {15, 4339}, {20, 12431}, {30, 59878}, {40, 233878}, {50, 876012}};
+    const std::pair<int, int> table[] = {{0, 0},
+                                         {1, 0},
+                                         {2, 26},
+                                         {3, 38},
+                                         {4, 61},
+                                         {5, 102},
+                                         {6, 169},
+                                         {7, 276},
+                                         {8, 434},
+                                         {9, 660},
+                                         {10, 968},
+                                         {11, 1377},
+                                         {12, 1901},
+                                         {13, 2559},
+                                         {14, 3366},
+                                         {15, 4339},
+                                         {20, 12431},
+                                         {30, 59878},
+                                         {40, 233878},
+                                         {50, 876012},
+                                         {109, 1999824512},
+                                         {110, std::numeric_limits<int>::max()},
+                                         {5000, std::numeric_limits<int>::max()}};
     for (auto [level, xp] : table) {
         EXPECT_EQ(GameState::getNextThresholdForLevel(level), xp) << "level " << level;
     }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <random>
 
 #include "foundation/Compression.h"
@@ -297,6 +298,22 @@ TEST_F(SaveFiles, TheDigestUsesItsFixedFactorsInWrapping32BitArithmetic) {
                   20 * f.gems, 1 * f.level);
     EXPECT_EQ(s.getSavegameHash(), Digest::sha1Hex(std::string_view(text)));
     EXPECT_EQ(s.getSavegameHash().size(), 40u);
+}
+
+TEST_F(SaveFiles, ExperienceBeyondTheCurveStopsAtTheLastLevel) {
+    auto state = GameState::get();
+    state->setPlayerLevel(50);
+    state->setPlayerXp(2'100'000'000);
+    EXPECT_EQ(state->playerLevel(), GameState::kMaxLevel);
+    state->setPlayerXp(std::numeric_limits<int>::max());
+    EXPECT_EQ(state->playerLevel(), GameState::kMaxLevel);
+
+    // A save holding such a player loads as it was written.
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    GameStateBase::purge();
+    state = GameState::get();
+    EXPECT_EQ(state->playerLevel(), GameState::kMaxLevel);
+    EXPECT_EQ(state->playerXp(), std::numeric_limits<int>::max());
 }
 
 TEST_F(SaveFiles, ARichStateRoundTrips) {
