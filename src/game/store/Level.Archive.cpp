@@ -55,7 +55,8 @@ std::shared_ptr<Level> Level::createWithSizeItemsTilesWallsFloor(Size mapSize,
 bool Level::initWithSizeItemsTilesWallsFloor(Size mapSize, const ItemList& items, const Data& tiles,
                                              const Data& walls, int floor) {
     // Sizes and id arrays come from save files, which may be damaged or hostile: a floor
-    // whose data does not fit its size is refused rather than read past its end.
+    // whose data is too short for its size is refused rather than read past its end; longer
+    // data is fine, and only what the size needs is read.
     float w = mapSize.width, h = mapSize.height;
     if (!(w >= 0 && h >= 0 && w <= kMaxMapSide && h <= kMaxMapSide) || w != std::floor(w) ||
         h != std::floor(h)) {
@@ -64,9 +65,9 @@ bool Level::initWithSizeItemsTilesWallsFloor(Size mapSize, const ItemList& items
     }
     auto cells = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     auto edges = static_cast<std::size_t>(w) + static_cast<std::size_t>(h);
-    if (tiles.size() != cells * 4 || walls.size() != edges * 4) {
+    if (tiles.size() < cells * 4 || walls.size() < edges * 4) {
         log(stringWithFormat(
-            "Floor %d refused: %zu bytes of tiles and %zu of walls do not fit a %g x %g "
+            "Floor %d refused: %zu bytes of tiles and %zu of walls are too few for a %g x %g "
             "map",
             floor, tiles.size(), walls.size(), w, h));
         return false;

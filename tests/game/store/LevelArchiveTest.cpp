@@ -149,7 +149,7 @@ TEST_F(LevelArchiveTest, TheStoresKeepRealFloors) {
     boutique::store::uninstall();
 }
 
-TEST_F(LevelArchiveTest, FloorsWhoseDataDoNotFitTheirSizeAreRefused) {
+TEST_F(LevelArchiveTest, FloorsWhoseDataAreTooShortForTheirSizeAreRefused) {
     auto level = newFloor(0);
     Data tiles = level->getTileData();
     Data walls = level->getWallData();
@@ -158,7 +158,6 @@ TEST_F(LevelArchiveTest, FloorsWhoseDataDoNotFitTheirSizeAreRefused) {
         Size size;
         std::size_t tileBytes, wallBytes;
     } cases[] = {{"short tiles", Size(7, 9), tiles.size() - 4, walls.size()},
-                 {"long tiles", Size(7, 9), tiles.size() + 4, walls.size()},
                  {"short walls", Size(7, 9), tiles.size(), walls.size() - 1},
                  {"bigger map", Size(8, 9), tiles.size(), walls.size()},
                  {"huge map", Size(100000, 100000), tiles.size(), walls.size()},
@@ -173,11 +172,21 @@ TEST_F(LevelArchiveTest, FloorsWhoseDataDoNotFitTheirSizeAreRefused) {
     EXPECT_EQ(fits->tileIds(), level->tileIds());
     EXPECT_EQ(fits->floor(), 2);
 
+    // Longer data than the size needs: what the size needs is read, the rest left alone.
+    Data longTiles = tiles, longWalls = walls;
+    longTiles.insert(longTiles.end(), {9, 9, 9, 9, 9, 9, 9, 9});
+    longWalls.insert(longWalls.end(), {7, 7, 7});
+    auto longer =
+        Level::createWithSizeItemsTilesWallsFloor(Size(7, 9), {}, longTiles, longWalls, 1);
+    ASSERT_NE(longer, nullptr);
+    EXPECT_EQ(longer->tileIds(), level->tileIds());
+    EXPECT_EQ(longer->wallIds(), level->wallIds());
+
     // Inside a save such a floor is refused with the whole archive, not read past its end.
     for (float width : {7.0f, 8.0f}) {
         ForgedFloor forged;
         forged.size = Size(width, 9);
-        forged.tiles = tiles;
+        forged.tiles = longTiles;
         forged.walls = walls;
         std::string error;
         auto decoded = unarchive(KeyedArchiver::archivedDataWithRootObject(forged), &error);
