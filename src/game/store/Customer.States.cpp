@@ -378,16 +378,15 @@ void Customer::stateWalkingToExit(Beat beat, float dt) {
         customerState_ = kAtExit;
         return;
     }
-    // A customer whose exit is blocked or out of reach stands still here; once its patience
-    // is spent it goes rather than fill the floor for ever.
+    // A customer whose way out is blocked or out of reach stands still here and looks for
+    // an exit again every second until one can be reached.
     if (walk_.hasSteps() || isWalking() || numberOfRunningActions() > 0) {
-        exitPatienceRemaining_ = patience_;
-    } else {
+        exitPatienceRemaining_ = kExitRetrySeconds;
+    } else if (!isScheduled("goToLevelExit")) {
         exitPatienceRemaining_ -= dt;
         if (exitPatienceRemaining_ <= 0) {
-            log(stringWithFormat("Customer gave up waiting for a way out at (%d, %d)",
-                                 tile_position_X(), tile_position_Y()));
-            die();
+            exitPatienceRemaining_ = kExitRetrySeconds;
+            if (goToLevelExit()) customerState_ = kAtExit;
         }
     }
 }

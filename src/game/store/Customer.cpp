@@ -31,7 +31,6 @@ namespace {
 
 constexpr float kTickSeconds = 1.0f;
 constexpr float kWaitForItemSeconds = 60.0f;
-constexpr float kExitRetrySeconds = 1.0f;
 constexpr float kTryChance = 0.80f;
 constexpr float kBuyChance = 0.85f;
 
@@ -249,6 +248,8 @@ void Customer::editingModeEnter() {
 
 void Customer::die() {
     unschedule("stateChangeScheduler");
+    // A piece never leaves with a customer that did not pay for it.
+    if (itemToBuy_) putBackHeldPiece();
     if (isVisiting()) {
         auto engine = NeighborEngine::get();
         engine->setNumberOfCustomers(engine->numberOfCustomers() - 1);
@@ -486,12 +487,10 @@ bool Customer::goToLevelExit() {
             if (canExit(elevator)) candidates.push_back(elevator);
         }
     } else if (auto doors = level->getDoors()) {
-        candidates = asItems(*doors);
-    }
-
-    if (candidates.empty()) {
-        scheduleOnceMember("goToLevelExit", &Customer::goToLevelExit, kExitRetrySeconds);
-        return false;
+        // Only doors that open: a blocked door is no way out.
+        for (const auto& door : asItems(*doors)) {
+            if (canExit(door)) candidates.push_back(door);
+        }
     }
 
     std::shared_ptr<Item> exit;
@@ -501,7 +500,17 @@ bool Customer::goToLevelExit() {
             break;
         }
     }
-    if (!exit) exit = candidates[TileWalk::randomIndex(candidates.size())];
+    if (!exit) {
+        // Only exits the customer can walk to; none, and it stands and looks again.
+        std::erase_if(candidates, [this](const std::shared_ptr<Item>& candidate) {
+            return !findPath(candidate->getMainAccessPoint());
+        });
+        if (candidates.empty()) {
+            scheduleOnceMember("goToLevelExit", &Customer::goToLevelExit, kExitRetrySeconds);
+            return false;
+        }
+        exit = candidates[TileWalk::randomIndex(candidates.size())];
+    }
 
     unClaimSpot();
     if (exit->isKindOf(ObjectKind::Doors)) {
@@ -521,7 +530,7 @@ bool Customer::goToLevelExit() {
     findPath(access);
     oneMoveStep();
     customerState_ = kWalkingToExit;
-    exitPatienceRemaining_ = patience_;
+    exitPatienceRemaining_ = kExitRetrySeconds;
     return false;
 }
 

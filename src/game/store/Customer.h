@@ -62,6 +62,8 @@ public:
     static constexpr int kFirstLookId = 50002;
     static constexpr int kLooks = 6;
     static constexpr float kDefaultPatience = 12.0f;
+    // How often a customer without a way out looks for one again.
+    static constexpr float kExitRetrySeconds = 1.0f;
     static constexpr int kCarryActionTag = 8;
 
     Customer();

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/store/Mirror.h"
 #include "game/store/Seller.h"
 #include "game/store/SimulationFixture.h"
+#include "support/LogCapture.h"
 
 namespace boutique::test {
 namespace {
@@ -92,8 +95,8 @@ TEST_F(CustomerVisitTest, CustomerOnAnAccessTileReservesItsOwnTile) {
 
 // A customer whose way out is blocked stands in 1026; once its patience is spent it goes and
 // no longer counts against the number of customers the floor may hold.
-TEST_F(CustomerVisitTest, CustomerWithBlockedExitLeavesAfterItsPatience) {
-    place<Item>(*level, kDecoration, {0, 3});  // over the door's tile
+TEST_F(CustomerVisitTest, ACustomerWithoutAWayOutWaitsAndLooksAgain) {
+    auto block = place<Item>(*level, kDecoration, {0, 3});  // over the door's tile
     auto engine = SpawnEngine::get();
     engine->setNumberOfCustomers(1);
     auto customer = customerAt(*level, {4, 3}, 12.0f);
@@ -101,10 +104,37 @@ TEST_F(CustomerVisitTest, CustomerWithBlockedExitLeavesAfterItsPatience) {
     customer->setCustomerState(Customer::kUnhappy);
 
     ASSERT_TRUE(runUntil([&] { return customer->customerState() == Customer::kWalkingToExit; }, 2));
-    run(10);
-    EXPECT_NE(customer->getParent(), nullptr) << "still has patience";
-    EXPECT_TRUE(runUntil([&] { return customer->getParent() == nullptr; }, 4));
+    run(40);
+    EXPECT_EQ(customer->getParent(), level.get()) << "waits however long the door is blocked";
+    EXPECT_EQ(customer->customerState(), Customer::kWalkingToExit);
+
+    // The door cleared, it finds the way out at its next look.
+    block->destroy();
+    run(0.1);
+    EXPECT_TRUE(runUntil([&] { return customer->getParent() == nullptr; }, 15));
     EXPECT_EQ(engine->numberOfCustomers(), 0);
+}
+
+TEST_F(CustomerVisitTest, LeavingCustomersTakeOnlyADoorTheyCanUse) {
+    auto second = place<Item>(*level, kDoor, {0, 6});
+    ASSERT_NE(second, nullptr);
+    place<Item>(*level, kDecoration, {0, 3});  // the first door blocked
+    auto engine = SpawnEngine::get();
+    engine->setNumberOfCustomers(6);
+    LogCapture log;
+    std::vector<std::shared_ptr<Customer>> leaving;
+    const Point tiles[] = {{4, 3}, {5, 4}, {6, 6}, {2, 7}, {4, 8}, {6, 2}};
+    for (Point tile : tiles) leaving.push_back(customerAt(*level, tile));
+    run(1.5);
+    for (auto& customer : leaving) customer->setCustomerState(Customer::kUnhappy);
+    EXPECT_TRUE(runUntil(
+        [&] {
+            return std::all_of(leaving.begin(), leaving.end(),
+                               [](const auto& c) { return c->getParent() == nullptr; });
+        },
+        40));
+    EXPECT_EQ(engine->numberOfCustomers(), 0);
+    EXPECT_EQ(log.stop().find("gave up"), std::string::npos);
 }
 
 // With a shop assistant on the floor, two customers wait at the table; the assistant takes

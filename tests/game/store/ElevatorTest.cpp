@@ -68,6 +68,29 @@ TEST_F(ElevatorTest, LeavingCustomerRidesDownAndTheCabinComesBackWithANewOne) {
     EXPECT_EQ(arriving->tilePosition(), elevator->getMainAccessPoint());
 }
 
+TEST_F(ElevatorTest, ACustomerWaitsForABusyElevatorAndRidesWhenItIsBack) {
+    auto engine = SpawnEngine::get();
+    engine->setNumberOfCustomers(2);
+    auto first = customerAt(*upper, {1, 6});
+    run(1.5);
+    first->setCustomerState(Customer::kUnhappy);
+    ASSERT_TRUE(runUntil([&] { return first->getParent() == elevator->cabin().get(); }, 20));
+    run(3.1);
+    ASSERT_EQ(elevator->cabinState(), Elevator::kWentDown);
+
+    // The only way down is away: the next customer to leave stands and waits.
+    auto second = customerAt(*upper, {1, 5});
+    run(1.5);
+    second->setCustomerState(Customer::kUnhappy);
+    run(40);
+    EXPECT_EQ(second->getParent(), upper.get());
+
+    // The cabin comes back with a new customer; the waiting one rides down in it.
+    ASSERT_TRUE(elevator->spawnCharacter());
+    EXPECT_TRUE(runUntil([&] { return second->getParent() != upper.get(); }, 20));
+    EXPECT_EQ(second->getParent(), elevator->cabin().get());
+}
+
 TEST_F(ElevatorTest, OnlyFloorBoughtMeansTheCustomerSimplyGoes) {
     view->storeFloors[0]->setIsUnlocked(false);
     auto customer = customerAt(*upper, {4, 3});
