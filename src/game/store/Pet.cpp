@@ -103,6 +103,23 @@ void Pet::runAnimation() {
     scheduleAnimation();
 }
 
+std::string Pet::cuddlePeriodText(int seconds) {
+    struct Unit {
+        int seconds;
+        const char* one;
+        const char* many;
+    };
+    static constexpr Unit kUnits[] = {
+        {86400, "day", "days"}, {3600, "hour", "hours"}, {60, "minute", "minutes"}};
+    for (const Unit& unit : kUnits) {
+        if (seconds < unit.seconds || seconds % unit.seconds != 0) continue;
+        const int n = seconds / unit.seconds;
+        if (n == 1) return std::string("once per ") + unit.one;
+        return "once every " + std::to_string(n) + " " + unit.many;
+    }
+    return "once every " + std::to_string(std::max(seconds, 0)) + " seconds";
+}
+
 void Pet::cuddle() {
     double now = Clock::now();
     StoreViewService& view = GameServices::get().storeView();
@@ -128,9 +145,11 @@ void Pet::cuddle() {
             startWaiting();
         }
     } else {
-        // The hint speaks of an hour whatever the pet's period.
+        const auto record = getItemObject();
         view.showToolTipWithTextAtPositionAutoHide(
-            "Cuddling your pets for extra XP is available only once per hour.", screen, true);
+            "Cuddling your pets for extra XP is available only " +
+                cuddlePeriodText(record ? record->extraXPPeriod() : 0) + ".",
+            screen, true);
     }
     view.deselectObject();
 }

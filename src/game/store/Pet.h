@@ -31,6 +31,8 @@ public:
     void runAnimation();
     // The tap in the player's own store: experience once per period, else a hint.
     void cuddle();
+    // "once per hour", "once every 2 hours": the pet's cuddling period in the hint's words.
+    static std::string cuddlePeriodText(int seconds);
     void editingModeEnter() override;
     void editingModeExit() override;
     // The pet's picture, or the cloud's button, under the point.

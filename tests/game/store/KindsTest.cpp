@@ -178,6 +178,14 @@ TEST_F(KindsTest, PetsAreCuddledOncePerPeriod) {
     EXPECT_EQ(state->playerXp(), xp + 5);
     EXPECT_EQ(view->tooltips.size(), 2u);
 
+    // The hint names the pet's own period.
+    const std::pair<int, const char*> periods[] = {{3600, "once per hour"},
+                                                   {7200, "once every 2 hours"},
+                                                   {1800, "once every 30 minutes"},
+                                                   {86400, "once per day"},
+                                                   {90, "once every 90 seconds"}};
+    for (auto [seconds, text] : periods) EXPECT_EQ(Pet::cuddlePeriodText(seconds), text);
+
     // Edit mode hides the cloud and stops waiting.
     pet->editingModeEnter();
     EXPECT_FALSE(pet->isScheduled("update"));
