@@ -436,6 +436,119 @@ std::shared_ptr<Archivable> KeyedUnarchiver::objectAt(std::uint64_t uid) {
     return object;
 }
 
+Value KeyedUnarchiver::opaqueAt(std::uint64_t uid) {
+    if (uid == 0 || failed_) return Value();
+    if (auto done = opaque_.find(uid); done != opaque_.end()) return done->second;
+    if (opaqueOpen_[uid]) {
+        fail("object " + std::to_string(uid) + " contains itself");
+        return Value();
+    }
+    if (depth_ >= kMaxDepth) {
+        fail("archive nests too deeply");
+        return Value();
+    }
+    const Object o = record(uid);
+    Value out;
+    if (!scalarOf(o, out)) {
+        if (o.kind != Kind::Dictionary) {
+            fail("object " + std::to_string(uid) + " has a type that no object has");
+            return Value();
+        }
+        opaqueOpen_[uid] = true;
+        ++depth_;
+        out = opaqueRecord(o);
+        --depth_;
+        opaqueOpen_[uid] = false;
+    }
+    if (failed_) return Value();
+    opaque_.emplace(uid, out);
+    return out;
+}
+
+Value KeyedUnarchiver::opaqueRecord(const Object& o) {
+    std::uint64_t classUid = 0;
+    if (!isReference(reader_.object(reader_.lookup(o, "$class")), classUid) ||
+        !checkReference(classUid)) {
+        if (!failed_) fail("archived object has no \"$class\"");
+        return Value();
+    }
+    const Object name = reader_.object(reader_.lookup(record(classUid), "$classname"));
+    if (!name.isString()) {
+        fail("object " + std::to_string(classUid) + " is used as a class but is no class record");
+        return Value();
+    }
+    const std::string className = reader_.string(name);
+    std::vector<std::uint64_t> uids;
+    if (className == "NSArray" || className == "NSMutableArray" || className == "NSSet" ||
+        className == "NSMutableSet") {
+        if (!readUidList(o, "NS.objects", uids)) return Value();
+        Array a;
+        for (std::uint64_t u : uids) {
+            a.push_back(opaqueAt(u));
+            if (failed_) return Value();
+        }
+        return Value(std::move(a));
+    }
+    if (className == "NSDictionary" || className == "NSMutableDictionary") {
+        std::vector<std::uint64_t> keys;
+        if (!readPairs(o, keys, uids)) return Value();
+        Dictionary d;
+        for (std::size_t i = 0; i < keys.size() && !failed_; ++i) {
+            Value k = keyAt(keys[i]);
+            Value v = opaqueAt(uids[i]);
+            d.insert_or_assign(keyText(k), std::move(v));
+        }
+        return failed_ ? Value() : Value(std::move(d));
+    }
+    static const std::unordered_map<std::string_view, Builtin> plain = {
+        {"NSDate", Builtin::Date},
+        {"NSString", Builtin::String},
+        {"NSMutableString", Builtin::String},
+        {"NSData", Builtin::Data},
+        {"NSMutableData", Builtin::Data},
+        {"NSNull", Builtin::Null}};
+    if (auto p = plain.find(className); p != plain.end()) {
+        ClassInfo info;
+        info.builtin = p->second;
+        info.name = printable(className);
+        return builtinValue(o, info);
+    }
+    // Any other class: its keys as they stand, references followed.
+    Dictionary d{{"$classname", Value(printable(className))}};
+    for (std::uint64_t i = 0; i < o.count && !failed_; ++i) {
+        const Object k = reader_.object(reader_.ref(o, i));
+        if (!k.isString()) {
+            fail("archived object has a key that is no string");
+            return Value();
+        }
+        const std::string key = reader_.string(k);
+        if (key == "$class") continue;
+        const Object item = reader_.object(reader_.ref(o, o.count + i));
+        std::uint64_t uid = 0;
+        Value v;
+        if (isReference(item, uid)) {
+            if (!checkReference(uid)) return Value();
+            v = opaqueAt(uid);
+        } else if (!scalarOf(item, v)) {
+            fail("archived object's key \"" + printable(key) + "\" holds no value");
+            return Value();
+        }
+        d.insert_or_assign(key, std::move(v));
+    }
+    return failed_ ? Value() : Value(std::move(d));
+}
+
+Value KeyedUnarchiver::decodeOpaqueValue(std::string_view key) {
+    const Object item = lookup(key);
+    if (item.kind == Kind::Invalid) return Value();
+    std::uint64_t uid = 0;
+    if (isReference(item, uid)) return checkReference(uid) ? opaqueAt(uid) : Value();
+    Value scalar;
+    if (scalarOf(item, scalar)) return scalar;
+    fail("key \"" + std::string(key) + "\" holds no value");
+    return Value();
+}
+
 bool KeyedUnarchiver::containsValueForKey(std::string_view key) {
     return lookup(key).kind != Kind::Invalid;
 }

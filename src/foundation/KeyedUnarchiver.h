@@ -71,6 +71,10 @@ public:
     // A plain value. Sets read as arrays; dictionaries keyed by numbers read with the
     // numbers' decimal text as keys (decodeDictionaryPairs keeps the numbers).
     Value decodeValue(std::string_view key);
+    // A plain value in which an object of any class is kept as an opaque record: a
+    // dictionary of its keys plus "$classname". For records the game only carries along
+    // (the platform's achievement reports), so that their class never refuses the archive.
+    Value decodeOpaqueValue(std::string_view key);
     // A dictionary's entries in archived order, keys as stored (numbers or strings).
     std::vector<std::pair<Value, Value>> decodeDictionaryPairs(std::string_view key);
     // An array or set of objects, each of which must be a T.
@@ -134,6 +138,8 @@ private:
     Value valueAt(std::uint64_t uid);
     Value builtinValue(const Object& record, const ClassInfo& info);
     std::shared_ptr<Archivable> objectAt(std::uint64_t uid);
+    Value opaqueAt(std::uint64_t uid);
+    Value opaqueRecord(const Object& record);
     Object containerAt(std::string_view key, Builtin kind, Builtin alternative);
     std::vector<std::shared_ptr<Archivable>> decodeObjectList(std::string_view key);
     std::vector<std::pair<Value, std::shared_ptr<Archivable>>> decodeObjectPairs(
@@ -153,7 +159,9 @@ private:
     std::vector<std::uint64_t> objects_;  // "$objects": the list object of each UID
     std::vector<Entry> entries_;
     std::unordered_map<std::uint64_t, ClassInfo> classInfo_;
-    Object current_;  // the record being decoded
+    std::unordered_map<std::uint64_t, Value> opaque_;     // opaque values decoded, by UID
+    std::unordered_map<std::uint64_t, bool> opaqueOpen_;  // being decoded: a cycle if met again
+    Object current_;                                      // the record being decoded
     std::size_t depth_ = 0;
     std::size_t steps_ = 0;  // references followed, bounded
     bool failed_ = false;

@@ -20,16 +20,37 @@ std::optional<std::filesystem::path> CatalogueResources::fullPath(std::string_vi
     return found;
 }
 
-std::optional<Value> CatalogueResources::readDictionary(std::string_view name) {
-    std::optional<std::filesystem::path> path = fullPath(name);
-    if (!path) return std::nullopt;
+namespace {
+
+std::optional<Value> readAt(const std::filesystem::path& path) {
     std::string error;
-    std::optional<Value> value = PropertyList::readFile(*path, &error);
+    std::optional<Value> value = PropertyList::readFile(path, &error);
     if (!value || !value->isDictionary()) {
-        log("Could not read " + path->string() + ": " + (value ? "not a dictionary" : error));
+        log("Could not read " + path.string() + ": " + (value ? "not a dictionary" : error));
         return std::nullopt;
     }
     return value;
+}
+
+}  // namespace
+
+std::optional<Value> CatalogueResources::readDictionary(
+    std::string_view name, const std::function<bool(const Value&)>& usable) {
+    std::optional<std::filesystem::path> path = fullPath(name);
+    if (!path) return std::nullopt;
+    const std::filesystem::path downloaded = FileUtils::mdrAbsolutePathFromRelativePath(name);
+    if (*path != downloaded) return readAt(*path);
+    // A downloaded copy that cannot be used must never stop the game: the bundled one
+    // stands in for it.
+    std::optional<Value> value = readAt(downloaded);
+    if (value && (!usable || usable(*value))) return value;
+    log("The downloaded " + std::string(name) + " cannot be used; the bundled one is read");
+    std::error_code ignored;
+    for (const auto& folder : FileUtils::resourceDirectories()) {
+        const std::filesystem::path bundled = folder / std::filesystem::path(name);
+        if (std::filesystem::is_regular_file(bundled, ignored)) return readAt(bundled);
+    }
+    return std::nullopt;
 }
 
 }  // namespace boutique

@@ -4,6 +4,7 @@
 // resources.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -15,8 +16,10 @@ class CatalogueResources {
 public:
     static std::optional<std::filesystem::path> fullPath(std::string_view name);
     // The file read as a property-list dictionary; none when it is missing, cannot be
-    // read or holds something else (the reason is logged).
-    static std::optional<Value> readDictionary(std::string_view name);
+    // read or holds something else (the reason is logged). A downloaded copy that cannot be
+    // read, or that `usable` refuses, is passed over with a log line for the bundled one.
+    static std::optional<Value> readDictionary(
+        std::string_view name, const std::function<bool(const Value&)>& usable = {});
 };
 
 }  // namespace boutique

@@ -19,8 +19,11 @@ public:
     // unlocks early.
     bool showMe() const { return showMe_; }
     void setShowMe(bool showMe) { showMe_ = showMe; }
-    // Kept for the shop's collection view; the catalogue files fill nothing in.
+    // The collection's pieces (by their "collectionId"), filled when the catalogue loads.
     const std::vector<std::shared_ptr<MerchandiseObject>>& merch() const { return merch_; }
+    void setMerch(std::vector<std::shared_ptr<MerchandiseObject>> merch) {
+        merch_ = std::move(merch);
+    }
 
 private:
     int shippingTime_ = 0;

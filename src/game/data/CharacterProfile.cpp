@@ -78,7 +78,9 @@ void CharacterProfile::purge() {
 void CharacterProfile::load(const std::string& name, bool itemKeys) {
     characterName_ = name;
     std::string fileName = name + " profile.plist";
-    std::optional<Value> file = CatalogueResources::readDictionary(fileName);
+    std::optional<Value> file = CatalogueResources::readDictionary(fileName, [](const Value& v) {
+        return v.size() > 0 && v["spritesheets"].isArray() && v["spritesheets"].size() > 0;
+    });
     if (!file || file->size() == 0) {
         fatalAssertion("The file '" + fileName + "' must exist in the bundle resources");
     }

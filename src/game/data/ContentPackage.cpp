@@ -1,6 +1,9 @@
 #include "game/data/ContentPackage.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "engine/FileUtils.h"
@@ -157,10 +160,56 @@ bool processFileCopy(const fs::path& folder) {
     return !ec;
 }
 
+bool endsWith(const std::string& name, std::string_view tail) {
+    return name.size() >= tail.size() &&
+           name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A file of a kind the game reads (sprite profiles, sprite sheets, layouts, particle files,
+// settings: all property lists; pictures) must be readable as that kind, or the package is
+// refused before it replaces anything: a broken profile would otherwise stop every start.
+bool isReadableResource(const fs::path& file) {
+    const std::string name = file.filename().string();
+    if (endsWith(name, ".plist")) {
+        auto dict = readDictionary(file);
+        if (!dict || dict->size() == 0) return false;
+        if (endsWith(name, " profile.plist")) {
+            const Value& sheets = (*dict)["spritesheets"];
+            if (!sheets.isArray() || sheets.size() == 0) return false;
+            for (const Value& sheet : sheets.asArray()) {
+                if (!sheet.isString()) return false;
+            }
+        }
+        return true;
+    }
+    if (endsWith(name, ".png")) {
+        static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+        std::ifstream in(file, std::ios::binary);
+        unsigned char head[sizeof kSignature] = {};
+        in.read(reinterpret_cast<char*>(head), sizeof head);
+        return in && std::equal(std::begin(head), std::end(head), std::begin(kSignature));
+    }
+    return true;
+}
+
 // Every list the package brings is checked before any of them is written, so a package with
 // one bad list changes nothing at all.
 bool validatePackage(const fs::path& folder) {
     std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name == "__MACOSX") {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (!it->is_regular_file(ec) || isListFile(name)) continue;
+        if (!isReadableResource(it->path())) {
+            log("Refused package: its " + name + " cannot be read");
+            return false;
+        }
+    }
+    if (ec) return false;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
         if (!isListFile(name) || name == "list-of-customers.plist" ||

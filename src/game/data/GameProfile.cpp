@@ -47,7 +47,8 @@ bool instanceExists = false;
 
 // A catalogue file the game cannot run without.
 Value readRequired(const char* name) {
-    std::optional<Value> file = CatalogueResources::readDictionary(name);
+    std::optional<Value> file =
+        CatalogueResources::readDictionary(name, [](const Value& v) { return v.size() > 0; });
     if (!file || file->size() == 0) {
         fatalAssertion(std::string("The file '") + name + "' must exist in the bundle resources");
     }
@@ -221,6 +222,11 @@ void GameProfile::loadMerchandise() {
     sortByUnlockLevel(merchGifts);
     merchandise_ = std::move(merchandise);
     gifts_.insert(gifts_.end(), merchGifts.begin(), merchGifts.end());
+    for (auto& category : merchCategories_) {
+        category->setMerch(select(merchandise_, [&](const auto& piece) {
+            return piece->collectionId() == category->objectId();
+        }));
+    }
 }
 
 void GameProfile::loadQuests(const Value& list) {

@@ -299,19 +299,24 @@ std::string GameState::description() const {
 // ---------------------------------------------------------------------------------------------
 // Buying and paying
 
-void GameState::buy(const MerchandiseObject& merchandise) {
+int GameState::salePayment(const MerchandiseObject& merchandise) const {
     const float multiplier = AppStatus::current().saleMultiplier;
     const float paid =
         static_cast<float>(merchandise.itemSalePrice()) * (1.0f + saleBoost) / multiplier;
-    rewardCoins(static_cast<int>(std::ceil(paid)));
+    return static_cast<int>(std::ceil(paid));
+}
+
+void GameState::buy(const MerchandiseObject& merchandise) {
+    rewardCoins(salePayment(merchandise));
     GameServices::get().storeView().updateLabels();
     raiseRepo();
 }
 
 void GameState::purchase(const ProfileObject& record) {
     auto& services = GameServices::get();
-    const int coins = record.priceCoins();
-    const int gems = record.priceGems();
+    // A purchase takes, never gives: whatever set the price, it counts from 0 up.
+    const int coins = std::max(0, record.priceCoins());
+    const int gems = std::max(0, record.priceGems());
     setPlayerMoney(playerMoney() - coins);
     setPlayerGems(playerGems() - gems);
     if (!services.progression().isInTutorial()) setPlayerXp(playerXp() + gems + coins / 1000);
@@ -457,6 +462,8 @@ void GameState::dropRepo() {
 }
 
 void GameState::likeCollected() {
+    // The window moves on first, so a like collected in a new window counts in it.
+    communityReputation();
     if (likesRepoPer10DayInterval < 20) ++likesRepoPer10DayInterval;
     GameServices::get().storeView().updateReputation();
 }
@@ -580,16 +587,12 @@ void GameState::endPrizeChallenge() {
 }
 
 void GameState::checkForPrizeModeBetweenOldLlvAndNewLvl(int oldLevel, int newLevel) {
-    if (oldLevel <= 2 && newLevel >= 3) {
-        startPrizeChallenge(3600);
-    } else if (oldLevel <= 7 && newLevel >= 8) {
-        endPrizeChallenge();
-    }
-    if (oldLevel <= 11 && newLevel >= 12) {
-        startPrizeChallenge(86400);
-    } else if (oldLevel <= 13 && newLevel >= 14) {
-        endPrizeChallenge();
-    }
+    // One jump may pass a challenge's start and its goal together: it starts and is won at
+    // once, rather than running on with a goal that can no longer be passed.
+    if (oldLevel <= 2 && newLevel >= 3) startPrizeChallenge(3600);
+    if (oldLevel <= 7 && newLevel >= 8) endPrizeChallenge();
+    if (oldLevel <= 11 && newLevel >= 12) startPrizeChallenge(86400);
+    if (oldLevel <= 13 && newLevel >= 14) endPrizeChallenge();
 }
 
 int GameState::prizeModeSecondsLeft() const {
@@ -781,7 +784,8 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
             return;
         }
     }
-    const Value achievementList = coder.decodeValue("achievements");
+    // The platform's own achievement records: carried along as they are, whatever their class.
+    const Value achievementList = coder.decodeOpaqueValue("achievements");
     achievements = achievementList.isArray() ? achievementList.asArray() : Array{};
     orders = coder.decodeObjects<OrderedItem>("orders");
     storage = coder.decodeObjects<StorageItem>("storage");
@@ -827,9 +831,10 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
         quests.subQuestActivity = coder.decodeValue("subQuestActivity");
         quests.activeQuest = coder.decodeInt32("activeQuest");
         quests.questStateDict = coder.decodeValue("questStateDict");
-        // Only the active quest carries over from the old quest book-keeping.
+        // Only the active quest carries over from the old quest book-keeping. None, or one the
+        // catalogue does not know, leaves every group free, so that a quest is chosen.
         auto quest = GameProfile::get().getQuestWithId(quests.activeQuest);
-        const int group = quest ? quest->questGroup() : 0;
+        const int group = quest ? quest->questGroup() : -1;
         if (group >= 0 && group < QuestBook::kQuestGroups) {
             quests.activeQuests[group] = quests.activeQuest;
         }

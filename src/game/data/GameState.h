@@ -72,8 +72,10 @@ public:
     std::string description() const;
 
     // Buying and paying.
-    // A customer pays for one piece of this merchandise.
+    // A customer pays for one piece of this merchandise: the coins salePayment answers,
+    // which are also the coins shown flying up from the rack.
     void buy(const MerchandiseObject& merchandise);
+    int salePayment(const MerchandiseObject& merchandise) const;
     void purchase(const ProfileObject& record);
     void purchaseFloorInStore(int floor, const StoreObject& store);
     void purchaseStore(const StoreObject& store);

@@ -11,10 +11,15 @@ namespace boutique {
 
 namespace {
 
-// The running special offer of an id, when "currentOffersDict" lists one.
+// The running special offer of an id, when "currentOffersDict" lists one. An offer with a
+// negative price (stored before offers were checked) is no offer.
 Value offerFor(int objectId) {
     Value offers = UserDefaults::standard().objectForKey("currentOffersDict");
-    return offers[std::to_string(objectId)];
+    Value offer = offers[std::to_string(objectId)];
+    if (offer.isNull() || offer.getInt("priceCoins") < 0 || offer.getInt("priceGems") < 0) {
+        return Value();
+    }
+    return offer;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "foundation/Clock.h"
+#include "foundation/Digest.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "foundation/ServerEndpoints.h"
@@ -326,7 +327,8 @@ void UpdateCommunicator::processOffers(const Value& offers) {
     Array itemIds;
     Array offerIds;
     for (const Value& offer : offers.asArray()) {
-        if (!offer.isDictionary() || !offer["itemId"].isInteger()) {
+        if (!offer.isDictionary() || !offer["itemId"].isInteger() ||
+            offer["priceCoins"].asInt() < 0 || offer["priceGems"].asInt() < 0) {
             log("Offer record refused: " + offer.describe());
             continue;
         }
@@ -381,18 +383,26 @@ void UpdateCommunicator::startUpdate(const Value& packages) {
     waitForWorker();
     const double start = updateVersion();
     std::weak_ptr<UpdateCommunicator*> self = self_;
-    worker_ = std::thread([list = std::move(list), start, self] {
+    worker_ = std::thread([list = std::move(list), start, self, failed = failedPackages_] {
         Outcome outcome;
         outcome.version = start;
         for (const auto& package : list) {
             if (!(static_cast<float>(package.version) > static_cast<float>(outcome.version))) {
                 continue;
             }
+            const std::string digest = Digest::sha1Hex(package.zip);
+            if (failed.count(digest)) {
+                log("Content package " + stringWithFormat("%g", package.version) +
+                    " failed before; not tried again before the next start");
+                outcome.failedPackage = digest;
+                break;
+            }
             auto result = ContentPackage::processUpdate(package.zip, package.filename);
             if (!result.ok) {
                 // Later packages build on this one: stop here and try it again next time.
                 log("Content package " + stringWithFormat("%g", package.version) +
                     " failed; update stopped");
+                outcome.failedPackage = digest;
                 break;
             }
             outcome.version = package.version;
@@ -407,6 +417,12 @@ void UpdateCommunicator::startUpdate(const Value& packages) {
 
 void UpdateCommunicator::finishUpdate(const Outcome& outcome, double startVersion) {
     waitForWorker();
+    if (!outcome.failedPackage.empty()) {
+        // The server would offer the same package again at once: back off until the next
+        // regular check instead of asking in a loop.
+        failedPackages_.insert(outcome.failedPackage);
+        setAdditionalUpdatesPresent(false);
+    }
     if (outcome.version > startVersion) {
         setUpdateVersion(outcome.version);
         objectIdArray_ = outcome.newIds;

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,6 +77,7 @@ private:
         double version = 0;
         bool texturesChanged = false;
         std::vector<int> newIds;
+        std::string failedPackage;  // the digest of the package that failed, if one did
     };
 
     void send(const std::string& method, Dictionary header);
@@ -100,6 +102,9 @@ private:
     bool isDownloading_ = false;
     bool isUpdating_ = false;
     std::thread worker_;
+    // Packages (by the digest of their bytes) that failed in this session: never tried again
+    // before the next start.
+    std::set<std::string> failedPackages_;
     // Lets call-backs posted to the main thread notice that the client is gone.
     std::shared_ptr<UpdateCommunicator*> self_ = std::make_shared<UpdateCommunicator*>(this);
 };

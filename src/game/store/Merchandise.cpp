@@ -173,11 +173,6 @@ bool Merchandise::putBack() {
     return true;
 }
 
-int Merchandise::displayedSalePrice(int salePrice, float saleBoost, float saleMultiplier) {
-    float value = float(salePrice) * (1.0f + saleBoost) / saleMultiplier;
-    return static_cast<int>(std::lround(value));
-}
-
 bool Merchandise::buy() {
     // A sold-out batch leaves its container, which may hold the last reference to it.
     auto keepAlive = shared_from_this();
@@ -188,11 +183,10 @@ bool Merchandise::buy() {
     if (!view.isNeighbor()) {
         auto record = merchandiseObject();
         Level* level = container->getLevel();
-        if (record && level) {
-            float boost = 0;
-            if (auto state = GameState::get()) boost = state->saleBoost;
-            int coins = displayedSalePrice(record->itemSalePrice(), boost,
-                                           AppStatus::current().saleMultiplier);
+        auto state = GameState::get();
+        if (record && level && state) {
+            // The coins shown are the coins the player is paid.
+            const int coins = state->salePayment(*record);
             Point above = container->getPosition() + Point(0, 2 * level->tileSize().height);
             view.displayCoinsAtPositionWithPrice(level->convertToWorldSpace(above), float(coins));
         }

@@ -66,10 +66,6 @@ public:
 
     void setTint(std::uint32_t tint);
 
-    // The coins the HUD shows flying up on a sale: the sale price with the player's boost and
-    // the sale multiplier, to the nearest coin.
-    static int displayedSalePrice(int salePrice, float saleBoost, float saleMultiplier);
-
 private:
     std::int32_t objectId_ = 0;
     std::int32_t available_ = 0;

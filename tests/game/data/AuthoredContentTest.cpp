@@ -135,6 +135,29 @@ TEST_F(AuthoredContentTest, EveryIdTheGameNamesExists) {
     EXPECT_EQ(profile.getQuestWithId(133)->questGroup(), 2);
 }
 
+TEST_F(AuthoredContentTest, EveryCollectionListsItsPieces) {
+    GameProfile& profile = GameProfile::get();
+    const auto& categories = profile.merchCategories();
+    ASSERT_FALSE(categories.empty());
+    std::size_t listed = 0;
+    for (const auto& category : categories) {
+        auto pieces = profile.getAllMerchandiseWithCategoryId(category->objectId());
+        ASSERT_TRUE(pieces.has_value());
+        for (const auto& piece : *pieces) {
+            EXPECT_EQ(piece->collectionId(), category->objectId()) << piece->objectId();
+        }
+        listed += pieces->size();
+    }
+    std::size_t inCollections = 0;
+    for (const auto& piece : profile.merchandise()) {
+        for (const auto& category : categories) {
+            inCollections += piece->collectionId() == category->objectId() ? 1 : 0;
+        }
+    }
+    EXPECT_GT(listed, 0u);
+    EXPECT_EQ(listed, inCollections);
+}
+
 TEST_F(AuthoredContentTest, TheFirstRunTutorialFindsWhatItPointsAt) {
     GameProfile& profile = GameProfile::get();
     EXPECT_EQ(profile.getItemWithId(31001)->merchClass(), 0);

@@ -170,7 +170,6 @@ TEST_F(GameProfileTest, CollectionsByLevel) {
     profile.getCategoryWithId(3)->setShowMe(true);
     EXPECT_EQ(ids(*profile.getAllCategoriesFromLevel(1)), (std::vector<int>{2, 3}));
     EXPECT_FALSE(profile.getAllCategoriesFromLevel(9).has_value());
-    EXPECT_TRUE(profile.getAllMerchandiseWithCategoryId(1)->empty());
     EXPECT_FALSE(profile.getAllMerchandiseWithCategoryId(8).has_value());
 }
 

@@ -201,6 +201,26 @@ TEST_F(GameStateRules, PurchasePaysTheOfferPriceAndReportsTheOffer) {
     EXPECT_EQ(hooks->offersPurchased.size(), 1u);
 }
 
+TEST_F(GameStateRules, APurchaseNeverPaysThePlayer) {
+    GameState s;
+    Dictionary record{{"id", 20000}, {"priceCoins", 3000}, {"priceGems", 2}};
+    ProfileObject item{Value(record)};
+    // An offer stored with negative prices is no offer: the catalogue price holds.
+    UserDefaults::standard().setObjectForKey(
+        Value(Dictionary{
+            {"20000", Dictionary{{"offerId", 9}, {"priceCoins", -1}, {"priceGems", -5}}}}),
+        "currentOffersDict");
+    EXPECT_EQ(item.priceCoins(), 3000);
+    s.purchase(item);
+    EXPECT_EQ(s.playerMoney(), 27000);
+    EXPECT_EQ(s.playerGems(), 18);
+    // A negative catalogue price takes nothing and gives nothing.
+    ProfileObject odd{Value(Dictionary{{"id", 20001}, {"priceCoins", -1}, {"priceGems", -5}})};
+    s.purchase(odd);
+    EXPECT_EQ(s.playerMoney(), 27000);
+    EXPECT_EQ(s.playerGems(), 18);
+}
+
 TEST_F(GameStateRules, StorePurchasesUnlockByCount) {
     GameState s;
     s.stores[0]->buy();
@@ -272,8 +292,8 @@ TEST_F(GameStateRules, LikesCountInTheirTenDayWindow) {
     for (int i = 0; i < 25; ++i) s.likeCollected();
     EXPECT_EQ(s.communityReputation(), 20);
     Clock::advance(864000);
-    s.likeCollected();  // collected before the new window was read: lost
-    EXPECT_EQ(s.communityReputation(), 0);
+    s.likeCollected();  // collected before the new window was read: it counts there
+    EXPECT_EQ(s.communityReputation(), 1);
 }
 
 TEST_F(GameStateRules, StoreReputationMeasuresTheFurnishing) {

@@ -35,15 +35,23 @@ TEST_F(Pacing, ChallengesStartAndEndWithTheLevels) {
     EXPECT_EQ(hooks->prizes, 2);
 }
 
-TEST_F(Pacing, AJumpPastTheFirstChallengeStartsItWithoutEndingIt) {
+TEST_F(Pacing, AJumpPastAChallengesGoalEndsIt) {
     GameState s;
     s.checkForPrizeModeBetweenOldLlvAndNewLvl(1, 9);
-    EXPECT_TRUE(s.prizeMode.isPrizeModeActive);
-    EXPECT_EQ(hooks->prizes, 0);
-    // Levelling through setPlayerXp reaches the same rule.
+    EXPECT_FALSE(s.prizeMode.isPrizeModeActive);
+    EXPECT_EQ(s.prizeModeSecondsLeft(), -1);
+    EXPECT_EQ(hooks->prizeStarts, 1);
+    EXPECT_EQ(hooks->prizes, 1);
+    // Past both goals in one jump: both challenges end; one into the second leaves it running.
     GameState t;
-    t.setPlayerXp(GameState::getNextThresholdForLevel(3));
-    EXPECT_TRUE(t.prizeMode.isPrizeModeActive);
+    t.setPlayerXp(GameState::getNextThresholdForLevel(15));
+    EXPECT_FALSE(t.prizeMode.isPrizeModeActive);
+    EXPECT_EQ(hooks->prizes, 3);
+    GameState u;
+    u.setPlayerXp(GameState::getNextThresholdForLevel(12));
+    EXPECT_TRUE(u.prizeMode.isPrizeModeActive);
+    EXPECT_EQ(u.prizeModeSecondsLeft(), 86400);
+    EXPECT_EQ(hooks->prizes, 4);
 }
 
 TEST_F(Pacing, LocalSpecialOfferForNonSpendersFromLevelTen) {

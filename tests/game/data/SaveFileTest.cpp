@@ -486,6 +486,74 @@ TEST_F(SaveFiles, AnOldFormatSaveKeepsOnlyItsActiveQuest) {
               (std::map<int, int>{{0, -1}, {1, -1}, {2, 133}, {3, -1}}));
     EXPECT_EQ(loaded->questBook.questsActivity.size(), 4u);
     EXPECT_EQ(loaded->questBook.questProgressArray.size(), 4u);
+
+    // No active quest, or one the catalogue does not know: every group is free for a new one.
+    for (std::optional<int> active : {std::optional<int>(), std::optional<int>(99999)}) {
+        ASSERT_TRUE(GameStateBase::saveState(*loaded));
+        const auto written =
+            UserDefaults::standard().boolForKey("__shouldTrySecondSave") ? second() : first();
+        writeAll(written, editRoot(readAll(written), [&](Dictionary& root) {
+                     root.erase("activeQuests");
+                     root.erase("questsActivity");
+                     if (active) root["activeQuest"] = *active;
+                 }));
+        GameStateBase::purge();
+        loaded = GameState::get();
+        EXPECT_EQ(loaded->questBook.activeQuests,
+                  (std::map<int, int>{{0, -1}, {1, -1}, {2, -1}, {3, -1}}))
+            << active.value_or(0);
+    }
+}
+
+TEST_F(SaveFiles, ThePlatformsAchievementRecordsLoadAndAreKept) {
+    auto state = GameState::get();
+    state->setPlayerMoney(4321);
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    // The achievements list as the platform's archiver writes its own records: objects of
+    // a class of its own, with a date and a nested record of yet another class.
+    auto tree = PropertyList::parse(readAll(second()));
+    ASSERT_TRUE(tree);
+    Array& objects = tree->dictionary()["$objects"].array();
+    auto add = [&objects](Value v) {
+        objects.push_back(std::move(v));
+        return Value(Uid{objects.size() - 1});
+    };
+    const Value recordClass = add(Dictionary{{"$classname", "GKAchievement"},
+                                             {"$classes", Array{"GKAchievement", "NSObject"}}});
+    const Value innerClass = add(Dictionary{{"$classname", "GKAchievementInternal"},
+                                            {"$classes", Array{"GKAchievementInternal"}}});
+    const Value dateClass =
+        add(Dictionary{{"$classname", "NSDate"}, {"$classes", Array{"NSDate", "NSObject"}}});
+    const Value arrayClass =
+        add(Dictionary{{"$classname", "NSArray"}, {"$classes", Array{"NSArray", "NSObject"}}});
+    const Value inner = add(Dictionary{{"$class", innerClass}, {"percentComplete", 100.0}});
+    const Value when = add(Dictionary{{"$class", dateClass}, {"NS.time", 7.5e8}});
+    const Value record = add(Dictionary{{"$class", recordClass},
+                                        {"identifier", add("FASHION_2")},
+                                        {"lastReportedDate", when},
+                                        {"internal", inner},
+                                        {"showsCompletionBanner", true}});
+    const Value list = add(Dictionary{{"$class", arrayClass}, {"NS.objects", Array{record}}});
+    const auto root = (*tree)["$top"]["root"].asUid().index;
+    objects[root].dictionary()["achievements"] = list;
+    writeAll(second(), PropertyList::serialize(*tree, PlistFormat::Binary));
+
+    GameStateBase::purge();
+    auto loaded = GameState::get();
+    EXPECT_TRUE(loaded->gameIsLoaded);
+    EXPECT_EQ(loaded->playerMoney(), 4321);
+    ASSERT_EQ(loaded->achievements.size(), 1u);
+    const Value& kept = loaded->achievements[0];
+    EXPECT_EQ(kept["$classname"].asString(), "GKAchievement");
+    EXPECT_EQ(kept["identifier"].asString(), "FASHION_2");
+    EXPECT_EQ(kept["internal"]["percentComplete"].asDouble(), 100.0);
+    EXPECT_TRUE(kept["lastReportedDate"].isDate());
+
+    // Saved again, the records travel along and the save loads once more.
+    ASSERT_TRUE(GameStateBase::saveState(*loaded));
+    GameStateBase::purge();
+    EXPECT_EQ(GameState::get()->achievements, loaded->achievements);
+    EXPECT_EQ(GameState::get()->playerMoney(), 4321);
 }
 
 TEST_F(SaveFiles, ShortQuestListsArePadded) {

@@ -1,7 +1,9 @@
 // Content updates against a fake server: packages applied in order, lists merged and checked,
 // hostile names and entries refused, failed packages, offers, sale and the request header.
 
+#include "game/data/CharacterProfile.h"
 #include "game/data/UpdateFixture.h"
+#include "support/LogCapture.h"
 
 namespace boutique::test {
 namespace {
@@ -156,6 +158,58 @@ TEST_F(Updates, AFailedPackageStopsTheUpdateWithoutAdvancing) {
     EXPECT_FALSE(fs::exists(mdr("three.txt")));
 }
 
+TEST_F(Updates, AFailedPackageAnnouncedAgainIsNotAskedForAgainThatSession) {
+    const Value reply(Dictionary{{"updates", Array{package(11.0, Data{1, 2, 3})}},
+                                 {"additionalUpdatesPresent", true}});
+    connectAndAnswer(reply);
+    EXPECT_EQ(client->updateVersion(), 10.9);
+    EXPECT_EQ(transport->sent().size(), 1u) << "no new request straight after the failure";
+    client->mainCheckForUpdate();
+    EXPECT_EQ(transport->sent().size(), 1u) << "the next check waits for its day";
+
+    // The next day's check asks again; the same package is not tried a second time.
+    Clock::advance(86400);
+    client->mainCheckForUpdate();
+    ASSERT_EQ(transport->sent().size(), 2u);
+    LogCapture log;
+    answer(reply);
+    EXPECT_EQ(transport->sent().size(), 2u);
+    EXPECT_EQ(client->updateVersion(), 10.9);
+    EXPECT_NE(log.stop().find("not tried again"), std::string::npos);
+}
+
+TEST_F(Updates, FilesTheGameReadsAreCheckedBeforeTheyReplaceAnything) {
+    const std::string profile = "item20000 profile.plist";
+    const std::vector<std::pair<std::string, ZipEntry>> bad = {
+        {"a profile that is no property list", {profile, "garbage"}},
+        {"a profile without sheets", {profile, plist(Value(Dictionary{{"offsetX", 1}}))}},
+        {"a sprite sheet cut off", {"item20000.plist", "<?xml version=\"1.0\"?><plist><dict>"}},
+        {"settings that are a list", {"settings.plist", plist(Value(Array{1, 2}))}},
+        {"a picture that is none", {"item20000.png", "not a picture"}},
+        {"a broken layout in a folder", {"layouts/GuestbookMenu.plist", "{"}},
+    };
+    for (const auto& [what, entry] : bad) {
+        SCOPED_TRACE(what);
+        Clock::advance(86400);
+        connectAndAnswer(
+            Value(Dictionary{{"updates", Array{package(11.0, zip({{"ok.txt", "ok"}, entry}))}}}));
+        EXPECT_EQ(client->updateVersion(), 10.9);
+        EXPECT_FALSE(fs::exists(mdr("ok.txt")));
+        EXPECT_FALSE(fs::exists(mdr(entry.name)));
+    }
+
+    // A downloaded profile that breaks later (left by an earlier build, say) is passed over
+    // for the bundled one rather than stopping the game.
+    fs::create_directories(mdr("").parent_path());
+    std::ofstream(mdr(profile)) << "garbage";
+    LogCapture log;
+    auto loaded = CharacterProfile::profileWithName("item20000");
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_TRUE(loaded->hasSpriteFrame("standing"));
+    EXPECT_NE(loaded->getSpriteFrameIndex("standing", 1), nullptr);
+    EXPECT_NE(log.stop().find("the bundled one is read"), std::string::npos);
+}
+
 TEST_F(Updates, BadListsAreRefusedAndThePreviousCopyStays) {
     const Value quests(Dictionary{{"quests", Array{}}});
     connectAndAnswer(Value(Dictionary{
@@ -259,14 +313,16 @@ TEST_F(Updates, NoUpdateDuringTheTutorialButOffersStillCount) {
 TEST_F(Updates, OffersAreStoredWithDistinctOfferIds) {
     client->requestOffers();
     EXPECT_EQ(sentMethod(0), "offers");
-    auto offer = [](int item, int id) {
+    auto offer = [](int item, int id, int coins = 100, int gems = 0) {
         return Value(Dictionary{{"itemId", item},
                                 {"offerId", id},
-                                {"priceCoins", 100},
-                                {"priceGems", 0},
+                                {"priceCoins", coins},
+                                {"priceGems", gems},
                                 {"name", "Deal"}});
     };
-    answer(Value(Dictionary{{"offers", Array{offer(20000, 9), offer(20001, 9), Value("junk")}}}));
+    // An offer with a negative price would pay the player: refused with the junk.
+    answer(Value(Dictionary{{"offers", Array{offer(20000, 9), offer(20001, 9),
+                                             offer(20002, 10, -1, -5), Value("junk")}}}));
     auto& d = UserDefaults::standard();
     const Dictionary offers = d.dictionaryForKey("currentOffersDict");
     ASSERT_EQ(offers.size(), 2u);

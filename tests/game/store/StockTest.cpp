@@ -1,6 +1,8 @@
 // Stock batches on containers: thresholds, drawn pieces, the stock operations, the perfume
 // stand's pictures, what a save keeps of a batch.
 
+#include <cmath>
+
 #include "game/data/GameState.h"
 #include "game/store/Container.h"
 #include "game/store/FloorFixture.h"
@@ -58,16 +60,32 @@ TEST_F(StockTest, TheLastPieceInAHandKeepsThePictureUntilItIsPaidFor) {
     EXPECT_EQ(view->coins.size(), 1u);
 }
 
-TEST_F(StockTest, CoinsShownOnASaleRoundToTheNearestCoin) {
-    // A sale price of 10 with a boost of 0.02 shows 10 though the player is paid 11.
-    EXPECT_EQ(Merchandise::displayedSalePrice(10, 0.02f, 1.0f), 10);
-    EXPECT_EQ(Merchandise::displayedSalePrice(10, 0.05f, 1.0f), 11);
-    EXPECT_EQ(Merchandise::displayedSalePrice(13, 0.0f, 2.0f), 7);
-
+TEST_F(StockTest, CoinsShownOnASaleAreTheCoinsCredited) {
     auto level = newFloor(1);
     auto table = place<Container>(*level, kTable, Point(2, 2));
-    auto batch = Merchandise::create(kShoes, 4);
+    auto batch = Merchandise::create(kShoes, 8);
     table->setNewContainedItem(batch);
+    auto state = GameState::get();
+    ASSERT_NE(state, nullptr);
+    const int price = batch->merchandiseObject()->itemSalePrice();
+    // Boosts and the shake sale that leave a fraction of a coin, rounded up when paid.
+    const std::pair<float, float> cases[] = {
+        {0.02f, 1.0f}, {0.05f, 1.0f}, {0.0f, 2.0f}, {0.25f, 2.0f}};
+    for (auto [boost, multiplier] : cases) {
+        state->saleBoost = boost;
+        AppStatus::current().saleMultiplier = multiplier;
+        const int before = state->playerMoney();
+        batch->take();
+        ASSERT_TRUE(batch->buy());
+        state->buy(*batch->merchandiseObject());
+        ASSERT_FALSE(view->coins.empty());
+        EXPECT_EQ(view->coins.back(), float(state->playerMoney() - before)) << boost << multiplier;
+        EXPECT_EQ(state->playerMoney() - before,
+                  static_cast<int>(std::ceil(float(price) * (1 + boost) / multiplier)));
+    }
+    AppStatus::current().saleMultiplier = 1.0f;
+    view->coins.clear();
+
     view->neighbor = true;
     batch->take();
     EXPECT_TRUE(batch->buy());
