@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
@@ -286,8 +287,11 @@ std::shared_ptr<Sprite> CharacterProfile::getThumb(int objectId) {
             child(Sprite::createWithFile("piste_gornja_svjetla.png"), root);
         }
     }
+    // The box is in pixels, so the picture is measured in pixels too: on a retina screen a
+    // point holds two of them.
     Size box = large ? Size(100, 92) : Size(50, 46);
-    Size content = root->getContentSize();
+    const float pixels = Director::get().getContentScaleFactor();
+    Size content(root->getContentSize().width * pixels, root->getContentSize().height * pixels);
     if (content.width > 0 && content.height > 0) {
         root->setScale(std::min(box.width / content.width, box.height / content.height));
     }

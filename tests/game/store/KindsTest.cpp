@@ -1,7 +1,10 @@
 // The kinds' own behaviour: doors, changing rooms, cash ladies, tints and pixel hits, air
 // fresheners, pets, gifts and mystery items.
 
+#include <cmath>
+
 #include "engine/Texture.h"
+#include "game/data/CatalogueEnvironment.h"
 #include "game/data/GameState.h"
 #include "game/store/AirFreshener.h"
 #include "game/store/Cashier.h"
@@ -190,6 +193,37 @@ TEST_F(KindsTest, PetsAreCuddledOncePerPeriod) {
     pet->editingModeEnter();
     EXPECT_FALSE(pet->isScheduled("update"));
     EXPECT_FALSE(pet->isScheduled("runAnimation"));
+}
+
+// A thumbnail composed from an item's art fills its box, counted in pixels: 50 x 46 on a
+// plain phone, 100 x 92 on a retina one, where every point holds two pixels.
+TEST_F(KindsTest, ComposedThumbnailsFillTheirBoxInPixels) {
+    struct RetinaScreen : CatalogueEnvironment {
+        bool isRetina() override { return true; }
+    };
+    for (bool retina : {false, true}) {
+        SCOPED_TRACE(retina ? "retina" : "plain");
+        CharacterProfile::purge();
+        SpriteFrameCache::get().removeSpriteFrames();
+        TextureCache::get().removeAllTextures();
+        if (retina) {
+            ScreenProfile::initGameParameters(960, 640);
+            Director::get().setContentScaleFactor(2.0f);
+            CatalogueEnvironment::install(std::make_shared<RetinaScreen>());
+        }
+        auto thumb = CharacterProfile::getThumb(20000);
+        ASSERT_NE(thumb, nullptr);
+        const float pixels = Director::get().getContentScaleFactor();
+        const float width = thumb->getContentSize().width * thumb->getScale() * pixels;
+        const float height = thumb->getContentSize().height * thumb->getScale() * pixels;
+        const Size box = retina ? Size(100, 92) : Size(50, 46);
+        EXPECT_LE(width, box.width + 0.01f);
+        EXPECT_LE(height, box.height + 0.01f);
+        EXPECT_TRUE(std::abs(width - box.width) < 0.01f || std::abs(height - box.height) < 0.01f)
+            << width << " x " << height;
+    }
+    CatalogueEnvironment::install(nullptr);
+    Director::get().setContentScaleFactor(1.0f);
 }
 
 TEST_F(KindsTest, GiftsWobbleAndMysteryItemsAnimate) {
