@@ -11,6 +11,9 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev python3 clang-format
 )
+preset="${1:-default}"
+# The sanitizer build (ASan, UBSan, libFuzzer) needs clang and its runtime libraries.
+if [ "$preset" = asan ]; then packages+=(clang llvm libclang-rt-dev); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -23,6 +26,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-preset="${1:-default}"
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"

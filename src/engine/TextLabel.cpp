@@ -27,6 +27,13 @@ constexpr int kMaxTextureSide = 4096;
 
 struct Fonts {
     std::map<std::pair<std::string, int>, TTF_Font*> open;
+    // Whatever is still open at exit is closed, while the TrueType library still runs.
+    ~Fonts() {
+        if (!TTF_WasInit()) return;
+        for (auto& [key, font] : open) {
+            if (font) TTF_CloseFont(font);
+        }
+    }
 };
 
 Fonts& fonts() {

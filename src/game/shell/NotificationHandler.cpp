@@ -18,8 +18,8 @@ const char* const kComeBackTexts[] = {
     "Zazizir Ivuzuzod is waiting for you! Come back and fill those racks!",
     "Customers are missing you! Come back to Modaria and discover new fabulous collections!",
     "Fashion Show cannot be started without you! Come back and take care of your models!",
-    "Your boutique is running low on visits! Customers miss you and your sense for fashion! "
-    "Come back and collect a Daily Bonus!",
+    ("Your boutique is running low on visits! Customers miss you and your sense for fashion! "
+     "Come back and collect a Daily Bonus!"),
 };
 
 }  // namespace

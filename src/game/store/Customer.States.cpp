@@ -395,9 +395,9 @@ void Customer::stateAtExit(Beat, float) {
     if (targetDoor_) {
         if (auto* door = dynamic_cast<Doors*>(targetDoor_.get())) door->open();
         die();
-    } else if (targetObject_) {
+    } else if (auto target = targetObject_.lock()) {
         if (itemToBuy_) settlePiece(false);
-        if (auto* way = dynamic_cast<SpawningItem*>(targetObject_.get())) {
+        if (auto* way = dynamic_cast<SpawningItem*>(target.get())) {
             way->exitCharacter(self());
         } else {
             die();
@@ -406,7 +406,7 @@ void Customer::stateAtExit(Beat, float) {
 }
 
 void Customer::stateWalkingToOtherFloor(Beat, float) {
-    if (targetObject_) calculateVectorAndSetDirectionForItem(*targetObject_);
+    if (auto target = targetObject_.lock()) calculateVectorAndSetDirectionForItem(*target);
     useStairs();
 }
 

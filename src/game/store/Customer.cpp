@@ -264,7 +264,8 @@ void Customer::destroy() {
     // The tile it was walking to is still reserved in its name; give it up with the customer.
     unClaimSpot();
     LevelObject::destroy();
-    if (auto* elevator = dynamic_cast<Elevator*>(targetObject_.get())) elevator->unClaim();
+    const auto target = targetObject_.lock();
+    if (auto* elevator = dynamic_cast<Elevator*>(target.get())) elevator->unClaim();
     if (auto destination = walk_.destination()) {
         setTile_position_X(static_cast<std::int32_t>(destination->x));
         setTile_position_Y(static_cast<std::int32_t>(destination->y));
@@ -535,11 +536,12 @@ bool Customer::goToLevelExit() {
 }
 
 void Customer::useStairs() {
-    bool transit = targetObject_ && (targetObject_->isKindOf(ObjectKind::Stairs) ||
-                                     targetObject_->isKindOf(ObjectKind::Elevator));
+    const auto target = targetObject_.lock();
+    bool transit =
+        target && (target->isKindOf(ObjectKind::Stairs) || target->isKindOf(ObjectKind::Elevator));
     if (!transit) fatalAssertion("Customer.useStairs : target object is not Stairs or Elevator!");
     customerState_ = kLeavingFloor;
-    spawning(targetObject_)->exitCharacter(self());
+    spawning(target)->exitCharacter(self());
 }
 
 // --- Poses and moods ------------------------------------------------------------------------

@@ -173,7 +173,7 @@ public:
     const std::shared_ptr<Item>& targetTrier() const { return targetTrier_; }
     const std::shared_ptr<Item>& targetCashier() const { return targetCashier_; }
     const std::shared_ptr<Item>& targetDoor() const { return targetDoor_; }
-    const std::shared_ptr<Item>& targetObject() const { return targetObject_; }
+    std::shared_ptr<Item> targetObject() const { return targetObject_.lock(); }
     void setTargetObject(std::shared_ptr<Item> item) { targetObject_ = std::move(item); }
     int cameFrom() const { return cameFrom_; }
     void setCameFrom(int from) { cameFrom_ = from; }
@@ -269,7 +269,9 @@ private:
     std::shared_ptr<Item> targetTrier_;
     std::shared_ptr<Item> targetCashier_;
     std::shared_ptr<Item> targetDoor_;
-    std::shared_ptr<Item> targetObject_;
+    // Held weakly: the stairs or elevator a customer leaves by holds the customer while it
+    // carries it, and the two must not keep each other alive once the floor lets go.
+    std::weak_ptr<Item> targetObject_;
     int cameFrom_ = 0;
 
     TileWalk walk_;

@@ -139,7 +139,8 @@ TEST_F(LayoutManagerTest, KindsComeFromTheTableOnly) {
     EXPECT_NE(manager->menuItemChild("b"), nullptr);
     auto c = manager->getChild("c");
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(typeid(*c), typeid(Node));
+    const Node& plain = *c;
+    EXPECT_EQ(typeid(plain), typeid(Node));
     EXPECT_NE(manager->textLabelChild("d"), nullptr);
     EXPECT_EQ(manager->spriteChild("d"), nullptr) << "typed getters test the kind";
     EXPECT_NE(manager->particleSystemChild("e"), nullptr);

@@ -67,7 +67,11 @@ TEST_F(AppDelegateLifecycleTest, LoadingSceneStartsTheGameThenShowsTheTitleSlot)
     for (int i = 0; i < 6; ++i) frame();  // the overlay has faded out and left the view
     EXPECT_FALSE(hud->isVisible());
     EXPECT_TRUE(Director::get().getOverlays().empty());
-    EXPECT_EQ(app.use_count(), AppDelegate::sharedAppDelegate().use_count());
+    // Nothing but the test and the application's own slot holds the delegate (no cycle
+    // through the scene); counted without a temporary copy, whose place in the order of
+    // evaluation would change the figure.
+    EXPECT_EQ(AppDelegate::sharedAppDelegate(), app);
+    EXPECT_EQ(app.use_count(), 2);
 }
 
 TEST_F(AppDelegateLifecycleTest, StartAppLoadsTheGameAndStartsTheMakerServices) {
