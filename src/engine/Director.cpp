@@ -271,8 +271,10 @@ void Director::drawScene(float dt) {
     RunLoop::main().poll();
     if (!paused_) scheduler_->tick(dt);
     if (nextScene_) setNextScene();
-    render();
-    if (renderer_) renderer_->present();
+    if (drawsEveryFrame_) {
+        render();
+        if (renderer_) renderer_->present();
+    }
     ++totalFrames_;
 }
 

@@ -91,6 +91,10 @@ public:
     // One frame timed by the monotonic clock (the window's loop).
     void mainLoop();
     std::uint64_t getTotalFrames() const { return totalFrames_; }
+    // Whether each frame is drawn (the default). A headless run turns it off and draws only
+    // when it takes a picture; the frame's steps run the same either way.
+    void setDrawsEveryFrame(bool draws) { drawsEveryFrame_ = draws; }
+    bool drawsEveryFrame() const { return drawsEveryFrame_; }
     float getLastDeltaTime() const { return lastDeltaTime_; }
 
     // --- Pictures -----------------------------------------------------------------------
@@ -125,6 +129,7 @@ private:
     double animationInterval_ = 1.0 / 60.0;
     double oldAnimationInterval_ = 1.0 / 60.0;
     bool nextDeltaTimeZero_ = false;
+    bool drawsEveryFrame_ = true;
     double lastFrameTime_ = -1;
     float lastDeltaTime_ = 0;
     std::uint64_t totalFrames_ = 0;

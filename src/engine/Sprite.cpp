@@ -44,13 +44,17 @@ std::shared_ptr<Sprite> Sprite::createWithSpriteFrame(std::shared_ptr<SpriteFram
 }
 
 std::shared_ptr<Sprite> Sprite::createWithSpriteFrameName(const std::string& name) {
-    return createWithSpriteFrame(SpriteFrameCache::get().requiredSpriteFrame(name));
+    auto sprite = createWithSpriteFrame(SpriteFrameCache::get().requiredSpriteFrame(name));
+    if (sprite) sprite->pictureName_ = name;
+    return sprite;
 }
 
 std::shared_ptr<Sprite> Sprite::createWithFile(const std::string& file) {
     auto texture = TextureCache::get().addImage(file);
     if (!texture) return nullptr;
-    return createWithTexture(std::move(texture));
+    auto sprite = createWithTexture(std::move(texture));
+    if (sprite) sprite->pictureName_ = file;
+    return sprite;
 }
 
 void Sprite::setTexture(std::shared_ptr<Texture> texture) {
@@ -130,6 +134,7 @@ std::shared_ptr<SpriteFrame> Sprite::displayedFrame() const {
 
 void Sprite::setFrame(const std::string& frameName) {
     setDisplayFrame(SpriteFrameCache::get().requiredSpriteFrame(frameName));
+    pictureName_ = frameName;
 }
 
 void Sprite::setFlipX(bool flip) {

@@ -45,6 +45,10 @@ public:
     std::shared_ptr<SpriteFrame> displayedFrame() const;
     // Shows the named frame of the shared sprite-frame cache.
     void setFrame(const std::string& frameName);
+    // The picture file or frame name the sprite was made from or last set to by name (empty
+    // when it was made from a texture or frame object): what scripts and dumps find it by.
+    const std::string& getPictureName() const { return pictureName_; }
+    void setPictureName(std::string name) { pictureName_ = std::move(name); }
 
     bool isFlipX() const { return flipX_; }
     bool isFlipY() const { return flipY_; }
@@ -90,6 +94,7 @@ private:
     void updateOffset();
 
     std::shared_ptr<Texture> texture_;
+    std::string pictureName_;
     Rect rect_;
     bool rectRotated_ = false;
     Point offsetPosition_;

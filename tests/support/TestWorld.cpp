@@ -40,6 +40,10 @@
 #include "game/kit/sound/GameSettings.h"
 #include "game/kit/sound/SoundEngine.h"
 #include "game/kit/ui/PopUpLayer.h"
+#include "game/menus/Install.h"
+#include "game/menus/StartMenu.h"
+#include "game/play/GameLayer.h"
+#include "game/play/GameScene.h"
 #include "game/play/Install.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/GameDataServices.h"
@@ -78,9 +82,12 @@ void TestWorld::resetProcessState() {
     MenuItem::setClickSound({});
     PopUpLayer::setHudRemoval({});
     LoadingScene::setStartMenuFactory(nullptr);
+    StartMenu::setUrlOpener(nullptr);
 
     // The running game.
     AppDelegate::purge();
+    GameLayer::purge();
+    GameScene::resetVisitFlag();
     SpawnEngine::purge();
     NeighborEngine::remove();
     Director::purge();
@@ -88,7 +95,8 @@ void TestWorld::resetProcessState() {
     // The shell.
     GameDataServices::set(nullptr);
 
-    // The play scene's parts: the HUD and its pop-up queue.
+    // The menus, then the play scene's parts: the store view, the HUD and its pop-up queue.
+    menus::uninstall();
     play::uninstall();
 
     // The store.

@@ -75,13 +75,22 @@ void paintRibbon(Canvas& c, TextRenderer& text, const std::string& label, Rgba c
     c.drawText(text, kLabelFace, label, w / 2, h * 0.42f, w - 2.5f * tail, h * 0.45f, inkOn(color));
 }
 
-void paintButton(Canvas& c, TextRenderer& text, const std::string& label, Rgba color, int s) {
-    float w = static_cast<float>(c.width());
-    float h = static_cast<float>(c.height());
-    plate(c, {0, 0, w, h}, h / 2, color, 2.0f * s);
-    c.fillRoundedRect(h / 3, 3.0f * s, w - 2 * h / 3, h * 0.3f, h * 0.15f,
+// A pill-shaped button; with inset=x,y,w,h it fills only that part of a transparent picture
+// (buttons that share one rectangle and are hit on their own pixels).
+void paintButton(Canvas& c, const ManifestEntry& e, TextRenderer& text, const std::string& label,
+                 Rgba color, int s) {
+    Box b{0, 0, static_cast<float>(c.width()), static_cast<float>(c.height())};
+    if (e.hasOption("inset")) {
+        std::istringstream in(e.option("inset"));
+        char comma;
+        in >> b.x >> comma >> b.y >> comma >> b.w >> comma >> b.h;
+        b = {b.x * s, b.y * s, b.w * s, b.h * s};
+    }
+    const float w = b.w, h = b.h;
+    plate(c, b, h / 2, color, 2.0f * s);
+    c.fillRoundedRect(b.x + h / 3, b.y + 3.0f * s, w - 2 * h / 3, h * 0.3f, h * 0.15f,
                       withAlpha(lighter(color, 0.8f), 110));
-    c.drawText(text, kLabelFace, label, w / 2, h / 2, w - h, h * 0.55f, inkOn(color));
+    c.drawText(text, kLabelFace, label, b.x + w / 2, b.y + h / 2, w - h, h * 0.55f, inkOn(color));
 }
 
 void coin(Canvas& c, float cx, float cy, float r, Rgba gold) {
@@ -341,7 +350,7 @@ Canvas Painter::paint(const ManifestEntry& entry, const std::string& label, int 
     } else if (shape == "ribbon") {
         paintRibbon(c, text_, text, color, scale);
     } else if (shape == "button") {
-        paintButton(c, text_, text, color, scale);
+        paintButton(c, entry, text_, text, color, scale);
     } else if (shape == "coins") {
         paintCoins(c, text_, text, color, scale);
     } else if (shape == "gems") {

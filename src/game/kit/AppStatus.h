@@ -10,6 +10,8 @@ namespace boutique {
 struct AppStatus {
     float saleMultiplier = 1.0f;
     bool backupResolving = false;
+    // Pop-ups wait in the HUD's queue while the title menu is up.
+    bool blockPopups = false;
 
     static AppStatus& current();
     // Back to no sale and no repair (with the delegate, between tests).

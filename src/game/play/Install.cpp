@@ -4,6 +4,8 @@
 
 #include "game/kit/services/GameServices.h"
 #include "game/kit/ui/PopUpLayer.h"
+#include "game/play/GameLayer.h"
+#include "game/play/GameScene.h"
 #include "game/play/HudLayer.h"
 #include "game/play/PlayStoreViewService.h"
 
@@ -19,12 +21,19 @@ void install() {
         // queue's to close: it leaves the HUD like any other parent.
         return popUp.getParent() != hud.get();
     });
+    // The visit's Home button ends the visit.
+    HudLayer::SceneControls controls;
+    controls.backToTheGoodPart = [] { GameScene::switchBackToGameLayer(); };
+    HudLayer::setSceneControls(std::move(controls));
 }
 
 void uninstall() {
+    HudLayer::setSceneControls({});
     PopUpLayer::setHudRemoval({});
     GameServices::get().setStoreView(nullptr);
     HudLayer::purge();
+    GameLayer::purge();
+    GameScene::resetVisitFlag();
 }
 
 }  // namespace boutique::play

@@ -2,9 +2,111 @@
 
 #include "engine/BitmapFontLabel.h"
 #include "foundation/Log.h"
+#include "game/data/StoreObject.h"
+#include "game/play/GameLayer.h"
+#include "game/play/GameScene.h"
 #include "game/play/HudLayer.h"
+#include "game/store/Level.h"
 
 namespace boutique {
+
+namespace {
+// The store view as it stands: the lower parts never make one by asking.
+std::shared_ptr<GameLayer> layer() {
+    return GameLayer::existing();
+}
+}  // namespace
+
+bool PlayStoreViewService::getDidFinishGameLayerLoad() {
+    return GameLayer::getDidFinishGameLayerLoad();
+}
+
+bool PlayStoreViewService::isEditing() {
+    auto l = layer();
+    return l && l->isEditing();
+}
+
+int PlayStoreViewService::shownStoreType() {
+    auto l = layer();
+    return l && l->store() ? l->store()->type() : 0;
+}
+
+int PlayStoreViewService::gameMode() {
+    auto l = layer();
+    return l ? l->gameMode() : 0;
+}
+
+float PlayStoreViewService::zoom() {
+    auto l = layer();
+    return l ? l->getScale() : 1.0f;
+}
+
+std::vector<std::shared_ptr<Level>> PlayStoreViewService::floors() {
+    auto l = layer();
+    return l ? l->floors() : std::vector<std::shared_ptr<Level>>{};
+}
+
+std::shared_ptr<Item> PlayStoreViewService::theNewObject() {
+    auto l = layer();
+    return l ? l->theNewObject() : nullptr;
+}
+
+Point PlayStoreViewService::lastGoodPosition() {
+    auto l = layer();
+    return l ? l->lastGoodPosition() : Point();
+}
+
+int PlayStoreViewService::lastGoodDirection() {
+    auto l = layer();
+    return l ? l->lastGoodDirection() : 0;
+}
+
+void PlayStoreViewService::deselectObject() {
+    if (auto l = layer()) l->deselectObject();
+}
+
+void PlayStoreViewService::updateEarningsWithPopup(bool popup) {
+    if (auto l = layer()) l->updateEarningsWithPopup(popup);
+}
+
+void PlayStoreViewService::saleStarted() {
+    if (auto l = layer()) l->saleStarted();
+}
+
+void PlayStoreViewService::stopSaleAction() {
+    if (auto l = layer()) l->stopSaleAction();
+}
+
+void PlayStoreViewService::reloadWallAndTileTextures() {
+    if (auto l = layer()) l->reloadWallAndTileTextures();
+}
+
+bool PlayStoreViewService::checkForBlockedDoors() {
+    auto l = layer();
+    auto level = l ? l->getLevel() : nullptr;
+    return level && level->checkForBlockedDoors();
+}
+
+void PlayStoreViewService::setLevelEditing(bool editing) {
+    auto l = layer();
+    if (auto level = l ? l->getLevel() : nullptr) level->setEditing(editing);
+}
+
+bool PlayStoreViewService::isNeighbor() {
+    return GameScene::isNeighbor();
+}
+
+bool PlayStoreViewService::gameSceneIsRunning() {
+    return GameScene::get() != nullptr;
+}
+
+void PlayStoreViewService::scheduleQuickSave(double delay, double interval) {
+    if (auto scene = GameScene::get()) scene->scheduleQuickSave(float(delay), float(interval));
+}
+
+void PlayStoreViewService::unscheduleQuickSave() {
+    if (auto scene = GameScene::get()) scene->unscheduleQuickSave();
+}
 
 void PlayStoreViewService::displayNotification(const std::string& title, const std::string& message,
                                                std::function<void()> onConfirm, int options) {

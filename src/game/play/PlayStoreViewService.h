@@ -1,7 +1,7 @@
 #pragma once
 // The play part's answers to what the parts below ask of the store view, its HUD and the
-// play scene. The HUD's share goes to the shared HudLayer; what the store view and the play
-// scene answer stays at the defaults until they answer it here.
+// play scene: the store view's load, mode, floors, earnings and sale, the play scene's visit
+// flag and quick saves, and the HUD's share, which goes to the shared HudLayer.
 
 #include "game/kit/services/StoreViewService.h"
 
@@ -9,6 +9,29 @@ namespace boutique {
 
 class PlayStoreViewService : public StoreViewService {
 public:
+    // GameLayer and GameScene
+    bool getDidFinishGameLayerLoad() override;
+    bool isEditing() override;
+    int shownStoreType() override;
+    int gameMode() override;
+    float zoom() override;
+    std::vector<std::shared_ptr<Level>> floors() override;
+    std::shared_ptr<Item> theNewObject() override;
+    Point lastGoodPosition() override;
+    int lastGoodDirection() override;
+    void deselectObject() override;
+    void updateEarningsWithPopup(bool popup) override;
+    void saleStarted() override;
+    void stopSaleAction() override;
+    void reloadWallAndTileTextures() override;
+    bool checkForBlockedDoors() override;
+    void setLevelEditing(bool editing) override;
+
+    bool isNeighbor() override;
+    bool gameSceneIsRunning() override;
+    void scheduleQuickSave(double delay, double interval) override;
+    void unscheduleQuickSave() override;
+
     // HudLayer
     void displayNotification(const std::string& title, const std::string& message,
                              std::function<void()> onConfirm, int options) override;

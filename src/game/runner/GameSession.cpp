@@ -17,9 +17,12 @@
 #include "foundation/UserDefaults.h"
 #include "game/data/Install.h"
 #include "game/kit/Install.h"
+#include "game/menus/Install.h"
+#include "game/menus/StartMenu.h"
 #include "game/play/Install.h"
 #include "game/runner/RunnerOptions.h"
 #include "game/shell/AppDelegate.h"
+#include "game/shell/LoadingScene.h"
 #include "game/store/Install.h"
 
 namespace boutique {
@@ -35,9 +38,13 @@ void installParts() {
     data::install();
     store::install();
     play::install();
+    menus::install();
+    LoadingScene::setStartMenuFactory([] { return StartMenu::create(); });
 }
 
 void uninstallParts() {
+    LoadingScene::setStartMenuFactory(nullptr);
+    menus::uninstall();
     play::uninstall();
     store::uninstall();
     data::uninstall();

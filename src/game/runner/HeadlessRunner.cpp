@@ -12,9 +12,11 @@
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "foundation/StringFormat.h"
+#include "game/menus/StartMenu.h"
 #include "game/runner/GameSession.h"
 #include "game/runner/RunnerOptions.h"
 #include "game/runner/RunnerScript.h"
+#include "game/runner/SceneDump.h"
 #include "game/runner/TouchInjector.h"
 
 namespace boutique {
@@ -95,6 +97,14 @@ int HeadlessRunner::run(const RunnerOptions& options) {
     Clock::useVirtualTime(Clock::now());
     bool ok =
         GameSession::launch(*device, [](int w, int h) { return SoftwareRenderer::create(w, h); });
+    // Frames are drawn only for the pictures the run asks for, so that a long run is paced by
+    // the game and not by the software renderer.
+    Director::get().setDrawsEveryFrame(false);
+    // No desktop to open a page on: the run tells of it instead.
+    StartMenu::setUrlOpener([](const std::string& url) {
+        log("Runner: would open " + url);
+        return true;
+    });
     TouchInjector touches;
     std::size_t next = 0;
     const auto& commands = script.commands();
@@ -148,6 +158,18 @@ int HeadlessRunner::run(const RunnerOptions& options) {
                     break;
                 case RunnerScript::Verb::Quit:
                     quit = true;
+                    break;
+                case RunnerScript::Verb::Dump:
+                    ok = SceneDump::write(c.file) && ok;
+                    break;
+                case RunnerScript::Verb::TapNode:
+                    if (auto point = SceneDump::findTapPoint(c.query)) {
+                        touches.tap(now, *point);
+                    } else {
+                        log("Runner: tap-node at line " + std::to_string(c.line) +
+                            ": no visible node is \"" + c.query + "\"");
+                        ok = false;
+                    }
                     break;
             }
             if (quit) break;

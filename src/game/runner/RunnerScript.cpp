@@ -19,6 +19,7 @@ struct VerbShape {
     RunnerScript::Verb verb;
     int numbers;
     bool file;
+    bool query = false;  // the rest of the line, words joined by one blank
 };
 
 constexpr VerbShape kVerbs[] = {
@@ -34,6 +35,8 @@ constexpr VerbShape kVerbs[] = {
     {"shake", RunnerScript::Verb::Shake, 0, false},
     {"memory-warning", RunnerScript::Verb::MemoryWarning, 0, false},
     {"quit", RunnerScript::Verb::Quit, 0, false},
+    {"dump", RunnerScript::Verb::Dump, 0, true},
+    {"tap-node", RunnerScript::Verb::TapNode, 0, false, true},
 };
 
 std::optional<double> toNumber(const std::string& word) {
@@ -76,6 +79,15 @@ std::optional<RunnerScript> RunnerScript::parse(std::string_view text, std::stri
         }
         if (!shape) return fail(lineNumber, "unknown verb \"" + parts[1] + "\"");
         command.verb = shape->verb;
+        if (shape->query) {
+            if (parts.size() < 3) return fail(lineNumber, "\"" + parts[1] + "\" takes a query");
+            for (std::size_t i = 2; i < parts.size(); ++i) {
+                if (i > 2) command.query += ' ';
+                command.query += parts[i];
+            }
+            script.commands_.push_back(std::move(command));
+            continue;
+        }
         std::size_t expected = 2 + std::size_t(shape->numbers) + (shape->file ? 1 : 0);
         if (parts.size() != expected) {
             return fail(lineNumber, "\"" + parts[1] + "\" takes " + std::to_string(expected - 2) +

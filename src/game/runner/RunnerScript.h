@@ -8,6 +8,10 @@
 //                                    positive rolls it away (zoom in), negative towards
 //   3.0 screenshot FILE              the frame as a PNG file
 //   4.0 background | foreground | resign | activate | shake | memory-warning | quit
+//   5.0 dump FILE                    the running scene graph as JSON (see SceneDump)
+//   6.0 tap-node QUERY               a tap on the centre of the first visible node whose
+//                                    picture or frame name, label text or kind is QUERY (the
+//                                    rest of the line); the run stops with an error if none
 //
 // Points are the device screen's points with the origin at the top left, as a window
 // reports them. Blank lines and text after "#" are ignored.
@@ -34,6 +38,8 @@ public:
         Shake,
         MemoryWarning,
         Quit,
+        Dump,
+        TapNode,
     };
 
     struct Command {
@@ -42,6 +48,7 @@ public:
         // tap: x y; drag: x1 y1 x2 y2 seconds; pinch: x y scale; wheel: x y notches.
         std::vector<double> numbers;
         std::string file;
+        std::string query;
         int line = 0;
     };
 

@@ -116,7 +116,8 @@ TEST_F(HeadlessRunnerTest, RunsAScriptAndWritesItsPictures) {
         ASSERT_TRUE(shot) << name;
         ASSERT_EQ(shot->getPixelsWide(), 480);
         ASSERT_EQ(shot->getPixelsHigh(), 320);
-        for (auto [x, y] : {std::pair{240, 160}, {20, 20}, {460, 300}, {100, 250}}) {
+        // The title menu lies over the splash at the top and on the right: points clear of it.
+        for (auto [x, y] : {std::pair{240, 160}, {20, 300}, {200, 200}, {100, 250}}) {
             expectSplashAt(*shot, *splash, x, y);
         }
     }

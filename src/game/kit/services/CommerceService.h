@@ -33,6 +33,8 @@ public:
     virtual void checkForInAppOffersNew(bool force) { (void)force; }
     virtual void processInAppOffers(const Value& promotions) { (void)promotions; }
     virtual void processFlowOffer(const Value& flow) { (void)flow; }
+    // Ends the offers past their end time.
+    virtual void checkForExpiredOffers() {}
 
     // SuperSonicManager::get, then its two start calls
     virtual void initBrandConnect() {}

@@ -4,6 +4,8 @@
 
 namespace boutique {
 
+class Node;
+
 class MenuService {
 public:
     virtual ~MenuService() = default;

@@ -18,6 +18,13 @@ public:
 
     // SavegameRestorer::sharedInstance start
     virtual void savegameRestorerStart() {}
+    // The restorer's state (1 waiting for Game Center, 2 logging in, 3 asking the player, 4
+    // fetching the save, 10 ended), whether it waits for its log-in, whether restoring has
+    // completed, and its end. Without a restorer: ended, not waiting, nothing running.
+    virtual int savegameRestorerState() { return 10; }
+    virtual bool savegameRestorerWaitingForLogin() { return false; }
+    virtual bool savegameRestorerDidCompleteRestoring() { return false; }
+    virtual void savegameRestorerEnd() {}
 
     // ServerCommunicator: the local player
     virtual std::string serverUdid() { return {}; }

@@ -1,0 +1,326 @@
+#include "game/menus/StartMenu.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/ImageMenuItem.h"
+#include "engine/Menu.h"
+#include "engine/ProgressOverlay.h"
+#include "engine/ScreenProfile.h"
+#include "engine/Sprite.h"
+#include "engine/TransparentMenu.h"
+#include "engine/TransparentMenuItem.h"
+#include "foundation/Log.h"
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+#include "game/data/GameState.h"
+#include "game/kit/AppStatus.h"
+#include "game/kit/UpdateClient.h"
+#include "game/kit/services/GameServices.h"
+#include "game/play/GameLayer.h"
+#include "game/play/GameScene.h"
+#include "platform/Platform.h"
+
+extern char** environ;
+
+namespace boutique {
+
+namespace {
+StartMenu::UrlOpener gUrlOpener;
+
+SocialService& social() {
+    return GameServices::get().social();
+}
+
+std::string restoreUpdateText() {
+    return "Restoring update #" +
+           std::to_string(UserDefaults::standard().integerForKey("__backupResolver_currentUpdate"));
+}
+}  // namespace
+
+void StartMenu::setUrlOpener(UrlOpener opener) {
+    gUrlOpener = std::move(opener);
+}
+
+bool StartMenu::openWithDesktop(const std::string& url) {
+    // The address goes to the opener as one argument: nothing in it reaches a shell.
+    std::string program = "xdg-open";
+    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::shared_ptr<StartMenu> StartMenu::create() {
+    auto menu = std::make_shared<StartMenu>();
+    menu->setIsTouchEnabled(true);
+    menu->isLoadedFromGame_ = false;
+    AppStatus::current().blockPopups = true;
+    menu->setAppearance();
+    menu->setHUD();
+    return menu;
+}
+
+std::shared_ptr<StartMenu> StartMenu::createFromGame() {
+    auto menu = std::make_shared<StartMenu>();
+    menu->setIsTouchEnabled(true);
+    menu->isLoadedFromGame_ = true;
+    AppStatus::current().blockPopups = true;
+    menu->setAppearance();
+    return menu;
+}
+
+StartMenu::StartMenu() = default;
+StartMenu::~StartMenu() = default;
+
+// --- Decisions ------------------------------------------------------------------------------
+
+bool StartMenu::shouldDisplayHUD() const {
+    auto& s = social();
+    if (UserDefaults::standard().boolForKey("userAskedForRestore") &&
+        s.savegameRestorerState() <= 9 && !s.savegameRestorerDidCompleteRestoring()) {
+        return true;
+    }
+    return AppStatus::current().backupResolving;
+}
+
+bool StartMenu::shoulBlockButton() const {
+    auto& s = social();
+    const bool asked = UserDefaults::standard().boolForKey("userAskedForRestore");
+    const int state = s.savegameRestorerState();
+    const bool condition = asked ? state <= 9 : (state <= 2 && s.savegameRestorerWaitingForLogin());
+    if (condition && !s.savegameRestorerDidCompleteRestoring()) return true;
+    return AppStatus::current().backupResolving;
+}
+
+// --- Building -------------------------------------------------------------------------------
+
+void StartMenu::setAppearance() {
+    const Size win = Director::get().getWinSize();
+    const float W = win.width;
+    const float h = ScreenProfile::getHorizontalScaleFactor();
+    const float v = ScreenProfile::getVerticalScaleFactor();
+    const float I = ScreenProfile::getImageScaleFactor();
+    const float IH = ScreenProfile::getImageHorizontalScaleFactor();
+    const float IV = ScreenProfile::getImageVerticalScaleFactor();
+    auto hd = [](const char* name) {
+        std::string normal = name;
+        auto dot = normal.rfind('.');
+        return ScreenProfile::chooseResourceHdImage(
+            normal, normal.substr(0, dot) + "-hd" + normal.substr(dot));
+    };
+
+    if (isLoadedFromGame_) {
+        std::string picture = ScreenProfile::isIPhone5() ? "Default-568h@2x.png"
+                                                         : ScreenProfile::chooseResourceHdImage(
+                                                               "Default.png", "Default-ipad.png");
+        if (auto backdrop = Sprite::createWithFile(picture)) {
+            backdrop->setAnchorPoint(Point(0.5f, 0.5f));
+            backdrop->setPosition(W / 2, win.height / 2);
+            backdrop->setRotation(-90);
+            addChild(backdrop);
+        }
+    }
+
+    auto title = Sprite::createWithFile(hd("load_title.png"));
+    if (title) {
+        title->setAnchorPoint(Point(0, 0.5f));
+        title->setPosition(W + 5, 285 * v);
+        title->setScaleX(IH);
+        title->setScaleY(IV);
+        addChild(title, 2);
+    }
+
+    const bool gameCenter = GameState::isGameCenterAPIAvailable();
+    const float playY = gameCenter ? 160 * v : 110 * v;
+    auto ribbon = [&](float y) {
+        if (auto r = Sprite::createWithFile(hd("ribbon.png"))) {
+            r->setAnchorPoint(Point(1, 0));
+            r->setPosition(W, y);
+            r->setScale(I);
+            addChild(r);
+        }
+    };
+    ribbon(playY);
+    ribbon(110 * v);
+    ribbon(60 * v);
+
+    auto button = [&](const char* normal, const char* active, void (StartMenu::*op)(), Point anchor,
+                      Point at) {
+        auto item = ImageMenuItem::itemFromNormalImage(hd(normal), hd(active), weakCall(op));
+        item->setAnchorPoint(anchor);
+        item->setPosition(at);
+        item->setScale(I);
+        return item;
+    };
+    auto play = isLoadedFromGame_ ? button("continue_button.png", "continue_button_active.png",
+                                           &StartMenu::startGame, Point(1, 0), Point(W, playY))
+                                  : button("play_button.png", "play_button_active.png",
+                                           &StartMenu::startGame, Point(1, 0), Point(W, playY));
+    playButton_ = play;
+    auto moreGames = button("moregames_button.png", "moregames_button_active.png",
+                            &StartMenu::showMoreGames, Point(1, 0), Point(W, 60 * v));
+    auto support =
+        button("support_button.png", "support_button_selected.png", &StartMenu::openForum,
+               Point(0, 0.5f), Point(0, 230 * ScreenProfile::getEnlargingScaleFactor()));
+    auto menu = Menu::menuWithItems({play, moreGames, support});
+    menu->setPosition(0, 0);
+    addChild(menu, 1);
+
+    auto transparent = [&](const char* normal, const char* active, void (StartMenu::*op)()) {
+        auto item =
+            TransparentMenuItem::itemFromNormalImage(hd(normal), hd(active), {}, weakCall(op));
+        item->setAnchorPoint(Point(1, 0));
+        item->setPosition(W, 10 * v);
+        item->setScale(I);
+        return item;
+    };
+    auto settings =
+        transparent("settings_button.png", "settings_button_active.png", &StartMenu::showSettings);
+    auto profile =
+        transparent("profile_button.png", "profile_button_active.png", &StartMenu::showProfile);
+    profile->setTutorialEnabled(true);
+    auto pair = std::make_shared<TransparentMenu>();
+    pair->addChild(settings);
+    pair->addChild(profile);
+    pair->setAnchorPoint(Point(0, 0));
+    pair->setPosition(0, 0);
+    addChild(pair, 1);
+
+    if (title) {
+        title->runAction(Sequence::create({MoveTo::create(0.16f, Point(W / 2 - 240 * h, 285 * v)),
+                                           ScaleTo::create(0.08f, 0.6f * IH, 1.4f * IV),
+                                           ScaleTo::create(0.12f, 0.4f * IH, 1.6f * IV),
+                                           ScaleTo::create(0.12f, 1.2f * IH, 0.8f * IV),
+                                           ScaleTo::create(0.12f, IH, IV)}));
+    }
+}
+
+// --- Restore overlays -----------------------------------------------------------------------
+
+void StartMenu::setHUD() {
+    if (shouldDisplayHUD()) {
+        hudTop_ = ProgressOverlay::showHUDAddedToViewAnimated(true);
+        hudTop_->setDimBackground(true);
+        hudTop_->setLabelText("Please Wait");
+        hudTop_->setLabelFont("Helvetica-Bold", 14);
+        hudTop_->setDetailsLabelText("");
+        hudTop_->setDetailsLabelFont("Helvetica", 11);
+        hudTop_->setCustomView(Sprite::createWithFile("37x-Checkmark.png"));
+        hudTop_->showWhileExecuting(
+            [weak = std::weak_ptr<StartMenu>(
+                 std::static_pointer_cast<StartMenu>(shared_from_this()))] {
+                if (auto self = weak.lock()) self->updateResolving();
+            },
+            true);
+
+        hudBottom_ = ProgressOverlay::showHUDAddedToViewAnimated(true);
+        hudBottom_->setMode(ProgressOverlay::Mode::Text);
+        hudBottom_->setLabelText("Restoring Modaria");
+        hudBottom_->setLabelFont("Helvetica-Bold", 12);
+        hudBottom_->setDetailsLabelText(
+            "Modaria has been restored. Your save game and textures are being downloaded.");
+        hudBottom_->setDetailsLabelFont("Helvetica", 10);
+        hudBottom_->setMargin(10);
+        hudBottom_->setYOffset(120);
+        hudBottom_->setRemoveFromSuperViewOnHide(true);
+        hudBottom_->hideAfterDelay(true, 5.0f);
+    }
+    if (!hudTop_) return;
+    if (social().savegameRestorerState() <= 9) {
+        hudTop_->setMode(ProgressOverlay::Mode::Indeterminate);
+        hudTop_->setDetailsLabelText("Trying to restore existing savegame for Modaria");
+    } else if (AppStatus::current().backupResolving) {
+        hudTop_->setMode(ProgressOverlay::Mode::Determinate);
+        hudTop_->setDetailsLabelText(restoreUpdateText());
+    }
+}
+
+void StartMenu::updateResolving() {
+    // The worker thread: it reads the restore state and sets the overlay, which draws on the
+    // main thread; the network check goes to the main thread.
+    auto top = hudTop_;
+    if (!top) return;
+    for (int round = 1; shouldDisplayHUD(); ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (social().savegameRestorerState() <= 9) {
+            top->setMode(ProgressOverlay::Mode::Indeterminate);
+            top->setDetailsLabelText("Trying to restore existing savegame for Modaria");
+        } else if (AppStatus::current().backupResolving) {
+            top->setMode(ProgressOverlay::Mode::Determinate);
+            top->setDetailsLabelText(restoreUpdateText());
+            top->setProgress(UpdateClient::installed().percentDownloaded());
+        }
+        if (round % 10 == 0) RunLoop::main().post([] { StartMenu::showInternetHUD(); });
+    }
+    top->setMode(ProgressOverlay::Mode::CustomView);
+    top->setLabelText("Completed");
+    top->setDetailsLabelText("");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+}
+
+void StartMenu::showInternetHUD() {
+    const bool reachable = Platform::get().reachability().isReachable();
+    auto overlay = ProgressOverlay::HUDForViewWithTag(kInternetOverlayTag);
+    if (reachable && overlay) {
+        overlay->hide(true);
+    } else if (!reachable && !overlay) {
+        auto hud = ProgressOverlay::showHUDAddedToViewAnimated(true);
+        hud->setMode(ProgressOverlay::Mode::Text);
+        hud->setLabelText("Internet Required");
+        hud->setLabelFont("Helvetica-Bold", 12);
+        hud->setDetailsLabelText(
+            "Internet connection is required for restoring Modaria! Please check your "
+            "connection.");
+        hud->setDetailsLabelFont("Helvetica", 10);
+        hud->setMargin(10);
+        hud->setYOffset(-120);
+        hud->setRemoveFromSuperViewOnHide(true);
+        hud->setTag(kInternetOverlayTag);
+    }
+}
+
+// --- Buttons --------------------------------------------------------------------------------
+
+void StartMenu::startGame() {
+    if (shoulBlockButton()) return;
+    social().savegameRestorerEnd();
+    AppStatus::current().blockPopups = false;
+    if (isLoadedFromGame_) {
+        if (auto layer = GameLayer::existing()) layer->setVisible(true);
+        removeFromParent(true);
+    } else {
+        GameScene::startGame();
+    }
+}
+
+void StartMenu::showMoreGames() {
+    if (shoulBlockButton()) return;
+    log("Title menu: the more-games page is not available on the desktop");
+}
+
+void StartMenu::showSettings() {
+    if (shoulBlockButton()) return;
+    log("Title menu: the settings menu comes in a later version");
+}
+
+void StartMenu::showProfile() {
+    if (shoulBlockButton()) return;
+    log("Title menu: the profile menu comes in a later version");
+}
+
+void StartMenu::openForum() {
+    if (shoulBlockButton()) return;
+    const std::string url = kForumUrl;
+    const bool opened = gUrlOpener ? gUrlOpener(url) : openWithDesktop(url);
+    if (!opened) log("Failed to open url:" + url);
+}
+
+}  // namespace boutique

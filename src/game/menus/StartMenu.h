@@ -1,0 +1,67 @@
+#pragma once
+// The title menu: the screen after loading and the menu the HUD's main-menu button opens
+// over a running game. Play (Continue over a game), more games, settings, profile and the
+// support forum; while a saved game is restored from the social server or the downloaded
+// content is fetched again, its buttons are blocked and an overlay tells how far it got.
+// Pop-ups wait while it exists. Game Center is not on the desktop, so Play sits on the
+// ribbon at 110 v and the leaderboard and achievements buttons are absent.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "game/kit/ui/MenuLayer.h"
+
+namespace boutique {
+
+class Menu;
+class ProgressOverlay;
+
+class StartMenu : public MenuLayer {
+public:
+    static constexpr int kTagInGame = 555;
+    static constexpr int kInternetOverlayTag = 1010111;
+    static constexpr const char* kForumUrl = "https://forum.boutique-game.example/support";
+
+    // Opens an address with the desktop's opener; false when it refused.
+    using UrlOpener = std::function<bool(const std::string& url)>;
+    static void setUrlOpener(UrlOpener opener);
+    // The desktop's opener: xdg-open run with the address as its one argument, no shell.
+    static bool openWithDesktop(const std::string& url);
+
+    // After loading.
+    static std::shared_ptr<StartMenu> create();
+    // Over a running game.
+    static std::shared_ptr<StartMenu> createFromGame();
+
+    StartMenu();
+    ~StartMenu() override;
+
+    bool isLoadedFromGame() const { return isLoadedFromGame_; }
+    bool shouldDisplayHUD() const;
+    bool shoulBlockButton() const;
+    void setHUD();
+    void updateResolving();
+    static void showInternetHUD();
+
+    void startGame();
+    void showMoreGames();
+    void showSettings();
+    void showProfile();
+    void openForum();
+
+    const std::shared_ptr<ProgressOverlay>& hudTop() const { return hudTop_; }
+    const std::shared_ptr<ProgressOverlay>& hudBottom() const { return hudBottom_; }
+    std::shared_ptr<Node> playButton() const { return playButton_; }
+
+private:
+    void setAppearance();
+
+    bool isLoadedFromGame_ = false;
+    std::shared_ptr<ProgressOverlay> hudTop_;
+    std::shared_ptr<ProgressOverlay> hudBottom_;
+    std::shared_ptr<Node> playButton_;
+};
+
+}  // namespace boutique

@@ -1,0 +1,101 @@
+#include "game/play/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ScreenProfile.h"
+#include "game/store/Level.h"
+
+namespace boutique {
+
+Camera::Screen Camera::screen() {
+    return Screen{ScreenProfile::getHorizontalScaleFactor(),
+                  ScreenProfile::getVerticalScaleFactor(), ScreenProfile::getReducingScaleFactor(),
+                  ScreenProfile::getRetinaScaleFactor(), ScreenProfile::getFontScaleFactor()};
+}
+
+Camera::Floor Camera::floor(const Level& level) {
+    return Floor{level.getRealSize(), level.getFloorOffset(), level.mapSize(), level.tileSize()};
+}
+
+float Camera::minScale(const Screen& s, const Floor& f) {
+    const float m = margin(s);
+    return std::max({s.H * 480 / (m + f.realSize.width), s.V * 320 / (m + f.realSize.height),
+                     0.6f * s.t * s.f});
+}
+
+Point Camera::initialPosition(const Screen& s, const Floor& f, float scale) {
+    return Point(280 * s.H - 0.5f * f.mapSize.height * f.tileSize.width * scale,
+                 350 * s.V - f.realSize.height * scale);
+}
+
+Point Camera::bounded(Point p, float slack, float scale, const Screen& s, const Floor& f) {
+    const float m = margin(s);
+    p.x = std::min(p.x, m * scale + slack);
+    p.x = std::max(p.x, s.H * 480 - (f.realSize.width + m) * scale - slack);
+    p.y = std::min(p.y, (m - f.floorOffset) * scale + slack);
+    p.y = std::max(p.y, s.V * 320 - (f.realSize.height + m + f.floorOffset) * scale - slack);
+    return p;
+}
+
+Point Camera::adjustZoomPosition(Point position, Point anchor, float from, float to) {
+    const float k = to / from;
+    return Point(anchor.x - k * (anchor.x - position.x), anchor.y - k * (anchor.y - position.y));
+}
+
+Camera::Target Camera::pinchStep(const Target& target, float lastDistance, float distance,
+                                 Point centre, Point lastCentre, float minScale, float maxScale,
+                                 const Bound& bound) {
+    Target next = target;
+    const float z = target.zoom;
+    if (lastDistance > distance * 1.01f) {
+        if (z > minScale) {
+            next.zoom = std::max(z * 0.95f, minScale);
+            next.position = bound(adjustZoomPosition(target.position, centre, z, next.zoom));
+        }
+    } else if (lastDistance < distance * 0.99f) {
+        if (z < maxScale) {
+            next.zoom = std::min(z * 1.05f, maxScale);
+            next.position = bound(adjustZoomPosition(target.position, centre, z, next.zoom));
+        }
+    } else {
+        next.position = bound(Point(target.position.x + centre.x - lastCentre.x,
+                                    target.position.y + centre.y - lastCentre.y));
+    }
+    return next;
+}
+
+Camera::Glide Camera::glideStep(Point position, float scale, const Target& target) {
+    Glide g;
+    g.position = position;
+    g.scale = scale;
+    float dx = target.position.x - position.x;
+    float dy = target.position.y - position.y;
+    const float dist = std::sqrt(dx * dx + dy * dy);
+    const float dz = target.zoom - scale;
+    if (dist == 0 && dz == 0) {
+        g.arrived = true;
+        return g;
+    }
+    if (dist < 4) {
+        g.position = target.position;
+        g.positionSnapped = true;
+    }
+    if (std::fabs(dz) < 0.01f) {
+        g.scale = target.zoom;
+        g.zoomSnapped = true;
+    }
+    if (g.position.x != target.position.x || g.position.y != target.position.y) {
+        float sx = dx / 4, sy = dy / 4;
+        const float len = std::sqrt(sx * sx + sy * sy);
+        if (len < 4) {
+            sx = dx / dist * 4;
+            sy = dy / dist * 4;
+        }
+        g.position = Point(position.x + sx, position.y + sy);
+    }
+    if (g.scale != target.zoom) g.scale = scale + dz / 4;
+    return g;
+}
+
+}  // namespace boutique

@@ -1,0 +1,73 @@
+#pragma once
+// The store view's camera arithmetic, free of the scene: the zoom limits, the default view,
+// the bounds that keep the floor on screen, the zoom about an anchor, the pinch step and the
+// glide step. The store view's "camera" is nothing but its own position and scale; GameLayer
+// holds them and asks these rules what to do with them.
+
+#include <functional>
+
+#include "foundation/Geometry.h"
+
+namespace boutique {
+
+class Level;
+
+class Camera {
+public:
+    // The screen's factors (ScreenProfile): horizontal, vertical, reducing, retina, font.
+    struct Screen {
+        float H = 1, V = 1, r = 1, t = 1, f = 1;
+    };
+    // The floor shown: its drawn size with the walls, the vertical offset of its drawing,
+    // its tiles across and down and the size of one tile.
+    struct Floor {
+        Size realSize;
+        float floorOffset = 0;
+        Size mapSize;
+        Size tileSize;
+    };
+
+    static Screen screen();
+    static Floor floor(const Level& level);
+
+    // The margin around the floor (180 r).
+    static float margin(const Screen& s) { return 180 * s.r; }
+    static float maxScale(const Screen& s) { return 2 * s.t * s.f; }
+    static float minScale(const Screen& s, const Floor& f);
+    static float defaultScale(const Screen& s) { return s.t * s.f; }
+    // The default view's position at `scale`.
+    static Point initialPosition(const Screen& s, const Floor& f, float scale);
+
+    // The position kept within the floor's bounds at the layer's `scale`, `slack` points of
+    // overshoot allowed; where the floor is smaller than the screen the lower bound wins.
+    static Point bounded(Point position, float slack, float scale, const Screen& s, const Floor& f);
+    // The position that keeps `anchor` still on screen while the zoom goes from `from` to `to`.
+    static Point adjustZoomPosition(Point position, Point anchor, float from, float to);
+
+    // One pinch step. `lastDistance` is the finger distance of the step before, `distance`
+    // the present one; `centre` and `lastCentre` the pinch centres (screen points). A change
+    // of the distance by more than 1 % zooms 5 % toward the limit (the target kept about
+    // the centre), else the target pans by the centre's move; at a limit nothing moves.
+    struct Target {
+        Point position;
+        float zoom = 1;
+    };
+    using Bound = std::function<Point(Point position)>;
+    static Target pinchStep(const Target& target, float lastDistance, float distance, Point centre,
+                            Point lastCentre, float minScale, float maxScale, const Bound& bound);
+
+    // One glide step toward the target: a quarter of the way, at least 4 points, snapping
+    // within 4 points and a zoom difference of 0.01.
+    struct Glide {
+        Point position;
+        float scale = 1;
+        bool arrived = false;  // position and zoom were already at the target
+        // The position (within 4 points) or the zoom (within 0.01) jumped to its target in
+        // this step; a part already there counts as jumped.
+        bool positionSnapped = false;
+        bool zoomSnapped = false;
+    };
+    static Glide glideStep(Point position, float scale, const Target& target);
+};
+
+}  // namespace boutique

@@ -1,0 +1,388 @@
+#include "game/play/GameLayer.h"
+
+#include "engine/Actions.h"
+#include "engine/ScreenProfile.h"
+#include "engine/TextureCache.h"
+#include "foundation/Clock.h"
+#include "foundation/Log.h"
+#include "foundation/UserDefaults.h"
+#include "game/data/GameState.h"
+#include "game/data/GameStateBase.h"
+#include "game/data/StoreObject.h"
+#include "game/kit/AppStatus.h"
+#include "game/kit/services/GameServices.h"
+#include "game/kit/sound/SoundEngine.h"
+#include "game/play/PlayHud.h"
+#include "game/store/Container.h"
+#include "game/store/FloorEarnings.h"
+#include "game/store/Item.h"
+#include "game/store/Level.h"
+#include "game/store/SpawnEngine.h"
+
+namespace boutique {
+
+namespace {
+std::shared_ptr<GameLayer> gSingleton;
+bool gInstanceAlive = false;
+bool gDidFinishLoad = false;
+
+std::vector<std::shared_ptr<Level>> levelsOf(const StoreObject& store) {
+    std::vector<std::shared_ptr<Level>> levels;
+    for (const auto& floor : store.levelFloors()) {
+        if (auto level = std::dynamic_pointer_cast<Level>(floor)) levels.push_back(level);
+    }
+    return levels;
+}
+
+std::shared_ptr<StoreObject> firstStore(GameState& state) {
+    return state.stores.empty() ? nullptr : state.stores.front();
+}
+}  // namespace
+
+// --- The singleton --------------------------------------------------------------------------
+
+std::shared_ptr<GameLayer> GameLayer::get() {
+    if (AppStatus::current().backupResolving) return nullptr;
+    if (!gSingleton) {
+        if (!GameStateBase::getDidFinishLoadState()) return nullptr;
+        auto layer = std::make_shared<GameLayer>();
+        gSingleton = layer;
+        layer->init();
+    }
+    return gSingleton;
+}
+
+std::shared_ptr<GameLayer> GameLayer::existing() {
+    return gSingleton;
+}
+
+void GameLayer::purge() {
+    auto layer = std::move(gSingleton);
+    gSingleton.reset();
+    if (layer) {
+        layer->unscheduleAllSelectors();
+        layer->stopAllActions();
+        if (layer->getParent()) layer->removeFromParent(true);
+    }
+    gDidFinishLoad = false;
+}
+
+bool GameLayer::getDidFinishGameLayerLoad() {
+    return gDidFinishLoad;
+}
+
+GameLayer::GameLayer() {
+    if (gInstanceAlive) fatalAssertion("There can only be one GameLayer");
+    gInstanceAlive = true;
+}
+
+GameLayer::~GameLayer() {
+    gInstanceAlive = false;
+}
+
+// --- Building -------------------------------------------------------------------------------
+
+void GameLayer::init() {
+    auto state = GameState::get();
+    if (state && state->gameIsLoaded) {
+        initWithExistingSaveGame(*state);
+    } else if (state) {
+        initWithNewSaveGame(*state);
+    }
+    setupCamera(gameLevel_ ? gameLevel_->totalSize() : Size());
+    SpawnEngine::get()->turnOn();
+    setIsTouchEnabled(true);
+    setAnchorPoint(Point(0, 0));
+    setInitialPosition();
+    scheduleMember("calculateActiveGameTime", &GameLayer::calculateActiveGameTime,
+                   kActiveTimeInterval);
+    selectedObject_.reset();
+    validPosition_ = true;
+    gDidFinishLoad = true;
+}
+
+void GameLayer::initWithExistingSaveGame(GameState& state) {
+    store_ = firstStore(state);
+    if (!store_) return;
+    floors_ = levelsOf(*store_);
+    if (floors_.empty()) return;
+    gameLevel_ = floors_.front();
+    addFloor(gameLevel_, 1);
+    auto spawn = SpawnEngine::get();
+    spawn->clear();
+    spawn->collectSpawnPointsOnLevel(gameLevel_);
+    if (gameLevel_->checkForBlockedDoors()) {
+        updateEarningsWithPopup(true);
+    } else {
+        changeContainersState();
+        // No customer could come in while every door was blocked, so the floor on screen
+        // earned nothing until now; from here on it earns through its live customers. Its
+        // time starts now, so that a booking after the doors open again cannot credit the
+        // time it spends on screen a second time.
+        gameLevel_->refreshLastEarningsTime();
+    }
+    auto& defaults = UserDefaults::standard();
+    if (!defaults.boolForKey("someCoinsGiven_1")) {
+        defaults.setBoolForKey(true, "someCoinsGiven_1");
+        // The welcome gift of the active-play counter comes with that counter.
+    }
+    GameServices::get().social().checkForNeededHelpOrInvitations();
+}
+
+void GameLayer::initWithNewSaveGame(GameState& state) {
+    store_ = firstStore(state);
+    if (!store_) return;
+    store_->buy();
+    // Which floors customers can reach is worked out when a save loads; a store bought now
+    // needs it too, or its ground floor would never earn while away.
+    store_->checkFloorAvailability();
+    floors_ = levelsOf(*store_);
+    auto& defaults = UserDefaults::standard();
+    defaults.setIntegerForKey(static_cast<std::int64_t>(Clock::now()), "fashionShowSeed");
+    defaults.setIntegerForKey(0, "currentFashionShowThemeNumber");
+    if (floors_.empty()) return;
+    gameLevel_ = floors_.front();
+    gameLevel_->unlock();
+    addFloor(gameLevel_, 1);
+    SpawnEngine::get()->collectSpawnPointsOnLevel(gameLevel_);
+    defaults.setBoolForKey(true, "someCoinsGiven_1");
+}
+
+void GameLayer::addFloor(const std::shared_ptr<Level>& level, int z) {
+    addChild(level, z, kLevelTag);
+}
+
+// --- Stores and floors ----------------------------------------------------------------------
+
+void GameLayer::setStoreWithId(int storeId) {
+    deselectObject();
+    setGameMode(0);
+    auto state = GameState::get();
+    auto store = state ? state->getStoreWithId(storeId) : nullptr;
+    if (!store) {
+        log("GameLayer: no store with id " + std::to_string(storeId));
+        return;
+    }
+    store_ = store;
+    floors_ = levelsOf(*store_);
+    if (!floors_.empty()) setLevelPreserveState(floors_.front(), false);
+    setInitialPosition();
+    updateEarningsWithPopup(true);
+}
+
+std::shared_ptr<Level> GameLayer::getLevel() const {
+    return std::dynamic_pointer_cast<Level>(getChildByTag(kLevelTag));
+}
+
+void GameLayer::setLevelPreserveState(const std::shared_ptr<Level>& level, bool preserveState) {
+    if (!level || level == gameLevel_) return;
+    switchingLevel_ = true;
+    deselectObject();
+    const int oldFloor = gameLevel_ ? gameLevel_->floor() : level->floor();
+    const int mode = gameMode_;
+    auto newObject = theNewObject_;
+    auto merchandise = selectedMerchandise_;
+    const int tileDesign = tileDesign_, wallDesign = wallDesign_;
+    setGameMode(0);
+    if (gameLevel_) {
+        SpawnEngine::get()->clear();
+        gameLevel_->refreshLastEarningsTime();
+        removeChild(gameLevel_.get(), false);
+    }
+    gameLevel_ = level;
+    addFloor(level, 0);
+    if (preserveState) {
+        gameMode_ = mode;
+        tileDesign_ = tileDesign;
+        wallDesign_ = wallDesign;
+        theNewObject_ = newObject;
+        selectedMerchandise_ = merchandise;
+        setGameMode(mode);
+    }
+    SpawnEngine::get()->collectSpawnPointsOnLevel(level);
+    oneFingerStart_ = Point();
+    twoFingerStart_ = Point();
+    mayDrag_ = true;
+    const float s = getScale();
+    const float r = ScreenProfile::getReducingScaleFactor();
+    Point p = getPosition();
+    p.y += s * r * float(oldFloor - level->floor()) * kFloorHeight;
+    target_.position = adjustPositionInboundsOffset(p, 0);
+    target_.zoom = s;
+    scheduleGlide();
+}
+
+std::shared_ptr<Level> GameLayer::getUpperLevel() const {
+    if (!gameLevel_) return nullptr;
+    const std::size_t n = std::size_t(gameLevel_->floor()) + 1;
+    return n < floors_.size() ? floors_[n] : nullptr;
+}
+
+std::shared_ptr<Level> GameLayer::getLowerLevel() const {
+    if (!gameLevel_) return nullptr;
+    const int n = gameLevel_->floor();
+    return n >= 1 && std::size_t(n - 1) < floors_.size() ? floors_[std::size_t(n - 1)] : nullptr;
+}
+
+bool GameLayer::changeToFloor(int floor) {
+    for (const auto& level : floors_) {
+        if (level->floor() == floor) {
+            setLevelPreserveState(level, true);
+            return true;
+        }
+    }
+    return false;
+}
+
+void GameLayer::unlockUpperFloor() {
+    auto state = GameState::get();
+    if (!state || !gameLevel_ || !store_) return;
+    const int target = gameLevel_->floor() + 1;
+    if (target < 0 || std::size_t(target) >= floors_.size()) return;
+    const float gems = StoreObject::floorPriceGems(target);
+    const float coins = StoreObject::floorPriceCoins(target);
+    auto refuse = [this](bool forGems) {
+        PlayHud::notEnough(forGems);
+        hideNewObject();
+        removeNewObject();
+        PlayHud::closeShop();
+    };
+    if (gems != 0 && gems > float(state->playerGems())) return refuse(true);
+    if (coins != 0 && coins > float(state->playerMoney())) return refuse(false);
+    floors_[std::size_t(target)]->unlock();
+    state->purchaseFloorInStore(target, *store_);
+    SoundEngine::playCashReg();
+}
+
+void GameLayer::cancelUnlockingFloor() {
+    hideNewObject();
+    removeNewObject();
+    PlayHud::closeShop();
+}
+
+// --- Earnings -------------------------------------------------------------------------------
+
+int GameLayer::calculateEarnings() {
+    int sum = 0;
+    bool clockWentBack = false;
+    for (const auto& level : floors_) {
+        auto result = FloorEarnings::calculateEarningsAndResolve(*level, true);
+        if (result.clockWentBack) clockWentBack = true;
+        if (result.coins >= 0) sum += result.coins;
+    }
+    if (clockWentBack) {
+        PlayHud::message("Clock change!",
+                         "I'm disappointed you have been overworking the game by changing your "
+                         "clock. Be careful or you can lose your store!");
+    }
+    return sum;
+}
+
+void GameLayer::updateEarningsWithPopup(bool popup) {
+    const int sum = calculateEarnings();
+    auto state = GameState::get();
+    if (state && sum != 0) state->setPlayerMoney(state->playerMoney() + sum);
+    PlayHud::updateLabels();
+    if (popup && sum > 0) PlayHud::displayUpdateEarnings(sum);
+}
+
+void GameLayer::updateOtherFloorEarnings() {
+    if (isEditing()) return;
+    int sum = 0;
+    for (const auto& level : floors_) {
+        if (level == gameLevel_) continue;
+        auto result = FloorEarnings::calculateEarningsAndResolve(*level, true);
+        if (result.coins > 0) sum += result.coins;
+    }
+    if (gameLevel_) gameLevel_->refreshLastEarningsTime();
+    auto state = GameState::get();
+    if (state && sum != 0) state->setPlayerMoney(state->playerMoney() + sum);
+    PlayHud::updateLabels();
+}
+
+void GameLayer::changeContainersState() {
+    for (const auto& level : floors_) {
+        for (const auto& item : level->itemsOnLevel()) {
+            if (auto container = std::dynamic_pointer_cast<Container>(item)) {
+                container->changeState();
+            }
+        }
+    }
+}
+
+void GameLayer::calculateActiveGameTime(float) {
+    updateOtherFloorEarnings();
+}
+
+// --- The sale, textures, hints --------------------------------------------------------------
+
+void GameLayer::saleStarted() {
+    stopActionByTag(kSaleActionTag);
+    auto sequence = Sequence::create(
+        {DelayTime::create(kSaleSeconds), CallFunc::create(weakCall(&GameLayer::saleEnded))});
+    sequence->setTag(kSaleActionTag);
+    runAction(sequence);
+    PlayHud::message("Sale Has Started!",
+                     "You just started a sale. All prices are 50% lower but you have twice as "
+                     "much customers for 3 minutes.\n\nHurry up!!!!");
+    log("Device vibrates: the sale started");
+}
+
+void GameLayer::saleEnded() {
+    AppStatus::current().saleMultiplier = 1.0f;
+    stopSaleAction();
+    PlayHud::message("Sale Has Ended",
+                     "Your recent sale has ended. Everything is back to normal now, but check "
+                     "it out!\n\nYour reputation has risen quickly!!");
+    log("Device vibrates: the sale ended");
+}
+
+void GameLayer::stopSaleAction() {
+    stopActionByTag(kSaleActionTag);
+}
+
+void GameLayer::reloadWallAndTileTextures() {
+    TextureCache::get().removeTextureForKey("wallpaper.pvr.ccz");
+    TextureCache::get().removeTextureForKey("tiles.pvr.ccz");
+    for (const auto& level : floors_) level->reloadWallAndTileTextures();
+}
+
+void GameLayer::showSocialNotification() {
+    const Size win = ScreenProfile::pointSize();
+    const float H = ScreenProfile::getHorizontalScaleFactor();
+    const float V = ScreenProfile::getVerticalScaleFactor();
+    GameServices::get().storeView().showToolTipWithTextAtPositionAutoHide(
+        "Check out your friends and visit their store. Invite new friends and like their "
+        "boutiques. Follow the pink button on the top.",
+        Point(win.width - 240 * H, 180 * V), true);
+    PlayHud::showFlipedArrowAtPosition(Point(win.width - 61 * H, 255 * V));
+}
+
+// --- Game mode and selection ----------------------------------------------------------------
+
+void GameLayer::setGameMode(int mode) {
+    if (mode == 0) {
+        theNewObject_.reset();
+        selectedMerchandise_.reset();
+        tileDesign_ = 0;
+        wallDesign_ = 0;
+    }
+    gameMode_ = mode;
+    if (gameLevel_) gameLevel_->setEditing(mode != 0);
+}
+
+void GameLayer::deselectObject() {
+    selectedObject_.reset();
+}
+
+void GameLayer::hideNewObject() {
+    if (theNewObject_) theNewObject_->setVisible(false);
+}
+
+void GameLayer::removeNewObject() {
+    if (theNewObject_ && theNewObject_->getParent()) theNewObject_->removeFromParent(true);
+    theNewObject_.reset();
+    objectToBuy_.reset();
+}
+
+}  // namespace boutique

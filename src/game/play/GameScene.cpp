@@ -1,0 +1,224 @@
+#include "game/play/GameScene.h"
+
+#include <exception>
+
+#include "engine/BMFontConfiguration.h"
+#include "engine/Director.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "engine/TransitionCrossFade.h"
+#include "foundation/Log.h"
+#include "foundation/NotificationCenter.h"
+#include "game/data/CharacterProfile.h"
+#include "game/data/GameState.h"
+#include "game/data/GameStateBase.h"
+#include "game/data/ItemProfile.h"
+#include "game/kit/UpdateClient.h"
+#include "game/kit/services/GameServices.h"
+#include "game/play/GameLayer.h"
+#include "game/play/NeighborGameLayer.h"
+#include "game/play/PlayHud.h"
+#include "game/store/NeighborEngine.h"
+#include "game/store/SpawnEngine.h"
+
+namespace boutique {
+
+namespace {
+bool gIsNeighbor = false;
+
+// What a store view leaves behind when it goes: profiles, fonts, frames and textures that
+// nothing holds any more.
+void removeUnusedTextures() {
+    CharacterProfile::removeUnusedProfiles();
+    ItemProfile::removeUnusedProfiles();
+    BMFontConfiguration::purgeCachedData();
+    SpriteFrameCache::get().removeUnusedSpriteFrames();
+    TextureCache::get().removeUnusedTextures();
+}
+}  // namespace
+
+std::shared_ptr<GameScene> GameScene::create() {
+    auto scene = std::make_shared<GameScene>();
+    scene->init();
+    return scene;
+}
+
+void GameScene::startGame() {
+    auto fade = TransitionCrossFade::create(0.5f, create());
+    Director& director = Director::get();
+    if (director.getRunningScene()) {
+        director.replaceScene(fade);
+    } else {
+        director.runWithScene(fade);
+    }
+    Dictionary info;
+    info["kUserInfoKeyApplicationFirstRun"] = Value(true);
+    NotificationCenter::defaultCenter().postNotificationName("SwitchedToGameScene", nullptr,
+                                                             Value(std::move(info)));
+}
+
+std::shared_ptr<GameScene> GameScene::get() {
+    auto running = Director::get().getRunningScene();
+    // Exactly a play scene: a transition on its way to one is not.
+    if (running && typeid(*running) == typeid(GameScene)) {
+        return std::static_pointer_cast<GameScene>(running);
+    }
+    return nullptr;
+}
+
+void GameScene::init() {
+    try {
+        if (auto layer = GameLayer::get()) {
+            if (layer->getParent()) layer->removeFromParent(false);
+            addChild(layer, 1, kGameLayerTag);
+        }
+        PlayHud::addToScene(*this, kHudTag, 100);
+        scheduleOnceMember("quickSaveOnce", &GameScene::quickSave, kFirstQuickSave);
+        scheduleMember("checkForExpiredOffers", &GameScene::checkForExpiredOffers,
+                       kOfferCheckInterval);
+        scheduleMember("quickSave", &GameScene::quickSave, kQuickSaveInterval);
+        auto& services = GameServices::get();
+        services.commerce().appRatingAppLaunched();
+        if (!services.progression().isInTutorial()) services.storeView().checkForReward();
+        setAnchorPoint(Point(0, 0));
+        setPosition(0, 0);
+        UpdateClient::installed().mainCheckForOffers();
+    } catch (const std::exception& e) {
+        log(std::string("GameScene: building stopped: ") + e.what());
+    }
+}
+
+void GameScene::quickSave(float) {
+    GameState::quickSave();
+    if (auto state = GameState::get()) state->reportScoreToGameCenter();
+}
+
+void GameScene::checkForExpiredOffers(float) {
+    GameServices::get().commerce().checkForExpiredOffers();
+}
+
+void GameScene::scheduleQuickSave(float delay, float interval) {
+    scheduleOnceMember("quickSaveOnce", &GameScene::quickSave, delay);
+    scheduleMember("quickSave", &GameScene::quickSave, interval);
+}
+
+void GameScene::unscheduleQuickSave() {
+    unschedule("quickSaveOnce");
+    unschedule("quickSave");
+}
+
+void GameScene::displayButtons() {
+    PlayHud::setMainButtonsVisible(true);
+}
+
+void GameScene::updateNewest() {
+    PlayHud::message("Updating",
+                     "The game is being updated in the background. You can continue playing "
+                     "until it is completed.");
+    auto& client = UpdateClient::installed();
+    if (!client.updating()) client.requestUpdate();
+}
+
+// --- The neighbour visit --------------------------------------------------------------------
+
+bool GameScene::isNeighbor() {
+    return gIsNeighbor;
+}
+
+void GameScene::resetVisitFlag() {
+    gIsNeighbor = false;
+}
+
+std::shared_ptr<NeighborGameLayer> GameScene::getNeighborLayer() {
+    auto scene = get();
+    if (!scene) return nullptr;
+    return std::dynamic_pointer_cast<NeighborGameLayer>(scene->getChildByTag(kNeighborTag));
+}
+
+std::shared_ptr<GameState> GameScene::decodeNeighborSave(const Data& save) {
+    // Another player's data: refused before decoding when it is larger than any save, and
+    // decoded with the save's classes only, its ids checked against our catalogue.
+    if (save.size() > kMaxNeighborSaveBytes) {
+        log("Neighbour visit refused: the save has " + std::to_string(save.size()) + " bytes");
+        return nullptr;
+    }
+    try {
+        auto state = GameStateBase::decodeNeighbourSave(save);
+        if (!state) log("Neighbour visit refused: the save could not be read");
+        return state;
+    } catch (const std::exception& e) {
+        log(std::string("Neighbour visit refused: ") + e.what());
+        return nullptr;
+    }
+}
+
+void GameScene::switchToNeighborLayerAllowGifts(const Data& save, bool allowGifts) {
+    auto scene = get();
+    if (!scene) return;
+    const bool wasVisiting = gIsNeighbor;
+    // Decoded first: a save that fails leaves whatever is on screen as it is.
+    auto neighbor = decodeNeighborSave(save);
+    if (!neighbor) {
+        if (!wasVisiting) {
+            NeighborEngine::remove();
+            PlayHud::showOwnButtons();
+            PlayHud::hideActivityView();
+        }
+        PlayHud::question("Warning!",
+                          "Your neighbor's store contains some items which are not present in "
+                          "your version of Modaria. Would you like to update to the newest "
+                          "version?",
+                          [weak = std::weak_ptr<GameScene>(scene)] {
+                              if (auto s = weak.lock()) s->updateNewest();
+                          });
+        return;
+    }
+    if (wasVisiting) {
+        NeighborEngine::remove();
+    } else {
+        PlayHud::showNeighborButtons(allowGifts);
+    }
+    gIsNeighbor = true;
+    SpawnEngine::get()->turnOff();
+    if (auto own = scene->getChildByTag(kGameLayerTag)) scene->removeChild(own.get(), false);
+    scene->removeChildByTag(kNeighborTag, true);
+    removeUnusedTextures();
+    scene->addChild(NeighborGameLayer::initWithNeighborSaveGame(neighbor), 1, kNeighborTag);
+    GameServices::get().progression().updateQuestProgress(8, -1, 1);
+    PlayHud::showStoreInfo();
+    PlayHud::hideActivityView();
+    GameServices::get().storeView().openCloseFloorMenu();
+}
+
+void GameScene::switchBackToGameLayer() {
+    auto scene = get();
+    if (!scene) return;
+    auto neighbor = getNeighborLayer();
+    // Nothing to end: called again, or without a visit.
+    if (!gIsNeighbor && !neighbor) return;
+    PlayHud::removeStoreInfo();
+    if (gIsNeighbor) {
+        PlayHud::showOwnButtons();
+        PlayHud::setMainButtonsVisible(false);
+        scene->scheduleOnce(
+            "displayButtons",
+            [weak = std::weak_ptr<GameScene>(scene)](float) {
+                if (auto s = weak.lock()) s->displayButtons();
+            },
+            0.5f);
+    }
+    gIsNeighbor = false;
+    NeighborEngine::remove();
+    SpawnEngine::get()->turnOn();
+    if (neighbor) {
+        neighbor->deselectObject();
+        scene->removeChild(neighbor.get(), true);
+    }
+    removeUnusedTextures();
+    if (auto layer = GameLayer::get(); layer && !layer->getParent()) {
+        scene->addChild(layer, 1, kGameLayerTag);
+    }
+    if (!GameServices::get().progression().isInTutorial()) PlayHud::openSocial();
+}
+
+}  // namespace boutique

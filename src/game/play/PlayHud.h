@@ -1,0 +1,41 @@
+#pragma once
+// The play scene's and the store view's one door to the HUD above them: message boxes, the
+// numbers, the welcome-back pop-up, the buy prompts, the arrow. Each call reaches the HUD when
+// one is on screen; without it the call is logged, so a headless run still tells of it.
+
+#include <functional>
+#include <string>
+
+#include "foundation/Geometry.h"
+
+namespace boutique {
+
+class Node;
+
+class PlayHud {
+public:
+    // A message box with one closing button, queued.
+    static void message(const std::string& title, const std::string& text);
+    // A Yes/No message box whose Yes runs `onYes`, queued.
+    static void question(const std::string& title, const std::string& text,
+                         std::function<void()> onYes);
+    static void updateLabels();
+    // "Good to have you back!" with the coins earned while away.
+    static void displayUpdateEarnings(int coins);
+    static void notEnough(bool gems);
+    static void closeShop();
+    static void showFlipedArrowAtPosition(Point point);
+
+    // The play scene's HUD: added to the scene at its tag and z.
+    static void addToScene(Node& scene, int tag, int z);
+    // The visit's switches of the HUD.
+    static void showNeighborButtons(bool allowGifts);
+    static void showOwnButtons();
+    static void setMainButtonsVisible(bool visible);
+    static void hideActivityView();
+    static void showStoreInfo();
+    static void removeStoreInfo();
+    static void openSocial();
+};
+
+}  // namespace boutique

@@ -1,0 +1,135 @@
+#include "game/runner/SceneDump.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <typeinfo>
+
+#include "engine/BitmapFontLabel.h"
+#include "engine/Director.h"
+#include "engine/LabelMenuItem.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteMenuItem.h"
+#include "engine/TextLabel.h"
+#include "foundation/Log.h"
+
+namespace boutique {
+
+namespace {
+
+nlohmann::json nodeJson(const Node& node) {
+    nlohmann::json j;
+    j["kind"] = SceneDump::kindOf(node);
+    j["tag"] = node.getTag();
+    j["z"] = node.getZOrder();
+    j["visible"] = node.isVisible();
+    j["opacity"] = node.getOpacity();
+    const Rect r = SceneDump::screenRect(node);
+    j["rect"] = {
+        {"x", r.origin.x}, {"y", r.origin.y}, {"width", r.size.width}, {"height", r.size.height}};
+    if (auto picture = SceneDump::pictureOf(node); !picture.empty()) j["picture"] = picture;
+    if (auto text = SceneDump::textOf(node); !text.empty()) j["text"] = text;
+    nlohmann::json children = nlohmann::json::array();
+    for (const auto& child : node.getChildren()) children.push_back(nodeJson(*child));
+    j["children"] = std::move(children);
+    return j;
+}
+
+bool matches(const Node& node, const std::string& query) {
+    return SceneDump::pictureOf(node) == query || SceneDump::textOf(node) == query ||
+           SceneDump::kindOf(node) == query;
+}
+
+// Depth first in drawing order, through visible nodes only.
+const Node* findVisible(const Node& node, const std::string& query) {
+    if (!node.isVisible()) return nullptr;
+    if (matches(node, query)) return &node;
+    for (const auto& child : node.getChildren()) {
+        if (auto found = findVisible(*child, query)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string SceneDump::kindOf(const Node& node) {
+    const char* mangled = typeid(node).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    constexpr std::string_view prefix = "boutique::";
+    if (name.starts_with(prefix)) name.erase(0, prefix.size());
+    return name;
+}
+
+std::string SceneDump::pictureOf(const Node& node) {
+    if (auto sprite = dynamic_cast<const Sprite*>(&node)) return sprite->getPictureName();
+    if (auto item = dynamic_cast<const SpriteMenuItem*>(&node)) {
+        if (item->getNormalImage()) return item->getNormalImage()->getPictureName();
+    }
+    return {};
+}
+
+std::string SceneDump::textOf(const Node& node) {
+    if (auto label = dynamic_cast<const BitmapFontLabel*>(&node)) return label->getString();
+    if (auto label = dynamic_cast<const TextLabel*>(&node)) return label->getString();
+    return {};
+}
+
+Rect SceneDump::screenRect(const Node& node) {
+    const AffineTransform t = node.nodeToWorldTransform();
+    const Size s = node.getContentSize();
+    const Point corners[] = {t.apply(Point(0, 0)), t.apply(Point(s.width, 0)),
+                             t.apply(Point(0, s.height)), t.apply(Point(s.width, s.height))};
+    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+    for (const Point& p : corners) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    const float height = Director::get().getWinSize().height;
+    return Rect(minX, height - maxY, maxX - minX, maxY - minY);
+}
+
+std::string SceneDump::json() {
+    Director& director = Director::get();
+    auto scene = director.getRunningScene();
+    if (!scene) return "{}";
+    nlohmann::json root;
+    root["scene"] = nodeJson(*scene);
+    nlohmann::json overlays = nlohmann::json::array();
+    for (const auto& overlay : director.getOverlays()) overlays.push_back(nodeJson(*overlay));
+    root["overlays"] = std::move(overlays);
+    return root.dump(1);
+}
+
+bool SceneDump::write(const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out << json() << '\n';
+    if (!out) {
+        log("Runner: could not write the scene dump " + path);
+        return false;
+    }
+    return true;
+}
+
+std::optional<Point> SceneDump::findTapPoint(const std::string& query) {
+    Director& director = Director::get();
+    const Node* found = nullptr;
+    if (auto scene = director.getRunningScene()) found = findVisible(*scene, query);
+    for (const auto& overlay : director.getOverlays()) {
+        if (found) break;
+        found = findVisible(*overlay, query);
+    }
+    if (!found) return std::nullopt;
+    const Rect r = screenRect(*found);
+    return Point(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
+}
+
+}  // namespace boutique

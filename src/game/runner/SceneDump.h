@@ -1,0 +1,41 @@
+#pragma once
+// The running scene graph as the headless runner's scripts see it: `dump FILE` writes it as
+// JSON, `tap-node QUERY` finds the node to tap in it.
+//
+// Every node gives its kind (the class name), tag, z, visible, opacity, its rectangle on
+// screen in device points with the origin at the top left (as scripts give points), the
+// picture or frame name of a sprite (and of a menu item, its normal picture), a label's text
+// and its children. The overlays over the view (waiting and progress overlays) follow the
+// scene under "overlays".
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "foundation/Geometry.h"
+
+namespace boutique {
+
+class Node;
+
+class SceneDump {
+public:
+    // The JSON text of the running scene and the overlays; "{}" without a director scene.
+    static std::string json();
+    // Writes json() to the file; false (logged) when it cannot.
+    static bool write(const std::string& path);
+
+    // The centre, in script points, of the first node in drawing order (the scene, then the
+    // overlays) that shows on screen (it and every parent visible) and whose picture or frame
+    // name, label text or kind equals `query`; none when there is no such node.
+    static std::optional<Point> findTapPoint(const std::string& query);
+
+    // The pieces, for the tests.
+    static std::string kindOf(const Node& node);
+    static std::string pictureOf(const Node& node);
+    static std::string textOf(const Node& node);
+    // The node's content rectangle on screen, in script points (origin top left).
+    static Rect screenRect(const Node& node);
+};
+
+}  // namespace boutique

@@ -1,0 +1,131 @@
+// The title menu: its layout without Game Center, Continue over a running game, the forum
+// link through the desktop's opener, and the restore decisions read from the restorer.
+
+#include <gtest/gtest.h>
+
+#include "engine/Director.h"
+#include "engine/ScreenProfile.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteMenuItem.h"
+#include "foundation/UserDefaults.h"
+#include "game/kit/AppStatus.h"
+#include "game/kit/services/GameServices.h"
+#include "game/menus/StartMenu.h"
+#include "game/play/PlayFixture.h"
+#include "support/LogCapture.h"
+
+namespace boutique::test {
+namespace {
+
+class StartMenuTest : public PlayFixture {};
+
+std::string pictureOf(const std::shared_ptr<Node>& item) {
+    auto sprite = std::dynamic_pointer_cast<SpriteMenuItem>(item);
+    return sprite && sprite->getNormalImage() ? sprite->getNormalImage()->getPictureName() : "";
+}
+
+TEST_F(StartMenuTest, WithoutGameCenterPlaySitsOnTheLowerRibbon) {
+    auto menu = StartMenu::create();
+    auto play = menu->playButton();
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(pictureOf(play), "play_button.png");
+    EXPECT_FLOAT_EQ(play->getPosition().y, 110 * ScreenProfile::getVerticalScaleFactor());
+    EXPECT_FLOAT_EQ(play->getPosition().x, Director::get().getWinSize().width);
+    EXPECT_TRUE(AppStatus::current().blockPopups);
+}
+
+TEST_F(StartMenuTest, ContinueReturnsToTheSameStoreWithoutANewScene) {
+    auto scene = startScene();
+    auto layer = GameLayer::get();
+    auto menu = StartMenu::createFromGame();
+    EXPECT_EQ(pictureOf(menu->playButton()), "continue_button.png");
+    layer->setVisible(false);
+    scene->addChild(menu, StartMenu::kTagInGame);
+    menu->startGame();
+    run(1);
+    EXPECT_EQ(menu->getParent(), nullptr);
+    EXPECT_TRUE(layer->isVisible());
+    EXPECT_EQ(Director::get().getRunningScene(), scene);
+    EXPECT_EQ(scene->getChildByTag(GameScene::kGameLayerTag), layer);
+    EXPECT_FALSE(AppStatus::current().blockPopups);
+}
+
+TEST_F(StartMenuTest, PlayCrossFadesToThePlayScene) {
+    auto loading = Scene::create();
+    Director::get().runWithScene(loading);
+    auto menu = StartMenu::create();
+    loading->addChild(menu);
+    Director::get().step(0);
+    menu->startGame();
+    run(1);
+    auto scene = GameScene::get();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getChildByTag(GameScene::kGameLayerTag), GameLayer::get());
+}
+
+TEST_F(StartMenuTest, TheForumOpensThroughTheOpenerOrLogsItsRefusal) {
+    std::vector<std::string> opened;
+    StartMenu::setUrlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return false;
+    });
+    auto menu = StartMenu::create();
+    LogCapture log;
+    menu->openForum();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], StartMenu::kForumUrl);
+    EXPECT_NE(log.text().find(std::string("Failed to open url:") + StartMenu::kForumUrl),
+              std::string::npos);
+}
+
+class Restorer : public SocialService {
+public:
+    int state = 10;
+    bool waiting = false;
+    bool completed = false;
+    int savegameRestorerState() override { return state; }
+    bool savegameRestorerWaitingForLogin() override { return waiting; }
+    bool savegameRestorerDidCompleteRestoring() override { return completed; }
+};
+
+struct RestoreCase {
+    bool asked;
+    int state;
+    bool waiting, completed, resolving;
+    bool overlay, blocked;
+};
+
+class StartMenuRestore : public StartMenuTest, public ::testing::WithParamInterface<RestoreCase> {};
+
+TEST_P(StartMenuRestore, OverlayAndBlockFollowTheRestorer) {
+    const RestoreCase& c = GetParam();
+    auto restorer = std::make_shared<Restorer>();
+    restorer->state = c.state;
+    restorer->waiting = c.waiting;
+    restorer->completed = c.completed;
+    GameServices::get().setSocial(restorer);
+    UserDefaults::standard().setBoolForKey(c.asked, "userAskedForRestore");
+    AppStatus::current().backupResolving = c.resolving;
+    auto menu = std::make_shared<StartMenu>();
+    EXPECT_EQ(menu->shouldDisplayHUD(), c.overlay);
+    EXPECT_EQ(menu->shoulBlockButton(), c.blocked);
+    AppStatus::current().backupResolving = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StartMenuRestore,
+                         ::testing::Values(
+                             // No restorer running: free.
+                             RestoreCase{false, 10, false, false, false, false, false},
+                             // Asked for a restore and fetching: overlay and blocked until it ends.
+                             RestoreCase{true, 4, false, false, false, true, true},
+                             RestoreCase{true, 10, false, false, false, false, false},
+                             RestoreCase{true, 4, false, true, false, false, false},
+                             // Not asked: blocked only while logging in and waiting for it.
+                             RestoreCase{false, 2, true, false, false, false, true},
+                             RestoreCase{false, 2, false, false, false, false, false},
+                             RestoreCase{false, 4, true, false, false, false, false},
+                             // Backup resolving always shows and blocks.
+                             RestoreCase{false, 10, false, true, true, true, true}));
+
+}  // namespace
+}  // namespace boutique::test

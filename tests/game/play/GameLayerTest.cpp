@@ -1,0 +1,190 @@
+// The store view with the real floors: the singleton, a new game's store, floors switching
+// and sliding, the earnings sums and their pop-ups, and the blocked ground floor.
+
+#include <gtest/gtest.h>
+
+#include "engine/ScreenProfile.h"
+#include "foundation/UserDefaults.h"
+#include "game/data/StoreObject.h"
+#include "game/kit/AppStatus.h"
+#include "game/play/Camera.h"
+#include "game/play/PlayFixture.h"
+#include "game/store/Doors.h"
+#include "game/store/Level.h"
+#include "game/store/SpawnEngine.h"
+#include "support/LogCapture.h"
+
+namespace boutique::test {
+namespace {
+
+class GameLayerTest : public PlayFixture {};
+
+TEST_F(GameLayerTest, NewGameShowsTheFirstStoresGroundFloor) {
+    auto layer = GameLayer::get();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(GameLayer::get(), layer);
+    EXPECT_TRUE(GameLayer::getDidFinishGameLayerLoad());
+    ASSERT_NE(layer->store(), nullptr);
+    EXPECT_TRUE(layer->store()->isBought());
+    ASSERT_EQ(layer->floors().size(), 4u);
+    EXPECT_EQ(layer->getLevel(), layer->floors()[0]);
+    EXPECT_TRUE(layer->floors()[0]->isUnlocked());
+    EXPECT_FALSE(layer->floors()[1]->isUnlocked());
+    EXPECT_FLOAT_EQ(layer->getScale(), Camera::defaultScale(Camera::screen()));
+    EXPECT_TRUE(SpawnEngine::get()->isOn());
+    EXPECT_TRUE(UserDefaults::standard().boolForKey("someCoinsGiven_1"));
+    EXPECT_EQ(UserDefaults::standard().integerForKey("currentFashionShowThemeNumber"), 0);
+}
+
+TEST_F(GameLayerTest, AnswersNothingWhileContentIsRepaired) {
+    AppStatus::current().backupResolving = true;
+    EXPECT_EQ(GameLayer::get(), nullptr);
+    AppStatus::current().backupResolving = false;
+    EXPECT_NE(GameLayer::get(), nullptr);
+}
+
+TEST_F(GameLayerTest, ASecondInstanceIsFatal) {
+    auto layer = GameLayer::get();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_DEATH(std::make_shared<GameLayer>(), "There can only be one GameLayer");
+}
+
+TEST_F(GameLayerTest, FloorChangesSlideByTheFloorHeight) {
+    auto scene = startScene();
+    auto layer = GameLayer::get();
+    auto ground = layer->getLevel();
+    EXPECT_FALSE(layer->changeToFloor(7));
+    EXPECT_EQ(layer->getLevel(), ground);
+    EXPECT_FALSE(layer->isGliding());
+
+    // The floor already shown: nothing at all.
+    EXPECT_TRUE(layer->changeToFloor(0));
+    EXPECT_FALSE(layer->switchingLevel());
+    EXPECT_FALSE(layer->isGliding());
+
+    struct Case {
+        int to;
+        int floorsMoved;  // old minus new
+    };
+    for (Case c : {Case{2, -2}, Case{1, 1}, Case{0, 1}}) {
+        const Point start = layer->getPosition();
+        const float s = layer->getScale();
+        ASSERT_TRUE(layer->changeToFloor(c.to));
+        EXPECT_TRUE(layer->switchingLevel());
+        EXPECT_EQ(layer->getLevel(), layer->floors()[std::size_t(c.to)]);
+        EXPECT_EQ(layer->getLevel()->getParent(), layer.get());
+        const float r = ScreenProfile::getReducingScaleFactor();
+        const Point expected =
+            Camera::bounded(Point(start.x, start.y + s * r * float(c.floorsMoved) * 230), 0, s,
+                            Camera::screen(), Camera::floor(*layer->getLevel()));
+        EXPECT_FLOAT_EQ(layer->cameraTarget().position.y, expected.y) << "to " << c.to;
+        run(2);
+        EXPECT_FALSE(layer->switchingLevel()) << "to " << c.to;
+        EXPECT_FALSE(layer->isGliding());
+        EXPECT_FLOAT_EQ(layer->getPosition().y, expected.y);
+    }
+    // Each floor keeps its place in the store: only the one shown is on the layer.
+    int shown = 0;
+    for (const auto& floor : layer->floors()) shown += floor->getParent() == layer.get();
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(GameLayerTest, EarningsAreBookedOnceWithTheirPopUp) {
+    auto layer = GameLayer::get();
+    stockTable(*layer->getLevel(), 500);
+    startScene();
+    const int before = coins();
+    Clock::advance(600);
+    LogCapture log;
+    const int earned = layer->calculateEarnings();
+    ASSERT_GT(earned, 0) << "the new game's floor sells while away";
+    // What was counted is settled: a second look finds nothing new.
+    EXPECT_EQ(layer->calculateEarnings(), 0);
+    EXPECT_EQ(coins(), before);
+
+    Clock::advance(600);
+    layer->updateEarningsWithPopup(true);
+    EXPECT_GT(coins(), before);
+    EXPECT_NE(log.text().find("Good to have you back!"), std::string::npos);
+
+    // Nothing earned: no pop-up even when asked for one.
+    LogCapture quiet;
+    const int now = coins();
+    layer->updateEarningsWithPopup(true);
+    EXPECT_EQ(coins(), now);
+    EXPECT_EQ(quiet.text().find("Good to have you back!"), std::string::npos);
+}
+
+TEST_F(GameLayerTest, AClockTurnedBackWarnsAndBooksNothing) {
+    auto layer = GameLayer::get();
+    startScene();
+    const int before = coins();
+    Clock::useVirtualTime(Clock::now() - 3600);
+    layer->updateEarningsWithPopup(true);
+    EXPECT_EQ(coins(), before);
+    ASSERT_EQ(recorder->notifications.size(), 1u);
+    EXPECT_EQ(recorder->notifications[0].first, "Clock change!");
+}
+
+TEST_F(GameLayerTest, OtherFloorsWaitWhileEditing) {
+    auto layer = GameLayer::get();
+    startScene();
+    const int before = coins();
+    layer->setGameMode(1);
+    Clock::advance(3600);
+    layer->updateOtherFloorEarnings();
+    EXPECT_EQ(coins(), before);
+    layer->setGameMode(0);
+}
+
+TEST_F(GameLayerTest, TheSaleEndsAfterThreeMinutes) {
+    auto layer = GameLayer::get();
+    startScene();
+    AppStatus::current().saleMultiplier = 2.0f;
+    layer->saleStarted();
+    ASSERT_EQ(recorder->notifications.size(), 1u);
+    EXPECT_EQ(recorder->notifications[0].first, "Sale Has Started!");
+    run(179);
+    EXPECT_FLOAT_EQ(AppStatus::current().saleMultiplier, 2.0f);
+    run(2);
+    EXPECT_FLOAT_EQ(AppStatus::current().saleMultiplier, 1.0f);
+    ASSERT_EQ(recorder->notifications.size(), 2u);
+    EXPECT_EQ(recorder->notifications[1].first, "Sale Has Ended");
+}
+
+}  // namespace
+}  // namespace boutique::test
+
+namespace boutique::test {
+namespace {
+
+// A saved store whose ground floor had every door blocked books nothing at load; when the
+// doors open again, the next booking must not credit the time the floor spent blocked (and
+// on screen, earning through its live customers) a second time.
+TEST_F(GameLayerTest, ABlockedGroundFloorCreditsNothingTwice) {
+    auto level = GameLayer::get()->getLevel();
+    stockTable(*level, 500);
+    GameLayer::purge();
+    GameState::get()->gameIsLoaded = true;
+    auto door = std::dynamic_pointer_cast<Item>(level->getChildByTag(Level::kTagDoor));
+    ASSERT_NE(door, nullptr);
+    const Point tile(float(door->tile_position_X()), float(door->tile_position_Y()));
+    const int direction = door->currentDir();
+    level->removeChild(door.get());
+    ASSERT_FALSE(level->checkForBlockedDoors());
+    level->setLastEarningsTime(Clock::now() - 3 * 3600);
+
+    const int before = coins();
+    auto layer = GameLayer::get();
+    ASSERT_EQ(layer->getLevel(), level);
+    EXPECT_EQ(coins(), before);
+
+    // The doors open again and the store is booked (a store switch books every floor).
+    level->addItemToTileWithDirection(door, tile, direction);
+    ASSERT_TRUE(level->checkForBlockedDoors());
+    layer->updateEarningsWithPopup(true);
+    EXPECT_EQ(coins(), before);
+}
+
+}  // namespace
+}  // namespace boutique::test

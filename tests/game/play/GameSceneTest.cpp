@@ -1,0 +1,157 @@
+// The play scene with the real store view and HUD: its quick saves on the virtual clock, and
+// the neighbour visit with a good save, saves that cannot be read (damaged, of another
+// kind, too large), a second
+// visit during a visit, and the way home.
+
+#include <gtest/gtest.h>
+
+#include "engine/Menu.h"
+#include "foundation/KeyedArchiver.h"
+#include "game/data/GameStateBase.h"
+#include "game/play/HudLayer.h"
+#include "game/play/NeighborGameLayer.h"
+#include "game/play/PlayFixture.h"
+#include "game/store/NeighborEngine.h"
+#include "support/LogCapture.h"
+
+namespace boutique::test {
+namespace {
+
+class GameSceneTest : public PlayFixture {
+protected:
+    // A neighbour's save as it arrives: another player's state, archived.
+    Data neighbourSave() {
+        auto neighbour = std::make_shared<GameState>();
+        neighbour->boutiqueName = "Next door";
+        neighbour->stores.front()->buy();
+        return GameStateBase::archive(*neighbour);
+    }
+
+    static std::string warnings(const RecordingFloorView& view) {
+        std::string titles;
+        for (const auto& [title, text] : view.notifications) titles += title + ";";
+        return titles;
+    }
+};
+
+TEST_F(GameSceneTest, QuickSavesAtFiveSecondsThenEveryFortyFive) {
+    const double start = Clock::now();
+    auto scene = startScene();
+    run(136);
+    std::vector<double> at;
+    for (double t : recorder->saves) at.push_back(std::round(t - start));
+    EXPECT_EQ(at, (std::vector<double>{5, 45, 90, 135}));
+}
+
+TEST_F(GameSceneTest, HoldsTheStoreViewAndTheHud) {
+    auto scene = startScene();
+    EXPECT_EQ(GameScene::get(), scene);
+    EXPECT_EQ(scene->getChildByTag(GameScene::kGameLayerTag), GameLayer::get());
+    EXPECT_EQ(GameLayer::get()->getZOrder(), 1);
+    auto hud = scene->getChildByTag(GameScene::kHudTag);
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud, HudLayer::existing());
+    EXPECT_EQ(hud->getZOrder(), 100);
+    EXPECT_EQ(GameScene::getNeighborLayer(), nullptr);
+}
+
+TEST_F(GameSceneTest, AVisitShowsTheNeighbourAndComesBackToTheSameStoreView) {
+    auto scene = startScene();
+    auto own = GameLayer::get();
+    own->changeToFloor(1);
+    run(1);
+    const Point where = own->getPosition();
+
+    GameScene::switchToNeighborLayerAllowGifts(neighbourSave(), true);
+    EXPECT_TRUE(GameScene::isNeighbor());
+    auto first = GameScene::getNeighborLayer();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->neighborState()->boutiqueName, std::optional<std::string>("Next door"));
+    EXPECT_EQ(scene->getChildByTag(GameScene::kGameLayerTag), nullptr);
+    EXPECT_EQ(own->getParent(), nullptr);
+    EXPECT_FALSE(SpawnEngine::get()->isOn());
+    ASSERT_FALSE(recorder->quests.empty());
+    EXPECT_EQ(recorder->quests.back(), std::make_tuple(8, -1, 1));
+
+    // A second visit replaces the neighbour's view; the own store view stays out.
+    GameScene::switchToNeighborLayerAllowGifts(neighbourSave(), false);
+    auto second = GameScene::getNeighborLayer();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(first->getParent(), nullptr);
+    EXPECT_EQ(own->getParent(), nullptr);
+
+    // Home: the same store view, on the floor and at the place it was left.
+    GameScene::switchBackToGameLayer();
+    EXPECT_FALSE(GameScene::isNeighbor());
+    EXPECT_EQ(GameScene::getNeighborLayer(), nullptr);
+    EXPECT_EQ(scene->getChildByTag(GameScene::kGameLayerTag), own);
+    EXPECT_EQ(own->getLevel(), own->floors()[1]);
+    EXPECT_EQ(own->getPosition(), where);
+    EXPECT_TRUE(SpawnEngine::get()->isOn());
+    // The main buttons come back half a second later.
+    auto buttons = HudLayer::existing()->getButtons();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_FALSE(buttons->isVisible());
+    run(0.6);
+    EXPECT_TRUE(buttons->isVisible());
+
+    // Ending it again changes nothing.
+    GameScene::switchBackToGameLayer();
+    EXPECT_EQ(scene->getChildByTag(GameScene::kGameLayerTag), own);
+    EXPECT_EQ(own->getParent(), scene.get());
+}
+
+TEST_F(GameSceneTest, AVisitThatCannotBeReadWarnsAndLeavesTheScreenAsItWas) {
+    struct Case {
+        const char* what;
+        Data save;
+    };
+    Data garbage{'b', 'p', 'l', 'i', 's', 't', '0', '0', 1, 2, 3};
+    const std::vector<Case> cases = {
+        {"not a save at all", garbage},
+        {"an archive of something else",
+         KeyedArchiver::archivedDataWithRootObject(*GameState::get()->stores.front())},
+        {"larger than any save", Data(GameScene::kMaxNeighborSaveBytes + 1, 0)},
+    };
+    auto scene = startScene();
+    auto own = GameLayer::get();
+    for (const Case& c : cases) {
+        recorder->notifications.clear();
+        GameScene::switchToNeighborLayerAllowGifts(c.save, true);
+        EXPECT_FALSE(GameScene::isNeighbor()) << c.what;
+        EXPECT_EQ(scene->getChildByTag(GameScene::kGameLayerTag), own) << c.what;
+        EXPECT_EQ(GameScene::getNeighborLayer(), nullptr) << c.what;
+        EXPECT_EQ(warnings(*recorder), "Warning!;") << c.what;
+    }
+
+    // During a visit a failing save leaves the running visit as it is.
+    GameScene::switchToNeighborLayerAllowGifts(neighbourSave(), true);
+    auto visit = GameScene::getNeighborLayer();
+    ASSERT_NE(visit, nullptr);
+    for (const Case& c : cases) {
+        recorder->notifications.clear();
+        GameScene::switchToNeighborLayerAllowGifts(c.save, true);
+        EXPECT_TRUE(GameScene::isNeighbor()) << c.what;
+        EXPECT_EQ(GameScene::getNeighborLayer(), visit) << c.what;
+        EXPECT_EQ(own->getParent(), nullptr) << c.what;
+        EXPECT_NE(NeighborEngine::get()->neighborState(), nullptr) << c.what;
+        EXPECT_EQ(warnings(*recorder), "Warning!;") << c.what;
+    }
+    GameScene::switchBackToGameLayer();
+    EXPECT_EQ(own->getParent(), scene.get());
+}
+
+TEST_F(GameSceneTest, VisitsDoNothingOutsideThePlayScene) {
+    auto other = Scene::create();
+    Director::get().runWithScene(other);
+    Director::get().step(0);
+    GameScene::switchToNeighborLayerAllowGifts(neighbourSave(), true);
+    EXPECT_FALSE(GameScene::isNeighbor());
+    GameScene::switchBackToGameLayer();
+    EXPECT_EQ(GameScene::get(), nullptr);
+    EXPECT_TRUE(other->getChildren().empty());
+}
+
+}  // namespace
+}  // namespace boutique::test

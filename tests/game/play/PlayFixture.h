@@ -1,0 +1,62 @@
+#pragma once
+// The play part's world: the floors' simulation with the real store floors behind the
+// stores, a new player state, the play scene's timers on the virtual clock, and a store view
+// service that records the message boxes and quick saves the play part asks for.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/Director.h"
+#include "foundation/Clock.h"
+#include "game/data/GameState.h"
+#include "game/data/StoreFloor.h"
+#include "game/play/GameLayer.h"
+#include "game/play/GameScene.h"
+#include "game/store/LevelFactory.h"
+#include "game/store/SimulationFixture.h"
+
+namespace boutique::test {
+
+class PlayRecorder : public RecordingFloorView {
+public:
+    std::vector<double> saves;  // the clock at each quick save
+    void reportAchievements() override { saves.push_back(Clock::now()); }
+};
+
+class PlayFixture : public SimulationFixture {
+protected:
+    void SetUp() override {
+        SimulationFixture::SetUp();
+        recorder = std::make_shared<PlayRecorder>();
+        GameServices::get().setStoreView(recorder);
+        GameServices::get().setProgression(recorder);
+        StoreFloorFactory::set(std::make_shared<LevelFactory>());
+    }
+
+    // The store view on a running play scene.
+    std::shared_ptr<GameScene> startScene() {
+        auto scene = GameScene::create();
+        Director::get().runWithScene(scene);
+        Director::get().step(0);
+        return scene;
+    }
+
+    int coins() const { return GameState::get()->playerMoney(); }
+
+    // The new game's table with a batch of shoes on it: a floor sells only what it shows.
+    void stockTable(Level& level, int pieces = 40) {
+        for (const auto& item : level.itemsOnLevel()) {
+            if (auto table = std::dynamic_pointer_cast<Container>(item)) {
+                stock(table, kShoes, pieces);
+                return;
+            }
+        }
+        FAIL() << "the floor has no table";
+    }
+
+    std::shared_ptr<PlayRecorder> recorder;
+};
+
+}  // namespace boutique::test
