@@ -164,12 +164,13 @@ TEST_F(HeadlessRunnerTest, ThePadScreensShowTheirSplashWholeToTheCorners) {
         ASSERT_TRUE(shot) << device;
         const int scale = shot->getPixelsWide() / 1024;
         ASSERT_EQ(shot->getPixelsHigh(), 768 * scale) << device;
-        // Points of the 1024 x 768 screen: the corners, and both sides of the diagonal.
+        // Points of the 1024 x 768 screen: the corners, and both sides of the diagonal, clear
+        // of the title menu over the splash.
         for (auto [x, y] : {std::pair{3, 3},
                             {1020, 3},
                             {3, 764},
                             {1020, 764},
-                            {200, 150},
+                            {260, 190},
                             {300, 600},
                             {800, 150},
                             {512, 380}}) {
