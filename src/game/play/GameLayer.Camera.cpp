@@ -99,24 +99,33 @@ void GameLayer::doubleDragZoomLayer(const TouchSet& touches) {
 void GameLayer::zoomAbout(Point screenPoint, bool zoomIn) {
     if (switchingLevel_) return;
     if (!isGliding()) target_ = Camera::Target{getPosition(), getScale()};
-    // A wheel notch is one pinch step of 5 % about the pointer.
+    // A turn of the wheel is one pinch step of 5 % about the pointer.
     const float d = 100;
     const float last = zoomIn ? d * 0.9f : d * 1.1f;
     target_ = Camera::pinchStep(target_, last, d, screenPoint, screenPoint, minScale(), maxScale(),
                                 [this](Point p) { return adjustPositionInboundsOffset(p, 0); });
+    // No finger holds the glide on, yet it has to reach the zoom: it runs until it arrives.
+    wheelZoom_ = true;
     scheduleGlide();
+}
+
+bool GameLayer::wheelScrolledAt(Point location, float notches) {
+    if (notches == 0) return false;
+    zoomAbout(location, notches > 0);
+    return true;
 }
 
 void GameLayer::dragUpdate(float) {
     const Camera::Glide glide = Camera::glideStep(getPosition(), getScale(), target_);
     if (glide.arrived) {
         switchingLevel_ = false;
+        wheelZoom_ = false;
         if (!touching_) unschedule("dragUpdate");
         return;
     }
     setPosition(glide.position);
     setScale(glide.scale);
-    if (!glide.positionSnapped && !glide.zoomSnapped && !touching_) {
+    if (!glide.positionSnapped && !glide.zoomSnapped && !touching_ && !wheelZoom_) {
         unschedule("dragUpdate");
         switchingLevel_ = false;
     }
@@ -143,6 +152,7 @@ void GameLayer::ccTouchesBeganWithEvent(const TouchSet& touches, TouchEvent* eve
         return;
     }
     touching_ = true;
+    wheelZoom_ = false;
     target_ = Camera::Target{getPosition(), getScale()};
     scheduleGlide();
     const TouchSet& all = event ? event->allTouches() : touches;

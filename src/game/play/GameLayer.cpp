@@ -92,6 +92,7 @@ void GameLayer::init() {
     setupCamera(gameLevel_ ? gameLevel_->totalSize() : Size());
     SpawnEngine::get()->turnOn();
     setIsTouchEnabled(true);
+    setIsWheelEnabled(true);
     setAnchorPoint(Point(0, 0));
     setInitialPosition();
     scheduleMember("calculateActiveGameTime", &GameLayer::calculateActiveGameTime,

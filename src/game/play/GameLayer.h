@@ -98,6 +98,9 @@ public:
     Camera::Target cameraTarget() const { return target_; }
     bool isGliding() const { return isScheduled("dragUpdate"); }
 
+    // The mouse wheel zooms about the pointer, a 5 % step a turn.
+    bool wheelScrolledAt(Point location, float notches) override;
+
     void ccTouchesBeganWithEvent(const TouchSet& touches, TouchEvent* event) override;
     void ccTouchesMovedWithEvent(const TouchSet& touches, TouchEvent* event) override;
     void ccTouchesEndedWithEvent(const TouchSet& touches, TouchEvent* event) override;
@@ -147,6 +150,7 @@ private:
     float pinchDistance_ = 0;
     bool mayDrag_ = true;
     bool touching_ = false;
+    bool wheelZoom_ = false;  // a wheel zoom glides on to its target
 };
 
 }  // namespace boutique

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/Director.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
@@ -93,6 +95,11 @@ struct RestoreCase {
     int state;
     bool waiting, completed, resolving;
     bool overlay, blocked;
+    friend void PrintTo(const RestoreCase& c, std::ostream* os) {
+        *os << (c.asked ? "asked" : "not asked") << ", state " << c.state
+            << (c.waiting ? ", waiting" : "") << (c.completed ? ", completed" : "")
+            << (c.resolving ? ", resolving" : "");
+    }
 };
 
 class StartMenuRestore : public StartMenuTest, public ::testing::WithParamInterface<RestoreCase> {};

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/ScreenProfile.h"
 #include "game/play/Camera.h"
 #include "support/TestWorld.h"
@@ -15,6 +17,9 @@ struct LimitCase {
     const char* device;
     Size floor;  // drawn size with the walls
     float minScale, maxScale, defaultScale;
+    friend void PrintTo(const LimitCase& c, std::ostream* os) {
+        *os << c.device << " " << c.floor.width << "x" << c.floor.height;
+    }
 };
 
 class CameraLimits : public ::testing::TestWithParam<LimitCase> {
@@ -53,6 +58,10 @@ struct BoundCase {
     Point position;
     float slack;
     Point expected;
+    friend void PrintTo(const BoundCase& c, std::ostream* os) {
+        *os << c.floor.width << "x" << c.floor.height << " at " << c.position.x << ","
+            << c.position.y << " slack " << c.slack;
+    }
 };
 
 class CameraBounds : public ::testing::TestWithParam<BoundCase> {};
@@ -86,6 +95,7 @@ struct PinchCase {
     float lastDistance, distance;
     Point expectedPosition;
     float expectedZoom;
+    friend void PrintTo(const PinchCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class CameraPinch : public ::testing::TestWithParam<PinchCase> {};
@@ -125,6 +135,7 @@ struct GlideCase {
     Point expectedPosition;
     float expectedScale;
     bool arrived, positionSnapped, zoomSnapped;
+    friend void PrintTo(const GlideCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class CameraGlide : public ::testing::TestWithParam<GlideCase> {};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ScreenProfile.h"
+#include "engine/TouchDispatcher.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/StoreObject.h"
 #include "game/kit/AppStatus.h"
@@ -87,6 +88,23 @@ TEST_F(GameLayerTest, FloorChangesSlideByTheFloorHeight) {
     int shown = 0;
     for (const auto& floor : layer->floors()) shown += floor->getParent() == layer.get();
     EXPECT_EQ(shown, 1);
+}
+
+TEST_F(GameLayerTest, TheWheelZoomsAboutThePointerWithinTheLimits) {
+    startScene();
+    auto layer = GameLayer::get();
+    auto& dispatcher = Director::get().getTouchDispatcher();
+    const float start = layer->getScale();
+    ASSERT_TRUE(dispatcher.handleWheel(Point(240, 160), 1));
+    EXPECT_FLOAT_EQ(layer->cameraTarget().zoom, std::min(start * 1.05f, layer->maxScale()));
+    run(1);
+    EXPECT_FLOAT_EQ(layer->getScale(), layer->cameraTarget().zoom);
+    for (int i = 0; i < 60; ++i) dispatcher.handleWheel(Point(240, 160), -1);
+    run(2);
+    EXPECT_FLOAT_EQ(layer->getScale(), layer->minScale());
+    for (int i = 0; i < 60; ++i) dispatcher.handleWheel(Point(240, 160), 1);
+    run(2);
+    EXPECT_FLOAT_EQ(layer->getScale(), layer->maxScale());
 }
 
 TEST_F(GameLayerTest, EarningsAreBookedOnceWithTheirPopUp) {
