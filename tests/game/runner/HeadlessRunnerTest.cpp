@@ -8,13 +8,19 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 #include "engine/Texture.h"
 #include "foundation/Clock.h"
 #include "foundation/Paths.h"
+#include "foundation/PropertyList.h"
 #include "foundation/Random.h"
+#include "game/data/GameState.h"
 #include "game/runner/HeadlessRunner.h"
 #include "game/runner/RunnerOptions.h"
+#include "game/store/Install.h"
 #include "support/LogCapture.h"
 #include "support/TestWorld.h"
 
@@ -92,6 +98,44 @@ struct GameProcess {
     FILE* err = nullptr;
     std::string output;
 };
+
+// A keyed archive's object graph from its root, references followed and each record's class
+// given by its name; a floor's items in the order of their keys (the floor keeps them by tile).
+Value resolveArchived(const Array& objects, const Value& value, int depth = 0) {
+    if (depth > 32) return {};
+    if (value.isUid()) {
+        const auto index = value.asUid().index;
+        if (index == 0 || index >= objects.size()) return {};
+        return resolveArchived(objects, objects[index], depth + 1);
+    }
+    if (value.isArray()) {
+        Array out;
+        for (const Value& element : value.asArray()) {
+            out.push_back(resolveArchived(objects, element, depth + 1));
+        }
+        return Value(std::move(out));
+    }
+    if (!value.isDictionary()) return value;
+    Dictionary out;
+    for (const auto& [key, element] : value.asDictionary()) {
+        out[key] = key == "$class" && element.isUid() && element.asUid().index < objects.size()
+                       ? objects[element.asUid().index]["$classname"]
+                       : resolveArchived(objects, element, depth + 1);
+    }
+    if (out["$class"] == Value("Level") && out["map_items"].isDictionary()) {
+        Array& items = out["map_items"].dictionary()["NS.objects"].array();
+        std::sort(items.begin(), items.end(), [](const Value& a, const Value& b) {
+            return a["itemPK"].asInt() < b["itemPK"].asInt();
+        });
+    }
+    return Value(std::move(out));
+}
+
+Value archiveTree(const std::filesystem::path& path) {
+    auto tree = PropertyList::readFile(path);
+    if (!tree || !tree->isDictionary() || !(*tree)["$objects"].isArray()) return {};
+    return resolveArchived((*tree)["$objects"].asArray(), (*tree)["$top"]["root"]);
+}
 
 std::filesystem::path builtGame() {
     return std::filesystem::path(BOUTIQUE_RESOURCES_DIR).parent_path() / "boutique";
@@ -294,6 +338,52 @@ TEST_F(HeadlessRunnerTest, TheSameSeedReplaysTheSameDrawsWhateverTheStartTime) {
     auto second = drawsAfterRunStartingAt(1'700'000'123.0);
     Clock::useRealTime();
     EXPECT_EQ(first, second);
+}
+
+// Two processes of the real game, each in a fresh data folder holding the same furnished save,
+// run with the same --seed: what they save about the stores (stock, machines, customers' takings),
+// coins, gems and experience is the same, the save's own time apart.
+TEST_F(HeadlessRunnerTest, TwoProcessesWithTheSameSeedSaveTheSameGame) {
+    const auto fixture =
+        std::filesystem::path(BOUTIQUE_SOURCE_DIR) / "tests/fixtures/save-before-records";
+    std::vector<std::filesystem::path> dirs;
+    std::vector<std::unique_ptr<GameProcess>> games;
+    for (const char* name : {"first", "second"}) {
+        const auto data = world.path() / name;
+        std::filesystem::create_directories(data / "Documents");
+        std::filesystem::copy_file(fixture / "savefile1.sav", data / "Documents" / "savefile1.sav");
+        std::filesystem::copy_file(fixture / "UserDefaults.plist", data / "UserDefaults.plist");
+        dirs.push_back(data);
+        games.push_back(std::make_unique<GameProcess>(
+            builtGame(), std::vector<std::string>{"--headless", "--data-dir", data.string(),
+                                                  "--seconds", "20", "--seed", "20261212"}));
+        ASSERT_GT(games.back()->pid, 0);
+    }
+    boutique::store::install();  // the saves' floors are the game's own
+    std::vector<std::shared_ptr<GameState>> saved;
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        ASSERT_EQ(games[i]->wait(), 0) << games[i]->output;
+        // The run's save is the newer of the two files: the first, the fixture being the second.
+        const auto path = dirs[i] / "Documents" / GameStateBase::kFirstSaveFile;
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in) << path;
+        Data bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string error;
+        saved.push_back(GameStateBase::decodeSave(bytes, &error));
+        ASSERT_TRUE(saved.back()) << error;
+    }
+    EXPECT_EQ(saved[0]->playerMoney(), saved[1]->playerMoney());
+    EXPECT_EQ(saved[0]->playerGems(), saved[1]->playerGems());
+    EXPECT_EQ(saved[0]->playerXp(), saved[1]->playerXp());
+    // Everything else the saves hold, their stamps and the digest over them apart.
+    Value first = archiveTree(dirs[0] / "Documents" / GameStateBase::kFirstSaveFile);
+    Value second = archiveTree(dirs[1] / "Documents" / GameStateBase::kFirstSaveFile);
+    ASSERT_TRUE(first.isDictionary() && second.isDictionary());
+    for (Value* tree : {&first, &second}) {
+        tree->dictionary().erase("timestamp");
+        tree->dictionary().erase("savegameHash");
+    }
+    EXPECT_TRUE(first == second);
 }
 
 }  // namespace
