@@ -84,7 +84,11 @@ GameLayer::~GameLayer() {
 
 void GameLayer::init() {
     auto state = GameState::get();
-    if (state && state->gameIsLoaded) {
+    // A save written before the first store was ever opened (the player quit at the title
+    // menu of a first start) holds a store that was never bought: it starts as a new game.
+    auto first = state ? firstStore(*state) : nullptr;
+    const bool storeOpened = first && first->isBought() && !levelsOf(*first).empty();
+    if (state && state->gameIsLoaded && storeOpened) {
         initWithExistingSaveGame(*state);
     } else if (state) {
         initWithNewSaveGame(*state);

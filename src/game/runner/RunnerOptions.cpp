@@ -41,7 +41,9 @@ std::string RunnerOptions::usage() {
            "  --server-host HOST the host of the game's servers (localhost)\n"
            "script lines: TIME tap X Y | TIME drag X1 Y1 X2 Y2 SECONDS | TIME pinch X Y SCALE |\n"
            "  TIME wheel X Y NOTCHES | TIME screenshot FILE | TIME background|foreground|\n"
-           "  resign|activate|shake|memory-warning|quit\n"
+           "  resign|activate|shake|memory-warning|quit | TIME dump FILE | TIME tap-node QUERY\n"
+           "  dump writes the scene graph as JSON; tap-node taps the first visible node whose\n"
+           "  picture or frame name, label text or kind is QUERY (the run stops if there is none)\n"
            "  TIME in simulated seconds from the start; X and Y in points of the device's\n"
            "  screen (sizes above), origin at the top left\n"
            "Close the window, or press Ctrl-C in the terminal, to quit: the game saves first.\n";

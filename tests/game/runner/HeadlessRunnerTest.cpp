@@ -137,6 +137,16 @@ Value archiveTree(const std::filesystem::path& path) {
     return resolveArchived((*tree)["$objects"].asArray(), (*tree)["$top"]["root"]);
 }
 
+// Removes a key wherever it stands in a tree.
+void eraseEverywhere(Value& tree, const std::string& key) {
+    if (tree.isDictionary()) {
+        tree.dictionary().erase(key);
+        for (auto& entry : tree.dictionary()) eraseEverywhere(entry.second, key);
+    } else if (tree.isArray()) {
+        for (auto& element : tree.array()) eraseEverywhere(element, key);
+    }
+}
+
 std::filesystem::path builtGame() {
     return std::filesystem::path(BOUTIQUE_RESOURCES_DIR).parent_path() / "boutique";
 }
@@ -346,6 +356,9 @@ TEST_F(HeadlessRunnerTest, TheSameSeedReplaysTheSameDrawsWhateverTheStartTime) {
 TEST_F(HeadlessRunnerTest, TwoProcessesWithTheSameSeedSaveTheSameGame) {
     const auto fixture =
         std::filesystem::path(BOUTIQUE_SOURCE_DIR) / "tests/fixtures/save-before-records";
+    // The player opens the store from the title menu, so customers come in, buy and pay.
+    const auto script = world.path() / "play.txt";
+    std::ofstream(script) << "1.5 tap-node play_button.png\n";
     std::vector<std::filesystem::path> dirs;
     std::vector<std::unique_ptr<GameProcess>> games;
     for (const char* name : {"first", "second"}) {
@@ -355,8 +368,9 @@ TEST_F(HeadlessRunnerTest, TwoProcessesWithTheSameSeedSaveTheSameGame) {
         std::filesystem::copy_file(fixture / "UserDefaults.plist", data / "UserDefaults.plist");
         dirs.push_back(data);
         games.push_back(std::make_unique<GameProcess>(
-            builtGame(), std::vector<std::string>{"--headless", "--data-dir", data.string(),
-                                                  "--seconds", "20", "--seed", "20261212"}));
+            builtGame(),
+            std::vector<std::string>{"--headless", "--data-dir", data.string(), "--seconds", "90",
+                                     "--seed", "20261212", "--script", script.string()}));
         ASSERT_GT(games.back()->pid, 0);
     }
     boutique::store::install();  // the saves' floors are the game's own
@@ -372,6 +386,15 @@ TEST_F(HeadlessRunnerTest, TwoProcessesWithTheSameSeedSaveTheSameGame) {
         saved.push_back(GameStateBase::decodeSave(bytes, &error));
         ASSERT_TRUE(saved.back()) << error;
     }
+    // Customers bought something, so the replay compares real sales.
+    {
+        std::ifstream in(fixture / "savefile1.sav", std::ios::binary);
+        Data bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string error;
+        auto before = GameStateBase::decodeSave(bytes, &error);
+        ASSERT_TRUE(before) << error;
+        EXPECT_GT(saved[0]->playerMoney(), before->playerMoney());
+    }
     EXPECT_EQ(saved[0]->playerMoney(), saved[1]->playerMoney());
     EXPECT_EQ(saved[0]->playerGems(), saved[1]->playerGems());
     EXPECT_EQ(saved[0]->playerXp(), saved[1]->playerXp());
@@ -382,6 +405,9 @@ TEST_F(HeadlessRunnerTest, TwoProcessesWithTheSameSeedSaveTheSameGame) {
     for (Value* tree : {&first, &second}) {
         tree->dictionary().erase("timestamp");
         tree->dictionary().erase("savegameHash");
+        // A floor books its earnings against the wall clock the run started from, which the
+        // two processes cannot share.
+        eraseEverywhere(*tree, "lastEarningsTime");
     }
     EXPECT_TRUE(first == second);
 }

@@ -177,6 +177,19 @@ TEST_F(ScenarioTest, FromTheTitleToTheStoreAndBackAfterARestart) {
     EXPECT_GT(after, before);
 }
 
+TEST_F(ScenarioTest, AFirstStartLeftAtTheTitleStillOpensTheNewStore) {
+    // The player quits at the title menu of a first start: the game saves a player whose
+    // store was never opened. Play on the next start opens the new game's furnished floor.
+    ASSERT_EQ(run(2, "1 dump " + file("title.json").string() + "\n"), 0);
+    ASSERT_EQ(find(load("title.json"), "StartMenu").size(), 1u);
+    ASSERT_EQ(run(5, "1.5 tap-node play_button.png\n4 dump " + file("store.json").string() + "\n"),
+              0);
+    const auto objects = floorObjects(load("store.json"));
+    EXPECT_EQ(std::count_if(objects.begin(), objects.end(),
+                            [](const std::string& o) { return o.starts_with("Doors#112@"); }),
+              1);
+}
+
 TEST_F(ScenarioTest, TapNodeStopsTheRunWhenNothingMatches) {
     EXPECT_EQ(run(3, "1 tap-node no_such_button.png\n"), 1);
 }
