@@ -103,6 +103,34 @@ TEST_F(RenderTest, ContentScaleTwoDoublesThePixels) {
     EXPECT_THAT(pixelAt(20.5f, 15), Near(kBlack, 0));
 }
 
+// A window-sized picture is cut into pieces before SDL's software rasteriser sees it; none of
+// the pieces may go missing, on any screen (a message box's background is such a picture).
+TEST_F(RenderTest, AWindowSizedPictureIsDrawnWholeOnEveryScreen) {
+    struct Screen {
+        int width, height;
+    };
+    for (Screen screen : {Screen{960, 640}, Screen{1136, 640}, Screen{2048, 1536}}) {
+        SCOPED_TRACE(screen.width);
+        const std::string name = "whole" + std::to_string(screen.width) + ".png";
+        ASSERT_TRUE(writePicture(folder / name, screen.width, screen.height,
+                                 [](int, int) { return kRed; }));
+        Director::get().setRenderer(SoftwareRenderer::create(screen.width, screen.height));
+        auto scene = runScene();
+        auto sprite = Sprite::createWithFile(name);
+        ASSERT_NE(sprite, nullptr);
+        sprite->setAnchorPoint(Point(0, 0));
+        scene->addChild(sprite);
+        frame();
+        for (int gx = 1; gx < 16; ++gx) {
+            for (int gy = 1; gy < 16; ++gy) {
+                float x = float(screen.width) * float(gx) / 16,
+                      y = float(screen.height) * float(gy) / 16;
+                ASSERT_THAT(pixelAt(x, y), Near(kRed, 0)) << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST_F(RenderTest, ClipRectanglesFromDrawHooksCutChildren) {
     struct Clipped : Node {
         void beforeDraw(DrawContext& c) override {

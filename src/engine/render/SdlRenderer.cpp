@@ -264,6 +264,12 @@ int SdlRenderer::midpoint(int a, int b) {
     return static_cast<int>(pendingVertices_.size()) - 1;
 }
 
+int SdlRenderer::copyVertex(int index) {
+    const SDL_Vertex vertex = pendingVertices_[static_cast<std::size_t>(index)];
+    pendingVertices_.push_back(vertex);
+    return static_cast<int>(pendingVertices_.size()) - 1;
+}
+
 void SdlRenderer::addTriangle(int a, int b, int c) {
     if (softwareRaster_ && pendingTexture_) {
         const SDL_FPoint pa = pendingVertices_[static_cast<std::size_t>(a)].position;
@@ -279,7 +285,10 @@ void SdlRenderer::addTriangle(int a, int b, int c) {
             addTriangle(a, ab, ca);
             addTriangle(ab, b, bc);
             addTriangle(ca, bc, c);
-            addTriangle(ab, bc, ca);
+            // SDL's software path reads two triangles in a row that share two vertex
+            // indices as a rectangle; the middle piece and the corner beside it are such a
+            // rectangle and got lost that way. The middle piece gets corners of its own.
+            addTriangle(copyVertex(ab), copyVertex(bc), copyVertex(ca));
             return;
         }
     }

@@ -59,6 +59,7 @@ private:
     // Queues a triangle of pending vertices, cut into four at its edges' middles while it is
     // too large for the software rasteriser.
     void addTriangle(int a, int b, int c);
+    int copyVertex(int index);
     int midpoint(int a, int b);
 
     SDL_Renderer* renderer_;
