@@ -21,7 +21,8 @@ const std::vector<KindRule>& kindRules() {
     static const std::vector<KindRule> rules = {
         {"image",
          AssetKind::Image,
-         {"size", "foot", "height", "shape", "color", "text", "hd", "inset", "cell", "icon"}},
+         {"size", "foot", "height", "shape", "color", "text", "hd", "inset", "cell", "icon",
+          "interior"}},
         {"sheet", AssetKind::Sheet, {"frames", "frame", "shape", "color", "hd"}},
         {"font", AssetKind::Font, {"face", "size", "color"}},
         {"sound", AssetKind::Sound, {"length", "type", "tone"}},

@@ -43,13 +43,17 @@ void paintPanel(Canvas& c, const ManifestEntry& e, TextRenderer& text, const std
     c.fillRoundedRect(b.x, b.y + 3 * s, b.w, b.h, 16.0f * s, withAlpha(darker(color, 0.6f), 90));
     c.fillRoundedRect(b.x, b.y, b.w, b.h, 16.0f * s, darker(color, 0.3f));
     Rgba cream = parseColor("cream").value();
-    c.fillRoundedRect(b.x + rim, b.y + rim, b.w - 2 * rim, b.h - 2 * rim, 12.0f * s,
-                      Paint(lighter(cream, 0.4f), mix(cream, color, 0.25f)));
+    // interior=dark for panels the game writes light text on.
+    const bool dark = e.option("interior", "light") == "dark";
+    Paint inside = dark ? Paint(mix(color, cream, 0.15f), darker(color, 0.3f))
+                        : Paint(lighter(cream, 0.4f), mix(cream, color, 0.25f));
+    c.fillRoundedRect(b.x + rim, b.y + rim, b.w - 2 * rim, b.h - 2 * rim, 12.0f * s, inside);
     c.fillRoundedRect(b.x + 3 * rim, b.y + b.h - 3 * rim - 2.0f * s, b.w - 6 * rim, 2.0f * s,
-                      1.0f * s, withAlpha(color, 160));
+                      1.0f * s, withAlpha(dark ? lighter(color, 0.4f) : color, 160));
     // The game writes its own title and message on the panel, so the name keeps to a corner.
     c.drawText(text, kLabelFace, label, b.x + b.w - 3 * rim - b.w / 6, b.y + b.h - 1.8f * rim,
-               b.w / 3, 9.0f * s, withAlpha(darker(color, 0.5f), 200));
+               b.w / 3, 9.0f * s,
+               withAlpha(dark ? lighter(color, 0.5f) : darker(color, 0.5f), 200));
 }
 
 void paintRibbon(Canvas& c, TextRenderer& text, const std::string& label, Rgba color, int s) {
