@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
+#include "foundation/Paths.h"
 #include "foundation/Value.h"
 #include "support/TestWorld.h"
 
@@ -45,7 +47,11 @@ private:
         Director::get().setRenderer(SoftwareRenderer::create(480, 320));
         resources_ = world_.path() / "resources";
         std::filesystem::create_directories(resources_);
-        FileUtils::setResourceDirectories({resources_});
+        // The input's folder first, then the game's own resources and content: a decoded
+        // save is checked against the real catalogue.
+        std::vector<std::filesystem::path> folders{resources_};
+        for (const auto& folder : Paths::resourceDirectories()) folders.push_back(folder);
+        FileUtils::setResourceDirectories(folders);
         FileUtils::setDocumentsDirectory(world_.path() / "Documents");
     }
 
