@@ -1,0 +1,154 @@
+// The heaviest store view on screen: a 30 x 30 ground floor fully furnished, some 60
+// customers on it and the HUD above, on the retina phone's screen (960 x 640 pixels) drawn by
+// the software renderer. One frame stepped only, and one whole frame stepped and drawn: the
+// difference between the two is the drawing.
+
+#include <benchmark/benchmark.h>
+
+#include "engine/Director.h"
+#include "engine/ScreenProfile.h"
+#include "engine/render/SoftwareRenderer.h"
+#include "foundation/Clock.h"
+#include "game/data/GameProfile.h"
+#include "game/data/GameState.h"
+#include "game/data/Install.h"
+#include "game/data/StoreFloor.h"
+#include "game/kit/Install.h"
+#include "game/play/GameLayer.h"
+#include "game/play/GameScene.h"
+#include "game/play/HudLayer.h"
+#include "game/play/Install.h"
+#include "game/shell/AppDelegate.h"
+#include "game/store/Container.h"
+#include "game/store/Customer.h"
+#include "game/store/Install.h"
+#include "game/store/ItemClasses.h"
+#include "game/store/Level.h"
+#include "game/store/LevelFactory.h"
+#include "game/store/Merchandise.h"
+#include "game/store/SpawnEngine.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using namespace boutique;
+
+constexpr int kSide = 30;
+constexpr int kCustomers = 60;
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct StoreView {
+    test::TestWorld world;
+    std::shared_ptr<GameScene> scene;
+    std::shared_ptr<Level> level;
+
+    StoreView() {
+        Clock::useVirtualTime(1.7e9);
+        kit::install();
+        data::install();
+        store::install();
+        play::install();
+        StoreFloorFactory::set(std::make_shared<LevelFactory>());
+        ScreenProfile::initGameParameters(960, 640);
+        Director& director = Director::get();
+        director.setContentScaleFactor(ScreenProfile::contentScaleFactor());
+        director.setRenderer(SoftwareRenderer::create(960, 640));
+        GameState::get()->repo = 100;
+
+        scene = GameScene::create();
+        director.runWithScene(scene);
+        director.step(0);
+        level = GameLayer::get()->getLevel();
+        level->unlock();
+        level->resizeThisLevelTo(Size(kSide, kSide));
+        furnish();
+
+        auto engine = SpawnEngine::get();
+        engine->collectSpawnPointsOnLevel(level);
+        engine->turnOn();
+        AppDelegate::saleStarted();  // a sale doubles the pace and the room: the floor stays full
+        for (int i = 0; i < kCustomers && engine->numberOfCustomers() < kCustomers; ++i) {
+            Point tile(static_cast<float>(1 + i % 28), static_cast<float>(27 + i / 28 % 3));
+            if (level->isTaken(tile)) continue;
+            auto customer = Customer::randomCustomer();
+            level->addChild(customer, 1);
+            customer->setTile_position_X(static_cast<int>(tile.x));
+            customer->setTile_position_Y(static_cast<int>(tile.y));
+            level->addLevelObjectToMapMatrix(customer);
+            customer->setPosition(level->transformTileToTileSpace(tile));
+            engine->setNumberOfCustomers(engine->numberOfCustomers() + 1);
+        }
+        director.setDrawsEveryFrame(false);
+        for (int i = 0; i < 600; ++i) director.step(kFrame);  // ten seconds to settle in
+    }
+
+    ~StoreView() {
+        Director::purge();
+        play::uninstall();
+        store::uninstall();
+        data::uninstall();
+        kit::uninstall();
+    }
+
+    template <class T = Item>
+    std::shared_ptr<T> place(int id, Point tile, int direction) {
+        auto record = GameProfile::get().getItemWithId(id);
+        auto item = std::dynamic_pointer_cast<T>(
+            ItemClasses::createWithClassNameAndId(record ? record->className() : "Item", id));
+        if (item) level->addItemToTileWithDirection(item, tile, direction);
+        return item;
+    }
+
+    // Aisles of racks and tables with deep stock, mirrors and changing rooms along the back,
+    // desks and shop assistants near the doors.
+    void furnish() {
+        for (int y = 4; y < 24; y += 4) {
+            for (int x = 4; x < 26; x += 5) {
+                bool rack = (x / 5 + y / 4) % 2 == 0;
+                auto container = place<Container>(rack ? 19001 : 20000, Point(x, y), 1);
+                if (container) {
+                    container->setNewContainedItem(
+                        Merchandise::create(rack ? 10051 : 10201, 100000));
+                }
+            }
+        }
+        for (int x = 3; x < 27; x += 4) {
+            place(25005, Point(x, 0), 0);
+            place(32003, Point(x + 2, 0), 0);
+        }
+        for (int y = 8; y < 28; y += 6) {
+            place(30001, Point(27, y), 0);
+            place(26001, Point(0, y), 1);
+        }
+        place(51001, Point(14, 26), 1);
+        place(51002, Point(20, 26), 1);
+    }
+};
+
+void frames(benchmark::State& state, bool draw) {
+    StoreView view;
+    Director::get().setDrawsEveryFrame(draw);
+    double customers = 0;
+    for (auto _ : state) {
+        Director::get().step(kFrame);
+        customers += static_cast<double>(view.level->customersOnLevel().size());
+    }
+    state.counters["customers"] = customers / static_cast<double>(state.iterations());
+    auto hud = HudLayer::existing();
+    state.counters["hudShown"] = hud && hud->getParent() == view.scene.get() ? 1 : 0;
+    state.counters["drawCalls"] = Director::get().getRenderer()->drawCallsLastFrame();
+}
+
+// The frame's steps alone: the floor, its customers, the camera and the HUD's timers.
+void BM_StoreViewStep(benchmark::State& state) {
+    frames(state, false);
+}
+BENCHMARK(BM_StoreViewStep)->Unit(benchmark::kMillisecond);
+
+// The whole frame: the same steps, then the scene drawn on the 960 x 640 surface.
+void BM_StoreViewStepAndDraw(benchmark::State& state) {
+    frames(state, true);
+}
+BENCHMARK(BM_StoreViewStepAndDraw)->Unit(benchmark::kMillisecond);
+
+}  // namespace
