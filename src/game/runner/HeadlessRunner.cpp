@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 
@@ -10,8 +11,10 @@
 #include "engine/render/SoftwareRenderer.h"
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
+#include "foundation/PropertyList.h"
 #include "foundation/RunLoop.h"
 #include "foundation/StringFormat.h"
+#include "game/data/GameStateBase.h"
 #include "game/menus/StartMenu.h"
 #include "game/runner/GameSession.h"
 #include "game/runner/RunnerOptions.h"
@@ -22,6 +25,27 @@
 namespace boutique {
 
 namespace {
+
+// The latest stamp the data folder's saves hold (0 when none can be read). A headless run's
+// game time runs ahead of the wall clock, so the next run starts from there: otherwise its
+// floors would find their earnings booked in the future and take the clock for turned back.
+double newestSaveStamp() {
+    double newest = 0;
+    for (const auto& path :
+         {GameStateBase::makeSavePathFirst(), GameStateBase::makeSavePathSecond()}) {
+        auto tree = PropertyList::readFile(path);
+        if (!tree || !tree->isDictionary()) continue;
+        const Value& objects = (*tree)["$objects"];
+        const Value& root = (*tree)["$top"]["root"];
+        if (!objects.isArray() || !root.isUid()) continue;
+        const std::uint64_t index = root.asUid().index;
+        if (index >= objects.asArray().size()) continue;
+        const Value& state = objects.asArray()[index];
+        if (!state.isDictionary() || !state["timestamp"].isNumber()) continue;
+        newest = std::max(newest, state["timestamp"].asDouble());
+    }
+    return newest;
+}
 
 // Set by Ctrl-C or SIGTERM: the run ends at the next frame and saves as a closed window does.
 volatile std::sig_atomic_t gStopSignal = 0;
@@ -93,8 +117,9 @@ int HeadlessRunner::run(const RunnerOptions& options) {
     }
 
     StopSignals stopSignals;
-    // Game time starts at the wall clock's time and then moves only with the frames.
-    Clock::useVirtualTime(Clock::now());
+    // Game time starts at the wall clock's time, or at the last run's end when that lies
+    // ahead, and then moves only with the frames.
+    Clock::useVirtualTime(std::max(Clock::now(), newestSaveStamp()));
     bool ok =
         GameSession::launch(*device, [](int w, int h) { return SoftwareRenderer::create(w, h); });
     // Frames are drawn only for the pictures the run asks for, so that a long run is paced by

@@ -153,9 +153,16 @@ TEST_F(ScenarioTest, FromTheTitleToTheStoreAndBackAfterARestart) {
                             [](const std::string& o) { return o.starts_with("Doors#112@"); }),
               1);
 
-    // Quit and start again: the same store.
+    // Quit and start again: the same store, and no talk of a turned-back clock although the
+    // last run's game time ran ahead of the wall clock.
     ASSERT_EQ(run(10, toTheStore), 0);
     EXPECT_EQ(floorObjects(load("store.json")), firstFloor);
+    std::vector<Json> clockWarnings;
+    collect(
+        load("store.json")["scene"],
+        [](const Json& n) { return n.contains("text") && n["text"] == "Clock change!"; },
+        clockWarnings);
+    EXPECT_TRUE(clockWarnings.empty());
 
     // With goods on the table customers come in, buy and pay.
     stockTheSavedTable();
