@@ -22,6 +22,7 @@
 #include "game/runner/RunnerOptions.h"
 #include "game/store/Install.h"
 #include "support/LogCapture.h"
+#include "support/SaveTree.h"
 #include "support/TestWorld.h"
 
 extern char** environ;
@@ -98,44 +99,6 @@ struct GameProcess {
     FILE* err = nullptr;
     std::string output;
 };
-
-// A keyed archive's object graph from its root, references followed and each record's class
-// given by its name; a floor's items in the order of their keys (the floor keeps them by tile).
-Value resolveArchived(const Array& objects, const Value& value, int depth = 0) {
-    if (depth > 32) return {};
-    if (value.isUid()) {
-        const auto index = value.asUid().index;
-        if (index == 0 || index >= objects.size()) return {};
-        return resolveArchived(objects, objects[index], depth + 1);
-    }
-    if (value.isArray()) {
-        Array out;
-        for (const Value& element : value.asArray()) {
-            out.push_back(resolveArchived(objects, element, depth + 1));
-        }
-        return Value(std::move(out));
-    }
-    if (!value.isDictionary()) return value;
-    Dictionary out;
-    for (const auto& [key, element] : value.asDictionary()) {
-        out[key] = key == "$class" && element.isUid() && element.asUid().index < objects.size()
-                       ? objects[element.asUid().index]["$classname"]
-                       : resolveArchived(objects, element, depth + 1);
-    }
-    if (out["$class"] == Value("Level") && out["map_items"].isDictionary()) {
-        Array& items = out["map_items"].dictionary()["NS.objects"].array();
-        std::sort(items.begin(), items.end(), [](const Value& a, const Value& b) {
-            return a["itemPK"].asInt() < b["itemPK"].asInt();
-        });
-    }
-    return Value(std::move(out));
-}
-
-Value archiveTree(const std::filesystem::path& path) {
-    auto tree = PropertyList::readFile(path);
-    if (!tree || !tree->isDictionary() || !(*tree)["$objects"].isArray()) return {};
-    return resolveArchived((*tree)["$objects"].asArray(), (*tree)["$top"]["root"]);
-}
 
 // Removes a key wherever it stands in a tree.
 void eraseEverywhere(Value& tree, const std::string& key) {
@@ -399,8 +362,8 @@ TEST_F(HeadlessRunnerTest, TwoProcessesWithTheSameSeedSaveTheSameGame) {
     EXPECT_EQ(saved[0]->playerGems(), saved[1]->playerGems());
     EXPECT_EQ(saved[0]->playerXp(), saved[1]->playerXp());
     // Everything else the saves hold, their stamps and the digest over them apart.
-    Value first = archiveTree(dirs[0] / "Documents" / GameStateBase::kFirstSaveFile);
-    Value second = archiveTree(dirs[1] / "Documents" / GameStateBase::kFirstSaveFile);
+    Value first = saveTree(dirs[0] / "Documents" / GameStateBase::kFirstSaveFile);
+    Value second = saveTree(dirs[1] / "Documents" / GameStateBase::kFirstSaveFile);
     ASSERT_TRUE(first.isDictionary() && second.isDictionary());
     for (Value* tree : {&first, &second}) {
         tree->dictionary().erase("timestamp");

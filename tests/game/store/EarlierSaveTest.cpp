@@ -18,6 +18,7 @@
 #include "game/store/Pet.h"
 #include "game/store/SimulationFixture.h"
 #include "support/PythonPeer.h"
+#include "support/SaveTree.h"
 
 namespace boutique::test {
 namespace {
@@ -26,50 +27,6 @@ namespace fs = std::filesystem;
 
 const fs::path kFixture = fs::path(BOUTIQUE_SOURCE_DIR) / "tests/fixtures/save-before-records";
 constexpr double kWritten = 1.7e9;  // the game clock when the save was written
-
-// A keyed archive's object graph from its root: references followed, each record's class by
-// its name. A floor's items come in the order of their keys: the floor keeps them by tile,
-// and which of two items on one floor is written first does not matter to the save.
-Value resolve(const Array& objects, const Value& value, int depth = 0) {
-    if (depth > 32) {
-        ADD_FAILURE() << "archive nested too deep";
-        return {};
-    }
-    if (value.isUid()) {
-        const auto index = value.asUid().index;
-        if (index == 0 || index >= objects.size()) return {};
-        return resolve(objects, objects[index], depth + 1);
-    }
-    if (value.isArray()) {
-        Array out;
-        for (const Value& element : value.asArray()) {
-            out.push_back(resolve(objects, element, depth + 1));
-        }
-        return Value(std::move(out));
-    }
-    if (!value.isDictionary()) return value;
-    Dictionary out;
-    for (const auto& [key, element] : value.asDictionary()) {
-        out[key] = key == "$class" && element.isUid() && element.asUid().index < objects.size()
-                       ? objects[element.asUid().index]["$classname"]
-                       : resolve(objects, element, depth + 1);
-    }
-    if (out["$class"] == Value("Level") && out["map_items"].isDictionary()) {
-        Array& items = out["map_items"].dictionary()["NS.objects"].array();
-        std::sort(items.begin(), items.end(), [](const Value& a, const Value& b) {
-            return a["itemPK"].asInt() < b["itemPK"].asInt();
-        });
-    }
-    return Value(std::move(out));
-}
-
-Value readArchive(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const Data bytes(std::istreambuf_iterator<char>(in), {});
-    auto tree = PropertyList::parse(bytes);
-    if (!tree || !tree->isDictionary() || !(*tree)["$objects"].isArray()) return {};
-    return resolve((*tree)["$objects"].asArray(), (*tree)["$top"]["root"]);
-}
 
 class EarlierSave : public SimulationFixture {
 protected:
@@ -270,8 +227,8 @@ TEST_F(EarlierSave, SavedAgainItHoldsTheSame) {
     ASSERT_TRUE(GameStateBase::saveState(*loaded));
     const fs::path again = Paths::documentPath("savefile.sav");  // the file written next
 
-    auto written = readArchive(kFixture / "savefile1.sav");
-    auto rewritten = readArchive(again);
+    auto written = saveTree(kFixture / "savefile1.sav");
+    auto rewritten = saveTree(again);
     ASSERT_TRUE(written.isDictionary());
     ASSERT_TRUE(rewritten.isDictionary());
     // Saved again in the same second, the save is stamped a second later so the two files
