@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "FurnishedFloor.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/ScreenProfile.h"
@@ -42,7 +43,7 @@ struct Store {
         level = Level::createWithFloor(0);
         level->unlock();
         level->resizeThisLevelTo(Size(kSide, kSide));
-        furnish();
+        bench::furnishFloor(*level);
         auto scene = Scene::create();
         scene->addChild(level);
         Director::get().runWithScene(scene);
@@ -64,40 +65,6 @@ struct Store {
             customer->setPosition(level->transformTileToTileSpace(tile));
             engine->setNumberOfCustomers(engine->numberOfCustomers() + 1);
         }
-    }
-
-    template <class T = Item>
-    std::shared_ptr<T> place(int id, Point tile, int direction) {
-        auto record = GameProfile::get().getItemWithId(id);
-        auto item = std::dynamic_pointer_cast<T>(
-            ItemClasses::createWithClassNameAndId(record ? record->className() : "Item", id));
-        if (item) level->addItemToTileWithDirection(item, tile, direction);
-        return item;
-    }
-
-    // Aisles of racks and tables with deep stock, mirrors and changing rooms along the back,
-    // desks and shop assistants near the doors.
-    void furnish() {
-        for (int y = 4; y < 24; y += 4) {
-            for (int x = 4; x < 26; x += 5) {
-                bool rack = (x / 5 + y / 4) % 2 == 0;
-                auto container = place<Container>(rack ? 19001 : 20000, Point(x, y), 1);
-                if (container) {
-                    container->setNewContainedItem(
-                        Merchandise::create(rack ? 10051 : 10201, 100000));
-                }
-            }
-        }
-        for (int x = 3; x < 27; x += 4) {
-            place(25005, Point(x, 0), 0);
-            place(32003, Point(x + 2, 0), 0);
-        }
-        for (int y = 8; y < 28; y += 6) {
-            place(30001, Point(27, y), 0);
-            place(26001, Point(0, y), 1);
-        }
-        place(51001, Point(14, 26), 1);
-        place(51002, Point(20, 26), 1);
     }
 };
 
