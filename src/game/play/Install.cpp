@@ -4,6 +4,7 @@
 
 #include "game/kit/services/GameServices.h"
 #include "game/kit/ui/PopUpLayer.h"
+#include "game/play/DailyRewards.h"
 #include "game/play/GameLayer.h"
 #include "game/play/GameScene.h"
 #include "game/play/HudLayer.h"
@@ -34,6 +35,8 @@ void uninstall() {
     HudLayer::purge();
     GameLayer::purge();
     GameScene::resetVisitFlag();
+    DailyRewards::setDayOf({});
+    DailyRewards::setCutPointForTesting({});
 }
 
 }  // namespace boutique::play

@@ -6,6 +6,7 @@
 #include "game/play/GameLayer.h"
 #include "game/play/GameScene.h"
 #include "game/play/HudLayer.h"
+#include "game/play/RewardsPopup.h"
 #include "game/store/Level.h"
 
 namespace boutique {
@@ -170,6 +171,10 @@ void PlayStoreViewService::openCloseFloorMenu() {
 void PlayStoreViewService::setSocialPointsLabel(int points) {
     auto hud = HudLayer::existing();
     if (hud && hud->getSpLbl()) hud->getSpLbl()->setString(std::to_string(points));
+}
+
+void PlayStoreViewService::checkForReward() {
+    RewardsPopup::create()->checkForReward();
 }
 
 }  // namespace boutique

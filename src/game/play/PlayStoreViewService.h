@@ -46,6 +46,7 @@ public:
     bool isFloorMenuOpened() override;
     void openCloseFloorMenu() override;
     void setSocialPointsLabel(int points) override;
+    void checkForReward() override;
 };
 
 }  // namespace boutique

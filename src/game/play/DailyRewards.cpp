@@ -1,0 +1,265 @@
+#include "game/play/DailyRewards.h"
+
+#include <cmath>
+#include <ctime>
+#include <vector>
+
+#include "foundation/Log.h"
+#include "foundation/Random.h"
+#include "foundation/UserDefaults.h"
+#include "game/data/GameProfile.h"
+#include "game/data/GameState.h"
+#include "game/data/ItemObject.h"
+#include "game/play/SaveStamp.h"
+
+namespace boutique {
+
+namespace {
+
+constexpr const char* kLastTimeOn = "lastTimeOn";
+constexpr const char* kPrizeLvl = "prizeLvl";
+constexpr const char* kDay9 = "rewardItemIdDay9";
+constexpr const char* kDay10 = "rewardItemIdDay10";
+constexpr const char* kOwedDay = "dailyRewardOwedDay";
+constexpr const char* kPaidInSave = "dailyRewardPaidInSave";
+constexpr const char* kOwedItems = "inAppOfferItemsForStorage";
+
+DailyRewards::DayOf& injectedDayOf() {
+    static DailyRewards::DayOf dayOf;
+    return dayOf;
+}
+
+DailyRewards::CutPoint& cutPoint() {
+    static DailyRewards::CutPoint cut;
+    return cut;
+}
+
+void cut(const char* point) {
+    if (cutPoint()) cutPoint()(point);
+}
+
+int daysInMonth(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[(month - 1) % 12];
+}
+
+void clearOwed(UserDefaults& defaults) {
+    defaults.removeObjectForKey(kOwedDay);
+    defaults.removeObjectForKey(kPaidInSave);
+}
+
+// The item waits in the list the offer controller serves once storage has room.
+void oweItem(UserDefaults& defaults, int itemId) {
+    Array owed = defaults.arrayForKey(kOwedItems);
+    owed.emplace_back(
+        Dictionary{{"item", Value(std::int64_t{itemId})}, {"amount", Value(std::int64_t{1})}});
+    defaults.setObjectForKey(Value(std::move(owed)), kOwedItems);
+}
+
+}  // namespace
+
+CivilDay DailyRewards::localDay(double unixSeconds) {
+    const auto t = static_cast<std::time_t>(std::floor(unixSeconds));
+    std::tm parts{};
+    localtime_r(&t, &parts);
+    return CivilDay{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday};
+}
+
+CivilDay DailyRewards::dayAfter(CivilDay day) {
+    if (day.day < daysInMonth(day.year, day.month)) return {day.year, day.month, day.day + 1};
+    if (day.month < 12) return {day.year, day.month + 1, 1};
+    return {day.year + 1, 1, 1};
+}
+
+void DailyRewards::setDayOf(DayOf dayOf) {
+    injectedDayOf() = std::move(dayOf);
+}
+
+CivilDay DailyRewards::dayOf(double unixSeconds) {
+    return injectedDayOf() ? injectedDayOf()(unixSeconds) : localDay(unixSeconds);
+}
+
+DailyRewards::Prize DailyRewards::prizeForDay(int day) {
+    switch (day) {
+        case 1:
+            return {Kind::Coins, 500};
+        case 2:
+            return {Kind::Coins, 1000};
+        case 3:
+            return {Kind::Gems, 1};
+        case 4:
+            return {Kind::Coins, 3000};
+        case 5:
+            return {Kind::Wheel, 1};
+        case 6:
+            return {Kind::Gems, 3};
+        case 7:
+            return {Kind::Coins, 4000};
+        case 8:
+            return {Kind::Wheel, 1};
+        case 9:
+        case 10:
+            return {Kind::Item, 1};
+        default:
+            return {};
+    }
+}
+
+int DailyRewards::check(double now) {
+    auto& defaults = UserDefaults::standard();
+    double lastTimeOn = now + 172800;
+    const Value stored = defaults.objectForKey(kLastTimeOn);
+    if (stored.isDate()) {
+        lastTimeOn = stored.asDate().toUnix();
+    } else {
+        // The very first check: a date two days ahead matches neither test below.
+        defaults.setObjectForKey(Value(Date::fromUnix(lastTimeOn)), kLastTimeOn);
+    }
+    const CivilDay today = dayOf(now);
+    const CivilDay last = dayOf(lastTimeOn);
+    const CivilDay next = dayAfter(last);
+
+    const std::int64_t read = defaults.integerForKey(kPrizeLvl);
+    int prizeLvl = static_cast<int>(read);
+    int due = 0;
+    if (today == next) {
+        prizeLvl = read + 1;
+        if (read == 10) {
+            prizeLvl = 1;
+            defaults.removeObjectForKey(kDay9);
+            defaults.removeObjectForKey(kDay10);
+        }
+        due = prizeLvl;
+    } else if (today == last) {
+        due = 0;
+    } else {
+        prizeLvl = 1;
+        due = 1;
+    }
+    // A stored level outside the calendar (a damaged file) starts it again.
+    if (due > 10 || due < 0) prizeLvl = due = 1;
+    defaults.setIntegerForKey(prizeLvl, kPrizeLvl);
+    defaults.setObjectForKey(Value(Date::fromUnix(now)), kLastTimeOn);
+    if (due > 0) {
+        defaults.setIntegerForKey(due, kOwedDay);
+        defaults.removeObjectForKey(kPaidInSave);
+    }
+    defaults.synchronize();
+    return due;
+}
+
+int DailyRewards::owedDay(const GameState& state) {
+    auto& defaults = UserDefaults::standard();
+    const auto day = defaults.integerForKey(kOwedDay);
+    if (day < 1 || day > 10) {
+        if (day != 0) {
+            clearOwed(defaults);
+            defaults.synchronize();
+        }
+        return 0;
+    }
+    if (saveStamp::isInSave(state, kPaidInSave)) {
+        // Paid and saved before the run ended; only the note was left.
+        clearOwed(defaults);
+        defaults.synchronize();
+        return 0;
+    }
+    return static_cast<int>(day);
+}
+
+void DailyRewards::generateNewRewardItems(int playerLevel) {
+    std::vector<int> day9, day10;
+    auto& profile = GameProfile::get();
+    for (const char* category : {"misc", "furniture"}) {
+        auto items = profile.getAllItemsOfCategory(category);
+        if (!items) continue;
+        for (const auto& item : *items) {
+            if (!item) continue;
+            const bool available = playerLevel >= item->unlockLevel() || item->unlocked();
+            if (!available) continue;
+            const int gems = item->priceGems();
+            if (gems >= 3 && gems <= 6) day9.push_back(item->objectId());
+            if (gems >= 7 && gems <= 10) day10.push_back(item->objectId());
+        }
+    }
+    auto draw = [](const std::vector<int>& list, int fallback) {
+        if (list.empty()) return fallback;
+        return list[Random::arc4random() % list.size()];
+    };
+    auto& defaults = UserDefaults::standard();
+    defaults.setIntegerForKey(draw(day9, 22020), kDay9);
+    defaults.setIntegerForKey(draw(day10, 22035), kDay10);
+}
+
+int DailyRewards::rewardItemForDay(int day) {
+    const char* key = day == 9 ? kDay9 : day == 10 ? kDay10 : nullptr;
+    return key ? static_cast<int>(UserDefaults::standard().integerForKey(key)) : 0;
+}
+
+DailyRewards::Paid DailyRewards::collect(GameState& state, int day) {
+    auto& defaults = UserDefaults::standard();
+    if (defaults.integerForKey(kOwedDay) != day || saveStamp::isInSave(state, kPaidInSave)) {
+        // Nothing owed for this day (already paid, or a pop-up left over from a cut run).
+        clearOwed(defaults);
+        defaults.synchronize();
+        return {};
+    }
+    const Prize prize = prizeForDay(day);
+    Paid paid{prize.kind, prize.amount, 0, false};
+    int itemId = 0;
+    bool intoSave = prize.kind != Kind::Nothing;
+    if (prize.kind == Kind::Item) {
+        itemId = rewardItemForDay(day);
+        if (!GameProfile::get().getItemWithId(itemId)) {
+            log("Daily reward: no item " + std::to_string(itemId) + " in the catalogue");
+            paid = {};
+            intoSave = false;
+        } else if (!state.canAddToStorage()) {
+            // Owed in the same user-defaults write that clears this prize's note.
+            paid.itemId = itemId;
+            paid.deferred = true;
+            intoSave = false;
+            oweItem(defaults, itemId);
+        }
+    }
+    if (intoSave) {
+        const std::int64_t stamp = saveStamp::note(state, kPaidInSave);
+        cut("noted");
+        switch (prize.kind) {
+            case Kind::Coins:
+                state.setPlayerMoney(state.playerMoney() + prize.amount);
+                break;
+            case Kind::Gems:
+                state.setPlayerGems(state.playerGems() + prize.amount);
+                break;
+            case Kind::Wheel:
+                // The spin is kept in the save until the wheel that uses it opens.
+                state.numOfFreeWheelSpins += 1;
+                break;
+            case Kind::Item:
+                paid.itemId = itemId;
+                state.addToStorage(itemId);
+                break;
+            case Kind::Nothing:
+                break;
+        }
+        cut("granted");
+        if (!saveStamp::saveWith(state, stamp)) {
+            // The state in memory holds the prize and the stamp; the next save writes both.
+            log("Daily reward: the save failed; the next save keeps the prize");
+            return paid;
+        }
+        cut("saved");
+    }
+    clearOwed(defaults);
+    defaults.synchronize();
+    cut("cleared");
+    return paid;
+}
+
+void DailyRewards::setCutPointForTesting(CutPoint cut) {
+    cutPoint() = std::move(cut);
+}
+
+}  // namespace boutique

@@ -1,0 +1,70 @@
+#pragma once
+// The ten-day reward calendar: which day's prize a daily check makes due, the items of days 9
+// and 10, and paying a prize. Engine-free: the pop-up (RewardsPopup) shows what this decides.
+//
+// The calendar lives in the user defaults ("lastTimeOn", "prizeLvl", "rewardItemIdDay9",
+// "rewardItemIdDay10"). A due prize is noted there as owed ("dailyRewardOwedDay") until it is
+// paid. Paying first notes the stamp the save holding the prize will carry
+// ("dailyRewardPaidInSave", see SaveStamp), then grants and saves, then clears the notes: a
+// run cut short before that save finds an older save and the prize still owed; one cut short
+// after it finds a save at least as new as the stamp and clears the notes without paying again.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace boutique {
+
+class GameState;
+
+// A day of the civil calendar.
+struct CivilDay {
+    int year = 0, month = 0, day = 0;
+    bool operator==(const CivilDay&) const = default;
+};
+
+class DailyRewards {
+public:
+    // The calendar day of a moment (Unix seconds) in the device's calendar and time zone.
+    using DayOf = std::function<CivilDay(double unixSeconds)>;
+    static CivilDay localDay(double unixSeconds);
+    static CivilDay dayAfter(CivilDay day);
+    // Tests put a calendar and time zone of their own in place; empty: the device's.
+    static void setDayOf(DayOf dayOf);
+    static CivilDay dayOf(double unixSeconds);
+
+    enum class Kind { Nothing, Coins, Gems, Wheel, Item };
+    struct Prize {
+        Kind kind = Kind::Nothing;
+        int amount = 0;
+    };
+    // The fixed prize table of days 1..10; any other day gives nothing.
+    static Prize prizeForDay(int day);
+
+    // The daily check at `now` (game-clock seconds): stores "lastTimeOn" and "prizeLvl" and,
+    // when a prize is due, notes it as owed. Answers the day due, 0 when none.
+    static int check(double now);
+    // The owed prize still unpaid by `state`: its day, 0 when none. A note whose prize the
+    // save already holds is cleared here.
+    static int owedDay(const GameState& state);
+
+    // Draws the items of days 9 and 10 from the catalogue for `playerLevel` and stores them.
+    static void generateNewRewardItems(int playerLevel);
+    static int rewardItemForDay(int day);
+
+    // Pays the owed prize of `day` into `state` and saves. Answers what to tell the player:
+    // the HUD's follow-up is the caller's (see Paid).
+    struct Paid {
+        Kind kind = Kind::Nothing;
+        int amount = 0;         // coins or gems
+        int itemId = 0;         // the item put into storage or owed for later
+        bool deferred = false;  // storage was full: the item waits for room
+    };
+    static Paid collect(GameState& state, int day);
+
+    // Tests cut the run at a named point of collect ("noted", "granted", "saved", "cleared").
+    using CutPoint = std::function<void(const std::string& point)>;
+    static void setCutPointForTesting(CutPoint cut);
+};
+
+}  // namespace boutique

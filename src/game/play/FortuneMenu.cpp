@@ -1,0 +1,324 @@
+#include "game/play/FortuneMenu.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/Menu.h"
+#include "engine/MultilineBitmapFontLabel.h"
+#include "engine/ScreenProfile.h"
+#include "engine/Sprite.h"
+#include "foundation/Clock.h"
+#include "foundation/Random.h"
+#include "game/data/GameState.h"
+#include "game/kit/sound/SoundEngine.h"
+#include "game/play/HudLayer.h"
+#include "game/play/PopUpArt.h"
+
+namespace boutique {
+
+namespace {
+
+constexpr float kTickInterval = 0.02f;
+
+struct Sector {
+    int gems = 0, coins = 0;
+};
+
+// The prize table, sector by sector from 0 degrees clockwise.
+constexpr Sector kSectors[8] = {{2, 0}, {0, 500},  {4, 0}, {0, 1000},
+                                {3, 0}, {0, 1500}, {1, 0}, {0, 2000}};
+
+std::string labelFont() {
+    return art::font("Cooper Std_black_white_22.fnt", "Cooper Std_black_white_42.fnt");
+}
+
+}  // namespace
+
+FortuneMenu::FortuneMenu() = default;
+
+std::shared_ptr<FortuneMenu> FortuneMenu::create() {
+    auto menu = std::make_shared<FortuneMenu>();
+    menu->init();
+    return menu;
+}
+
+void FortuneMenu::show() {
+    if (auto hud = HudLayer::get()) hud->addPopUpToQueue(create());
+}
+
+void FortuneMenu::init() {
+    setIsTouchEnabled(true);
+    isRotating_ = false;
+    spinAllowed_ = true;
+    coinsEarned_ = gemsEarned_ = 0;
+    if (GameStateBase::getDidFinishLoadState()) {
+        auto state = GameState::get();
+        if (state && state->numOfFreeWheelSpins > 0) --state->numOfFreeWheelSpins;
+    }
+    setAppearance();
+    createWheel();
+}
+
+void FortuneMenu::setAppearance() {
+    const float k = art::k();
+    const Size win = Director::get().getWinSize();
+    background_ = art::picture("bg_big.png");
+    background_->setAnchorPoint(Point(0.5f, 0.5f));
+    background_->setPosition(Point(win.width / 2, win.height / 2));
+    background_->setScale(ScreenProfile::getImageScaleFactor());
+    addChild(background_, 0);
+
+    auto panel = art::picture("smaler-bg.png");
+    panel->setAnchorPoint(Point(0, 0.5f));
+    panel->setPosition(Point(145 * k, 151 * k));
+    background_->addChild(panel, 5);
+    auto pointer = art::picture("stoper.png");
+    pointer->setPosition(Point(145 * k, 257 * k));
+    background_->addChild(pointer, 30);
+    wheelTile_ = art::picture("wheel_tile.png");
+    wheelTile_->setAnchorPoint(Point(0.5f, 0.5f));
+    wheelTile_->setPosition(Point(345 * k, 156 * k));
+    wheelTile_->setOpacity(0);
+    background_->addChild(wheelTile_, 15);
+
+    auto self = std::static_pointer_cast<FortuneMenu>(shared_from_this());
+    auto close = art::button(
+        "x_button_red.png", "",
+        MenuItem::bind(std::static_pointer_cast<PopUpLayer>(self), &PopUpLayer::exitMenu));
+    close->setPosition(Point(437 * k, 292 * k));
+    close->setTag(kCloseTag);
+    close->setVisible(false);
+    buttons_ = Menu::menuWithItems({close});
+    buttons_->setPosition(Point(0, 0));
+    background_->addChild(buttons_, 10);
+
+    auto addText = [&](const std::string& text, Point at, int z, int tag, bool hidden) {
+        auto label = background_->addLabelWithBMFontPositionWidthAlignmentZ(
+            text, labelFont(), at, 200 * ScreenProfile::getEnlargingScaleFactor(), 0, z);
+        if (!label) return;
+        label->setTag(tag);
+        label->setColor(Color3B{255, 255, 255});
+        if (hidden) label->setOpacity(0);
+    };
+    addText("Too slow!", Point(326 * k, 215 * k), 150, kTooSlowTag, true);
+    addText("Spin again!", Point(346 * k, 148 * k), 150, kSpinAgainTag, true);
+    addText("Spin the wheel!", Point(315 * k, 262 * k), 25, kSpinTheWheelTag, false);
+}
+
+void FortuneMenu::createWheel() {
+    const float k = art::k();
+    wheel_ = art::picture("wheel.png");
+    wheel_->setAnchorPoint(Point(0.5f, 0.5f));
+    wheel_->setPosition(Point(145 * k, 151 * k));
+    wheel_->setScale(ScreenProfile::getImageScaleFactor());
+    wheel_->setRotation(static_cast<float>(Random::arc4random() % 361));
+    background_->addChild(wheel_, 25);
+}
+
+// --- Geometry -----------------------------------------------------------------------------
+
+float FortuneMenu::distanceBetweenPointAndPoint(Point p, Point q) {
+    const double dx = double(q.x) - double(p.x), dy = double(q.y) - double(p.y);
+    return static_cast<float>(std::sqrt(dx * dx + dy * dy));
+}
+
+float FortuneMenu::linCoefBetweenPointAndPoint(Point p, Point q) {
+    const float px = p.x == q.x ? p.x + 1 : p.x;
+    return (q.y - p.y) / (q.x - px);
+}
+
+float FortuneMenu::angleForCoefAndCoef2(float k1, float k2) {
+    return static_cast<float>(std::atan((k2 - k1) / (k1 * k2 + 1)) * 180.0 / std::numbers::pi);
+}
+
+float FortuneMenu::decelerationStep(float v) {
+    if (v > 120) return -5;
+    if (v > 90) return -4;
+    if (v > 60) return -3;
+    if (v > 30) return -2;
+    if (v > 10) return -1;
+    return -0.5f;
+}
+
+int FortuneMenu::restingAngle(float rotation) {
+    int a = static_cast<int>(rotation);
+    if (a % 45 == 0) ++a;
+    return a;
+}
+
+float FortuneMenu::releaseSpeed(float distance, double seconds) {
+    return distance / (static_cast<float>(seconds) * 15);
+}
+
+// --- The drag -------------------------------------------------------------------------------
+
+Point FortuneMenu::inWheelSpace(const Touch& touch) const {
+    return background_->convertToNodeSpace(touch.getLocation());
+}
+
+bool FortuneMenu::ccTouchBeganWithEvent(Touch* touch, TouchEvent*) {
+    if (!spinAllowed_ || !touch) return true;
+    for (int tag : {kTooSlowTag, kSpinAgainTag}) {
+        if (auto label = background_->getChildByTag(tag)) {
+            label->stopAllActions();
+            label->setOpacity(0);
+        }
+    }
+    isTap_ = true;
+    beginLocation_ = touch->getLocation();
+    newLocation_ = inWheelSpace(*touch);
+    isWheelTouched_ = wheel_->boundingBox().containsPoint(newLocation_);
+    if (isWheelTouched_) beginTime_ = Clock::now();
+    return true;
+}
+
+void FortuneMenu::ccTouchMovedWithEvent(Touch* touch, TouchEvent*) {
+    if (!spinAllowed_ || !touch) return;
+    if (isTap_) {
+        if (auto label = background_->getChildByTag(kSpinTheWheelTag)) {
+            label->runAction(FadeOut::create(0.4f));
+        }
+    }
+    isTap_ = false;
+    if (!isWheelTouched_) return;
+    const Point centre = wheel_->getPosition();
+    const Point now = inWheelSpace(*touch);
+    const float k1 = linCoefBetweenPointAndPoint(centre, newLocation_);
+    const float k2 = linCoefBetweenPointAndPoint(centre, now);
+    // The wheel's space has y growing upwards, where a positive angle turns counter-clockwise;
+    // the wheel's rotation turns clockwise for positive degrees.
+    const float t = -angleForCoefAndCoef2(k1, k2);
+    direction_ = t > 0 ? 1 : -1;
+    wheel_->setRotation(wheel_->getRotation() + t);
+    newLocation_ = now;
+}
+
+void FortuneMenu::ccTouchEndedWithEvent(Touch* touch, TouchEvent*) {
+    if (!spinAllowed_ || isTap_ || !isWheelTouched_ || !touch) return;
+    const float s = releaseSpeed(distanceBetweenPointAndPoint(beginLocation_, touch->getLocation()),
+                                 Clock::now() - beginTime_);
+    if (s >= kCountingSpeed) {
+        speed_ = 60;
+        spinAllowed_ = false;
+    } else {
+        speed_ = 20;
+    }
+    rotateWheel();
+}
+
+// --- The spin -------------------------------------------------------------------------------
+
+void FortuneMenu::rotateWheel() {
+    if (isRotating_) return;
+    isRotating_ = true;
+    soundEffectId_ = spinAllowed_ ? SoundEngine::playWheelSlowSpinEffect()
+                                  : SoundEngine::playWheelFastSpinEffect();
+    deceleration_ = 1.0f;
+    time_ = 0;
+    scheduleMember("updateRotation", &FortuneMenu::updateRotation, kTickInterval);
+}
+
+void FortuneMenu::updateRotation(float) {
+    speed_ += decelerationStep(speed_);
+    if (speed_ > 0) {
+        wheel_->setRotation(wheel_->getRotation() + speed_ * static_cast<float>(direction_));
+        return;
+    }
+    unschedule("updateRotation");
+    rotationEnded();
+}
+
+void FortuneMenu::rotationEnded() {
+    isRotating_ = false;
+    int a = static_cast<int>(wheel_->getRotation());
+    if (a % 45 == 0) {
+        a = restingAngle(wheel_->getRotation());
+        wheel_->setRotation(static_cast<float>(a));
+    }
+    if (spinAllowed_) {
+        if (auto label = background_->getChildByTag(kTooSlowTag)) {
+            label->runAction(Sequence::create({
+                Spawn::create({FadeIn::create(0.4f), ScaleTo::create(0.9f, 1.2f)}),
+                Spawn::create({FadeOut::create(0.9f), ScaleTo::create(0.9f, 0.6f)}),
+            }));
+        }
+        if (auto label = background_->getChildByTag(kSpinAgainTag)) {
+            label->runAction(Sequence::create({
+                DelayTime::create(0.4f),
+                Spawn::create({FadeIn::create(0.9f), ScaleTo::create(0.5f, 1.2f)}),
+                Spawn::create({FadeOut::create(0.9f), ScaleTo::create(0.9f, 0.6f)}),
+            }));
+        }
+        return;
+    }
+    coinsEarned_ = gemsEarned_ = 0;
+    a %= 360;
+    if (a < 0) a += 360;
+    calculateEarnings(a);
+    displayEarnings();
+}
+
+void FortuneMenu::calculateEarnings(int angle) {
+    if (angle % 45 == 0 || angle < 0 || angle >= 360) return;
+    const Sector& sector = kSectors[angle / 45];
+    gemsEarned_ = sector.gems;
+    coinsEarned_ = sector.coins;
+}
+
+void FortuneMenu::displayEarnings() {
+    const float k = art::k();
+    SoundEngine::stopEffect(soundEffectId_);
+    if (auto close = buttons_->getChildByTag(kCloseTag)) close->setVisible(true);
+    wheelTile_->setOpacity(255);
+    std::string prizeArt;
+    int amount = 0;
+    auto state = GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
+    if (gemsEarned_ != 0) {
+        prizeArt = "veliki-diamond.png";
+        amount = gemsEarned_;
+        if (state) state->setPlayerGems(state->playerGems() + gemsEarned_);
+        SoundEngine::playWheelGemsWinEffect();
+    } else if (coinsEarned_ != 0) {
+        prizeArt = "veliki-coin.png";
+        amount = coinsEarned_;
+        if (state) state->setPlayerMoney(state->playerMoney() + coinsEarned_);
+        SoundEngine::playWheelCoinsWinEffect();
+    }
+    if (auto hud = HudLayer::existing()) hud->updateLabels();
+    if (!prizeArt.empty()) {
+        auto prize = art::picture(prizeArt);
+        prize->setPosition(Point(345 * k, 156 * k));
+        prize->setScale(0.8f * ScreenProfile::getImageScaleFactor());
+        background_->addChild(prize, 30);
+        prize->runAction(Sequence::create(
+            {DelayTime::create(0.3f), ScaleTo::create(0.3f, 1.2f), ScaleTo::create(0.3f, 1.0f)}));
+    }
+    const float e = ScreenProfile::getEnlargingScaleFactor();
+    background_->addLabelWithBMFontPositionWidthAlignmentZ(
+        std::to_string(amount),
+        art::font("Myriad_pro_semibold_18.fnt", "Myriad_pro_semibold_36.fnt"),
+        Point(345 * k, 111 * k), 100 * e, 0, 30);
+    auto won = background_->addLabelWithBMFontPositionWidthAlignmentZ(
+        "You have won!",
+        art::font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
+        Point(345 * k, 231 * k), 200 * e, 0, 30);
+    auto self = std::static_pointer_cast<FortuneMenu>(shared_from_this());
+    auto collect = art::button(
+        "button1.png", "button1_selected.png",
+        MenuItem::bind(std::static_pointer_cast<PopUpLayer>(self), &PopUpLayer::exitMenu));
+    collect->setScale(ScreenProfile::getImageScaleFactor());
+    collect->setPosition(Point(345 * k, 70 * k));
+    auto caption = collect->addLabelWithBMFontPositionWidthAlignmentZ(
+        "Collect", art::font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
+        Point(42 * k, 13 * k), 200, 0, 20);
+    if (caption) caption->setColor(Color3B{109, 74, 92});
+    buttons_->addChild(collect, 30);
+    if (won) {
+        won->setOpacity(0);
+        won->runAction(FadeIn::create(0.3f));
+    }
+}
+
+}  // namespace boutique

@@ -1,0 +1,34 @@
+#pragma once
+// Small helpers the reward, wheel, challenge, collection and reputation pop-ups share: a
+// picture by name with its pad twin, a font with its HD twin, an image button. A missing
+// picture gives an empty sprite, so a broken resource folder shows a gap, not a crash.
+
+#include <memory>
+#include <string>
+
+#include "engine/MenuItem.h"
+
+namespace boutique {
+
+class Sprite;
+
+namespace art {
+
+// "name.png" -> "name-hd.png": the suffix goes before the last dot, or at the end.
+std::string hdName(const std::string& name);
+// The picture for this screen (its "-hd" twin on a pad); never null.
+std::shared_ptr<Sprite> picture(const std::string& name);
+// The font for this screen: `normal`, or `hd` on HD screens.
+std::string font(const std::string& normal, const std::string& hd);
+// An image button of `normal` and `selected` (pad twins chosen); never null.
+std::shared_ptr<MenuItem> button(const std::string& normal, const std::string& selected,
+                                 MenuItem::Callback callback);
+// Design points to this screen's points (enlarging factor over image factor).
+float k();
+// The double-on-pad factor.
+float d();
+// The shop on its storage tab, where rewards go; says so in the log while there is no shop.
+void openStorageTab();
+
+}  // namespace art
+}  // namespace boutique

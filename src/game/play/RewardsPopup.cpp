@@ -1,0 +1,200 @@
+#include "game/play/RewardsPopup.h"
+
+#include "engine/Director.h"
+#include "engine/Menu.h"
+#include "engine/MultilineBitmapFontLabel.h"
+#include "engine/ScreenProfile.h"
+#include "engine/Sprite.h"
+#include "foundation/Clock.h"
+#include "foundation/Log.h"
+#include "foundation/UserDefaults.h"
+#include "game/data/CharacterProfile.h"
+#include "game/data/GameState.h"
+#include "game/kit/services/GameServices.h"
+#include "game/play/DailyRewards.h"
+#include "game/play/FortuneMenu.h"
+#include "game/play/HudLayer.h"
+#include "game/play/PopUpArt.h"
+
+namespace boutique {
+
+namespace {
+
+constexpr Color3B kDayColor{88, 89, 91};
+constexpr Color3B kCaptionColor{91, 78, 87};
+
+std::weak_ptr<RewardsPopup>& liveSlot() {
+    static std::weak_ptr<RewardsPopup> slot;
+    return slot;
+}
+
+std::string cellFont() {
+    return art::font("Cooper Std_black_white_13.fnt", "Cooper Std_black_white_26.fnt");
+}
+
+}  // namespace
+
+RewardsPopup::RewardsPopup() {
+    setIsTouchEnabled(true);
+}
+
+std::shared_ptr<RewardsPopup> RewardsPopup::live() {
+    return liveSlot().lock();
+}
+
+void RewardsPopup::checkForReward() {
+    if (auto waiting = live(); waiting && waiting.get() != this) return;
+    if (!GameStateBase::getDidFinishLoadState()) return;
+    auto state = GameState::get();
+    if (!state) return;
+    // A prize owed from an earlier check (the run ended before it was paid) comes first.
+    int day = DailyRewards::owedDay(*state);
+    if (day == 0) day = DailyRewards::check(Clock::now());
+    if (day > 0) displayPrize(day);
+}
+
+void RewardsPopup::displayPrize(int day) {
+    prizeLvl_ = day;
+    setAppearance();
+    auto& defaults = UserDefaults::standard();
+    if (defaults.objectForKey("rewardItemIdDay9").isNull() ||
+        defaults.objectForKey("rewardItemIdDay10").isNull()) {
+        auto state = GameState::get();
+        DailyRewards::generateNewRewardItems(state ? state->playerLevel() : 0);
+    }
+    const int n = day;
+    const float d = art::d();
+    const int today = n <= 6 ? 0 : n - 7;
+    for (int c = 0; c < 4; ++c) {
+        const int cellDay = c == 3 ? 10 : (n <= 6 ? n + c : 7 + c);
+        std::string cellArt = "future_cell.png";
+        if (c == 0 && c == today) {
+            cellArt = "current_cell_0.png";
+        } else if ((c == 1 || c == 2) && c == today) {
+            cellArt = "current_cell_1.png";
+        } else if (c == 0 && cellDay < n) {
+            cellArt = "past_cell.png";
+        } else if (c == 3) {
+            cellArt = "final_cell.png";
+        }
+        auto cell = art::picture(cellArt);
+        cell->setAnchorPoint(Point(0.5f, 0.5f));
+        cell->setPosition(Point((85 + 93 * c) * d, 155 * d));
+        bgPicture_->addChild(cell, 2);
+        auto dayLabel = cell->addLabelWithBMFontPositionWidthAlignmentZ(
+            "Day " + std::to_string(cellDay), cellFont(),
+            Point(cell->getContentSize().width / 2, 108 * d), 80 * d, 0, 1);
+        if (dayLabel) dayLabel->setColor(kDayColor);
+        auto icon = spriteForDay(cellDay);
+        icon->setAnchorPoint(Point(0.5f, 0.5f));
+        icon->setPosition(Point(60 * d, 60 * d));
+        icon->setOpacity(c == today ? 255 : 120);
+        cell->addChild(icon, 1);
+        if (c == today || (c == today + 1 && n <= 9)) {
+            bgPicture_->addLabelWithBMFontPositionWidthAlignmentZ(
+                c == today ? "Today" : "Tommorow", cellFont(), Point((79 + 93 * c) * d, 83 * d),
+                90 * d, 0, 5);
+        }
+    }
+    if (n <= 6) {
+        auto forward = art::picture("forward_icon.png");
+        forward->setPosition(Point(327 * d, 150 * d));
+        bgPicture_->addChild(forward, 5);
+    }
+    setPosition(Point(0, 0));
+    setAnchorPoint(Point(0, 0));
+    liveSlot() = std::static_pointer_cast<RewardsPopup>(shared_from_this());
+    if (auto hud = HudLayer::get()) hud->addPopUpToQueue(shared_from_this());
+}
+
+std::shared_ptr<Sprite> RewardsPopup::spriteForDay(int day) const {
+    const auto prize = DailyRewards::prizeForDay(day);
+    switch (prize.kind) {
+        case DailyRewards::Kind::Coins: {
+            auto coins = art::picture("coins1.png");
+            coins->setScale(0.5f);
+            return coins;
+        }
+        case DailyRewards::Kind::Gems:
+            return art::picture("diamond_icon.png");
+        case DailyRewards::Kind::Item: {
+            if (auto thumb = CharacterProfile::getThumb(DailyRewards::rewardItemForDay(day))) {
+                thumb->setScale(thumb->getScale() * 1.1f);
+                return thumb;
+            }
+            return art::picture("wheel_icon.png");
+        }
+        default:
+            return art::picture("wheel_icon.png");
+    }
+}
+
+void RewardsPopup::setAppearance() {
+    const float k = art::k();
+    const float e = ScreenProfile::getEnlargingScaleFactor();
+    const Size win = Director::get().getWinSize();
+    bgPicture_ = art::picture("bg_big.png");
+    bgPicture_->setAnchorPoint(Point(0.5f, 0.5f));
+    bgPicture_->setPosition(Point(win.width / 2, win.height / 2));
+    bgPicture_->setScale(ScreenProfile::getImageScaleFactor());
+    addChild(bgPicture_, 10);
+
+    auto self = std::static_pointer_cast<RewardsPopup>(shared_from_this());
+    auto collect =
+        art::button("button2.png", "", MenuItem::bind(self, &RewardsPopup::collectClicked));
+    collect->setAnchorPoint(Point(0.5f, 0.5f));
+    collect->setPosition(Point(227 * k, 45 * k));
+    collect->setTutorialEnabled(true);
+    auto caption = collect->addLabelWithBMFontPositionWidthAlignmentZ(
+        "Collect", cellFont(), Point(55 * k, 16 * k), 100 * e, 0, 50);
+    if (caption) caption->setColor(kCaptionColor);
+    auto menu = Menu::menuWithItems({collect});
+    menu->setPosition(Point(0, 0));
+    bgPicture_->addChild(menu, 10);
+
+    auto header = art::picture("header_quest.png");
+    header->setPosition(Point(230 * k, 260 * k));
+    header->setScale(0.8f);
+    bgPicture_->addChild(header, 30);
+    auto title = header->addLabelWithBMFontPositionWidthAlignmentZ(
+        "Congratulations!",
+        art::font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt"),
+        Point(170 * k, 26 * k), 300 * e, 0, 30);
+    if (title) title->setColor(kDayColor);
+}
+
+void RewardsPopup::collectClicked() {
+    auto state = GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
+    if (state) {
+        const auto paid = DailyRewards::collect(*state, prizeLvl_);
+        auto hud = HudLayer::get();
+        if (paid.kind == DailyRewards::Kind::Wheel) {
+            FortuneMenu::show();
+        } else if (paid.kind == DailyRewards::Kind::Item && paid.deferred) {
+            if (hud) {
+                hud->displayNotificationWithTitleAndMessage(
+                    "Not enough storage space!",
+                    "Please make more space for your new free items. Items will be put in your "
+                    "storage next time you start Modaria.");
+            }
+        } else if (paid.kind == DailyRewards::Kind::Item) {
+            art::openStorageTab();
+        }
+        if (hud) hud->updateLabels();
+    }
+    exitMenu();
+}
+
+void RewardsPopup::exitMenu() {
+    auto self = shared_from_this();
+    if (liveSlot().lock().get() == this) liveSlot().reset();
+    setIsTouchEnabled(false);
+    auto hud = HudLayer::existing();
+    if (hud && getParent() == hud.get()) {
+        hud->removeCallBack(this);
+    } else {
+        removeFromParent(true);
+    }
+}
+
+}  // namespace boutique

@@ -1,0 +1,324 @@
+// The daily reward calendar: the days a run of checks makes due (an injected calendar and time
+// zone, the virtual clock), the items of days 9 and 10, paying through the real HUD and player
+// state, and the rule that a run cut anywhere between paying and saving neither loses the
+// prize nor pays it twice.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+
+#include "engine/Menu.h"
+#include "engine/Sprite.h"
+#include "foundation/Clock.h"
+#include "foundation/UserDefaults.h"
+#include "game/data/GameProfile.h"
+#include "game/data/GameState.h"
+#include "game/data/ItemObject.h"
+#include "game/play/DailyRewards.h"
+#include "game/play/FortuneMenu.h"
+#include "game/play/HudFixture.h"
+#include "game/play/RewardsPopup.h"
+
+namespace boutique::test {
+namespace {
+
+constexpr double kDay = 86400;
+// Midnight UTC of a Monday, the start of every calendar below.
+constexpr double kStart = 1767571200;  // 2026-01-05 00:00 UTC
+
+// A time zone a fixed number of hours east of UTC, as the device's calendar.
+DailyRewards::DayOf zone(int hoursEast) {
+    return [hoursEast](double unixSeconds) {
+        // Days since 1970-01-01 in the zone, to a civil date (proleptic Gregorian).
+        const auto z =
+            static_cast<long long>(std::floor((unixSeconds + hoursEast * 3600.0) / kDay)) + 719468;
+        const long long era = (z >= 0 ? z : z - 146096) / 146097;
+        const long long doe = z - era * 146097;
+        const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+        const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+        const long long mp = (5 * doy + 2) / 153;
+        const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+        const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+        const int y = static_cast<int>(yoe + era * 400 + (m <= 2));
+        return CivilDay{y, m, d};
+    };
+}
+
+class DailyRewardsTest : public HudFixture {
+protected:
+    void SetUp() override {
+        HudFixture::SetUp();
+        DailyRewards::setDayOf(zone(0));
+    }
+    // A check at `hours` after the start; answers the day due.
+    int checkAt(double hours) {
+        Clock::set(kStart + hours * 3600);
+        return DailyRewards::check(Clock::now());
+    }
+};
+
+struct CalendarCase {
+    const char* name;
+    int zoneHours;
+    std::vector<double> hours;  // the checks, in hours after the start
+    std::vector<int> due;       // the day each check makes due, 0: none
+};
+
+class CalendarDays : public DailyRewardsTest, public ::testing::WithParamInterface<CalendarCase> {};
+
+TEST_P(CalendarDays, ChecksMakeTheseDaysDue) {
+    const auto& c = GetParam();
+    DailyRewards::setDayOf(zone(c.zoneHours));
+    std::vector<int> due;
+    for (double h : c.hours) due.push_back(checkAt(h));
+    EXPECT_EQ(due, c.due);
+}
+
+std::vector<double> consecutive(int days) {
+    std::vector<double> hours;
+    for (int i = 0; i < days; ++i) hours.push_back(10 + 24.0 * i);
+    return hours;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CalendarDays,
+    ::testing::Values(
+        CalendarCase{"FirstCheckIsDayOne", 0, {10}, {1}},
+        CalendarCase{"SameDayOnlyOnce", 0, {10, 13, 23.9}, {1, 0, 0}},
+        CalendarCase{"TenDaysThenAgain", 0, consecutive(12), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 2}},
+        CalendarCase{"MissedDayStartsOver", 0, {10, 34, 82}, {1, 2, 1}},
+        CalendarCase{"ClockSetBack", 0, {34, 58, 10}, {1, 2, 1}},
+        // 23:30 and 00:30 the next day in a zone two hours east are consecutive days there.
+        CalendarCase{"ZoneEastCrossesMidnight", 2, {21.5, 22.5}, {1, 2}},
+        // The same two moments five hours west of UTC fall on one day.
+        CalendarCase{"ZoneWestSameDay", -5, {21.5, 22.5}, {1, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DailyRewardsTest, DayTenThenNextDayDrawsNewItems) {
+    for (double h : consecutive(10)) checkAt(h);
+    auto& defaults = UserDefaults::standard();
+    defaults.setIntegerForKey(1, "rewardItemIdDay9");
+    defaults.setIntegerForKey(2, "rewardItemIdDay10");
+    EXPECT_EQ(checkAt(10 + 240), 1);
+    EXPECT_TRUE(defaults.objectForKey("rewardItemIdDay9").isNull());
+    EXPECT_TRUE(defaults.objectForKey("rewardItemIdDay10").isNull());
+}
+
+TEST_F(DailyRewardsTest, ItemsOfDaysNineAndTenComeFromTheirPriceBands) {
+    auto& defaults = UserDefaults::standard();
+    // The shipped catalogue: whatever is drawn is available and priced in its band.
+    DailyRewards::generateNewRewardItems(100);
+    for (auto [day, low, high, fallback] : {std::tuple{9, 3, 6, 22020}, {10, 7, 10, 22035}}) {
+        const int id = DailyRewards::rewardItemForDay(day);
+        if (id == fallback) continue;
+        auto item = GameProfile::get().getItemWithId(id);
+        ASSERT_NE(item, nullptr) << "day " << day;
+        EXPECT_GE(item->priceGems(), low);
+        EXPECT_LE(item->priceGems(), high);
+    }
+    // A catalogue without any such item gives the fixed ones.
+    GameProfile::get().setItems({});
+    DailyRewards::generateNewRewardItems(100);
+    EXPECT_EQ(defaults.integerForKey("rewardItemIdDay9"), 22020);
+    EXPECT_EQ(defaults.integerForKey("rewardItemIdDay10"), 22035);
+}
+
+// The pop-up through the real HUD queue: shown once, Collect pays day 1 into the save.
+TEST_F(DailyRewardsTest, PopUpThroughTheHudPaysAndSavesOnce) {
+    Clock::set(kStart + 10 * 3600);
+    const int coins = state->playerMoney();
+    RewardsPopup::create()->checkForReward();
+    RewardsPopup::create()->checkForReward();  // a return to the foreground the same day
+    EXPECT_EQ(hud->getPopUpQueue().size(), 1u);
+    advance(1);
+    auto shownPopUp = std::dynamic_pointer_cast<RewardsPopup>(hud->getActivePopUp());
+    ASSERT_NE(shownPopUp, nullptr);
+    EXPECT_EQ(shownPopUp->getPrizeLvl(), 1);
+    shownPopUp->collectClicked();
+    EXPECT_EQ(state->playerMoney(), coins + 500);
+    EXPECT_EQ(hud->getActivePopUp(), nullptr);
+    EXPECT_EQ(RewardsPopup::live(), nullptr);
+    // The save on disk holds the prize.
+    GameStateBase::purge();
+    EXPECT_EQ(GameState::get()->playerMoney(), coins + 500);
+}
+
+TEST_F(DailyRewardsTest, FullStorageOwesTheItemForLater) {
+    for (double h : consecutive(9)) checkAt(h);
+    auto& defaults = UserDefaults::standard();
+    defaults.setIntegerForKey(22020, "rewardItemIdDay9");
+    defaults.setIntegerForKey(22035, "rewardItemIdDay10");
+    state->storageCapacity = static_cast<std::int32_t>(state->storage.size());
+    const auto stored = state->storage.size();
+    const auto paid = DailyRewards::collect(*state, 9);
+    EXPECT_TRUE(paid.deferred);
+    EXPECT_EQ(state->storage.size(), stored);
+    const Array owed = defaults.arrayForKey("inAppOfferItemsForStorage");
+    ASSERT_EQ(owed.size(), 1u);
+    EXPECT_EQ(owed[0]["item"].asInt(), 22020);
+    EXPECT_EQ(owed[0]["amount"].asInt(), 1);
+    EXPECT_EQ(DailyRewards::owedDay(*state), 0);
+    // With room the next day's item goes straight into storage.
+    state->storageCapacity = 1000;
+    ASSERT_EQ(checkAt(10 + 24 * 9), 10);
+    const auto room = DailyRewards::collect(*state, 10);
+    EXPECT_FALSE(room.deferred);
+    EXPECT_EQ(state->storage.back()->itemId(), 22035);
+}
+
+// A run killed at each point of paying (a child process that ends there), then a new start
+// in the same data folder: the prize is paid exactly once.
+class CutRun : public DailyRewardsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CutRun, PrizeIsPaidExactlyOnce) {
+    Clock::set(kStart + 10 * 3600);
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    const int coins = state->playerMoney();
+    ASSERT_EQ(DailyRewards::check(Clock::now()), 1);
+    const std::string point = GetParam();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        DailyRewards::setCutPointForTesting([point](const std::string& at) {
+            if (at == point) _exit(7);
+        });
+        DailyRewards::collect(*GameState::get(), 1);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 7) << "the run was not cut at " << point;
+
+    // The next start reads both files again.
+    UserDefaults::resetStandard();
+    GameStateBase::purge();
+    auto restarted = GameState::get();
+    ASSERT_NE(restarted, nullptr);
+    Clock::set(kStart + 11 * 3600);
+    RewardsPopup::create()->checkForReward();
+    if (auto popUp = RewardsPopup::live()) {
+        EXPECT_EQ(popUp->getPrizeLvl(), 1);
+        popUp->collectClicked();
+    }
+    EXPECT_EQ(restarted->playerMoney(), coins + 500);
+    EXPECT_EQ(DailyRewards::owedDay(*restarted), 0);
+    // And nothing more on yet another start the same day.
+    UserDefaults::resetStandard();
+    GameStateBase::purge();
+    RewardsPopup::create()->checkForReward();
+    EXPECT_EQ(RewardsPopup::live() ? RewardsPopup::live()->getPrizeLvl() : 0, 0);
+    EXPECT_EQ(GameState::get()->playerMoney(), coins + 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, CutRun, ::testing::Values("noted", "granted", "saved", "cleared"));
+
+// --- The wheel ------------------------------------------------------------------------------
+
+struct StopCase {
+    float rotation;
+    int angle;  // the resting integer angle
+    int gems, coins;
+};
+
+class WheelStops : public HudFixture, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(WheelStops, RestingAngleAndPrize) {
+    const auto& c = GetParam();
+    auto wheel = FortuneMenu::create();
+    scene->addChild(wheel);
+    const int gems = state->playerGems(), coins = state->playerMoney();
+    wheel->getWheel()->setRotation(c.rotation);
+    wheel->setSpinAllowed(false);
+    wheel->rotationEnded();
+    EXPECT_EQ(static_cast<int>(wheel->getWheel()->getRotation()), c.angle);
+    EXPECT_EQ(wheel->getGemsEarned(), c.gems);
+    EXPECT_EQ(wheel->getCoinsEarned(), c.coins);
+    EXPECT_EQ(state->playerGems(), gems + c.gems);
+    EXPECT_EQ(state->playerMoney(), coins + c.coins);
+    EXPECT_TRUE(wheel->getButtons()->getChildByTag(FortuneMenu::kCloseTag)->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WheelStops,
+                         ::testing::Values(StopCase{90, 91, 4, 0}, StopCase{-45, -44, 0, 2000},
+                                           StopCase{0, 1, 2, 0}, StopCase{44.9f, 44, 2, 0},
+                                           StopCase{46, 46, 0, 500}, StopCase{400, 400, 2, 0},
+                                           StopCase{-90.5f, -89, 1, 0},
+                                           StopCase{359, 359, 0, 2000}));
+
+TEST_F(HudFixture, WheelDeceleratesByItsTable) {
+    struct Spin {
+        float speed;
+        float degrees;
+        int ticks;
+    };
+    for (const Spin& s : {Spin{60, 1145, 55}, Spin{20, 240, 30}}) {
+        auto wheel = FortuneMenu::create();
+        wheel->getWheel()->setRotation(0);
+        wheel->setSpeed(s.speed);
+        wheel->setDirection(1);
+        wheel->setSpinAllowed(true);  // too slow: no prize, the wheel only turns
+        int ticks = 0;
+        while (wheel->getSpeed() > 0 && ticks < 1000) {
+            wheel->updateRotation(0.02f);
+            ++ticks;
+        }
+        EXPECT_EQ(ticks, s.ticks) << "from " << s.speed;
+        EXPECT_FLOAT_EQ(wheel->getWheel()->getRotation(), s.degrees) << "from " << s.speed;
+    }
+}
+
+TEST_F(HudFixture, WheelReleaseSpeedCountsFromTwenty) {
+    EXPECT_GE(FortuneMenu::releaseSpeed(300, 1.0), FortuneMenu::kCountingSpeed);  // exactly 20
+    EXPECT_LT(FortuneMenu::releaseSpeed(299, 1.0), FortuneMenu::kCountingSpeed);
+    // The angle between two lines, and a vertical line's slope without a division by zero.
+    EXPECT_NEAR(FortuneMenu::angleForCoefAndCoef2(0, 1), 45, 1e-4);
+    EXPECT_NEAR(FortuneMenu::angleForCoefAndCoef2(1, 0), -45, 1e-4);
+    EXPECT_FLOAT_EQ(FortuneMenu::linCoefBetweenPointAndPoint(Point(5, 2), Point(5, 9)), -7);
+    EXPECT_FLOAT_EQ(FortuneMenu::distanceBetweenPointAndPoint(Point(0, 0), Point(3, 4)), 5);
+}
+
+// Fingers on the real pop-up: a drag follows the finger about the wheel's centre wherever the
+// wheel stands on screen; a slow release says "Too slow!" and lets the player try again; a
+// fast one is the spin that counts and pays.
+TEST_F(HudFixture, DraggingTheWheelSpinsAndPays) {
+    state->numOfFreeWheelSpins = 1;
+    auto wheel = FortuneMenu::create();
+    EXPECT_EQ(state->numOfFreeWheelSpins, 0);
+    scene->addChild(wheel, 10);
+    stepFrames(30);
+    auto& w = *wheel->getWheel();
+    const Point centre = w.getParent()->convertToWorldSpace(w.getPosition());
+    const float r = 40;
+    w.setRotation(10);
+    // A quarter turn clockwise on screen, slowly: from the top to the right of the centre.
+    down(Point(centre.x, centre.y + r));
+    Clock::advance(5);
+    move(Point(centre.x + r * 0.7071f, centre.y + r * 0.7071f));
+    move(Point(centre.x + r, centre.y + 1));
+    EXPECT_NEAR(w.getRotation(), 10 + 90, 2);
+    up(Point(centre.x + r, centre.y + 1));
+    EXPECT_TRUE(wheel->getSpinAllowed());
+    stepFrames(120);
+    EXPECT_FALSE(wheel->getIsRotating());
+    EXPECT_GT(wheel->getBackground()->getChildByTag(FortuneMenu::kTooSlowTag)->getOpacity(), 0);
+    const int gems = state->playerGems(), coins = state->playerMoney();
+    EXPECT_EQ(wheel->getGemsEarned() + wheel->getCoinsEarned(), 0);
+
+    // Fast: 300 points in a tenth of a second.
+    down(Point(centre.x - r, centre.y));
+    Clock::advance(0.1);
+    move(Point(centre.x, centre.y - r));
+    up(Point(centre.x + 260, centre.y - r));
+    EXPECT_FALSE(wheel->getSpinAllowed());
+    stepFrames(600);
+    EXPECT_FALSE(wheel->getIsRotating());
+    EXPECT_GT(wheel->getGemsEarned() + wheel->getCoinsEarned(), 0);
+    EXPECT_EQ(state->playerGems() + state->playerMoney(),
+              gems + coins + wheel->getGemsEarned() + wheel->getCoinsEarned());
+}
+
+}  // namespace
+}  // namespace boutique::test
