@@ -12,6 +12,7 @@
 #include "engine/Director.h"
 #include "engine/DrawContext.h"
 #include "engine/FileUtils.h"
+#include "engine/TextWidth.h"
 #include "engine/Texture.h"
 #include "foundation/Log.h"
 #include "foundation/StringFormat.h"
@@ -232,6 +233,14 @@ std::string TextLabel::fontFileForName(const std::string& fontName) {
         family = "DejaVuSerif";
     }
     return std::string(kFontFolder) + family + (bold ? "-Bold" : "") + ".ttf";
+}
+
+float textWidthInPoints(const std::string& text, const std::string& fontName, float fontSize) {
+    // Measured at one pixel a point, so the answer is the same on every screen.
+    const int pixelSize = int(std::lround(fontSize));
+    if (!std::isfinite(fontSize) || pixelSize < 1 || pixelSize > kMaxPixelSize) return 0;
+    TTF_Font* font = openFont(TextLabel::fontFileForName(fontName), pixelSize);
+    return font ? float(textWidth(font, text)) : 0.0f;
 }
 
 void TextLabel::purgeFonts() {

@@ -291,11 +291,31 @@ TEST_F(GeneratedAssets, SheetsListTheFramesTheyPromiseInsideTheirPicture) {
                         << "frames overlap";
                 }
                 placed.push_back(r);
-                EXPECT_EQ(stringAt(frame, "offset"), "{0,0}");
-                EXPECT_EQ(sizeFrom(stringAt(frame, "sourceSize")), frameSize);
                 Rect source = rectFrom(stringAt(frame, "sourceColorRect"));
-                EXPECT_TRUE(source.x == 0 && source.y == 0 && source.w == frameSize.width &&
-                            source.h == frameSize.height);
+                EXPECT_TRUE(source.w == frameSize.width && source.h == frameSize.height);
+                if (!entry.hasOption("source")) {
+                    EXPECT_EQ(stringAt(frame, "offset"), "{0,0}");
+                    EXPECT_EQ(sizeFrom(stringAt(frame, "sourceSize")), frameSize);
+                    EXPECT_TRUE(source.x == 0 && source.y == 0);
+                } else {
+                    // A part of a larger picture: where the manifest puts it, and the offset
+                    // of its centre from the picture's centre (y up) that says the same.
+                    const auto names = entry.frames();
+                    const auto index = std::find(names.begin(), names.end(), name) - names.begin();
+                    const PixelPoint at = entry.framePlaces().value().at(std::size_t(index));
+                    const PixelSize whole = sizeFrom(stringAt(frame, "sourceSize"));
+                    EXPECT_EQ(whole,
+                              (PixelSize{parseSize(entry.option("source"))->width * out.scale,
+                                         parseSize(entry.option("source"))->height * out.scale}));
+                    EXPECT_EQ(source.x, at.x * out.scale);
+                    EXPECT_EQ(source.y, at.y * out.scale);
+                    EXPECT_TRUE(source.x + source.w <= whole.width &&
+                                source.y + source.h <= whole.height);
+                    EXPECT_EQ(stringAt(frame, "offset"),
+                              "{" + std::to_string(source.x + source.w / 2 - whole.width / 2) +
+                                  "," + std::to_string(whole.height / 2 - source.y - source.h / 2) +
+                                  "}");
+                }
                 plist_t rotated = plist_dict_get_item(frame, "rotated");
                 ASSERT_TRUE(rotated && plist_get_node_type(rotated) == PLIST_BOOLEAN);
                 uint8_t isRotated = 1;

@@ -23,7 +23,9 @@ const std::vector<KindRule>& kindRules() {
          AssetKind::Image,
          {"size", "foot", "height", "shape", "color", "text", "hd", "inset", "cell", "icon",
           "interior"}},
-        {"sheet", AssetKind::Sheet, {"frames", "frame", "shape", "color", "hd"}},
+        {"sheet",
+         AssetKind::Sheet,
+         {"frames", "frame", "shape", "color", "hd", "text", "source", "at"}},
         {"font", AssetKind::Font, {"face", "size", "color"}},
         {"sound", AssetKind::Sound, {"length", "type", "tone"}},
     };
@@ -116,6 +118,16 @@ std::string validate(const ManifestEntry& entry) {
         case AssetKind::Sheet:
             if (!parseSize(entry.option("frame"))) return "a sheet needs frame=WxH";
             if (entry.frames().empty()) return "a sheet needs frames=PATTERN";
+            if (entry.hasOption("source") != entry.hasOption("at")) {
+                return "source=WxH and at=X:Y,... come together";
+            }
+            if (entry.hasOption("source")) {
+                if (!parseSize(entry.option("source"))) return "source must be WxH";
+                auto places = entry.framePlaces();
+                if (!places || places->size() != entry.frames().size()) {
+                    return "at needs one X:Y per frame";
+                }
+            }
             return "";
         case AssetKind::Font:
             if (entry.option("face").empty()) return "a font needs face=FILE";
@@ -193,6 +205,21 @@ std::vector<std::string> ManifestEntry::frames() const {
         start = comma + 1;
     }
     return names;
+}
+
+std::optional<std::vector<PixelPoint>> ManifestEntry::framePlaces() const {
+    std::vector<PixelPoint> places;
+    std::istringstream in(option("at"));
+    std::string place;
+    while (std::getline(in, place, ',')) {
+        auto colon = place.find(':');
+        if (colon == std::string::npos) return std::nullopt;
+        auto x = parseInt(std::string_view(place).substr(0, colon));
+        auto y = parseInt(std::string_view(place).substr(colon + 1));
+        if (!x || !y) return std::nullopt;
+        places.push_back({*x, *y});
+    }
+    return places;
 }
 
 std::optional<Manifest> Manifest::parse(std::string_view text, std::string* error) {

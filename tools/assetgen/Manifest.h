@@ -8,6 +8,8 @@
 //   image  NAME  size=WxH | foot=WxH [height=N] [shape=...] [color=...] [text="..."] [hd=no] ...
 //          shape=cells cell=WxH: a grid of flat cells in shades of the colour (texture atlases)
 //   sheet  NAME.plist  frames=PATTERN[,PATTERN...] frame=WxH [shape=...] [color=...] [hd=no]
+//          [source=WxH at=X:Y,...]: each frame is the part at X:Y (from the top left) of a
+//          picture of the source size that is transparent elsewhere, as a trimmed sheet keeps it
 //   font   NAME.fnt  face=FILE.ttf size=N [color=...]
 //   sound  NAME  length=SECONDS [type=effect|music] [tone=HZ]
 //
@@ -31,6 +33,11 @@ struct PixelSize {
 };
 
 // One file the generator writes for an entry, with the scale of its art (1 or 2).
+struct PixelPoint {
+    int x = 0;
+    int y = 0;
+};
+
 struct AssetOutput {
     std::string file;
     int scale = 1;
@@ -54,6 +61,9 @@ struct ManifestEntry {
     std::vector<AssetOutput> outputs() const;
     // The frame names a sheet promises, family ranges expanded.
     std::vector<std::string> frames() const;
+    // Where each frame of a trimmed sheet lies in its source picture ("at"); none when the list
+    // is malformed.
+    std::optional<std::vector<PixelPoint>> framePlaces() const;
 };
 
 class Manifest {

@@ -62,6 +62,11 @@ bool SheetBaker::bakeAtScale(const ManifestEntry& entry, const std::filesystem::
         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
         "<plist version=\"1.0\">\n<dict>\n\t<key>frames</key>\n\t<dict>\n";
     std::string size = "{" + std::to_string(fw) + "," + std::to_string(fh) + "}";
+    // A trimmed sheet: each frame is a part of a larger picture, as the game's store
+    // highlights are parts of the town picture.
+    const auto source = parseSize(entry.option("source"));
+    const auto places = entry.framePlaces().value_or(std::vector<PixelPoint>{});
+    auto str = [](int v) { return std::to_string(v); };
     for (size_t i = 0; i < frames.size(); ++i) {
         int x = pad + static_cast<int>(i % columns) * (fw + pad);
         int y = pad + static_cast<int>(i / columns) * (fh + pad);
@@ -70,10 +75,19 @@ bool SheetBaker::bakeAtScale(const ManifestEntry& entry, const std::filesystem::
         xml += "\t\t<key>" + xmlEscaped(frames[i]) + "</key>\n\t\t<dict>\n";
         xml += "\t\t\t<key>frame</key>\n\t\t\t<string>{{" + std::to_string(x) + "," +
                std::to_string(y) + "}," + size + "}</string>\n";
-        xml += "\t\t\t<key>offset</key>\n\t\t\t<string>{0,0}</string>\n";
+        std::string offset = "{0,0}", colorRect = "{{0,0}," + size + "}", sourceSize = size;
+        if (source && i < places.size()) {
+            const int sw = source->width * scale, sh = source->height * scale;
+            const int px = places[i].x * scale, py = places[i].y * scale;
+            // The offset is the frame's centre from the source's centre, y up.
+            offset = "{" + str(px + fw / 2 - sw / 2) + "," + str(sh / 2 - (py + fh / 2)) + "}";
+            colorRect = "{{" + str(px) + "," + str(py) + "}," + size + "}";
+            sourceSize = "{" + str(sw) + "," + str(sh) + "}";
+        }
+        xml += "\t\t\t<key>offset</key>\n\t\t\t<string>" + offset + "</string>\n";
         xml += "\t\t\t<key>rotated</key>\n\t\t\t<false/>\n";
-        xml += "\t\t\t<key>sourceColorRect</key>\n\t\t\t<string>{{0,0}," + size + "}</string>\n";
-        xml += "\t\t\t<key>sourceSize</key>\n\t\t\t<string>" + size + "</string>\n";
+        xml += "\t\t\t<key>sourceColorRect</key>\n\t\t\t<string>" + colorRect + "</string>\n";
+        xml += "\t\t\t<key>sourceSize</key>\n\t\t\t<string>" + sourceSize + "</string>\n";
         xml += "\t\t</dict>\n";
     }
     xml += "\t</dict>\n\t<key>metadata</key>\n\t<dict>\n";

@@ -3,6 +3,10 @@
 #include <memory>
 
 #include "game/kit/services/GameServices.h"
+#include "game/menus/CityMenu.h"
+#include "game/menus/ExpandStoreMenu.h"
+#include "game/menus/ProfileMenu.h"
+#include "game/menus/SettingsMenu.h"
 #include "game/menus/StartMenu.h"
 #include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
@@ -20,6 +24,12 @@ public:
         hud->addChild(StartMenu::createFromGame(), StartMenu::kTagInGame);
         return true;
     }
+    std::shared_ptr<Node> createCityMenu() override { return CityMenu::create(); }
+    std::shared_ptr<PopUpLayer> createExpandStoreMenu(Size size) override {
+        return ExpandStoreMenu::initWithSize(size);
+    }
+    std::shared_ptr<Node> createSettingsMenu() override { return SettingsMenu::create(); }
+    std::shared_ptr<Node> createProfileMenu() override { return ProfileMenu::create(); }
 };
 }  // namespace
 

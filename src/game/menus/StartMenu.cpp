@@ -22,6 +22,8 @@
 #include "game/kit/AppStatus.h"
 #include "game/kit/UpdateClient.h"
 #include "game/kit/services/GameServices.h"
+#include "game/menus/ProfileMenu.h"
+#include "game/menus/SettingsMenu.h"
 #include "game/play/GameLayer.h"
 #include "game/play/GameScene.h"
 #include "platform/Platform.h"
@@ -308,12 +310,20 @@ void StartMenu::showMoreGames() {
 
 void StartMenu::showSettings() {
     if (shoulBlockButton()) return;
-    log("Title menu: the settings menu comes in a later version");
+    auto settings = SettingsMenu::create();
+    settings->setAnchorPoint(Point(0, 0));
+    settings->setPosition(0, 0);
+    addChild(settings, 10);
 }
 
 void StartMenu::showProfile() {
     if (shoulBlockButton()) return;
-    log("Title menu: the profile menu comes in a later version");
+    auto& progression = GameServices::get().progression();
+    if (progression.isInTutorial()) progression.tutorialNextStep();
+    auto profile = ProfileMenu::create();
+    profile->setAnchorPoint(Point(0, 0));
+    profile->setPosition(0, 0);
+    addChild(profile, 10);
 }
 
 void StartMenu::openForum() {

@@ -21,6 +21,7 @@
 #include "game/runner/RunnerScript.h"
 #include "game/runner/SceneDump.h"
 #include "game/runner/TouchInjector.h"
+#include "platform/TextInput.h"
 
 namespace boutique {
 
@@ -186,6 +187,16 @@ int HeadlessRunner::run(const RunnerOptions& options) {
                     break;
                 case RunnerScript::Verb::Dump:
                     ok = SceneDump::write(c.file) && ok;
+                    break;
+                case RunnerScript::Verb::Type:
+                    TextInput::get().insertText(c.query);
+                    break;
+                case RunnerScript::Verb::Key:
+                    if (c.query == "backspace") {
+                        TextInput::get().deleteBackward();
+                    } else {
+                        TextInput::get().pressReturn();
+                    }
                     break;
                 case RunnerScript::Verb::TapNode:
                     if (auto point = SceneDump::findTapPoint(c.query)) {

@@ -37,6 +37,8 @@ constexpr VerbShape kVerbs[] = {
     {"quit", RunnerScript::Verb::Quit, 0, false},
     {"dump", RunnerScript::Verb::Dump, 0, true},
     {"tap-node", RunnerScript::Verb::TapNode, 0, false, true},
+    {"type", RunnerScript::Verb::Type, 0, false, true},
+    {"key", RunnerScript::Verb::Key, 0, false, true},
 };
 
 std::optional<double> toNumber(const std::string& word) {
@@ -84,6 +86,10 @@ std::optional<RunnerScript> RunnerScript::parse(std::string_view text, std::stri
             for (std::size_t i = 2; i < parts.size(); ++i) {
                 if (i > 2) command.query += ' ';
                 command.query += parts[i];
+            }
+            if (shape->verb == Verb::Key && command.query != "backspace" &&
+                command.query != "return") {
+                return fail(lineNumber, "\"key\" takes backspace or return");
             }
             script.commands_.push_back(std::move(command));
             continue;

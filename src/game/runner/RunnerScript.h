@@ -12,6 +12,8 @@
 //   6.0 tap-node QUERY               a tap on the centre of the first visible node whose
 //                                    picture or frame name, label text or kind is QUERY (the
 //                                    rest of the line); the run stops with an error if none
+//   7.0 type TEXT                    TEXT (the rest of the line) typed on the keyboard
+//   7.5 key backspace | return       the Backspace or the Return (Done) key
 //
 // Points are the device screen's points with the origin at the top left, as a window
 // reports them. Blank lines and text after "#" are ignored.
@@ -40,6 +42,8 @@ public:
         Quit,
         Dump,
         TapNode,
+        Type,
+        Key,
     };
 
     struct Command {

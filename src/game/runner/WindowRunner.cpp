@@ -15,6 +15,7 @@
 #include "game/runner/GameSession.h"
 #include "game/runner/RunnerOptions.h"
 #include "game/runner/TouchInjector.h"
+#include "platform/TextInput.h"
 
 namespace boutique {
 
@@ -102,6 +103,18 @@ int WindowRunner::run(const RunnerOptions& options) {
             switch (event.type) {
                 case SDL_QUIT:
                     running = false;
+                    break;
+                // The keyboard reaches a text field that has the focus (TextInput).
+                case SDL_TEXTINPUT:
+                    TextInput::get().insertText(event.text.text);
+                    break;
+                case SDL_KEYDOWN:
+                    if (event.key.keysym.sym == SDLK_BACKSPACE) {
+                        TextInput::get().deleteBackward();
+                    } else if (event.key.keysym.sym == SDLK_RETURN ||
+                               event.key.keysym.sym == SDLK_KP_ENTER) {
+                        TextInput::get().pressReturn();
+                    }
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (event.button.button == SDL_BUTTON_LEFT && !mouseDown) {

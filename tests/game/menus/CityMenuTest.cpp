@@ -1,0 +1,217 @@
+// The city map: each store's price, level and refusal; the quest count of an opening; buying
+// the park and switching to it and back through the real store view; collecting earnings.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "foundation/UserDefaults.h"
+#include "game/data/PlaceholderFloor.h"
+#include "game/menus/CityMenu.h"
+#include "game/menus/MenuTestSupport.h"
+#include "game/play/HudLayer.h"
+#include "game/play/PlayFixture.h"
+
+namespace boutique::test {
+namespace {
+
+class CityMenuTest : public PlayFixture {
+protected:
+    // The map over the store view, where the HUD shows it.
+    std::shared_ptr<CityMenu> openMap(const std::shared_ptr<Node>&) {
+        auto map = CityMenu::create();
+        HudLayer::get()->addChild(map, CityMenu::kHudZ, CityMenu::kHudTag);
+        Director::get().step(0);
+        return map;
+    }
+
+    // A point of the town picture on the screen.
+    static Point onScreen(const CityMenu& map, Point townPoint) {
+        return map.background()->convertToWorldSpace(townPoint);
+    }
+
+    static std::shared_ptr<MenuItem> buyButton(const CityMenu& map) {
+        if (!map.popUpMenu()) return nullptr;
+        for (const auto& child : map.popUpMenu()->getChildren()) {
+            if (auto menu = std::dynamic_pointer_cast<Menu>(child)) {
+                return std::dynamic_pointer_cast<MenuItem>(menu->getChildren().front());
+            }
+        }
+        return nullptr;
+    }
+
+    int questCount(int action) const {
+        return static_cast<int>(
+            std::count_if(recorder->quests.begin(), recorder->quests.end(),
+                          [&](const auto& q) { return std::get<0>(q) == action; }));
+    }
+};
+
+struct StoreCase {
+    int id;
+    int unlockLevel;
+    std::string icon;
+    std::string price;
+    friend void PrintTo(const StoreCase& c, std::ostream* os) { *os << "store " << c.id; }
+};
+
+class CityStores : public CityMenuTest, public ::testing::WithParamInterface<StoreCase> {};
+
+TEST_P(CityStores, BelowItsLevelAStoreIsLockedAndRefusedAtItsLevelItOffersItsPrice) {
+    const StoreCase& c = GetParam();
+    auto scene = startScene();
+
+    state->setPlayerLevel(c.unlockLevel - 1);
+    auto map = openMap(scene);
+    auto item = map->storeItem(c.id);
+    ASSERT_NE(item, nullptr);
+    auto ribbon = item->getChildByTag(CityMenu::kRibbonTag);
+    ASSERT_NE(ribbon, nullptr);
+    EXPECT_NE(ribbon->getChildByTag(CityMenu::kLockTag), nullptr);
+    EXPECT_EQ(textsUnder(*ribbon), std::vector<std::string>{"BUY"});
+    map->mallSelected(item.get());
+    EXPECT_EQ(map->popUpMenu(), nullptr);
+    ASSERT_EQ(recorder->notifications.size(), 1u);
+    EXPECT_EQ(recorder->notifications[0].first, "Sorry!");
+    EXPECT_EQ(recorder->notifications[0].second,
+              "You haven't reached the level required to buy this store.\n It will be available "
+              "at level " +
+                  std::to_string(c.unlockLevel) + ".");
+    map->removeFromParent(true);
+
+    state->setPlayerLevel(c.unlockLevel);
+    map = openMap(scene);
+    item = map->storeItem(c.id);
+    ribbon = item->getChildByTag(CityMenu::kRibbonTag);
+    ASSERT_NE(ribbon, nullptr);
+    EXPECT_EQ(ribbon->getChildByTag(CityMenu::kLockTag), nullptr);
+    map->mallSelected(item.get());
+    ASSERT_NE(map->popUpMenu(), nullptr);
+    auto pictures = picturesOn(*map->popUpMenu());
+    EXPECT_NE(std::find(pictures.begin(), pictures.end(), c.icon), pictures.end());
+    auto texts = textsUnder(*map->popUpMenu());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), c.price), texts.end());
+    EXPECT_EQ(buyButton(*map)->getTag(), c.id);
+    EXPECT_EQ(recorder->notifications.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CityStores,
+                         ::testing::Values(StoreCase{1, 20, "coin.png", "250000"},
+                                           StoreCase{2, 30, "diamond.png", "50"},
+                                           StoreCase{3, 45, "diamond.png", "100"}));
+
+TEST_F(CityMenuTest, EveryOpeningCountsOnceForQuestsAndTheOwnStoreHasNoRibbon) {
+    auto scene = startScene();
+    auto first = openMap(scene);
+    EXPECT_EQ(questCount(13), 1);
+    EXPECT_EQ(recorder->quests.back(), std::make_tuple(13, -1, 1));
+    first->removeFromParent(true);
+    auto second = openMap(scene);
+    EXPECT_EQ(questCount(13), 2);
+    EXPECT_EQ(second->storeItem(0)->getChildByTag(CityMenu::kRibbonTag), nullptr);
+}
+
+TEST_F(CityMenuTest, TooFewGemsLeaveTheBeachUnbought) {
+    auto scene = startScene();
+    state->setPlayerLevel(30);
+    state->setPlayerGems(49);
+    auto map = openMap(scene);
+    map->mallSelected(map->storeItem(2).get());
+    map->buyStore(buyButton(*map).get());
+    EXPECT_EQ(map->popUpMenu(), nullptr);
+    EXPECT_FALSE(state->getStoreWithId(2)->isBought());
+    EXPECT_EQ(state->playerGems(), 49);
+    EXPECT_NE(map->storeItem(2)->getChildByTag(CityMenu::kRibbonTag), nullptr);
+}
+
+TEST_F(CityMenuTest, BuyTheParkSwitchToItAndBackThroughTheStoreView) {
+    auto scene = startScene();
+    auto layer = GameLayer::get();
+    ASSERT_EQ(layer->store(), state->getStoreWithId(0));
+    state->setPlayerLevel(20);
+    state->setPlayerMoney(300000);
+
+    // A tap on the park's picture opens its pop-up; its Buy button buys it.
+    auto map = openMap(scene);
+    tapAt(onScreen(*map, Point(400, 330)));
+    ASSERT_NE(map->popUpMenu(), nullptr);
+    auto buy = buyButton(*map);
+    tapAt(buy->getParent()->convertToWorldSpace(buy->getPosition()));
+    EXPECT_EQ(map->popUpMenu(), nullptr);
+    auto park = state->getStoreWithId(1);
+    EXPECT_TRUE(park->isBought());
+    EXPECT_EQ(park->levelFloors().size(), 4u);
+    EXPECT_EQ(coins(), 50000);
+    EXPECT_EQ(map->storeItem(1)->getChildByTag(CityMenu::kRibbonTag), nullptr);
+    EXPECT_NE(
+        std::find(recorder->quests.begin(), recorder->quests.end(), std::make_tuple(6, 25, 1)),
+        recorder->quests.end());
+    EXPECT_EQ(map->getParent(), HudLayer::get().get());
+
+    // Choosing it switches the store view and closes the map; the friends hint follows 2 s on.
+    tapAt(onScreen(*map, Point(400, 330)));
+    EXPECT_EQ(layer->store(), park);
+    EXPECT_EQ(map->getParent(), nullptr);
+    EXPECT_TRUE(UserDefaults::standard().boolForKey(CityMenu::kSocialHintShownKey));
+    run(1.9);
+    EXPECT_TRUE(recorder->tooltips.empty());
+    run(0.2);
+    EXPECT_EQ(recorder->tooltips.size(), 1u);
+
+    // And back to the uptown store; the hint came only the first time.
+    map = openMap(scene);
+    map->mallSelected(map->storeItem(0).get());
+    EXPECT_EQ(layer->store(), state->getStoreWithId(0));
+    EXPECT_EQ(map->getParent(), nullptr);
+    run(3);
+    EXPECT_EQ(recorder->tooltips.size(), 1u);
+}
+
+// A floor whose earnings the test sets: the map reads what it could earn, collecting books
+// what it earned by then.
+class EarningFloor : public PlaceholderFloor {
+public:
+    using PlaceholderFloor::PlaceholderFloor;
+    Earnings calculateEarnings() override {
+        ++collected;
+        return {earned, false};
+    }
+    int possibleEarnings() const override { return earned; }
+    int earned = 0;
+    int collected = 0;
+};
+
+TEST_F(CityMenuTest, ABadgeShowsForEarningsAndCollectsWhatTheStoreHasEarnedByThen) {
+    auto scene = startScene();
+    auto park = state->getStoreWithId(1);
+    auto beach = state->getStoreWithId(2);
+    auto parkFloor = std::make_shared<EarningFloor>(0);
+    auto beachFloor = std::make_shared<EarningFloor>(0);
+    parkFloor->earned = 120;
+    park->setLevelFloors({parkFloor});
+    park->setIsBought(true);
+    beach->setLevelFloors({beachFloor});
+    beach->setIsBought(true);
+
+    auto map = openMap(scene);
+    EXPECT_EQ(map->badge(2), nullptr);  // bought, nothing earned
+    auto badge = map->badge(1);
+    ASSERT_NE(badge, nullptr);
+    EXPECT_GT(badge->numberOfRunningActions(), 0u);
+
+    parkFloor->earned = 135;  // earned on while the map was open
+    const int before = coins();
+    tapAt(badge->getParent()->convertToWorldSpace(badge->getPosition()));
+    EXPECT_EQ(parkFloor->collected, 1);
+    EXPECT_EQ(coins(), before + 135);
+    EXPECT_FALSE(badge->isVisible());
+    EXPECT_FALSE(badge->isEnabled());
+    EXPECT_EQ(badge->numberOfRunningActions(), 0u);
+    EXPECT_EQ(badge->getParent(), map->mallMenu().get());
+}
+
+}  // namespace
+}  // namespace boutique::test

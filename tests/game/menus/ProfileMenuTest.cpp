@@ -1,0 +1,129 @@
+// The profile menu: renaming through the keyboard with the 120-point width limit, the quest
+// count when the typing ends, an empty name, and a field that reaches nobody once the menu
+// has closed.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/ImageMenuItem.h"
+#include "engine/TextLabel.h"
+#include "engine/TextWidth.h"
+#include "game/menus/MenuTestSupport.h"
+#include "game/menus/ProfileMenu.h"
+#include "game/menus/StartMenu.h"
+#include "game/play/HudLayer.h"
+#include "game/play/PlayFixture.h"
+#include "platform/fake/FakeTextInput.h"
+
+namespace boutique::test {
+namespace {
+
+// Exactly 120 points wide in the system font's stand-in at 14 points.
+constexpr const char* kWidest = "Boutique Chicaci";
+
+class ProfileMenuTest : public PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        TextInput::set(keyboard);
+        scene = startScene();
+    }
+    void TearDown() override {
+        TextInput::set(nullptr);
+        PlayFixture::TearDown();
+    }
+
+    // The profile as the title menu opens it.
+    std::shared_ptr<ProfileMenu> openProfile() {
+        title = StartMenu::create();
+        // Over the running game, as the HUD's main-menu button shows it.
+        HudLayer::get()->addChild(title, StartMenu::kTagInGame);
+        title->showProfile();
+        Director::get().step(0);
+        for (const auto& child : title->getChildren()) {
+            if (auto menu = std::dynamic_pointer_cast<ProfileMenu>(child)) return menu;
+        }
+        return nullptr;
+    }
+
+    void tapPlate(const ProfileMenu& menu) {
+        auto plate = menu.namePlate();
+        tapAt(plate->convertToWorldSpace(Point(20, 20)));
+    }
+
+    int renames() const {
+        return static_cast<int>(std::count(recorder->quests.begin(), recorder->quests.end(),
+                                           std::make_tuple(9, -1, 1)));
+    }
+
+    std::shared_ptr<FakeTextInput> keyboard = std::make_shared<FakeTextInput>();
+    std::shared_ptr<GameScene> scene;
+    std::shared_ptr<StartMenu> title;
+};
+
+TEST_F(ProfileMenuTest, ANameUpTo120PointsIsTakenTheNextCharacterIsStrippedAndDoneCountsOnce) {
+    ASSERT_EQ(textWidthInPoints(kWidest, ProfileMenu::kNameFont, ProfileMenu::kNameFontSize), 120);
+    state->boutiqueName = "Old";
+    auto menu = openProfile();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->boutiqueNameLabel()->getString(), "Old");
+
+    tapPlate(*menu);
+    EXPECT_TRUE(keyboard->keyboardUp());
+    for (int i = 0; i < 3; ++i) keyboard->deleteBackward();
+    keyboard->insertText(kWidest);
+    EXPECT_EQ(*state->boutiqueName, kWidest);
+    keyboard->insertText("x");
+    EXPECT_EQ(menu->nameField()->text(), kWidest);
+    EXPECT_EQ(*state->boutiqueName, kWidest);
+    EXPECT_EQ(menu->boutiqueNameLabel()->getString(), kWidest);
+    EXPECT_EQ(renames(), 0);  // every keystroke stored, none counted yet
+
+    keyboard->pressReturn();
+    EXPECT_FALSE(keyboard->keyboardUp());
+    EXPECT_EQ(renames(), 1);
+
+    // Typing again and ending with the same name counts nothing more.
+    tapPlate(*menu);
+    keyboard->deleteBackward();
+    keyboard->insertText("i");
+    keyboard->pressReturn();
+    EXPECT_EQ(*state->boutiqueName, kWidest);
+    EXPECT_EQ(renames(), 1);
+}
+
+TEST_F(ProfileMenuTest, AnEmptyNameIsStoredAndCountsNothing) {
+    state->boutiqueName = "Shop";
+    auto menu = openProfile();
+    tapPlate(*menu);
+    for (int i = 0; i < 6; ++i) keyboard->deleteBackward();
+    EXPECT_EQ(state->boutiqueName, std::optional<std::string>(""));
+    menu->exitMenu();
+    EXPECT_EQ(state->boutiqueName, std::optional<std::string>(""));
+    EXPECT_EQ(renames(), 0);
+}
+
+TEST_F(ProfileMenuTest, ClosingEndsTheTypingAndTheFieldNoLongerReachesTheMenu) {
+    state->boutiqueName = "";
+    auto menu = openProfile();
+    tapPlate(*menu);
+    keyboard->insertText("Chic");
+    auto field = menu->nameField();
+    menu->exitMenu();
+    EXPECT_EQ(menu->getParent(), nullptr);
+    EXPECT_FALSE(keyboard->keyboardUp());
+    EXPECT_EQ(renames(), 1);
+
+    // The field outlives the menu: whatever still reaches it changes nothing.
+    EXPECT_FALSE(field->onEditingChanged);
+    EXPECT_FALSE(field->onShouldReturn);
+    keyboard->becomeFirstResponder(field);
+    keyboard->insertText("xyz");
+    keyboard->pressReturn();
+    EXPECT_EQ(*state->boutiqueName, "Chic");
+    EXPECT_EQ(renames(), 1);
+}
+
+}  // namespace
+}  // namespace boutique::test
