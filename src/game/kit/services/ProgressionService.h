@@ -14,6 +14,10 @@ public:
     // TutorialManager
     virtual bool isInTutorial() { return false; }
     virtual void tutorialNextStep() {}
+    // TutorialManager::state: the step the tutorial waits on.
+    virtual int tutorialState() { return 0; }
+    // WalkthroughManager::isWalkthroughActive
+    virtual bool isWalkthroughActive() { return false; }
 
     // Quests
     virtual void updateQuestProgress(int action, int object, int quantity) {
