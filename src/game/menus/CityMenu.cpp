@@ -21,6 +21,7 @@
 #include "game/kit/services/GameServices.h"
 #include "game/menus/MenuArt.h"
 #include "game/play/GameLayer.h"
+#include "game/play/HudLayer.h"
 #include "game/play/PlayHud.h"
 
 namespace boutique {
@@ -327,6 +328,12 @@ void CityMenu::collectMoney(MenuItem* badgeItem) {
 }
 
 void CityMenu::closeMap() {
+    // On the HUD the map leaves through it, which also gives the coin and gem bars back.
+    auto hud = HudLayer::existing();
+    if (hud && getParent() == hud.get()) {
+        hud->removeCityMenu();
+        return;
+    }
     removeFromParent(true);
 }
 

@@ -169,39 +169,6 @@ void HudLayer::loadArt() {
     addChild(editButtons_, 1);
 }
 
-void HudLayer::updateLabels() {
-    if (!GameStateBase::getDidFinishLoadState()) return;
-    auto state = GameState::get();
-    if (!state) return;
-    const int playerLevel = state->playerLevel();
-    const int xp = state->playerXp();
-    if (level_) level_->setString(numberText(playerLevel));
-    if (experience_) experience_->setString(numberText(xp));
-    if (money_) money_->setString(numberText(state->playerMoney()));
-    if (charms_) charms_->setString(numberText(state->playerGems()));
-    if (repo_) repo_->setString(numberText(state->overallReputation()));
-    if (xpBar_) {
-        const int from = GameState::getNextThresholdForLevel(playerLevel);
-        const int to = GameState::getNextThresholdForLevel(playerLevel + 1);
-        // A catalogue whose thresholds do not climb shows an empty bar rather than a
-        // division by zero.
-        float percent = to > from ? float(xp - from) * 100.0f / float(to - from) : 0.0f;
-        xpBar_->setPercentage(percent);
-    }
-}
-
-void HudLayer::updateReputation() {
-    if (!repo_ || !GameStateBase::getDidFinishLoadState()) return;
-    if (auto state = GameState::get()) repo_->setString(numberText(state->overallReputation()));
-}
-
-void HudLayer::diplayNewStoreNotification() {
-    displayNotificationWithTitleAndMessage(
-        "New store",
-        "New store is now available! Check the town map and expand your successful fashion  "
-        "business!");
-}
-
 void HudLayer::buildMainButtons() {
     const Frame f;
     auto self = std::static_pointer_cast<HudLayer>(shared_from_this());
@@ -464,36 +431,12 @@ void HudLayer::hideCancelPlaceMerchButton() {
 // The menus behind most buttons come with later screens; until they exist a button says so
 // in the log and nothing else happens.
 
-void HudLayer::openMainMenu() {
-    if (!GameServices::get().menus().openMainMenu()) notYetAvailable("title menu");
-}
-
-void HudLayer::clickFunctional() {
-    notYetAvailable("shop");
-}
-
-void HudLayer::clickSpecialOffer() {
-    notYetAvailable("special offer");
-}
-
 void HudLayer::clickInAppOffer() {
     notYetAvailable("limited-time offer");
 }
 
-void HudLayer::clickPrizeBtn() {
-    notYetAvailable("level challenge");
-}
-
 void HudLayer::openMysteryBoxMenu() {
     notYetAvailable("mystery box");
-}
-
-void HudLayer::openSocial() {
-    notYetAvailable("community menu");
-}
-
-void HudLayer::showCityMenu() {
-    notYetAvailable("city map");
 }
 
 void HudLayer::deleteMerch() {
@@ -502,26 +445,6 @@ void HudLayer::deleteMerch() {
 
 void HudLayer::cancelPlaceMerch() {
     notYetAvailable("merchandise placing");
-}
-
-void HudLayer::addCoinsMenu() {
-    notYetAvailable("coin shop");
-}
-
-void HudLayer::addLuckyCharmsMenu() {
-    notYetAvailable("gem shop");
-}
-
-void HudLayer::openReputationInfo() {
-    notYetAvailable("reputation notice");
-}
-
-void HudLayer::openQuestMenu(MenuItem*) {
-    notYetAvailable("quest menu");
-}
-
-void HudLayer::openGuestBookMenu() {
-    notYetAvailable("guest book");
 }
 
 void HudLayer::rotateItem() {
@@ -559,8 +482,7 @@ void HudLayer::catwalkButtonClicked() {
             }
         }
     }
-    log("HUD: the catwalk pop-up (" + std::string(reachable ? "YES" : "NO") + ", level " +
-        std::to_string(minLevel) + ") is not in this build yet");
+    showCatwalkMenuWithMinLevel(reachable, minLevel);
 }
 
 }  // namespace boutique

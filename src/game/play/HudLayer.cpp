@@ -25,11 +25,6 @@ bool& hudAlive() {
     return alive;
 }
 
-HudLayer::SceneControls& sceneControls() {
-    static HudLayer::SceneControls controls;
-    return controls;
-}
-
 constexpr const char* kReachabilityChanged = "kNetworkReachabilityChangedNotification";
 // The store view inside the play scene.
 constexpr int kGameLayerTag = 100;
@@ -57,6 +52,11 @@ void HudLayer::purge() {
         hud->hideActivityView();
         hud->removeFromParent(true);
     }
+}
+
+HudLayer::SceneControls& HudLayer::sceneControls() {
+    static SceneControls controls;
+    return controls;
 }
 
 void HudLayer::setSceneControls(SceneControls controls) {

@@ -9,14 +9,20 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Layer.h"
 #include "game/kit/ui/NotificationMenu.h"
+#include "game/play/HudScreens.h"
+#include "game/play/XpStarFlight.h"
 
 namespace boutique {
 
+class ExpandObject;
 class ImageMenuItem;
+class Item;
 class Level;
 class LayerColor;
 class Menu;
@@ -51,6 +57,22 @@ public:
     static constexpr int kNewQuestMarkTag = 13;
     static constexpr int kSocialMarkTag = 14;
     static constexpr int kPrizeMarkTag = 17;
+    // Screens the openers put on the HUD themselves, and the overlays.
+    static constexpr int kCurrencyZ = 3;
+    static constexpr int kCurrencyOverMapZ = 70;
+    static constexpr int kItemLabelZ = 20;
+    static constexpr int kFlyingZ = 15;
+    static constexpr int kXpStarZ = 5;
+    static constexpr int kToolTipZ = 50;
+    static constexpr int kFlippedArrowZ = 50;
+    static constexpr int kDirectScreenZ = 55;
+    static constexpr int kCityMenuZ = 65;
+    static constexpr int kTapBubbleZ = 100;
+    static constexpr int kToolTipOverPopUpsZ = 300;
+    static constexpr int kArrowZ = 600;
+    static constexpr int kMachineMenuTag = 102;
+    static constexpr int kFashionShowIntroTag = 120;
+    static constexpr int kCityMenuTag = 122;
 
     // The HUD, made on first use; none while the start-up repair of downloaded content runs.
     static std::shared_ptr<HudLayer> get();
@@ -167,6 +189,106 @@ public:
     void hideManageMerchButtons();
     void hideCancelPlaceMerchButton();
 
+    // --- Menu openers ------------------------------------------------------------------
+    // Each builds its screen through HudScreens and shows it queued, queued in front, or on
+    // the HUD at its z order and tag. A screen not in the game yet is one log line.
+    void showMachineMenu(const std::shared_ptr<Node>& machine);
+    void showMachineMenuCurrentPageActiveTab(const std::shared_ptr<Node>& machine, int page,
+                                             int tab);
+    void showMerchStatusMenu(const std::shared_ptr<Node>& machine);
+    void showFBConnectMenu();
+    void showFashionShowMenuWithThemeObject(const std::shared_ptr<FashionShowThemeObject>& theme);
+    void showFortuneMenu();
+    void showTapjoyMenu(float dt = 0);
+    void showAchievementMenu(const std::string& title);
+    void showInstantFashionShowMenu(const std::shared_ptr<Node>& catwalk);
+    void showGiftMenuMystery(int giftId, bool mystery);
+    void showCatwalkMenuWithMinLevel(bool catwalkAvailable, int minLevel);
+    void openRewardItemsMenu();
+    void openExpandStoreMenuWitSize(Size size);
+    // Queued without a host; on the host at z 1000 otherwise.
+    void openMysteryBoxInfoMenu(Node* host);
+    void addCoinsMenuToFront();
+    void addCoinsMenuToMenu(Node* host);
+    void addLuckyCharmsMenuToFront();
+    void addLuckyCharmsMenuToMenu(Node* host);
+    // The shop on a tab, its tab bar moved so the tab is in view.
+    void openFunctionalTab(int tab);
+    // The special offers of these ids: each an item, else merchandise, else a tile, else a
+    // wall; unknown ids are skipped.
+    void showSpecialOfferMenu(const std::vector<int>& ids);
+    void removeCityMenu();
+    void openSocialNormally();
+    void openSocialOnFriendsTab();
+    void openSocialForAskFriendsHelp(const std::shared_ptr<Node>& object);
+    // The community pop-up has closed: the social button opens it again.
+    static void removeSocialBlock();
+    static bool isSocialBlocked();
+    // "Buy Coins?" / "Buy Gems?" with Yes opening the purchase pop-up.
+    void notEnoughCoins();
+    void notEnoughGems();
+    // Pays a store expansion and resizes the store's floors.
+    void expand(const ExpandObject& record);
+    void tutorialBuy();
+    void confirmBuy();
+
+    bool getCoinsOpen() const { return coinsOpen_; }
+    void setCoinsOpen(bool open) { coinsOpen_ = open; }
+    bool getCharmsOpen() const { return charmsOpen_; }
+    void setCharmsOpen(bool open) { charmsOpen_ = open; }
+    bool getReputationOpen() const { return reputationOpen_; }
+    void setReputationOpen(bool open) { reputationOpen_ = open; }
+    const std::shared_ptr<Node>& getFunctionalItemsMenu() const { return functionalItemsMenu_; }
+    // The shop clears it when it leaves.
+    void setFunctionalItemsMenu(std::shared_ptr<Node> menu) {
+        functionalItemsMenu_ = std::move(menu);
+    }
+
+    // --- Item label, tooltip, arrows, tap bubbles -------------------------------------
+    // The name (and, for racks and stands, the stock) of a placed object; none clears it.
+    void showLabelForItemAtPosition(Item* item, Point position);
+    void showToolTipWithTextAtPositionAutoHide(const std::string& text, Point position,
+                                               bool autoHide);
+    void showToolTipOverPopUpsWithTextAtPositionAutoHide(const std::string& text, Point position,
+                                                         bool autoHide);
+    void hideToolTip();
+    void removeToolTip();
+    void showFlipedArrowAtPosition(Point position);
+    void showForeverFlipedArrowAtPosition(Point position);
+    void showArrowAtPositionWithAnimation(Point position, bool animate);
+    void hideArrow();
+    void showTapWithString1String2OnPosition(const std::string& first, const std::string& second,
+                                             Point position);
+    void showTapToPlaceOnPosition(Point position);
+    void showTapToBuyOnPosition(Point position);
+    void showTapToHireOnPosition(Point position);
+    void showTapToLikeOnPosition(Point position);
+    void hideTapToBuy();
+
+    const std::shared_ptr<Sprite>& getItemLabelBack() const { return itemLabelBack_; }
+    const std::shared_ptr<MultilineBitmapFontLabel>& getNameLabel() const { return nameLabel_; }
+    const std::shared_ptr<MultilineBitmapFontLabel>& getInfoLabel() const { return infoLabel_; }
+    const std::shared_ptr<Menu>& getToolTipMenu() const { return toolTipMenu_; }
+    const std::shared_ptr<MenuItem>& getToolTipBubble() const { return toolTipBubble_; }
+    const std::shared_ptr<MultilineBitmapFontLabel>& getToolTipLabel() const {
+        return toolTipLabel_;
+    }
+    const std::shared_ptr<Sprite>& getArrow() const { return arrow_; }
+    const std::shared_ptr<Menu>& getTapMenu() const { return tapMenu_; }
+
+    // --- Floating amounts and the experience star ---------------------------------------
+    void displayCoinsAtPositionWithPrice(Point position, float price);
+    void displayCharmsAtPositionWithPrice(Point position, float price);
+    void displayXpAddedNumberWithAmount(Point position, float amount);
+    void removeFlyingCoins(Node* node);
+    void displayXPAddedAnimation(Point position);
+    void updateXpAnimation(float dt);
+    void xpAnimationAddedEnded();
+    const std::shared_ptr<Sprite>& getXpSprite() const { return xpSprite_; }
+    const std::shared_ptr<Sprite>& getLevelBack() const { return levelBack_; }
+    // The level-up pop-up and what comes with a new level.
+    void displayNewLevelNotificationForLevel(int level);
+
     // What the buttons ask of the play scene and its store view, which install them: the
     // floor menu and the way home from a neighbour visit. Unset, the button says in the log
     // that it has nothing to open.
@@ -174,6 +296,13 @@ public:
         std::function<void()> openCloseFloorMenu;
         std::function<bool()> isFloorMenuOpened;
         std::function<void()> backToTheGoodPart;
+        // The store view's editing switch, its buy confirmation and its obstacle check
+        // after editing.
+        std::function<void(bool)> setEditing;
+        std::function<void()> confirmBuy;
+        std::function<void()> checkForObstaclesAfterEditExit;
+        // The neighbour store view's like of the object under the like bubble.
+        std::function<void()> like;
     };
     static void setSceneControls(SceneControls controls);
 
@@ -226,6 +355,20 @@ private:
                   Point anchor, Point position, int z, bool pulse);
     void hideMark(Node* button, int tag);
     void addCaption(MenuItem& button, const std::string& caption, Point position);
+    static SceneControls& sceneControls();
+    enum class Show { Queued, QueuedFront, Direct };
+    // Builds a screen of `kind` and shows it; none (and one log line) when the kind is not
+    // in the game yet.
+    std::shared_ptr<Node> openScreen(const std::string& kind, const ScreenArgs& args, Show show,
+                                     bool appear = true, bool positioned = true,
+                                     int z = kDirectScreenZ, int tag = Node::kInvalidTag);
+    std::shared_ptr<Node> openPurchase(const std::string& kind, bool* open, Show show, Node* host);
+    void refreshSideButtons();
+    void showToolTip(const std::string& text, Point position, bool autoHide, int z);
+    void showArrow(Point position, bool flipped, int z, int bobs);
+    void showFlying(const std::shared_ptr<Node>& node, Point position);
+    void landXpStar();
+    void queueSaleGemsMenu(float dt);
 
     // Pop-up queue.
     std::deque<std::shared_ptr<PopUpLayer>> popUpQueue_;
@@ -253,6 +396,23 @@ private:
     bool internetActive_ = false;
     bool isFloorMenuOpened_ = false;
     bool initialised_ = false;
+
+    // Openers.
+    std::shared_ptr<Node> functionalItemsMenu_;
+    bool coinsOpen_ = false, charmsOpen_ = false, reputationOpen_ = false;
+
+    // Overlays.
+    std::shared_ptr<Sprite> itemLabelBack_;
+    std::shared_ptr<MultilineBitmapFontLabel> nameLabel_, infoLabel_;
+    std::shared_ptr<Menu> toolTipMenu_;
+    std::shared_ptr<MenuItem> toolTipBubble_;
+    std::shared_ptr<MultilineBitmapFontLabel> toolTipLabel_;
+    std::shared_ptr<Sprite> arrow_;
+    std::shared_ptr<Menu> tapMenu_;
+
+    // The experience star in flight.
+    std::shared_ptr<Sprite> xpSprite_;
+    std::optional<XpStarFlight> xpFlight_;
 };
 
 }  // namespace boutique

@@ -5,9 +5,11 @@
 #include "game/kit/services/GameServices.h"
 #include "game/kit/ui/PopUpLayer.h"
 #include "game/play/DailyRewards.h"
+#include "game/play/FortuneMenu.h"
 #include "game/play/GameLayer.h"
 #include "game/play/GameScene.h"
 #include "game/play/HudLayer.h"
+#include "game/play/HudScreens.h"
 #include "game/play/PlayStoreViewService.h"
 
 namespace boutique::play {
@@ -26,10 +28,19 @@ void install() {
     HudLayer::SceneControls controls;
     controls.backToTheGoodPart = [] { GameScene::switchBackToGameLayer(); };
     HudLayer::setSceneControls(std::move(controls));
+    // The menus part's screens reach the HUD's openers through its service.
+    HudScreens::add("CityMenu",
+                    [](const ScreenArgs&) { return GameServices::get().menus().createCityMenu(); });
+    HudScreens::add("FortuneMenu", [](const ScreenArgs&) { return FortuneMenu::create(); });
+    HudScreens::add("ExpandStoreMenu", [](const ScreenArgs& args) -> std::shared_ptr<Node> {
+        return GameServices::get().menus().createExpandStoreMenu(args.size);
+    });
 }
 
 void uninstall() {
     HudLayer::setSceneControls({});
+    HudLayer::removeSocialBlock();
+    HudScreens::clear();
     PopUpLayer::setHudRemoval({});
     GameServices::get().setStoreView(nullptr);
     HudLayer::purge();

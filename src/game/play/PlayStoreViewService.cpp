@@ -8,6 +8,7 @@
 #include "game/play/HudLayer.h"
 #include "game/play/RewardsPopup.h"
 #include "game/store/Level.h"
+#include "game/store/Machine.h"
 
 namespace boutique {
 
@@ -151,8 +152,60 @@ void PlayStoreViewService::displayNewLevelNotificationForLevel(int level) {
     auto hud = HudLayer::get();
     if (!hud) return;
     hud->updateLabels();
-    log("HUD: the level-up pop-up for level " + std::to_string(level) +
-        " is not in this build yet");
+    hud->displayNewLevelNotificationForLevel(level);
+}
+
+void PlayStoreViewService::showSpecialOfferMenu(const Array& ids) {
+    auto hud = HudLayer::get();
+    if (!hud) return;
+    std::vector<int> numbers;
+    for (const Value& id : ids) {
+        if (id.isNumber()) numbers.push_back(static_cast<int>(id.asInt()));
+    }
+    hud->showSpecialOfferMenu(numbers);
+}
+
+void PlayStoreViewService::showMerchStatusMenu(Machine& machine) {
+    if (auto hud = HudLayer::get()) hud->showMerchStatusMenu(machine.shared_from_this());
+}
+
+void PlayStoreViewService::showMachineMenu(Machine& machine) {
+    if (auto hud = HudLayer::get()) hud->showMachineMenu(machine.shared_from_this());
+}
+
+void PlayStoreViewService::openExpandStoreMenuWitSize(Size size) {
+    if (auto hud = HudLayer::get()) hud->openExpandStoreMenuWitSize(size);
+}
+
+void PlayStoreViewService::showLabelForItemAtPosition(Item* item, Point screenPoint) {
+    if (auto hud = HudLayer::existing()) {
+        hud->showLabelForItemAtPosition(item, hud->convertToNodeSpace(screenPoint));
+    }
+}
+
+void PlayStoreViewService::displayCoinsAtPositionWithPrice(Point screenPoint, float price) {
+    if (auto hud = HudLayer::existing()) {
+        hud->displayCoinsAtPositionWithPrice(hud->convertToNodeSpace(screenPoint), price);
+    }
+}
+
+void PlayStoreViewService::displayXpAddedNumberWithAmount(Point screenPoint, float amount) {
+    if (auto hud = HudLayer::existing()) {
+        hud->displayXpAddedNumberWithAmount(hud->convertToNodeSpace(screenPoint), amount);
+    }
+}
+
+void PlayStoreViewService::displayXPAddedAnimation(Point screenPoint) {
+    if (auto hud = HudLayer::existing()) {
+        hud->displayXPAddedAnimation(hud->convertToNodeSpace(screenPoint));
+    }
+}
+
+void PlayStoreViewService::showToolTipWithTextAtPositionAutoHide(const std::string& text,
+                                                                 Point screenPoint, bool autoHide) {
+    if (auto hud = HudLayer::get()) {
+        hud->showToolTipWithTextAtPositionAutoHide(text, screenPoint, autoHide);
+    }
 }
 
 void PlayStoreViewService::checkForNotificationForNewQuest() {

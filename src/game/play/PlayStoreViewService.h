@@ -47,6 +47,16 @@ public:
     void openCloseFloorMenu() override;
     void setSocialPointsLabel(int points) override;
     void checkForReward() override;
+    void showSpecialOfferMenu(const Array& ids) override;
+    void showMerchStatusMenu(Machine& machine) override;
+    void showMachineMenu(Machine& machine) override;
+    void openExpandStoreMenuWitSize(Size size) override;
+    void showLabelForItemAtPosition(Item* item, Point screenPoint) override;
+    void displayCoinsAtPositionWithPrice(Point screenPoint, float price) override;
+    void displayXpAddedNumberWithAmount(Point screenPoint, float amount) override;
+    void displayXPAddedAnimation(Point screenPoint) override;
+    void showToolTipWithTextAtPositionAutoHide(const std::string& text, Point screenPoint,
+                                               bool autoHide) override;
 };
 
 }  // namespace boutique

@@ -122,6 +122,11 @@ TEST_F(HudLayerTest, TheWelcomeBackBoxShowsTheEarnings) {
 // part installed it reaches the HUD's queue and the screen.
 TEST_F(HudLayerTest, MessagesAskedForByThePlayerStateReachTheHud) {
     state->setPlayerXp(GameState::getNextThresholdForLevel(8));
+    // What the new level brings (the wheel) waits in front of the message.
+    while (!hud->getPopUpQueue().empty() &&
+           !std::dynamic_pointer_cast<NotificationMenu>(hud->getPopUpQueue().front())) {
+        hud->removeFirstFromPopUpQueue();
+    }
     advance(0.52f);
     auto box = shownBox();
     ASSERT_NE(box, nullptr);
@@ -148,7 +153,7 @@ TEST_F(HudLayerTest, TheNumbersAndTheExperienceBarFollowThePlayerState) {
     const int to = GameState::getNextThresholdForLevel(level + 1);
     state->setPlayerXp(from + (to - from) / 4);
     GameServices::get().storeView().updateLabels();
-    EXPECT_EQ(hud->getMoney()->getString(), "4321");
+    EXPECT_EQ(hud->getMoney()->getString(), "4,321");
     EXPECT_EQ(hud->getCharms()->getString(), "17");
     EXPECT_EQ(hud->getExperience()->getString(), std::to_string(from + (to - from) / 4));
     EXPECT_NEAR(hud->getXpBar()->getPercentage(), 25.0f, 100.0f / float(to - from));

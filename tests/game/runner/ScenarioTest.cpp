@@ -92,7 +92,9 @@ protected:
         collect(
             bars[0], [](const Json& n) { return n.contains("text"); }, labels);
         for (const auto& label : labels) {
-            const std::string text = label["text"];
+            // The HUD groups thousands with ",".
+            std::string text = label["text"];
+            std::erase(text, ',');
             const bool number = !text.empty() && std::all_of(text.begin(), text.end(), [](char ch) {
                 return std::isdigit(static_cast<unsigned char>(ch));
             });

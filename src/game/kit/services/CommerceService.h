@@ -58,6 +58,8 @@ public:
         (void)name, (void)value;
     }
     virtual void reportOfferPurchased(int itemId, int offerId) { (void)itemId, (void)offerId; }
+    // ChartboostCommunicator::reportOfferFirstAppearance: the special offers shown.
+    virtual void reportOfferFirstAppearance(const Value& offerIds) { (void)offerIds; }
 };
 
 }  // namespace boutique

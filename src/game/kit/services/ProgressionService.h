@@ -14,10 +14,13 @@ public:
     // TutorialManager
     virtual bool isInTutorial() { return false; }
     virtual void tutorialNextStep() {}
-    // TutorialManager::state: the step the tutorial waits on.
+    // The tutorial's step number (0 when none runs).
     virtual int tutorialState() { return 0; }
-    // WalkthroughManager::isWalkthroughActive
+    virtual void setIsInTutorial(bool inTutorial) { (void)inTutorial; }
+    // WalkthroughManager
     virtual bool isWalkthroughActive() { return false; }
+    virtual int walkthroughState() { return 0; }
+    virtual void walkthroughNextStep() {}
 
     // Quests
     virtual void updateQuestProgress(int action, int object, int quantity) {

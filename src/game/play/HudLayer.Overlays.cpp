@@ -1,0 +1,334 @@
+// The HUD's pointers: the name strip of the selected object, the tooltip bubble (whose
+// removal is where the first-run tutorial ends), the guide arrow and the tap-again bubbles.
+// Each exists at most once; showing it again replaces it.
+
+#include "game/play/HudLayer.h"
+
+#include <cstdio>
+#include <optional>
+#include <set>
+
+#include "engine/Actions.h"
+#include "engine/BitmapFontLabel.h"
+#include "engine/Director.h"
+#include "engine/ImageMenuItem.h"
+#include "engine/Menu.h"
+#include "engine/MultilineBitmapFontLabel.h"
+#include "engine/ScreenProfile.h"
+#include "engine/Sprite.h"
+#include "foundation/Log.h"
+#include "foundation/UserDefaults.h"
+#include "game/data/GameProfile.h"
+#include "game/data/GameState.h"
+#include "game/kit/services/GameServices.h"
+#include "game/store/Container.h"
+#include "game/store/Merchandise.h"
+#include "platform/Platform.h"
+
+namespace boutique {
+
+namespace {
+
+constexpr int kOverlayLabelZ = 21;
+constexpr float kBob = 0.5f;
+// Tutorial steps in which the player is asked to tap the tooltip away.
+const std::set<int> kTappableTooltipSteps{33, 34, 35, 39};
+// The step after the tutorial's last: removing the tooltip then ends the tutorial.
+constexpr int kTutorialLastStep = 41;
+// Alerts, badges and sounds.
+constexpr int kNotificationTypes = 7;
+
+std::string pair(const std::string& normal, const std::string& large) {
+    return ScreenProfile::chooseResourceHdImage(normal, large);
+}
+
+std::string fontPair(const std::string& normal, const std::string& large) {
+    return ScreenProfile::chooseFontResourceHdImage(normal, large);
+}
+
+void discard(std::shared_ptr<Node>& node) {
+    if (!node) return;
+    node->stopAllActions();
+    node->removeFromParent(true);
+    node.reset();
+}
+
+template <class T>
+void discard(std::shared_ptr<T>& node) {
+    std::shared_ptr<Node> plain = std::move(node);
+    node.reset();
+    discard(plain);
+}
+
+}  // namespace
+
+// --- Item label --------------------------------------------------------------------------
+
+void HudLayer::showLabelForItemAtPosition(Item* item, Point position) {
+    discard(infoLabel_);
+    discard(nameLabel_);
+    discard(itemLabelBack_);
+    if (!item) return;
+
+    std::string name;
+    std::optional<std::string> info;
+    if (auto* container = dynamic_cast<Container*>(item)) {
+        if (const auto& lot = container->containedItem()) {
+            auto merchandise = GameProfile::get().getMerchandiseWithId(lot->objectId());
+            if (merchandise) name = merchandise->objectName();
+            const long pieces = long(lot->available()) + long(lot->taken());
+            char text[64];
+            std::snprintf(text, sizeof text, "%ld unit%s", pieces, pieces > 1 ? "s" : "");
+            info = text;
+        } else {
+            if (auto record = item->getItemObject()) name = record->objectName();
+            info = "Empty";
+        }
+        if (container->type() == 2) name = "Perfumes";
+    } else if (auto record = item->getItemObject()) {
+        name = record->objectName();
+    }
+
+    const float ff = ScreenProfile::getFontScaleFactor();
+    const float ef = ScreenProfile::getEnlargingScaleFactor();
+    itemLabelBack_ = Sprite::createWithFile(pair("text_bg.png", "text_bg-hd.png"));
+    if (!itemLabelBack_) itemLabelBack_ = Sprite::create();
+    itemLabelBack_->setScale(1);
+    itemLabelBack_->setAnchorPoint(Point(0.5f, 0.5f));
+    itemLabelBack_->setPosition(position);
+    addChild(itemLabelBack_, kItemLabelZ);
+    nameLabel_ = itemLabelBack_->addLabelWithBMFontPositionWidthAlignmentZ(
+        name, fontPair("Myriad_Pro_White_Bold_10.fnt", "Myriad_Pro_White_Bold_20.fnt"),
+        Point(50 * ff, 21 * ff), 95 * ef, 0, kOverlayLabelZ);
+    if (info) {
+        infoLabel_ = itemLabelBack_->addLabelWithBMFontPositionWidthAlignmentZ(
+            *info, fontPair("Myriad_Pro_White_Regular_10.fnt", "Myriad_Pro_White_Regular_20.fnt"),
+            Point(50 * ff, 7 * ff), 95 * ef, 0, kOverlayLabelZ);
+    }
+}
+
+// --- Tooltip -----------------------------------------------------------------------------
+
+void HudLayer::showToolTip(const std::string& text, Point position, bool autoHide, int z) {
+    // The old bubble goes at once, and its pending auto-hide with it.
+    discard(toolTipLabel_);
+    if (toolTipBubble_) toolTipBubble_->stopAllActions();
+    toolTipBubble_.reset();
+    discard(toolTipMenu_);
+
+    auto self = std::static_pointer_cast<HudLayer>(shared_from_this());
+    const std::string picture = pair("tutorial_text_bg2.png", "tutorial_text_bg2-hd.png");
+    std::shared_ptr<MenuItem> bubble = ImageMenuItem::itemFromNormalImage(
+        picture, picture, MenuItem::bind(self, &HudLayer::hideToolTip));
+    if (!bubble) bubble = MenuItem::create(MenuItem::bind(self, &HudLayer::hideToolTip));
+    bubble->setScale(1);
+    bubble->setOpacity(0);
+    bubble->setPosition(position);
+    auto& progression = GameServices::get().progression();
+    if (progression.isInTutorial() && kTappableTooltipSteps.count(progression.tutorialState())) {
+        bubble->setTutorialEnabled(true);
+    }
+    toolTipBubble_ = bubble;
+    toolTipMenu_ = Menu::menuWithItems({bubble});
+    toolTipMenu_->setPosition(Point(0, 0));
+    addChild(toolTipMenu_, z);
+
+    const float ff = ScreenProfile::getFontScaleFactor();
+    toolTipLabel_ = bubble->addLabelWithBMFontPositionWidthAlignmentZ(
+        text, fontPair("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
+        Point(110 * ff, 70 * ff), 170 * ScreenProfile::getEnlargingScaleFactor(), 0,
+        kOverlayLabelZ);
+    if (toolTipLabel_) {
+        toolTipLabel_->setColor(Color3B{88, 89, 91});
+        toolTipLabel_->setOpacity(0);
+    }
+
+    std::weak_ptr<HudLayer> weak = self;
+    if (autoHide) {
+        bubble->runAction(Sequence::create({
+            FadeIn::create(0.2f),
+            DelayTime::create(5.0f),
+            CallFunc::create([weak] {
+                if (auto hud = weak.lock()) hud->hideToolTip();
+            }),
+        }));
+    } else {
+        bubble->runAction(FadeTo::create(0.2f, 210));
+    }
+}
+
+void HudLayer::showToolTipWithTextAtPositionAutoHide(const std::string& text, Point,
+                                                     bool autoHide) {
+    // Always the upper right, whatever point the caller has in mind.
+    const Size win = Director::get().getWinSize();
+    showToolTip(text,
+                Point(win.width - 165 * ScreenProfile::getHorizontalScaleFactor(),
+                      220 * ScreenProfile::getVerticalScaleFactor()),
+                autoHide, kToolTipZ);
+}
+
+void HudLayer::showToolTipOverPopUpsWithTextAtPositionAutoHide(const std::string& text,
+                                                               Point position, bool autoHide) {
+    showToolTip(text, position, autoHide, kToolTipOverPopUpsZ);
+}
+
+void HudLayer::hideToolTip() {
+    if (!toolTipBubble_) return;
+    std::weak_ptr<HudLayer> weak = std::static_pointer_cast<HudLayer>(shared_from_this());
+    toolTipBubble_->stopAllActions();
+    toolTipBubble_->runAction(Sequence::create({
+        FadeOut::create(0.2f),
+        CallFunc::create([weak] {
+            if (auto hud = weak.lock()) hud->removeToolTip();
+        }),
+    }));
+}
+
+void HudLayer::removeToolTip() {
+    discard(toolTipLabel_);
+    if (toolTipBubble_) toolTipBubble_->stopAllActions();
+    toolTipBubble_.reset();
+    discard(toolTipMenu_);
+
+    auto& progression = GameServices::get().progression();
+    if (!progression.isInTutorial() || progression.tutorialState() != kTutorialLastStep) return;
+    // The tutorial's last step is done: it ends here, once.
+    progression.setIsInTutorial(false);
+    UserDefaults::standard().setBoolForKey(true, "tutorialFinished");
+    if (GameStateBase::getDidFinishLoadState()) {
+        if (auto state = GameState::get()) state->setPlayerXp(state->playerXp() + 1);
+    }
+    updateLabels();
+    if (sceneControls().checkForObstaclesAfterEditExit) {
+        sceneControls().checkForObstaclesAfterEditExit();
+    }
+    auto& application = Platform::get().application();
+    if (application.respondsToRegisterUserNotificationSettings()) {
+        application.registerUserNotificationSettings(kNotificationTypes);
+    } else {
+        application.registerForRemoteNotifications(kNotificationTypes, {});
+    }
+}
+
+// --- Guide arrows ------------------------------------------------------------------------
+
+void HudLayer::showArrow(Point position, bool flipped, int z, int bobs) {
+    if (arrow_) {
+        arrow_->stopAllActions();
+        arrow_->removeFromParent(true);
+        arrow_.reset();
+    }
+    auto arrow = Sprite::createWithFile(fontPair("arrow-small.png", "arrow-small-hd.png"));
+    if (!arrow) arrow = Sprite::create();
+    arrow_ = arrow;
+    arrow->setScale(ScreenProfile::getImageScaleFactor());
+    arrow->setFlipY(flipped);
+    arrow->setPosition(position);
+    arrow->setVisible(true);
+    addChild(arrow, z);
+    if (bobs == 0) return;
+    auto bob = Sequence::create({
+        MoveTo::create(kBob, Point(position.x, position.y + 5)),
+        MoveTo::create(kBob, Point(position.x, position.y - 5)),
+    });
+    if (bobs < 0) {
+        arrow->runAction(RepeatForever::create(bob));
+        return;
+    }
+    std::weak_ptr<HudLayer> weak = std::static_pointer_cast<HudLayer>(shared_from_this());
+    arrow->runAction(Sequence::create({
+        Repeat::create(bob, static_cast<unsigned>(bobs)),
+        CallFunc::create([weak] {
+            if (auto hud = weak.lock()) hud->hideArrow();
+        }),
+    }));
+}
+
+void HudLayer::showFlipedArrowAtPosition(Point position) {
+    showArrow(position, true, kFlippedArrowZ, 10);
+}
+
+void HudLayer::showForeverFlipedArrowAtPosition(Point position) {
+    showArrow(position, true, kFlippedArrowZ, -1);
+}
+
+void HudLayer::showArrowAtPositionWithAnimation(Point position, bool animate) {
+    showArrow(position, false, kArrowZ, animate ? -1 : 0);
+}
+
+void HudLayer::hideArrow() {
+    if (!arrow_) return;
+    arrow_->stopAllActions();
+    arrow_->setVisible(false);
+}
+
+// --- Tap bubbles -------------------------------------------------------------------------
+
+void HudLayer::showTapWithString1String2OnPosition(const std::string& first,
+                                                   const std::string& second, Point position) {
+    discard(tapMenu_);
+    auto self = std::static_pointer_cast<HudLayer>(shared_from_this());
+    std::shared_ptr<MenuItem> bubble =
+        ImageMenuItem::itemFromNormalImage(pair("tap_again_blank.png", "tap_again_blank-hd.png"),
+                                           "", MenuItem::bind(self, &HudLayer::confirmBuy));
+    if (!bubble) bubble = MenuItem::create(MenuItem::bind(self, &HudLayer::confirmBuy));
+    bubble->setAnchorPoint(Point(0.5f, 0));
+    bubble->setPosition(position);
+    bubble->setTutorialEnabled(true);
+    const float k = ScreenProfile::getEnlargingScaleFactor() / ScreenProfile::getImageScaleFactor();
+    const std::string font =
+        fontPair("Cooper Std_black_white_13.fnt", "Cooper Std_black_white_26.fnt");
+    auto line = [&](const std::string& text, float y) {
+        auto label = BitmapFontLabel::labelWithStringFntFile(text, font);
+        if (!label) return;
+        label->setColor(Color3B{148, 48, 97});
+        label->setAnchorPoint(Point(0.5f, 0));
+        label->setPosition(Point(49 * k, y * k));
+        bubble->addChild(label);
+    };
+    line(first, 34);
+    line(second, 21);
+    tapMenu_ = Menu::menuWithItems({bubble});
+    tapMenu_->setPosition(Point(0, 0));
+    tapMenu_->setAnchorPoint(Point(0, 0));
+    addChild(tapMenu_, kTapBubbleZ);
+}
+
+void HudLayer::showTapToPlaceOnPosition(Point position) {
+    showTapWithString1String2OnPosition("tap again", "to place", position);
+}
+
+void HudLayer::showTapToBuyOnPosition(Point position) {
+    showTapWithString1String2OnPosition("tap again", "to buy", position);
+}
+
+void HudLayer::showTapToHireOnPosition(Point position) {
+    showTapWithString1String2OnPosition("tap again", "to hire", position);
+}
+
+void HudLayer::showTapToLikeOnPosition(Point position) {
+    discard(tapMenu_);
+    auto like = [](MenuItem*) {
+        if (sceneControls().like) {
+            sceneControls().like();
+        } else {
+            log("HUD: the like of a neighbour's object is not in this build yet");
+        }
+    };
+    std::shared_ptr<MenuItem> bubble = ImageMenuItem::itemFromNormalImage(
+        pair("like_tap_again.png", "like_tap_again-hd.png"), "", like);
+    if (!bubble) bubble = MenuItem::create(like);
+    bubble->setAnchorPoint(Point(0.5f, 0));
+    bubble->setPosition(position);
+    bubble->setTutorialEnabled(true);
+    tapMenu_ = Menu::menuWithItems({bubble});
+    tapMenu_->setPosition(Point(0, 0));
+    tapMenu_->setAnchorPoint(Point(0, 0));
+    addChild(tapMenu_, kTapBubbleZ);
+}
+
+void HudLayer::hideTapToBuy() {
+    discard(tapMenu_);
+}
+
+}  // namespace boutique

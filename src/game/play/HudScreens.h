@@ -1,0 +1,70 @@
+#pragma once
+// The screens the HUD opens, made by the parts that own them. Each part registers a maker
+// for each of its kinds under the kind's name ("CityMenu", "PurchaseCoinsMenu", ...) in its
+// install(); the HUD's openers ask for a kind by name and show what they get in their own way
+// (queued, queued in front, or on the HUD with a z order and a tag). A kind nobody registered
+// yet answers none, and the opener says so in one log line. Main thread only.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "foundation/Geometry.h"
+#include "game/data/GameProfile.h"
+
+namespace boutique {
+
+class Node;
+
+// What an opener hands to the maker of its screen; each kind reads the fields it needs.
+struct ScreenArgs {
+    // The machine, the catwalk or the object to ask friends' help with.
+    std::shared_ptr<Node> object;
+    // The fashion-show theme of the show intro.
+    std::shared_ptr<FashionShowThemeObject> theme;
+    // The special offers, resolved to catalogue records in the order they were given.
+    GameProfile::ProfileList records;
+    // The achievement's title.
+    std::string text;
+    // The community pop-up's way in: "" plain, "tutorial" with the tutorial neighbour,
+    // "askHelp" to ask friends' help with `object`.
+    std::string variant;
+    // A gift id, a quest group, a minimum level or a machine menu's page.
+    int number = 0;
+    // The machine menu's occasion tab.
+    int tab = 0;
+    // The mystery flag of a gift, the catwalk-available flag.
+    bool flag = false;
+    // The floor size of a store expansion.
+    Size size;
+};
+
+// What the HUD asks of the open shop when it opens it on a tab.
+class ShopScreen {
+public:
+    virtual ~ShopScreen() = default;
+    // The bar of tab buttons, moved so the chosen tab is in view.
+    virtual std::shared_ptr<Node> tabs() = 0;
+    // Back to the shop's full height.
+    virtual void restore() = 0;
+};
+
+class HudScreens {
+public:
+    using Maker = std::function<std::shared_ptr<Node>(const ScreenArgs&)>;
+
+    // Registers (or replaces) the maker of a kind; an empty maker takes it away.
+    static void add(const std::string& kind, Maker maker);
+    static void remove(const std::string& kind);
+    static bool has(const std::string& kind);
+    // A new screen of the kind, or none when no maker is registered or the maker made none.
+    static std::shared_ptr<Node> make(const std::string& kind, const ScreenArgs& args = {});
+    // Forgets every maker (between tests, at the play part's uninstall).
+    static void clear();
+
+private:
+    static std::map<std::string, Maker>& makers();
+};
+
+}  // namespace boutique

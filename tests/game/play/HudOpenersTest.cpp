@@ -1,0 +1,405 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "foundation/Log.h"
+#include "foundation/UserDefaults.h"
+#include "game/kit/services/GameServices.h"
+#include "game/kit/ui/TextButton.h"
+#include "game/play/HudFixture.h"
+#include "game/play/HudScreens.h"
+
+namespace boutique::test {
+namespace {
+
+// A pop-up that keeps what its opener handed it.
+class ArgsPopUp : public RecordingPopUp {
+public:
+    ArgsPopUp(std::string kind, ScreenArgs args)
+        : RecordingPopUp(std::move(kind)), args(std::move(args)) {}
+    ScreenArgs args;
+};
+
+// The tutorial and walkthrough as the openers read them, counting the steps they are asked
+// to take.
+class ScriptedProgression : public ProgressionService {
+public:
+    bool isInTutorial() override { return inTutorial; }
+    void tutorialNextStep() override {
+        ++tutorialSteps;
+        state = nextState;
+    }
+    int tutorialState() override { return state; }
+    bool isWalkthroughActive() override { return walkthroughActive; }
+    int walkthroughState() override { return walkthrough; }
+    void walkthroughNextStep() override { ++walkthroughSteps; }
+    bool inTutorial = false;
+    int state = 0, nextState = 0, tutorialSteps = 0;
+    bool walkthroughActive = false;
+    int walkthrough = 0, walkthroughSteps = 0;
+};
+
+// A shop with a tab bar and a count of its restores.
+class FakeShop : public Layer, public ShopScreen {
+public:
+    FakeShop() : tabBar(Node::create()) { addChild(tabBar); }
+    std::shared_ptr<Node> tabs() override { return tabBar; }
+    void restore() override { ++restores; }
+    std::shared_ptr<Node> tabBar;
+    int restores = 0;
+};
+
+class HudOpenersTest : public HudFixture {
+protected:
+    // Every screen the openers may ask for, made as a recording pop-up of its kind.
+    void registerEveryKind() {
+        for (const char* kind : {"MachineMenu",
+                                 "MerchStatusMenu",
+                                 "FBConnectMenu",
+                                 "FashionShowIntro",
+                                 "FortuneMenu",
+                                 "TapjoyMenu",
+                                 "AchievmentsMenu",
+                                 "InstantFashionShowPopUp",
+                                 "GiftMenu",
+                                 "CatwalkMenu",
+                                 "QuestMenu",
+                                 "RewardItemsMenu",
+                                 "PrizeNotificationMenu",
+                                 "GuestBookMenu",
+                                 "ExpandStoreMenu",
+                                 "MysteryBoxInfoMenu",
+                                 "PurchaseCoinsMenu",
+                                 "PurchaseCharmsMenu",
+                                 "ReputationMenu",
+                                 "SpecialOfferMenu",
+                                 "CommunityMenu",
+                                 "CityMenu",
+                                 "NewLevelMerchAndItemMenu"}) {
+            HudScreens::add(kind, [kind](const ScreenArgs& args) {
+                return std::make_shared<ArgsPopUp>(kind, args);
+            });
+        }
+    }
+    std::shared_ptr<ArgsPopUp> queued(std::size_t index) const {
+        const auto& queue = hud->getPopUpQueue();
+        return index < queue.size() ? std::dynamic_pointer_cast<ArgsPopUp>(queue[index]) : nullptr;
+    }
+    std::shared_ptr<ArgsPopUp> onHud(const std::string& kind) const {
+        for (const auto& child : hud->getChildren()) {
+            auto popUp = std::dynamic_pointer_cast<ArgsPopUp>(child);
+            if (popUp && popUp->name == kind) return popUp;
+        }
+        return nullptr;
+    }
+    std::shared_ptr<ScriptedProgression> scripted() {
+        auto progression = std::make_shared<ScriptedProgression>();
+        GameServices::get().setProgression(progression);
+        return progression;
+    }
+};
+
+enum class Where { Tail, Head, OnHud };
+
+struct OpenerCase {
+    const char* kind;
+    std::function<void(HudLayer&)> open;
+    Where where;
+    int z;
+    int tag;
+};
+
+const OpenerCase kOpeners[] = {
+    {"MachineMenu", [](HudLayer& h) { h.showMachineMenu(Node::create()); }, Where::OnHud, 55, 102},
+    {"MachineMenu",
+     [](HudLayer& h) { h.showMachineMenuCurrentPageActiveTab(Node::create(), 2, 1); }, Where::OnHud,
+     55, 102},
+    {"MerchStatusMenu", [](HudLayer& h) { h.showMerchStatusMenu(Node::create()); }, Where::OnHud,
+     55, Node::kInvalidTag},
+    {"FBConnectMenu", [](HudLayer& h) { h.showFBConnectMenu(); }, Where::OnHud, 55,
+     Node::kInvalidTag},
+    {"FashionShowIntro", [](HudLayer& h) { h.showFashionShowMenuWithThemeObject(nullptr); },
+     Where::OnHud, 55, 120},
+    {"CityMenu", [](HudLayer& h) { h.showCityMenu(); }, Where::OnHud, 65, 122},
+    {"FortuneMenu", [](HudLayer& h) { h.showFortuneMenu(); }, Where::Tail, 0, 0},
+    {"TapjoyMenu", [](HudLayer& h) { h.showTapjoyMenu(); }, Where::Tail, 0, 0},
+    {"AchievmentsMenu", [](HudLayer& h) { h.showAchievementMenu("Stylist"); }, Where::Tail, 0, 0},
+    {"InstantFashionShowPopUp", [](HudLayer& h) { h.showInstantFashionShowMenu(Node::create()); },
+     Where::Tail, 0, 0},
+    {"GiftMenu", [](HudLayer& h) { h.showGiftMenuMystery(7, true); }, Where::Tail, 0, 0},
+    {"CatwalkMenu", [](HudLayer& h) { h.showCatwalkMenuWithMinLevel(false, 12); }, Where::Tail, 0,
+     0},
+    {"RewardItemsMenu", [](HudLayer& h) { h.openRewardItemsMenu(); }, Where::Tail, 0, 0},
+    {"PrizeNotificationMenu", [](HudLayer& h) { h.clickPrizeBtn(); }, Where::Tail, 0, 0},
+    {"GuestBookMenu", [](HudLayer& h) { h.openGuestBookMenu(); }, Where::Tail, 0, 0},
+    {"ExpandStoreMenu", [](HudLayer& h) { h.openExpandStoreMenuWitSize(Size(14, 14)); },
+     Where::Tail, 0, 0},
+    {"MysteryBoxInfoMenu", [](HudLayer& h) { h.openMysteryBoxInfoMenu(nullptr); }, Where::Tail, 0,
+     0},
+    {"PurchaseCoinsMenu", [](HudLayer& h) { h.addCoinsMenu(); }, Where::Tail, 0, 0},
+    {"PurchaseCoinsMenu", [](HudLayer& h) { h.addCoinsMenuToFront(); }, Where::Head, 0, 0},
+    {"PurchaseCharmsMenu", [](HudLayer& h) { h.addLuckyCharmsMenu(); }, Where::Tail, 0, 0},
+    {"PurchaseCharmsMenu", [](HudLayer& h) { h.addLuckyCharmsMenuToFront(); }, Where::Head, 0, 0},
+    {"ReputationMenu", [](HudLayer& h) { h.openReputationInfo(); }, Where::Head, 0, 0},
+    {"SpecialOfferMenu", [](HudLayer& h) { h.showSpecialOfferMenu({}); }, Where::Tail, 0, 0},
+    {"CommunityMenu", [](HudLayer& h) { h.openSocial(); }, Where::Tail, 0, 0},
+};
+
+// Where each opener puts its screen: after what waits, before it, or on the HUD at its depth
+// and tag; and with its screen missing, one log line and nothing shown.
+TEST_F(HudOpenersTest, EachOpenerShowsItsScreenItsOwnWay) {
+    for (const OpenerCase& c : kOpeners) {
+        SCOPED_TRACE(c.kind);
+        HudScreens::clear();
+        hud->setCoinsOpen(false), hud->setCharmsOpen(false), hud->setReputationOpen(false);
+        HudLayer::removeSocialBlock();
+        while (!hud->getPopUpQueue().empty()) hud->removeFirstFromPopUpQueue();
+        const auto childrenBefore = hud->getChildrenCount();
+        std::vector<std::string> lines;
+        setLogSink([&](const std::string& line) { lines.push_back(line); });
+        c.open(*hud);
+        setLogSink({});
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.kind), std::string::npos) << lines[0];
+        EXPECT_TRUE(hud->getPopUpQueue().empty());
+        EXPECT_EQ(hud->getChildrenCount(), childrenBefore);
+
+        registerEveryKind();
+        hud->addPopUpToQueue(RecordingPopUp::make("earlier"));
+        c.open(*hud);
+        switch (c.where) {
+            case Where::Tail:
+                ASSERT_EQ(hud->getPopUpQueue().size(), 2u);
+                ASSERT_NE(queued(1), nullptr);
+                EXPECT_EQ(queued(1)->name, c.kind);
+                break;
+            case Where::Head:
+                ASSERT_EQ(hud->getPopUpQueue().size(), 2u);
+                ASSERT_NE(queued(0), nullptr);
+                EXPECT_EQ(queued(0)->name, c.kind);
+                break;
+            case Where::OnHud: {
+                EXPECT_EQ(hud->getPopUpQueue().size(), 1u);
+                auto screen = onHud(c.kind);
+                ASSERT_NE(screen, nullptr);
+                EXPECT_EQ(screen->getZOrder(), c.z);
+                EXPECT_EQ(screen->getTag(), c.tag);
+                screen->removeFromParent(true);
+                break;
+            }
+        }
+    }
+}
+
+// The purchase and reputation bars and the social button open one pop-up until it closes.
+TEST_F(HudOpenersTest, OpenPopUpsAreNotOpenedTwice) {
+    registerEveryKind();
+    struct Guard {
+        const char* kind;
+        std::function<void()> open;
+        std::function<void()> closed;
+    };
+    const Guard guards[] = {
+        {"PurchaseCoinsMenu", [&] { hud->addCoinsMenu(); }, [&] { hud->setCoinsOpen(false); }},
+        {"PurchaseCoinsMenu", [&] { hud->addCoinsMenuToFront(); },
+         [&] { hud->setCoinsOpen(false); }},
+        {"PurchaseCharmsMenu", [&] { hud->addLuckyCharmsMenu(); },
+         [&] { hud->setCharmsOpen(false); }},
+        {"ReputationMenu", [&] { hud->openReputationInfo(); },
+         [&] { hud->setReputationOpen(false); }},
+        {"CommunityMenu", [&] { hud->openSocial(); }, [] { HudLayer::removeSocialBlock(); }},
+    };
+    for (const Guard& g : guards) {
+        SCOPED_TRACE(g.kind);
+        while (!hud->getPopUpQueue().empty()) hud->removeFirstFromPopUpQueue();
+        g.open();
+        g.open();
+        EXPECT_EQ(hud->getPopUpQueue().size(), 1u);
+        g.closed();
+        g.open();
+        EXPECT_EQ(hud->getPopUpQueue().size(), 2u);
+        g.closed();
+    }
+    // Inside another screen the purchase pop-up joins that screen, under the same guard.
+    while (!hud->getPopUpQueue().empty()) hud->removeFirstFromPopUpQueue();
+    auto host = Node::create();
+    hud->addCoinsMenuToMenu(host.get());
+    hud->addCoinsMenu();
+    EXPECT_EQ(host->getChildrenCount(), 1u);
+    EXPECT_TRUE(hud->getPopUpQueue().empty());
+}
+
+TEST_F(HudOpenersTest, ADoubleTapOnTheSocialButtonQueuesOneCommunityPopUp) {
+    registerEveryKind();
+    auto social = hud->getSocialBtn();
+    const Point centre =
+        social->convertToWorldSpace(Point(social->width() / 2, social->height() / 2));
+    tap(centre);
+    tap(centre);
+    ASSERT_EQ(hud->getPopUpQueue().size(), 1u);
+    EXPECT_EQ(queued(0)->name, "CommunityMenu");
+    EXPECT_EQ(queued(0)->args.variant, "");
+}
+
+TEST_F(HudOpenersTest, TheSocialButtonDuringTheTutorial) {
+    registerEveryKind();
+    auto progression = scripted();
+    progression->inTutorial = true;
+    hud->openSocial();
+    ASSERT_EQ(hud->getPopUpQueue().size(), 1u);
+    EXPECT_EQ(queued(0)->args.variant, "tutorial");
+    EXPECT_EQ(progression->tutorialSteps, 1);
+    EXPECT_TRUE(HudLayer::isSocialBlocked());
+
+    // In the account walkthrough it advances the walkthrough and opens the real one.
+    HudLayer::removeSocialBlock();
+    progression->walkthroughActive = true;
+    progression->walkthrough = 4;
+    hud->openSocial();
+    ASSERT_EQ(hud->getPopUpQueue().size(), 2u);
+    EXPECT_EQ(queued(1)->args.variant, "");
+    EXPECT_EQ(progression->walkthroughSteps, 1);
+    EXPECT_EQ(progression->tutorialSteps, 1);
+}
+
+TEST_F(HudOpenersTest, TheShopSlidesInWithPopUpsHeldBack) {
+    auto shop = std::make_shared<FakeShop>();
+    HudScreens::add("FunctionalItemsMenu", [&](const ScreenArgs&) { return shop; });
+    hud->addPopUpToQueue(RecordingPopUp::make("waiting"));
+    hud->clickFunctional();
+    EXPECT_EQ(shop->getParent(), hud.get());
+    EXPECT_EQ(shop->getZOrder(), 55);
+    EXPECT_EQ(hud->getFunctionalItemsMenu(), shop);
+    EXPECT_FLOAT_EQ(shop->getPosition().y, -310);
+    EXPECT_EQ(hud->getButtons()->getParent(), nullptr);
+    watch(0.29f);
+    EXPECT_TRUE(appeared.empty());
+    EXPECT_GT(shop->getPosition().y, -310);
+    EXPECT_LT(shop->getPosition().y, -151);
+    watch(0.6f);
+    EXPECT_FLOAT_EQ(shop->getPosition().y, -151);
+    ASSERT_EQ(appeared.size(), 1u);
+    EXPECT_EQ(appeared[0], "waiting");
+    EXPECT_LE(appearedAt[0], 0.3f + 0.5f + 1e-3f);
+}
+
+TEST_F(HudOpenersTest, TheShopOnATabBringsTheTabIntoView) {
+    struct Case {
+        int tab;
+        float x;
+    };
+    const Case cases[] = {{16, -1079}, {7, -332}, {4, -83}, {3, 0}, {0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        auto shop = std::make_shared<FakeShop>();
+        HudScreens::add("FunctionalItemsMenu", [&](const ScreenArgs&) { return shop; });
+        hud->openFunctionalTab(c.tab);
+        EXPECT_FLOAT_EQ(shop->tabBar->getPosition().x, c.x);
+        EXPECT_FLOAT_EQ(shop->tabBar->getPosition().y, 148.5f);
+        EXPECT_EQ(shop->restores, 1);
+        EXPECT_EQ(state->menuMemory.functionalItemsMenuTab, c.tab);
+        EXPECT_EQ(state->menuMemory.functionalItemsMenuPage, 0);
+        EXPECT_FALSE(state->menuMemory.shopMenuFirstOpen);
+    }
+    // A second shop took the place of the first.
+    int shops = 0;
+    for (const auto& child : hud->getChildren()) shops += dynamic_cast<FakeShop*>(child.get()) != 0;
+    EXPECT_EQ(shops, 1);
+}
+
+TEST_F(HudOpenersTest, TheCityMapTakesTheCoinAndGemBarsDownAndGivesThemBack) {
+    registerEveryKind();
+    auto currency = hud->getCurrencyMenu();
+    auto bar = [&](int tag) { return currency->getChildByTag(tag); };
+    const Point coins = bar(HudLayer::kCoinsBarTag)->getPosition();
+    const Point gems = bar(HudLayer::kGemsBarTag)->getPosition();
+    hud->showCityMenu();
+    EXPECT_EQ(bar(HudLayer::kCoinsBarTag)->getPosition(), Point(-2, 15));
+    EXPECT_EQ(bar(HudLayer::kGemsBarTag)->getPosition(), Point(117, 15));
+    EXPECT_FALSE(bar(HudLayer::kReputationBarTag)->isVisible());
+    EXPECT_FLOAT_EQ(currency->getScale(), 0.92f);
+    EXPECT_EQ(currency->getZOrder(), 70);
+    ASSERT_NE(hud->getChildByTag(HudLayer::kCityMenuTag), nullptr);
+    hud->removeCityMenu();
+    EXPECT_EQ(bar(HudLayer::kCoinsBarTag)->getPosition(), coins);
+    EXPECT_EQ(bar(HudLayer::kGemsBarTag)->getPosition(), gems);
+    EXPECT_TRUE(bar(HudLayer::kReputationBarTag)->isVisible());
+    EXPECT_FLOAT_EQ(currency->getScale(), 1.0f);
+    EXPECT_EQ(currency->getZOrder(), 3);
+    EXPECT_EQ(hud->getChildByTag(HudLayer::kCityMenuTag), nullptr);
+}
+
+TEST_F(HudOpenersTest, SpecialOfferIdsResolveItemThenMerchandiseThenTileThenWall) {
+    registerEveryKind();
+    const auto& profile = GameProfile::get();
+    // Records whose id none of the lists asked before them knows.
+    auto firstOnlyIn = [](const auto& list, auto knownBefore) -> std::shared_ptr<ProfileObject> {
+        for (const auto& record : list) {
+            if (!knownBefore(record->objectId())) return record;
+        }
+        return nullptr;
+    };
+    auto item = profile.items().empty() ? nullptr : profile.items().front();
+    auto merchandise = firstOnlyIn(profile.merchandise(),
+                                   [&](int id) { return profile.getItemWithId(id) != nullptr; });
+    auto tile = firstOnlyIn(profile.tiles(), [&](int id) {
+        return profile.getItemWithId(id) || profile.getMerchandiseWithId(id);
+    });
+    auto wall = firstOnlyIn(profile.walls(), [&](int id) {
+        return profile.getItemWithId(id) || profile.getMerchandiseWithId(id) ||
+               profile.getTileWithId(id);
+    });
+    ASSERT_TRUE(item && merchandise && tile && wall);
+    const int unknown = 987654321;
+    hud->showSpecialOfferMenu(
+        {wall->objectId(), unknown, item->objectId(), merchandise->objectId(), tile->objectId()});
+    ASSERT_EQ(hud->getPopUpQueue().size(), 1u);
+    const auto& records = queued(0)->args.records;
+    const GameProfile::ProfileList expected{wall, item, merchandise, tile};
+    EXPECT_EQ(records, expected);
+}
+
+TEST_F(HudOpenersTest, BuyGemsAnsweredYesQueuesTheGemShopUnlessOneIsOpen) {
+    registerEveryKind();
+    for (bool alreadyOpen : {false, true}) {
+        SCOPED_TRACE(alreadyOpen);
+        hud->setCharmsOpen(alreadyOpen);
+        hud->notEnoughGems();
+        advance(0.52f);
+        auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->getActivePopUp());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->getTitle(), "Buy Gems?");
+        EXPECT_EQ(box->getMessage(), "You don't have enough Gems.\n Do you want to buy more?");
+        auto yes = box->getFirstButton();
+        tap(yes->convertToWorldSpace(Point(yes->width() / 2, yes->height() / 2)));
+        ASSERT_EQ(hud->getPopUpQueue().size(), alreadyOpen ? 0u : 1u);
+        if (!alreadyOpen) {
+            EXPECT_EQ(queued(0)->name, "PurchaseCharmsMenu");
+            hud->removeFirstFromPopUpQueue();
+        }
+    }
+}
+
+TEST_F(HudOpenersTest, AQuestButtonStaysDisabledUntilItsPopUpCloses) {
+    registerEveryKind();
+    auto button = std::dynamic_pointer_cast<MenuItem>(hud->getQuestButtons()->getChildByTag(2));
+    ASSERT_NE(button, nullptr);
+    hud->openQuestMenu(button.get());
+    EXPECT_FALSE(button->isEnabled());
+    ASSERT_EQ(hud->getPopUpQueue().size(), 1u);
+    EXPECT_EQ(queued(0)->args.number, 2);
+}
+
+TEST_F(HudOpenersTest, ThePrizeButtonNotesThatTheChallengeWasShown) {
+    registerEveryKind();
+    state->prizeMode.isPrizeModeActive = true;
+    hud->showExclamationMarkPrize();
+    hud->clickPrizeBtn();
+    EXPECT_TRUE(state->prizeMode.prizeNotificationDisplayed);
+    EXPECT_EQ(hud->getPrizeModeBtn()->getChildByTag(HudLayer::kPrizeMarkTag), nullptr);
+}
+
+}  // namespace
+}  // namespace boutique::test
