@@ -22,7 +22,7 @@ const std::vector<KindRule>& kindRules() {
         {"image",
          AssetKind::Image,
          {"size", "foot", "height", "shape", "color", "text", "hd", "inset", "cell", "icon",
-          "interior"}},
+          "interior", "blocks"}},
         {"sheet",
          AssetKind::Sheet,
          {"frames", "frame", "shape", "color", "hd", "text", "source", "at"}},

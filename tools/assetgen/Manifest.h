@@ -6,7 +6,8 @@
 // one "{a..b}" range stands for a family of files, one per number (diamond{1..7}.png).
 //
 //   image  NAME  size=WxH | foot=WxH [height=N] [shape=...] [color=...] [text="..."] [hd=no] ...
-//          shape=cells cell=WxH: a grid of flat cells in shades of the colour (texture atlases)
+//          shape=cells cell=WxH: a grid of flat cells in shades of the colour (texture atlases),
+//          with blocks=X:Y:W:H:NAME,... named plates over it (the town picture's stores)
 //   sheet  NAME.plist  frames=PATTERN[,PATTERN...] frame=WxH [shape=...] [color=...] [hd=no]
 //          [source=WxH at=X:Y,...]: each frame is the part at X:Y (from the top left) of a
 //          picture of the source size that is transparent elsewhere, as a trimmed sheet keeps it

@@ -326,6 +326,27 @@ void paintCells(Canvas& c, const ManifestEntry& e, Rgba color, int s) {
     }
 }
 
+// blocks=X:Y:W:H:NAME,...: named plates over a picture (from the top left), as the town
+// picture shows its stores.
+void paintBlocks(Canvas& c, const ManifestEntry& e, TextRenderer& text, int s) {
+    std::istringstream list(e.option("blocks"));
+    std::string block;
+    while (std::getline(list, block, ',')) {
+        std::istringstream in(block);
+        float x = 0, y = 0, w = 0, h = 0;
+        char colon = 0;
+        std::string name;
+        if (!(in >> x >> colon >> y >> colon >> w >> colon >> h >> colon) ||
+            !std::getline(in, name)) {
+            continue;
+        }
+        const Rgba color = colorForName(name);
+        plate(c, {x * s, y * s, w * s, h * s}, 10.0f * s, color, 3.0f * s);
+        c.drawText(text, kLabelFace, name, (x + w / 2) * s, (y + 16) * s, (w - 12) * s, 12.0f * s,
+                   inkOn(color));
+    }
+}
+
 }  // namespace
 
 std::string labelFor(const std::string& fileName) {
@@ -369,6 +390,7 @@ Canvas Painter::paint(const ManifestEntry& entry, const std::string& label, int 
         paintRound(c, entry, text_, color, scale);
     } else if (shape == "cells") {
         paintCells(c, entry, color, scale);
+        paintBlocks(c, entry, text_, scale);
     } else if (shape == "plate") {
         float rim = std::max(1.0f, std::min(w, h) / 24);
         plate(c, {0, 0, w, h}, std::min(w, h) / 6, color, rim);
