@@ -22,7 +22,6 @@
 #include "game/menus/MenuArt.h"
 #include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
-#include "game/play/PlayHud.h"
 
 namespace boutique {
 
@@ -299,12 +298,13 @@ void CityMenu::buyStore(MenuItem* button) {
     auto state = GameState::get();
     auto store = state ? state->getStoreWithId(id) : nullptr;
     if (!store || store->isBought()) return;
+    auto hud = HudLayer::existing();
     if (store->priceGems() > 0 && store->priceGems() > float(state->playerGems())) {
-        PlayHud::notEnough(true);
+        if (hud) hud->notEnoughGems();
         return;
     }
     if (store->priceCoins() > 0 && store->priceCoins() > float(state->playerMoney())) {
-        PlayHud::notEnough(false);
+        if (hud) hud->notEnoughCoins();
         return;
     }
     if (item) item->removeChildByTag(kRibbonTag, true);

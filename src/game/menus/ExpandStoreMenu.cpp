@@ -11,9 +11,8 @@
 #include "game/data/GameState.h"
 #include "game/kit/services/GameServices.h"
 #include "game/menus/MenuArt.h"
-#include "game/play/GameLayer.h"
+#include "game/play/HudLayer.h"
 #include "game/play/PlayHud.h"
-#include "game/store/Level.h"
 
 namespace boutique {
 
@@ -183,20 +182,20 @@ void ExpandStoreMenu::expandGems() {
 
 void ExpandStoreMenu::expandWith(const std::shared_ptr<ExpandObject>& record, bool gems) {
     auto state = GameState::get();
-    if (!record || !state) return;
+    auto hud = HudLayer::existing();
+    if (!record || !state || !hud) return;
     const int price = gems ? record->priceGems() : record->priceCoins();
     const int owned = gems ? state->playerGems() : state->playerMoney();
     if (owned < price) {
-        PlayHud::notEnough(gems);
+        // The purchase pop-up opens over this one, which stays.
+        if (gems) {
+            hud->addLuckyCharmsMenuToMenu(this);
+        } else {
+            hud->addCoinsMenuToMenu(this);
+        }
         return;
     }
-    auto layer = GameLayer::existing();
-    if (auto level = layer ? layer->getLevel() : nullptr) {
-        level->resizeAllLevelsTo(Size(record->size().width, record->size().height));
-    }
-    state->setPlayerMoney(state->playerMoney() - record->priceCoins());
-    state->setPlayerGems(state->playerGems() - record->priceGems());
-    GameServices::get().storeView().updateLabels();
+    hud->expand(*record);
     PlayHud::closeShop();
     exitMenu();
 }

@@ -11,8 +11,10 @@
 #include "foundation/UserDefaults.h"
 #include "game/data/PlaceholderFloor.h"
 #include "game/menus/CityMenu.h"
+#include "game/menus/Install.h"
 #include "game/menus/MenuTestSupport.h"
 #include "game/play/HudLayer.h"
+#include "game/play/Install.h"
 #include "game/play/PlayFixture.h"
 
 namespace boutique::test {
@@ -134,8 +136,18 @@ TEST_F(CityMenuTest, BuyTheParkSwitchToItAndBackThroughTheStoreView) {
     state->setPlayerLevel(20);
     state->setPlayerMoney(300000);
 
+    // The HUD's town button opens the map through the real openers of both parts.
+    play::install();
+    menus::install();
+    GameServices::get().setStoreView(recorder);
+    auto hud = HudLayer::get();
+    hud->showCityMenu();
+    Director::get().step(0);
+    auto map = std::dynamic_pointer_cast<CityMenu>(hud->getChildByTag(CityMenu::kHudTag));
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getZOrder(), CityMenu::kHudZ);
+
     // A tap on the park's picture opens its pop-up; its Buy button buys it.
-    auto map = openMap(scene);
     tapAt(onScreen(*map, Point(400, 330)));
     ASSERT_NE(map->popUpMenu(), nullptr);
     auto buy = buyButton(*map);
@@ -155,6 +167,7 @@ TEST_F(CityMenuTest, BuyTheParkSwitchToItAndBackThroughTheStoreView) {
     tapAt(onScreen(*map, Point(400, 330)));
     EXPECT_EQ(layer->store(), park);
     EXPECT_EQ(map->getParent(), nullptr);
+    EXPECT_EQ(hud->getChildByTag(CityMenu::kHudTag), nullptr);
     EXPECT_TRUE(UserDefaults::standard().boolForKey(CityMenu::kSocialHintShownKey));
     run(1.9);
     EXPECT_TRUE(recorder->tooltips.empty());
