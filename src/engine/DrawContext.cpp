@@ -34,6 +34,7 @@ void DrawContext::drawQuad(Texture* texture, const Point corners[4], const Point
         Point p = transform_.apply(corners[i]);
         v[i] = Vertex{p.x, p.y, colors[i], uvs[i].x, uvs[i].y};
     }
+    if (!masks_.empty() && drawCut(texture, v, kQuadIndices, blend)) return;
     if (batchTexture_) {
         if (batchTexture_ == texture && batchBlend_ == blend) {
             int base = static_cast<int>(batchVertices_.size());
@@ -89,8 +90,48 @@ void DrawContext::drawTriangles(Texture* texture, std::span<const Vertex> vertic
             }
         }
     }
+    if (!masks_.empty() && drawCut(texture, scratch_, indices, blend)) return;
     GpuTexture* gpu = texture ? texture->gpuTexture(renderer_) : nullptr;
     renderer_.drawTriangles(gpu, scratch_, indices, blend);
+}
+
+void DrawContext::addDepthMask(const Point corners[4]) {
+    std::array<Vertex, 4> pixels;
+    for (std::size_t i = 0; i < 4; ++i) {
+        Point p = transform_.apply(corners[i]);
+        pixels[i].x = p.x;
+        pixels[i].y = p.y;
+    }
+    if (DepthMask::isConvex(pixels)) {
+        masks_.emplace_back(pixels, depth_);
+    } else {
+        // Drawn as a fan from the first corner: two triangles.
+        masks_.emplace_back(pixels[0], pixels[1], pixels[2], depth_);
+        masks_.emplace_back(pixels[0], pixels[2], pixels[3], depth_);
+    }
+}
+
+void DrawContext::dropDepthMasks(std::size_t count) {
+    if (count < masks_.size())
+        masks_.erase(masks_.begin() + static_cast<std::ptrdiff_t>(count), masks_.end());
+}
+
+bool DrawContext::drawCut(Texture* texture, std::span<const Vertex> vertices,
+                          std::span<const int> indices, BlendMode blend) {
+    if (!cutByDepthMasks(masks_, depth_, vertices, indices, cutVertices_, cutIndices_)) {
+        return false;
+    }
+    if (cutIndices_.empty()) return true;
+    if (batchTexture_ && batchTexture_ == texture && batchBlend_ == blend) {
+        int base = static_cast<int>(batchVertices_.size());
+        batchVertices_.insert(batchVertices_.end(), cutVertices_.begin(), cutVertices_.end());
+        for (int index : cutIndices_) batchIndices_.push_back(base + index);
+        return true;
+    }
+    submitBatch();
+    GpuTexture* gpu = texture ? texture->gpuTexture(renderer_) : nullptr;
+    renderer_.drawTriangles(gpu, cutVertices_, cutIndices_, blend);
+    return true;
 }
 
 void DrawContext::pushClip(const Rect& worldRect) {

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/DepthMask.h"
 #include "engine/render/Renderer.h"
 #include "foundation/Geometry.h"
 
@@ -42,12 +43,28 @@ public:
     void pushClip(const Rect& worldRect);
     void popClip();
 
+    // Depth of what is being drawn: the vertex z of the node and of all its ancestors.
+    float depth() const { return depth_; }
+    void setDepth(float depth) { depth_ = depth; }
+
+    // Marks a convex area with corners in node space at the current depth: what is drawn
+    // after it at a smaller depth is cut away inside it (see DepthMask). A node that keeps
+    // such marks to its own drawing drops them again with dropDepthMasks.
+    void addDepthMask(const Point corners[4]);
+    std::size_t depthMaskCount() const { return masks_.size(); }
+    // Keeps the first `count` marks.
+    void dropDepthMasks(std::size_t count);
+
     void beginBatch(Texture* texture, BlendMode blend);
     void endBatch();
     bool inBatch() const { return batchTexture_ != nullptr; }
 
 private:
     void submitBatch();
+    // Draws what the depth masks leave of triangles in target pixels; false when no mask
+    // reaches them.
+    bool drawCut(Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
+                 BlendMode blend);
 
     Renderer& renderer_;
     AffineTransform toPixels_;
@@ -59,6 +76,10 @@ private:
     std::vector<Vertex> batchVertices_;
     std::vector<int> batchIndices_;
     std::vector<Vertex> scratch_;
+    float depth_ = 0;
+    std::vector<DepthMask> masks_;
+    std::vector<Vertex> cutVertices_;
+    std::vector<int> cutIndices_;
 };
 
 }  // namespace boutique

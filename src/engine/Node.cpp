@@ -439,12 +439,15 @@ std::shared_ptr<Node> Node::itemForTouchPoint(Point worldPoint) {
 void Node::visit(DrawContext& context) {
     if (!visible_) return;
     context.pushTransform(nodeToParentTransform());
+    const float outerDepth = context.depth();
+    context.setDepth(outerDepth + vertexZ_);
     beforeDraw(context);
     std::size_t i = 0;
     for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit(context);
     draw(context);
     for (; i < children_.size(); ++i) children_[i]->visit(context);
     afterDraw(context);
+    context.setDepth(outerDepth);
     context.popTransform();
 }
 

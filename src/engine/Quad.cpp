@@ -39,6 +39,14 @@ std::uint8_t Quad::getOpacity() const {
 }
 
 void Quad::draw(DrawContext& context) {
+    if (depthMask_) {
+        Point area[4];
+        for (int i = 0; i < 4; ++i) area[i] = Point(vertices_[i].x, vertices_[i].y);
+        context.addDepthMask(area);
+        bool seen = false;
+        for (const Color4B& c : colors_) seen = seen || c.a != 0;
+        if (!seen) return;
+    }
     boutique::Vertex corners[4];
     for (int i = 0; i < 4; ++i) {
         corners[i].x = vertices_[i].x;

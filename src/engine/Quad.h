@@ -1,6 +1,7 @@
 #pragma once
 // One coloured, optionally textured rectangle given by its four corners. Stairs and
-// elevators use it fully transparent, at a depth, to cut figures off behind them.
+// elevators use it fully transparent, at a depth, as a depth mask that cuts figures off
+// behind them.
 //
 // Corners are kept in three blocks (positions, texture coordinates, colours), corner 0 to 3
 // drawn as a fan; the accessors hand out and replace the blocks themselves.
@@ -55,6 +56,13 @@ public:
     void setOpacity(std::uint8_t opacity) override;
     std::uint8_t getOpacity() const override;
 
+    // A depth mask also marks its area at its depth, as the quad's pixels would stand in a
+    // depth buffer: what is drawn after it further back, until the floor it stands on (or
+    // the frame) is done, is hidden there (DrawContext). A fully transparent mask draws
+    // nothing else.
+    bool isDepthMask() const { return depthMask_; }
+    void setDepthMask(bool mask) { depthMask_ = mask; }
+
     void draw(DrawContext& context) override;
 
 private:
@@ -62,6 +70,7 @@ private:
     TexCoords texCoords_{TexCoord2F{0, 1}, TexCoord2F{0, 0}, TexCoord2F{1, 0}, TexCoord2F{1, 1}};
     Colors colors_{};
     std::shared_ptr<Texture> texture_;
+    bool depthMask_ = false;
 };
 
 }  // namespace boutique

@@ -18,7 +18,7 @@ void Cashier::initWithId(int id) {
     }
     lady->setAnchorPoint(Point(0.5f, 0.1f));
     lady->setVisible(false);
-    addChild(lady, 1);
+    addChild(lady, kLadyInFrontZ);
     cashLadySprite_ = lady;
     setTag(kTag);
     // The lady came after the desk's first turn: place her for its direction.
@@ -56,6 +56,11 @@ void Cashier::setDirection(int direction) {
         float R = ScreenProfile::getReducingScaleFactor();
         cashLadySprite_->setPosition(pose.lady * R);
         cashLadySprite_->setVertexZ(pose.vertexZ);
+        // Behind the desk (a smaller depth) she is drawn before its picture, in front after.
+        const int ladyZ = pose.vertexZ < 0 ? kLadyBehindZ : kLadyInFrontZ;
+        if (cashLadySprite_->getParent() == this && cashLadySprite_->getZOrder() != ladyZ) {
+            reorderChild(cashLadySprite_.get(), ladyZ);
+        }
         cashLadySprite_->setFlipX(pose.ladyMirrored);
         if (sprite()) sprite()->setFlipX(pose.deskMirrored);
     }

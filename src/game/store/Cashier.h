@@ -36,6 +36,10 @@ public:
     int ladyId() const { return ladyId_; }
 
 private:
+    // The lady's place among the desk's children: the desk's picture has z order 1.
+    static constexpr int kLadyBehindZ = 0;
+    static constexpr int kLadyInFrontZ = 1;
+
     std::shared_ptr<Sprite> cashLadySprite_;
     std::shared_ptr<CharacterProfile> cashLadyProfile_;
     int ladyId_ = 0;

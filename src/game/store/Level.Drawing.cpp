@@ -400,6 +400,10 @@ void Level::visit(DrawContext& context) {
     // The device kept the street, its sprites, the tiles and the walls apart with a depth
     // buffer; without one they are drawn from the back: street, sprites, then the floor.
     context.pushTransform(nodeToParentTransform());
+    const float outerDepth = context.depth();
+    context.setDepth(outerDepth + getVertexZ());
+    // Clip quads of stairs and elevators hide what lies behind them on this floor only.
+    const std::size_t outerMasks = context.depthMaskCount();
     beforeDraw(context);
     rebuildLayers();
     drawBackgorund(context);
@@ -411,6 +415,8 @@ void Level::visit(DrawContext& context) {
         if (child != backgroundSprites_) child->visit(context);
     }
     afterDraw(context);
+    context.dropDepthMasks(outerMasks);
+    context.setDepth(outerDepth);
     context.popTransform();
 }
 

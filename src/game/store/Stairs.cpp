@@ -71,6 +71,7 @@ std::shared_ptr<Quad> Stairs::clipQuad(Size size, bool lowerFirstCorners, float 
     quad->setVertices(corners);
     quad->setColorAlpha(Color4B{0, 0, 0, 0});
     quad->setVertexZ(0.001f);
+    quad->setDepthMask(true);
     quad->setPosition(Point(at.x * s, at.y * s));
     return quad;
 }
