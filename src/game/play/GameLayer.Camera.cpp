@@ -156,23 +156,28 @@ void GameLayer::ccTouchesBeganWithEvent(const TouchSet& touches, TouchEvent* eve
     target_ = Camera::Target{getPosition(), getScale()};
     scheduleGlide();
     const TouchSet& all = event ? event->allTouches() : touches;
-    if (all.size() == 1 || all.size() == 2) initDragZoomValues(all);
+    if (all.size() != 1 || touches.empty()) {
+        // A second finger starts a pinch and nothing else.
+        if (all.size() == 2) initDragZoomValues(all);
+        return;
+    }
+    touchesBeganOnFloor(all, *touches[0]);
 }
 
 void GameLayer::ccTouchesMovedWithEvent(const TouchSet& touches, TouchEvent* event) {
-    if (switchingLevel_) return;
+    tap_ = false;
+    unschedule("delayedSelect");
+    if (switchingLevel_ || touches.empty()) return;
     const TouchSet& all = event ? event->allTouches() : touches;
-    if (all.size() == 1) {
-        dragLayer(*all[0]);
-    } else if (all.size() == 2) {
-        doubleDragZoomLayer(all);
-    }
+    touchesMovedOnFloor(all, *touches[0]);
 }
 
 void GameLayer::ccTouchesEndedWithEvent(const TouchSet& touches, TouchEvent* event) {
-    (void)touches, (void)event;
+    (void)event;
     touching_ = false;
+    unschedule("delayedSelect");
     if (switchingLevel_) return;
+    if (!touches.empty()) touchesEndedOnFloor(*touches[0]);
     const Point bounded = adjustPositionInboundsOffset(getPosition(), 0);
     if (bounded.x != getPosition().x || bounded.y != getPosition().y) {
         target_.position = bounded;
@@ -181,9 +186,12 @@ void GameLayer::ccTouchesEndedWithEvent(const TouchSet& touches, TouchEvent* eve
         // A drag may have left the glide heading for the overshoot: it ends inside.
         target_.position = adjustPositionInboundsOffset(target_.position, 0);
     }
+    objectTouched_ = false;
 }
 
 void GameLayer::ccTouchesCancelledWithEvent(const TouchSet& touches, TouchEvent* event) {
+    // A cancelled touch is never a tap.
+    tap_ = false;
     ccTouchesEndedWithEvent(touches, event);
 }
 

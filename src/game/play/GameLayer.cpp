@@ -363,31 +363,4 @@ void GameLayer::showSocialNotification() {
     PlayHud::showFlipedArrowAtPosition(Point(win.width - 61 * H, 255 * V));
 }
 
-// --- Game mode and selection ----------------------------------------------------------------
-
-void GameLayer::setGameMode(int mode) {
-    if (mode == 0) {
-        theNewObject_.reset();
-        selectedMerchandise_.reset();
-        tileDesign_ = 0;
-        wallDesign_ = 0;
-    }
-    gameMode_ = mode;
-    if (gameLevel_) gameLevel_->setEditing(mode != 0);
-}
-
-void GameLayer::deselectObject() {
-    selectedObject_.reset();
-}
-
-void GameLayer::hideNewObject() {
-    if (theNewObject_) theNewObject_->setVisible(false);
-}
-
-void GameLayer::removeNewObject() {
-    if (theNewObject_ && theNewObject_->getParent()) theNewObject_->removeFromParent(true);
-    theNewObject_.reset();
-    objectToBuy_.reset();
-}
-
 }  // namespace boutique

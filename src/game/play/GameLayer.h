@@ -8,6 +8,7 @@
 // During a neighbour visit the play scene takes it off the stage without clean-up; it keeps
 // its store, floor, camera and timers. Main thread only.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -18,11 +19,14 @@ namespace boutique {
 
 class GameState;
 class Item;
+class ItemObject;
 class Level;
 class Machine;
 class Merchandise;
 class ProfileObject;
 class StoreObject;
+class TileWallObject;
+class Touch;
 
 class GameLayer : public Layer {
 public:
@@ -71,13 +75,60 @@ public:
     void reloadWallAndTileTextures();
     void showSocialNotification();
 
-    // --- Game mode and selection (the edit modes build on these) ------------------------
+    // --- Game modes, touches and selection (GameLayer.Touches.cpp) ----------------------
+    enum GameMode {
+        kModeNormal = 0,
+        kModeChangeTile = 1,
+        kModeChangeWall = 2,
+        kModeEdit = 3,
+        kModeNewItem = 4,
+        kModeNewWallItem = 5,
+        kModePlaceMerch = 6,
+    };
+    static constexpr std::uint32_t kTintNone = 0xFFFFFFFF;
+    static constexpr std::uint32_t kTintFaded = 0x64FFFFFF;
+    static constexpr std::uint32_t kTintValid = 0xC080FF80;
+    static constexpr std::uint32_t kTintInvalid = 0xC06464FF;
+    // How long a finger rests on another object in edit mode before it picks it up.
+    static constexpr float kPickUpDelay = 0.2f;
+
     int gameMode() const { return gameMode_; }
     void setGameMode(int mode);
-    bool isEditing() const { return gameMode_ != 0; }
+    // Every mode but normal play and placing merchandise.
+    bool isEditing() const { return gameMode_ != kModeNormal && gameMode_ != kModePlaceMerch; }
+    void setEditing(bool editing);
+    void selectObject(const std::shared_ptr<Item>& object);
     void deselectObject();
+    void delayedSelect(float dt);
+    std::shared_ptr<Item> getFirstItemAt(const Touch& touch) const;
+    void moveItem(const Touch& touch);
+    void putBackItemToValidPosition();
+    std::shared_ptr<Item> selectedObject() const { return selectedObject_.lock(); }
+    bool validPosition() const { return validPosition_; }
+
+    // --- Buying and placing new objects (GameLayer.Buying.cpp) ------------------------
+    // What the shop calls with the record the player chose: the object waits to be put on
+    // the floor by the next tap and is paid for on confirmation.
+    void putNewItem(const std::shared_ptr<ItemObject>& record);
+    void putWallItem(const std::shared_ptr<ItemObject>& record);
+    // The same for an object taken out of storage entry `orderIndex`: placed for free.
+    void putStoredItem(const std::shared_ptr<ItemObject>& record, int orderIndex);
+    void setChangingTile(const std::shared_ptr<TileWallObject>& record);
+    void setChangingWall(const std::shared_ptr<TileWallObject>& record);
+    void changeTile(const Touch& touch);
+    void changeWall(const Touch& touch);
+    void placeNewItemOnLevel(const Touch& touch);
+    void placeWallItemOnLevel(const Touch& touch);
+    bool findPlaceForItemOnTile(const std::shared_ptr<Item>& object, Point tile);
     void hideNewObject();
     void removeNewObject();
+    void confirmBuy();
+    int defaultDirection() const { return defaultDirection_; }
+    Point previewedTile() const { return previewedTile_; }
+    int previewedWall() const { return previewedWall_; }
+    int tileDesign() const { return tileDesign_; }
+    int wallDesign() const { return wallDesign_; }
+    bool fromStorage() const { return fromStorage_; }
 
     // --- Camera (GameLayer.Camera.cpp) --------------------------------------------------
     float minScale() const;
@@ -124,6 +175,19 @@ private:
     Camera::Floor cameraFloor() const;
     void scheduleGlide();
     void calculateActiveGameTime(float dt);
+    // Touches (GameLayer.Touches.cpp) and buying (GameLayer.Buying.cpp).
+    void selectionTap(const std::shared_ptr<Item>& item, const Touch& touch);
+    void newItemTap(const std::shared_ptr<Item>& item, const Touch& touch);
+    void newWallItemTap(const std::shared_ptr<Item>& item, const Touch& touch);
+    void showTapBubbleAbove(const Item& object);
+    void showPriceFlyUp(Point floorPoint);
+    // Whether the player can pay objectToBuy now; offers coins or gems when not.
+    bool canPayForObjectToBuy();
+    bool newWallItemStandsValidly() const;
+    void takeAsNewObject(const std::shared_ptr<ItemObject>& record, bool wall);
+    void touchesBeganOnFloor(const TouchSet& all, const Touch& touch);
+    void touchesMovedOnFloor(const TouchSet& all, const Touch& touch);
+    void touchesEndedOnFloor(const Touch& touch);
 
     std::shared_ptr<StoreObject> store_;
     std::vector<std::shared_ptr<Level>> floors_;
@@ -142,6 +206,12 @@ private:
     bool validPosition_ = true;
     Point lastGoodPosition_;
     int lastGoodDirection_ = 0;
+    int defaultDirection_ = 0;
+    Point previewedTile_{-1, -1};
+    int previewedWall_ = -1;
+    std::weak_ptr<Item> touchedObject_;
+    bool tap_ = false;            // a touch began and has not moved
+    bool objectTouched_ = false;  // the finger carries an object or a preview
 
     // Camera
     Camera::Target target_;

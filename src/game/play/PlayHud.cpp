@@ -18,6 +18,16 @@ void PlayHud::question(const std::string& title, const std::string& text,
     GameServices::get().storeView().displayNotification(title, text, std::move(onYes), 3);
 }
 
+void PlayHud::question(const std::string& title, const std::string& text,
+                       std::function<void()> onYes, std::function<void()> onNo) {
+    auto hud = HudLayer::existing();
+    if (!hud) return question(title, text, std::move(onYes));
+    log("HUD question: " + title);
+    hud->displayNotificationWithTitleAndMessageTargetYesSelectorYesTargetNoSelectorNo(
+        title, text, HudLayer::Callback::guardedBy(hud, std::move(onYes)),
+        HudLayer::Callback::guardedBy(hud, std::move(onNo)));
+}
+
 void PlayHud::updateLabels() {
     GameServices::get().storeView().updateLabels();
 }
@@ -41,6 +51,64 @@ void PlayHud::closeShop() {
 
 void PlayHud::showFlipedArrowAtPosition(Point point) {
     if (auto hud = HudLayer::existing()) hud->showFlipedArrowAtPosition(point);
+}
+
+void PlayHud::showTapBubble(Bubble kind, Point screenPoint) {
+    const char* words = kind == Bubble::Place ? "place" : kind == Bubble::Hire ? "hire" : "buy";
+    log(std::string("HUD: tap again to ") + words + " at (" + std::to_string(int(screenPoint.x)) +
+        ", " + std::to_string(int(screenPoint.y)) + ")");
+}
+
+void PlayHud::hideTapToBuy() {}
+
+void PlayHud::hideItemLabel() {
+    GameServices::get().storeView().showLabelForItemAtPosition(nullptr, Point());
+}
+
+void PlayHud::showBuyButtons() {
+    log("HUD: buy buttons shown");
+}
+
+void PlayHud::showEditButtons(bool sellerSelected) {
+    log(sellerSelected ? "HUD: edit buttons shown without rotate and storage"
+                       : "HUD: edit buttons shown");
+}
+
+void PlayHud::hideEditButtons() {}
+
+void PlayHud::showManageMerchButtons() {
+    log("HUD: merchandise buttons shown");
+}
+
+void PlayHud::hideManageMerchButtons() {
+    if (auto hud = HudLayer::existing()) hud->hideManageMerchButtons();
+}
+
+void PlayHud::minimizeShop() {}
+
+void PlayHud::priceFlyUp(Point screenPoint, int coins, int gems) {
+    if (gems >= 1) {
+        log("HUD: -" + std::to_string(gems) + " gems fly up");
+    } else {
+        GameServices::get().storeView().displayCoinsAtPositionWithPrice(screenPoint, -float(coins));
+    }
+}
+
+void PlayHud::notEnoughMoney() {
+    log("HUD: not enough money for another piece; the shop comes back with the store menus");
+}
+
+void PlayHud::tutorialBuy() {}
+
+void PlayHud::removeToolTip() {}
+
+void PlayHud::showGiftMenu(int itemId, bool mystery) {
+    log("HUD: the gift menu for item " + std::to_string(itemId) + (mystery ? " (mystery)" : "") +
+        " is not in this build yet");
+}
+
+void PlayHud::openRewardItemsMenu() {
+    log("HUD: the collections menu is not in this build yet");
 }
 
 void PlayHud::addToScene(Node& scene, int tag, int z) {

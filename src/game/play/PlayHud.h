@@ -19,12 +19,38 @@ public:
     // A Yes/No message box whose Yes runs `onYes`, queued.
     static void question(const std::string& title, const std::string& text,
                          std::function<void()> onYes);
+    // A Yes/No message box whose buttons run `onYes` and `onNo`, queued.
+    static void question(const std::string& title, const std::string& text,
+                         std::function<void()> onYes, std::function<void()> onNo);
     static void updateLabels();
     // "Good to have you back!" with the coins earned while away.
     static void displayUpdateEarnings(int coins);
     static void notEnough(bool gems);
     static void closeShop();
     static void showFlipedArrowAtPosition(Point point);
+
+    // What the store view's modes and buying show on the HUD.
+    enum class Bubble { Buy, Place, Hire };
+    // The "tap again" bubble over an object waiting to be bought, placed or hired.
+    static void showTapBubble(Bubble kind, Point screenPoint);
+    static void hideTapToBuy();
+    static void hideItemLabel();
+    static void showBuyButtons();
+    // Edit buttons for the selected object; a shop assistant gets neither rotate nor storage.
+    static void showEditButtons(bool sellerSelected);
+    static void hideEditButtons();
+    static void showManageMerchButtons();
+    static void hideManageMerchButtons();
+    // The shop and its storage view shrink out of the way of the floor.
+    static void minimizeShop();
+    // A price paid flies up from the screen point: gems when it costs gems, else coins.
+    static void priceFlyUp(Point screenPoint, int coins, int gems);
+    // A tile or wallpaper design the player can no longer pay for: the shop comes back.
+    static void notEnoughMoney();
+    static void tutorialBuy();
+    static void removeToolTip();
+    static void showGiftMenu(int itemId, bool mystery);
+    static void openRewardItemsMenu();
 
     // The play scene's HUD: added to the scene at its tag and z.
     static void addToScene(Node& scene, int tag, int z);

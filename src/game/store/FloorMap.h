@@ -287,7 +287,8 @@ bool FloorMap<Object>::canHangWallItem(const Object* wallItem, Point tile, Size 
     }
     auto free = [&](int cell) {
         const Cell& list = walls_[cell];
-        return list.empty() || lists(list, wallItem);
+        // A cell that holds another wall object besides this one is taken all the same.
+        return listsOnly(list, wallItem);
     };
     if (tile.x == 0 && direction == 1) {
         if (size.height <= 0) return true;

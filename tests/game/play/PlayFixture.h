@@ -15,14 +15,19 @@
 #include "game/play/GameLayer.h"
 #include "game/play/GameScene.h"
 #include "game/store/LevelFactory.h"
+#include "game/store/Machine.h"
 #include "game/store/SimulationFixture.h"
 
 namespace boutique::test {
 
 class PlayRecorder : public RecordingFloorView {
 public:
-    std::vector<double> saves;  // the clock at each quick save
+    std::vector<double> saves;      // the clock at each quick save
+    std::vector<int> achievements;  // counters counted
+    std::vector<int> machineMenus;  // machine ids whose ordering menu was asked for
     void reportAchievements() override { saves.push_back(Clock::now()); }
+    void updateAchievement(int counter) override { achievements.push_back(counter); }
+    void showMachineMenu(Machine& machine) override { machineMenus.push_back(machine.objectId()); }
 };
 
 class PlayFixture : public SimulationFixture {

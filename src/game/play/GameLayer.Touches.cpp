@@ -1,0 +1,444 @@
+// The store view's game modes and the floor's share of its touches: which object a touch
+// selects, what a tap on an object does in normal play, how a held object follows the finger,
+// and how a tap reaches the buying and placing of GameLayer.Buying.cpp. The camera's share
+// of the same touches is in GameLayer.Camera.cpp.
+
+#include "game/play/GameLayer.h"
+
+#include "engine/SpriteMenuItem.h"
+#include "engine/Touch.h"
+#include "foundation/Log.h"
+#include "game/data/GameProfile.h"
+#include "game/data/GameState.h"
+#include "game/data/ItemObject.h"
+#include "game/data/StoreObject.h"
+#include "game/kit/services/GameServices.h"
+#include "game/play/PlayHud.h"
+#include "game/store/Container.h"
+#include "game/store/Level.h"
+#include "game/store/Machine.h"
+#include "game/store/Merchandise.h"
+#include "game/store/Pet.h"
+
+namespace boutique {
+
+namespace {
+bool is(const Item& item, ObjectKind kind) {
+    return item.isKindOf(kind);
+}
+}  // namespace
+
+// --- Modes ----------------------------------------------------------------------------------
+
+void GameLayer::setGameMode(int mode) {
+    // What waits to be bought and the goods being placed stay alive until the change is
+    // over, however the floor lets go of them on the way.
+    const auto waiting = theNewObject_;
+    const auto merchandise = selectedMerchandise_;
+    for (const auto& level : floors_) {
+        level->setShowAddingTile(false);
+        level->setShowAddingWall(false);
+    }
+    if (mode == kModeNormal || mode == kModeEdit) {
+        tileDesign_ = 0;
+        wallDesign_ = 0;
+        hideNewObject();
+        theNewObject_.reset();
+        selectedMerchandise_.reset();
+    }
+    const bool editing = mode != kModeNormal && mode != kModePlaceMerch;
+    if (gameLevel_ && gameLevel_->editing() != editing) gameLevel_->setEditing(editing);
+    if (gameLevel_ && mode >= kModeNormal && mode <= kModeNewWallItem) {
+        for (const auto& item : gameLevel_->itemsOnLevel()) {
+            const bool faded = mode == kModeChangeTile || mode == kModeChangeWall ||
+                               (mode == kModeNewWallItem && !is(*item, ObjectKind::WallItem));
+            if (mode != kModeNewWallItem || !is(*item, ObjectKind::WallItem)) {
+                item->setTint(faded ? kTintFaded : kTintNone);
+            }
+            if (auto container = std::dynamic_pointer_cast<Container>(item)) {
+                container->hideArrow();
+                if (auto goods = container->containedItem()) {
+                    goods->setVisible(mode == kModeNormal);
+                    if (mode == kModeNormal) goods->setTint(kTintNone);
+                }
+            }
+            if (mode == kModeNormal && is(*item, ObjectKind::Machine)) item->editingModeExit();
+        }
+        if (mode == kModeNormal && store_) store_->checkFloorAvailability();
+    }
+    gameMode_ = mode;
+    if (mode == kModePlaceMerch && selectedMerchandise_) {
+        log("GameLayer: placing merchandise comes with the editing of placed objects");
+    }
+}
+
+void GameLayer::setEditing(bool editing) {
+    for (const auto& level : floors_) {
+        if (level->editing() != editing) level->setEditing(editing);
+    }
+    setGameMode(editing ? kModeEdit : kModeNormal);
+    deselectObject();
+    tileDesign_ = 0;
+    wallDesign_ = 0;
+    hideNewObject();
+    theNewObject_.reset();
+    selectedMerchandise_.reset();
+}
+
+// --- Selection ------------------------------------------------------------------------------
+
+void GameLayer::selectObject(const std::shared_ptr<Item>& object) {
+    if (!object) return;
+    auto& progression = GameServices::get().progression();
+    if (progression.isInTutorial()) {
+        const int step = progression.tutorialState();
+        bool taken = object == theNewObject_;
+        if (is(*object, ObjectKind::Machine) && (step == 18 || step == 20 || step == 22)) {
+            auto record = object->getItemObject();
+            taken = record && record->merchClass() == 0;
+            if (taken) progression.tutorialNextStep();
+        }
+        if (!taken) return;
+    }
+    deselectObject();
+    selectedObject_ = object;
+
+    if (isEditing()) {
+        object->setEditing(true);
+        object->setTint(validPosition_ ? kTintValid : kTintInvalid);
+        if (gameMode_ == kModeNewItem || gameMode_ == kModeNewWallItem) {
+            PlayHud::showBuyButtons();
+        } else if (gameMode_ == kModeEdit) {
+            PlayHud::showEditButtons(is(*object, ObjectKind::Seller));
+        }
+        PlayHud::minimizeShop();
+        object->setSelected(true);
+        return;
+    }
+    if (gameMode_ != kModeNormal) {
+        object->setSelected(true);
+        return;
+    }
+    if (object->applyCollectLike()) {
+        deselectObject();
+        return;
+    }
+    auto& view = GameServices::get().storeView();
+    if (auto container = std::dynamic_pointer_cast<Container>(object)) {
+        if (container->containedItem()) PlayHud::showManageMerchButtons();
+        object->setSelected(true);
+    } else if (auto machine = std::dynamic_pointer_cast<Machine>(object)) {
+        if (GameServices::get().progression().isWalkthroughActive() &&
+            machine->currentState() == Machine::kIdle) {
+            deselectObject();
+            return;
+        }
+        switch (machine->currentState()) {
+            case Machine::kIdle:
+                view.showMachineMenu(*machine);
+                break;
+            case Machine::kProducing:
+            case Machine::kReady:
+                view.showMerchStatusMenu(*machine);
+                break;
+            case Machine::kBroken:
+                machine->startRepairing();
+                deselectObject();
+                return;
+            default:
+                break;
+        }
+        object->setSelected(true);
+    } else if (is(*object, ObjectKind::Gift)) {
+        auto state = GameState::get();
+        if (state && state->canAddToStorage()) {
+            auto& profile = GameProfile::get();
+            auto record = profile.getItemWithId(object->objectId());
+            const int size = record ? record->giftSize() : 0;
+            if (record && record->category() == "giftType") {
+                auto gift = profile.getRandomGiftOfSize(size);
+                PlayHud::showGiftMenu(gift ? gift->objectId() : 0, false);
+            } else {
+                auto box = profile.getMysteryBoxOfSize(size);
+                PlayHud::showGiftMenu(box ? box->objectId() : 0, true);
+            }
+            deselectObject();
+            object->destroy();
+        } else {
+            PlayHud::message("Storage Full",
+                             "Please remove something from storage so your gift can be placed "
+                             "there.");
+            deselectObject();
+        }
+    } else if (is(*object, ObjectKind::Catwalk)) {
+        log("GameLayer: the fashion show comes with the catwalk's own screens");
+        object->setSelected(true);
+    } else if (is(*object, ObjectKind::Stairs)) {
+        auto target = object->partType() == 1 ? getLowerLevel() : getUpperLevel();
+        if (target) setLevelPreserveState(target, false);
+        PlayHud::removeToolTip();
+        object->setSelected(true);
+    } else if (auto pet = std::dynamic_pointer_cast<Pet>(object)) {
+        pet->cuddle();
+        object->setSelected(true);
+    } else if (is(*object, ObjectKind::Cashier)) {
+        PlayHud::openRewardItemsMenu();
+        deselectObject();
+    } else {
+        object->setSelected(true);
+    }
+}
+
+void GameLayer::deselectObject() {
+    auto selected = selectedObject_.lock();
+    if (!selected) return;
+    selected->setSelected(false);
+    selected->setEditing(false);
+    selected->setTint(kTintNone);
+    selectedObject_.reset();
+    PlayHud::hideItemLabel();
+    PlayHud::hideEditButtons();
+    PlayHud::hideManageMerchButtons();
+}
+
+void GameLayer::delayedSelect(float) {
+    unschedule("delayedSelect");
+    auto touched = touchedObject_.lock();
+    if (!touched) return;
+    putBackItemToValidPosition();
+    lastGoodPosition_ = touched->tilePosition();
+    lastGoodDirection_ = touched->currentDir();
+    hideNewObject();
+    selectObject(touched);
+    objectTouched_ = true;
+}
+
+void GameLayer::putBackItemToValidPosition() {
+    if (validPosition_) return;
+    validPosition_ = true;
+    auto selected = selectedObject_.lock();
+    if (!selected) return;
+    selected->moveToTile(lastGoodPosition_);
+    selected->setDirection(lastGoodDirection_);
+    selected->setTint(isEditing() ? kTintValid : kTintNone);
+}
+
+std::shared_ptr<Item> GameLayer::getFirstItemAt(const Touch& touch) const {
+    return gameLevel_ ? gameLevel_->pickItemAt(touchToGamePoint(touch)) : nullptr;
+}
+
+void GameLayer::moveItem(const Touch& touch) {
+    auto selected = selectedObject_.lock();
+    if (!selected || !gameLevel_) return;
+    Level& level = *gameLevel_;
+    const Point p = touchToGamePoint(touch);
+    Point tile = level.transformTileSpaceToTile(p);
+    if (is(*selected, ObjectKind::WallItem)) {
+        const int wall = level.getWallIndexAtPoint(p);
+        if (wall >= 0) tile = level.wallIdToTile(wall);
+        selected->moveToTile(tile);
+        const float middle = level.tileSize().width * level.mapSize().height / 2;
+        selected->setDirection(p.x <= middle ? 1 : 0);
+        // A wall object is tested wherever it ends up, so that it is never let go of or
+        // bought on a wall cell that another one holds.
+        validPosition_ = level.canPositionWallItemToPointWithSizeAndDirection(
+            *selected, selected->tilePosition(),
+            Size(float(selected->tile_width_X()), float(selected->tile_height_Y())),
+            selected->currentDir());
+    } else {
+        selected->moveToTile(tile);
+        validPosition_ =
+            selected->canMoveToTileWithDirection(selected->tilePosition(), selected->currentDir());
+    }
+    selectObject(selected);
+}
+
+// --- Touches --------------------------------------------------------------------------------
+
+void GameLayer::touchesBeganOnFloor(const TouchSet& all, const Touch& touch) {
+    tap_ = true;
+    mayDrag_ = false;
+    if (gameLevel_) {
+        Level& level = *gameLevel_;
+        const Point p = touchToGamePoint(touch);
+        const Point tile = level.transformTileSpaceToTile(p);
+        const int wall = level.getWallIndexAtPoint(p);
+        auto item = getFirstItemAt(touch);
+        if (gameMode_ == kModeChangeTile && level.isInMap(tile) && tile == previewedTile_) {
+            objectTouched_ = true;
+            return;
+        }
+        if (gameMode_ == kModeChangeWall && wall >= 0 && wall == previewedWall_) {
+            objectTouched_ = true;
+            return;
+        }
+        if (isEditing() && tileDesign_ == 0 && wallDesign_ == 0 && item) {
+            if ((gameMode_ == kModeNewItem || gameMode_ == kModeNewWallItem) &&
+                item == theNewObject_) {
+                selectObject(item);
+                objectTouched_ = true;
+                return;
+            }
+            if (gameMode_ == kModeEdit && item == selectedObject_.lock()) {
+                objectTouched_ = true;
+                return;
+            }
+            if (gameMode_ == kModeEdit) {
+                touchedObject_ = item;
+                scheduleOnceMember("delayedSelect", &GameLayer::delayedSelect, kPickUpDelay);
+            }
+        }
+    }
+    objectTouched_ = false;
+    initDragZoomValues(all);
+}
+
+void GameLayer::touchesMovedOnFloor(const TouchSet& all, const Touch& touch) {
+    PlayHud::hideItemLabel();
+    PlayHud::hideTapToBuy();
+    auto previewsOff = [this](int mode) {
+        if (!gameLevel_) return;
+        if (mode == kModeChangeTile) {
+            gameLevel_->setShowAddingTile(false);
+            previewedTile_ = Point(-1, -1);
+        } else if (mode == kModeChangeWall) {
+            gameLevel_->setShowAddingWall(false);
+            previewedWall_ = -1;
+        }
+    };
+    if (all.size() == 2) {
+        doubleDragZoomLayer(all);
+        switch (gameMode_) {
+            case kModeNormal:
+                deselectObject();
+                break;
+            case kModeChangeTile:
+            case kModeChangeWall:
+                previewsOff(gameMode_);
+                break;
+            case kModeNewItem:
+                hideNewObject();
+                deselectObject();
+                break;
+            default:
+                break;
+        }
+        return;
+    }
+    if (all.size() != 1) return;
+    if (objectTouched_ && gameLevel_) {
+        const Point p = touchToGamePoint(touch);
+        if (gameMode_ == kModeChangeWall) {
+            const int wall = gameLevel_->getWallIndexAtPoint(p);
+            if (wall >= 0) {
+                gameLevel_->showWallAtIndex(wallDesign_, wall);
+                previewedWall_ = wall;
+            }
+            return;
+        }
+        if (gameMode_ == kModeChangeTile) {
+            const Point tile = gameLevel_->transformTileSpaceToTile(p);
+            if (gameLevel_->isInMap(tile)) {
+                gameLevel_->showTileAtTile(tileDesign_, tile);
+                previewedTile_ = tile;
+            }
+            return;
+        }
+        moveItem(touch);
+        PlayHud::hideTapToBuy();
+        return;
+    }
+    dragLayer(touch);
+    switch (gameMode_) {
+        case kModeNormal:
+            deselectObject();
+            break;
+        case kModeChangeTile:
+        case kModeChangeWall:
+            previewsOff(gameMode_);
+            break;
+        case kModeNewItem:
+        case kModeNewWallItem:
+            hideNewObject();
+            deselectObject();
+            break;
+        default:
+            break;
+    }
+}
+
+void GameLayer::touchesEndedOnFloor(const Touch& touch) {
+    auto item = getFirstItemAt(touch);
+    if (!tap_) {
+        if ((gameMode_ == kModeNewItem || gameMode_ == kModeNewWallItem) && theNewObject_ &&
+            theNewObject_ == selectedObject_.lock() && validPosition_ &&
+            (gameMode_ != kModeNewWallItem || newWallItemStandsValidly())) {
+            showTapBubbleAbove(*theNewObject_);
+        } else if (gameMode_ == kModeChangeWall && objectTouched_ && gameLevel_ &&
+                   previewedWall_ >= 0) {
+            const Point at = gameLevel_->getPositionOfWall(previewedWall_) +
+                             Point(0, gameLevel_->tileSize().height);
+            PlayHud::showTapBubble(PlayHud::Bubble::Buy, gamePointToScreen(at));
+        } else if (gameMode_ == kModeChangeTile && objectTouched_ && gameLevel_ &&
+                   previewedTile_.x >= 0) {
+            const Point at = gameLevel_->transformTileToTileSpace(previewedTile_) +
+                             Point(0, gameLevel_->tileSize().height / 2);
+            PlayHud::showTapBubble(PlayHud::Bubble::Buy, gamePointToScreen(at));
+        }
+        return;
+    }
+    auto& view = GameServices::get().storeView();
+    if (view.isFloorMenuOpened()) view.openCloseFloorMenu();
+    if (gameLevel_) {
+        const auto& height = gameLevel_->expandHeight();
+        const auto& width = gameLevel_->expandWidth();
+        if (height && height->isVisible() && height->isBeingTouched(touch)) {
+            height->activate();
+        } else if (width && width->isVisible() && width->isBeingTouched(touch)) {
+            width->activate();
+        }
+    }
+    if (gameMode_ == kModeChangeTile && tileDesign_ != 0) {
+        changeTile(touch);
+    } else if (gameMode_ == kModeChangeWall && wallDesign_ != 0) {
+        changeWall(touch);
+    } else if (gameMode_ == kModeNewItem && theNewObject_) {
+        newItemTap(item, touch);
+    } else if (gameMode_ == kModeNewWallItem && theNewObject_) {
+        newWallItemTap(item, touch);
+    } else if (gameMode_ == kModePlaceMerch && selectedMerchandise_) {
+        log("GameLayer: placing merchandise comes with the editing of placed objects");
+    } else {
+        selectionTap(item, touch);
+    }
+}
+
+void GameLayer::selectionTap(const std::shared_ptr<Item>& item, const Touch& touch) {
+    auto selected = selectedObject_.lock();
+    if (item && item == selected) {
+        if (validPosition_) {
+            deselectObject();
+            PlayHud::hideItemLabel();
+        }
+        return;
+    }
+    if (item) {
+        putBackItemToValidPosition();
+        lastGoodPosition_ = item->tilePosition();
+        lastGoodDirection_ = item->currentDir();
+        selectObject(item);
+        return;
+    }
+    if (selected) {
+        if (gameMode_ == kModeEdit) {
+            moveItem(touch);
+        } else {
+            deselectObject();
+            PlayHud::hideItemLabel();
+        }
+        return;
+    }
+    if (isEditing()) PlayHud::minimizeShop();
+}
+
+}  // namespace boutique

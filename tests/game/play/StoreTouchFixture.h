@@ -1,0 +1,102 @@
+#pragma once
+// The store view on a running play scene, touched through the real touch dispatcher: fingers
+// land on floor tiles and points, rest and move on the virtual clock, and the floor can be
+// cleared of its furniture to leave a small known layout.
+
+#include <memory>
+
+#include "engine/Director.h"
+#include "engine/TouchDispatcher.h"
+#include "game/data/GameProfile.h"
+#include "game/data/ItemObject.h"
+#include "game/play/PlayFixture.h"
+#include "game/store/Item.h"
+#include "game/store/ItemClasses.h"
+#include "game/store/Level.h"
+#include "game/store/WallItem.h"
+
+namespace boutique::test {
+
+class StoreTouchFixture : public PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        scene = startScene();
+        layer = GameLayer::get();
+        ASSERT_NE(layer, nullptr);
+        level = layer->getLevel();
+        ASSERT_NE(level, nullptr);
+    }
+
+    void TearDown() override {
+        Director::get().getTouchDispatcher().cancelAllTouches();
+        PlayFixture::TearDown();
+    }
+
+    // Where a floor point lies in the window (origin top left), as a finger lands there.
+    Point viewPointOf(Point floorPoint) const {
+        return Director::get().convertToUI(layer->gamePointToScreen(floorPoint));
+    }
+    Point viewPointOfTile(Point tile) const {
+        return viewPointOf(level->transformTileToTileSpace(tile));
+    }
+
+    // A floor point on wall `index` that no object covers.
+    Point wallPoint(int index) const {
+        const float x = level->tileSize().width * (float(index) + 0.5f) / 2;
+        for (float y = 0; y < 2000; y += 4) {
+            const Point p(x, y);
+            if (level->getWallIndexAtPoint(p) == index && !level->pickItemAt(p)) return p;
+        }
+        ADD_FAILURE() << "no free point on wall " << index;
+        return Point();
+    }
+
+    // A floor point where a touch picks the object (its picture there is not transparent).
+    Point pointOn(const std::shared_ptr<Item>& item) const {
+        const Point at = item->getPosition();
+        for (float dy = 0; dy < 240; dy += 4) {
+            for (float dx = -120; dx <= 120; dx += 4) {
+                const Point p(at.x + dx, at.y + dy);
+                if (level->pickItemAt(p) == item) return p;
+            }
+        }
+        ADD_FAILURE() << "no point picks item " << item->objectId();
+        return at;
+    }
+
+    TouchDispatcher& fingers() { return Director::get().getTouchDispatcher(); }
+    void down(Point view, int finger = 1) { fingers().touchBegan(finger, view); }
+    void move(Point view, int finger = 1) { fingers().touchMoved(finger, view); }
+    void up(Point view, int finger = 1) { fingers().touchEnded(finger, view); }
+    void tap(Point view) {
+        down(view);
+        run(0.05);
+        up(view);
+    }
+    void tapTile(Point tile) { tap(viewPointOfTile(tile)); }
+
+    // Takes every floor object off the floor; the wall's window and door stay.
+    void clearFloor() {
+        for (const auto& item : level->itemsOnLevel()) {
+            if (!item->isKindOf(ObjectKind::WallItem)) item->removeFromLevel();
+        }
+    }
+
+    std::shared_ptr<Item> placed(int id, Point tile, int direction = 0) {
+        auto item = ItemClasses::createWithClassNameAndId(
+            GameProfile::get().getItemWithId(id)->className(), id);
+        level->addItemToTileWithDirection(item, tile, direction);
+        return item;
+    }
+
+    static std::shared_ptr<ItemObject> record(int id) {
+        return GameProfile::get().getItemWithId(id);
+    }
+
+    std::shared_ptr<GameScene> scene;
+    std::shared_ptr<GameLayer> layer;
+    std::shared_ptr<Level> level;
+};
+
+}  // namespace boutique::test
