@@ -22,7 +22,7 @@ void PlayHud::question(const std::string& title, const std::string& text,
                        std::function<void()> onYes, std::function<void()> onNo) {
     auto hud = HudLayer::existing();
     if (!hud) return question(title, text, std::move(onYes));
-    log("HUD question: " + title);
+    log("HUD question: " + title + ": " + text);
     hud->displayNotificationWithTitleAndMessageTargetYesSelectorYesTargetNoSelectorNo(
         title, text, HudLayer::Callback::guardedBy(hud, std::move(onYes)),
         HudLayer::Callback::guardedBy(hud, std::move(onNo)));

@@ -1,0 +1,317 @@
+// Buying and placing new objects in the store view with the real floors: where a new object
+// lands, the rules that refuse a purchase and their messages, tile and wallpaper designs
+// bought piece by piece, objects from storage, and a rack bought through the shop's entry
+// point, paid and kept in the save.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "game/data/GameStateBase.h"
+#include "game/data/StoreObject.h"
+#include "game/data/TileWallObject.h"
+#include "game/play/PlayStoreViewService.h"
+#include "game/play/StoreTouchFixture.h"
+#include "support/LogCapture.h"
+
+namespace boutique::test {
+namespace {
+
+constexpr int kStairs = 36000;
+constexpr int kSewing = 31001;  // a machine, idle when bought
+constexpr int kGemRack = 19007;
+
+class GameLayerBuyingTest : public StoreTouchFixture {
+protected:
+    // Puts the waiting object on `tile`, then taps it to buy it.
+    void placeAndConfirm(Point tile) {
+        tapTile(tile);
+        auto waiting = layer->theNewObject();
+        ASSERT_NE(waiting, nullptr);
+        ASSERT_EQ(waiting->getParent(), level.get());
+        tap(viewPointOf(pointOn(waiting)));
+    }
+
+    void showFloor(int floor) {
+        ASSERT_TRUE(layer->changeToFloor(floor));
+        run(2);
+        level = layer->getLevel();
+        ASSERT_EQ(level->floor(), floor);
+    }
+};
+
+TEST_F(GameLayerBuyingTest, ANewObjectTriesTheTappedTileThenUpAndLeftLastDirectionFirst) {
+    clearFloor();
+    // The rack stands 2 x 1 in direction 0 and 1 x 2 in direction 1.
+    struct Case {
+        const char* name;
+        std::vector<Point> taken;
+        Point tapped;
+        bool valid;
+        Point landsOn;
+        int direction;
+    };
+    for (const Case& c : {
+             Case{"free tile", {}, {3, 3}, true, {3, 3}, 0},
+             Case{"its far tile taken: one step left", {{4, 3}}, {3, 3}, true, {2, 3}, 0},
+             Case{"at the map's edge", {}, {6, 3}, true, {5, 3}, 0},
+             Case{"only the other direction fits", {{4, 3}, {2, 3}}, {3, 3}, true, {3, 3}, 1},
+             Case{"the last direction is tried first", {}, {3, 3}, true, {3, 3}, 1},
+             Case{"the tile above in that direction", {{3, 5}}, {3, 4}, true, {3, 3}, 1},
+             Case{"nothing fits: red on the tapped tile", {{3, 3}}, {3, 3}, false, {3, 3}, 1},
+         }) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::shared_ptr<Item>> blockers;
+        for (Point tile : c.taken) blockers.push_back(placed(kTable, tile));
+        auto rack = Item::create(kRack);
+        EXPECT_EQ(layer->findPlaceForItemOnTile(rack, c.tapped), c.valid);
+        EXPECT_EQ(layer->validPosition(), c.valid);
+        EXPECT_EQ(rack->getParent(), level.get());
+        EXPECT_EQ(rack->tilePosition(), c.landsOn);
+        EXPECT_EQ(rack->currentDir(), c.direction);
+        rack->removeFromLevel();
+        for (const auto& blocker : blockers) blocker->removeFromLevel();
+    }
+}
+
+TEST_F(GameLayerBuyingTest, RefusedPurchasesSayWhyAndChargeNothing) {
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::string title;  // of the message box, or "" when none
+        std::string text;
+        int coinOffers;
+        int gemOffers;
+        int money = 30000;
+        int gems = 100;
+    };
+    const std::vector<Case> cases = {
+        {"stairs on the top floor",
+         [&] {
+             showFloor(3);
+             layer->putNewItem(record(kStairs));
+             tapTile(Point(3, 4));
+             EXPECT_EQ(layer->gameMode(), GameLayer::kModeNormal);
+             EXPECT_EQ(layer->theNewObject(), nullptr);
+         },
+         "Error", "You cannot place stairs on this floor, no more upper floors available.", 0, 0},
+        {"doors above the ground floor",
+         [&] {
+             showFloor(1);
+             layer->putNewItem(record(kDoor));
+             ASSERT_EQ(layer->gameMode(), GameLayer::kModeNewWallItem);
+             tap(viewPointOf(wallPoint(12)));
+             EXPECT_EQ(layer->theNewObject()->getParent(), nullptr);
+         },
+         "Doors", "You can only buy doors on ground floor.", 0, 0},
+        {"a second machine under a limit of one",
+         [&] {
+             state->setPlayerLevel(1);
+             layer->store()->setMachinesInStore({{kSewing, 1}});
+             layer->putNewItem(record(kSewing));
+             placeAndConfirm(Point(3, 4));
+             EXPECT_EQ(layer->theNewObject()->getParent(), level.get()) << "it still waits";
+         },
+         "Machines",
+         "You can have 1 same machine in one store. Reach level 5 to increase number of "
+         "allowed machines.",
+         0, 0},
+        {"a third machine under a limit of two",
+         [&] {
+             state->setPlayerLevel(5);
+             layer->store()->setMachinesInStore({{kSewing, 2}});
+             layer->putNewItem(record(kSewing));
+             placeAndConfirm(Point(3, 4));
+         },
+         "Machines",
+         "You can have 2 same machines in one store. Reach level 18 to increase number of "
+         "allowed machines.",
+         0, 0},
+        {"the highest limit reached",
+         [&] {
+             state->setPlayerLevel(45);
+             layer->store()->setMachinesInStore({{kSewing, 6}});
+             layer->putNewItem(record(kSewing));
+             placeAndConfirm(Point(3, 4));
+         },
+         "Machines", "You have reached maximum number of 6 same machines in one store.", 0, 0},
+        {"coins that no longer suffice",
+         [&] {
+             layer->putNewItem(record(kRack));
+             placeAndConfirm(Point(3, 4));
+             EXPECT_EQ(layer->theNewObject()->getParent(), level.get()) << "it still waits";
+         },
+         "", "", 1, 0, record(kRack)->priceCoins() - 1},
+        {"gems that no longer suffice",
+         [&] {
+             layer->putNewItem(record(kGemRack));
+             placeAndConfirm(Point(3, 4));
+         },
+         "", "", 0, 1, 30000, record(kGemRack)->priceGems() - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        showFloor(0);
+        layer->setEditing(true);
+        recorder->notifications.clear();
+        recorder->coinOffers = recorder->gemOffers = 0;
+        state->setPlayerMoney(c.money);
+        state->setPlayerGems(c.gems);
+        const int coins = this->coins(), gems = state->playerGems();
+        c.act();
+        if (c.title.empty()) {
+            EXPECT_TRUE(recorder->notifications.empty());
+        } else {
+            ASSERT_EQ(recorder->notifications.size(), 1u);
+            EXPECT_EQ(recorder->notifications[0].first, c.title);
+            EXPECT_EQ(recorder->notifications[0].second, c.text);
+        }
+        EXPECT_EQ(recorder->coinOffers, c.coinOffers);
+        EXPECT_EQ(recorder->gemOffers, c.gemOffers);
+        EXPECT_EQ(this->coins(), coins);
+        EXPECT_EQ(state->playerGems(), gems);
+        layer->setEditing(false);
+    }
+}
+
+TEST_F(GameLayerBuyingTest, StairsUnderALockedFloorAskFirstAndWaitUnpaid) {
+    layer->setEditing(true);
+    LogCapture log;
+    const int coins = this->coins();
+    layer->putNewItem(record(kStairs));
+    tapTile(Point(3, 4));
+    auto stairs = layer->theNewObject();
+    ASSERT_NE(stairs, nullptr);
+    EXPECT_EQ(stairs->getParent(), level.get()) << "they wait on the floor";
+    const std::string asked =
+        StoreObject::floorPriceGems(1) > 0
+            ? "Do you want to unlock new floor for " +
+                  std::to_string(int(StoreObject::floorPriceGems(1))) + " gems?"
+            : "Do you want to unlock new floor for " +
+                  std::to_string(int(StoreObject::floorPriceCoins(1))) + " coins?";
+    EXPECT_NE(log.text().find("Floor locked: To place stairs, you have to unlock a new floor "
+                              "first. " +
+                              asked),
+              std::string::npos);
+
+    // A tap on them buys nothing while the floor above stays locked.
+    tap(viewPointOf(pointOn(stairs)));
+    EXPECT_EQ(this->coins(), coins);
+    EXPECT_EQ(layer->theNewObject(), stairs);
+}
+
+TEST_F(GameLayerBuyingTest, DesignsAreBoughtPieceByPieceWhileThePlayerCanPay) {
+    auto tile = GameProfile::get().getTileWithId(40002);
+    ASSERT_NE(tile, nullptr);
+    const int price = tile->priceCoins();
+    ASSERT_GT(price, 0);
+    layer->setEditing(true);
+    state->setPlayerMoney(2 * price);
+    layer->setChangingTile(tile);
+    for (Point at : {Point(2, 6), Point(4, 6)}) {
+        tapTile(at);  // previews
+        EXPECT_EQ(level->getTileIdforTile(at), Level::kDefaultTileId);
+        tapTile(at);  // buys
+        EXPECT_EQ(level->getTileIdforTile(at), 40002);
+    }
+    EXPECT_EQ(coins(), 0);
+    EXPECT_EQ(layer->gameMode(), GameLayer::kModeEdit) << "no coins left for a third";
+
+    // The same wallpaper again is free.
+    auto wall = GameProfile::get().getWallWithId(45061);
+    ASSERT_NE(wall, nullptr);
+    state->setPlayerMoney(10000);
+    layer->setChangingWall(wall);
+    for (int round = 0; round < 2; ++round) {
+        tap(viewPointOf(wallPoint(12)));
+        tap(viewPointOf(wallPoint(12)));
+        EXPECT_EQ(level->getWallIdAtIndex(12), 45061);
+        EXPECT_EQ(coins(), 10000 - wall->priceCoins()) << "round " << round;
+        EXPECT_EQ(layer->gameMode(), GameLayer::kModeChangeWall);
+    }
+}
+
+TEST_F(GameLayerBuyingTest, AnObjectFromStorageIsFreeAndCountsNoAchievement) {
+    struct Case {
+        const char* name;
+        bool fromStorage;
+        Point tile;
+        int paid;
+        std::vector<int> achievements;
+    };
+    const int price = record(kPerfumeStand)->priceCoins();
+    for (const Case& c :
+         {Case{"from storage", true, {3, 5}, 0, {}}, Case{"bought", false, {5, 7}, price, {14}}}) {
+        SCOPED_TRACE(c.name);
+        layer->setEditing(true);
+        recorder->achievements.clear();
+        state->storage.clear();
+        state->addToStorage(kPerfumeStand);
+        const int coins = this->coins();
+        if (c.fromStorage) {
+            layer->putStoredItem(record(kPerfumeStand), 0);
+        } else {
+            layer->putNewItem(record(kPerfumeStand));
+        }
+        placeAndConfirm(c.tile);
+        EXPECT_EQ(layer->theNewObject(), nullptr);
+        EXPECT_EQ(this->coins(), coins - c.paid);
+        EXPECT_EQ(recorder->achievements, c.achievements);
+        EXPECT_EQ(state->storage.size(), c.fromStorage ? 0u : 1u);
+        layer->setEditing(false);
+    }
+}
+
+// The shop's entry point with the real store view and its answers to the floors: the unpaid
+// rack stays out of the save, the paid one is in it where it stands.
+TEST_F(GameLayerBuyingTest, ARackBoughtThroughTheEntryPointIsPaidPlacedAndSaved) {
+    GameServices::get().setStoreView(std::make_shared<PlayStoreViewService>());
+    auto savedRacks = [this] {
+        auto decoded = GameStateBase::decodeSave(GameStateBase::archive(*state));
+        EXPECT_NE(decoded, nullptr);
+        std::vector<Point> racks;
+        if (!decoded) return racks;
+        auto floor = std::dynamic_pointer_cast<Level>(decoded->stores[0]->levelFloors()[0]);
+        for (const auto& item : floor->itemsOnLevel()) {
+            if (item->objectId() == kRack) racks.push_back(item->tilePosition());
+        }
+        return racks;
+    };
+    layer->setEditing(true);
+
+    // A table left waiting leaves the floor when the rack comes.
+    layer->putNewItem(record(kTable));
+    tapTile(Point(5, 6));
+    auto table = layer->theNewObject();
+    ASSERT_EQ(table->getParent(), level.get());
+    layer->putNewItem(record(kRack));
+    EXPECT_EQ(table->getParent(), nullptr);
+
+    const int coins = this->coins();
+    tapTile(Point(3, 4));
+    auto rack = layer->theNewObject();
+    ASSERT_NE(rack, nullptr);
+    EXPECT_EQ(rack->getParent(), level.get());
+    EXPECT_TRUE(savedRacks().empty()) << "an unpaid rack is not kept";
+
+    tap(viewPointOf(pointOn(rack)));
+    EXPECT_EQ(this->coins(), coins - record(kRack)->priceCoins());
+    EXPECT_EQ(layer->theNewObject(), nullptr);
+    EXPECT_EQ(layer->gameMode(), GameLayer::kModeEdit);
+    EXPECT_EQ(rack->getParent(), level.get());
+    EXPECT_EQ(savedRacks(), std::vector<Point>{Point(3, 4)});
+
+    // Leaving edit mode with another rack waiting takes only that one away.
+    layer->putNewItem(record(kRack));
+    tapTile(Point(3, 7));
+    auto unpaid = layer->theNewObject();
+    ASSERT_EQ(unpaid->getParent(), level.get());
+    layer->setEditing(false);
+    EXPECT_EQ(unpaid->getParent(), nullptr);
+    EXPECT_EQ(rack->getParent(), level.get());
+    EXPECT_EQ(this->coins(), coins - record(kRack)->priceCoins());
+}
+
+}  // namespace
+}  // namespace boutique::test
