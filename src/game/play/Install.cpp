@@ -27,6 +27,13 @@ void install() {
     // The visit's Home button ends the visit.
     HudLayer::SceneControls controls;
     controls.backToTheGoodPart = [] { GameScene::switchBackToGameLayer(); };
+    // The Design button and the tap bubble reach the store view as it stands.
+    controls.setEditing = [](bool editing) {
+        if (auto layer = GameLayer::existing()) layer->setEditing(editing);
+    };
+    controls.confirmBuy = [] {
+        if (auto layer = GameLayer::existing()) layer->confirmBuy();
+    };
     HudLayer::setSceneControls(std::move(controls));
     // The menus part's screens reach the HUD's openers through its service.
     HudScreens::add("CityMenu",

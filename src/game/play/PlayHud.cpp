@@ -54,41 +54,60 @@ void PlayHud::showFlipedArrowAtPosition(Point point) {
 }
 
 void PlayHud::showTapBubble(Bubble kind, Point screenPoint) {
-    const char* words = kind == Bubble::Place ? "place" : kind == Bubble::Hire ? "hire" : "buy";
-    log(std::string("HUD: tap again to ") + words + " at (" + std::to_string(int(screenPoint.x)) +
-        ", " + std::to_string(int(screenPoint.y)) + ")");
+    auto hud = HudLayer::existing();
+    if (!hud) return;
+    const Point at = hud->convertToNodeSpace(screenPoint);
+    switch (kind) {
+        case Bubble::Place:
+            hud->showTapToPlaceOnPosition(at);
+            break;
+        case Bubble::Hire:
+            hud->showTapToHireOnPosition(at);
+            break;
+        case Bubble::Buy:
+            hud->showTapToBuyOnPosition(at);
+            break;
+    }
 }
 
-void PlayHud::hideTapToBuy() {}
+void PlayHud::hideTapToBuy() {
+    if (auto hud = HudLayer::existing()) hud->hideTapToBuy();
+}
 
 void PlayHud::hideItemLabel() {
     GameServices::get().storeView().showLabelForItemAtPosition(nullptr, Point());
 }
 
+// The edit and merchandise buttons come with the editing of placed objects.
 void PlayHud::showBuyButtons() {
-    log("HUD: buy buttons shown");
+    log("HUD: the buy buttons are not in this build yet");
 }
 
 void PlayHud::showEditButtons(bool sellerSelected) {
-    log(sellerSelected ? "HUD: edit buttons shown without rotate and storage"
-                       : "HUD: edit buttons shown");
+    log(sellerSelected ? "HUD: the edit buttons (without rotate and storage) are not in this "
+                         "build yet"
+                       : "HUD: the edit buttons are not in this build yet");
 }
 
 void PlayHud::hideEditButtons() {}
 
 void PlayHud::showManageMerchButtons() {
-    log("HUD: merchandise buttons shown");
+    log("HUD: the merchandise buttons are not in this build yet");
 }
 
 void PlayHud::hideManageMerchButtons() {
     if (auto hud = HudLayer::existing()) hud->hideManageMerchButtons();
 }
 
+// The shop comes with the store menus; nothing is open to shrink before them.
 void PlayHud::minimizeShop() {}
 
 void PlayHud::priceFlyUp(Point screenPoint, int coins, int gems) {
     if (gems >= 1) {
-        log("HUD: -" + std::to_string(gems) + " gems fly up");
+        if (auto hud = HudLayer::existing()) {
+            hud->displayCharmsAtPositionWithPrice(hud->convertToNodeSpace(screenPoint),
+                                                  -float(gems));
+        }
     } else {
         GameServices::get().storeView().displayCoinsAtPositionWithPrice(screenPoint, -float(coins));
     }
@@ -98,17 +117,20 @@ void PlayHud::notEnoughMoney() {
     log("HUD: not enough money for another piece; the shop comes back with the store menus");
 }
 
-void PlayHud::tutorialBuy() {}
+void PlayHud::tutorialBuy() {
+    if (auto hud = HudLayer::existing()) hud->tutorialBuy();
+}
 
-void PlayHud::removeToolTip() {}
+void PlayHud::removeToolTip() {
+    if (auto hud = HudLayer::existing()) hud->removeToolTip();
+}
 
 void PlayHud::showGiftMenu(int itemId, bool mystery) {
-    log("HUD: the gift menu for item " + std::to_string(itemId) + (mystery ? " (mystery)" : "") +
-        " is not in this build yet");
+    if (auto hud = HudLayer::get()) hud->showGiftMenuMystery(itemId, mystery);
 }
 
 void PlayHud::openRewardItemsMenu() {
-    log("HUD: the collections menu is not in this build yet");
+    if (auto hud = HudLayer::get()) hud->openRewardItemsMenu();
 }
 
 void PlayHud::addToScene(Node& scene, int tag, int z) {

@@ -183,7 +183,7 @@ TEST_F(GameLayerTouchTest, InNormalPlayATapAnswersByKind) {
     // The cashier desk asks for the collections and keeps no selection.
     LogCapture log;
     tapTile(Point(1, 1));
-    EXPECT_NE(log.text().find("collections menu"), std::string::npos);
+    EXPECT_NE(log.text().find("RewardItemsMenu"), std::string::npos);
     EXPECT_EQ(layer->selectedObject(), nullptr);
 }
 
