@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/Menu.h"
 #include "foundation/KeyedArchiver.h"
 #include "game/data/GameStateBase.h"

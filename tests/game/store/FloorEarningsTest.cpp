@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/store/FloorEarnings.h"
 #include "game/store/SimulationFixture.h"
 
