@@ -66,7 +66,8 @@ void ExpandStoreMenu::loadMenu() {
             menuart::font("Myriad_Pro_Semibold_11.fnt", "Myriad_Pro_Semibold_22.fnt"))) {
         line->setAnchorPoint(Point(0.5f, 0.5f));
         line->setPosition(Point(233, 205) * D);
-        background->addChild(line);
+        // Over the inner panel, which comes next.
+        background->addChild(line, 1);
     }
 
     auto& profile = GameProfile::get();
