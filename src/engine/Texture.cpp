@@ -108,9 +108,13 @@ std::shared_ptr<Texture> Texture::fromFile(const std::filesystem::path& path) {
         log(stringWithFormat("Texture: cannot read %s: %s", path.c_str(), IMG_GetError()));
         return nullptr;
     }
-    // Converting to RGBA also makes pictures without alpha (JPEG) fully opaque.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    // Converting to RGBA also makes pictures without alpha (JPEG) fully opaque. A picture
+    // decoded as RGBA already (most PNGs) is read as it is.
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+    }
     if (!rgba) {
         log(stringWithFormat("Texture: cannot convert %s: %s", path.c_str(), SDL_GetError()));
         return nullptr;
