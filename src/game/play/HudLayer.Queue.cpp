@@ -4,14 +4,17 @@
 #include "game/play/HudLayer.h"
 
 #include "game/data/GameState.h"
+#include "game/kit/AppStatus.h"
 #include "game/kit/ui/PopUpLayer.h"
 
 namespace boutique {
 
 namespace {
 
-// The player state's hold on pop-ups; with no state loaded nothing holds them.
+// Pop-ups wait while the player state holds them back, and while the title menu is up (it
+// holds them from its creation until the game starts, whether or not a state is loaded).
 bool popUpsBlocked() {
+    if (AppStatus::current().blockPopups) return true;
     if (!GameStateBase::getDidFinishLoadState()) return false;
     auto state = GameState::get();
     return state && state->offerPacing.blockPopups;

@@ -12,7 +12,9 @@
 #include "foundation/UserDefaults.h"
 #include "game/kit/AppStatus.h"
 #include "game/kit/services/GameServices.h"
+#include "game/kit/ui/PopUpLayer.h"
 #include "game/menus/StartMenu.h"
+#include "game/play/HudLayer.h"
 #include "game/play/PlayFixture.h"
 #include "support/LogCapture.h"
 
@@ -50,6 +52,22 @@ TEST_F(StartMenuTest, ContinueReturnsToTheSameStoreWithoutANewScene) {
     EXPECT_EQ(Director::get().getRunningScene(), scene);
     EXPECT_EQ(scene->getChildByTag(GameScene::kGameLayerTag), layer);
     EXPECT_FALSE(AppStatus::current().blockPopups);
+}
+
+TEST_F(StartMenuTest, PopUpsWaitBehindTheTitleMenuUntilTheGameContinues) {
+    auto scene = startScene();
+    auto hud = HudLayer::get();
+    ASSERT_NE(hud, nullptr);
+    auto menu = StartMenu::createFromGame();
+    scene->addChild(menu, StartMenu::kTagInGame);
+    auto waiting = std::make_shared<PopUpLayer>();
+    hud->addPopUpToQueue(waiting);
+    run(3);
+    EXPECT_EQ(hud->getActivePopUp(), nullptr);
+    EXPECT_EQ(waiting->getParent(), nullptr);
+    menu->startGame();
+    run(1);
+    EXPECT_EQ(hud->getActivePopUp(), waiting);
 }
 
 TEST_F(StartMenuTest, PlayCrossFadesToThePlayScene) {
