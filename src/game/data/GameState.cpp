@@ -578,9 +578,9 @@ void GameState::startPrizeChallenge(double seconds) {
     view.startPrizeMode();
 }
 
-void GameState::endPrizeChallenge() {
+void GameState::endPrizeChallenge(int prizeItemId) {
     auto& view = GameServices::get().storeView();
-    if (prizeMode.isPrizeModeActive) view.displayPrize();
+    if (prizeMode.isPrizeModeActive) view.displayPrize(prizeItemId);
     prizeMode.isPrizeModeActive = false;
     view.setPrizeModeButtonVisible(false);
     prizeMode.prizeModeEndDate.reset();
@@ -590,9 +590,9 @@ void GameState::checkForPrizeModeBetweenOldLlvAndNewLvl(int oldLevel, int newLev
     // One jump may pass a challenge's start and its goal together: it starts and is won at
     // once, rather than running on with a goal that can no longer be passed.
     if (oldLevel <= 2 && newLevel >= 3) startPrizeChallenge(3600);
-    if (oldLevel <= 7 && newLevel >= 8) endPrizeChallenge();
+    if (oldLevel <= 7 && newLevel >= 8) endPrizeChallenge(35001);
     if (oldLevel <= 11 && newLevel >= 12) startPrizeChallenge(86400);
-    if (oldLevel <= 13 && newLevel >= 14) endPrizeChallenge();
+    if (oldLevel <= 13 && newLevel >= 14) endPrizeChallenge(35002);
 }
 
 int GameState::prizeModeSecondsLeft() const {

@@ -189,7 +189,8 @@ public:
 
 private:
     std::int32_t mask(std::int32_t v) const { return v ^ mask_; }
-    void endPrizeChallenge();
+    // The running challenge ends; won when still running, paying its own prize.
+    void endPrizeChallenge(int prizeItemId);
     void startPrizeChallenge(double seconds);
     static double now();
 

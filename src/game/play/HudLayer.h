@@ -164,6 +164,19 @@ public:
     // The floor on screen: the store view's child tagged 109 (none without a store view).
     std::shared_ptr<Level> getLevel() const;
 
+    // --- Level challenge (HudLayer.Prize.cpp) -----------------------------------------
+    // The prize button with its mark and a countdown every second.
+    void startPrizeMode();
+    void updatePrizeModeStatus(float dt = 0);
+    // The challenge won: its prize pop-up, paying `prizeItemId`, queued 0.6 s later.
+    void displayPrize(int prizeItemId);
+    // The button's countdown for `seconds` left ("%d h" above an hour, "%02d:%02d" from 1 s);
+    // none when the time is up.
+    static std::optional<std::string> prizeModeTimeText(int seconds);
+    const std::shared_ptr<MultilineBitmapFontLabel>& getPrizeModeTimeLeftLbl() const {
+        return prizeModeTimeLeftLbl_;
+    }
+
     // The buttons' actions.
     void openMainMenu();
     void clickFunctional();

@@ -1,6 +1,7 @@
 #include "game/play/PlayStoreViewService.h"
 
 #include "engine/BitmapFontLabel.h"
+#include "engine/MenuItem.h"
 #include "foundation/Log.h"
 #include "game/data/StoreObject.h"
 #include "game/play/GameLayer.h"
@@ -224,6 +225,19 @@ void PlayStoreViewService::openCloseFloorMenu() {
 void PlayStoreViewService::setSocialPointsLabel(int points) {
     auto hud = HudLayer::existing();
     if (hud && hud->getSpLbl()) hud->getSpLbl()->setString(std::to_string(points));
+}
+
+void PlayStoreViewService::setPrizeModeButtonVisible(bool visible) {
+    auto hud = HudLayer::existing();
+    if (hud && hud->getPrizeModeBtn()) hud->getPrizeModeBtn()->setVisible(visible);
+}
+
+void PlayStoreViewService::startPrizeMode() {
+    if (auto hud = HudLayer::existing()) hud->startPrizeMode();
+}
+
+void PlayStoreViewService::displayPrize(int prizeItemId) {
+    if (auto hud = HudLayer::get()) hud->displayPrize(prizeItemId);
 }
 
 void PlayStoreViewService::checkForReward() {

@@ -57,6 +57,9 @@ public:
     void displayXPAddedAnimation(Point screenPoint) override;
     void showToolTipWithTextAtPositionAutoHide(const std::string& text, Point screenPoint,
                                                bool autoHide) override;
+    void setPrizeModeButtonVisible(bool visible) override;
+    void startPrizeMode() override;
+    void displayPrize(int prizeItemId) override;
 };
 
 }  // namespace boutique

@@ -1,6 +1,7 @@
 #include "game/play/PopUpArt.h"
 
 #include "engine/ImageMenuItem.h"
+#include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
 #include "foundation/Log.h"
@@ -39,6 +40,39 @@ float k() {
 
 float d() {
     return ScreenProfile::getDoubleOnIpadScaleFactor();
+}
+
+// The picture both challenge pop-ups share: background, header with its title, gift and
+// ribbon. Answers the background.
+std::shared_ptr<Sprite> prizeFrame(Node& popUpNode, const std::string& title, float titleX) {
+    const float dk = k(), dd = d();
+    const float e = ScreenProfile::getEnlargingScaleFactor();
+    const float imf = ScreenProfile::getImageScaleFactor();
+    auto background = picture("general_pop_up_bg.png");
+    background->setAnchorPoint(Point(0.5f, 0.5f));
+    background->setPosition(popUpNode.getPosition());
+    background->setScale(imf);
+    popUpNode.addChild(background);
+    auto header = picture("header_quest.png");
+    header->setAnchorPoint(Point(0.5f, 0));
+    header->setPosition(Point(240 * dk, 225 * dk));
+    header->setScale(imf * 0.7f);
+    background->addChild(header);
+    auto label = header->addLabelWithBMFontPositionWidthAlignmentZ(
+        title, font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
+        Point(titleX * dk, 26 * dk), 240 * e, 0, 10);
+    if (label) {
+        label->setColor(Color3B{109, 74, 92});
+        label->setScale(label->getScale() / 0.75f);
+    }
+    auto gift = picture("gift_hot_offer_icon.png");
+    gift->setPosition(Point(150 * dd, 155 * dd));
+    background->addChild(gift);
+    auto ribbon = picture("free_gift_lenta.png");
+    ribbon->setAnchorPoint(Point(1, 0));
+    ribbon->setPosition(Point(420 * dd, 42 * dd));
+    background->addChild(ribbon);
+    return background;
 }
 
 void openStorageTab() {

@@ -10,6 +10,7 @@
 
 namespace boutique {
 
+class Node;
 class Sprite;
 
 namespace art {
@@ -29,6 +30,9 @@ float k();
 float d();
 // The shop on its storage tab, where rewards go; says so in the log while there is no shop.
 void openStorageTab();
+// The frame both level-challenge pop-ups share on `popUpNode`: background, header with
+// `title` at `titleX`, gift and ribbon. Answers the background.
+std::shared_ptr<Sprite> prizeFrame(Node& popUpNode, const std::string& title, float titleX);
 
 }  // namespace art
 }  // namespace boutique

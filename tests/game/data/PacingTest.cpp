@@ -33,6 +33,8 @@ TEST_F(Pacing, ChallengesStartAndEndWithTheLevels) {
     s.checkForPrizeModeBetweenOldLlvAndNewLvl(13, 14);
     EXPECT_FALSE(s.prizeMode.isPrizeModeActive);
     EXPECT_EQ(hooks->prizes, 2);
+    // Each won challenge pays its own prize.
+    EXPECT_EQ(hooks->prizeItems, (std::vector<int>{35001, 35002}));
 }
 
 TEST_F(Pacing, AJumpPastAChallengesGoalEndsIt) {
@@ -47,6 +49,8 @@ TEST_F(Pacing, AJumpPastAChallengesGoalEndsIt) {
     t.setPlayerXp(GameState::getNextThresholdForLevel(15));
     EXPECT_FALSE(t.prizeMode.isPrizeModeActive);
     EXPECT_EQ(hooks->prizes, 3);
+    // The jump wins the first challenge with its own prize, not the level's.
+    EXPECT_EQ(hooks->prizeItems, (std::vector<int>{35001, 35001, 35002}));
     GameState u;
     u.setPlayerXp(GameState::getNextThresholdForLevel(12));
     EXPECT_TRUE(u.prizeMode.isPrizeModeActive);

@@ -37,6 +37,7 @@ public:
     std::vector<Data> uploads;
     std::vector<bool> prizeButton;
     int prizeStarts = 0, prizes = 0, storeNotices = 0, levelUpSounds = 0, reputationRefreshes = 0;
+    std::vector<int> prizeItems;  // the prize each won challenge pays
     bool tutorial = false, neighbor = false;
     // The sale multiplier lives in the application's status record.
     float& multiplier = AppStatus::current().saleMultiplier;
@@ -57,7 +58,10 @@ public:
     void sendSaveGameRcvGiftsMessages(const Data& d) override { uploads.push_back(d); }
     void setPrizeModeButtonVisible(bool v) override { prizeButton.push_back(v); }
     void startPrizeMode() override { ++prizeStarts; }
-    void displayPrize() override { ++prizes; }
+    void displayPrize(int prizeItemId) override {
+        ++prizes;
+        prizeItems.push_back(prizeItemId);
+    }
     void diplayNewStoreNotification() override { ++storeNotices; }
     void playLevelUp() override { ++levelUpSounds; }
     void updateReputation() override { ++reputationRefreshes; }

@@ -83,7 +83,9 @@ public:
     virtual void showMysteryButton() {}
     virtual void setPrizeModeButtonVisible(bool visible) { (void)visible; }
     virtual void startPrizeMode() {}
-    virtual void displayPrize() {}
+    // The level challenge won: its prize pop-up, paying `prizeItemId` (the prize of the
+    // challenge that was won, whenever it is collected).
+    virtual void displayPrize(int prizeItemId) { (void)prizeItemId; }
     virtual void showSpecialOfferMenu(const Array& ids) { (void)ids; }
     virtual void showMerchStatusMenu(Machine& machine) { (void)machine; }
     virtual void showMachineMenu(Machine& machine) { (void)machine; }

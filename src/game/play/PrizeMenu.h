@@ -1,0 +1,26 @@
+#pragma once
+// The won level challenge: "You made it! Enjoy your prize!" and Collect, which puts the prize
+// of the challenge that was won into storage.
+
+#include <memory>
+
+#include "game/kit/ui/PopUpLayer.h"
+
+namespace boutique {
+
+class PrizeMenu : public PopUpLayer {
+public:
+    explicit PrizeMenu(int prizeItemId);
+    static std::shared_ptr<PrizeMenu> create(int prizeItemId);
+
+    void init();
+    void loadMenu();
+    void collectPrize();
+    int getPrizeItemId() const { return prizeItemId_; }
+
+private:
+    int prizeItemId_;
+    bool collected_ = false;
+};
+
+}  // namespace boutique
