@@ -12,6 +12,7 @@
 #include "game/kit/AppStatus.h"
 #include "game/kit/services/GameServices.h"
 #include "game/kit/sound/SoundEngine.h"
+#include "game/play/ActivePlay.h"
 #include "game/play/PlayHud.h"
 #include "game/store/Container.h"
 #include "game/store/FloorEarnings.h"
@@ -126,11 +127,7 @@ void GameLayer::initWithExistingSaveGame(GameState& state) {
         // time it spends on screen a second time.
         gameLevel_->refreshLastEarningsTime();
     }
-    auto& defaults = UserDefaults::standard();
-    if (!defaults.boolForKey("someCoinsGiven_1")) {
-        defaults.setBoolForKey(true, "someCoinsGiven_1");
-        // The welcome gift of the active-play counter comes with that counter.
-    }
+    ActivePlay::scheduleCoinGift(*this, state);
     GameServices::get().social().checkForNeededHelpOrInvitations();
 }
 
@@ -150,7 +147,7 @@ void GameLayer::initWithNewSaveGame(GameState& state) {
     gameLevel_->unlock();
     addFloor(gameLevel_, 1);
     SpawnEngine::get()->collectSpawnPointsOnLevel(gameLevel_);
-    defaults.setBoolForKey(true, "someCoinsGiven_1");
+    ActivePlay::newGameSkipsCoinGift();
 }
 
 void GameLayer::addFloor(const std::shared_ptr<Level>& level, int z) {
@@ -315,8 +312,9 @@ void GameLayer::changeContainersState() {
     }
 }
 
-void GameLayer::calculateActiveGameTime(float) {
-    updateOtherFloorEarnings();
+void GameLayer::calculateActiveGameTime(float dt) {
+    auto state = GameState::get();
+    if (state && ActivePlay::tick(*state, dt)) updateOtherFloorEarnings();
 }
 
 // --- The sale, textures, hints --------------------------------------------------------------

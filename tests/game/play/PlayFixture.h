@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Director.h"
@@ -22,15 +23,17 @@ namespace boutique::test {
 
 class PlayRecorder : public RecordingFloorView {
 public:
-    std::vector<double> saves;      // the clock at each quick save
-    std::vector<int> achievements;  // counters counted
-    std::vector<int> machineMenus;  // machine ids whose ordering menu was asked for
-    int coinOffers = 0;             // the coin and gem purchase menus asked for
+    std::vector<double> saves;          // the clock at each quick save
+    std::vector<int> achievements;      // counters counted
+    std::vector<std::string> unlocked;  // achievements unlocked
+    std::vector<int> machineMenus;      // machine ids whose ordering menu was asked for
+    int coinOffers = 0;                 // the coin and gem purchase menus asked for
     int gemOffers = 0;
     void addCoinsMenu() override { ++coinOffers; }
     void addLuckyCharmsMenu() override { ++gemOffers; }
     void reportAchievements() override { saves.push_back(Clock::now()); }
     void updateAchievement(int counter) override { achievements.push_back(counter); }
+    void unlockAchievement(const std::string& id) override { unlocked.push_back(id); }
     void showMachineMenu(Machine& machine) override { machineMenus.push_back(machine.objectId()); }
 };
 

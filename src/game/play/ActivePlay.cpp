@@ -1,0 +1,105 @@
+#include "game/play/ActivePlay.h"
+
+#include <cmath>
+
+#include "engine/Actions.h"
+#include "engine/Node.h"
+#include "foundation/Log.h"
+#include "foundation/UserDefaults.h"
+#include "game/data/GameState.h"
+#include "game/kit/services/GameServices.h"
+#include "game/play/HudLayer.h"
+#include "game/play/SaveStamp.h"
+
+namespace boutique {
+
+namespace {
+
+constexpr const char* kGivenKey = "someCoinsGiven_1";
+constexpr const char* kInSaveKey = "someCoinsGivenInSave";
+
+ActivePlay::CutPoint& cutPoint() {
+    static ActivePlay::CutPoint cut;
+    return cut;
+}
+
+void cut(const char* point) {
+    if (cutPoint()) cutPoint()(point);
+}
+
+void markGiven() {
+    auto& defaults = UserDefaults::standard();
+    defaults.setBoolForKey(true, kGivenKey);
+    defaults.removeObjectForKey(kInSaveKey);
+    defaults.synchronize();
+}
+
+}  // namespace
+
+std::string ActivePlay::achievementForTick(double t, double dt) {
+    const auto q = static_cast<long long>(std::floor(t / 900.0));
+    const auto next = static_cast<long long>(std::floor((t + dt) / 900.0));
+    if (q == 1 && next == 2) return "FASHION_18";
+    if (q == 7 && next == 8) return "FASHION_19";
+    if (q == 23 && next == 24) return "FASHION_20";
+    return "";
+}
+
+bool ActivePlay::tick(GameState& state, double dt) {
+    auto& services = GameServices::get();
+    if (services.progression().isInTutorial()) return false;
+    const std::string achievement = achievementForTick(state.activeSessionTime, dt);
+    if (!achievement.empty()) services.progression().unlockAchievement(achievement);
+    state.activeSessionTime += dt;
+    return true;
+}
+
+void ActivePlay::scheduleCoinGift(Node& host, GameState& state) {
+    if (UserDefaults::standard().boolForKey(kGivenKey)) return;
+    if (saveStamp::isInSave(state, kInSaveKey)) {
+        // Given and saved before the last run ended; only the key was left to set.
+        markGiven();
+        return;
+    }
+    host.runAction(
+        Sequence::create({DelayTime::create(static_cast<float>(kGiftDelay)), CallFunc::create([] {
+                              if (!GameStateBase::getDidFinishLoadState()) return;
+                              if (auto state = GameState::get()) giveSomeCoins(*state);
+                          })}));
+}
+
+void ActivePlay::newGameSkipsCoinGift() {
+    markGiven();
+}
+
+bool ActivePlay::giveSomeCoins(GameState& state) {
+    if (UserDefaults::standard().boolForKey(kGivenKey) || saveStamp::isInSave(state, kInSaveKey)) {
+        return false;
+    }
+    const auto stamp = saveStamp::note(state, kInSaveKey);
+    cut("noted");
+    state.setPlayerMoney(state.playerMoney() + kGiftCoins);
+    cut("granted");
+    if (!saveStamp::saveWith(state, stamp)) {
+        // The coins and the stamp stay in memory; the next save keeps both.
+        log("Coin gift: the save failed; the next save keeps the coins");
+    } else {
+        cut("saved");
+        markGiven();
+    }
+    if (auto hud = HudLayer::existing()) {
+        hud->updateLabels();
+        hud->displayNotificationWithTitleAndMessage(
+            "You got 20000 coins!",
+            "Congratulations!\nAs a token of our appreciation, all our existing players just "
+            "received 20000 coins with this update.\nConsider it a gift from us for actively "
+            "playing MdR! :)");
+    }
+    return true;
+}
+
+void ActivePlay::setCutPointForTesting(CutPoint cut) {
+    cutPoint() = std::move(cut);
+}
+
+}  // namespace boutique
