@@ -44,10 +44,6 @@ std::shared_ptr<FortuneMenu> FortuneMenu::create() {
     return menu;
 }
 
-void FortuneMenu::show() {
-    if (auto hud = HudLayer::get()) hud->addPopUpToQueue(create());
-}
-
 void FortuneMenu::init() {
     setIsTouchEnabled(true);
     isRotating_ = false;

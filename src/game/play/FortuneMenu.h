@@ -19,8 +19,6 @@ public:
     FortuneMenu();
     // A new wheel, built (init), ready for the pop-up queue.
     static std::shared_ptr<FortuneMenu> create();
-    // Queues a new wheel behind the pop-ups already waiting.
-    static void show();
 
     void init();
     void setAppearance();

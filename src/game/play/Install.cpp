@@ -11,6 +11,8 @@
 #include "game/play/HudLayer.h"
 #include "game/play/HudScreens.h"
 #include "game/play/PlayStoreViewService.h"
+#include "game/play/PrizeNotificationMenu.h"
+#include "game/play/ReputationMenu.h"
 
 namespace boutique::play {
 
@@ -39,6 +41,9 @@ void install() {
     HudScreens::add("CityMenu",
                     [](const ScreenArgs&) { return GameServices::get().menus().createCityMenu(); });
     HudScreens::add("FortuneMenu", [](const ScreenArgs&) { return FortuneMenu::create(); });
+    HudScreens::add("PrizeNotificationMenu",
+                    [](const ScreenArgs&) { return PrizeNotificationMenu::create(); });
+    HudScreens::add("ReputationMenu", [](const ScreenArgs&) { return ReputationMenu::create(); });
     HudScreens::add("ExpandStoreMenu", [](const ScreenArgs& args) -> std::shared_ptr<Node> {
         return GameServices::get().menus().createExpandStoreMenu(args.size);
     });

@@ -4,7 +4,7 @@
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
-#include "foundation/Log.h"
+#include "game/play/HudLayer.h"
 
 namespace boutique::art {
 
@@ -76,7 +76,7 @@ std::shared_ptr<Sprite> prizeFrame(Node& popUpNode, const std::string& title, fl
 }
 
 void openStorageTab() {
-    log("HUD: the shop's storage tab is not in this build yet");
+    if (auto hud = HudLayer::get()) hud->openFunctionalTab(16);
 }
 
 }  // namespace boutique::art

@@ -28,7 +28,7 @@ std::shared_ptr<MenuItem> button(const std::string& normal, const std::string& s
 float k();
 // The double-on-pad factor.
 float d();
-// The shop on its storage tab, where rewards go; says so in the log while there is no shop.
+// The shop on its storage tab, where rewards go.
 void openStorageTab();
 // The frame both level-challenge pop-ups share on `popUpNode`: background, header with
 // `title` at `titleX`, gift and ribbon. Answers the background.

@@ -7,6 +7,7 @@
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
 #include "game/data/GameState.h"
+#include "game/play/HudLayer.h"
 #include "game/play/PopUpArt.h"
 
 namespace boutique {
@@ -29,11 +30,6 @@ constexpr BarRow kBars[3] = {
     {20, "liked_icon.png", {3, 8}, 0.7f, {160, 23}, "likes_pop_up.png", {27, 10}},
 };
 
-ReputationMenu::OnClose& onClose() {
-    static ReputationMenu::OnClose close;
-    return close;
-}
-
 std::shared_ptr<BitmapFontLabel> label(const std::string& text, const std::string& font) {
     auto made = BitmapFontLabel::labelWithStringFntFile(text, font);
     return made ? made : BitmapFontLabel::labelWithStringFntFile(text, "");
@@ -49,10 +45,6 @@ std::shared_ptr<ReputationMenu> ReputationMenu::create() {
     auto menu = std::make_shared<ReputationMenu>();
     menu->init();
     return menu;
-}
-
-void ReputationMenu::setOnClose(OnClose close) {
-    onClose() = std::move(close);
 }
 
 void ReputationMenu::init() {
@@ -203,7 +195,7 @@ void ReputationMenu::communityRepoInfo() {
 }
 
 void ReputationMenu::exitMenu() {
-    if (onClose()) onClose()();
+    if (auto hud = HudLayer::existing()) hud->setReputationOpen(false);
     PopUpLayer::exitMenu();
 }
 

@@ -33,10 +33,6 @@ public:
     const std::shared_ptr<BitmapFontLabel>& getValueLabel(Bar bar) const { return values_[bar]; }
     const std::shared_ptr<BitmapFontLabel>& getOverallLabel() const { return overall_; }
 
-    // What the notice does as it closes (the HUD clears its flag); unset: nothing.
-    using OnClose = std::function<void()>;
-    static void setOnClose(OnClose onClose);
-
 private:
     void showBaloon(Bar bar);
 

@@ -12,7 +12,6 @@
 #include "game/data/GameState.h"
 #include "game/kit/services/GameServices.h"
 #include "game/play/DailyRewards.h"
-#include "game/play/FortuneMenu.h"
 #include "game/play/HudLayer.h"
 #include "game/play/PopUpArt.h"
 
@@ -169,7 +168,7 @@ void RewardsPopup::collectClicked() {
         const auto paid = DailyRewards::collect(*state, prizeLvl_);
         auto hud = HudLayer::get();
         if (paid.kind == DailyRewards::Kind::Wheel) {
-            FortuneMenu::show();
+            if (hud) hud->showFortuneMenu();
         } else if (paid.kind == DailyRewards::Kind::Item && paid.deferred) {
             if (hud) {
                 hud->displayNotificationWithTitleAndMessage(

@@ -24,10 +24,13 @@ TEST_F(ReputationMenuTest, BarsShowTheThreePartsAndTheirPlainSum) {
         static_cast<std::int32_t>(std::trunc(Clock::now() / 864000.0));
     state->likesRepoPer10DayInterval = 20;
     const int store = state->storeReputation();
-    auto notice = ReputationMenu::create();
-    hud->addPopUpToQueueFront(notice);
+    hud->openReputationInfo();
+    hud->openReputationInfo();  // a second tap while it is open opens nothing more
+    EXPECT_TRUE(hud->getReputationOpen());
+    EXPECT_EQ(hud->getPopUpQueue().size(), 1u);
     advance(1);
-    ASSERT_EQ(hud->getActivePopUp(), notice);
+    auto notice = std::dynamic_pointer_cast<ReputationMenu>(hud->getActivePopUp());
+    ASSERT_NE(notice, nullptr);
     struct Row {
         ReputationMenu::Bar bar;
         int value, maximum;
@@ -42,13 +45,10 @@ TEST_F(ReputationMenuTest, BarsShowTheThreePartsAndTheirPlainSum) {
     }
     EXPECT_EQ(notice->getOverallLabel()->getString(), std::to_string(50 + store + 20));
 
-    bool closed = false;
-    ReputationMenu::setOnClose([&closed] { closed = true; });
     notice->exitMenu();
     advance(1);
-    EXPECT_TRUE(closed);
+    EXPECT_FALSE(hud->getReputationOpen());
     EXPECT_EQ(hud->getActivePopUp(), nullptr);
-    ReputationMenu::setOnClose({});
 }
 
 TEST_F(ReputationMenuTest, SecondInfoTapHidesTheFirstBalloonAtOnce) {
