@@ -20,4 +20,21 @@ void RewardGroup::loadRewards(const Value& array) {
     for (const Value& id : array.asArray()) rewards_.push_back(static_cast<int>(id.asInt()));
 }
 
+std::optional<int> RewardGroup::getRandomRewardItem(int playerLevel, float multiplier,
+                                                    double r) const {
+    if (requirements_.size() < 3) return std::nullopt;
+    if (playerLevel < collectPossibleLevel_) return r > 0.5 ? requirements_[1] : requirements_[0];
+    const auto e = static_cast<float>((1.0 - double(chance_) * double(multiplier)) * 0.5);
+    if (r < e) return requirements_[0];
+    if (r < 2 * double(e)) return requirements_[1];
+    return requirements_[2];
+}
+
+bool RewardGroup::canCollectReward(const std::set<int>& held) const {
+    for (int id : requirements_) {
+        if (!held.count(id)) return false;
+    }
+    return true;
+}
+
 }  // namespace boutique

@@ -303,6 +303,12 @@ void HudLayer::displayHuduttons() {
     if (!questButtons_->getParent()) addChild(questButtons_, 1);
     refreshOfferButtons();
     if (!buttons_->getParent()) addChild(buttons_, 1);
+    animateMysteryButton();
+    if (UserDefaults::standard().boolForKey("newItemsInShopMenu")) showExclamationOnShopMenu();
+    refreshSaleSticky();
+    manageMenuItemBounceWithKey(specialOfferBtn_.get(), "specialOfferBounce");
+    manageMenuItemBounceWithKey(inAppOfferBtn_.get(), "inAppOfferBounce");
+    if (first) scheduleMember("showMysteryButton", &HudLayer::showMysteryButton, 0);
 }
 
 void HudLayer::removeHuduttons() {
@@ -430,14 +436,6 @@ void HudLayer::hideCancelPlaceMerchButton() {
 // --- What the buttons open ---------------------------------------------------------------
 // The menus behind most buttons come with later screens; until they exist a button says so
 // in the log and nothing else happens.
-
-void HudLayer::clickInAppOffer() {
-    notYetAvailable("limited-time offer");
-}
-
-void HudLayer::openMysteryBoxMenu() {
-    notYetAvailable("mystery box");
-}
 
 void HudLayer::deleteMerch() {
     notYetAvailable("merchandise removal");

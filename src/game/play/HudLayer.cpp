@@ -85,6 +85,10 @@ void HudLayer::init() {
     center.addObserver(weak, kReachabilityChanged, [weak](const Notification&) {
         if (auto hud = weak.lock()) hud->checkNetworkStatus();
     });
+    center.addObserver(weak, "kNotificationUpdateCommunicatorInAppOfferChange",
+                       [weak](const Notification&) {
+                           if (auto hud = weak.lock()) hud->refreshInAppOffers();
+                       });
     // The next frame reads the connection once.
     scheduleMember("checkNetworkStatus", &HudLayer::checkNetworkStatus, 0);
     initialised_ = true;

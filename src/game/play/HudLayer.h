@@ -177,6 +177,38 @@ public:
         return prizeModeTimeLeftLbl_;
     }
 
+    // --- Commerce buttons (HudLayer.Commerce.cpp) ---------------------------------------
+    static constexpr int kShopMarkTag = 14;
+    static constexpr int kInAppOfferMenuTag = 3342;
+    // Starts the button's endless bounce when the user-defaults flag `key` is YES, else stops
+    // it at rest (0.5 for the cross-promotion button, 1.0 for the others).
+    void manageMenuItemBounceWithKey(MenuItem* button, const std::string& key);
+    // The sale stickers on the coin and gem bars while the sale runs outside the tutorial.
+    void refreshSaleSticky();
+    void initSaleSticky();
+    void removeSaleSticky(float dt = 0);
+    // The timed offers changed: the offer's button and pop-up follow.
+    void refreshInAppOffers(float dt = 0);
+    // Queues the offer pop-up unless one is on screen or waiting in the queue.
+    void showInAppOfferMenu();
+    void hideInAppOfferMenu();
+    void showInAppOfferButton();
+    void hideInAppOfferButton();
+    // The cross-promotion button with the promotion's icon.
+    void showCrossPromBtn(const std::string& iconSpriteName);
+    void hideCrossPromBtn();
+    void openCrossPromotionMenu();
+    // Shows the mystery button from the level of the setting "mysteryStartLevel".
+    void showMysteryButton(float dt = 0);
+    void animateMysteryButton();
+    void stopMysteryBtnAnimation();
+    // The pulsing new-items mark on the Design button.
+    void showExclamationOnShopMenu();
+    void hideExclamatiOnShopMenu();
+    const std::shared_ptr<MenuItem>& getCrossPromBtn() const { return crossPromBtn_; }
+    const std::shared_ptr<Sprite>& getSaleSticky() const { return saleSticky_; }
+    const std::shared_ptr<Sprite>& getSaleStickyCoins() const { return saleStickyCoins_; }
+
     // The buttons' actions.
     void openMainMenu();
     void clickFunctional();
@@ -382,6 +414,10 @@ private:
     void showFlying(const std::shared_ptr<Node>& node, Point position);
     void landXpStar();
     void queueSaleGemsMenu(float dt);
+
+    bool isInAppOfferMenuWaiting() const;
+    std::shared_ptr<MenuItem> crossPromBtn_;
+    std::shared_ptr<Sprite> saleSticky_, saleStickyCoins_;
 
     // Pop-up queue.
     std::deque<std::shared_ptr<PopUpLayer>> popUpQueue_;

@@ -1,0 +1,288 @@
+// The HUD's commerce buttons: the bounces of the offer and cross-promotion buttons, the sale
+// stickers on the coin and gem bars, the limited-time offer's button and pop-up, the
+// cross-promotion button, the mystery-box button's animation and visibility, and the Design
+// button's new-items mark. The offers, sales and promotions themselves belong to commerce.
+
+#include "game/play/HudLayer.h"
+
+#include "engine/Actions.h"
+#include "engine/Animate.h"
+#include "engine/Animation.h"
+#include "engine/FileUtils.h"
+#include "engine/LazyTextureSprite.h"
+#include "engine/Menu.h"
+#include "engine/ScreenProfile.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "foundation/Log.h"
+#include "foundation/PropertyList.h"
+#include "foundation/UserDefaults.h"
+#include "game/data/GameState.h"
+#include "game/data/QuorSettings.h"
+#include "game/kit/services/GameServices.h"
+#include "game/kit/ui/PopUpLayer.h"
+#include "game/play/HudScreens.h"
+#include "game/play/PopUpArt.h"
+
+namespace boutique {
+
+namespace {
+
+constexpr const char* kCrossPromBounce = "crossPromBounce";
+
+bool isCrossProm(const std::string& key) {
+    return key == kCrossPromBounce;
+}
+
+}  // namespace
+
+void HudLayer::manageMenuItemBounceWithKey(MenuItem* button, const std::string& key) {
+    if (!button) return;
+    const bool crossProm = isCrossProm(key);
+    if (UserDefaults::standard().boolForKey(key)) {
+        const float up = crossProm ? 0.55f : 1.05f, down = crossProm ? 0.45f : 0.95f;
+        button->runAction(RepeatForever::create(
+            Sequence::create({ScaleTo::create(0.5f, up), ScaleTo::create(0.5f, down)})));
+        return;
+    }
+    button->stopAllActions();
+    button->setScale(crossProm ? 0.5f : 1.0f);
+}
+
+// --- Sale stickers ---------------------------------------------------------------------------
+
+void HudLayer::refreshSaleSticky() {
+    auto& services = GameServices::get();
+    if (services.commerce().isSale() && !services.progression().isInTutorial()) {
+        initSaleSticky();
+    } else {
+        removeSaleSticky();
+    }
+}
+
+void HudLayer::initSaleSticky() {
+    removeSaleSticky();
+    const float e = ScreenProfile::getEnlargingScaleFactor();
+    const float i = ScreenProfile::getImageScaleFactor();
+    auto sticker = [&](MenuItem* bar) {
+        auto made = art::picture("sale_oznaka.png");
+        made->setScale(i);
+        made->setAnchorPoint(Point(0, 1));
+        made->setPosition(Point(27 * e / i, 9 * e / i));
+        if (bar) bar->addChild(made);
+        return made;
+    };
+    saleSticky_ = sticker(charmsMenuItem_.get());
+    saleStickyCoins_ = sticker(coinsMenuItem_.get());
+}
+
+void HudLayer::removeSaleSticky(float) {
+    for (auto* sticker : {&saleSticky_, &saleStickyCoins_}) {
+        if (*sticker && (*sticker)->getParent()) (*sticker)->removeFromParent(true);
+        sticker->reset();
+    }
+    unschedule("removeSaleSticky");
+}
+
+// --- The limited-time offer ------------------------------------------------------------------
+
+void HudLayer::refreshInAppOffers(float) {
+    unschedule("refreshInAppOffers");
+    auto& services = GameServices::get();
+    if (services.commerce().hasActiveInAppOffer()) {
+        if (!services.progression().isInTutorial()) showInAppOfferMenu();
+        showInAppOfferButton();
+    } else {
+        hideInAppOfferButton();
+        hideInAppOfferMenu();
+    }
+}
+
+bool HudLayer::isInAppOfferMenuWaiting() const {
+    if (getChildByTag(kInAppOfferMenuTag)) return true;
+    // A copy still waiting in the queue counts too: the offer is shown once.
+    for (const auto& waiting : popUpQueue_) {
+        if (waiting && waiting->getTag() == kInAppOfferMenuTag) return true;
+    }
+    return false;
+}
+
+void HudLayer::showInAppOfferMenu() {
+    if (isInAppOfferMenuWaiting()) return;
+    auto menu = HudScreens::make("InAppOffersMenu");
+    if (!menu) {
+        notYetAvailable("InAppOffersMenu");
+        return;
+    }
+    menu->setPosition(Point(0, 0));
+    menu->setAnchorPoint(Point(0, 0));
+    menu->setTag(kInAppOfferMenuTag);
+    if (auto popUp = std::dynamic_pointer_cast<PopUpLayer>(menu)) popUp->appear();
+    addPopUpToQueue(menu);
+}
+
+void HudLayer::hideInAppOfferMenu() {
+    if (auto popUp = std::dynamic_pointer_cast<PopUpLayer>(getChildByTag(kInAppOfferMenuTag))) {
+        popUp->exitMenu();
+    }
+}
+
+void HudLayer::showInAppOfferButton() {
+    if (inAppOfferBtn_) inAppOfferBtn_->setVisible(true);
+}
+
+void HudLayer::hideInAppOfferButton() {
+    if (inAppOfferBtn_) inAppOfferBtn_->setVisible(false);
+}
+
+void HudLayer::clickInAppOffer() {
+    if (GameServices::get().commerce().hasActiveInAppOffer()) {
+        showInAppOfferMenu();
+        UserDefaults::standard().setBoolForKey(false, "inAppOfferBounce");
+        manageMenuItemBounceWithKey(inAppOfferBtn_.get(), "inAppOfferBounce");
+        return;
+    }
+    displayNotificationWithTitleAndMessage("Special offer ended",
+                                           "Limited time special offer ended.");
+    hideInAppOfferButton();
+}
+
+// --- Cross-promotion -------------------------------------------------------------------------
+
+void HudLayer::showCrossPromBtn(const std::string& iconSpriteName) {
+    if (crossPromBtn_ && crossPromBtn_->isVisible()) return;
+    if (crossPromBtn_ && crossPromBtn_->getParent()) crossPromBtn_->removeFromParent(true);
+    std::weak_ptr<HudLayer> self = std::static_pointer_cast<HudLayer>(shared_from_this());
+    crossPromBtn_ = art::button(iconSpriteName, iconSpriteName, [self](MenuItem* item) {
+        auto hud = self.lock();
+        if (!hud || !item) return;
+        UserDefaults::standard().setBoolForKey(false, kCrossPromBounce);
+        hud->manageMenuItemBounceWithKey(item, kCrossPromBounce);
+        const float s = item->getScale();
+        const float shrink = std::abs(s - 0.8f) / 0.2f * 0.1f;
+        item->runAction(Sequence::create({
+            ScaleTo::create(shrink, 0.4f),
+            EaseBackOut::create(ScaleTo::create(0.2f, 0.5f)),
+            CallFunc::create([self] {
+                if (auto h = self.lock()) h->openCrossPromotionMenu();
+            }),
+        }));
+    });
+    crossPromBtn_->setScale(0.5f);
+    UserDefaults::standard().setBoolForKey(true, kCrossPromBounce);
+    manageMenuItemBounceWithKey(crossPromBtn_.get(), kCrossPromBounce);
+    crossPromBtn_->setAnchorPoint(Point(0.5f, 0.5f));
+    crossPromBtn_->setPosition(Point(30 * ScreenProfile::getHorizontalScaleFactor(),
+                                     180 * ScreenProfile::getVerticalScaleFactor()));
+    crossPromBtn_->setVisible(true);
+    if (buttons_) buttons_->addChild(crossPromBtn_);
+    manageMenuItemBounceWithKey(crossPromBtn_.get(), kCrossPromBounce);
+}
+
+void HudLayer::hideCrossPromBtn() {
+    if (crossPromBtn_) crossPromBtn_->setVisible(false);
+}
+
+void HudLayer::openCrossPromotionMenu() {
+    hideCrossPromBtn();
+    auto menu = HudScreens::make("CrossPromotionMenu");
+    if (!menu) {
+        notYetAvailable("CrossPromotionMenu");
+        return;
+    }
+    addPopUpToQueue(menu);
+}
+
+// --- Mystery box -----------------------------------------------------------------------------
+
+void HudLayer::openMysteryBoxMenu() {
+    auto menu = HudScreens::make("MysteryBoxMenu");
+    if (!menu) {
+        notYetAvailable("MysteryBoxMenu");
+        return;
+    }
+    if (auto popUp = std::dynamic_pointer_cast<PopUpLayer>(menu)) popUp->appear();
+    addPopUpToQueue(menu);
+}
+
+void HudLayer::showMysteryButton(float) {
+    unschedule("showMysteryButton");
+    if (!mysteryBtn_ || !GameStateBase::getDidFinishLoadState()) return;
+    auto state = GameState::get();
+    if (!state) return;
+    const Value setting = QuorSettings::settingForValue("mysteryStartLevel");
+    const auto startLevel = setting.isNull() ? 0 : setting.asInt();
+    if (state->playerLevel() >= startLevel) mysteryBtn_->setVisible(true);
+}
+
+void HudLayer::animateMysteryButton() {
+    if (!mysteryBtn_) return;
+    auto picture = std::dynamic_pointer_cast<Sprite>(mysteryBtn_->getChildByTag(kMysterySpriteTag));
+    if (!picture) return;
+    picture->stopAllActions();
+    auto& frames = SpriteFrameCache::get();
+    frames.addSpriteFramesWithFile(
+        ScreenProfile::chooseResourceHdImage("MysteryButton.plist", "MysteryButton-hd.plist"));
+    const auto profile =
+        PropertyList::readFile(FileUtils::fullPathFromRelativePath("MysteryButton profile.plist"));
+    if (!profile) {
+        log("HUD: no MysteryButton profile.plist; the mystery button stands still");
+        return;
+    }
+    const Value bounce = (*profile)["animations"]["bounce"];
+    const auto count = bounce["frameCount"].asInt();
+    const double delay = bounce["delay"].asDouble();
+    const std::string format = bounce["format"].asString();
+    std::vector<std::shared_ptr<SpriteFrame>> list;
+    for (std::int64_t n = 0; n < count && n < 1000; ++n) {
+        std::string name = format;
+        if (auto at = name.find("%d"); at != std::string::npos) {
+            name.replace(at, 2, std::to_string(n));
+        }
+        auto frame = frames.spriteFrameByName(name);
+        if (!frame) {
+            log("HUD: the mystery button's frame " + name + " is missing");
+            return;
+        }
+        list.push_back(std::move(frame));
+    }
+    if (list.empty()) return;
+    auto animation = std::make_shared<Animation>(std::move(list), static_cast<float>(delay));
+    picture->runAction(RepeatForever::create(
+        Sequence::create({Animate::create(animation), DelayTime::create(1.0f)})));
+}
+
+void HudLayer::stopMysteryBtnAnimation() {
+    if (!mysteryBtn_) return;
+    if (auto old = mysteryBtn_->getChildByTag(kMysterySpriteTag)) {
+        old->stopAllActions();
+        old->removeFromParent(true);
+    }
+    if (!SpriteFrameCache::get().hasSpriteFrame("mb0.png")) return;
+    auto still = LazyTextureSprite::createWithSpriteFrameName("mb0.png");
+    if (!still) return;
+    const float d = ScreenProfile::getDoubleOnIpadScaleFactor();
+    still->setAnchorPoint(Point(0.5f, 0.5f));
+    still->setPosition(Point(35 * d, 43 * d));
+    mysteryBtn_->addChild(still, 0, kMysterySpriteTag);
+}
+
+// --- The Design button's new-items mark ------------------------------------------------------
+
+void HudLayer::showExclamationOnShopMenu() {
+    hideExclamatiOnShopMenu();
+    if (!functionalBtn_) return;
+    auto mark = art::picture("quest_button_upitnik.png");
+    mark->setAnchorPoint(Point(0.5f, 0.5f));
+    const Size size = functionalBtn_->getContentSize();
+    mark->setPosition(Point(size.width * 0.8f, size.height * 0.8f));
+    functionalBtn_->addChild(mark, 0, kShopMarkTag);
+    mark->runAction(RepeatForever::create(
+        Sequence::create({ScaleTo::create(0.3f, 0.9f, 1.1f), ScaleTo::create(0.3f, 1.1f, 0.9f)})));
+}
+
+void HudLayer::hideExclamatiOnShopMenu() {
+    if (functionalBtn_) functionalBtn_->removeChildByTag(kShopMarkTag, true);
+}
+
+}  // namespace boutique

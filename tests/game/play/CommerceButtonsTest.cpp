@@ -1,0 +1,112 @@
+// The HUD's commerce buttons on the real HUD: bounces by their keys, the sale stickers, the
+// limited-time offer pop-up shown once even while a copy waits in the queue, and the pad
+// names of pictures.
+
+#include <gtest/gtest.h>
+
+#include "engine/MenuItem.h"
+#include "engine/Sprite.h"
+#include "foundation/UserDefaults.h"
+#include "game/kit/services/CommerceService.h"
+#include "game/kit/services/GameServices.h"
+#include "game/play/HudFixture.h"
+#include "game/play/HudScreens.h"
+#include "game/play/PopUpArt.h"
+
+namespace boutique::test {
+namespace {
+
+class FakeCommerce : public CommerceService {
+public:
+    bool sale = false, offer = false;
+    bool isSale() override { return sale; }
+    bool hasActiveInAppOffer() override { return offer; }
+};
+
+class CommerceButtonsTest : public HudFixture {
+protected:
+    void SetUp() override {
+        HudFixture::SetUp();
+        commerce = std::make_shared<FakeCommerce>();
+        GameServices::get().setCommerce(commerce);
+        hud->displayHuduttons();
+    }
+    std::shared_ptr<FakeCommerce> commerce;
+};
+
+TEST(PadNames, SuffixGoesBeforeTheLastDot) {
+    EXPECT_EQ(art::hdName("icon.png"), "icon-hd.png");
+    EXPECT_EQ(art::hdName("promo.v2.png"), "promo.v2-hd.png");
+    EXPECT_EQ(art::hdName("icon"), "icon-hd");
+    EXPECT_EQ(art::hdName(""), "-hd");
+}
+
+TEST_F(CommerceButtonsTest, BouncesFollowTheirKeys) {
+    struct Case {
+        const char* key;
+        float rest, high;
+    };
+    for (const Case& c :
+         {Case{"specialOfferBounce", 1.0f, 1.05f}, Case{"crossPromBounce", 0.5f, 0.55f}}) {
+        auto button = MenuItem::create();
+        button->setScale(c.rest);
+        scene->addChild(button);
+        UserDefaults::standard().setBoolForKey(true, c.key);
+        hud->manageMenuItemBounceWithKey(button.get(), c.key);
+        advance(0.5f);
+        EXPECT_NEAR(button->getScale(), c.high, 0.01f) << c.key;
+        advance(0.5f);
+        EXPECT_NEAR(button->getScale(), 2 * c.rest - c.high, 0.01f) << c.key;
+        UserDefaults::standard().setBoolForKey(false, c.key);
+        hud->manageMenuItemBounceWithKey(button.get(), c.key);
+        advance(0.3f);
+        EXPECT_FLOAT_EQ(button->getScale(), c.rest) << c.key;
+    }
+}
+
+TEST_F(CommerceButtonsTest, SaleStickersOnlyOutsideTheTutorial) {
+    commerce->sale = true;
+    tutorial->inTutorial = true;
+    hud->refreshSaleSticky();
+    EXPECT_EQ(hud->getSaleSticky(), nullptr);
+    tutorial->inTutorial = false;
+    hud->refreshSaleSticky();
+    ASSERT_NE(hud->getSaleSticky(), nullptr);
+    ASSERT_NE(hud->getSaleStickyCoins(), nullptr);
+    EXPECT_NE(hud->getSaleSticky()->getParent(), nullptr);
+    commerce->sale = false;
+    hud->refreshSaleSticky();
+    EXPECT_EQ(hud->getSaleSticky(), nullptr);
+    EXPECT_EQ(hud->getSaleStickyCoins(), nullptr);
+}
+
+TEST_F(CommerceButtonsTest, OfferPopUpOnceEvenWhileOneWaits) {
+    int made = 0;
+    HudScreens::add("InAppOffersMenu", [&made](const ScreenArgs&) {
+        ++made;
+        return RecordingPopUp::make("offer");
+    });
+    hud->blockPopups();  // the queue holds it back, as behind another pop-up
+    commerce->offer = true;
+    hud->refreshInAppOffers();
+    hud->refreshInAppOffers();
+    hud->clickInAppOffer();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(hud->getPopUpQueue().size(), 1u);
+    EXPECT_TRUE(hud->getInAppOfferBtn()->isVisible());
+    EXPECT_FALSE(UserDefaults::standard().boolForKey("inAppOfferBounce"));
+    hud->allowPopups();
+    advance(1);
+    EXPECT_EQ(shown(), "offer");
+    hud->refreshInAppOffers();
+    EXPECT_EQ(made, 1) << "one on screen is not shown again";
+    // The offer ends: the button goes and the pop-up on screen closes.
+    commerce->offer = false;
+    hud->refreshInAppOffers();
+    EXPECT_FALSE(hud->getInAppOfferBtn()->isVisible());
+    advance(1);
+    EXPECT_EQ(shown(), "");
+}
+
+}  // namespace
+}  // namespace boutique::test
