@@ -20,6 +20,7 @@
 #include "game/kit/services/GameServices.h"
 #include "game/kit/sound/SoundEngine.h"
 #include "game/play/PlayHud.h"
+#include "game/play/RewardItem.h"
 #include "game/store/Elevator.h"
 #include "game/store/ItemClasses.h"
 #include "game/store/Level.h"
@@ -448,6 +449,8 @@ void GameLayer::confirmBuy() {
             SoundEngine::playCashReg();
         }
         defaultDirection_ = object->currentDir() % 2;
+        // A piece of an open collection may drop next to what was just placed.
+        RewardItem::dropRewardItemNearTile(level, object->tilePosition());
         removeNewObject();
         if (item && equalsIgnoringCase(item->className(), "Gift")) PlayHud::closeShop();
     } else {

@@ -7,11 +7,13 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "game/data/GameStateBase.h"
 #include "game/data/StoreObject.h"
 #include "game/data/TileWallObject.h"
 #include "game/play/PlayStoreViewService.h"
+#include "game/play/RewardItem.h"
 #include "game/play/StoreTouchFixture.h"
 #include "support/LogCapture.h"
 
@@ -311,6 +313,28 @@ TEST_F(GameLayerBuyingTest, ARackBoughtThroughTheEntryPointIsPaidPlacedAndSaved)
     EXPECT_EQ(unpaid->getParent(), nullptr);
     EXPECT_EQ(rack->getParent(), level.get());
     EXPECT_EQ(this->coins(), coins - record(kRack)->priceCoins());
+}
+
+// The piece count of the floor's dropped collection pieces.
+int piecesOn(const Level& level) {
+    int pieces = 0;
+    for (const auto& child : level.getChildren()) {
+        if (dynamic_cast<const RewardItem*>(child.get())) ++pieces;
+    }
+    return pieces;
+}
+
+TEST_F(GameLayerBuyingTest, APlacedObjectDropsACollectionPieceOnlyOnceACollectionIsOpen) {
+    layer->setEditing(true);
+    for (auto [playerLevel, tile] : {std::pair{1, Point(3, 4)}, std::pair{4, Point(5, 6)}}) {
+        SCOPED_TRACE(playerLevel);
+        state->setPlayerLevel(playerLevel);
+        const int before = piecesOn(*level);
+        layer->putNewItem(record(kRack));
+        placeAndConfirm(tile);
+        ASSERT_EQ(layer->theNewObject(), nullptr);
+        EXPECT_EQ(piecesOn(*level), before + (playerLevel >= 4 ? 1 : 0));
+    }
 }
 
 }  // namespace
