@@ -1,5 +1,9 @@
 #include "game/data/RewardGroup.h"
 
+#include "foundation/Random.h"
+#include "game/data/GameProfile.h"
+#include "game/data/GameState.h"
+
 namespace boutique {
 
 RewardGroup::RewardGroup(const Value& dict)
@@ -35,6 +39,20 @@ bool RewardGroup::canCollectReward(const std::set<int>& held) const {
         if (!held.count(id)) return false;
     }
     return true;
+}
+
+std::optional<int> RewardGroup::collectReward(GameState& state) const {
+    if (state.collectedRewardGroups.count(groupId_) ||
+        !canCollectReward(state.collectedRewardItems)) {
+        return std::nullopt;
+    }
+    for (int id : requirements_) state.collectedRewardItems.erase(id);
+    state.collectedRewardGroups.insert(groupId_);
+    const int prize = getRandomReward(Random::arc4random(), [](int id) {
+        return GameProfile::get().getItemWithId(id) != nullptr;
+    });
+    state.addToStorage(prize);
+    return prize;
 }
 
 }  // namespace boutique

@@ -10,6 +10,8 @@
 
 namespace boutique {
 
+class GameState;
+
 class RewardGroup {
 public:
     explicit RewardGroup(const Value& dict);
@@ -40,6 +42,10 @@ public:
         return known(id) ? id : kFallbackReward;
     }
     static constexpr int kFallbackReward = 35002;
+    // Takes the prize of a full collection: its pieces leave the held ones, the collection
+    // closes for good and a prize goes into storage. Answers the prize, none (and changes
+    // nothing) when a piece is missing or the prize was already taken.
+    std::optional<int> collectReward(GameState& state) const;
 
     // Append each element, read as an integer.
     void loadRequirements(const Value& array);

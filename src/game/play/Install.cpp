@@ -13,6 +13,7 @@
 #include "game/play/PlayStoreViewService.h"
 #include "game/play/PrizeNotificationMenu.h"
 #include "game/play/ReputationMenu.h"
+#include "game/play/RewardItemsMenu.h"
 
 namespace boutique::play {
 
@@ -44,6 +45,7 @@ void install() {
     HudScreens::add("PrizeNotificationMenu",
                     [](const ScreenArgs&) { return PrizeNotificationMenu::create(); });
     HudScreens::add("ReputationMenu", [](const ScreenArgs&) { return ReputationMenu::create(); });
+    HudScreens::add("RewardItemsMenu", [](const ScreenArgs&) { return RewardItemsMenu::create(); });
     HudScreens::add("ExpandStoreMenu", [](const ScreenArgs& args) -> std::shared_ptr<Node> {
         return GameServices::get().menus().createExpandStoreMenu(args.size);
     });
