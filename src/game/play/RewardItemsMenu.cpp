@@ -29,6 +29,7 @@ namespace {
 constexpr Color3B kTitleColor{109, 74, 92};
 constexpr Color3B kPriceColor{91, 78, 87};
 constexpr Color3B kPrizeTextColor{244, 240, 237};
+constexpr std::uint8_t kMissingOpacity = 77;
 
 std::shared_ptr<GameState> loadedState() {
     return GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
@@ -107,6 +108,7 @@ void RewardItemsMenu::loadScrollLayer() {
     if (scrollLayer_) scrollLayer_->removeFromParent(true);
     buyButtons_.clear();
     prizeButtons_.clear();
+    missingPictures_.clear();
     scrollLayer_ =
         ScrollLayer::menuWithPositionAndSize(Point(37 * d, 31 * d), Size(375 * d, 201 * d));
     scrollLayer_->setIsBounceEnabled(true);
@@ -165,7 +167,8 @@ void RewardItemsMenu::loadScrollLayer() {
                 picture->addChild(tick);
                 continue;
             }
-            picture->setOpacity(77);
+            picture->setOpacity(kMissingOpacity);
+            missingPictures_.push_back(picture);
             auto buy = art::button("button_diamond.png", "button_diamond_selected.png",
                                    MenuItem::bind(self, &RewardItemsMenu::buyCliked));
             buy->setTag(id);
@@ -244,6 +247,11 @@ void RewardItemsMenu::collectedClicked(MenuItem* button) {
            NotificationMenu::menuWithTitleMessageAndOptions(
                "Collection Incomplete", "You need to collect all items to win this cool prize!",
                NotificationMenu::kOk));
+}
+
+void RewardItemsMenu::appearFinished() {
+    PopUpLayer::appearFinished();
+    for (const auto& picture : missingPictures_) picture->setOpacity(kMissingOpacity);
 }
 
 void RewardItemsMenu::exitMenu() {

@@ -31,6 +31,8 @@ public:
     // A prize button (its tag is the row): the prize pop-up, or "Collection Incomplete".
     void collectedClicked(MenuItem* button);
     void exitMenu() override;
+    // The scale-in fades every picture in; the missing pieces are dimmed again after it.
+    void appearFinished() override;
 
     const std::vector<std::shared_ptr<RewardGroup>>& getAvilableGroups() const {
         return avilableGroups_;
@@ -53,6 +55,7 @@ private:
     int selectedItem_ = 0;
     std::vector<std::vector<std::shared_ptr<MenuItem>>> buyButtons_;
     std::vector<std::shared_ptr<MenuItem>> prizeButtons_;
+    std::vector<std::shared_ptr<Sprite>> missingPictures_;
 };
 
 // "Congratulations!": the prize just put into storage. Its "ok" closes it and the list it
