@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/DepthMask.h"
@@ -12,12 +13,15 @@
 namespace boutique::test {
 namespace {
 
+// A colour channel for a value, held within a byte (masks far off the triangle go past it).
+std::uint8_t channel(float value) {
+    return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f));
+}
+
 // A corner whose texture coordinates and colour follow its position, so that every corner
 // of a piece can be checked against where it lies.
 Vertex corner(float x, float y) {
-    return Vertex{
-        x, y, Color4B{static_cast<std::uint8_t>(x * 2), static_cast<std::uint8_t>(y * 2), 0, 255},
-        x / 100, y / 100};
+    return Vertex{x, y, Color4B{channel(x * 2), channel(y * 2), 0, 255}, x / 100, y / 100};
 }
 
 double area(std::span<const Vertex> vertices, std::span<const int> indices) {
