@@ -3,13 +3,12 @@
 // anywhere between paying and saving.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "engine/Scene.h"
 #include "foundation/UserDefaults.h"
 #include "game/play/ActivePlay.h"
 #include "game/play/PlayFixture.h"
+#include "support/CutRun.h"
 
 namespace boutique::test {
 namespace {
@@ -93,19 +92,9 @@ TEST_P(CutGift, GiftIsPaidExactlyOnce) {
     ASSERT_TRUE(GameStateBase::saveState(*GameState::get()));
     const int before = coins();
     const std::string point = GetParam();
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ActivePlay::setCutPointForTesting([point](const std::string& at) {
-            if (at == point) _exit(7);
-        });
-        ActivePlay::giveSomeCoins(*GameState::get());
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 7) << "the run was not cut at " << point;
+    ASSERT_NO_FATAL_FAILURE(runCutAt(
+        point, [](auto cut) { ActivePlay::setCutPointForTesting(std::move(cut)); },
+        [] { ActivePlay::giveSomeCoins(*GameState::get()); }));
 
     // The next start, from both files as the cut run left them.
     UserDefaults::resetStandard();

@@ -4,8 +4,6 @@
 // prize nor pays it twice.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 
@@ -20,6 +18,7 @@
 #include "game/play/FortuneMenu.h"
 #include "game/play/HudFixture.h"
 #include "game/play/RewardsPopup.h"
+#include "support/CutRun.h"
 
 namespace boutique::test {
 namespace {
@@ -178,19 +177,9 @@ TEST_P(CutRun, PrizeIsPaidExactlyOnce) {
     const int coins = state->playerMoney();
     ASSERT_EQ(DailyRewards::check(Clock::now()), 1);
     const std::string point = GetParam();
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        DailyRewards::setCutPointForTesting([point](const std::string& at) {
-            if (at == point) _exit(7);
-        });
-        DailyRewards::collect(*GameState::get(), 1);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 7) << "the run was not cut at " << point;
+    ASSERT_NO_FATAL_FAILURE(runCutAt(
+        point, [](auto cut) { DailyRewards::setCutPointForTesting(std::move(cut)); },
+        [] { DailyRewards::collect(*GameState::get(), 1); }));
 
     // The next start reads both files again.
     UserDefaults::resetStandard();
