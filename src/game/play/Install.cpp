@@ -10,6 +10,7 @@
 #include "game/play/GameScene.h"
 #include "game/play/HudLayer.h"
 #include "game/play/HudScreens.h"
+#include "game/play/PlayProgression.h"
 #include "game/play/PlayStoreViewService.h"
 #include "game/play/PrizeNotificationMenu.h"
 #include "game/play/ReputationMenu.h"
@@ -19,6 +20,7 @@ namespace boutique::play {
 
 void install() {
     GameServices::get().setStoreView(std::make_shared<PlayStoreViewService>());
+    GameServices::get().setProgression(std::make_shared<PlayProgression>());
     PopUpLayer::setHudRemoval([](PopUpLayer& popUp) {
         auto hud = HudLayer::existing();
         if (!hud || popUp.getParent() != hud.get()) return false;
@@ -57,6 +59,7 @@ void uninstall() {
     HudScreens::clear();
     PopUpLayer::setHudRemoval({});
     GameServices::get().setStoreView(nullptr);
+    GameServices::get().setProgression(nullptr);
     HudLayer::purge();
     GameLayer::purge();
     GameScene::resetVisitFlag();

@@ -140,6 +140,7 @@ TEST_F(CityMenuTest, BuyTheParkSwitchToItAndBackThroughTheStoreView) {
     play::install();
     menus::install();
     GameServices::get().setStoreView(recorder);
+    GameServices::get().setProgression(recorder);
     auto hud = HudLayer::get();
     hud->showCityMenu();
     Director::get().step(0);

@@ -38,6 +38,8 @@ protected:
     void SetUp() override {
         UiFixture::SetUp();
         play::install();
+        // The switch stands in for the play part's own progression.
+        GameServices::get().setProgression(tutorial);
         state = GameState::get();
         ASSERT_NE(state, nullptr);
         scene = runScene();

@@ -1,0 +1,11 @@
+#include "game/play/PlayProgression.h"
+
+namespace boutique {
+
+// TutorialManager
+
+// Quests and walkthroughs
+
+// Achievements
+
+}  // namespace boutique

@@ -1,0 +1,20 @@
+#pragma once
+// The play part's answer to what the lower parts ask of the player's progression. Each
+// question is forwarded to the part of play that owns it: the tutorial, the quests and
+// walkthroughs, the achievements. A question whose owner is not written yet keeps the
+// service's empty answer.
+
+#include "game/kit/services/ProgressionService.h"
+
+namespace boutique {
+
+class PlayProgression : public ProgressionService {
+public:
+    // TutorialManager
+
+    // Quests and walkthroughs
+
+    // Achievements
+};
+
+}  // namespace boutique
