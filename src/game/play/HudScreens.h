@@ -48,6 +48,8 @@ public:
     virtual std::shared_ptr<Node> tabs() = 0;
     // Back to the shop's full height.
     virtual void restore() = 0;
+    // Rebuilds the shown tab from the catalogue (after an object was unlocked early).
+    virtual void loadData() {}
 };
 
 class HudScreens {
