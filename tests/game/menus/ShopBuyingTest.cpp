@@ -44,6 +44,16 @@ std::shared_ptr<TileWallObject> design(int id, int unlockLevel, int coins) {
     return std::make_shared<TileWallObject>(Value(std::move(d)));
 }
 
+// An expansion record of the catalogue's id 70101, enlarging to 8 x 10 for 5000 coins.
+std::shared_ptr<ExpandObject> expansion() {
+    Dictionary d;
+    d["id"] = Value(70101);
+    d["priceCoins"] = Value(5000);
+    d["size_x"] = Value(8);
+    d["size_y"] = Value(10);
+    return std::make_shared<ExpandObject>(Value(std::move(d)));
+}
+
 struct RuleCase {
     const char* name;
     std::shared_ptr<ProfileObject> entry;
@@ -56,6 +66,7 @@ struct RuleCase {
     Kind kind;
     std::string title = "";
     std::string message = "";
+    Size expandSize = Size();
     friend void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -77,6 +88,7 @@ TEST_P(ShopRules, TheFirstRuleThatAppliesDecides) {
     EXPECT_EQ(decision.kind, c.kind);
     EXPECT_EQ(decision.title, c.title);
     EXPECT_EQ(decision.message, c.message);
+    EXPECT_EQ(decision.expandSize, c.expandSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,6 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                  Kind::ConnectFacebook},
         RuleCase{"Facebook-locked, connected, too expensive", fixtureItem("Rack", 1, 800, 0, true),
                  3, 100, 0, 0, 20, true, false, Kind::NotEnoughCoins},
+        RuleCase{"expansion, too expensive: its pop-up asks", expansion(), 3, 0, 0, 0, 20, false,
+                 false, Kind::Expand, "", "", Size(8, 10)},
         RuleCase{"wall mirror", fixtureItem("WallMirror", 1, 100, 0), 3, 100, 0, 0, 20, false,
                  false, Kind::PutWallItem},
         RuleCase{"floor tile design", design(40002, 2, 80), 3, 80, 0, 0, 20, false, false,
