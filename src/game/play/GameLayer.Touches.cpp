@@ -67,9 +67,7 @@ void GameLayer::setGameMode(int mode) {
         if (mode == kModeNormal && store_) store_->checkFloorAvailability();
     }
     gameMode_ = mode;
-    if (mode == kModePlaceMerch && selectedMerchandise_) {
-        log("GameLayer: placing merchandise comes with the editing of placed objects");
-    }
+    if (mode == kModePlaceMerch && selectedMerchandise_) indicatePlaceForMerchandise();
 }
 
 void GameLayer::setEditing(bool editing) {
@@ -407,7 +405,7 @@ void GameLayer::touchesEndedOnFloor(const Touch& touch) {
     } else if (gameMode_ == kModeNewWallItem && theNewObject_) {
         newWallItemTap(item, touch);
     } else if (gameMode_ == kModePlaceMerch && selectedMerchandise_) {
-        log("GameLayer: placing merchandise comes with the editing of placed objects");
+        placeMerchTap(touch);
     } else {
         selectionTap(item, touch);
     }

@@ -18,6 +18,7 @@
 namespace boutique {
 
 class GameState;
+class Container;
 class Item;
 class ItemObject;
 class Level;
@@ -130,6 +131,30 @@ public:
     int wallDesign() const { return wallDesign_; }
     bool fromStorage() const { return fromStorage_; }
 
+    // --- Editing placed objects (GameLayer.Editing.cpp) -------------------------------
+    void rotateSelectedObject();
+    // Sells the selected object for its selling price; an object not yet paid for gives
+    // nothing back.
+    void deleteSelectedObject();
+    void storeItem();
+    // Asks whether to clear the goods off the selected container; Yes clears them.
+    void deleteSelectedMerch();
+    void confirmDeleteMerch();
+    // Coins a placed object of this record sells for: a shop assistant its full coin price,
+    // anything else a fifth of its coins and 200 coins a gem.
+    static int sellingPrice(const ItemObject& record, bool seller);
+
+    // --- Placing a machine's merchandise (GameLayer.Merch.cpp) -------------------------
+    // What a ready machine calls: its goods wait to be put on a table, rack or stand.
+    void setPLaceMerchWithMachine(int merchId, const std::shared_ptr<Machine>& machine);
+    void indicatePlaceForMerchandise();
+    std::shared_ptr<Container> getFirstContOfTypeAtPosition(const Merchandise& merchandise,
+                                                            const Touch& touch) const;
+    void placeMerchTap(const Touch& touch);
+    // The pieces a machine sends to the store: the boost (0 counts as 1) times the pieces
+    // per shipment, cut to a whole number.
+    static int lotSize(float quantityBoost, int numPerShipment);
+
     // --- Camera (GameLayer.Camera.cpp) --------------------------------------------------
     float minScale() const;
     float maxScale() const;
@@ -188,6 +213,9 @@ private:
     void touchesBeganOnFloor(const TouchSet& all, const Touch& touch);
     void touchesMovedOnFloor(const TouchSet& all, const Touch& touch);
     void touchesEndedOnFloor(const Touch& touch);
+    // Undoes what a placed object did to its floor and store as it leaves them.
+    void undoPlacedEffects(Item& object);
+    void flushRemovals();
 
     std::shared_ptr<StoreObject> store_;
     std::vector<std::shared_ptr<Level>> floors_;

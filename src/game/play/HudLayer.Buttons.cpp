@@ -424,38 +424,10 @@ void HudLayer::removeStoreInfo() {
     removeChildByTag(kStoreInfoTag, true);
 }
 
-void HudLayer::hideManageMerchButtons() {
-    if (deleteMerchBtn_) deleteMerchBtn_->setVisible(false);
-}
-
-void HudLayer::hideCancelPlaceMerchButton() {
-    if (cancelAddingMerchBtn_) cancelAddingMerchBtn_->setVisible(false);
-    if (functionalBtn_) functionalBtn_->setVisible(true);
-}
-
 // --- What the buttons open ---------------------------------------------------------------
 // The menus behind most buttons come with later screens; until they exist a button says so
-// in the log and nothing else happens.
-
-void HudLayer::deleteMerch() {
-    notYetAvailable("merchandise removal");
-}
-
-void HudLayer::cancelPlaceMerch() {
-    notYetAvailable("merchandise placing");
-}
-
-void HudLayer::rotateItem() {
-    notYetAvailable("rotate button");
-}
-
-void HudLayer::sellItemClicked() {
-    notYetAvailable("sell button");
-}
-
-void HudLayer::storeItem() {
-    notYetAvailable("storage button");
-}
+// in the log and nothing else happens. The edit and merchandise buttons act in
+// HudLayer.EditButtons.cpp.
 
 void HudLayer::catwalkButtonClicked() {
     bool anyCatwalk = false;

@@ -228,11 +228,30 @@ public:
     void openQuestMenu(MenuItem* item);
     void backToTheGoodPart();
     void openGuestBookMenu();
-    void rotateItem();
-    void sellItemClicked();
-    void storeItem();
+
+    // --- Edit and merchandise buttons (HudLayer.EditButtons.cpp) -----------------------
+    // Which of them show follows the store view's selection.
+    void showEditButtons();
+    void showBuyButtons();
+    void hideRotateButton();
+    void hideStorageButton();
+    // Also hides the delete-merchandise button.
+    void hideEditButtons();
+    void showManageMerchButtons();
     void hideManageMerchButtons();
+    // The Cancel button takes the Design button's place while goods are being placed.
+    void showCancelPlaceMerchButton();
+    // Cancel hidden; the Design button shown and slid back to its corner.
     void hideCancelPlaceMerchButton();
+    static constexpr float kDesignSlideSeconds = 0.4f;
+    void rotateItem();
+    // Asks first; Yes sells the selected object.
+    void sellItemClicked();
+    void deleteItem();
+    void storeItem();
+    const std::shared_ptr<MenuItem>& getRotateBtn() const { return rotateBtn_; }
+    const std::shared_ptr<MenuItem>& getSellBtn() const { return sellBtn_; }
+    const std::shared_ptr<MenuItem>& getStoreBtn() const { return storeBtn_; }
 
     // --- Menu openers ------------------------------------------------------------------
     // Each builds its screen through HudScreens and shows it queued, queued in front, or on

@@ -78,25 +78,38 @@ void PlayHud::hideItemLabel() {
     GameServices::get().storeView().showLabelForItemAtPosition(nullptr, Point());
 }
 
-// The edit and merchandise buttons come with the editing of placed objects.
 void PlayHud::showBuyButtons() {
-    log("HUD: the buy buttons are not in this build yet");
+    if (auto hud = HudLayer::existing()) hud->showBuyButtons();
 }
 
 void PlayHud::showEditButtons(bool sellerSelected) {
-    log(sellerSelected ? "HUD: the edit buttons (without rotate and storage) are not in this "
-                         "build yet"
-                       : "HUD: the edit buttons are not in this build yet");
+    auto hud = HudLayer::existing();
+    if (!hud) return;
+    hud->showEditButtons();
+    if (sellerSelected) {
+        hud->hideRotateButton();
+        hud->hideStorageButton();
+    }
 }
 
-void PlayHud::hideEditButtons() {}
+void PlayHud::hideEditButtons() {
+    if (auto hud = HudLayer::existing()) hud->hideEditButtons();
+}
 
 void PlayHud::showManageMerchButtons() {
-    log("HUD: the merchandise buttons are not in this build yet");
+    if (auto hud = HudLayer::existing()) hud->showManageMerchButtons();
 }
 
 void PlayHud::hideManageMerchButtons() {
     if (auto hud = HudLayer::existing()) hud->hideManageMerchButtons();
+}
+
+void PlayHud::showCancelPlaceMerchButton() {
+    if (auto hud = HudLayer::existing()) hud->showCancelPlaceMerchButton();
+}
+
+void PlayHud::hideCancelPlaceMerchButton() {
+    if (auto hud = HudLayer::existing()) hud->hideCancelPlaceMerchButton();
 }
 
 // The shop comes with the store menus; nothing is open to shrink before them.

@@ -41,6 +41,9 @@ public:
     static void hideEditButtons();
     static void showManageMerchButtons();
     static void hideManageMerchButtons();
+    // While a machine's goods are being placed the Cancel button stands for the Design one.
+    static void showCancelPlaceMerchButton();
+    static void hideCancelPlaceMerchButton();
     // The shop and its storage view shrink out of the way of the floor.
     static void minimizeShop();
     // A price paid flies up from the screen point: gems when it costs gems, else coins.

@@ -68,6 +68,13 @@ void PlayStoreViewService::deselectObject() {
     if (auto l = layer()) l->deselectObject();
 }
 
+void PlayStoreViewService::setPlaceMerchWithMachine(int merchId, Machine& machine) {
+    auto l = layer();
+    if (!l) return;
+    l->setPLaceMerchWithMachine(merchId,
+                                std::dynamic_pointer_cast<Machine>(machine.shared_from_this()));
+}
+
 void PlayStoreViewService::updateEarningsWithPopup(bool popup) {
     if (auto l = layer()) l->updateEarningsWithPopup(popup);
 }

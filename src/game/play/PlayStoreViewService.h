@@ -20,6 +20,7 @@ public:
     Point lastGoodPosition() override;
     int lastGoodDirection() override;
     void deselectObject() override;
+    void setPlaceMerchWithMachine(int merchId, Machine& machine) override;
     void updateEarningsWithPopup(bool popup) override;
     void saleStarted() override;
     void stopSaleAction() override;

@@ -1,0 +1,139 @@
+// Placing a machine's finished merchandise: the store view marks the tables, racks and
+// perfume stands that can take the goods and fades everything else; a tap on a marked one
+// puts the goods there, and the machine is free for its next order.
+
+#include "game/play/GameLayer.h"
+
+#include <cstdio>
+
+#include "engine/ScreenProfile.h"
+#include "engine/Touch.h"
+#include "foundation/Log.h"
+#include "game/data/GameProfile.h"
+#include "game/data/GameState.h"
+#include "game/data/ItemObject.h"
+#include "game/data/MerchandiseObject.h"
+#include "game/kit/services/GameServices.h"
+#include "game/kit/sound/SoundEngine.h"
+#include "game/play/PlayHud.h"
+#include "game/store/Container.h"
+#include "game/store/Level.h"
+#include "game/store/Machine.h"
+#include "game/store/Merchandise.h"
+
+namespace boutique {
+
+namespace {
+constexpr int kPerfumeStandType = 2;
+
+// Whether `container` can take `goods`: its own type, and empty or holding the same
+// merchandise unless it is a perfume stand, which takes any perfume into its lot.
+bool suits(const Container& container, const Merchandise& goods, int goodsType) {
+    if (container.type() != goodsType) return false;
+    const auto& held = container.containedItem();
+    return !held || held->objectId() == goods.objectId() || container.type() == kPerfumeStandType;
+}
+
+std::string noPlaceText(int type, const std::string& name) {
+    const char* format =
+        type == 0   ? "There is no place for your new %s. You should put more tables in your store."
+        : type == 1 ? "There is no place for your new %s. You should put more racks in your store."
+                    : "There is no place for your new %s. You should put more perfume stands in "
+                      "your store.";
+    char text[512];
+    std::snprintf(text, sizeof text, format, name.c_str());
+    return text;
+}
+}  // namespace
+
+int GameLayer::lotSize(float quantityBoost, int numPerShipment) {
+    const float boost = quantityBoost == 0 ? 1.0f : quantityBoost;
+    return static_cast<int>(boost * static_cast<float>(numPerShipment));
+}
+
+void GameLayer::setPLaceMerchWithMachine(int merchId, const std::shared_ptr<Machine>& machine) {
+    auto record = GameProfile::get().getMerchandiseWithId(merchId);
+    if (!machine || !record) {
+        log("GameLayer: refused to place merchandise " + std::to_string(merchId) +
+            (record ? " without its machine" : ": no such merchandise"));
+        return;
+    }
+    machine_ = machine;
+    auto machineRecord = machine->machineItemObject();
+    const float boost = machineRecord ? machineRecord->quantityBoost() : 0;
+    selectedMerchandise_ = Merchandise::create(merchId, lotSize(boost, record->numPerShipment()));
+    setGameMode(kModePlaceMerch);
+    PlayHud::showCancelPlaceMerchButton();
+    deselectObject();
+}
+
+void GameLayer::indicatePlaceForMerchandise() {
+    if (!gameLevel_ || !selectedMerchandise_) return;
+    auto record = selectedMerchandise_->merchandiseObject();
+    if (!record) return;
+    bool anyPlace = false;
+    for (const auto& item : gameLevel_->itemsOnLevel()) {
+        auto container = std::dynamic_pointer_cast<Container>(item);
+        if (!container) {
+            item->setTint(kTintFaded);
+            if (item->isKindOf(ObjectKind::Machine)) item->editingModeEnter();
+            continue;
+        }
+        const bool takes = suits(*container, *selectedMerchandise_, record->type());
+        anyPlace = anyPlace || takes;
+        if (takes) {
+            container->showArrow();
+        } else {
+            container->hideArrow();
+        }
+        const std::uint32_t tint = takes ? kTintNone : kTintFaded;
+        container->setTint(tint);
+        if (const auto& goods = container->containedItem()) {
+            goods->setTint(tint);
+            goods->setVisible(true);
+        }
+    }
+    if (anyPlace) return;
+    // The player may build a place for the goods, or cancel; only the tables' hint goes by
+    // itself.
+    const Point middle(240 * ScreenProfile::getHorizontalScaleFactor(),
+                       160 * ScreenProfile::getVerticalScaleFactor());
+    GameServices::get().storeView().showToolTipWithTextAtPositionAutoHide(
+        noPlaceText(record->type(), record->objectName()), middle, record->type() == 0);
+}
+
+std::shared_ptr<Container> GameLayer::getFirstContOfTypeAtPosition(const Merchandise& merchandise,
+                                                                   const Touch& touch) const {
+    return gameLevel_
+               ? gameLevel_->pickContainerForMerchAtPoint(merchandise, touchToGamePoint(touch))
+               : nullptr;
+}
+
+void GameLayer::placeMerchTap(const Touch& touch) {
+    const auto goods = selectedMerchandise_;
+    if (!goods) return;
+    auto container = getFirstContOfTypeAtPosition(*goods, touch);
+    if (!container) return;
+    const auto& held = container->containedItem();
+    const bool onEmpty = !held;
+    if (onEmpty) {
+        container->setNewContainedItem(goods);
+    } else if (held->objectId() == goods->objectId() || container->type() == kPerfumeStandType) {
+        held->addMore(goods->available());
+    } else {
+        return;
+    }
+    auto state = GameState::get();
+    auto record = goods->merchandiseObject();
+    if (state && record) state->placeOrder(*record);
+    if (machine_) machine_->merchPlaced();
+    PlayHud::hideCancelPlaceMerchButton();
+    SoundEngine::playPutEffect();
+    GameServices::get().storeView().displayXPAddedAnimation(
+        gamePointToScreen(touchToGamePoint(touch)));
+    setGameMode(kModeNormal);
+    auto& progression = GameServices::get().progression();
+    if (onEmpty && progression.isInTutorial()) progression.tutorialNextStep();
+}
+
+}  // namespace boutique

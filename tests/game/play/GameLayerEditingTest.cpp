@@ -1,0 +1,491 @@
+// Editing placed objects and placing a machine's goods with the real store view, its HUD and
+// the real floors: what selling and storing give back and take away, which buttons the
+// selection shows, where the goods may go, and goods put on a rack that a customer then buys.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/MultilineBitmapFontLabel.h"
+#include "game/data/OrderedItem.h"
+#include "game/data/StoreObject.h"
+#include "game/kit/ui/NotificationMenu.h"
+#include "game/play/HudLayer.h"
+#include "game/play/PlayStoreViewService.h"
+#include "game/play/StoreTouchFixture.h"
+#include "game/store/Container.h"
+#include "game/store/Customer.h"
+#include "game/store/Machine.h"
+#include "game/store/Merchandise.h"
+
+namespace boutique::test {
+namespace {
+
+constexpr int kSewing = 31001;           // makes tops, no quantity boost
+constexpr int kPerfumeMachine = 31019;   // quantity boost 1.25
+constexpr int kSeller = 51001;           // 5000 coins
+constexpr int kGemSeller = 51003;        // 12 gems, no coins
+constexpr int kGemRack = 19007;          // 10 gems
+constexpr int kWeakFreshener = 34001;    // try +0.05, buy +0.03
+constexpr int kStrongFreshener = 34002;  // try +0.10, buy +0.06
+constexpr int kOtherPerfume = 10402;
+
+class GameLayerEditingTest : public StoreTouchFixture {
+protected:
+    void SetUp() override {
+        StoreTouchFixture::SetUp();
+        hud = HudLayer::existing();
+        ASSERT_NE(hud, nullptr);
+        for (const auto& item : level->itemsOnLevel()) {
+            if (!item->isKindOf(ObjectKind::WallItem)) removed.push_back(item);
+        }
+        clearFloor();
+    }
+
+    template <class T = Item>
+    std::shared_ptr<T> put(int id, Point tile, int direction = 0) {
+        return std::dynamic_pointer_cast<T>(placed(id, tile, direction));
+    }
+
+    // A machine of `id` on the floor, its order of `merchId` finished.
+    std::shared_ptr<Machine> readyMachine(int id, int merchId, Point tile) {
+        auto machine = put<Machine>(id, tile);
+        EXPECT_NE(machine, nullptr);
+        EXPECT_TRUE(machine->startProduction(std::make_shared<OrderedItem>(merchId, 0)));
+        machine->instantProduction();
+        EXPECT_EQ(machine->currentState(), Machine::kReady);
+        return machine;
+    }
+
+    void selectInEdit(const std::shared_ptr<Item>& item) {
+        layer->setEditing(true);
+        layer->selectObject(item);
+        ASSERT_EQ(layer->selectedObject(), item);
+    }
+
+    // Which of the selection's buttons stand on the HUD, in a fixed order.
+    std::string shownButtons() const {
+        std::string shown;
+        auto add = [&](const std::shared_ptr<MenuItem>& button, const char* name) {
+            if (button && button->isVisible())
+                shown += std::string(shown.empty() ? "" : " ") + name;
+        };
+        add(hud->getRotateBtn(), "rotate");
+        add(hud->getSellBtn(), "sell");
+        add(hud->getStoreBtn(), "store");
+        add(hud->getDeleteMerchBtn(), "delete-merch");
+        return shown;
+    }
+
+    // The message box the HUD queued or shows, with `title`.
+    std::shared_ptr<NotificationMenu> box(const std::string& title) const {
+        if (auto shown = std::dynamic_pointer_cast<NotificationMenu>(hud->getActivePopUp())) {
+            if (shown->getTitle() == title) return shown;
+        }
+        for (const auto& waiting : hud->getPopUpQueue()) {
+            auto menu = std::dynamic_pointer_cast<NotificationMenu>(waiting);
+            if (menu && menu->getTitle() == title) return menu;
+        }
+        return nullptr;
+    }
+
+    // The tint an object shows, read back from its picture.
+    static std::uint32_t tintOf(const std::shared_ptr<Item>& item) {
+        const auto& sprite = item->sprite();
+        if (!sprite) return 0;
+        const Color3B c = sprite->getColor();
+        return std::uint32_t(sprite->getOpacity()) << 24 | std::uint32_t(c.b) << 16 |
+               std::uint32_t(c.g) << 8 | c.r;
+    }
+
+    std::shared_ptr<HudLayer> hud;
+    std::vector<std::shared_ptr<Item>> removed;  // the new game's furniture
+};
+
+TEST_F(GameLayerEditingTest, LotSizesAreTheBoostTimesThePiecesCutToAWholeNumber) {
+    struct Case {
+        float boost;
+        int perShipment;
+        int pieces;
+    };
+    for (const Case& c :
+         {Case{1.5f, 10, 15}, Case{0, 4, 4}, Case{1.25f, 10, 12}, Case{1, 7, 7}, Case{2, 0, 0}}) {
+        SCOPED_TRACE(std::to_string(c.boost) + " x " + std::to_string(c.perShipment));
+        EXPECT_EQ(GameLayer::lotSize(c.boost, c.perShipment), c.pieces);
+    }
+    // The machine's own boost from the catalogue: a perfume machine of 1.25 makes 12 of 10.
+    layer->setPLaceMerchWithMachine(kPerfume, readyMachine(kPerfumeMachine, kPerfume, {1, 1}));
+    ASSERT_NE(layer->selectedMerchandise(), nullptr);
+    EXPECT_EQ(layer->selectedMerchandise()->available(), 12);
+    EXPECT_EQ(layer->gameMode(), GameLayer::kModePlaceMerch);
+}
+
+TEST_F(GameLayerEditingTest, SellingPaysAFifthOfTheCoinsAndTwoHundredAGem) {
+    struct Case {
+        int id;
+        int price;
+    };
+    // A shop assistant sells for its full coin price, whatever its gems.
+    for (const Case& c : {Case{kRack, 30}, Case{kGemRack, 2000}, Case{kSewing, 200},
+                          Case{kSeller, 5000}, Case{kGemSeller, 0}}) {
+        SCOPED_TRACE(c.id);
+        auto item = put(c.id, {3, 3});
+        ASSERT_NE(item, nullptr);
+        selectInEdit(item);
+        const int before = coins();
+        recorder->coins.clear();
+        layer->deleteSelectedObject();
+        EXPECT_EQ(coins(), before + c.price);
+        EXPECT_EQ(recorder->coins, std::vector<float>{float(c.price)});
+        run(kFrame);
+        EXPECT_EQ(item->getParent(), nullptr);
+        EXPECT_EQ(layer->selectedObject(), nullptr);
+        EXPECT_EQ(shownButtons(), "");
+        layer->setEditing(false);
+        level->flushRemoveQueue();
+    }
+    // An object still waiting to be bought gives nothing back.
+    layer->setEditing(true);
+    layer->putNewItem(record(kRack));
+    tapTile({3, 3});
+    const int before = coins();
+    layer->deleteSelectedObject();
+    EXPECT_EQ(coins(), before);
+}
+
+TEST_F(GameLayerEditingTest, TheLastMachineOfAKindSoldOrStoredLeavesTheCountTable) {
+    for (bool store : {false, true}) {
+        SCOPED_TRACE(store ? "stored" : "sold");
+        auto first = put(kSewing, {1, 1});
+        auto second = put(kSewing, {4, 4});
+        layer->store()->setMachinesInStore({{kSewing, 2}, {kPerfumeMachine, 1}});
+        for (const auto& [machine, left] :
+             {std::pair{first, std::map<int, int>{{kSewing, 1}, {kPerfumeMachine, 1}}},
+              std::pair{second, std::map<int, int>{{kPerfumeMachine, 1}}}}) {
+            selectInEdit(machine);
+            store ? layer->storeItem() : layer->deleteSelectedObject();
+            EXPECT_EQ(layer->store()->machinesInStore(), left);
+        }
+        layer->setEditing(false);
+        level->flushRemoveQueue();
+    }
+}
+
+TEST_F(GameLayerEditingTest, TheFloorKeepsTheBestBonusOfTheAirFreshenersLeft) {
+    struct Case {
+        const char* name;
+        bool store;
+        std::vector<int> leaving;
+        bool left;
+        float tryAdd, buyAdd;
+    };
+    for (const Case& c : {
+             Case{"the strong one sold", false, {kStrongFreshener}, true, 0.05f, 0.03f},
+             Case{"the strong one stored", true, {kStrongFreshener}, true, 0.05f, 0.03f},
+             Case{"the weak one stored", true, {kWeakFreshener}, true, 0.10f, 0.06f},
+             Case{"both stored", true, {kStrongFreshener, kWeakFreshener}, false, 0, 0},
+         }) {
+        SCOPED_TRACE(c.name);
+        std::map<int, std::shared_ptr<Item>> fresheners;
+        state->setPlayerGems(100);
+        layer->setEditing(true);
+        for (auto [id, tile] :
+             {std::pair{kWeakFreshener, Point(1, 1)}, std::pair{kStrongFreshener, Point(4, 4)}}) {
+            layer->putNewItem(record(id));
+            tapTile(tile);
+            fresheners[id] = layer->theNewObject();
+            layer->confirmBuy();
+        }
+        ASSERT_FLOAT_EQ(level->airFreshenerTryChanceAdd(), 0.10f);
+        for (int id : c.leaving) {
+            layer->selectObject(fresheners[id]);
+            c.store ? layer->storeItem() : layer->deleteSelectedObject();
+        }
+        EXPECT_EQ(level->hasAirFreshener(), c.left);
+        EXPECT_FLOAT_EQ(level->airFreshenerTryChanceAdd(), c.tryAdd);
+        EXPECT_FLOAT_EQ(level->airFreshenerBuyChanceAdd(), c.buyAdd);
+        layer->setEditing(false);
+        level->flushRemoveQueue();
+        clearFloor();
+    }
+}
+
+TEST_F(GameLayerEditingTest, StoringKeepsTheObjectInStorageUnlessStorageIsFull) {
+    auto rack = put(kRack, {3, 3});
+    selectInEdit(rack);
+    state->storageCapacity = long(state->storage.size());
+    layer->storeItem();
+    ASSERT_EQ(recorder->notifications.size(), 1u);
+    EXPECT_EQ(recorder->notifications[0].first, "Storage Full");
+    EXPECT_EQ(recorder->notifications[0].second,
+              "Your storage is full.\nYou should move items from storage to make free space.");
+    EXPECT_EQ(rack->getParent(), level.get());
+    EXPECT_EQ(layer->selectedObject(), rack);
+
+    state->storageCapacity = long(state->storage.size()) + 1;
+    const int before = coins();
+    layer->storeItem();
+    ASSERT_FALSE(state->storage.empty());
+    EXPECT_EQ(state->storage.back()->itemId(), kRack);
+    EXPECT_EQ(recorder->quests, (std::vector<std::tuple<int, int, int>>{{11, kRack, 1}}));
+    EXPECT_EQ(coins(), before);
+    EXPECT_EQ(layer->selectedObject(), nullptr);
+    level->flushRemoveQueue();
+    EXPECT_EQ(rack->getParent(), nullptr);
+}
+
+TEST_F(GameLayerEditingTest, TheSelectionShowsTheButtonsThatActOnIt) {
+    auto rack = put<Container>(kRack, {3, 3});
+    auto emptyRack = put<Container>(kRack, {3, 6});
+    auto seller = put(kSeller, {5, 1});
+    stock(rack, kPants, 8);
+    struct Case {
+        const char* name;
+        std::function<void()> select;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"edit mode", [&] { selectInEdit(rack); }, "rotate sell store"},
+        {"a shop assistant in edit mode", [&] { selectInEdit(seller); }, "sell"},
+        {"a new floor object waiting",
+         [&] {
+             layer->setEditing(true);
+             layer->putNewItem(record(kTable));
+             tapTile({1, 6});
+         },
+         "rotate"},
+        {"a new wall object waiting",
+         [&] {
+             layer->setEditing(true);
+             layer->putWallItem(record(kWindow));
+             tap(viewPointOf(wallPoint(3)));
+         },
+         "rotate"},
+        {"goods on a rack in normal play", [&] { layer->selectObject(rack); }, "delete-merch"},
+        {"an empty rack in normal play", [&] { layer->selectObject(emptyRack); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.select();
+        EXPECT_EQ(shownButtons(), c.shown);
+        layer->deselectObject();
+        EXPECT_EQ(shownButtons(), "");
+        layer->setEditing(false);
+    }
+}
+
+TEST_F(GameLayerEditingTest, SellingAsksFirstAndOnlyYesSells) {
+    auto rack = put(kRack, {3, 3});
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        selectInEdit(rack);
+        const int before = coins();
+        hud->sellItemClicked();
+        auto question = box("Sell Item");
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->getMessage(), "Are you sure you want to sell this item?");
+        EXPECT_EQ(question->getButtonOption(), NotificationMenu::kYesNo);
+        EXPECT_EQ(rack->getParent(), level.get()) << "nothing is sold before the answer";
+        yes ? question->exitWithYesSelector() : question->exitWithNoSelector();
+        EXPECT_EQ(coins(), before + (yes ? 30 : 0));
+        run(kFrame);
+        EXPECT_EQ(rack->getParent() == level.get(), !yes);
+    }
+}
+
+TEST_F(GameLayerEditingTest, TheRotateButtonTurnsTheSelectionAndShowsWhetherItFits) {
+    auto rack = put(kRack, {3, 3}, 0);  // 2 x 1 facing 0, 1 x 2 facing 1
+    put(kTable, {3, 4});
+    selectInEdit(rack);
+    hud->rotateItem();
+    EXPECT_EQ(rack->currentDir(), 1);
+    EXPECT_FALSE(layer->validPosition()) << "the table stands on its new second tile";
+    EXPECT_EQ(tintOf(rack), GameLayer::kTintInvalid);
+    hud->rotateItem();
+    EXPECT_EQ(rack->currentDir(), 2);
+    EXPECT_TRUE(layer->validPosition());
+    EXPECT_EQ(tintOf(rack), GameLayer::kTintValid);
+}
+
+TEST_F(GameLayerEditingTest, RemovingGoodsCountsThePiecesCustomersHold) {
+    auto rack = put<Container>(kRack, {3, 3});
+    auto table = put<Container>(kTable, {5, 5});
+    auto goods = stock(rack, kPants, 10);
+    stock(table, kShoes, 4);
+    ASSERT_TRUE(goods->take());
+    ASSERT_TRUE(goods->take());
+    layer->selectObject(rack);
+    ASSERT_EQ(shownButtons(), "delete-merch");
+    layer->deleteSelectedMerch();
+    layer->selectObject(table);
+    layer->deleteSelectedMerch();
+    ASSERT_EQ(recorder->notifications.size(), 2u);
+    EXPECT_EQ(recorder->notifications[0].first, "Remove Merchandise");
+    EXPECT_EQ(recorder->notifications[0].second,
+              "Are you sure you want to remove 10 Red Pants from the rack?");
+    EXPECT_EQ(recorder->notifications[1].second,
+              "Are you sure you want to remove 4 Ballet Flats from the table?");
+    layer->confirmDeleteMerch();
+    EXPECT_EQ(table->containedItem(), nullptr);
+    EXPECT_NE(rack->containedItem(), nullptr);
+    EXPECT_EQ(shownButtons(), "");
+}
+
+TEST_F(GameLayerEditingTest, GoodsGoOnlyWhereTheirContainerTakesThem) {
+    struct Case {
+        const char* name;
+        int container;
+        int held;  // merchandise already on it, 0 for none
+        int goods;
+        int machine;
+        bool placed;
+        int available;  // pieces on the container afterwards
+        int heldId;
+    };
+    for (const Case& c : {
+             Case{"an empty rack", kRack, 0, kPants, kSewing, true, 4, kPants},
+             Case{"a rack of the same pants", kRack, kPants, kPants, kSewing, true, 9, kPants},
+             Case{"a rack of other pants", kRack, kOtherPants, kPants, kSewing, false, 5,
+                  kOtherPants},
+             Case{"a table for pants", kTable, 0, kPants, kSewing, false, 0, 0},
+             Case{"any perfume joins a stand's lot", kPerfumeStand, kPerfume, kOtherPerfume,
+                  kPerfumeMachine, true, 17, kPerfume},
+         }) {
+        SCOPED_TRACE(c.name);
+        clearFloor();
+        recorder->tooltips.clear();
+        recorder->quests.clear();
+        auto container = put<Container>(c.container, {3, 3});
+        if (c.held) stock(container, c.held, 5);
+        auto machine = readyMachine(c.machine, c.goods, {6, 8});
+        layer->setPLaceMerchWithMachine(c.goods, machine);
+        EXPECT_EQ(container->arrowSprite() != nullptr && container->arrowSprite()->isVisible(),
+                  c.placed);
+        EXPECT_EQ(tintOf(container), c.placed ? GameLayer::kTintNone : GameLayer::kTintFaded);
+        EXPECT_EQ(tintOf(machine), GameLayer::kTintFaded);
+        EXPECT_EQ(recorder->tooltips.empty(), c.placed);
+        EXPECT_FALSE(hud->getFunctionalBtn()->isVisible());
+        EXPECT_TRUE(hud->getCancelAddingMerchBtn()->isVisible());
+
+        tap(viewPointOf(pointOn(container)));
+        const auto& held = container->containedItem();
+        EXPECT_EQ(held ? held->available() : 0, c.available);
+        EXPECT_EQ(held ? held->objectId() : 0, c.heldId);
+        EXPECT_EQ(machine->currentState(), c.placed ? Machine::kIdle : Machine::kReady);
+        EXPECT_EQ(layer->gameMode(),
+                  c.placed ? GameLayer::kModeNormal : GameLayer::kModePlaceMerch);
+        EXPECT_EQ(recorder->quests.size(), c.placed ? 1u : 0u);
+        EXPECT_EQ(hud->getCancelAddingMerchBtn()->isVisible(), !c.placed);
+        layer->setGameMode(GameLayer::kModeNormal);
+    }
+}
+
+TEST_F(GameLayerEditingTest, WithNowhereToPutThemOnlyTheTablesHintGoesByItself) {
+    struct Case {
+        int goods;
+        int machine;
+        std::string text;
+        bool autoHide;
+    };
+    for (const Case& c : {
+             Case{kShoes, 31002,
+                  "There is no place for your new Ballet Flats. You should put more tables in "
+                  "your store.",
+                  true},
+             Case{kPants, kSewing,
+                  "There is no place for your new Red Pants. You should put more racks in your "
+                  "store.",
+                  false},
+             Case{kPerfume, kPerfumeMachine,
+                  "There is no place for your new Rose Perfume. You should put more perfume "
+                  "stands in your store.",
+                  false},
+         }) {
+        SCOPED_TRACE(c.text);
+        GameServices::get().setStoreView(std::make_shared<PlayStoreViewService>());
+        clearFloor();
+        auto machine = readyMachine(c.machine, c.goods, {3, 3});
+        layer->setPLaceMerchWithMachine(c.goods, machine);
+        ASSERT_NE(hud->getToolTipLabel(), nullptr);
+        EXPECT_EQ(hud->getToolTipLabel()->getString(), c.text);
+        run(6);
+        EXPECT_EQ(hud->getToolTipMenu() != nullptr && hud->getToolTipMenu()->getParent() != nullptr,
+                  !c.autoHide);
+        hud->cancelPlaceMerch();
+        hud->removeToolTip();
+    }
+}
+
+TEST_F(GameLayerEditingTest, CancelBringsTheDesignButtonBackAndLeavesTheGoodsWithTheMachine) {
+    auto machine = readyMachine(kSewing, kPants, {3, 3});
+    layer->setPLaceMerchWithMachine(kPants, machine);
+    auto design = hud->getFunctionalBtn();
+    const Point home = design->getPosition();
+    design->setPosition(home + Point(0, -80));
+    hud->cancelPlaceMerch();
+    EXPECT_FALSE(hud->getCancelAddingMerchBtn()->isVisible());
+    EXPECT_TRUE(design->isVisible());
+    EXPECT_EQ(layer->gameMode(), GameLayer::kModeNormal);
+    EXPECT_EQ(layer->selectedMerchandise(), nullptr);
+    EXPECT_EQ(machine->currentState(), Machine::kReady);
+    EXPECT_EQ(tintOf(machine), GameLayer::kTintNone);
+    run(0.2);
+    EXPECT_GT(design->getPosition().y, home.y - 80);
+    EXPECT_LT(design->getPosition().y, home.y);
+    run(0.25);
+    EXPECT_EQ(design->getPosition(), home);
+}
+
+// The whole road through the real objects: a ready machine sends its goods through the store
+// view's service, the player taps an empty rack, and a customer buys a piece of it.
+TEST_F(GameLayerEditingTest, GoodsPlacedOnARackAreBoughtByACustomer) {
+    GameServices::get().setStoreView(std::make_shared<PlayStoreViewService>());
+    // The new game's floor as it was, with its desk, mirror and changing room, and a rack.
+    for (const auto& item : removed)
+        level->addItemToTileWithDirection(item, item->tilePosition(), item->currentDir());
+    auto rack = std::dynamic_pointer_cast<Container>(
+        ItemClasses::createWithClassNameAndId(record(kRack)->className(), kRack));
+    ASSERT_NE(rack, nullptr);
+    rack->setDirection(0);
+    for (int y = 8; y >= 0 && !rack->getParent(); --y) {
+        for (int x = 6; x >= 0 && !rack->getParent(); --x) {
+            if (rack->canPositionToLevelOnTile(*level, Point(float(x), float(y)))) {
+                level->addItemToTileWithDirection(rack, Point(float(x), float(y)), 0);
+            }
+        }
+    }
+    ASSERT_EQ(rack->getParent(), level.get());
+    std::shared_ptr<Machine> machine;
+    for (const auto& item : level->machinesOnLevel()) {
+        if (item->objectId() == kSewing) machine = std::dynamic_pointer_cast<Machine>(item);
+    }
+    ASSERT_NE(machine, nullptr);
+    ASSERT_TRUE(machine->startProduction(std::make_shared<OrderedItem>(kPants, 0)));
+    machine->instantProduction();
+    machine->placeInStore();
+    ASSERT_EQ(layer->gameMode(), GameLayer::kModePlaceMerch);
+    const int xp = state->playerXp();
+    tap(viewPointOf(pointOn(rack)));
+    ASSERT_NE(rack->containedItem(), nullptr);
+    EXPECT_EQ(rack->containedItem()->available(), 4);
+    EXPECT_EQ(state->playerXp(), xp + 2) << "the second half of the pants' 4 xp";
+    EXPECT_EQ(machine->currentState(), Machine::kIdle);
+
+    const int before = coins();
+    makeEveryoneBuy(*level);
+    customerAt(*level, {0, 3}, 60);
+    EXPECT_TRUE(runUntil([&] { return coins() > before; }, 120));
+    ASSERT_NE(rack->containedItem(), nullptr);
+    EXPECT_EQ(rack->containedItem()->available() + rack->containedItem()->taken(), 3)
+        << "one piece paid for and gone";
+    EXPECT_EQ(coins(),
+              before + state->salePayment(*GameProfile::get().getMerchandiseWithId(kPants)));
+}
+
+}  // namespace
+}  // namespace boutique::test
