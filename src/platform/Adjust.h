@@ -11,6 +11,8 @@ public:
     virtual void start(const std::string& appToken, const std::string& environment) {
         (void)appToken, (void)environment;
     }
+    // One event, made from its token.
+    virtual void trackEvent(const std::string& eventToken) { (void)eventToken; }
 };
 
 }  // namespace boutique

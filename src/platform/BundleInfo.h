@@ -21,6 +21,7 @@ public:
     static constexpr const char* kHockeyAppIdentifier = "HockeyAppIdentifier";
     static constexpr const char* kGoogleAnalyticsTrackingId = "GoogleAnalyticsTrackingId";
     static constexpr const char* kAdjustAppToken = "AdjustAppToken";
+    static constexpr const char* kAdjustTutorialCompletedToken = "AdjustTutorialCompletedToken";
     static constexpr const char* kSupersonicAppKey = "SupersonicAppKey";
 
     // The value of a key, "" when the file or the key is missing. The file is read

@@ -21,6 +21,7 @@
 #include "game/kit/sound/SoundEngine.h"
 #include "game/play/PlayHud.h"
 #include "game/play/RewardItem.h"
+#include "game/play/TutorialManager.h"
 #include "game/store/Elevator.h"
 #include "game/store/ItemClasses.h"
 #include "game/store/Level.h"
@@ -447,6 +448,9 @@ void GameLayer::confirmBuy() {
             }
             state->purchase(*record);
             SoundEngine::playCashReg();
+        }
+        if (services.progression().isInTutorial()) {
+            TutorialManager::sharedTutorialManager().setTutorialTile(object->tilePosition());
         }
         defaultDirection_ = object->currentDir() % 2;
         // A piece of an open collection may drop next to what was just placed.

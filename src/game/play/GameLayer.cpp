@@ -14,6 +14,7 @@
 #include "game/kit/sound/SoundEngine.h"
 #include "game/play/ActivePlay.h"
 #include "game/play/PlayHud.h"
+#include "game/play/TutorialManager.h"
 #include "game/store/Container.h"
 #include "game/store/FloorEarnings.h"
 #include "game/store/Item.h"
@@ -147,6 +148,7 @@ void GameLayer::initWithNewSaveGame(GameState& state) {
     gameLevel_->unlock();
     addFloor(gameLevel_, 1);
     SpawnEngine::get()->collectSpawnPointsOnLevel(gameLevel_);
+    TutorialManager::sharedTutorialManager().startTutorial();
     ActivePlay::newGameSkipsCoinGift();
 }
 

@@ -190,10 +190,13 @@ void HudLayer::removeToolTip() {
     toolTipBubble_.reset();
     discard(toolTipMenu_);
 
+    // The tutorial's last step is done: it ends here, once. A walkthrough that borrows the
+    // lock afterwards finds the tutorial no longer running and ends nothing.
     auto& progression = GameServices::get().progression();
-    if (!progression.isInTutorial() || progression.tutorialState() != kTutorialLastStep) return;
-    // The tutorial's last step is done: it ends here, once.
-    progression.setIsInTutorial(false);
+    if (!progression.isTutorialRunning() || progression.tutorialState() != kTutorialLastStep) {
+        return;
+    }
+    if (!progression.finishTutorial()) return;
     UserDefaults::standard().setBoolForKey(true, "tutorialFinished");
     if (GameStateBase::getDidFinishLoadState()) {
         if (auto state = GameState::get()) state->setPlayerXp(state->playerXp() + 1);

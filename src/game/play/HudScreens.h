@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/Geometry.h"
 #include "game/data/GameProfile.h"
@@ -16,6 +17,7 @@
 namespace boutique {
 
 class Node;
+class SlidingMenuGrid;
 
 // What an opener hands to the maker of its screen; each kind reads the fields it needs.
 struct ScreenArgs {
@@ -50,6 +52,12 @@ public:
     virtual void restore() = 0;
     // Rebuilds the shown tab from the catalogue (after an object was unlocked early).
     virtual void loadData() {}
+    // What the tutorial reads to point at a card: the ids of the entries in display order
+    // (the card of entry i carries tag i in the grid), how many entries a page shows, and
+    // the card grid. A shop that answers none gets no arrow.
+    virtual std::vector<int> displayedItemIds() { return {}; }
+    virtual int itemsPerPage() { return 0; }
+    virtual std::shared_ptr<SlidingMenuGrid> menuGrid() { return nullptr; }
 };
 
 class HudScreens {

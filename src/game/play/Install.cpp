@@ -15,6 +15,7 @@
 #include "game/play/PrizeNotificationMenu.h"
 #include "game/play/ReputationMenu.h"
 #include "game/play/RewardItemsMenu.h"
+#include "game/play/TutorialManager.h"
 
 namespace boutique::play {
 
@@ -63,6 +64,7 @@ void uninstall() {
     HudLayer::purge();
     GameLayer::purge();
     GameScene::resetVisitFlag();
+    TutorialManager::purge();
     DailyRewards::setDayOf({});
     DailyRewards::setCutPointForTesting({});
 }

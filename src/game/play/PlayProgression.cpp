@@ -1,8 +1,40 @@
 #include "game/play/PlayProgression.h"
 
+#include "game/play/TutorialManager.h"
+
 namespace boutique {
 
 // TutorialManager
+
+namespace {
+TutorialManager& tutorial() {
+    return TutorialManager::sharedTutorialManager();
+}
+}  // namespace
+
+bool PlayProgression::isInTutorial() {
+    return tutorial().isInTutorial();
+}
+
+void PlayProgression::tutorialNextStep() {
+    tutorial().nextStep();
+}
+
+int PlayProgression::tutorialState() {
+    return tutorial().state();
+}
+
+void PlayProgression::setIsInTutorial(bool inTutorial) {
+    tutorial().setIsInTutorial(inTutorial);
+}
+
+bool PlayProgression::isTutorialRunning() {
+    return tutorial().isTutorialRunning();
+}
+
+bool PlayProgression::finishTutorial() {
+    return tutorial().finishTutorial();
+}
 
 // Quests and walkthroughs
 

@@ -11,6 +11,12 @@ namespace boutique {
 class PlayProgression : public ProgressionService {
 public:
     // TutorialManager
+    bool isInTutorial() override;
+    void tutorialNextStep() override;
+    int tutorialState() override;
+    void setIsInTutorial(bool inTutorial) override;
+    bool isTutorialRunning() override;
+    bool finishTutorial() override;
 
     // Quests and walkthroughs
 

@@ -48,6 +48,10 @@ void RecordingServices::start(const std::string& appToken, const std::string& en
     adjustToken = appToken;
 }
 
+void RecordingServices::trackEvent(const std::string& eventToken) {
+    log_->add("adjust.trackEvent " + eventToken);
+}
+
 void RecordingServices::configure(const std::string& identifier) {
     log_->add("hockeyApp.configure");
     hockeyId = identifier;

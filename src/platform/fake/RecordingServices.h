@@ -34,6 +34,7 @@ public:
     void sendScreenView(const Dictionary& fields) override;
 
     void start(const std::string& appToken, const std::string& environment) override;
+    void trackEvent(const std::string& eventToken) override;
 
     void configure(const std::string& identifier) override;
     void setCrashManagerStatus(int status) override;

@@ -23,11 +23,15 @@ class TutorialAtStep : public ProgressionService {
 public:
     bool isInTutorial() override { return inTutorial; }
     int tutorialState() override { return state; }
-    void setIsInTutorial(bool value) override {
-        inTutorial = value;
+    bool isTutorialRunning() override { return running; }
+    bool finishTutorial() override {
+        if (!running) return false;
+        running = inTutorial = false;
         ++ends;
+        return true;
     }
     bool inTutorial = true;
+    bool running = true;
     int state = 0;
     int ends = 0;
 };

@@ -104,6 +104,8 @@ protected:
     }
 
     // The saved store's table gets a batch of shoes, as a player puts the first goods out.
+    // Nothing is saved while the first-run tutorial runs, so a run that stopped in it left
+    // the store unbought: it is bought here as a player past the tutorial has it.
     void stockTheSavedTable() {
         Paths::setDataDirectory(world.path() / "data");
         kit::install();
@@ -111,7 +113,8 @@ protected:
         store::install();
         GameStateBase::loadState();
         auto state = GameState::get();
-        ASSERT_TRUE(state && state->gameIsLoaded);
+        ASSERT_TRUE(state && !state->stores.empty());
+        state->stores.front()->buy();
         auto level = std::dynamic_pointer_cast<Level>(state->stores.front()->levelFloors()[0]);
         ASSERT_NE(level, nullptr);
         bool stocked = false;

@@ -17,6 +17,11 @@ public:
     // The tutorial's step number (0 when none runs).
     virtual int tutorialState() { return 0; }
     virtual void setIsInTutorial(bool inTutorial) { (void)inTutorial; }
+    // Whether the first-run tutorial itself runs; the lock a walkthrough borrows is not it.
+    virtual bool isTutorialRunning() { return false; }
+    // The last tooltip of a finished tutorial went: the lock off and the tutorial over.
+    // Answers YES only the one time the tutorial ends there.
+    virtual bool finishTutorial() { return false; }
     // WalkthroughManager
     virtual bool isWalkthroughActive() { return false; }
     virtual int walkthroughState() { return 0; }

@@ -1,0 +1,333 @@
+#include "game/play/TutorialManager.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Scheduler.h"
+#include "engine/ScreenProfile.h"
+#include "engine/Sprite.h"
+#include "foundation/Log.h"
+#include "game/data/GameState.h"
+#include "game/data/GameStateBase.h"
+#include "game/data/ItemObject.h"
+#include "game/kit/services/GameServices.h"
+#include "game/kit/ui/SlidingMenuGrid.h"
+#include "game/play/GameLayer.h"
+#include "game/play/HudLayer.h"
+#include "game/play/HudScreens.h"
+#include "game/play/RewardsPopup.h"
+#include "game/store/Level.h"
+#include "game/store/Machine.h"
+#include "platform/BundleInfo.h"
+#include "platform/Platform.h"
+
+namespace boutique {
+
+namespace {
+
+constexpr float kFindPageDelay = 0.05f;
+constexpr float kArrowDelay = 0.6f;
+constexpr float kArrowRetry = 0.1f;
+constexpr const char* kFindPageKey = "tutorialFindPage";
+constexpr const char* kArrowKey = "tutorialArrow";
+// The clothing machine's product class.
+constexpr int kClothesClass = 0;
+constexpr const char* kFinishAchievement = "FASHION_1";
+
+std::shared_ptr<ShopScreen> openShop() {
+    auto hud = HudLayer::existing();
+    return hud ? std::dynamic_pointer_cast<ShopScreen>(hud->getFunctionalItemsMenu()) : nullptr;
+}
+
+std::shared_ptr<Level> floorOnScreen() {
+    auto layer = GameLayer::existing();
+    return layer ? layer->gameLevel() : nullptr;
+}
+
+}  // namespace
+
+TutorialManager& TutorialManager::sharedTutorialManager() {
+    // Function-local statics are made once under the language's own lock.
+    static TutorialManager shared;
+    return shared;
+}
+
+void TutorialManager::purge() {
+    auto& tutorial = sharedTutorialManager();
+    if (auto* director = Director::current()) {
+        director->getScheduler().unscheduleAllForTarget(&tutorial);
+    }
+    tutorial = TutorialManager();
+}
+
+Point TutorialManager::arrowPoint(Point design, Point shift) {
+    return Point(design.x * ScreenProfile::getHorizontalScaleFactor() + shift.x,
+                 design.y * ScreenProfile::getVerticalScaleFactor());
+}
+
+void TutorialManager::createOffsets() {
+    const bool tall = ScreenProfile::isIPhone5();
+    auto shift = [tall](float x) { return tall ? Point(x, 0) : Point(0, 0); };
+    itemOffset_ = shift(5);
+    editBtnOffset_ = shift(87);
+    exitEditBtnOffset_ = shift(90);
+    catalogOffset_ = shift(50);
+    merchStatBtnOffset_ = shift(42);
+}
+
+// --- Start, steps and end -------------------------------------------------------------------
+
+void TutorialManager::startTutorial() {
+    createOffsets();
+    isInTutorial_ = true;
+    running_ = true;
+    canPlaceArrow_ = true;
+    state_ = kStart;
+    log("TutorialManager: the tutorial starts");
+    if (auto hud = HudLayer::get()) {
+        if (const auto& image = hud->getTutorialImage()) image->setVisible(true);
+    }
+    tooltip(
+        "Hi there! Welcome to \nModaria!\nLet me show you around!\nTap on the Design "
+        "button.");
+    arrowAt(Point(450, 80), editBtnOffset_);
+}
+
+void TutorialManager::nextStep() {
+    if (!running_ || !isInTutorial_) return;
+    switch (state_) {
+        case kStart:
+            stepSelectRackTab();
+            break;
+        case kSelectRackTab:
+            stepPickRack();
+            break;
+        case kPickRack:
+            stepAddRack();
+            break;
+        case kAddRack:
+            stepExitDesignMenu();
+            break;
+        case kExitDesignMenu:
+            stepSelectClothesMachine();
+            break;
+        case kSelectClothesMachine:
+            stepPickClothes();
+            break;
+        case kPickClothes:
+            stepSelectClothesMachine2();
+            break;
+        case kSelectClothesMachine2:
+            stepInstantClothes();
+            break;
+        case kInstantClothes:
+            stepSelectClothesMachine3();
+            break;
+        case kSelectClothesMachine3:
+            stepPlaceClothes();
+            break;
+        case kPlaceClothes:
+            stepClothesOnRack();
+            break;
+        case kClothesOnRack:
+            stepFinish();
+            break;
+        default:
+            break;
+    }
+}
+
+void TutorialManager::stepSelectRackTab() {
+    tooltip(
+        "Awesome! Now add a rack to your boutique.\nTap on the racks tab and get the Basic Rack.");
+    arrowAt(Point(137, 65), itemOffset_);
+    state_ = kSelectRackTab;
+}
+
+void TutorialManager::stepPickRack() {
+    canPlaceArrow_ = false;
+    after(kFindPageKey, kFindPageDelay, &TutorialManager::findPageLater, kRackId);
+    after(kArrowKey, kArrowDelay, &TutorialManager::arrowLater, kRackId);
+    hideArrow();
+    state_ = kPickRack;
+}
+
+void TutorialManager::stepAddRack() {
+    // A card bought before its arrow came needs the arrow no more.
+    Scheduler::get().unschedule(this, kArrowKey);
+    tooltip("Tap somewhere on the floor to place the rack.");
+    hideArrow();
+    state_ = kAddRack;
+}
+
+void TutorialManager::stepExitDesignMenu() {
+    tooltip("Great! Now exit the Design Menu.");
+    arrowAt(Point(450, 105), exitEditBtnOffset_);
+    if (auto hud = HudLayer::existing()) {
+        if (const auto& design = hud->getFunctionalBtn()) design->setTutorialEnabled(false);
+    }
+    state_ = kExitDesignMenu;
+}
+
+void TutorialManager::stepSelectClothesMachine() {
+    if (auto level = floorOnScreen()) {
+        for (const auto& item : level->itemsOnLevel()) {
+            if (!std::dynamic_pointer_cast<Machine>(item)) continue;
+            auto record = item->getItemObject();
+            if (record && record->merchClass() == kClothesClass)
+                tutorialTile_ = item->tilePosition();
+        }
+    }
+    tooltip(
+        "To start business you should sew some fancy clothes. Tap on the sewing machine and "
+        "choose Red Pants.");
+    hideArrow();
+    floorArrowAtTutorialTile();
+    state_ = kSelectClothesMachine;
+}
+
+void TutorialManager::stepPickClothes() {
+    arrowAt(Point(150, 270), catalogOffset_);
+    hideFloorArrow();
+    state_ = kPickClothes;
+}
+
+void TutorialManager::stepSelectClothesMachine2() {
+    tooltip(
+        "Red Pants are sewing now. However, you can get them instantly! Tap on the machine and "
+        "choose Instant Sew!");
+    hideArrow();
+    floorArrowAtTutorialTile();
+    state_ = kSelectClothesMachine2;
+}
+
+void TutorialManager::stepInstantClothes() {
+    hideFloorArrow();
+    arrowAt(Point(327, 220), merchStatBtnOffset_);
+    state_ = kInstantClothes;
+}
+
+void TutorialManager::stepSelectClothesMachine3() {
+    hideArrow();
+    tooltip(
+        "Your fashions are now ready for sale. Tap on the machine and place the fashions on the "
+        "rack.");
+    floorArrowAtTutorialTile();
+    state_ = kSelectClothesMachine3;
+}
+
+void TutorialManager::stepPlaceClothes() {
+    arrowAt(Point(327, 220), merchStatBtnOffset_);
+    hideFloorArrow();
+    state_ = kPlaceClothes;
+}
+
+void TutorialManager::stepClothesOnRack() {
+    hideArrow();
+    tooltip("Tap on the rack to display Red Pants in boutique.");
+    hideFloorArrow();
+    state_ = kClothesOnRack;
+}
+
+void TutorialManager::stepFinish() {
+    tooltip("Congratulations!\nYou are now ready to run your own Fashion Boutique!", true);
+    hideArrow();
+    state_ = kFinished;
+    auto hud = HudLayer::existing();
+    if (hud && hud->getTutorialImage()) hud->getTutorialImage()->setVisible(false);
+    if (GameStateBase::getDidFinishLoadState()) {
+        if (auto state = GameState::get()) state->setPlayerXp(state->playerXp() + kFinishXp);
+    }
+    if (hud) hud->updateLabels();
+    Platform::get().adjust().trackEvent(
+        BundleInfo::string(BundleInfo::kAdjustTutorialCompletedToken));
+    auto& services = GameServices::get();
+    services.progression().unlockAchievement(kFinishAchievement);
+    RewardsPopup::create()->checkForReward();
+}
+
+bool TutorialManager::finishTutorial() {
+    if (!running_ || state_ != kFinished) return false;
+    running_ = false;
+    isInTutorial_ = false;
+    log("TutorialManager: the tutorial is over");
+    return true;
+}
+
+// --- Arrows at the shop's cards -------------------------------------------------------------
+
+void TutorialManager::findPageForItem(int itemId) {
+    auto shop = openShop();
+    if (!shop) return;
+    auto grid = shop->menuGrid();
+    const int perPage = shop->itemsPerPage();
+    const auto ids = shop->displayedItemIds();
+    const auto found = std::find(ids.begin(), ids.end(), itemId);
+    if (!grid || perPage <= 0 || found == ids.end()) return;
+    const int target = static_cast<int>(found - ids.begin()) / perPage;
+    // One page at a time, so that the shop builds the pages on the way as it does for a swipe.
+    while (grid->getICurrentPage() != target) {
+        const int page = grid->getICurrentPage();
+        grid->setICurrentPage(page < target ? page + 1 : page - 1);
+        grid->moveToCurrentPageWithDuration(0);
+    }
+}
+
+Point TutorialManager::shopMenuPositionForItem(int itemId) const {
+    auto shop = openShop();
+    if (!shop) return Point();
+    auto grid = shop->menuGrid();
+    const auto ids = shop->displayedItemIds();
+    const auto found = std::find(ids.begin(), ids.end(), itemId);
+    if (!grid || found == ids.end()) return Point();
+    auto card = grid->getChildByTag(static_cast<int>(found - ids.begin()));
+    if (!card) return Point();
+    const Point corner = card->convertToWorldSpace(Point(0, 0));
+    const Point far = card->convertToWorldSpace(Point(card->width(), card->height()));
+    return Point(corner.x + (far.x - corner.x) / 2, corner.y + 1.3f * (far.y - corner.y));
+}
+
+void TutorialManager::arrowForItem(int itemId) {
+    if (!canPlaceArrow_) {
+        after(kArrowKey, kArrowRetry, &TutorialManager::arrowLater, itemId);
+        return;
+    }
+    if (auto hud = HudLayer::existing()) {
+        hud->showArrowAtPositionWithAnimation(shopMenuPositionForItem(itemId), true);
+    }
+}
+
+// --- Pointers -------------------------------------------------------------------------------
+
+void TutorialManager::tooltip(const char* text, bool autoHide) {
+    if (auto hud = HudLayer::get())
+        hud->showToolTipWithTextAtPositionAutoHide(text, Point(), autoHide);
+}
+
+void TutorialManager::arrowAt(Point design, Point shift) {
+    if (auto hud = HudLayer::get())
+        hud->showArrowAtPositionWithAnimation(arrowPoint(design, shift), true);
+}
+
+void TutorialManager::hideArrow() {
+    if (auto hud = HudLayer::existing()) hud->hideArrow();
+}
+
+void TutorialManager::floorArrowAtTutorialTile() {
+    if (auto level = floorOnScreen()) level->showArrowAtTile(tutorialTile_);
+}
+
+void TutorialManager::hideFloorArrow() {
+    if (auto level = floorOnScreen()) level->hideArrow();
+}
+
+void TutorialManager::after(const char* key, float seconds, void (TutorialManager::*step)(int),
+                            int itemId) {
+    Scheduler::get().schedule(
+        this, key, [this, step, itemId](float) { (this->*step)(itemId); }, 0, 0, seconds);
+}
+
+}  // namespace boutique

@@ -1,0 +1,271 @@
+// The first-run tutorial through the real store view, HUD and player state: a new game
+// starts it, the steps follow one another only while it holds the lock, the arrows stand
+// where they should on both phone shapes, only the clothing machine answers when asked for,
+// and the end pays once, also when a walkthrough borrows the lock afterwards.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/MenuItem.h"
+#include "engine/MultilineBitmapFontLabel.h"
+#include "engine/ScreenProfile.h"
+#include "engine/Sprite.h"
+#include "foundation/UserDefaults.h"
+#include "game/kit/ui/SlidingMenuGrid.h"
+#include "game/play/HudLayer.h"
+#include "game/play/HudScreens.h"
+#include "game/play/PlayProgression.h"
+#include "game/play/StoreTouchFixture.h"
+#include "game/play/TutorialManager.h"
+#include "platform/BundleInfo.h"
+#include "platform/Platform.h"
+#include "platform/fake/RecordingServices.h"
+
+namespace boutique::test {
+namespace {
+
+// The play part's own progression, with the achievements it reports written down.
+class TutorialProgression : public PlayProgression {
+public:
+    void unlockAchievement(const std::string& id) override { unlocked.push_back(id); }
+    std::vector<std::string> unlocked;
+};
+
+// A shop that shows `count` cards, four a page, the card of entry i tagged i.
+class CardShop : public Layer, public ShopScreen {
+public:
+    explicit CardShop(std::vector<int> ids) : ids_(std::move(ids)) {
+        SlidingMenuGrid::Items cards;
+        for (std::size_t i = 0; i < ids_.size(); ++i) {
+            auto card = MenuItem::create();
+            card->setContentSize(Size(60, 70));
+            card->setAnchorPoint(Point(0, 0));
+            card->setTag(static_cast<int>(i));
+            cards.push_back(card);
+        }
+        grid_ = SlidingMenuGrid::menuWithArrayColsRowsPositionPaddingSizeOffsetPage(
+            cards, 4, 1, Point(42, 14), Point(79, 80), Size(395, 79), Point(2, 0), 0);
+        grid_->setIPageCount(static_cast<int>((ids_.size() + 3) / 4));
+        addChild(grid_, 3);
+    }
+    std::shared_ptr<Node> tabs() override { return nullptr; }
+    void restore() override {}
+    std::vector<int> displayedItemIds() override { return ids_; }
+    int itemsPerPage() override { return 4; }
+    std::shared_ptr<SlidingMenuGrid> menuGrid() override { return grid_; }
+
+private:
+    std::vector<int> ids_;
+    std::shared_ptr<SlidingMenuGrid> grid_;
+};
+
+class TutorialTest : public PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        progression = std::make_shared<TutorialProgression>();
+        GameServices::get().setProgression(progression);
+        MenuItem::setTutorialCheck([p = progression] { return p->isInTutorial(); });
+        services = std::make_shared<RecordingServices>(calls);
+        Platform::get().setAdjust(services);
+        BundleInfo::override(Value(Dictionary{
+            {BundleInfo::kAdjustTutorialCompletedToken, Value("t8x2qa")},
+        }));
+        xpBefore = GameState::get()->playerXp();
+        scene = startScene();
+        layer = GameLayer::get();
+        hud = HudLayer::existing();
+        ASSERT_NE(layer, nullptr);
+        ASSERT_NE(hud, nullptr);
+    }
+
+    TutorialManager& tutorial() { return TutorialManager::sharedTutorialManager(); }
+
+    // Steps the tutorial on until it reaches `state`.
+    void stepTo(int state) {
+        for (int guard = 0; tutorial().state() != state && guard < 20; ++guard) {
+            tutorial().nextStep();
+        }
+        ASSERT_EQ(tutorial().state(), state);
+    }
+
+    std::shared_ptr<Item> machine(int id) const {
+        for (const auto& item : layer->gameLevel()->itemsOnLevel()) {
+            if (item->objectId() == id) return item;
+        }
+        ADD_FAILURE() << "no machine " << id << " on the floor";
+        return nullptr;
+    }
+
+    bool arrowShown() const { return hud->getArrow() && hud->getArrow()->isVisible(); }
+
+    std::shared_ptr<CallLog> calls = std::make_shared<CallLog>();
+    std::shared_ptr<RecordingServices> services;
+    std::shared_ptr<TutorialProgression> progression;
+    std::shared_ptr<GameScene> scene;
+    std::shared_ptr<GameLayer> layer;
+    std::shared_ptr<HudLayer> hud;
+    int xpBefore = 0;
+};
+
+TEST_F(TutorialTest, ANewGameStartsItAndStepsFollowOnlyWhileItHoldsTheLock) {
+    ASSERT_TRUE(progression->isInTutorial());
+    EXPECT_TRUE(progression->isTutorialRunning());
+    EXPECT_EQ(progression->tutorialState(), 1);
+    ASSERT_NE(hud->getToolTipLabel(), nullptr);
+    EXPECT_EQ(hud->getToolTipLabel()->getString(),
+              "Hi there! Welcome to \nModaria!\nLet me show you around!\nTap on the Design "
+              "button.");
+    EXPECT_TRUE(hud->getTutorialImage()->isVisible());
+
+    progression->setIsInTutorial(false);
+    progression->tutorialNextStep();
+    EXPECT_EQ(progression->tutorialState(), 1);
+
+    progression->setIsInTutorial(true);
+    std::vector<int> states;
+    for (int i = 0; i < 14; ++i) {
+        progression->tutorialNextStep();
+        states.push_back(progression->tutorialState());
+    }
+    // The last state has no step: further calls leave it.
+    EXPECT_EQ(states, (std::vector<int>{8, 9, 10, 17, 18, 19, 20, 21, 22, 23, 24, 41, 41, 41}));
+}
+
+TEST_F(TutorialTest, ArrowsStandFurtherRightOnTheTallPhoneByTheirShifts) {
+    // Where the HUD arrow stands after each state is entered (none where it is hidden).
+    auto arrowsOn = [&](const char* device) {
+        ScreenProfile::initGameParameters(*ScreenProfile::deviceNamed(device));
+        tutorial().startTutorial();
+        std::map<int, Point> arrows;
+        for (int i = 0; i < 13; ++i) {
+            if (arrowShown()) arrows[tutorial().state()] = hud->getArrow()->getPosition();
+            tutorial().nextStep();
+        }
+        return arrows;
+    };
+    const auto plain = arrowsOn("retina");
+    const auto tall = arrowsOn("tall");
+    struct Case {
+        int state;
+        Point design;
+        float shift;
+    };
+    const std::vector<Case> cases{
+        {1, Point(450, 80), 87},   {8, Point(137, 65), 5},    {17, Point(450, 105), 90},
+        {19, Point(150, 270), 50}, {21, Point(327, 220), 42}, {23, Point(327, 220), 42},
+    };
+    ASSERT_EQ(plain.size(), cases.size());
+    ASSERT_EQ(tall.size(), cases.size());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        ASSERT_TRUE(plain.count(c.state) && tall.count(c.state));
+        EXPECT_EQ(plain.at(c.state), c.design);
+        EXPECT_EQ(tall.at(c.state), Point(c.design.x + c.shift, c.design.y));
+    }
+}
+
+TEST_F(TutorialTest, OnlyTheClothingMachineAnswersWhenTheTutorialAsksForIt) {
+    stepTo(17);
+    const auto clothes = machine(31001);
+    const auto shoes = machine(31002);
+    ASSERT_TRUE(clothes && shoes);
+    tutorial().nextStep();
+    ASSERT_EQ(tutorial().state(), 18);
+    // The floor's arrow stands over the clothing machine.
+    EXPECT_EQ(tutorial().tutorialTile(), clothes->tilePosition());
+    ASSERT_NE(layer->gameLevel()->arrowSprite(), nullptr);
+    EXPECT_TRUE(layer->gameLevel()->arrowSprite()->isVisible());
+
+    layer->selectObject(shoes);
+    EXPECT_EQ(tutorial().state(), 18);
+    EXPECT_TRUE(recorder->machineMenus.empty());
+
+    layer->selectObject(clothes);
+    EXPECT_EQ(tutorial().state(), 19);
+    EXPECT_EQ(recorder->machineMenus, std::vector<int>{31001});
+}
+
+TEST_F(TutorialTest, TheEndPaysOnceAndABorrowedLockNeverEndsItAgain) {
+    int obstacleChecks = 0;
+    HudLayer::SceneControls controls;
+    controls.checkForObstaclesAfterEditExit = [&] { ++obstacleChecks; };
+    HudLayer::setSceneControls(controls);
+    auto& defaults = UserDefaults::standard();
+    stepTo(24);
+    const int xp = GameState::get()->playerXp();
+    tutorial().nextStep();
+    EXPECT_EQ(tutorial().state(), 41);
+    EXPECT_EQ(GameState::get()->playerXp(), xp + 23);
+    EXPECT_FALSE(hud->getTutorialImage()->isVisible());
+    EXPECT_EQ(calls->withPrefix("adjust.trackEvent"),
+              std::vector<std::string>{"adjust.trackEvent t8x2qa"});
+    EXPECT_EQ(progression->unlocked, std::vector<std::string>{"FASHION_1"});
+    // Still locked while the last tooltip shows; it hides itself and the tutorial ends.
+    EXPECT_TRUE(progression->isInTutorial());
+    EXPECT_FALSE(defaults.boolForKey("tutorialFinished"));
+    run(5.5);
+    EXPECT_EQ(hud->getToolTipMenu(), nullptr);
+    EXPECT_FALSE(progression->isInTutorial());
+    EXPECT_FALSE(progression->isTutorialRunning());
+    EXPECT_TRUE(defaults.boolForKey("tutorialFinished"));
+    EXPECT_EQ(GameState::get()->playerXp(), xp + 24);
+    EXPECT_EQ(obstacleChecks, 1);
+
+    // A walkthrough borrows the lock in the same state: its tooltips come and go, and
+    // nothing of the end happens again.
+    defaults.setBoolForKey(false, "tutorialFinished");
+    progression->setIsInTutorial(true);
+    hud->showToolTipWithTextAtPositionAutoHide("Tap on the Design button.", Point(), false);
+    hud->removeToolTip();
+    progression->tutorialNextStep();
+    EXPECT_TRUE(progression->isInTutorial());
+    EXPECT_EQ(tutorial().state(), 41);
+    EXPECT_FALSE(defaults.boolForKey("tutorialFinished"));
+    EXPECT_EQ(GameState::get()->playerXp(), xp + 24);
+    EXPECT_EQ(obstacleChecks, 1);
+    EXPECT_EQ(calls->withPrefix("adjust.trackEvent").size(), 1u);
+}
+
+TEST_F(TutorialTest, TheRackArrowWaitsForTheShopThenStandsOverItsCard) {
+    // The rack is the tenth entry: page 2 at four a page.
+    std::vector<int> ids{19002, 19003, 19004, 19005, 19006, 19007, 19008, 19009, 19010, 19001};
+    auto shop = std::make_shared<CardShop>(ids);
+    hud->addChild(shop, HudLayer::kDirectScreenZ);
+    hud->setFunctionalItemsMenu(shop);
+    stepTo(8);
+    tutorial().nextStep();
+    ASSERT_EQ(tutorial().state(), 9);
+    EXPECT_FALSE(arrowShown());
+    run(0.1);
+    EXPECT_EQ(shop->menuGrid()->getICurrentPage(), 2);
+    // The shop has not said it may be pointed at: no arrow however long it takes.
+    run(2);
+    EXPECT_FALSE(arrowShown());
+    tutorial().setCanPlaceArrow(true);
+    run(0.15);
+    ASSERT_TRUE(arrowShown());
+    auto card = shop->menuGrid()->getChildByTag(9);
+    const Point corner = card->convertToWorldSpace(Point(0, 0));
+    const Point arrow = hud->getArrow()->getPosition();
+    EXPECT_NEAR(arrow.x, corner.x + 30, 6);
+    EXPECT_NEAR(arrow.y, corner.y + 1.3 * 70, 6);  // it bobs 5 points up and down
+    EXPECT_EQ(tutorial().shopMenuPositionForItem(12345), Point());
+
+    // Bought before its arrow came: the arrow stays away.
+    tutorial().startTutorial();
+    stepTo(8);
+    tutorial().nextStep();
+    tutorial().nextStep();
+    ASSERT_EQ(tutorial().state(), 10);
+    tutorial().setCanPlaceArrow(true);
+    run(1);
+    EXPECT_FALSE(arrowShown());
+}
+
+}  // namespace
+}  // namespace boutique::test
