@@ -360,6 +360,7 @@ TEST_F(GameLayerEditingTest, GoodsGoOnlyWhereTheirContainerTakesThem) {
         clearFloor();
         recorder->tooltips.clear();
         recorder->quests.clear();
+        recorder->tutorialSteps = 0;
         auto container = put<Container>(c.container, {3, 3});
         if (c.held) stock(container, c.held, 5);
         auto machine = readyMachine(c.machine, c.goods, {6, 8});
@@ -372,7 +373,9 @@ TEST_F(GameLayerEditingTest, GoodsGoOnlyWhereTheirContainerTakesThem) {
         EXPECT_FALSE(hud->getFunctionalBtn()->isVisible());
         EXPECT_TRUE(hud->getCancelAddingMerchBtn()->isVisible());
 
+        recorder->tutorial = true;
         tap(viewPointOf(pointOn(container)));
+        recorder->tutorial = false;
         const auto& held = container->containedItem();
         EXPECT_EQ(held ? held->available() : 0, c.available);
         EXPECT_EQ(held ? held->objectId() : 0, c.heldId);
@@ -380,6 +383,8 @@ TEST_F(GameLayerEditingTest, GoodsGoOnlyWhereTheirContainerTakesThem) {
         EXPECT_EQ(layer->gameMode(),
                   c.placed ? GameLayer::kModeNormal : GameLayer::kModePlaceMerch);
         EXPECT_EQ(recorder->quests.size(), c.placed ? 1u : 0u);
+        // During the tutorial only goods put on an empty container take it a step on.
+        EXPECT_EQ(recorder->tutorialSteps, c.placed && c.held == 0 ? 1 : 0);
         EXPECT_EQ(hud->getCancelAddingMerchBtn()->isVisible(), !c.placed);
         layer->setGameMode(GameLayer::kModeNormal);
     }

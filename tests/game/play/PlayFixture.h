@@ -29,12 +29,14 @@ public:
     std::vector<int> machineMenus;      // machine ids whose ordering menu was asked for
     int coinOffers = 0;                 // the coin and gem purchase menus asked for
     int gemOffers = 0;
+    int tutorialSteps = 0;  // the tutorial's steps asked for
     void addCoinsMenu() override { ++coinOffers; }
     void addLuckyCharmsMenu() override { ++gemOffers; }
     void reportAchievements() override { saves.push_back(Clock::now()); }
     void updateAchievement(int counter) override { achievements.push_back(counter); }
     void unlockAchievement(const std::string& id) override { unlocked.push_back(id); }
     void showMachineMenu(Machine& machine) override { machineMenus.push_back(machine.objectId()); }
+    void tutorialNextStep() override { ++tutorialSteps; }
 };
 
 class PlayFixture : public SimulationFixture {
