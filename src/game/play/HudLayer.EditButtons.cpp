@@ -10,6 +10,7 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/ScreenProfile.h"
+#include "foundation/Log.h"
 #include "game/play/GameLayer.h"
 
 namespace boutique {
@@ -81,9 +82,24 @@ void HudLayer::rotateItem() {
 }
 
 void HudLayer::sellItemClicked() {
+    // The question is about the object selected now: the player may select another one
+    // while it waits in the queue, and Yes must not sell that one instead.
+    auto layer = GameLayer::existing();
+    std::weak_ptr<Item> asked = layer ? layer->selectedObject() : nullptr;
     displayNotificationWithTitleAndMessageTargetSelectorAndOptions(
         "Sell Item", "Are you sure you want to sell this item?",
-        Callback(std::static_pointer_cast<HudLayer>(shared_from_this()), &HudLayer::deleteItem), 3);
+        Callback::guardedBy(shared_from_this(),
+                            [asked] {
+                                auto layer = GameLayer::existing();
+                                auto object = asked.lock();
+                                if (!layer || !object || layer->selectedObject() != object) {
+                                    log("HUD: the object asked about is no longer selected; "
+                                        "nothing is sold");
+                                    return;
+                                }
+                                layer->deleteSelectedObject();
+                            }),
+        3);
 }
 
 void HudLayer::deleteItem() {

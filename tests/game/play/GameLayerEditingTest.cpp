@@ -298,6 +298,23 @@ TEST_F(GameLayerEditingTest, SellingAsksFirstAndOnlyYesSells) {
     }
 }
 
+TEST_F(GameLayerEditingTest, YesSellsOnlyTheObjectTheQuestionWasAbout) {
+    auto rack = put(kRack, {3, 3});
+    auto table = put(kTable, {5, 5});
+    selectInEdit(rack);
+    hud->sellItemClicked();
+    auto question = box("Sell Item");
+    ASSERT_NE(question, nullptr);
+    // Another object selected while the question waits: Yes sells neither.
+    selectInEdit(table);
+    const int before = coins();
+    question->exitWithYesSelector();
+    run(kFrame);
+    EXPECT_EQ(coins(), before);
+    EXPECT_EQ(rack->getParent(), level.get());
+    EXPECT_EQ(table->getParent(), level.get());
+}
+
 TEST_F(GameLayerEditingTest, TheRotateButtonTurnsTheSelectionAndShowsWhetherItFits) {
     auto rack = put(kRack, {3, 3}, 0);  // 2 x 1 facing 0, 1 x 2 facing 1
     put(kTable, {3, 4});
