@@ -7,9 +7,11 @@
 #include "game/menus/ExpandStoreMenu.h"
 #include "game/menus/ProfileMenu.h"
 #include "game/menus/SettingsMenu.h"
+#include "game/menus/ShopMenu.h"
 #include "game/menus/StartMenu.h"
 #include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
+#include "game/play/HudScreens.h"
 
 namespace boutique::menus {
 
@@ -35,10 +37,14 @@ public:
 
 void install() {
     GameServices::get().setMenus(std::make_shared<Menus>());
+    HudScreens::add("FunctionalItemsMenu", [](const ScreenArgs&) -> std::shared_ptr<Node> {
+        return FunctionalItemsMenu::node();
+    });
 }
 
 void uninstall() {
     GameServices::get().setMenus(nullptr);
+    HudScreens::remove("FunctionalItemsMenu");
     StartMenu::setUrlOpener(nullptr);
 }
 

@@ -42,7 +42,7 @@ struct ScreenArgs {
     Size size;
 };
 
-// What the HUD asks of the open shop when it opens it on a tab.
+// What the HUD, the store view and the guides ask of the open shop.
 class ShopScreen {
 public:
     virtual ~ShopScreen() = default;
@@ -50,7 +50,12 @@ public:
     virtual std::shared_ptr<Node> tabs() = 0;
     // Back to the shop's full height.
     virtual void restore() = 0;
-    // Rebuilds the shown tab from the catalogue (after an object was unlocked early).
+    // Down to its strip of tabs, out of the way of the floor.
+    virtual void minimize() {}
+    // Closes the shop.
+    virtual void exitMenu() {}
+    // Rebuilds the shown tab from the catalogue (after an object was unlocked early or a
+    // Facebook reward was used).
     virtual void loadData() {}
     // What the tutorial reads to point at a card: the ids of the entries in display order
     // (the card of entry i carries tag i in the grid), how many entries a page shows, and

@@ -4,6 +4,7 @@
 #include "foundation/Log.h"
 #include "game/kit/services/GameServices.h"
 #include "game/play/HudLayer.h"
+#include "game/play/HudScreens.h"
 
 namespace boutique {
 
@@ -45,8 +46,17 @@ void PlayHud::notEnough(bool gems) {
     }
 }
 
+namespace {
+// The shop on the HUD, when one is open.
+ShopScreen* openShop() {
+    auto hud = HudLayer::existing();
+    if (!hud) return nullptr;
+    return dynamic_cast<ShopScreen*>(hud->getFunctionalItemsMenu().get());
+}
+}  // namespace
+
 void PlayHud::closeShop() {
-    // The shop comes with the store menus; nothing is open to close before them.
+    if (auto shop = openShop()) shop->exitMenu();
 }
 
 void PlayHud::showFlipedArrowAtPosition(Point point) {
@@ -112,8 +122,9 @@ void PlayHud::hideCancelPlaceMerchButton() {
     if (auto hud = HudLayer::existing()) hud->hideCancelPlaceMerchButton();
 }
 
-// The shop comes with the store menus; nothing is open to shrink before them.
-void PlayHud::minimizeShop() {}
+void PlayHud::minimizeShop() {
+    if (auto shop = openShop()) shop->minimize();
+}
 
 void PlayHud::priceFlyUp(Point screenPoint, int coins, int gems) {
     if (gems >= 1) {
@@ -127,7 +138,7 @@ void PlayHud::priceFlyUp(Point screenPoint, int coins, int gems) {
 }
 
 void PlayHud::notEnoughMoney() {
-    log("HUD: not enough money for another piece; the shop comes back with the store menus");
+    if (auto shop = openShop()) shop->restore();
 }
 
 void PlayHud::tutorialBuy() {

@@ -1,0 +1,298 @@
+#include "game/menus/ShopCard.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "engine/BitmapFontLabel.h"
+#include "engine/ImageMenuItem.h"
+#include "engine/Menu.h"
+#include "engine/MultilineBitmapFontLabel.h"
+#include "engine/ScreenProfile.h"
+#include "engine/Sprite.h"
+#include "game/data/CharacterProfile.h"
+#include "game/data/ItemObject.h"
+#include "game/menus/MenuArt.h"
+#include "game/menus/ShopCatalogue.h"
+#include "game/play/HudNumbers.h"
+
+namespace boutique {
+
+namespace {
+
+constexpr Color3B kNameColor{132, 87, 110};
+constexpr Color3B kPriceColor{86, 84, 85};
+
+bool sameWord(const std::string& a, const char* b) {
+    const std::string other(b);
+    return a.size() == other.size() &&
+           std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+const ItemObject* asItem(const ProfileObject& entry) {
+    return dynamic_cast<const ItemObject*>(&entry);
+}
+
+bool hasClass(const ProfileObject& entry, const char* className) {
+    const ItemObject* item = asItem(entry);
+    return item && sameWord(item->className(), className);
+}
+
+std::shared_ptr<Sprite> picture(const std::string& name) {
+    auto sprite = Sprite::createWithFile(menuart::picture(name));
+    if (!sprite) sprite = Sprite::create();
+    return sprite;
+}
+
+std::string smallFont() {
+    return menuart::font("Cooper Std_black_white_9.fnt", "Cooper Std_black_white_18.fnt");
+}
+
+std::string boostFont() {
+    return menuart::font("Cooper Std_black_white_11.fnt", "Cooper Std_black_white_22.fnt");
+}
+
+// A machine's class icon by the merchandise it sews; none for a class the catalogue lacks.
+std::string machineClassIcon(int merchClass) {
+    switch (merchClass) {
+        case 0:
+        case 1:
+            return "type_clothes.png";
+        case 2:
+            return "type_shoes.png";
+        case 3:
+            return "type_accessories.png";
+        case 4:
+            return "type_perfumes.png";
+        default:
+            return {};
+    }
+}
+
+void addMachineSpeed(ImageMenuItem& card, const ItemObject& machine, float s, float e) {
+    const int faster = ShopCatalogue::percent(1.0f - machine.timeReduceFactor());
+    if (faster != 0) {
+        card.addLabelWithBMFontPositionWidthAlignmentZ(std::to_string(faster) + "%", boostFont(),
+                                                       Point(119 * s, 26 * s), 50 * e,
+                                                       MultilineBitmapFontLabel::kRight, 10);
+        card.addLabelWithBMFontPositionWidthAlignmentZ("faster", smallFont(),
+                                                       Point(119 * s, 16 * s), 50 * e,
+                                                       MultilineBitmapFontLabel::kRight, 10);
+    } else if (machine.quantityBoost() == 0) {
+        card.addLabelWithBMFontPositionWidthAlignmentZ("Basic", smallFont(), Point(119 * s, 16 * s),
+                                                       50 * e, MultilineBitmapFontLabel::kRight,
+                                                       10);
+    } else {
+        const int more = ShopCatalogue::percent(machine.quantityBoost() - 1.0f);
+        card.addLabelWithBMFontPositionWidthAlignmentZ(std::to_string(more) + "% more units",
+                                                       smallFont(), Point(118 * s, 24 * s), 40 * e,
+                                                       MultilineBitmapFontLabel::kRight, 10);
+    }
+}
+
+}  // namespace
+
+bool ShopCard::isUnlocked(const ProfileObject& entry, int playerLevel) {
+    return playerLevel >= entry.unlockLevel() || entry.unlocked();
+}
+
+bool ShopCard::isMachine(const ProfileObject& entry, int tab) {
+    return tab == ShopCatalogue::kMachines || hasClass(entry, "Machine");
+}
+
+bool ShopCard::isTooBigForStore(const ProfileObject& entry, const ShopCardContext& context) {
+    return isMachine(entry, context.tab) && context.floorSizeSum == kStarterFloorSizeSum &&
+           entry.unlockLevel() > 0;
+}
+
+int ShopCard::machineCountOf(const ProfileObject& entry, const ShopCardContext& context) {
+    return context.machineCount ? context.machineCount(entry.objectId()) : 0;
+}
+
+bool ShopCard::isAvailable(const ProfileObject& entry, const ShopCardContext& context) {
+    return isUnlocked(entry, context.playerLevel) && (!entry.fbLock() || context.connectedWithFB) &&
+           !isTooBigForStore(entry, context) &&
+           machineCountOf(entry, context) < context.machineLimit;
+}
+
+bool ShopCard::hasPadlock(const ProfileObject& entry, const ShopCardContext& context) {
+    if (isAvailable(entry, context) || entry.fbLock()) return false;
+    if (!ShopCatalogue::isWideTab(context.tab)) return true;
+    return machineCountOf(entry, context) < context.machineLimit &&
+           context.floorSizeSum != kStarterFloorSizeSum;
+}
+
+bool ShopCard::isInfoBtnAvailable(const ProfileObject& entry, const ShopCardContext& context) {
+    if (context.tab == ShopCatalogue::kMachines) {
+        if (!isUnlocked(entry, context.playerLevel)) return false;
+        if (entry.fbLock() && !context.connectedWithFB) return false;
+        if (isTooBigForStore(entry, context)) return false;
+        if (machineCountOf(entry, context) >= context.machineLimit) return false;
+    }
+    return entry.hasObjectDescription();
+}
+
+std::shared_ptr<ImageMenuItem> ShopCard::build(const std::shared_ptr<ProfileObject>& entry,
+                                               int index, const ShopCardContext& context,
+                                               MenuItem::Callback buy, MenuItem::Callback info) {
+    const float e = ScreenProfile::getEnlargingScaleFactor();
+    const float i = ScreenProfile::getImageScaleFactor();
+    const float d = ScreenProfile::getDoubleOnIpadScaleFactor();
+    const float s = e / i;
+    const bool wide = ShopCatalogue::isWideTab(context.tab);
+    const ItemObject* item = asItem(*entry);
+
+    auto card = ImageMenuItem::itemFromNormalImage(
+        menuart::picture(wide ? "machine_bg.png" : "item_bg.png"), {}, std::move(buy));
+
+    if (!isAvailable(*entry, context)) {
+        auto locked = picture(wide ? "machine_bg_locked.png" : "item_bg_locked.png");
+        locked->setAnchorPoint(Point(0, 0));
+        locked->setPosition(Point(0, 0));
+        card->addChild(locked, 0);
+        if (hasPadlock(*entry, context)) {
+            auto padlock = picture("lokot2.png");
+            padlock->setAnchorPoint(Point(0, 0));
+            padlock->setPosition(Point(-2 * s, -1 * s));
+            card->addChild(padlock, wide ? 0 : 26);
+        }
+    }
+
+    if (context.inTutorial && context.tutorialState == kTutorialRackState &&
+        entry->objectId() == kTutorialRackId) {
+        card->setTutorialEnabled(true);
+    }
+
+    const Size size = card->getContentSize();
+    if (auto thumb = CharacterProfile::getThumb(entry->objectId())) {
+        if (item && !sameWord(item->category(), "mystery")) {
+            thumb->setScale(thumb->getScale() * 0.7f * i);
+        }
+        thumb->setAnchorPoint(Point(0.5f, 0.5f));
+        thumb->setPosition(wide ? Point(size.width / 2 - 20 * d, size.height / 2)
+                                : Point(size.width / 2, size.height / 2 - 3 * d));
+        card->addChild(thumb, 20);
+    }
+
+    const bool unlocked = isUnlocked(*entry, context.playerLevel);
+    std::string nameText;
+    if (unlocked) {
+        nameText = entry->objectName();
+    } else if (item && item->merchClass() == 4) {
+        nameText = "Perfume Machine";
+    } else {
+        nameText = "Level " + std::to_string(entry->unlockLevel());
+    }
+    if (auto name = card->addLabelWithBMFontPositionWidthAlignmentZ(
+            nameText,
+            menuart::font("Myriad_Pro_White_Semibold_11.fnt", "Myriad_Pro_White_Semibold_22.fnt"),
+            wide ? Point(55 * s, 68 * s) : Point(38 * s, 67 * s), 85 * e,
+            MultilineBitmapFontLabel::kCenter, 10)) {
+        name->setColor(kNameColor);
+        name->setScaleX(name->getScaleX() * 0.9f);
+    }
+
+    if (entry->fbLock()) {
+        auto mark = picture("f_connect.png");
+        mark->setAnchorPoint(Point(0, 0));
+        mark->setPosition(Point(5 * s, 5 * s));
+        card->addChild(mark, 10);
+    } else if (unlocked && context.tab != ShopCatalogue::kExpand) {
+        const bool coins = entry->priceCoins() >= 1;
+        auto icon = picture(coins ? "coin.png" : "diamond.png");
+        icon->setScale(coins ? 1.0f : 0.5f);
+        icon->setAnchorPoint(Point(0, 0));
+        icon->setPosition(Point(5 * s, 5 * s));
+        card->addChild(icon, 10);
+        if (auto amount = card->addLabelWithBMFontPositionWidthAlignmentZ(
+                HudNumbers::grouped(coins ? entry->priceCoins() : entry->priceGems()),
+                menuart::font("Myriad_Pro_Semibold_White_9.fnt",
+                              "Myriad_Pro_Semibold_White_18.fnt"),
+                Point(20 * s, 8 * s), 50 * e, MultilineBitmapFontLabel::kLeft, 25)) {
+            amount->setColor(kPriceColor);
+        }
+    }
+
+    if (context.sortingType == 1 && entry->unlockLevel() == context.playerLevel) {
+        auto ribbon = picture("unlocked_lenta.png");
+        ribbon->setAnchorPoint(Point(0, 0));
+        ribbon->setPosition(Point(-5 * s, 43 * s));
+        card->addChild(ribbon, 22);
+        auto glow = picture(wide ? "machine_bg_unlocked.png" : "item_bg_unlocked.png");
+        glow->setAnchorPoint(Point(0, 0));
+        glow->setPosition(Point(0, 0));
+        card->addChild(glow, 19);
+    } else if (context.isNew && context.isNew(entry->objectId())) {
+        auto badge = picture("new.png");
+        badge->setAnchorPoint(Point(0, 0));
+        badge->setScale(0.5f);
+        badge->setPosition(Point(50 * s, 8 * s));
+        card->addChild(badge, 22);
+    }
+
+    if (context.tab == ShopCatalogue::kMachines && item) {
+        const std::string icon = machineClassIcon(item->merchClass());
+        if (!icon.empty()) {
+            auto classIcon = picture(icon);
+            classIcon->setAnchorPoint(Point(0, 0));
+            classIcon->setPosition(Point(105 * s, 51 * s));
+            card->addChild(classIcon, 10);
+        }
+        addMachineSpeed(*card, *item, s, e);
+    }
+
+    if (context.tab == ShopCatalogue::kSellers && item && item->saleBoost() != 0) {
+        card->addLabelWithBMFontPositionWidthAlignmentZ(entry->shopDescription(), smallFont(),
+                                                        Point(118 * s, 24 * s), 40 * e,
+                                                        MultilineBitmapFontLabel::kRight, 10);
+    }
+    if (item && sameWord(item->className(), "AirFreshener")) {
+        if (auto boost = BitmapFontLabel::labelWithStringFntFile(
+                std::to_string(ShopCatalogue::calculateSaleBoost(*item)) + "%", boostFont())) {
+            boost->setAnchorPoint(Point(0, 0));
+            boost->setPosition(Point(99 * s, 51 * s));
+            boost->setColor(kNameColor);
+            card->addChild(boost, 10);
+        }
+        card->addLabelWithBMFontPositionWidthAlignmentZ("sale boost", boostFont(),
+                                                        Point(119 * s, 16 * s), 50 * e,
+                                                        MultilineBitmapFontLabel::kRight, 10);
+    }
+    if (item && sameWord(item->className(), "Pet")) {
+        card->addLabelWithBMFontPositionWidthAlignmentZ(
+            "+" + std::to_string(item->extraXP()) + " xp per hour", boostFont(),
+            Point(104 * s, 20 * s), 40 * e, MultilineBitmapFontLabel::kCenter, 10);
+    }
+
+    card->setAnchorPoint(Point(0, 0));
+    card->setScale(i);
+    card->setTag(index);
+    if (isInfoBtnAvailable(*entry, context)) {
+        auto button = MenuItem::create(std::move(info));
+        button->setContentSize(Size(30 * d, 30 * d));
+        auto sprite = picture(context.tab == ShopCatalogue::kMachines ? "info_btn_machines.png"
+                                                                      : "info_btn.png");
+        sprite->setAnchorPoint(Point(0.5f, 0.5f));
+        sprite->setPosition(Point(15 * d, 15 * d));
+        button->addChild(sprite);
+        button->setAnchorPoint(Point(0, 0));
+        if (context.tab == ShopCatalogue::kMachines) {
+            button->setPosition(Point(62 * d, 0));
+        } else if (context.tab == ShopCatalogue::kSellers) {
+            button->setPosition(Point(62 * d, -3 * d));
+        } else {
+            button->setPosition(Point(50 * d, -3 * d));
+        }
+        button->setTag(index);
+        auto menu = Menu::menuWithItems({button});
+        menu->setPosition(Point(0, 0));
+        menu->setAnchorPoint(Point(0, 0));
+        card->addChild(menu, 50);
+    }
+    return card;
+}
+
+}  // namespace boutique
