@@ -2,9 +2,12 @@
 
 #include <memory>
 
+#include "foundation/Log.h"
 #include "game/kit/services/GameServices.h"
 #include "game/menus/CityMenu.h"
 #include "game/menus/ExpandStoreMenu.h"
+#include "game/menus/MachineMenu.h"
+#include "game/menus/MerchStatusMenu.h"
 #include "game/menus/ProfileMenu.h"
 #include "game/menus/SettingsMenu.h"
 #include "game/menus/ShopMenu.h"
@@ -12,6 +15,7 @@
 #include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
 #include "game/play/HudScreens.h"
+#include "game/store/Machine.h"
 
 namespace boutique::menus {
 
@@ -33,6 +37,12 @@ public:
     std::shared_ptr<Node> createSettingsMenu() override { return SettingsMenu::create(); }
     std::shared_ptr<Node> createProfileMenu() override { return ProfileMenu::create(); }
 };
+
+std::shared_ptr<Machine> machineOf(const ScreenArgs& args, const char* kind) {
+    auto machine = std::dynamic_pointer_cast<Machine>(args.object);
+    if (!machine) log(std::string(kind) + ": opened without a machine; not shown");
+    return machine;
+}
 }  // namespace
 
 void install() {
@@ -40,11 +50,27 @@ void install() {
     HudScreens::add("FunctionalItemsMenu", [](const ScreenArgs&) -> std::shared_ptr<Node> {
         return FunctionalItemsMenu::node();
     });
+    HudScreens::add("MachineMenu", [](const ScreenArgs& args) -> std::shared_ptr<Node> {
+        auto machine = machineOf(args, "MachineMenu");
+        if (!machine) return nullptr;
+        if (args.variant == "page") {
+            return MachineMenu::initWithMachineCurrentPageSelectedTab(machine, args.number,
+                                                                      args.tab);
+        }
+        return MachineMenu::initWithMachine(machine);
+    });
+    HudScreens::add("MerchStatusMenu", [](const ScreenArgs& args) -> std::shared_ptr<Node> {
+        auto machine = machineOf(args, "MerchStatusMenu");
+        if (!machine) return nullptr;
+        return MerchStatusMenu::initWithMachine(machine);
+    });
 }
 
 void uninstall() {
     GameServices::get().setMenus(nullptr);
     HudScreens::remove("FunctionalItemsMenu");
+    HudScreens::remove("MachineMenu");
+    HudScreens::remove("MerchStatusMenu");
     StartMenu::setUrlOpener(nullptr);
 }
 

@@ -26,6 +26,7 @@ public:
     virtual bool isWalkthroughActive() { return false; }
     virtual int walkthroughState() { return 0; }
     virtual void walkthroughNextStep() {}
+    virtual void hideWalkthrough() {}
 
     // Quests
     virtual void updateQuestProgress(int action, int object, int quantity) {

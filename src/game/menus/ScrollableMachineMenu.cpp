@@ -1,0 +1,596 @@
+#include "game/menus/ScrollableMachineMenu.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/ImageMenuItem.h"
+#include "engine/Menu.h"
+#include "engine/MultilineBitmapFontLabel.h"
+#include "engine/ScreenProfile.h"
+#include "engine/Sprite.h"
+#include "foundation/Clock.h"
+#include "foundation/StringFormat.h"
+#include "game/data/CharacterProfile.h"
+#include "game/data/GameProfile.h"
+#include "game/data/GameState.h"
+#include "game/data/ItemObject.h"
+#include "game/data/MerchandiseObject.h"
+#include "game/data/OrderedItem.h"
+#include "game/data/UpdateCommunicator.h"
+#include "game/kit/services/GameServices.h"
+#include "game/kit/sound/SoundEngine.h"
+#include "game/menus/UnlockEarly.h"
+#include "game/play/GameLayer.h"
+#include "game/play/HudLayer.h"
+#include "game/play/HudNumbers.h"
+#include "game/play/PopUpArt.h"
+#include "game/store/Machine.h"
+
+namespace boutique {
+
+namespace {
+
+// Merchandise classes of the catalogue.
+constexpr int kTops = 0;
+constexpr int kBottoms = 1;
+constexpr int kShoes = 2;
+constexpr int kAccessories = 3;
+constexpr int kPerfume = 4;
+
+// Achievement counters of an order, by the piece's class.
+constexpr int kCounterClothes = 9;
+constexpr int kCounterShoes = 10;
+constexpr int kCounterAccessories = 11;
+
+constexpr float kPageBuildDelay = 0.6f;
+
+constexpr Color3B kSelectedTabColor{249, 203, 223};
+constexpr Color3B kTabColor{160, 66, 113};
+constexpr Color3B kCardNumberColor{86, 84, 85};
+constexpr Color3B kTimeColor{172, 49, 102};
+
+constexpr int kCentre = 0;
+constexpr int kLeft = 1;
+constexpr int kRight = 2;
+
+const char* const kTabTitles[] = {"Casual", "Formal", "Sport", "Glamour", "Other", "All"};
+
+std::shared_ptr<MultilineBitmapFontLabel> label(Node& parent, const std::string& text,
+                                                const std::string& font, Point at, float width,
+                                                int alignment, int z = 10) {
+    return MultilineBitmapFontLabel::addToNode(parent, text, font, at, width, alignment, z);
+}
+
+void colour(const std::shared_ptr<MultilineBitmapFontLabel>& label, Color3B c) {
+    if (label) label->setColor(c);
+}
+
+std::string classIcon(int merchClass) {
+    switch (merchClass) {
+        case kShoes:
+            return "catalog_icon_shoes.png";
+        case kAccessories:
+            return "catalog_icon_accessories.png";
+        case kPerfume:
+            return "catalog_icon_perfumes.png";
+        default:
+            return "catalog_icon_clothes.png";
+    }
+}
+
+// The remembered page and tabs of the machines of one group; none for a class outside them.
+struct Memory {
+    int* page;
+    int* gender;
+    int* occasion;
+};
+
+std::optional<Memory> memoryFor(MenuMemory& m, int merchClass) {
+    switch (merchClass) {
+        case kTops:
+        case kBottoms:
+            return Memory{&m.clothesMenuPage, &m.clothesMenuTabGender, &m.clothesMenuTabOccasion};
+        case kShoes:
+            return Memory{&m.shoesMenuPage, &m.shoesMenuTabGender, &m.shoesTabOccasion};
+        case kAccessories:
+            return Memory{&m.accessoriesMenuPage, &m.accessoriesMenuTabGender,
+                          &m.accessoriesMenuTabOccasion};
+        case kPerfume:
+            return Memory{&m.perfumeMenuPage, &m.perfumeMenuTabGender, &m.perfumeMenuTabOccasion};
+        default:
+            return std::nullopt;
+    }
+}
+
+std::shared_ptr<GameState> loadedState() {
+    return GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
+}
+
+}  // namespace
+
+// --- Rules ------------------------------------------------------------------------------------
+
+std::string ScrollableMachineMenu::stringForTimeValue(int s, std::string& unit) {
+    if (s <= 59) {
+        unit = "sec";
+        return stringWithFormat("%d", s);
+    }
+    if (s <= 3599) {
+        unit = "min";
+        return stringWithFormat("%d", s / 60);
+    }
+    unit = "hrs";
+    const int h = s / 3600;
+    const int r = s % 3600;
+    if (r < 60) return stringWithFormat("%d", h);
+    return stringWithFormat("%d:%02d", h, r / 60);
+}
+
+int ScrollableMachineMenu::occasionForTab(int tab) {
+    if (tab == kLastOccasionTab) return -1;
+    if (tab >= kFirstOccasionTab && tab < kLastOccasionTab) return tab - kFirstOccasionTab;
+    return 0;
+}
+
+int ScrollableMachineMenu::genderForTab(int tab) {
+    if (tab == 2) return 0;
+    if (tab == 1) return 1;
+    return -1;
+}
+
+// --- Opening ----------------------------------------------------------------------------------
+
+std::shared_ptr<ScrollableMachineMenu> ScrollableMachineMenu::initWithMachine(
+    const std::shared_ptr<Machine>& machine) {
+    auto menu = std::make_shared<ScrollableMachineMenu>();
+    menu->machine_ = machine;
+    menu->restorePosition();
+    menu->init(machine);
+    return menu;
+}
+
+std::shared_ptr<ScrollableMachineMenu> ScrollableMachineMenu::initWithMachineCurrentPageSelectedTab(
+    const std::shared_ptr<Machine>& machine, int page, int tab) {
+    auto menu = std::make_shared<ScrollableMachineMenu>();
+    menu->machine_ = machine;
+    menu->currentPage_ = page;
+    menu->activeTabOccasion_ = tab;
+    menu->activeTabGender_ = 0;
+    menu->init(machine);
+    return menu;
+}
+
+ScrollableMachineMenu::~ScrollableMachineMenu() = default;
+
+void ScrollableMachineMenu::init(const std::shared_ptr<Machine>& machine) {
+    setIsTouchEnabled(true);
+    machine_ = machine;
+    exitInProgress_ = false;
+    setAppearance();
+    loadData();
+}
+
+int ScrollableMachineMenu::merchClass() const {
+    auto record = machine_ ? machine_->machineItemObject() : nullptr;
+    return record ? record->merchClass() : -1;
+}
+
+bool ScrollableMachineMenu::isPerfume() const {
+    return merchClass() == kPerfume;
+}
+
+void ScrollableMachineMenu::restorePosition() {
+    currentPage_ = 0;
+    activeTabGender_ = 0;
+    activeTabOccasion_ = 0;
+    auto state = loadedState();
+    if (!state) return;
+    if (auto memory = memoryFor(state->menuMemory, merchClass())) {
+        currentPage_ = *memory->page;
+        activeTabGender_ = *memory->gender;
+        activeTabOccasion_ = *memory->occasion;
+    }
+}
+
+void ScrollableMachineMenu::savePosition() const {
+    auto state = loadedState();
+    if (!state) return;
+    if (auto memory = memoryFor(state->menuMemory, merchClass())) {
+        *memory->page = currentPage_;
+        *memory->gender = activeTabGender_;
+        *memory->occasion = activeTabOccasion_;
+    }
+}
+
+void ScrollableMachineMenu::hideWalkthrough() {
+    auto& progression = GameServices::get().progression();
+    if (progression.isWalkthroughActive()) progression.hideWalkthrough();
+}
+
+// --- The panel --------------------------------------------------------------------------------
+
+void ScrollableMachineMenu::setAppearance() {
+    const float k = art::k();
+    const float imf = ScreenProfile::getImageScaleFactor();
+    const Size win = Director::get().getWinSize();
+
+    bg_ = art::picture("catalog_bg.png");
+    bg_->setAnchorPoint(Point(0.5f, 0.5f));
+    bg_->setPosition(Point(win.width / 2, win.height / 2));
+    bg_->setScale(imf);
+    addChild(bg_, 0, kBackgroundTag);
+
+    auto icon = art::picture(classIcon(merchClass()));
+    icon->setAnchorPoint(Point(0, 1));
+    icon->setPosition(Point(0, 320) * k);
+    bg_->addChild(icon);
+
+    auto self = std::static_pointer_cast<ScrollableMachineMenu>(shared_from_this());
+    auto exit =
+        art::button("x_button_red.png", "", MenuItem::bind(self, &ScrollableMachineMenu::exitMenu));
+    exit->setAnchorPoint(Point(0, 0));
+    exit->setPosition(Point(448, 289) * k);
+
+    nextBtn_ =
+        art::button("menu_next.png", "", MenuItem::bind(self, &ScrollableMachineMenu::nextPage));
+    nextBtn_->setAnchorPoint(Point(0, 0));
+    nextBtn_->setPosition(Point(431, 132) * k);
+    nextBtn_->setScale(imf);
+
+    previousBtn_ = art::button("menu_next.png", "",
+                               MenuItem::bind(self, &ScrollableMachineMenu::previousPage));
+    if (auto sprite = std::dynamic_pointer_cast<SpriteMenuItem>(previousBtn_)) {
+        if (sprite->getNormalImage()) sprite->getNormalImage()->setFlipX(true);
+    }
+    previousBtn_->setAnchorPoint(Point(0, 0));
+    previousBtn_->setPosition(Point(23, 132) * k);
+    previousBtn_->setScale(imf);
+
+    std::vector<std::shared_ptr<MenuItem>> items{exit, nextBtn_, previousBtn_};
+    tabs_.clear();
+    if (isPerfume()) {
+        auto tab = art::button("perfume_tab_selected.png", "", {});
+        tab->setAnchorPoint(Point(0, 0));
+        tab->setPosition(Point(64.5f, 265.5f) * k);
+        tab->setScale(0.999f);
+        tab->setTag(0);
+        colour(label(*tab, "Perfumes",
+                     art::font("Cooper Std_black_white_16.fnt", "Cooper Std_black_white_32.fnt"),
+                     Point(47, 16) * k, 120, kCentre),
+               kSelectedTabColor);
+        tabs_.push_back(tab);
+    } else {
+        for (int number = kFirstOccasionTab; number <= kLastOccasionTab; ++number) {
+            const bool selected = number == activeTabOccasion_;
+            auto tab = art::button(selected ? "catalog_tab_selected.png" : "catalog_tab.png", "",
+                                   MenuItem::bind(self, &ScrollableMachineMenu::changeTab));
+            tab->setAnchorPoint(Point(0, 0));
+            tab->setPosition(Point(120.5f + float(number - 4) * 58.5f, 267) * k);
+            tab->setTag(number);
+            if (auto title = label(
+                    *tab, kTabTitles[number - kFirstOccasionTab],
+                    art::font("Cooper Std_black_white_11.fnt", "Cooper Std_black_white_22.fnt"),
+                    Point(31, 11) * k, 120, kCentre)) {
+                title->setTag(kTabLabelTag);
+            }
+            markTab(*tab, selected);
+            tabs_.push_back(tab);
+        }
+    }
+    items.insert(items.end(), tabs_.begin(), tabs_.end());
+    buttons_ = Menu::menuWithArray(items);
+    buttons_->setAnchorPoint(Point(0, 0));
+    buttons_->setPosition(Point(0, 0));
+    bg_->addChild(buttons_, 33);
+}
+
+void ScrollableMachineMenu::markTab(MenuItem& tab, bool selected) {
+    const float k = art::k();
+    if (auto sprite = dynamic_cast<SpriteMenuItem*>(&tab)) {
+        auto picture = art::picture(selected ? "catalog_tab_selected.png" : "catalog_tab.png");
+        if (picture->getContentSize().width > 0) sprite->setNormalImage(picture);
+    }
+    if (auto title = tab.getChildByTag(kTabLabelTag)) {
+        title->setColor(selected ? kSelectedTabColor : kTabColor);
+        title->setScale(1.0f);
+        title->setPosition(Point(31, selected ? 16 : 11) * k);
+    }
+}
+
+// --- Loading ----------------------------------------------------------------------------------
+
+void ScrollableMachineMenu::loadData() {
+    if (menuGrid_) {
+        menuGrid_->removeAllChildren(true);
+        menuGrid_->removeFromParent(true);
+        menuGrid_.reset();
+    }
+    menuItems_.clear();
+
+    auto record = machine_ ? machine_->machineItemObject() : nullptr;
+    quantityFactor_ = record && record->quantityBoost() != 0 ? record->quantityBoost() : 1.0f;
+    const int occasion = isPerfume() ? -1 : occasionForTab(activeTabOccasion_);
+    auto found = GameProfile::get().getAllMerchandiseWithMerchClassOccasionTypeGender(
+        merchClass(), occasion, genderForTab(activeTabGender_));
+    merchandiseObjects_ =
+        found ? GameProfile::removeHiddenObjects(*found) : GameProfile::MerchandiseList{};
+
+    maxItems_ = static_cast<int>(merchandiseObjects_.size());
+    maxPages_ = lastPageFor(maxItems_);
+    // Tops and bottoms machines share one memory but not one list, and a walkthrough may ask
+    // for any page: the page is held to the pages this list has.
+    currentPage_ = std::clamp(currentPage_, 0, maxPages_);
+
+    const int first = std::max(0, (currentPage_ - 1) * kItemsPerPage);
+    const int last = std::min(maxItems_, (currentPage_ + 2) * kItemsPerPage);
+    for (int i = first; i < last; ++i) menuItems_.push_back(makeCard(i, true));
+
+    const bool pad = ScreenProfile::isPad();
+    const float k = art::k();
+    const Point origin = pad ? Point(70, 15) * k : Point(79, 20) * k;
+    const Point padding = pad ? Point(157, 115) : Point(162, 120);
+    const Size size(324 * ScreenProfile::getHorizontalScaleFactor(),
+                    240 * ScreenProfile::getEnlargingScaleFactor());
+    const Point offset = pad ? Point(10, 7) : Point(2, 0);
+    menuGrid_ = SlidingMenuGrid::menuWithArrayColsRowsPositionPaddingSizeOffset(
+        menuItems_, 2, 2, origin, padding, size, offset);
+    menuGrid_->setDelegate(std::static_pointer_cast<ScrollableMachineMenu>(shared_from_this()));
+    menuGrid_->setAnchorPoint(Point(0, 0));
+    menuGrid_->setBSwipeOnlyOnMenu(true);
+    menuGrid_->setBClipEnabled(true);
+    bg_->addChild(menuGrid_, 3);
+
+    menuGrid_->setIPageCount(maxPages_ + 1);
+    menuGrid_->setICurrentPage(currentPage_);
+    menuGrid_->moveToCurrentPageWithDuration(0);
+    refreshNavigationButtons();
+    menuGrid_->repositionMerchWithCurrentPage(currentPage_);
+}
+
+std::vector<std::shared_ptr<MenuItem>> ScrollableMachineMenu::loadPage(int page) {
+    std::vector<std::shared_ptr<MenuItem>> cards;
+    const int last = std::min((page + 1) * kItemsPerPage, maxItems_);
+    for (int i = page * kItemsPerPage; i < last; ++i) cards.push_back(makeCard(i, false));
+    return cards;
+}
+
+void ScrollableMachineMenu::addPage(int page) {
+    if (!menuGrid_ || page < 0 || page >= menuGrid_->getIPageCount()) return;
+    menuGrid_->addExtraPageFromArray(page, loadPage(page));
+}
+
+std::shared_ptr<MenuItem> ScrollableMachineMenu::makeCard(int index, bool fromLoad) {
+    const auto& merch = merchandiseObjects_[static_cast<std::size_t>(index)];
+    const float k = art::k();
+    const float d = art::d();
+    const float imf = ScreenProfile::getImageScaleFactor();
+    auto self = std::static_pointer_cast<ScrollableMachineMenu>(shared_from_this());
+    auto state = loadedState();
+    const bool open = merch->unlocked() || (state && state->playerLevel() >= merch->unlockLevel());
+
+    auto card = open ? art::button("catalog_item_bg.png", "",
+                                   MenuItem::bind(self, &ScrollableMachineMenu::selectMerch))
+                     : art::button("catalog_item_bg_locked.png", "",
+                                   MenuItem::bind(self, &ScrollableMachineMenu::unlockMerch));
+    card->setTag(index);
+    card->setAnchorPoint(Point(0, 0));
+    if (fromLoad && merch->objectId() == kTutorialMerchId &&
+        GameServices::get().progression().isInTutorial()) {
+        card->setTutorialEnabled(true);
+    }
+
+    if (auto thumb = CharacterProfile::getThumb(merch->objectId())) {
+        thumb->setAnchorPoint(Point(0.5f, 0.5f));
+        thumb->setPosition(Point(open ? 60.0f : 52.0f, 52.0f) * k);
+        thumb->setScale(fromLoad ? 0.7f * imf * thumb->getScale() : 0.75f * imf);
+        card->addChild(thumb, 1);
+    }
+    const std::string nameFont =
+        art::font("Myriad_Pro_Semibold_11.fnt", "Myriad_Pro_Semibold_22.fnt");
+    label(*card, merch->objectName(), nameFont, Point(15, 105) * k, 110, kLeft);
+
+    if (!open) {
+        label(*card, stringWithFormat("Level %d", merch->unlockLevel()),
+              art::font("Cooper Std_black_white_9.fnt", "Cooper Std_black_white_18.fnt"),
+              Point(112, 82) * k, 48, kCentre);
+    } else {
+        label(*card, HudNumbers::grouped(merch->priceCoins()), nameFont, Point(134, 105) * k, 40,
+              kRight);
+        auto coin = art::picture("coin.png");
+        coin->setPosition(Point(142, 106) * k);
+        card->addChild(coin, 10);
+
+        const std::string numberFont =
+            art::font("Myriad_Pro_White_Semibold_11.fnt", "Myriad_Pro_White_Semibold_22.fnt");
+        const auto pieces = static_cast<std::int64_t>(quantityFactor_ * merch->numPerShipment());
+        colour(label(*card, "x" + HudNumbers::grouped(pieces), numberFont, Point(12, 89) * k, 40,
+                     kLeft),
+               kCardNumberColor);
+        colour(label(*card, "+" + HudNumbers::grouped(merch->xpAdded()) + "xp", numberFont,
+                     Point(119, 81) * k, 40, kLeft),
+               kCardNumberColor);
+        const auto value = static_cast<std::int64_t>(
+            quantityFactor_ * static_cast<float>(merch->itemSalePrice() * merch->numPerShipment()));
+        colour(label(*card, "+" + HudNumbers::grouped(value), numberFont, Point(119, 61) * k, 60,
+                     kLeft),
+               kCardNumberColor);
+
+        const std::string timeFont =
+            art::font("Myriad_Pro_Semibold_White_9.fnt", "Myriad_Pro_Semibold_White_18.fnt");
+        std::string unit;
+        const int seconds = static_cast<int>(merch->productionTime());
+        colour(label(*card, stringForTimeValue(seconds, unit), timeFont, Point(16, 24) * k, 25,
+                     kCentre),
+               kTimeColor);
+        colour(label(*card, unit, timeFont, Point(18, 15) * k, 25, kCentre), kTimeColor);
+
+        const float factor = machine_ && machine_->machineItemObject()
+                                 ? machine_->machineItemObject()->timeReduceFactor()
+                                 : 1.0f;
+        if (factor != 1.0f) {
+            auto back = art::picture("time_bg.png");
+            back->setPosition(Point(18, 48) * d);
+            card->addChild(back, 20);
+            auto crossed = art::picture("time_crossed.png");
+            crossed->setPosition(Point(20, 20) * d);
+            card->addChild(crossed, 20);
+            const int faster = static_cast<int>(merch->productionTime() * factor);
+            colour(label(*card, stringForTimeValue(faster, unit), timeFont, Point(16, 52) * k, 25,
+                         kCentre, 21),
+                   kTimeColor);
+            colour(label(*card, unit, timeFont, Point(18, 43) * k, 25, kCentre, 21), kTimeColor);
+        }
+    }
+    if (UpdateCommunicator::get().checkIfIdNew(merch->objectId())) {
+        auto ribbon = art::picture("new_lenta_catalog.png");
+        ribbon->setPosition(Point(60, 13) * k);
+        card->addChild(ribbon, 50);
+    }
+    return card;
+}
+
+// --- Paging -----------------------------------------------------------------------------------
+
+void ScrollableMachineMenu::nextPage() {
+    if (!menuGrid_) return;
+    const int page = menuGrid_->getICurrentPage();
+    if (page >= menuGrid_->getIPageCount() - 1) return;
+    menuGrid_->setICurrentPage(page + 1);
+    menuGrid_->moveToCurrentPage();
+}
+
+void ScrollableMachineMenu::previousPage() {
+    if (!menuGrid_) return;
+    const int page = menuGrid_->getICurrentPage();
+    if (page <= 0) return;
+    menuGrid_->setICurrentPage(page - 1);
+    menuGrid_->moveToCurrentPage();
+}
+
+void ScrollableMachineMenu::refreshNavigationButtons() {
+    hideWalkthrough();
+    if (!menuGrid_) return;
+    const int page = menuGrid_->getICurrentPage();
+    const int count = menuGrid_->getIPageCount();
+    if (previousBtn_) previousBtn_->setVisible(page != 0);
+    if (nextBtn_) nextBtn_->setVisible(count >= 2 && page != count - 1);
+    if (page == currentPage_) return;
+    const bool back = page < currentPage_;
+    currentPage_ = page;
+    std::weak_ptr<ScrollableMachineMenu> weak =
+        std::static_pointer_cast<ScrollableMachineMenu>(shared_from_this());
+    // The grid's pages are rebuilt once its slide has ended; a menu gone by then does nothing.
+    runAction(Sequence::create({
+        DelayTime::create(kPageBuildDelay),
+        CallFunc::create([weak, page, back] {
+            auto menu = weak.lock();
+            if (!menu) return;
+            if (back) {
+                menu->previousAddRemovePage(page);
+            } else {
+                menu->nextAddRemovePage(page);
+            }
+        }),
+    }));
+}
+
+void ScrollableMachineMenu::previousAddRemovePage(int page) {
+    addPage(page - 1);
+    if (menuGrid_) menuGrid_->removePage(page + 2);
+}
+
+void ScrollableMachineMenu::nextAddRemovePage(int page) {
+    addPage(page + 1);
+    if (menuGrid_) menuGrid_->removePage(page - 2);
+}
+
+// --- Tabs, orders, unlocking ------------------------------------------------------------------
+
+void ScrollableMachineMenu::changeTab(MenuItem* item) {
+    hideWalkthrough();
+    if (!item) return;
+    const int tag = item->getTag();
+    if (tag < kFirstOccasionTab || tag == activeTabOccasion_) return;
+    for (const auto& tab : tabs_) {
+        if (tab->getTag() == activeTabOccasion_) markTab(*tab, false);
+    }
+    markTab(*item, true);
+    activeTabOccasion_ = tag;
+    currentPage_ = 0;
+    loadData();
+}
+
+void ScrollableMachineMenu::selectMerch(MenuItem* card) {
+    if (!card || card->getTag() < 0 ||
+        card->getTag() >= static_cast<int>(merchandiseObjects_.size())) {
+        return;
+    }
+    // The menu may close below; it stays alive until this tap is done.
+    auto keep = shared_from_this();
+    auto merch = merchandiseObjects_[static_cast<std::size_t>(card->getTag())];
+    auto order =
+        std::make_shared<OrderedItem>(merch->objectId(), static_cast<std::int32_t>(Clock::now()));
+    auto state = loadedState();
+    auto& services = GameServices::get();
+    if (state && machine_) {
+        if (state->playerMoney() < merch->priceCoins()) {
+            if (auto hud = HudLayer::existing()) hud->notEnoughCoins();
+        } else if (machine_->startProduction(order)) {
+            state->setPlayerMoney(state->playerMoney() - merch->priceCoins());
+            state->setPlayerXp(state->playerXp() +
+                               static_cast<int>(std::floor(merch->xpAdded() * 0.5)));
+            if (auto hud = HudLayer::existing()) hud->updateLabels();
+            SoundEngine::playMachineSewEffect();
+            switch (merch->merchClass()) {
+                case kTops:
+                case kBottoms:
+                    services.progression().updateAchievement(kCounterClothes);
+                    break;
+                case kShoes:
+                    services.progression().updateAchievement(kCounterShoes);
+                    break;
+                case kAccessories:
+                    services.progression().updateAchievement(kCounterAccessories);
+                    break;
+                default:
+                    break;
+            }
+            exitMenu();
+        }
+    }
+    if (services.progression().isInTutorial()) services.progression().tutorialNextStep();
+}
+
+void ScrollableMachineMenu::unlockMerch(MenuItem* card) {
+    hideWalkthrough();
+    if (!card || card->getTag() < 0 ||
+        card->getTag() >= static_cast<int>(merchandiseObjects_.size())) {
+        return;
+    }
+    auto popUp = UnlockMerchMenu::initWithMerchandiseObject(
+        merchandiseObjects_[static_cast<std::size_t>(card->getTag())]);
+    // Once unlocked, the card is built again as an open one.
+    popUp->setOnUnlocked(weakCall(&ScrollableMachineMenu::loadData));
+    popUp->setAnchorPoint(Point(0, 0));
+    popUp->setPosition(Point(0, 0));
+    addChild(popUp, UnlockMerchMenu::kZ);
+}
+
+// --- Closing ----------------------------------------------------------------------------------
+
+void ScrollableMachineMenu::exitMenu() {
+    {
+        std::lock_guard<std::mutex> guard(exitLock_);
+        if (exitInProgress_) return;
+        exitInProgress_ = true;
+    }
+    savePosition();
+    auto keep = shared_from_this();
+    if (hostExit_) hostExit_();
+    if (auto layer = GameLayer::existing()) layer->deselectObject();
+}
+
+}  // namespace boutique
