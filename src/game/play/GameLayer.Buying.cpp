@@ -170,7 +170,7 @@ void GameLayer::newItemTap(const std::shared_ptr<Item>& item, const Touch& touch
             return;
         }
         if (!upper->isUnlocked()) {
-            const int next = gameLevel_->floor() + 1;
+            const int next = upper->floor();
             const float gems = StoreObject::floorPriceGems(next);
             const std::string text =
                 gems > 0 ? formatted(
@@ -184,8 +184,10 @@ void GameLayer::newItemTap(const std::shared_ptr<Item>& item, const Touch& touch
             std::weak_ptr<GameLayer> self = std::static_pointer_cast<GameLayer>(shared_from_this());
             PlayHud::question(
                 "Floor locked", text,
-                [self] {
-                    if (auto layer = self.lock()) layer->unlockUpperFloor();
+                [self, offered = std::weak_ptr<Level>(upper)] {
+                    // Yes buys the floor the question named, whatever is shown by then.
+                    auto layer = self.lock();
+                    if (auto floor = offered.lock(); layer && floor) layer->unlockUpperFloor(floor);
                 },
                 [self] {
                     if (auto layer = self.lock()) layer->cancelUnlockingFloor();

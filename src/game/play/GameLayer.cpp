@@ -1,5 +1,7 @@
 #include "game/play/GameLayer.h"
 
+#include <algorithm>
+
 #include "engine/Actions.h"
 #include "engine/ScreenProfile.h"
 #include "engine/TextureCache.h"
@@ -195,6 +197,7 @@ void GameLayer::setLevelPreserveState(const std::shared_ptr<Level>& level, bool 
     }
     gameLevel_ = level;
     addFloor(level, 0);
+    checkForObstaclesAfterEditExit();
     if (preserveState) {
         gameMode_ = mode;
         tileDesign_ = tileDesign;
@@ -238,30 +241,69 @@ bool GameLayer::changeToFloor(int floor) {
     return false;
 }
 
-void GameLayer::unlockUpperFloor() {
+std::shared_ptr<Level> GameLayer::lowestLockedFloor() const {
+    for (const auto& level : floors_) {
+        if (!level->isUnlocked()) return level;
+    }
+    return nullptr;
+}
+
+GameLayer::FloorPurchase GameLayer::buyFloor(const std::shared_ptr<Level>& floor) {
     auto state = GameState::get();
-    if (!state || !gameLevel_ || !store_) return;
-    const int target = gameLevel_->floor() + 1;
-    if (target < 0 || std::size_t(target) >= floors_.size()) return;
-    const float gems = StoreObject::floorPriceGems(target);
-    const float coins = StoreObject::floorPriceCoins(target);
-    auto refuse = [this](bool forGems) {
-        PlayHud::notEnough(forGems);
-        hideNewObject();
-        removeNewObject();
-        PlayHud::closeShop();
-    };
-    if (gems != 0 && gems > float(state->playerGems())) return refuse(true);
-    if (coins != 0 && coins > float(state->playerMoney())) return refuse(false);
-    floors_[std::size_t(target)]->unlock();
-    state->purchaseFloorInStore(target, *store_);
+    if (!state || !store_ || !floor) return FloorPurchase::NotForSale;
+    if (std::find(floors_.begin(), floors_.end(), floor) == floors_.end() || floor->isUnlocked() ||
+        floor != lowestLockedFloor()) {
+        log("GameLayer: floor " + std::to_string(floor->floor()) +
+            " is no longer for sale; nothing bought");
+        return FloorPurchase::NotForSale;
+    }
+    const int index = floor->floor();
+    const float gems = StoreObject::floorPriceGems(index);
+    const float coins = StoreObject::floorPriceCoins(index);
+    if (gems != 0 && gems > float(state->playerGems())) return FloorPurchase::NotEnoughGems;
+    if (coins != 0 && coins > float(state->playerMoney())) return FloorPurchase::NotEnoughCoins;
+    floor->unlock();
+    state->purchaseFloorInStore(index, *store_);
     SoundEngine::playCashReg();
+    return FloorPurchase::Bought;
+}
+
+void GameLayer::unlockUpperFloor(const std::shared_ptr<Level>& floor) {
+    const auto result = buyFloor(floor);
+    if (result != FloorPurchase::NotEnoughGems && result != FloorPurchase::NotEnoughCoins) return;
+    PlayHud::notEnough(result == FloorPurchase::NotEnoughGems);
+    hideNewObject();
+    removeNewObject();
+    PlayHud::closeShop();
 }
 
 void GameLayer::cancelUnlockingFloor() {
     hideNewObject();
     removeNewObject();
     PlayHud::closeShop();
+}
+
+// --- Obstacle check -------------------------------------------------------------------------
+
+void GameLayer::checkForObstaclesAfterEditExit() {
+    if (GameServices::get().progression().isInTutorial()) return;
+    obstacleCheck_.restart();
+    // A new start also starts the quarter-second count afresh.
+    unschedule("obstacleScheduler");
+    scheduleMember("obstacleScheduler", &GameLayer::obstacleScheduler, ObstacleCheck::kTickSeconds);
+}
+
+void GameLayer::obstacleScheduler(float) {
+    auto level = gameLevel_;
+    auto upper = getUpperLevel();
+    const bool goesOn =
+        level && obstacleCheck_.tick(*level, upper.get(), [](const std::string& text) {
+            const float h = ScreenProfile::getHorizontalScaleFactor();
+            const float v = ScreenProfile::getVerticalScaleFactor();
+            GameServices::get().storeView().showToolTipWithTextAtPositionAutoHide(
+                text, Point(240 * h, 160 * v), true);
+        });
+    if (!goesOn) unschedule("obstacleScheduler");
 }
 
 // --- Earnings -------------------------------------------------------------------------------

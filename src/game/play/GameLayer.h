@@ -14,6 +14,7 @@
 
 #include "engine/Layer.h"
 #include "game/play/Camera.h"
+#include "game/play/ObstacleCheck.h"
 
 namespace boutique {
 
@@ -59,8 +60,26 @@ public:
     std::shared_ptr<Level> getUpperLevel() const;
     std::shared_ptr<Level> getLowerLevel() const;
     bool changeToFloor(int floor);
-    void unlockUpperFloor();
+    // The first floor of the store shown that is still locked, or none: floors are bought
+    // in order.
+    std::shared_ptr<Level> lowestLockedFloor() const;
+    enum class FloorPurchase { Bought, NotForSale, NotEnoughGems, NotEnoughCoins };
+    // Buys `floor`, the floor a question offered, at its own price: only while it belongs to
+    // the store shown, is still locked and is the lowest locked floor, and only when the
+    // player can pay. An answer to a question that waited while the floor was bought some
+    // other way thus buys nothing and charges nothing.
+    FloorPurchase buyFloor(const std::shared_ptr<Level>& floor);
+    // The Yes of the stairs' "Floor locked" question, which offered `floor`: short of gems or
+    // coins, the purchase prompt comes and the stairs waiting to be placed go.
+    void unlockUpperFloor(const std::shared_ptr<Level>& floor);
     void cancelUnlockingFloor();
+
+    // --- Obstacle check ----------------------------------------------------------------
+    // Starts (or starts again) the check of the floor shown, one stage every 0.25 s; never
+    // during the tutorial.
+    void checkForObstaclesAfterEditExit();
+    void obstacleScheduler(float dt);
+    const ObstacleCheck& obstacleCheck() const { return obstacleCheck_; }
 
     // --- Earnings -----------------------------------------------------------------------
     void updateEarningsWithPopup(bool popup);
@@ -240,6 +259,8 @@ private:
     std::weak_ptr<Item> touchedObject_;
     bool tap_ = false;            // a touch began and has not moved
     bool objectTouched_ = false;  // the finger carries an object or a preview
+
+    ObstacleCheck obstacleCheck_;
 
     // Camera
     Camera::Target target_;

@@ -177,6 +177,7 @@ void GameScene::switchToNeighborLayerAllowGifts(const Data& save, bool allowGift
         NeighborEngine::remove();
     } else {
         PlayHud::showNeighborButtons(allowGifts);
+        PlayHud::hideFloorMenu();
     }
     gIsNeighbor = true;
     SpawnEngine::get()->turnOff();
@@ -206,6 +207,7 @@ void GameScene::switchBackToGameLayer() {
                 if (auto s = weak.lock()) s->displayButtons();
             },
             0.5f);
+        PlayHud::hideFloorMenu();
     }
     gIsNeighbor = false;
     NeighborEngine::remove();

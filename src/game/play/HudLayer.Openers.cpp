@@ -281,6 +281,7 @@ void HudLayer::clickFunctional() {
     auto& progression = GameServices::get().progression();
     if (progression.isInTutorial()) progression.tutorialNextStep();
     removeHuduttons();
+    hideFloorMenuItems();
     if (auto layer = GameLayer::existing()) layer->deselectObject();
 }
 
@@ -344,14 +345,20 @@ void HudLayer::refreshSideButtons() {
     if (auto state = loadedState()) prizeActive = state->prizeMode.isPrizeModeActive;
     if (prizeModeBtn_) prizeModeBtn_->setVisible(prizeActive);
     if (inAppOfferBtn_) inAppOfferBtn_->setVisible(isLimitedOfferActive());
+    const std::string promotion = GameServices::get().commerce().activeCrossPromotionIcon();
+    if (promotion.empty()) {
+        hideCrossPromBtn();
+        return;
+    }
+    showCrossPromBtn(promotion);
+    if (!crossPromBtn_) return;
+    crossPromBtn_->setVisible(true);
+    UserDefaults::standard().setBoolForKey(true, "crossPromBounce");
+    manageMenuItemBounceWithKey(crossPromBtn_.get(), "crossPromBounce");
 }
 
 void HudLayer::showCityMenu() {
-    auto& controls = sceneControls();
-    if (controls.isFloorMenuOpened && controls.isFloorMenuOpened() && controls.openCloseFloorMenu) {
-        controls.openCloseFloorMenu();
-    }
-    isFloorMenuOpened_ = false;
+    hideFloorMenuItems();
     refreshSideButtons();
     auto map = HudScreens::make("CityMenu", {});
     if (!map) {

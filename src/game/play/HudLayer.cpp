@@ -137,19 +137,6 @@ std::shared_ptr<Level> HudLayer::getLevel() const {
     return std::dynamic_pointer_cast<Level>(gameLayer->getChildByTag(kFloorLevelTag));
 }
 
-bool HudLayer::getIsFloorMenuOpened() const {
-    if (sceneControls().isFloorMenuOpened) return sceneControls().isFloorMenuOpened();
-    return isFloorMenuOpened_;
-}
-
-void HudLayer::openCloseFloorMenu() {
-    if (sceneControls().openCloseFloorMenu) {
-        sceneControls().openCloseFloorMenu();
-        return;
-    }
-    notYetAvailable("floor menu");
-}
-
 void HudLayer::backToTheGoodPart() {
     if (sceneControls().backToTheGoodPart) {
         sceneControls().backToTheGoodPart();

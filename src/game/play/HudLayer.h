@@ -21,6 +21,7 @@
 namespace boutique {
 
 class ExpandObject;
+class FloorMenu;
 class ImageMenuItem;
 class Item;
 class Level;
@@ -357,8 +358,6 @@ public:
     // floor menu and the way home from a neighbour visit. Unset, the button says in the log
     // that it has nothing to open.
     struct SceneControls {
-        std::function<void()> openCloseFloorMenu;
-        std::function<bool()> isFloorMenuOpened;
         std::function<void()> backToTheGoodPart;
         // The store view's editing switch, its buy confirmation and its obstacle check
         // after editing.
@@ -369,6 +368,20 @@ public:
         std::function<void()> like;
     };
     static void setSceneControls(SceneControls controls);
+
+    // --- Floor menu (HudLayer.FloorMenu.cpp) --------------------------------------------
+    // The floors of the store shown (the visited one during a visit): a tap on an unlocked
+    // floor shows it, a tap on a locked floor of the own store offers the lowest locked one.
+    // Opens the menu when it is closed, rebuilds it in place (no animation) when it is open.
+    void openRefreshFloorButtons();
+    void makeFloorButtons();
+    void chooseFloor(MenuItem* button);
+    // Takes the menu away at once; the side buttons stay as they are.
+    void hideFloorMenuItems();
+    // The Yes of the "Floor locked" question, with the floor that question offered.
+    void unlockUpperFloor(const std::shared_ptr<Level>& floor);
+    void doNothing() {}
+    const std::shared_ptr<FloorMenu>& getFloorMenu() const { return floorMenu_; }
 
     // Accessors.
     const std::shared_ptr<Menu>& getButtons() const { return buttons_; }
@@ -396,7 +409,7 @@ public:
         return cancelAddingMerchBtn_;
     }
     const std::shared_ptr<Sprite>& getTutorialImage() const { return tutorialImage_; }
-    bool getIsFloorMenuOpened() const;
+    bool getIsFloorMenuOpened() const { return isFloorMenuOpened_; }
     void setIsFloorMenuOpened(bool opened) { isFloorMenuOpened_ = opened; }
 
     // Touches: a targeted handler at priority 0 that swallows, claiming none itself.
@@ -463,6 +476,7 @@ private:
     std::shared_ptr<Node> activityView_;
     bool internetActive_ = false;
     bool isFloorMenuOpened_ = false;
+    std::shared_ptr<FloorMenu> floorMenu_;
     bool initialised_ = false;
 
     // Openers.

@@ -40,6 +40,9 @@ void install() {
     controls.confirmBuy = [] {
         if (auto layer = GameLayer::existing()) layer->confirmBuy();
     };
+    controls.checkForObstaclesAfterEditExit = [] {
+        if (auto layer = GameLayer::existing()) layer->checkForObstaclesAfterEditExit();
+    };
     HudLayer::setSceneControls(std::move(controls));
     // The menus part's screens reach the HUD's openers through its service.
     HudScreens::add("CityMenu",

@@ -185,6 +185,10 @@ void PlayHud::showOwnButtons() {
     hud->displayHuduttons();
 }
 
+void PlayHud::hideFloorMenu() {
+    if (auto hud = HudLayer::existing()) hud->hideFloorMenuItems();
+}
+
 void PlayHud::setMainButtonsVisible(bool visible) {
     auto hud = HudLayer::existing();
     if (hud && hud->getButtons()) hud->getButtons()->setVisible(visible);

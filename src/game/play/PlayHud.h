@@ -60,6 +60,8 @@ public:
     // The visit's switches of the HUD.
     static void showNeighborButtons(bool allowGifts);
     static void showOwnButtons();
+    // Takes the floor menu away at once (HudLayer::hideFloorMenuItems).
+    static void hideFloorMenu();
     static void setMainButtonsVisible(bool visible);
     static void hideActivityView();
     static void showStoreInfo();

@@ -170,10 +170,15 @@ TEST_F(CityMenuTest, BuyTheParkSwitchToItAndBackThroughTheStoreView) {
     EXPECT_EQ(map->getParent(), nullptr);
     EXPECT_EQ(hud->getChildByTag(CityMenu::kHudTag), nullptr);
     EXPECT_TRUE(UserDefaults::standard().boolForKey(CityMenu::kSocialHintShownKey));
+    // The store view's own check of the new floor may speak too; only the hint counts here.
+    auto hints = [&] {
+        return std::count_if(recorder->tooltips.begin(), recorder->tooltips.end(),
+                             [](const std::string& t) { return t.starts_with("Check out"); });
+    };
     run(1.9);
-    EXPECT_TRUE(recorder->tooltips.empty());
+    EXPECT_EQ(hints(), 0);
     run(0.2);
-    EXPECT_EQ(recorder->tooltips.size(), 1u);
+    EXPECT_EQ(hints(), 1);
 
     // And back to the uptown store; the hint came only the first time.
     map = openMap(scene);
@@ -181,7 +186,7 @@ TEST_F(CityMenuTest, BuyTheParkSwitchToItAndBackThroughTheStoreView) {
     EXPECT_EQ(layer->store(), state->getStoreWithId(0));
     EXPECT_EQ(map->getParent(), nullptr);
     run(3);
-    EXPECT_EQ(recorder->tooltips.size(), 1u);
+    EXPECT_EQ(hints(), 1);
 }
 
 // A floor whose earnings the test sets: the map reads what it could earn, collecting books

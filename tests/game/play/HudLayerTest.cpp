@@ -245,11 +245,11 @@ TEST_F(HudLayerTest, ATapThatMissesEveryButtonReachesTheStoreViewBelow) {
 TEST_F(HudLayerTest, ButtonsWithoutTheirMenuYetSayOneLineAndShowNothing) {
     std::vector<std::string> lines;
     setLogSink([&](const std::string& line) { lines.push_back(line); });
-    auto floors = hud->getFloorBtn();
-    tap(floors->convertToWorldSpace(Point(floors->width() / 2, floors->height() / 2)));
+    auto design = hud->getFunctionalBtn();
+    tap(design->convertToWorldSpace(Point(design->width() / 2, design->height() / 2)));
     setLogSink({});
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("floor menu"), std::string::npos);
+    EXPECT_NE(lines[0].find("FunctionalItemsMenu"), std::string::npos);
     advance(0.52f);
     EXPECT_FALSE(hud->getPopUpActive());
 }

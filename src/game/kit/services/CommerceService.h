@@ -30,6 +30,8 @@ public:
     // InAppOfferController
     // getActiveInAppOfferNew answers an offer.
     virtual bool hasActiveInAppOffer() { return false; }
+    // The icon of the cross-promotion to advertise now; empty when there is none.
+    virtual std::string activeCrossPromotionIcon() { return {}; }
     virtual void checkForInAppOffersNew(bool force) { (void)force; }
     virtual void processInAppOffers(const Value& promotions) { (void)promotions; }
     virtual void processFlowOffer(const Value& flow) { (void)flow; }

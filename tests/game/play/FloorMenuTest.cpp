@@ -1,0 +1,282 @@
+// The HUD's floor menu over the real store view and floors: the buttons rising and sinking,
+// which floor each shows as active, the unlock question for the next locked floor, and what
+// its Yes buys when questions wait in the queue or the floor was bought another way.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/BitmapFontLabel.h"
+#include "engine/MenuItem.h"
+#include "engine/ScreenProfile.h"
+#include "foundation/UserDefaults.h"
+#include "game/data/StoreObject.h"
+#include "game/kit/ui/NotificationMenu.h"
+#include "game/play/FloorMenu.h"
+#include "game/play/HudLayer.h"
+#include "game/play/PlayFixture.h"
+#include "game/store/Level.h"
+
+namespace boutique::test {
+namespace {
+
+class FloorMenuTest : public PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        scene = startScene();
+        layer = GameLayer::get();
+        hud = HudLayer::existing();
+        ASSERT_NE(layer, nullptr);
+        ASSERT_NE(hud, nullptr);
+        ASSERT_EQ(layer->floors().size(), 4u);
+    }
+
+    const std::shared_ptr<Level>& floor(int i) const { return layer->floors()[std::size_t(i)]; }
+
+    void unlockUpTo(int last) {
+        for (int i = 0; i <= last; ++i) floor(i)->unlock();
+    }
+
+    std::shared_ptr<MenuItem> button(int i) const {
+        return hud->getFloorMenu() ? hud->getFloorMenu()->floorButton(i) : nullptr;
+    }
+
+    // A tap on floor button i of the open menu.
+    void tapFloor(int i) {
+        auto b = button(i);
+        ASSERT_NE(b, nullptr);
+        b->activate();
+    }
+
+    // The "Floor locked" boxes waiting in the HUD's queue.
+    std::vector<std::shared_ptr<NotificationMenu>> questions() const {
+        std::vector<std::shared_ptr<NotificationMenu>> found;
+        for (const auto& popUp : hud->getPopUpQueue()) {
+            auto box = std::dynamic_pointer_cast<NotificationMenu>(popUp);
+            if (box && box->getTitle() == std::optional<std::string>("Floor locked")) {
+                found.push_back(box);
+            }
+        }
+        return found;
+    }
+
+    void emptyQueue() {
+        while (!hud->getPopUpQueue().empty()) hud->removeFirstFromPopUpQueue();
+    }
+
+    bool queued(const std::string& title) const {
+        for (const auto& popUp : hud->getPopUpQueue()) {
+            auto box = std::dynamic_pointer_cast<NotificationMenu>(popUp);
+            if (box && box->getTitle() == std::optional<std::string>(title)) return true;
+        }
+        return false;
+    }
+
+    // Where the floor number sits on its button tells which picture the button has.
+    static Point labelOf(const MenuItem& b) {
+        return b.getChildren().empty() ? Point(-1, -1) : b.getChildren().back()->getPosition();
+    }
+
+    std::shared_ptr<GameScene> scene;
+    std::shared_ptr<GameLayer> layer;
+    std::shared_ptr<HudLayer> hud;
+};
+
+TEST_F(FloorMenuTest, ButtonsRiseInThreeTenthsOfASecondAndSinkBackWhenClosed) {
+    const float e = ScreenProfile::getEnlargingScaleFactor();
+    const float y = ScreenProfile::getVerticalScaleFactor();
+    UserDefaults::standard().setObjectForKey(Value(Dictionary{{"7", Value(1)}}),
+                                             "currentOffersDict");
+    hud->getSpecialOfferBtn()->setVisible(true);
+
+    hud->openCloseFloorMenu();
+    auto menu = hud->getFloorMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(hud->getIsFloorMenuOpened());
+    EXPECT_EQ(menu->getParent(), hud.get());
+    EXPECT_EQ(menu->getZOrder(), 3);
+    EXPECT_EQ(menu->getPosition(), Point(30 * e, 82 * e));
+    EXPECT_FALSE(hud->getSpecialOfferBtn()->isVisible()) << "side buttons make way";
+
+    run(0.15);
+    const float halfway = button(3)->getPosition().y;
+    EXPECT_GT(halfway, 0);
+    EXPECT_LT(halfway, 160 * y);
+    run(0.2);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(button(i), nullptr);
+        EXPECT_EQ(button(i)->getTag(), i);
+        EXPECT_NEAR(button(i)->getPosition().y, (50 * i + 10) * y, 0.01) << "floor " << i;
+        EXPECT_EQ(button(i)->getPosition().x, 0);
+    }
+
+    hud->openCloseFloorMenu();
+    EXPECT_FALSE(hud->getIsFloorMenuOpened()) << "at once, before the buttons are down";
+    EXPECT_FALSE(button(2)->isEnabled());
+    EXPECT_TRUE(hud->getSpecialOfferBtn()->isVisible()) << "its offer is still on";
+    EXPECT_FALSE(hud->getPrizeModeBtn()->isVisible()) << "no challenge runs";
+    run(0.2);
+    EXPECT_NE(hud->getFloorMenu(), nullptr) << "still sinking";
+    run(0.2);
+    EXPECT_EQ(hud->getFloorMenu(), nullptr);
+    EXPECT_EQ(menu->getParent(), nullptr);
+    EXPECT_EQ(menu->floorButton(3)->getPosition(), Point(0, 0));
+}
+
+TEST_F(FloorMenuTest, EachButtonShowsItsNumberAndWhetherItIsShownUnlockedOrLocked) {
+    unlockUpTo(1);
+    hud->openCloseFloorMenu();
+    const float s = ScreenProfile::getEnlargingScaleFactor() / ScreenProfile::getImageScaleFactor();
+    const Point active(23 * s, 18 * s), unlocked(19 * s, 15 * s), locked(19 * s, 16 * s);
+    const Point expected[4] = {active, unlocked, locked, locked};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(button(i), nullptr);
+        EXPECT_EQ(labelOf(*button(i)), expected[i]) << "floor " << i;
+        auto label = std::dynamic_pointer_cast<BitmapFontLabel>(button(i)->getChildren().back());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(), std::to_string(i));
+    }
+}
+
+TEST_F(FloorMenuTest, ALockedFloorOffersTheLowestLockedOneAtItsPrice) {
+    struct Case {
+        const char* name;
+        int lastUnlocked;
+        int tapped;
+        std::string question;
+        int offered;
+    };
+    for (const Case& c : {
+             Case{"floor 1 of a one-floor store", 0, 1,
+                  "Do you want to unlock new floor for 60000 coins?", 1},
+             Case{"floor 3 with floors 0 and 1 unlocked", 1, 3,
+                  "Do you want to unlock new floor for 15 gems?", 2},
+             Case{"floor 3 with floors 0 to 2 unlocked", 2, 3,
+                  "Do you want to unlock new floor for 25 gems?", 3},
+         }) {
+        SCOPED_TRACE(c.name);
+        unlockUpTo(c.lastUnlocked);
+        emptyQueue();
+        hud->openCloseFloorMenu();
+        tapFloor(c.tapped);
+        auto asked = questions();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0]->getMessage(), std::optional<std::string>(c.question));
+        EXPECT_FALSE(hud->getIsFloorMenuOpened()) << "outside editing the menu closes";
+
+        state->setPlayerMoney(100000);
+        state->setPlayerGems(100);
+        const int coins = this->coins(), gems = state->playerGems();
+        emptyQueue();
+        asked[0]->exitWithYesSelector();
+        EXPECT_TRUE(floor(c.offered)->isUnlocked());
+        for (int i = c.offered + 1; i < 4; ++i) EXPECT_FALSE(floor(i)->isUnlocked());
+        EXPECT_EQ(coins - this->coins(), int(StoreObject::floorPriceCoins(c.offered)));
+        EXPECT_EQ(gems - state->playerGems(), int(StoreObject::floorPriceGems(c.offered)));
+        EXPECT_EQ(layer->gameLevel(), floor(c.offered)) << "the new floor is shown";
+        run(1);
+        layer->changeToFloor(0);
+        run(1);
+    }
+}
+
+TEST_F(FloorMenuTest, ShortOfCoinsOrGemsYesOffersThePurchaseAndBuysNothing) {
+    struct Case {
+        const char* name;
+        int lastUnlocked;
+        const char* prompt;
+    };
+    for (const Case& c : {Case{"coins", 0, "Buy Coins?"}, Case{"gems", 1, "Buy Gems?"}}) {
+        SCOPED_TRACE(c.name);
+        unlockUpTo(c.lastUnlocked);
+        state->setPlayerMoney(59999);
+        state->setPlayerGems(14);
+        emptyQueue();
+        hud->openCloseFloorMenu();
+        tapFloor(3);
+        auto asked = questions();
+        ASSERT_EQ(asked.size(), 1u);
+        emptyQueue();
+        asked[0]->exitWithYesSelector();
+        EXPECT_TRUE(queued(c.prompt));
+        EXPECT_FALSE(floor(c.lastUnlocked + 1)->isUnlocked());
+        EXPECT_EQ(coins(), 59999);
+        EXPECT_EQ(state->playerGems(), 14);
+        emptyQueue();
+        run(1);
+    }
+}
+
+TEST_F(FloorMenuTest, WhileEditingTheMenuStaysOpenAndAnUnlockedFloorBecomesActive) {
+    unlockUpTo(1);
+    layer->setEditing(true);
+    hud->openCloseFloorMenu();
+    run(0.5);
+    auto first = hud->getFloorMenu();
+    tapFloor(1);
+    EXPECT_EQ(layer->gameLevel(), floor(1));
+    EXPECT_TRUE(hud->getIsFloorMenuOpened());
+    ASSERT_NE(hud->getFloorMenu(), nullptr);
+    EXPECT_NE(hud->getFloorMenu(), first) << "rebuilt";
+    const float s = ScreenProfile::getEnlargingScaleFactor() / ScreenProfile::getImageScaleFactor();
+    EXPECT_EQ(labelOf(*button(1)), Point(23 * s, 18 * s)) << "floor 1 is the active one";
+    EXPECT_EQ(labelOf(*button(0)), Point(19 * s, 15 * s));
+    EXPECT_NEAR(button(3)->getPosition().y, 160 * ScreenProfile::getVerticalScaleFactor(), 0.01)
+        << "in place at once";
+    EXPECT_TRUE(layer->isEditing());
+}
+
+TEST_F(FloorMenuTest, TwoQueuedQuestionsBuyTheFloorTheyOfferedOnce) {
+    unlockUpTo(1);
+    state->setPlayerGems(100);
+    layer->setEditing(true);
+    hud->openCloseFloorMenu();
+    tapFloor(2);
+    tapFloor(3);
+    auto asked = questions();
+    ASSERT_EQ(asked.size(), 2u);
+    for (const auto& box : asked) {
+        EXPECT_EQ(box->getMessage(),
+                  std::optional<std::string>("Do you want to unlock new floor for 15 gems?"));
+    }
+
+    asked[0]->exitWithYesSelector();
+    EXPECT_TRUE(floor(2)->isUnlocked());
+    EXPECT_EQ(layer->gameLevel(), floor(2));
+    EXPECT_EQ(state->playerGems(), 85);
+    asked[1]->exitWithYesSelector();
+    EXPECT_FALSE(floor(3)->isUnlocked()) << "the second Yes never buys the floor above";
+    EXPECT_EQ(state->playerGems(), 85) << "nor charges again";
+    EXPECT_EQ(layer->gameLevel(), floor(2));
+}
+
+TEST_F(FloorMenuTest, YesAfterTheFloorWasBoughtAnotherWayBuysNothing) {
+    unlockUpTo(0);
+    state->setPlayerMoney(200000);
+    state->setPlayerGems(100);
+    hud->openCloseFloorMenu();
+    tapFloor(1);
+    auto asked = questions();
+    ASSERT_EQ(asked.size(), 1u);
+
+    ASSERT_EQ(layer->buyFloor(floor(1)), GameLayer::FloorPurchase::Bought);
+    EXPECT_EQ(coins(), 140000);
+    asked[0]->exitWithYesSelector();
+    EXPECT_FALSE(floor(2)->isUnlocked());
+    EXPECT_EQ(coins(), 140000);
+    EXPECT_EQ(state->playerGems(), 100);
+
+    // No does nothing either.
+    hud->openCloseFloorMenu();
+    tapFloor(2);
+    asked = questions();
+    ASSERT_EQ(asked.size(), 2u);
+    asked[1]->exitWithNoSelector();
+    EXPECT_FALSE(floor(2)->isUnlocked());
+    EXPECT_EQ(state->playerGems(), 100);
+}
+
+}  // namespace
+}  // namespace boutique::test
