@@ -30,12 +30,6 @@ std::shared_ptr<GameState> loadedState() {
     return GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
 }
 
-// The floor menu opens, or is rebuilt when it is open already.
-void openRefreshFloorButtons(HudLayer& hud) {
-    if (hud.getIsFloorMenuOpened()) hud.openCloseFloorMenu();
-    hud.openCloseFloorMenu();
-}
-
 }  // namespace
 
 ShopContext ShopContext::current(const ProfileObject& entry) {
@@ -220,7 +214,7 @@ ShopDecision ShopBuying::buyObject(const std::shared_ptr<ProfileObject>& entry, 
         }
     }
     PlayHud::minimizeShop();
-    if (hud) openRefreshFloorButtons(*hud);
+    if (hud) hud->openRefreshFloorButtons();
     return decision;
 }
 
