@@ -1,5 +1,6 @@
 #include "platform/DesktopFacebook.h"
 
+#include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 
 namespace boutique {
@@ -32,6 +33,14 @@ void DesktopFacebook::requestMe(RecordHandler handler) {
     if (handler) {
         RunLoop::main().post(
             [handler = std::move(handler)] { handler(std::nullopt, kUnavailable); });
+    }
+}
+
+void DesktopFacebook::presentFeedDialog(const Dictionary& parameters, DialogHandler completion) {
+    (void)parameters;
+    log(std::string("Facebook: feed post not shown: ") + kUnavailable);
+    if (completion) {
+        RunLoop::main().post([completion = std::move(completion)] { completion(kUnavailable); });
     }
 }
 

@@ -16,6 +16,7 @@ public:
     void close() override { state_ = FacebookSessionState::Closed; }
     void closeAndClearTokenInformation() override { state_ = FacebookSessionState::Closed; }
     void requestMe(RecordHandler handler) override;
+    void presentFeedDialog(const Dictionary& parameters, DialogHandler completion) override;
 
 private:
     FacebookSessionState state_ = FacebookSessionState::Created;

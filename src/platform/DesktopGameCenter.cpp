@@ -1,8 +1,13 @@
 #include "platform/DesktopGameCenter.h"
 
+#include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 
 namespace boutique {
+
+namespace {
+constexpr const char* kUnavailable = "Game Center is not available on this system";
+}
 
 void DesktopGameCenter::authenticateWithCompletion(std::function<void(bool)> completion) {
     if (completion)
@@ -11,6 +16,20 @@ void DesktopGameCenter::authenticateWithCompletion(std::function<void(bool)> com
 
 void DesktopGameCenter::setAuthenticateHandler(AuthenticateHandler handler) {
     if (handler) RunLoop::main().post([handler = std::move(handler)] { handler(false, false); });
+}
+
+void DesktopGameCenter::reportAchievement(const std::string& identifier, double percentComplete,
+                                          ReportHandler completion) {
+    log("Game Center: achievement " + identifier + " at " + std::to_string(percentComplete) +
+        "% not reported: " + kUnavailable);
+    if (completion)
+        RunLoop::main().post([completion = std::move(completion)] { completion(kUnavailable); });
+}
+
+void DesktopGameCenter::loadAchievementDescriptions(DescriptionsHandler completion) {
+    if (completion)
+        RunLoop::main().post(
+            [completion = std::move(completion)] { completion({}, kUnavailable); });
 }
 
 }  // namespace boutique

@@ -1,6 +1,6 @@
 #pragma once
 // There is no Game Center on the desktop: the service answers that it is not
-// there, and nobody ever signs in.
+// there, nobody ever signs in, and every report or request fails (with a log line).
 
 #include "platform/GameCenter.h"
 
@@ -16,6 +16,9 @@ public:
     void setAuthenticateHandler(AuthenticateHandler handler) override;
     void presentSignInView() override {}
     void dismissSignInView() override {}
+    void reportAchievement(const std::string& identifier, double percentComplete,
+                           ReportHandler completion) override;
+    void loadAchievementDescriptions(DescriptionsHandler completion) override;
 };
 
 }  // namespace boutique

@@ -43,6 +43,11 @@ public:
 
     // The signed-in player's own record ("id", "email", ...).
     virtual void requestMe(RecordHandler handler) = 0;
+
+    // The feed dialog of the active session with its parameters ("type", "link",
+    // "description"); `error` is empty when the player went through it.
+    using DialogHandler = std::function<void(const std::string& error)>;
+    virtual void presentFeedDialog(const Dictionary& parameters, DialogHandler completion) = 0;
 };
 
 }  // namespace boutique

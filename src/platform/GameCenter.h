@@ -1,8 +1,10 @@
 #pragma once
-// The platform's game network: the local player's sign-in.
+// The platform's game network: the local player's sign-in, achievement reports and the
+// achievements' descriptions.
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace boutique {
 
@@ -28,6 +30,20 @@ public:
 
     virtual void presentSignInView() = 0;
     virtual void dismissSignInView() = 0;
+
+    // An achievement's progress sent to the service; `error` is empty when it arrived.
+    using ReportHandler = std::function<void(const std::string& error)>;
+    virtual void reportAchievement(const std::string& identifier, double percentComplete,
+                                   ReportHandler completion) = 0;
+
+    struct AchievementDescription {
+        std::string identifier;
+        std::string title;
+    };
+    // The achievements the service knows for this game, or an error (then the list is empty).
+    using DescriptionsHandler = std::function<void(
+        const std::vector<AchievementDescription>& descriptions, const std::string& error)>;
+    virtual void loadAchievementDescriptions(DescriptionsHandler completion) = 0;
 };
 
 }  // namespace boutique

@@ -4,10 +4,12 @@
 
 #include "foundation/Log.h"
 #include "game/kit/services/GameServices.h"
+#include "game/menus/AchievmentsMenu.h"
 #include "game/menus/CityMenu.h"
 #include "game/menus/ExpandStoreMenu.h"
 #include "game/menus/MachineMenu.h"
 #include "game/menus/MerchStatusMenu.h"
+#include "game/menus/NewLevelMerchAndItemMenu.h"
 #include "game/menus/ProfileMenu.h"
 #include "game/menus/SettingsMenu.h"
 #include "game/menus/ShopMenu.h"
@@ -64,9 +66,19 @@ void install() {
         if (!machine) return nullptr;
         return MerchStatusMenu::initWithMachine(machine);
     });
+    HudScreens::add("AchievmentsMenu", [](const ScreenArgs& args) -> std::shared_ptr<Node> {
+        return AchievmentsMenu::initWithTitle(args.text);
+    });
+    HudScreens::add("NewLevelMerchAndItemMenu",
+                    [](const ScreenArgs& args) -> std::shared_ptr<Node> {
+                        return NewLevelMerchAndItemMenu::initWithItemsToDisplayAndLevel(
+                            args.records, args.number);
+                    });
 }
 
 void uninstall() {
+    HudScreens::remove("AchievmentsMenu");
+    HudScreens::remove("NewLevelMerchAndItemMenu");
     GameServices::get().setMenus(nullptr);
     HudScreens::remove("FunctionalItemsMenu");
     HudScreens::remove("MachineMenu");

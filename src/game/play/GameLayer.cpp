@@ -14,6 +14,7 @@
 #include "game/kit/AppStatus.h"
 #include "game/kit/services/GameServices.h"
 #include "game/kit/sound/SoundEngine.h"
+#include "game/play/Achievments.h"
 #include "game/play/ActivePlay.h"
 #include "game/play/PlayHud.h"
 #include "game/play/TutorialManager.h"
@@ -87,6 +88,7 @@ GameLayer::~GameLayer() {
 // --- Building -------------------------------------------------------------------------------
 
 void GameLayer::init() {
+    Achievments::updateAchievements();
     auto state = GameState::get();
     // A save written before the first store was ever opened (the player quit at the title
     // menu of a first start) holds a store that was never bought: it starts as a new game.

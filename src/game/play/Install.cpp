@@ -4,6 +4,7 @@
 
 #include "game/kit/services/GameServices.h"
 #include "game/kit/ui/PopUpLayer.h"
+#include "game/play/Achievments.h"
 #include "game/play/DailyRewards.h"
 #include "game/play/FortuneMenu.h"
 #include "game/play/GameLayer.h"
@@ -68,6 +69,7 @@ void uninstall() {
     GameLayer::purge();
     GameScene::resetVisitFlag();
     TutorialManager::purge();
+    Achievments::purge();
     DailyRewards::setDayOf({});
     DailyRewards::setCutPointForTesting({});
 }

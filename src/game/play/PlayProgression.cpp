@@ -1,5 +1,6 @@
 #include "game/play/PlayProgression.h"
 
+#include "game/play/Achievments.h"
 #include "game/play/TutorialManager.h"
 
 namespace boutique {
@@ -39,5 +40,21 @@ bool PlayProgression::finishTutorial() {
 // Quests and walkthroughs
 
 // Achievements
+
+void PlayProgression::updateAchievement(int counter) {
+    Achievments::updateAchievement(counter);
+}
+
+void PlayProgression::unlockAchievement(const std::string& identifier) {
+    Achievments::unlockAchievement(identifier);
+}
+
+void PlayProgression::reportAchievements() {
+    Achievments::reportAchievements();
+}
+
+void PlayProgression::receiveAchievementDescriptions() {
+    Achievments::receiveDescriptions();
+}
 
 }  // namespace boutique

@@ -21,6 +21,10 @@ public:
     // Quests and walkthroughs
 
     // Achievements
+    void updateAchievement(int counter) override;
+    void unlockAchievement(const std::string& identifier) override;
+    void reportAchievements() override;
+    void receiveAchievementDescriptions() override;
 };
 
 }  // namespace boutique

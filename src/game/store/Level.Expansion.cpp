@@ -60,10 +60,18 @@ void Level::clickExpand() {
 }
 
 void Level::resizeAllLevelsTo(Size size) {
+    const Size before = mapSize();
     for (const auto& floor : GameServices::get().storeView().floors()) {
         if (floor) floor->resizeThisLevelTo(size);
     }
-    GameServices::get().progression().updateQuestProgress(6, 26, static_cast<int>(size.width));
+    auto& progression = GameServices::get().progression();
+    progression.updateQuestProgress(6, 26, static_cast<int>(size.width));
+    // A new floor is 7 x 9 and every expansion grows both sides, so the achievement goes to
+    // the expansion that first takes the floor past 16.
+    const Size after = mapSize();
+    if (before.width + before.height <= 16 && after.width + after.height > 16) {
+        progression.unlockAchievement("FASHION_35");
+    }
 }
 
 void Level::resizeThisLevelTo(Size size) {

@@ -36,6 +36,12 @@ public:
         meHandler_ = std::move(handler);
     }
 
+    void presentFeedDialog(const Dictionary& parameters, DialogHandler completion) override {
+        log_->add("facebook.presentFeedDialog");
+        feedPosts.push_back(parameters);
+        if (completion) completion(feedError);
+    }
+
     // Reports a state change to the handler of the last open.
     void changeState(FacebookSessionState newState, const std::string& error = {}) {
         state = newState;
@@ -51,6 +57,8 @@ public:
     bool hasStoredToken = false;
     bool handlesUrls = true;
     std::vector<std::string> lastPermissions;
+    std::vector<Dictionary> feedPosts;  // the parameters of every feed dialog shown
+    std::string feedError;              // what every feed dialog answers; empty: posted
 
 private:
     std::shared_ptr<CallLog> log_;

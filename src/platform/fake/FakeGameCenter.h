@@ -2,7 +2,9 @@
 // A scriptable Game Center for tests.
 
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/GameCenter.h"
 #include "platform/fake/CallLog.h"
@@ -28,6 +30,21 @@ public:
     }
     void presentSignInView() override { log_->add("gameCenter.presentSignInView"); }
     void dismissSignInView() override { log_->add("gameCenter.dismissSignInView"); }
+    // Answers at once: with `reportError` (empty: arrived).
+    void reportAchievement(const std::string& identifier, double percentComplete,
+                           ReportHandler completion) override {
+        log_->add("gameCenter.reportAchievement " + identifier + " " +
+                  std::to_string(static_cast<int>(percentComplete)));
+        reported.push_back(identifier);
+        if (completion) completion(reportError);
+    }
+    void loadAchievementDescriptions(DescriptionsHandler completion) override {
+        log_->add("gameCenter.loadAchievementDescriptions");
+        if (completion)
+            completion(
+                descriptionsError.empty() ? descriptions : std::vector<AchievementDescription>{},
+                descriptionsError);
+    }
 
     // The service's answers, as the test scripts them.
     void completeAuthentication(bool signedIn) {
@@ -43,6 +60,10 @@ public:
     bool authenticated = false;
     std::string playerId = "G:1";
     std::string alias = "Player";
+    std::string reportError;            // what every report answers; empty: arrived
+    std::vector<std::string> reported;  // identifiers sent, in order
+    std::vector<AchievementDescription> descriptions;
+    std::string descriptionsError;
 
 private:
     std::shared_ptr<CallLog> log_;

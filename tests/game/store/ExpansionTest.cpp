@@ -104,6 +104,20 @@ TEST_F(ExpansionTest, EditingGoesOnAcrossTheResize) {
     EXPECT_FALSE(floors[0]->editing());
 }
 
+TEST_F(ExpansionTest, TheFirstExpansionPastSixteenEarnsTheSpaceAchievementOnce) {
+    class Unlocks : public ProgressionService {
+    public:
+        void unlockAchievement(const std::string& id) override { unlocked.push_back(id); }
+        std::vector<std::string> unlocked;
+    };
+    auto unlocks = std::make_shared<Unlocks>();
+    GameServices::get().setProgression(unlocks);
+    auto floors = store();
+    floors[0]->resizeAllLevelsTo(Size(8, 10));  // from 7 + 9
+    floors[0]->resizeAllLevelsTo(Size(10, 12));
+    EXPECT_EQ(unlocks->unlocked, std::vector<std::string>{"FASHION_35"});
+}
+
 TEST_F(ExpansionTest, TheExpandButtonsOfferTheNextExpansion) {
     auto level = newFloor(0);
     ASSERT_NE(level->expandWidth(), nullptr);

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "foundation/Value.h"
+
 namespace boutique {
 
 class OutsideService {
@@ -14,6 +16,12 @@ public:
 
     // Facebook
     virtual bool facebookSessionOpen();
+    // Opens the active session, with the sign-in screen when allowed; the state that follows
+    // is posted as "fbSessionStateOpen" or "fbSessionStateClosed".
+    virtual void openFacebookSession(bool allowLoginUI);
+    // The feed dialog of the active session; its end is posted as "finishedPublish", or as
+    // "failedToPublish" when the post did not go through.
+    virtual void presentFacebookFeedDialog(const Dictionary& parameters);
 
     // Game Center
     virtual bool gameCenterAvailable();

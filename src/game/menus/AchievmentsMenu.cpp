@@ -1,0 +1,149 @@
+#include "game/menus/AchievmentsMenu.h"
+
+#include "engine/Menu.h"
+#include "engine/MultilineBitmapFontLabel.h"
+#include "engine/ScreenProfile.h"
+#include "engine/Sprite.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/StringFormat.h"
+#include "game/data/GameState.h"
+#include "game/data/GameStateBase.h"
+#include "game/kit/services/GameServices.h"
+#include "game/kit/ui/NotificationMenu.h"
+#include "game/menus/FacebookFeed.h"
+#include "game/play/PopUpArt.h"
+
+namespace boutique {
+
+namespace {
+
+constexpr Color3B kHeaderColor{109, 74, 92};
+constexpr int kFacebookAchievementCounter = 3;
+
+// Where a failed post is told, in the pop-up itself; it stays open.
+constexpr const char* kProblemTitle = "Facebook problem";
+constexpr const char* kProblemMessage = "There was a problem connecting to Facebook!";
+
+}  // namespace
+
+std::shared_ptr<AchievmentsMenu> AchievmentsMenu::initWithTitle(const std::string& title) {
+    auto menu = std::make_shared<AchievmentsMenu>();
+    menu->setIsTouchEnabled(true);
+    menu->achTitle_ = title;
+    menu->loadMenu();
+    return menu;
+}
+
+void AchievmentsMenu::loadMenu() {
+    const float k = art::k();
+    const float e = ScreenProfile::getEnlargingScaleFactor();
+    const float imf = ScreenProfile::getImageScaleFactor();
+
+    background_ = art::picture("bg_big.png");
+    background_->setAnchorPoint(Point(0.5f, 0.5f));
+    background_->setPosition(popUpNode_->getPosition());
+    background_->setScale(imf);
+    popUpNode_->addChild(background_);
+
+    auto header = art::picture("header_quest.png");
+    header->setAnchorPoint(Point(0.5f, 0.5f));
+    header->setPosition(Point(225 * k, 260 * k));
+    header->setScale(imf);
+    background_->addChild(header, 1);
+    if (auto label = header->addLabelWithBMFontPositionWidthAlignmentZ(
+            "Congratulations",
+            art::font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
+            Point(170 * k, 26 * k), 240 * e, MultilineBitmapFontLabel::kCenter, 10)) {
+        label->setColor(kHeaderColor);
+        label->setScale(label->getScale() / 0.75f);
+    }
+
+    auto footer = art::picture("quest_footer.png");
+    footer->setAnchorPoint(Point(0.5f, 0));
+    footer->setPosition(Point(224 * k, 9 * k));
+    background_->addChild(footer, 1);
+
+    auto self = std::static_pointer_cast<AchievmentsMenu>(shared_from_this());
+    closeButton_ = art::button("x_button_round.png", "x_button_round_selected.png",
+                               MenuItem::bind(self, &AchievmentsMenu::exitMenu));
+    closeButton_->setAnchorPoint(Point(0.5f, 0.5f));
+    closeButton_->setPosition(Point(441 * k, 292 * k));
+    closeButton_->setTutorialEnabled(true);
+    facebookButton_ = art::button("FB_button.png", "FB_button_selected.png",
+                                  MenuItem::bind(self, &AchievmentsMenu::publishOnFacebook));
+    facebookButton_->setAnchorPoint(Point(0.5f, 0.5f));
+    facebookButton_->setPosition(Point(230 * k, 32 * k));
+    auto menu = Menu::menuWithItems({closeButton_, facebookButton_});
+    menu->setPosition(Point(0, 0));
+    background_->addChild(menu, 20);
+
+    auto picture = art::picture("quest-zena.png");
+    picture->setPosition(Point(225 * k, 145 * k));
+    background_->addChild(picture, 2);
+    const std::string small =
+        art::font("Cooper_Std_White_Regular_10.fnt", "Cooper_Std_White_Regular_20.fnt");
+    const std::string large =
+        art::font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt");
+    picture->addLabelWithBMFontPositionWidthAlignmentZ(
+        "Congratulations! You earned an achievement!", small, Point(190 * k, 160 * k), 210 * e,
+        MultilineBitmapFontLabel::kLeft, 10);
+    picture->addLabelWithBMFontPositionWidthAlignmentZ(
+        achTitle_, large, Point(280 * k, 130 * k), 210 * e, MultilineBitmapFontLabel::kCenter, 10);
+
+    auto badge = art::picture("achievement_pink_small.png");
+    badge->setPosition(Point(380 * k, 75 * k));
+    background_->addChild(badge, 3);
+}
+
+void AchievmentsMenu::onEnter() {
+    PopUpLayer::onEnter();
+    auto& center = NotificationCenter::defaultCenter();
+    std::weak_ptr<const void> owner = shared_from_this();
+    // Shown again after stepping aside: listen once, not twice.
+    center.removeObserver(owner);
+    std::weak_ptr<AchievmentsMenu> weak =
+        std::static_pointer_cast<AchievmentsMenu>(shared_from_this());
+    auto on = [&](const char* name, void (AchievmentsMenu::*operation)()) {
+        center.addObserver(owner, name, [weak, operation](const Notification&) {
+            if (auto menu = weak.lock()) ((*menu).*operation)();
+        });
+    };
+    on("fbError", &AchievmentsMenu::showFacebookProblem);
+    on("failedToPublish", &AchievmentsMenu::showFacebookProblem);
+    on("fbSessionStateOpen", &AchievmentsMenu::publishOnFacebook);
+    on("fbPublishPermissionGranted", &AchievmentsMenu::publishOnFacebook);
+    // A closed session or a refused permission leaves the pop-up as it is.
+    center.addObserver(owner, "fbSessionStateClosed", [](const Notification&) {});
+    center.addObserver(owner, "fbPublishPermissionNotGranted", [](const Notification&) {});
+    on("finishedPublish", &AchievmentsMenu::finishedPublish);
+}
+
+void AchievmentsMenu::publishOnFacebook() {
+    const auto outcome = FacebookFeed::publish(
+        stringWithFormat("I have completed achievement %s", achTitle_.c_str()));
+    if (outcome == FacebookFeed::Outcome::Offline) exitMenu();
+}
+
+void AchievmentsMenu::showFacebookProblem() {
+    auto box = NotificationMenu::menuWithTitleMessageAndOptions(kProblemTitle, kProblemMessage, 1);
+    box->setPosition(Point(0, 0));
+    box->setAnchorPoint(Point(0, 0));
+    box->appear();
+    addChild(box, 100);
+}
+
+void AchievmentsMenu::finishedPublish() {
+    if (GameStateBase::getDidFinishLoadState()) {
+        if (auto state = GameState::get()) state->setConnectedWithFB(true);
+    }
+    GameServices::get().progression().updateAchievement(kFacebookAchievementCounter);
+    exitMenu();
+}
+
+void AchievmentsMenu::exitMenu() {
+    NotificationCenter::defaultCenter().removeObserver(
+        std::weak_ptr<const void>(shared_from_this()));
+    PopUpLayer::exitMenu();
+}
+
+}  // namespace boutique

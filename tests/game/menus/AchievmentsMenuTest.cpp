@@ -1,0 +1,99 @@
+// The achievement pop-up through the real achievements, HUD queue and menu: its title, and
+// the Facebook button offline, signed out, posting, and failing.
+
+#include <gtest/gtest.h>
+
+#include "foundation/NotificationCenter.h"
+#include "foundation/UserDefaults.h"
+#include "game/menus/AchievmentsMenu.h"
+#include "game/menus/FacebookFeed.h"
+#include "game/menus/ProgressPopUpsFixture.h"
+#include "game/play/Achievments.h"
+
+namespace boutique::test {
+namespace {
+
+class AchievmentsMenuTest : public ProgressPopUpsFixture {
+protected:
+    void SetUp() override {
+        ProgressPopUpsFixture::SetUp();
+        UserDefaults::standard().setBoolForKey(true, Achievments::kPassDoneKey);
+    }
+
+    // An unlock reported by a lower part, shown by the queue.
+    std::shared_ptr<AchievmentsMenu> unlockAndShow(const std::string& id) {
+        GameServices::get().progression().unlockAchievement(id);
+        advance(1.5f);
+        return std::dynamic_pointer_cast<AchievmentsMenu>(hud->getActivePopUp());
+    }
+};
+
+TEST_F(AchievmentsMenuTest, AGiftAchievementReachesTheScreenWithItsTitle) {
+    auto menu = unlockAndShow("FASHION_28");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getAchTitle(), "Gift Fan");
+    const auto texts = textsUnder(*menu);
+    for (const char* text :
+         {"Congratulations", "Congratulations! You earned an achievement!", "Gift Fan"}) {
+        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+    }
+    EXPECT_EQ(gameCenter->reported, std::vector<std::string>{"FASHION_28"});
+
+    tapButton(*menu->getCloseButton());
+    advance(1.0f);
+    EXPECT_EQ(hud->getActivePopUp(), nullptr);
+}
+
+TEST_F(AchievmentsMenuTest, OfflineTheButtonClosesThePopUpAndTheHudSaysWhy) {
+    auto menu = unlockAndShow("FASHION_30");
+    ASSERT_NE(menu, nullptr);
+    goOffline();
+    tapButton(*menu->getFacebookButton());
+    advance(1.5f);
+    auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->getActivePopUp());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getTitle(), "Internet Required");
+    EXPECT_TRUE(calls->withPrefix("facebook.").empty());
+}
+
+TEST_F(AchievmentsMenuTest, SignedOutTheButtonSignsInAndTheOpenSessionPostsTheAchievement) {
+    auto menu = unlockAndShow("FASHION_13");
+    ASSERT_NE(menu, nullptr);
+    const int before = static_cast<int>(state->achievementsCounters.getInt("3", 0));
+
+    tapButton(*menu->getFacebookButton());
+    EXPECT_EQ(calls->withPrefix("facebook."),
+              std::vector<std::string>{"facebook.openActiveSession YES"});
+
+    // The sign-in comes back open: the post goes out, and once finished it counts, marks the
+    // player as connected and closes the pop-up.
+    facebook->changeState(FacebookSessionState::Open);
+    ASSERT_EQ(facebook->feedPosts.size(), 1u);
+    const Dictionary& post = facebook->feedPosts[0];
+    EXPECT_EQ(post.at("type").asString(), "link");
+    EXPECT_EQ(post.at("link").asString(), FacebookFeed::kGamePageLink);
+    EXPECT_EQ(post.at("description").asString(), "I have completed achievement Fashion Mania");
+    EXPECT_EQ(state->achievementsCounters.getInt("3", 0), before + 1);
+    EXPECT_TRUE(state->storedConnectedWithFB());
+    advance(1.0f);
+    EXPECT_EQ(hud->getActivePopUp(), nullptr);
+}
+
+TEST_F(AchievmentsMenuTest, AFailedPostIsToldInsideThePopUpWhichStays) {
+    auto menu = unlockAndShow("FASHION_13");
+    ASSERT_NE(menu, nullptr);
+    NotificationCenter::defaultCenter().postNotificationName("failedToPublish");
+    EXPECT_EQ(boxTitleOn(*menu), "Facebook problem");
+    advance(1.0f);
+    EXPECT_EQ(hud->getActivePopUp(), menu);
+
+    // Once closed it no longer listens.
+    menu->exitMenu();
+    advance(1.0f);
+    const auto children = menu->getChildrenCount();
+    NotificationCenter::defaultCenter().postNotificationName("fbError");
+    EXPECT_EQ(menu->getChildrenCount(), children);
+}
+
+}  // namespace
+}  // namespace boutique::test
