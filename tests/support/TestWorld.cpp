@@ -45,6 +45,7 @@
 #include "game/play/GameLayer.h"
 #include "game/play/GameScene.h"
 #include "game/play/Install.h"
+#include "game/play/WalkthroughManager.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/GameDataServices.h"
 #include "game/shell/LoadingScene.h"
@@ -87,6 +88,8 @@ void TestWorld::resetProcessState() {
     // The running game.
     AppDelegate::purge();
     GameLayer::purge();
+    WalkthroughManager::reset();
+    WalkthroughManager::setUrlOpener(nullptr);
     GameScene::resetVisitFlag();
     SpawnEngine::purge();
     NeighborEngine::remove();

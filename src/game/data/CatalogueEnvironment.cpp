@@ -3,6 +3,8 @@
 #include <array>
 
 #include "game/data/GameState.h"
+#include "game/data/QuestObject.h"
+#include "game/kit/services/GameServices.h"
 
 namespace boutique {
 
@@ -75,6 +77,13 @@ void CatalogueEnvironment::clearQuestActivityForGroup(int group) {
         state->questBook.questsActivity[static_cast<std::size_t>(group)] = Value(Dictionary{});
     }
 }
+void CatalogueEnvironment::clearQuestProgressForGroup(int group) {
+    auto state = loadedState();
+    if (state && group >= 0 &&
+        static_cast<std::size_t>(group) < state->questBook.questProgressArray.size()) {
+        state->questBook.questProgressArray[static_cast<std::size_t>(group)] = Value(Dictionary{});
+    }
+}
 std::vector<int> CatalogueEnvironment::completedQuests() {
     auto state = loadedState();
     return state ? state->questBook.completedQuests : std::vector<int>{};
@@ -109,19 +118,46 @@ std::pair<float, float> CatalogueEnvironment::currentFloorMapSize() {
 }
 
 std::string CatalogueEnvironment::username() {
-    return {};
+    return GameServices::get().social().username();
 }
 int CatalogueEnvironment::friendsCount() {
-    return 0;
+    return static_cast<int>(GameServices::get().social().friendsCount());
 }
 
-void CatalogueEnvironment::updateQuestProgress(int, int, int) {}
-void CatalogueEnvironment::completeObjective(const ObjectiveObject&, const QuestObject&) {}
-bool CatalogueEnvironment::isObjectOfType(int, int) {
-    return false;
+namespace {
+// The objective's place in its quest's list, -1 when it is not one of them.
+int indexOf(const ObjectiveObject& objective, const QuestObject& quest) {
+    const auto& list = quest.objectives();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].get() == &objective) return static_cast<int>(i);
+    }
+    return -1;
+}
+}  // namespace
+
+void CatalogueEnvironment::updateQuestProgress(int action, int object, int quantity) {
+    GameServices::get().progression().updateQuestProgress(action, object, quantity);
+}
+void CatalogueEnvironment::completeObjective(const ObjectiveObject& objective,
+                                             const QuestObject& quest) {
+    int index = indexOf(objective, quest);
+    if (index >= 0)
+        GameServices::get().progression().completeQuestObjective(quest.questId(), index);
+}
+void CatalogueEnvironment::creditObjective(const ObjectiveObject& objective,
+                                           const QuestObject& quest, int amount) {
+    int index = indexOf(objective, quest);
+    if (index >= 0) {
+        GameServices::get().progression().creditQuestObjective(quest.questId(), index, amount);
+    }
+}
+bool CatalogueEnvironment::isObjectOfType(int id, int kindCode) {
+    return GameServices::get().progression().isObjectOfType(id, kindCode);
 }
 
-void CatalogueEnvironment::reportStartQuest(int) {}
+void CatalogueEnvironment::reportStartQuest(int questId) {
+    GameServices::get().commerce().reportStartQuest(questId);
+}
 
 void CatalogueEnvironment::showExclamationOnShopMenu() {}
 bool CatalogueEnvironment::isPad() {

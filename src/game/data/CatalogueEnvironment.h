@@ -1,11 +1,12 @@
 #pragma once
 // What the catalogue asks of the rest of the game: the player's state, the store on
 // screen, the quest engine, the social client, the maker's analytics service and the
-// HUD. The base answers the player-state questions from the loaded player state; the
-// others live in later subsystems, each implementing its part by overriding these calls
-// in one adapter installed at start-up. Until then (and before a player state is
-// loaded) the base answers as for a new player with no network, no analytics data and
-// no store on screen, which is also what the tests start from.
+// HUD. The base answers the player-state questions from the loaded player state, and
+// passes the social and quest-engine questions on to the services of the parts that own
+// them (GameServices); the others live in later subsystems, each implementing its part by
+// overriding these calls in one adapter installed at start-up. Until then (and before a
+// player state is loaded) the base answers as for a new player with no network, no
+// analytics data and no store on screen, which is also what the tests start from.
 
 #include <memory>
 #include <string>
@@ -43,6 +44,7 @@ public:
     virtual int activeQuestForGroup(int group);
     virtual void setActiveQuestForGroup(int group, int questId);
     virtual void clearQuestActivityForGroup(int group);
+    virtual void clearQuestProgressForGroup(int group);
     virtual std::vector<int> completedQuests();
     virtual void addCompletedQuest(int questId);
     virtual int numInvitationsWithId(int invitationId);
@@ -59,9 +61,12 @@ public:
     virtual std::string username();
     virtual int friendsCount();
 
-    // Quest engine.
+    // Quest engine (the base forwards to the progression service).
     virtual void updateQuestProgress(int action, int object, int quantity);
     virtual void completeObjective(const ObjectiveObject& objective, const QuestObject& quest);
+    // Counts `amount` for one objective of the quest starting, and for no other.
+    virtual void creditObjective(const ObjectiveObject& objective, const QuestObject& quest,
+                                 int amount);
     virtual bool isObjectOfType(int objectId, int kindCode);
 
     // The maker's ad-report server.

@@ -621,11 +621,16 @@ bool GameProfile::hasItemInGame(int id) const {
 }
 
 std::shared_ptr<QuestObject> GameProfile::getActiveQuestForGroup(int group) {
-    int active = CatalogueEnvironment::current()->activeQuestForGroup(group);
+    auto environment = CatalogueEnvironment::current();
+    int active = environment->activeQuestForGroup(group);
     if (active != -1) {
         auto quest = getQuestWithId(active);
-        if (!quest) return nullptr;
-        if (quest->questGroup() == group) return quest;
+        if (quest && quest->questGroup() == group) return quest;
+        // A quest a content update dropped leaves its group free for the next one.
+        if (!quest) {
+            environment->setActiveQuestForGroup(group, -1);
+            environment->clearQuestProgressForGroup(group);
+        }
     }
     return getNewQuestForGroup(group);
 }
@@ -659,9 +664,12 @@ std::shared_ptr<QuestObject> GameProfile::getNewQuestForGroup(int group) {
     environment->reportStartQuest(chosen->questId());
     for (const auto& objective : chosen->objectives()) {
         if (objective->action() == kActionInstallGame) continue;
+        // What the player has already is credited to this quest's own objective only: as an
+        // ordinary report it would also count for the other groups' quests and for every
+        // other matching objective of this one.
         if (objective->action() == kActionNewFriends) {
             int friends = environment->friendsCount();
-            if (friends >= 1) environment->updateQuestProgress(kActionNewFriends, -1, friends);
+            if (friends >= 1) environment->creditObjective(*objective, *chosen, friends);
         }
         // An objective naming something this catalogue lacks must not block the quest.
         if (!hasItemInGame(objective->object())) {
@@ -675,12 +683,12 @@ std::shared_ptr<QuestObject> GameProfile::getNewQuestForGroup(int group) {
 }
 
 void GameProfile::checkPreCompletionForObjectiveInQuest(const ObjectiveObject& objective,
-                                                        const QuestObject&) {
+                                                        const QuestObject& quest) {
     auto environment = CatalogueEnvironment::current();
     int action = objective.action();
     int object = objective.object();
     if (action == kActionInvitationReceived) {
-        environment->updateQuestProgress(action, object, environment->numInvitationsWithId(object));
+        environment->creditObjective(objective, quest, environment->numInvitationsWithId(object));
         return;
     }
     if (objective.objectiveType() != 1) return;
@@ -689,20 +697,20 @@ void GameProfile::checkPreCompletionForObjectiveInQuest(const ObjectiveObject& o
         for (int id : environment->storageItemIds()) {
             if (environment->isObjectOfType(id, kKindMachine)) ++machines;
         }
-        environment->updateQuestProgress(action, object, machines);
+        environment->creditObjective(objective, quest, machines);
     } else if (action == kActionBuyFloorOrStore && object == kObjectFloor) {
         int bought = environment->unlockedStoreFloors() - 1;
-        if (bought >= 1) environment->updateQuestProgress(action, object, bought);
+        if (bought >= 1) environment->creditObjective(objective, quest, bought);
     } else if (action == kActionBuyFloorOrStore && object == kObjectExpansion) {
         auto [width, height] = environment->currentFloorMapSize();
         int quantity = objective.quantity();
         if (quantity < 2) {
-            if (width >= 18 && height >= 22) environment->updateQuestProgress(action, object, 1);
+            if (width >= 18 && height >= 22) environment->creditObjective(objective, quest, 1);
         } else if (width >= static_cast<float>(quantity)) {
-            environment->updateQuestProgress(action, object, quantity);
+            environment->creditObjective(objective, quest, quantity);
         }
     } else if (action == kActionBuyFloorOrStore && object == kObjectStore) {
-        if (environment->isSecondStoreBought()) environment->updateQuestProgress(action, object, 1);
+        if (environment->isSecondStoreBought()) environment->creditObjective(objective, quest, 1);
     }
 }
 

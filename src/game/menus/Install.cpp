@@ -11,12 +11,14 @@
 #include "game/menus/MerchStatusMenu.h"
 #include "game/menus/NewLevelMerchAndItemMenu.h"
 #include "game/menus/ProfileMenu.h"
+#include "game/menus/QuestMenu.h"
 #include "game/menus/SettingsMenu.h"
 #include "game/menus/ShopMenu.h"
 #include "game/menus/StartMenu.h"
 #include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
 #include "game/play/HudScreens.h"
+#include "game/play/WalkthroughManager.h"
 #include "game/store/Machine.h"
 
 namespace boutique::menus {
@@ -74,6 +76,12 @@ void install() {
                         return NewLevelMerchAndItemMenu::initWithItemsToDisplayAndLevel(
                             args.records, args.number);
                     });
+    HudScreens::add("QuestMenu", [](const ScreenArgs& args) -> std::shared_ptr<Node> {
+        return QuestMenu::initWithQuestGroup(args.number);
+    });
+    // A quest's store-page link opens where the title menu's links do.
+    WalkthroughManager::setUrlOpener(
+        [](const std::string& url) { return StartMenu::openUrl(url); });
 }
 
 void uninstall() {
@@ -84,6 +92,8 @@ void uninstall() {
     HudScreens::remove("MachineMenu");
     HudScreens::remove("MerchStatusMenu");
     StartMenu::setUrlOpener(nullptr);
+    HudScreens::remove("QuestMenu");
+    WalkthroughManager::setUrlOpener(nullptr);
 }
 
 }  // namespace boutique::menus

@@ -329,8 +329,11 @@ void StartMenu::showProfile() {
 void StartMenu::openForum() {
     if (shoulBlockButton()) return;
     const std::string url = kForumUrl;
-    const bool opened = gUrlOpener ? gUrlOpener(url) : openWithDesktop(url);
-    if (!opened) log("Failed to open url:" + url);
+    if (!openUrl(url)) log("Failed to open url:" + url);
+}
+
+bool StartMenu::openUrl(const std::string& url) {
+    return gUrlOpener ? gUrlOpener(url) : openWithDesktop(url);
 }
 
 }  // namespace boutique

@@ -27,6 +27,8 @@ public:
     // Opens an address with the desktop's opener; false when it refused.
     using UrlOpener = std::function<bool(const std::string& url)>;
     static void setUrlOpener(UrlOpener opener);
+    // Opens a web page through the opener set, else the desktop's browser.
+    static bool openUrl(const std::string& url);
     // The desktop's opener: xdg-open run with the address as its one argument, no shell.
     static bool openWithDesktop(const std::string& url);
 

@@ -285,10 +285,10 @@ void HudLayer::clickFunctional() {
     if (auto layer = GameLayer::existing()) layer->deselectObject();
 }
 
-void HudLayer::openFunctionalTab(int tab) {
+void HudLayer::openFunctionalTab(int tab, int page) {
     if (auto state = loadedState()) {
         state->menuMemory.functionalItemsMenuTab = tab;
-        state->menuMemory.functionalItemsMenuPage = 0;
+        state->menuMemory.functionalItemsMenuPage = page;
         state->menuMemory.shopMenuFirstOpen = false;
     }
     clickFunctional();

@@ -277,8 +277,8 @@ public:
     void addCoinsMenuToMenu(Node* host);
     void addLuckyCharmsMenuToFront();
     void addLuckyCharmsMenuToMenu(Node* host);
-    // The shop on a tab, its tab bar moved so the tab is in view.
-    void openFunctionalTab(int tab);
+    // The shop on a tab and page, its tab bar moved so the tab is in view.
+    void openFunctionalTab(int tab, int page = 0);
     // The special offers of these ids: each an item, else merchandise, else a tile, else a
     // wall; unknown ids are skipped.
     void showSpecialOfferMenu(const std::vector<int>& ids);

@@ -17,6 +17,7 @@
 #include "game/play/ReputationMenu.h"
 #include "game/play/RewardItemsMenu.h"
 #include "game/play/TutorialManager.h"
+#include "game/play/WalkthroughManager.h"
 
 namespace boutique::play {
 
@@ -67,6 +68,8 @@ void uninstall() {
     GameServices::get().setProgression(nullptr);
     HudLayer::purge();
     GameLayer::purge();
+    WalkthroughManager::reset();
+    WalkthroughManager::setUrlOpener(nullptr);
     GameScene::resetVisitFlag();
     TutorialManager::purge();
     Achievments::purge();

@@ -1,7 +1,9 @@
 #include "game/play/PlayProgression.h"
 
 #include "game/play/Achievments.h"
+#include "game/play/Quests.h"
 #include "game/play/TutorialManager.h"
+#include "game/play/WalkthroughManager.h"
 
 namespace boutique {
 
@@ -38,6 +40,38 @@ bool PlayProgression::finishTutorial() {
 }
 
 // Quests and walkthroughs
+
+bool PlayProgression::isWalkthroughActive() {
+    return WalkthroughManager::sharedWalkthroughManager().isWalkthroughActive();
+}
+
+int PlayProgression::walkthroughState() {
+    return WalkthroughManager::sharedWalkthroughManager().state();
+}
+
+void PlayProgression::walkthroughNextStep() {
+    WalkthroughManager::sharedWalkthroughManager().nextStep();
+}
+
+void PlayProgression::updateQuestProgress(int action, int object, int quantity) {
+    Quests::updateQuestProgressWithActionObjectAndQuantity(action, object, quantity);
+}
+
+bool PlayProgression::isInstallQuestActive() {
+    return Quests::isInstallQuestActive();
+}
+
+void PlayProgression::creditQuestObjective(int questId, int index, int amount) {
+    Quests::get().creditObjective(questId, index, amount);
+}
+
+void PlayProgression::completeQuestObjective(int questId, int index) {
+    Quests::get().completeObjectiveAt(questId, index);
+}
+
+bool PlayProgression::isObjectOfType(int objectId, int kindCode) {
+    return Quests::isObjectOfType(objectId, kindCode);
+}
 
 // Achievements
 

@@ -19,6 +19,14 @@ public:
     bool finishTutorial() override;
 
     // Quests and walkthroughs
+    bool isWalkthroughActive() override;
+    int walkthroughState() override;
+    void walkthroughNextStep() override;
+    void updateQuestProgress(int action, int object, int quantity) override;
+    bool isInstallQuestActive() override;
+    void creditQuestObjective(int questId, int index, int amount) override;
+    void completeQuestObjective(int questId, int index) override;
+    bool isObjectOfType(int objectId, int kindCode) override;
 
     // Achievements
     void updateAchievement(int counter) override;

@@ -45,7 +45,9 @@ public:
     std::pair<float, float> mapSize{0, 0};
     std::string account;
     int friends = 0;
-    std::vector<std::tuple<int, int, int>> progress;
+    std::vector<std::tuple<int, int, int>> progress;  // credits to the starting quest
+    std::vector<std::tuple<int, int, int>> reports;   // ordinary reports
+    std::vector<int> clearedProgress;
     std::vector<std::pair<int, int>> completedObjectives;  // (quest, objective index)
     std::vector<int> startedQuests;
     int shopMarks = 0;
@@ -84,8 +86,13 @@ public:
     std::string username() override { return account; }
     int friendsCount() override { return friends; }
     void updateQuestProgress(int action, int object, int quantity) override {
-        progress.emplace_back(action, object, quantity);
+        reports.emplace_back(action, object, quantity);
     }
+    void creditObjective(const ObjectiveObject& objective, const QuestObject&,
+                         int amount) override {
+        progress.emplace_back(objective.action(), objective.object(), amount);
+    }
+    void clearQuestProgressForGroup(int group) override { clearedProgress.push_back(group); }
     void completeObjective(const ObjectiveObject& objective, const QuestObject& quest) override {
         const auto& list = quest.objectives();
         for (std::size_t i = 0; i < list.size(); ++i) {

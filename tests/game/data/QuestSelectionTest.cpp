@@ -61,13 +61,16 @@ TEST_F(QuestSelectionTest, FirstEligibleQuestStartsOnceAndStays) {
     EXPECT_EQ(profile.getActiveQuestForGroup(0)->questId(), 3);
 }
 
-TEST_F(QuestSelectionTest, ActiveIdNamingNoQuestShowsNothing) {
+TEST_F(QuestSelectionTest, ActiveIdTheCatalogueDroppedFreesTheGroup) {
     setList("list-of-quests.plist",
             dict({{"quests", array({quest(1, 0, 1, {}), quest(4, 1, 1, {})})}}));
     environment->activeQuests[0] = 77;
     GameProfile& profile = load();
-    EXPECT_EQ(profile.getActiveQuestForGroup(0), nullptr);
-    EXPECT_TRUE(environment->startedQuests.empty());
+    auto active = profile.getActiveQuestForGroup(0);
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->questId(), 1);
+    EXPECT_EQ(environment->activeQuests[0], 1);
+    EXPECT_EQ(environment->clearedProgress, std::vector<int>{0});
     // An active quest of another group is replaced by one of this group.
     environment->activeQuests[0] = 4;
     EXPECT_EQ(profile.getActiveQuestForGroup(0)->questId(), 1);
@@ -166,6 +169,8 @@ TEST_F(QuestSelectionTest, ObjectivesAlreadyMetAreCreditedAtStart) {
         c.player(*environment);
         startOne(c.objective);
         EXPECT_EQ(environment->progress, c.expected);
+        // Credits go to the starting quest's own objective, never out as reports.
+        EXPECT_TRUE(environment->reports.empty());
     }
 }
 

@@ -62,6 +62,9 @@ public:
     virtual void reportOfferPurchased(int itemId, int offerId) { (void)itemId, (void)offerId; }
     // ChartboostCommunicator::reportOfferFirstAppearance: the special offers shown.
     virtual void reportOfferFirstAppearance(const Value& offerIds) { (void)offerIds; }
+    // ChartboostCommunicator: a quest started or completed.
+    virtual void reportStartQuest(int questId) { (void)questId; }
+    virtual void reportCompleteQuest(int questId) { (void)questId; }
 };
 
 }  // namespace boutique

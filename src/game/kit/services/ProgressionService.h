@@ -33,6 +33,17 @@ public:
         (void)action, (void)object, (void)quantity;
     }
     virtual bool isInstallQuestActive() { return false; }
+    // The objective at `index` of the quest `questId` (the one of its group): counts `amount`
+    // for it alone, or marks it done.
+    virtual void creditQuestObjective(int questId, int index, int amount) {
+        (void)questId, (void)index, (void)amount;
+    }
+    virtual void completeQuestObjective(int questId, int index) { (void)questId, (void)index; }
+    // Whether a reported id is of a quest objective's kind code.
+    virtual bool isObjectOfType(int objectId, int kindCode) {
+        (void)objectId, (void)kindCode;
+        return false;
+    }
 
     // Achievments
     virtual void unlockAchievement(const std::string& identifier) { (void)identifier; }

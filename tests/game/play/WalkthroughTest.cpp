@@ -1,0 +1,146 @@
+// Quest walkthroughs on the real HUD: the shop guide opens the shop on the objective's tab and
+// page, the install link opens the other game's store page, the sewing guide's tooltips, the
+// profile walkthrough's steps under the borrowed lock, and starts that find nothing to do.
+
+#include <gtest/gtest.h>
+
+#include "engine/MultilineBitmapFontLabel.h"
+#include "engine/ScreenProfile.h"
+#include "game/data/GameState.h"
+#include "game/play/QuestFixture.h"
+#include "game/play/WalkthroughManager.h"
+
+namespace boutique::test {
+namespace {
+
+// The shop as the HUD's opener sees it: where its tab bar was put and whether it was raised.
+class ShopStandIn : public Layer, public ShopScreen {
+public:
+    std::shared_ptr<Node> tabs() override { return tabBar; }
+    void restore() override { ++restored; }
+    std::shared_ptr<Node> tabBar = std::make_shared<Node>();
+    int restored = 0;
+};
+
+class WalkthroughTest : public QuestFixture {
+protected:
+    void SetUp() override {
+        QuestFixture::SetUp();
+        HudScreens::add("FunctionalItemsMenu", [this](const ScreenArgs&) {
+            shop = std::make_shared<ShopStandIn>();
+            return shop;
+        });
+        WalkthroughManager::setUrlOpener([this](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
+    }
+
+    WalkthroughManager& guide() { return WalkthroughManager::sharedWalkthroughManager(); }
+
+    std::shared_ptr<ShopStandIn> shop;
+    std::vector<std::string> opened;
+};
+
+TEST_F(WalkthroughTest, TheShopGuideOpensTheTabAndPageOfTheObjectivesKind) {
+    struct Case {
+        int kind;
+        int tab;
+        float tabBarX;  // before the horizontal factor
+    };
+    const Case cases[] = {{1, 2, 0}, {24, 5, 249 - 415}, {14, 6, 249 - 498}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        useQuests({{10, 0, {{1, c.kind}}}});
+        shop.reset();
+        guide().showWalkthroughForObjectiveAtIndexGroup(0, 0);
+        ASSERT_NE(shop, nullptr) << "the shop opened";
+        EXPECT_EQ(state->menuMemory.functionalItemsMenuTab, c.tab);
+        EXPECT_FALSE(state->menuMemory.shopMenuFirstOpen);
+        EXPECT_FLOAT_EQ(shop->tabBar->getPosition().x,
+                        c.tabBarX * ScreenProfile::getHorizontalScaleFactor());
+        EXPECT_EQ(shop->restored, 1);
+        EXPECT_TRUE(guide().isWalkthroughActive());
+        EXPECT_EQ(guide().state(), WalkthroughManager::kOneShotShown);
+        hud->getFunctionalItemsMenu()->removeFromParent(true);
+    }
+}
+
+TEST_F(WalkthroughTest, ThePerfumeMachineGuideOpensOnThePageOfItsReferenceMachine) {
+    useQuests({{10, 0, {{1, 24}}}});
+    auto machines =
+        GameProfile::removeHiddenObjects(*GameProfile::get().getAllItemsOfCategory("machines"));
+    int index = -1;
+    for (std::size_t i = 0; i < machines.size(); ++i) {
+        if (machines[i]->objectId() == 31018) index = static_cast<int>(i);
+    }
+    ASSERT_GE(index, 0) << "the catalogue sells machine 31018";
+    guide().showWalkthroughForObjectiveAtIndexGroup(0, 0);
+    EXPECT_EQ(state->menuMemory.functionalItemsMenuPage, index / GameProfile::numOfItemPerPage(5));
+    EXPECT_EQ(state->menuMemory.functionalItemsMenuTab, 5);
+}
+
+TEST_F(WalkthroughTest, AnInstallObjectiveOpensTheOtherGamesStorePageOnly) {
+    useQuests({{10, 0, {{14, 0x4142, 1, 1234}}}});
+    guide().showWalkthroughForObjectiveAtIndexGroup(0, 0);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "https://itunes.apple.com/WebObjects/MZStore.woa/wa/viewSoftware?id=1234");
+    EXPECT_FALSE(guide().isWalkthroughActive());
+}
+
+TEST_F(WalkthroughTest, TheSewingGuideSaysWhatIsMissing) {
+    struct Case {
+        int object;
+        const char* tip;
+    };
+    // The new game's floor has no machine.
+    const Case cases[] = {
+        {-1, "Display any fashion using machine!"},
+        {18, "You need an empty Shoe Machine to complete this quest."},
+        {10051, "You need an empty Clothing Machine to complete this quest."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        useQuests({{10, 0, {{3, c.object}}}});
+        guide().showWalkthroughForObjectiveAtIndexGroup(0, 0);
+        ASSERT_NE(hud->getToolTipLabel(), nullptr);
+        EXPECT_EQ(hud->getToolTipLabel()->getString(), c.tip);
+        hud->removeToolTip();
+    }
+}
+
+TEST_F(WalkthroughTest, TheProfileWalkthroughStepsToItsEndAndGivesTheLockBack) {
+    struct Lock : PlayProgression {
+        bool locked = false;
+        bool isInTutorial() override { return locked; }
+        void setIsInTutorial(bool on) override { locked = on; }
+    };
+    auto lock = std::make_shared<Lock>();
+    GameServices::get().setProgression(lock);
+    useQuests({{2, 0, {{9, -1}, {12, -1}}}});
+    guide().showWalkthroughForObjectiveAtIndexGroup(1, 0);
+    EXPECT_TRUE(lock->locked);
+    EXPECT_EQ(guide().profileFlag(), 2);
+    EXPECT_EQ(guide().state(), WalkthroughManager::kProfileWaitingForMainMenu);
+    guide().nextStep();
+    EXPECT_EQ(guide().state(), WalkthroughManager::kProfileWaitingForProfile);
+    guide().nextStep();
+    EXPECT_EQ(guide().state(), WalkthroughManager::kProfileWaitingForChange);
+    guide().nextStep();
+    EXPECT_FALSE(lock->locked);
+    EXPECT_FALSE(guide().isWalkthroughActive());
+    // Once ended, further steps do nothing.
+    guide().nextStep();
+    EXPECT_EQ(guide().state(), WalkthroughManager::kProfileWaitingForChange);
+}
+
+TEST_F(WalkthroughTest, AnObjectiveBeyondTheQuestStartsNothing) {
+    useQuests({{10, 0, {{1, 1}}}});
+    guide().showWalkthroughForObjectiveAtIndexGroup(1, 0);
+    guide().showWalkthroughForObjectiveAtIndexGroup(0, 3);
+    EXPECT_EQ(shop, nullptr);
+    EXPECT_FALSE(guide().isWalkthroughActive());
+}
+
+}  // namespace
+}  // namespace boutique::test
