@@ -1,9 +1,12 @@
 #include "game/data/CatalogueEnvironment.h"
 
+#include <algorithm>
 #include <array>
 
 #include "game/data/GameState.h"
 #include "game/data/QuestObject.h"
+#include "game/data/StoreFloor.h"
+#include "game/data/StoreObject.h"
 #include "game/kit/services/GameServices.h"
 
 namespace boutique {
@@ -107,14 +110,41 @@ bool CatalogueEnvironment::isSecondStoreBought() {
     return state && state->stores.size() > 1 && state->stores[1]->isBought();
 }
 
+namespace {
+// The floors of the store on screen, none before a player state is loaded.
+StoreObject::Floors shownStoreFloors() {
+    auto state = loadedState();
+    if (!state) return {};
+    const int type = GameServices::get().storeView().shownStoreType();
+    if (type < 0 || static_cast<std::size_t>(type) >= state->stores.size()) return {};
+    const auto& store = state->stores[static_cast<std::size_t>(type)];
+    return store ? store->levelFloors() : StoreObject::Floors{};
+}
+}  // namespace
+
 int CatalogueEnvironment::machinesOnStoreFloors() {
-    return 0;
+    int machines = 0;
+    for (const auto& floor : shownStoreFloors()) {
+        if (!floor) continue;
+        for (const auto& object : floor->placedObjects()) {
+            if (object.kind == StoreFloor::PlacedObject::Kind::Machine) ++machines;
+        }
+    }
+    return machines;
 }
 int CatalogueEnvironment::unlockedStoreFloors() {
-    return 1;
+    const auto floors = shownStoreFloors();
+    if (floors.empty()) return 1;
+    return static_cast<int>(std::count_if(floors.begin(), floors.end(), [](const auto& floor) {
+        return floor && floor->isUnlocked();
+    }));
 }
 std::pair<float, float> CatalogueEnvironment::currentFloorMapSize() {
-    return {0, 0};
+    // Every floor of a store is expanded together, so the ground floor's size is the store's.
+    const auto floors = shownStoreFloors();
+    if (floors.empty() || !floors.front()) return {0, 0};
+    return {static_cast<float>(floors.front()->mapWidth()),
+            static_cast<float>(floors.front()->mapHeight())};
 }
 
 std::string CatalogueEnvironment::username() {

@@ -12,6 +12,7 @@
 #include "game/data/GameState.h"
 #include "game/kit/services/GameServices.h"
 #include "game/menus/MenuArt.h"
+#include "game/play/WalkthroughManager.h"
 #include "platform/TextInput.h"
 
 namespace boutique {
@@ -119,6 +120,13 @@ void ProfileMenu::setAppearance() {
     close->setAnchorPoint(Point(0, 0));
     close->setPosition(419 * k, 273 * k);
 
+    // The profile walkthrough makes the control it leads to usable under its lock.
+    auto& walkthrough = WalkthroughManager::sharedWalkthroughManager();
+    if (walkthrough.isWalkthroughActive()) {
+        plate_->setTutorialEnabled(walkthrough.profileFlag() == 1);
+        change->setTutorialEnabled(walkthrough.profileFlag() == 2);
+    }
+
     auto menu = Menu::menuWithItems({close, plate_, change});
     menu->setPosition(0, 0);
     background->addChild(menu, 20);
@@ -176,10 +184,14 @@ void ProfileMenu::endEditing() {
     editing_ = false;
     if (!name_.empty() && name_ != nameBeforeEditing_) {
         GameServices::get().progression().updateQuestProgress(9, -1, 1);
+        auto& walkthrough = WalkthroughManager::sharedWalkthroughManager();
+        if (walkthrough.isWalkthroughActive()) walkthrough.nextStep();
     }
 }
 
 void ProfileMenu::changeAvatar() {
+    auto& walkthrough = WalkthroughManager::sharedWalkthroughManager();
+    if (walkthrough.isWalkthroughActive()) walkthrough.nextStep();
     log("Profile menu: the dressing room comes in a later version");
 }
 

@@ -319,7 +319,8 @@ void StartMenu::showSettings() {
 void StartMenu::showProfile() {
     if (shoulBlockButton()) return;
     auto& progression = GameServices::get().progression();
-    if (progression.isInTutorial()) progression.tutorialNextStep();
+    // The profile walkthrough borrows the tutorial's lock to lead the player here.
+    if (progression.isInTutorial()) progression.walkthroughNextStep();
     auto profile = ProfileMenu::create();
     profile->setAnchorPoint(Point(0, 0));
     profile->setPosition(0, 0);

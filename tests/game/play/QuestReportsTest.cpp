@@ -1,5 +1,6 @@
 // Quest reports from the real store view and player state: a rack bought and paid for on the
-// floor counts for a rack objective.
+// floor counts for a rack objective, and a machine quest starts with the machines the player
+// has already.
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,16 @@ TEST_F(QuestReportsTest, ARackPaidForOnTheFloorCountsForARackObjective) {
     ASSERT_EQ(layer->theNewObject(), nullptr) << "the rack was bought";
     EXPECT_EQ(Quests::objectiveCount(*state, 0, 0), 1);
     EXPECT_EQ(Quests::objectiveCount(*state, 1, 0), 0) << "a table objective ignores racks";
+}
+
+TEST_F(QuestReportsTest, AMachineQuestStartsWithTheMachinesOnTheFloorsAndInStorage) {
+    const int onFloor = static_cast<int>(level->machinesOnLevel().size());
+    ASSERT_GT(onFloor, 0) << "the new game's floor has machines";
+    state->addToStorage(31001);
+    state->addToStorage(kRack);
+    GameProfile::get().setQuests({quest(3, 0, 1, 7, 20, 1)});
+    ASSERT_NE(GameProfile::get().getActiveQuestForGroup(0), nullptr);
+    EXPECT_EQ(Quests::objectiveCount(*state, 0, 0), onFloor + 1);
 }
 
 }  // namespace
