@@ -264,8 +264,15 @@ std::shared_ptr<Sprite> CharacterProfile::getThumb(int objectId) {
     std::string thumb =
         "thumb" + std::to_string(objectId) + (environment->isPad() ? "-hd" : "") + ".png";
     if (CatalogueResources::fullPath(thumb)) return Sprite::createWithFile(thumb);
+    // A record drawn by no picture of its own (a store expansion) has no thumbnail: the
+    // screens showing it go without one rather than stop the game.
+    const std::string name = "item" + std::to_string(objectId);
+    if (!CatalogueResources::fullPath(name + " profile.plist")) {
+        log("No thumbnail for object " + std::to_string(objectId) + ": it has no picture");
+        return nullptr;
+    }
 
-    auto profile = profileWithName("item" + std::to_string(objectId));
+    auto profile = profileWithName(name);
     auto item = GameProfile::get().getItemWithId(objectId);
     std::string className = item ? item->className() : std::string();
     auto child = [&](std::shared_ptr<Sprite> sprite, std::shared_ptr<Sprite> parent) {

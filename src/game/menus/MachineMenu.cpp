@@ -48,12 +48,12 @@ void MachineMenu::exitMenu() {
         DelayTime::create(kRemoveSeconds),
         CallFunc::create([weak = std::weak_ptr<MachineMenu>(
                               std::static_pointer_cast<MachineMenu>(shared_from_this()))] {
-            if (auto host = weak.lock()) host->removeFromParent();
+            if (auto host = weak.lock()) host->removeMenu();
         }),
     }));
 }
 
-void MachineMenu::removeFromParent() {
+void MachineMenu::removeMenu() {
     auto keep = shared_from_this();
     Node::removeFromParent(true);
 }

@@ -25,9 +25,8 @@ public:
 
     // Slides the catalogue away and leaves 0.31 s later.
     void exitMenu();
-    // Leaves the HUD with clean-up.
-    void removeFromParent();
-    using Node::removeFromParent;
+    // Leaves the HUD with clean-up (named apart from the node's own removal).
+    void removeMenu();
 
     const std::shared_ptr<ScrollableMachineMenu>& menu() const { return menu_; }
 

@@ -226,6 +226,12 @@ TEST_F(KindsTest, ComposedThumbnailsFillTheirBoxInPixels) {
     Director::get().setContentScaleFactor(1.0f);
 }
 
+TEST_F(KindsTest, ARecordWithoutAPictureHasNoThumbnail) {
+    // A store expansion is listed in the level-up pop-up and the shop, but drawn by nothing.
+    EXPECT_EQ(CharacterProfile::getThumb(70001), nullptr);
+    EXPECT_NE(CharacterProfile::getThumb(20000), nullptr);
+}
+
 TEST_F(KindsTest, GiftsWobbleAndMysteryItemsAnimate) {
     auto level = onStage(newFloor(1));
     auto gift = place<Gift>(*level, 81000, Point(2, 2));
