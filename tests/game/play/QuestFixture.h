@@ -26,7 +26,7 @@ struct ObjectiveSpec {
     int type = 0;
 };
 
-struct QuestSpec {
+struct QuestPlan {
     int id;
     int group = 0;
     std::vector<ObjectiveSpec> objectives;
@@ -44,9 +44,9 @@ protected:
         advance(1.1f);
     }
 
-    static std::shared_ptr<QuestObject> makeQuest(const QuestSpec& spec) {
+    static std::shared_ptr<QuestObject> makeQuest(const QuestPlan& plan) {
         Array objectives;
-        for (const auto& o : spec.objectives) {
+        for (const auto& o : plan.objectives) {
             Dictionary d;
             d["action"] = Value(std::int64_t(o.action));
             d["object"] = Value(std::int64_t(o.object));
@@ -56,24 +56,24 @@ protected:
             objectives.emplace_back(std::move(d));
         }
         Dictionary d;
-        d["questId"] = Value(std::int64_t(spec.id));
-        d["questGroup"] = Value(std::int64_t(spec.group));
-        d["unlockLevel"] = Value(std::int64_t(spec.level));
-        d["title"] = Value("Quest " + std::to_string(spec.id));
+        d["questId"] = Value(std::int64_t(plan.id));
+        d["questGroup"] = Value(std::int64_t(plan.group));
+        d["unlockLevel"] = Value(std::int64_t(plan.level));
+        d["title"] = Value("Quest " + std::to_string(plan.id));
         d["questDescription"] = Value(std::string("Do what the list says."));
         d["objectives"] = Value(std::move(objectives));
-        d["rewardXp"] = Value(std::int64_t(spec.xp));
-        d["rewardCoins"] = Value(std::int64_t(spec.coins));
-        d["rewardDiamonds"] = Value(std::int64_t(spec.gems));
-        d["rewardItem"] = Value(std::int64_t(spec.item));
-        d["skipPrice"] = Value(std::int64_t(spec.skipPrice));
+        d["rewardXp"] = Value(std::int64_t(plan.xp));
+        d["rewardCoins"] = Value(std::int64_t(plan.coins));
+        d["rewardDiamonds"] = Value(std::int64_t(plan.gems));
+        d["rewardItem"] = Value(std::int64_t(plan.item));
+        d["skipPrice"] = Value(std::int64_t(plan.skipPrice));
         return std::make_shared<QuestObject>(Value(std::move(d)));
     }
 
     // The catalogue's quests become these, in this order; no group has a quest running yet.
-    void useQuests(std::initializer_list<QuestSpec> specs) {
+    void useQuests(std::initializer_list<QuestPlan> specs) {
         RecordList<QuestObject> list;
-        for (const auto& spec : specs) list.push_back(makeQuest(spec));
+        for (const auto& plan : specs) list.push_back(makeQuest(plan));
         GameProfile::get().setQuests(std::move(list));
         state->questBook = QuestBook();
     }
