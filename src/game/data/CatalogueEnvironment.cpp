@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/ScreenProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/QuestObject.h"
 #include "game/data/StoreFloor.h"
@@ -191,13 +192,13 @@ void CatalogueEnvironment::reportStartQuest(int questId) {
 
 void CatalogueEnvironment::showExclamationOnShopMenu() {}
 bool CatalogueEnvironment::isPad() {
-    return false;
+    return ScreenProfile::isPad();
 }
 bool CatalogueEnvironment::isRetina() {
     return false;
 }
 bool CatalogueEnvironment::isTallPhone() {
-    return false;
+    return ScreenProfile::isIPhone5();
 }
 
 bool CatalogueEnvironment::placeableClassExists(std::string_view className) {

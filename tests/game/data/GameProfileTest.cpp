@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ScreenProfile.h"
 #include "foundation/Digest.h"
 #include "foundation/RandomStream.h"
 #include "game/data/CatalogueFixture.h"
@@ -425,6 +426,16 @@ TEST_F(GameProfileTest, ItemsPerShopPage) {
         screen->tall = c.tall;
         EXPECT_EQ(GameProfile::numOfItemPerPage(c.tab), c.expected) << c.tab;
     }
+}
+
+TEST_F(GameProfileTest, ItemsPerShopPageFollowTheScreenTheGameRunsOn) {
+    CatalogueEnvironment::install(std::make_shared<CatalogueEnvironment>());
+    for (const auto& [device, perPage] : std::vector<std::pair<std::string, int>>{
+             {"phone", 5}, {"retina", 5}, {"tall", 6}, {"pad", 10}, {"pad-retina", 10}}) {
+        ScreenProfile::initGameParameters(*ScreenProfile::deviceNamed(device));
+        EXPECT_EQ(GameProfile::numOfItemPerPage(1), perPage) << device;
+    }
+    ScreenProfile::reset();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/Paths.h"
+#include "foundation/UserDefaults.h"
 #include "game/data/GameState.h"
 #include "game/data/GameStateBase.h"
 #include "game/data/Install.h"
@@ -22,6 +23,7 @@
 #include "game/runner/RunnerOptions.h"
 #include "game/store/Container.h"
 #include "game/store/Install.h"
+#include "game/store/Item.h"
 #include "game/store/Level.h"
 #include "game/store/Merchandise.h"
 #include "support/TestWorld.h"
@@ -83,10 +85,34 @@ protected:
         std::sort(objects.begin(), objects.end());
         return objects;
     }
-    static int coinsOnTheHud(const Json& dump) {
+    // Whether a label under `node` shows `text` (spaces and line breaks alike).
+    static bool hasText(const Json& node, const std::string& text) {
+        std::vector<Json> labels;
+        collect(
+            node,
+            [&](const Json& n) {
+                if (!n.contains("text")) return false;
+                std::string shown = n["text"];
+                std::replace(shown.begin(), shown.end(), '\n', ' ');
+                return shown == text;
+            },
+            labels);
+        return !labels.empty();
+    }
+    // The pieces of merchandise shown on the floor's containers.
+    static int piecesOnDisplay(const Json& dump) {
+        int pieces = 0;
+        for (const auto& batch : find(dump, "Merchandise")) {
+            for (const auto& piece : batch["children"]) pieces += piece["visible"] == true ? 1 : 0;
+        }
+        return pieces;
+    }
+    static int coinsOnTheHud(const Json& dump) { return numberOnTheBar(dump, 601); }
+    static int gemsOnTheHud(const Json& dump) { return numberOnTheBar(dump, 602); }
+    static int numberOnTheBar(const Json& dump, int tag) {
         std::vector<Json> bars;
         collect(
-            dump["scene"], [](const Json& n) { return n["tag"] == 601; }, bars);
+            dump["scene"], [&](const Json& n) { return n["tag"] == tag; }, bars);
         if (bars.empty()) return -1;
         std::vector<Json> labels;
         collect(
@@ -103,22 +129,42 @@ protected:
         return -1;
     }
 
-    // The saved store's table gets a batch of shoes, as a player puts the first goods out.
-    // Nothing is saved while the first-run tutorial runs, so a run that stopped in it left
-    // the store unbought: it is bought here as a player past the tutorial has it.
-    void stockTheSavedTable() {
+    // The saved game as the next start reads it. The caller ends with world.reset().
+    std::shared_ptr<GameState> openTheSave() {
         Paths::setDataDirectory(world.path() / "data");
         kit::install();
         data::install();
         store::install();
         GameStateBase::loadState();
-        auto state = GameState::get();
+        return GameState::get();
+    }
+    static std::vector<std::shared_ptr<Item>> groundFloorItems(const GameState& state) {
+        std::vector<std::shared_ptr<Item>> items;
+        if (state.stores.empty()) return items;
+        auto level = std::dynamic_pointer_cast<Level>(state.stores.front()->levelFloors()[0]);
+        if (!level) return items;
+        for (const auto& item : level->itemsOnLevel()) items.push_back(item);
+        return items;
+    }
+    // The batch on the ground floor's container of catalogue id `containerId`, or none.
+    static std::shared_ptr<Merchandise> batchOn(const GameState& state, int containerId) {
+        for (const auto& item : groundFloorItems(state)) {
+            auto container = std::dynamic_pointer_cast<Container>(item);
+            if (container && container->objectId() == containerId)
+                return container->containedItem();
+        }
+        return nullptr;
+    }
+
+    // The saved store's table gets a batch of shoes, as a player puts the first goods out.
+    // Nothing is saved while the first-run tutorial runs, so a run that stopped in it left
+    // the store unbought: it is bought here as a player past the tutorial has it.
+    void stockTheSavedTable() {
+        auto state = openTheSave();
         ASSERT_TRUE(state && !state->stores.empty());
         state->stores.front()->buy();
-        auto level = std::dynamic_pointer_cast<Level>(state->stores.front()->levelFloors()[0]);
-        ASSERT_NE(level, nullptr);
         bool stocked = false;
-        for (const auto& item : level->itemsOnLevel()) {
+        for (const auto& item : groundFloorItems(*state)) {
             if (auto table = std::dynamic_pointer_cast<Container>(item); table && !stocked) {
                 table->setNewContainedItem(Merchandise::create(10201, 300));
                 stocked = true;
@@ -127,6 +173,48 @@ protected:
         ASSERT_TRUE(stocked);
         ASSERT_TRUE(GameStateBase::saveState(*state));
         world.reset();
+    }
+
+    // A script from its lines; the file of "dump NAME" lies in the test's folder.
+    std::string lines(std::initializer_list<std::string> script) {
+        std::string out;
+        for (const auto& line : script) {
+            const auto at = line.find(" dump ");
+            out += at == std::string::npos
+                       ? line
+                       : line.substr(0, at + 6) + file(line.substr(at + 6)).string();
+            out += "\n";
+        }
+        return out;
+    }
+    // A start after the tutorial's: Play, and the day's bonus collected.
+    static constexpr const char* kNextStart = "3 tap 405 190\n8 tap-node Collect\n";
+
+    // The first-run tutorial as a new player plays it on the retina screen (480 x 320
+    // points): Play; Design opens the shop; the Racks tab; the Basic Rack card; the floor,
+    // tapped once to put the rack down and again to buy it; the shop closed; the clothes
+    // machine and its Red Pants card; the machine again and Instant Sew; the machine again
+    // and Place in Store; the new rack. The level-up and achievement pop-ups that follow are
+    // closed by their x buttons. `extra` lines are added to the script.
+    int playTheTutorial(const std::string& extra = "") {
+        const std::string script =
+            "3 tap 405 190\n"
+            "9 tap-node Design\n"
+            "12 tap 131 301\n"
+            "15 tap 81 260\n"
+            "18 tap 250 230\n"
+            "21 tap 250 230\n"
+            "24 tap 448 256\n"
+            "28 tap 45 210\n"
+            "31 tap 158 130\n"
+            "35 tap 45 210\n"
+            "38 tap-node Instant Sew\n"
+            "42 tap 45 210\n"
+            "45 tap-node Place in Store\n"
+            "49 tap 264 200\n"
+            "53 tap 444 25\n"
+            "56 tap 451 18\n";
+        return run(60, script + extra);
     }
 
     TestWorld world;
@@ -200,6 +288,105 @@ TEST_F(ScenarioTest, AFirstStartLeftAtTheTitleStillOpensTheNewStore) {
     EXPECT_EQ(std::count_if(objects.begin(), objects.end(),
                             [](const std::string& o) { return o.starts_with("Doors#112@"); }),
               1);
+}
+
+TEST_F(ScenarioTest, ANewPlayerPlaysTheWholeTutorial) {
+    ASSERT_EQ(playTheTutorial(lines({"58 dump after.json"})), 0);
+    // Both pop-ups closed, the store is the player's again.
+    const Json after = load("after.json");
+    EXPECT_TRUE(find(after, "AchievmentsMenu").empty());
+    EXPECT_TRUE(find(after, "NewLevelMerchAndItemMenu").empty());
+
+    auto state = openTheSave();
+    ASSERT_TRUE(state && !state->stores.empty());
+    EXPECT_TRUE(UserDefaults::standard().boolForKey("tutorialFinished"));
+    // 30,000 coins and 20 gems to start; the rack cost 150 and the order 30, the instant sew
+    // a gem. The Red Pants' 4 XP (half on ordering, half on placing) and the tutorial's
+    // +23 and +1 make 28, level 2.
+    EXPECT_EQ(state->playerMoney(), 29820);
+    EXPECT_EQ(state->playerGems(), 19);
+    EXPECT_EQ(state->playerXp(), 28);
+    EXPECT_EQ(state->playerLevel(), 2);
+    auto pants = batchOn(*state, 19001);
+    ASSERT_NE(pants, nullptr) << "no goods on the Basic Rack";
+    EXPECT_EQ(pants->objectId(), 10051);
+    EXPECT_GT(pants->available() + pants->taken(), 0);
+    // The quests of the first level are running.
+    for (int group : {0, 1, 3}) EXPECT_GT(state->questBook.activeQuests[group], 0) << group;
+    world.reset();
+}
+
+TEST_F(ScenarioTest, TheShopSellsARackThatWaitsOnTheFloorUntilTappedAgain) {
+    ASSERT_EQ(playTheTutorial(), 0);
+    // The next start: Design opens the shop lowered; the Mirrors tab raises it; the Racks
+    // tab; the Wooden Rack card; a free spot on the floor, then the same spot again.
+    const std::string script =
+        kNextStart +
+        lines({"12 tap-node Design", "14 dump lowered.json", "15 tap 301 301",
+               "17 dump mirrors.json", "18 tap 216 150", "20 dump racks.json", "21 tap 81 260",
+               "24 tap 330 260", "26 dump waiting.json", "27 tap 330 260", "29 dump bought.json"});
+    ASSERT_EQ(run(30, script), 0);
+
+    const auto shop = [&](const std::string& name) {
+        auto menus = find(load(name), "FunctionalItemsMenu");
+        return menus.empty() ? Json() : menus.front();
+    };
+    const Json lowered = shop("lowered.json");
+    ASSERT_FALSE(lowered.is_null());
+    const Json mirrors = shop("mirrors.json");
+    ASSERT_FALSE(mirrors.is_null());
+    EXPECT_TRUE(hasText(mirrors, "Mirrors and Changing Rooms"));
+    const Json racks = shop("racks.json");
+    ASSERT_FALSE(racks.is_null());
+    for (const char* text : {"Racks", "Wooden Rack", "Basic Rack", "700", "150"})
+        EXPECT_TRUE(hasText(racks, text)) << text;
+    EXPECT_FALSE(hasText(racks, "Mirrors and Changing Rooms"));
+
+    // The new rack stands on the floor, not yet paid for, until the second tap buys it.
+    const Json waiting = load("waiting.json");
+    EXPECT_EQ(find(waiting, "Rack").size(), 2u);
+    EXPECT_TRUE(hasText(waiting["scene"], "tap again"));
+    const Json bought = load("bought.json");
+    EXPECT_EQ(find(bought, "Rack").size(), 2u);
+    EXPECT_EQ(coinsOnTheHud(bought), coinsOnTheHud(waiting) - 700);
+    auto state = openTheSave();
+    ASSERT_TRUE(state);
+    int racksSaved = 0;
+    for (const auto& item : groundFloorItems(*state))
+        racksSaved += item->objectId() == 19002 ? 1 : 0;
+    EXPECT_EQ(racksSaved, 1);
+    world.reset();
+}
+
+TEST_F(ScenarioTest, AMachineSewsForTheRackAndCustomersBuyFromIt) {
+    ASSERT_EQ(playTheTutorial(), 0);
+    // The next start, past the tutorial: the daily bonus collected; Red Pants ordered on the
+    // clothes machine, finished at once for a gem and placed on the rack.
+    const std::string script =
+        kNextStart + lines({"12 tap 45 210", "15 tap 158 130", "18 tap 45 210",
+                            "20 dump sewing.json", "21 tap-node Instant Sew", "24 tap 45 210",
+                            "27 tap-node Place in Store", "30 tap 264 200", "33 dump placed.json",
+                            "60 dump minute.json", "240 dump later.json"});
+    ASSERT_EQ(run(241, script), 0);
+    EXPECT_EQ(find(load("sewing.json"), "MerchStatusMenu").size(), 1u);
+    const Json placed = load("placed.json");
+    EXPECT_TRUE(find(placed, "MerchStatusMenu").empty());
+    EXPECT_EQ(gemsOnTheHud(placed), 18);
+
+    // The rack is the store's only stocked container: its pieces go and every coin earned
+    // after placing comes from them.
+    const int onDisplay = piecesOnDisplay(placed);
+    EXPECT_GT(onDisplay, 0);
+    const Json minute = load("minute.json");
+    EXPECT_FALSE(find(minute, "Customer").empty());
+    EXPECT_LT(piecesOnDisplay(minute), onDisplay);
+    const int atPlacing = coinsOnTheHud(placed);
+    ASSERT_GE(atPlacing, 0);
+    EXPECT_GT(coinsOnTheHud(load("later.json")), atPlacing);
+    auto state = openTheSave();
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->playerGems(), 18);
+    world.reset();
 }
 
 TEST_F(ScenarioTest, TapNodeStopsTheRunWhenNothingMatches) {
