@@ -667,7 +667,8 @@ std::shared_ptr<QuestObject> GameProfile::getNewQuestForGroup(int group) {
         // What the player has already is credited to this quest's own objective only: as an
         // ordinary report it would also count for the other groups' quests and for every
         // other matching objective of this one.
-        if (objective->action() == kActionNewFriends) {
+        // The neighbours are "any object": an objective naming one is not among them.
+        if (objective->action() == kActionNewFriends && objective->object() == -1) {
             int friends = environment->friendsCount();
             if (friends >= 1) environment->creditObjective(*objective, *chosen, friends);
         }

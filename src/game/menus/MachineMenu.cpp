@@ -6,6 +6,7 @@
 #include "game/kit/services/GameServices.h"
 #include "game/kit/ui/MenuLayerBlackBackground.h"
 #include "game/menus/ScrollableMachineMenu.h"
+#include "game/play/UnusedArt.h"
 
 namespace boutique {
 
@@ -56,6 +57,7 @@ void MachineMenu::exitMenu() {
 void MachineMenu::removeMenu() {
     auto keep = shared_from_this();
     Node::removeFromParent(true);
+    dropUnusedArtSoon();
 }
 
 }  // namespace boutique

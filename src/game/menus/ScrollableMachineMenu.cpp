@@ -27,6 +27,7 @@
 #include "game/play/HudLayer.h"
 #include "game/play/HudNumbers.h"
 #include "game/play/PopUpArt.h"
+#include "game/play/UnusedArt.h"
 #include "game/store/Machine.h"
 
 namespace boutique {
@@ -309,6 +310,7 @@ void ScrollableMachineMenu::loadData() {
         menuGrid_.reset();
     }
     menuItems_.clear();
+    dropUnusedArt();
 
     auto record = machine_ ? machine_->machineItemObject() : nullptr;
     quantityFactor_ = record && record->quantityBoost() != 0 ? record->quantityBoost() : 1.0f;

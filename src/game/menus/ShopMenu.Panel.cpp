@@ -29,6 +29,7 @@
 #include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
 #include "game/play/TutorialManager.h"
+#include "game/play/UnusedArt.h"
 
 namespace boutique {
 
@@ -350,9 +351,12 @@ void FunctionalItemsMenu::hideTransparentBackground() {
 
 // --- Closing --------------------------------------------------------------------------------
 
+// Whatever the store view was trying out goes: an object moved onto a place where it may not
+// stand returns to its last good place, a bought object not yet paid for leaves the floor, and
+// a floor or wall design on trial ends.
 void FunctionalItemsMenu::dropWaitingObject() {
     auto layer = GameLayer::existing();
-    if (!layer || !layer->theNewObject()) return;
+    if (!layer) return;
     layer->putBackItemToValidPosition();
     layer->hideNewObject();
     layer->removeNewObject();
@@ -381,6 +385,8 @@ void FunctionalItemsMenu::exitMenu() {
     runAction(EaseInOut::create(MoveTo::create(time, Point(0, -310 * e)), 2.0f));
     scheduleOnceMember("removeMenu", &FunctionalItemsMenu::removeMenu, time);
 
+    // Whatever the player moved, customers must still get everywhere.
+    if (auto layer = GameLayer::existing()) layer->checkForObstaclesAfterEditExit();
     if (hud && hud->getIsFloorMenuOpened()) hud->openCloseFloorMenu();
     if (state) {
         if (menuGrid_) state->menuMemory.functionalItemsMenuPage = menuGrid_->getICurrentPage();
@@ -404,7 +410,7 @@ void FunctionalItemsMenu::removeMenu() {
         // A shop opened since is not this one's to forget.
         if (hud->getFunctionalItemsMenu().get() == this) hud->setFunctionalItemsMenu(nullptr);
     }
-    dropUnusedArt();
+    dropUnusedArtSoon();
 }
 
 // --- Touches --------------------------------------------------------------------------------

@@ -3,18 +3,13 @@
 #include "game/menus/ShopMenu.h"
 
 #include "engine/Actions.h"
-#include "engine/BMFontConfiguration.h"
 #include "engine/BitmapFontLabel.h"
 #include "engine/Director.h"
 #include "engine/ImageMenuItem.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
 #include "foundation/UserDefaults.h"
-#include "game/data/CharacterProfile.h"
 #include "game/data/GameState.h"
-#include "game/data/ItemProfile.h"
 #include "game/data/QuorSettings.h"
 #include "game/data/UpdateCommunicator.h"
 #include "game/kit/services/GameServices.h"
@@ -25,6 +20,7 @@
 #include "game/menus/ShopCatalogue.h"
 #include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
+#include "game/play/UnusedArt.h"
 #include "game/store/Level.h"
 
 namespace boutique {
@@ -47,13 +43,6 @@ std::string tabPicture(int tab, bool selected) {
 
 FunctionalItemsMenu::FunctionalItemsMenu() = default;
 
-void FunctionalItemsMenu::dropUnusedArt() {
-    CharacterProfile::removeUnusedProfiles();
-    ItemProfile::removeUnusedProfiles();
-    BMFontConfiguration::purgeCachedData();
-    SpriteFrameCache::get().removeUnusedSpriteFrames();
-    TextureCache::get().removeUnusedTextures();
-}
 FunctionalItemsMenu::~FunctionalItemsMenu() = default;
 
 std::shared_ptr<FunctionalItemsMenu> FunctionalItemsMenu::node() {

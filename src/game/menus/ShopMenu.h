@@ -120,8 +120,6 @@ public:
     ShopCardContext cardContext() const;
 
 private:
-    // Art, fonts and profiles that nothing holds any more.
-    static void dropUnusedArt();
     void makeTabBar();
     void makeGrid(const std::shared_ptr<SlidingMenuGrid>& grid, int page);
     std::shared_ptr<SlidingMenuGrid> activeGrid() const;

@@ -257,8 +257,12 @@ void Achievments::updateAchievements() {
     auto state = loadedState();
     if (!state) return;
 
-    // FASHION_1 is the tutorial's: a new game meets this pass before its tutorial starts.
-    if (defaults.boolForKey("tutorialFinished")) unlockAchievement("FASHION_1");
+    // FASHION_1 is the tutorial's: a new game meets this pass before its tutorial starts, with
+    // no experience yet. A save brought back onto a fresh install has experience but none of
+    // the install's settings, and its tutorial is long done.
+    if (defaults.boolForKey("tutorialFinished") || state->playerXp() > 0) {
+        unlockAchievement("FASHION_1");
+    }
 
     const int coins = state->playerMoney();
     if (coins >= 1000000) unlockAchievement("FASHION_9");

@@ -2,22 +2,18 @@
 
 #include <exception>
 
-#include "engine/BMFontConfiguration.h"
 #include "engine/Director.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
 #include "engine/TransitionCrossFade.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
-#include "game/data/CharacterProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/GameStateBase.h"
-#include "game/data/ItemProfile.h"
 #include "game/kit/UpdateClient.h"
 #include "game/kit/services/GameServices.h"
 #include "game/play/GameLayer.h"
 #include "game/play/NeighborGameLayer.h"
 #include "game/play/PlayHud.h"
+#include "game/play/UnusedArt.h"
 #include "game/store/NeighborEngine.h"
 #include "game/store/SpawnEngine.h"
 
@@ -25,16 +21,6 @@ namespace boutique {
 
 namespace {
 bool gIsNeighbor = false;
-
-// What a store view leaves behind when it goes: profiles, fonts, frames and textures that
-// nothing holds any more.
-void removeUnusedTextures() {
-    CharacterProfile::removeUnusedProfiles();
-    ItemProfile::removeUnusedProfiles();
-    BMFontConfiguration::purgeCachedData();
-    SpriteFrameCache::get().removeUnusedSpriteFrames();
-    TextureCache::get().removeUnusedTextures();
-}
 }  // namespace
 
 std::shared_ptr<GameScene> GameScene::create() {
@@ -60,7 +46,9 @@ void GameScene::startGame() {
 std::shared_ptr<GameScene> GameScene::get() {
     auto running = Director::get().getRunningScene();
     // Exactly a play scene: a transition on its way to one is not.
-    if (running && typeid(*running) == typeid(GameScene)) {
+    if (!running) return nullptr;
+    const Node& scene = *running;
+    if (typeid(scene) == typeid(GameScene)) {
         return std::static_pointer_cast<GameScene>(running);
     }
     return nullptr;
@@ -183,7 +171,8 @@ void GameScene::switchToNeighborLayerAllowGifts(const Data& save, bool allowGift
     SpawnEngine::get()->turnOff();
     if (auto own = scene->getChildByTag(kGameLayerTag)) scene->removeChild(own.get(), false);
     scene->removeChildByTag(kNeighborTag, true);
-    removeUnusedTextures();
+    // What the store view left behind when it went.
+    dropUnusedArt();
     scene->addChild(NeighborGameLayer::initWithNeighborSaveGame(neighbor), 1, kNeighborTag);
     GameServices::get().progression().updateQuestProgress(8, -1, 1);
     PlayHud::showStoreInfo();
@@ -216,7 +205,8 @@ void GameScene::switchBackToGameLayer() {
         neighbor->deselectObject();
         scene->removeChild(neighbor.get(), true);
     }
-    removeUnusedTextures();
+    // What the store view left behind when it went.
+    dropUnusedArt();
     if (auto layer = GameLayer::get(); layer && !layer->getParent()) {
         scene->addChild(layer, 1, kGameLayerTag);
     }

@@ -10,6 +10,7 @@
 #include "game/data/ItemObject.h"
 #include "game/data/MerchandiseObject.h"
 #include "game/data/QuestObject.h"
+#include "game/kit/AppStatus.h"
 #include "game/kit/services/GameServices.h"
 #include "game/play/HudLayer.h"
 
@@ -90,6 +91,9 @@ int Quests::objectiveCount(const GameState& state, int group, int index) {
 // --- Counting ---------------------------------------------------------------------------
 
 void Quests::updateQuestProgressWithActionObjectAndQuantity(int action, int object, int quantity) {
+    // While downloaded content is repaired after a lost backup, the quest catalogue may be
+    // only half there: nothing counts.
+    if (AppStatus::current().backupResolving) return;
     auto state = loadedState();
     if (!state) return;
     const int report[3] = {action, object, quantity};

@@ -25,7 +25,6 @@ namespace {
 constexpr int kDesignButtonTag = 1;
 constexpr int kMainMenuButtonTag = 2;
 constexpr int kSocialButtonTag = 3;
-constexpr int kMachinesTab = 5;
 
 WalkthroughManager::UrlOpener& urlOpener() {
     static WalkthroughManager::UrlOpener opener;
@@ -373,8 +372,9 @@ void WalkthroughManager::startProfileWalkthrough() {
 
 void WalkthroughManager::stepSelectContinue() {
     state_ = kProfileWaitingForProfile;
+    // Over the title menu: the upright arrow, drawn above it.
     if (auto hud = HudLayer::existing()) {
-        hud->showForeverFlipedArrowAtPosition(arrowPoint(378, 90, 88));
+        hud->showArrowAtPositionWithAnimation(arrowPoint(378, 90, 88), true);
     }
 }
 
@@ -383,9 +383,9 @@ void WalkthroughManager::stepSelectNameOrAvatar() {
     auto hud = HudLayer::existing();
     if (!hud) return;
     if (profileFlag_ == 2) {
-        hud->showForeverFlipedArrowAtPosition(arrowPoint(220, 100, 44));
+        hud->showArrowAtPositionWithAnimation(arrowPoint(220, 100, 44), true);
     } else {
-        hud->showForeverFlipedArrowAtPosition(arrowPoint(318, 261, 39));
+        hud->showArrowAtPositionWithAnimation(arrowPoint(318, 261, 39), true);
     }
 }
 

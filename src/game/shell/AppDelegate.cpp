@@ -7,12 +7,9 @@
 #include <iterator>
 #include <system_error>
 
-#include "engine/BMFontConfiguration.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/MenuItem.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
 #include "foundation/Clock.h"
 #include "foundation/Digest.h"
 #include "foundation/Log.h"
@@ -22,14 +19,13 @@
 #include "foundation/RunLoop.h"
 #include "foundation/StringFormat.h"
 #include "foundation/UserDefaults.h"
-#include "game/data/CharacterProfile.h"
-#include "game/data/ItemProfile.h"
 #include "game/kit/AppStatus.h"
 #include "game/kit/UpdateClient.h"
 #include "game/kit/VersionText.h"
 #include "game/kit/services/GameServices.h"
 #include "game/kit/sound/GameSettings.h"
 #include "game/kit/sound/SoundEngine.h"
+#include "game/play/UnusedArt.h"
 #include "game/shell/BackupController.h"
 #include "game/shell/GameDataServices.h"
 #include "game/shell/LoadingScene.h"
@@ -381,11 +377,7 @@ void AppDelegate::applicationDidReceiveMemoryWarning() {
 }
 
 void AppDelegate::removeUnusedProfilesAndTextures() {
-    CharacterProfile::removeUnusedProfiles();
-    ItemProfile::removeUnusedProfiles();
-    BMFontConfiguration::purgeCachedData();
-    SpriteFrameCache::get().removeUnusedSpriteFrames();
-    TextureCache::get().removeUnusedTextures();
+    dropUnusedArt();
 }
 
 bool AppDelegate::shouldNormalizeTime() {

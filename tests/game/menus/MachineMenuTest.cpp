@@ -10,6 +10,7 @@
 
 #include "engine/Director.h"
 #include "engine/MenuItem.h"
+#include "engine/TextureCache.h"
 #include "foundation/Clock.h"
 #include "game/data/GameProfile.h"
 #include "game/data/ItemObject.h"
@@ -232,6 +233,24 @@ TEST_F(MachineMenuTest, TabsQueryTheirOccasionFromPageZeroAndTheMemoryKeepsThePl
     auto perfumeMenu = MachineMenu::initWithMachine(perfume)->menu();
     ASSERT_EQ(perfumeMenu->tabs().size(), 1u);
     EXPECT_EQ(cardIds(*perfumeMenu), (std::vector<int>{10401}));
+}
+
+TEST_F(MachineMenuTest, ClosingLetsGoOfTheArtOnlyItsCardsHeld) {
+    catalogue({merch(10001, "tops", 30, 4, 60, "casual")});
+    auto machine = machineAt(kClothesMachine, Point(3, 3));
+    const std::string cardArt = TextureCache::get().keyForFileName("catalog_item_bg.png");
+    std::weak_ptr<MachineMenu> gone;
+    {
+        auto host = MachineMenu::initWithMachine(machine);
+        HudLayer::get()->addChild(host, 80);
+        run(0.6);
+        ASSERT_NE(TextureCache::get().textureForKey(cardArt), nullptr);
+        host->menu()->exitMenu();
+        gone = host;
+    }
+    run(1.0);
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(TextureCache::get().textureForKey(cardArt), nullptr);
 }
 
 // --- Ordering --------------------------------------------------------------------------------

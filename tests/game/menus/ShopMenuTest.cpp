@@ -14,6 +14,7 @@
 #include "engine/Menu.h"
 #include "engine/SpriteMenuItem.h"
 #include "foundation/UserDefaults.h"
+#include "game/data/GameProfile.h"
 #include "game/data/StorageItem.h"
 #include "game/data/StoreObject.h"
 #include "game/kit/ui/NotificationMenu.h"
@@ -270,6 +271,52 @@ TEST_F(ShopMenuTest, LoweringTwiceLowersOnceAndClosingTakesLongerWhenRaised) {
         EXPECT_FALSE(layer->isEditing());
         EXPECT_EQ(state->menuMemory.functionalItemsMenuTab, ShopCatalogue::kTables);
         EXPECT_EQ(state->menuMemory.functionalItemsMenuPage, c.raised ? 1 : 0);
+    }
+}
+
+TEST_F(ShopMenuTest, ClosingTheShopChecksThatCustomersStillGetEverywhere) {
+    // The floor keeps only its door: the check finds no cash register.
+    clearFloor();
+    auto shop = open();
+    recorder->tooltips.clear();
+    shop->exitMenu();
+    run(2);
+    EXPECT_EQ(recorder->tooltips,
+              std::vector<std::string>{"Some customers in your boutique can not find a place to "
+                                       "pay. You should buy a cash register or rearrange the "
+                                       "existing ones."});
+}
+
+TEST_F(ShopMenuTest, ATabChangeOrClosingPutsBackAMovedObjectAndEndsADesignTrial) {
+    for (bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "closing" : "a tab change");
+        clearFloor();
+        auto shop = open();  // lowered: the floor takes the touches
+        auto table = placed(kTable, Point(3, 4));
+        placed(kTable, Point(5, 4));
+        tapTile(Point(3, 4));
+        ASSERT_EQ(layer->selectedObject(), table);
+        down(viewPointOfTile(Point(3, 4)));
+        move(viewPointOfTile(Point(5, 4)));
+        up(viewPointOfTile(Point(5, 4)));
+        ASSERT_FALSE(layer->validPosition()) << "it stands on the other table";
+        if (closing) {
+            shop->exitMenu();
+            run(0.6);
+        } else {
+            tapTab(*shop, ShopCatalogue::kRacks);
+        }
+        EXPECT_EQ(table->tilePosition(), Point(3, 4));
+        EXPECT_TRUE(layer->validPosition());
+        if (closing) continue;
+
+        // A floor design on trial ends with the tab it came from.
+        layer->setChangingTile(GameProfile::get().getTileWithId(40002));
+        ASSERT_EQ(layer->gameMode(), GameLayer::kModeChangeTile);
+        tapTab(*shop, ShopCatalogue::kTables);
+        EXPECT_EQ(layer->gameMode(), GameLayer::kModeEdit);
+        shop->exitMenu();
+        run(0.6);
     }
 }
 

@@ -290,6 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
         // does not own earn nothing, and the tutorial's own achievement waits for the tutorial.
         PassCase{"NewGame", false, 500, 0, 1, 1, false, false, {}},
         PassCase{"FinishedTutorial", true, 500, 0, 1, 1, false, false, {"FASHION_1"}},
+        // A save restored onto a fresh install: experience, but no "tutorialFinished".
+        PassCase{"RestoredSave", false, 500, 300, 1, 1, false, false, {"FASHION_1"}},
         PassCase{"Rich",
                  true,
                  2600000,

@@ -18,6 +18,8 @@ const std::string kUpper =
     "Customers can not reach the floor above. You should buy new stairs or an elevator.";
 const std::string kAllDoorsBlocked =
     "Not a single customer can enter your store because all the doors are blocked!";
+const std::string kSomeDoorsBlocked =
+    "Some customers can not enter your store because some of the doors are blocked!";
 const std::string kNoDoors =
     "Not a single customer can enter your store because you removed all the doors! You should "
     "have at least one door.";
@@ -158,12 +160,15 @@ TEST_F(ObstacleCheckTest, EachLayoutReportsItsFirstProblemOnly) {
 
 TEST_F(ObstacleCheckTest, GoodsOneOfTwoDoorsCannotReachAreReported) {
     clearFloor();
-    placed(kDoor, Point(5, 0), 0);
+    auto second = placed(kDoor, Point(5, 0), 0);
     ASSERT_EQ(level->getDoors()->size(), 2u);
     placed(kCashier, Point(1, 4));
     placed(kMirror, Point(2, 6));
     stock(container(kTable, Point(4, 6)), kShoes, 10);
     EXPECT_TRUE(check().empty()) << "both doors reach everything";
+    auto blocker = placed(kDecoration, second->tilePosition());
+    EXPECT_EQ(check(), std::vector<std::string>{kSomeDoorsBlocked});
+    blocker->removeFromLevel();
     wallOffRow(2);
     EXPECT_EQ(check(), std::vector<std::string>{kUnreachableGoods});
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/UserDefaults.h"
+#include "game/kit/AppStatus.h"
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/play/QuestFixture.h"
 
@@ -67,6 +68,12 @@ TEST_F(QuestsTest, CountsAddUpToDoneAndADoneObjectiveCountsNoMore) {
     Quests::updateQuestProgressWithActionObjectAndQuantity(1, 19001, 2);
     EXPECT_EQ(count(0, 0), 4);
 
+    // While downloaded content is being repaired nothing counts.
+    AppStatus::current().backupResolving = true;
+    Quests::updateQuestProgressWithActionObjectAndQuantity(3, 10051, 1);
+    EXPECT_FALSE(done(0, 1));
+    AppStatus::current().backupResolving = false;
+
     Quests::updateQuestProgressWithActionObjectAndQuantity(3, 10051, 1);
     EXPECT_TRUE(completionMark(0));
     // Done objectives do not complete the quest: it waits for the reward to be collected.
@@ -84,7 +91,8 @@ TEST_F(QuestsTest, AStartingQuestIsCreditedOnItsOwnObjectivesOnly) {
     social->friends = 3;
     GameServices::get().setSocial(social);
     // Group 0's quest waits for neighbours too, and is running when group 1's quest starts.
-    useQuests({{1, 0, {{16, -1, 5}}}, {2, 1, {{16, -1, 5}, {16, -1, 5}, {1, 7, 1, 1}}}});
+    useQuests(
+        {{1, 0, {{16, -1, 5}}}, {2, 1, {{16, -1, 5}, {16, -1, 5}, {1, 7, 1, 1}, {16, 19001, 5}}}});
     state->questBook.activeQuests[0] = 1;
     ASSERT_EQ(GameProfile::get().getActiveQuestForGroup(1)->questId(), 2);
 
@@ -92,6 +100,7 @@ TEST_F(QuestsTest, AStartingQuestIsCreditedOnItsOwnObjectivesOnly) {
     EXPECT_EQ(count(1, 1), 3);
     EXPECT_EQ(count(0, 0), 0);
     EXPECT_EQ(count(1, 2), 0);  // no machine anywhere yet
+    EXPECT_EQ(count(1, 3), 0);  // neighbours are any object, never this one
 
     // The machine already in storage is credited when the quest starts.
     useQuests({{3, 1, {{1, 7, 1, 1}}}});

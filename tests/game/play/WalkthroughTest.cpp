@@ -6,6 +6,7 @@
 
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ScreenProfile.h"
+#include "engine/Sprite.h"
 #include "game/data/GameState.h"
 #include "game/play/QuestFixture.h"
 #include "game/play/WalkthroughManager.h"
@@ -121,11 +122,21 @@ TEST_F(WalkthroughTest, TheProfileWalkthroughStepsToItsEndAndGivesTheLockBack) {
     guide().showWalkthroughForObjectiveAtIndexGroup(1, 0);
     EXPECT_TRUE(lock->locked);
     EXPECT_EQ(guide().profileFlag(), 2);
+    // By the HUD's main-menu button the arrow hangs flipped under the HUD's own pop-ups; over
+    // the title menu and the profile menu it stands upright above them.
+    const auto arrowIs = [&](bool flipped, int z) {
+        ASSERT_NE(hud->getArrow(), nullptr);
+        EXPECT_EQ(hud->getArrow()->isFlipY(), flipped);
+        EXPECT_EQ(hud->getArrow()->getZOrder(), z);
+    };
     EXPECT_EQ(guide().state(), WalkthroughManager::kProfileWaitingForMainMenu);
+    arrowIs(true, HudLayer::kFlippedArrowZ);
     guide().nextStep();
     EXPECT_EQ(guide().state(), WalkthroughManager::kProfileWaitingForProfile);
+    arrowIs(false, HudLayer::kArrowZ);
     guide().nextStep();
     EXPECT_EQ(guide().state(), WalkthroughManager::kProfileWaitingForChange);
+    arrowIs(false, HudLayer::kArrowZ);
     guide().nextStep();
     EXPECT_FALSE(lock->locked);
     EXPECT_FALSE(guide().isWalkthroughActive());
