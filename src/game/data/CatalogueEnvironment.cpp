@@ -26,12 +26,6 @@ constexpr std::array<std::string_view, 20> kPlaceableKinds{
     "Doors", "Elevator",     "Gift",    "Machine", "Mirror",       "MysteryItem", "PerfumeStand",
     "Pet",   "Rack",         "Seller",  "Stairs",  "WallItem",     "WallMirror"};
 
-// The player's state once it is loaded; asking never loads it (the catalogue is built
-// while the state loads).
-std::shared_ptr<GameState> loadedState() {
-    return GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
-}
-
 }  // namespace
 
 std::shared_ptr<CatalogueEnvironment> CatalogueEnvironment::current() {
@@ -53,68 +47,68 @@ Value CatalogueEnvironment::analyticsObjectForItem(int, std::string_view) {
 }
 
 int CatalogueEnvironment::playerLevel() {
-    auto state = loadedState();
+    auto state = GameState::loaded();
     return state ? state->playerLevel() : 1;
 }
 bool CatalogueEnvironment::isFBItemUsed(int id) {
-    auto state = loadedState();
+    auto state = GameState::loaded();
     return state && state->isFBItemUsed(id);
 }
 std::vector<int> CatalogueEnvironment::collectedRewardGroups() {
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (!state) return {};
     return {state->collectedRewardGroups.begin(), state->collectedRewardGroups.end()};
 }
 int CatalogueEnvironment::activeQuestForGroup(int group) {
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (!state) return -1;
     auto found = state->questBook.activeQuests.find(group);
     return found == state->questBook.activeQuests.end() ? 0 : found->second;
 }
 void CatalogueEnvironment::setActiveQuestForGroup(int group, int questId) {
-    if (auto state = loadedState()) state->questBook.activeQuests[group] = questId;
+    if (auto state = GameState::loaded()) state->questBook.activeQuests[group] = questId;
 }
 void CatalogueEnvironment::clearQuestActivityForGroup(int group) {
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (state && group >= 0 &&
         static_cast<std::size_t>(group) < state->questBook.questsActivity.size()) {
         state->questBook.questsActivity[static_cast<std::size_t>(group)] = Value(Dictionary{});
     }
 }
 void CatalogueEnvironment::clearQuestProgressForGroup(int group) {
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (state && group >= 0 &&
         static_cast<std::size_t>(group) < state->questBook.questProgressArray.size()) {
         state->questBook.questProgressArray[static_cast<std::size_t>(group)] = Value(Dictionary{});
     }
 }
 std::vector<int> CatalogueEnvironment::completedQuests() {
-    auto state = loadedState();
+    auto state = GameState::loaded();
     return state ? state->questBook.completedQuests : std::vector<int>{};
 }
 void CatalogueEnvironment::addCompletedQuest(int questId) {
-    if (auto state = loadedState()) state->questBook.completedQuests.push_back(questId);
+    if (auto state = GameState::loaded()) state->questBook.completedQuests.push_back(questId);
 }
 int CatalogueEnvironment::numInvitationsWithId(int id) {
-    auto state = loadedState();
+    auto state = GameState::loaded();
     return state ? state->numInvitationsWithId(id) : 0;
 }
 std::vector<int> CatalogueEnvironment::storageItemIds() {
     std::vector<int> ids;
-    if (auto state = loadedState()) {
+    if (auto state = GameState::loaded()) {
         for (const auto& item : state->storage) ids.push_back(item->itemId());
     }
     return ids;
 }
 bool CatalogueEnvironment::isSecondStoreBought() {
-    auto state = loadedState();
+    auto state = GameState::loaded();
     return state && state->stores.size() > 1 && state->stores[1]->isBought();
 }
 
 namespace {
 // The floors of the store on screen, none before a player state is loaded.
 StoreObject::Floors shownStoreFloors() {
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (!state) return {};
     const int type = GameServices::get().storeView().shownStoreType();
     if (type < 0 || static_cast<std::size_t>(type) >= state->stores.size()) return {};

@@ -155,6 +155,10 @@ std::shared_ptr<GameState> GameState::get() {
     return GameStateBase::get();
 }
 
+std::shared_ptr<GameState> GameState::loaded() {
+    return GameStateBase::getDidFinishLoadState() ? GameStateBase::get() : nullptr;
+}
+
 std::int32_t GameState::getNextItemPK() {
     return ++itemPK;
 }

@@ -38,6 +38,8 @@ public:
 
     // The live instance, loaded on first use; null while downloaded content is fetched again.
     static std::shared_ptr<GameState> get();
+    // The live instance once loading has finished; null before, and asking never loads it.
+    static std::shared_ptr<GameState> loaded();
     static std::int32_t getNextItemPK();
     static std::int32_t currentItemPK();
     static void setCurrentItemPK(std::int32_t value);

@@ -45,10 +45,6 @@ std::shared_ptr<MultilineBitmapFontLabel> caption(Node& parent, const std::strin
     return label;
 }
 
-std::shared_ptr<GameState> loadedState() {
-    return GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
-}
-
 }  // namespace
 
 std::shared_ptr<MerchStatusMenu> MerchStatusMenu::initWithMachine(
@@ -292,7 +288,7 @@ void MerchStatusMenu::placeInStoreOrInstantBuy() {
         return;
     }
     if (machine_->currentState() != Machine::kProducing) return;
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (!state) return;
     const int price = GameState::priceInVCForInstant(machine_->endTime() - Clock::now());
     if (state->playerGems() < price) {
@@ -329,7 +325,7 @@ void MerchStatusMenu::discard() {
 
 void MerchStatusMenu::instantBuyAll() {
     auto keep = shared_from_this();
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (!state) return;
     const int total = totalInstantPrice();
     if (state->playerGems() < total) {

@@ -60,17 +60,13 @@ std::shared_ptr<MultilineBitmapFontLabel> label(Sprite& on, const std::string& t
     return made;
 }
 
-std::shared_ptr<GameState> loadedState() {
-    return GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
-}
-
 }  // namespace
 
 std::shared_ptr<QuestMenu> QuestMenu::initWithQuestGroup(int group) {
     auto menu = std::make_shared<QuestMenu>();
     menu->group_ = group;
     menu->setIsTouchEnabled(true);
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (state) menu->activeQuest_ = GameProfile::get().getActiveQuestForGroup(group);
     if (!menu->activeQuest_) {
         // A button whose group has no quest opens nothing.
@@ -172,7 +168,7 @@ void QuestMenu::loadRunning(Node& background) {
     const float r = ratio();
     const float d = ScreenProfile::getDoubleOnIpadScaleFactor();
     const float e = ScreenProfile::getEnlargingScaleFactor();
-    auto state = loadedState();
+    auto state = GameState::loaded();
 
     auto panel = picture("quest-description_bg.png");
     panel->setAnchorPoint(Point(0, 0.5f));
@@ -308,7 +304,7 @@ void QuestMenu::skipQuestClicked() {
 }
 
 void QuestMenu::skipQuest() {
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (!state || closing_ || isReward_) return;
     const int price = activeQuest_->skipPrice();
     auto hud = HudLayer::existing();

@@ -106,10 +106,6 @@ std::optional<Memory> memoryFor(MenuMemory& m, int merchClass) {
     }
 }
 
-std::shared_ptr<GameState> loadedState() {
-    return GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
-}
-
 }  // namespace
 
 // --- Rules ------------------------------------------------------------------------------------
@@ -187,7 +183,7 @@ void ScrollableMachineMenu::restorePosition() {
     currentPage_ = 0;
     activeTabGender_ = 0;
     activeTabOccasion_ = 0;
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (!state) return;
     if (auto memory = memoryFor(state->menuMemory, merchClass())) {
         currentPage_ = *memory->page;
@@ -197,7 +193,7 @@ void ScrollableMachineMenu::restorePosition() {
 }
 
 void ScrollableMachineMenu::savePosition() const {
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (!state) return;
     if (auto memory = memoryFor(state->menuMemory, merchClass())) {
         *memory->page = currentPage_;
@@ -370,7 +366,7 @@ std::shared_ptr<MenuItem> ScrollableMachineMenu::makeCard(int index, bool fromLo
     const float d = art::d();
     const float imf = ScreenProfile::getImageScaleFactor();
     auto self = std::static_pointer_cast<ScrollableMachineMenu>(shared_from_this());
-    auto state = loadedState();
+    auto state = GameState::loaded();
     const bool open = merch->unlocked() || (state && state->playerLevel() >= merch->unlockLevel());
 
     auto card = open ? art::button("catalog_item_bg.png", "",
@@ -535,7 +531,7 @@ void ScrollableMachineMenu::selectMerch(MenuItem* card) {
     auto merch = merchandiseObjects_[static_cast<std::size_t>(card->getTag())];
     auto order =
         std::make_shared<OrderedItem>(merch->objectId(), static_cast<std::int32_t>(Clock::now()));
-    auto state = loadedState();
+    auto state = GameState::loaded();
     auto& services = GameServices::get();
     if (state && machine_) {
         if (state->playerMoney() < merch->priceCoins()) {

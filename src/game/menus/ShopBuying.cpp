@@ -26,15 +26,11 @@ bool isItemOfClass(const ProfileObject& entry, const char* className) {
     return item && CatalogueWords::equalsIgnoringCase(item->className(), className);
 }
 
-std::shared_ptr<GameState> loadedState() {
-    return GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
-}
-
 }  // namespace
 
 ShopContext ShopContext::current(const ProfileObject& entry) {
     ShopContext context;
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (!state) return context;
     context.playerLevel = state->playerLevel();
     context.coins = state->playerMoney();
@@ -133,7 +129,7 @@ ShopDecision ShopBuying::decide(const ProfileObject& entry, const ShopContext& c
 
 void ShopBuying::buyMachine(const std::shared_ptr<ItemObject>& record) {
     if (!record) return;
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (record->fbLock() && !(state && state->connectedWithFB())) {
         if (auto hud = HudLayer::existing()) hud->showFBConnectMenu();
         return;
@@ -221,7 +217,7 @@ ShopDecision ShopBuying::buyObject(const std::shared_ptr<ProfileObject>& entry, 
 // --- Storage ---------------------------------------------------------------------------------
 
 void ShopBuying::selectStoredItem(int index, std::function<void()> reload) {
-    auto state = loadedState();
+    auto state = GameState::loaded();
     auto layer = GameLayer::existing();
     if (!state || !layer || index < 0 || std::size_t(index) >= state->storage.size()) return;
     auto stored = state->storage[std::size_t(index)];
@@ -250,7 +246,7 @@ void ShopBuying::selectStoredItem(int index, std::function<void()> reload) {
 
 void ShopBuying::transportItem(const std::shared_ptr<StorageItem>& item,
                                const std::function<void()>& reload) {
-    auto state = loadedState();
+    auto state = GameState::loaded();
     auto layer = GameLayer::existing();
     if (!state || !layer || !item) return;
     bool stored = false;

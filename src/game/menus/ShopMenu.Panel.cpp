@@ -38,10 +38,6 @@ namespace {
 constexpr Color3B kTitleColor{125, 0, 74};
 constexpr int kMoveActionTag = 0x5409;
 
-std::shared_ptr<GameState> loadedState() {
-    return GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
-}
-
 std::shared_ptr<Sprite> picture(const std::string& name) {
     auto sprite = Sprite::createWithFile(menuart::picture(name));
     if (!sprite) sprite = Sprite::create();
@@ -365,7 +361,7 @@ void FunctionalItemsMenu::dropWaitingObject() {
 void FunctionalItemsMenu::exitMenu() {
     // A second tap on the closing button while the shop slides away closes nothing more.
     if (closing_) return;
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (state && tabs_) {
         state->menuMemory.shopMenuTabsPositionX = tabs_->getPosition().x;
         state->menuMemory.shopMenuTabsPositionY = tabs_->getPosition().y;
@@ -400,7 +396,7 @@ void FunctionalItemsMenu::removeMenu() {
     if (hud) hud->displayHuduttons();
     if (auto layer = GameLayer::existing()) layer->setEditing(false);
     unschedule("removeMenu");
-    if (auto state = loadedState()) {
+    if (auto state = GameState::loaded()) {
         state->menuMemory.functionalItemsMenuTab = activeTab_;
         if (menuGrid_) state->menuMemory.functionalItemsMenuPage = menuGrid_->getICurrentPage();
     }

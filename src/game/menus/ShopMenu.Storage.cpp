@@ -28,10 +28,6 @@ constexpr Color3B kNameColor{132, 87, 110};
 constexpr int kFirstGiftId = 98000;
 constexpr int kLastGiftId = 98999;
 
-std::shared_ptr<GameState> loadedState() {
-    return GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
-}
-
 std::shared_ptr<Sprite> slotPicture(const std::string& name) {
     auto sprite = Sprite::createWithFile(menuart::picture(name));
     if (!sprite) sprite = Sprite::create();
@@ -96,7 +92,7 @@ void FunctionalItemsMenu::loadStorage() {
     if (storageMenu_) storageMenu_->removeFromParent(true);
     storageMenu_.reset();
 
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (state) {
         for (std::size_t index = 0; index < state->storage.size(); ++index) {
             if (!state->storage[index]) continue;

@@ -27,10 +27,6 @@ namespace boutique {
 
 namespace {
 
-std::shared_ptr<GameState> loadedState() {
-    return GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
-}
-
 bool inTutorial() {
     return GameServices::get().progression().isInTutorial();
 }
@@ -58,7 +54,7 @@ void FunctionalItemsMenu::init() {
 
     setIsTouchEnabled(true);
     minimized_ = true;
-    if (auto state = loadedState()) {
+    if (auto state = GameState::loaded()) {
         activeTab_ = state->menuMemory.functionalItemsMenuTab;
         currentPage_ = state->menuMemory.functionalItemsMenuPage;
     }
@@ -158,7 +154,7 @@ void FunctionalItemsMenu::makeTabBar() {
 
     bool firstOpen = true;
     float barX = 0;
-    if (auto state = loadedState()) {
+    if (auto state = GameState::loaded()) {
         firstOpen = state->menuMemory.shopMenuFirstOpen;
         barX = state->menuMemory.shopMenuTabsPositionX;
     }
@@ -218,7 +214,7 @@ void FunctionalItemsMenu::changeTab(MenuItem* button) {
         restore();
     }
 
-    auto state = loadedState();
+    auto state = GameState::loaded();
     const bool firstOpen = state ? state->menuMemory.shopMenuFirstOpen : false;
     if (tab != activeTab_ || firstOpen) {
         if (state) state->menuMemory.shopMenuFirstOpen = false;
@@ -277,7 +273,7 @@ void FunctionalItemsMenu::hideExclamationMarkNewItems() {
 ShopCardContext FunctionalItemsMenu::cardContext() const {
     ShopCardContext context;
     context.tab = activeTab_;
-    if (auto state = loadedState()) {
+    if (auto state = GameState::loaded()) {
         context.playerLevel = state->playerLevel();
         context.connectedWithFB = state->connectedWithFB();
         context.machineLimit = state->maxMachinesInStore();

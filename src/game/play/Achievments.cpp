@@ -110,10 +110,6 @@ std::optional<std::map<std::string, std::string>>& loadedTitles() {
     return titles;
 }
 
-std::shared_ptr<GameState> loadedState() {
-    return GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
-}
-
 std::string lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -145,7 +141,7 @@ std::optional<std::string> Achievments::achievementForCount(int counter, long lo
 }
 
 void Achievments::updateAchievement(int counter) {
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (!state) {
         log("Achievements: counter " + std::to_string(counter) + " not counted: no player");
         return;
@@ -174,13 +170,14 @@ void Achievments::reportAchievementToGC(const std::string& identifier) {
             if (error.empty()) return;
             log("Achievements: " + identifier + " not reported (" + error +
                 "); sent again at the next save");
-            if (auto state = loadedState()) state->achievements.push_back(keptReport(identifier));
+            if (auto state = GameState::loaded())
+                state->achievements.push_back(keptReport(identifier));
         });
 }
 
 void Achievments::reportAchievements() {
     if (GameState::getLocalPlayerId() == "0") return;
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (!state) return;
     const Array kept = std::exchange(state->achievements, Array{});
     for (const auto& record : kept) {
@@ -254,7 +251,7 @@ void Achievments::updateAchievements() {
     auto& defaults = UserDefaults::standard();
     if (defaults.boolForKey(kPassDoneKey)) return;
     if (GameServices::get().progression().isInTutorial()) return;
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (!state) return;
 
     // FASHION_1 is the tutorial's: a new game meets this pass before its tutorial starts, with

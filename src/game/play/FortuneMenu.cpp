@@ -270,7 +270,7 @@ void FortuneMenu::displayEarnings() {
     wheelTile_->setOpacity(255);
     std::string prizeArt;
     int amount = 0;
-    auto state = GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
+    auto state = GameState::loaded();
     if (gemsEarned_ != 0) {
         prizeArt = "veliki-diamond.png";
         amount = gemsEarned_;

@@ -441,8 +441,8 @@ void HudLayer::catwalkButtonClicked() {
     // No catwalk in the store: the pop-up says which catwalk the player could buy.
     int minLevel = 100;
     bool reachable = false;
-    const int playerLevel =
-        GameStateBase::getDidFinishLoadState() ? GameState::get()->playerLevel() : 0;
+    const auto state = GameState::loaded();
+    const int playerLevel = state ? state->playerLevel() : 0;
     if (auto catwalks = GameProfile::get().getAllItemsOfCategory("catwalks")) {
         for (const auto& item : *catwalks) {
             minLevel = std::min(minLevel, item->unlockLevel());

@@ -206,7 +206,7 @@ void HudLayer::displayNewLevelNotificationForLevel(int level) {
     }
     if (level != 10) return;
     auto& commerce = GameServices::get().commerce();
-    auto state = GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
+    auto state = GameState::loaded();
     if (!state || !commerce.isSale() || !state->isSalePopupAllowed()) return;
     commerce.requestProUpgradeProductData();
     scheduleOnceMember("queueSaleGemsMenu", &HudLayer::queueSaleGemsMenu, 6.0f);

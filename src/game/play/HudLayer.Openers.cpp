@@ -32,10 +32,6 @@ bool& socialBlock() {
     return blocked;
 }
 
-std::shared_ptr<GameState> loadedState() {
-    return GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
-}
-
 }  // namespace
 
 std::shared_ptr<Node> HudLayer::openScreen(const std::string& kind, const ScreenArgs& args,
@@ -155,7 +151,7 @@ void HudLayer::openRewardItemsMenu() {
 void HudLayer::clickPrizeBtn() {
     if (!openScreen("PrizeNotificationMenu", {}, Show::Queued)) return;
     hideExclamationMarkPrize();
-    if (auto state = loadedState()) state->prizeMode.prizeNotificationDisplayed = true;
+    if (auto state = GameState::loaded()) state->prizeMode.prizeNotificationDisplayed = true;
 }
 
 void HudLayer::openGuestBookMenu() {
@@ -286,7 +282,7 @@ void HudLayer::clickFunctional() {
 }
 
 void HudLayer::openFunctionalTab(int tab, int page) {
-    if (auto state = loadedState()) {
+    if (auto state = GameState::loaded()) {
         state->menuMemory.functionalItemsMenuTab = tab;
         state->menuMemory.functionalItemsMenuPage = page;
         state->menuMemory.shopMenuFirstOpen = false;
@@ -342,7 +338,7 @@ void HudLayer::showSpecialOfferMenu(const std::vector<int>& ids) {
 void HudLayer::refreshSideButtons() {
     if (specialOfferBtn_) specialOfferBtn_->setVisible(isSpecialOfferActive());
     bool prizeActive = false;
-    if (auto state = loadedState()) prizeActive = state->prizeMode.isPrizeModeActive;
+    if (auto state = GameState::loaded()) prizeActive = state->prizeMode.isPrizeModeActive;
     if (prizeModeBtn_) prizeModeBtn_->setVisible(prizeActive);
     if (inAppOfferBtn_) inAppOfferBtn_->setVisible(isLimitedOfferActive());
     const std::string promotion = GameServices::get().commerce().activeCrossPromotionIcon();
@@ -417,7 +413,7 @@ void HudLayer::openSocialNormally() {
 }
 
 void HudLayer::openSocialOnFriendsTab() {
-    if (auto state = loadedState()) state->menuMemory.communityActiveTab = 1000;
+    if (auto state = GameState::loaded()) state->menuMemory.communityActiveTab = 1000;
     openSocialNormally();
 }
 
@@ -461,7 +457,7 @@ void HudLayer::notEnoughGems() {
 }
 
 void HudLayer::expand(const ExpandObject& record) {
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (!state) return;
     if (auto level = getLevel()) {
         level->resizeAllLevelsTo(Size(record.size().width, record.size().height));

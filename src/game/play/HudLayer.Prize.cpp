@@ -36,7 +36,7 @@ std::optional<std::string> HudLayer::prizeModeTimeText(int s) {
 }
 
 void HudLayer::updatePrizeModeStatus(float) {
-    auto state = GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
+    auto state = GameState::loaded();
     const int s = state ? state->prizeModeSecondsLeft() : -1;
     if (auto text = prizeModeTimeText(s)) {
         if (prizeModeTimeLeftLbl_) prizeModeTimeLeftLbl_->setString(*text);

@@ -32,7 +32,7 @@ void PrizeNotificationMenu::loadMenu() {
     const float e = ScreenProfile::getEnlargingScaleFactor();
     const float hf = ScreenProfile::getHorizontalScaleFactor();
     auto background = art::prizeFrame(*popUpNode_, "Fashion Challenge!", 170);
-    auto state = GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
+    auto state = GameState::loaded();
     const bool second = state && state->playerLevel() >= 12;
     const char* text = second ? "To win this challenge and\nget special prize you have to\nreach "
                                 "level 14 in 24 hours!\nHurry up!\nTime is running out!"
@@ -71,7 +71,7 @@ std::optional<std::string> PrizeNotificationMenu::countdownText(int s) {
 }
 
 void PrizeNotificationMenu::updateStatus(float) {
-    auto state = GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
+    auto state = GameState::loaded();
     const auto text = countdownText(state ? state->prizeModeSecondsLeft() : -1);
     if (text) {
         if (lblTimeLeft_) lblTimeLeft_->setString(*text);

@@ -18,10 +18,6 @@ namespace boutique {
 
 namespace {
 
-std::shared_ptr<GameState> loadedState() {
-    return GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
-}
-
 std::string objectiveKey(int index) {
     return "objective" + std::to_string(index);
 }
@@ -62,7 +58,7 @@ bool isFurniture(int id) {
 std::shared_ptr<QuestObject> activeQuestWithId(int questId) {
     auto quest = GameProfile::get().getQuestWithId(questId);
     if (!quest) return nullptr;
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (!state) return nullptr;
     auto found = state->questBook.activeQuests.find(quest->questGroup());
     if (found == state->questBook.activeQuests.end() || found->second != questId) return nullptr;
@@ -94,7 +90,7 @@ void Quests::updateQuestProgressWithActionObjectAndQuantity(int action, int obje
     // While downloaded content is repaired after a lost backup, the quest catalogue may be
     // only half there: nothing counts.
     if (AppStatus::current().backupResolving) return;
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (!state) return;
     const int report[3] = {action, object, quantity};
     for (int group = 0; group < kQuestGroups; ++group) {
@@ -124,7 +120,7 @@ void Quests::objectiveForQuestWithParametersAndIndex(const ObjectiveObject& obje
 
 void Quests::countForObjective(const ObjectiveObject& objective, const QuestObject& quest,
                                int index, int amount) {
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (!state) return;
     Value* progress = groupRecord(state->questBook.questProgressArray, quest.questGroup());
     if (!progress) return;
@@ -211,7 +207,7 @@ void Quests::completeObjectiveForQuest(const ObjectiveObject& objective, const Q
 }
 
 void Quests::completeObjectiveIndex(const QuestObject& quest, int index) {
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (!state) return;
     const int group = quest.questGroup();
     Value* activity = groupRecord(state->questBook.questsActivity, group);
@@ -242,7 +238,7 @@ void Quests::skipQuest(const QuestObject& quest) {
 }
 
 void Quests::completeQuest(const QuestObject& quest) {
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (!state) return;
     const int group = quest.questGroup();
     QuestBook& book = state->questBook;
@@ -260,7 +256,7 @@ void Quests::completeQuest(const QuestObject& quest) {
 }
 
 void Quests::giveRewardForQuest(const QuestObject& quest) {
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (!state) return;
     if (quest.rewardItem() > 0) {
         if (state->canAddToStorage()) {
@@ -288,7 +284,7 @@ void Quests::giveRewardForQuest(const QuestObject& quest) {
 }
 
 bool Quests::isInstallQuestActive() {
-    if (!loadedState()) return false;
+    if (!GameState::loaded()) return false;
     for (int group = 0; group < 3; ++group) {
         auto quest = GameProfile::get().getActiveQuestForGroup(group);
         if (!quest) continue;
@@ -303,7 +299,7 @@ bool Quests::isInstallQuestActive() {
 
 void Quests::creditObjective(int questId, int index, int amount) {
     auto quest = activeQuestWithId(questId);
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (!quest || !state || index < 0 ||
         static_cast<std::size_t>(index) >= quest->objectives().size()) {
         return;

@@ -135,7 +135,7 @@ std::shared_ptr<RewardItem> RewardItem::dropRewardItemNearTile(Level& level, Poi
     // a piece of no collection with a picture that does not exist.
     auto group = GameProfile::get().getRandomRewardGroup();
     if (!group) return nullptr;
-    auto state = GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
+    auto state = GameState::loaded();
     if (!state) return nullptr;
     const double r = double(Random::random()) / 2147483648.0;
     const auto id =

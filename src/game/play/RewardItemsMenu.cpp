@@ -31,10 +31,6 @@ constexpr Color3B kPriceColor{91, 78, 87};
 constexpr Color3B kPrizeTextColor{244, 240, 237};
 constexpr std::uint8_t kMissingOpacity = 77;
 
-std::shared_ptr<GameState> loadedState() {
-    return GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
-}
-
 // A child pop-up shown on `host`.
 void showOn(Node& host, const std::shared_ptr<PopUpLayer>& popUp) {
     popUp->setPosition(Point(0, 0));
@@ -116,7 +112,7 @@ void RewardItemsMenu::loadScrollLayer() {
     background_->addChild(scrollLayer_, 5);
 
     avilableGroups_.clear();
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (state) {
         for (const auto& group : GameProfile::get().getAvailableRewardItemGroups()) {
             avilableGroups_.push_back(group);
@@ -199,7 +195,7 @@ void RewardItemsMenu::loadScrollLayer() {
 
 void RewardItemsMenu::buyCliked(MenuItem* button) {
     if (!button) return;
-    auto state = loadedState();
+    auto state = GameState::loaded();
     auto group = GameProfile::get().getRewardGroupForItem(button->getTag());
     if (!state || !group) return;
     selectedItem_ = button->getTag();
@@ -217,7 +213,7 @@ void RewardItemsMenu::buyCliked(MenuItem* button) {
 }
 
 void RewardItemsMenu::buyItem() {
-    auto state = loadedState();
+    auto state = GameState::loaded();
     auto group = GameProfile::get().getRewardGroupForItem(selectedItem_);
     if (!state || !group) return;
     // A second "Yes" for a piece already held, or gems spent elsewhere meanwhile, buys nothing.
@@ -236,7 +232,7 @@ void RewardItemsMenu::buyItem() {
 void RewardItemsMenu::collectedClicked(MenuItem* button) {
     if (!button) return;
     const auto row = static_cast<std::size_t>(button->getTag());
-    auto state = loadedState();
+    auto state = GameState::loaded();
     if (!state || row >= avilableGroups_.size()) return;
     if (auto prize = avilableGroups_[row]->collectReward(*state)) {
         showOn(*this, CollectRewardItemMenu::initWithRewardId(*prize));

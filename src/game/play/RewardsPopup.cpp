@@ -163,7 +163,7 @@ void RewardsPopup::setAppearance() {
 }
 
 void RewardsPopup::collectClicked() {
-    auto state = GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
+    auto state = GameState::loaded();
     if (state) {
         const auto paid = DailyRewards::collect(*state, prizeLvl_);
         auto hud = HudLayer::get();

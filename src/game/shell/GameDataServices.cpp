@@ -11,11 +11,6 @@ namespace {
 
 using Kind = GameDataServices::CatalogueObject::Kind;
 
-// The live player state when one is loaded; never loads one itself.
-std::shared_ptr<GameState> loadedState() {
-    return GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
-}
-
 GameDataServices::CatalogueObject describe(const ProfileObject& object, Kind kind) {
     GameDataServices::CatalogueObject out;
     out.kind = kind;
@@ -68,7 +63,7 @@ void GameDataServices::gameStateLoadState() {
 }
 
 bool GameDataServices::gameStateGameIsLoaded() {
-    auto state = loadedState();
+    auto state = GameState::loaded();
     return state && state->gameIsLoaded;
 }
 
@@ -80,22 +75,22 @@ void GameDataServices::gameStatePurge() {
 }
 
 void GameDataServices::gameStateSetActiveSessionTime(double seconds) {
-    if (auto state = loadedState()) state->activeSessionTime = seconds;
+    if (auto state = GameState::loaded()) state->activeSessionTime = seconds;
 }
 
 bool GameDataServices::gameStateIsSalePopupAllowed() {
-    auto state = loadedState();
+    auto state = GameState::loaded();
     return state && state->isSalePopupAllowed();
 }
 
 void GameDataServices::gameStateCountDisplayedSalePopup() {
-    if (auto state = loadedState()) {
+    if (auto state = GameState::loaded()) {
         state->setNumOfDisplayedSalePopups(state->numOfDisplayedSalePopups() + 1);
     }
 }
 
 bool GameDataServices::gameStateIsUserSpending() {
-    auto state = loadedState();
+    auto state = GameState::loaded();
     return state && state->isUserSpending();
 }
 
@@ -104,17 +99,17 @@ bool GameDataServices::gameStateIsGameCenterAPIAvailable() {
 }
 
 int GameDataServices::playerLevel() {
-    auto state = loadedState();
+    auto state = GameState::loaded();
     return state ? state->playerLevel() : 0;
 }
 
 long long GameDataServices::playerCoins() {
-    auto state = loadedState();
+    auto state = GameState::loaded();
     return state ? state->playerMoney() : 0;
 }
 
 long long GameDataServices::playerGems() {
-    auto state = loadedState();
+    auto state = GameState::loaded();
     return state ? state->playerGems() : 0;
 }
 

@@ -13,7 +13,7 @@ namespace boutique {
 
 std::vector<FloorService::FloorFigures> PlayerFloors::playerFloors() {
     std::vector<FloorFigures> floors;
-    auto state = GameStateBase::getDidFinishLoadState() ? GameState::get() : nullptr;
+    auto state = GameState::loaded();
     if (!state) return floors;
     for (const auto& store : state->stores) {
         if (!store) continue;
