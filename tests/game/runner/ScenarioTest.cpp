@@ -138,13 +138,10 @@ protected:
         GameStateBase::loadState();
         return GameState::get();
     }
-    static std::vector<std::shared_ptr<Item>> groundFloorItems(const GameState& state) {
-        std::vector<std::shared_ptr<Item>> items;
-        if (state.stores.empty()) return items;
+    static Level::ItemList groundFloorItems(const GameState& state) {
+        if (state.stores.empty()) return {};
         auto level = std::dynamic_pointer_cast<Level>(state.stores.front()->levelFloors()[0]);
-        if (!level) return items;
-        for (const auto& item : level->itemsOnLevel()) items.push_back(item);
-        return items;
+        return level ? level->itemsOnLevel() : Level::ItemList{};
     }
     // The batch on the ground floor's container of catalogue id `containerId`, or none.
     static std::shared_ptr<Merchandise> batchOn(const GameState& state, int containerId) {
