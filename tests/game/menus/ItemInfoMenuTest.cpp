@@ -1,6 +1,6 @@
 // The item information pop-up: what it shows for machines, gifts and the three ways of being
-// priced, and its Buy through the real store view: the record it was opened for, whatever the
-// shop shows by then; the rules' messages; nothing bought with the shop closed.
+// priced, and its Buy through the real store view: the record it was opened for; the rules'
+// messages; nothing bought with the shop closed.
 
 #include <gtest/gtest.h>
 
@@ -118,7 +118,8 @@ TEST_F(InfoMenuTest, BuyTakesTheRecordItWasOpenedForAndCloses) {
     auto menu = open(rack);
     showQueued();
     ASSERT_EQ(hud()->getActivePopUp(), menu);
-    // Whatever the shop has turned to meanwhile, the pop-up's own record is bought.
+    // The pop-up's own record is bought (ShopMenuTest turns the real shop to another tab
+    // before its Buy).
     menu->buyButton()->activate();
     EXPECT_EQ(layer->objectToBuy(), rack);
     EXPECT_EQ(layer->gameMode(), GameLayer::kModeNewItem);

@@ -1,8 +1,9 @@
 // The shop on the HUD over the real store view: opened by the Design button on its remembered
 // tab, the tab bar in and out of the tutorial, the Featured tab's mark, tab changes and their
 // pages, the window of three built pages, lowering, raising and closing, a rack bought from
-// its card that waits on the floor and is paid when placed, and the Storage tab's slots,
-// placing and transport.
+// its card that waits on the floor and is paid when placed, a locked card unlocked early and
+// rebuilt, an information pop-up's Buy after the shop has turned to another tab, and the
+// Storage tab's slots, placing and transport.
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,13 @@
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/kit/ui/ScrollLayer.h"
 #include "game/kit/ui/SlidingMenuGrid.h"
+#include "game/kit/ui/TextButton.h"
 #include "game/menus/Install.h"
 #include "game/menus/ItemInfoMenu.h"
 #include "game/menus/MenuTestSupport.h"
 #include "game/menus/ShopCatalogue.h"
 #include "game/menus/ShopMenu.h"
+#include "game/menus/UnlockEarly.h"
 #include "game/play/HudLayer.h"
 #include "game/play/StoreTouchFixture.h"
 
@@ -80,6 +83,32 @@ protected:
         std::set<int> tags;
         for (int i = from; i <= to; ++i) tags.insert(i);
         return tags;
+    }
+
+    // The built card of catalogue id `id` on the active tab, none when its page is not built.
+    static std::shared_ptr<MenuItem> cardOf(FunctionalItemsMenu& shop, int id) {
+        const auto& entries = shop.displayedItems();
+        auto at = std::find_if(entries.begin(), entries.end(),
+                               [id](const auto& e) { return e->objectId() == id; });
+        if (at == entries.end()) return nullptr;
+        return std::dynamic_pointer_cast<MenuItem>(
+            shop.menuGrid()->getChildByTag(static_cast<int>(at - entries.begin())));
+    }
+
+    // The information button on a card.
+    static std::shared_ptr<MenuItem> infoButtonOn(const Node& card) {
+        std::shared_ptr<MenuItem> info;
+        for (const auto& child : card.getChildren()) {
+            if (auto menu = std::dynamic_pointer_cast<Menu>(child)) {
+                info = std::dynamic_pointer_cast<MenuItem>(menu->getChildren().front());
+            }
+        }
+        return info;
+    }
+
+    static bool looksLocked(const Node& card) {
+        const auto pictures = picturesOn(card);
+        return std::find(pictures.begin(), pictures.end(), "item_bg_locked.png") != pictures.end();
     }
 
     static std::string normalPicture(const MenuItem& item) {
@@ -335,12 +364,7 @@ TEST_F(ShopMenuTest, ARackFromItsCardWaitsOnTheFloorAndIsPaidWhenPlaced) {
     ASSERT_NE(card, nullptr);
 
     // Its information button shows that entry.
-    std::shared_ptr<MenuItem> info;
-    for (const auto& child : card->getChildren()) {
-        if (auto menu = std::dynamic_pointer_cast<Menu>(child)) {
-            info = std::dynamic_pointer_cast<MenuItem>(menu->getChildren().front());
-        }
-    }
+    auto info = infoButtonOn(*card);
     ASSERT_NE(info, nullptr);
     info->activate();
     ASSERT_FALSE(hud->getPopUpQueue().empty());
@@ -367,6 +391,65 @@ TEST_F(ShopMenuTest, ARackFromItsCardWaitsOnTheFloorAndIsPaidWhenPlaced) {
     tap(viewPointOf(pointOn(rack)));
     EXPECT_EQ(state->playerMoney(), coins - record(kRack)->priceCoins());
     EXPECT_EQ(layer->theNewObject(), nullptr);
+}
+
+TEST_F(ShopMenuTest, ALockedCardUnlockedEarlyIsRebuiltUnlockedAndThePriceIsTaken) {
+    constexpr int kRoundRack = 19004;  // level 5: (5 - 1) x 3 gems at level 1
+    state->setPlayerLevel(1);
+    state->setPlayerGems(12);
+    auto shop = open();
+    tapTab(*shop, ShopCatalogue::kRacks);
+    run(0.6);
+    auto card = cardOf(*shop, kRoundRack);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(looksLocked(*card));
+
+    card->activate();
+    std::shared_ptr<UnlockMerchMenu> unlock;
+    for (const auto& child : shop->getChildren()) {
+        if (auto menu = std::dynamic_pointer_cast<UnlockMerchMenu>(child)) unlock = menu;
+    }
+    ASSERT_NE(unlock, nullptr);
+    EXPECT_EQ(unlock->getZOrder(), UnlockMerchMenu::kZ);
+    EXPECT_EQ(unlock->itemObject(), record(kRoundRack));
+
+    unlock->unlockMerch();
+    EXPECT_EQ(state->playerGems(), 0);
+    EXPECT_EQ(unlock->getParent(), nullptr);
+    auto rebuilt = cardOf(*shop, kRoundRack);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt, card) << "the shop built its cards again";
+    EXPECT_FALSE(looksLocked(*rebuilt));
+}
+
+TEST_F(ShopMenuTest, InfoBuyAfterATabChangeTakesTheRecordShownAndLowersTheShop) {
+    state->setPlayerMoney(10000);
+    clearFloor();
+    auto shop = open();
+    tapTab(*shop, ShopCatalogue::kRacks);
+    run(0.6);
+    auto card = cardOf(*shop, kRack);
+    ASSERT_NE(card, nullptr);
+    auto info = infoButtonOn(*card);
+    ASSERT_NE(info, nullptr);
+    info->activate();
+    auto shown = std::dynamic_pointer_cast<InfoMenu>(hud->getPopUpQueue().back());
+    ASSERT_NE(shown, nullptr);
+    run(0.6);
+    ASSERT_EQ(hud->getActivePopUp(), shown);
+
+    tapTab(*shop, ShopCatalogue::kTables);
+    ASSERT_EQ(shop->activeTab(), ShopCatalogue::kTables);
+    const auto ids = shop->displayedItemIds();
+    ASSERT_EQ(std::find(ids.begin(), ids.end(), kRack), ids.end()) << "no rack on Tables";
+    ASSERT_FALSE(shop->minimized());
+
+    shown->buyButton()->activate();
+    EXPECT_EQ(layer->objectToBuy(), record(kRack));
+    ASSERT_NE(layer->theNewObject(), nullptr);
+    EXPECT_EQ(layer->theNewObject()->objectId(), kRack);
+    EXPECT_TRUE(shop->minimized());
+    EXPECT_EQ(state->playerMoney(), 10000) << "nothing is paid before it is placed";
 }
 
 TEST_F(ShopMenuTest, StorageShowsEverySlotAndPlacesOrTransportsItsObjects) {
