@@ -53,6 +53,10 @@ void PlayProgression::walkthroughNextStep() {
     WalkthroughManager::sharedWalkthroughManager().nextStep();
 }
 
+void PlayProgression::hideWalkthrough() {
+    WalkthroughManager::sharedWalkthroughManager().hideWalkthrough();
+}
+
 void PlayProgression::updateQuestProgress(int action, int object, int quantity) {
     Quests::updateQuestProgressWithActionObjectAndQuantity(action, object, quantity);
 }

@@ -22,6 +22,7 @@ public:
     bool isWalkthroughActive() override;
     int walkthroughState() override;
     void walkthroughNextStep() override;
+    void hideWalkthrough() override;
     void updateQuestProgress(int action, int object, int quantity) override;
     bool isInstallQuestActive() override;
     void creditQuestObjective(int questId, int index, int amount) override;

@@ -12,27 +12,12 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "game/data/GameProfile.h"
-#include "game/data/QuestObject.h"
 #include "game/play/HudFixture.h"
 #include "game/play/PlayProgression.h"
+#include "game/play/QuestPlan.h"
 #include "game/play/Quests.h"
 
 namespace boutique::test {
-
-struct ObjectiveSpec {
-    int action;
-    int object;
-    int quantity = 1;
-    int type = 0;
-};
-
-struct QuestPlan {
-    int id;
-    int group = 0;
-    std::vector<ObjectiveSpec> objectives;
-    int xp = 0, coins = 0, gems = 0, item = 0, skipPrice = 0;
-    int level = 1;
-};
 
 class QuestFixture : public HudFixture {
 protected:
@@ -44,36 +29,10 @@ protected:
         advance(1.1f);
     }
 
-    static std::shared_ptr<QuestObject> makeQuest(const QuestPlan& plan) {
-        Array objectives;
-        for (const auto& o : plan.objectives) {
-            Dictionary d;
-            d["action"] = Value(std::int64_t(o.action));
-            d["object"] = Value(std::int64_t(o.object));
-            d["quantity"] = Value(std::int64_t(o.quantity));
-            d["objectiveType"] = Value(std::int64_t(o.type));
-            d["objectiveText"] = Value("Objective " + std::to_string(objectives.size()));
-            objectives.emplace_back(std::move(d));
-        }
-        Dictionary d;
-        d["questId"] = Value(std::int64_t(plan.id));
-        d["questGroup"] = Value(std::int64_t(plan.group));
-        d["unlockLevel"] = Value(std::int64_t(plan.level));
-        d["title"] = Value("Quest " + std::to_string(plan.id));
-        d["questDescription"] = Value(std::string("Do what the list says."));
-        d["objectives"] = Value(std::move(objectives));
-        d["rewardXp"] = Value(std::int64_t(plan.xp));
-        d["rewardCoins"] = Value(std::int64_t(plan.coins));
-        d["rewardDiamonds"] = Value(std::int64_t(plan.gems));
-        d["rewardItem"] = Value(std::int64_t(plan.item));
-        d["skipPrice"] = Value(std::int64_t(plan.skipPrice));
-        return std::make_shared<QuestObject>(Value(std::move(d)));
-    }
-
     // The catalogue's quests become these, in this order; no group has a quest running yet.
     void useQuests(std::initializer_list<QuestPlan> specs) {
         RecordList<QuestObject> list;
-        for (const auto& plan : specs) list.push_back(makeQuest(plan));
+        for (const auto& plan : specs) list.push_back(questOf(plan));
         GameProfile::get().setQuests(std::move(list));
         state->questBook = QuestBook();
     }
