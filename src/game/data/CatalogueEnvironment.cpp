@@ -160,9 +160,6 @@ int indexOf(const ObjectiveObject& objective, const QuestObject& quest) {
 }
 }  // namespace
 
-void CatalogueEnvironment::updateQuestProgress(int action, int object, int quantity) {
-    GameServices::get().progression().updateQuestProgress(action, object, quantity);
-}
 void CatalogueEnvironment::completeObjective(const ObjectiveObject& objective,
                                              const QuestObject& quest) {
     int index = indexOf(objective, quest);

@@ -62,7 +62,6 @@ public:
     virtual int friendsCount();
 
     // Quest engine (the base forwards to the progression service).
-    virtual void updateQuestProgress(int action, int object, int quantity);
     virtual void completeObjective(const ObjectiveObject& objective, const QuestObject& quest);
     // Counts `amount` for one objective of the quest starting, and for no other.
     virtual void creditObjective(const ObjectiveObject& objective, const QuestObject& quest,

@@ -2,12 +2,13 @@
 // A catalogue built from lists a test writes: a fresh data folder, a resource folder
 // holding only the test's files, fresh user defaults and settings, and an environment
 // the test steers (player level, quest state, analytics data) and that records the
-// calls the catalogue makes.
+// calls the catalogue makes, with the quest reports that reach the progression service.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "game/data/CatalogueEnvironment.h"
 #include "game/data/GameProfile.h"
 #include "game/data/QuorSettings.h"
+#include "game/kit/services/GameServices.h"
 #include "support/TestWorld.h"
 
 namespace boutique::test {
@@ -46,7 +48,7 @@ public:
     std::string account;
     int friends = 0;
     std::vector<std::tuple<int, int, int>> progress;  // credits to the starting quest
-    std::vector<std::tuple<int, int, int>> reports;   // ordinary reports
+    std::vector<std::tuple<int, int, int>> reports;   // ordinary reports (ReportedProgress)
     std::vector<int> clearedProgress;
     std::vector<std::pair<int, int>> completedObjectives;  // (quest, objective index)
     std::vector<int> startedQuests;
@@ -85,9 +87,6 @@ public:
     std::pair<float, float> currentFloorMapSize() override { return mapSize; }
     std::string username() override { return account; }
     int friendsCount() override { return friends; }
-    void updateQuestProgress(int action, int object, int quantity) override {
-        reports.emplace_back(action, object, quantity);
-    }
     void creditObjective(const ObjectiveObject& objective, const QuestObject&,
                          int amount) override {
         progress.emplace_back(objective.action(), objective.object(), amount);
@@ -108,6 +107,20 @@ public:
     void showExclamationOnShopMenu() override { ++shopMarks; }
 };
 
+// Ordinary quest reports go to the progression service: this one keeps them on the fixture's
+// environment of the moment.
+class ReportedProgress : public ProgressionService {
+public:
+    explicit ReportedProgress(const std::shared_ptr<FakeCatalogueEnvironment>& environment)
+        : environment_(environment) {}
+    void updateQuestProgress(int action, int object, int quantity) override {
+        environment_->reports.emplace_back(action, object, quantity);
+    }
+
+private:
+    const std::shared_ptr<FakeCatalogueEnvironment>& environment_;
+};
+
 // Small builders for catalogue dictionaries.
 inline Value dict(std::initializer_list<std::pair<const std::string, Value>> entries) {
     Dictionary d;
@@ -126,6 +139,7 @@ protected:
         Paths::setResourceDirectories({resources_});
         environment = std::make_shared<FakeCatalogueEnvironment>();
         CatalogueEnvironment::install(environment);
+        GameServices::get().setProgression(std::make_shared<ReportedProgress>(environment));
         // Every required list holds one entry unless a test writes its own.
         for (const char* file :
              {"list-of-items.plist", "list-of-customers.plist", "list-of-invitations.plist",
