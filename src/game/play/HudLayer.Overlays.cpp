@@ -21,6 +21,7 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/kit/services/GameServices.h"
+#include "game/play/TutorialManager.h"
 #include "game/store/Container.h"
 #include "game/store/Merchandise.h"
 #include "platform/Platform.h"
@@ -33,8 +34,6 @@ constexpr int kOverlayLabelZ = 21;
 constexpr float kBob = 0.5f;
 // Tutorial steps in which the player is asked to tap the tooltip away.
 const std::set<int> kTappableTooltipSteps{33, 34, 35, 39};
-// The step after the tutorial's last: removing the tooltip then ends the tutorial.
-constexpr int kTutorialLastStep = 41;
 // Alerts, badges and sounds.
 constexpr int kNotificationTypes = 7;
 
@@ -190,16 +189,15 @@ void HudLayer::removeToolTip() {
     toolTipBubble_.reset();
     discard(toolTipMenu_);
 
-    // The tutorial's last step is done: it ends here, once. A walkthrough that borrows the
-    // lock afterwards finds the tutorial no longer running and ends nothing.
-    auto& progression = GameServices::get().progression();
-    if (!progression.isTutorialRunning() || progression.tutorialState() != kTutorialLastStep) {
-        return;
-    }
-    if (!progression.finishTutorial()) return;
+    // After the tutorial's last step it ends here, once: the tutorial answers whether it did.
+    // A walkthrough that borrows the lock afterwards finds it no longer running and ends
+    // nothing.
+    if (!GameServices::get().progression().finishTutorial()) return;
     UserDefaults::standard().setBoolForKey(true, "tutorialFinished");
     if (GameStateBase::getDidFinishLoadState()) {
-        if (auto state = GameState::get()) state->setPlayerXp(state->playerXp() + 1);
+        if (auto state = GameState::get()) {
+            state->setPlayerXp(state->playerXp() + TutorialManager::kEndXp);
+        }
     }
     updateLabels();
     if (sceneControls().checkForObstaclesAfterEditExit) {

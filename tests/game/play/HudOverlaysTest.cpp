@@ -12,6 +12,7 @@
 #include "game/kit/services/GameServices.h"
 #include "game/play/HudFixture.h"
 #include "game/play/HudScreens.h"
+#include "game/play/TutorialManager.h"
 #include "game/store/Container.h"
 #include "game/store/Merchandise.h"
 #include "game/store/PerfumeStand.h"
@@ -25,7 +26,7 @@ public:
     int tutorialState() override { return state; }
     bool isTutorialRunning() override { return running; }
     bool finishTutorial() override {
-        if (!running) return false;
+        if (!running || state != TutorialManager::kFinished) return false;
         running = inTutorial = false;
         ++ends;
         return true;
