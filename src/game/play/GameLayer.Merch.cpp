@@ -58,13 +58,15 @@ void GameLayer::setPLaceMerchWithMachine(int merchId, const std::shared_ptr<Mach
             (record ? " without its machine" : ": no such merchandise"));
         return;
     }
+    // The machine was selected by the tap that opened its pop-up; let go of it before the
+    // mode change fades it with everything else that takes no goods.
+    deselectObject();
     machine_ = machine;
     auto machineRecord = machine->machineItemObject();
     const float boost = machineRecord ? machineRecord->quantityBoost() : 0;
     selectedMerchandise_ = Merchandise::create(merchId, lotSize(boost, record->numPerShipment()));
     setGameMode(kModePlaceMerch);
     PlayHud::showCancelPlaceMerchButton();
-    deselectObject();
 }
 
 void GameLayer::indicatePlaceForMerchandise() {

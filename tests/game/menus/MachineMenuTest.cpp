@@ -411,6 +411,7 @@ TEST_F(MachineMenuTest, TapOrderAndFinishForGemsOnARealFloor) {
     GameServices::get().setCommerce(analytics);
     auto hud = HudLayer::get();
     ASSERT_NE(hud, nullptr);
+    useScreen();
     auto machine = machineAt(kClothesMachine, Point(4, 4));
     machine->editingModeExit();
     state->setPlayerMoney(100);
@@ -425,6 +426,7 @@ TEST_F(MachineMenuTest, TapOrderAndFinishForGemsOnARealFloor) {
     auto card = cardFor(*host->menu(), 10051);
     ASSERT_NE(card, nullptr);
     press(*card);
+    EXPECT_EQ(machine->merchId(), 10051);
     EXPECT_EQ(machine->currentState(), Machine::kProducing);
     EXPECT_EQ(state->playerMoney(), 70);
     run(0.4);
@@ -445,6 +447,23 @@ TEST_F(MachineMenuTest, TapOrderAndFinishForGemsOnARealFloor) {
     EXPECT_EQ(analytics->purchases, (std::vector<std::tuple<int, int, int>>{{0, 1, 210001}}));
     run(0.6);
     EXPECT_EQ(popUp->getParent(), nullptr);
+
+    // The ready machine's pop-up offers Place in Store: the goods go to the player to place,
+    // and the machine they came from is faded with the rest of what takes no goods.
+    tap(viewPointOf(pointOn(machine)));
+    popUp.reset();
+    for (const auto& child : hud->getChildren()) {
+        if (auto found = std::dynamic_pointer_cast<MerchStatusMenu>(child)) popUp = found;
+    }
+    ASSERT_NE(popUp, nullptr);
+    run(0.5);
+    ASSERT_EQ(textsUnder(*popUp->buyButton()), std::vector<std::string>{"Place in Store"});
+    press(*popUp->buyButton());
+    EXPECT_EQ(layer->gameMode(), GameLayer::kModePlaceMerch);
+    ASSERT_NE(layer->selectedMerchandise(), nullptr);
+    EXPECT_EQ(layer->selectedMerchandise()->objectId(), 10051);
+    EXPECT_EQ(tintOf(machine), GameLayer::kTintFaded);
+    EXPECT_FALSE(machine->selected());
 }
 
 }  // namespace

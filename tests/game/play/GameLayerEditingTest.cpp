@@ -94,15 +94,6 @@ protected:
         return nullptr;
     }
 
-    // The tint an object shows, read back from its picture.
-    static std::uint32_t tintOf(const std::shared_ptr<Item>& item) {
-        const auto& sprite = item->sprite();
-        if (!sprite) return 0;
-        const Color3B c = sprite->getColor();
-        return std::uint32_t(sprite->getOpacity()) << 24 | std::uint32_t(c.b) << 16 |
-               std::uint32_t(c.g) << 8 | c.r;
-    }
-
     std::shared_ptr<HudLayer> hud;
     std::vector<std::shared_ptr<Item>> removed;  // the new game's furniture
 };

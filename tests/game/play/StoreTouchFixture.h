@@ -3,10 +3,12 @@
 // land on floor tiles and points, rest and move on the virtual clock, and the floor can be
 // cleared of its furniture to leave a small known layout.
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/Director.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "game/data/GameProfile.h"
 #include "game/data/ItemObject.h"
 #include "game/play/PlayFixture.h"
@@ -31,6 +33,16 @@ protected:
     void TearDown() override {
         Director::get().getTouchDispatcher().cancelAllTouches();
         PlayFixture::TearDown();
+        Director::get().setRenderer(nullptr);
+        Director::get().setDrawsEveryFrame(true);
+    }
+
+    // A screen the size of the retina phone's in points, for menus opened after this: without
+    // one a paged menu lays every page over the first, and a finger finds the card on top.
+    // Frames are not drawn.
+    void useScreen() {
+        Director::get().setRenderer(SoftwareRenderer::create(480, 320));
+        Director::get().setDrawsEveryFrame(false);
     }
 
     // Where a floor point lies in the window (origin top left), as a finger lands there.
@@ -63,6 +75,15 @@ protected:
         }
         ADD_FAILURE() << "no point picks item " << item->objectId();
         return at;
+    }
+
+    // The tint an object shows, read back from its picture.
+    static std::uint32_t tintOf(const std::shared_ptr<Item>& item) {
+        const auto& sprite = item->sprite();
+        if (!sprite) return 0;
+        const Color3B c = sprite->getColor();
+        return std::uint32_t(sprite->getOpacity()) << 24 | std::uint32_t(c.b) << 16 |
+               std::uint32_t(c.g) << 8 | c.r;
     }
 
     TouchDispatcher& fingers() { return Director::get().getTouchDispatcher(); }
