@@ -213,6 +213,12 @@ void HudLayer::removeToolTip() {
 
 // --- Guide arrows ------------------------------------------------------------------------
 
+Point HudLayer::guidePoint(Point design, float tallShift) {
+    return Point(design.x * ScreenProfile::getHorizontalScaleFactor() +
+                     (ScreenProfile::isIPhone5() ? tallShift : 0.0f),
+                 design.y * ScreenProfile::getVerticalScaleFactor());
+}
+
 void HudLayer::showArrow(Point position, bool flipped, int z, int bobs) {
     if (arrow_) {
         arrow_->stopAllActions();

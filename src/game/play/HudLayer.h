@@ -322,6 +322,9 @@ public:
     void showForeverFlipedArrowAtPosition(Point position);
     void showArrowAtPositionWithAnimation(Point position, bool animate);
     void hideArrow();
+    // Where a guide arrow (or a guide's tooltip) stands: a point of the 480 x 320 design
+    // screen on this one, moved right by `tallShift` on the tall phone.
+    static Point guidePoint(Point design, float tallShift);
     void showTapWithString1String2OnPosition(const std::string& first, const std::string& second,
                                              Point position);
     void showTapToPlaceOnPosition(Point position);

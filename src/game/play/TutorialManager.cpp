@@ -7,7 +7,6 @@
 
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
-#include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
 #include "foundation/Log.h"
 #include "game/data/GameState.h"
@@ -36,6 +35,12 @@ constexpr const char* kArrowKey = "tutorialArrow";
 // The clothing machine's product class.
 constexpr int kClothesClass = 0;
 constexpr const char* kFinishAchievement = "FASHION_1";
+// How far right the arrows at these controls stand on the tall phone.
+constexpr float kItemShift = 5;
+constexpr float kEditButtonShift = 87;
+constexpr float kExitEditButtonShift = 90;
+constexpr float kCatalogShift = 50;
+constexpr float kMerchStatButtonShift = 42;
 
 std::shared_ptr<ShopScreen> openShop() {
     auto hud = HudLayer::existing();
@@ -63,25 +68,9 @@ void TutorialManager::purge() {
     tutorial = TutorialManager();
 }
 
-Point TutorialManager::arrowPoint(Point design, Point shift) {
-    return Point(design.x * ScreenProfile::getHorizontalScaleFactor() + shift.x,
-                 design.y * ScreenProfile::getVerticalScaleFactor());
-}
-
-void TutorialManager::createOffsets() {
-    const bool tall = ScreenProfile::isIPhone5();
-    auto shift = [tall](float x) { return tall ? Point(x, 0) : Point(0, 0); };
-    itemOffset_ = shift(5);
-    editBtnOffset_ = shift(87);
-    exitEditBtnOffset_ = shift(90);
-    catalogOffset_ = shift(50);
-    merchStatBtnOffset_ = shift(42);
-}
-
 // --- Start, steps and end -------------------------------------------------------------------
 
 void TutorialManager::startTutorial() {
-    createOffsets();
     isInTutorial_ = true;
     running_ = true;
     canPlaceArrow_ = true;
@@ -93,7 +82,7 @@ void TutorialManager::startTutorial() {
     tooltip(
         "Hi there! Welcome to \nModaria!\nLet me show you around!\nTap on the Design "
         "button.");
-    arrowAt(Point(450, 80), editBtnOffset_);
+    arrowAt(Point(450, 80), kEditButtonShift);
 }
 
 void TutorialManager::nextStep() {
@@ -143,7 +132,7 @@ void TutorialManager::nextStep() {
 void TutorialManager::stepSelectRackTab() {
     tooltip(
         "Awesome! Now add a rack to your boutique.\nTap on the racks tab and get the Basic Rack.");
-    arrowAt(Point(137, 65), itemOffset_);
+    arrowAt(Point(137, 65), kItemShift);
     state_ = kSelectRackTab;
 }
 
@@ -165,7 +154,7 @@ void TutorialManager::stepAddRack() {
 
 void TutorialManager::stepExitDesignMenu() {
     tooltip("Great! Now exit the Design Menu.");
-    arrowAt(Point(450, 105), exitEditBtnOffset_);
+    arrowAt(Point(450, 105), kExitEditButtonShift);
     if (auto hud = HudLayer::existing()) {
         if (const auto& design = hud->getFunctionalBtn()) design->setTutorialEnabled(false);
     }
@@ -190,7 +179,7 @@ void TutorialManager::stepSelectClothesMachine() {
 }
 
 void TutorialManager::stepPickClothes() {
-    arrowAt(Point(150, 270), catalogOffset_);
+    arrowAt(Point(150, 270), kCatalogShift);
     hideFloorArrow();
     state_ = kPickClothes;
 }
@@ -206,7 +195,7 @@ void TutorialManager::stepSelectClothesMachine2() {
 
 void TutorialManager::stepInstantClothes() {
     hideFloorArrow();
-    arrowAt(Point(327, 220), merchStatBtnOffset_);
+    arrowAt(Point(327, 220), kMerchStatButtonShift);
     state_ = kInstantClothes;
 }
 
@@ -220,7 +209,7 @@ void TutorialManager::stepSelectClothesMachine3() {
 }
 
 void TutorialManager::stepPlaceClothes() {
-    arrowAt(Point(327, 220), merchStatBtnOffset_);
+    arrowAt(Point(327, 220), kMerchStatButtonShift);
     hideFloorArrow();
     state_ = kPlaceClothes;
 }
@@ -307,9 +296,9 @@ void TutorialManager::tooltip(const char* text, bool autoHide) {
         hud->showToolTipWithTextAtPositionAutoHide(text, Point(), autoHide);
 }
 
-void TutorialManager::arrowAt(Point design, Point shift) {
+void TutorialManager::arrowAt(Point design, float tallShift) {
     if (auto hud = HudLayer::get())
-        hud->showArrowAtPositionWithAnimation(arrowPoint(design, shift), true);
+        hud->showArrowAtPositionWithAnimation(HudLayer::guidePoint(design, tallShift), true);
 }
 
 void TutorialManager::hideArrow() {

@@ -63,23 +63,12 @@ public:
     Point tutorialTile() const { return tutorialTile_; }
     void setTutorialTile(Point tile) { tutorialTile_ = tile; }
 
-    // Shifts of the arrows on a tall phone, (0, 0) elsewhere.
-    Point itemOffset() const { return itemOffset_; }
-    Point editBtnOffset() const { return editBtnOffset_; }
-    Point exitEditBtnOffset() const { return exitEditBtnOffset_; }
-    Point catalogOffset() const { return catalogOffset_; }
-    Point merchStatBtnOffset() const { return merchStatBtnOffset_; }
-    void createOffsets();
-
     // The open shop's card grid turned to the page that shows the id.
     void findPageForItem(int itemId);
     // The point just above the id's card in the open shop; (0, 0) when it is not shown.
     Point shopMenuPositionForItem(int itemId) const;
     // The HUD arrow above the id's card as soon as the shop allows it (retried every 0.1 s).
     void arrowForItem(int itemId);
-
-    // A design point of the 480 x 320 screen where a HUD arrow stands, with a shift.
-    static Point arrowPoint(Point design, Point shift);
 
 private:
     TutorialManager() = default;
@@ -98,7 +87,7 @@ private:
     void stepFinish();
 
     void tooltip(const char* text, bool autoHide = false);
-    void arrowAt(Point design, Point shift);
+    void arrowAt(Point design, float tallShift);
     void hideArrow();
     void floorArrowAtTutorialTile();
     void hideFloorArrow();
@@ -111,7 +100,6 @@ private:
     int state_ = 0;
     bool canPlaceArrow_ = false;
     Point tutorialTile_;
-    Point itemOffset_, editBtnOffset_, exitEditBtnOffset_, catalogOffset_, merchStatBtnOffset_;
 };
 
 }  // namespace boutique

@@ -31,13 +31,6 @@ WalkthroughManager::UrlOpener& urlOpener() {
     return opener;
 }
 
-// A guide arrow point: design points on the 480 x 320 screen, shifted on the tall phone.
-Point arrowPoint(float x, float y, float tallShift) {
-    const float h = ScreenProfile::getHorizontalScaleFactor();
-    const float v = ScreenProfile::getVerticalScaleFactor();
-    return Point(x * h + (ScreenProfile::isIPhone5() ? tallShift : 0.0f), y * v);
-}
-
 void setTutorialEnabled(int tag, bool enabled) {
     auto hud = HudLayer::existing();
     if (!hud || !hud->getButtons()) return;
@@ -55,7 +48,8 @@ void afterDelay(float seconds, std::function<void()> step) {
 
 void showToolTip(const std::string& text) {
     if (auto hud = HudLayer::existing()) {
-        hud->showToolTipWithTextAtPositionAutoHide(text, arrowPoint(240, 200, 44), true);
+        hud->showToolTipWithTextAtPositionAutoHide(text, HudLayer::guidePoint(Point(240, 200), 44),
+                                                   true);
     }
 }
 
@@ -309,7 +303,8 @@ void WalkthroughManager::guideForMachineSewObjective(const ObjectiveObject& obje
         hud->showMachineMenuCurrentPageActiveTab(idle, page, tab);
         static constexpr float kCardX[4] = {150, 315, 150, 315};
         static constexpr float kCardY[4] = {270, 270, 150, 150};
-        hud->showArrowAtPositionWithAnimation(arrowPoint(kCardX[place], kCardY[place], 50), true);
+        hud->showArrowAtPositionWithAnimation(
+            HudLayer::guidePoint(Point(kCardX[place], kCardY[place]), 50), true);
     } else if (busy && level) {
         level->showArrowAtTileRepeat(busy->tilePosition(), 5);
     } else {
@@ -341,7 +336,7 @@ void WalkthroughManager::startQuorIdWalkthrough() {
     setTutorialEnabled(kDesignButtonTag, false);
     setTutorialEnabled(kMainMenuButtonTag, false);
     if (auto hud = HudLayer::existing()) {
-        hud->showForeverFlipedArrowAtPosition(arrowPoint(415, 260, 90));
+        hud->showForeverFlipedArrowAtPosition(HudLayer::guidePoint(Point(415, 260), 90));
     }
 }
 
@@ -354,7 +349,7 @@ void WalkthroughManager::stepSelectRegister() {
 
 void WalkthroughManager::showRegisterArrowAfterDelay() {
     if (auto hud = HudLayer::existing()) {
-        hud->showArrowAtPositionWithAnimation(arrowPoint(370, 260, 45), true);
+        hud->showArrowAtPositionWithAnimation(HudLayer::guidePoint(Point(370, 260), 45), true);
     }
 }
 
@@ -366,7 +361,7 @@ void WalkthroughManager::startProfileWalkthrough() {
     setTutorialEnabled(kMainMenuButtonTag, true);
     setTutorialEnabled(kDesignButtonTag, false);
     if (auto hud = HudLayer::existing()) {
-        hud->showForeverFlipedArrowAtPosition(arrowPoint(375, 260, 90));
+        hud->showForeverFlipedArrowAtPosition(HudLayer::guidePoint(Point(375, 260), 90));
     }
 }
 
@@ -374,7 +369,7 @@ void WalkthroughManager::stepSelectContinue() {
     state_ = kProfileWaitingForProfile;
     // Over the title menu: the upright arrow, drawn above it.
     if (auto hud = HudLayer::existing()) {
-        hud->showArrowAtPositionWithAnimation(arrowPoint(378, 90, 88), true);
+        hud->showArrowAtPositionWithAnimation(HudLayer::guidePoint(Point(378, 90), 88), true);
     }
 }
 
@@ -383,9 +378,9 @@ void WalkthroughManager::stepSelectNameOrAvatar() {
     auto hud = HudLayer::existing();
     if (!hud) return;
     if (profileFlag_ == 2) {
-        hud->showArrowAtPositionWithAnimation(arrowPoint(220, 100, 44), true);
+        hud->showArrowAtPositionWithAnimation(HudLayer::guidePoint(Point(220, 100), 44), true);
     } else {
-        hud->showArrowAtPositionWithAnimation(arrowPoint(318, 261, 39), true);
+        hud->showArrowAtPositionWithAnimation(HudLayer::guidePoint(Point(318, 261), 39), true);
     }
 }
 
@@ -424,7 +419,7 @@ void WalkthroughManager::showNoFriendsToolTip() {
         hud->showToolTipOverPopUpsWithTextAtPositionAutoHide(
             "You don't have any friends currently. Invite them so you can receive and send "
             "fashion show invitations.",
-            arrowPoint(170, 145, 0), true);
+            HudLayer::guidePoint(Point(170, 145), 0), true);
     }
 }
 

@@ -1,6 +1,7 @@
 // Quest walkthroughs on the real HUD: the shop guide opens the shop on the objective's tab and
 // page, the install link opens the other game's store page, the sewing guide's tooltips, the
-// profile walkthrough's steps under the borrowed lock, and starts that find nothing to do.
+// profile walkthrough's steps under the borrowed lock and where its arrows stand, and starts
+// that find nothing to do.
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,34 @@ TEST_F(WalkthroughTest, TheProfileWalkthroughStepsToItsEndAndGivesTheLockBack) {
     // Once ended, further steps do nothing.
     guide().nextStep();
     EXPECT_EQ(guide().state(), WalkthroughManager::kProfileWaitingForChange);
+}
+
+TEST_F(WalkthroughTest, ProfileArrowsStandFurtherRightOnTheTallPhoneByTheirShifts) {
+    // The walkthrough's arrows stand at design points as the tutorial's do, each moved right
+    // by its own shift on the tall phone.
+    useQuests({{2, 0, {{9, -1}, {12, -1}}}});
+    auto arrowsOn = [&](const char* device) {
+        ScreenProfile::initGameParameters(*ScreenProfile::deviceNamed(device));
+        guide().showWalkthroughForObjectiveAtIndexGroup(1, 0);
+        std::vector<Point> arrows;
+        for (int i = 0; i < 3; ++i) {
+            if (hud->getArrow()) arrows.push_back(hud->getArrow()->getPosition());
+            guide().nextStep();
+        }
+        return arrows;
+    };
+    const auto plain = arrowsOn("retina");
+    const auto tall = arrowsOn("tall");
+    const std::vector<std::pair<Point, float>> expected{
+        {Point(375, 260), 90}, {Point(378, 90), 88}, {Point(220, 100), 44}};
+    ASSERT_EQ(plain.size(), expected.size());
+    ASSERT_EQ(tall.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& [design, shift] = expected[i];
+        EXPECT_EQ(plain[i], design);
+        EXPECT_EQ(tall[i], Point(design.x + shift, design.y));
+    }
 }
 
 TEST_F(WalkthroughTest, AnObjectiveBeyondTheQuestStartsNothing) {
