@@ -16,6 +16,7 @@
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
+#include "game/data/CatalogueTypes.h"
 #include "game/data/GameProfile.h"
 #include "game/data/QuorSettings.h"
 #include "game/kit/AppStatus.h"
@@ -426,7 +427,8 @@ void GameState::unlockMerch(MerchandiseObject& merchandise) {
 void GameState::unlockItem(ProfileObject& record) {
     record.setUnlocked(true);
     unlockedItems.push_back(record.objectId());
-    if (auto* item = dynamic_cast<ItemObject*>(&record); item && item->merchClass() == 4) {
+    if (auto* item = dynamic_cast<ItemObject*>(&record);
+        item && item->merchClass() == kMerchClassPerfume) {
         perfumesUnlocked = true;
     }
 }
@@ -439,7 +441,7 @@ void GameState::loadUnlockedMerchAndItems() {
     for (int id : unlockedItems) {
         if (auto item = profile.getItemWithId(id)) {
             item->setUnlocked(true);
-            if (item->merchClass() == 4) perfumesUnlocked = true;
+            if (item->merchClass() == kMerchClassPerfume) perfumesUnlocked = true;
         } else if (auto tile = profile.getTileWithId(id)) {
             tile->setUnlocked(true);
         } else if (auto wall = profile.getWallWithId(id)) {

@@ -9,6 +9,7 @@
 #include "engine/Sprite.h"
 #include "foundation/Log.h"
 #include "foundation/StringFormat.h"
+#include "game/data/CatalogueTypes.h"
 #include "game/data/CatalogueWords.h"
 #include "game/data/CharacterProfile.h"
 #include "game/data/ItemObject.h"
@@ -36,14 +37,14 @@ std::string InfoMenu::speedText(float timeReduceFactor) {
 
 std::string InfoMenu::merchClassPicture(int merchClass) {
     switch (merchClass) {
-        case 0:
-        case 1:
+        case kMerchClassTops:
+        case kMerchClassBottoms:
             return "info_icon_clothes.png";
-        case 2:
+        case kMerchClassShoes:
             return "info_icon_shoes.png";
-        case 3:
+        case kMerchClassAccessories:
             return "info_icon_accesories.png";
-        case 4:
+        case kMerchClassPerfume:
             return "info_icon_perfume.png";
         default:
             return "";

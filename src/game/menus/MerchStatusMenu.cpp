@@ -12,6 +12,7 @@
 #include "engine/Sprite.h"
 #include "foundation/Clock.h"
 #include "foundation/StringFormat.h"
+#include "game/data/CatalogueTypes.h"
 #include "game/data/CharacterProfile.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
@@ -31,7 +32,6 @@ namespace boutique {
 namespace {
 
 constexpr Color3B kCaptionColor{109, 74, 92};
-constexpr int kPerfumeClass = 4;
 constexpr int kCentre = 0;
 
 std::shared_ptr<MultilineBitmapFontLabel> caption(Node& parent, const std::string& text, Point at,
@@ -136,7 +136,7 @@ void MerchStatusMenu::setAppearance() {
     }
     if (state == Machine::kProducing) {
         const bool perfume = machine_->machineItemObject() &&
-                             machine_->machineItemObject()->merchClass() == kPerfumeClass;
+                             machine_->machineItemObject()->merchClass() == kMerchClassPerfume;
         caption(*buyButton_, perfume ? "Instant Make" : "Instant Sew", Point(55, 16) * k, 120 * e,
                 10, kCaptionTag);
         shownInstantPrice_ = GameState::priceInVCForInstant(machine_->endTime() - Clock::now());

@@ -13,6 +13,7 @@
 #include "engine/Sprite.h"
 #include "foundation/Clock.h"
 #include "foundation/StringFormat.h"
+#include "game/data/CatalogueTypes.h"
 #include "game/data/CharacterProfile.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
@@ -33,13 +34,6 @@
 namespace boutique {
 
 namespace {
-
-// Merchandise classes of the catalogue.
-constexpr int kTops = 0;
-constexpr int kBottoms = 1;
-constexpr int kShoes = 2;
-constexpr int kAccessories = 3;
-constexpr int kPerfume = 4;
 
 // Achievement counters of an order, by the piece's class.
 constexpr int kCounterClothes = 9;
@@ -71,11 +65,11 @@ void colour(const std::shared_ptr<MultilineBitmapFontLabel>& label, Color3B c) {
 
 std::string classIcon(int merchClass) {
     switch (merchClass) {
-        case kShoes:
+        case kMerchClassShoes:
             return "catalog_icon_shoes.png";
-        case kAccessories:
+        case kMerchClassAccessories:
             return "catalog_icon_accessories.png";
-        case kPerfume:
+        case kMerchClassPerfume:
             return "catalog_icon_perfumes.png";
         default:
             return "catalog_icon_clothes.png";
@@ -91,15 +85,15 @@ struct Memory {
 
 std::optional<Memory> memoryFor(MenuMemory& m, int merchClass) {
     switch (merchClass) {
-        case kTops:
-        case kBottoms:
+        case kMerchClassTops:
+        case kMerchClassBottoms:
             return Memory{&m.clothesMenuPage, &m.clothesMenuTabGender, &m.clothesMenuTabOccasion};
-        case kShoes:
+        case kMerchClassShoes:
             return Memory{&m.shoesMenuPage, &m.shoesMenuTabGender, &m.shoesTabOccasion};
-        case kAccessories:
+        case kMerchClassAccessories:
             return Memory{&m.accessoriesMenuPage, &m.accessoriesMenuTabGender,
                           &m.accessoriesMenuTabOccasion};
-        case kPerfume:
+        case kMerchClassPerfume:
             return Memory{&m.perfumeMenuPage, &m.perfumeMenuTabGender, &m.perfumeMenuTabOccasion};
         default:
             return std::nullopt;
@@ -176,7 +170,7 @@ int ScrollableMachineMenu::merchClass() const {
 }
 
 bool ScrollableMachineMenu::isPerfume() const {
-    return merchClass() == kPerfume;
+    return merchClass() == kMerchClassPerfume;
 }
 
 void ScrollableMachineMenu::restorePosition() {
@@ -543,14 +537,14 @@ void ScrollableMachineMenu::selectMerch(MenuItem* card) {
             if (auto hud = HudLayer::existing()) hud->updateLabels();
             SoundEngine::playMachineSewEffect();
             switch (merch->merchClass()) {
-                case kTops:
-                case kBottoms:
+                case kMerchClassTops:
+                case kMerchClassBottoms:
                     services.progression().updateAchievement(kCounterClothes);
                     break;
-                case kShoes:
+                case kMerchClassShoes:
                     services.progression().updateAchievement(kCounterShoes);
                     break;
-                case kAccessories:
+                case kMerchClassAccessories:
                     services.progression().updateAchievement(kCounterAccessories);
                     break;
                 default:

@@ -10,6 +10,7 @@
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
+#include "game/data/CatalogueTypes.h"
 #include "game/data/CharacterProfile.h"
 #include "game/data/ItemObject.h"
 #include "game/menus/MenuArt.h"
@@ -58,14 +59,14 @@ std::string boostFont() {
 // A machine's class icon by the merchandise it sews; none for a class the catalogue lacks.
 std::string machineClassIcon(int merchClass) {
     switch (merchClass) {
-        case 0:
-        case 1:
+        case kMerchClassTops:
+        case kMerchClassBottoms:
             return "type_clothes.png";
-        case 2:
+        case kMerchClassShoes:
             return "type_shoes.png";
-        case 3:
+        case kMerchClassAccessories:
             return "type_accessories.png";
-        case 4:
+        case kMerchClassPerfume:
             return "type_perfumes.png";
         default:
             return {};
@@ -181,7 +182,7 @@ std::shared_ptr<ImageMenuItem> ShopCard::build(const std::shared_ptr<ProfileObje
     std::string nameText;
     if (unlocked) {
         nameText = entry->objectName();
-    } else if (item && item->merchClass() == 4) {
+    } else if (item && item->merchClass() == kMerchClassPerfume) {
         nameText = "Perfume Machine";
     } else {
         nameText = "Level " + std::to_string(entry->unlockLevel());

@@ -12,6 +12,7 @@
 #include "engine/Touch.h"
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
+#include "game/data/CatalogueTypes.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/ItemObject.h"
@@ -427,7 +428,7 @@ void GameLayer::confirmBuy() {
             auto& progression = services.progression();
             if (object->isKindOf(ObjectKind::Machine)) {
                 auto machine = object->getItemObject();
-                progression.updateAchievement(machine && machine->merchClass() == 4
+                progression.updateAchievement(machine && machine->merchClass() == kMerchClassPerfume
                                                   ? kAchievementSewingMachine
                                                   : kAchievementMachine);
             } else if (object->isKindOf(ObjectKind::Gift)) {

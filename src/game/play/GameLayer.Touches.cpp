@@ -8,6 +8,7 @@
 #include "engine/SpriteMenuItem.h"
 #include "engine/Touch.h"
 #include "foundation/Log.h"
+#include "game/data/CatalogueTypes.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/ItemObject.h"
@@ -93,7 +94,7 @@ void GameLayer::selectObject(const std::shared_ptr<Item>& object) {
         bool taken = object == theNewObject_;
         if (is(*object, ObjectKind::Machine) && (step == 18 || step == 20 || step == 22)) {
             auto record = object->getItemObject();
-            taken = record && record->merchClass() == 0;
+            taken = record && record->merchClass() == kMerchClassTops;
             if (taken) progression.tutorialNextStep();
         }
         if (!taken) return;

@@ -9,6 +9,7 @@
 #include "engine/Scheduler.h"
 #include "engine/Sprite.h"
 #include "foundation/Log.h"
+#include "game/data/CatalogueTypes.h"
 #include "game/data/GameState.h"
 #include "game/data/GameStateBase.h"
 #include "game/data/ItemObject.h"
@@ -32,8 +33,6 @@ constexpr float kArrowDelay = 0.6f;
 constexpr float kArrowRetry = 0.1f;
 constexpr const char* kFindPageKey = "tutorialFindPage";
 constexpr const char* kArrowKey = "tutorialArrow";
-// The clothing machine's product class.
-constexpr int kClothesClass = 0;
 constexpr const char* kFinishAchievement = "FASHION_1";
 // How far right the arrows at these controls stand on the tall phone.
 constexpr float kItemShift = 5;
@@ -166,7 +165,7 @@ void TutorialManager::stepSelectClothesMachine() {
         for (const auto& item : level->itemsOnLevel()) {
             if (!std::dynamic_pointer_cast<Machine>(item)) continue;
             auto record = item->getItemObject();
-            if (record && record->merchClass() == kClothesClass)
+            if (record && record->merchClass() == kMerchClassTops)
                 tutorialTile_ = item->tilePosition();
         }
     }

@@ -12,6 +12,7 @@
 #include "foundation/Log.h"
 #include "foundation/Random.h"
 #include "foundation/StringFormat.h"
+#include "game/data/CatalogueTypes.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/ItemObject.h"
@@ -92,7 +93,7 @@ void Machine::initWithCoder(KeyedUnarchiver& coder) {
     if (coder.failed()) return;
     auto record = machineItemObject();
     if (visiting() && GameServices::get().progression().isInTutorial() && record &&
-        record->merchClass() == 0) {
+        record->merchClass() == kMerchClassTops) {
         // The tutorial's neighbour always has a clothes machine at work to help.
         order_ = std::make_shared<OrderedItem>(kTutorialMerchId, static_cast<std::int32_t>(now()));
         brokenTime_.reset();

@@ -9,6 +9,7 @@
 #include "engine/ProgressTimer.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
+#include "game/data/CatalogueTypes.h"
 #include "game/data/ItemObject.h"
 #include "game/store/Machine.h"
 
@@ -24,6 +25,20 @@ std::string resourceImage(const char* name) {
 
 std::string font(const char* normal, const char* hd) {
     return ScreenProfile::chooseFontResourceHdImage(normal, hd);
+}
+
+// The idle cloud shows what the machine makes.
+const char* idleCloudImage(int merchClass) {
+    switch (merchClass) {
+        case kMerchClassShoes:
+            return "pop-up-cloud-shoes.png";
+        case kMerchClassAccessories:
+            return "pop-up-cloud-accesorries.png";
+        case kMerchClassPerfume:
+            return "pop-up-cloud-perfumes.png";
+        default:
+            return "pop-up-cloud-clothes.png";
+    }
 }
 
 }  // namespace
@@ -47,11 +62,7 @@ void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpA
     switch (state) {
         case Machine::kIdle: {
             auto record = machine.machineItemObject();
-            int merchClass = record ? record->merchClass() : 0;
-            const char* image = merchClass == 2   ? "pop-up-cloud-shoes.png"
-                                : merchClass == 3 ? "pop-up-cloud-accesorries.png"
-                                : merchClass == 4 ? "pop-up-cloud-perfumes.png"
-                                                  : "pop-up-cloud-clothes.png";
+            const char* image = idleCloudImage(record ? record->merchClass() : kMerchClassTops);
             pulsing = addButton(image, &Machine::openMachineMenu);
             break;
         }

@@ -6,6 +6,7 @@
 #include "engine/ScreenProfile.h"
 #include "foundation/KeyedArchiver.h"
 #include "foundation/KeyedUnarchiver.h"
+#include "game/data/CatalogueTypes.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/ItemProfile.h"
@@ -17,8 +18,6 @@
 namespace boutique {
 
 namespace {
-
-constexpr int kPerfumeClass = 4;
 
 std::string profileNameFor(int id) {
     return "item" + std::to_string(id);
@@ -43,7 +42,7 @@ void Merchandise::initWithIdAndQuantity(int merchandiseId, int quantity) {
 
 void Merchandise::initWithTitleAndQuantity(const std::string& profileName, int quantity) {
     auto record = merchandiseObject();
-    bool perfume = record && record->merchClass() == kPerfumeClass;
+    bool perfume = record && record->merchClass() == kMerchClassPerfume;
     profile_ = perfume ? nullptr : ItemProfile::profileWithName(profileName);
     currentDir_ = 1;
     available_ = quantity;
@@ -88,7 +87,7 @@ void Merchandise::freeResources() {
 void Merchandise::acquireResources() {
     if (profile_) return;
     auto record = merchandiseObject();
-    if (record && record->merchClass() == kPerfumeClass) return;
+    if (record && record->merchClass() == kMerchClassPerfume) return;
     profile_ = ItemProfile::profileWithName(profileNameFor(objectId_));
 }
 
