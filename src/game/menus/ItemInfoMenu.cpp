@@ -98,7 +98,7 @@ void InfoMenu::loadMenu() {
     if (auto name = header->addLabelWithBMFontPositionWidthAlignmentZ(
             record.objectName(),
             menuart::font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
-            Point(175, 26) * s, 240 * E, 0, 10)) {
+            Point(175, 26) * s, 240 * E, MultilineBitmapFontLabel::kCenter, 10)) {
         name->setColor(kNameColor);
         name->setScale(name->getScale() / 0.75f);
     }
@@ -134,7 +134,7 @@ void InfoMenu::loadMenu() {
     panel->addChild(icon);
     panel->addLabelWithBMFontPositionWidthAlignmentZ(
         priceText_, menuart::font("Myriad_Pro_Semibold_15.fnt", "Myriad_Pro_Semibold_30.fnt"),
-        Point(270, 10) * E, 100 * E, 1, 1);
+        Point(270, 10) * E, 100 * E, MultilineBitmapFontLabel::kLeft, 1);
 
     if (gift) {
         giftRibbon_ = pictureOrBlank("lenta_special_items.png");
@@ -156,7 +156,7 @@ void InfoMenu::loadMenu() {
         machinePlate_->addLabelWithBMFontPositionWidthAlignmentZ(
             speedText(item->timeReduceFactor()),
             menuart::font("Cooper_Std_White_Regular_12.fnt", "Cooper_Std_White_Regular_24.fnt"),
-            Point(53, 11) * D, 150 * E, 0, 0);
+            Point(53, 11) * D, 150 * E, MultilineBitmapFontLabel::kCenter, 0);
     }
 
     auto close = ImageMenuItem::itemFromNormalImage(menuart::picture("x_button_round.png"),

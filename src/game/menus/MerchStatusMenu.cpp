@@ -32,13 +32,12 @@ namespace boutique {
 namespace {
 
 constexpr Color3B kCaptionColor{109, 74, 92};
-constexpr int kCentre = 0;
 
 std::shared_ptr<MultilineBitmapFontLabel> caption(Node& parent, const std::string& text, Point at,
                                                   float width, int z, int tag = -1) {
     auto label = MultilineBitmapFontLabel::addToNode(
         parent, text, art::font("Cooper Std_black_white_11.fnt", "Cooper Std_black_white_22.fnt"),
-        at, width, kCentre, z);
+        at, width, MultilineBitmapFontLabel::kCenter, z);
     if (!label) return nullptr;
     label->setColor(kCaptionColor);
     if (tag >= 0) label->setTag(tag);
@@ -85,7 +84,8 @@ void MerchStatusMenu::addGemPrice(MenuItem& button, int price, int z) {
             *gem, stringWithFormat("%d", price),
             ScreenProfile::isPad() ? "Copper Std_black_white purpleshadow_26.fnt"
                                    : "Copper Std_black_white purpleshadow_13.fnt",
-            Point(gemSize.width * 0.7f, gemSize.height * 0.2f), gemSize.width, kCentre, 110)) {
+            Point(gemSize.width * 0.7f, gemSize.height * 0.2f), gemSize.width,
+            MultilineBitmapFontLabel::kCenter, 110)) {
         (void)label;
     }
 }
@@ -192,7 +192,7 @@ void MerchStatusMenu::setAppearance() {
             *header, merch ? merch->objectName() : std::string(),
             art::font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
             Point(headerSize.width * 0.5f, headerSize.height * 0.45f), headerSize.width * 0.85f * e,
-            kCentre, 10)) {
+            MultilineBitmapFontLabel::kCenter, 10)) {
         (void)name;
     }
 

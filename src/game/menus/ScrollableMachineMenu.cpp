@@ -47,10 +47,6 @@ constexpr Color3B kTabColor{160, 66, 113};
 constexpr Color3B kCardNumberColor{86, 84, 85};
 constexpr Color3B kTimeColor{172, 49, 102};
 
-constexpr int kCentre = 0;
-constexpr int kLeft = 1;
-constexpr int kRight = 2;
-
 const char* const kTabTitles[] = {"Casual", "Formal", "Sport", "Glamour", "Other", "All"};
 
 std::shared_ptr<MultilineBitmapFontLabel> label(Node& parent, const std::string& text,
@@ -250,7 +246,7 @@ void ScrollableMachineMenu::setAppearance() {
         tab->setTag(0);
         colour(label(*tab, "Perfumes",
                      art::font("Cooper Std_black_white_16.fnt", "Cooper Std_black_white_32.fnt"),
-                     Point(47, 16) * k, 120, kCentre),
+                     Point(47, 16) * k, 120, MultilineBitmapFontLabel::kCenter),
                kSelectedTabColor);
         tabs_.push_back(tab);
     } else {
@@ -264,7 +260,7 @@ void ScrollableMachineMenu::setAppearance() {
             if (auto title = label(
                     *tab, kTabTitles[number - kFirstOccasionTab],
                     art::font("Cooper Std_black_white_11.fnt", "Cooper Std_black_white_22.fnt"),
-                    Point(31, 11) * k, 120, kCentre)) {
+                    Point(31, 11) * k, 120, MultilineBitmapFontLabel::kCenter)) {
                 title->setTag(kTabLabelTag);
             }
             markTab(*tab, selected);
@@ -382,15 +378,16 @@ std::shared_ptr<MenuItem> ScrollableMachineMenu::makeCard(int index, bool fromLo
     }
     const std::string nameFont =
         art::font("Myriad_Pro_Semibold_11.fnt", "Myriad_Pro_Semibold_22.fnt");
-    label(*card, merch->objectName(), nameFont, Point(15, 105) * k, 110, kLeft);
+    label(*card, merch->objectName(), nameFont, Point(15, 105) * k, 110,
+          MultilineBitmapFontLabel::kLeft);
 
     if (!open) {
         label(*card, stringWithFormat("Level %d", merch->unlockLevel()),
               art::font("Cooper Std_black_white_9.fnt", "Cooper Std_black_white_18.fnt"),
-              Point(112, 82) * k, 48, kCentre);
+              Point(112, 82) * k, 48, MultilineBitmapFontLabel::kCenter);
     } else {
         label(*card, HudNumbers::grouped(merch->priceCoins()), nameFont, Point(134, 105) * k, 40,
-              kRight);
+              MultilineBitmapFontLabel::kRight);
         auto coin = art::picture("coin.png");
         coin->setPosition(Point(142, 106) * k);
         card->addChild(coin, 10);
@@ -399,15 +396,15 @@ std::shared_ptr<MenuItem> ScrollableMachineMenu::makeCard(int index, bool fromLo
             art::font("Myriad_Pro_White_Semibold_11.fnt", "Myriad_Pro_White_Semibold_22.fnt");
         const auto pieces = static_cast<std::int64_t>(quantityFactor_ * merch->numPerShipment());
         colour(label(*card, "x" + HudNumbers::grouped(pieces), numberFont, Point(12, 89) * k, 40,
-                     kLeft),
+                     MultilineBitmapFontLabel::kLeft),
                kCardNumberColor);
         colour(label(*card, "+" + HudNumbers::grouped(merch->xpAdded()) + "xp", numberFont,
-                     Point(119, 81) * k, 40, kLeft),
+                     Point(119, 81) * k, 40, MultilineBitmapFontLabel::kLeft),
                kCardNumberColor);
         const auto value = static_cast<std::int64_t>(
             quantityFactor_ * static_cast<float>(merch->itemSalePrice() * merch->numPerShipment()));
         colour(label(*card, "+" + HudNumbers::grouped(value), numberFont, Point(119, 61) * k, 60,
-                     kLeft),
+                     MultilineBitmapFontLabel::kLeft),
                kCardNumberColor);
 
         const std::string timeFont =
@@ -415,9 +412,11 @@ std::shared_ptr<MenuItem> ScrollableMachineMenu::makeCard(int index, bool fromLo
         std::string unit;
         const int seconds = static_cast<int>(merch->productionTime());
         colour(label(*card, stringForTimeValue(seconds, unit), timeFont, Point(16, 24) * k, 25,
-                     kCentre),
+                     MultilineBitmapFontLabel::kCenter),
                kTimeColor);
-        colour(label(*card, unit, timeFont, Point(18, 15) * k, 25, kCentre), kTimeColor);
+        colour(
+            label(*card, unit, timeFont, Point(18, 15) * k, 25, MultilineBitmapFontLabel::kCenter),
+            kTimeColor);
 
         const float factor = machine_ && machine_->machineItemObject()
                                  ? machine_->machineItemObject()->timeReduceFactor()
@@ -431,9 +430,11 @@ std::shared_ptr<MenuItem> ScrollableMachineMenu::makeCard(int index, bool fromLo
             card->addChild(crossed, 20);
             const int faster = static_cast<int>(merch->productionTime() * factor);
             colour(label(*card, stringForTimeValue(faster, unit), timeFont, Point(16, 52) * k, 25,
-                         kCentre, 21),
+                         MultilineBitmapFontLabel::kCenter, 21),
                    kTimeColor);
-            colour(label(*card, unit, timeFont, Point(18, 43) * k, 25, kCentre, 21), kTimeColor);
+            colour(label(*card, unit, timeFont, Point(18, 43) * k, 25,
+                         MultilineBitmapFontLabel::kCenter, 21),
+                   kTimeColor);
         }
     }
     if (UpdateCommunicator::get().checkIfIdNew(merch->objectId())) {

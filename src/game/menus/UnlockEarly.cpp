@@ -94,7 +94,7 @@ void UnlockMerchMenu::setAppearance() {
     if (auto title = header->addLabelWithBMFontPositionWidthAlignmentZ(
             "Item Locked",
             menuart::font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
-            Point(170, 26) * E, 400 * E, 0, 10)) {
+            Point(170, 26) * E, 400 * E, MultilineBitmapFontLabel::kCenter, 10)) {
         title->setColor(kTitleColor);
         title->setScale(title->getScale() / 0.75f);
     }
@@ -107,7 +107,7 @@ void UnlockMerchMenu::setAppearance() {
     if (auto caption = unlock->addLabelWithBMFontPositionWidthAlignmentZ(
             "unlock",
             menuart::font("Cooper_Std_White_Regular_12.fnt", "Cooper_Std_White_Regular_24.fnt"),
-            Point(42, 14) * s, 100 * E, 0, 10)) {
+            Point(42, 14) * s, 100 * E, MultilineBitmapFontLabel::kCenter, 10)) {
         caption->setColor(kTitleColor);
     }
     auto close = ImageMenuItem::itemFromNormalImage(menuart::picture("x_button_red.png"), {},
@@ -162,7 +162,7 @@ void UnlockMerchMenu::loadData() {
         if (auto level = badge->addLabelWithBMFontPositionWidthAlignmentZ(
                 stringWithFormat("Level %d", object->unlockLevel()),
                 menuart::font("Myriad_Pro_Semibold_15.fnt", "Myriad_Pro_Semibold_30.fnt"),
-                Point(33, 21) * E, 100 * E, 0, 60)) {
+                Point(33, 21) * E, 100 * E, MultilineBitmapFontLabel::kCenter, 60)) {
             level->setRotation(345);
         }
     }
@@ -170,13 +170,13 @@ void UnlockMerchMenu::loadData() {
     background_->addLabelWithBMFontPositionWidthAlignmentZ(
         "Do you want to unlock\nthis item for",
         menuart::font("Myriad_Pro_White_Semibold_11.fnt", "Myriad_Pro_White_Semibold_22.fnt"),
-        Point(270, 180) * E, 300 * E, 1, 10);
+        Point(270, 180) * E, 300 * E, MultilineBitmapFontLabel::kLeft, 10);
 
     const Price cost = price();
     background_->addLabelWithBMFontPositionWidthAlignmentZ(
         stringWithFormat("%d", cost.amount),
         menuart::font("Myriad_pro_semibold_18.fnt", "Myriad_pro_semibold_36.fnt"),
-        Point(313, 145) * E, 300 * E, 2, 10);
+        Point(313, 145) * E, 300 * E, MultilineBitmapFontLabel::kRight, 10);
     auto icon = pictureOrBlank(cost.coins ? "coin.png" : "diamond.png");
     icon->setAnchorPoint(Point(0.5f, 0.5f));
     icon->setPosition((ScreenProfile::isPad() ? Point(310, 140) : Point(332, 150)) * s);
