@@ -1,7 +1,5 @@
 #include "game/menus/ShopCard.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "engine/BitmapFontLabel.h"
@@ -11,6 +9,7 @@
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
 #include "game/data/CatalogueTypes.h"
+#include "game/data/CatalogueWords.h"
 #include "game/data/CharacterProfile.h"
 #include "game/data/ItemObject.h"
 #include "game/menus/MenuArt.h"
@@ -24,22 +23,13 @@ namespace {
 constexpr Color3B kNameColor{132, 87, 110};
 constexpr Color3B kPriceColor{86, 84, 85};
 
-bool sameWord(const std::string& a, const char* b) {
-    const std::string other(b);
-    return a.size() == other.size() &&
-           std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 const ItemObject* asItem(const ProfileObject& entry) {
     return dynamic_cast<const ItemObject*>(&entry);
 }
 
 bool hasClass(const ProfileObject& entry, const char* className) {
     const ItemObject* item = asItem(entry);
-    return item && sameWord(item->className(), className);
+    return item && CatalogueWords::equalsIgnoringCase(item->className(), className);
 }
 
 std::shared_ptr<Sprite> picture(const std::string& name) {
@@ -169,7 +159,7 @@ std::shared_ptr<ImageMenuItem> ShopCard::build(const std::shared_ptr<ProfileObje
 
     const Size size = card->getContentSize();
     if (auto thumb = CharacterProfile::getThumb(entry->objectId())) {
-        if (item && !sameWord(item->category(), "mystery")) {
+        if (item && !CatalogueWords::equalsIgnoringCase(item->category(), "mystery")) {
             thumb->setScale(thumb->getScale() * 0.7f * i);
         }
         thumb->setAnchorPoint(Point(0.5f, 0.5f));
@@ -250,7 +240,7 @@ std::shared_ptr<ImageMenuItem> ShopCard::build(const std::shared_ptr<ProfileObje
                                                         Point(118 * s, 24 * s), 40 * e,
                                                         MultilineBitmapFontLabel::kRight, 10);
     }
-    if (item && sameWord(item->className(), "AirFreshener")) {
+    if (item && CatalogueWords::equalsIgnoringCase(item->className(), "AirFreshener")) {
         if (auto boost = BitmapFontLabel::labelWithStringFntFile(
                 std::to_string(ShopCatalogue::calculateSaleBoost(*item)) + "%", boostFont())) {
             boost->setAnchorPoint(Point(0, 0));
@@ -262,7 +252,7 @@ std::shared_ptr<ImageMenuItem> ShopCard::build(const std::shared_ptr<ProfileObje
                                                         Point(119 * s, 16 * s), 50 * e,
                                                         MultilineBitmapFontLabel::kRight, 10);
     }
-    if (item && sameWord(item->className(), "Pet")) {
+    if (item && CatalogueWords::equalsIgnoringCase(item->className(), "Pet")) {
         card->addLabelWithBMFontPositionWidthAlignmentZ(
             "+" + std::to_string(item->extraXP()) + " xp per hour", boostFont(),
             Point(104 * s, 20 * s), 40 * e, MultilineBitmapFontLabel::kCenter, 10);

@@ -6,13 +6,13 @@
 #include "game/play/GameLayer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "engine/Touch.h"
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
 #include "game/data/CatalogueTypes.h"
+#include "game/data/CatalogueWords.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/ItemObject.h"
@@ -41,13 +41,6 @@ constexpr int kAchievementFreshenerOrPet = 7;
 constexpr int kAchievementElevator = 8;
 constexpr int kAchievementCatwalk = 13;
 constexpr int kAchievementPerfumeStand = 14;
-
-bool equalsIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 std::string formatted(const char* format, int a, const char* b = "", int c = 0) {
     char text[256];
@@ -459,7 +452,8 @@ void GameLayer::confirmBuy() {
         // A piece of an open collection may drop next to what was just placed.
         RewardItem::dropRewardItemNearTile(level, object->tilePosition());
         removeNewObject();
-        if (item && equalsIgnoringCase(item->className(), "Gift")) PlayHud::closeShop();
+        if (item && CatalogueWords::equalsIgnoringCase(item->className(), "Gift"))
+            PlayHud::closeShop();
     } else {
         return;
     }
