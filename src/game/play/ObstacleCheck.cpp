@@ -4,14 +4,13 @@
 #include <optional>
 #include <vector>
 
-#include "game/store/AStar.h"
 #include "game/store/Cashier.h"
 #include "game/store/Container.h"
 #include "game/store/Doors.h"
 #include "game/store/Level.h"
-#include "game/store/LevelGrid.h"
 #include "game/store/Merchandise.h"
 #include "game/store/Stairs.h"
+#include "game/store/TileWalk.h"
 #include "game/store/Trier.h"
 #include "game/store/WallMirror.h"
 
@@ -66,12 +65,9 @@ std::vector<Point> forwardTiles(const std::optional<Level::ObjectList>& places) 
 
 bool ObstacleCheck::reaches(const Level& level, Point from, Point to) {
     if (sameTile(from, to)) return true;
-    // The grid lives only as long as this search.
-    auto grid = std::make_shared<LevelGrid>(level);
-    AStar search;
-    search.setAllowDiagonals(false);
-    search.setDelegate(grid);
-    return !search.findPathTo(from, to).empty();
+    // The customers' own search: four-way steps over the same walkable tiles.
+    TileWalk walk;
+    return walk.findPath(level, from, to);
 }
 
 bool ObstacleCheck::tick(const Level& level, const Level* upper, const Say& say) {
