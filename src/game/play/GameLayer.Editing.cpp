@@ -142,7 +142,7 @@ void GameLayer::deleteSelectedMerch() {
     std::snprintf(text, sizeof text, "Are you sure you want to remove %ld %s from the %s?",
                   long(goods->available()) + long(goods->taken()),
                   record ? record->objectName().c_str() : "",
-                  container->type() == 0 ? "table" : "rack");
+                  container->type() == Container::kTableType ? "table" : "rack");
     std::weak_ptr<GameLayer> self = std::static_pointer_cast<GameLayer>(shared_from_this());
     PlayHud::question("Remove Merchandise", text, [self] {
         if (auto layer = self.lock()) layer->confirmDeleteMerch();

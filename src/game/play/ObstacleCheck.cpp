@@ -18,9 +18,6 @@ namespace boutique {
 
 namespace {
 
-constexpr int kTables = 0;
-constexpr int kRacks = 1;
-
 bool sameTile(Point a, Point b) {
     return int(a.x) == int(b.x) && int(a.y) == int(b.y);
 }
@@ -87,10 +84,10 @@ bool ObstacleCheck::tick(const Level& level, const Level* upper, const Say& say)
             problem = goods(level, say);
             break;
         case 4:
-            problem = triers(level, kTables, say);
+            problem = triers(level, Container::kTableType, say);
             break;
         case 5:
-            problem = triers(level, kRacks, say);
+            problem = triers(level, Container::kRackType, say);
             break;
         default:
             problem = cashiers(level, say);
@@ -161,8 +158,8 @@ bool ObstacleCheck::goods(const Level& level, const Say& say) {
         }
     }
     // Empty tables and racks; perfume stands alone are not what customers come for.
-    const bool showsGoods = !level.containersOnLevelWithType(kTables).empty() ||
-                            !level.containersOnLevelWithType(kRacks).empty();
+    const bool showsGoods = !level.containersOnLevelWithType(Container::kTableType).empty() ||
+                            !level.containersOnLevelWithType(Container::kRackType).empty();
     if (showsGoods && merch.empty()) {
         say("Customers can not find anything to buy on this floor! You should sew something "
             "using machines.");
@@ -174,7 +171,7 @@ bool ObstacleCheck::goods(const Level& level, const Say& say) {
 bool ObstacleCheck::triers(const Level& level, int merchType, const Say& say) {
     const auto doors = doorTiles(level);
     if (doors.empty() || level.merchOnLevelWithType(merchType).empty()) return false;
-    const bool mirrors = merchType == kTables;
+    const bool mirrors = merchType == Container::kTableType;
     const auto places = forwardTiles(mirrors ? level.getMirrors() : level.getChangingRooms());
     if (!places.empty() && everyDoorReachesOneOf(level, doors, places)) return false;
     say(mirrors ? "Some customers can not find any mirrors on this floor. You should buy a new "

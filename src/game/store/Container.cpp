@@ -36,6 +36,13 @@ Size Container::floorTileSize() const {
     return ScreenProfile::isRetina() ? Size(64, 32) : Size(128, 64);
 }
 
+bool Container::takes(const Merchandise& batch) const {
+    auto record = batch.merchandiseObject();
+    if (!record || record->type() != type()) return false;
+    return !containedItem_ || containedItem_->objectId() == batch.objectId() ||
+           type() == kPerfumeStandType;
+}
+
 void Container::setNewContainedItem(const std::shared_ptr<Merchandise>& batch) {
     removeItem();
     if (!batch) return;
@@ -47,7 +54,7 @@ void Container::setNewContainedItem(const std::shared_ptr<Merchandise>& batch) {
     float height = 0;
     if (const auto& p = profile()) height = float(p->height());
     float F = ScreenProfile::getRetinaScaleFactor();
-    float lift = type() == 1 ? 75.0f : 26.0f;
+    float lift = type() == kRackType ? 75.0f : 26.0f;
     batch->setPosition(0, (height + lift) / F);
     addChild(batch, 1);
     refreshLabel();
@@ -66,7 +73,7 @@ void Container::removeItem() {
 void Container::alignContainedItem() {
     if (!containedItem_) return;
     auto record = containedItem_->merchandiseObject();
-    if (record && record->type() == 2) return;
+    if (record && record->type() == kPerfumeStandType) return;
     Size tile = floorTileSize();
     containedItem_->alignWithContSizeTileSizeAndDirection(
         2.0f * float(tile_width_X()), 2.0f * float(tile_height_Y()),

@@ -13,6 +13,11 @@ class Merchandise;
 
 class Container : public Item {
 public:
+    // Container types; a merchandise record names the type it goes on.
+    static constexpr int kTableType = 0;
+    static constexpr int kRackType = 1;
+    static constexpr int kPerfumeStandType = 2;
+
     bool isKindOf(ObjectKind kind) const override {
         return kind == ObjectKind::Container || Item::isKindOf(kind);
     }
@@ -27,7 +32,11 @@ public:
     // Takes the held batch off the container.
     void removeItem();
     virtual void alignContainedItem();
-    virtual int type() const { return 0; }
+    virtual int type() const { return kTableType; }
+    // Whether `batch` may go on this container: the container is of the batch's type, and
+    // it is empty or holds the same merchandise, unless it is a perfume stand, which takes
+    // any perfume into its lot.
+    bool takes(const Merchandise& batch) const;
     void setDirection(int direction) override;
     // Called when the batch changes.
     virtual void changeState() {}

@@ -273,15 +273,10 @@ std::shared_ptr<Item> Level::pickItemAt(Point point) const {
 
 std::shared_ptr<Container> Level::pickContainerForMerchAtPoint(const Merchandise& batch,
                                                                Point point) const {
-    auto record = batch.merchandiseObject();
-    if (!record) return nullptr;
     std::shared_ptr<Container> best;
     for (const auto& child : getChildren()) {
         auto container = std::dynamic_pointer_cast<Container>(child);
-        if (!container || container->type() != record->type()) continue;
-        auto held = container->containedItem();
-        bool takes = !held || held->objectId() == batch.objectId() || container->type() == 2;
-        if (!takes || !container->pointInside(point)) continue;
+        if (!container || !container->takes(batch) || !container->pointInside(point)) continue;
         if (!best || container->getVertexZ() > best->getVertexZ()) best = container;
     }
     return best;

@@ -18,7 +18,7 @@ public:
     void setNewContainedItem(const std::shared_ptr<Merchandise>& batch) override;
     // "full" above twice the threshold, "standing" when empty, "halffull" between.
     void changeState() override;
-    int type() const override { return 2; }
+    int type() const override { return kPerfumeStandType; }
     void editingModeEnter() override;
     void editingModeExit() override;
 

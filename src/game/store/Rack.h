@@ -17,7 +17,7 @@ public:
     void setSprite(int direction) override;
     void setDirection(int direction) override;
     void alignContainedItem() override;
-    int type() const override { return 1; }
+    int type() const override { return kRackType; }
     Rect getExtent_b(Point p) const;
     // The smallest rectangle holding both pictures: (left, bottom), (left, top),
     // (right, top), (right, bottom).

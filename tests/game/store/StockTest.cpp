@@ -167,5 +167,40 @@ TEST_F(StockTest, BatchesGoOnlyOnContainersThatTakeThem) {
     EXPECT_EQ(level->pickContainerForMerchAtPoint(*pants, onRack), rack);
 }
 
+TEST_F(StockTest, AContainerTakesGoodsOfItsTypeWhenEmptyOrHoldingTheSameUnlessItIsAPerfumeStand) {
+    auto level = newFloor(1);
+    auto table = place<Container>(*level, kTable, Point(2, 2));
+    auto rack = place<Rack>(*level, kRack, Point(4, 4));
+    auto stand = place<PerfumeStand>(*level, kPerfumeStand, Point(6, 6));
+    constexpr int kOtherPerfume = 10402;
+    struct Case {
+        const char* what;
+        std::shared_ptr<Container> container;
+        int held;  // 0: empty
+        int goods;
+        bool takes;
+    };
+    const Case cases[] = {
+        {"shoes on an empty table", table, 0, kShoes, true},
+        {"pants on an empty table", table, 0, kPants, false},
+        {"perfume on an empty table", table, 0, kPerfume, false},
+        {"pants on an empty rack", rack, 0, kPants, true},
+        {"shoes on an empty rack", rack, 0, kShoes, false},
+        {"perfume on an empty stand", stand, 0, kPerfume, true},
+        {"pants on an empty stand", stand, 0, kPants, false},
+        {"the same pants on a rack", rack, kPants, kPants, true},
+        {"other pants on a rack", rack, kOtherPants, kPants, false},
+        {"the same shoes on a table", table, kShoes, kShoes, true},
+        {"another perfume on a stand", stand, kPerfume, kOtherPerfume, true},
+        {"pants on a stand holding perfume", stand, kPerfume, kPants, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.container->removeItem();
+        if (c.held) c.container->setNewContainedItem(Merchandise::create(c.held, 8));
+        EXPECT_EQ(c.container->takes(*Merchandise::create(c.goods, 4)), c.takes);
+    }
+}
+
 }  // namespace
 }  // namespace boutique::test
