@@ -6,10 +6,6 @@
 #include "engine/Sprite.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/StringFormat.h"
-#include "game/data/GameState.h"
-#include "game/data/GameStateBase.h"
-#include "game/kit/services/GameServices.h"
-#include "game/kit/ui/NotificationMenu.h"
 #include "game/menus/FacebookFeed.h"
 #include "game/play/PopUpArt.h"
 
@@ -18,11 +14,6 @@ namespace boutique {
 namespace {
 
 constexpr Color3B kHeaderColor{109, 74, 92};
-constexpr int kFacebookAchievementCounter = 3;
-
-// Where a failed post is told, in the pop-up itself; it stays open.
-constexpr const char* kProblemTitle = "Facebook problem";
-constexpr const char* kProblemMessage = "There was a problem connecting to Facebook!";
 
 }  // namespace
 
@@ -69,8 +60,8 @@ void AchievmentsMenu::loadMenu() {
     closeButton_->setAnchorPoint(Point(0.5f, 0.5f));
     closeButton_->setPosition(Point(441 * k, 292 * k));
     closeButton_->setTutorialEnabled(true);
-    facebookButton_ = art::button("FB_button.png", "FB_button_selected.png",
-                                  MenuItem::bind(self, &AchievmentsMenu::publishOnFacebook));
+    facebookButton_ =
+        FacebookFeed::button(MenuItem::bind(self, &AchievmentsMenu::publishOnFacebook));
     facebookButton_->setAnchorPoint(Point(0.5f, 0.5f));
     facebookButton_->setPosition(Point(230 * k, 32 * k));
     auto menu = Menu::menuWithItems({closeButton_, facebookButton_});
@@ -125,18 +116,11 @@ void AchievmentsMenu::publishOnFacebook() {
 }
 
 void AchievmentsMenu::showFacebookProblem() {
-    auto box = NotificationMenu::menuWithTitleMessageAndOptions(kProblemTitle, kProblemMessage, 1);
-    box->setPosition(Point(0, 0));
-    box->setAnchorPoint(Point(0, 0));
-    box->appear();
-    addChild(box, 100);
+    FacebookFeed::showProblem(*this);
 }
 
 void AchievmentsMenu::finishedPublish() {
-    if (GameStateBase::getDidFinishLoadState()) {
-        if (auto state = GameState::get()) state->setConnectedWithFB(true);
-    }
-    GameServices::get().progression().updateAchievement(kFacebookAchievementCounter);
+    FacebookFeed::countPublished();
     exitMenu();
 }
 

@@ -1,10 +1,26 @@
 #include "game/menus/FacebookFeed.h"
 
+#include <utility>
+
 #include "foundation/Value.h"
+#include "game/data/GameState.h"
+#include "game/data/GameStateBase.h"
 #include "game/kit/services/GameServices.h"
+#include "game/kit/ui/NotificationMenu.h"
 #include "game/play/HudLayer.h"
+#include "game/play/PopUpArt.h"
 
 namespace boutique {
+
+namespace {
+
+constexpr int kFacebookAchievementCounter = 3;
+
+}  // namespace
+
+std::shared_ptr<MenuItem> FacebookFeed::button(MenuItem::Callback publish) {
+    return art::button("FB_button.png", "FB_button_selected.png", std::move(publish));
+}
 
 FacebookFeed::Outcome FacebookFeed::publish(const std::string& description) {
     auto hud = HudLayer::existing();
@@ -28,6 +44,22 @@ FacebookFeed::Outcome FacebookFeed::publish(const std::string& description) {
     parameters["description"] = Value(description);
     outside.presentFacebookFeedDialog(parameters);
     return Outcome::Shown;
+}
+
+void FacebookFeed::countPublished() {
+    if (GameStateBase::getDidFinishLoadState()) {
+        if (auto state = GameState::get()) state->setConnectedWithFB(true);
+    }
+    GameServices::get().progression().updateAchievement(kFacebookAchievementCounter);
+}
+
+void FacebookFeed::showProblem(Node& popUp) {
+    auto box = NotificationMenu::menuWithTitleMessageAndOptions(
+        "Facebook problem", "There was a problem connecting to Facebook!", 1);
+    box->setPosition(Point(0, 0));
+    box->setAnchorPoint(Point(0, 0));
+    box->appear();
+    popUp.addChild(box, 100);
 }
 
 }  // namespace boutique

@@ -10,12 +10,8 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/StringFormat.h"
 #include "game/data/CharacterProfile.h"
-#include "game/data/GameState.h"
-#include "game/data/GameStateBase.h"
 #include "game/data/MerchandiseObject.h"
-#include "game/kit/services/GameServices.h"
 #include "game/kit/sound/SoundEngine.h"
-#include "game/kit/ui/NotificationMenu.h"
 #include "game/kit/ui/SlidingMenuGrid.h"
 #include "game/menus/FacebookFeed.h"
 #include "game/play/HudLayer.h"
@@ -27,7 +23,6 @@ namespace {
 
 constexpr Color3B kDarkPink{125, 0, 74};
 constexpr Color3B kLightPink{248, 203, 223};
-constexpr int kFacebookAchievementCounter = 3;
 
 struct Burst {
     const char* phone;
@@ -92,8 +87,8 @@ void NewLevelMerchAndItemMenu::setAppearance() {
         art::button("menu_next.png", "", MenuItem::bind(self, &NewLevelMerchAndItemMenu::prevPage));
     prevBtn_->setScaleX(-prevBtn_->getScaleX());  // the same arrow, mirrored
     prevBtn_->setPosition(Point(29 * k, 135 * k));
-    facebookBtn_ = art::button("FB_button.png", "FB_button_selected.png",
-                               MenuItem::bind(self, &NewLevelMerchAndItemMenu::publishOnFacebook));
+    facebookBtn_ =
+        FacebookFeed::button(MenuItem::bind(self, &NewLevelMerchAndItemMenu::publishOnFacebook));
     facebookBtn_->setPosition(Point(236 * k, 50 * k));
     auto buttons = Menu::menuWithItems({exitBtn_, nextBtn_, prevBtn_, facebookBtn_});
     buttons->setAnchorPoint(Point(0, 0));
@@ -240,21 +235,13 @@ void NewLevelMerchAndItemMenu::fbSessionStateOpen() {
 
 void NewLevelMerchAndItemMenu::finishedPublish() {
     hideActivityView();
-    if (GameStateBase::getDidFinishLoadState()) {
-        if (auto state = GameState::get()) state->setConnectedWithFB(true);
-    }
-    GameServices::get().progression().updateAchievement(kFacebookAchievementCounter);
+    FacebookFeed::countPublished();
     exitMenu();
 }
 
 void NewLevelMerchAndItemMenu::fbError() {
     hideActivityView();
-    auto box = NotificationMenu::menuWithTitleMessageAndOptions(
-        "Facebook problem", "There was a problem connecting to Facebook!", 1);
-    box->setPosition(Point(0, 0));
-    box->setAnchorPoint(Point(0, 0));
-    box->appear();
-    addChild(box, 100);
+    FacebookFeed::showProblem(*this);
 }
 
 void NewLevelMerchAndItemMenu::hideActivityView() {
