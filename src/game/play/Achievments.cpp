@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <utility>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/Value.h"
+#include "game/data/CatalogueWords.h"
 #include "game/data/GameState.h"
 #include "game/data/GameStateBase.h"
 #include "game/data/StoreFloor.h"
@@ -110,15 +110,11 @@ std::optional<std::map<std::string, std::string>>& loadedTitles() {
     return titles;
 }
 
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 bool waitsForGift(const std::string& identifier) {
-    const std::string id = lowered(identifier);
-    return id == "fashion_27" || id == "fashion_28" || id == "fashion_29";
+    for (const char* gift : {"fashion_27", "fashion_28", "fashion_29"}) {
+        if (CatalogueWords::equalsIgnoringCase(identifier, gift)) return true;
+    }
+    return false;
 }
 
 // A report kept for the retry, as the save stores it.

@@ -5,6 +5,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
+#include "game/data/CatalogueWords.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/ItemObject.h"
@@ -47,11 +48,7 @@ int merchClassOfMachine(int id) {
 
 bool isFurniture(int id) {
     auto item = GameProfile::get().getItemWithId(id);
-    if (!item) return false;
-    std::string category = item->category();
-    std::transform(category.begin(), category.end(), category.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return category == "furniture";
+    return item && CatalogueWords::equalsIgnoringCase(item->category(), "furniture");
 }
 
 // The active quest of a group when its id is `questId`; none otherwise.
