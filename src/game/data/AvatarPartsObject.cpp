@@ -4,13 +4,10 @@
 
 #include "foundation/KeyedArchiver.h"
 #include "foundation/KeyedUnarchiver.h"
+#include "game/data/CatalogueTypes.h"
 #include "game/data/MerchandiseObject.h"
 
 namespace boutique {
-
-namespace {
-constexpr int kAvatarUsage = 22;
-}
 
 AvatarPartsObject::AvatarPartsObject()
     : topId_(16076),
@@ -88,7 +85,7 @@ bool AvatarPartsObject::operator==(const AvatarPartsObject& o) const {
 }
 
 bool AvatarPartsObject::isMerchInAvatar(const MerchandiseObject& merch) const {
-    return isMerchInAvatar(merch.isForMerchUsage(kAvatarUsage), merch.avatarPart(),
+    return isMerchInAvatar(merch.isForMerchUsage(kMerchUsageAvatar), merch.avatarPart(),
                            merch.objectId());
 }
 

@@ -1,7 +1,5 @@
 #include "game/menus/ItemInfoMenu.h"
 
-#include <cmath>
-
 #include "engine/ImageMenuItem.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
@@ -16,6 +14,7 @@
 #include "game/kit/ui/TextButton.h"
 #include "game/menus/MenuArt.h"
 #include "game/menus/ShopBuying.h"
+#include "game/menus/ShopCatalogue.h"
 #include "game/play/HudLayer.h"
 
 namespace boutique {
@@ -30,9 +29,8 @@ std::shared_ptr<Sprite> pictureOrBlank(const std::string& normal) {
 }  // namespace
 
 std::string InfoMenu::speedText(float timeReduceFactor) {
-    // Single precision as the catalogue keeps it, halves rounded away from zero.
-    const long percent = std::lround((1.0f - timeReduceFactor) * 100.0f);
-    return percent == 0 ? "Basic" : stringWithFormat("%ld %% faster", percent);
+    const int percent = ShopCatalogue::percent(1.0f - timeReduceFactor);
+    return percent == 0 ? "Basic" : stringWithFormat("%d %% faster", percent);
 }
 
 std::string InfoMenu::merchClassPicture(int merchClass) {
@@ -52,9 +50,8 @@ std::string InfoMenu::merchClassPicture(int merchClass) {
 }
 
 std::shared_ptr<InfoMenu> InfoMenu::initWithMenuItemImageAndProfile(
-    const std::shared_ptr<MenuItem>& senderBtn, const std::shared_ptr<ProfileObject>& record) {
+    const std::shared_ptr<MenuItem>& /*senderBtn*/, const std::shared_ptr<ProfileObject>& record) {
     auto menu = std::make_shared<InfoMenu>();
-    menu->senderBtn_ = senderBtn;
     menu->profileObject_ = record;
     menu->loadMenu();
     return menu;

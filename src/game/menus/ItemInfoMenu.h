@@ -18,7 +18,8 @@ class TextButton;
 
 class InfoMenu : public PopUpLayer {
 public:
-    // `senderBtn` is the card's information button; `profileObject` the entry it shows.
+    // `senderBtn` is the card's information button (the pop-up does not keep it); `record` the
+    // entry it shows.
     static std::shared_ptr<InfoMenu> initWithMenuItemImageAndProfile(
         const std::shared_ptr<MenuItem>& senderBtn, const std::shared_ptr<ProfileObject>& record);
     // What the shop's information button does: the pop-up at (0, 0), appearing, queued on the
@@ -34,7 +35,6 @@ public:
     // The class icon of a machine's merchandise class (none outside 0..4).
     static std::string merchClassPicture(int merchClass);
 
-    const std::shared_ptr<MenuItem>& senderBtn() const { return senderBtn_; }
     const std::shared_ptr<ProfileObject>& profileObject() const { return profileObject_; }
     const std::shared_ptr<Sprite>& frame() const { return frame_; }
     const std::shared_ptr<TextButton>& buyButton() const { return buyButton_; }
@@ -47,7 +47,6 @@ public:
 private:
     void loadMenu();
 
-    std::shared_ptr<MenuItem> senderBtn_;
     std::shared_ptr<ProfileObject> profileObject_;
     std::shared_ptr<Sprite> frame_;
     std::shared_ptr<TextButton> buyButton_;

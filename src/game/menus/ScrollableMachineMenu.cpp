@@ -28,6 +28,7 @@
 #include "game/play/HudLayer.h"
 #include "game/play/HudNumbers.h"
 #include "game/play/PopUpArt.h"
+#include "game/play/TutorialManager.h"
 #include "game/play/UnusedArt.h"
 #include "game/store/Machine.h"
 
@@ -365,7 +366,7 @@ std::shared_ptr<MenuItem> ScrollableMachineMenu::makeCard(int index, bool fromLo
                                    MenuItem::bind(self, &ScrollableMachineMenu::unlockMerch));
     card->setTag(index);
     card->setAnchorPoint(Point(0, 0));
-    if (fromLoad && merch->objectId() == kTutorialMerchId &&
+    if (fromLoad && merch->objectId() == TutorialManager::kRedPantsId &&
         GameServices::get().progression().isInTutorial()) {
         card->setTutorialEnabled(true);
     }

@@ -30,7 +30,6 @@ public:
     static constexpr int kLastOccasionTab = 8;
     static constexpr int kBackgroundTag = 123;
     static constexpr int kTabLabelTag = 1;
-    static constexpr int kTutorialMerchId = 10051;
 
     // Opened at the page and tabs remembered for the machine's group.
     static std::shared_ptr<ScrollableMachineMenu> initWithMachine(

@@ -162,7 +162,7 @@ ShopDecision ShopBuying::buyObject(const std::shared_ptr<ProfileObject>& entry, 
             auto popUp = UnlockMerchMenu::initWithItemObject(entry);
             popUp->setAnchorPoint(Point(0, 0));
             popUp->setPosition(Point(0, 0));
-            shop->addChild(popUp, kUnlockPopUpZ);
+            shop->addChild(popUp, UnlockMerchMenu::kZ);
             return decision;
         }
         case Kind::Message:
@@ -222,8 +222,7 @@ void ShopBuying::selectStoredItem(int index, std::function<void()> reload) {
     if (!state || !layer || index < 0 || std::size_t(index) >= state->storage.size()) return;
     auto stored = state->storage[std::size_t(index)];
     if (!stored) return;
-    const int storeType = layer->store() ? layer->store()->type() : 0;
-    if (stored->currentStoreType() == storeType) {
+    if (stored->currentStoreType() == GameServices::get().storeView().shownStoreType()) {
         auto record = GameProfile::get().getItemWithId(stored->itemId());
         if (!record) {
             log("Shop: stored item " + std::to_string(stored->itemId()) +
@@ -256,7 +255,7 @@ void ShopBuying::transportItem(const std::shared_ptr<StorageItem>& item,
         log("Shop: the stored item " + std::to_string(item->itemId()) +
             " left storage before its transport; nothing is charged");
     } else if (state->playerMoney() > kTransportCoins - 1) {
-        item->setCurrentStoreType(layer->store() ? layer->store()->type() : 0);
+        item->setCurrentStoreType(GameServices::get().storeView().shownStoreType());
         state->setPlayerMoney(state->playerMoney() - kTransportCoins);
         PlayHud::updateLabels();
         SoundEngine::playCashReg();

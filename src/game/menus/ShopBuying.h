@@ -30,6 +30,7 @@
 #include <string>
 
 #include "foundation/Geometry.h"
+#include "game/menus/UnlockEarly.h"
 
 namespace boutique {
 
@@ -84,7 +85,7 @@ struct ShopDecision {
 
 class ShopBuying {
 public:
-    static constexpr int kUnlockPopUpZ = 65;
+    static constexpr int kUnlockPopUpZ = UnlockMerchMenu::kZ;
     static constexpr int kTransportCoins = 1000;
 
     // The rules for `entry` on `context`, without acting.

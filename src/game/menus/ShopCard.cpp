@@ -15,6 +15,7 @@
 #include "game/menus/MenuArt.h"
 #include "game/menus/ShopCatalogue.h"
 #include "game/play/HudNumbers.h"
+#include "game/play/TutorialManager.h"
 
 namespace boutique {
 
@@ -152,8 +153,8 @@ std::shared_ptr<ImageMenuItem> ShopCard::build(const std::shared_ptr<ProfileObje
         }
     }
 
-    if (context.inTutorial && context.tutorialState == kTutorialRackState &&
-        entry->objectId() == kTutorialRackId) {
+    if (context.inTutorial && context.tutorialState == TutorialManager::kPickRack &&
+        entry->objectId() == TutorialManager::kRackId) {
         card->setTutorialEnabled(true);
     }
 

@@ -40,8 +40,6 @@ struct ShopCardContext {
 class ShopCard {
 public:
     static constexpr int kStarterFloorSizeSum = 16;
-    static constexpr int kTutorialRackId = 19001;
-    static constexpr int kTutorialRackState = 9;
 
     // Unlocked by the player's level or bought early.
     static bool isUnlocked(const ProfileObject& entry, int playerLevel);

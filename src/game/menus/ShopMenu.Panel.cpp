@@ -274,7 +274,7 @@ void FunctionalItemsMenu::minimizeSlidingMenuGridOrigin() {
 
 void FunctionalItemsMenu::minimize() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (minimized_ || closing_ || tutorialInState(ShopCard::kTutorialRackState)) return;
+    if (minimized_ || closing_ || tutorialInState(TutorialManager::kPickRack)) return;
     const Size win = Director::get().getWinSize();
     const float e = ScreenProfile::getEnlargingScaleFactor();
     const float x = ScreenProfile::getHorizontalScaleFactor();

@@ -9,15 +9,15 @@
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteMenuItem.h"
+#include "game/data/CatalogueTypes.h"
 #include "game/data/CharacterProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/ItemObject.h"
-#include "game/data/StoreObject.h"
+#include "game/kit/services/GameServices.h"
 #include "game/kit/ui/SlidingMenuGrid.h"
 #include "game/menus/MenuArt.h"
 #include "game/menus/ShopBuying.h"
 #include "game/menus/ShopCatalogue.h"
-#include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
 
 namespace boutique {
@@ -25,8 +25,6 @@ namespace boutique {
 namespace {
 
 constexpr Color3B kNameColor{132, 87, 110};
-constexpr int kFirstGiftId = 98000;
-constexpr int kLastGiftId = 98999;
 
 std::shared_ptr<Sprite> slotPicture(const std::string& name) {
     auto sprite = Sprite::createWithFile(menuart::picture(name));
@@ -35,11 +33,6 @@ std::shared_ptr<Sprite> slotPicture(const std::string& name) {
     sprite->setPosition(Point(0, 0));
     sprite->setScale(ScreenProfile::getImageScaleFactor());
     return sprite;
-}
-
-int shownStoreType() {
-    auto layer = GameLayer::existing();
-    return layer && layer->store() ? layer->store()->type() : 0;
 }
 
 }  // namespace
@@ -51,7 +44,7 @@ std::shared_ptr<MenuItem> FunctionalItemsMenu::buildStorageCard(int index,
     const float d = ScreenProfile::getDoubleOnIpadScaleFactor();
     const int id = stored.itemId();
     auto record = GameProfile::get().getItemWithId(id);
-    const bool gift = id >= kFirstGiftId && id <= kLastGiftId;
+    const bool gift = id >= CatalogueIds::kFirstGiftItem && id <= CatalogueIds::kLastGiftItem;
     auto self = std::static_pointer_cast<FunctionalItemsMenu>(shared_from_this());
     auto card = SpriteMenuItem::itemFromNormalSprite(
         slotPicture(gift ? "storage_gift_bg.png" : "item_bg.png"), nullptr, nullptr,
@@ -66,7 +59,7 @@ std::shared_ptr<MenuItem> FunctionalItemsMenu::buildStorageCard(int index,
             card->addChild(thumb, 20);
         }
     }
-    if (stored.currentStoreType() != shownStoreType()) {
+    if (stored.currentStoreType() != GameServices::get().storeView().shownStoreType()) {
         auto truck = Sprite::createWithFile(menuart::picture("kamioncic.png"));
         if (truck) {
             truck->setAnchorPoint(Point(0, 0));

@@ -41,7 +41,6 @@ public:
     static constexpr int kGridZ = 3;
     static constexpr int kTabsZ = 25;
     static constexpr int kButtonsZ = 30;
-    static constexpr int kUnlockZ = 65;
     static constexpr float kMoveTime = 0.5f;
     static constexpr float kLoweredCloseTime = 0.3f;
     static constexpr float kPageBuildDelay = 0.5f;

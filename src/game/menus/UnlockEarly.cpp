@@ -7,6 +7,7 @@
 #include "engine/Sprite.h"
 #include "foundation/Log.h"
 #include "foundation/StringFormat.h"
+#include "game/data/CatalogueTypes.h"
 #include "game/data/CharacterProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/MerchandiseObject.h"
@@ -19,7 +20,6 @@
 namespace boutique {
 
 namespace {
-constexpr int kAvatarUsage = 22;
 constexpr Color3B kTitleColor{109, 74, 92};
 
 std::shared_ptr<Sprite> pictureOrBlank(const std::string& normal) {
@@ -31,7 +31,7 @@ std::shared_ptr<Sprite> pictureOrBlank(const std::string& normal) {
 UnlockMerchMenu::Price UnlockMerchMenu::priceFor(const MerchandiseObject* merch,
                                                  const ProfileObject* item, int playerLevel) {
     if (merch) {
-        if (merch->isForMerchUsage(kAvatarUsage)) {
+        if (merch->isForMerchUsage(kMerchUsageAvatar)) {
             // As the dressing room's tile shows it: gems when it has a gem price, else coins.
             if (merch->priceGems() < 1 && merch->priceCoins() >= 1) {
                 return {merch->priceCoins(), true};
@@ -65,7 +65,7 @@ std::shared_ptr<UnlockMerchMenu> UnlockMerchMenu::initWithItemObject(
 }
 
 bool UnlockMerchMenu::isAvatarPiece() const {
-    return merchObject_ && merchObject_->isForMerchUsage(kAvatarUsage);
+    return merchObject_ && merchObject_->isForMerchUsage(kMerchUsageAvatar);
 }
 
 UnlockMerchMenu::Price UnlockMerchMenu::price() const {

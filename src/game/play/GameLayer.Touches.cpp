@@ -15,6 +15,7 @@
 #include "game/data/StoreObject.h"
 #include "game/kit/services/GameServices.h"
 #include "game/play/PlayHud.h"
+#include "game/play/TutorialManager.h"
 #include "game/store/Container.h"
 #include "game/store/Level.h"
 #include "game/store/Machine.h"
@@ -92,7 +93,9 @@ void GameLayer::selectObject(const std::shared_ptr<Item>& object) {
     if (progression.isInTutorial()) {
         const int step = progression.tutorialState();
         bool taken = object == theNewObject_;
-        if (is(*object, ObjectKind::Machine) && (step == 18 || step == 20 || step == 22)) {
+        if (is(*object, ObjectKind::Machine) && (step == TutorialManager::kSelectClothesMachine ||
+                                                 step == TutorialManager::kSelectClothesMachine2 ||
+                                                 step == TutorialManager::kSelectClothesMachine3)) {
             auto record = object->getItemObject();
             taken = record && record->merchClass() == kMerchClassTops;
             if (taken) progression.tutorialNextStep();
