@@ -4,7 +4,6 @@
 
 #include "foundation/Value.h"
 #include "game/data/GameState.h"
-#include "game/data/GameStateBase.h"
 #include "game/kit/services/GameServices.h"
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/play/HudLayer.h"
@@ -47,9 +46,7 @@ FacebookFeed::Outcome FacebookFeed::publish(const std::string& description) {
 }
 
 void FacebookFeed::countPublished() {
-    if (GameStateBase::getDidFinishLoadState()) {
-        if (auto state = GameState::get()) state->setConnectedWithFB(true);
-    }
+    if (auto state = GameState::loaded()) state->setConnectedWithFB(true);
     GameServices::get().progression().updateAchievement(kFacebookAchievementCounter);
 }
 

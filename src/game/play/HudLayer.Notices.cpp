@@ -166,8 +166,7 @@ void HudLayer::hideExclamationMarkPrize() {
 }
 
 void HudLayer::checkForNotificationForNewQuest() {
-    if (!GameStateBase::getDidFinishLoadState()) return;
-    auto state = GameState::get();
+    auto state = GameState::loaded();
     if (!state) return;
     for (int group = 0; group < kQuestGroups; ++group) {
         auto quest = GameProfile::get().getActiveQuestForGroup(group);
@@ -178,8 +177,7 @@ void HudLayer::checkForNotificationForNewQuest() {
 }
 
 void HudLayer::checkForCompletedActiveQuest() {
-    if (!GameStateBase::getDidFinishLoadState()) return;
-    auto state = GameState::get();
+    auto state = GameState::loaded();
     if (!state) return;
     // The last group reports its completion through the quests themselves.
     for (int group = 0; group < kQuestGroups - 1; ++group) {

@@ -194,10 +194,8 @@ void HudLayer::removeToolTip() {
     // nothing.
     if (!GameServices::get().progression().finishTutorial()) return;
     UserDefaults::standard().setBoolForKey(true, "tutorialFinished");
-    if (GameStateBase::getDidFinishLoadState()) {
-        if (auto state = GameState::get()) {
-            state->setPlayerXp(state->playerXp() + TutorialManager::kEndXp);
-        }
+    if (auto state = GameState::loaded()) {
+        state->setPlayerXp(state->playerXp() + TutorialManager::kEndXp);
     }
     updateLabels();
     if (sceneControls().checkForObstaclesAfterEditExit) {

@@ -11,7 +11,6 @@
 #include "foundation/Log.h"
 #include "game/data/CatalogueTypes.h"
 #include "game/data/GameState.h"
-#include "game/data/GameStateBase.h"
 #include "game/data/ItemObject.h"
 #include "game/kit/services/GameServices.h"
 #include "game/kit/ui/SlidingMenuGrid.h"
@@ -226,9 +225,7 @@ void TutorialManager::stepFinish() {
     state_ = kFinished;
     auto hud = HudLayer::existing();
     if (hud && hud->getTutorialImage()) hud->getTutorialImage()->setVisible(false);
-    if (GameStateBase::getDidFinishLoadState()) {
-        if (auto state = GameState::get()) state->setPlayerXp(state->playerXp() + kFinishXp);
-    }
+    if (auto state = GameState::loaded()) state->setPlayerXp(state->playerXp() + kFinishXp);
     if (hud) hud->updateLabels();
     Platform::get().adjust().trackEvent(
         BundleInfo::string(BundleInfo::kAdjustTutorialCompletedToken));
