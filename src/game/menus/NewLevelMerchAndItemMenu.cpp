@@ -198,19 +198,11 @@ void NewLevelMerchAndItemMenu::onEnter() {
 }
 
 void NewLevelMerchAndItemMenu::nextPage() {
-    if (!menuGrid_) return;
-    const int page = menuGrid_->getICurrentPage();
-    if (page >= menuGrid_->getIPageCount() - 1) return;
-    menuGrid_->setICurrentPage(page + 1);
-    menuGrid_->moveToCurrentPage();
+    if (menuGrid_) menuGrid_->nextPage();
 }
 
 void NewLevelMerchAndItemMenu::prevPage() {
-    if (!menuGrid_) return;
-    const int page = menuGrid_->getICurrentPage();
-    if (page <= 0) return;
-    menuGrid_->setICurrentPage(page - 1);
-    menuGrid_->moveToCurrentPage();
+    if (menuGrid_) menuGrid_->previousPage();
 }
 
 void NewLevelMerchAndItemMenu::refreshNavigationButtons() {

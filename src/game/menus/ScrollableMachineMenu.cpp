@@ -449,19 +449,11 @@ std::shared_ptr<MenuItem> ScrollableMachineMenu::makeCard(int index, bool fromLo
 // --- Paging -----------------------------------------------------------------------------------
 
 void ScrollableMachineMenu::nextPage() {
-    if (!menuGrid_) return;
-    const int page = menuGrid_->getICurrentPage();
-    if (page >= menuGrid_->getIPageCount() - 1) return;
-    menuGrid_->setICurrentPage(page + 1);
-    menuGrid_->moveToCurrentPage();
+    if (menuGrid_) menuGrid_->nextPage();
 }
 
 void ScrollableMachineMenu::previousPage() {
-    if (!menuGrid_) return;
-    const int page = menuGrid_->getICurrentPage();
-    if (page <= 0) return;
-    menuGrid_->setICurrentPage(page - 1);
-    menuGrid_->moveToCurrentPage();
+    if (menuGrid_) menuGrid_->previousPage();
 }
 
 void ScrollableMachineMenu::refreshNavigationButtons() {

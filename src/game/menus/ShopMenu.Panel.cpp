@@ -186,17 +186,11 @@ std::shared_ptr<SlidingMenuGrid> FunctionalItemsMenu::activeGrid() const {
 }
 
 void FunctionalItemsMenu::nextPage() {
-    auto grid = activeGrid();
-    if (!grid || grid->getICurrentPage() >= grid->getIPageCount() - 1) return;
-    grid->setICurrentPage(grid->getICurrentPage() + 1);
-    grid->moveToCurrentPage();
+    if (auto grid = activeGrid()) grid->nextPage();
 }
 
 void FunctionalItemsMenu::previousPage() {
-    auto grid = activeGrid();
-    if (!grid || grid->getICurrentPage() <= 0) return;
-    grid->setICurrentPage(grid->getICurrentPage() - 1);
-    grid->moveToCurrentPage();
+    if (auto grid = activeGrid()) grid->previousPage();
 }
 
 void FunctionalItemsMenu::refreshNavigationButtons() {

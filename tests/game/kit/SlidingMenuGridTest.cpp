@@ -217,6 +217,36 @@ TEST_F(SlidingMenuGridTest, DelegateIsToldOfEveryPageMoveAndMayGoAway) {
     EXPECT_EQ(grid->getICurrentPage(), 2);
 }
 
+TEST_F(SlidingMenuGridTest, NextAndPreviousPageTurnOneAndStopAtTheEnds) {
+    struct Case {
+        int startPage;
+        bool forward;
+        int endPage;
+        int refreshes;  // the delegate is told only of a turn
+    };
+    const Case cases[] = {
+        {0, true, 1, 1},  {1, true, 2, 1},  {2, true, 2, 0},
+        {2, false, 1, 1}, {1, false, 0, 1}, {0, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "page " << c.startPage << (c.forward ? " on" : " back"));
+        auto grid = pagedGrid();
+        grid->setICurrentPage(c.startPage);
+        grid->moveToCurrentPageWithDuration(0);
+        watcher->refreshes = 0;
+        if (c.forward) {
+            grid->nextPage();
+        } else {
+            grid->previousPage();
+        }
+        stepFrames(40);
+        EXPECT_EQ(grid->getICurrentPage(), c.endPage);
+        EXPECT_EQ(grid->getPosition(), Point(40 - W * static_cast<float>(c.endPage), 100));
+        EXPECT_EQ(watcher->refreshes, c.refreshes);
+        scene->removeChild(grid);
+    }
+}
+
 TEST_F(SlidingMenuGridTest, RemovePageRemovesTheTaggedItemsThatExist) {
     auto grid = pagedGrid();
     grid->removePage(-1);

@@ -213,6 +213,18 @@ void SlidingMenuGrid::moveToCurrentPage() {
     scheduleStopMoving(fAnimSpeed_ * kSlideTime);
 }
 
+void SlidingMenuGrid::nextPage() {
+    if (iCurrentPage_ >= iPageCount_ - 1) return;
+    ++iCurrentPage_;
+    moveToCurrentPage();
+}
+
+void SlidingMenuGrid::previousPage() {
+    if (iCurrentPage_ <= 0) return;
+    --iCurrentPage_;
+    moveToCurrentPage();
+}
+
 void SlidingMenuGrid::moveToCurrentPageWithDuration(double seconds) {
     adoptParentAsDelegate();
     slideTo(GetPositionOfCurrentPage(), static_cast<float>(seconds));

@@ -99,6 +99,10 @@ public:
     void moveToCurrentPage();
     // Slides there in the time given (0 places the grid at once) and tells the delegate.
     void moveToCurrentPageWithDuration(double seconds);
+    // One page on, or one back, sliding there as moveToCurrentPage does; at the last (or
+    // first) page nothing moves and the delegate is not told.
+    void nextPage();
+    void previousPage();
     // Slides a free list to its far end in 0.5 s.
     void moveToEndOfPage();
     void stopMoving();
