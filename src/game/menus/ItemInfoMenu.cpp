@@ -21,11 +21,6 @@ namespace boutique {
 
 namespace {
 constexpr Color3B kNameColor{109, 74, 92};
-
-std::shared_ptr<Sprite> pictureOrBlank(const std::string& normal) {
-    auto sprite = Sprite::createWithFile(menuart::picture(normal));
-    return sprite ? sprite : Sprite::create();
-}
 }  // namespace
 
 std::string InfoMenu::speedText(float timeReduceFactor) {
@@ -81,13 +76,13 @@ void InfoMenu::loadMenu() {
     const float I = ScreenProfile::getImageScaleFactor();
     const float s = E / I;
 
-    frame_ = pictureOrBlank("general_pop_up_bg.png");
+    frame_ = menuart::pictureOrBlank("general_pop_up_bg.png");
     frame_->setAnchorPoint(Point(0.5f, 0.5f));
     frame_->setScale(I);
     frame_->setPosition(popUpNode_->getPosition());
     popUpNode_->addChild(frame_, 0);
 
-    auto header = pictureOrBlank("header_quest.png");
+    auto header = menuart::pictureOrBlank("header_quest.png");
     header->setAnchorPoint(Point(0.5f, 0));
     header->setScale(0.7f * I);
     header->setPosition(Point(240, 230) * s);
@@ -100,7 +95,7 @@ void InfoMenu::loadMenu() {
         name->setScale(name->getScale() / 0.75f);
     }
 
-    auto panel = pictureOrBlank("shop_pop_up_bg.png");
+    auto panel = menuart::pictureOrBlank("shop_pop_up_bg.png");
     panel->setPosition(Point(240, 160) * s);
     frame_->addChild(panel, 0);
 
@@ -113,7 +108,7 @@ void InfoMenu::loadMenu() {
         panel->addChild(description, 1);
     }
 
-    auto pictureFrame = pictureOrBlank("shop_pop_up_thumb.png");
+    auto pictureFrame = menuart::pictureOrBlank("shop_pop_up_thumb.png");
     pictureFrame->setPosition(Point(60, 63) * s);
     panel->addChild(pictureFrame, 5);
     if (auto thumb = CharacterProfile::getThumb(record.objectId())) {
@@ -126,7 +121,7 @@ void InfoMenu::loadMenu() {
     const bool gems = record.priceCoins() == 0 && record.priceGems() != 0;
     priceIcon_ = gems ? "gem_large.png" : "coin_large.png";
     priceText_ = stringWithFormat("%d", gems ? record.priceGems() : record.priceCoins());
-    auto icon = pictureOrBlank(priceIcon_);
+    auto icon = menuart::pictureOrBlank(priceIcon_);
     icon->setPosition(Point(250, 13) * D);
     panel->addChild(icon);
     panel->addLabelWithBMFontPositionWidthAlignmentZ(
@@ -134,19 +129,19 @@ void InfoMenu::loadMenu() {
         Point(270, 10) * E, 100 * E, MultilineBitmapFontLabel::kLeft, 1);
 
     if (gift) {
-        giftRibbon_ = pictureOrBlank("lenta_special_items.png");
+        giftRibbon_ = menuart::pictureOrBlank("lenta_special_items.png");
         giftRibbon_->setAnchorPoint(Point(0, 0));
         giftRibbon_->setPosition(Point(60, 40) * D);
         frame_->addChild(giftRibbon_, 15);
     }
     if (machine) {
-        machinePlate_ = pictureOrBlank("shop_pop_up_thumb_dodatak.png");
+        machinePlate_ = menuart::pictureOrBlank("shop_pop_up_thumb_dodatak.png");
         machinePlate_->setAnchorPoint(Point(0, 0));
         machinePlate_->setPosition(Point(0, 0));
         pictureFrame->addChild(machinePlate_, 5);
         const std::string classPicture = merchClassPicture(item->merchClass());
         if (!classPicture.empty()) {
-            auto classIcon = pictureOrBlank(classPicture);
+            auto classIcon = menuart::pictureOrBlank(classPicture);
             classIcon->setPosition(Point(13, 92) * D);
             machinePlate_->addChild(classIcon);
         }

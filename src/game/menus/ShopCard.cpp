@@ -33,12 +33,6 @@ bool hasClass(const ProfileObject& entry, const char* className) {
     return item && CatalogueWords::equalsIgnoringCase(item->className(), className);
 }
 
-std::shared_ptr<Sprite> picture(const std::string& name) {
-    auto sprite = Sprite::createWithFile(menuart::picture(name));
-    if (!sprite) sprite = Sprite::create();
-    return sprite;
-}
-
 std::string smallFont() {
     return menuart::font("Cooper Std_black_white_9.fnt", "Cooper Std_black_white_18.fnt");
 }
@@ -141,12 +135,13 @@ std::shared_ptr<ImageMenuItem> ShopCard::build(const std::shared_ptr<ProfileObje
         menuart::picture(wide ? "machine_bg.png" : "item_bg.png"), {}, std::move(buy));
 
     if (!isAvailable(*entry, context)) {
-        auto locked = picture(wide ? "machine_bg_locked.png" : "item_bg_locked.png");
+        auto locked =
+            menuart::pictureOrBlank(wide ? "machine_bg_locked.png" : "item_bg_locked.png");
         locked->setAnchorPoint(Point(0, 0));
         locked->setPosition(Point(0, 0));
         card->addChild(locked, 0);
         if (hasPadlock(*entry, context)) {
-            auto padlock = picture("lokot2.png");
+            auto padlock = menuart::pictureOrBlank("lokot2.png");
             padlock->setAnchorPoint(Point(0, 0));
             padlock->setPosition(Point(-2 * s, -1 * s));
             card->addChild(padlock, wide ? 0 : 26);
@@ -188,13 +183,13 @@ std::shared_ptr<ImageMenuItem> ShopCard::build(const std::shared_ptr<ProfileObje
     }
 
     if (entry->fbLock()) {
-        auto mark = picture("f_connect.png");
+        auto mark = menuart::pictureOrBlank("f_connect.png");
         mark->setAnchorPoint(Point(0, 0));
         mark->setPosition(Point(5 * s, 5 * s));
         card->addChild(mark, 10);
     } else if (unlocked && context.tab != ShopCatalogue::kExpand) {
         const bool coins = entry->priceCoins() >= 1;
-        auto icon = picture(coins ? "coin.png" : "diamond.png");
+        auto icon = menuart::pictureOrBlank(coins ? "coin.png" : "diamond.png");
         icon->setScale(coins ? 1.0f : 0.5f);
         icon->setAnchorPoint(Point(0, 0));
         icon->setPosition(Point(5 * s, 5 * s));
@@ -209,16 +204,17 @@ std::shared_ptr<ImageMenuItem> ShopCard::build(const std::shared_ptr<ProfileObje
     }
 
     if (context.sortingType == 1 && entry->unlockLevel() == context.playerLevel) {
-        auto ribbon = picture("unlocked_lenta.png");
+        auto ribbon = menuart::pictureOrBlank("unlocked_lenta.png");
         ribbon->setAnchorPoint(Point(0, 0));
         ribbon->setPosition(Point(-5 * s, 43 * s));
         card->addChild(ribbon, 22);
-        auto glow = picture(wide ? "machine_bg_unlocked.png" : "item_bg_unlocked.png");
+        auto glow =
+            menuart::pictureOrBlank(wide ? "machine_bg_unlocked.png" : "item_bg_unlocked.png");
         glow->setAnchorPoint(Point(0, 0));
         glow->setPosition(Point(0, 0));
         card->addChild(glow, 19);
     } else if (context.isNew && context.isNew(entry->objectId())) {
-        auto badge = picture("new.png");
+        auto badge = menuart::pictureOrBlank("new.png");
         badge->setAnchorPoint(Point(0, 0));
         badge->setScale(0.5f);
         badge->setPosition(Point(50 * s, 8 * s));
@@ -228,7 +224,7 @@ std::shared_ptr<ImageMenuItem> ShopCard::build(const std::shared_ptr<ProfileObje
     if (context.tab == ShopCatalogue::kMachines && item) {
         const std::string icon = machineClassIcon(item->merchClass());
         if (!icon.empty()) {
-            auto classIcon = picture(icon);
+            auto classIcon = menuart::pictureOrBlank(icon);
             classIcon->setAnchorPoint(Point(0, 0));
             classIcon->setPosition(Point(105 * s, 51 * s));
             card->addChild(classIcon, 10);
@@ -265,8 +261,8 @@ std::shared_ptr<ImageMenuItem> ShopCard::build(const std::shared_ptr<ProfileObje
     if (isInfoBtnAvailable(*entry, context)) {
         auto button = MenuItem::create(std::move(info));
         button->setContentSize(Size(30 * d, 30 * d));
-        auto sprite = picture(context.tab == ShopCatalogue::kMachines ? "info_btn_machines.png"
-                                                                      : "info_btn.png");
+        auto sprite = menuart::pictureOrBlank(
+            context.tab == ShopCatalogue::kMachines ? "info_btn_machines.png" : "info_btn.png");
         sprite->setAnchorPoint(Point(0.5f, 0.5f));
         sprite->setPosition(Point(15 * d, 15 * d));
         button->addChild(sprite);

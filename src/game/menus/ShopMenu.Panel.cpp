@@ -38,12 +38,6 @@ namespace {
 constexpr Color3B kTitleColor{125, 0, 74};
 constexpr int kMoveActionTag = 0x5409;
 
-std::shared_ptr<Sprite> picture(const std::string& name) {
-    auto sprite = Sprite::createWithFile(menuart::picture(name));
-    if (!sprite) sprite = Sprite::create();
-    return sprite;
-}
-
 bool tutorialInState(int state) {
     auto& progression = GameServices::get().progression();
     return progression.isInTutorial() && progression.tutorialState() == state;
@@ -72,11 +66,12 @@ void FunctionalItemsMenu::setAppearance() {
     addChild(bg_, -5);
 
     if (pad) {
-        panel_ = picture("bg_design_menu.png");
+        panel_ = menuart::pictureOrBlank("bg_design_menu.png");
     } else {
-        panel_ = picture(tall ? "bg_design_menu_iphone5.png" : "bg_design_menu_non_pad.png");
-        auto scroll =
-            picture(tall ? "design_menu_scroll_iphone5.png" : "design_menu_scroll_non_pad.png");
+        panel_ = menuart::pictureOrBlank(tall ? "bg_design_menu_iphone5.png"
+                                              : "bg_design_menu_non_pad.png");
+        auto scroll = menuart::pictureOrBlank(tall ? "design_menu_scroll_iphone5.png"
+                                                   : "design_menu_scroll_non_pad.png");
         scroll->setAnchorPoint(Point(0, 0));
         scroll->setPosition(Point(tall ? 48 : 39, 12));
         panel_->addChild(scroll, 10);
@@ -87,7 +82,7 @@ void FunctionalItemsMenu::setAppearance() {
     addChild(panel_, 1, kPanelTag);
 
     if (!pad) {
-        auto header = picture("header_quest.png");
+        auto header = menuart::pictureOrBlank("header_quest.png");
         header->setAnchorPoint(Point(0.5f, 0.5f));
         header->setPosition(Point(win.width / 2, 123 * y));
         header->setScaleY(0.8f);
@@ -120,7 +115,7 @@ void FunctionalItemsMenu::setAppearance() {
     nextBtn_->setScale(i);
     nextBtn_->setVisible(false);
 
-    auto mirrored = picture("menu_next.png");
+    auto mirrored = menuart::pictureOrBlank("menu_next.png");
     mirrored->setFlipX(true);
     previousBtn_ = SpriteMenuItem::itemFromNormalSprite(
         mirrored, nullptr, nullptr, MenuItem::bind(self, &FunctionalItemsMenu::previousPage));

@@ -27,8 +27,7 @@ namespace {
 constexpr Color3B kNameColor{132, 87, 110};
 
 std::shared_ptr<Sprite> slotPicture(const std::string& name) {
-    auto sprite = Sprite::createWithFile(menuart::picture(name));
-    if (!sprite) sprite = Sprite::create();
+    auto sprite = menuart::pictureOrBlank(name);
     sprite->setAnchorPoint(Point(0, 0));
     sprite->setPosition(Point(0, 0));
     sprite->setScale(ScreenProfile::getImageScaleFactor());

@@ -21,11 +21,6 @@ namespace boutique {
 
 namespace {
 constexpr Color3B kTitleColor{109, 74, 92};
-
-std::shared_ptr<Sprite> pictureOrBlank(const std::string& normal) {
-    auto sprite = Sprite::createWithFile(menuart::picture(normal));
-    return sprite ? sprite : Sprite::create();
-}
 }  // namespace
 
 UnlockMerchMenu::Price UnlockMerchMenu::priceFor(const MerchandiseObject* merch,
@@ -80,13 +75,13 @@ void UnlockMerchMenu::setAppearance() {
     const float s = E / I;
     const Size win = Director::get().getWinSize();
 
-    background_ = pictureOrBlank("general_pop_up_bg.png");
+    background_ = menuart::pictureOrBlank("general_pop_up_bg.png");
     background_->setAnchorPoint(Point(0.5f, 0.5f));
     background_->setPosition(Point(win.width / 2, win.height / 2));
     background_->setScale(I);
     addChild(background_);
 
-    auto header = pictureOrBlank("header_quest.png");
+    auto header = menuart::pictureOrBlank("header_quest.png");
     header->setAnchorPoint(Point(0.5f, 0));
     header->setPosition(Point(240, 215) * s);
     header->setScale(0.75f * I);
@@ -128,7 +123,7 @@ void UnlockMerchMenu::loadData() {
         merchObject_ ? static_cast<const ProfileObject*>(merchObject_.get()) : itemObject_.get();
     if (!object) return;
 
-    auto box = pictureOrBlank("order_bg.png");
+    auto box = menuart::pictureOrBlank("order_bg.png");
     box->setAnchorPoint(Point(0, 0));
     box->setPosition(Point(100, 75) * s);
     background_->addChild(box);
@@ -147,14 +142,14 @@ void UnlockMerchMenu::loadData() {
         }
         box->addChild(thumb, 5);
     }
-    auto padlock = pictureOrBlank("lokot.png");
+    auto padlock = menuart::pictureOrBlank("lokot.png");
     padlock->setAnchorPoint(Point(0.5f, 0.5f));
     padlock->setPosition(Point(10, 15) * s);
     padlock->setRotation(35);
     box->addChild(padlock, 20);
 
     if (!isAvatarPiece()) {
-        auto badge = pictureOrBlank("level-bg.png");
+        auto badge = menuart::pictureOrBlank("level-bg.png");
         badge->setAnchorPoint(Point(0.5f, 0.5f));
         badge->setPosition(Point(13, 115) * s);
         badge->setRotation(350);
@@ -177,7 +172,7 @@ void UnlockMerchMenu::loadData() {
         stringWithFormat("%d", cost.amount),
         menuart::font("Myriad_pro_semibold_18.fnt", "Myriad_pro_semibold_36.fnt"),
         Point(313, 145) * E, 300 * E, MultilineBitmapFontLabel::kRight, 10);
-    auto icon = pictureOrBlank(cost.coins ? "coin.png" : "diamond.png");
+    auto icon = menuart::pictureOrBlank(cost.coins ? "coin.png" : "diamond.png");
     icon->setAnchorPoint(Point(0.5f, 0.5f));
     icon->setPosition((ScreenProfile::isPad() ? Point(310, 140) : Point(332, 150)) * s);
     background_->addChild(icon, 20);
