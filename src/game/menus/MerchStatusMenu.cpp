@@ -291,16 +291,21 @@ void MerchStatusMenu::placeInStoreOrInstantBuy() {
     auto state = GameState::loaded();
     if (!state) return;
     const int price = GameState::priceInVCForInstant(machine_->endTime() - Clock::now());
-    if (state->playerGems() < price) {
-        exitMenu();
-        if (auto hud = HudLayer::existing()) hud->notEnoughGems();
-        return;
-    }
-    state->setPlayerGems(state->playerGems() - price);
-    if (auto hud = HudLayer::existing()) hud->updateLabels();
+    if (!payGems(*state, price)) return;
     machine_->instantProduction();
     reportInstant(price);
     exitMenu();
+}
+
+bool MerchStatusMenu::payGems(GameState& state, int price) {
+    if (state.playerGems() < price) {
+        exitMenu();
+        if (auto hud = HudLayer::existing()) hud->notEnoughGems();
+        return false;
+    }
+    state.setPlayerGems(state.playerGems() - price);
+    if (auto hud = HudLayer::existing()) hud->updateLabels();
+    return true;
 }
 
 void MerchStatusMenu::askFriendForHelp() {
@@ -328,13 +333,7 @@ void MerchStatusMenu::instantBuyAll() {
     auto state = GameState::loaded();
     if (!state) return;
     const int total = totalInstantPrice();
-    if (state->playerGems() < total) {
-        exitMenu();
-        if (auto hud = HudLayer::existing()) hud->notEnoughGems();
-        return;
-    }
-    state->setPlayerGems(state->playerGems() - total);
-    if (auto hud = HudLayer::existing()) hud->updateLabels();
+    if (!payGems(*state, total)) return;
     for (const auto& machine : producingMachinesInStore()) machine->instantProduction();
     reportInstant(total);
     exitMenu();

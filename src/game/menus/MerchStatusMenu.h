@@ -12,6 +12,7 @@
 namespace boutique {
 
 class BitmapFontLabel;
+class GameState;
 class Machine;
 class MenuItem;
 class ProgressTimer;
@@ -58,6 +59,9 @@ private:
     std::vector<std::shared_ptr<Machine>> producingMachinesInStore() const;
     int totalInstantPrice() const;
     void reportInstant(int gems);
+    // Takes `price` gems from the player; without them the menu closes, the HUD says so and
+    // the answer is NO.
+    bool payGems(GameState& state, int price);
 
     std::shared_ptr<Machine> machine_;
     std::shared_ptr<Node> background_;
