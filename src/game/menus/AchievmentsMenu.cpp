@@ -88,25 +88,11 @@ void AchievmentsMenu::loadMenu() {
 
 void AchievmentsMenu::onEnter() {
     PopUpLayer::onEnter();
-    auto& center = NotificationCenter::defaultCenter();
-    std::weak_ptr<const void> owner = shared_from_this();
-    // Shown again after stepping aside: listen once, not twice.
-    center.removeObserver(owner);
-    std::weak_ptr<AchievmentsMenu> weak =
-        std::static_pointer_cast<AchievmentsMenu>(shared_from_this());
-    auto on = [&](const char* name, void (AchievmentsMenu::*operation)()) {
-        center.addObserver(owner, name, [weak, operation](const Notification&) {
-            if (auto menu = weak.lock()) ((*menu).*operation)();
-        });
-    };
-    on("fbError", &AchievmentsMenu::showFacebookProblem);
-    on("failedToPublish", &AchievmentsMenu::showFacebookProblem);
-    on("fbSessionStateOpen", &AchievmentsMenu::publishOnFacebook);
-    on("fbPublishPermissionGranted", &AchievmentsMenu::publishOnFacebook);
-    // A closed session or a refused permission leaves the pop-up as it is.
-    center.addObserver(owner, "fbSessionStateClosed", [](const Notification&) {});
-    center.addObserver(owner, "fbPublishPermissionNotGranted", [](const Notification&) {});
-    on("finishedPublish", &AchievmentsMenu::finishedPublish);
+    // Shown again after stepping aside: listen once, not twice. A closed session or a refused
+    // permission leaves the pop-up as it is.
+    FacebookFeed::listen(*this, &AchievmentsMenu::showFacebookProblem,
+                         &AchievmentsMenu::publishOnFacebook, nullptr,
+                         &AchievmentsMenu::finishedPublish);
 }
 
 void AchievmentsMenu::publishOnFacebook() {

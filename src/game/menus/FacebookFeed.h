@@ -6,8 +6,10 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/MenuItem.h"
+#include "foundation/NotificationCenter.h"
 
 namespace boutique {
 
@@ -27,6 +29,34 @@ public:
     static void countPublished();
     // A post that failed ("fbError", "failedToPublish"): a box over `popUp` says so.
     static void showProblem(Node& popUp);
+
+    // Has `popUp` hear the session and the post, in place of whatever it heard before: a
+    // failure calls `problem`, an open session or a granted permission `open`, a closed
+    // session or a refused permission `closed` (none: nothing happens), a finished post
+    // `finished`.
+    template <class PopUp>
+    using Operation = std::type_identity_t<void (PopUp::*)()>;
+    template <class PopUp>
+    static void listen(PopUp& popUp, Operation<PopUp> problem, Operation<PopUp> open,
+                       Operation<PopUp> closed, Operation<PopUp> finished) {
+        auto& center = NotificationCenter::defaultCenter();
+        std::weak_ptr<const void> owner = popUp.shared_from_this();
+        center.removeObserver(owner);
+        std::weak_ptr<PopUp> weak = std::static_pointer_cast<PopUp>(popUp.shared_from_this());
+        auto on = [&](const char* name, void (PopUp::*operation)()) {
+            center.addObserver(owner, name, [weak, operation](const Notification&) {
+                if (!operation) return;
+                if (auto menu = weak.lock()) ((*menu).*operation)();
+            });
+        };
+        on("fbError", problem);
+        on("failedToPublish", problem);
+        on("fbSessionStateOpen", open);
+        on("fbPublishPermissionGranted", open);
+        on("fbSessionStateClosed", closed);
+        on("fbPublishPermissionNotGranted", closed);
+        on("finishedPublish", finished);
+    }
 };
 
 }  // namespace boutique

@@ -178,23 +178,9 @@ void NewLevelMerchAndItemMenu::onEnter() {
     }
     SoundEngine::playQuestSolved();
 
-    auto& center = NotificationCenter::defaultCenter();
-    std::weak_ptr<const void> owner = shared_from_this();
-    center.removeObserver(owner);
-    std::weak_ptr<NewLevelMerchAndItemMenu> weak =
-        std::static_pointer_cast<NewLevelMerchAndItemMenu>(shared_from_this());
-    auto on = [&](const char* name, void (NewLevelMerchAndItemMenu::*operation)()) {
-        center.addObserver(owner, name, [weak, operation](const Notification&) {
-            if (auto menu = weak.lock()) ((*menu).*operation)();
-        });
-    };
-    on("fbError", &NewLevelMerchAndItemMenu::fbError);
-    on("failedToPublish", &NewLevelMerchAndItemMenu::fbError);
-    on("fbSessionStateOpen", &NewLevelMerchAndItemMenu::fbSessionStateOpen);
-    on("fbPublishPermissionGranted", &NewLevelMerchAndItemMenu::fbSessionStateOpen);
-    on("fbSessionStateClosed", &NewLevelMerchAndItemMenu::hideActivityView);
-    on("fbPublishPermissionNotGranted", &NewLevelMerchAndItemMenu::hideActivityView);
-    on("finishedPublish", &NewLevelMerchAndItemMenu::finishedPublish);
+    FacebookFeed::listen(
+        *this, &NewLevelMerchAndItemMenu::fbError, &NewLevelMerchAndItemMenu::fbSessionStateOpen,
+        &NewLevelMerchAndItemMenu::hideActivityView, &NewLevelMerchAndItemMenu::finishedPublish);
 }
 
 void NewLevelMerchAndItemMenu::nextPage() {

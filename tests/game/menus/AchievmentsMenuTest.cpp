@@ -1,5 +1,5 @@
 // The achievement pop-up through the real achievements, HUD queue and menu: its title, and
-// the Facebook button offline, signed out, posting, and failing.
+// the Facebook button offline, signed out, posting, failing, and a sign-in that goes nowhere.
 
 #include <gtest/gtest.h>
 
@@ -93,6 +93,19 @@ TEST_F(AchievmentsMenuTest, AFailedPostIsToldInsideThePopUpWhichStays) {
     const auto children = menu->getChildrenCount();
     NotificationCenter::defaultCenter().postNotificationName("fbError");
     EXPECT_EQ(menu->getChildrenCount(), children);
+}
+
+TEST_F(AchievmentsMenuTest, AClosedSessionOrARefusedPermissionLeavesThePopUpAsItIs) {
+    auto menu = unlockAndShow("FASHION_13");
+    ASSERT_NE(menu, nullptr);
+    const auto children = menu->getChildrenCount();
+    for (const char* name : {"fbSessionStateClosed", "fbPublishPermissionNotGranted"}) {
+        NotificationCenter::defaultCenter().postNotificationName(name);
+    }
+    advance(1.0f);
+    EXPECT_EQ(hud->getActivePopUp(), menu);
+    EXPECT_EQ(menu->getChildrenCount(), children);
+    EXPECT_TRUE(calls->withPrefix("facebook.").empty());
 }
 
 }  // namespace

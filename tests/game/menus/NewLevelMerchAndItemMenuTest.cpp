@@ -1,6 +1,6 @@
 // The level-up pop-up: what a new level brings through the real player state and HUD queue,
-// the pages of four cards with their arrows, the bursts, the post of the level, and the
-// tutorial, in which only the close button works.
+// the pages of four cards with their arrows, the bursts, the post of the level and what the
+// session's answers do to it, and the tutorial, in which only the close button works.
 
 #include <gtest/gtest.h>
 
@@ -157,6 +157,23 @@ TEST_F(NewLevelMenuTest, ThePostCarriesTheLevelAndAFailureStaysInThePopUp) {
     EXPECT_EQ(state->achievementsCounters.getInt("3", 0), 1);
     advance(1.0f);
     EXPECT_EQ(hud->getActivePopUp(), nullptr);
+}
+
+TEST_F(NewLevelMenuTest, AClosedSessionOrARefusedPermissionOnlyTakesTheSpinnerAway) {
+    auto menu = show(2);
+    for (const char* name : {"fbSessionStateClosed", "fbPublishPermissionNotGranted"}) {
+        SCOPED_TRACE(name);
+        auto spinner = std::make_shared<Node>();
+        menu->addChild(spinner, 200);
+        menu->setActivityView(spinner);
+        NotificationCenter::defaultCenter().postNotificationName(name);
+        EXPECT_EQ(menu->getActivityView(), nullptr);
+        EXPECT_EQ(spinner->getParent(), nullptr);
+        advance(1.0f);
+        EXPECT_EQ(hud->getActivePopUp(), menu);
+    }
+    EXPECT_TRUE(calls->withPrefix("facebook.").empty());
+    EXPECT_EQ(state->achievementsCounters.getInt("3", 0), 0);
 }
 
 }  // namespace
