@@ -11,6 +11,7 @@
 #include "game/data/TileWallObject.h"
 #include "game/kit/services/GameServices.h"
 #include "game/kit/sound/SoundEngine.h"
+#include "game/menus/ShopCard.h"
 #include "game/menus/UnlockEarly.h"
 #include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
@@ -67,7 +68,8 @@ ShopDecision ShopBuying::decide(const ProfileObject& entry, const ShopContext& c
 
     const bool machine = isItemOfClass(entry, "Machine");
     if (machine) {
-        if (context.floorWidthPlusHeight == 16 && entry.unlockLevel() > 0) {
+        if (context.floorWidthPlusHeight == ShopCard::kStarterFloorSizeSum &&
+            entry.unlockLevel() > 0) {
             decision.kind = Kind::Message;
             decision.title = "Item locked";
             decision.message = "You need to expand your store to buy this machine.";

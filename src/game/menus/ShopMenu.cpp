@@ -59,7 +59,9 @@ void FunctionalItemsMenu::init() {
         currentPage_ = state->menuMemory.functionalItemsMenuPage;
     }
     // A remembered tab the bar cannot show opens as the first ordinary one.
-    if (activeTab_ < 0 || activeTab_ >= ShopCatalogue::kTabCount) activeTab_ = 1;
+    if (activeTab_ < 0 || activeTab_ >= ShopCatalogue::kTabCount) {
+        activeTab_ = ShopCatalogue::kTables;
+    }
     if (currentPage_ < 0) currentPage_ = 0;
     numOfItemsPerPage_ = GameProfile::numOfItemPerPage(activeTab_);
 
