@@ -44,11 +44,6 @@ float ratio() {
     return ScreenProfile::getEnlargingScaleFactor() / ScreenProfile::getImageScaleFactor();
 }
 
-std::shared_ptr<Sprite> picture(const std::string& name) {
-    auto sprite = Sprite::createWithFile(menuart::picture(name));
-    return sprite ? sprite : Sprite::create();
-}
-
 // A label on a picture at a design point of the phone layout.
 std::shared_ptr<MultilineBitmapFontLabel> label(Sprite& on, const std::string& text,
                                                 const std::string& font, Point at, float width,
@@ -98,11 +93,11 @@ std::shared_ptr<QuestMenu> QuestMenu::initWithQuestGroup(int group) {
 void QuestMenu::loadMenu() {
     const float r = ratio();
     const float image = ScreenProfile::getImageScaleFactor();
-    auto background = picture("bg_big.png");
+    auto background = menuart::pictureOrBlank("bg_big.png");
     background->setPosition(popUpNode_->getPosition());
     popUpNode_->addChild(background);
 
-    auto header = picture("header_quest.png");
+    auto header = menuart::pictureOrBlank("header_quest.png");
     header->setScale(0.9f * image);
     header->setPosition(Point(225, 260) * r);
     background->addChild(header);
@@ -117,7 +112,7 @@ void QuestMenu::loadMenu() {
         loadRunning(*background);
     }
 
-    auto footer = picture("quest_footer.png");
+    auto footer = menuart::pictureOrBlank("quest_footer.png");
     footer->setAnchorPoint(Point(0.5f, 0));
     footer->setPosition(Point(224, 9) * r);
     background->addChild(footer);
@@ -152,10 +147,10 @@ void QuestMenu::loadMenu() {
 
 void QuestMenu::loadReward(Node& background) {
     const float r = ratio();
-    auto giver = picture(stringWithFormat("quest_completed_zena_%d.png", group_));
+    auto giver = menuart::pictureOrBlank(stringWithFormat("quest_completed_zena_%d.png", group_));
     giver->setPosition(Point(80, 145) * r);
     background.addChild(giver);
-    auto panel = picture("quest_completed_bg.png");
+    auto panel = menuart::pictureOrBlank("quest_completed_bg.png");
     panel->setPosition(Point(285, 145) * r);
     background.addChild(panel);
     const std::string text = activeQuest_->questEndText().empty()
@@ -170,7 +165,7 @@ void QuestMenu::loadRunning(Node& background) {
     const float e = ScreenProfile::getEnlargingScaleFactor();
     auto state = GameState::loaded();
 
-    auto panel = picture("quest-description_bg.png");
+    auto panel = menuart::pictureOrBlank("quest-description_bg.png");
     panel->setAnchorPoint(Point(0, 0.5f));
     panel->setPosition(Point(50, 200) * d);
     background.addChild(panel, 0);
@@ -182,14 +177,14 @@ void QuestMenu::loadRunning(Node& background) {
         panel->addChild(description, kLabelZ);
     }
 
-    auto frame = picture("zena_quest_bg_large.png");
+    auto frame = menuart::pictureOrBlank("zena_quest_bg_large.png");
     frame->setPosition(Point(40, 220) * d);
     background.addChild(frame, 7);
-    auto giver = picture(stringWithFormat("zena_quest_%d.png", group_));
+    auto giver = menuart::pictureOrBlank(stringWithFormat("zena_quest_%d.png", group_));
     giver->setPosition(Point(50, 62) * d);
     frame->addChild(giver);
 
-    auto backdrop = picture("objectives_bg.png");
+    auto backdrop = menuart::pictureOrBlank("objectives_bg.png");
     backdrop->setPosition(Point(225, 95) * r);
     background.addChild(backdrop);
 
@@ -213,15 +208,16 @@ void QuestMenu::loadRunning(Node& background) {
         const float y = 80 - kRowHeight * static_cast<float>(i);
         const bool done = Quests::isObjectiveDone(*state, group_, index);
 
-        auto marker = picture("objective_active.png");
+        auto marker = menuart::pictureOrBlank("objective_active.png");
         marker->setPosition(Point(18, y + 10) * r);
         objectiveList_->addChild(marker);
         if (done) {
-            auto tick = picture("objective_finished.png");
+            auto tick = menuart::pictureOrBlank("objective_finished.png");
             tick->setPosition(Point(18, y + 10) * r);
             objectiveList_->addChild(tick, 1);
         }
-        auto cell = picture(done ? "objective_cell_finished.png" : "objective_cell.png");
+        auto cell =
+            menuart::pictureOrBlank(done ? "objective_cell_finished.png" : "objective_cell.png");
         cell->setPosition(Point(192, y) * r);
         objectiveList_->addChild(cell);
         if (!done &&
@@ -278,7 +274,7 @@ void QuestMenu::displayRewardOn(Node& footer) {
         if (shown == 2) break;
         const bool coins = std::string(amount.kind) == "coins";
         const Point at(places[shown], coins ? 23.0f : 24.0f);
-        auto icon = picture(amount.icon);
+        auto icon = menuart::pictureOrBlank(amount.icon);
         icon->setPosition(at * r);
         footer.addChild(icon);
         label(*icon, stringWithFormat("%d", amount.amount), f16(), amount.numberAt, 200, 1,

@@ -34,7 +34,7 @@ namespace boutique {
 
 namespace {
 // Achievement counters of the objects bought.
-constexpr int kAchievementSewingMachine = 4;
+constexpr int kAchievementPerfumeMachine = 4;
 constexpr int kAchievementGift = 5;
 constexpr int kAchievementMachine = 6;
 constexpr int kAchievementFreshenerOrPet = 7;
@@ -422,7 +422,7 @@ void GameLayer::confirmBuy() {
             if (object->isKindOf(ObjectKind::Machine)) {
                 auto machine = object->getItemObject();
                 progression.updateAchievement(machine && machine->merchClass() == kMerchClassPerfume
-                                                  ? kAchievementSewingMachine
+                                                  ? kAchievementPerfumeMachine
                                                   : kAchievementMachine);
             } else if (object->isKindOf(ObjectKind::Gift)) {
                 progression.updateAchievement(kAchievementGift);

@@ -24,16 +24,6 @@
 namespace boutique {
 
 namespace {
-constexpr int kPerfumeStandType = 2;
-
-// Whether `container` can take `goods`: its own type, and empty or holding the same
-// merchandise unless it is a perfume stand, which takes any perfume into its lot.
-bool suits(const Container& container, const Merchandise& goods, int goodsType) {
-    if (container.type() != goodsType) return false;
-    const auto& held = container.containedItem();
-    return !held || held->objectId() == goods.objectId() || container.type() == kPerfumeStandType;
-}
-
 std::string noPlaceText(int type, const std::string& name) {
     const char* format =
         type == 0   ? "There is no place for your new %s. You should put more tables in your store."
@@ -81,7 +71,7 @@ void GameLayer::indicatePlaceForMerchandise() {
             if (item->isKindOf(ObjectKind::Machine)) item->editingModeEnter();
             continue;
         }
-        const bool takes = suits(*container, *selectedMerchandise_, record->type());
+        const bool takes = container->takes(*selectedMerchandise_);
         anyPlace = anyPlace || takes;
         if (takes) {
             container->showArrow();
@@ -116,14 +106,13 @@ void GameLayer::placeMerchTap(const Touch& touch) {
     if (!goods) return;
     auto container = getFirstContOfTypeAtPosition(*goods, touch);
     if (!container) return;
+    if (!container->takes(*goods)) return;
     const auto& held = container->containedItem();
     const bool onEmpty = !held;
     if (onEmpty) {
         container->setNewContainedItem(goods);
-    } else if (held->objectId() == goods->objectId() || container->type() == kPerfumeStandType) {
-        held->addMore(goods->available());
     } else {
-        return;
+        held->addMore(goods->available());
     }
     auto state = GameState::get();
     auto record = goods->merchandiseObject();

@@ -83,7 +83,7 @@ void HudLayer::showLabelForItemAtPosition(Item* item, Point position) {
             if (auto record = item->getItemObject()) name = record->objectName();
             info = "Empty";
         }
-        if (container->type() == 2) name = "Perfumes";
+        if (container->type() == Container::kPerfumeStandType) name = "Perfumes";
     } else if (auto record = item->getItemObject()) {
         name = record->objectName();
     }

@@ -5,6 +5,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
+#include "game/data/CatalogueTypes.h"
 #include "game/data/CatalogueWords.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
@@ -140,11 +141,11 @@ bool Quests::isObjectOfType(int id, int code) {
         const int merchClass = merchClassOfMerchandise(id);
         switch (code) {
             case 18:
-                return merchClass == 2;
+                return merchClass == kMerchClassShoes;
             case 19:
-                return merchClass == 3;
+                return merchClass == kMerchClassAccessories;
             case 20:
-                return merchClass == 0 || merchClass == 1;
+                return merchClass == kMerchClassTops || merchClass == kMerchClassBottoms;
             case 21:
                 return true;
             default:
@@ -176,13 +177,13 @@ bool Quests::isObjectOfType(int id, int code) {
         const int merchClass = merchClassOfMachine(id);
         switch (code) {
             case 8:
-                return merchClass == 2;
+                return merchClass == kMerchClassShoes;
             case 9:
-                return merchClass == 3;
+                return merchClass == kMerchClassAccessories;
             case 10:
-                return merchClass == 0 || merchClass == 1;
+                return merchClass == kMerchClassTops || merchClass == kMerchClassBottoms;
             case 24:
-                return merchClass == 4;
+                return merchClass == kMerchClassPerfume;
             default:
                 return false;
         }

@@ -7,6 +7,7 @@
 #include "engine/MenuItem.h"
 #include "engine/ScreenProfile.h"
 #include "foundation/Log.h"
+#include "game/data/CatalogueTypes.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/ItemObject.h"
@@ -78,11 +79,11 @@ int pageOfItem(int id, std::initializer_list<const char*> categories, int tab) {
 
 const char* emptyMachineText(int merchClass) {
     switch (merchClass) {
-        case 0:
+        case kMerchClassTops:
             return "You need an empty Clothing Machine to complete this quest.";
-        case 2:
+        case kMerchClassShoes:
             return "You need an empty Shoe Machine to complete this quest.";
-        case 3:
+        case kMerchClassAccessories:
             return "You need an empty Accesories Machine to complete this quest.";
         default:
             return "You need an empty Perfume Machine to complete this quest";
@@ -267,7 +268,7 @@ void WalkthroughManager::guideForMachineSewObjective(const ObjectiveObject& obje
     const int merchClass = merchandise->merchClass();
     int occasion = -1;
     int tab = 4;
-    if (merchClass != 4) {
+    if (merchClass != kMerchClassPerfume) {
         const auto& occasions = merchandise->occasionTypes();
         occasion = occasions.empty() ? 0 : occasions.front();
         tab = occasion <= 4 ? occasion + 3 : occasion;
@@ -324,7 +325,9 @@ void WalkthroughManager::guideForMachineMerchClass(int merchClass) {
             }
         }
     }
-    showToolTip(emptyMachineText(merchClass == 0 || merchClass == 2 ? merchClass : 3));
+    showToolTip(emptyMachineText(merchClass == kMerchClassTops || merchClass == kMerchClassShoes
+                                     ? merchClass
+                                     : kMerchClassAccessories));
 }
 
 // --- Account walkthrough ----------------------------------------------------------------

@@ -29,6 +29,7 @@
 #include "game/menus/ShopMenu.h"
 #include "game/menus/UnlockEarly.h"
 #include "game/play/HudLayer.h"
+#include "game/play/PlayStoreViewService.h"
 #include "game/play/StoreTouchFixture.h"
 
 namespace boutique::test {
@@ -453,7 +454,13 @@ TEST_F(ShopMenuTest, InfoBuyAfterATabChangeTakesTheRecordShownAndLowersTheShop) 
 }
 
 TEST_F(ShopMenuTest, StorageShowsEverySlotAndPlacesOrTransportsItsObjects) {
+    // The store view's own service says which store is shown: the park, bought and on screen.
+    GameServices::get().setStoreView(std::make_shared<PlayStoreViewService>());
+    state->getStoreWithId(1)->buy();
+    layer->setStoreWithId(1);
+    run(1);
     const int shown = layer->store()->type();
+    ASSERT_NE(shown, 0);
     auto stored = [](int id, int store) {
         auto item = std::make_shared<StorageItem>();
         item->setItemId(id);
