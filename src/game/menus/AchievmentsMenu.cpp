@@ -11,12 +11,6 @@
 
 namespace boutique {
 
-namespace {
-
-constexpr Color3B kHeaderColor{109, 74, 92};
-
-}  // namespace
-
 std::shared_ptr<AchievmentsMenu> AchievmentsMenu::initWithTitle(const std::string& title) {
     auto menu = std::make_shared<AchievmentsMenu>();
     menu->setIsTouchEnabled(true);
@@ -41,13 +35,7 @@ void AchievmentsMenu::loadMenu() {
     header->setPosition(Point(225 * k, 260 * k));
     header->setScale(imf);
     background_->addChild(header, 1);
-    if (auto label = header->addLabelWithBMFontPositionWidthAlignmentZ(
-            "Congratulations",
-            art::font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
-            Point(170 * k, 26 * k), 240 * e, MultilineBitmapFontLabel::kCenter, 10)) {
-        label->setColor(kHeaderColor);
-        label->setScale(label->getScale() / 0.75f);
-    }
+    art::headerTitle(*header, "Congratulations");
 
     auto footer = art::picture("quest_footer.png");
     footer->setAnchorPoint(Point(0.5f, 0));

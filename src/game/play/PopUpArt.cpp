@@ -42,6 +42,17 @@ float d() {
     return ScreenProfile::getDoubleOnIpadScaleFactor();
 }
 
+void headerTitle(Sprite& header, const std::string& text) {
+    const float dk = k();
+    const float e = ScreenProfile::getEnlargingScaleFactor();
+    auto title = header.addLabelWithBMFontPositionWidthAlignmentZ(
+        text, font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
+        Point(170 * dk, 26 * dk), 240 * e, MultilineBitmapFontLabel::kCenter, 10);
+    if (!title) return;
+    title->setColor(Color3B{109, 74, 92});
+    title->setScale(title->getScale() / 0.75f);
+}
+
 // The picture both challenge pop-ups share: background, header with its title, gift and
 // ribbon. Answers the background.
 std::shared_ptr<Sprite> prizeFrame(Node& popUpNode, const std::string& title, float titleX) {

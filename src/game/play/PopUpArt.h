@@ -30,6 +30,8 @@ float k();
 float d();
 // The shop on its storage tab, where rewards go.
 void openStorageTab();
+// The title `text` on a "header_quest.png" ribbon, in the pop-ups' header font and colour.
+void headerTitle(Sprite& header, const std::string& text);
 // The frame both level-challenge pop-ups share on `popUpNode`: background, header with
 // `title` at `titleX`, gift and ribbon. Answers the background.
 std::shared_ptr<Sprite> prizeFrame(Node& popUpNode, const std::string& title, float titleX);

@@ -26,7 +26,6 @@ namespace boutique {
 
 namespace {
 
-constexpr Color3B kTitleColor{109, 74, 92};
 constexpr Color3B kPriceColor{91, 78, 87};
 constexpr Color3B kPrizeTextColor{244, 240, 237};
 constexpr std::uint8_t kMissingOpacity = 77;
@@ -70,13 +69,7 @@ void RewardItemsMenu::loadMenu() {
     header->setPosition(Point(225 * k, 260 * k));
     header->setScale(0.9f * ScreenProfile::getImageScaleFactor());
     background_->addChild(header, 1);
-    if (auto title = header->addLabelWithBMFontPositionWidthAlignmentZ(
-            "Your Collections",
-            art::font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
-            Point(170 * k, 26 * k), 240 * e, MultilineBitmapFontLabel::kCenter, 10)) {
-        title->setColor(kTitleColor);
-        title->setScale(title->getScale() / 0.75f);
-    }
+    art::headerTitle(*header, "Your Collections");
 
     auto panel = art::picture("collection_bg.png");
     panel->setAnchorPoint(Point(0.5f, 0.5f));
@@ -281,13 +274,7 @@ void CollectRewardItemMenu::loadMenu() {
     header->setPosition(Point(240 * k, 215 * k));
     header->setScale(0.75f);
     picture->addChild(header, 1);
-    if (auto title = header->addLabelWithBMFontPositionWidthAlignmentZ(
-            "Congratulations!",
-            art::font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
-            Point(170 * k, 26 * k), 240 * e, MultilineBitmapFontLabel::kCenter, 10)) {
-        title->setColor(kTitleColor);
-        title->setScale(title->getScale() / 0.75f);
-    }
+    art::headerTitle(*header, "Congratulations!");
     if (auto text = picture->addLabelWithBMFontPositionWidthAlignmentZ(
             "This cool prize is yours!\nCheck out your storage!",
             art::font("Myriad_Pro_White_Regular_13.fnt", "Myriad_Pro_White_Regular_26.fnt"),
