@@ -16,6 +16,7 @@ LAYERS = [
     "engine",
     "platform",
     "game/kit",
+    "game/net",
     "game/data",
     "game/store",
     "game/play",

@@ -1,7 +1,7 @@
 #include "game/data/Install.h"
 
+#include "game/data/UpdateClient.h"
 #include "game/data/UpdateCommunicator.h"
-#include "game/kit/UpdateClient.h"
 
 namespace boutique::data {
 

@@ -1,14 +1,12 @@
 #include "game/data/UpdateCommunicator.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "foundation/Clock.h"
 #include "foundation/Digest.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
-#include "foundation/ServerEndpoints.h"
 #include "foundation/StringFormat.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/ContentPackage.h"
@@ -38,14 +36,6 @@ UserDefaults& defaults() {
     return UserDefaults::standard();
 }
 
-std::string versionText(double version) {
-    // Versions are compared as floats, and the start-up stores the base version as one: the
-    // shortest text of the float, so 10.9 goes out as "10.9" however it was stored.
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(version));
-    return ec == std::errc() ? std::string(buffer, end) : std::to_string(version);
-}
-
 bool tutorial() {
     return GameServices::get().progression().isInTutorial();
 }
@@ -66,7 +56,14 @@ void UpdateCommunicator::purge() {
 }
 
 UpdateCommunicator::UpdateCommunicator(std::shared_ptr<Transport> transport)
-    : transport_(std::move(transport)) {}
+    : server_(
+          [self = std::weak_ptr<UpdateCommunicator*>(self_)](const Value& reply) {
+              if (auto alive = self.lock()) (*alive)->handleReply(reply);
+          },
+          [self = std::weak_ptr<UpdateCommunicator*>(self_)](const std::string& reason) {
+              if (auto alive = self.lock()) (*alive)->handleFailure(reason);
+          },
+          std::move(transport)) {}
 
 UpdateCommunicator::~UpdateCommunicator() {
     waitForWorker();
@@ -140,53 +137,21 @@ void UpdateCommunicator::endRepair() {
 // ---------------------------------------------------------------------------------------------
 // Requests
 
-std::optional<Dictionary> UpdateCommunicator::createMainHeader() const {
+std::optional<UpdateServerClient::Header> UpdateCommunicator::createMainHeader() const {
     auto& d = defaults();
-    Dictionary header;
-    header["coinsPurchased"] = d.integerForKey("coinsPurchased");
-    header["gemsPurchased"] = d.integerForKey("gemsPurchased");
-    header["moneySpent"] = static_cast<long long>(std::trunc(d.floatForKey("totalMoneySpent")));
-    header["playerDays"] = static_cast<long long>(
+    UpdateServerClient::Header header;
+    header.coinsPurchased = d.integerForKey("coinsPurchased");
+    header.gemsPurchased = d.integerForKey("gemsPurchased");
+    header.moneySpent = static_cast<long long>(std::trunc(d.floatForKey("totalMoneySpent")));
+    header.playerDays = static_cast<long long>(
         std::trunc((Clock::now() - d.doubleForKey("firstGameStart")) / 86400));
-    int level = 0;
     if (GameStateBase::getDidFinishLoadState()) {
-        if (auto state = GameState::get()) level = state->playerLevel();
+        if (auto state = GameState::get()) header.playerLevel = state->playerLevel();
     }
-    header["playerLevel"] = level;
-    std::string udid = GameServices::get().social().serverUdid();
-    if (udid.empty()) udid = Platform::get().deviceIdentity().persistentIdentifier();
-    if (udid.empty()) return std::nullopt;
-    header["udid"] = udid;
-    header["game"] = "KV";
+    header.udid = GameServices::get().social().serverUdid();
+    if (header.udid.empty()) header.udid = Platform::get().deviceIdentity().persistentIdentifier();
+    if (header.udid.empty()) return std::nullopt;
     return header;
-}
-
-void UpdateCommunicator::send(const std::string& method, Dictionary header) {
-    if (!client_) {
-        client_ = std::make_unique<XmlRpcClient>(
-            ServerEndpoints::get().url(ServerEndpoints::Server::Updates), transport_);
-    }
-    std::weak_ptr<UpdateCommunicator*> self = self_;
-    percentDownloaded_ = 0;
-    client_->call(
-        method, Array{Value(std::move(header))},
-        [self](const XmlRpcReply& reply) {
-            auto alive = self.lock();
-            if (!alive) return;
-            UpdateCommunicator& me = **alive;
-            if (reply.succeeded()) {
-                me.handleReply(reply.result);
-            } else {
-                me.handleFailure(reply.isFault() ? reply.message : reply.message);
-            }
-        },
-        [self](std::uint64_t received, std::int64_t expected) {
-            if (auto alive = self.lock()) {
-                (*alive)->percentDownloaded_ =
-                    expected > 0 ? static_cast<float>(received) / static_cast<float>(expected)
-                                 : 0.0f;
-            }
-        });
 }
 
 void UpdateCommunicator::requestUpdate() {
@@ -196,12 +161,9 @@ void UpdateCommunicator::requestUpdate() {
         log("Update request not sent: its header is incomplete");
         return;
     }
-    (*header)["game_version"] = bundleVersion;
-    (*header)["update_version"] = versionText(updateVersion());
-    (*header)["reqSequential"] = true;
     isDownloading_ = true;
     isUpdating_ = true;
-    send("connect", std::move(*header));
+    server_.requestPackages(*header, bundleVersion, updateVersion());
 }
 
 void UpdateCommunicator::requestOffers() {
@@ -211,25 +173,20 @@ void UpdateCommunicator::requestOffers() {
         log("Offers request not sent: its header is incomplete");
         return;
     }
-    (*header)["game_version"] = bundleVersion;
-    send("offers", std::move(*header));
+    server_.requestOffers(*header, bundleVersion);
 }
 
 void UpdateCommunicator::requestInAppOffers() {
     auto header = createMainHeader();
     if (!header) return;
-    send("promotions", std::move(*header));
+    server_.requestPromotions(*header);
 }
 
 void UpdateCommunicator::requestFlowOffersWasPurchased(
     const std::optional<std::string>& previousOffer, bool wasPurchased) {
     auto header = createMainHeader();
     if (!header) return;
-    if (previousOffer) {
-        (*header)["prev_offer"] = *previousOffer;
-        (*header)["prev_offer_purchased"] = wasPurchased;
-    }
-    send("flow", std::move(*header));
+    server_.requestFlow(*header, previousOffer, wasPurchased);
 }
 
 void UpdateCommunicator::mainCheckForUpdate() {
@@ -326,19 +283,13 @@ void UpdateCommunicator::processOffers(const Value& offers) {
     Dictionary current;
     Array itemIds;
     Array offerIds;
-    for (const Value& offer : offers.asArray()) {
-        if (!offer.isDictionary() || !offer["itemId"].isInteger() ||
-            offer["priceCoins"].asInt() < 0 || offer["priceGems"].asInt() < 0) {
-            log("Offer record refused: " + offer.describe());
-            continue;
-        }
-        const auto itemId = offer["itemId"].asInt();
-        const Value offerId = offer["offerId"].asInt();
-        current[std::to_string(itemId)] = Dictionary{{"name", offer["name"].asString()},
-                                                     {"offerId", offerId},
-                                                     {"priceCoins", offer["priceCoins"].asInt()},
-                                                     {"priceGems", offer["priceGems"].asInt()}};
-        itemIds.emplace_back(itemId);
+    for (const auto& offer : UpdateServerClient::offersOf(offers)) {
+        const Value offerId = offer.offerId;
+        current[std::to_string(offer.itemId)] = Dictionary{{"name", offer.name},
+                                                           {"offerId", offerId},
+                                                           {"priceCoins", offer.priceCoins},
+                                                           {"priceGems", offer.priceGems}};
+        itemIds.emplace_back(offer.itemId);
         if (std::find(offerIds.begin(), offerIds.end(), offerId) == offerIds.end()) {
             offerIds.push_back(offerId);
         }
@@ -353,8 +304,9 @@ void UpdateCommunicator::processOffers(const Value& offers) {
 
 void UpdateCommunicator::processSale(const Value& sale) {
     auto& d = defaults();
-    d.setBoolForKey(sale["isSale"].asBool(), "kIsSaleActive");
-    d.setIntegerForKey(sale["saleEndTimestamp"].asInt(), "kSaleEndTimestamp");
+    const auto parsed = UpdateServerClient::saleOf(sale);
+    d.setBoolForKey(parsed.isSale, "kIsSaleActive");
+    d.setIntegerForKey(parsed.endTimestamp, "kSaleEndTimestamp");
     GameServices::get().commerce().requestProUpgradeProductData();
     saleing_ = false;
 }
@@ -363,19 +315,8 @@ void UpdateCommunicator::processSale(const Value& sale) {
 // Applying packages
 
 void UpdateCommunicator::startUpdate(const Value& packages) {
-    std::vector<Package> list;
-    for (const Value& p : packages.asArray()) {
-        if (!p.isDictionary() || !p["version"].isNumber()) {
-            log("Package refused: no version");
-            continue;
-        }
-        if (!p["zip"].isData()) continue;
-        Package package;
-        package.version = p["version"].asDouble();
-        package.filename = p["filename"].isString() ? p["filename"].asString() : "";
-        package.zip = p["zip"].asData();
-        list.push_back(std::move(package));
-    }
+    using Package = UpdateServerClient::Package;
+    std::vector<Package> list = UpdateServerClient::packagesOf(packages);
     // Oldest first, so that every package is applied over the ones before it.
     std::stable_sort(list.begin(), list.end(),
                      [](const Package& a, const Package& b) { return a.version < b.version; });

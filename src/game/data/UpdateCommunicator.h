@@ -1,9 +1,10 @@
 #pragma once
-// The client of the maker's content-update and offer server (XML-RPC on port 7183): asks for
-// content packages and applies them, stores the timed special offers and the store-wide sale,
-// hands promotions and flow offers to the offer scheduler, and remembers which catalogue ids
-// arrived recently. Packages are unpacked and merged on a worker thread that touches files
-// only; every flag, default and catalogue change happens on the main thread.
+// The content update and offers, as the game sees them: when to ask the maker's update server
+// (through the wire client UpdateServerClient), which packages to apply and in what order,
+// where the timed special offers and the store-wide sale are kept, what goes to the offer
+// scheduler, and which catalogue ids arrived recently. Packages are unpacked and merged into
+// mdrData on a worker thread that touches files only; every flag, default and catalogue
+// change happens on the main thread.
 
 #include <memory>
 #include <optional>
@@ -14,8 +15,8 @@
 
 #include "foundation/Transport.h"
 #include "foundation/Value.h"
-#include "foundation/XmlRpcClient.h"
-#include "game/kit/UpdateClient.h"
+#include "game/data/UpdateClient.h"
+#include "game/net/UpdateServerClient.h"
 
 namespace boutique {
 
@@ -52,27 +53,22 @@ public:
     bool updating() override { return updating_; }
     bool isDownloading() const { return isDownloading_; }
     bool isUpdating() const { return isUpdating_; }
-    float percentDownloaded() override { return percentDownloaded_; }
+    float percentDownloaded() override { return server_.percentDownloaded(); }
 
-    // The server's reply and failure (request:didReceiveResponse:, request:didFailWithError:).
+    // The server's reply and failure.
     void handleReply(const Value& reply);
     void handleFailure(const std::string& reason);
     // An authentication challenge or its cancellation.
     void handleAuthenticationChallenge();
 
     // The request header; nothing when a value it needs is missing.
-    std::optional<Dictionary> createMainHeader() const;
+    std::optional<UpdateServerClient::Header> createMainHeader() const;
 
     // Blocks until the worker of a running update has finished its file work (tests and
     // shutdown); its results still arrive through the main run loop.
     void waitForWorker();
 
 private:
-    struct Package {
-        double version = 0;
-        std::string filename;
-        Data zip;
-    };
     struct Outcome {
         double version = 0;
         bool texturesChanged = false;
@@ -80,7 +76,6 @@ private:
         std::string failedPackage;  // the digest of the package that failed, if one did
     };
 
-    void send(const std::string& method, Dictionary header);
     void startUpdate(const Value& packages);
     void finishUpdate(const Outcome& outcome, double startVersion);
     void updateCompleted();
@@ -92,11 +87,8 @@ private:
     void endRepair();
     static long long today();
 
-    std::shared_ptr<Transport> transport_;
-    std::unique_ptr<XmlRpcClient> client_;
     std::vector<int> objectIdArray_;
     std::optional<double> updateVersion_;
-    float percentDownloaded_ = 0;
     bool updating_ = false;
     bool offering_ = false, saleing_ = false, promoing_ = false, flowing_ = false;
     bool isDownloading_ = false;
@@ -107,6 +99,8 @@ private:
     std::set<std::string> failedPackages_;
     // Lets call-backs posted to the main thread notice that the client is gone.
     std::shared_ptr<UpdateCommunicator*> self_ = std::make_shared<UpdateCommunicator*>(this);
+    // Declared last: it goes first, so no reply reaches a half-destroyed communicator.
+    UpdateServerClient server_;
 };
 
 }  // namespace boutique

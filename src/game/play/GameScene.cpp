@@ -8,7 +8,7 @@
 #include "foundation/NotificationCenter.h"
 #include "game/data/GameState.h"
 #include "game/data/GameStateBase.h"
-#include "game/kit/UpdateClient.h"
+#include "game/data/UpdateClient.h"
 #include "game/kit/services/GameServices.h"
 #include "game/play/GameLayer.h"
 #include "game/play/NeighborGameLayer.h"

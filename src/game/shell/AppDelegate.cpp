@@ -19,8 +19,8 @@
 #include "foundation/RunLoop.h"
 #include "foundation/StringFormat.h"
 #include "foundation/UserDefaults.h"
+#include "game/data/UpdateClient.h"
 #include "game/kit/AppStatus.h"
-#include "game/kit/UpdateClient.h"
 #include "game/kit/VersionText.h"
 #include "game/kit/services/GameServices.h"
 #include "game/kit/sound/GameSettings.h"
@@ -43,7 +43,8 @@ namespace {
 std::shared_ptr<AppDelegate> gShared;
 bool gForegroundPending = false;
 
-constexpr float kBaseUpdateVersion = 10.9f;
+// The start-up compares and stores the base update version as a float.
+constexpr float kBaseUpdateVersion = static_cast<float>(UpdateClient::kBaseUpdateVersion);
 constexpr const char* kIsResolvingKey = "__backupResolver_isResolving";
 constexpr const char* kCurrentUpdateKey = "__backupResolver_currentUpdate";
 constexpr const char* kMacosxFolder = "__MACOSX";

@@ -1,7 +1,7 @@
 #include "game/shell/RestoreProgress.h"
 
 #include "foundation/UserDefaults.h"
-#include "game/kit/UpdateClient.h"
+#include "game/data/UpdateClient.h"
 #include "game/shell/AppDelegate.h"
 
 namespace boutique {

@@ -3,8 +3,8 @@
 
 #include "game/data/Install.h"
 #include "game/data/StateFixture.h"
+#include "game/data/UpdateClient.h"
 #include "game/data/UpdateCommunicator.h"
-#include "game/kit/UpdateClient.h"
 
 namespace boutique::test {
 namespace {

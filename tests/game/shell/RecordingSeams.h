@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "game/kit/UpdateClient.h"
+#include "game/data/UpdateClient.h"
 #include "game/kit/services/GameServices.h"
 #include "game/shell/GameDataServices.h"
 #include "platform/fake/CallLog.h"

@@ -1,4 +1,4 @@
-#include "game/kit/UpdateClient.h"
+#include "game/data/UpdateClient.h"
 
 namespace boutique {
 

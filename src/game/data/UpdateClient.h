@@ -1,8 +1,17 @@
 #pragma once
-// What the application shell asks of the content-update client (the start-up
-// repair drives it). Until the client is installed (the player data's install()
-// installs it) this one keeps only the update version, in the user defaults where
-// the client keeps it, and never updates.
+// What the parts above the player data ask of the content update: the update version, a
+// request for packages or offers, and how far a running update has come. The content
+// update itself is UpdateCommunicator, which the player data's install() puts in place;
+// until then this one keeps only the update version, in the user defaults where the
+// communicator keeps it, and never asks a server.
+//
+// The parts above could call UpdateCommunicator directly; this seam stays for the tests that
+// put something else in its place:
+//   - the shell's BackupResolvingTest, AppDelegateLifecycleTest and RestoreProgressTest record
+//     the requests and set the progress through RecordingUpdates (tests/game/shell);
+//   - the play scene's tests (GameSceneTest and the suites on PlayFixture) and the start menu's
+//     StartMenuTest build their scenes without the player data installed, and rely on this
+//     one asking no server when the scene checks for offers or shows the restore progress.
 
 #include <memory>
 
@@ -13,6 +22,7 @@ namespace boutique {
 class UpdateClient {
 public:
     static constexpr const char* kUpdateVersionKey = "updateVersion";
+    // The version of the content the game ships with: updates start after it.
     static constexpr double kBaseUpdateVersion = 10.9;
 
     virtual ~UpdateClient() = default;
