@@ -7,6 +7,7 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/ItemObject.h"
+#include "game/data/MachineLimit.h"
 #include "game/data/StoreObject.h"
 #include "game/data/TileWallObject.h"
 #include "game/kit/services/GameServices.h"
@@ -75,19 +76,11 @@ ShopDecision ShopBuying::decide(const ProfileObject& entry, const ShopContext& c
             decision.message = "You need to expand your store to buy this machine.";
             return decision;
         }
-        const int limit = context.maxMachinesInStore;
-        if (context.machinesOfEntry >= limit) {
+        if (MachineLimit::reached(context.machinesOfEntry, context.maxMachinesInStore)) {
             decision.kind = Kind::Message;
-            decision.title = "Machines";
-            if (context.nextLevelForMachinesIncrease < 1) {
-                decision.message = stringWithFormat(
-                    "You have reached maximum number of %d same machines in one store.", limit);
-            } else {
-                decision.message = stringWithFormat(
-                    "You can have %d same machine%s in one store. Reach level %d to increase "
-                    "number of allowed machines.",
-                    limit, limit > 1 ? "s" : "", context.nextLevelForMachinesIncrease);
-            }
+            decision.title = MachineLimit::kTitle;
+            decision.message = MachineLimit::message(context.maxMachinesInStore,
+                                                     context.nextLevelForMachinesIncrease);
             return decision;
         }
     }

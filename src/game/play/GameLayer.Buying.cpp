@@ -16,6 +16,7 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/ItemObject.h"
+#include "game/data/MachineLimit.h"
 #include "game/data/StoreObject.h"
 #include "game/data/TileWallObject.h"
 #include "game/kit/services/GameServices.h"
@@ -393,16 +394,10 @@ void GameLayer::confirmBuy() {
             auto counts = store_->machinesInStore();
             const auto found = counts.find(object->objectId());
             const int limit = state->maxMachinesInStore();
-            if (found != counts.end() && found->second >= limit) {
-                const int next = state->nextLevelForMachinesIncrease();
+            if (MachineLimit::reached(found == counts.end() ? 0 : found->second, limit)) {
                 PlayHud::message(
-                    "Machines",
-                    next >= 1 ? formatted("You can have %d same machine%s in one store. Reach "
-                                          "level %d to increase number of allowed machines.",
-                                          limit, limit > 1 ? "s" : "", next)
-                              : formatted("You have reached maximum number of %d same machines "
-                                          "in one store.",
-                                          limit));
+                    MachineLimit::kTitle,
+                    MachineLimit::message(limit, state->nextLevelForMachinesIncrease()));
                 PlayHud::closeShop();
                 return;
             }
