@@ -2,7 +2,8 @@
 // A stock batch on a container: the pieces on display (`available`) and the pieces customers
 // or shop assistants hold and have not yet paid for or put back (`taken`). It draws a grid of
 // pieces on its container, each picture standing for `threshold` pieces, and sells them one
-// by one. Taking, putting back and buying each run whole under the batch's lock.
+// by one. Taking, putting back and buying run on the main thread, as the whole floor does,
+// and each keeps the batch alive while a sold-out batch leaves its container.
 
 #include <cstdint>
 #include <memory>
