@@ -55,7 +55,7 @@ void Level::addBGRectFlipTexCoordToArrayScaleXScaleY(std::size_t quad, float sx,
 }
 
 void Level::loadBackground() {
-    const StreetBackground* street = StreetBackground::forType(backgroundType_);
+    const auto street = StreetBackground::forType(backgroundType_);
     if (!street) return;
     facadeFactor_ = street->facadeFactor;
     auto load = [&](std::shared_ptr<Texture>& slot, const std::string& file) {

@@ -1,166 +1,193 @@
 #include "game/store/StreetBackground.h"
 
+#include <cstdio>
+#include <system_error>
+
+#include "foundation/Log.h"
+#include "game/data/CatalogueResources.h"
+
 namespace boutique {
 
-struct StreetBackgroundTables {
-    using Q = StreetBackground::Quad;
-    using D = StreetBackground::Decoration;
+namespace {
 
-    static D building(const char* frame, Point anchor, float vertexZ, Point corner) {
-        return D{frame, anchor, 2.5f, vertexZ, true, corner};
+// A "{x, y}" text, whole: anything else is no point.
+std::optional<Point> pointOf(const Value& value) {
+    if (!value.isString()) return std::nullopt;
+    const std::string text = value.asString();
+    float x = 0, y = 0;
+    int used = -1;
+    if (std::sscanf(text.c_str(), " { %f , %f } %n", &x, &y, &used) != 2 || used < 0 ||
+        static_cast<std::size_t>(used) != text.size()) {
+        return std::nullopt;
     }
-    static D onTile(const char* frame, Point tile, float scale = 2.0f) {
-        return D{frame, Point(0.5f, 0), scale, -120, false, tile};
+    return Point(x, y);
+}
+
+std::optional<StreetBackground::Quad> quadOf(const Value& entry) {
+    if (!entry.isDictionary()) return std::nullopt;
+    auto origin = pointOf(entry["origin"]);
+    auto size = pointOf(entry["size"]);
+    auto repeat = pointOf(entry["repeat"]);
+    if (!origin || !size || !repeat) return std::nullopt;
+    if (entry.contains("turned") && !entry["turned"].isBool()) return std::nullopt;
+    return StreetBackground::Quad{*origin, Size(size->x, size->y), *repeat,
+                                  entry["turned"].asBool()};
+}
+
+std::optional<StreetBackground::Decoration> decorationOf(const Value& entry) {
+    if (!entry.isDictionary() || !entry["frame"].isString()) return std::nullopt;
+    StreetBackground::Decoration decoration;
+    decoration.frame = entry["frame"].asString();
+    // At a tile or at the floor's corner, never both.
+    decoration.atCorner = entry.contains("corner");
+    if (decoration.atCorner == entry.contains("tile")) return std::nullopt;
+    auto position = pointOf(entry[decoration.atCorner ? "corner" : "tile"]);
+    if (!position) return std::nullopt;
+    decoration.position = *position;
+    if (entry.contains("anchor")) {
+        auto anchor = pointOf(entry["anchor"]);
+        if (!anchor) return std::nullopt;
+        decoration.anchor = *anchor;
     }
-    // Two frames taking turns along a row of tiles, the first frame first.
-    static void alternate(std::vector<D>& out, const char* first, const char* second,
-                          std::initializer_list<Point> tiles, float scale = 2.0f) {
-        bool useFirst = true;
-        for (Point tile : tiles) {
-            out.push_back(onTile(useFirst ? first : second, tile, scale));
-            useFirst = !useFirst;
+    for (auto [key, slot] :
+         {std::pair{"scale", &decoration.scale}, std::pair{"vertexZ", &decoration.vertexZ}}) {
+        if (!entry.contains(key)) continue;
+        if (!entry[key].isInteger() && !entry[key].isReal()) return std::nullopt;
+        *slot = static_cast<float>(entry[key].asDouble());
+    }
+    return decoration;
+}
+
+// One street, or the reason it cannot be used.
+std::optional<StreetBackground> streetOf(const Value& entry, std::string& reason) {
+    if (!entry.isDictionary()) {
+        reason = "an entry is not a dictionary";
+        return std::nullopt;
+    }
+    StreetBackground street;
+    if (!entry["type"].isInteger()) {
+        reason = "an entry has no integer type";
+        return std::nullopt;
+    }
+    street.type = static_cast<int>(entry["type"].asInt());
+    const std::string which = "street " + std::to_string(street.type);
+    if (!entry["facadeFactor"].isInteger() && !entry["facadeFactor"].isReal()) {
+        reason = which + " has no facade factor";
+        return std::nullopt;
+    }
+    street.facadeFactor = static_cast<float>(entry["facadeFactor"].asDouble());
+    for (auto [key, slot] :
+         {std::pair{"facade", &street.facade}, std::pair{"grass", &street.grass},
+          std::pair{"sideWalk", &street.sideWalk}, std::pair{"road", &street.road},
+          std::pair{"sideWalk2", &street.sideWalk2}, std::pair{"sheet", &street.sheet}}) {
+        if (!entry[key].isString() || entry[key].asString().empty()) {
+            reason = which + " has no " + key;
+            return std::nullopt;
+        }
+        *slot = entry[key].asString();
+    }
+    const Value& vertices = entry["verticesPerTexture"];
+    if (!vertices.isArray() || vertices.size() != 4) {
+        reason = which + " needs four vertex counts";
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!vertices[i].isInteger() || vertices[i].asInt() < 0 || vertices[i].asInt() % 6 != 0) {
+            reason = which + " has a vertex count that is no whole number of quads";
+            return std::nullopt;
+        }
+        street.verticesPerTexture[i] = static_cast<int>(vertices[i].asInt());
+    }
+    if (!entry["quads"].isArray() || !entry["decorations"].isArray()) {
+        reason = which + " needs its quads and decorations";
+        return std::nullopt;
+    }
+    for (const Value& q : entry["quads"].asArray()) {
+        auto quad = quadOf(q);
+        if (!quad) {
+            reason = which + " has a quad that cannot be read: " + q.describe();
+            return std::nullopt;
+        }
+        street.ownQuads.push_back(*quad);
+    }
+    for (const Value& d : entry["decorations"].asArray()) {
+        auto decoration = decorationOf(d);
+        if (!decoration) {
+            reason = which + " has a decoration that cannot be read: " + d.describe();
+            return std::nullopt;
+        }
+        street.decorations.push_back(std::move(*decoration));
+    }
+    return street;
+}
+
+std::optional<std::vector<StreetBackground>> streetsOf(const Value& file, std::string& reason) {
+    if (!file["streets"].isArray()) {
+        reason = "no list of streets";
+        return std::nullopt;
+    }
+    std::vector<StreetBackground> streets;
+    for (const Value& entry : file["streets"].asArray()) {
+        auto street = streetOf(entry, reason);
+        if (!street) return std::nullopt;
+        for (const auto& other : streets) {
+            if (other.type == street->type) {
+                reason = "street " + std::to_string(street->type) + " is given twice";
+                return std::nullopt;
+            }
+        }
+        streets.push_back(std::move(*street));
+    }
+    return streets;
+}
+
+// The streets file the resource lookup finds, with its size and time.
+std::string fileStamp() {
+    auto path = CatalogueResources::fullPath(StreetBackground::kFile);
+    if (!path) return {};
+    std::error_code error;
+    const auto size = std::filesystem::file_size(*path, error);
+    const auto time = std::filesystem::last_write_time(*path, error);
+    return path->string() + " " + std::to_string(size) + " " +
+           std::to_string(time.time_since_epoch().count());
+}
+
+}  // namespace
+
+std::optional<std::vector<StreetBackground>> StreetBackground::fromValue(const Value& file) {
+    std::string reason;
+    auto streets = streetsOf(file, reason);
+    if (!streets) log(std::string("Streets refused: ") + kFile + ": " + reason);
+    return streets;
+}
+
+std::shared_ptr<const StreetBackground> StreetBackground::forType(int type) {
+    struct Read {
+        bool done = false;
+        std::string file;  // the file found, with its size and time; empty when none is
+        std::vector<std::shared_ptr<const StreetBackground>> streets;
+    };
+    static Read last;
+    if (!last.done || last.file != fileStamp()) {
+        last = Read{true, fileStamp(), {}};
+        // A downloaded copy that cannot be used gives way to the bundled one.
+        std::string reason;
+        std::optional<Value> file = CatalogueResources::readDictionary(
+            kFile, [&reason](const Value& v) { return streetsOf(v, reason).has_value(); });
+        std::optional<std::vector<StreetBackground>> streets;
+        if (!file) {
+            log(std::string("No streets: ") + kFile + " is missing or cannot be read");
+        } else {
+            streets = fromValue(*file);
+        }
+        for (auto& street : streets.value_or(std::vector<StreetBackground>{})) {
+            last.streets.push_back(std::make_shared<const StreetBackground>(std::move(street)));
         }
     }
-
-    // Sidewalks and road along the two open edges, shared by the city streets.
-    static std::vector<Q> cityQuads() {
-        return {Q{{-4.21875f, -4.21875f}, {4.21875f, 33.75f}, {2, 16}},
-                Q{{0, -4.21875f}, {25.25f, 4.21875f}, {12, 2}},
-                Q{{-8.90625f, -29}, {4.6875f, 60}, {1, -4}},
-                Q{{-4.21875f, -8.90625f}, {30, 4.6875f}, {1, 2}, true},
-                Q{{-33.90625f, -29}, {25, 60}, {12, 30}},
-                Q{{-4.21875f, -28.90625f}, {24, 20}, {12, 10}}};
+    for (const auto& street : last.streets) {
+        if (street->type == type) return street;
     }
-
-    static StreetBackground uptown() {
-        StreetBackground s;
-        s.type = 0;
-        s.facadeFactor = 0.5f;
-        s.facade = "uptown_wall.pvr";
-        s.grass = "uptown_tile.pvr";
-        s.sideWalk = "bg_sidewalk.pvr";
-        s.road = "bg_road.pvr";
-        s.sideWalk2 = "uptown_sidewalk.pvr";
-        s.sheet = "uptown_sprites.plist";
-        s.verticesPerTexture = {12, 12, 12, 12};
-        s.ownQuads = cityQuads();
-        auto& d = s.decorations;
-        d.push_back(building("perif-zgrada3.png", {0.5f, 0}, -121, {80, 250}));
-        d.push_back(building("perif-zgrada1.png", {1, 0}, -120, {90, 10}));
-        d.push_back(building("perif-zgrada2.png", {0, 0}, -120, {100, -15}));
-        d.push_back(onTile("perif-grm.png", {-10, -9}));
-        d.push_back(onTile("perif-drvo.png", {-10, 7}));
-        d.push_back(onTile("perif-grm.png", {-10, 12}));
-        d.push_back(onTile("perif-drvo.png", {-10, 17}));
-        d.push_back(onTile("perif-lanterna.png", {-3.5f, -3.5f}));
-        d.push_back(onTile("perif-lanterna.png", {10, -3.5f}));
-        d.push_back(onTile("perif-lanterna.png", {-3.5f, 10}));
-        alternate(d, "perif-drvo.png", "perif-grm.png", {{8, -2}, {13, -2}, {18, -2}, {23, -2}});
-        alternate(d, "perif-drvo.png", "perif-grm.png", {{-2, 8}, {-2, 13}, {-2, 18}, {-2, 23}});
-        return s;
-    }
-
-    static StreetBackground park() {
-        StreetBackground s;
-        s.type = 1;
-        s.facadeFactor = 1.0f;
-        s.facade = "park_wall.pvr";
-        s.grass = "park_tile.pvr";
-        s.sideWalk = "bg_sidewalk.pvr";
-        s.road = "bg_road.pvr";
-        s.sideWalk2 = "park_sidewalk.pvr";
-        s.sheet = "park_sprites.plist";
-        s.verticesPerTexture = {24, 12, 12, 18};
-        s.ownQuads = {Q{{-29, -28.03125f}, {60, 16}, {30, 8}},
-                      Q{{-26.71875f, -1.09375f}, {14.6875f, 26}, {5, 13}},
-                      Q{{-4.21875f, -4.21875f}, {4.21875f, 33.75f}, {2, 16}},
-                      Q{{0, -4.21875f}, {25.25f, 4.21875f}, {12, 2}},
-                      Q{{-8.90625f, -4.21875f}, {4.6875f, 30}, {1, 2}},
-                      Q{{-32, -8.90625f}, {60, 4.6875f}, {1, 4}, true},
-                      Q{{-12.03125f, -4.21875f}, {3.125f, 30}, {2, 18}},
-                      Q{{-32.03125f, -4.21875f}, {20, 3.125f}, {12, 2}},
-                      Q{{-29, -12.03125f}, {60, 3.125f}, {36, 2}}};
-        auto& d = s.decorations;
-        d.push_back(building("park-jezero.png", {0, 0}, -120, {100, 250}));
-        d.push_back(onTile("park-cempres.png", {-19, 0}));
-        d.push_back(onTile("park-hrast.png", {-13, 0}));
-        d.push_back(onTile("park-topiara.png", {-13, 6}));
-        for (float x : {-21.0f, -9.0f, 3.0f, 15.0f}) d.push_back(onTile("park-grm.png", {x, -14}));
-        for (int i = 0; i < 12; ++i) {
-            d.push_back(onTile(i % 2 == 0 ? "park-lanterna.png" : "park-klupica.png",
-                               {float(-15 + 3 * i), -10}));
-        }
-        for (int i = 0; i < 8; ++i)
-            d.push_back(onTile("park-zivica.png", {-10, float(-2 + 3 * i)}));
-        return s;
-    }
-
-    static StreetBackground beach() {
-        StreetBackground s;
-        s.type = 2;
-        s.facadeFactor = 1.0f;
-        s.facade = "beach_wall.pvr";
-        s.grass = "beach_sand.pvr";
-        s.sideWalk = "bg_sidewalk.pvr";
-        s.road = "bg_road.pvr";
-        s.sideWalk2 = "beach_sidewalk.pvr";
-        s.sheet = "beach_sprites.plist";
-        s.verticesPerTexture = {24, 12, 12, 12};
-        s.ownQuads = {Q{{-4.21875f, -28.90625f}, {24, 20}, {12, 10}},
-                      Q{{-22.03125f, -34}, {10, 26}, {5, 13}},
-                      Q{{-4.21875f, -4.21875f}, {4.21875f, 33.75f}, {2, 16}},
-                      Q{{0, -4.21875f}, {25.25f, 4.21875f}, {12, 2}},
-                      Q{{-8.90625f, -29}, {4.6875f, 60}, {1, -4}},
-                      Q{{-4.21875f, -8.90625f}, {30, 4.6875f}, {1, 2}, true},
-                      Q{{-21.40625f, 5}, {12.5f, 20}, {8, 12}},
-                      Q{{-12.03125f, -35}, {3.125f, 40}, {2, 24}}};
-        auto& d = s.decorations;
-        d.push_back(building("beach-zgrada1.png", {1, 0}, -120, {-120, 70}));
-        d.push_back(onTile("beach-drvo.png", {-2, -2}, 1.5f));
-        d.push_back(onTile("beach-drvo.png", {-2.5f, -15.5f}, 1.5f));
-        d.push_back(onTile("beach-drvo.png", {-10.5f, -10.5f}, 1.5f));
-        d.push_back(onTile("beach-grm.png", {-2.5f, -10.5f}, 1.5f));
-        for (float x : {2.0f, 5.0f, 8.0f}) d.push_back(onTile("beach-klupica.png", {x, -10}, 1.5f));
-        d.push_back(onTile("beach-grm.png", {11, -10.5f}, 1.5f));
-        alternate(d, "beach-drvo.png", "beach-grm.png", {{8, -2}, {13, -2}, {18, -2}, {23, -2}},
-                  1.5f);
-        alternate(d, "beach-drvo.png", "beach-grm.png", {{-2, 8}, {-2, 13}, {-2, 18}, {-2, 23}},
-                  1.5f);
-        return s;
-    }
-
-    static StreetBackground center() {
-        StreetBackground s;
-        s.type = 3;
-        s.facadeFactor = 0.5f;
-        s.facade = "center_wall.pvr";
-        s.grass = "center_tile.pvr";
-        s.sideWalk = "bg_sidewalk.pvr";
-        s.road = "bg_road.pvr";
-        s.sideWalk2 = "center_sidewalk.pvr";
-        s.sheet = "center_sprites.plist";
-        s.verticesPerTexture = {12, 12, 12, 12};
-        s.ownQuads = cityQuads();
-        auto& d = s.decorations;
-        d.push_back(building("center-zgrada2.png", {1, 0}, -120, {358, 304}));
-        d.push_back(building("center-zgrada2.png", {1, 0}, -120, {-20, 110}));
-        d.push_back(building("center-zgrada1.png", {0, 0}, -120, {210, 15}));
-        d.push_back(onTile("center-drvo.png", {-2, -2}));
-        d.push_back(onTile("center-drvo.png", {-10, 7}));
-        d.push_back(onTile("center-grm.png", {-10, 12}));
-        d.push_back(onTile("center-drvo.png", {-10, 17}));
-        alternate(d, "center-drvo.png", "center-grm.png", {{8, -2}, {13, -2}, {18, -2}, {23, -2}});
-        alternate(d, "center-drvo.png", "center-grm.png", {{-2, 8}, {-2, 13}, {-2, 18}, {-2, 23}});
-        return s;
-    }
-};
-
-const StreetBackground* StreetBackground::forType(int type) {
-    static const StreetBackground streets[] = {
-        StreetBackgroundTables::uptown(), StreetBackgroundTables::park(),
-        StreetBackgroundTables::beach(), StreetBackgroundTables::center()};
-    if (type < 0 || type > 3) return nullptr;
-    return &streets[type];
+    return nullptr;
 }
 
 std::vector<StreetBackground::Quad> StreetBackground::quads(float W, float H) const {
