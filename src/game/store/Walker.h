@@ -13,7 +13,6 @@
 // that the walk itself needs no running scene.
 
 #include <cstddef>
-#include <memory>
 
 #include "foundation/Geometry.h"
 #include "game/store/TileWalk.h"
