@@ -5,7 +5,6 @@
 #include "game/store/Customer.h"
 
 #include <cstddef>
-#include <iterator>
 
 #include "foundation/Log.h"
 #include "foundation/Random.h"
@@ -31,9 +30,9 @@ float hundredths() {
 
 }  // namespace
 
-const Customer::StateRow* Customer::stateRow(int state) {
+const Customer::States& Customer::states() {
     // In state order, one row per number from kPlaced to kLeavingFloor.
-    static constexpr StateRow kRows[] = {
+    static constexpr States::Row kRows[] = {
         {kPlaced, &Customer::statePlaced, kTick},
         {kChoose, &Customer::stateChoosing, kTick},
         {kWalkingToFirstBatch, &Customer::stateWalkingToFirstBatch, kArrival},
@@ -68,19 +67,13 @@ const Customer::StateRow* Customer::stateRow(int state) {
         // The stairs or the elevator carries a leaving customer off.
         {kLeavingFloor, nullptr, 0},
     };
-    static_assert([] {
-        for (std::size_t i = 0; i < std::size(kRows); ++i) {
-            if (kRows[i].state != kPlaced + static_cast<int>(i)) return false;
-        }
-        return kRows[std::size(kRows) - 1].state == kLeavingFloor;
-    }());
-    if (state < kPlaced || state > kLeavingFloor) return nullptr;
-    return &kRows[state - kPlaced];
+    static constexpr States kTable(kRows);
+    static_assert(kRows[0].state == kPlaced && kTable.numberedUpTo(kLeavingFloor));
+    return kTable;
 }
 
 void Customer::runState(Beat beat, float dt) {
-    const StateRow* row = stateRow(customerState_);
-    if (row && (row->beats & beat)) (this->*row->method)(beat, dt);
+    states().run(*this, customerState_, beat, dt);
 }
 
 // --- Beats ----------------------------------------------------------------------------------
@@ -92,13 +85,8 @@ void Customer::stateChangeScheduler(float) {
 
 void Customer::update(float dt) {
     // Only some states count frames; the floor test is left until one of them.
-    const StateRow* row = stateRow(customerState_);
-    if (!row || !(row->beats & kFrame) || !getLevel()) return;
-    (this->*row->method)(kFrame, dt);
-}
-
-void Customer::arrived() {
-    runState(kArrival, 0);
+    if (!states().takes(customerState_, kFrame) || !getLevel()) return;
+    runState(kFrame, dt);
 }
 
 // --- Coming in and choosing -----------------------------------------------------------------

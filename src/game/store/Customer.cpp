@@ -280,12 +280,6 @@ void Customer::reset() {
 
 // --- Walking --------------------------------------------------------------------------------
 
-bool Customer::findPath(Point goal) {
-    Level* level = getLevel();
-    if (!level) return false;
-    return walk_.findPath(*level, tilePosition(), goal);
-}
-
 template <class Body>
 void Customer::atTile(Point tile, Body body) {
     const std::int32_t x = tile_position_X(), y = tile_position_Y();
@@ -316,27 +310,8 @@ void Customer::unClaimSpot() {
     }
 }
 
-void Customer::oneMoveStep() {
-    if (auto next = walk_.popStep()) {
-        moveTo(*next);
-        return;
-    }
-    stopWalking();
-    arrived();
-}
-
-void Customer::moveTo(Point tile) {
-    TileWalk::stepWalkerTo(*this, tile);
-}
-
-void Customer::calculateVectorAndSetDirection(Point tile) {
-    int direction = TileWalk::directionForStep(tilePosition(), tile);
-    if (direction != currentDir() && isWalking()) stopWalking();
-    setDirection(direction);
-}
-
-void Customer::calculateVectorAndSetDirectionForItem(const Item& item) {
-    setDirection(TileWalk::directionFacingItem(tilePosition(), item));
+void Customer::stepTo(const Level& level, Point tile) {
+    TileWalk::stepWalkerTo(*this, level, tile);
 }
 
 void Customer::setTilePositionCallback(Point tile) {

@@ -4,7 +4,8 @@
 // waiting for a shop assistant, trying a piece on and paying to leaving. The machine runs
 // on a 1 s tick and on the floor's frames; walks end in the arrival handling of the state
 // the customer is in. Each state is one method (Customer.States.cpp), and a table says which
-// of the three beats (tick, frame, end of a walk) reach it.
+// of the three beats (tick, frame, end of a walk) reach it; the table and the walk are the
+// walker's (Walker.h).
 //
 // A customer keeps one tile of the floor's character map reserved: the tile it is walking
 // to, or the one it stands on. Other figures treat a reserved tile as taken.
@@ -15,7 +16,7 @@
 #include <vector>
 
 #include "game/store/Character.h"
-#include "game/store/TileWalk.h"
+#include "game/store/Walker.h"
 
 namespace boutique {
 
@@ -24,7 +25,7 @@ class Item;
 class Merchandise;
 class Sprite;
 
-class Customer : public Character {
+class Customer : public Character, public Walker {
 public:
     enum State {
         kPlaced = 1000,
@@ -103,19 +104,12 @@ public:
     // Set down on a floor by stairs or an elevator: actions stop, the tick starts again.
     void reset();
 
-    // --- Walking ------------------------------------------------------------------------
-    bool findPath(Point goal);
+    // --- Walking (the walk itself is the walker's) ---------------------------------------
     // Moves the customer's reservation in the character map to the tile.
     void claimSpot(Point tile);
     // Gives the reservation up.
     void unClaimSpot();
-    void oneMoveStep();
-    void moveTo(Point tile);
-    void calculateVectorAndSetDirection(Point tile);
-    void calculateVectorAndSetDirectionForItem(const Item& item);
     void setTilePositionCallback(Point tile);
-    const TileWalk& tileWalk() const { return walk_; }
-    Point selectedSpot() const { return walk_.selectedSpot(); }
     // The tile held in the character map, when the customer holds one apart from its own.
     std::optional<Point> reservedTile() const { return reservedTile_; }
 
@@ -180,19 +174,21 @@ public:
     // Seconds left before a customer stuck on its way out gives up and goes.
     float exitPatienceRemaining() const { return exitPatienceRemaining_; }
 
-private:
-    // What moves a state on: the 1 s tick, a frame of the floor, or the end of a walk.
-    enum Beat : unsigned { kTick = 1, kFrame = 2, kArrival = 4 };
-    using StateMethod = void (Customer::*)(Beat beat, float dt);
-    struct StateRow {
-        int state;
-        StateMethod method;
-        unsigned beats;  // the beats the method takes
-    };
-    // The row of a state, or null for a number that is no state.
-    static const StateRow* stateRow(int state);
+protected:
+    // --- The walker's side --------------------------------------------------------------
+    Level* walkingLevel() const override { return getLevel(); }
+    Point walkingTile() const override { return tilePosition(); }
+    int walkingDirection() const override { return currentDir(); }
+    void turnTo(int direction) override { setDirection(direction); }
+    void stepTo(const Level& level, Point tile) override;
     // Calls the current state's method when it takes the beat.
-    void runState(Beat beat, float dt);
+    void runState(Beat beat, float dt) override;
+
+private:
+    // The beats that reach a state are the 1 s tick, a frame of the floor and the end of a walk.
+    using States = StateTable<Customer>;
+    // The table of the customer's states, from kPlaced to kLeavingFloor.
+    static const States& states();
 
     // --- One method per state (Customer.States.cpp) -------------------------------------
     void statePlaced(Beat beat, float dt);
@@ -228,7 +224,6 @@ private:
     enum TryOn { kTryOnMirror = 0, kTryOnChangingRoom = 1, kTryOnNone = 2 };
 
     std::shared_ptr<Customer> self();
-    void arrived();
     // u in [0, 1]: the draw behind wishes and the choice to go to another floor.
     static double unitDraw();
     static bool isVisiting();
@@ -274,7 +269,6 @@ private:
     std::weak_ptr<Item> targetObject_;
     int cameFrom_ = 0;
 
-    TileWalk walk_;
     std::optional<Point> reservedTile_;
     Point backupPosition_;
     bool isCarrying_ = false;

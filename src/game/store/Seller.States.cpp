@@ -5,8 +5,6 @@
 #include "game/store/Seller.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <iterator>
 
 #include "foundation/Random.h"
 #include "game/store/Container.h"
@@ -24,9 +22,9 @@ float hundredths() {
 
 }  // namespace
 
-const Seller::StateRow* Seller::stateRow(int state) {
+const Seller::States& Seller::states() {
     // In state order, one row per number from kPlaced to kSteppingAside.
-    static constexpr StateRow kRows[] = {
+    static constexpr States::Row kRows[] = {
         {kPlaced, &Seller::statePlaced, kTick},
         {kEditMode, &Seller::stateEditMode, kTick},
         {kIdle, &Seller::stateIdle, kTick},
@@ -41,19 +39,13 @@ const Seller::StateRow* Seller::stateRow(int state) {
         {kHandingOver, &Seller::stateHandingOver, kTick},
         {kSteppingAside, &Seller::stateSteppingAside, kArrival},
     };
-    static_assert([] {
-        for (std::size_t i = 0; i < std::size(kRows); ++i) {
-            if (kRows[i].state != kPlaced + static_cast<int>(i)) return false;
-        }
-        return kRows[std::size(kRows) - 1].state == kSteppingAside;
-    }());
-    if (state < kPlaced || state > kSteppingAside) return nullptr;
-    return &kRows[state - kPlaced];
+    static constexpr States kTable(kRows);
+    static_assert(kRows[0].state == kPlaced && kTable.numberedUpTo(kSteppingAside));
+    return kTable;
 }
 
 void Seller::runState(Beat beat, float dt) {
-    const StateRow* row = stateRow(sellerState_);
-    if (row && (row->beats & beat)) (this->*row->method)(beat, dt);
+    states().run(*this, sellerState_, beat, dt);
 }
 
 // --- Beats ----------------------------------------------------------------------------------
@@ -64,10 +56,6 @@ void Seller::stateChangeScheduler(float) {
 
 void Seller::update(float dt) {
     runState(kFrame, dt);
-}
-
-void Seller::arrived() {
-    runState(kArrival, 0);
 }
 
 // --- On the floor and in edit mode ----------------------------------------------------------

@@ -49,11 +49,6 @@ void Seller::putBackCarried() {
 
 // --- Walking --------------------------------------------------------------------------------
 
-bool Seller::findPath(Point goal) {
-    Level* level = getLevel();
-    return level && walk_.findPath(*level, tilePosition(), goal);
-}
-
 void Seller::claimSpot(Point tile) {
     if (Level* level = getLevel()) level->updateLevelObjectOnMapMatrixToPoint(self(), tile);
     claimedSpot_ = tile;
@@ -63,32 +58,8 @@ void Seller::unClaimSpot() {
     if (Level* level = getLevel()) level->removeLevelObjectOnMapMatrix(*this);
 }
 
-void Seller::oneMoveStep() {
-    if (sellerState_ == kEditMode) {
-        walk_.clear();
-        return;
-    }
-    if (auto next = walk_.popStep()) {
-        moveTo(*next);
-        return;
-    }
-    walk_.clear();
-    stopWalking();
-    arrived();
-}
-
-void Seller::moveTo(Point tile) {
-    TileWalk::stepWalkerTo(*this, tile);
-}
-
-void Seller::calculateVectorAndSetDirection(Point tile) {
-    int direction = TileWalk::directionForStep(tilePosition(), tile);
-    if (direction != currentDir() && isWalking()) stopWalking();
-    setDirection(direction);
-}
-
-void Seller::calculateVectorAndSetDirectionForItem(const Item& item) {
-    setDirection(TileWalk::directionFacingItem(tilePosition(), item));
+void Seller::stepTo(const Level& level, Point tile) {
+    TileWalk::stepWalkerTo(*this, level, tile);
 }
 
 void Seller::calculateVectorAndSetDirectionForCustomer(const Customer& customer) {

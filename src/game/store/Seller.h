@@ -5,21 +5,22 @@
 // it on or paying. Assistants never block path finding, but their tile counts as taken.
 //
 // Each state is one method (Seller.States.cpp); a table says which beat reaches it: the
-// 0.3 s tick, a frame, or the end of a walk.
+// 0.3 s tick, a frame, or the end of a walk. The table and the walk are the walker's
+// (Walker.h).
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "game/store/Item.h"
-#include "game/store/TileWalk.h"
+#include "game/store/Walker.h"
 
 namespace boutique {
 
 class Customer;
 class Merchandise;
 
-class Seller : public Item {
+class Seller : public Item, public Walker {
 public:
     enum State {
         kPlaced = 1000,
@@ -55,21 +56,14 @@ public:
     void stateChangeScheduler(float dt);
     void update(float dt) override;
 
-    // --- Walking ------------------------------------------------------------------------
-    bool findPath(Point goal);
+    // --- Walking (the walk itself is the walker's) ---------------------------------------
     void claimSpot(Point tile);
     void unClaimSpot();
-    void oneMoveStep();
-    void moveTo(Point tile);
-    void calculateVectorAndSetDirection(Point tile);
-    void calculateVectorAndSetDirectionForItem(const Item& item);
     void calculateVectorAndSetDirectionForCustomer(const Customer& customer);
     void setTilePositionCallback(Point tile);
-    void walk();
-    bool isWalking() const;
-    void stopWalking();
-    const TileWalk& tileWalk() const { return walk_; }
-    Point selectedSpot() const { return walk_.selectedSpot(); }
+    void walk() override;
+    bool isWalking() const override;
+    void stopWalking() override;
     Point claimedSpot() const { return claimedSpot_; }
 
     // --- Poses --------------------------------------------------------------------------
@@ -110,19 +104,23 @@ public:
     bool showsNo() const { return floatingCloud_ != nullptr; }
     float talkingTimeRemaining() const { return talkingTimeRemaining_; }
 
-private:
-    // What moves a state on: the 0.3 s tick, a frame of the floor, or the end of a walk.
-    enum Beat : unsigned { kTick = 1, kFrame = 2, kArrival = 4 };
-    using StateMethod = void (Seller::*)(Beat beat, float dt);
-    struct StateRow {
-        int state;
-        StateMethod method;
-        unsigned beats;  // the beats the method takes
-    };
-    // The row of a state, or null for a number that is no state.
-    static const StateRow* stateRow(int state);
+protected:
+    // --- The walker's side --------------------------------------------------------------
+    Level* walkingLevel() const override { return getLevel(); }
+    Point walkingTile() const override { return tilePosition(); }
+    int walkingDirection() const override { return currentDir(); }
+    void turnTo(int direction) override { setDirection(direction); }
+    void stepTo(const Level& level, Point tile) override;
     // Calls the current state's method when it takes the beat.
-    void runState(Beat beat, float dt);
+    void runState(Beat beat, float dt) override;
+    // An assistant in edit mode drops its walk.
+    bool mayWalk() const override { return sellerState_ != kEditMode; }
+
+private:
+    // The beats that reach a state are the 0.3 s tick, a frame of the floor and the end of a walk.
+    using States = StateTable<Seller>;
+    // The table of the assistant's states, from kPlaced to kSteppingAside.
+    static const States& states();
 
     // --- One method per state (Seller.States.cpp) ---------------------------------------
     void statePlaced(Beat beat, float dt);
@@ -140,11 +138,9 @@ private:
     void stateSteppingAside(Beat beat, float dt);
 
     std::shared_ptr<Seller> self();
-    void arrived();
     void putBackCarried();
 
     int sellerState_ = kPlaced;
-    TileWalk walk_;
     Point claimedSpot_;
     std::shared_ptr<Customer> targetCustomer_;
     std::shared_ptr<Merchandise> targetItem_;

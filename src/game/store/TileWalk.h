@@ -67,11 +67,11 @@ public:
     // then `landed` (the figure now stands on the tile), then `next` (the following step).
     static std::shared_ptr<Action> stepTo(const Level& level, Point tile,
                                           std::function<void()> landed, std::function<void()> next);
-    // Starts a walker (a customer or a shop assistant) on its step to the next tile: it turns,
-    // walks, and when it lands it takes the tile and asks for the step after. The call-backs
-    // hold the walker weakly, so a walker removed mid-step is simply not called.
-    template <class Walker>
-    static void stepWalkerTo(Walker& walker, Point tile);
+    // Runs a walking figure's step to the next tile (see Walker::stepTo): when it lands it
+    // takes the tile and asks for the step after. The call-backs hold the figure weakly, so a
+    // figure removed mid-step is simply not called.
+    template <class Figure>
+    static void stepWalkerTo(Figure& figure, const Level& level, Point tile);
     // The walking (or carrying) animation of a direction, repeated for ever under `tag`.
     static void runWalkAnimation(Sprite& picture, const CharacterProfile& profile,
                                  const std::string& name, int direction, int tag);
@@ -106,20 +106,16 @@ T TileWalk::takeRandom(std::vector<T>& list) {
     return picked;
 }
 
-template <class Walker>
-void TileWalk::stepWalkerTo(Walker& walker, Point tile) {
-    auto* level = walker.getLevel();
-    if (!level) return;
-    walker.calculateVectorAndSetDirection(tile);
-    walker.walk();
-    std::weak_ptr<Node> weak = walker.shared_from_this();
-    walker.runAction(stepTo(
-        *level, tile,
+template <class Figure>
+void TileWalk::stepWalkerTo(Figure& figure, const Level& level, Point tile) {
+    std::weak_ptr<Node> weak = figure.shared_from_this();
+    figure.runAction(stepTo(
+        level, tile,
         [weak, tile] {
-            if (auto node = weak.lock()) static_cast<Walker&>(*node).setTilePositionCallback(tile);
+            if (auto node = weak.lock()) static_cast<Figure&>(*node).setTilePositionCallback(tile);
         },
         [weak] {
-            if (auto node = weak.lock()) static_cast<Walker&>(*node).oneMoveStep();
+            if (auto node = weak.lock()) static_cast<Figure&>(*node).oneMoveStep();
         }));
 }
 

@@ -1,0 +1,123 @@
+#pragma once
+// What every figure that walks over a store floor shares (customers, shop assistants, and
+// whoever walks next: a show's model, a neighbour's visitors): a state machine run from a
+// table, and the walk along a path found by the path search, tile by tile.
+//
+// The state machine: each state is one method of the figure; a table with one row per state
+// number says which of three beats reach it: the figure's own tick, a frame of the floor, or
+// the end of a walk. A beat a state does not take changes nothing.
+//
+// The walk: a figure turns towards each tile before it steps on it, walks, lands on it and
+// asks for the next step; after the last one it stops walking and the state it is in handles
+// the arrival. Moving the figure over the screen is the figure's own business (stepTo), so
+// that the walk itself needs no running scene.
+
+#include <cstddef>
+
+#include "foundation/Geometry.h"
+#include "game/store/TileWalk.h"
+
+namespace boutique {
+
+class Item;
+class Level;
+
+class Walker {
+public:
+    // What moves a state on: the figure's tick, a frame of the floor, or the end of a walk.
+    enum Beat : unsigned { kTick = 1, kFrame = 2, kArrival = 4 };
+
+    // The table of a figure's states: rows numbered one apart from the first state on, each
+    // naming the state's method (none for a state something else moves on) and the beats it
+    // takes.
+    template <class Figure>
+    class StateTable {
+    public:
+        using Method = void (Figure::*)(Beat beat, float dt);
+        struct Row {
+            int state;
+            Method method;
+            unsigned beats;  // the beats the method takes
+        };
+
+        template <std::size_t N>
+        constexpr explicit StateTable(const Row (&rows)[N]) : rows_(rows), count_(N) {}
+
+        // Whether the rows run one number apart from the first state to `last`.
+        constexpr bool numberedUpTo(int last) const {
+            for (std::size_t i = 0; i < count_; ++i) {
+                if (rows_[i].state != rows_[0].state + static_cast<int>(i)) return false;
+            }
+            return count_ > 0 && rows_[count_ - 1].state == last;
+        }
+        // The row of a state, or null for a number that is no state.
+        constexpr const Row* row(int state) const {
+            if (count_ == 0 || state < rows_[0].state) return nullptr;
+            const auto index = static_cast<std::size_t>(state - rows_[0].state);
+            return index < count_ ? &rows_[index] : nullptr;
+        }
+        // Whether the state's method takes the beat.
+        constexpr bool takes(int state, Beat beat) const {
+            const Row* found = row(state);
+            return found && found->method && (found->beats & beat);
+        }
+        // Calls the state's method when it takes the beat.
+        void run(Figure& figure, int state, Beat beat, float dt) const {
+            if (takes(state, beat)) (figure.*(row(state)->method))(beat, dt);
+        }
+
+    private:
+        const Row* rows_;
+        std::size_t count_;
+    };
+
+    virtual ~Walker() = default;
+
+    // --- The walk ---------------------------------------------------------------------------
+    // Finds the way from the figure's tile to the goal (see TileWalk::findPath); off a floor
+    // there is none.
+    bool findPath(Point goal);
+    // The next step of the path, or, at its end, the arrival: the path is cleared, the
+    // figure stops walking and its state handles kArrival. A figure that may not walk now
+    // drops its path and does not arrive.
+    void oneMoveStep();
+    // One step: off a floor nothing happens; else the figure turns to the tile, walks, and
+    // steps there (stepTo).
+    void moveTo(Point tile);
+    // Turns the figure to the direction of a step to the tile, stopping its walking animation
+    // first when that changes the direction.
+    void calculateVectorAndSetDirection(Point tile);
+    // Turns the figure to face the item it came to use.
+    void calculateVectorAndSetDirectionForItem(const Item& item);
+
+    const TileWalk& tileWalk() const { return walk_; }
+    Point selectedSpot() const { return walk_.selectedSpot(); }
+
+    // --- What the figure gives the walk --------------------------------------------------
+    virtual void walk() = 0;
+    virtual bool isWalking() const = 0;
+    virtual void stopWalking() = 0;
+
+protected:
+    // The floor the figure walks on; null off a floor.
+    virtual Level* walkingLevel() const = 0;
+    // The tile the figure stands on.
+    virtual Point walkingTile() const = 0;
+    virtual int walkingDirection() const = 0;
+    // Turns the figure (and redraws it).
+    virtual void turnTo(int direction) = 0;
+    // Moves the figure onto the tile; once there, it takes the tile as its own and calls
+    // oneMoveStep for the step after.
+    virtual void stepTo(const Level& level, Point tile) = 0;
+    // Calls the current state's method when it takes the beat.
+    virtual void runState(Beat beat, float dt) = 0;
+    // Whether the figure walks on now; one that may not loses its path at the next step.
+    virtual bool mayWalk() const { return true; }
+
+    // The end of a walk.
+    void arrived() { runState(kArrival, 0); }
+
+    TileWalk walk_;
+};
+
+}  // namespace boutique

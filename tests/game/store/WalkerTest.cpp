@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/store/Container.h"
+#include "game/store/Seller.h"
+#include "game/store/SimulationFixture.h"
+#include "game/store/Walker.h"
+
+namespace boutique::test {
+namespace {
+
+// The facing a step gives, as the figures' art is drawn: 0 for +y, 1 for -x, 2 for -y, 3
+// for +x.
+int facingOfStep(Point from, Point to) {
+    static const std::map<std::pair<int, int>, int> kFacings = {
+        {{0, 1}, 0}, {{-1, 0}, 1}, {{0, -1}, 2}, {{1, 0}, 3}};
+    auto found = kFacings.find({static_cast<int>(to.x - from.x), static_cast<int>(to.y - from.y)});
+    return found == kFacings.end() ? -1 : found->second;
+}
+
+// A walker without a picture: it writes down what the walk asks of it, and its steps land
+// only when the test says so.
+class PaperWalker : public Walker {
+public:
+    static constexpr int kStanding = 100;
+    static constexpr int kWalking = 101;
+    static constexpr int kResting = 102;  // something else moves it on
+    static constexpr int kLooking = 103;
+
+    Level* level = nullptr;
+    Point tile;
+    int direction = -1;
+    bool walking = false;
+    bool editing = false;
+    int state = kWalking;
+    std::optional<Point> stepping;
+    // What the walk asked, in order: "turn 3", "walk", "step (2, 3)", "stop", and the state
+    // methods it reached: "standing tick", "walking arrival", ...
+    std::vector<std::string> calls;
+
+    // Lands the step under way: the tile is the walker's, and the walk goes on.
+    void land() {
+        ASSERT_TRUE(stepping.has_value());
+        tile = *stepping;
+        stepping.reset();
+        oneMoveStep();
+    }
+
+    void walk() override {
+        walking = true;
+        calls.push_back("walk");
+    }
+    bool isWalking() const override { return walking; }
+    void stopWalking() override {
+        walking = false;
+        calls.push_back("stop");
+    }
+
+    void runState(Beat beat, float dt) override { states().run(*this, state, beat, dt); }
+
+    void stateStanding(Beat beat, float) { note("standing", beat); }
+    void stateWalking(Beat beat, float) { note("walking", beat); }
+    void stateLooking(Beat beat, float dt) {
+        note("looking", beat);
+        if (beat == kFrame) framesSeen += dt;
+    }
+    float framesSeen = 0;
+
+    static const StateTable<PaperWalker>& states() {
+        static constexpr StateTable<PaperWalker>::Row kRows[] = {
+            {kStanding, &PaperWalker::stateStanding, kTick},
+            {kWalking, &PaperWalker::stateWalking, kArrival},
+            {kResting, nullptr, 0},
+            {kLooking, &PaperWalker::stateLooking, kTick | kFrame},
+        };
+        static constexpr StateTable<PaperWalker> kTable(kRows);
+        return kTable;
+    }
+
+protected:
+    Level* walkingLevel() const override { return level; }
+    Point walkingTile() const override { return tile; }
+    int walkingDirection() const override { return direction; }
+    void turnTo(int to) override {
+        direction = to;
+        calls.push_back("turn " + std::to_string(to));
+    }
+    void stepTo(const Level&, Point to) override {
+        stepping = to;
+        calls.push_back("step (" + std::to_string(static_cast<int>(to.x)) + ", " +
+                        std::to_string(static_cast<int>(to.y)) + ")");
+    }
+    bool mayWalk() const override { return !editing; }
+
+private:
+    void note(const std::string& name, Beat beat) {
+        static const std::map<Beat, std::string> kBeats = {
+            {kTick, "tick"}, {kFrame, "frame"}, {kArrival, "arrival"}};
+        calls.push_back(name + " " + kBeats.at(beat));
+    }
+};
+
+class WalkerTest : public FloorFixture {
+protected:
+    // An empty upper floor with a table at (3, 2): a walk along row 2 has to go round it.
+    void SetUp() override {
+        FloorFixture::SetUp();
+        level = newFloor(1);
+        table = place<Container>(*level, kTable, {3, 2});
+        walker.level = level.get();
+    }
+
+    std::shared_ptr<Level> level;
+    std::shared_ptr<Container> table;
+    PaperWalker walker;
+};
+
+TEST_F(WalkerTest, WalksItsPathTileByTileAndArrivesOnceAtTheEnd) {
+    walker.tile = Point(1, 2);
+    ASSERT_TRUE(walker.findPath({5, 2}));
+    const std::vector<Point> path = walker.tileWalk().path();
+    ASSERT_GE(path.size(), 6u) << "round the table, not through it";
+
+    walker.oneMoveStep();
+    std::vector<Point> visited;
+    std::vector<int> facings;
+    while (walker.stepping) {
+        Point from = walker.tile;
+        Point to = *walker.stepping;
+        ASSERT_EQ(facingOfStep(from, to), walker.direction)
+            << "faces its step from (" << from.x << ", " << from.y << ")";
+        ASSERT_TRUE(walker.walking);
+        facings.push_back(walker.direction);
+        walker.land();
+        visited.push_back(walker.tile);
+        ASSERT_LE(visited.size(), path.size()) << "never steps past its path";
+    }
+
+    EXPECT_EQ(visited, path);
+    EXPECT_EQ(walker.tile, Point(5, 2));
+    EXPECT_TRUE(std::find(visited.begin(), visited.end(), Point(3, 2)) == visited.end());
+    EXPECT_GT(std::set<int>(facings.begin(), facings.end()).size(), 1u) << "it turned";
+    EXPECT_FALSE(walker.walking);
+    EXPECT_FALSE(walker.tileWalk().hasSteps());
+    // It stops walking, then its state hears of the arrival, once and last.
+    ASSERT_GE(walker.calls.size(), 2u);
+    EXPECT_EQ(walker.calls[walker.calls.size() - 2], "stop");
+    EXPECT_EQ(walker.calls.back(), "walking arrival");
+    EXPECT_EQ(std::count(walker.calls.begin(), walker.calls.end(), "walking arrival"), 1);
+}
+
+// Each step turns, then walks, then steps; a turn that changes the facing of a walking figure
+// stops its walking first, so that the new direction's animation starts afresh.
+TEST_F(WalkerTest, AStepTurnsWalksAndStepsStoppingTheOldWalkOnATurn) {
+    struct Case {
+        const char* what;
+        bool walking;
+        int facing;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"standing", false, 1, {"turn 3", "walk", "step (2, 2)"}},
+        {"walking the same way", true, 3, {"turn 3", "walk", "step (2, 2)"}},
+        {"walking another way", true, 0, {"stop", "turn 3", "walk", "step (2, 2)"}},
+    };
+    for (const Case& c : cases) {
+        walker.tile = Point(1, 2);
+        walker.walking = c.walking;
+        walker.direction = c.facing;
+        walker.calls.clear();
+        walker.moveTo({2, 2});
+        EXPECT_EQ(walker.calls, c.calls) << c.what;
+        EXPECT_EQ(walker.stepping, std::optional<Point>(Point(2, 2))) << c.what;
+    }
+}
+
+TEST_F(WalkerTest, FacesWhatItCameToUse) {
+    ASSERT_NE(table, nullptr);
+    const std::pair<Point, int> cases[] = {{{3, 3}, 2}, {{4, 2}, 1}, {{3, 1}, 0}, {{2, 2}, 3}};
+    for (auto [tile, facing] : cases) {
+        walker.tile = tile;
+        walker.calculateVectorAndSetDirectionForItem(*table);
+        EXPECT_EQ(walker.direction, facing) << "from (" << tile.x << ", " << tile.y << ")";
+    }
+}
+
+// Off a floor there is no way anywhere and no step; a figure that may not walk (an assistant
+// in edit mode) drops the rest of its path at its next step and does not arrive.
+TEST_F(WalkerTest, NoFloorNoWalkAndAStoppedWalkerDropsItsPath) {
+    walker.tile = Point(1, 2);
+    ASSERT_TRUE(walker.findPath({1, 6}));
+    walker.oneMoveStep();
+    walker.land();
+    ASSERT_TRUE(walker.tileWalk().hasSteps());
+
+    walker.editing = true;
+    walker.calls.clear();
+    walker.land();
+    EXPECT_FALSE(walker.tileWalk().hasSteps());
+    EXPECT_FALSE(walker.stepping.has_value());
+    EXPECT_TRUE(walker.calls.empty()) << ::testing::PrintToString(walker.calls);
+
+    walker.editing = false;
+    walker.level = nullptr;
+    EXPECT_FALSE(walker.findPath({1, 6}));
+    walker.moveTo({1, 3});
+    EXPECT_FALSE(walker.stepping.has_value());
+    EXPECT_TRUE(walker.calls.empty()) << ::testing::PrintToString(walker.calls);
+}
+
+// The table sends a beat to the method of the walker's state only when that state takes it.
+TEST_F(WalkerTest, TheStateTableCallsTheStatesMethodForTheBeatsItTakes) {
+    struct Case {
+        int state;
+        Walker::Beat beat;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {PaperWalker::kStanding, Walker::kTick, {"standing tick"}},
+        {PaperWalker::kStanding, Walker::kFrame, {}},
+        {PaperWalker::kStanding, Walker::kArrival, {}},
+        {PaperWalker::kWalking, Walker::kArrival, {"walking arrival"}},
+        {PaperWalker::kWalking, Walker::kTick, {}},
+        {PaperWalker::kResting, Walker::kTick, {}},
+        {PaperWalker::kResting, Walker::kArrival, {}},
+        {PaperWalker::kLooking, Walker::kTick, {"looking tick"}},
+        {PaperWalker::kLooking, Walker::kFrame, {"looking frame"}},
+        {PaperWalker::kLooking, Walker::kArrival, {}},
+        {PaperWalker::kStanding - 1, Walker::kTick, {}},
+        {PaperWalker::kLooking + 1, Walker::kTick, {}},
+    };
+    for (const Case& c : cases) {
+        walker.state = c.state;
+        walker.calls.clear();
+        walker.runState(c.beat, 0.25f);
+        EXPECT_EQ(walker.calls, c.calls) << "state " << c.state << ", beat " << c.beat;
+        EXPECT_EQ(PaperWalker::states().takes(c.state, c.beat), !c.calls.empty())
+            << "state " << c.state << ", beat " << c.beat;
+    }
+    EXPECT_EQ(walker.framesSeen, 0.25f) << "the frame's time reaches the method";
+}
+
+TEST_F(WalkerTest, AStateTableKnowsWhetherItsRowsRunWithoutAGap) {
+    using Table = Walker::StateTable<PaperWalker>;
+    const auto& table = PaperWalker::states();
+    EXPECT_TRUE(table.numberedUpTo(PaperWalker::kLooking));
+    EXPECT_FALSE(table.numberedUpTo(PaperWalker::kResting)) << "the last row is another";
+    static constexpr Table::Row kGap[] = {{1, nullptr, 0}, {2, nullptr, 0}, {4, nullptr, 0}};
+    EXPECT_FALSE(Table(kGap).numberedUpTo(4));
+    EXPECT_EQ(Table(kGap).row(2), &kGap[1]);
+    EXPECT_EQ(Table(kGap).row(0), nullptr);
+    EXPECT_EQ(Table(kGap).row(4), nullptr) << "numbers past the rows are no state";
+}
+
+// A shop assistant stepping aside on a running floor: the engine's moves carry it along its
+// path tile by tile, facing each step, and its arrival ends the state.
+class SellerWalkTest : public SimulationFixture {};
+
+TEST_F(SellerWalkTest, AnAssistantWalksItsPathAndArrivesThroughTheFloorsFrames) {
+    auto level = showFloor(newFloor(0));
+    auto seller = place<Seller>(*level, 51001, {6, 8});
+    ASSERT_TRUE(runUntil([&] { return seller->sellerState() == Seller::kIdle; }, 2));
+    ASSERT_EQ(seller->tilePosition(), Point(6, 8));
+
+    ASSERT_TRUE(seller->findPath({3, 4}));
+    const std::vector<Point> path = seller->tileWalk().path();
+    ASSERT_GE(path.size(), 7u);
+    seller->setSellerState(Seller::kSteppingAside);
+    seller->claimSpot({3, 4});
+    seller->oneMoveStep();
+
+    std::vector<Point> visited;
+    Point at = seller->tilePosition();
+    int facing = seller->currentDir();
+    for (double t = 0; t < 30 && seller->sellerState() == Seller::kSteppingAside; t += kFrame) {
+        Director::get().step(kFrame);
+        if (seller->tilePosition() != at) {
+            // The facing seen on the frame before it landed is the one of this step.
+            EXPECT_EQ(facing, facingOfStep(at, seller->tilePosition()))
+                << "step " << visited.size();
+            at = seller->tilePosition();
+            visited.push_back(at);
+        }
+        facing = seller->currentDir();
+    }
+
+    EXPECT_EQ(visited, path);
+    EXPECT_EQ(seller->tilePosition(), Point(3, 4));
+    EXPECT_EQ(seller->sellerState(), Seller::kIdle) << "the arrival ended stepping aside";
+    EXPECT_FALSE(seller->isWalking());
+    EXPECT_FALSE(seller->tileWalk().hasSteps());
+}
+
+}  // namespace
+}  // namespace boutique::test
