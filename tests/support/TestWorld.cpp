@@ -52,7 +52,6 @@
 #include "game/store/Install.h"
 #include "game/store/NeighborEngine.h"
 #include "game/store/SpawnEngine.h"
-#include "game/store/SpawnServices.h"
 #include "platform/BundleInfo.h"
 #include "platform/Platform.h"
 
@@ -104,7 +103,6 @@ void TestWorld::resetProcessState() {
 
     // The store.
     store::uninstall();
-    SpawnServices::set(nullptr);
 
     // The player data and the catalogue.
     data::uninstall();

@@ -11,8 +11,8 @@
 namespace boutique::store {
 
 void install() {
-    // Saved floors hold machines, shop assistants, stairs and elevators, and their doors bring
-    // customers in: the simulation's kinds and engines come with the floors.
+    // Saved floors hold machines, shop assistants, stairs and elevators: the simulation's
+    // kinds come with the floors.
     SimulationClasses::install();
     StoreFloorFactory::set(std::make_shared<LevelFactory>());
     // The shell's local notices read the player's floors through the registry.
