@@ -47,7 +47,6 @@
 #include "game/play/Install.h"
 #include "game/play/WalkthroughManager.h"
 #include "game/shell/AppDelegate.h"
-#include "game/shell/GameDataServices.h"
 #include "game/shell/LoadingScene.h"
 #include "game/store/Install.h"
 #include "game/store/NeighborEngine.h"
@@ -93,9 +92,6 @@ void TestWorld::resetProcessState() {
     SpawnEngine::purge();
     NeighborEngine::remove();
     Director::purge();
-
-    // The shell.
-    GameDataServices::set(nullptr);
 
     // The menus, then the play scene's parts: the store view, the HUD and its pop-up queue.
     menus::uninstall();

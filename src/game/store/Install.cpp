@@ -3,9 +3,7 @@
 #include <memory>
 
 #include "game/data/StoreFloor.h"
-#include "game/kit/services/GameServices.h"
 #include "game/store/LevelFactory.h"
-#include "game/store/PlayerFloors.h"
 #include "game/store/SimulationClasses.h"
 
 namespace boutique::store {
@@ -15,12 +13,9 @@ void install() {
     // kinds come with the floors.
     SimulationClasses::install();
     StoreFloorFactory::set(std::make_shared<LevelFactory>());
-    // The shell's local notices read the player's floors through the registry.
-    GameServices::get().setFloors(std::make_shared<PlayerFloors>());
 }
 
 void uninstall() {
-    GameServices::get().setFloors(nullptr);
     StoreFloorFactory::set(nullptr);
     SimulationClasses::uninstall();
 }
