@@ -3,8 +3,12 @@
 // call-back when the finger lifts on it.
 //
 // Two game-wide rules apply to every item: while the scripted tutorial runs only items
-// marked tutorial-enabled fire, and firing plays the click sound first. The game installs
-// both (the engine knows neither the tutorial nor the game's sounds).
+// marked tutorial-enabled fire, and firing plays the click sound first. The engine sits below
+// the game and knows neither the tutorial nor the game's sounds, so the game hands both in
+// through the two hooks below: the application shell at launch, in the running game. They
+// are the one way down from the game into every menu item, not a stand-in for tests; tests
+// set their own where they check the rule itself (tests/engine/MenuTest, the kit's
+// UiFixture, ShopMenuTest and TutorialTest) and SoundTest sees the shell's at launch.
 
 #include <functional>
 #include <memory>

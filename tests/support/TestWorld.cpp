@@ -47,12 +47,10 @@
 #include "game/play/Install.h"
 #include "game/play/WalkthroughManager.h"
 #include "game/shell/AppDelegate.h"
-#include "game/shell/GameDataServices.h"
 #include "game/shell/LoadingScene.h"
 #include "game/store/Install.h"
 #include "game/store/NeighborEngine.h"
 #include "game/store/SpawnEngine.h"
-#include "game/store/SpawnServices.h"
 #include "platform/BundleInfo.h"
 #include "platform/Platform.h"
 
@@ -95,16 +93,12 @@ void TestWorld::resetProcessState() {
     NeighborEngine::remove();
     Director::purge();
 
-    // The shell.
-    GameDataServices::set(nullptr);
-
     // The menus, then the play scene's parts: the store view, the HUD and its pop-up queue.
     menus::uninstall();
     play::uninstall();
 
     // The store.
     store::uninstall();
-    SpawnServices::set(nullptr);
 
     // The player data and the catalogue.
     data::uninstall();

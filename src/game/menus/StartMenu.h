@@ -24,7 +24,10 @@ public:
     static constexpr int kInternetOverlayTag = 1010111;
     static constexpr const char* kForumUrl = "https://forum.boutique-game.example/support";
 
-    // Opens an address with the desktop's opener; false when it refused.
+    // Opens an address with the desktop's opener; false when it refused. A kept seam: the
+    // headless runner has no desktop and logs the address instead (HeadlessRunner), and
+    // StartMenuTest's forum test records the address and answers a refusal without starting
+    // a browser.
     using UrlOpener = std::function<bool(const std::string& url)>;
     static void setUrlOpener(UrlOpener opener);
     // Opens a web page through the opener set, else the desktop's browser.

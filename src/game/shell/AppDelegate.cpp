@@ -19,15 +19,24 @@
 #include "foundation/RunLoop.h"
 #include "foundation/StringFormat.h"
 #include "foundation/UserDefaults.h"
+#include "game/data/GameProfile.h"
+#include "game/data/GameState.h"
+#include "game/data/ItemObject.h"
+#include "game/data/MerchandiseObject.h"
+#include "game/data/QuorSettings.h"
+#include "game/data/TileWallObject.h"
 #include "game/data/UpdateClient.h"
 #include "game/kit/AppStatus.h"
 #include "game/kit/VersionText.h"
 #include "game/kit/services/GameServices.h"
 #include "game/kit/sound/GameSettings.h"
 #include "game/kit/sound/SoundEngine.h"
+#include "game/menus/StartMenu.h"
+#include "game/play/Achievments.h"
+#include "game/play/Quests.h"
+#include "game/play/TutorialManager.h"
 #include "game/play/UnusedArt.h"
 #include "game/shell/BackupController.h"
-#include "game/shell/GameDataServices.h"
 #include "game/shell/LoadingScene.h"
 #include "game/shell/NotificationHandler.h"
 #include "platform/BundleInfo.h"
@@ -53,23 +62,28 @@ constexpr const char* kGamecenterLogin = "kSavegameEventGamecenterLogin";
 StoreViewService& storeView() {
     return GameServices::get().storeView();
 }
-ProgressionService& progression() {
-    return GameServices::get().progression();
+// The play part sits below the shell: its tutorial, quests and achievements answer directly.
+bool inTutorial() {
+    return TutorialManager::sharedTutorialManager().isInTutorial();
 }
+// The social client and in-game commerce have no part of their own yet (their services'
+// defaults live in the kit), so the shell reaches them through the registry.
 SocialService& social() {
     return GameServices::get().social();
 }
 CommerceService& commerce() {
     return GameServices::get().commerce();
 }
-GameDataServices& gameData() {
-    return GameDataServices::get();
-}
 UpdateClient& updates() {
     return UpdateClient::installed();
 }
 UserDefaults& defaults() {
     return UserDefaults::standard();
+}
+
+// The player's state once loaded; null before (the shell never loads it by asking).
+std::shared_ptr<GameState> player() {
+    return GameState::loaded();
 }
 
 bool folderHasEntries(const fs::path& folder) {
@@ -118,7 +132,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     });
     // Every menu item clicks, and only the tutorial's own items work during it.
     MenuItem::setClickSound([] { SoundEngine::playClick(); });
-    MenuItem::setTutorialCheck([] { return progression().isInTutorial(); });
+    MenuItem::setTutorialCheck([] { return inTutorial(); });
     resolveUpdateConflicts();
     calculateBackupResolving();
     BackupController::markFoldersForSkip();
@@ -148,10 +162,10 @@ void AppDelegate::startApp() {
         launchSeed_.value_or(static_cast<std::uint32_t>(static_cast<std::int64_t>(Clock::now())));
     Random::srand(seed);
     Random::srandom(seed);
-    gameData().gameProfileGet();
-    gameData().gameStateLoadState();
+    GameProfile::get();
+    GameState::loadState();
     removeUnusedProfilesAndTextures();
-    if (gameData().gameStateGameIsLoaded()) {
+    if (auto state = player(); state && state->gameIsLoaded) {
         auto& app = Platform::get().application();
         if (app.respondsToRegisterUserNotificationSettings()) {
             app.registerUserNotificationSettings(kNotificationTypesBadgeSoundAlert);
@@ -169,8 +183,7 @@ void AppDelegate::startApp() {
                     }
                 });
         }
-        if (!isBackupResolving() && progression().isInstallQuestActive())
-            social().checkOtherInstalls();
+        if (!isBackupResolving() && Quests::isInstallQuestActive()) social().checkOtherInstalls();
     }
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     commerce().startSession(Platform::get().deviceIdentity().persistentIdentifier(),
@@ -178,7 +191,7 @@ void AppDelegate::startApp() {
                                 auto self = weak.lock();
                                 return self ? self->infoForItem(itemId) : ItemInfo{};
                             });
-    gameData().quorSettingsStartSettings();
+    QuorSettings::startSettings();
     commerce().startEvents();
     commerce().reportEvent("USER_ENTER_GAME");
     if (!isBackupResolving()) social().refreshInvitationsRemaining();
@@ -233,24 +246,25 @@ void AppDelegate::continueResume() {
     auto& view = storeView();
     bool loaded = view.getDidFinishGameLayerLoad();
     if (loaded) {
-        if (!progression().isInTutorial()) {
+        if (!inTutorial()) {
             showInterstitalIfNeeded();
-            long long delay = gameData().settingIntegerForKey("chartBoostDelay");
+            long long delay = QuorSettings::settingForValue("chartBoostDelay").asInt();
             std::weak_ptr<AppDelegate> weak = weak_from_this();
             RunLoop::main().callAfter(static_cast<double>(delay), [weak] {
                 if (auto self = weak.lock()) self->showInterstitalIfNeeded();
             });
-            gameData().gameStateSetActiveSessionTime(0);
+            if (auto state = player()) state->activeSessionTime = 0;
         }
         view.checkNetworkStatus();
         social().checkForNeededHelpOrInvitations();
         social().refreshInvitationsRemaining();
         view.refreshSaleSticky();
         auto& shop = commerce();
-        if (!shop.isInAppOpened() && shop.isSale() && gameData().gameStateIsSalePopupAllowed() &&
-            !progression().isInTutorial() && !shop.hasActiveInAppOffer()) {
+        auto state = player();
+        if (!shop.isInAppOpened() && shop.isSale() && state && state->isSalePopupAllowed() &&
+            !inTutorial() && !shop.hasActiveInAppOffer()) {
             view.addLuckyCharmsMenu();
-            gameData().gameStateCountDisplayedSalePopup();
+            state->setNumOfDisplayedSalePopups(state->numOfDisplayedSalePopups() + 1);
         }
         if (view.checkForBlockedDoors()) view.updateEarningsWithPopup(wasAppInBackground_);
         // Resigning always stops the periodic save, so it starts again whenever the
@@ -275,7 +289,7 @@ void AppDelegate::foregroundApp() {
     commerce().reportEvent("USER_ENTER_GAME");
     if (isBackupResolving()) {
         if (!updates().updating()) calculateBackupResolving();
-        GameServices::get().menus().showInternetHUD();
+        StartMenu::showInternetHUD();
     }
 }
 
@@ -287,7 +301,7 @@ void AppDelegate::continueForeground() {
     if (!view.isEditing()) view.setLevelEditing(false);
     view.checkForReward();
     updates().mainCheckForOffers();
-    if (progression().isInstallQuestActive()) social().checkOtherInstalls();
+    if (Quests::isInstallQuestActive()) social().checkOtherInstalls();
     gForegroundPending = false;
 }
 
@@ -313,14 +327,14 @@ void AppDelegate::applicationWillResignActive() {
     Director::get().pause();
     pauseApp();
     // No save upload follows without an account or during the tutorial.
-    if (social().username().empty() || progression().isInTutorial()) endTask(savegameBti_);
+    if (social().username().empty() || inTutorial()) endTask(savegameBti_);
     if (gcViewControllerShown_) Platform::get().gameCenter().dismissSignInView();
 }
 
 void AppDelegate::pauseApp() {
     if (isBackupResolving() || !storeView().getDidFinishGameLayerLoad()) return;
     social().setExiting(true);
-    gameData().gameStateQuickSave();
+    GameState::quickSave();
     NotificationHandler::cancelAllNotifications();
     if (GameSettings::sharedGameSettings().pushNotifications())
         NotificationHandler::scheduleAllNotifications();
@@ -342,10 +356,11 @@ void AppDelegate::backgroundApp() {
 }
 
 void AppDelegate::reportResourseStats() {
+    auto state = player();
     Dictionary stats{
-        {"level", gameData().playerLevel()},
-        {"coins", gameData().playerCoins()},
-        {"gems", gameData().playerGems()},
+        {"level", state ? state->playerLevel() : 0},
+        {"coins", state ? state->playerMoney() : 0},
+        {"gems", state ? state->playerGems() : 0},
         {"friends", isBackupResolving() ? 0 : social().friendsCount()},
         {"money", defaults().floatForKey("totalMoneySpent")},
     };
@@ -367,8 +382,8 @@ void AppDelegate::stopApp() {
     if (GameSettings::sharedGameSettings().pushNotifications())
         NotificationHandler::scheduleAllNotifications();
     if (!isBackupResolving()) social().setExiting(true);
-    if (!defaults().boolForKey("restoreDialogActive")) gameData().gameStateQuickSave();
-    gameData().gameStatePurge();
+    if (!defaults().boolForKey("restoreDialogActive")) GameState::quickSave();
+    GameState::purge();
 }
 
 // --- Other call-backs ------------------------------------------------------------------
@@ -470,10 +485,10 @@ float AppDelegate::getSaleMultiplier() {
 }
 
 void AppDelegate::saleStarted() {
-    if (progression().isInTutorial()) return;
+    if (inTutorial()) return;
     AppStatus::current().saleMultiplier = kSaleMultiplier;
     if (!sharedAppDelegate()->isBackupResolving()) storeView().saleStarted();
-    progression().updateAchievement(1);
+    Achievments::updateAchievement(1);
 }
 
 void AppDelegate::saleEnded() {
@@ -545,11 +560,11 @@ void AppDelegate::recordLocalPlayer() {
         s.setGamecenterId(gameCenter.localPlayerId());
         s.setGamecenterName(gameCenter.localPlayerAlias());
     }
-    progression().receiveAchievementDescriptions();
+    Achievments::receiveDescriptions();
 }
 
 void AppDelegate::authenticateLocalPlayer() {
-    if (!gameData().gameStateIsGameCenterAPIAvailable()) {
+    if (!GameState::isGameCenterAPIAvailable()) {
         postGameCenterLogin(false);
         return;
     }
@@ -639,8 +654,9 @@ bool AppDelegate::shouldDisplayInterstitial(const std::string& location) {
 }
 
 void AppDelegate::showInterstitalIfNeeded() {
-    int level = gameData().playerLevel();
-    if (gameData().gameStateIsUserSpending() || level < 4) return;
+    auto state = player();
+    int level = state ? state->playerLevel() : 0;
+    if ((state && state->isUserSpending()) || level < 4) return;
     Platform::get().chartboost().showInterstitial("Game Screen");
     auto& d = defaults();
     if (isBackupResolving() || !d.objectForKey("lastPurchaseTime").isNull() ||
@@ -697,22 +713,34 @@ ItemInfo AppDelegate::infoForItem(int itemId) {
             info.thumbPicture = readFile(*file);
         return info;
     }
-    auto object = gameData().catalogueObjectForId(itemId);
+    // The catalogue in the order merchandise, item, floor tile, wall.
+    auto& catalogue = GameProfile::get();
+    auto piece = catalogue.getMerchandiseWithId(itemId);
+    auto item = piece ? nullptr : catalogue.getItemWithId(itemId);
+    std::shared_ptr<const ProfileObject> object;
+    if (piece) {
+        object = piece;
+    } else if (item) {
+        object = item;
+    } else if (auto tile = catalogue.getTileWithId(itemId)) {
+        object = tile;
+    } else {
+        object = catalogue.getWallWithId(itemId);
+    }
     if (!object) return info;
-    using Kind = GameDataServices::CatalogueObject::Kind;
     info.itemId = itemId;
-    info.name = object->objectName;
-    info.desc = object->objectDescription;
-    info.priceCoins = object->priceCoinsFromPlist;
-    info.priceGems = object->priceGemsFromPlist;
-    info.extra = Dictionary{{"unlockLevel", object->unlockLevel}};
-    if (object->kind == Kind::Merchandise) {
+    info.name = object->objectName();
+    info.desc = object->objectDescription();
+    info.priceCoins = object->priceCoinsFromPlist();
+    info.priceGems = object->priceGemsFromPlist();
+    info.extra = Dictionary{{"unlockLevel", object->unlockLevel()}};
+    if (piece) {
         static const char* const kClassNames[] = {"Top", "Bottom", "Shoe", "Accessories",
                                                   "Perfume"};
-        int c = object->merchClass;
+        int c = piece->merchClass();
         info.category = c >= 0 && c < 5 ? kClassNames[c] : "";
-    } else if (object->kind == Kind::Item) {
-        info.category = object->category;
+    } else if (item) {
+        info.category = item->category();
     }
     info.thumbPicture = resourceBytes("thumb" + std::to_string(itemId) + ".png");
     return info;

@@ -53,11 +53,17 @@ LocalNotification NotificationHandler::make(double fireDate, std::string text, i
 
 void NotificationHandler::scheduleAllNotifications() {
     if (!isAvailable()) return;
+    scheduleAllNotificationsForFloors(PlayerFloors::playerFloors());
+}
+
+void NotificationHandler::scheduleAllNotificationsForFloors(
+    const std::vector<PlayerFloors::FloorFigures>& floors) {
+    if (!isAvailable()) return;
     std::vector<LocalNotification> toFix, completed, comeBack;
     toFix.reserve(64);
     completed.reserve(64);
     double longestSellOut = 0;
-    for (const auto& floor : GameDataServices::get().playerFloors()) {
+    for (const auto& floor : floors) {
         if (!floor.unlocked) continue;
         for (const auto& machine : floor.machines)
             addNotificationForMachineToFixNotifAndCompletedNotif(machine, toFix, completed);
@@ -77,7 +83,7 @@ void NotificationHandler::scheduleAllNotifications() {
 }
 
 void NotificationHandler::addNotificationForMachineToFixNotifAndCompletedNotif(
-    const GameDataServices::MachineFigures& machine, std::vector<LocalNotification>& toFix,
+    const PlayerFloors::MachineFigures& machine, std::vector<LocalNotification>& toFix,
     std::vector<LocalNotification>& completed) {
     if (!isAvailable() || machine.state != 1) return;
     Dictionary info{{"merchId", machine.merchId}};

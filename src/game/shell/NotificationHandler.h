@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/GameDataServices.h"
+#include "game/store/PlayerFloors.h"
 #include "platform/LocalNotification.h"
 
 namespace boutique {
@@ -22,10 +22,14 @@ public:
     static bool isAvailable();
 
     static void cancelAllNotifications();
+    // Every reminder, from the player's floors as they stand.
     static void scheduleAllNotifications();
+    // Every reminder, for these floors.
+    static void scheduleAllNotificationsForFloors(
+        const std::vector<PlayerFloors::FloorFigures>& floors);
 
     static void addNotificationForMachineToFixNotifAndCompletedNotif(
-        const GameDataServices::MachineFigures& machine, std::vector<LocalNotification>& toFix,
+        const PlayerFloors::MachineFigures& machine, std::vector<LocalNotification>& toFix,
         std::vector<LocalNotification>& completed);
     static void addReturnToGameToNotifications(std::vector<LocalNotification>& notifications);
     static void sortAndScheduleNotifications(std::vector<LocalNotification> notifications);

@@ -2,8 +2,10 @@
 
 #include "engine/Actions.h"
 #include "game/kit/services/GameServices.h"
+#include "game/store/Customer.h"
 #include "game/store/Level.h"
-#include "game/store/SpawnServices.h"
+#include "game/store/NeighborEngine.h"
+#include "game/store/SpawnEngine.h"
 
 namespace boutique {
 
@@ -23,14 +25,15 @@ void Doors::initWithCoder(KeyedUnarchiver& coder) {
 void Doors::registerAsSpawnPoint() {
     auto self = std::static_pointer_cast<Item>(shared_from_this());
     if (GameServices::get().storeView().isNeighbor()) {
-        SpawnServices::get().addNeighborSpawnPoint(self);
-    } else {
-        SpawnServices::get().addSpawnPoint(self);
+        NeighborEngine::get()->addSpawnPoint(self);
+    } else if (auto engine = SpawnEngine::get()) {
+        engine->addSpawnPoint(self);
     }
 }
 
 void Doors::destroy() {
-    SpawnServices::get().removeSpawnPoint(std::static_pointer_cast<Item>(shared_from_this()));
+    if (auto engine = SpawnEngine::get())
+        engine->removeSpawnPoint(std::static_pointer_cast<Item>(shared_from_this()));
     WallItem::destroy();
 }
 
@@ -66,8 +69,9 @@ bool Doors::spawnCharacter() {
     Level* level = getLevel();
     if (!level) return false;
     open();
-    auto customer = SpawnServices::get().randomCustomerFacing(currentDir() % 2 != 0 ? 3 : 0);
+    auto customer = Customer::randomCustomer();
     if (!customer) return false;
+    customer->setDirection(currentDir() % 2 != 0 ? 3 : 0);
     level->addChild(customer, 1);
     level->addLevelObjectToMapMatrix(customer);
     customer->setTilePosition(tilePosition());

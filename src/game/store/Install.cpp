@@ -3,24 +3,19 @@
 #include <memory>
 
 #include "game/data/StoreFloor.h"
-#include "game/kit/services/GameServices.h"
 #include "game/store/LevelFactory.h"
-#include "game/store/PlayerFloors.h"
 #include "game/store/SimulationClasses.h"
 
 namespace boutique::store {
 
 void install() {
-    // Saved floors hold machines, shop assistants, stairs and elevators, and their doors bring
-    // customers in: the simulation's kinds and engines come with the floors.
+    // Saved floors hold machines, shop assistants, stairs and elevators: the simulation's
+    // kinds come with the floors.
     SimulationClasses::install();
     StoreFloorFactory::set(std::make_shared<LevelFactory>());
-    // The shell's local notices read the player's floors through the registry.
-    GameServices::get().setFloors(std::make_shared<PlayerFloors>());
 }
 
 void uninstall() {
-    GameServices::get().setFloors(nullptr);
     StoreFloorFactory::set(nullptr);
     SimulationClasses::uninstall();
 }

@@ -18,7 +18,7 @@
 #include "game/store/Item.h"
 #include "game/store/ItemClasses.h"
 #include "game/store/Mirror.h"
-#include "game/store/SpawnServices.h"
+#include "game/store/SpawnEngine.h"
 #include "game/store/WallItem.h"
 
 namespace boutique {
@@ -301,10 +301,11 @@ void Level::hideArrow() {
 
 void Level::setEditing(bool editing) {
     editing_ = editing;
-    SpawnServices& spawning = SpawnServices::get();
+    // The home store's engine; none while the downloaded content is fetched again.
+    auto spawning = SpawnEngine::get();
     std::vector<std::shared_ptr<Node>> children = getChildren();
     if (editing) {
-        spawning.turnOff();
+        if (spawning) spawning->turnOff();
         for (const auto& child : children) {
             auto object = std::dynamic_pointer_cast<LevelObject>(child);
             if (!object) continue;
@@ -319,7 +320,7 @@ void Level::setEditing(bool editing) {
             }
         }
         map_.clearCharacters();
-        spawning.setNumberOfCustomers(0);
+        if (spawning) spawning->setNumberOfCustomers(0);
     } else {
         leaveEditing(true);
     }
@@ -340,7 +341,8 @@ void Level::leaveEditing(bool restartSpawning) {
             }
         }
     }
-    if (restartSpawning) SpawnServices::get().turnOn();
+    if (!restartSpawning) return;
+    if (auto engine = SpawnEngine::get()) engine->turnOn();
 }
 
 // --- Earnings while away -------------------------------------------------------------------

@@ -11,7 +11,7 @@
 
 namespace boutique {
 
-std::vector<FloorService::FloorFigures> PlayerFloors::playerFloors() {
+std::vector<PlayerFloors::FloorFigures> PlayerFloors::playerFloors() {
     std::vector<FloorFigures> floors;
     auto state = GameState::loaded();
     if (!state) return floors;

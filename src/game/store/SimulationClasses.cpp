@@ -4,8 +4,6 @@
 #include "game/store/ItemClasses.h"
 #include "game/store/Machine.h"
 #include "game/store/Seller.h"
-#include "game/store/SpawnEngine.h"
-#include "game/store/SpawnServices.h"
 #include "game/store/Stairs.h"
 
 namespace boutique {
@@ -15,14 +13,12 @@ void SimulationClasses::install() {
     ItemClasses::registerClass<Seller>("Seller");
     ItemClasses::registerClass<Stairs>("Stairs");
     ItemClasses::registerClass<Elevator>("Elevator");
-    SpawnEngine::installSpawnServices();
 }
 
 void SimulationClasses::uninstall() {
     for (const char* name : {"Machine", "Seller", "Stairs", "Elevator"}) {
         ItemClasses::unregisterClass(name);
     }
-    SpawnServices::set(nullptr);
 }
 
 }  // namespace boutique

@@ -10,7 +10,6 @@
 #include "game/kit/services/GameServices.h"
 #include "game/store/Item.h"
 #include "game/store/Level.h"
-#include "game/store/SpawnEngineServices.h"
 
 namespace boutique {
 
@@ -52,10 +51,6 @@ SpawnEngine::SpawnEngine() {
 
 SpawnEngine::~SpawnEngine() {
     allocated() = false;
-}
-
-void SpawnEngine::installSpawnServices() {
-    SpawnServices::set(std::make_shared<SpawnEngineServices>());
 }
 
 float SpawnEngine::intervalForReputation(int reputation, float saleMultiplier) {

@@ -39,10 +39,6 @@ public:
     void engineUpdate(float dt) override;
     float cachedSpawnTime() const { return cachedSpawnTime_; }
 
-    // Puts the engines behind the floors' spawning seam (SpawnServices), so that doors and
-    // stairs register with them and bring customers in.
-    static void installSpawnServices();
-
 private:
     void showCrowdedHint() const;
 

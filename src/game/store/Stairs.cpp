@@ -8,8 +8,8 @@
 #include "game/kit/services/GameServices.h"
 #include "game/store/Customer.h"
 #include "game/store/Level.h"
+#include "game/store/NeighborEngine.h"
 #include "game/store/SpawnEngine.h"
-#include "game/store/SpawnServices.h"
 
 namespace boutique {
 
@@ -35,11 +35,10 @@ void Stairs::initWithId(int id) {
     upperPart_ = std::make_shared<Stairs>();
     upperPart_->initUpPartWithIdAndDownPart(id, self());
     customers_.reserve(8);
-    auto& spawning = SpawnServices::get();
     if (GameServices::get().storeView().isNeighbor()) {
-        spawning.addNeighborSpawnPoint(self());
-    } else {
-        spawning.addSpawnPoint(self());
+        NeighborEngine::get()->addSpawnPoint(self());
+    } else if (auto engine = SpawnEngine::get()) {
+        engine->addSpawnPoint(self());
     }
 }
 

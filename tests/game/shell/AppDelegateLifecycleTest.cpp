@@ -3,6 +3,8 @@
 #include "engine/ProgressOverlay.h"
 #include "engine/TextureCache.h"
 #include "foundation/Random.h"
+#include "game/data/GameProfile.h"
+#include "game/data/QuorSettings.h"
 #include "game/shell/AppDelegateFixture.h"
 #include "support/LogCapture.h"
 
@@ -75,13 +77,16 @@ TEST_F(AppDelegateLifecycleTest, LoadingSceneStartsTheGameThenShowsTheTitleSlot)
 }
 
 TEST_F(AppDelegateLifecycleTest, StartAppLoadsTheGameAndStartsTheMakerServices) {
-    gameData->gameIsLoaded = true;
-    storeView->installQuestActive = true;
+    savedGame();
+    installQuestRunning();
     app->startApp();
+    // The catalogue and the saved game load first: the registration asks for a loaded game.
+    ASSERT_NE(GameState::loaded(), nullptr);
+    EXPECT_TRUE(player().gameIsLoaded);
+    EXPECT_FALSE(GameProfile::get().merchandise().empty());
     EXPECT_EQ(log->calls(),
-              (Calls{"gameData.gameProfileGet", "gameData.loadState",
-                     "application.registerUserNotificationSettings 7", "social.checkOtherInstalls",
-                     "commerce.startSession " + identity->identifier, "gameData.startSettings",
+              (Calls{"application.registerUserNotificationSettings 7", "social.checkOtherInstalls",
+                     "commerce.startSession " + identity->identifier, "server.settings",
                      "commerce.startEvents", "commerce.reportEvent USER_ENTER_GAME",
                      "social.refreshInvitationsRemaining"}));
     EXPECT_TRUE(app->didStart());
@@ -92,6 +97,7 @@ TEST_F(AppDelegateLifecycleTest, StartAppLoadsTheGameAndStartsTheMakerServices) 
         return Random::rand();
     };
     Random::srand(1);
+    GameState::purge();  // the game starts once per process
     app->startApp();
     int drawn = Random::rand();
     EXPECT_EQ(drawn, expectedRand());
@@ -125,7 +131,7 @@ TEST_F(AppDelegateLifecycleTest, StoredTimesAreNormalisedOnlyWhenAsked) {
 }
 
 TEST_F(AppDelegateLifecycleTest, RemoteTokenGoesToTheServerButNotToTheLog) {
-    gameData->gameIsLoaded = true;
+    savedGame();
     application->hasUserNotificationSettings = false;
     app->startApp();
     EXPECT_TRUE(log->contains("application.registerForRemoteNotifications 7"));
@@ -157,18 +163,21 @@ TEST_F(AppDelegateLifecycleTest, FirstActivationSkipsTheResumeChecks) {
 }
 
 TEST_F(AppDelegateLifecycleTest, ResumeChecksOnceTheStoreViewHasLoaded) {
-    gameData->level = 4;
-    gameData->salePopupAllowed = true;
     commerce->sale = true;
     storeView->playSceneRunning = true;
     started();
+    player().setPlayerLevel(4);
+    player().activeSessionTime = 120;
+    ASSERT_TRUE(player().isSalePopupAllowed());
     app->continueResume();
     EXPECT_EQ(log->calls(),
-              (Calls{"chartboost.showInterstitial Game Screen", "gameData.setActiveSessionTime 0",
-                     "storeView.checkNetworkStatus", "social.checkForNeededHelpOrInvitations",
-                     "social.refreshInvitationsRemaining", "storeView.refreshSaleSticky",
-                     "storeView.addLuckyCharmsMenu", "gameData.countDisplayedSalePopup",
+              (Calls{"chartboost.showInterstitial Game Screen", "storeView.checkNetworkStatus",
+                     "social.checkForNeededHelpOrInvitations", "social.refreshInvitationsRemaining",
+                     "storeView.refreshSaleSticky", "storeView.addLuckyCharmsMenu",
                      "storeView.updateEarningsWithPopup NO", "storeView.scheduleQuickSave 5 45"}));
+    // The session's time starts again and the sale pop-up is counted.
+    EXPECT_EQ(player().activeSessionTime, 0);
+    EXPECT_EQ(player().numOfDisplayedSalePopups(), 1);
 }
 
 TEST_F(AppDelegateLifecycleTest, ResumeBeforeTheStoreViewLoadedDoesNothing) {
@@ -179,10 +188,15 @@ TEST_F(AppDelegateLifecycleTest, ResumeBeforeTheStoreViewLoadedDoesNothing) {
 }
 
 TEST_F(AppDelegateLifecycleTest, InterstitialAgainAfterTheRemoteDelay) {
-    gameData->level = 10;
-    gameData->chartBoostDelay = 30;
     defaults().setObjectForKey(Value(1.0), "lastPurchaseTime");
     started();
+    player().setPlayerLevel(10);
+    // The settings server sets the delay.
+    Dictionary delay{{"key", "chartBoostDelay"}, {"value", R"({"value": 30})"}};
+    QuorSettings::sharedQuorSettings().handleReply(Value(
+        Dictionary{{"flags", Dictionary{{"returnSettings", true}}},
+                   {"data", Dictionary{{"settings", Array{Value(delay)}}, {"abtests", Array{}}}}}));
+    ASSERT_EQ(QuorSettings::settingForValue("chartBoostDelay").asInt(), 30);
     app->continueResume();
     EXPECT_EQ(log->count("chartboost.showInterstitial Game Screen"), 1u);
     Clock::advance(29);
@@ -200,8 +214,8 @@ TEST_F(AppDelegateLifecycleTest, SaleMenuNeedsEveryCondition) {
         commerce->sale = true;
         commerce->inAppOpened = false;
         commerce->activeOffer = false;
-        gameData->salePopupAllowed = true;
-        storeView->inTutorial = false;
+        tutorial(false);
+        GameState::purge();  // a new game: its sale pop-ups are allowed
         started();
         spoil();
         app->continueResume();
@@ -211,17 +225,19 @@ TEST_F(AppDelegateLifecycleTest, SaleMenuNeedsEveryCondition) {
     EXPECT_FALSE(runWith([&] { commerce->sale = false; }));
     EXPECT_FALSE(runWith([&] { commerce->inAppOpened = true; }));
     EXPECT_FALSE(runWith([&] { commerce->activeOffer = true; }));
-    EXPECT_FALSE(runWith([&] { gameData->salePopupAllowed = false; }));
-    EXPECT_FALSE(runWith([&] { storeView->inTutorial = true; }));
+    // The day's three sale pop-ups have been shown.
+    EXPECT_FALSE(runWith([&] { player().setNumOfDisplayedSalePopups(3); }));
+    EXPECT_FALSE(runWith([&] { tutorial(true); }));
 }
 
 TEST_F(AppDelegateLifecycleTest, TutorialResumeShowsNoAdsAndKeepsTheSessionTime) {
-    gameData->level = 10;
-    storeView->inTutorial = true;
+    tutorial(true);
     started();
+    player().setPlayerLevel(10);
+    player().activeSessionTime = 120;
     app->continueResume();
     EXPECT_FALSE(log->contains("chartboost.showInterstitial Game Screen"));
-    EXPECT_FALSE(log->contains("gameData.setActiveSessionTime 0"));
+    EXPECT_EQ(player().activeSessionTime, 120);
     EXPECT_TRUE(log->contains("storeView.checkNetworkStatus"));
 }
 
@@ -262,9 +278,11 @@ TEST_F(AppDelegateLifecycleTest, ResignSavesAndSchedulesTheReminders) {
     app->applicationWillResignActive();
     Calls calls = log->calls();
     calls.erase(std::remove(calls.begin(), calls.end(), "notifications.schedule"), calls.end());
+    // The quick save ends with its upload.
     EXPECT_EQ(calls, (Calls{"application.beginBackgroundTask 1", "social.setExiting YES",
-                            "gameData.quickSave", "notifications.badge 0",
+                            "social.sendSaveGameRcvGiftsMessages", "notifications.badge 0",
                             "notifications.cancelAll", "storeView.unscheduleQuickSave"}));
+    EXPECT_TRUE(GameStateBase::saveExists());
     EXPECT_FALSE(notifications->scheduledLocalNotifications().empty());
     // The save upload ends the task later; until then it runs.
     EXPECT_EQ(app->savegameBti(), 1u);
@@ -290,7 +308,7 @@ TEST_F(AppDelegateLifecycleTest, SaveTaskEndsAtOnceWhenNoUploadFollows) {
     for (const Case& c :
          {Case{"", false, false}, Case{"anna", true, false}, Case{"anna", false, true}}) {
         social->name = c.username;
-        storeView->inTutorial = c.tutorial;
+        tutorial(c.tutorial);
         started();
         app->applicationWillResignActive();
         BackgroundTaskId task = application->runningTasks() ? app->savegameBti() : 0;
@@ -321,19 +339,20 @@ TEST_F(AppDelegateLifecycleTest, LeavingBeforeTheStoreViewLoadedNeitherSavesNorR
     started(/*storeViewLoaded=*/false);
     app->applicationWillResignActive();
     app->applicationDidEnterBackground();
-    EXPECT_FALSE(log->contains("gameData.quickSave"));
+    EXPECT_FALSE(log->contains("social.sendSaveGameRcvGiftsMessages"));
+    EXPECT_FALSE(GameStateBase::saveExists());
     EXPECT_TRUE(notifications->scheduledLocalNotifications().empty());
     EXPECT_FALSE(log->contains("social.setExiting YES"));
     EXPECT_TRUE(log->withPrefix("commerce.reportEvent PLAYER_STATS").empty());
 }
 
 TEST_F(AppDelegateLifecycleTest, BackgroundReportsStatsAndEndsTheSale) {
-    gameData->level = 7;
-    gameData->coins = 1200;
-    gameData->gems = 15;
     social->friends = 3;
     defaults().setFloatForKey(4.99f, "totalMoneySpent");
     started();
+    player().setPlayerLevel(7);
+    player().setPlayerMoney(1200);
+    player().setPlayerGems(15);
     app->motionEnded(AppDelegate::kShakeMotion);
     ASSERT_EQ(AppDelegate::getSaleMultiplier(), 2.0f);
     bool posted = false;
@@ -351,8 +370,8 @@ TEST_F(AppDelegateLifecycleTest, BackgroundReportsStatsAndEndsTheSale) {
 }
 
 TEST_F(AppDelegateLifecycleTest, ForegroundChecksTheDailyRewardAndOffers) {
-    storeView->installQuestActive = true;
     started();
+    installQuestRunning();
     app->applicationWillEnterForeground();
     EXPECT_EQ(log->calls(),
               (Calls{"commerce.appLaunched", "storeView.levelSetEditing NO",
@@ -393,30 +412,33 @@ TEST_F(AppDelegateLifecycleTest, TerminateSavesUnlessTheRestoreQuestionIsUp) {
                        "notifications.badge 0",
                        "notifications.cancelAll",
                        "social.setExiting YES",
-                       "gameData.quickSave",
-                       "gameData.purge",
+                       "social.sendSaveGameRcvGiftsMessages",  // the quick save's upload
                        "application.endBackgroundTask " + std::to_string(restoreQuestion ? 2 : 1)};
         if (restoreQuestion) expected.erase(expected.begin() + 6);
         EXPECT_EQ(calls, expected);
+        EXPECT_EQ(GameState::loaded(), nullptr);  // the player state is let go
         EXPECT_FALSE(Director::get().getRunningScene());
     }
 }
 
 TEST_F(AppDelegateLifecycleTest, ShakeStartsASaleOutsideTheTutorialOnly) {
     started();
-    storeView->inTutorial = true;
+    tutorial(true);
     app->motionEnded(AppDelegate::kShakeMotion);
     EXPECT_EQ(AppDelegate::getSaleMultiplier(), 1.0f);
     EXPECT_TRUE(log->calls().empty());
 
-    storeView->inTutorial = false;
+    tutorial(false);
     app->motionEnded(2);  // another motion
     EXPECT_TRUE(log->calls().empty());
     app->motionEnded(AppDelegate::kShakeMotion);
     EXPECT_EQ(AppDelegate::getSaleMultiplier(), 2.0f);
-    EXPECT_EQ(log->calls(), (Calls{"storeView.saleStarted", "storeView.updateAchievement 1"}));
+    EXPECT_EQ(log->calls(), (Calls{"storeView.saleStarted"}));
+    // The shake counts towards its achievement.
+    EXPECT_EQ(player().achievementsCounters.getInt("1", 0), 1);
     app->motionEnded(AppDelegate::kShakeMotion);  // during the sale: nothing more
-    EXPECT_EQ(log->calls().size(), 2u);
+    EXPECT_EQ(log->calls().size(), 1u);
+    EXPECT_EQ(player().achievementsCounters.getInt("1", 0), 1);
     AppDelegate::saleEnded();
     EXPECT_EQ(AppDelegate::getSaleMultiplier(), 1.0f);
 }

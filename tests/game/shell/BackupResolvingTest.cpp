@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/ProgressOverlay.h"
 #include "foundation/Paths.h"
+#include "game/menus/StartMenu.h"
 #include "game/shell/AppDelegateFixture.h"
 #include "game/shell/BackupController.h"
 #include "support/LogCapture.h"
@@ -110,6 +112,7 @@ TEST_F(BackupResolvingTest, VanishedContentIsFetchedAgainAndAnInterruptedRepairR
 }
 
 TEST_F(BackupResolvingTest, WhileResolvingTheResumeAndForegroundChecksWait) {
+    reachability->status = NetworkStatus::NotReachable;
     defaults().setBoolForKey(true, "__backupResolver_isResolving");
     app->calculateBackupResolving();
     started();
@@ -119,13 +122,19 @@ TEST_F(BackupResolvingTest, WhileResolvingTheResumeAndForegroundChecksWait) {
     EXPECT_TRUE(log->withPrefix("social.clean").empty());
     // Back in the foreground with no update running, the repair is asked again.
     EXPECT_EQ(log->count("updates.requestUpdate"), 1u);
-    EXPECT_EQ(log->calls().back(), "storeMenu.showInternetHUD");
+    // The title menu's overlay tells that the repair needs the network.
+    auto overlay = ProgressOverlay::HUDForViewWithTag(StartMenu::kInternetOverlayTag);
+    ASSERT_TRUE(overlay);
+    EXPECT_TRUE(overlay->isShown());
+    EXPECT_EQ(overlay->getLabelText(), "Internet Required");
 
+    // Asked again on the next return, online now: the overlay goes.
     updates->isUpdating = true;
+    reachability->status = NetworkStatus::ReachableViaWiFi;
     log->clear();
     app->applicationWillEnterForeground();
     EXPECT_FALSE(log->contains("updates.requestUpdate"));
-    EXPECT_TRUE(log->contains("storeMenu.showInternetHUD"));
+    EXPECT_FALSE(overlay->isShown());
 }
 
 TEST_F(BackupResolvingTest, DownloadFoldersAreMadeThenMarkedOnAFirstStart) {

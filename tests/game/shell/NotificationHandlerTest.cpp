@@ -5,8 +5,8 @@ using namespace boutique;
 
 namespace {
 
-using Machine = GameDataServices::MachineFigures;
-using Floor = GameDataServices::FloorFigures;
+using Machine = PlayerFloors::MachineFigures;
+using Floor = PlayerFloors::FloorFigures;
 
 Machine producing(double endsIn, int merchId = 5, std::optional<double> breaksIn = {}) {
     Machine m;
@@ -32,8 +32,12 @@ protected:
         f.unlocked = unlocked;
         f.machines = std::move(machines);
         f.timeToSellAllMerch = sellOut;
-        gameData->floors.push_back(f);
+        floors.push_back(f);
     }
+    // The reminders for the floors set up so far.
+    void schedule() { NotificationHandler::scheduleAllNotificationsForFloors(floors); }
+
+    std::vector<Floor> floors;
 };
 
 TEST_F(NotificationHandlerTest, AvailableFromSystemFour) {
@@ -50,12 +54,12 @@ TEST_F(NotificationHandlerTest, MachineNoticesKeepHalfAnHourApart) {
     };
     for (const Case& c :
          {Case{{20, 10, 45}, {10, 45}}, Case{{10, 20, 40}, {10}}, Case{{10, 40.02}, {10, 40.02}}}) {
-        gameData->floors.clear();
+        floors.clear();
         notifications->cancelAllLocalNotifications();
         std::vector<Machine> machines;
         for (double m : c.minutes) machines.push_back(producing(m * 60));
         oneFloor(machines);
-        NotificationHandler::scheduleAllNotifications();
+        schedule();
         auto delays = delaysOf("Your machine has completed producing Denim Skirt!");
         ASSERT_EQ(delays.size(), c.scheduled.size());
         for (std::size_t i = 0; i < delays.size(); ++i)
@@ -67,7 +71,7 @@ TEST_F(NotificationHandlerTest, MachineNoticeContents) {
     Machine idle = producing(3600);
     idle.state = 2;  // ready: nothing to remind of
     oneFloor({producing(20), producing(3600, 7), producing(7200, 9, 1200.0), idle});
-    NotificationHandler::scheduleAllNotifications();
+    schedule();
 
     EXPECT_TRUE(delaysOf("Your machine").size() == 1);  // the one 20 s away is too soon
     auto all = notifications->scheduledLocalNotifications();
@@ -128,12 +132,12 @@ TEST_F(NotificationHandlerTest, StoreEmptyNoticeFollowsTheSlowestUnlockedFloor) 
         std::vector<double> expected;
     };
     for (const Case& c : {Case{250, {}}, Case{400, {600}}, Case{5000, {5000}}}) {
-        gameData->floors.clear();
+        floors.clear();
         notifications->cancelAllLocalNotifications();
         oneFloor({}, c.sellOut / 2);
         oneFloor({}, c.sellOut);
         oneFloor({producing(3600)}, 99999, /*unlocked=*/false);  // ignored entirely
-        NotificationHandler::scheduleAllNotifications();
+        schedule();
         EXPECT_EQ(delaysOf("Your store is empty!"), c.expected) << c.sellOut;
         EXPECT_TRUE(delaysOf("Your machine").empty());
     }

@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(OutsideServicesTest, GameCenterUnusableSaysNoAndDoesNothingElse) {
-    gameData->gameCenterApi = false;
+    gameCenter->available = false;
     app->authenticateLocalPlayer();
     EXPECT_EQ(posted, (Calls{"kSavegameEventGamecenterLogin"}));
     auto* answer = static_cast<Value*>(lastObject.get());
@@ -49,7 +49,7 @@ TEST_F(OutsideServicesTest, OldSystemsSignInWithACompletion) {
     EXPECT_EQ(log->calls(),
               (Calls{"gameCenter.authenticateWithCompletion",
                      "social.setShouldReloadAllFriends YES", "social.setGamecenterId G:1",
-                     "social.setGamecenterName Player", "storeView.receiveDescriptions"}));
+                     "social.setGamecenterName Player", "gameCenter.loadAchievementDescriptions"}));
     EXPECT_EQ(posted, (Calls{"kSavegameEventGamecenterLogin"}));
     EXPECT_EQ(lastObject.get(), static_cast<void*>(app.get()));
 
@@ -65,7 +65,7 @@ TEST_F(OutsideServicesTest, SignedInPlayerIsRecordedAtOnce) {
     gameCenter->authenticated = true;
     app->authenticateLocalPlayer();
     EXPECT_EQ(log->calls(), (Calls{"social.setGamecenterId G:1", "social.setGamecenterName Player",
-                                   "storeView.receiveDescriptions"}));
+                                   "gameCenter.loadAchievementDescriptions"}));
     EXPECT_EQ(posted, (Calls{"kSavegameEventGamecenterLogin"}));
 }
 
@@ -138,13 +138,20 @@ TEST_F(OutsideServicesTest, InterstitialRule) {
         bool interstitial;
         bool message;
     };
+    GameState::loadState();  // a new game
     for (const Case& c : {Case{3, false, false, false, false}, Case{8, true, false, false, false},
                           Case{4, false, false, true, false}, Case{5, false, false, true, false},
                           Case{6, false, true, true, false}, Case{6, false, false, true, true}}) {
-        gameData->level = c.level;
-        gameData->spending = c.spending;
+        player().setPlayerLevel(c.level);
         defaults().removeObjectForKey("removeAdsMessageShown");
-        defaults().setObjectForKey(c.purchased ? Value(1.4e9) : Value(), "lastPurchaseTime");
+        // A purchase in the last two weeks makes a spending player.
+        if (c.spending) {
+            defaults().setObjectForKey(Value(Date::fromUnix(Clock::now() - 86400)),
+                                       "lastPurchaseTime");
+        } else {
+            defaults().setObjectForKey(c.purchased ? Value(1.4e9) : Value(), "lastPurchaseTime");
+        }
+        ASSERT_EQ(player().isUserSpending(), c.spending);
         log->clear();
         app->showInterstitalIfNeeded();
         EXPECT_EQ(log->contains("chartboost.showInterstitial Game Screen"), c.interstitial)
@@ -225,23 +232,18 @@ TEST_F(OutsideServicesTest, InfoForInstantSew) {
 }
 
 TEST_F(OutsideServicesTest, InfoForCatalogueObjects) {
-    using Kind = GameDataServices::CatalogueObject::Kind;
-    auto object = [](Kind kind, int merchClass, std::string category) {
-        GameDataServices::CatalogueObject o;
-        o.kind = kind;
-        o.objectName = "Name";
-        o.objectDescription = "About";
-        o.priceCoinsFromPlist = 120;
-        o.priceGemsFromPlist = 3;
-        o.unlockLevel = 9;
-        o.merchClass = merchClass;
-        o.category = std::move(category);
-        return o;
+    // Catalogue records as the lists hold them.
+    auto record = [](int id, const char* key = nullptr, const char* word = nullptr) {
+        Dictionary fields{{"id", id},          {"name", "Name"}, {"objectDescription", "About"},
+                          {"priceCoins", 120}, {"priceGems", 3}, {"unlockLevel", 9}};
+        if (key) fields[key] = word;
+        return Value(fields);
     };
-    gameData->catalogue = {{5001, object(Kind::Merchandise, 1, "")},
-                           {5002, object(Kind::Merchandise, 9, "")},
-                           {3001, object(Kind::Item, 0, "decorations")},
-                           {7001, object(Kind::Tile, 0, "ignored")}};
+    auto& catalogue = GameProfile::get();
+    catalogue.setMerchandise(
+        {std::make_shared<MerchandiseObject>(record(5001, "merchClass", "bottoms"))});
+    catalogue.setItems({std::make_shared<ItemObject>(record(3001, "category", "decorations"))});
+    catalogue.setTiles({std::make_shared<TileWallObject>(record(7001))});
     fs::create_directories(Paths::documentsDirectory() / "mdrData");
     std::ofstream(Paths::documentsDirectory() / "mdrData" / "thumb5001.png") << "downloaded";
 
@@ -255,7 +257,6 @@ TEST_F(OutsideServicesTest, InfoForCatalogueObjects) {
     EXPECT_EQ(top.priceGems, 3);
     EXPECT_EQ(top.extra, (Dictionary{{"unlockLevel", 9}}));
     EXPECT_EQ(top.thumbPicture, (Data{'d', 'o', 'w', 'n', 'l', 'o', 'a', 'd', 'e', 'd'}));
-    EXPECT_EQ(app->infoForItem(5002).category, "");
     EXPECT_EQ(app->infoForItem(3001).category, "decorations");
     EXPECT_EQ(app->infoForItem(7001).category, "");
     EXPECT_TRUE(app->infoForItem(7001).thumbPicture.empty());  // no such picture anywhere
@@ -268,7 +269,6 @@ TEST_F(OutsideServicesTest, AnalyticsDelegateAnswersThroughTheApplication) {
 }
 
 TEST_F(OutsideServicesTest, InfoFromTheRealCatalogue) {
-    GameDataServices::set(nullptr);  // the catalogue answers for itself
     auto& catalogue = GameProfile::get();
     ASSERT_FALSE(catalogue.merchandise().empty());
     ASSERT_FALSE(catalogue.items().empty());

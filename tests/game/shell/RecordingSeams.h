@@ -1,20 +1,21 @@
 #pragma once
-// The services and seams the application shell asks, recording every call in one call log
-// and answering what the test sets, so a test can check which steps ran and in what order.
+// The services the application shell asks, recording every call in one call log and
+// answering what the test sets, so a test can check which steps ran and in what order.
 
 #include <map>
 #include <memory>
 #include <string>
 
+#include "foundation/FakeTransport.h"
+#include "foundation/XmlRpcCodec.h"
 #include "game/data/UpdateClient.h"
 #include "game/kit/services/GameServices.h"
-#include "game/shell/GameDataServices.h"
 #include "platform/fake/CallLog.h"
 
 namespace boutique::test {
 
-// The store view, its HUD and the progression behind them, as the shell sees them.
-class RecordingStoreView : public StoreViewService, public ProgressionService {
+// The store view and its HUD, as the shell sees them.
+class RecordingStoreView : public StoreViewService {
 public:
     explicit RecordingStoreView(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
 
@@ -35,7 +36,6 @@ public:
                   std::to_string(static_cast<int>(interval)));
     }
     void unscheduleQuickSave() override { log_->add("storeView.unscheduleQuickSave"); }
-    bool isInTutorial() override { return inTutorial; }
     void checkNetworkStatus() override { log_->add("storeView.checkNetworkStatus"); }
     void refreshSaleSticky() override { log_->add("storeView.refreshSaleSticky"); }
     void addLuckyCharmsMenu() override { log_->add("storeView.addLuckyCharmsMenu"); }
@@ -46,28 +46,12 @@ public:
         lastConfirm = std::move(onConfirm);
     }
     void checkForReward() override { log_->add("storeView.checkForReward"); }
-    bool isInstallQuestActive() override { return installQuestActive; }
-    void updateAchievement(int counter) override {
-        log_->add("storeView.updateAchievement " + std::to_string(counter));
-    }
-    void receiveAchievementDescriptions() override { log_->add("storeView.receiveDescriptions"); }
 
     bool loaded = false;
     bool editing = false;
     bool doorCanOpen = true;
     bool playSceneRunning = false;
-    bool inTutorial = false;
-    bool installQuestActive = false;
     std::function<void()> lastConfirm;
-
-private:
-    std::shared_ptr<CallLog> log_;
-};
-
-class RecordingStoreMenu : public MenuService {
-public:
-    explicit RecordingStoreMenu(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
-    void showInternetHUD() override { log_->add("storeMenu.showInternetHUD"); }
 
 private:
     std::shared_ptr<CallLog> log_;
@@ -127,6 +111,10 @@ public:
         log_->add("social.setPushNotificationToken " + token);
     }
     void sendDeviceToken() override { log_->add("social.sendDeviceToken"); }
+    // The player state's quick save ends with this upload.
+    void sendSaveGameRcvGiftsMessages(const Data&) override {
+        log_->add("social.sendSaveGameRcvGiftsMessages");
+    }
 
     std::string name;
     std::size_t friends = 0;
@@ -171,50 +159,22 @@ private:
     std::shared_ptr<CallLog> log_;
 };
 
-class RecordingGameData : public GameDataServices {
+// The game's servers as the shell's start-up reaches them: every request is logged by its
+// XML-RPC method (its address when it is none) and stays unanswered.
+class RecordingTransport : public Transport {
 public:
-    explicit RecordingGameData(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+    explicit RecordingTransport(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
 
-    void gameProfileGet() override { log_->add("gameData.gameProfileGet"); }
-    std::optional<CatalogueObject> catalogueObjectForId(int id) override {
-        auto it = catalogue.find(id);
-        if (it == catalogue.end()) return std::nullopt;
-        return it->second;
+    RequestId send(HttpRequest request, ReplyHandler onReply) override {
+        auto call = XmlRpcCodec::decodeCall(request.body);
+        log_->add("server." + (call ? call->method : request.url));
+        return requests_.send(std::move(request), std::move(onReply));
     }
-    void gameStateLoadState() override { log_->add("gameData.loadState"); }
-    bool gameStateGameIsLoaded() override { return gameIsLoaded; }
-    void gameStateQuickSave() override { log_->add("gameData.quickSave"); }
-    void gameStatePurge() override { log_->add("gameData.purge"); }
-    void gameStateSetActiveSessionTime(double s) override {
-        log_->add("gameData.setActiveSessionTime " + std::to_string(static_cast<int>(s)));
-    }
-    bool gameStateIsSalePopupAllowed() override { return salePopupAllowed; }
-    void gameStateCountDisplayedSalePopup() override {
-        log_->add("gameData.countDisplayedSalePopup");
-    }
-    bool gameStateIsUserSpending() override { return spending; }
-    bool gameStateIsGameCenterAPIAvailable() override { return gameCenterApi; }
-    int playerLevel() override { return level; }
-    long long playerCoins() override { return coins; }
-    long long playerGems() override { return gems; }
-    std::vector<FloorFigures> playerFloors() override { return floors; }
-    void quorSettingsStartSettings() override { log_->add("gameData.startSettings"); }
-    long long settingIntegerForKey(const std::string& key) override {
-        return key == "chartBoostDelay" ? chartBoostDelay : 0;
-    }
-
-    std::map<int, CatalogueObject> catalogue;
-    bool gameIsLoaded = false;
-    bool salePopupAllowed = false;
-    bool spending = false;
-    bool gameCenterApi = true;
-    int level = 1;
-    long long coins = 0, gems = 0;
-    long long chartBoostDelay = 0;
-    std::vector<FloorFigures> floors;
+    void cancel(RequestId id) override { requests_.cancel(id); }
 
 private:
     std::shared_ptr<CallLog> log_;
+    FakeTransport requests_;
 };
 
 class RecordingUpdates : public UpdateClient {

@@ -1,15 +1,25 @@
 #pragma once
 // A test of the application shell: a test world, the virtual clock, a fixed time
-// zone, the platform's fakes and the recording services and seams, all sharing one
-// call log.
+// zone, the platform's fakes, the real catalogue, player state and floors (the store part
+// installed as the session installs it), and the recording services of the parts above,
+// sharing one call log with the game's servers.
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include "foundation/Clock.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
+#include "game/data/GameProfile.h"
+#include "game/data/GameState.h"
+#include "game/play/Install.h"
+#include "game/play/QuestPlan.h"
+#include "game/play/Quests.h"
+#include "game/play/TutorialManager.h"
 #include "game/shell/RecordingSeams.h"
+#include "game/store/Install.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakeApplication.h"
 #include "platform/fake/FakeDeviceIdentity.h"
@@ -46,19 +56,42 @@ protected:
         platform.setHockeyApp(services);
         platform.setSupersonic(services);
 
+        // The parts below the shell as the session installs them; the store view and HUD
+        // record what the shell asks of them.
+        store::install();
+        play::install();
         auto& services = GameServices::get();
         services.setStoreView(storeView);
-        services.setProgression(storeView);
-        services.setMenus(storeMenu);
         services.setSocial(social);
         services.setCommerce(commerce);
-        GameDataServices::set(gameData);
         UpdateClient::install(updates);
+        Transport::setShared(transport);
     }
 
     void TearDown() override { world.reset(); }
 
     UserDefaults& defaults() { return UserDefaults::standard(); }
+
+    // The player's state once the game has loaded it.
+    GameState& player() {
+        auto state = GameState::loaded();
+        if (!state) throw std::logic_error("the game has not loaded a player state");
+        return *state;
+    }
+    // The scripted tutorial holds the game, or not.
+    static void tutorial(bool on) { TutorialManager::sharedTutorialManager().setIsInTutorial(on); }
+    // A quest asking to install another game of the maker runs in the first group: the
+    // catalogue's only quest, none running yet.
+    void installQuestRunning() {
+        GameProfile::get().setQuests(
+            {questOf({1, 0, {{Quests::kOtherGameInstalled, 0x4142, 1, 1234}}})});
+        if (auto state = GameState::loaded()) state->questBook = QuestBook();
+    }
+    // A saved game on disk, which the start-up loads as the player's.
+    void savedGame() {
+        ASSERT_TRUE(GameStateBase::saveState(*GameState::get()));
+        GameState::purge();
+    }
 
     TestWorld world;
     std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
@@ -71,10 +104,9 @@ protected:
     std::shared_ptr<FakeFacebook> facebook = std::make_shared<FakeFacebook>(log);
     std::shared_ptr<RecordingServices> services = std::make_shared<RecordingServices>(log);
     std::shared_ptr<RecordingStoreView> storeView = std::make_shared<RecordingStoreView>(log);
-    std::shared_ptr<RecordingStoreMenu> storeMenu = std::make_shared<RecordingStoreMenu>(log);
     std::shared_ptr<RecordingSocial> social = std::make_shared<RecordingSocial>(log);
     std::shared_ptr<RecordingCommerce> commerce = std::make_shared<RecordingCommerce>(log);
-    std::shared_ptr<RecordingGameData> gameData = std::make_shared<RecordingGameData>(log);
+    std::shared_ptr<RecordingTransport> transport = std::make_shared<RecordingTransport>(log);
     std::shared_ptr<RecordingUpdates> updates = std::make_shared<RecordingUpdates>(log);
 };
 

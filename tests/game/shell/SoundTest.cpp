@@ -118,7 +118,7 @@ TEST_F(SoundTest, MenuItemsClickOnceTheGameHasLaunched) {
     log->clear();
     item->activate();
     EXPECT_EQ(log->calls(), std::vector<std::string>{"playEffect click.mp3"});
-    storeView->inTutorial = true;  // an item the tutorial has not opened does nothing
+    tutorial(true);  // an item the tutorial has not opened does nothing
     log->clear();
     item->activate();
     EXPECT_TRUE(log->calls().empty());

@@ -88,19 +88,19 @@ TEST_F(ExpansionTest, EditingGoesOnAcrossTheResize) {
     auto floors = store();
     view->editing = true;
     floors[0]->setEditing(true);
-    spawn->calls.clear();
+    ASSERT_FALSE(spawnEngine().isOn());
     floors[0]->resizeAllLevelsTo(Size(8, 10));
     // Spawning stays off while the player edits: no floor turned it back on.
-    EXPECT_EQ(std::count(spawn->calls.begin(), spawn->calls.end(), "on"), 0);
+    EXPECT_FALSE(spawnEngine().isOn());
     EXPECT_TRUE(floors[0]->editing());
     for (int n = 1; n < 4; ++n) EXPECT_FALSE(floors[n]->editing()) << n;
 
     // Out of edit mode the resize starts spawning again, as it stopped it.
     view->editing = false;
     floors[0]->setEditing(false);
-    spawn->calls.clear();
+    spawnEngine().turnOff();
     floors[0]->resizeAllLevelsTo(Size(10, 12));
-    EXPECT_EQ(spawn->calls.back(), "on");
+    EXPECT_TRUE(spawnEngine().isOn());
     EXPECT_FALSE(floors[0]->editing());
 }
 

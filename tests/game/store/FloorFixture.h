@@ -1,8 +1,8 @@
 #pragma once
 // A floor test's world: a fresh data folder, the bundled catalogue and art, a plain phone's
 // screen (128 x 64 tiles, nothing reduced) unless a test asks for another, a headless
-// director, virtual time, and a store view, quests and spawning that record what the floors
-// ask.
+// director, virtual time, a store view and quests that record what the floors ask, and the
+// real spawn engine the floors' doors and edit mode reach.
 // Probe kinds stand in for the figures and machines other parts of the game define.
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@
 #include "game/store/ItemClasses.h"
 #include "game/store/Level.h"
 #include "game/store/LevelFactory.h"
-#include "game/store/SpawnServices.h"
+#include "game/store/SpawnEngine.h"
 #include "support/TestWorld.h"
 
 namespace boutique::test {
@@ -82,22 +82,6 @@ public:
     void openExpandStoreMenuWitSize(Size size) override { expandMenus.push_back(size); }
     void updateQuestProgress(int action, int object, int quantity) override {
         quests.emplace_back(action, object, quantity);
-    }
-};
-
-class RecordingSpawn : public SpawnServices {
-public:
-    std::vector<std::string> calls;
-    std::vector<std::shared_ptr<Item>> spawnPoints;
-
-    void turnOn() override { calls.push_back("on"); }
-    void turnOff() override { calls.push_back("off"); }
-    void setNumberOfCustomers(int count) override {
-        calls.push_back("customers " + std::to_string(count));
-    }
-    void addSpawnPoint(const std::shared_ptr<Item>& item) override { spawnPoints.push_back(item); }
-    void removeSpawnPoint(const std::shared_ptr<Item>& item) override {
-        std::erase(spawnPoints, item);
     }
 };
 
@@ -175,13 +159,14 @@ protected:
         writeFixtureArt();
         FileUtils::setResourceDirectories(resourceFolders());
         view = std::make_shared<RecordingFloorView>();
-        spawn = std::make_shared<RecordingSpawn>();
         GameServices::get().setStoreView(view);
         GameServices::get().setProgression(view);
-        SpawnServices::set(spawn);
     }
 
     void TearDown() override { world.reset(); }
+
+    // The home store's spawn engine, which the floors' doors and edit mode reach.
+    static SpawnEngine& spawnEngine() { return *SpawnEngine::get(); }
 
     std::vector<std::filesystem::path> resourceFolders() const {
         std::vector<std::filesystem::path> folders = {fixtureArt_};
@@ -274,7 +259,6 @@ protected:
     TestWorld world;
     std::filesystem::path fixtureArt_;
     std::shared_ptr<RecordingFloorView> view;
-    std::shared_ptr<RecordingSpawn> spawn;
 };
 
 }  // namespace boutique::test

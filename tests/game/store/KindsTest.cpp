@@ -53,11 +53,16 @@ TEST_F(KindsTest, ADoorStaysOpenHalfASecondAfterTheLastOpening) {
     pass(0.25f);
     EXPECT_FALSE(door->isOpen());
     EXPECT_TRUE(shown("standing"));
-    // Without customers to make, spawning brings nobody in but still opens the door.
-    EXPECT_FALSE(door->spawnCharacter());
+    // Spawning brings a customer in on the door's tile and opens the door.
+    EXPECT_TRUE(door->spawnCharacter());
     EXPECT_TRUE(door->isOpen());
+    auto there = level->getCharactersAt(door->tilePosition());
+    ASSERT_TRUE(there);
+    ASSERT_EQ(there->size(), 1u);
+    EXPECT_TRUE(there->front()->isKindOf(ObjectKind::Customer));
+    ASSERT_EQ(spawnEngine().spawnArray().size(), 1u);
     door->destroy();
-    EXPECT_TRUE(spawn->spawnPoints.empty());
+    EXPECT_TRUE(spawnEngine().spawnArray().empty());
 }
 
 TEST_F(KindsTest, AChangingRoomShowsWhenSomeoneIsIn) {

@@ -157,6 +157,8 @@ TEST_F(LevelMapsTest, EditModeSendsCustomersAwayAndStopsSpawning) {
     auto machine = placeProbe(*level, ObjectKind::Machine, kTable, Point(5, 5));
     auto stairs = placeProbe(*level, ObjectKind::Stairs, kTable, Point(6, 6));
     auto plain = placeProbe(*level, ObjectKind::Item, kTable, Point(2, 6));
+    spawnEngine().turnOn();
+    spawnEngine().setNumberOfCustomers(3);
     level->setEditing(true);
     EXPECT_TRUE(level->editing());
     EXPECT_EQ(customer->entered, 1);
@@ -166,13 +168,15 @@ TEST_F(LevelMapsTest, EditModeSendsCustomersAwayAndStopsSpawning) {
     EXPECT_EQ(plain->entered, 0);
     EXPECT_TRUE(level->getCharactersAt(Point(3, 3))->empty());
     EXPECT_TRUE(level->getCharactersAt(Point(4, 4))->empty());
-    EXPECT_EQ(spawn->calls, (std::vector<std::string>{"off", "customers 0"}));
+    // Spawning stops and forgets its customers.
+    EXPECT_FALSE(spawnEngine().isOn());
+    EXPECT_EQ(spawnEngine().numberOfCustomers(), 0);
     EXPECT_FALSE(
         std::dynamic_pointer_cast<Cashier>(level->getCashier())->cashLadySprite()->isVisible());
     level->setEditing(false);
     EXPECT_EQ(machine->exited, 1);
     EXPECT_EQ(stairs->exited, 0);
-    EXPECT_EQ(spawn->calls.back(), "on");
+    EXPECT_TRUE(spawnEngine().isOn());
 }
 
 TEST_F(LevelMapsTest, PickingTakesTheFrontmostPictureUnderThePoint) {

@@ -65,7 +65,7 @@ TEST_F(LevelTest, GroundFloorComesFurnishedAndUpperFloorsEmpty) {
     EXPECT_EQ(door->tilePosition(), Point(0, 3));
     EXPECT_EQ(door->currentDir(), 1);
     EXPECT_TRUE(cellLists(ground->wallObjectMap()[3], door.get()));
-    EXPECT_EQ(spawn->spawnPoints.size(), 1u);
+    EXPECT_EQ(spawnEngine().spawnArray(), (std::vector<std::shared_ptr<Item>>{door}));
 
     auto window = ground->wallObjectMap()[1];
     ASSERT_EQ(window.size(), 1u);

@@ -5,10 +5,10 @@
 #include "game/data/MerchandiseObject.h"
 #include "game/data/OrderedItem.h"
 #include "game/data/StoreObject.h"
-#include "game/shell/GameDataServices.h"
 #include "game/shell/NotificationHandler.h"
 #include "game/store/Install.h"
 #include "game/store/Machine.h"
+#include "game/store/PlayerFloors.h"
 #include "game/store/SimulationFixture.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakeApplication.h"
@@ -17,8 +17,8 @@
 namespace boutique::test {
 namespace {
 
-// The player's own store with its real floors, read by the shell's local notices through
-// the registry the store part answers: no stand-in between the two.
+// The player's own store with its real floors, read by the shell's local notices: no
+// stand-in between the two.
 class PlayerFloorsTest : public SimulationFixture {
 protected:
     static constexpr int kClothesMachine = 31001;
@@ -29,7 +29,6 @@ protected:
         store::install();
         Platform::get().setApplication(std::make_shared<FakeApplication>());
         Platform::get().setLocalNotifications(notices);
-        GameDataServices::set(nullptr);
         auto bought =
             StoreObject::storeWithNameUnlockLevelPriceCoinsPriceGemsType("Park Store", 1, 0, 0, 1);
         bought->buy();
@@ -74,7 +73,7 @@ TEST_F(PlayerFloorsTest, MachinesAtWorkOnUnlockedFloorsAreAnnounced) {
     ASSERT_EQ(machine->currentState(), Machine::kProducing);
     auto ignored = producingOn(*upstairs, {6, 6});  // on a locked floor
 
-    auto figures = GameServices::get().floors().playerFloors();
+    auto figures = PlayerFloors::playerFloors();
     ASSERT_EQ(figures.size(), 4u) << "every floor of the store";
     EXPECT_TRUE(figures[0].unlocked);
     ASSERT_EQ(figures[0].machines.size(), 1u);
@@ -97,13 +96,12 @@ TEST_F(PlayerFloorsTest, MachinesAtWorkOnUnlockedFloorsAreAnnounced) {
     EXPECT_EQ(notice.userInfo, (Dictionary{{"merchId", kTop}}));
 }
 
-TEST_F(PlayerFloorsTest, WithoutTheStorePartThereAreNoFloors) {
+TEST_F(PlayerFloorsTest, WithoutALoadedPlayerThereAreNoFloors) {
     producingOn(*ground, {6, 6});
-    store::uninstall();
-    EXPECT_TRUE(GameServices::get().floors().playerFloors().empty());
+    GameState::purge();
+    EXPECT_TRUE(PlayerFloors::playerFloors().empty());
     NotificationHandler::scheduleAllNotifications();
     EXPECT_TRUE(noticesStarting("Your machine").empty());
-    store::install();
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
-// The store's install step: real floors, the simulation's kinds of items and the spawn
-// engines behind the floors come with it and leave with its uninstall.
+// The store's install step: real floors and the simulation's kinds of items come with it and
+// leave with its uninstall.
 
 #include "game/data/GameStateBase.h"
 #include "game/data/StoreFloor.h"
 #include "game/store/FloorFixture.h"
 #include "game/store/Install.h"
 #include "game/store/ItemClasses.h"
-#include "game/store/SpawnEngineServices.h"
 
 namespace boutique::test {
 namespace {
@@ -15,9 +14,6 @@ class StoreInstallTest : public FloorFixture {
 protected:
     static bool realFloors() {
         return std::dynamic_pointer_cast<Level>(StoreFloorFactory::get().makeFloor(1)) != nullptr;
-    }
-    static bool spawnEnginesBehindTheFloors() {
-        return dynamic_cast<SpawnEngineServices*>(&SpawnServices::get()) != nullptr;
     }
     static bool savesNameFloors() {
         // The stand-in's floors go by "Level" too; only real ones bring their size record
@@ -28,7 +24,7 @@ protected:
     static constexpr const char* kSimulationKinds[] = {"Machine", "Seller", "Stairs", "Elevator"};
 };
 
-TEST_F(StoreInstallTest, FloorsKindsAndEnginesComeAndGoWithTheStore) {
+TEST_F(StoreInstallTest, FloorsAndKindsComeAndGoWithTheStore) {
     EXPECT_FALSE(realFloors());
     EXPECT_FALSE(savesNameFloors());
     for (const char* name : kSimulationKinds) EXPECT_FALSE(ItemClasses::isRegistered(name)) << name;
@@ -36,13 +32,11 @@ TEST_F(StoreInstallTest, FloorsKindsAndEnginesComeAndGoWithTheStore) {
     boutique::store::install();
     EXPECT_TRUE(realFloors());
     EXPECT_TRUE(savesNameFloors());
-    EXPECT_TRUE(spawnEnginesBehindTheFloors());
     for (const char* name : kSimulationKinds) EXPECT_TRUE(ItemClasses::isRegistered(name)) << name;
 
     boutique::store::uninstall();
     EXPECT_FALSE(realFloors());
     EXPECT_FALSE(savesNameFloors());
-    EXPECT_FALSE(spawnEnginesBehindTheFloors());
     for (const char* name : kSimulationKinds) EXPECT_FALSE(ItemClasses::isRegistered(name)) << name;
     // The store's own kinds are not the install's to take.
     EXPECT_TRUE(ItemClasses::isRegistered("Cashier"));

@@ -41,8 +41,5 @@ void GameServices::setCommerce(std::shared_ptr<CommerceService> service) {
 void GameServices::setOutside(std::shared_ptr<OutsideService> service) {
     install(outside_, std::move(service));
 }
-void GameServices::setFloors(std::shared_ptr<FloorService> service) {
-    install(floors_, std::move(service));
-}
 
 }  // namespace boutique

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "game/kit/services/CommerceService.h"
-#include "game/kit/services/FloorService.h"
 #include "game/kit/services/MenuService.h"
 #include "game/kit/services/OutsideService.h"
 #include "game/kit/services/ProgressionService.h"
@@ -30,7 +29,6 @@ public:
     SocialService& social() { return *social_; }
     CommerceService& commerce() { return *commerce_; }
     OutsideService& outside() { return *outside_; }
-    FloorService& floors() { return *floors_; }
 
     // A null argument puts the default back.
     void setStoreView(std::shared_ptr<StoreViewService> service);
@@ -40,7 +38,6 @@ public:
     void setSocial(std::shared_ptr<SocialService> service);
     void setCommerce(std::shared_ptr<CommerceService> service);
     void setOutside(std::shared_ptr<OutsideService> service);
-    void setFloors(std::shared_ptr<FloorService> service);
 
 private:
     std::shared_ptr<StoreViewService> storeView_ = std::make_shared<StoreViewService>();
@@ -50,7 +47,6 @@ private:
     std::shared_ptr<SocialService> social_ = std::make_shared<SocialService>();
     std::shared_ptr<CommerceService> commerce_ = std::make_shared<CommerceService>();
     std::shared_ptr<OutsideService> outside_ = std::make_shared<OutsideService>();
-    std::shared_ptr<FloorService> floors_ = std::make_shared<FloorService>();
 };
 
 }  // namespace boutique
