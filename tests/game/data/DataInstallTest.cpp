@@ -2,9 +2,9 @@
 // stand-in while installed, and is dropped by the uninstall.
 
 #include "game/data/Install.h"
-#include "game/data/StateFixture.h"
 #include "game/data/UpdateCommunicator.h"
 #include "game/kit/UpdateClient.h"
+#include "support/StateFixture.h"
 
 namespace boutique::test {
 namespace {

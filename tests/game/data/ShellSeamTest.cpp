@@ -1,7 +1,7 @@
 // The application shell reaches the player state through its game-data seam.
 
-#include "game/data/StateFixture.h"
 #include "game/shell/GameDataServices.h"
+#include "support/StateFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -15,8 +15,8 @@
 #include "game/kit/ui/PopUpLayer.h"
 #include "game/menus/StartMenu.h"
 #include "game/play/HudLayer.h"
-#include "game/play/PlayFixture.h"
 #include "support/LogCapture.h"
+#include "support/PlayFixture.h"
 
 namespace boutique::test {
 namespace {

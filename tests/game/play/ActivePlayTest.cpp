@@ -7,8 +7,8 @@
 #include "engine/Scene.h"
 #include "foundation/UserDefaults.h"
 #include "game/play/ActivePlay.h"
-#include "game/play/PlayFixture.h"
 #include "support/CutRun.h"
+#include "support/PlayFixture.h"
 
 namespace boutique::test {
 namespace {

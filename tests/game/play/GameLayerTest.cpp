@@ -9,11 +9,11 @@
 #include "game/data/StoreObject.h"
 #include "game/kit/AppStatus.h"
 #include "game/play/Camera.h"
-#include "game/play/PlayFixture.h"
 #include "game/store/Doors.h"
 #include "game/store/Level.h"
 #include "game/store/SpawnEngine.h"
 #include "support/LogCapture.h"
+#include "support/PlayFixture.h"
 
 namespace boutique::test {
 namespace {

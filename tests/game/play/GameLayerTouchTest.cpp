@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "game/data/StorageItem.h"
-#include "game/play/StoreTouchFixture.h"
 #include "game/store/ItemClasses.h"
 #include "support/LogCapture.h"
+#include "support/StoreTouchFixture.h"
 
 namespace boutique::test {
 namespace {

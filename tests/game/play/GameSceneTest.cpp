@@ -12,9 +12,9 @@
 #include "game/data/GameStateBase.h"
 #include "game/play/HudLayer.h"
 #include "game/play/NeighborGameLayer.h"
-#include "game/play/PlayFixture.h"
 #include "game/store/NeighborEngine.h"
 #include "support/LogCapture.h"
+#include "support/PlayFixture.h"
 
 namespace boutique::test {
 namespace {

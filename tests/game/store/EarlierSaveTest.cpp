@@ -16,9 +16,9 @@
 #include "game/store/Install.h"
 #include "game/store/Machine.h"
 #include "game/store/Pet.h"
-#include "game/store/SimulationFixture.h"
 #include "support/PythonPeer.h"
 #include "support/SaveTree.h"
+#include "support/SimulationFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "engine/Layer.h"
 #include "engine/Texture.h"
-#include "game/store/FloorFixture.h"
+#include "support/FloorFixture.h"
 
 namespace boutique::test {
 namespace {

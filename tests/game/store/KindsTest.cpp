@@ -10,10 +10,10 @@
 #include "game/store/Cashier.h"
 #include "game/store/ChangingRoom.h"
 #include "game/store/Doors.h"
-#include "game/store/FloorFixture.h"
 #include "game/store/Gift.h"
 #include "game/store/MysteryItem.h"
 #include "game/store/Pet.h"
+#include "support/FloorFixture.h"
 
 namespace boutique::test {
 namespace {

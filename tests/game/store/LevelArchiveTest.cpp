@@ -7,7 +7,6 @@
 #include "game/store/ChangingRoom.h"
 #include "game/store/Container.h"
 #include "game/store/Doors.h"
-#include "game/store/FloorFixture.h"
 #include "game/store/Gift.h"
 #include "game/store/Install.h"
 #include "game/store/Merchandise.h"
@@ -17,6 +16,7 @@
 #include "game/store/Pet.h"
 #include "game/store/Rack.h"
 #include "game/store/WallMirror.h"
+#include "support/FloorFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -9,10 +9,10 @@
 #include "game/shell/NotificationHandler.h"
 #include "game/store/Install.h"
 #include "game/store/Machine.h"
-#include "game/store/SimulationFixture.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakeApplication.h"
 #include "platform/fake/FakeLocalNotifications.h"
+#include "support/SimulationFixture.h"
 
 namespace boutique::test {
 namespace {

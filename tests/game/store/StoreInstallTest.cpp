@@ -3,10 +3,10 @@
 
 #include "game/data/GameStateBase.h"
 #include "game/data/StoreFloor.h"
-#include "game/store/FloorFixture.h"
 #include "game/store/Install.h"
 #include "game/store/ItemClasses.h"
 #include "game/store/SpawnEngineServices.h"
+#include "support/FloorFixture.h"
 
 namespace boutique::test {
 namespace {

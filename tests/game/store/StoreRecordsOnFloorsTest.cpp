@@ -6,7 +6,7 @@
 #include "game/store/Install.h"
 #include "game/store/Machine.h"
 #include "game/store/Seller.h"
-#include "game/store/SimulationFixture.h"
+#include "support/SimulationFixture.h"
 
 namespace boutique::test {
 namespace {

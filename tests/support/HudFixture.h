@@ -11,10 +11,10 @@
 
 #include "engine/Scene.h"
 #include "game/data/GameState.h"
-#include "game/kit/UiFixture.h"
 #include "game/kit/ui/PopUpLayer.h"
 #include "game/play/HudLayer.h"
 #include "game/play/Install.h"
+#include "support/UiFixture.h"
 
 namespace boutique::test {
 

@@ -14,11 +14,11 @@
 #include "game/data/MerchandiseObject.h"
 #include "game/store/Container.h"
 #include "game/store/Customer.h"
-#include "game/store/FloorFixture.h"
 #include "game/store/Merchandise.h"
 #include "game/store/NeighborEngine.h"
 #include "game/store/SimulationClasses.h"
 #include "game/store/SpawnEngine.h"
+#include "support/FloorFixture.h"
 
 namespace boutique::test {
 

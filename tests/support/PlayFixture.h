@@ -17,7 +17,7 @@
 #include "game/play/GameScene.h"
 #include "game/store/LevelFactory.h"
 #include "game/store/Machine.h"
-#include "game/store/SimulationFixture.h"
+#include "support/SimulationFixture.h"
 
 namespace boutique::test {
 
