@@ -1,8 +1,8 @@
 #pragma once
-// A floor test's world: a fresh data folder, the bundled catalogue and art, a plain phone's
-// screen (128 x 64 tiles, nothing reduced) unless a test asks for another, a headless
-// director, virtual time, and a store view, quests and spawning that record what the floors
-// ask.
+// A floor test's world: a fresh data folder, the kit, the player data and the store installed
+// as the game installs them, the bundled catalogue and art, a plain phone's screen (128 x 64
+// tiles, nothing reduced) unless a test asks for another, a headless director, virtual time,
+// and a store view, quests and spawning that record what the floors ask.
 // Probe kinds stand in for the figures and machines other parts of the game define.
 
 #include <gtest/gtest.h>
@@ -30,9 +30,12 @@
 #include "foundation/RunLoop.h"
 #include "game/data/CharacterProfile.h"
 #include "game/data/GameProfile.h"
+#include "game/data/Install.h"
 #include "game/data/ItemProfile.h"
 #include "game/kit/AppStatus.h"
+#include "game/kit/Install.h"
 #include "game/kit/services/GameServices.h"
+#include "game/store/Install.h"
 #include "game/store/Item.h"
 #include "game/store/ItemClasses.h"
 #include "game/store/Level.h"
@@ -170,6 +173,9 @@ protected:
 
     void SetUp() override {
         Clock::useVirtualTime(1.7e9);
+        kit::install();
+        data::install();
+        store::install();
         ScreenProfile::initGameParameters(480, 320);
         Director::get().setRenderer(SoftwareRenderer::create(480, 320));
         writeFixtureArt();
@@ -178,7 +184,7 @@ protected:
         spawn = std::make_shared<RecordingSpawn>();
         GameServices::get().setStoreView(view);
         GameServices::get().setProgression(view);
-        SpawnServices::set(spawn);
+        if (recordsSpawning) SpawnServices::set(spawn);
     }
 
     void TearDown() override { world.reset(); }
@@ -272,6 +278,8 @@ protected:
     }
 
     TestWorld world;
+    // Whether the floors' spawning goes to the recorder rather than the store's own engines.
+    bool recordsSpawning = true;
     std::filesystem::path fixtureArt_;
     std::shared_ptr<RecordingFloorView> view;
     std::shared_ptr<RecordingSpawn> spawn;

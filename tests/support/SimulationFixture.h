@@ -1,7 +1,7 @@
 #pragma once
-// A store floor with live customers: the floors' test world, a fresh player state, the
-// customer simulation installed behind the floors' seams, and the floor on a running scene so
-// that its frames, the customers' ticks and their walks run as the director steps.
+// A store floor with live customers: the floors' test world, a fresh player state, the store's
+// own spawn engines behind the floors' seams, and the floor on a running scene so that its
+// frames, the customers' ticks and their walks run as the director steps.
 
 #include <memory>
 #include <vector>
@@ -16,7 +16,6 @@
 #include "game/store/Customer.h"
 #include "game/store/Merchandise.h"
 #include "game/store/NeighborEngine.h"
-#include "game/store/SimulationClasses.h"
 #include "game/store/SpawnEngine.h"
 #include "support/FloorFixture.h"
 
@@ -27,11 +26,11 @@ protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     void SetUp() override {
+        recordsSpawning = false;
         FloorFixture::SetUp();
         // The simulation needs no pictures drawn; frames without a renderer are far cheaper.
         Director::get().setRenderer(nullptr);
         hooks = view;
-        SimulationClasses::install();
         state = GameState::get();
         ASSERT_NE(state, nullptr);
     }

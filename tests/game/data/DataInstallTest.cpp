@@ -9,7 +9,14 @@
 namespace boutique::test {
 namespace {
 
-using DataInstallTest = StateTest;
+// The game as it stands before the player data comes: the test installs it itself.
+class DataInstallTest : public StateTest {
+protected:
+    void SetUp() override {
+        StateTest::SetUp();
+        data::uninstall();
+    }
+};
 
 TEST_F(DataInstallTest, TheCommunicatorIsTheUpdateClientWhileInstalled) {
     EXPECT_EQ(dynamic_cast<UpdateCommunicator*>(&UpdateClient::installed()), nullptr);

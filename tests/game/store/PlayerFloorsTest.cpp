@@ -26,7 +26,6 @@ protected:
 
     void SetUp() override {
         SimulationFixture::SetUp();
-        store::install();
         Platform::get().setApplication(std::make_shared<FakeApplication>());
         Platform::get().setLocalNotifications(notices);
         GameDataServices::set(nullptr);

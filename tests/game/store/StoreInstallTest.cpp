@@ -13,6 +13,11 @@ namespace {
 
 class StoreInstallTest : public FloorFixture {
 protected:
+    // The game as it stands before the store comes: the test installs it itself.
+    void SetUp() override {
+        FloorFixture::SetUp();
+        boutique::store::uninstall();
+    }
     static bool realFloors() {
         return std::dynamic_pointer_cast<Level>(StoreFloorFactory::get().makeFloor(1)) != nullptr;
     }
