@@ -20,6 +20,7 @@
 #include "game/store/LevelFactory.h"
 #include "game/store/Machine.h"
 #include "support/SimulationFixture.h"
+#include "support/Stage.h"
 
 namespace boutique::test {
 
@@ -52,12 +53,7 @@ protected:
     }
 
     // The store view on a running play scene.
-    std::shared_ptr<GameScene> startScene() {
-        auto scene = GameScene::create();
-        Director::get().runWithScene(scene);
-        Director::get().step(0);
-        return scene;
-    }
+    std::shared_ptr<GameScene> startScene() { return stage(GameScene::create()); }
 
     int coins() const { return GameState::get()->playerMoney(); }
 

@@ -18,6 +18,7 @@
 #include "game/store/NeighborEngine.h"
 #include "game/store/SpawnEngine.h"
 #include "support/FloorFixture.h"
+#include "support/Stage.h"
 
 namespace boutique::test {
 
@@ -37,12 +38,8 @@ protected:
 
     // A floor on a running scene, as the store view shows one.
     std::shared_ptr<Level> showFloor(std::shared_ptr<Level> level) {
-        auto scene = Scene::create();
-        scene->addChild(level);
-        Director::get().runWithScene(scene);
-        Director::get().step(0);
-        shown = level;
-        return level;
+        shown = onStage(std::move(level));
+        return shown;
     }
 
     // A batch of merchandise put on a container as the store view puts one.

@@ -15,6 +15,7 @@
 #include "game/store/NeighborEngine.h"
 #include "support/LogCapture.h"
 #include "support/PlayFixture.h"
+#include "support/Stage.h"
 
 namespace boutique::test {
 namespace {
@@ -145,9 +146,7 @@ TEST_F(GameSceneTest, AVisitThatCannotBeReadWarnsAndLeavesTheScreenAsItWas) {
 }
 
 TEST_F(GameSceneTest, VisitsDoNothingOutsideThePlayScene) {
-    auto other = Scene::create();
-    Director::get().runWithScene(other);
-    Director::get().step(0);
+    auto other = stage(Scene::create());
     GameScene::switchToNeighborLayerAllowGifts(neighbourSave(), true);
     EXPECT_FALSE(GameScene::isNeighbor());
     GameScene::switchBackToGameLayer();
