@@ -6,11 +6,11 @@
 #include "engine/Actions.h"
 #include "engine/Animate.h"
 #include "engine/Animation.h"
-#include "engine/EngineFixture.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
+#include "support/EngineFixture.h"
 
 namespace boutique::test {
 namespace {

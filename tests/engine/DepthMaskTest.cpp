@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "engine/DepthMask.h"
-#include "engine/EngineFixture.h"
 #include "engine/Quad.h"
 #include "engine/Texture.h"
+#include "support/EngineFixture.h"
 
 namespace boutique::test {
 namespace {

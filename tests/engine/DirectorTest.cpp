@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/Actions.h"
-#include "engine/EngineFixture.h"
 #include "engine/Node.h"
 #include "engine/TransitionCrossFade.h"
+#include "support/EngineFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineFixture.h"
 #include "engine/Layer.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
+#include "support/EngineFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/DrawContext.h"
-#include "engine/EngineFixture.h"
 #include "engine/LayerColor.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
 #include "engine/Texture.h"
 #include "engine/TransitionCrossFade.h"
+#include "support/EngineFixture.h"
 #include "support/TestImages.h"
 
 namespace boutique::test {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/BMFontConfiguration.h"
-#include "engine/EngineFixture.h"
 #include "engine/MenuItem.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Texture.h"
+#include "support/EngineFixture.h"
 
 namespace boutique::test {
 

@@ -3,12 +3,12 @@
 
 #include <fstream>
 
-#include "engine/EngineFixture.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
 #include "foundation/PropertyList.h"
+#include "support/EngineFixture.h"
 #include "support/TestImages.h"
 
 namespace boutique::test {

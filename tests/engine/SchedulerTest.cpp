@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineFixture.h"
 #include "engine/Node.h"
 #include "engine/Scheduler.h"
+#include "support/EngineFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/Director.h"
-#include "engine/EngineFixture.h"
 #include "engine/Layer.h"
 #include "engine/TouchDispatcher.h"
+#include "support/EngineFixture.h"
 
 namespace boutique::test {
 namespace {

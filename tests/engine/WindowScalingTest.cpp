@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "engine/EngineFixture.h"
 #include "engine/LayerColor.h"
 #include "engine/Texture.h"
 #include "engine/render/WindowRenderer.h"
+#include "support/EngineFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "foundation/Paths.h"
-#include "game/data/StateFixture.h"
 #include "support/PythonPeer.h"
+#include "support/StateFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -1,7 +1,7 @@
 // The catalogue asks its player-state questions of the loaded player state.
 
 #include "game/data/CatalogueEnvironment.h"
-#include "game/data/StateFixture.h"
+#include "support/StateFixture.h"
 
 namespace boutique::test {
 namespace {

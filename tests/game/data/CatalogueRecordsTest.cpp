@@ -8,7 +8,6 @@
 #include "foundation/KeyedUnarchiver.h"
 #include "game/data/ArchivedCustomerObject.h"
 #include "game/data/ArchivedProfileObject.h"
-#include "game/data/CatalogueFixture.h"
 #include "game/data/CategoryObject.h"
 #include "game/data/CustomerObject.h"
 #include "game/data/ExpandObject.h"
@@ -16,6 +15,7 @@
 #include "game/data/MerchandiseObject.h"
 #include "game/data/ObjectiveObject.h"
 #include "game/data/TileWallObject.h"
+#include "support/CatalogueFixture.h"
 #include "support/LogCapture.h"
 #include "support/PythonPeer.h"
 

@@ -2,14 +2,21 @@
 // stand-in while installed, and is dropped by the uninstall.
 
 #include "game/data/Install.h"
-#include "game/data/StateFixture.h"
 #include "game/data/UpdateClient.h"
 #include "game/data/UpdateCommunicator.h"
+#include "support/StateFixture.h"
 
 namespace boutique::test {
 namespace {
 
-using DataInstallTest = StateTest;
+// The game as it stands before the player data comes: the test installs it itself.
+class DataInstallTest : public StateTest {
+protected:
+    void SetUp() override {
+        StateTest::SetUp();
+        data::uninstall();
+    }
+};
 
 TEST_F(DataInstallTest, TheCommunicatorIsTheUpdateClientWhileInstalled) {
     EXPECT_EQ(dynamic_cast<UpdateCommunicator*>(&UpdateClient::installed()), nullptr);

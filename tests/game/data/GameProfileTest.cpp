@@ -3,7 +3,7 @@
 #include "engine/ScreenProfile.h"
 #include "foundation/Digest.h"
 #include "foundation/RandomStream.h"
-#include "game/data/CatalogueFixture.h"
+#include "support/CatalogueFixture.h"
 
 namespace boutique::test {
 namespace {

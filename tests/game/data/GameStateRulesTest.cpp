@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "game/data/StateFixture.h"
+#include "support/StateFixture.h"
 
 namespace boutique::test {
 namespace {

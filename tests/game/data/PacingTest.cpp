@@ -1,7 +1,7 @@
 // The timed level challenge, the local special offer, sale pop-up pacing, the spending type,
 // invitation counts and menu memory.
 
-#include "game/data/StateFixture.h"
+#include "support/StateFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/data/CatalogueFixture.h"
+#include "support/CatalogueFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -6,8 +6,8 @@
 #include "foundation/KeyedUnarchiver.h"
 #include "foundation/RunLoop.h"
 #include "foundation/XmlRpcCodec.h"
-#include "game/data/CatalogueFixture.h"
 #include "platform/Application.h"
+#include "support/CatalogueFixture.h"
 #include "support/LogCapture.h"
 
 namespace boutique::test {

@@ -12,7 +12,7 @@
 #include "foundation/KeyedArchiver.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
-#include "game/data/StateFixture.h"
+#include "support/StateFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "foundation/Paths.h"
-#include "game/data/StateFixture.h"
+#include "support/StateFixture.h"
 
 namespace boutique::test {
 namespace {

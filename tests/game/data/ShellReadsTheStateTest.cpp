@@ -1,7 +1,7 @@
 // The player state as the application shell reads and drives it: a new game is not a loaded
 // save, its starting figures, the sale pop-up count, and a quick save that loads again.
 
-#include "game/data/StateFixture.h"
+#include "support/StateFixture.h"
 
 namespace boutique::test {
 namespace {

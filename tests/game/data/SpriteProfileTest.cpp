@@ -2,12 +2,12 @@
 
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
-#include "game/data/CatalogueFixture.h"
 #include "game/data/CharacterProfile.h"
 #include "game/data/FrameNameFormat.h"
 #include "game/data/ItemProfile.h"
 #include "game/kit/sound/AudioOutput.h"
 #include "game/kit/sound/SoundEngine.h"
+#include "support/CatalogueFixture.h"
 #include "support/LogCapture.h"
 
 namespace boutique::test {

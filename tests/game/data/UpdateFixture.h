@@ -12,9 +12,9 @@
 #include "foundation/FakeTransport.h"
 #include "foundation/PropertyList.h"
 #include "foundation/XmlRpcCodec.h"
-#include "game/data/StateFixture.h"
 #include "game/data/UpdateCommunicator.h"
 #include "platform/BundleInfo.h"
+#include "support/StateFixture.h"
 
 namespace boutique::test {
 

@@ -9,9 +9,9 @@
 #include "engine/MenuItem.h"
 #include "foundation/Json.h"
 #include "foundation/PropertyList.h"
-#include "game/kit/UiFixture.h"
 #include "game/kit/layout/LayoutResponder.h"
 #include "game/kit/layout/QCLDeviceNodeManager.h"
+#include "support/UiFixture.h"
 
 namespace boutique::test {
 

@@ -2,10 +2,10 @@
 
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "game/kit/UiFixture.h"
 #include "game/kit/ui/MenuLayer.h"
 #include "game/kit/ui/MenuLayerBlackBackground.h"
 #include "game/kit/ui/PopUpLayer.h"
+#include "support/UiFixture.h"
 
 namespace boutique::test {
 namespace {

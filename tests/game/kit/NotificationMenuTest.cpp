@@ -4,9 +4,9 @@
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "game/kit/UiFixture.h"
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/kit/ui/TextButton.h"
+#include "support/UiFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -4,8 +4,8 @@
 #include "engine/Quad.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "game/kit/UiFixture.h"
 #include "game/kit/ui/SelectionButton.h"
+#include "support/UiFixture.h"
 
 namespace boutique::test {
 namespace {

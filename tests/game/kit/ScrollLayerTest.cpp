@@ -3,8 +3,8 @@
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "game/kit/UiFixture.h"
 #include "game/kit/ui/ScrollLayer.h"
+#include "support/UiFixture.h"
 
 namespace boutique::test {
 namespace {

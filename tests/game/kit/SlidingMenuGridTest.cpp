@@ -2,8 +2,8 @@
 
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
-#include "game/kit/UiFixture.h"
 #include "game/kit/ui/SlidingMenuGrid.h"
+#include "support/UiFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -7,8 +7,8 @@
 #include "foundation/UserDefaults.h"
 #include "game/menus/AchievmentsMenu.h"
 #include "game/menus/FacebookFeed.h"
-#include "game/menus/ProgressPopUpsFixture.h"
 #include "game/play/Achievments.h"
+#include "support/ProgressPopUpsFixture.h"
 
 namespace boutique::test {
 namespace {

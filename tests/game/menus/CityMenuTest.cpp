@@ -12,10 +12,10 @@
 #include "game/data/PlaceholderFloor.h"
 #include "game/menus/CityMenu.h"
 #include "game/menus/Install.h"
-#include "game/menus/MenuTestSupport.h"
 #include "game/play/HudLayer.h"
 #include "game/play/Install.h"
-#include "game/play/PlayFixture.h"
+#include "support/MenuTestSupport.h"
+#include "support/PlayFixture.h"
 
 namespace boutique::test {
 namespace {

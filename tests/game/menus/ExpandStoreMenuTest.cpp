@@ -12,8 +12,8 @@
 #include "game/data/GameProfile.h"
 #include "game/data/QuorSettings.h"
 #include "game/menus/ExpandStoreMenu.h"
-#include "game/menus/MenuTestSupport.h"
-#include "game/play/PlayFixture.h"
+#include "support/MenuTestSupport.h"
+#include "support/PlayFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -13,9 +13,9 @@
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/kit/ui/TextButton.h"
 #include "game/menus/ItemInfoMenu.h"
-#include "game/menus/MenuTestSupport.h"
 #include "game/play/HudLayer.h"
-#include "game/play/StoreTouchFixture.h"
+#include "support/MenuTestSupport.h"
+#include "support/StoreTouchFixture.h"
 
 namespace boutique::test {
 namespace {

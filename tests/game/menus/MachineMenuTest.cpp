@@ -18,13 +18,13 @@
 #include "game/data/OrderedItem.h"
 #include "game/menus/Install.h"
 #include "game/menus/MachineMenu.h"
-#include "game/menus/MenuTestSupport.h"
 #include "game/menus/MerchStatusMenu.h"
 #include "game/menus/ScrollableMachineMenu.h"
 #include "game/menus/UnlockEarly.h"
 #include "game/play/HudLayer.h"
 #include "game/play/Install.h"
-#include "game/play/StoreTouchFixture.h"
+#include "support/MenuTestSupport.h"
+#include "support/StoreTouchFixture.h"
 
 namespace boutique::test {
 namespace {

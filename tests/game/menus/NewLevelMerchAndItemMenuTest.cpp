@@ -13,7 +13,7 @@
 #include "game/data/MerchandiseObject.h"
 #include "game/kit/ui/SlidingMenuGrid.h"
 #include "game/menus/NewLevelMerchAndItemMenu.h"
-#include "game/menus/ProgressPopUpsFixture.h"
+#include "support/ProgressPopUpsFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -9,12 +9,12 @@
 #include "engine/ImageMenuItem.h"
 #include "engine/TextLabel.h"
 #include "engine/TextWidth.h"
-#include "game/menus/MenuTestSupport.h"
 #include "game/menus/ProfileMenu.h"
 #include "game/menus/StartMenu.h"
 #include "game/play/HudLayer.h"
-#include "game/play/PlayFixture.h"
 #include "platform/fake/FakeTextInput.h"
+#include "support/MenuTestSupport.h"
+#include "support/PlayFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -9,9 +9,9 @@
 #include "engine/ImageMenuItem.h"
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/menus/Install.h"
-#include "game/menus/MenuTestSupport.h"
 #include "game/menus/QuestMenu.h"
-#include "game/play/QuestFixture.h"
+#include "support/MenuTestSupport.h"
+#include "support/QuestFixture.h"
 
 namespace boutique::test {
 namespace {

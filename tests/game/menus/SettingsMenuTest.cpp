@@ -8,13 +8,13 @@
 #include "engine/MenuItem.h"
 #include "foundation/UserDefaults.h"
 #include "game/kit/sound/GameSettings.h"
-#include "game/menus/MenuTestSupport.h"
 #include "game/menus/SettingsMenu.h"
 #include "game/menus/StartMenu.h"
 #include "game/play/HudLayer.h"
-#include "game/play/PlayFixture.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakeApplication.h"
+#include "support/MenuTestSupport.h"
+#include "support/PlayFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -11,10 +11,10 @@
 #include "game/play/HudLayer.h"
 #include "game/play/Install.h"
 #include "game/play/PlayProgression.h"
-#include "game/play/QuestPlan.h"
 #include "game/play/Quests.h"
-#include "game/play/StoreTouchFixture.h"
 #include "game/play/WalkthroughManager.h"
+#include "support/QuestPlan.h"
+#include "support/StoreTouchFixture.h"
 
 namespace boutique::test {
 namespace {

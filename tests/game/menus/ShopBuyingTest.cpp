@@ -15,7 +15,7 @@
 #include "game/menus/ShopBuying.h"
 #include "game/menus/UnlockEarly.h"
 #include "game/play/HudLayer.h"
-#include "game/play/StoreTouchFixture.h"
+#include "support/StoreTouchFixture.h"
 
 namespace boutique::test {
 namespace {

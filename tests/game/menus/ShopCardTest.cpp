@@ -12,10 +12,10 @@
 #include "engine/ImageMenuItem.h"
 #include "engine/Menu.h"
 #include "game/data/ItemObject.h"
-#include "game/menus/MenuTestSupport.h"
 #include "game/menus/ShopCard.h"
 #include "game/menus/ShopCatalogue.h"
-#include "game/play/PlayFixture.h"
+#include "support/MenuTestSupport.h"
+#include "support/PlayFixture.h"
 
 namespace boutique::test {
 namespace {

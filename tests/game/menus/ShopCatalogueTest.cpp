@@ -11,7 +11,7 @@
 #include "game/data/GameProfile.h"
 #include "game/data/QuorSettings.h"
 #include "game/menus/ShopCatalogue.h"
-#include "game/play/PlayFixture.h"
+#include "support/PlayFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -24,13 +24,13 @@
 #include "game/kit/ui/TextButton.h"
 #include "game/menus/Install.h"
 #include "game/menus/ItemInfoMenu.h"
-#include "game/menus/MenuTestSupport.h"
 #include "game/menus/ShopCatalogue.h"
 #include "game/menus/ShopMenu.h"
 #include "game/menus/UnlockEarly.h"
 #include "game/play/HudLayer.h"
 #include "game/play/PlayStoreViewService.h"
-#include "game/play/StoreTouchFixture.h"
+#include "support/MenuTestSupport.h"
+#include "support/StoreTouchFixture.h"
 
 namespace boutique::test {
 namespace {

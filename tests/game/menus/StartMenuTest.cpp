@@ -15,8 +15,9 @@
 #include "game/kit/ui/PopUpLayer.h"
 #include "game/menus/StartMenu.h"
 #include "game/play/HudLayer.h"
-#include "game/play/PlayFixture.h"
 #include "support/LogCapture.h"
+#include "support/PlayFixture.h"
+#include "support/Stage.h"
 
 namespace boutique::test {
 namespace {
@@ -71,11 +72,7 @@ TEST_F(StartMenuTest, PopUpsWaitBehindTheTitleMenuUntilTheGameContinues) {
 }
 
 TEST_F(StartMenuTest, PlayCrossFadesToThePlayScene) {
-    auto loading = Scene::create();
-    Director::get().runWithScene(loading);
-    auto menu = StartMenu::create();
-    loading->addChild(menu);
-    Director::get().step(0);
+    auto menu = onStage(StartMenu::create());
     menu->startGame();
     run(1);
     auto scene = GameScene::get();

@@ -11,11 +11,11 @@
 #include "game/data/ItemObject.h"
 #include "game/data/MerchandiseObject.h"
 #include "game/kit/ui/NotificationMenu.h"
-#include "game/menus/MenuTestSupport.h"
 #include "game/menus/UnlockEarly.h"
 #include "game/play/HudLayer.h"
 #include "game/play/HudScreens.h"
-#include "game/play/StoreTouchFixture.h"
+#include "support/MenuTestSupport.h"
+#include "support/StoreTouchFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -14,11 +14,11 @@
 #include "game/data/PlaceholderFloor.h"
 #include "game/data/StoreObject.h"
 #include "game/play/Achievments.h"
-#include "game/play/HudFixture.h"
 #include "game/play/HudScreens.h"
 #include "game/play/PlayProgression.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakeGameCenter.h"
+#include "support/HudFixture.h"
 
 namespace boutique::test {
 namespace {

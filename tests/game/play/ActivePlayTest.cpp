@@ -7,8 +7,9 @@
 #include "engine/Scene.h"
 #include "foundation/UserDefaults.h"
 #include "game/play/ActivePlay.h"
-#include "game/play/PlayFixture.h"
 #include "support/CutRun.h"
+#include "support/PlayFixture.h"
+#include "support/Stage.h"
 
 namespace boutique::test {
 namespace {
@@ -34,12 +35,7 @@ protected:
         if (auto old = GameLayer::existing(); old && old->getParent()) old->removeFromParent(true);
         GameLayer::purge();
         GameState::get()->gameIsLoaded = true;
-        auto layer = GameLayer::get();
-        auto scene = Scene::create();
-        Director::get().runWithScene(scene);
-        scene->addChild(layer);
-        Director::get().step(0);
-        return layer;
+        return onStage(GameLayer::get());
     }
     bool given() { return UserDefaults::standard().boolForKey("someCoinsGiven_1"); }
 };

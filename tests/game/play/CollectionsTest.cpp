@@ -9,9 +9,9 @@
 #include "foundation/UserDefaults.h"
 #include "game/data/GameProfile.h"
 #include "game/data/RewardGroup.h"
-#include "game/play/PlayFixture.h"
 #include "game/play/RewardItem.h"
 #include "game/store/Level.h"
+#include "support/PlayFixture.h"
 
 namespace boutique::test {
 namespace {

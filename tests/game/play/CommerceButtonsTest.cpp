@@ -9,9 +9,9 @@
 #include "foundation/UserDefaults.h"
 #include "game/kit/services/CommerceService.h"
 #include "game/kit/services/GameServices.h"
-#include "game/play/HudFixture.h"
 #include "game/play/HudScreens.h"
 #include "game/play/PopUpArt.h"
+#include "support/HudFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -16,9 +16,9 @@
 #include "game/data/ItemObject.h"
 #include "game/play/DailyRewards.h"
 #include "game/play/FortuneMenu.h"
-#include "game/play/HudFixture.h"
 #include "game/play/RewardsPopup.h"
 #include "support/CutRun.h"
+#include "support/HudFixture.h"
 
 namespace boutique::test {
 namespace {

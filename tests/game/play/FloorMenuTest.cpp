@@ -15,8 +15,8 @@
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/play/FloorMenu.h"
 #include "game/play/HudLayer.h"
-#include "game/play/PlayFixture.h"
 #include "game/store/Level.h"
+#include "support/PlayFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -14,8 +14,8 @@
 #include "game/data/TileWallObject.h"
 #include "game/play/PlayStoreViewService.h"
 #include "game/play/RewardItem.h"
-#include "game/play/StoreTouchFixture.h"
 #include "support/LogCapture.h"
+#include "support/StoreTouchFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -17,11 +17,11 @@
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/play/HudLayer.h"
 #include "game/play/PlayStoreViewService.h"
-#include "game/play/StoreTouchFixture.h"
 #include "game/store/Container.h"
 #include "game/store/Customer.h"
 #include "game/store/Machine.h"
 #include "game/store/Merchandise.h"
+#include "support/StoreTouchFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -9,11 +9,11 @@
 #include "game/data/StoreObject.h"
 #include "game/kit/AppStatus.h"
 #include "game/play/Camera.h"
-#include "game/play/PlayFixture.h"
 #include "game/store/Doors.h"
 #include "game/store/Level.h"
 #include "game/store/SpawnEngine.h"
 #include "support/LogCapture.h"
+#include "support/PlayFixture.h"
 
 namespace boutique::test {
 namespace {
@@ -147,7 +147,22 @@ TEST_F(GameLayerTest, AClockTurnedBackWarnsAndBooksNothing) {
 TEST_F(GameLayerTest, OtherFloorsWaitWhileEditing) {
     auto layer = GameLayer::get();
     startScene();
-    const int before = coins();
+    // An upper floor customers reach, with a table of more shoes than two hours sell: out of
+    // the editing mode an hour of it pays.
+    auto upper = layer->floors()[1];
+    upper->unlock();
+    upper->setIsReachable(true);
+    auto table = place<Container>(*upper, kTable, Point(3, 3));
+    ASSERT_NE(table, nullptr);
+    auto shoes = stock(table, kShoes, 500);
+    layer->updateOtherFloorEarnings();  // every floor settled up to now
+    int before = coins();
+    Clock::advance(3600);
+    layer->updateOtherFloorEarnings();
+    ASSERT_GT(coins(), before);
+    ASSERT_GT(shoes->available(), 0);
+
+    before = coins();
     layer->setGameMode(1);
     Clock::advance(3600);
     layer->updateOtherFloorEarnings();

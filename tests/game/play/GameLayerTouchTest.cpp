@@ -6,9 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "game/data/StorageItem.h"
-#include "game/play/StoreTouchFixture.h"
+#include "game/play/HudScreens.h"
 #include "game/store/ItemClasses.h"
 #include "support/LogCapture.h"
+#include "support/StoreTouchFixture.h"
 
 namespace boutique::test {
 namespace {
@@ -180,7 +181,9 @@ TEST_F(GameLayerTouchTest, InNormalPlayATapAnswersByKind) {
     EXPECT_EQ(recorder->notifications.back().first, "Storage Full");
     EXPECT_EQ(gift->getParent(), level.get());
 
-    // The cashier desk asks for the collections and keeps no selection.
+    // The cashier desk asks for the collections and keeps no selection. The HUD here lacks
+    // the collections screen, so the request shows in the log.
+    HudScreens::remove("RewardItemsMenu");
     LogCapture log;
     tapTile(Point(1, 1));
     EXPECT_NE(log.text().find("RewardItemsMenu"), std::string::npos);

@@ -12,9 +12,10 @@
 #include "game/data/GameStateBase.h"
 #include "game/play/HudLayer.h"
 #include "game/play/NeighborGameLayer.h"
-#include "game/play/PlayFixture.h"
 #include "game/store/NeighborEngine.h"
 #include "support/LogCapture.h"
+#include "support/PlayFixture.h"
+#include "support/Stage.h"
 
 namespace boutique::test {
 namespace {
@@ -145,9 +146,7 @@ TEST_F(GameSceneTest, AVisitThatCannotBeReadWarnsAndLeavesTheScreenAsItWas) {
 }
 
 TEST_F(GameSceneTest, VisitsDoNothingOutsideThePlayScene) {
-    auto other = Scene::create();
-    Director::get().runWithScene(other);
-    Director::get().step(0);
+    auto other = stage(Scene::create());
     GameScene::switchToNeighborLayerAllowGifts(neighbourSave(), true);
     EXPECT_FALSE(GameScene::isNeighbor());
     GameScene::switchBackToGameLayer();

@@ -15,10 +15,10 @@
 #include "game/kit/services/GameServices.h"
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/kit/ui/TextButton.h"
-#include "game/play/HudFixture.h"
 #include "game/store/NeighborEngine.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakeReachability.h"
+#include "support/HudFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -8,8 +8,8 @@
 #include "foundation/UserDefaults.h"
 #include "game/kit/services/GameServices.h"
 #include "game/kit/ui/TextButton.h"
-#include "game/play/HudFixture.h"
 #include "game/play/HudScreens.h"
+#include "support/HudFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -10,12 +10,12 @@
 #include "foundation/UserDefaults.h"
 #include "game/data/GameProfile.h"
 #include "game/kit/services/GameServices.h"
-#include "game/play/HudFixture.h"
 #include "game/play/HudScreens.h"
 #include "game/play/TutorialManager.h"
 #include "game/store/Container.h"
 #include "game/store/Merchandise.h"
 #include "game/store/PerfumeStand.h"
+#include "support/HudFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -8,9 +8,9 @@
 #include "engine/MultilineBitmapFontLabel.h"
 #include "foundation/Clock.h"
 #include "game/data/StorageItem.h"
-#include "game/play/HudFixture.h"
 #include "game/play/PrizeMenu.h"
 #include "game/play/PrizeNotificationMenu.h"
+#include "support/HudFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/play/StoreTouchFixture.h"
 #include "game/store/Container.h"
+#include "support/StoreTouchFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -4,7 +4,7 @@
 #include "engine/Sprite.h"
 #include "game/kit/services/GameServices.h"
 #include "game/kit/ui/NotificationMenu.h"
-#include "game/play/HudFixture.h"
+#include "support/HudFixture.h"
 
 namespace boutique::test {
 namespace {

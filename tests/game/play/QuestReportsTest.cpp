@@ -8,7 +8,7 @@
 #include "game/play/PlayProgression.h"
 #include "game/play/PlayStoreViewService.h"
 #include "game/play/Quests.h"
-#include "game/play/StoreTouchFixture.h"
+#include "support/StoreTouchFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -7,7 +7,7 @@
 #include "foundation/UserDefaults.h"
 #include "game/kit/AppStatus.h"
 #include "game/kit/ui/NotificationMenu.h"
-#include "game/play/QuestFixture.h"
+#include "support/QuestFixture.h"
 
 namespace boutique::test {
 namespace {

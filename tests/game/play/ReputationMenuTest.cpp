@@ -9,8 +9,8 @@
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
 #include "foundation/Clock.h"
-#include "game/play/HudFixture.h"
 #include "game/play/ReputationMenu.h"
+#include "support/HudFixture.h"
 
 namespace boutique::test {
 namespace {

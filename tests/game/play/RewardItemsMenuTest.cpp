@@ -8,8 +8,8 @@
 #include "game/data/RewardGroup.h"
 #include "game/data/StorageItem.h"
 #include "game/kit/ui/NotificationMenu.h"
-#include "game/play/HudFixture.h"
 #include "game/play/RewardItemsMenu.h"
+#include "support/HudFixture.h"
 
 namespace boutique::test {
 namespace {

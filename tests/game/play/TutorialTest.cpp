@@ -19,11 +19,11 @@
 #include "game/play/HudLayer.h"
 #include "game/play/HudScreens.h"
 #include "game/play/PlayProgression.h"
-#include "game/play/StoreTouchFixture.h"
 #include "game/play/TutorialManager.h"
 #include "platform/BundleInfo.h"
 #include "platform/Platform.h"
 #include "platform/fake/RecordingServices.h"
+#include "support/StoreTouchFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -9,8 +9,8 @@
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
 #include "game/data/GameState.h"
-#include "game/play/QuestFixture.h"
 #include "game/play/WalkthroughManager.h"
+#include "support/QuestFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/EngineFixture.h"
 #include "engine/Layer.h"
 #include "game/runner/TouchInjector.h"
+#include "support/EngineFixture.h"
 
 namespace boutique::test {
 namespace {

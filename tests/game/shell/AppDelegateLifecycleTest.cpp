@@ -7,6 +7,7 @@
 #include "game/data/QuorSettings.h"
 #include "game/shell/AppDelegateFixture.h"
 #include "support/LogCapture.h"
+#include "support/Stage.h"
 
 using namespace boutique;
 using Calls = std::vector<std::string>;
@@ -400,8 +401,7 @@ TEST_F(AppDelegateLifecycleTest, TerminateSavesUnlessTheRestoreQuestionIsUp) {
     for (bool restoreQuestion : {false, true}) {
         defaults().setBoolForKey(restoreQuestion, "restoreDialogActive");
         Director::purge();
-        Director::get().runWithScene(Scene::create());
-        Director::get().step(0.01f);
+        test::stage(Scene::create(), 0.01f);
         started();
         app->applicationWillTerminate();
         Calls calls = log->calls();

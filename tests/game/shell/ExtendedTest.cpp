@@ -4,7 +4,6 @@
 #include <deque>
 
 #include "engine/Animation.h"
-#include "engine/EngineFixture.h"
 #include "engine/Layer.h"
 #include "engine/Menu.h"
 #include "engine/SpriteFrame.h"
@@ -17,6 +16,7 @@
 #include "foundation/Random.h"
 #include "game/shell/Extended.h"
 #include "game/shell/Utils.h"
+#include "support/EngineFixture.h"
 
 namespace boutique::test {
 namespace {

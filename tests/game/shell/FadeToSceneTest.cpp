@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/EngineFixture.h"
 #include "engine/TransitionCrossFade.h"
 #include "game/shell/AppDelegate.h"
+#include "support/EngineFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -1,5 +1,6 @@
 #include "game/shell/AppDelegateFixture.h"
 #include "game/shell/RestoreProgress.h"
+#include "support/Stage.h"
 
 using namespace boutique;
 
@@ -8,11 +9,7 @@ class RestoreProgressTest : public test::AppDelegateFixture {};
 TEST_F(RestoreProgressTest, FollowsTheRepairOnTheMainThreadUntilItEnds) {
     app->setIsBackupResolving(true);
     defaults().setIntegerForKey(1, "__backupResolver_currentUpdate");
-    auto scene = Scene::create();
-    auto progress = RestoreProgress::create();
-    scene->addChild(progress);
-    Director::get().runWithScene(scene);
-    Director::get().step(0.01f);
+    auto progress = test::onStage(RestoreProgress::create(), 0.01f);
     EXPECT_EQ(progress->details(), "Restoring update #1");
     EXPECT_FLOAT_EQ(progress->progress(), 0);
 

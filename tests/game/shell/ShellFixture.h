@@ -15,7 +15,7 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/play/Install.h"
-#include "game/play/QuestPlan.h"
+#include "support/QuestPlan.h"
 #include "game/play/Quests.h"
 #include "game/play/TutorialManager.h"
 #include "game/shell/RecordingSeams.h"

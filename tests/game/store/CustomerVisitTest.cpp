@@ -4,8 +4,8 @@
 
 #include "game/store/Mirror.h"
 #include "game/store/Seller.h"
-#include "game/store/SimulationFixture.h"
 #include "support/LogCapture.h"
+#include "support/SimulationFixture.h"
 
 namespace boutique::test {
 namespace {

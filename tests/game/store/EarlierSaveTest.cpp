@@ -13,12 +13,11 @@
 #include "foundation/PropertyList.h"
 #include "game/data/StoreObject.h"
 #include "game/store/Container.h"
-#include "game/store/Install.h"
 #include "game/store/Machine.h"
 #include "game/store/Pet.h"
-#include "game/store/SimulationFixture.h"
 #include "support/PythonPeer.h"
 #include "support/SaveTree.h"
+#include "support/SimulationFixture.h"
 
 namespace boutique::test {
 namespace {
@@ -32,8 +31,8 @@ class EarlierSave : public SimulationFixture {
 protected:
     void SetUp() override {
         SimulationFixture::SetUp();
-        // The game as a player starts it: real floors, then the files the earlier build left.
-        boutique::store::install();
+        // The game as a player starts it (the fixture has the real floors in place), then the
+        // files the earlier build left.
         GameStateBase::purge();
         GameState::setCurrentItemPK(0);
         Paths::ensureDirectory(Paths::documentsDirectory());

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/store/Elevator.h"
-#include "game/store/SimulationFixture.h"
+#include "support/SimulationFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -4,8 +4,8 @@
 #include "engine/Layer.h"
 #include "game/data/CatalogueEnvironment.h"
 #include "game/data/GameState.h"
-#include "game/store/FloorFixture.h"
 #include "game/store/WallItem.h"
+#include "support/FloorFixture.h"
 
 namespace boutique::test {
 namespace {

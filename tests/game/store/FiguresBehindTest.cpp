@@ -12,8 +12,8 @@
 #include "engine/Texture.h"
 #include "game/store/Cashier.h"
 #include "game/store/Elevator.h"
-#include "game/store/SimulationFixture.h"
 #include "game/store/Stairs.h"
+#include "support/SimulationFixture.h"
 
 namespace boutique::test {
 namespace {

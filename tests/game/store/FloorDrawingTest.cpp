@@ -3,7 +3,8 @@
 
 #include "engine/Layer.h"
 #include "engine/Texture.h"
-#include "game/store/FloorFixture.h"
+#include "support/FloorFixture.h"
+#include "support/Stage.h"
 
 namespace boutique::test {
 namespace {
@@ -142,7 +143,6 @@ TEST_F(FloorDrawingTest, StreetsChangeOnlyWhenTheTypeDoes) {
 }
 
 TEST_F(FloorDrawingTest, ANewStoreOnScreenShowsStreetFloorWallsAndFurniture) {
-    auto scene = Scene::create();
     // A store view's zoom that shows the whole building on a 480 x 320 screen.
     auto view = Layer::create();
     view->setAnchorPoint(Point(0, 0));
@@ -151,9 +151,8 @@ TEST_F(FloorDrawingTest, ANewStoreOnScreenShowsStreetFloorWallsAndFurniture) {
     auto level = newFloor(0);
     level->unlock();
     view->addChild(level);
-    scene->addChild(view);
-    Director::get().runWithScene(scene);
-    for (int frame = 0; frame < 3; ++frame) Director::get().step(1.0f / 60);
+    onStage(view, 1.0f / 60);
+    for (int frame = 1; frame < 3; ++frame) Director::get().step(1.0f / 60);
     // The frames have put the desk, standing in front of the window, after it.
     auto desk = level->getCashier();
     auto window = level->wallObjectMap()[1].front();

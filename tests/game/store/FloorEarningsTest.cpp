@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/store/FloorEarnings.h"
-#include "game/store/SimulationFixture.h"
+#include "support/SimulationFixture.h"
 
 namespace boutique::test {
 namespace {

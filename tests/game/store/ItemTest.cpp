@@ -2,9 +2,9 @@
 
 #include "game/data/GameState.h"
 #include "game/store/Cashier.h"
-#include "game/store/FloorFixture.h"
 #include "game/store/Mirror.h"
 #include "game/store/WallMirror.h"
+#include "support/FloorFixture.h"
 
 namespace boutique::test {
 namespace {

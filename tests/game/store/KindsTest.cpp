@@ -10,24 +10,17 @@
 #include "game/store/Cashier.h"
 #include "game/store/ChangingRoom.h"
 #include "game/store/Doors.h"
-#include "game/store/FloorFixture.h"
 #include "game/store/Gift.h"
 #include "game/store/MysteryItem.h"
 #include "game/store/Pet.h"
+#include "support/FloorFixture.h"
+#include "support/Stage.h"
 
 namespace boutique::test {
 namespace {
 
 class KindsTest : public FloorFixture {
 protected:
-    // The floor on a running scene, so that actions and timers run as frames pass.
-    std::shared_ptr<Level> onStage(std::shared_ptr<Level> level) {
-        auto scene = Scene::create();
-        scene->addChild(level);
-        Director::get().runWithScene(scene);
-        Director::get().step(0);
-        return level;
-    }
     void pass(float seconds) {
         for (float t = 0; t < seconds; t += 0.05f) Director::get().step(0.05f);
     }

@@ -7,9 +7,7 @@
 #include "game/store/ChangingRoom.h"
 #include "game/store/Container.h"
 #include "game/store/Doors.h"
-#include "game/store/FloorFixture.h"
 #include "game/store/Gift.h"
-#include "game/store/Install.h"
 #include "game/store/Merchandise.h"
 #include "game/store/Mirror.h"
 #include "game/store/MysteryItem.h"
@@ -17,6 +15,7 @@
 #include "game/store/Pet.h"
 #include "game/store/Rack.h"
 #include "game/store/WallMirror.h"
+#include "support/FloorFixture.h"
 
 namespace boutique::test {
 namespace {
@@ -135,7 +134,6 @@ TEST_F(LevelArchiveTest, AFloorOfEveryKindComesBackAsItWas) {
 }
 
 TEST_F(LevelArchiveTest, TheStoresKeepRealFloors) {
-    boutique::store::install();
     auto store =
         StoreObject::storeWithNameUnlockLevelPriceCoinsPriceGemsType("Park Store", 5, 0, 0, 1);
     store->buy();
@@ -146,7 +144,6 @@ TEST_F(LevelArchiveTest, TheStoresKeepRealFloors) {
     EXPECT_EQ(ground->backgroundType(), 1);
     EXPECT_TRUE(ground->checkForBlockedDoors());
     EXPECT_EQ(ground->placedObjects().size(), 3u);
-    boutique::store::uninstall();
 }
 
 TEST_F(LevelArchiveTest, FloorsWhoseDataAreTooShortForTheirSizeAreRefused) {

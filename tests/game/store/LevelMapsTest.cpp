@@ -2,8 +2,8 @@
 
 #include "game/store/Cashier.h"
 #include "game/store/Doors.h"
-#include "game/store/FloorFixture.h"
 #include "game/store/WallItem.h"
+#include "support/FloorFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "game/store/Cashier.h"
 #include "game/store/Doors.h"
-#include "game/store/FloorFixture.h"
+#include "support/FloorFixture.h"
 
 namespace boutique::test {
 namespace {

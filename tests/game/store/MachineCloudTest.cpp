@@ -5,7 +5,7 @@
 #include "foundation/Clock.h"
 #include "game/store/Machine.h"
 #include "game/store/MachineCloud.h"
-#include "game/store/SimulationFixture.h"
+#include "support/SimulationFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -3,7 +3,7 @@
 #include "foundation/Clock.h"
 #include "game/data/OrderedItem.h"
 #include "game/store/Machine.h"
-#include "game/store/SimulationFixture.h"
+#include "support/SimulationFixture.h"
 
 namespace boutique::test {
 namespace {

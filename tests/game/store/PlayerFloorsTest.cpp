@@ -9,10 +9,10 @@
 #include "game/store/Install.h"
 #include "game/store/Machine.h"
 #include "game/store/PlayerFloors.h"
-#include "game/store/SimulationFixture.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakeApplication.h"
 #include "platform/fake/FakeLocalNotifications.h"
+#include "support/SimulationFixture.h"
 
 namespace boutique::test {
 namespace {
@@ -26,7 +26,6 @@ protected:
 
     void SetUp() override {
         SimulationFixture::SetUp();
-        store::install();
         Platform::get().setApplication(std::make_shared<FakeApplication>());
         Platform::get().setLocalNotifications(notices);
         auto bought =

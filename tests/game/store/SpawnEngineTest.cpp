@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/shell/AppDelegate.h"
-#include "game/store/SimulationFixture.h"
+#include "support/SimulationFixture.h"
 
 namespace boutique::test {
 namespace {

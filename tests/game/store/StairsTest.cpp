@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/store/SimulationFixture.h"
 #include "game/store/Stairs.h"
+#include "support/SimulationFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "game/data/GameState.h"
 #include "game/store/Container.h"
-#include "game/store/FloorFixture.h"
 #include "game/store/Merchandise.h"
 #include "game/store/PerfumeStand.h"
 #include "game/store/Rack.h"
+#include "support/FloorFixture.h"
 
 namespace boutique::test {
 namespace {

@@ -3,15 +3,20 @@
 
 #include "game/data/GameStateBase.h"
 #include "game/data/StoreFloor.h"
-#include "game/store/FloorFixture.h"
 #include "game/store/Install.h"
 #include "game/store/ItemClasses.h"
+#include "support/FloorFixture.h"
 
 namespace boutique::test {
 namespace {
 
 class StoreInstallTest : public FloorFixture {
 protected:
+    // The game as it stands before the store comes: the test installs it itself.
+    void SetUp() override {
+        FloorFixture::SetUp();
+        boutique::store::uninstall();
+    }
     static bool realFloors() {
         return std::dynamic_pointer_cast<Level>(StoreFloorFactory::get().makeFloor(1)) != nullptr;
     }

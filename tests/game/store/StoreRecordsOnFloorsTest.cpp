@@ -3,10 +3,9 @@
 
 #include "game/data/OrderedItem.h"
 #include "game/data/StoreObject.h"
-#include "game/store/Install.h"
 #include "game/store/Machine.h"
 #include "game/store/Seller.h"
-#include "game/store/SimulationFixture.h"
+#include "support/SimulationFixture.h"
 
 namespace boutique::test {
 namespace {
@@ -20,7 +19,6 @@ protected:
 
     void SetUp() override {
         SimulationFixture::SetUp();
-        boutique::store::install();
         GameStateBase::purge();
         state = GameState::get();
         state->stores[0]->buy();

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "engine/FileUtils.h"
-#include "game/store/FloorFixture.h"
+#include "support/FloorFixture.h"
 #include "game/store/StreetBackground.h"
 #include "support/LogCapture.h"
 

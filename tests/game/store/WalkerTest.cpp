@@ -10,7 +10,7 @@
 
 #include "game/store/Container.h"
 #include "game/store/Seller.h"
-#include "game/store/SimulationFixture.h"
+#include "support/SimulationFixture.h"
 #include "game/store/Walker.h"
 
 namespace boutique::test {

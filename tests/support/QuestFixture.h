@@ -12,10 +12,10 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "game/data/GameProfile.h"
-#include "game/play/HudFixture.h"
 #include "game/play/PlayProgression.h"
-#include "game/play/QuestPlan.h"
 #include "game/play/Quests.h"
+#include "support/HudFixture.h"
+#include "support/QuestPlan.h"
 
 namespace boutique::test {
 

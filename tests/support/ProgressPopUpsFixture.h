@@ -8,13 +8,13 @@
 
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/menus/Install.h"
-#include "game/menus/MenuTestSupport.h"
-#include "game/play/HudFixture.h"
 #include "game/play/PlayProgression.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakeFacebook.h"
 #include "platform/fake/FakeGameCenter.h"
 #include "platform/fake/FakeReachability.h"
+#include "support/HudFixture.h"
+#include "support/MenuTestSupport.h"
 
 namespace boutique::test {
 

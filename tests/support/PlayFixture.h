@@ -1,7 +1,8 @@
 #pragma once
 // The play part's world: the floors' simulation with the real store floors behind the
-// stores, a new player state, the play scene's timers on the virtual clock, and a store view
-// service that records the message boxes and quick saves the play part asks for.
+// stores, the play part installed as the game installs it, a new player state, the play
+// scene's timers on the virtual clock, and a store view service that records the message
+// boxes and quick saves the play part asks for.
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,11 @@
 #include "game/data/StoreFloor.h"
 #include "game/play/GameLayer.h"
 #include "game/play/GameScene.h"
+#include "game/play/Install.h"
 #include "game/store/LevelFactory.h"
 #include "game/store/Machine.h"
-#include "game/store/SimulationFixture.h"
+#include "support/SimulationFixture.h"
+#include "support/Stage.h"
 
 namespace boutique::test {
 
@@ -43,19 +46,14 @@ class PlayFixture : public SimulationFixture {
 protected:
     void SetUp() override {
         SimulationFixture::SetUp();
+        play::install();
         recorder = std::make_shared<PlayRecorder>();
         GameServices::get().setStoreView(recorder);
         GameServices::get().setProgression(recorder);
-        StoreFloorFactory::set(std::make_shared<LevelFactory>());
     }
 
     // The store view on a running play scene.
-    std::shared_ptr<GameScene> startScene() {
-        auto scene = GameScene::create();
-        Director::get().runWithScene(scene);
-        Director::get().step(0);
-        return scene;
-    }
+    std::shared_ptr<GameScene> startScene() { return stage(GameScene::create()); }
 
     int coins() const { return GameState::get()->playerMoney(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh player state for one test: its own data folder and user defaults, a virtual clock,
-// the catalogue from the authored content, and hooks that record what the player state asks
-// of the screens above it.
+// the kit and the player data installed as the game installs them, the catalogue from the
+// authored content, and hooks that record what the player state asks of the screens above it.
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,11 @@
 #include "foundation/UserDefaults.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
+#include "game/data/Install.h"
 #include "game/data/PlaceholderFloor.h"
 #include "game/data/QuorSettings.h"
 #include "game/kit/AppStatus.h"
+#include "game/kit/Install.h"
 #include "game/kit/services/GameServices.h"
 #include "support/TestWorld.h"
 
@@ -76,6 +78,8 @@ protected:
 
     void SetUp() override {
         Clock::useVirtualTime(kStart);
+        kit::install();
+        data::install();
         hooks = std::make_shared<RecordingHooks>();
         install(hooks);
     }

@@ -1,8 +1,9 @@
 #pragma once
-// A catalogue built from lists a test writes: a fresh data folder, a resource folder
-// holding only the test's files, fresh user defaults and settings, and an environment
-// the test steers (player level, quest state, analytics data) and that records the
-// calls the catalogue makes, with the quest reports that reach the progression service.
+// A catalogue built from lists a test writes: a fresh data folder, the kit and the player
+// data installed as the game installs them, a resource folder holding only the test's files,
+// fresh user defaults and settings, and an environment the test steers (player level, quest
+// state, analytics data) and that records the calls the catalogue makes, with the quest
+// reports that reach the progression service.
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,9 @@
 #include "foundation/UserDefaults.h"
 #include "game/data/CatalogueEnvironment.h"
 #include "game/data/GameProfile.h"
+#include "game/data/Install.h"
 #include "game/data/QuorSettings.h"
+#include "game/kit/Install.h"
 #include "game/kit/services/GameServices.h"
 #include "support/TestWorld.h"
 
@@ -137,6 +140,8 @@ protected:
         resources_ = world.path() / "resources";
         std::filesystem::create_directories(resources_);
         Paths::setResourceDirectories({resources_});
+        kit::install();
+        data::install();
         environment = std::make_shared<FakeCatalogueEnvironment>();
         CatalogueEnvironment::install(environment);
         GameServices::get().setProgression(std::make_shared<ReportedProgress>(environment));

@@ -15,6 +15,7 @@
 #include "engine/render/SoftwareRenderer.h"
 #include "foundation/Clock.h"
 #include "foundation/RunLoop.h"
+#include "support/Stage.h"
 #include "support/TestWorld.h"
 
 namespace boutique::test {
@@ -33,12 +34,7 @@ protected:
     void TearDown() override { world.reset(); }
 
     // A running scene that the next frame puts on the stage.
-    std::shared_ptr<Scene> runScene() {
-        auto scene = Scene::create();
-        Director::get().runWithScene(scene);
-        Director::get().step(0);
-        return scene;
-    }
+    std::shared_ptr<Scene> runScene() { return stage(Scene::create()); }
 
     void stepFrames(int frames, float dt = kFrame) {
         for (int i = 0; i < frames; ++i) Director::get().step(dt);

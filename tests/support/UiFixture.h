@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/Director.h"
-#include "engine/EngineFixture.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
 #include "engine/MenuItem.h"
@@ -25,6 +24,7 @@
 #include "game/kit/layout/QCLNode.h"
 #include "game/kit/services/GameServices.h"
 #include "game/kit/ui/PopUpLayer.h"
+#include "support/EngineFixture.h"
 
 namespace boutique::test {
 

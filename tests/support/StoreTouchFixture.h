@@ -11,11 +11,11 @@
 #include "engine/render/SoftwareRenderer.h"
 #include "game/data/GameProfile.h"
 #include "game/data/ItemObject.h"
-#include "game/play/PlayFixture.h"
 #include "game/store/Item.h"
 #include "game/store/ItemClasses.h"
 #include "game/store/Level.h"
 #include "game/store/WallItem.h"
+#include "support/PlayFixture.h"
 
 namespace boutique::test {
 

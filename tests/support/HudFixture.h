@@ -1,7 +1,7 @@
 #pragma once
-// The HUD on a running scene of a 480 x 320 headless director, the play part installed and a
-// new player state loaded, with a pop-up kind that records its appearances and keeps a choice
-// the player made in it.
+// The HUD on a running scene of a 480 x 320 headless director, the parts up to the play part
+// installed in the game's order and a new player state loaded, with a pop-up kind that records
+// its appearances and keeps a choice the player made in it.
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,12 @@
 
 #include "engine/Scene.h"
 #include "game/data/GameState.h"
-#include "game/kit/UiFixture.h"
+#include "game/data/Install.h"
 #include "game/kit/ui/PopUpLayer.h"
 #include "game/play/HudLayer.h"
 #include "game/play/Install.h"
+#include "game/store/Install.h"
+#include "support/UiFixture.h"
 
 namespace boutique::test {
 
@@ -37,6 +39,8 @@ class HudFixture : public UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
+        data::install();
+        store::install();
         play::install();
         // The switch stands in for the play part's own progression.
         GameServices::get().setProgression(tutorial);

@@ -1,7 +1,7 @@
 #pragma once
-// A store floor with live customers: the floors' test world, a fresh player state, the
-// customer simulation installed behind the floors' seams, and the floor on a running scene so
-// that its frames, the customers' ticks and their walks run as the director steps.
+// A store floor with live customers: the floors' test world, a fresh player state, the store's
+// own spawn engines behind the floors' seams, and the floor on a running scene so that its
+// frames, the customers' ticks and their walks run as the director steps.
 
 #include <memory>
 #include <vector>
@@ -14,11 +14,11 @@
 #include "game/data/MerchandiseObject.h"
 #include "game/store/Container.h"
 #include "game/store/Customer.h"
-#include "game/store/FloorFixture.h"
 #include "game/store/Merchandise.h"
 #include "game/store/NeighborEngine.h"
-#include "game/store/SimulationClasses.h"
 #include "game/store/SpawnEngine.h"
+#include "support/FloorFixture.h"
+#include "support/Stage.h"
 
 namespace boutique::test {
 
@@ -31,19 +31,14 @@ protected:
         // The simulation needs no pictures drawn; frames without a renderer are far cheaper.
         Director::get().setRenderer(nullptr);
         hooks = view;
-        SimulationClasses::install();
         state = GameState::get();
         ASSERT_NE(state, nullptr);
     }
 
     // A floor on a running scene, as the store view shows one.
     std::shared_ptr<Level> showFloor(std::shared_ptr<Level> level) {
-        auto scene = Scene::create();
-        scene->addChild(level);
-        Director::get().runWithScene(scene);
-        Director::get().step(0);
-        shown = level;
-        return level;
+        shown = onStage(std::move(level));
+        return shown;
     }
 
     // A batch of merchandise put on a container as the store view puts one.

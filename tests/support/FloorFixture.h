@@ -1,8 +1,9 @@
 #pragma once
-// A floor test's world: a fresh data folder, the bundled catalogue and art, a plain phone's
-// screen (128 x 64 tiles, nothing reduced) unless a test asks for another, a headless
-// director, virtual time, a store view and quests that record what the floors ask, and the
-// real spawn engine the floors' doors and edit mode reach.
+// A floor test's world: a fresh data folder, the kit, the player data and the store installed
+// as the game installs them, the bundled catalogue and art, a plain phone's screen (128 x 64
+// tiles, nothing reduced) unless a test asks for another, a headless director, virtual time,
+// a store view and quests that record what the floors ask, and the real spawn engine the
+// floors' doors and edit mode reach.
 // Probe kinds stand in for the figures and machines other parts of the game define.
 
 #include <gtest/gtest.h>
@@ -30,9 +31,12 @@
 #include "foundation/RunLoop.h"
 #include "game/data/CharacterProfile.h"
 #include "game/data/GameProfile.h"
+#include "game/data/Install.h"
 #include "game/data/ItemProfile.h"
 #include "game/kit/AppStatus.h"
+#include "game/kit/Install.h"
 #include "game/kit/services/GameServices.h"
+#include "game/store/Install.h"
 #include "game/store/Item.h"
 #include "game/store/ItemClasses.h"
 #include "game/store/Level.h"
@@ -154,6 +158,9 @@ protected:
 
     void SetUp() override {
         Clock::useVirtualTime(1.7e9);
+        kit::install();
+        data::install();
+        store::install();
         ScreenProfile::initGameParameters(480, 320);
         Director::get().setRenderer(SoftwareRenderer::create(480, 320));
         writeFixtureArt();
