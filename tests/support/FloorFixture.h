@@ -52,7 +52,6 @@ public:
     bool editing = false;
     bool neighbor = false;
     bool loaded = true;
-    std::shared_ptr<Item> placing;
     Point goodPosition;
     int goodDirection = 0;
     std::vector<std::shared_ptr<Level>> storeFloors;
@@ -67,7 +66,6 @@ public:
 
     bool isEditing() override { return editing; }
     bool getDidFinishGameLayerLoad() override { return loaded; }
-    std::shared_ptr<Item> theNewObject() override { return placing; }
     Point lastGoodPosition() override { return goodPosition; }
     int lastGoodDirection() override { return goodDirection; }
     std::vector<std::shared_ptr<Level>> floors() override { return storeFloors; }

@@ -36,6 +36,7 @@ public:
     std::vector<int> levelNotifications;
     std::vector<std::tuple<int, int, int>> questProgress;
     std::vector<std::pair<int, int>> offersPurchased;
+    std::vector<GameState::MoneyChange> moneyChanges;  // as the player state announced them
     std::vector<Data> uploads;
     std::vector<bool> prizeButton;
     int prizeStarts = 0, prizes = 0, storeNotices = 0, levelUpSounds = 0, reputationRefreshes = 0;
@@ -82,8 +83,16 @@ protected:
         data::install();
         hooks = std::make_shared<RecordingHooks>();
         install(hooks);
+        // Into the recorder installed at the time (a fixture may put its own in place).
+        moneySubscription = GameState::subscribeToMoney(
+            [this](const GameState&, const GameState::MoneyChange& change) {
+                hooks->moneyChanges.push_back(change);
+            });
     }
-    void TearDown() override { world.reset(); }
+    void TearDown() override {
+        GameState::unsubscribeFromMoney(moneySubscription);
+        world.reset();
+    }
 
     // Puts the recorder behind every service the player state asks.
     static void install(const std::shared_ptr<RecordingHooks>& recorder) {
@@ -103,6 +112,7 @@ protected:
 
     TestWorld world;
     std::shared_ptr<RecordingHooks> hooks;
+    GameState::MoneySubscription moneySubscription = 0;
 };
 
 }  // namespace boutique::test

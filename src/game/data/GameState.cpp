@@ -124,6 +124,13 @@ Array readQuestDictionaries(KeyedUnarchiver& coder, std::string_view key) {
 
 constexpr ArchiveStyle kNumberKeyed{true, false, true};
 
+struct MoneySubscriber {
+    GameState::MoneySubscription id;
+    std::shared_ptr<const GameState::MoneyListener> listener;
+};
+std::vector<MoneySubscriber> moneySubscribers;
+GameState::MoneySubscription lastMoneySubscription = 0;
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -217,6 +224,34 @@ int GameState::nextLevelForMachinesIncrease() const {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Announcing changes of the player's money
+
+GameState::MoneySubscription GameState::subscribeToMoney(MoneyListener listener) {
+    if (!listener) return 0;
+    const MoneySubscription id = ++lastMoneySubscription;
+    moneySubscribers.push_back({id, std::make_shared<const MoneyListener>(std::move(listener))});
+    return id;
+}
+
+void GameState::unsubscribeFromMoney(MoneySubscription subscription) {
+    std::erase_if(moneySubscribers,
+                  [subscription](const MoneySubscriber& s) { return s.id == subscription; });
+}
+
+void GameState::announce(const MoneyChange& change) const {
+    if (change.kind != MoneyChange::Kind::Purchase && change.before == change.after) return;
+    // A listener may subscribe or unsubscribe while it hears: the ones subscribed now hear
+    // this change, except those gone before their turn.
+    const std::vector<MoneySubscriber> hearing = moneySubscribers;
+    for (const MoneySubscriber& subscriber : hearing) {
+        const bool still =
+            std::any_of(moneySubscribers.begin(), moneySubscribers.end(),
+                        [&](const MoneySubscriber& s) { return s.id == subscriber.id; });
+        if (still) (*subscriber.listener)(*this, change);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Currency and level
 
 int GameState::playerMoney() const {
@@ -232,37 +267,38 @@ int GameState::playerLevel() const {
     return mask(maskedLevel_);
 }
 void GameState::setPlayerGems(int gems) {
+    const int before = playerGems();
     maskedGems_ = mask(gems);
+    announce({MoneyChange::Kind::Gems, before, gems});
 }
 void GameState::setPlayerLevel(int level) {
+    const int before = playerLevel();
     maskedLevel_ = mask(level);
+    announce({MoneyChange::Kind::Level, before, level});
 }
 void GameState::rewardCoins(int coins) {
+    const int before = playerMoney();
     maskedMoney_ = mask(playerMoney() + coins);
+    announce({MoneyChange::Kind::Coins, before, playerMoney(), true});
 }
 void GameState::rewardGems(int gems) {
+    const int before = playerGems();
     maskedGems_ = mask(playerGems() + gems);
+    announce({MoneyChange::Kind::Gems, before, playerGems(), true});
 }
 
 void GameState::setPlayerMoney(int coins) {
-    const int current = playerMoney();
-    auto& progression = GameServices::get().progression();
-    if (coins >= 1000000 && current <= 999999) progression.unlockAchievement("FASHION_9");
-    if (coins >= 2500000 && current <= 2499999) progression.unlockAchievement("FASHION_10");
-    if (coins >= 5000000 && current <= 4999999) progression.unlockAchievement("FASHION_11");
+    const int before = playerMoney();
     maskedMoney_ = mask(coins);
+    announce({MoneyChange::Kind::Coins, before, coins});
 }
 
 void GameState::setPlayerXp(int xp) {
     const int oldLevel = playerLevel();
     const int storedXp = playerXp();
     auto& services = GameServices::get();
-    if (xp >= 5000 && storedXp <= 4999) {
-        services.progression().unlockAchievement("FASHION_2");
-    } else if (xp >= 100000 && storedXp <= 99999) {
-        services.progression().unlockAchievement("FASHION_3");
-    }
     maskedXp_ = mask(xp);
+    announce({MoneyChange::Kind::Experience, storedXp, xp});
 
     // A level from a save outside the curve is not walked one by one.
     int level = std::max(oldLevel, 0);
@@ -313,7 +349,6 @@ int GameState::salePayment(const MerchandiseObject& merchandise) const {
 
 void GameState::buy(const MerchandiseObject& merchandise) {
     rewardCoins(salePayment(merchandise));
-    GameServices::get().storeView().updateLabels();
     raiseRepo();
 }
 
@@ -333,9 +368,12 @@ void GameState::purchase(const ProfileObject& record) {
                 record.objectId(), static_cast<int>(it->second.getInt("offerId")));
         }
     }
-    services.storeView().updateLabels();
     services.commerce().logPurchase(coins, gems, record.objectId());
-    services.progression().updateQuestProgress(1, record.objectId(), 1);
+    MoneyChange paid{MoneyChange::Kind::Purchase};
+    paid.purchased = &record;
+    paid.coins = coins;
+    paid.gems = gems;
+    announce(paid);
 }
 
 void GameState::purchaseFloorInStore(int floor, const StoreObject& store) {
@@ -346,7 +384,6 @@ void GameState::purchaseFloorInStore(int floor, const StoreObject& store) {
     setPlayerGems(playerGems() - gems);
     setPlayerXp(playerXp() +
                 static_cast<int>(static_cast<float>(coins) / 1000.0f + static_cast<float>(gems)));
-    services.storeView().updateLabels();
 
     bool allOpen = true;
     int highestElsewhere = 0;
@@ -377,7 +414,6 @@ void GameState::purchaseStore(const StoreObject& store) {
     auto& services = GameServices::get();
     setPlayerMoney(playerMoney() - static_cast<int>(store.priceCoins()));
     setPlayerGems(playerGems() - static_cast<int>(store.priceGems()));
-    services.storeView().updateLabels();
     services.sound().playCashReg();
     services.progression().updateQuestProgress(6, 25, 1);
     const auto bought =
@@ -391,9 +427,7 @@ void GameState::purchaseStore(const StoreObject& store) {
 void GameState::placeOrder(const MerchandiseObject& merchandise) {
     const int xp = merchandise.xpAdded();
     setPlayerXp(playerXp() + xp - static_cast<int>(std::floor(xp * 0.5)));
-    auto& services = GameServices::get();
-    services.storeView().updateLabels();
-    services.progression().updateQuestProgress(3, merchandise.objectId(), 1);
+    GameServices::get().progression().updateQuestProgress(3, merchandise.objectId(), 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -454,17 +488,15 @@ void GameState::loadUnlockedMerchAndItems() {
 // Reputation
 
 void GameState::raiseRepo() {
-    auto& services = GameServices::get();
-    if (playerLevel() < 5 || services.storeView().isNeighbor()) return;
+    if (playerLevel() < 5) return;
     repo = std::min(100, repo + 2);
-    services.storeView().updateReputation();
+    GameServices::get().storeView().updateReputation();
 }
 
 void GameState::dropRepo() {
-    auto& services = GameServices::get();
-    if (playerLevel() < 5 || services.storeView().isNeighbor()) return;
+    if (playerLevel() < 5) return;
     if (repo > 0) --repo;
-    services.storeView().updateReputation();
+    GameServices::get().storeView().updateReputation();
 }
 
 void GameState::likeCollected() {

@@ -7,6 +7,7 @@
 // keys and in the order a save has always had them.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -60,6 +61,31 @@ public:
     // The save digest of the current values.
     std::string getSavegameHash() const;
 
+    // A change of the player's money, announced once by the state that changed it: the coins,
+    // gems, experience or level as they were and now are, or a purchase paid for (after its
+    // price and experience were announced one by one). A value set to what it already was is
+    // no change and is not announced. The HUD, the quests and the achievements subscribe in
+    // their part's install(); nothing below them pushes a refresh of the HUD's numbers.
+    struct MoneyChange {
+        enum class Kind { Coins, Gems, Experience, Level, Purchase };
+        Kind kind = Kind::Coins;
+        int before = 0;
+        int after = 0;
+        // Coins or gems added by rewardCoins / rewardGems (a customer's payment): a gain no
+        // achievement judges.
+        bool reward = false;
+        // Kind::Purchase: the record paid for and the coins and gems it cost.
+        const ProfileObject* purchased = nullptr;
+        int coins = 0;
+        int gems = 0;
+    };
+    using MoneyListener = std::function<void(const GameState& state, const MoneyChange& change)>;
+    using MoneySubscription = int;
+    // Subscriptions belong to the game, not to one state: they hear every state (a restored
+    // or new game too) until unsubscribed. Listeners hear a change in the order they came.
+    static MoneySubscription subscribeToMoney(MoneyListener listener);
+    static void unsubscribeFromMoney(MoneySubscription subscription);
+
     // Currency and level; the values are kept masked in memory.
     int playerMoney() const;
     void setPlayerMoney(int coins);
@@ -75,7 +101,8 @@ public:
 
     // Buying and paying.
     // A customer pays for one piece of this merchandise: the coins salePayment answers,
-    // which are also the coins shown flying up from the rack.
+    // which are also the coins shown flying up from the rack. Only a customer on one of the
+    // player's own floors pays; the floor knows whose it is.
     void buy(const MerchandiseObject& merchandise);
     int salePayment(const MerchandiseObject& merchandise) const;
     void purchase(const ProfileObject& record);
@@ -98,7 +125,8 @@ public:
     int maxMachinesInStore() const;
     int nextLevelForMachinesIncrease() const;
 
-    // Reputation.
+    // Reputation. A customer moves it from level 5 on, on the player's own floors only: the
+    // customer's floor knows whose it is, so the callers leave a neighbour's floor out.
     void raiseRepo();
     void dropRepo();
     void likeCollected();
@@ -191,6 +219,8 @@ public:
 
 private:
     std::int32_t mask(std::int32_t v) const { return v ^ mask_; }
+    // Tells the subscribers; a change of a value to itself is none.
+    void announce(const MoneyChange& change) const;
     // The running challenge ends; won when still running, paying its own prize.
     void endPrizeChallenge(int prizeItemId);
     void startPrizeChallenge(double seconds);

@@ -323,7 +323,6 @@ void CityMenu::collectMoney(MenuItem* badgeItem) {
     badgeItem->setIsEnabled(false);
     badgeItem->setVisible(false);
     state->setPlayerMoney(state->playerMoney() + earnings);
-    GameServices::get().storeView().updateLabels();
     GameServices::get().sound().playCashReg();
 }
 

@@ -304,7 +304,6 @@ bool MerchStatusMenu::payGems(GameState& state, int price) {
         return false;
     }
     state.setPlayerGems(state.playerGems() - price);
-    if (auto hud = HudLayer::existing()) hud->updateLabels();
     return true;
 }
 

@@ -326,7 +326,6 @@ void QuestMenu::skipQuest() {
     auto quest = activeQuest_;
     exitMenu();
     Quests::skipQuest(*quest);
-    if (hud) hud->updateLabels();
 }
 
 // --- Collecting and closing -------------------------------------------------------------

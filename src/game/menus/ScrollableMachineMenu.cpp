@@ -528,7 +528,6 @@ void ScrollableMachineMenu::selectMerch(MenuItem* card) {
             state->setPlayerMoney(state->playerMoney() - merch->priceCoins());
             state->setPlayerXp(state->playerXp() +
                                static_cast<int>(std::floor(merch->xpAdded() * 0.5)));
-            if (auto hud = HudLayer::existing()) hud->updateLabels();
             SoundEngine::playMachineSewEffect();
             switch (merch->merchClass()) {
                 case kMerchClassTops:

@@ -252,7 +252,6 @@ void ShopBuying::transportItem(const std::shared_ptr<StorageItem>& item,
     } else if (state->playerMoney() > kTransportCoins - 1) {
         item->setCurrentStoreType(GameServices::get().storeView().shownStoreType());
         state->setPlayerMoney(state->playerMoney() - kTransportCoins);
-        PlayHud::updateLabels();
         SoundEngine::playCashReg();
     } else if (auto hud = HudLayer::existing()) {
         hud->displayNotificationWithTitleAndMessageTargetSelectorAndOptions(

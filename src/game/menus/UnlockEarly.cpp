@@ -219,7 +219,6 @@ void UnlockMerchMenu::unlockMerch() {
     } else {
         state->setPlayerGems(state->playerGems() - cost.amount);
     }
-    PlayHud::updateLabels();
 
     if (merchObject_) {
         if (onUnlocked_) onUnlocked_();

@@ -151,6 +151,23 @@ void Achievments::updateAchievement(int counter) {
     if (auto achievement = achievementForCount(counter, count)) unlockAchievement(*achievement);
 }
 
+void Achievments::moneyChanged(const GameState::MoneyChange& change) {
+    using Kind = GameState::MoneyChange::Kind;
+    if (change.reward) return;
+    auto reached = [&change](int mark) { return change.after >= mark && change.before < mark; };
+    if (change.kind == Kind::Coins) {
+        if (reached(1000000)) unlockAchievement("FASHION_9");
+        if (reached(2500000)) unlockAchievement("FASHION_10");
+        if (reached(5000000)) unlockAchievement("FASHION_11");
+    } else if (change.kind == Kind::Experience) {
+        if (reached(5000)) {
+            unlockAchievement("FASHION_2");
+        } else if (reached(100000)) {
+            unlockAchievement("FASHION_3");
+        }
+    }
+}
+
 void Achievments::unlockAchievement(const std::string& identifier) {
     if (GameState::isGameCenterAPIAvailable()) {
         if (!loadedTitles()) receiveDescriptions();

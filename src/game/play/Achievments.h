@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "game/data/GameState.h"
+
 namespace boutique {
 
 class Achievments {
@@ -36,6 +38,10 @@ public:
     static std::optional<std::string> getAchievementDescription(const std::string& identifier);
     // The pop-up, once the one-time pass has run.
     static void displayAchievementCompleteNotification(const std::string& identifier);
+    // The player's coins or experience changed: the coins that reach 1,000,000, 2,500,000 and
+    // 5,000,000 from below, and the experience that reaches 5,000 (else 100,000) from below,
+    // unlock their achievement. A customer's payment is not judged.
+    static void moneyChanged(const GameState::MoneyChange& change);
     // The one-time pass: skipped once done and while the tutorial runs.
     static void updateAchievements();
 

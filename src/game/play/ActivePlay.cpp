@@ -88,7 +88,6 @@ bool ActivePlay::giveSomeCoins(GameState& state) {
         markGiven();
     }
     if (auto hud = HudLayer::existing()) {
-        hud->updateLabels();
         hud->displayNotificationWithTitleAndMessage(
             "You got 20000 coins!",
             "Congratulations!\nAs a token of our appreciation, all our existing players just "

@@ -282,7 +282,6 @@ void FortuneMenu::displayEarnings() {
         if (state) state->setPlayerMoney(state->playerMoney() + coinsEarned_);
         SoundEngine::playWheelCoinsWinEffect();
     }
-    if (auto hud = HudLayer::existing()) hud->updateLabels();
     if (!prizeArt.empty()) {
         auto prize = art::picture(prizeArt);
         prize->setPosition(Point(345 * k, 156 * k));

@@ -66,6 +66,7 @@ void GameLayer::takeAsNewObject(const std::shared_ptr<ItemObject>& record, bool 
     objectToBuy_ = record;
     fromStorage_ = false;
     orderIndex_ = 0;
+    object->setBeingPlaced(true);
     theNewObject_ = object;
     tileDesign_ = 0;
     wallDesign_ = 0;
@@ -284,7 +285,9 @@ void GameLayer::hideNewObject() {
 
 void GameLayer::removeNewObject() {
     deselectObject();
-    // Forgotten first, so that entering edit mode leaves it where it stands.
+    // Forgotten first, so that entering edit mode leaves it where it stands, now a part of
+    // the floor.
+    if (theNewObject_) theNewObject_->setBeingPlaced(false);
     theNewObject_.reset();
     setGameMode(kModeEdit);
     PlayHud::hideTapToBuy();

@@ -105,7 +105,6 @@ void GameLayer::deleteSelectedObject() {
             const int price = sellingPrice(*record, object->isKindOf(ObjectKind::Seller));
             GameServices::get().storeView().displayCoinsAtPositionWithPrice(flyFrom, float(price));
             state->setPlayerMoney(state->playerMoney() + price);
-            PlayHud::updateLabels();
         }
     }
     deselectObject();

@@ -64,6 +64,11 @@ void HudLayer::updateLabels() {
     }
 }
 
+void HudLayer::moneyChanged(const GameState::MoneyChange&) {
+    // Whatever changed (a purchase too, free or not), the whole bar is read again.
+    if (auto hud = existing()) hud->updateLabels();
+}
+
 void HudLayer::updateReputation() {
     if (!repo_ || !GameStateBase::getDidFinishLoadState()) return;
     if (auto state = GameState::get()) {

@@ -464,7 +464,6 @@ void HudLayer::expand(const ExpandObject& record) {
     }
     state->setPlayerMoney(state->playerMoney() - record.priceCoins());
     state->setPlayerGems(state->playerGems() - record.priceGems());
-    updateLabels();
 }
 
 // --- Buying from the store view ----------------------------------------------------------

@@ -197,7 +197,6 @@ void HudLayer::removeToolTip() {
     if (auto state = GameState::loaded()) {
         state->setPlayerXp(state->playerXp() + TutorialManager::kEndXp);
     }
-    updateLabels();
     if (sceneControls().checkForObstaclesAfterEditExit) {
         sceneControls().checkForObstaclesAfterEditExit();
     }

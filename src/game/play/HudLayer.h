@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/Layer.h"
+#include "game/data/GameState.h"
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/play/HudScreens.h"
 #include "game/play/XpStarFlight.h"
@@ -156,6 +157,8 @@ public:
     void updateQuestButtons(float dt = 0);
     // The numbers and the experience bar from the player state.
     void updateLabels();
+    // The player's money changed: the HUD on screen, if any, reads its numbers again.
+    static void moneyChanged(const GameState::MoneyChange& change);
     void updateReputation();
     // "New store": a store of the city map opened at the new level.
     void diplayNewStoreNotification();

@@ -1,6 +1,7 @@
 #include "game/play/Install.h"
 
 #include <memory>
+#include <vector>
 
 #include "game/kit/services/GameServices.h"
 #include "game/kit/ui/PopUpLayer.h"
@@ -14,6 +15,7 @@
 #include "game/play/PlayProgression.h"
 #include "game/play/PlayStoreViewService.h"
 #include "game/play/PrizeNotificationMenu.h"
+#include "game/play/Quests.h"
 #include "game/play/ReputationMenu.h"
 #include "game/play/RewardItemsMenu.h"
 #include "game/play/TutorialManager.h"
@@ -21,7 +23,32 @@
 
 namespace boutique::play {
 
+namespace {
+
+std::vector<GameState::MoneySubscription> moneySubscriptions;
+
+void stopHearingMoney() {
+    for (auto subscription : moneySubscriptions) GameState::unsubscribeFromMoney(subscription);
+    moneySubscriptions.clear();
+}
+
+// The player state announces each change of the player's money once; the achievements, the
+// HUD's numbers and the quests hear it, in that order.
+void hearMoney() {
+    stopHearingMoney();
+    for (auto listener :
+         {&Achievments::moneyChanged, &HudLayer::moneyChanged, &Quests::moneyChanged}) {
+        moneySubscriptions.push_back(GameState::subscribeToMoney(
+            [listener](const GameState&, const GameState::MoneyChange& change) {
+                listener(change);
+            }));
+    }
+}
+
+}  // namespace
+
 void install() {
+    hearMoney();
     GameServices::get().setStoreView(std::make_shared<PlayStoreViewService>());
     GameServices::get().setProgression(std::make_shared<PlayProgression>());
     PopUpLayer::setHudRemoval([](PopUpLayer& popUp) {
@@ -60,6 +87,7 @@ void install() {
 }
 
 void uninstall() {
+    stopHearingMoney();
     HudLayer::setSceneControls({});
     HudLayer::removeSocialBlock();
     HudScreens::clear();

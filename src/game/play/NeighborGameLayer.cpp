@@ -17,6 +17,7 @@ std::shared_ptr<NeighborGameLayer> NeighborGameLayer::initWithNeighborSaveGame(
         layer->store_ = layer->neighbor_->stores.front();
         for (const auto& floor : layer->store_->levelFloors()) {
             if (auto level = std::dynamic_pointer_cast<Level>(floor)) {
+                level->setBelongsToNeighbor(true);
                 layer->floors_.push_back(level);
             }
         }

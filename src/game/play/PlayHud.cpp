@@ -30,7 +30,7 @@ void PlayHud::question(const std::string& title, const std::string& text,
 }
 
 void PlayHud::updateLabels() {
-    GameServices::get().storeView().updateLabels();
+    if (auto hud = HudLayer::existing()) hud->updateLabels();
 }
 
 void PlayHud::displayUpdateEarnings(int coins) {

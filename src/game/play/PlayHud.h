@@ -22,6 +22,9 @@ public:
     // A Yes/No message box whose buttons run `onYes` and `onNo`, queued.
     static void question(const std::string& title, const std::string& text,
                          std::function<void()> onYes, std::function<void()> onNo);
+    // The whole bar read again from the player state. Changes of money reach the HUD by
+    // themselves; the store view's earnings pass asks for this one, because the reputation
+    // shown there also moves with time.
     static void updateLabels();
     // "Good to have you back!" with the coins earned while away.
     static void displayUpdateEarnings(int coins);

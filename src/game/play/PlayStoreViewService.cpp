@@ -49,11 +49,6 @@ std::vector<std::shared_ptr<Level>> PlayStoreViewService::floors() {
     return l ? l->floors() : std::vector<std::shared_ptr<Level>>{};
 }
 
-std::shared_ptr<Item> PlayStoreViewService::theNewObject() {
-    auto l = layer();
-    return l ? l->theNewObject() : nullptr;
-}
-
 Point PlayStoreViewService::lastGoodPosition() {
     auto l = layer();
     return l ? l->lastGoodPosition() : Point();
@@ -129,11 +124,6 @@ void PlayStoreViewService::displayNotification(const std::string& title, const s
     // The HUD lives for the whole run, so it guards the call-back.
     hud->displayNotificationWithTitleAndMessageTargetSelectorAndOptions(
         title, message, HudLayer::Callback::guardedBy(hud, std::move(onConfirm)), options);
-}
-
-// Refreshes reach a HUD that exists; one built later reads the player state itself.
-void PlayStoreViewService::updateLabels() {
-    if (auto hud = HudLayer::existing()) hud->updateLabels();
 }
 
 void PlayStoreViewService::updateReputation() {

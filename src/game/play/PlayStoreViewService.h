@@ -16,7 +16,6 @@ public:
     int gameMode() override;
     float zoom() override;
     std::vector<std::shared_ptr<Level>> floors() override;
-    std::shared_ptr<Item> theNewObject() override;
     Point lastGoodPosition() override;
     int lastGoodDirection() override;
     void deselectObject() override;
@@ -36,7 +35,6 @@ public:
     // HudLayer
     void displayNotification(const std::string& title, const std::string& message,
                              std::function<void()> onConfirm, int options) override;
-    void updateLabels() override;
     void updateReputation() override;
     void checkNetworkStatus() override;
     void addLuckyCharmsMenu() override;

@@ -229,6 +229,11 @@ void Quests::completeObjectiveIndex(const QuestObject& quest, int index) {
     }
 }
 
+void Quests::moneyChanged(const GameState::MoneyChange& change) {
+    if (change.kind != GameState::MoneyChange::Kind::Purchase || !change.purchased) return;
+    updateQuestProgressWithActionObjectAndQuantity(kBought, change.purchased->objectId(), 1);
+}
+
 void Quests::skipQuest(const QuestObject& quest) {
     for (std::size_t i = 0; i < quest.objectives().size(); ++i) {
         get().completeObjectiveIndex(quest, static_cast<int>(i));
@@ -278,7 +283,6 @@ void Quests::giveRewardForQuest(const QuestObject& quest) {
     state->setPlayerXp(state->playerXp() + quest.rewardXp());
     state->setPlayerMoney(state->playerMoney() + quest.rewardCoins());
     state->setPlayerGems(state->playerGems() + quest.rewardBugs());
-    if (auto hud = HudLayer::existing()) hud->updateLabels();
 }
 
 bool Quests::isInstallQuestActive() {

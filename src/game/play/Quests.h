@@ -11,9 +11,10 @@
 
 #include <memory>
 
+#include "game/data/GameState.h"
+
 namespace boutique {
 
-class GameState;
 class ObjectiveObject;
 class QuestObject;
 
@@ -53,6 +54,8 @@ public:
     static bool isObjectOfType(int objectId, int code);
     // Marks the objective done and refreshes the group's mark.
     void completeObjectiveForQuest(const ObjectiveObject& objective, const QuestObject& quest);
+    // A purchase paid for counts as a report of buying its record.
+    static void moneyChanged(const GameState::MoneyChange& change);
     // Every objective done; the pop-up has charged the gems already.
     static void skipQuest(const QuestObject& quest);
     // The player collected the reward: paid, and the group's next quest starts.

@@ -219,7 +219,6 @@ void RewardItemsMenu::buyItem() {
     state->collectedRewardItems.insert(selectedItem_);
     loadScrollLayer();
     state->setPlayerGems(state->playerGems() - group->priceGems());
-    if (auto hud = HudLayer::existing()) hud->updateLabels();
 }
 
 void RewardItemsMenu::collectedClicked(MenuItem* button) {
@@ -229,7 +228,6 @@ void RewardItemsMenu::collectedClicked(MenuItem* button) {
     if (!state || row >= avilableGroups_.size()) return;
     if (auto prize = avilableGroups_[row]->collectReward(*state)) {
         showOn(*this, CollectRewardItemMenu::initWithRewardId(*prize));
-        if (auto hud = HudLayer::existing()) hud->updateLabels();
         return;
     }
     showOn(*this,

@@ -179,7 +179,6 @@ void RewardsPopup::collectClicked() {
         } else if (paid.kind == DailyRewards::Kind::Item) {
             art::openStorageTab();
         }
-        if (hud) hud->updateLabels();
     }
     exitMenu();
 }

@@ -226,7 +226,6 @@ void TutorialManager::stepFinish() {
     auto hud = HudLayer::existing();
     if (hud && hud->getTutorialImage()) hud->getTutorialImage()->setVisible(false);
     if (auto state = GameState::loaded()) state->setPlayerXp(state->playerXp() + kFinishXp);
-    if (hud) hud->updateLabels();
     Platform::get().adjust().trackEvent(
         BundleInfo::string(BundleInfo::kAdjustTutorialCompletedToken));
     auto& services = GameServices::get();

@@ -71,7 +71,8 @@ double Customer::unitDraw() {
 }
 
 bool Customer::isVisiting() {
-    return GameServices::get().storeView().isNeighbor();
+    if (Level* level = getLevel()) visiting_ = level->belongsToNeighbor();
+    return visiting_;
 }
 
 Point Customer::forwardOf(Item& place) {

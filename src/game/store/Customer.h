@@ -226,7 +226,9 @@ private:
     std::shared_ptr<Customer> self();
     // u in [0, 1]: the draw behind wishes and the choice to go to another floor.
     static double unitDraw();
-    static bool isVisiting();
+    // Whether the customer shops on a neighbour's floor, as the floor it stands on says; one
+    // taken off its floor (into a lift's cabin, on its way out) keeps the last answer.
+    bool isVisiting();
     // The tile in front of a mirror or changing room, where the piece is tried on.
     static Point forwardOf(Item& place);
     // Calls goToLevelExit and sets 1027 or 1026 by its answer.
@@ -247,6 +249,7 @@ private:
     int occasion_ = -1;
     int typeLookingFor_ = -1;
     int customerState_ = kPlaced;
+    bool visiting_ = false;
     float patience_ = kDefaultPatience;
     float timeRemaining_ = kDefaultPatience;
     float decisionTimeRemaining_ = 0;

@@ -397,7 +397,6 @@ bool Item::applyCollectLike() {
         state->setPlayerXp(state->playerXp() + 2);
         state->likeCollected();
     }
-    view.updateLabels();
     if (Level* level = getLevel()) {
         Point first = tilePosition();
         Point last(first.x + float(tileWidth_), first.y + float(tileHeight_));

@@ -97,6 +97,10 @@ public:
     // --- Selection, editing and drawing -------------------------------------------------
     bool selected() const { return selected_; }
     bool editing() const { return editing_; }
+    // An object taken up to be placed (chosen in the shop, or out of storage) and not yet put
+    // down: it stands on a floor to be seen, but the floor's archive leaves it out.
+    bool beingPlaced() const { return beingPlaced_; }
+    void setBeingPlaced(bool placing) { beingPlaced_ = placing; }
     virtual void setEditing(bool editing) { editing_ = editing; }
     void setSelected(bool selected);
     void refreshLabel();
@@ -155,6 +159,7 @@ private:
     bool selected_ = false;
     bool editing_ = false;
     bool neighborLiked_ = false;
+    bool beingPlaced_ = false;
     std::int32_t itemPK_ = 0;
     std::int32_t likesPending_ = 0;
     std::shared_ptr<Sprite> likeButton_;

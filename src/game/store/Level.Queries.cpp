@@ -7,7 +7,6 @@
 
 #include "foundation/Log.h"
 #include "game/data/MerchandiseObject.h"
-#include "game/kit/services/GameServices.h"
 #include "game/store/Container.h"
 #include "game/store/Doors.h"
 #include "game/store/Item.h"
@@ -170,10 +169,9 @@ std::vector<std::shared_ptr<Container>> Level::containersOnLevelWithType(int typ
 }
 
 Level::ItemList Level::saveItemsOnLevel() const {
-    std::shared_ptr<Item> placing = GameServices::get().storeView().theNewObject();
     ItemList items = itemsOnLevel();
-    std::erase_if(items, [&](const std::shared_ptr<Item>& item) {
-        if (item == placing) return true;
+    std::erase_if(items, [](const std::shared_ptr<Item>& item) {
+        if (item->beingPlaced()) return true;
         bool parted = item->isKindOf(ObjectKind::Stairs) || item->isKindOf(ObjectKind::Elevator);
         return parted && item->partType() == 1;
     });

@@ -101,6 +101,10 @@ public:
     void unlock() override { isUnlocked_ = true; }
     bool isReachable() const override { return isReachable_; }
     void setIsReachable(bool reachable) override { isReachable_ = reachable; }
+    // Whose floor this is: a neighbour's, shown on a visit, or the player's own. Set when the
+    // floors of a visit are taken up; whatever happens on the floor asks the floor.
+    bool belongsToNeighbor() const { return belongsToNeighbor_; }
+    void setBelongsToNeighbor(bool neighbor) { belongsToNeighbor_ = neighbor; }
     bool hasAirFreshener() const { return hasAirFreshener_; }
     void setHasAirFreshener(bool value) { hasAirFreshener_ = value; }
     float airFreshenerTryChanceAdd() const { return airFreshenerTryChanceAdd_; }
@@ -380,6 +384,7 @@ private:
     int backgroundType_ = 0;
     bool isUnlocked_ = false;
     bool isReachable_ = false;
+    bool belongsToNeighbor_ = false;
     float facadeFactor_ = 1.0f;
     double lastEarningsTime_ = 0;
     std::shared_ptr<Sprite> arrowSprite_;

@@ -187,7 +187,6 @@ void Machine::startRepairing() {
         return;
     }
     state->setPlayerMoney(state->playerMoney() - price);
-    GameServices::get().storeView().updateLabels();
     changeState(kRepairing);
 }
 

@@ -178,16 +178,16 @@ bool Merchandise::buy() {
     auto container = cont();
     if (taken_ < 1 || !container) return false;
     --taken_;
-    StoreViewService& view = GameServices::get().storeView();
-    if (!view.isNeighbor()) {
+    Level* level = container->getLevel();
+    if (level && !level->belongsToNeighbor()) {
         auto record = merchandiseObject();
-        Level* level = container->getLevel();
         auto state = GameState::get();
-        if (record && level && state) {
+        if (record && state) {
             // The coins shown are the coins the player is paid.
             const int coins = state->salePayment(*record);
             Point above = container->getPosition() + Point(0, 2 * level->tileSize().height);
-            view.displayCoinsAtPositionWithPrice(level->convertToWorldSpace(above), float(coins));
+            GameServices::get().storeView().displayCoinsAtPositionWithPrice(
+                level->convertToWorldSpace(above), float(coins));
         }
     }
     refreshSprites();

@@ -136,7 +136,6 @@ void Pet::cuddle() {
         if (auto state = GameState::get()) state->setPlayerXp(state->playerXp() + xp);
         nextCuddle_ = now + period;
         view.displayXPAddedAnimation(screen);
-        view.updateLabels();
         GameServices::get().sound().playLevelUp();
         if (cloudMenu_) {
             cloudMenu_->removeFromParent(true);

@@ -74,8 +74,10 @@ void SpawnEngine::engineUpdate(float dt) {
 
     auto level = gameLevel();
     if (!level || level->merchOnLevel().empty()) {
-        // Nothing on display: nobody comes, and the store's name suffers.
-        if (auto state = GameState::get()) state->dropRepo();
+        // Nothing on display: nobody comes, and the store's name suffers (a neighbour's
+        // floor is not the player's name).
+        if (auto state = GameState::get(); state && !(level && level->belongsToNeighbor()))
+            state->dropRepo();
         resetAccumulator();
         return;
     }

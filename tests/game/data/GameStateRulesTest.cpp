@@ -137,27 +137,39 @@ TEST_F(GameStateRules, LevelOfANewStoreAnnouncesItLater) {
     EXPECT_EQ(hooks->storeNotices, 1);
 }
 
-TEST_F(GameStateRules, ExperienceAchievementsAreJudgedAgainstTheStoredValue) {
-    GameState s;
-    s.setPlayerLevel(60);  // keeps the levelling out of the way
-    s.setPlayerXp(4000);
-    s.setPlayerXp(150000);
-    EXPECT_EQ(hooks->achievements, std::vector<std::string>{"FASHION_2"});
-    s.setPlayerXp(150001);
-    EXPECT_EQ(hooks->achievements, std::vector<std::string>{"FASHION_2"});
-}
-
-TEST_F(GameStateRules, CoinAchievementsOnCrossingEachMark) {
+TEST_F(GameStateRules, EachChangeOfMoneyIsAnnouncedOnceWithWhatItWas) {
+    using Kind = GameState::MoneyChange::Kind;
     GameState s;
     s.setPlayerMoney(999999);
-    EXPECT_TRUE(hooks->achievements.empty());
-    s.setPlayerMoney(5000000);
-    EXPECT_EQ(hooks->achievements,
-              (std::vector<std::string>{"FASHION_9", "FASHION_10", "FASHION_11"}));
-    s.setPlayerMoney(6000000);
-    EXPECT_EQ(hooks->achievements.size(), 3u);
-    s.rewardCoins(-6000000);
-    EXPECT_EQ(s.playerMoney(), 0);
+    s.setPlayerMoney(999999);  // no change: nothing to announce
+    s.rewardCoins(-999999);
+    s.setPlayerGems(20);  // what a new game has already
+    s.rewardGems(5);
+    s.setPlayerLevel(60);  // keeps the levelling out of the way
+    s.setPlayerXp(4000);
+    struct Heard {
+        Kind kind;
+        int before, after;
+        bool reward;
+    };
+    const Heard expected[] = {{Kind::Coins, 30000, 999999, false},
+                              {Kind::Coins, 999999, 0, true},
+                              {Kind::Gems, 20, 25, true},
+                              {Kind::Level, 1, 60, false},
+                              {Kind::Experience, 0, 4000, false}};
+    ASSERT_EQ(hooks->moneyChanges.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const auto& heard = hooks->moneyChanges[i];
+        EXPECT_EQ(heard.kind, expected[i].kind) << i;
+        EXPECT_EQ(heard.before, expected[i].before) << i;
+        EXPECT_EQ(heard.after, expected[i].after) << i;
+        EXPECT_EQ(heard.reward, expected[i].reward) << i;
+        EXPECT_EQ(heard.purchased, nullptr) << i;
+    }
+    // A listener that leaves hears nothing more; the others still do.
+    GameState::unsubscribeFromMoney(moneySubscription);
+    s.setPlayerMoney(1);
+    EXPECT_EQ(hooks->moneyChanges.size(), std::size(expected));
 }
 
 TEST_F(GameStateRules, CustomerPaymentAppliesSaleBoostAndShakeSale) {
@@ -192,7 +204,17 @@ TEST_F(GameStateRules, PurchasePaysTheOfferPriceAndReportsTheOffer) {
     EXPECT_EQ(s.playerGems(), 19);
     EXPECT_EQ(s.playerXp(), 2);  // 1 gem + 1000 / 1000
     EXPECT_EQ(hooks->offersPurchased, (std::vector<std::pair<int, int>>{{20000, 77}}));
-    EXPECT_EQ(hooks->questProgress.back(), std::make_tuple(1, 20000, 1));
+    // The purchase itself is announced last, once, for the quests to count.
+    ASSERT_FALSE(hooks->moneyChanges.empty());
+    const auto& paid = hooks->moneyChanges.back();
+    EXPECT_EQ(paid.kind, GameState::MoneyChange::Kind::Purchase);
+    EXPECT_EQ(paid.purchased, &item);
+    EXPECT_EQ(paid.coins, 1000);
+    EXPECT_EQ(paid.gems, 1);
+    const auto purchases = std::count_if(
+        hooks->moneyChanges.begin(), hooks->moneyChanges.end(),
+        [](const auto& c) { return c.kind == GameState::MoneyChange::Kind::Purchase; });
+    EXPECT_EQ(purchases, 1);
 
     hooks->tutorial = true;
     UserDefaults::standard().removeObjectForKey("currentOffersDict");
@@ -264,7 +286,7 @@ TEST_F(GameStateRules, FloorPurchasesPayAndJudgeAgainstOtherStores) {
     EXPECT_EQ(hooks->questProgress.back(), std::make_tuple(6, 17, 1));
 }
 
-TEST_F(GameStateRules, CustomerReputationMovesFromLevelFiveOutsideNeighbours) {
+TEST_F(GameStateRules, CustomerReputationMovesFromLevelFive) {
     GameState s;
     s.repo = 99;
     s.setPlayerLevel(4);
@@ -275,10 +297,6 @@ TEST_F(GameStateRules, CustomerReputationMovesFromLevelFiveOutsideNeighbours) {
     EXPECT_EQ(s.repo, 100);
     s.raiseRepo();
     EXPECT_EQ(s.repo, 100);
-    hooks->neighbor = true;
-    s.dropRepo();
-    EXPECT_EQ(s.repo, 100);
-    hooks->neighbor = false;
     s.repo = 0;
     s.dropRepo();
     EXPECT_EQ(s.repo, 0);

@@ -170,6 +170,33 @@ TEST_F(AchievementsTest, WithoutGameCenterTheUnlockIsShownAndNothingIsKept) {
     EXPECT_TRUE(state->achievements.empty());
 }
 
+// The player state's coins and experience reach the achievements through the play part's
+// subscription: each mark once, judged against the value stored before the change.
+TEST_F(AchievementsTest, ExperienceAchievementsAreJudgedAgainstTheStoredValue) {
+    GameState s;
+    s.setPlayerLevel(60);  // keeps the levelling out of the way
+    s.setPlayerXp(4000);
+    s.setPlayerXp(150000);
+    EXPECT_EQ(gameCenter->reported, Ids{"FASHION_2"});
+    s.setPlayerXp(150001);
+    EXPECT_EQ(gameCenter->reported, Ids{"FASHION_2"});
+}
+
+TEST_F(AchievementsTest, CoinAchievementsOnCrossingEachMark) {
+    GameState s;
+    s.setPlayerMoney(999999);
+    EXPECT_TRUE(gameCenter->reported.empty());
+    s.setPlayerMoney(5000000);
+    EXPECT_EQ(gameCenter->reported, (Ids{"FASHION_9", "FASHION_10", "FASHION_11"}));
+    s.setPlayerMoney(6000000);
+    EXPECT_EQ(gameCenter->reported.size(), 3u);
+    s.rewardCoins(-6000000);
+    EXPECT_EQ(s.playerMoney(), 0);
+    // A customer's payment is no mark reached, however far it goes.
+    s.rewardCoins(6000000);
+    EXPECT_EQ(gameCenter->reported.size(), 3u);
+}
+
 TEST_F(AchievementsTest, FailedReportsAreSentAgainAtEachQuickSave) {
     gameCenter->reportError = "The network is down";
     progression->unlockAchievement("FASHION_2");

@@ -152,7 +152,6 @@ TEST_F(HudLayerTest, TheNumbersAndTheExperienceBarFollowThePlayerState) {
     const int from = GameState::getNextThresholdForLevel(level);
     const int to = GameState::getNextThresholdForLevel(level + 1);
     state->setPlayerXp(from + (to - from) / 4);
-    GameServices::get().storeView().updateLabels();
     EXPECT_EQ(hud->getMoney()->getString(), "4,321");
     EXPECT_EQ(hud->getCharms()->getString(), "17");
     EXPECT_EQ(hud->getExperience()->getString(), std::to_string(from + (to - from) / 4));

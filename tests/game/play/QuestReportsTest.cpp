@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/data/GameProfile.h"
-#include "game/play/PlayProgression.h"
-#include "game/play/PlayStoreViewService.h"
+#include "game/play/Install.h"
 #include "game/play/Quests.h"
 #include "support/StoreTouchFixture.h"
 
@@ -32,8 +31,9 @@ class QuestReportsTest : public StoreTouchFixture {
 protected:
     void SetUp() override {
         StoreTouchFixture::SetUp();
-        GameServices::get().setStoreView(std::make_shared<PlayStoreViewService>());
-        GameServices::get().setProgression(std::make_shared<PlayProgression>());
+        // The play part as the game installs it: its store view, its progression, and the
+        // quests hearing the player state's purchases.
+        play::install();
         state = GameState::get();
         state->questBook = QuestBook();
     }

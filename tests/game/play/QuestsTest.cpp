@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/UserDefaults.h"
+#include "game/data/ProfileObject.h"
 #include "game/kit/AppStatus.h"
 #include "game/kit/ui/NotificationMenu.h"
 #include "support/QuestFixture.h"
@@ -28,6 +29,21 @@ TEST_F(QuestsTest, AReportCountsForItsIdItsKindAndAnyObjectOnly) {
     EXPECT_FALSE(done(0, 0));
     EXPECT_FALSE(done(0, 1));
     EXPECT_TRUE(done(0, 2));
+}
+
+// A purchase reaches the quests through the player state's announcement: once, as a report
+// of buying its record; coins or experience that change on their own count for nothing.
+TEST_F(QuestsTest, APurchaseCountsOnceAsBuyingItsRecord) {
+    useQuests({{1, 0, {{1, 19001, 3}, {1, -1, 5}, {1, 19002, 1}}}});
+    ProfileObject bought{Value(Dictionary{{"id", 19001}, {"priceCoins", 100}, {"priceGems", 1}})};
+    state->purchase(bought);
+    EXPECT_EQ(count(0, 0), 1);
+    EXPECT_EQ(count(0, 1), 1);
+    EXPECT_EQ(count(0, 2), 0);
+    state->setPlayerMoney(state->playerMoney() + 500);
+    state->setPlayerXp(state->playerXp() + 1);
+    EXPECT_EQ(count(0, 0), 1);
+    EXPECT_EQ(count(0, 1), 1);
 }
 
 TEST_F(QuestsTest, KindCodesMatchTheirRangesAndCatalogueClasses) {

@@ -202,10 +202,26 @@ TEST_F(CustomerVisitTest, AssistantCallsOutOfTurnChangeNothing) {
     EXPECT_EQ(state->repo, repo - 1);
 }
 
+// A customer who gives up on a neighbour's floor costs the player's own store nothing.
+TEST_F(CustomerVisitTest, GivingUpOnANeighboursFloorCostsNoReputation) {
+    state->setPlayerLevel(5);  // reputation moves from level 5 on
+    view->neighbor = true;
+    level->setBelongsToNeighbor(true);
+    auto customer = customerAt(*level, {6, 6});
+    customer->setCustomerState(Customer::kAssistantComing);
+    customer->sellerArrived({6, 5});
+    customer->sellerWaitForItem();
+    ASSERT_EQ(customer->customerState(), Customer::kWaitingForFetchedPiece);
+    const int repo = state->repo;
+    EXPECT_TRUE(runUntil([&] { return customer->mood() == "broken_heart.png"; }, 62));
+    EXPECT_EQ(state->repo, repo);
+}
+
 // In a neighbour's store the customer goes through the whole visit, but the piece goes back
 // on the table and nobody is paid.
 TEST_F(CustomerVisitTest, VisitorsStoreSellsNothing) {
     view->neighbor = true;
+    level->setBelongsToNeighbor(true);
     makeEveryoneBuy(*level);
     auto customer = customerAt(*level, {0, 3});
     int coins = state->playerMoney();

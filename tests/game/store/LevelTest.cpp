@@ -120,7 +120,7 @@ TEST_F(LevelTest, KindQueriesSeeSubclassesAndParts) {
     EXPECT_TRUE(level->hasDownStairs());
 
     // The archive leaves out the upper part and the object being placed.
-    view->placing = rack;
+    rack->setBeingPlaced(true);
     auto kept = level->saveItemsOnLevel();
     EXPECT_EQ(kept, (Level::ItemList{lower, machine}));
     EXPECT_EQ(level->getItemWithPK(machine->itemPK()), machine);

@@ -154,6 +154,7 @@ TEST_F(SpawnEngineTest, SpawnPointsAreListedOnceAndDropped) {
 TEST_F(SpawnEngineTest, NeighborEngineUsesWholeSecondsAndItsOwnCount) {
     view->neighbor = true;
     level = showFloor(newFloor(0));
+    level->setBelongsToNeighbor(true);
     auto engine = NeighborEngine::get();
     engine->setNeighborState(std::make_shared<GameState>());
     engine->collectSpawnPointsOnLevel(level);

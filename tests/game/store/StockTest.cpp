@@ -87,6 +87,7 @@ TEST_F(StockTest, CoinsShownOnASaleAreTheCoinsCredited) {
     view->coins.clear();
 
     view->neighbor = true;
+    level->setBelongsToNeighbor(true);
     batch->take();
     EXPECT_TRUE(batch->buy());
     EXPECT_TRUE(view->coins.empty());

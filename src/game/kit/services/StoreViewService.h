@@ -35,8 +35,6 @@ public:
     virtual float zoom() { return 1.0f; }
     // The four floors of the store on screen, in floor order.
     virtual std::vector<std::shared_ptr<Level>> floors() { return {}; }
-    // The object being placed and not yet bought; floors leave it out of their archives.
-    virtual std::shared_ptr<Item> theNewObject() { return nullptr; }
     // Where the item being moved last stood validly.
     virtual Point lastGoodPosition() { return Point(); }
     virtual int lastGoodDirection() { return 0; }
@@ -71,7 +69,6 @@ public:
     void showMessage(const std::string& title, const std::string& message) {
         displayNotification(title, message, {}, 1);
     }
-    virtual void updateLabels() {}
     virtual void updateReputation() {}
     virtual void checkNetworkStatus() {}
     virtual void refreshSaleSticky() {}
