@@ -15,7 +15,6 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/play/Install.h"
-#include "support/QuestPlan.h"
 #include "game/play/Quests.h"
 #include "game/play/TutorialManager.h"
 #include "game/shell/RecordingSeams.h"
@@ -28,6 +27,7 @@
 #include "platform/fake/FakeLocalNotifications.h"
 #include "platform/fake/FakeReachability.h"
 #include "platform/fake/RecordingServices.h"
+#include "support/QuestPlan.h"
 #include "support/TestWorld.h"
 
 namespace boutique::test {

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "engine/FileUtils.h"
-#include "support/FloorFixture.h"
 #include "game/store/StreetBackground.h"
+#include "support/FloorFixture.h"
 #include "support/LogCapture.h"
 
 namespace boutique::test {

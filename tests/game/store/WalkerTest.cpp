@@ -10,8 +10,8 @@
 
 #include "game/store/Container.h"
 #include "game/store/Seller.h"
-#include "support/SimulationFixture.h"
 #include "game/store/Walker.h"
+#include "support/SimulationFixture.h"
 
 namespace boutique::test {
 namespace {
