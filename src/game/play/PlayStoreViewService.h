@@ -38,6 +38,7 @@ public:
                              std::function<void()> onConfirm, int options) override;
     void updateLabels() override;
     void updateReputation() override;
+    bool removePopUpFromHud(PopUpLayer& popUp) override;
     void checkNetworkStatus() override;
     void addLuckyCharmsMenu() override;
     void addCoinsMenu() override;

@@ -13,6 +13,7 @@
 #include "game/data/GameState.h"
 #include "game/data/ItemProfile.h"
 #include "game/kit/services/GameServices.h"
+#include "game/kit/sound/SoundEngine.h"
 #include "game/store/Level.h"
 
 namespace boutique {
@@ -137,7 +138,7 @@ void Pet::cuddle() {
         nextCuddle_ = now + period;
         view.displayXPAddedAnimation(screen);
         view.updateLabels();
-        GameServices::get().sound().playLevelUp();
+        SoundEngine::playLevelUp();
         if (cloudMenu_) {
             cloudMenu_->removeFromParent(true);
             cloudMenu_.reset();

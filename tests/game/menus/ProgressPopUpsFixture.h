@@ -1,6 +1,6 @@
 #pragma once
 // The achievement and level-up pop-ups on the real HUD and its queue, with the play part's
-// own progression (the tutorial switched by the test), the store menus installed, and
+// own progression (the tutorial's lock switched by the test), the store menus installed, and
 // scripted Game Center, Facebook and network.
 
 #include <memory>
@@ -10,7 +10,6 @@
 #include "game/menus/Install.h"
 #include "game/menus/MenuTestSupport.h"
 #include "game/play/HudFixture.h"
-#include "game/play/PlayProgression.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakeFacebook.h"
 #include "platform/fake/FakeGameCenter.h"
@@ -20,21 +19,9 @@ namespace boutique::test {
 
 class ProgressPopUpsFixture : public HudFixture {
 protected:
-    // The play part's progression; the tutorial is the fixture's switch.
-    class Progression : public PlayProgression {
-    public:
-        explicit Progression(std::shared_ptr<TutorialSwitch> tutorial)
-            : tutorial_(std::move(tutorial)) {}
-        bool isInTutorial() override { return tutorial_->inTutorial; }
-
-    private:
-        std::shared_ptr<TutorialSwitch> tutorial_;
-    };
-
     void SetUp() override {
         HudFixture::SetUp();
         menus::install();
-        GameServices::get().setProgression(std::make_shared<Progression>(tutorial));
         Platform::get().setGameCenter(gameCenter);
         Platform::get().setFacebook(facebook);
         Platform::get().setReachability(network);

@@ -37,7 +37,7 @@ protected:
         GameServices::get().setProgression(progression);
         Platform::get().setGameCenter(gameCenter);
         // The pop-up as the HUD gets it: its title is all these tests look at.
-        HudScreens::add("AchievmentsMenu", [this](const ScreenArgs& args) {
+        HudScreens::add(ScreenKind::AchievmentsMenu, [this](const ScreenArgs& args) {
             titles.push_back(args.text);
             return RecordingPopUp::make(args.text);
         });

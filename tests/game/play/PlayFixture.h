@@ -15,6 +15,7 @@
 #include "game/data/StoreFloor.h"
 #include "game/play/GameLayer.h"
 #include "game/play/GameScene.h"
+#include "game/play/TutorialManager.h"
 #include "game/store/LevelFactory.h"
 #include "game/store/Machine.h"
 #include "game/store/SimulationFixture.h"
@@ -50,10 +51,14 @@ protected:
     }
 
     // The store view on a running play scene.
-    std::shared_ptr<GameScene> startScene() {
+    // The play scene on the director. A new game's store view starts the tutorial; unless
+    // `inTutorial`, the player is taken past it at once (its lock off, nothing of it running),
+    // as most tests want.
+    std::shared_ptr<GameScene> startScene(bool inTutorial = false) {
         auto scene = GameScene::create();
         Director::get().runWithScene(scene);
         Director::get().step(0);
+        if (!inTutorial) TutorialManager::purge();
         return scene;
     }
 
