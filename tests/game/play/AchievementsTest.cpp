@@ -23,12 +23,8 @@
 namespace boutique::test {
 namespace {
 
-// The play part's own progression, with the tutorial switched by the test.
-class Progression : public PlayProgression {
-public:
-    bool isInTutorial() override { return inTutorial; }
-    bool inTutorial = false;
-};
+// The play part's own progression; the test switches the tutorial's real lock.
+class Progression : public PlayProgression {};
 
 class AchievementsTest : public HudFixture {
 protected:
@@ -181,10 +177,10 @@ TEST_F(AchievementsTest, FailedReportsAreSentAgainAtEachQuickSave) {
     EXPECT_EQ(keptIdentifiers(), (Ids{"FASHION_2", "FASHION_13"}));
 
     // No save during the tutorial, so no retry either.
-    progression->inTutorial = true;
+    setInTutorial(true);
     GameState::quickSave();
     EXPECT_EQ(gameCenter->reported.size(), 4u);
-    progression->inTutorial = false;
+    setInTutorial(false);
 
     // Signed out: the reports wait.
     gameCenter->playerId = "";
@@ -325,12 +321,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AchievementsTest, ThePassWaitsForTheTutorialAndGrantsEverythingOpenWithNoStores) {
     state->stores.clear();
-    progression->inTutorial = true;
+    setInTutorial(true);
     Achievments::updateAchievements();
     EXPECT_TRUE(gameCenter->reported.empty());
     EXPECT_FALSE(UserDefaults::standard().boolForKey(Achievments::kPassDoneKey));
 
-    progression->inTutorial = false;
+    setInTutorial(false);
     Achievments::updateAchievements();
     EXPECT_EQ(gameCenter->reported, Ids{"FASHION_41"});
 }
