@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "game/data/GameState.h"
 #include "game/data/Install.h"
 #include "game/kit/ui/PopUpLayer.h"
 #include "game/play/HudLayer.h"
 #include "game/play/Install.h"
+#include "game/play/TutorialManager.h"
 #include "game/store/Install.h"
 #include "support/UiFixture.h"
 
@@ -42,8 +44,10 @@ protected:
         data::install();
         store::install();
         play::install();
-        // The switch stands in for the play part's own progression.
-        GameServices::get().setProgression(tutorial);
+        // The play part's own progression answers; the tutorial's lock is the real one, and
+        // the menu items' tutorial rule reads it too.
+        MenuItem::setTutorialCheck(
+            [] { return TutorialManager::sharedTutorialManager().isInTutorial(); });
         state = GameState::get();
         ASSERT_NE(state, nullptr);
         scene = runScene();
@@ -51,6 +55,11 @@ protected:
         ASSERT_NE(hud, nullptr);
         scene->addChild(hud, HudLayer::kZ, HudLayer::kTag);
         stepFrames(1);
+    }
+
+    // The tutorial's lock, which the HUD and the menus read.
+    static void setInTutorial(bool on) {
+        TutorialManager::sharedTutorialManager().setIsInTutorial(on);
     }
 
     // Game time in frames of 1/60 s.

@@ -17,6 +17,7 @@
 #include "game/play/GameLayer.h"
 #include "game/play/GameScene.h"
 #include "game/play/Install.h"
+#include "game/play/TutorialManager.h"
 #include "game/store/LevelFactory.h"
 #include "game/store/Machine.h"
 #include "support/SimulationFixture.h"
@@ -53,7 +54,14 @@ protected:
     }
 
     // The store view on a running play scene.
-    std::shared_ptr<GameScene> startScene() { return stage(GameScene::create()); }
+    // The play scene on the director. A new game's store view starts the tutorial; unless
+    // `inTutorial`, the player is taken past it at once (its lock off, nothing of it running),
+    // as most tests want.
+    std::shared_ptr<GameScene> startScene(bool inTutorial = false) {
+        auto scene = stage(GameScene::create());
+        if (!inTutorial) TutorialManager::purge();
+        return scene;
+    }
 
     int coins() const { return GameState::get()->playerMoney(); }
 

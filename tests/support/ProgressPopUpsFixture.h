@@ -1,6 +1,6 @@
 #pragma once
 // The achievement and level-up pop-ups on the real HUD and its queue, with the play part's
-// own progression (the tutorial switched by the test), the store menus installed, and
+// own progression (the tutorial's lock switched by the test), the store menus installed, and
 // scripted Game Center, Facebook and network.
 
 #include <memory>
@@ -20,21 +20,9 @@ namespace boutique::test {
 
 class ProgressPopUpsFixture : public HudFixture {
 protected:
-    // The play part's progression; the tutorial is the fixture's switch.
-    class Progression : public PlayProgression {
-    public:
-        explicit Progression(std::shared_ptr<TutorialSwitch> tutorial)
-            : tutorial_(std::move(tutorial)) {}
-        bool isInTutorial() override { return tutorial_->inTutorial; }
-
-    private:
-        std::shared_ptr<TutorialSwitch> tutorial_;
-    };
-
     void SetUp() override {
         HudFixture::SetUp();
         menus::install();
-        GameServices::get().setProgression(std::make_shared<Progression>(tutorial));
         Platform::get().setGameCenter(gameCenter);
         Platform::get().setFacebook(facebook);
         Platform::get().setReachability(network);

@@ -79,7 +79,8 @@ void TestWorld::resetProcessState() {
     // call back into a test that has ended.
     MenuItem::setTutorialCheck({});
     MenuItem::setClickSound({});
-    PopUpLayer::setHudRemoval({});
+    // A test's own HUD stand-in, which a pop-up leaving the stage would ask.
+    GameServices::get().setStoreView(nullptr);
     LoadingScene::setStartMenuFactory(nullptr);
     StartMenu::setUrlOpener(nullptr);
 

@@ -35,6 +35,21 @@ public:
     bool inTutorial = false;
 };
 
+// The HUD as a pop-up leaving the stage asks it (StoreViewService::removePopUpFromHud):
+// `removal` answers, and a HUD without one owns no pop-up.
+class HudRemoval : public StoreViewService {
+public:
+    explicit HudRemoval(std::function<bool(PopUpLayer&)> removal) : removal_(std::move(removal)) {}
+    bool removePopUpFromHud(PopUpLayer& popUp) override { return removal_(popUp); }
+    // Puts one behind GameServices::storeView.
+    static void install(std::function<bool(PopUpLayer&)> removal) {
+        GameServices::get().setStoreView(std::make_shared<HudRemoval>(std::move(removal)));
+    }
+
+private:
+    std::function<bool(PopUpLayer&)> removal_;
+};
+
 // A handler asked after everything at the touch depth 0 (priority 100), claiming every touch
 // without swallowing: it shows which touches got through.
 class TouchRecorder : public Layer {

@@ -14,6 +14,7 @@
 #include "game/data/GameState.h"
 #include "game/data/QuorSettings.h"
 #include "game/kit/AppStatus.h"
+#include "game/kit/Outside.h"
 #include "game/kit/services/GameServices.h"
 #include "platform/BundleInfo.h"
 #include "platform/DeviceIdentity.h"
@@ -380,15 +381,14 @@ void UpdateCommunicator::finishUpdate(const Outcome& outcome, double startVersio
     }
     updating_ = false;
     updateCompleted();
-    auto& outside = GameServices::get().outside();
-    if (outside.holdsUpdateBackgroundTask()) outside.endUpdateBackgroundTask();
+    if (Outside::holdsUpdateBackgroundTask()) Outside::endUpdateBackgroundTask();
 }
 
 void UpdateCommunicator::updateCompleted() {
     auto& d = defaults();
     d.setIntegerForKey(today(), "dateOfLastUpdate");
     const bool more = additionalUpdatesPresent();
-    const bool backgroundTask = GameServices::get().outside().holdsUpdateBackgroundTask();
+    const bool backgroundTask = Outside::holdsUpdateBackgroundTask();
     if (more && !backgroundTask) {
         if (isRepairRunning()) {
             d.setIntegerForKey(d.integerForKey(kCurrentUpdateKey) + 1, kCurrentUpdateKey);

@@ -19,9 +19,11 @@
 #include "foundation/UserDefaults.h"
 #include "game/data/GameState.h"
 #include "game/kit/services/GameServices.h"
+#include "game/kit/sound/SoundEngine.h"
 #include "game/menus/MenuArt.h"
 #include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
+#include "game/play/Quests.h"
 
 namespace boutique {
 
@@ -86,7 +88,7 @@ std::shared_ptr<CityMenu> CityMenu::create() {
     auto menu = std::make_shared<CityMenu>();
     menu->setIsTouchEnabled(true);
     menu->setAppearance();
-    GameServices::get().progression().updateQuestProgress(13, -1, 1);
+    Quests::updateQuestProgressWithActionObjectAndQuantity(13, -1, 1);
     return menu;
 }
 
@@ -217,10 +219,14 @@ void CityMenu::mallSelected(MenuItem* item) {
         return;
     }
     if (state->playerLevel() < store->unlockLevel()) {
-        GameServices::get().storeView().showMessage(
-            "Sorry!", stringWithFormat("You haven't reached the level required to buy this "
-                                       "store.\n It will be available at level %d.",
-                                       store->unlockLevel()));
+        if (auto hud = HudLayer::get()) {
+            hud->displayNotificationWithTitleAndMessageAndOptions(
+                "Sorry!",
+                stringWithFormat("You haven't reached the level required to buy this "
+                                 "store.\n It will be available at level %d.",
+                                 store->unlockLevel()),
+                1);
+        }
         removePopUp();
         return;
     }
@@ -323,7 +329,7 @@ void CityMenu::collectMoney(MenuItem* badgeItem) {
     badgeItem->setIsEnabled(false);
     badgeItem->setVisible(false);
     state->setPlayerMoney(state->playerMoney() + earnings);
-    GameServices::get().sound().playCashReg();
+    SoundEngine::playCashReg();
 }
 
 void CityMenu::closeMap() {

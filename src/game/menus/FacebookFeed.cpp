@@ -4,8 +4,10 @@
 
 #include "foundation/Value.h"
 #include "game/data/GameState.h"
+#include "game/kit/Outside.h"
 #include "game/kit/services/GameServices.h"
 #include "game/kit/ui/NotificationMenu.h"
+#include "game/play/Achievments.h"
 #include "game/play/HudLayer.h"
 #include "game/play/PopUpArt.h"
 
@@ -32,22 +34,21 @@ FacebookFeed::Outcome FacebookFeed::publish(const std::string& description) {
         }
         return Outcome::Offline;
     }
-    auto& outside = GameServices::get().outside();
-    if (!outside.facebookSessionOpen()) {
-        outside.openFacebookSession(true);
+    if (!Outside::facebookSessionOpen()) {
+        Outside::openFacebookSession(true);
         return Outcome::SigningIn;
     }
     Dictionary parameters;
     parameters["type"] = Value("link");
     parameters["link"] = Value(kGamePageLink);
     parameters["description"] = Value(description);
-    outside.presentFacebookFeedDialog(parameters);
+    Outside::presentFacebookFeedDialog(parameters);
     return Outcome::Shown;
 }
 
 void FacebookFeed::countPublished() {
     if (auto state = GameState::loaded()) state->setConnectedWithFB(true);
-    GameServices::get().progression().updateAchievement(kFacebookAchievementCounter);
+    Achievments::updateAchievement(kFacebookAchievementCounter);
 }
 
 void FacebookFeed::showProblem(Node& popUp) {

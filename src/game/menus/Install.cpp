@@ -34,12 +34,6 @@ public:
         hud->addChild(StartMenu::createFromGame(), StartMenu::kTagInGame);
         return true;
     }
-    std::shared_ptr<Node> createCityMenu() override { return CityMenu::create(); }
-    std::shared_ptr<PopUpLayer> createExpandStoreMenu(Size size) override {
-        return ExpandStoreMenu::initWithSize(size);
-    }
-    std::shared_ptr<Node> createSettingsMenu() override { return SettingsMenu::create(); }
-    std::shared_ptr<Node> createProfileMenu() override { return ProfileMenu::create(); }
 };
 
 std::shared_ptr<Machine> machineOf(const ScreenArgs& args, const char* kind) {
@@ -51,10 +45,22 @@ std::shared_ptr<Machine> machineOf(const ScreenArgs& args, const char* kind) {
 
 void install() {
     GameServices::get().setMenus(std::make_shared<Menus>());
-    HudScreens::add("FunctionalItemsMenu", [](const ScreenArgs&) -> std::shared_ptr<Node> {
-        return FunctionalItemsMenu::node();
+    HudScreens::add(ScreenKind::CityMenu,
+                    [](const ScreenArgs&) -> std::shared_ptr<Node> { return CityMenu::create(); });
+    HudScreens::add(ScreenKind::ExpandStoreMenu,
+                    [](const ScreenArgs& args) -> std::shared_ptr<Node> {
+                        return ExpandStoreMenu::initWithSize(args.size);
+                    });
+    HudScreens::add(ScreenKind::SettingsMenu, [](const ScreenArgs&) -> std::shared_ptr<Node> {
+        return SettingsMenu::create();
     });
-    HudScreens::add("MachineMenu", [](const ScreenArgs& args) -> std::shared_ptr<Node> {
+    HudScreens::add(ScreenKind::ProfileMenu, [](const ScreenArgs&) -> std::shared_ptr<Node> {
+        return ProfileMenu::create();
+    });
+    HudScreens::add(
+        ScreenKind::FunctionalItemsMenu,
+        [](const ScreenArgs&) -> std::shared_ptr<Node> { return FunctionalItemsMenu::node(); });
+    HudScreens::add(ScreenKind::MachineMenu, [](const ScreenArgs& args) -> std::shared_ptr<Node> {
         auto machine = machineOf(args, "MachineMenu");
         if (!machine) return nullptr;
         if (args.variant == "page") {
@@ -63,20 +69,22 @@ void install() {
         }
         return MachineMenu::initWithMachine(machine);
     });
-    HudScreens::add("MerchStatusMenu", [](const ScreenArgs& args) -> std::shared_ptr<Node> {
-        auto machine = machineOf(args, "MerchStatusMenu");
-        if (!machine) return nullptr;
-        return MerchStatusMenu::initWithMachine(machine);
-    });
-    HudScreens::add("AchievmentsMenu", [](const ScreenArgs& args) -> std::shared_ptr<Node> {
-        return AchievmentsMenu::initWithTitle(args.text);
-    });
-    HudScreens::add("NewLevelMerchAndItemMenu",
+    HudScreens::add(ScreenKind::MerchStatusMenu,
+                    [](const ScreenArgs& args) -> std::shared_ptr<Node> {
+                        auto machine = machineOf(args, "MerchStatusMenu");
+                        if (!machine) return nullptr;
+                        return MerchStatusMenu::initWithMachine(machine);
+                    });
+    HudScreens::add(ScreenKind::AchievmentsMenu,
+                    [](const ScreenArgs& args) -> std::shared_ptr<Node> {
+                        return AchievmentsMenu::initWithTitle(args.text);
+                    });
+    HudScreens::add(ScreenKind::NewLevelMerchAndItemMenu,
                     [](const ScreenArgs& args) -> std::shared_ptr<Node> {
                         return NewLevelMerchAndItemMenu::initWithItemsToDisplayAndLevel(
                             args.records, args.number);
                     });
-    HudScreens::add("QuestMenu", [](const ScreenArgs& args) -> std::shared_ptr<Node> {
+    HudScreens::add(ScreenKind::QuestMenu, [](const ScreenArgs& args) -> std::shared_ptr<Node> {
         return QuestMenu::initWithQuestGroup(args.number);
     });
     // A quest's store-page link opens where the title menu's links do.
@@ -85,14 +93,15 @@ void install() {
 }
 
 void uninstall() {
-    HudScreens::remove("AchievmentsMenu");
-    HudScreens::remove("NewLevelMerchAndItemMenu");
+    for (ScreenKind kind :
+         {ScreenKind::AchievmentsMenu, ScreenKind::CityMenu, ScreenKind::ExpandStoreMenu,
+          ScreenKind::FunctionalItemsMenu, ScreenKind::MachineMenu, ScreenKind::MerchStatusMenu,
+          ScreenKind::NewLevelMerchAndItemMenu, ScreenKind::ProfileMenu, ScreenKind::QuestMenu,
+          ScreenKind::SettingsMenu}) {
+        HudScreens::remove(kind);
+    }
     GameServices::get().setMenus(nullptr);
-    HudScreens::remove("FunctionalItemsMenu");
-    HudScreens::remove("MachineMenu");
-    HudScreens::remove("MerchStatusMenu");
     StartMenu::setUrlOpener(nullptr);
-    HudScreens::remove("QuestMenu");
     WalkthroughManager::setUrlOpener(nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include "game/kit/ui/MenuLayerBlackBackground.h"
 #include "game/menus/ScrollableMachineMenu.h"
 #include "game/play/UnusedArt.h"
+#include "game/play/WalkthroughManager.h"
 
 namespace boutique {
 
@@ -39,8 +40,8 @@ void MachineMenu::open(std::shared_ptr<ScrollableMachineMenu> menu) {
 }
 
 void MachineMenu::exitMenu() {
-    auto& progression = GameServices::get().progression();
-    if (progression.isWalkthroughActive()) progression.hideWalkthrough();
+    auto& walkthrough = WalkthroughManager::sharedWalkthroughManager();
+    if (walkthrough.isWalkthroughActive()) walkthrough.hideWalkthrough();
     if (menu_) {
         menu_->runAction(MoveTo::create(kSlideSeconds,
                                         Point(0, -320 * ScreenProfile::getVerticalScaleFactor())));

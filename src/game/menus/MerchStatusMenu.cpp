@@ -21,9 +21,11 @@
 #include "game/data/OrderedItem.h"
 #include "game/data/StoreObject.h"
 #include "game/kit/services/GameServices.h"
+#include "game/play/Achievments.h"
 #include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
 #include "game/play/PopUpArt.h"
+#include "game/play/TutorialManager.h"
 #include "game/store/Level.h"
 #include "game/store/Machine.h"
 
@@ -232,7 +234,7 @@ void MerchStatusMenu::updateTimeLeftLabel() {
 }
 
 void MerchStatusMenu::updateStatus(float) {
-    if (GameServices::get().progression().isInTutorial() || !machine_) return;
+    if (TutorialManager::sharedTutorialManager().isInTutorial() || !machine_) return;
     if (timer_) timer_->setPercentage(progressPercentage(*machine_, Clock::now()));
     updateTimeLeftLabel();
     if (machine_->currentState() == Machine::kBroken) {
@@ -272,14 +274,13 @@ int MerchStatusMenu::totalInstantPrice() const {
 }
 
 void MerchStatusMenu::reportInstant(int gems) {
-    auto& services = GameServices::get();
-    services.progression().updateAchievement(kInstantCounter);
-    services.commerce().logPurchase(0, gems, kInstantItemBase + gems);
+    Achievments::updateAchievement(kInstantCounter);
+    GameServices::get().commerce().logPurchase(0, gems, kInstantItemBase + gems);
 }
 
 void MerchStatusMenu::placeInStoreOrInstantBuy() {
-    auto& progression = GameServices::get().progression();
-    if (progression.isInTutorial()) progression.tutorialNextStep();
+    auto& tutorial = TutorialManager::sharedTutorialManager();
+    if (tutorial.isInTutorial()) tutorial.nextStep();
     if (!machine_) return;
     auto keep = shared_from_this();
     if (machine_->currentState() == Machine::kReady) {

@@ -12,6 +12,7 @@
 #include "game/data/GameState.h"
 #include "game/kit/services/GameServices.h"
 #include "game/menus/MenuArt.h"
+#include "game/play/Quests.h"
 #include "game/play/WalkthroughManager.h"
 #include "platform/TextInput.h"
 
@@ -183,7 +184,7 @@ void ProfileMenu::endEditing() {
     if (!editing_) return;
     editing_ = false;
     if (!name_.empty() && name_ != nameBeforeEditing_) {
-        GameServices::get().progression().updateQuestProgress(9, -1, 1);
+        Quests::updateQuestProgressWithActionObjectAndQuantity(9, -1, 1);
         auto& walkthrough = WalkthroughManager::sharedWalkthroughManager();
         if (walkthrough.isWalkthroughActive()) walkthrough.nextStep();
     }

@@ -10,7 +10,6 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/QuestObject.h"
-#include "game/kit/services/GameServices.h"
 #include "game/kit/sound/SoundEngine.h"
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/kit/ui/ScrollLayer.h"
@@ -332,7 +331,7 @@ void QuestMenu::skipQuest() {
 
 void QuestMenu::collectReward() {
     if (closing_) return;
-    GameServices::get().sound().playCashReg();
+    SoundEngine::playCashReg();
     exitMenu();
 }
 

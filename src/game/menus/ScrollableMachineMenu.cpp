@@ -24,12 +24,14 @@
 #include "game/kit/services/GameServices.h"
 #include "game/kit/sound/SoundEngine.h"
 #include "game/menus/UnlockEarly.h"
+#include "game/play/Achievments.h"
 #include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
 #include "game/play/HudNumbers.h"
 #include "game/play/PopUpArt.h"
 #include "game/play/TutorialManager.h"
 #include "game/play/UnusedArt.h"
+#include "game/play/WalkthroughManager.h"
 #include "game/store/Machine.h"
 
 namespace boutique {
@@ -194,8 +196,8 @@ void ScrollableMachineMenu::savePosition() const {
 }
 
 void ScrollableMachineMenu::hideWalkthrough() {
-    auto& progression = GameServices::get().progression();
-    if (progression.isWalkthroughActive()) progression.hideWalkthrough();
+    auto& walkthrough = WalkthroughManager::sharedWalkthroughManager();
+    if (walkthrough.isWalkthroughActive()) walkthrough.hideWalkthrough();
 }
 
 // --- The panel --------------------------------------------------------------------------------
@@ -367,7 +369,7 @@ std::shared_ptr<MenuItem> ScrollableMachineMenu::makeCard(int index, bool fromLo
     card->setTag(index);
     card->setAnchorPoint(Point(0, 0));
     if (fromLoad && merch->objectId() == TutorialManager::kRedPantsId &&
-        GameServices::get().progression().isInTutorial()) {
+        TutorialManager::sharedTutorialManager().isInTutorial()) {
         card->setTutorialEnabled(true);
     }
 
@@ -520,7 +522,6 @@ void ScrollableMachineMenu::selectMerch(MenuItem* card) {
     auto order =
         std::make_shared<OrderedItem>(merch->objectId(), static_cast<std::int32_t>(Clock::now()));
     auto state = GameState::loaded();
-    auto& services = GameServices::get();
     if (state && machine_) {
         if (state->playerMoney() < merch->priceCoins()) {
             if (auto hud = HudLayer::existing()) hud->notEnoughCoins();
@@ -532,13 +533,13 @@ void ScrollableMachineMenu::selectMerch(MenuItem* card) {
             switch (merch->merchClass()) {
                 case kMerchClassTops:
                 case kMerchClassBottoms:
-                    services.progression().updateAchievement(kCounterClothes);
+                    Achievments::updateAchievement(kCounterClothes);
                     break;
                 case kMerchClassShoes:
-                    services.progression().updateAchievement(kCounterShoes);
+                    Achievments::updateAchievement(kCounterShoes);
                     break;
                 case kMerchClassAccessories:
-                    services.progression().updateAchievement(kCounterAccessories);
+                    Achievments::updateAchievement(kCounterAccessories);
                     break;
                 default:
                     break;
@@ -546,7 +547,8 @@ void ScrollableMachineMenu::selectMerch(MenuItem* card) {
             exitMenu();
         }
     }
-    if (services.progression().isInTutorial()) services.progression().tutorialNextStep();
+    auto& tutorial = TutorialManager::sharedTutorialManager();
+    if (tutorial.isInTutorial()) tutorial.nextStep();
 }
 
 void ScrollableMachineMenu::unlockMerch(MenuItem* card) {

@@ -17,6 +17,7 @@
 #include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
 #include "game/play/PlayHud.h"
+#include "game/play/TutorialManager.h"
 #include "game/store/Level.h"
 
 namespace boutique {
@@ -134,8 +135,8 @@ void ShopBuying::buyMachine(const std::shared_ptr<ItemObject>& record) {
 
 ShopDecision ShopBuying::buyObject(const std::shared_ptr<ProfileObject>& entry, Node* shop) {
     using Kind = ShopDecision::Kind;
-    auto& progression = GameServices::get().progression();
-    if (progression.isInTutorial()) progression.tutorialNextStep();
+    auto& tutorial = TutorialManager::sharedTutorialManager();
+    if (tutorial.isInTutorial()) tutorial.nextStep();
     if (!entry) {
         log("Shop: no catalogue entry to buy");
         return {};
@@ -217,7 +218,7 @@ void ShopBuying::selectStoredItem(int index, std::function<void()> reload) {
     if (!state || !layer || index < 0 || std::size_t(index) >= state->storage.size()) return;
     auto stored = state->storage[std::size_t(index)];
     if (!stored) return;
-    if (stored->currentStoreType() == GameServices::get().storeView().shownStoreType()) {
+    if (stored->currentStoreType() == GameLayer::shownStoreType()) {
         auto record = GameProfile::get().getItemWithId(stored->itemId());
         if (!record) {
             log("Shop: stored item " + std::to_string(stored->itemId()) +
@@ -250,7 +251,7 @@ void ShopBuying::transportItem(const std::shared_ptr<StorageItem>& item,
         log("Shop: the stored item " + std::to_string(item->itemId()) +
             " left storage before its transport; nothing is charged");
     } else if (state->playerMoney() > kTransportCoins - 1) {
-        item->setCurrentStoreType(GameServices::get().storeView().shownStoreType());
+        item->setCurrentStoreType(GameLayer::shownStoreType());
         state->setPlayerMoney(state->playerMoney() - kTransportCoins);
         SoundEngine::playCashReg();
     } else if (auto hud = HudLayer::existing()) {

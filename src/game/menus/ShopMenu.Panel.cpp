@@ -39,8 +39,8 @@ constexpr Color3B kTitleColor{125, 0, 74};
 constexpr int kMoveActionTag = 0x5409;
 
 bool tutorialInState(int state) {
-    auto& progression = GameServices::get().progression();
-    return progression.isInTutorial() && progression.tutorialState() == state;
+    const auto& tutorial = TutorialManager::sharedTutorialManager();
+    return tutorial.isInTutorial() && tutorial.state() == state;
 }
 
 }  // namespace
@@ -325,8 +325,9 @@ void FunctionalItemsMenu::restore() {
 void FunctionalItemsMenu::showTransparentBackground() {
     if (bg_) bg_->setVisible(true);
     // The tutorial points at a card only once the panel stands raised.
-    if (GameServices::get().progression().isInTutorial()) {
-        TutorialManager::sharedTutorialManager().setCanPlaceArrow(true);
+    auto& tutorial = TutorialManager::sharedTutorialManager();
+    if (tutorial.isInTutorial()) {
+        tutorial.setCanPlaceArrow(true);
     }
 }
 
@@ -356,8 +357,8 @@ void FunctionalItemsMenu::exitMenu() {
         state->menuMemory.shopMenuTabsPositionY = tabs_->getPosition().y;
     }
     const bool wasMinimized = minimized_;
-    auto& progression = GameServices::get().progression();
-    if (progression.isInTutorial()) progression.tutorialNextStep();
+    auto& tutorial = TutorialManager::sharedTutorialManager();
+    if (tutorial.isInTutorial()) tutorial.nextStep();
     dropWaitingObject();
     hideTransparentBackground();
     auto hud = HudLayer::existing();

@@ -18,6 +18,7 @@
 #include "game/menus/MenuArt.h"
 #include "game/menus/ShopBuying.h"
 #include "game/menus/ShopCatalogue.h"
+#include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
 
 namespace boutique {
@@ -58,7 +59,7 @@ std::shared_ptr<MenuItem> FunctionalItemsMenu::buildStorageCard(int index,
             card->addChild(thumb, 20);
         }
     }
-    if (stored.currentStoreType() != GameServices::get().storeView().shownStoreType()) {
+    if (stored.currentStoreType() != GameLayer::shownStoreType()) {
         auto truck = Sprite::createWithFile(menuart::picture("kamioncic.png"));
         if (truck) {
             truck->setAnchorPoint(Point(0, 0));

@@ -20,6 +20,7 @@
 #include "game/menus/ShopCatalogue.h"
 #include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
+#include "game/play/TutorialManager.h"
 #include "game/play/UnusedArt.h"
 #include "game/store/Level.h"
 
@@ -28,7 +29,7 @@ namespace boutique {
 namespace {
 
 bool inTutorial() {
-    return GameServices::get().progression().isInTutorial();
+    return TutorialManager::sharedTutorialManager().isInTutorial();
 }
 
 std::string tabPicture(int tab, bool selected) {
@@ -208,7 +209,7 @@ void FunctionalItemsMenu::changeTab(MenuItem* button) {
     if (tab < 0 || tab >= ShopCatalogue::kTabCount) return;
     dropWaitingObject();
     if (inTutorial()) {
-        GameServices::get().progression().tutorialNextStep();
+        TutorialManager::sharedTutorialManager().nextStep();
         button->setTutorialEnabled(false);
     }
     if (minimized_) {
@@ -287,9 +288,9 @@ ShopCardContext FunctionalItemsMenu::cardContext() const {
         }
     }
     context.sortingType = QuorSettings::settingForValue("kSortingType").asInt();
-    auto& progression = GameServices::get().progression();
-    context.inTutorial = progression.isInTutorial();
-    context.tutorialState = progression.tutorialState();
+    const auto& tutorial = TutorialManager::sharedTutorialManager();
+    context.inTutorial = tutorial.isInTutorial();
+    context.tutorialState = tutorial.state();
     context.machineCount = [](int id) { return ShopBuying::getMachineCount(id); };
     context.isNew = [](int id) { return UpdateCommunicator::get().checkIfIdNew(id); };
     return context;

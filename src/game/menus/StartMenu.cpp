@@ -26,6 +26,8 @@
 #include "game/menus/SettingsMenu.h"
 #include "game/play/GameLayer.h"
 #include "game/play/GameScene.h"
+#include "game/play/TutorialManager.h"
+#include "game/play/WalkthroughManager.h"
 #include "platform/Platform.h"
 
 extern char** environ;
@@ -318,9 +320,9 @@ void StartMenu::showSettings() {
 
 void StartMenu::showProfile() {
     if (shoulBlockButton()) return;
-    auto& progression = GameServices::get().progression();
     // The profile walkthrough borrows the tutorial's lock to lead the player here.
-    if (progression.isInTutorial()) progression.walkthroughNextStep();
+    if (TutorialManager::sharedTutorialManager().isInTutorial())
+        WalkthroughManager::sharedWalkthroughManager().nextStep();
     auto profile = ProfileMenu::create();
     profile->setAnchorPoint(Point(0, 0));
     profile->setPosition(0, 0);

@@ -14,8 +14,8 @@
 #include "game/data/GameStateBase.h"
 #include "game/data/StoreFloor.h"
 #include "game/data/StoreObject.h"
-#include "game/kit/services/GameServices.h"
 #include "game/play/HudLayer.h"
+#include "game/play/TutorialManager.h"
 #include "platform/GameCenter.h"
 #include "platform/Platform.h"
 
@@ -263,7 +263,7 @@ void Achievments::displayAchievementCompleteNotification(const std::string& iden
 void Achievments::updateAchievements() {
     auto& defaults = UserDefaults::standard();
     if (defaults.boolForKey(kPassDoneKey)) return;
-    if (GameServices::get().progression().isInTutorial()) return;
+    if (TutorialManager::sharedTutorialManager().isInTutorial()) return;
     auto state = GameState::loaded();
     if (!state) return;
 

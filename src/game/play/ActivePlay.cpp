@@ -7,9 +7,10 @@
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/GameState.h"
-#include "game/kit/services/GameServices.h"
+#include "game/play/Achievments.h"
 #include "game/play/HudLayer.h"
 #include "game/play/SaveStamp.h"
+#include "game/play/TutorialManager.h"
 
 namespace boutique {
 
@@ -46,10 +47,9 @@ std::string ActivePlay::achievementForTick(double t, double dt) {
 }
 
 bool ActivePlay::tick(GameState& state, double dt) {
-    auto& services = GameServices::get();
-    if (services.progression().isInTutorial()) return false;
+    if (TutorialManager::sharedTutorialManager().isInTutorial()) return false;
     const std::string achievement = achievementForTick(state.activeSessionTime, dt);
-    if (!achievement.empty()) services.progression().unlockAchievement(achievement);
+    if (!achievement.empty()) Achievments::unlockAchievement(achievement);
     state.activeSessionTime += dt;
     return true;
 }

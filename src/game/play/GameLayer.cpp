@@ -76,6 +76,10 @@ bool GameLayer::getDidFinishGameLayerLoad() {
     return gDidFinishLoad;
 }
 
+int GameLayer::shownStoreType() {
+    return gSingleton && gSingleton->store_ ? gSingleton->store_->type() : 0;
+}
+
 GameLayer::GameLayer() {
     if (gInstanceAlive) fatalAssertion("There can only be one GameLayer");
     gInstanceAlive = true;

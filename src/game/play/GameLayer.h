@@ -44,6 +44,8 @@ public:
     static std::shared_ptr<GameLayer> existing();
     static void purge();
     static bool getDidFinishGameLayerLoad();
+    // The `type` of the store on screen; 0 without a store view or a store.
+    static int shownStoreType();
 
     // Only get() makes one; a second live instance is a fatal assertion.
     GameLayer();

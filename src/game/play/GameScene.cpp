@@ -13,6 +13,9 @@
 #include "game/play/GameLayer.h"
 #include "game/play/NeighborGameLayer.h"
 #include "game/play/PlayHud.h"
+#include "game/play/Quests.h"
+#include "game/play/RewardsPopup.h"
+#include "game/play/TutorialManager.h"
 #include "game/play/UnusedArt.h"
 #include "game/store/NeighborEngine.h"
 #include "game/store/SpawnEngine.h"
@@ -65,9 +68,9 @@ void GameScene::init() {
         scheduleMember("checkForExpiredOffers", &GameScene::checkForExpiredOffers,
                        kOfferCheckInterval);
         scheduleMember("quickSave", &GameScene::quickSave, kQuickSaveInterval);
-        auto& services = GameServices::get();
-        services.commerce().appRatingAppLaunched();
-        if (!services.progression().isInTutorial()) services.storeView().checkForReward();
+        GameServices::get().commerce().appRatingAppLaunched();
+        if (!TutorialManager::sharedTutorialManager().isInTutorial())
+            RewardsPopup::create()->checkForReward();
         setAnchorPoint(Point(0, 0));
         setPosition(0, 0);
         UpdateClient::installed().mainCheckForOffers();
@@ -174,10 +177,10 @@ void GameScene::switchToNeighborLayerAllowGifts(const Data& save, bool allowGift
     // What the store view left behind when it went.
     dropUnusedArt();
     scene->addChild(NeighborGameLayer::initWithNeighborSaveGame(neighbor), 1, kNeighborTag);
-    GameServices::get().progression().updateQuestProgress(8, -1, 1);
+    Quests::updateQuestProgressWithActionObjectAndQuantity(8, -1, 1);
     PlayHud::showStoreInfo();
     PlayHud::hideActivityView();
-    GameServices::get().storeView().openCloseFloorMenu();
+    PlayHud::openCloseFloorMenu();
 }
 
 void GameScene::switchBackToGameLayer() {
@@ -210,7 +213,7 @@ void GameScene::switchBackToGameLayer() {
     if (auto layer = GameLayer::get(); layer && !layer->getParent()) {
         scene->addChild(layer, 1, kGameLayerTag);
     }
-    if (!GameServices::get().progression().isInTutorial()) PlayHud::openSocial();
+    if (!TutorialManager::sharedTutorialManager().isInTutorial()) PlayHud::openSocial();
 }
 
 }  // namespace boutique

@@ -23,6 +23,8 @@
 #include "game/data/GameState.h"
 #include "game/data/ItemObject.h"
 #include "game/kit/services/GameServices.h"
+#include "game/play/GameLayer.h"
+#include "game/play/TutorialManager.h"
 #include "game/store/Level.h"
 #include "game/store/NeighborEngine.h"
 
@@ -318,7 +320,7 @@ void HudLayer::removeHuduttons() {
 }
 
 void HudLayer::updateQuestButtons(float) {
-    if (GameServices::get().progression().isInTutorial()) return;
+    if (TutorialManager::sharedTutorialManager().isInTutorial()) return;
     if (!questButtons_) return;
     const Frame f;
     int i = 0;
@@ -431,7 +433,8 @@ void HudLayer::removeStoreInfo() {
 
 void HudLayer::catwalkButtonClicked() {
     bool anyCatwalk = false;
-    for (const auto& floor : GameServices::get().storeView().floors()) {
+    auto layer = GameLayer::existing();
+    for (const auto& floor : layer ? layer->floors() : std::vector<std::shared_ptr<Level>>{}) {
         if (floor && !floor->catwalksOnLevel().empty()) anyCatwalk = true;
     }
     if (anyCatwalk) {

@@ -23,6 +23,7 @@
 #include "game/kit/ui/PopUpLayer.h"
 #include "game/play/HudScreens.h"
 #include "game/play/PopUpArt.h"
+#include "game/play/TutorialManager.h"
 
 namespace boutique {
 
@@ -52,8 +53,8 @@ void HudLayer::manageMenuItemBounceWithKey(MenuItem* button, const std::string& 
 // --- Sale stickers ---------------------------------------------------------------------------
 
 void HudLayer::refreshSaleSticky() {
-    auto& services = GameServices::get();
-    if (services.commerce().isSale() && !services.progression().isInTutorial()) {
+    if (GameServices::get().commerce().isSale() &&
+        !TutorialManager::sharedTutorialManager().isInTutorial()) {
         initSaleSticky();
     } else {
         removeSaleSticky();
@@ -88,9 +89,8 @@ void HudLayer::removeSaleSticky(float) {
 
 void HudLayer::refreshInAppOffers(float) {
     unschedule("refreshInAppOffers");
-    auto& services = GameServices::get();
-    if (services.commerce().hasActiveInAppOffer()) {
-        if (!services.progression().isInTutorial()) showInAppOfferMenu();
+    if (GameServices::get().commerce().hasActiveInAppOffer()) {
+        if (!TutorialManager::sharedTutorialManager().isInTutorial()) showInAppOfferMenu();
         showInAppOfferButton();
     } else {
         hideInAppOfferButton();
@@ -109,9 +109,9 @@ bool HudLayer::isInAppOfferMenuWaiting() const {
 
 void HudLayer::showInAppOfferMenu() {
     if (isInAppOfferMenuWaiting()) return;
-    auto menu = HudScreens::make("InAppOffersMenu");
+    auto menu = HudScreens::make(ScreenKind::InAppOffersMenu);
     if (!menu) {
-        notYetAvailable("InAppOffersMenu");
+        notYetAvailable(nameOf(ScreenKind::InAppOffersMenu));
         return;
     }
     menu->setPosition(Point(0, 0));
@@ -185,9 +185,9 @@ void HudLayer::hideCrossPromBtn() {
 
 void HudLayer::openCrossPromotionMenu() {
     hideCrossPromBtn();
-    auto menu = HudScreens::make("CrossPromotionMenu");
+    auto menu = HudScreens::make(ScreenKind::CrossPromotionMenu);
     if (!menu) {
-        notYetAvailable("CrossPromotionMenu");
+        notYetAvailable(nameOf(ScreenKind::CrossPromotionMenu));
         return;
     }
     addPopUpToQueue(menu);
@@ -196,9 +196,9 @@ void HudLayer::openCrossPromotionMenu() {
 // --- Mystery box -----------------------------------------------------------------------------
 
 void HudLayer::openMysteryBoxMenu() {
-    auto menu = HudScreens::make("MysteryBoxMenu");
+    auto menu = HudScreens::make(ScreenKind::MysteryBoxMenu);
     if (!menu) {
-        notYetAvailable("MysteryBoxMenu");
+        notYetAvailable(nameOf(ScreenKind::MysteryBoxMenu));
         return;
     }
     if (auto popUp = std::dynamic_pointer_cast<PopUpLayer>(menu)) popUp->appear();

@@ -198,14 +198,14 @@ void HudLayer::displayNewLevelNotificationForLevel(int level) {
     }
     if (auto expansion = profile.getExpandOnLevel(level)) args.records.push_back(expansion);
     if (!args.records.empty()) {
-        auto popUp = HudScreens::make("NewLevelMerchAndItemMenu", args);
+        auto popUp = HudScreens::make(ScreenKind::NewLevelMerchAndItemMenu, args);
         if (popUp) {
             popUp->setPosition(Point(0, 0));
             popUp->setAnchorPoint(Point(0, 0));
             popUp->setVertexZ(1);
             addPopUpToQueue(popUp);
         } else {
-            notYetAvailable("NewLevelMerchAndItemMenu");
+            notYetAvailable(nameOf(ScreenKind::NewLevelMerchAndItemMenu));
         }
         if (level >= 5) showFortuneMenu();
     }

@@ -19,6 +19,8 @@
 #include "game/kit/services/GameServices.h"
 #include "game/kit/ui/PopUpLayer.h"
 #include "game/play/GameLayer.h"
+#include "game/play/TutorialManager.h"
+#include "game/play/WalkthroughManager.h"
 #include "game/store/Level.h"
 
 namespace boutique {
@@ -34,12 +36,11 @@ bool& socialBlock() {
 
 }  // namespace
 
-std::shared_ptr<Node> HudLayer::openScreen(const std::string& kind, const ScreenArgs& args,
-                                           Show show, bool appear, bool positioned, int z,
-                                           int tag) {
+std::shared_ptr<Node> HudLayer::openScreen(ScreenKind kind, const ScreenArgs& args, Show show,
+                                           bool appear, bool positioned, int z, int tag) {
     auto screen = HudScreens::make(kind, args);
     if (!screen) {
-        notYetAvailable(kind);
+        notYetAvailable(nameOf(kind));
         return nullptr;
     }
     if (positioned) {
@@ -68,7 +69,8 @@ std::shared_ptr<Node> HudLayer::openScreen(const std::string& kind, const Screen
 void HudLayer::showMachineMenu(const std::shared_ptr<Node>& machine) {
     ScreenArgs args;
     args.object = machine;
-    openScreen("MachineMenu", args, Show::Direct, false, true, kDirectScreenZ, kMachineMenuTag);
+    openScreen(ScreenKind::MachineMenu, args, Show::Direct, false, true, kDirectScreenZ,
+               kMachineMenuTag);
 }
 
 void HudLayer::showMachineMenuCurrentPageActiveTab(const std::shared_ptr<Node>& machine, int page,
@@ -78,61 +80,62 @@ void HudLayer::showMachineMenuCurrentPageActiveTab(const std::shared_ptr<Node>& 
     args.number = page;
     args.tab = tab;
     args.variant = "page";
-    openScreen("MachineMenu", args, Show::Direct, false, true, kDirectScreenZ, kMachineMenuTag);
+    openScreen(ScreenKind::MachineMenu, args, Show::Direct, false, true, kDirectScreenZ,
+               kMachineMenuTag);
 }
 
 void HudLayer::showMerchStatusMenu(const std::shared_ptr<Node>& machine) {
     ScreenArgs args;
     args.object = machine;
-    openScreen("MerchStatusMenu", args, Show::Direct, true, true, kDirectScreenZ);
+    openScreen(ScreenKind::MerchStatusMenu, args, Show::Direct, true, true, kDirectScreenZ);
 }
 
 void HudLayer::showFBConnectMenu() {
-    openScreen("FBConnectMenu", {}, Show::Direct, false, false, kDirectScreenZ);
+    openScreen(ScreenKind::FBConnectMenu, {}, Show::Direct, false, false, kDirectScreenZ);
 }
 
 void HudLayer::showFashionShowMenuWithThemeObject(
     const std::shared_ptr<FashionShowThemeObject>& theme) {
     ScreenArgs args;
     args.theme = theme;
-    openScreen("FashionShowIntro", args, Show::Direct, false, false, kDirectScreenZ,
+    openScreen(ScreenKind::FashionShowIntro, args, Show::Direct, false, false, kDirectScreenZ,
                kFashionShowIntroTag);
 }
 
 void HudLayer::showFortuneMenu() {
-    openScreen("FortuneMenu", {}, Show::Queued, false, false);
+    openScreen(ScreenKind::FortuneMenu, {}, Show::Queued, false, false);
 }
 
 void HudLayer::showTapjoyMenu(float) {
     // The application schedules it once, 10 s ahead.
     unschedule("showTapjoyMenu");
-    openScreen("TapjoyMenu", {}, Show::Queued, false);
+    openScreen(ScreenKind::TapjoyMenu, {}, Show::Queued, false);
 }
 
 void HudLayer::showAchievementMenu(const std::string& title) {
     ScreenArgs args;
     args.text = title;
-    openScreen("AchievmentsMenu", args, Show::Queued);
+    openScreen(ScreenKind::AchievmentsMenu, args, Show::Queued);
 }
 
 void HudLayer::showInstantFashionShowMenu(const std::shared_ptr<Node>& catwalk) {
     ScreenArgs args;
     args.object = catwalk;
-    openScreen("InstantFashionShowPopUp", args, Show::Queued);
+    openScreen(ScreenKind::InstantFashionShowPopUp, args, Show::Queued);
 }
 
 void HudLayer::showGiftMenuMystery(int giftId, bool mystery) {
     ScreenArgs args;
     args.number = giftId;
     args.flag = mystery;
-    openScreen("GiftMenu", args, Show::Queued);
+    openScreen(ScreenKind::GiftMenu, args, Show::Queued);
 }
 
 void HudLayer::showCatwalkMenuWithMinLevel(bool catwalkAvailable, int minLevel) {
     ScreenArgs args;
     args.flag = catwalkAvailable;
     args.number = minLevel;
-    openScreen("CatwalkMenu", args, Show::Queued);
+    openScreen(ScreenKind::CatwalkMenu, args, Show::Queued);
 }
 
 void HudLayer::openQuestMenu(MenuItem* item) {
@@ -141,37 +144,37 @@ void HudLayer::openQuestMenu(MenuItem* item) {
     args.number = item->getTag();
     // The quest pop-up enables the button again when it closes; a pop-up that is not there
     // leaves the button as it was.
-    if (openScreen("QuestMenu", args, Show::Queued)) item->setIsEnabled(false);
+    if (openScreen(ScreenKind::QuestMenu, args, Show::Queued)) item->setIsEnabled(false);
 }
 
 void HudLayer::openRewardItemsMenu() {
-    openScreen("RewardItemsMenu", {}, Show::Queued, false);
+    openScreen(ScreenKind::RewardItemsMenu, {}, Show::Queued, false);
 }
 
 void HudLayer::clickPrizeBtn() {
-    if (!openScreen("PrizeNotificationMenu", {}, Show::Queued)) return;
+    if (!openScreen(ScreenKind::PrizeNotificationMenu, {}, Show::Queued)) return;
     hideExclamationMarkPrize();
     if (auto state = GameState::loaded()) state->prizeMode.prizeNotificationDisplayed = true;
 }
 
 void HudLayer::openGuestBookMenu() {
-    openScreen("GuestBookMenu", {}, Show::Queued, false);
+    openScreen(ScreenKind::GuestBookMenu, {}, Show::Queued, false);
 }
 
 void HudLayer::openExpandStoreMenuWitSize(Size size) {
     ScreenArgs args;
     args.size = size;
-    openScreen("ExpandStoreMenu", args, Show::Queued);
+    openScreen(ScreenKind::ExpandStoreMenu, args, Show::Queued);
 }
 
 void HudLayer::openMysteryBoxInfoMenu(Node* host) {
     if (!host) {
-        openScreen("MysteryBoxInfoMenu", {}, Show::Queued, false);
+        openScreen(ScreenKind::MysteryBoxInfoMenu, {}, Show::Queued, false);
         return;
     }
-    auto screen = HudScreens::make("MysteryBoxInfoMenu", {});
+    auto screen = HudScreens::make(ScreenKind::MysteryBoxInfoMenu, {});
     if (!screen) {
-        notYetAvailable("MysteryBoxInfoMenu");
+        notYetAvailable(nameOf(ScreenKind::MysteryBoxInfoMenu));
         return;
     }
     screen->setPosition(Point(0, 0));
@@ -182,14 +185,13 @@ void HudLayer::openMysteryBoxInfoMenu(Node* host) {
 
 // --- Purchase and reputation pop-ups, one at a time each ---------------------------------
 
-std::shared_ptr<Node> HudLayer::openPurchase(const std::string& kind, bool* open, Show show,
-                                             Node* host) {
+std::shared_ptr<Node> HudLayer::openPurchase(ScreenKind kind, bool* open, Show show, Node* host) {
     if (*open) return nullptr;
     std::shared_ptr<Node> screen;
     if (host) {
         screen = HudScreens::make(kind, {});
         if (!screen) {
-            notYetAvailable(kind);
+            notYetAvailable(nameOf(kind));
             return nullptr;
         }
         screen->setPosition(Point(0, 0));
@@ -205,31 +207,31 @@ std::shared_ptr<Node> HudLayer::openPurchase(const std::string& kind, bool* open
 }
 
 void HudLayer::addCoinsMenu() {
-    openPurchase("PurchaseCoinsMenu", &coinsOpen_, Show::Queued, nullptr);
+    openPurchase(ScreenKind::PurchaseCoinsMenu, &coinsOpen_, Show::Queued, nullptr);
 }
 
 void HudLayer::addCoinsMenuToFront() {
-    openPurchase("PurchaseCoinsMenu", &coinsOpen_, Show::QueuedFront, nullptr);
+    openPurchase(ScreenKind::PurchaseCoinsMenu, &coinsOpen_, Show::QueuedFront, nullptr);
 }
 
 void HudLayer::addCoinsMenuToMenu(Node* host) {
-    if (host) openPurchase("PurchaseCoinsMenu", &coinsOpen_, Show::Direct, host);
+    if (host) openPurchase(ScreenKind::PurchaseCoinsMenu, &coinsOpen_, Show::Direct, host);
 }
 
 void HudLayer::addLuckyCharmsMenu() {
-    openPurchase("PurchaseCharmsMenu", &charmsOpen_, Show::Queued, nullptr);
+    openPurchase(ScreenKind::PurchaseCharmsMenu, &charmsOpen_, Show::Queued, nullptr);
 }
 
 void HudLayer::addLuckyCharmsMenuToFront() {
-    openPurchase("PurchaseCharmsMenu", &charmsOpen_, Show::QueuedFront, nullptr);
+    openPurchase(ScreenKind::PurchaseCharmsMenu, &charmsOpen_, Show::QueuedFront, nullptr);
 }
 
 void HudLayer::addLuckyCharmsMenuToMenu(Node* host) {
-    if (host) openPurchase("PurchaseCharmsMenu", &charmsOpen_, Show::Direct, host);
+    if (host) openPurchase(ScreenKind::PurchaseCharmsMenu, &charmsOpen_, Show::Direct, host);
 }
 
 void HudLayer::openReputationInfo() {
-    openPurchase("ReputationMenu", &reputationOpen_, Show::QueuedFront, nullptr);
+    openPurchase(ScreenKind::ReputationMenu, &reputationOpen_, Show::QueuedFront, nullptr);
 }
 
 // --- The title menu over the game --------------------------------------------------------
@@ -239,8 +241,8 @@ void HudLayer::openMainMenu() {
         layer->setVisible(false);
         layer->deselectObject();
     }
-    auto& progression = GameServices::get().progression();
-    if (progression.isInTutorial()) progression.walkthroughNextStep();
+    if (TutorialManager::sharedTutorialManager().isInTutorial())
+        WalkthroughManager::sharedWalkthroughManager().nextStep();
     if (!GameServices::get().menus().openMainMenu()) notYetAvailable("title menu");
 }
 
@@ -253,9 +255,9 @@ void HudLayer::clickFunctional() {
 
     if (functionalItemsMenu_) functionalItemsMenu_->removeFromParent(true);
     functionalItemsMenu_.reset();
-    auto shop = HudScreens::make("FunctionalItemsMenu", {});
+    auto shop = HudScreens::make(ScreenKind::FunctionalItemsMenu, {});
     if (!shop) {
-        notYetAvailable("FunctionalItemsMenu");
+        notYetAvailable(nameOf(ScreenKind::FunctionalItemsMenu));
         if (controls.setEditing) controls.setEditing(false);
         return;
     }
@@ -274,8 +276,8 @@ void HudLayer::clickFunctional() {
         }),
     }));
     addChild(shop, kDirectScreenZ);
-    auto& progression = GameServices::get().progression();
-    if (progression.isInTutorial()) progression.tutorialNextStep();
+    auto& tutorial = TutorialManager::sharedTutorialManager();
+    if (tutorial.isInTutorial()) tutorial.nextStep();
     removeHuduttons();
     hideFloorMenuItems();
     if (auto layer = GameLayer::existing()) layer->deselectObject();
@@ -314,7 +316,7 @@ void HudLayer::clickSpecialOffer() {
             log("HUD: a special offer with the id '" + key + "' is no number; left out");
         }
     }
-    if (GameServices::get().progression().isInTutorial()) return;
+    if (TutorialManager::sharedTutorialManager().isInTutorial()) return;
     showSpecialOfferMenu(ids);
 }
 
@@ -330,7 +332,7 @@ void HudLayer::showSpecialOfferMenu(const std::vector<int>& ids) {
     }
     GameServices::get().commerce().reportOfferFirstAppearance(
         UserDefaults::standard().objectForKey("currentOffersIds"));
-    openScreen("SpecialOfferMenu", args, Show::Queued);
+    openScreen(ScreenKind::SpecialOfferMenu, args, Show::Queued);
 }
 
 // --- The city map ------------------------------------------------------------------------
@@ -356,9 +358,9 @@ void HudLayer::refreshSideButtons() {
 void HudLayer::showCityMenu() {
     hideFloorMenuItems();
     refreshSideButtons();
-    auto map = HudScreens::make("CityMenu", {});
+    auto map = HudScreens::make(ScreenKind::CityMenu, {});
     if (!map) {
-        notYetAvailable("CityMenu");
+        notYetAvailable(nameOf(ScreenKind::CityMenu));
         return;
     }
     const float e = ScreenProfile::getEnlargingScaleFactor();
@@ -391,25 +393,26 @@ void HudLayer::removeCityMenu() {
 
 void HudLayer::openSocial() {
     if (socialBlock()) return;
-    auto& progression = GameServices::get().progression();
-    if (!progression.isInTutorial()) {
+    auto& tutorial = TutorialManager::sharedTutorialManager();
+    if (!tutorial.isInTutorial()) {
         openSocialNormally();
         return;
     }
-    if (progression.isWalkthroughActive() && progression.walkthroughState() == 4) {
-        progression.walkthroughNextStep();
+    auto& walkthrough = WalkthroughManager::sharedWalkthroughManager();
+    if (walkthrough.isWalkthroughActive() && walkthrough.state() == 4) {
+        walkthrough.nextStep();
         openSocialNormally();
         return;
     }
     ScreenArgs args;
     args.variant = "tutorial";
-    if (!openScreen("CommunityMenu", args, Show::Queued, false)) return;
+    if (!openScreen(ScreenKind::CommunityMenu, args, Show::Queued, false)) return;
     socialBlock() = true;
-    progression.tutorialNextStep();
+    tutorial.nextStep();
 }
 
 void HudLayer::openSocialNormally() {
-    if (openScreen("CommunityMenu", {}, Show::Queued)) socialBlock() = true;
+    if (openScreen(ScreenKind::CommunityMenu, {}, Show::Queued)) socialBlock() = true;
 }
 
 void HudLayer::openSocialOnFriendsTab() {
@@ -421,7 +424,7 @@ void HudLayer::openSocialForAskFriendsHelp(const std::shared_ptr<Node>& object) 
     ScreenArgs args;
     args.variant = "askHelp";
     args.object = object;
-    if (openScreen("CommunityMenu", args, Show::Queued)) socialBlock() = true;
+    if (openScreen(ScreenKind::CommunityMenu, args, Show::Queued)) socialBlock() = true;
 }
 
 void HudLayer::removeSocialBlock() {
@@ -477,13 +480,13 @@ void HudLayer::confirmBuy() {
 }
 
 void HudLayer::tutorialBuy() {
-    auto& progression = GameServices::get().progression();
-    if (!progression.isInTutorial()) return;
-    progression.tutorialNextStep();
+    auto& tutorial = TutorialManager::sharedTutorialManager();
+    if (!tutorial.isInTutorial()) return;
+    tutorial.nextStep();
     auto shop = functionalItemsMenu_;
     if (!shop) return;
     int tag = Node::kInvalidTag;
-    switch (progression.tutorialState()) {
+    switch (tutorial.state()) {
         case 8:
             tag = 2;
             break;

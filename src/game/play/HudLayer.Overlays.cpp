@@ -20,7 +20,6 @@
 #include "foundation/UserDefaults.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
-#include "game/kit/services/GameServices.h"
 #include "game/play/TutorialManager.h"
 #include "game/store/Container.h"
 #include "game/store/Merchandise.h"
@@ -123,8 +122,8 @@ void HudLayer::showToolTip(const std::string& text, Point position, bool autoHid
     bubble->setScale(1);
     bubble->setOpacity(0);
     bubble->setPosition(position);
-    auto& progression = GameServices::get().progression();
-    if (progression.isInTutorial() && kTappableTooltipSteps.count(progression.tutorialState())) {
+    const auto& tutorial = TutorialManager::sharedTutorialManager();
+    if (tutorial.isInTutorial() && kTappableTooltipSteps.count(tutorial.state())) {
         bubble->setTutorialEnabled(true);
     }
     toolTipBubble_ = bubble;
@@ -192,7 +191,7 @@ void HudLayer::removeToolTip() {
     // After the tutorial's last step it ends here, once: the tutorial answers whether it did.
     // A walkthrough that borrows the lock afterwards finds it no longer running and ends
     // nothing.
-    if (!GameServices::get().progression().finishTutorial()) return;
+    if (!TutorialManager::sharedTutorialManager().finishTutorial()) return;
     UserDefaults::standard().setBoolForKey(true, "tutorialFinished");
     if (auto state = GameState::loaded()) {
         state->setPlayerXp(state->playerXp() + TutorialManager::kEndXp);

@@ -362,7 +362,9 @@ public:
 
     // What the buttons ask of the play scene and its store view, which install them: the
     // floor menu and the way home from a neighbour visit. Unset, the button says in the log
-    // that it has nothing to open.
+    // that it has nothing to open. Kept as a hook rather than plain calls because tests count
+    // the calls through it: TutorialTest (the obstacle check after the tutorial's end) and
+    // HudOverlaysTest (the tap bubble's buy confirmation, on a HUD without a store view).
     struct SceneControls {
         std::function<void()> backToTheGoodPart;
         // The store view's editing switch, its buy confirmation and its obstacle check
@@ -442,10 +444,10 @@ private:
     enum class Show { Queued, QueuedFront, Direct };
     // Builds a screen of `kind` and shows it; none (and one log line) when the kind is not
     // in the game yet.
-    std::shared_ptr<Node> openScreen(const std::string& kind, const ScreenArgs& args, Show show,
+    std::shared_ptr<Node> openScreen(ScreenKind kind, const ScreenArgs& args, Show show,
                                      bool appear = true, bool positioned = true,
                                      int z = kDirectScreenZ, int tag = Node::kInvalidTag);
-    std::shared_ptr<Node> openPurchase(const std::string& kind, bool* open, Show show, Node* host);
+    std::shared_ptr<Node> openPurchase(ScreenKind kind, bool* open, Show show, Node* host);
     void refreshSideButtons();
     void showToolTip(const std::string& text, Point position, bool autoHide, int z);
     void showArrow(Point position, bool flipped, int z, int bobs);

@@ -1,9 +1,9 @@
 #pragma once
-// The screens the HUD opens, made by the parts that own them. Each part registers a maker
-// for each of its kinds under the kind's name ("CityMenu", "PurchaseCoinsMenu", ...) in its
-// install(); the HUD's openers ask for a kind by name and show what they get in their own way
-// (queued, queued in front, or on the HUD with a z order and a tag). A kind nobody registered
-// yet answers none, and the opener says so in one log line. Main thread only.
+// The screens the HUD opens, made by the parts that own them: one table keyed by the kind of
+// screen. Each part registers a maker for each of its kinds in its install(); the HUD's
+// openers ask for a kind and show what they get in their own way (queued, queued in front,
+// or on the HUD with a z order and a tag). A kind nobody registered yet answers none, and the
+// opener says so in one log line under the kind's name. Main thread only.
 
 #include <functional>
 #include <map>
@@ -65,21 +65,60 @@ public:
     virtual std::shared_ptr<SlidingMenuGrid> menuGrid() { return nullptr; }
 };
 
+// Every kind of screen the HUD opens. The parts that make them: play (FortuneMenu,
+// PrizeNotificationMenu, ReputationMenu, RewardItemsMenu), menus (AchievmentsMenu, CityMenu,
+// ExpandStoreMenu, FunctionalItemsMenu, MachineMenu, MerchStatusMenu, NewLevelMerchAndItemMenu,
+// ProfileMenu, QuestMenu, SettingsMenu), and the parts above them for the rest.
+enum class ScreenKind {
+    AchievmentsMenu,
+    CatwalkMenu,
+    CityMenu,
+    CommunityMenu,
+    CrossPromotionMenu,
+    ExpandStoreMenu,
+    FBConnectMenu,
+    FashionShowIntro,
+    FortuneMenu,
+    FunctionalItemsMenu,
+    GiftMenu,
+    GuestBookMenu,
+    InAppOffersMenu,
+    InstantFashionShowPopUp,
+    MachineMenu,
+    MerchStatusMenu,
+    MysteryBoxInfoMenu,
+    MysteryBoxMenu,
+    NewLevelMerchAndItemMenu,
+    PrizeNotificationMenu,
+    ProfileMenu,
+    PurchaseCharmsMenu,
+    PurchaseCoinsMenu,
+    QuestMenu,
+    ReputationMenu,
+    RewardItemsMenu,
+    SettingsMenu,
+    SpecialOfferMenu,
+    TapjoyMenu,
+};
+
+// The kind's name, as log lines print it ("GiftMenu").
+const char* nameOf(ScreenKind kind);
+
 class HudScreens {
 public:
     using Maker = std::function<std::shared_ptr<Node>(const ScreenArgs&)>;
 
     // Registers (or replaces) the maker of a kind; an empty maker takes it away.
-    static void add(const std::string& kind, Maker maker);
-    static void remove(const std::string& kind);
-    static bool has(const std::string& kind);
+    static void add(ScreenKind kind, Maker maker);
+    static void remove(ScreenKind kind);
+    static bool has(ScreenKind kind);
     // A new screen of the kind, or none when no maker is registered or the maker made none.
-    static std::shared_ptr<Node> make(const std::string& kind, const ScreenArgs& args = {});
+    static std::shared_ptr<Node> make(ScreenKind kind, const ScreenArgs& args = {});
     // Forgets every maker (between tests, at the play part's uninstall).
     static void clear();
 
 private:
-    static std::map<std::string, Maker>& makers();
+    static std::map<ScreenKind, Maker>& makers();
 };
 
 }  // namespace boutique

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "game/kit/services/GameServices.h"
-#include "game/kit/ui/PopUpLayer.h"
 #include "game/play/Achievments.h"
 #include "game/play/DailyRewards.h"
 #include "game/play/FortuneMenu.h"
@@ -51,14 +50,6 @@ void install() {
     hearMoney();
     GameServices::get().setStoreView(std::make_shared<PlayStoreViewService>());
     GameServices::get().setProgression(std::make_shared<PlayProgression>());
-    PopUpLayer::setHudRemoval([](PopUpLayer& popUp) {
-        auto hud = HudLayer::existing();
-        if (!hud || popUp.getParent() != hud.get()) return false;
-        hud->removeCallBack(&popUp);
-        // A screen a menu put on the HUD by itself (not through the queue) is not the
-        // queue's to close: it leaves the HUD like any other parent.
-        return popUp.getParent() != hud.get();
-    });
     // The visit's Home button ends the visit.
     HudLayer::SceneControls controls;
     controls.backToTheGoodPart = [] { GameScene::switchBackToGameLayer(); };
@@ -73,17 +64,15 @@ void install() {
         if (auto layer = GameLayer::existing()) layer->checkForObstaclesAfterEditExit();
     };
     HudLayer::setSceneControls(std::move(controls));
-    // The menus part's screens reach the HUD's openers through its service.
-    HudScreens::add("CityMenu",
-                    [](const ScreenArgs&) { return GameServices::get().menus().createCityMenu(); });
-    HudScreens::add("FortuneMenu", [](const ScreenArgs&) { return FortuneMenu::create(); });
-    HudScreens::add("PrizeNotificationMenu",
+    // The play part's own screens; the menus part adds its own kinds when it is installed.
+    HudScreens::add(ScreenKind::FortuneMenu,
+                    [](const ScreenArgs&) { return FortuneMenu::create(); });
+    HudScreens::add(ScreenKind::PrizeNotificationMenu,
                     [](const ScreenArgs&) { return PrizeNotificationMenu::create(); });
-    HudScreens::add("ReputationMenu", [](const ScreenArgs&) { return ReputationMenu::create(); });
-    HudScreens::add("RewardItemsMenu", [](const ScreenArgs&) { return RewardItemsMenu::create(); });
-    HudScreens::add("ExpandStoreMenu", [](const ScreenArgs& args) -> std::shared_ptr<Node> {
-        return GameServices::get().menus().createExpandStoreMenu(args.size);
-    });
+    HudScreens::add(ScreenKind::ReputationMenu,
+                    [](const ScreenArgs&) { return ReputationMenu::create(); });
+    HudScreens::add(ScreenKind::RewardItemsMenu,
+                    [](const ScreenArgs&) { return RewardItemsMenu::create(); });
 }
 
 void uninstall() {
@@ -91,7 +80,6 @@ void uninstall() {
     HudLayer::setSceneControls({});
     HudLayer::removeSocialBlock();
     HudScreens::clear();
-    PopUpLayer::setHudRemoval({});
     GameServices::get().setStoreView(nullptr);
     GameServices::get().setProgression(nullptr);
     HudLayer::purge();

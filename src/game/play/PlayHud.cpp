@@ -189,6 +189,10 @@ void PlayHud::hideFloorMenu() {
     if (auto hud = HudLayer::existing()) hud->hideFloorMenuItems();
 }
 
+void PlayHud::openCloseFloorMenu() {
+    if (auto hud = HudLayer::get()) hud->openCloseFloorMenu();
+}
+
 void PlayHud::setMainButtonsVisible(bool visible) {
     auto hud = HudLayer::existing();
     if (hud && hud->getButtons()) hud->getButtons()->setVisible(visible);

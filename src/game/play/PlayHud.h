@@ -65,6 +65,8 @@ public:
     static void showOwnButtons();
     // Takes the floor menu away at once (HudLayer::hideFloorMenuItems).
     static void hideFloorMenu();
+    // Opens the floor menu, or closes it when it is open.
+    static void openCloseFloorMenu();
     static void setMainButtonsVisible(bool visible);
     static void hideActivityView();
     static void showStoreInfo();

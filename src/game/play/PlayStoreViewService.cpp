@@ -4,6 +4,7 @@
 #include "engine/MenuItem.h"
 #include "foundation/Log.h"
 #include "game/data/StoreObject.h"
+#include "game/kit/ui/PopUpLayer.h"
 #include "game/play/GameLayer.h"
 #include "game/play/GameScene.h"
 #include "game/play/HudLayer.h"
@@ -30,8 +31,7 @@ bool PlayStoreViewService::isEditing() {
 }
 
 int PlayStoreViewService::shownStoreType() {
-    auto l = layer();
-    return l && l->store() ? l->store()->type() : 0;
+    return GameLayer::shownStoreType();
 }
 
 int PlayStoreViewService::gameMode() {
@@ -128,6 +128,15 @@ void PlayStoreViewService::displayNotification(const std::string& title, const s
 
 void PlayStoreViewService::updateReputation() {
     if (auto hud = HudLayer::existing()) hud->updateReputation();
+}
+
+bool PlayStoreViewService::removePopUpFromHud(PopUpLayer& popUp) {
+    auto hud = HudLayer::existing();
+    if (!hud || popUp.getParent() != hud.get()) return false;
+    hud->removeCallBack(&popUp);
+    // A screen a menu put on the HUD by itself (not through the queue) is not the queue's to
+    // close: it leaves the HUD like any other parent.
+    return popUp.getParent() != hud.get();
 }
 
 void PlayStoreViewService::diplayNewStoreNotification() {

@@ -12,8 +12,8 @@
 #include "game/data/CatalogueTypes.h"
 #include "game/data/GameState.h"
 #include "game/data/ItemObject.h"
-#include "game/kit/services/GameServices.h"
 #include "game/kit/ui/SlidingMenuGrid.h"
+#include "game/play/Achievments.h"
 #include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
 #include "game/play/HudScreens.h"
@@ -228,8 +228,7 @@ void TutorialManager::stepFinish() {
     if (auto state = GameState::loaded()) state->setPlayerXp(state->playerXp() + kFinishXp);
     Platform::get().adjust().trackEvent(
         BundleInfo::string(BundleInfo::kAdjustTutorialCompletedToken));
-    auto& services = GameServices::get();
-    services.progression().unlockAchievement(kFinishAchievement);
+    Achievments::unlockAchievement(kFinishAchievement);
     RewardsPopup::create()->checkForReward();
 }
 

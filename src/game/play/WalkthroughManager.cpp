@@ -16,6 +16,7 @@
 #include "game/kit/services/GameServices.h"
 #include "game/play/HudLayer.h"
 #include "game/play/Quests.h"
+#include "game/play/TutorialManager.h"
 #include "game/store/Level.h"
 #include "game/store/Machine.h"
 
@@ -334,7 +335,7 @@ void WalkthroughManager::guideForMachineMerchClass(int merchClass) {
 
 void WalkthroughManager::startQuorIdWalkthrough() {
     state_ = kAccountWaitingForSocial;
-    GameServices::get().progression().setIsInTutorial(true);
+    TutorialManager::sharedTutorialManager().setIsInTutorial(true);
     setTutorialEnabled(kSocialButtonTag, true);
     setTutorialEnabled(kDesignButtonTag, false);
     setTutorialEnabled(kMainMenuButtonTag, false);
@@ -344,7 +345,7 @@ void WalkthroughManager::startQuorIdWalkthrough() {
 }
 
 void WalkthroughManager::stepSelectRegister() {
-    GameServices::get().progression().setIsInTutorial(false);
+    TutorialManager::sharedTutorialManager().setIsInTutorial(false);
     isWalkthroughActive_ = false;
     afterDelay(0.5f, [] { sharedWalkthroughManager().showRegisterArrowAfterDelay(); });
     setTutorialEnabled(kSocialButtonTag, false);
@@ -360,7 +361,7 @@ void WalkthroughManager::showRegisterArrowAfterDelay() {
 
 void WalkthroughManager::startProfileWalkthrough() {
     state_ = kProfileWaitingForMainMenu;
-    GameServices::get().progression().setIsInTutorial(true);
+    TutorialManager::sharedTutorialManager().setIsInTutorial(true);
     setTutorialEnabled(kMainMenuButtonTag, true);
     setTutorialEnabled(kDesignButtonTag, false);
     if (auto hud = HudLayer::existing()) {
@@ -388,7 +389,7 @@ void WalkthroughManager::stepSelectNameOrAvatar() {
 }
 
 void WalkthroughManager::stepFinish() {
-    GameServices::get().progression().setIsInTutorial(false);
+    TutorialManager::sharedTutorialManager().setIsInTutorial(false);
     isWalkthroughActive_ = false;
     hideArrow();
 }

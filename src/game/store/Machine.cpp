@@ -20,6 +20,7 @@
 #include "game/data/MerchandiseObject.h"
 #include "game/data/OrderedItem.h"
 #include "game/kit/services/GameServices.h"
+#include "game/kit/sound/SoundEngine.h"
 #include "game/store/Level.h"
 #include "game/store/MachineCloud.h"
 
@@ -234,10 +235,10 @@ void Machine::helpFriend() {
         if (cloud_) cloud_->setVisible(false);
         social.setSocialPoints(points - 1);
         view.setSocialPointsLabel(points - 1);
-        services.sound().playGemSocialGift();
+        SoundEngine::playGemSocialGift();
     } else if (tutorial) {
         if (cloud_) cloud_->setVisible(false);
-        services.sound().playGemSocialGift();
+        SoundEngine::playGemSocialGift();
         services.progression().tutorialNextStep();
     } else {
         view.showMessage("Social points", "You don't have enough social points.");
@@ -263,7 +264,7 @@ void Machine::askForHelp(const std::string& friendId) {
     social.sendFashionMessageWithTypeToUser(itemKey(), kHelpRequestType, friendId);
     social.storeAskedFriendForHelp(friendId, now());
     lastAskForHelpTime_ = now();
-    services.sound().playGemSocialGift();
+    SoundEngine::playGemSocialGift();
 }
 
 void Machine::updateProduction(float dt) {

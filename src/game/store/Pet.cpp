@@ -13,6 +13,7 @@
 #include "game/data/GameState.h"
 #include "game/data/ItemProfile.h"
 #include "game/kit/services/GameServices.h"
+#include "game/kit/sound/SoundEngine.h"
 #include "game/store/Level.h"
 
 namespace boutique {
@@ -136,7 +137,7 @@ void Pet::cuddle() {
         if (auto state = GameState::get()) state->setPlayerXp(state->playerXp() + xp);
         nextCuddle_ = now + period;
         view.displayXPAddedAnimation(screen);
-        GameServices::get().sound().playLevelUp();
+        SoundEngine::playLevelUp();
         if (cloudMenu_) {
             cloudMenu_->removeFromParent(true);
             cloudMenu_.reset();

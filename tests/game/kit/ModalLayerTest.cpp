@@ -64,7 +64,7 @@ TEST_F(ModalLayerTest, PopUpScalesInWithOvershootAndReportsOnce) {
 
 TEST_F(ModalLayerTest, ClosingPopUpLetsTouchesThroughAndLeavesItsParentAfterHalfASecond) {
     int hudCalls = 0;
-    PopUpLayer::setHudRemoval([&hudCalls](PopUpLayer&) {
+    HudRemoval::install([&hudCalls](PopUpLayer&) {
         ++hudCalls;
         return false;
     });
@@ -89,7 +89,7 @@ TEST_F(ModalLayerTest, ClosingPopUpLetsTouchesThroughAndLeavesItsParentAfterHalf
 
 TEST_F(ModalLayerTest, PopUpOwnedByTheHudLeavesThroughIt) {
     std::vector<PopUpLayer*> removed;
-    PopUpLayer::setHudRemoval([&removed](PopUpLayer& popUp) {
+    HudRemoval::install([&removed](PopUpLayer& popUp) {
         removed.push_back(&popUp);
         popUp.removeFromParent(true);
         return true;

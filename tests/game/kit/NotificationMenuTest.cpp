@@ -155,7 +155,7 @@ TEST_F(NotificationMenuTest, ButtonsWorkDuringTheTutorial) {
 
 TEST_F(NotificationMenuTest, ABoxInsideAMenuRemovesOnlyItself) {
     int hudAsked = 0;
-    PopUpLayer::setHudRemoval([&hudAsked](PopUpLayer&) {
+    HudRemoval::install([&hudAsked](PopUpLayer&) {
         ++hudAsked;
         return false;
     });

@@ -9,13 +9,17 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "foundation/UserDefaults.h"
+#include "game/data/GameProfile.h"
 #include "game/data/PlaceholderFloor.h"
+#include "game/kit/ui/NotificationMenu.h"
 #include "game/menus/CityMenu.h"
 #include "game/menus/Install.h"
 #include "game/play/HudLayer.h"
 #include "game/play/Install.h"
+#include "game/play/Quests.h"
 #include "support/MenuTestSupport.h"
 #include "support/PlayFixture.h"
+#include "support/QuestPlan.h"
 
 namespace boutique::test {
 namespace {
@@ -45,10 +49,17 @@ protected:
         return nullptr;
     }
 
-    int questCount(int action) const {
-        return static_cast<int>(
-            std::count_if(recorder->quests.begin(), recorder->quests.end(),
-                          [&](const auto& q) { return std::get<0>(q) == action; }));
+    // The message boxes waiting in the HUD's queue: title and message.
+    static std::vector<std::pair<std::string, std::string>> messageBoxes() {
+        std::vector<std::pair<std::string, std::string>> boxes;
+        auto hud = HudLayer::existing();
+        if (!hud) return boxes;
+        for (const auto& popUp : hud->getPopUpQueue()) {
+            if (auto box = std::dynamic_pointer_cast<NotificationMenu>(popUp)) {
+                boxes.emplace_back(box->getTitle().value_or(""), box->getMessage().value_or(""));
+            }
+        }
+        return boxes;
     }
 };
 
@@ -76,9 +87,9 @@ TEST_P(CityStores, BelowItsLevelAStoreIsLockedAndRefusedAtItsLevelItOffersItsPri
     EXPECT_EQ(textsUnder(*ribbon), std::vector<std::string>{"BUY"});
     map->mallSelected(item.get());
     EXPECT_EQ(map->popUpMenu(), nullptr);
-    ASSERT_EQ(recorder->notifications.size(), 1u);
-    EXPECT_EQ(recorder->notifications[0].first, "Sorry!");
-    EXPECT_EQ(recorder->notifications[0].second,
+    ASSERT_EQ(messageBoxes().size(), 1u);
+    EXPECT_EQ(messageBoxes()[0].first, "Sorry!");
+    EXPECT_EQ(messageBoxes()[0].second,
               "You haven't reached the level required to buy this store.\n It will be available "
               "at level " +
                   std::to_string(c.unlockLevel) + ".");
@@ -97,7 +108,7 @@ TEST_P(CityStores, BelowItsLevelAStoreIsLockedAndRefusedAtItsLevelItOffersItsPri
     auto texts = textsUnder(*map->popUpMenu());
     EXPECT_NE(std::find(texts.begin(), texts.end(), c.price), texts.end());
     EXPECT_EQ(buyButton(*map)->getTag(), c.id);
-    EXPECT_EQ(recorder->notifications.size(), 1u);
+    EXPECT_EQ(messageBoxes().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CityStores,
@@ -107,12 +118,14 @@ INSTANTIATE_TEST_SUITE_P(Table, CityStores,
 
 TEST_F(CityMenuTest, EveryOpeningCountsOnceForQuestsAndTheOwnStoreHasNoRibbon) {
     auto scene = startScene();
+    // A quest whose one objective counts openings of the map (action 13), of ten.
+    GameProfile::get().setQuests({questOf({10, 0, {{13, -1, 10}}})});
+    state->questBook = QuestBook();
     auto first = openMap(scene);
-    EXPECT_EQ(questCount(13), 1);
-    EXPECT_EQ(recorder->quests.back(), std::make_tuple(13, -1, 1));
+    EXPECT_EQ(Quests::objectiveCount(*state, 0, 0), 1);
     first->removeFromParent(true);
     auto second = openMap(scene);
-    EXPECT_EQ(questCount(13), 2);
+    EXPECT_EQ(Quests::objectiveCount(*state, 0, 0), 2);
     EXPECT_EQ(second->storeItem(0)->getChildByTag(CityMenu::kRibbonTag), nullptr);
 }
 

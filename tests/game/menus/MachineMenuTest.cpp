@@ -73,7 +73,22 @@ protected:
         StoreTouchFixture::SetUp();
         clearFloor();
         GameServices::get().setCommerce(analytics);
+        markCounters();
     }
+
+    // The achievement counters, which the play part's achievements keep in the player state:
+    // those counted since the mark, each as often as it was counted.
+    void markCounters() { countersMark = state->achievementsCounters; }
+    std::vector<int> countedCounters() const {
+        std::vector<int> counted;
+        if (!state->achievementsCounters.isDictionary()) return counted;
+        for (const auto& [key, value] : state->achievementsCounters.asDictionary()) {
+            const auto before = countersMark.isDictionary() ? countersMark.getInt(key, 0) : 0;
+            for (auto n = before; n < value.asInt(); ++n) counted.push_back(std::stoi(key));
+        }
+        return counted;
+    }
+    Value countersMark;
 
     // `count` pieces of one class, under ids whose art the catalogue has.
     static GameProfile::MerchandiseList pieces(int count, const char* merchClass) {
@@ -265,7 +280,7 @@ TEST_F(MachineMenuTest, AnOrderPaysItsCoinsAndHalfTheExperience) {
         auto machine = machineAt(kClothesMachine, Point(3, 3));
         state->setPlayerMoney(c.coins);
         const int xp = state->playerXp();
-        recorder->achievements.clear();
+        markCounters();
         auto menu = MachineMenu::initWithMachine(machine)->menu();
         menu->selectMerch(cardFor(*menu, 10001).get());
 
@@ -273,7 +288,7 @@ TEST_F(MachineMenuTest, AnOrderPaysItsCoinsAndHalfTheExperience) {
         EXPECT_EQ(state->playerMoney(), c.ordered ? 0 : c.coins);
         EXPECT_EQ(state->playerXp(), c.ordered ? xp + 7 : xp);
         EXPECT_EQ(menu->exitInProgress(), c.ordered);
-        EXPECT_EQ(recorder->achievements, c.ordered ? std::vector<int>{9} : std::vector<int>{});
+        EXPECT_EQ(countedCounters(), c.ordered ? std::vector<int>{9} : std::vector<int>{});
         if (c.ordered) {
             EXPECT_EQ(machine->merchId(), 10001);
             // The other half comes when the pieces are placed.
@@ -359,7 +374,7 @@ TEST_F(MachineMenuTest, InstantAllFinishesEveryMachineAtWorkForTheSumOfTheirPric
     EXPECT_EQ(state->playerGems(), 6);
     EXPECT_EQ(first->currentState(), Machine::kReady);
     EXPECT_EQ(second->currentState(), Machine::kReady);
-    EXPECT_EQ(recorder->achievements, std::vector<int>{12});
+    EXPECT_EQ(countedCounters(), std::vector<int>{12});
     EXPECT_EQ(analytics->purchases, (std::vector<std::tuple<int, int, int>>{{0, 4, 210004}}));
 }
 

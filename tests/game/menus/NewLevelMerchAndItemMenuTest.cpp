@@ -125,7 +125,7 @@ TEST_F(NewLevelMenuTest, FiveUnlocksShowFourThenOne) {
 
 TEST_F(NewLevelMenuTest, InTheTutorialOnlyTheCloseButtonWorks) {
     auto menu = show(5);
-    tutorial->inTutorial = true;
+    setInTutorial(true);
     tapButton(*menu->getNextBtn());
     tapButton(*menu->getFacebookBtn());
     advance(0.6f);

@@ -9,12 +9,15 @@
 #include "engine/ImageMenuItem.h"
 #include "engine/TextLabel.h"
 #include "engine/TextWidth.h"
+#include "game/data/GameProfile.h"
 #include "game/menus/ProfileMenu.h"
 #include "game/menus/StartMenu.h"
 #include "game/play/HudLayer.h"
+#include "game/play/Quests.h"
 #include "platform/fake/FakeTextInput.h"
 #include "support/MenuTestSupport.h"
 #include "support/PlayFixture.h"
+#include "support/QuestPlan.h"
 
 namespace boutique::test {
 namespace {
@@ -28,6 +31,9 @@ protected:
         PlayFixture::SetUp();
         TextInput::set(keyboard);
         scene = startScene();
+        // A quest whose one objective counts renames (action 9), of ten.
+        GameProfile::get().setQuests({questOf({10, 0, {{9, -1, 10}}})});
+        state->questBook = QuestBook();
     }
     void TearDown() override {
         TextInput::set(nullptr);
@@ -52,10 +58,7 @@ protected:
         tapAt(plate->convertToWorldSpace(Point(20, 20)));
     }
 
-    int renames() const {
-        return static_cast<int>(std::count(recorder->quests.begin(), recorder->quests.end(),
-                                           std::make_tuple(9, -1, 1)));
-    }
+    int renames() const { return Quests::objectiveCount(*state, 0, 0); }
 
     std::shared_ptr<FakeTextInput> keyboard = std::make_shared<FakeTextInput>();
     std::shared_ptr<GameScene> scene;

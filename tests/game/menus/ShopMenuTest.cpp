@@ -29,22 +29,12 @@
 #include "game/menus/UnlockEarly.h"
 #include "game/play/HudLayer.h"
 #include "game/play/PlayStoreViewService.h"
+#include "game/play/TutorialManager.h"
 #include "support/MenuTestSupport.h"
 #include "support/StoreTouchFixture.h"
 
 namespace boutique::test {
 namespace {
-
-// The tutorial as the shop asks it.
-class Tutorial : public ProgressionService {
-public:
-    bool on = false;
-    int step = 0;
-    int steps = 0;
-    bool isInTutorial() override { return on; }
-    int tutorialState() override { return step; }
-    void tutorialNextStep() override { ++steps; }
-};
 
 class ShopMenuTest : public StoreTouchFixture {
 protected:
@@ -163,29 +153,30 @@ TEST_F(ShopMenuTest, TheDesignButtonOpensItLoweredOnTheRememberedTabAndTheFirstT
 }
 
 TEST_F(ShopMenuTest, InTheTutorialThereIsNoFeaturedTabAndOnlyTheRacksAnswer) {
-    auto tutorial = std::make_shared<Tutorial>();
-    tutorial->on = true;
-    GameServices::get().setProgression(tutorial);
+    auto& tutorial = TutorialManager::sharedTutorialManager();
+    tutorial.startTutorial();
     // The shell's rule for every menu item: in the tutorial only the enabled ones fire.
-    MenuItem::setTutorialCheck([tutorial] { return tutorial->on; });
+    MenuItem::setTutorialCheck(
+        [] { return TutorialManager::sharedTutorialManager().isInTutorial(); });
+    // Opening the shop is the tutorial's first step: the racks tab comes next.
     auto shop = open();
+    ASSERT_EQ(tutorial.state(), TutorialManager::kSelectRackTab);
     EXPECT_EQ(shop->tabButton(ShopCatalogue::kFeatured), nullptr);
     for (int tab = 1; tab < ShopCatalogue::kTabCount; ++tab) {
         EXPECT_EQ(shop->tabButton(tab)->isTutorialEnabled(), tab == ShopCatalogue::kRacks) << tab;
     }
     // A tab that is not enabled does nothing; the Racks tab does, once.
-    const int before = tutorial->steps;
     tapTab(*shop, ShopCatalogue::kTables);
     EXPECT_EQ(shop->activeTab(), 1);
     EXPECT_TRUE(shop->minimized());
     tapTab(*shop, ShopCatalogue::kRacks);
     EXPECT_EQ(shop->activeTab(), ShopCatalogue::kRacks);
-    EXPECT_EQ(tutorial->steps, before + 1);
+    // One step on: picking the rack.
+    EXPECT_EQ(tutorial.state(), TutorialManager::kPickRack);
     EXPECT_FALSE(shop->tabButton(ShopCatalogue::kRacks)->isTutorialEnabled());
 
     // In the step that picks the rack only the Basic Rack's card answers, and the panel
     // stays up.
-    tutorial->step = 9;
     shop->loadData();
     for (const auto& card : shop->getObjects()) {
         const int id = shop->displayedItems()[static_cast<std::size_t>(card->getTag())]->objectId();

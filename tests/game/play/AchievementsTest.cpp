@@ -23,12 +23,8 @@
 namespace boutique::test {
 namespace {
 
-// The play part's own progression, with the tutorial switched by the test.
-class Progression : public PlayProgression {
-public:
-    bool isInTutorial() override { return inTutorial; }
-    bool inTutorial = false;
-};
+// The play part's own progression; the test switches the tutorial's real lock.
+class Progression : public PlayProgression {};
 
 class AchievementsTest : public HudFixture {
 protected:
@@ -37,7 +33,7 @@ protected:
         GameServices::get().setProgression(progression);
         Platform::get().setGameCenter(gameCenter);
         // The pop-up as the HUD gets it: its title is all these tests look at.
-        HudScreens::add("AchievmentsMenu", [this](const ScreenArgs& args) {
+        HudScreens::add(ScreenKind::AchievmentsMenu, [this](const ScreenArgs& args) {
             titles.push_back(args.text);
             return RecordingPopUp::make(args.text);
         });
@@ -208,10 +204,10 @@ TEST_F(AchievementsTest, FailedReportsAreSentAgainAtEachQuickSave) {
     EXPECT_EQ(keptIdentifiers(), (Ids{"FASHION_2", "FASHION_13"}));
 
     // No save during the tutorial, so no retry either.
-    progression->inTutorial = true;
+    setInTutorial(true);
     GameState::quickSave();
     EXPECT_EQ(gameCenter->reported.size(), 4u);
-    progression->inTutorial = false;
+    setInTutorial(false);
 
     // Signed out: the reports wait.
     gameCenter->playerId = "";
@@ -352,12 +348,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AchievementsTest, ThePassWaitsForTheTutorialAndGrantsEverythingOpenWithNoStores) {
     state->stores.clear();
-    progression->inTutorial = true;
+    setInTutorial(true);
     Achievments::updateAchievements();
     EXPECT_TRUE(gameCenter->reported.empty());
     EXPECT_FALSE(UserDefaults::standard().boolForKey(Achievments::kPassDoneKey));
 
-    progression->inTutorial = false;
+    setInTutorial(false);
     Achievments::updateAchievements();
     EXPECT_EQ(gameCenter->reported, Ids{"FASHION_41"});
 }

@@ -7,6 +7,9 @@
 #include "engine/Scene.h"
 #include "foundation/UserDefaults.h"
 #include "game/play/ActivePlay.h"
+#include "game/play/TutorialManager.h"
+#include "platform/Platform.h"
+#include "platform/fake/FakeGameCenter.h"
 #include "support/CutRun.h"
 #include "support/PlayFixture.h"
 #include "support/Stage.h"
@@ -29,6 +32,14 @@ TEST(ActivePlayBands, TicksUnlockOnlyWhereTheyCrossTheirBand) {
 
 class ActivePlayTest : public PlayFixture {
 protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        // The achievements play unlocks, as Game Center hears them.
+        Platform::get().setGameCenter(gameCenter);
+    }
+
+    std::shared_ptr<FakeGameCenter> gameCenter = std::make_shared<FakeGameCenter>();
+
     // The store view built again from the player's save as it stands, on a running scene of
     // its own.
     std::shared_ptr<GameLayer> fromExistingSave() {
@@ -44,13 +55,14 @@ TEST_F(ActivePlayTest, StoreViewCountsOutsideTheTutorial) {
     auto scene = startScene();
     auto state = GameState::get();
     state->activeSessionTime = 1795;
-    recorder->tutorial = true;
+    auto& tutorial = TutorialManager::sharedTutorialManager();
+    tutorial.setIsInTutorial(true);
     Director::get().step(10.01f);
     EXPECT_DOUBLE_EQ(state->activeSessionTime, 1795);
-    recorder->tutorial = false;
+    tutorial.setIsInTutorial(false);
     Director::get().step(10.01f);
     EXPECT_GT(state->activeSessionTime, 1800);
-    EXPECT_EQ(recorder->unlocked, std::vector<std::string>{"FASHION_18"});
+    EXPECT_EQ(gameCenter->reported, std::vector<std::string>{"FASHION_18"});
 }
 
 TEST_F(ActivePlayTest, NewGameNeverGetsTheGift) {

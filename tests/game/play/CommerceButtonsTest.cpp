@@ -66,10 +66,10 @@ TEST_F(CommerceButtonsTest, BouncesFollowTheirKeys) {
 
 TEST_F(CommerceButtonsTest, SaleStickersOnlyOutsideTheTutorial) {
     commerce->sale = true;
-    tutorial->inTutorial = true;
+    setInTutorial(true);
     hud->refreshSaleSticky();
     EXPECT_EQ(hud->getSaleSticky(), nullptr);
-    tutorial->inTutorial = false;
+    setInTutorial(false);
     hud->refreshSaleSticky();
     ASSERT_NE(hud->getSaleSticky(), nullptr);
     ASSERT_NE(hud->getSaleStickyCoins(), nullptr);
@@ -82,7 +82,7 @@ TEST_F(CommerceButtonsTest, SaleStickersOnlyOutsideTheTutorial) {
 
 TEST_F(CommerceButtonsTest, OfferPopUpOnceEvenWhileOneWaits) {
     int made = 0;
-    HudScreens::add("InAppOffersMenu", [&made](const ScreenArgs&) {
+    HudScreens::add(ScreenKind::InAppOffersMenu, [&made](const ScreenArgs&) {
         ++made;
         return RecordingPopUp::make("offer");
     });

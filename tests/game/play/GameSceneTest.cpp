@@ -9,12 +9,15 @@
 
 #include "engine/Menu.h"
 #include "foundation/KeyedArchiver.h"
+#include "game/data/GameProfile.h"
 #include "game/data/GameStateBase.h"
 #include "game/play/HudLayer.h"
 #include "game/play/NeighborGameLayer.h"
+#include "game/play/Quests.h"
 #include "game/store/NeighborEngine.h"
 #include "support/LogCapture.h"
 #include "support/PlayFixture.h"
+#include "support/QuestPlan.h"
 #include "support/Stage.h"
 
 namespace boutique::test {
@@ -64,6 +67,9 @@ TEST_F(GameSceneTest, AVisitShowsTheNeighbourAndComesBackToTheSameStoreView) {
     own->changeToFloor(1);
     run(1);
     const Point where = own->getPosition();
+    // A quest whose one objective counts visits (action 8), of three.
+    GameProfile::get().setQuests({questOf({10, 0, {{8, -1, 3}}})});
+    GameState::get()->questBook = QuestBook();
 
     GameScene::switchToNeighborLayerAllowGifts(neighbourSave(), true);
     EXPECT_TRUE(GameScene::isNeighbor());
@@ -73,8 +79,7 @@ TEST_F(GameSceneTest, AVisitShowsTheNeighbourAndComesBackToTheSameStoreView) {
     EXPECT_EQ(scene->getChildByTag(GameScene::kGameLayerTag), nullptr);
     EXPECT_EQ(own->getParent(), nullptr);
     EXPECT_FALSE(SpawnEngine::get()->isOn());
-    ASSERT_FALSE(recorder->quests.empty());
-    EXPECT_EQ(recorder->quests.back(), std::make_tuple(8, -1, 1));
+    EXPECT_EQ(Quests::objectiveCount(*GameState::get(), 0, 0), 1);
 
     // A second visit replaces the neighbour's view; the own store view stays out.
     GameScene::switchToNeighborLayerAllowGifts(neighbourSave(), false);

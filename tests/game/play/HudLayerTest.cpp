@@ -172,7 +172,7 @@ TEST_F(HudLayerTest, QuestButtonsStackFromTheTopInGroupOrderWithoutGaps) {
     EXPECT_FLOAT_EQ(buttons[1]->getPosition().x, 480 - 31);
 
     // During the tutorial they keep their state.
-    tutorial->inTutorial = true;
+    setInTutorial(true);
     state->questBook.activeQuests[1] = -1;
     GameProfile::get().setQuests({});
     advance(1.05f);

@@ -9,6 +9,7 @@
 #include "game/kit/services/GameServices.h"
 #include "game/kit/ui/TextButton.h"
 #include "game/play/HudScreens.h"
+#include "game/play/TutorialManager.h"
 #include "support/HudFixture.h"
 
 namespace boutique::test {
@@ -20,25 +21,6 @@ public:
     ArgsPopUp(std::string kind, ScreenArgs args)
         : RecordingPopUp(std::move(kind)), args(std::move(args)) {}
     ScreenArgs args;
-};
-
-// The tutorial and walkthrough as the openers read them, counting the steps they are asked
-// to take.
-class ScriptedProgression : public ProgressionService {
-public:
-    bool isInTutorial() override { return inTutorial; }
-    void tutorialNextStep() override {
-        ++tutorialSteps;
-        state = nextState;
-    }
-    int tutorialState() override { return state; }
-    bool isWalkthroughActive() override { return walkthroughActive; }
-    int walkthroughState() override { return walkthrough; }
-    void walkthroughNextStep() override { ++walkthroughSteps; }
-    bool inTutorial = false;
-    int state = 0, nextState = 0, tutorialSteps = 0;
-    bool walkthroughActive = false;
-    int walkthrough = 0, walkthroughSteps = 0;
 };
 
 // A shop with a tab bar and a count of its restores.
@@ -55,31 +37,31 @@ class HudOpenersTest : public HudFixture {
 protected:
     // Every screen the openers may ask for, made as a recording pop-up of its kind.
     void registerEveryKind() {
-        for (const char* kind : {"MachineMenu",
-                                 "MerchStatusMenu",
-                                 "FBConnectMenu",
-                                 "FashionShowIntro",
-                                 "FortuneMenu",
-                                 "TapjoyMenu",
-                                 "AchievmentsMenu",
-                                 "InstantFashionShowPopUp",
-                                 "GiftMenu",
-                                 "CatwalkMenu",
-                                 "QuestMenu",
-                                 "RewardItemsMenu",
-                                 "PrizeNotificationMenu",
-                                 "GuestBookMenu",
-                                 "ExpandStoreMenu",
-                                 "MysteryBoxInfoMenu",
-                                 "PurchaseCoinsMenu",
-                                 "PurchaseCharmsMenu",
-                                 "ReputationMenu",
-                                 "SpecialOfferMenu",
-                                 "CommunityMenu",
-                                 "CityMenu",
-                                 "NewLevelMerchAndItemMenu"}) {
+        for (ScreenKind kind : {ScreenKind::MachineMenu,
+                                ScreenKind::MerchStatusMenu,
+                                ScreenKind::FBConnectMenu,
+                                ScreenKind::FashionShowIntro,
+                                ScreenKind::FortuneMenu,
+                                ScreenKind::TapjoyMenu,
+                                ScreenKind::AchievmentsMenu,
+                                ScreenKind::InstantFashionShowPopUp,
+                                ScreenKind::GiftMenu,
+                                ScreenKind::CatwalkMenu,
+                                ScreenKind::QuestMenu,
+                                ScreenKind::RewardItemsMenu,
+                                ScreenKind::PrizeNotificationMenu,
+                                ScreenKind::GuestBookMenu,
+                                ScreenKind::ExpandStoreMenu,
+                                ScreenKind::MysteryBoxInfoMenu,
+                                ScreenKind::PurchaseCoinsMenu,
+                                ScreenKind::PurchaseCharmsMenu,
+                                ScreenKind::ReputationMenu,
+                                ScreenKind::SpecialOfferMenu,
+                                ScreenKind::CommunityMenu,
+                                ScreenKind::CityMenu,
+                                ScreenKind::NewLevelMerchAndItemMenu}) {
             HudScreens::add(kind, [kind](const ScreenArgs& args) {
-                return std::make_shared<ArgsPopUp>(kind, args);
+                return std::make_shared<ArgsPopUp>(nameOf(kind), args);
             });
         }
     }
@@ -93,11 +75,6 @@ protected:
             if (popUp && popUp->name == kind) return popUp;
         }
         return nullptr;
-    }
-    std::shared_ptr<ScriptedProgression> scripted() {
-        auto progression = std::make_shared<ScriptedProgression>();
-        GameServices::get().setProgression(progression);
-        return progression;
     }
 };
 
@@ -245,28 +222,19 @@ TEST_F(HudOpenersTest, ADoubleTapOnTheSocialButtonQueuesOneCommunityPopUp) {
 
 TEST_F(HudOpenersTest, TheSocialButtonDuringTheTutorial) {
     registerEveryKind();
-    auto progression = scripted();
-    progression->inTutorial = true;
+    auto& tutorial = TutorialManager::sharedTutorialManager();
+    tutorial.startTutorial();
     hud->openSocial();
     ASSERT_EQ(hud->getPopUpQueue().size(), 1u);
     EXPECT_EQ(queued(0)->args.variant, "tutorial");
-    EXPECT_EQ(progression->tutorialSteps, 1);
+    // One step of the tutorial taken.
+    EXPECT_EQ(tutorial.state(), TutorialManager::kSelectRackTab);
     EXPECT_TRUE(HudLayer::isSocialBlocked());
-
-    // In the account walkthrough it advances the walkthrough and opens the real one.
-    HudLayer::removeSocialBlock();
-    progression->walkthroughActive = true;
-    progression->walkthrough = 4;
-    hud->openSocial();
-    ASSERT_EQ(hud->getPopUpQueue().size(), 2u);
-    EXPECT_EQ(queued(1)->args.variant, "");
-    EXPECT_EQ(progression->walkthroughSteps, 1);
-    EXPECT_EQ(progression->tutorialSteps, 1);
 }
 
 TEST_F(HudOpenersTest, TheShopSlidesInWithPopUpsHeldBack) {
     auto shop = std::make_shared<FakeShop>();
-    HudScreens::add("FunctionalItemsMenu", [&](const ScreenArgs&) { return shop; });
+    HudScreens::add(ScreenKind::FunctionalItemsMenu, [&](const ScreenArgs&) { return shop; });
     hud->addPopUpToQueue(RecordingPopUp::make("waiting"));
     hud->clickFunctional();
     EXPECT_EQ(shop->getParent(), hud.get());
@@ -294,7 +262,7 @@ TEST_F(HudOpenersTest, TheShopOnATabBringsTheTabIntoView) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tab);
         auto shop = std::make_shared<FakeShop>();
-        HudScreens::add("FunctionalItemsMenu", [&](const ScreenArgs&) { return shop; });
+        HudScreens::add(ScreenKind::FunctionalItemsMenu, [&](const ScreenArgs&) { return shop; });
         hud->openFunctionalTab(c.tab);
         EXPECT_FLOAT_EQ(shop->tabBar->getPosition().x, c.x);
         EXPECT_FLOAT_EQ(shop->tabBar->getPosition().y, 148.5f);

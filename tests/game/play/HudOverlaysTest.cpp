@@ -20,23 +20,6 @@
 namespace boutique::test {
 namespace {
 
-class TutorialAtStep : public ProgressionService {
-public:
-    bool isInTutorial() override { return inTutorial; }
-    int tutorialState() override { return state; }
-    bool isTutorialRunning() override { return running; }
-    bool finishTutorial() override {
-        if (!running || state != TutorialManager::kFinished) return false;
-        running = inTutorial = false;
-        ++ends;
-        return true;
-    }
-    bool inTutorial = true;
-    bool running = true;
-    int state = 0;
-    int ends = 0;
-};
-
 class HudOverlaysTest : public HudFixture {
 protected:
     bool tooltipShown() const { return hud->getToolTipMenu() != nullptr; }
@@ -86,26 +69,6 @@ TEST_F(HudOverlaysTest, ATooltipWithoutAutoHideStaysHalfClearUntilTapped) {
     hud->showToolTipOverPopUpsWithTextAtPositionAutoHide("Over", Point(100, 50), false);
     EXPECT_EQ(hud->getToolTipBubble()->getPosition(), Point(100, 50));
     EXPECT_EQ(hud->getToolTipMenu()->getZOrder(), HudLayer::kToolTipOverPopUpsZ);
-}
-
-TEST_F(HudOverlaysTest, RemovingTheTooltipAtTheLastStepEndsTheTutorialOnce) {
-    auto tutorial = std::make_shared<TutorialAtStep>();
-    tutorial->state = 41;
-    GameServices::get().setProgression(tutorial);
-    int obstacleChecks = 0;
-    HudLayer::SceneControls controls;
-    controls.checkForObstaclesAfterEditExit = [&] { ++obstacleChecks; };
-    HudLayer::setSceneControls(controls);
-    const int xp = state->playerXp();
-    hud->showToolTipWithTextAtPositionAutoHide("Done!", Point(), false);
-    hud->removeToolTip();
-    hud->removeToolTip();
-    EXPECT_FALSE(tooltipShown());
-    EXPECT_EQ(tutorial->ends, 1);
-    EXPECT_FALSE(tutorial->inTutorial);
-    EXPECT_TRUE(UserDefaults::standard().boolForKey("tutorialFinished"));
-    EXPECT_EQ(state->playerXp(), xp + 1);
-    EXPECT_EQ(obstacleChecks, 1);
 }
 
 TEST_F(HudOverlaysTest, TheGuideArrowBobsTenTimesThenHides) {
@@ -260,8 +223,9 @@ TEST_F(HudOverlaysTest, TheExperienceStarAlwaysArrives) {
 // Levelling up through the real player state: the level-up pop-up, and from level 5 the
 // wheel, only for a level that unlocks something.
 TEST_F(HudOverlaysTest, ANewLevelQueuesItsPopUpAndFromLevelFiveTheWheel) {
-    for (const char* kind : {"NewLevelMerchAndItemMenu", "FortuneMenu"}) {
-        HudScreens::add(kind, [kind](const ScreenArgs&) { return RecordingPopUp::make(kind); });
+    for (ScreenKind kind : {ScreenKind::NewLevelMerchAndItemMenu, ScreenKind::FortuneMenu}) {
+        HudScreens::add(kind,
+                        [kind](const ScreenArgs&) { return RecordingPopUp::make(nameOf(kind)); });
     }
     const auto& profile = GameProfile::get();
     auto unlocks = [&](int level) {

@@ -87,7 +87,7 @@ TEST_F(RewardItemsMenuTest, RowsOfferEveryMissingPieceAndPulseOnlyAFullSet) {
 
 TEST_F(RewardItemsMenuTest, BuyingAPieceCostsTheGemPriceAndShortOfGemsOpensTheShop) {
     bool shopMade = false;
-    HudScreens::add("PurchaseCharmsMenu", [&](const ScreenArgs&) {
+    HudScreens::add(ScreenKind::PurchaseCharmsMenu, [&](const ScreenArgs&) {
         shopMade = true;
         return RecordingPopUp::make("charms");
     });

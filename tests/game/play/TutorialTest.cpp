@@ -22,18 +22,12 @@
 #include "game/play/TutorialManager.h"
 #include "platform/BundleInfo.h"
 #include "platform/Platform.h"
+#include "platform/fake/FakeGameCenter.h"
 #include "platform/fake/RecordingServices.h"
 #include "support/StoreTouchFixture.h"
 
 namespace boutique::test {
 namespace {
-
-// The play part's own progression, with the achievements it reports written down.
-class TutorialProgression : public PlayProgression {
-public:
-    void unlockAchievement(const std::string& id) override { unlocked.push_back(id); }
-    std::vector<std::string> unlocked;
-};
 
 // A shop that shows `count` cards, four a page, the card of entry i tagged i.
 class CardShop : public Layer, public ShopScreen {
@@ -67,8 +61,10 @@ class TutorialTest : public PlayFixture {
 protected:
     void SetUp() override {
         PlayFixture::SetUp();
-        progression = std::make_shared<TutorialProgression>();
+        progression = std::make_shared<PlayProgression>();
         GameServices::get().setProgression(progression);
+        // The achievements the tutorial unlocks, as Game Center hears them.
+        Platform::get().setGameCenter(gameCenter);
         MenuItem::setTutorialCheck([p = progression] { return p->isInTutorial(); });
         services = std::make_shared<RecordingServices>(calls);
         Platform::get().setAdjust(services);
@@ -76,7 +72,7 @@ protected:
             {BundleInfo::kAdjustTutorialCompletedToken, Value("t8x2qa")},
         }));
         xpBefore = GameState::get()->playerXp();
-        scene = startScene();
+        scene = startScene(true);
         layer = GameLayer::get();
         hud = HudLayer::existing();
         ASSERT_NE(layer, nullptr);
@@ -105,7 +101,8 @@ protected:
 
     std::shared_ptr<CallLog> calls = std::make_shared<CallLog>();
     std::shared_ptr<RecordingServices> services;
-    std::shared_ptr<TutorialProgression> progression;
+    std::shared_ptr<PlayProgression> progression;
+    std::shared_ptr<FakeGameCenter> gameCenter = std::make_shared<FakeGameCenter>();
     std::shared_ptr<GameScene> scene;
     std::shared_ptr<GameLayer> layer;
     std::shared_ptr<HudLayer> hud;
@@ -204,7 +201,7 @@ TEST_F(TutorialTest, TheEndPaysOnceAndABorrowedLockNeverEndsItAgain) {
     EXPECT_FALSE(hud->getTutorialImage()->isVisible());
     EXPECT_EQ(calls->withPrefix("adjust.trackEvent"),
               std::vector<std::string>{"adjust.trackEvent t8x2qa"});
-    EXPECT_EQ(progression->unlocked, std::vector<std::string>{"FASHION_1"});
+    EXPECT_EQ(gameCenter->reported, std::vector<std::string>{"FASHION_1"});
     // Still locked while the last tooltip shows; it hides itself and the tutorial ends.
     EXPECT_TRUE(progression->isInTutorial());
     EXPECT_FALSE(defaults.boolForKey("tutorialFinished"));
@@ -229,6 +226,29 @@ TEST_F(TutorialTest, TheEndPaysOnceAndABorrowedLockNeverEndsItAgain) {
     EXPECT_EQ(GameState::get()->playerXp(), xp + 24);
     EXPECT_EQ(obstacleChecks, 1);
     EXPECT_EQ(calls->withPrefix("adjust.trackEvent").size(), 1u);
+}
+
+// At the last step the HUD's removal of the last tooltip ends the tutorial, once however
+// often the tooltip is taken away.
+TEST_F(TutorialTest, RemovingTheTooltipAtTheLastStepEndsTheTutorialOnce) {
+    int obstacleChecks = 0;
+    HudLayer::SceneControls controls;
+    controls.checkForObstaclesAfterEditExit = [&] { ++obstacleChecks; };
+    HudLayer::setSceneControls(controls);
+    stepTo(24);
+    tutorial().nextStep();
+    ASSERT_EQ(tutorial().state(), TutorialManager::kFinished);
+    auto state = GameState::get();
+    const int xp = state->playerXp();
+    hud->showToolTipWithTextAtPositionAutoHide("Done!", Point(), false);
+    hud->removeToolTip();
+    hud->removeToolTip();
+    EXPECT_EQ(hud->getToolTipMenu(), nullptr);
+    EXPECT_FALSE(tutorial().isTutorialRunning());
+    EXPECT_FALSE(tutorial().isInTutorial());
+    EXPECT_TRUE(UserDefaults::standard().boolForKey("tutorialFinished"));
+    EXPECT_EQ(state->playerXp(), xp + 1);
+    EXPECT_EQ(obstacleChecks, 1);
 }
 
 TEST_F(TutorialTest, TheRackArrowWaitsForTheShopThenStandsOverItsCard) {

@@ -1,7 +1,7 @@
 // Quest walkthroughs on the real HUD: the shop guide opens the shop on the objective's tab and
 // page, the install link opens the other game's store page, the sewing guide's tooltips, the
-// profile walkthrough's steps under the borrowed lock and where its arrows stand, and starts
-// that find nothing to do.
+// profile walkthrough's steps under the borrowed lock and where its arrows stand, the account
+// walkthrough's step at the social button, and starts that find nothing to do.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
 #include "game/data/GameState.h"
+#include "game/play/TutorialManager.h"
 #include "game/play/WalkthroughManager.h"
 #include "support/QuestFixture.h"
 
@@ -28,7 +29,7 @@ class WalkthroughTest : public QuestFixture {
 protected:
     void SetUp() override {
         QuestFixture::SetUp();
-        HudScreens::add("FunctionalItemsMenu", [this](const ScreenArgs&) {
+        HudScreens::add(ScreenKind::FunctionalItemsMenu, [this](const ScreenArgs&) {
             shop = std::make_shared<ShopStandIn>();
             return shop;
         });
@@ -112,16 +113,10 @@ TEST_F(WalkthroughTest, TheSewingGuideSaysWhatIsMissing) {
 }
 
 TEST_F(WalkthroughTest, TheProfileWalkthroughStepsToItsEndAndGivesTheLockBack) {
-    struct Lock : PlayProgression {
-        bool locked = false;
-        bool isInTutorial() override { return locked; }
-        void setIsInTutorial(bool on) override { locked = on; }
-    };
-    auto lock = std::make_shared<Lock>();
-    GameServices::get().setProgression(lock);
+    const auto locked = [] { return TutorialManager::sharedTutorialManager().isInTutorial(); };
     useQuests({{2, 0, {{9, -1}, {12, -1}}}});
     guide().showWalkthroughForObjectiveAtIndexGroup(1, 0);
-    EXPECT_TRUE(lock->locked);
+    EXPECT_TRUE(locked());
     EXPECT_EQ(guide().profileFlag(), 2);
     // By the HUD's main-menu button the arrow hangs flipped under the HUD's own pop-ups; over
     // the title menu and the profile menu it stands upright above them.
@@ -139,11 +134,32 @@ TEST_F(WalkthroughTest, TheProfileWalkthroughStepsToItsEndAndGivesTheLockBack) {
     EXPECT_EQ(guide().state(), WalkthroughManager::kProfileWaitingForChange);
     arrowIs(false, HudLayer::kArrowZ);
     guide().nextStep();
-    EXPECT_FALSE(lock->locked);
+    EXPECT_FALSE(locked());
     EXPECT_FALSE(guide().isWalkthroughActive());
     // Once ended, further steps do nothing.
     guide().nextStep();
     EXPECT_EQ(guide().state(), WalkthroughManager::kProfileWaitingForChange);
+}
+
+// In the account walkthrough the social button takes the walkthrough's one step, which gives
+// the lock back, and opens the community pop-up as it does outside the tutorial.
+TEST_F(WalkthroughTest, TheSocialButtonStepsTheAccountWalkthroughAndOpensTheCommunityPopUp) {
+    std::vector<std::string> variants;
+    HudScreens::add(ScreenKind::CommunityMenu, [&variants](const ScreenArgs& args) {
+        variants.push_back(args.variant);
+        return RecordingPopUp::make("CommunityMenu");
+    });
+    useQuests({{133, 0, {{9, -1}}}});
+    guide().showWalkthroughForObjectiveAtIndexGroup(0, 0);
+    ASSERT_TRUE(guide().isWalkthroughActive());
+    ASSERT_EQ(guide().state(), WalkthroughManager::kAccountWaitingForSocial);
+    ASSERT_TRUE(TutorialManager::sharedTutorialManager().isInTutorial());
+    HudLayer::removeSocialBlock();
+    hud->openSocial();
+    EXPECT_EQ(variants, std::vector<std::string>{""});
+    EXPECT_EQ(hud->getPopUpQueue().size(), 1u);
+    EXPECT_FALSE(guide().isWalkthroughActive());
+    EXPECT_FALSE(TutorialManager::sharedTutorialManager().isInTutorial());
 }
 
 TEST_F(WalkthroughTest, ProfileArrowsStandFurtherRightOnTheTallPhoneByTheirShifts) {

@@ -1,12 +1,12 @@
 #pragma once
-// What the parts below ask of the outside services and the device: Facebook's session, Game
-// Center's player and leaderboards, and the background task the application holds while a
-// content update runs. The default asks the platform's Facebook and Game Center and does
-// nothing, or answers zero values, for the rest.
+// The outside services and the device for the calls still made through GameServices. Kit
+// answers them itself (game/kit/Outside.h): a part calls Outside directly, and this service
+// goes once the last such call has.
 
 #include <string>
 
 #include "foundation/Value.h"
+#include "game/kit/Outside.h"
 
 namespace boutique {
 
@@ -14,25 +14,20 @@ class OutsideService {
 public:
     virtual ~OutsideService() = default;
 
-    // Facebook
-    virtual bool facebookSessionOpen();
-    // Opens the active session, with the sign-in screen when allowed; the state that follows
-    // is posted as "fbSessionStateOpen" or "fbSessionStateClosed".
-    virtual void openFacebookSession(bool allowLoginUI);
-    // The feed dialog of the active session; its end is posted as "finishedPublish", or as
-    // "failedToPublish" when the post did not go through.
-    virtual void presentFacebookFeedDialog(const Dictionary& parameters);
-
-    // Game Center
-    virtual bool gameCenterAvailable();
-    virtual std::string gameCenterLocalPlayerId();
-    virtual void reportScore(const std::string& board, long long score) {
-        (void)board, (void)score;
+    virtual bool facebookSessionOpen() { return Outside::facebookSessionOpen(); }
+    virtual void openFacebookSession(bool allowLoginUI) {
+        Outside::openFacebookSession(allowLoginUI);
     }
-
-    // The application's background task for an update (AppDelegate::updateBti).
-    virtual bool holdsUpdateBackgroundTask() { return false; }
-    virtual void endUpdateBackgroundTask() {}
+    virtual void presentFacebookFeedDialog(const Dictionary& parameters) {
+        Outside::presentFacebookFeedDialog(parameters);
+    }
+    virtual bool gameCenterAvailable() { return Outside::gameCenterAvailable(); }
+    virtual std::string gameCenterLocalPlayerId() { return Outside::gameCenterLocalPlayerId(); }
+    virtual void reportScore(const std::string& board, long long score) {
+        Outside::reportScore(board, score);
+    }
+    virtual bool holdsUpdateBackgroundTask() { return Outside::holdsUpdateBackgroundTask(); }
+    virtual void endUpdateBackgroundTask() { Outside::endUpdateBackgroundTask(); }
 };
 
 }  // namespace boutique

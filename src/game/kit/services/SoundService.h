@@ -1,6 +1,7 @@
 #pragma once
-// The sounds the parts below play when something happens to the player (a new level, a sale,
-// a gem gift). The default plays them through the sound engine; tests install their own to
+// The sounds still played through GameServices when something happens to the player (a new
+// level, a sale, a gem gift). Kit answers them itself: a part plays them on the SoundEngine
+// directly, and this service goes once the last such call has. Tests install their own to
 // count them.
 
 namespace boutique {

@@ -20,6 +20,7 @@ namespace boutique {
 class Item;
 class Level;
 class Machine;
+class PopUpLayer;
 
 class StoreViewService {
 public:
@@ -70,6 +71,13 @@ public:
         displayNotification(title, message, {}, 1);
     }
     virtual void updateReputation() {}
+    // A pop-up leaving the stage: when it is the HUD's own child the HUD takes it off itself
+    // (freeing its slot in the queue) and answers YES; otherwise NO, and the pop-up leaves
+    // its parent.
+    virtual bool removePopUpFromHud(PopUpLayer& popUp) {
+        (void)popUp;
+        return false;
+    }
     virtual void checkNetworkStatus() {}
     virtual void refreshSaleSticky() {}
     virtual void addLuckyCharmsMenu() {}

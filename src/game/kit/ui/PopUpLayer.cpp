@@ -3,20 +3,10 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
+#include "game/kit/services/GameServices.h"
 #include "game/kit/ui/MenuLayerBlackBackground.h"
 
 namespace boutique {
-
-namespace {
-PopUpLayer::HudRemoval& hudRemoval() {
-    static PopUpLayer::HudRemoval removal;
-    return removal;
-}
-}  // namespace
-
-void PopUpLayer::setHudRemoval(HudRemoval removal) {
-    hudRemoval() = std::move(removal);
-}
 
 PopUpLayer::PopUpLayer()
     : backColor_(MenuLayerBlackBackground::makeBackdrop()), popUpNode_(Node::create()) {
@@ -68,7 +58,7 @@ void PopUpLayer::exitMenu() {
 void PopUpLayer::removeMenu() {
     // Keep the layer alive while it leaves: the parent may hold its last reference.
     auto self = shared_from_this();
-    if (hudRemoval() && hudRemoval()(*this)) return;
+    if (GameServices::get().storeView().removePopUpFromHud(*this)) return;
     removeFromParent(true);
 }
 

@@ -40,17 +40,12 @@ public:
     virtual void disappear();
     // Stops taking touches at once, plays the disappearance and leaves 0.5 s later.
     virtual void exitMenu();
-    // Leaves the stage: through the HUD when it is the parent, else from the parent.
+    // Leaves the stage: through the HUD when it is the parent (the HUD answers through
+    // GameServices::storeView, freeing the pop-up's slot in its queue), else from the parent.
     virtual void removeMenu();
 
     void onEnter() override;
     void onExit() override;
-
-    // The HUD's pop-up queue installs this: given a pop-up, it answers whether the pop-up
-    // is the HUD's own child, and then takes it off itself (freeing its pop-up slot). Left
-    // unset, every pop-up just leaves its parent.
-    using HudRemoval = std::function<bool(PopUpLayer& popUp)>;
-    static void setHudRemoval(HudRemoval removal);
 
 protected:
     std::shared_ptr<Sprite> backColor_;

@@ -1,4 +1,4 @@
-#include "game/kit/services/OutsideService.h"
+#include "game/kit/Outside.h"
 
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
@@ -8,12 +8,12 @@
 
 namespace boutique {
 
-bool OutsideService::facebookSessionOpen() {
+bool Outside::facebookSessionOpen() {
     const auto state = Platform::get().facebook().activeSessionState();
     return state == FacebookSessionState::Open || state == FacebookSessionState::OpenTokenExtended;
 }
 
-void OutsideService::openFacebookSession(bool allowLoginUI) {
+void Outside::openFacebookSession(bool allowLoginUI) {
     Platform::get().facebook().openActiveSession(
         {"email", "user_location"}, allowLoginUI,
         [](FacebookSessionState state, const std::string&) {
@@ -29,7 +29,7 @@ void OutsideService::openFacebookSession(bool allowLoginUI) {
         });
 }
 
-void OutsideService::presentFacebookFeedDialog(const Dictionary& parameters) {
+void Outside::presentFacebookFeedDialog(const Dictionary& parameters) {
     Platform::get().facebook().presentFeedDialog(parameters, [](const std::string& error) {
         if (!error.empty()) log("Facebook: the feed post failed: " + error);
         NotificationCenter::defaultCenter().postNotificationName(error.empty() ? "finishedPublish"
@@ -37,11 +37,11 @@ void OutsideService::presentFacebookFeedDialog(const Dictionary& parameters) {
     });
 }
 
-bool OutsideService::gameCenterAvailable() {
+bool Outside::gameCenterAvailable() {
     return Platform::get().gameCenter().isAvailable();
 }
 
-std::string OutsideService::gameCenterLocalPlayerId() {
+std::string Outside::gameCenterLocalPlayerId() {
     return Platform::get().gameCenter().localPlayerId();
 }
 
