@@ -7,8 +7,9 @@ order, app. A file may include its own layer and the layers below it. Tests, ben
 and tools may include anything.
 
 The registry is for questions only a part above can answer. Each service has the part that
-answers it (ANSWERED_BY); a call to it from that part or from a part above it is a plain call
-to the answering object, and the registry must not carry it. A call is
+answers it (ANSWERED_BY); once that part's folder exists, a call to it from that part or from a
+part above it is a plain call to the answering object, and the registry must not carry it (until
+then the registry's default is the only answer there is). A call is
 `GameServices::get().<service>()`, `<name>.<service>()` where the file has
 `auto& <name> = GameServices::get();`, or a use of an accessor helper of the file,
 `X& <helper>() { return GameServices::get().<service>(); }`.
@@ -47,7 +48,6 @@ ANSWERED_BY = {
     "storeView": "game/play",
     "progression": "game/play",
     "menus": "game/menus",
-    "floors": "game/store",
     "social": "game/social",
     "commerce": "game/commerce",
     "sound": "game/kit",
@@ -106,12 +106,12 @@ def registry_calls(relative, text):
     return calls
 
 
-def check_registry(relative, own, text, problems):
+def check_registry(relative, own, text, parts, problems):
     if relative.startswith(REGISTRY):
         return
     for number, service, how in registry_calls(relative, text):
         answering = ANSWERED_BY[service]
-        if own >= LAYERS.index(answering):
+        if answering in parts and own >= LAYERS.index(answering):
             problems.append(f"src/{relative}:{number}: {LAYERS[own]} calls {service}() {how}; "
                             f"{answering} answers it, so call it directly")
 
@@ -119,6 +119,7 @@ def check_registry(relative, own, text, problems):
 def check(root):
     """Every problem of the tree under root, one line each."""
     problems = []
+    parts = {layer for layer in LAYERS if (root / layer).is_dir()}
     for source in sorted(root.rglob("*")):
         if source.suffix not in (".h", ".hpp", ".cpp", ".cc") or not source.is_file():
             continue
@@ -140,7 +141,7 @@ def check(root):
             elif target > own:
                 problems.append(f"src/{relative}:{number}: {LAYERS[own]} includes "
                                 f"\"{match.group(1)}\" from {LAYERS[target]}, a layer above it")
-        check_registry(relative, own, "\n".join(lines), problems)
+        check_registry(relative, own, "\n".join(lines), parts, problems)
     return problems
 
 
@@ -159,7 +160,8 @@ def self_test():
         "game/shell/Helper.cpp": ("StoreViewService& view() { return GameServices::get().storeView(); }\n"
                                   "void f() { view().zoom(); }\nvoid g() { view().floors(); }\n"),
         "game/data/Sound.cpp": "void f() { GameServices::get().sound().playCashReg(); }\n",
-        "game/store/Floors.cpp": "void f() { GameServices::get().floors(); }\n",
+        # The shell asks commerce, whose part is not there yet: the registry is all there is.
+        "game/shell/Commerce.cpp": "void f() { GameServices::get().commerce(); }\n",
         # A comment and the registry's own folder are no calls.
         "game/play/Comment.cpp": "// GameServices::get().storeView() answers here\n",
         "game/kit/services/GameServices.cpp": "void f() { GameServices::get().sound(); }\n",
@@ -171,7 +173,6 @@ def self_test():
         ("game/shell/Helper.cpp", 2, "storeView"),
         ("game/shell/Helper.cpp", 3, "storeView"),
         ("game/data/Sound.cpp", 1, "sound"),
-        ("game/store/Floors.cpp", 1, "floors"),
     }
     with tempfile.TemporaryDirectory() as folder:
         root = pathlib.Path(folder)
