@@ -41,17 +41,14 @@ LAYERS = [
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
-# The part that answers each service of GameServices. Sound and the outside services are
-# answered by kit itself: the sound engine and the platform's Facebook and Game Center are
-# below every caller, so a call from kit or above plays or asks them directly.
+# The part that answers each service of GameServices. (Sounds and the outside services are no
+# services: the sound engine and kit's Outside lie below every caller, which calls them directly.)
 ANSWERED_BY = {
     "storeView": "game/play",
     "progression": "game/play",
     "menus": "game/menus",
     "social": "game/social",
     "commerce": "game/commerce",
-    "sound": "game/kit",
-    "outside": "game/kit",
 }
 # The registry's own folder answers nothing and asks nothing.
 REGISTRY = "game/kit/services/"
@@ -159,12 +156,12 @@ def self_test():
                                  "    services.storeView().updateLabels();\n}\n"),
         "game/shell/Helper.cpp": ("StoreViewService& view() { return GameServices::get().storeView(); }\n"
                                   "void f() { view().zoom(); }\nvoid g() { view().floors(); }\n"),
-        "game/data/Sound.cpp": "void f() { GameServices::get().sound().playCashReg(); }\n",
+        "game/data/Tutorial.cpp": "void f() { GameServices::get().progression().isInTutorial(); }\n",
         # The shell asks commerce, whose part is not there yet: the registry is all there is.
         "game/shell/Commerce.cpp": "void f() { GameServices::get().commerce(); }\n",
         # A comment and the registry's own folder are no calls.
         "game/play/Comment.cpp": "// GameServices::get().storeView() answers here\n",
-        "game/kit/services/GameServices.cpp": "void f() { GameServices::get().sound(); }\n",
+        "game/kit/services/GameServices.cpp": "void f() { GameServices::get().menus(); }\n",
     }
     expected = {
         ("game/play/Own.cpp", 1, "progression"),
@@ -172,7 +169,6 @@ def self_test():
         ("game/shell/Helper.cpp", 1, "storeView"),
         ("game/shell/Helper.cpp", 2, "storeView"),
         ("game/shell/Helper.cpp", 3, "storeView"),
-        ("game/data/Sound.cpp", 1, "sound"),
     }
     with tempfile.TemporaryDirectory() as folder:
         root = pathlib.Path(folder)

@@ -20,6 +20,8 @@
 #include "game/kit/AppStatus.h"
 #include "game/kit/Install.h"
 #include "game/kit/services/GameServices.h"
+#include "game/kit/sound/AudioOutput.h"
+#include "game/kit/sound/SoundEngine.h"
 #include "support/TestWorld.h"
 
 namespace boutique::test {
@@ -27,7 +29,6 @@ namespace boutique::test {
 // Everything above the player state that it asks, recording what it is told.
 class RecordingHooks : public StoreViewService,
                        public ProgressionService,
-                       public SoundService,
                        public SocialService,
                        public CommerceService {
 public:
@@ -66,11 +67,30 @@ public:
         prizeItems.push_back(prizeItemId);
     }
     void diplayNewStoreNotification() override { ++storeNotices; }
-    void playLevelUp() override { ++levelUpSounds; }
     void updateReputation() override { ++reputationRefreshes; }
     bool isInTutorial() override { return tutorial; }
     bool isNeighbor() override { return neighbor; }
     int shownStoreType() override { return storeType; }
+};
+
+// The sound engine's output, counting the level-up sounds into the recorder.
+class HeardSounds : public AudioOutput {
+public:
+    explicit HeardSounds(std::shared_ptr<RecordingHooks> hooks) : hooks_(std::move(hooks)) {}
+    void preloadBackgroundMusic(const std::string&) override {}
+    void preloadEffect(const std::string&) override {}
+    void setBackgroundMusicVolume(float) override {}
+    void setEffectsVolume(float) override {}
+    void playBackgroundMusic(const std::string&, bool) override {}
+    void stopBackgroundMusic() override {}
+    int playEffect(const std::string& file, bool, float, float, float) override {
+        if (file == "levelup.mp3") ++hooks_->levelUpSounds;
+        return 1;
+    }
+    void stopEffect(int) override {}
+
+private:
+    std::shared_ptr<RecordingHooks> hooks_;
 };
 
 class StateTest : public ::testing::Test {
@@ -83,6 +103,7 @@ protected:
         data::install();
         hooks = std::make_shared<RecordingHooks>();
         install(hooks);
+        SoundEngine::setAudioOutput(std::make_shared<HeardSounds>(hooks));
         // Into the recorder installed at the time (a fixture may put its own in place).
         moneySubscription = GameState::subscribeToMoney(
             [this](const GameState&, const GameState::MoneyChange& change) {
@@ -99,7 +120,6 @@ protected:
         auto& services = GameServices::get();
         services.setStoreView(recorder);
         services.setProgression(recorder);
-        services.setSound(recorder);
         services.setSocial(recorder);
         services.setCommerce(recorder);
     }

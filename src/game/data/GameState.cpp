@@ -20,7 +20,9 @@
 #include "game/data/GameProfile.h"
 #include "game/data/QuorSettings.h"
 #include "game/kit/AppStatus.h"
+#include "game/kit/Outside.h"
 #include "game/kit/services/GameServices.h"
+#include "game/kit/sound/SoundEngine.h"
 
 namespace boutique {
 
@@ -323,7 +325,7 @@ void GameState::setPlayerXp(int xp) {
         if (store->unlockLevel() == level) {
             RunLoop::main().callAfter(
                 1.5, [] { GameServices::get().storeView().diplayNewStoreNotification(); });
-            services.sound().playLevelUp();
+            SoundEngine::playLevelUp();
             break;
         }
     }
@@ -414,7 +416,7 @@ void GameState::purchaseStore(const StoreObject& store) {
     auto& services = GameServices::get();
     setPlayerMoney(playerMoney() - static_cast<int>(store.priceCoins()));
     setPlayerGems(playerGems() - static_cast<int>(store.priceGems()));
-    services.sound().playCashReg();
+    SoundEngine::playCashReg();
     services.progression().updateQuestProgress(6, 25, 1);
     const auto bought =
         std::count_if(stores.begin(), stores.end(), [](const auto& s) { return s->isBought(); });
@@ -582,7 +584,7 @@ std::shared_ptr<StoreObject> GameState::getStoreWithId(int id) const {
 }
 
 bool GameState::connectedWithFB() const {
-    return GameServices::get().outside().facebookSessionOpen();
+    return Outside::facebookSessionOpen();
 }
 
 void GameState::useFBItem(int itemId) {
@@ -591,17 +593,16 @@ void GameState::useFBItem(int itemId) {
 }
 
 void GameState::reportScoreToGameCenter() const {
-    GameServices::get().outside().reportScore("xpboard", playerXp());
+    Outside::reportScore("xpboard", playerXp());
 }
 
 bool GameState::isGameCenterAPIAvailable() {
-    return GameServices::get().outside().gameCenterAvailable();
+    return Outside::gameCenterAvailable();
 }
 
 std::string GameState::getLocalPlayerId() {
-    auto& services = GameServices::get();
-    if (!services.outside().gameCenterAvailable()) return "0";
-    std::string id = services.outside().gameCenterLocalPlayerId();
+    if (!Outside::gameCenterAvailable()) return "0";
+    std::string id = Outside::gameCenterLocalPlayerId();
     return id.empty() ? "0" : id;
 }
 

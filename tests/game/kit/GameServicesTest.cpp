@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/UserDefaults.h"
+#include "game/kit/Outside.h"
 #include "game/kit/services/GameServices.h"
 #include "game/kit/sound/GameSettings.h"
 #include "game/kit/sound/SoundEngine.h"
@@ -34,25 +35,21 @@ public:
 // A part above kit that answers every question at once, as a test's recorder does.
 class AnsweringPart : public StoreViewService,
                       public ProgressionService,
-                      public SoundService,
                       public MenuService,
                       public SocialService,
-                      public CommerceService,
-                      public OutsideService {
+                      public CommerceService {
 public:
     bool getDidFinishGameLayerLoad() override { return true; }
     bool isInTutorial() override { return true; }
-    void playLevelUp() override { ++levelUps; }
     void showInternetHUD() override { ++internetHuds; }
     std::size_t friendsCount() override { return 3; }
     bool hasActiveInAppOffer() override { return true; }
-    bool gameCenterAvailable() override { return true; }
     void displayNotification(const std::string& title, const std::string& message,
                              std::function<void()> onConfirm, int options) override {
         notices.push_back(title + " | " + message + " | " + std::to_string(options) +
                           (onConfirm ? " | confirm" : ""));
     }
-    int levelUps = 0, internetHuds = 0;
+    int internetHuds = 0;
     std::vector<std::string> notices;
 };
 
@@ -68,11 +65,9 @@ protected:
         auto& services = GameServices::get();
         services.setStoreView(part);
         services.setProgression(part);
-        services.setSound(part);
         services.setMenus(part);
         services.setSocial(part);
         services.setCommerce(part);
-        services.setOutside(part);
     }
 
     // What each service answers, one question per service; the defaults answer no.
@@ -80,8 +75,7 @@ protected:
         auto& services = GameServices::get();
         return {services.storeView().getDidFinishGameLayerLoad(),
                 services.progression().isInTutorial(), services.social().friendsCount() != 0,
-                services.commerce().hasActiveInAppOffer(),
-                services.outside().gameCenterAvailable()};
+                services.commerce().hasActiveInAppOffer()};
     }
 
     TestWorld world;
@@ -92,7 +86,7 @@ protected:
 
 TEST_F(GameServicesTest, DefaultsAnswerAsNothingAboveWereThere) {
     gameCenter->available = false;
-    EXPECT_EQ(answers(), (std::vector<bool>{false, false, false, false, false}));
+    EXPECT_EQ(answers(), (std::vector<bool>{false, false, false, false}));
     auto& view = GameServices::get().storeView();
     EXPECT_FALSE(view.isEditing());
     EXPECT_FALSE(view.isNeighbor());
@@ -100,23 +94,19 @@ TEST_F(GameServicesTest, DefaultsAnswerAsNothingAboveWereThere) {
     EXPECT_TRUE(view.floors().empty());
     EXPECT_EQ(GameServices::get().social().loadedUserUDID(), "");
     EXPECT_FALSE(GameServices::get().social().allowGifts());
-    EXPECT_FALSE(GameServices::get().outside().holdsUpdateBackgroundTask());
 }
 
 TEST_F(GameServicesTest, AnInstalledServiceAnswersAndANullOnePutsTheDefaultBack) {
     gameCenter->available = false;
     auto part = std::make_shared<AnsweringPart>();
     installEverywhere(part);
-    EXPECT_EQ(answers(), (std::vector<bool>{true, true, true, true, true}));
-    GameServices::get().sound().playLevelUp();
+    EXPECT_EQ(answers(), (std::vector<bool>{true, true, true, true}));
     GameServices::get().menus().showInternetHUD();
-    EXPECT_EQ(part->levelUps, 1);
     EXPECT_EQ(part->internetHuds, 1);
-    EXPECT_TRUE(audio->effects.empty());
 
     GameServices::get().setProgression(nullptr);
     GameServices::get().setCommerce(nullptr);
-    EXPECT_EQ(answers(), (std::vector<bool>{true, false, true, false, true}));
+    EXPECT_EQ(answers(), (std::vector<bool>{true, false, true, false}));
 }
 
 TEST_F(GameServicesTest, ResetPutsEveryDefaultBack) {
@@ -124,10 +114,8 @@ TEST_F(GameServicesTest, ResetPutsEveryDefaultBack) {
     auto part = std::make_shared<AnsweringPart>();
     installEverywhere(part);
     GameServices::reset();
-    EXPECT_EQ(answers(), (std::vector<bool>{false, false, false, false, false}));
-    GameServices::get().sound().playLevelUp();
+    EXPECT_EQ(answers(), (std::vector<bool>{false, false, false, false}));
     GameServices::get().menus().showInternetHUD();
-    EXPECT_EQ(part->levelUps, 0);
     EXPECT_EQ(part->internetHuds, 0);
     // The registry holds no answering part any longer.
     EXPECT_EQ(part.use_count(), 1);
@@ -140,20 +128,20 @@ TEST_F(GameServicesTest, AMessageBoxIsANotificationWithOneClosingButton) {
     EXPECT_EQ(part->notices, (std::vector<std::string>{"Help | You can help once. | 1"}));
 }
 
-TEST_F(GameServicesTest, TheDefaultSoundsPlayThroughTheSoundEngine) {
-    auto& sound = GameServices::get().sound();
-    sound.playLevelUp();
-    sound.playCashReg();
-    sound.playGemSocialGift();
+// Sounds and the outside services are kit's own: every part plays and asks them directly.
+TEST_F(GameServicesTest, TheGameSoundsPlayThroughTheSoundEngine) {
+    SoundEngine::playLevelUp();
+    SoundEngine::playCashReg();
+    SoundEngine::playGemSocialGift();
     EXPECT_EQ(audio->effects,
               (std::vector<std::string>{"levelup.mp3", "cash_reg.mp3", "gem_gift.mp3"}));
 
     GameSettings::sharedGameSettings().setSoundEffects(false);
-    sound.playLevelUp();
+    SoundEngine::playLevelUp();
     EXPECT_EQ(audio->effects.size(), 3u);
 }
 
-TEST_F(GameServicesTest, TheDefaultOutsideServiceAsksThePlatform) {
+TEST_F(GameServicesTest, TheOutsideServicesAskThePlatform) {
     struct Case {
         FacebookSessionState session;
         bool open;
@@ -165,18 +153,18 @@ TEST_F(GameServicesTest, TheDefaultOutsideServiceAsksThePlatform) {
         {FacebookSessionState::ClosedLoginFailed, false},
         {FacebookSessionState::CreatedTokenLoaded, false},
     };
-    auto& outside = GameServices::get().outside();
     for (const auto& c : cases) {
         facebook->state = c.session;
-        EXPECT_EQ(outside.facebookSessionOpen(), c.open) << static_cast<int>(c.session);
+        EXPECT_EQ(Outside::facebookSessionOpen(), c.open) << static_cast<int>(c.session);
     }
 
     gameCenter->available = true;
     gameCenter->playerId = "G:1234";
-    EXPECT_TRUE(outside.gameCenterAvailable());
-    EXPECT_EQ(outside.gameCenterLocalPlayerId(), "G:1234");
+    EXPECT_TRUE(Outside::gameCenterAvailable());
+    EXPECT_EQ(Outside::gameCenterLocalPlayerId(), "G:1234");
     gameCenter->available = false;
-    EXPECT_FALSE(outside.gameCenterAvailable());
+    EXPECT_FALSE(Outside::gameCenterAvailable());
+    EXPECT_FALSE(Outside::holdsUpdateBackgroundTask());
 }
 
 }  // namespace

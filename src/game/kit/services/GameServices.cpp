@@ -26,9 +26,6 @@ void GameServices::setStoreView(std::shared_ptr<StoreViewService> service) {
 void GameServices::setProgression(std::shared_ptr<ProgressionService> service) {
     install(progression_, std::move(service));
 }
-void GameServices::setSound(std::shared_ptr<SoundService> service) {
-    install(sound_, std::move(service));
-}
 void GameServices::setMenus(std::shared_ptr<MenuService> service) {
     install(menus_, std::move(service));
 }
@@ -37,9 +34,6 @@ void GameServices::setSocial(std::shared_ptr<SocialService> service) {
 }
 void GameServices::setCommerce(std::shared_ptr<CommerceService> service) {
     install(commerce_, std::move(service));
-}
-void GameServices::setOutside(std::shared_ptr<OutsideService> service) {
-    install(outside_, std::move(service));
 }
 
 }  // namespace boutique

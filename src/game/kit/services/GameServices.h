@@ -8,10 +8,8 @@
 
 #include "game/kit/services/CommerceService.h"
 #include "game/kit/services/MenuService.h"
-#include "game/kit/services/OutsideService.h"
 #include "game/kit/services/ProgressionService.h"
 #include "game/kit/services/SocialService.h"
-#include "game/kit/services/SoundService.h"
 #include "game/kit/services/StoreViewService.h"
 
 namespace boutique {
@@ -24,29 +22,23 @@ public:
 
     StoreViewService& storeView() { return *storeView_; }
     ProgressionService& progression() { return *progression_; }
-    SoundService& sound() { return *sound_; }
     MenuService& menus() { return *menus_; }
     SocialService& social() { return *social_; }
     CommerceService& commerce() { return *commerce_; }
-    OutsideService& outside() { return *outside_; }
 
     // A null argument puts the default back.
     void setStoreView(std::shared_ptr<StoreViewService> service);
     void setProgression(std::shared_ptr<ProgressionService> service);
-    void setSound(std::shared_ptr<SoundService> service);
     void setMenus(std::shared_ptr<MenuService> service);
     void setSocial(std::shared_ptr<SocialService> service);
     void setCommerce(std::shared_ptr<CommerceService> service);
-    void setOutside(std::shared_ptr<OutsideService> service);
 
 private:
     std::shared_ptr<StoreViewService> storeView_ = std::make_shared<StoreViewService>();
     std::shared_ptr<ProgressionService> progression_ = std::make_shared<ProgressionService>();
-    std::shared_ptr<SoundService> sound_ = std::make_shared<SoundService>();
     std::shared_ptr<MenuService> menus_ = std::make_shared<MenuService>();
     std::shared_ptr<SocialService> social_ = std::make_shared<SocialService>();
     std::shared_ptr<CommerceService> commerce_ = std::make_shared<CommerceService>();
-    std::shared_ptr<OutsideService> outside_ = std::make_shared<OutsideService>();
 };
 
 }  // namespace boutique
