@@ -564,8 +564,7 @@ void GameState::refreshStoreReputation() {
         storeReputation_ =
             static_cast<int>(static_cast<float>(a - b) * 30.0f / static_cast<float>(c - b));
     }
-    auto& services = GameServices::get();
-    if (services.storeView().getDidFinishGameLayerLoad()) services.storeView().updateReputation();
+    GameServices::get().storeView().storeReputationChanged();
 }
 
 int GameState::overallReputation() {
