@@ -30,7 +30,30 @@ bool isFile(const fs::path& p) {
     return fs::is_regular_file(p, ec);
 }
 
+bool hasParentStep(const fs::path& p) {
+    for (const fs::path& part : p) {
+        if (part == "..") return true;
+    }
+    return false;
+}
+
+bool isUnder(const fs::path& p, const fs::path& folder) {
+    const fs::path relative = p.lexically_relative(folder.lexically_normal());
+    return !relative.empty() && *relative.begin() != "..";
+}
+
 }  // namespace
+
+bool FileUtils::isInsideGameFolders(const fs::path& p) {
+    if (hasParentStep(p)) return false;
+    if (!p.is_absolute()) return true;
+    const fs::path normal = p.lexically_normal();
+    if (isUnder(normal, documentsDirectory())) return true;
+    for (const auto& folder : resourceDirectories()) {
+        if (isUnder(normal, folder)) return true;
+    }
+    return false;
+}
 
 void FileUtils::setDocumentsDirectory(fs::path documents) {
     std::lock_guard lock(settings().mutex);
@@ -71,6 +94,21 @@ void FileUtils::initialize() {
 
 std::string FileUtils::mdrAbsolutePathFromRelativePath(std::string_view relativePath) {
     return (documentsDirectory() / "mdrData" / fs::path(relativePath)).string();
+}
+
+bool FileUtils::isDownloaded(const fs::path& path) {
+    const fs::path folder = (documentsDirectory() / "mdrData").lexically_normal();
+    const fs::path relative = path.lexically_normal().lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != ".." && relative != ".";
+}
+
+bool FileUtils::discardDownloaded(const fs::path& path) {
+    if (!isDownloaded(path)) return false;
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    log("Removed the refused downloaded file " + path.filename().string() +
+        (ec ? ": " + ec.message() : std::string()));
+    return !ec;
 }
 
 std::string FileUtils::downloadPathFromRelativePath(std::string_view relativePath) {
@@ -114,6 +152,13 @@ std::string FileUtils::fullPathFromRelativePath(std::string_view relativePath) {
     if (!ready) initialize();
 
     fs::path given(relativePath);
+    // Names come from files a package may bring (a sprite sheet names its picture): none may
+    // lead out of the game's folders.
+    if (!isInsideGameFolders(given)) {
+        log("fullPathFromRelativePath: refused " + std::string(relativePath) +
+            ", which leads out of the game's folders");
+        return {};
+    }
     std::string result(relativePath);
     if (!given.is_absolute()) {
         std::string downloaded = mdrAbsolutePathFromRelativePath(relativePath);

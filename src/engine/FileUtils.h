@@ -21,14 +21,23 @@ public:
     // Back to the defaults (between tests).
     static void reset();
 
-    // The path every resource load goes through. An empty path is refused (logged, empty
-    // answer); a file found nowhere keeps the path as given.
+    // The path every resource load goes through. An empty path, a path with a ".." step and
+    // an absolute path outside the documents folder and the resource folders are refused (logged,
+    // empty answer); a file found nowhere keeps the path as given.
     static std::string fullPathFromRelativePath(std::string_view relativePath);
     static std::string mdrAbsolutePathFromRelativePath(std::string_view relativePath);
     static std::string downloadPathFromRelativePath(std::string_view relativePath);
     // At content scale 2 only: "x.png" -> "x-hd.png" when that file exists ("pvr.gz" and
     // "pvr.ccz" count as one extension); a name already holding "-hd" is kept.
     static std::string getDoubleResolutionImage(std::string_view path);
+    // A relative path without a ".." step, or an absolute one inside the documents folder or
+    // a resource folder.
+    static bool isInsideGameFolders(const std::filesystem::path& path);
+    // Whether `path` names a file of the downloaded content (inside "mdrData").
+    static bool isDownloaded(const std::filesystem::path& path);
+    // Removes a downloaded file its reader refused, so the bundled one is read from now on and
+    // the next start does not meet it again; NO (nothing done) for a path outside "mdrData".
+    static bool discardDownloaded(const std::filesystem::path& path);
     // Creates the "mdrData" and "downloadData" folders when missing; errors are ignored.
     static void initialize();
 };

@@ -31,9 +31,12 @@ std::string withExtension(const std::string& name, const char* extension) {
 // The sheet's dictionary; nothing (logged) when it cannot be read or holds no dictionary.
 std::optional<Value> readSheet(const std::string& plist) {
     std::string error;
-    auto dictionary = PropertyList::readFile(FileUtils::fullPathFromRelativePath(plist), &error);
+    const std::string path = FileUtils::fullPathFromRelativePath(plist);
+    auto dictionary = PropertyList::readFile(path, &error);
     if (!dictionary || !dictionary->isDictionary()) {
         log("SpriteFrameCache: cannot read sheet " + plist + ": " + error);
+        // A refused downloaded sheet leaves "mdrData"; the bundled one of that name is read.
+        if (FileUtils::discardDownloaded(path)) return readSheet(plist);
         return std::nullopt;
     }
     return dictionary;

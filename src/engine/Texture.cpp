@@ -12,6 +12,7 @@
 #include "engine/Director.h"
 #include "engine/render/Renderer.h"
 #include "foundation/Log.h"
+#include "foundation/PictureHeader.h"
 #include "foundation/StringFormat.h"
 
 namespace boutique {
@@ -103,7 +104,16 @@ Texture::Texture(Renderer& renderer, int width, int height) : width_(width), hei
 Texture::~Texture() = default;
 
 std::shared_ptr<Texture> Texture::fromFile(const std::filesystem::path& path) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    // The header is checked against the picture budget before SDL_image allocates a pixel.
+    Data bytes;
+    if (!PictureHeader::readFile(path.string(), &bytes)) return nullptr;
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* loaded = stream ? IMG_Load_RW(stream, 1) : nullptr;
+    if (loaded && !PictureHeader::withinBudget({loaded->w, loaded->h})) {
+        log(stringWithFormat("Texture: %s decodes larger than its header; refused", path.c_str()));
+        SDL_FreeSurface(loaded);
+        return nullptr;
+    }
     if (!loaded) {
         log(stringWithFormat("Texture: cannot read %s: %s", path.c_str(), IMG_GetError()));
         return nullptr;

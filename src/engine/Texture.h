@@ -35,8 +35,9 @@ public:
     Texture(Renderer& renderer, int width, int height);
     ~Texture();
 
-    // PNG or JPEG through SDL_image; null (and a logged reason) when the file cannot be read.
-    // JPEG pictures come out fully opaque.
+    // PNG or JPEG through SDL_image; null (and a logged reason) when the file cannot be read
+    // or its header declares more pixels than the picture budget (InputBudget). JPEG pictures
+    // come out fully opaque.
     static std::shared_ptr<Texture> fromFile(const std::filesystem::path& path);
 
     int getPixelsWide() const { return width_; }

@@ -59,10 +59,18 @@ std::shared_ptr<Texture> TextureCache::addImage(std::string_view fileName) {
         log("TextureCache: PVR pictures are not supported: " + key);
         return nullptr;
     }
-    std::string path = FileUtils::fullPathFromRelativePath(key);
-    auto texture = Texture::fromFile(path);
+    auto texture = loadResource(key);
     if (texture) textures_[key] = texture;
     return texture;
+}
+
+std::shared_ptr<Texture> TextureCache::loadResource(std::string_view name) {
+    const std::string path = FileUtils::fullPathFromRelativePath(name);
+    if (path.empty()) return nullptr;
+    auto texture = Texture::fromFile(path);
+    if (texture || !FileUtils::discardDownloaded(path)) return texture;
+    const std::string bundled = FileUtils::fullPathFromRelativePath(name);
+    return bundled.empty() || bundled == path ? nullptr : Texture::fromFile(bundled);
 }
 
 void TextureCache::addTexture(std::string_view key, std::shared_ptr<Texture> texture) {

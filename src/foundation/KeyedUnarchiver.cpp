@@ -4,6 +4,7 @@
 #include <exception>
 #include <limits>
 
+#include "foundation/InputBudget.h"
 #include "foundation/Log.h"
 #include "foundation/PlistTree.h"
 
@@ -88,6 +89,11 @@ bool KeyedUnarchiver::open(const Data& bytes, std::uint64_t& rootUid) {
     const Object objects = reader_.object(reader_.lookup(root, "$objects"));
     if (objects.kind != Kind::Array) {
         fail("archive has no \"$objects\" table");
+        return false;
+    }
+    if (objects.count > InputBudget::kMaxSaveObjects) {
+        fail("archive holds " + std::to_string(objects.count) + " objects, more than the " +
+             std::to_string(InputBudget::kMaxSaveObjects) + " of the save budget");
         return false;
     }
     objects_.reserve(objects.count);

@@ -109,15 +109,20 @@ bool checkBinary(const Data& bytes, std::string* error) {
     return true;
 }
 
-// libplist's XML reader recurses per level; a crude count of open container tags keeps
-// pathological nesting away from it (a tag inside a comment only makes us stricter).
+// libplist's XML reader recurses per level and makes a node of every element; a crude count
+// of open container tags and of elements keeps pathological nesting and size away from it (a
+// tag inside a comment only makes us stricter). Every node is one element: "<key>", "<true/>",
+// "<integer>", a container.
 bool checkXml(const Data& bytes, std::string* error) {
     std::size_t depth = 0;
+    std::uint64_t nodes = 0;
     const char* p = reinterpret_cast<const char*>(bytes.data());
     const char* end = p + bytes.size();
     while ((p = static_cast<const char*>(std::memchr(p, '<', end - p))) != nullptr) {
         ++p;
         const bool closing = p < end && *p == '/';
+        if (!closing && p < end && *p != '?' && *p != '!' && ++nodes > kMaxExpandedNodes)
+            return PlistTree::refuse(error, "XML list has too many nodes");
         const char* name = closing ? p + 1 : p;
         std::size_t len = 0;
         if (end - name >= 5 && std::memcmp(name, "array", 5) == 0)

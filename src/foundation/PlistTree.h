@@ -5,19 +5,19 @@
 #include <filesystem>
 #include <string>
 
+#include "foundation/InputBudget.h"
 #include "foundation/PropertyList.h"
 
 namespace boutique {
 
 class PlistTree {
 public:
-    // Limits on outside input, far above any real save or catalogue file.
-    static constexpr std::size_t kMaxInputBytes = 64u * 1024 * 1024;
-    static constexpr std::size_t kMaxDepth = 512;
-    // A binary list may share one object from many places; libplist copies it into each, so
-    // the unfolded tree is bounded by nodes and by bytes (about 100 bytes of memory a node).
-    static constexpr std::uint64_t kMaxExpandedNodes = 512u * 1024;
-    static constexpr std::uint64_t kMaxExpandedBytes = 32u * 1024 * 1024;
+    // Limits on outside input (see InputBudget for why they are safe for honest lists). An
+    // XML list is held to the same node budget as a binary one, counted from its elements.
+    static constexpr std::size_t kMaxInputBytes = InputBudget::kMaxInputBytes;
+    static constexpr std::size_t kMaxDepth = InputBudget::kMaxListDepth;
+    static constexpr std::uint64_t kMaxExpandedNodes = InputBudget::kMaxListNodes;
+    static constexpr std::uint64_t kMaxExpandedBytes = InputBudget::kMaxListUnfoldedBytes;
 
     PlistTree() = default;
     // Takes ownership of a libplist node (a plist_t).

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -83,6 +84,18 @@ std::optional<std::vector<Entry>> readEntries(unzFile zip, const fs::path& zipFi
         }
         if (isLink(info)) {
             refuse(zipFile, "entry \"" + raw + "\" is a link");
+            return std::nullopt;
+        }
+        if (entries.size() >= limits.maxEntries) {
+            refuse(zipFile, "more than " + std::to_string(limits.maxEntries) + " entries");
+            return std::nullopt;
+        }
+        // Folder levels: a file "a/b/c" sits two folders deep, a folder "a/b/" two levels.
+        const auto slashes = static_cast<std::size_t>(
+            std::count(entry.name.begin(), entry.name.end(), '/') + (entry.isDirectory ? 1 : 0));
+        if (slashes > limits.maxDepth) {
+            refuse(zipFile, "entry \"" + raw + "\" lies more than " +
+                                std::to_string(limits.maxDepth) + " folders deep");
             return std::nullopt;
         }
         entry.declaredSize = info.uncompressed_size;

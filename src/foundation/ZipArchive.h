@@ -9,11 +9,16 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "foundation/InputBudget.h"
+
 namespace boutique {
 
 struct ZipLimits {
     std::uint64_t maxEntrySize = std::uint64_t{128} << 20;
     std::uint64_t maxTotalSize = std::uint64_t{512} << 20;
+    // Entries (files and folders) and folder levels; see InputBudget.
+    std::size_t maxEntries = InputBudget::kMaxPackageEntries;
+    std::size_t maxDepth = InputBudget::kMaxPackageDepth;
 };
 
 class ZipArchive {

@@ -9,6 +9,7 @@
 #include "engine/Texture.h"
 #include "foundation/PropertyList.h"
 #include "support/EngineFixture.h"
+#include "support/LogCapture.h"
 #include "support/TestImages.h"
 
 namespace boutique::test {
@@ -135,6 +136,62 @@ Value frameEntry(std::initializer_list<std::pair<const char*, Value>> fields) {
     Value v;
     for (auto& [k, val] : fields) v.set(k, val);
     return v;
+}
+
+// A downloaded picture past the picture budget (a 195-byte PNG claiming 20000 x 20000 once
+// cost 15.6 s and 1.6 GB at every start) is refused from its header, removed from "mdrData"
+// and the bundled picture of that name shown; a bundled one is refused and left alone.
+TEST_F(ResourceTest, PicturesPastTheBudgetAreRefusedAndDownloadedOnesRemoved) {
+    ASSERT_TRUE(writeSolid(bundle / "coins_bar.png", 2, 1, kRed));
+    const fs::path downloaded = documents / "mdrData" / "coins_bar.png";
+    std::ofstream(downloaded, std::ios::binary) << pngClaiming(20000, 20000);
+    std::ofstream(bundle / "huge.png", std::ios::binary) << pngClaiming(16000, 16000);
+
+    LogCapture log;
+    auto bar = TextureCache::get().addImage("coins_bar.png");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getPixelsWide(), 2);
+    EXPECT_EQ(bar->pixelAt(0, 0), kRed);
+    EXPECT_FALSE(fs::exists(downloaded));
+    EXPECT_EQ(TextureCache::get().addImage("huge.png"), nullptr);
+    EXPECT_TRUE(fs::exists(bundle / "huge.png"));
+    EXPECT_EQ(log.stop(), "Picture " + downloaded.string() +
+                              " refused: it declares 20000 x 20000 pixels, past the picture "
+                              "budget\nRemoved the refused downloaded file coins_bar.png\n"
+                              "Picture " +
+                              (bundle / "huge.png").string() +
+                              " refused: it declares 16000 x 16000 pixels, past the picture "
+                              "budget\n");
+}
+
+// Names a package's files give (a sheet's picture above all) never lead out of the game's
+// folders: no ".." step, no absolute path elsewhere.
+TEST_F(ResourceTest, NamesLeadingOutOfTheGameFoldersAreRefused) {
+    ASSERT_TRUE(writeSolid(bundle / "art/a.png", 1, 1, kRed));
+    const fs::path outside = folder / "secret.png";
+    ASSERT_TRUE(writeSolid(outside, 1, 1, kBlue));
+    for (const std::string& name :
+         {std::string("../../../../etc/passwd"), std::string("art/../art/a.png"),
+          std::string("../secret.png"), outside.string(), std::string("/etc/passwd")}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(FileUtils::fullPathFromRelativePath(name), "");
+        EXPECT_EQ(TextureCache::get().addImage(name), nullptr);
+    }
+    EXPECT_EQ(FileUtils::fullPathFromRelativePath((bundle / "art/a.png").string()),
+              (bundle / "art/a.png").string());
+    EXPECT_EQ(FileUtils::fullPathFromRelativePath("art/a.png"), (bundle / "art/a.png").string());
+
+    // A downloaded sheet naming a picture outside loads nothing from there.
+    Value sheet;
+    sheet.set("frames", Value(Dictionary{}));
+    sheet.set("metadata", frameEntry({{"format", 2}, {"textureFileName", "../secret.png"}}));
+    fs::create_directories(documents / "mdrData/art");
+    ASSERT_TRUE(PropertyList::writeFile(documents / "mdrData/art/sheet.plist", sheet));
+    LogCapture log;
+    EXPECT_FALSE(SpriteFrameCache::get().addSpriteFramesWithFile("art/sheet.plist"));
+    EXPECT_NE(log.stop().find("refused art/../secret.png, which leads out of the game's folders"),
+              std::string::npos);
+    EXPECT_EQ(TextureCache::get().count(), 0u);
 }
 
 TEST_F(ResourceTest, SheetsOfEveryFormatGiveFramesInPoints) {

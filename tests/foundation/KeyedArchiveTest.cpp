@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
+#include "foundation/InputBudget.h"
 #include "foundation/KeyedArchiver.h"
 #include "foundation/KeyedUnarchiver.h"
 #include "foundation/PropertyList.h"
 #include "support/ArchiveModel.h"
+#include "support/LogCapture.h"
 #include "support/PythonPeer.h"
 #include "support/TestWorld.h"
 
@@ -398,4 +401,24 @@ TEST_F(KeyedArchivePeer, WeReadPythonsArchive) {
     // Python's archive adds an item of a subclass we do not know.
     ASSERT_TRUE(save->special);
     EXPECT_EQ(save->special->objectId, 99);
+}
+
+// The object table is held to the save budget before a single object is decoded: a save of a
+// million storage items once took 32.6 s to reach the title.
+TEST(KeyedArchive, ObjectTablesAreHeldToTheSaveBudget) {
+    const auto withObjects = [](std::size_t count) {
+        Array filler;
+        for (std::size_t i = 3; i < count; ++i) filler.push_back(static_cast<std::int64_t>(i));
+        return linkArchive({{"count", 5}}, std::move(filler));
+    };
+    std::string error;
+    auto inside = decodeLink(withObjects(InputBudget::kMaxSaveObjects), &error);
+    ASSERT_NE(inside, nullptr) << error;
+    EXPECT_EQ(inside->count, 5);
+
+    test::LogCapture log;
+    EXPECT_EQ(decodeLink(withObjects(InputBudget::kMaxSaveObjects + 1), &error), nullptr);
+    EXPECT_NE(error.find("more than the 250000 of the save budget"), std::string::npos) << error;
+    const std::string lines = log.stop();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
 }

@@ -5,7 +5,9 @@
 #include <fstream>
 #include <string>
 
+#include "foundation/InputBudget.h"
 #include "foundation/PropertyList.h"
+#include "support/LogCapture.h"
 #include "support/PythonPeer.h"
 #include "support/TestWorld.h"
 
@@ -252,4 +254,26 @@ TEST_F(PropertyListFile, WeReadPythonsBinaryList) {
     auto back = PropertyList::readFile(file);
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, peerSample()) << back->describe();
+}
+
+// The node budget holds for XML as for binary lists: an XML list of tiny elements (63 MB of
+// "<true/>" once took 43 s and 1.4 GB) is refused from a count of its elements, and a list
+// just inside the budget still reads.
+TEST(PropertyList, XmlListsAreHeldToTheNodeBudget) {
+    const auto list = [](std::uint64_t trues) {
+        std::string xml = "<?xml version=\"1.0\"?><!DOCTYPE plist><plist version=\"1.0\"><array>";
+        xml.reserve(xml.size() + trues * 7 + 20);
+        for (std::uint64_t i = 0; i < trues; ++i) xml += "<true/>";
+        return xml + "</array></plist>";
+    };
+    // The plist and array elements are nodes too.
+    std::string error;
+    auto inside = PropertyList::parse(bytesOf(list(InputBudget::kMaxListNodes - 2)), &error);
+    ASSERT_TRUE(inside) << error;
+    EXPECT_EQ(inside->size(), InputBudget::kMaxListNodes - 2);
+
+    test::LogCapture log;
+    EXPECT_FALSE(PropertyList::parse(bytesOf(list(InputBudget::kMaxListNodes - 1)), &error));
+    EXPECT_EQ(error, "XML list has too many nodes");
+    EXPECT_EQ(log.stop(), "Property list refused: XML list has too many nodes\n");
 }

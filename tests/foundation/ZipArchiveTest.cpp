@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/InputBudget.h"
 #include "foundation/ZipArchive.h"
 #include "support/TestWorld.h"
 
@@ -171,4 +172,43 @@ TEST_F(ZipArchiveTest, DamagedOrMissingArchivesAreRefused) {
     std::ofstream(zip(), std::ios::binary | std::ios::trunc) << bytes;
     EXPECT_FALSE(ZipArchive::extract(zip(), target()));
     EXPECT_FALSE(fs::exists(target() / "list-of-merch.plist"));  // no half-written file
+}
+
+// Entries and folder levels are counted from the headers, so a package of thousands of
+// entries or folders nested thousands deep (once 16.7 s and 473 MB, and a tree left for good)
+// is refused before anything is written.
+TEST_F(ZipArchiveTest, EntriesAndFolderLevelsAreHeldToThePackageBudget) {
+    const auto nested = [](std::size_t levels, bool folder) {
+        std::string name;
+        for (std::size_t i = 0; i < levels; ++i) name += "d/";
+        return folder ? name : name + "f.txt";
+    };
+    std::vector<ZipEntry> many;
+    for (std::size_t i = 0; i < InputBudget::kMaxPackageEntries; ++i)
+        many.push_back({"f" + std::to_string(i), "", {}, {}});
+    writeZip(zip(), many);
+    ASSERT_TRUE(ZipArchive::extract(zip(), target()));
+    EXPECT_EQ(countEntries(target()), InputBudget::kMaxPackageEntries);
+    fs::remove_all(target());
+
+    writeZip(zip(), {{nested(InputBudget::kMaxPackageDepth, false), "deep", {}, {}},
+                     {nested(InputBudget::kMaxPackageDepth, true), "", {}, {}}});
+    ASSERT_TRUE(ZipArchive::extract(zip(), target()));
+    fs::remove_all(target());
+
+    many.push_back({"one-more", "", {}, {}});
+    const std::vector<std::pair<const char*, std::vector<ZipEntry>>> cases = {
+        {"one entry past the budget", many},
+        {"a file one folder too deep",
+         {{nested(InputBudget::kMaxPackageDepth + 1, false), "deep", {}, {}}}},
+        {"a folder one level too deep",
+         {{nested(InputBudget::kMaxPackageDepth + 1, true), "", {}, {}}}},
+        {"2000 nested folders", {{nested(2000, true), "", {}, {}}}},
+    };
+    for (const auto& [what, entries] : cases) {
+        SCOPED_TRACE(what);
+        writeZip(zip(), entries);
+        EXPECT_FALSE(ZipArchive::extract(zip(), target()));
+        EXPECT_EQ(countEntries(target()), 0u);
+    }
 }

@@ -17,6 +17,7 @@
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "foundation/Value.h"
+#include "support/TestImages.h"
 #include "support/TestWorld.h"
 
 namespace boutique::fuzz {
@@ -30,6 +31,15 @@ public:
     }
 
     const std::filesystem::path& resources() const { return resources_; }
+    // The documents folder: saves, "downloadData" and "mdrData".
+    std::filesystem::path documents() const { return world_.path() / "Documents"; }
+    // Empties what a content package leaves, so each input starts from the bundled content.
+    void clearDownloads() const {
+        std::error_code ec;
+        std::filesystem::remove_all(documents() / "mdrData", ec);
+        std::filesystem::remove_all(documents() / "downloadData", ec);
+        FileUtils::initialize();
+    }
 
     // Writes the input as a resource file and answers its path.
     std::filesystem::path write(const std::string& name, const std::uint8_t* data,
@@ -53,6 +63,8 @@ private:
         for (const auto& folder : Paths::resourceDirectories()) folders.push_back(folder);
         FileUtils::setResourceDirectories(folders);
         FileUtils::setDocumentsDirectory(world_.path() / "Documents");
+        // The picture a fuzzed sprite sheet names, so that the sheet itself is read.
+        test::writeSolid(resources_ / "sheet.png", 64, 64, Color4B{200, 100, 50, 255});
     }
 
     test::TestWorld world_;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/FileUtils.h"
+#include "foundation/InputBudget.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
@@ -32,6 +33,15 @@ std::optional<Value> readAt(const std::filesystem::path& path) {
     return value;
 }
 
+// A downloaded list holds no more records in any of its lists than a merge may leave there,
+// so that a list placed in "mdrData" by hand costs no more than one a package brought.
+bool withinRecordBudget(const Value& dictionary) {
+    for (const auto& [key, list] : dictionary.asDictionary()) {
+        if (list.isArray() && list.size() > InputBudget::kMaxMergeRecords) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<Value> CatalogueResources::readDictionary(
@@ -43,8 +53,15 @@ std::optional<Value> CatalogueResources::readDictionary(
     // A downloaded copy that cannot be used must never stop the game: the bundled one
     // stands in for it.
     std::optional<Value> value = readAt(downloaded);
+    if (value && !withinRecordBudget(*value)) {
+        log("The downloaded " + std::string(name) + " holds more records than the budget of " +
+            std::to_string(InputBudget::kMaxMergeRecords));
+        value.reset();
+    }
     if (value && (!usable || usable(*value))) return value;
     log("The downloaded " + std::string(name) + " cannot be used; the bundled one is read");
+    // Gone from "mdrData", so the next start reads the bundled one without meeting it again.
+    FileUtils::discardDownloaded(downloaded);
     std::error_code ignored;
     for (const auto& folder : FileUtils::resourceDirectories()) {
         const std::filesystem::path bundled = folder / std::filesystem::path(name);

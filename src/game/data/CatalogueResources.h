@@ -17,7 +17,8 @@ public:
     static std::optional<std::filesystem::path> fullPath(std::string_view name);
     // The file read as a property-list dictionary; none when it is missing, cannot be
     // read or holds something else (the reason is logged). A downloaded copy that cannot be
-    // read, or that `usable` refuses, is passed over with a log line for the bundled one.
+    // read, or that `usable` refuses, is removed from "mdrData" with a log line and the
+    // bundled one is read.
     static std::optional<Value> readDictionary(
         std::string_view name, const std::function<bool(const Value&)>& usable = {});
 };

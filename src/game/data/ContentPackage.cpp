@@ -5,9 +5,12 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <unordered_map>
 
 #include "engine/FileUtils.h"
+#include "foundation/InputBudget.h"
 #include "foundation/Log.h"
+#include "foundation/PictureHeader.h"
 #include "foundation/PropertyList.h"
 #include "foundation/ZipArchive.h"
 
@@ -86,8 +89,10 @@ bool mergeRecords(const fs::path& incomingFile, const std::string& name,
     std::vector<int> newIds;
     for (const auto& key : keys) {
         if (!incoming->contains(key)) continue;
-        current->set(key, ContentPackage::upgrade((*current)[key].asArray(),
-                                                  (*incoming)[key].asArray(), newIds));
+        auto merged =
+            ContentPackage::upgrade((*current)[key].asArray(), (*incoming)[key].asArray(), newIds);
+        if (!merged) return false;
+        current->set(key, std::move(*merged));
         if (key == "walls" || key == "tiles") result.texturesChanged = true;
     }
     if (!writeList(name, *current)) {
@@ -168,7 +173,7 @@ bool endsWith(const std::string& name, std::string_view tail) {
 // A file of a kind the game reads (sprite profiles, sprite sheets, layouts, particle files,
 // settings: all property lists; pictures) must be readable as that kind, or the package is
 // refused before it replaces anything: a broken profile would otherwise stop every start.
-bool isReadableResource(const fs::path& file) {
+bool isReadableResource(const fs::path& file, std::uint64_t& pixels) {
     const std::string name = file.filename().string();
     if (endsWith(name, ".plist")) {
         auto dict = readDictionary(file);
@@ -182,12 +187,25 @@ bool isReadableResource(const fs::path& file) {
         }
         return true;
     }
-    if (endsWith(name, ".png")) {
-        static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (endsWith(name, ".png") || endsWith(name, ".jpg") || endsWith(name, ".jpeg")) {
+        // Only the header is read: its size must fit the picture budget, and all the
+        // package's pictures together the package's.
         std::ifstream in(file, std::ios::binary);
-        unsigned char head[sizeof kSignature] = {};
+        std::uint8_t head[4096] = {};
         in.read(reinterpret_cast<char*>(head), sizeof head);
-        return in && std::equal(std::begin(head), std::end(head), std::begin(kSignature));
+        const auto size = PictureHeader::read(head, static_cast<std::size_t>(in.gcount()));
+        std::string reason;
+        if (!size || !PictureHeader::withinBudget(*size, &reason)) {
+            log("Refused package: its " + name + " " +
+                (size ? reason : std::string("is not a picture")));
+            return false;
+        }
+        pixels += std::uint64_t(size->width) * std::uint64_t(size->height);
+        if (pixels > InputBudget::kMaxPackagePixels) {
+            log("Refused package: its pictures hold more pixels than the package budget");
+            return false;
+        }
+        return true;
     }
     return true;
 }
@@ -196,6 +214,7 @@ bool isReadableResource(const fs::path& file) {
 // one bad list changes nothing at all.
 bool validatePackage(const fs::path& folder) {
     std::error_code ec;
+    std::uint64_t pixels = 0;
     for (auto it = fs::recursive_directory_iterator(folder, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const std::string name = it->path().filename().string();
@@ -204,7 +223,7 @@ bool validatePackage(const fs::path& folder) {
             continue;
         }
         if (!it->is_regular_file(ec) || isListFile(name)) continue;
-        if (!isReadableResource(it->path())) {
+        if (!isReadableResource(it->path(), pixels)) {
             log("Refused package: its " + name + " cannot be read");
             return false;
         }
@@ -220,7 +239,9 @@ bool validatePackage(const fs::path& folder) {
         bool usable = list.has_value();
         if (usable && (name == "list-of-items.plist" || name == "list-of-merch.plist")) {
             for (const char* key : {"items", "walls", "tiles", "merchandise"}) {
-                if (list->contains(key) && !isRecordList((*list)[key])) usable = false;
+                if (list->contains(key) && (!isRecordList((*list)[key]) ||
+                                            (*list)[key].size() > InputBudget::kMaxMergeRecords))
+                    usable = false;
             }
         } else if (usable) {
             usable = isUsableList(name, *list);
@@ -235,23 +256,28 @@ bool validatePackage(const fs::path& folder) {
 
 }  // namespace
 
-Array ContentPackage::upgrade(const Array& current, const Array& incoming,
-                              std::vector<int>& newIds) {
+std::optional<Array> ContentPackage::upgrade(const Array& current, const Array& incoming,
+                                             std::vector<int>& newIds) {
+    // One pass over each list: the records already present are found by id in a table. When
+    // the current list holds an id twice, the first one is replaced, as before.
     Array merged = current;
+    std::unordered_map<std::int64_t, std::size_t> at;
+    at.reserve(merged.size() + incoming.size());
+    for (std::size_t i = 0; i < merged.size(); ++i) at.emplace(merged[i]["id"].asInt(), i);
     for (const Value& record : incoming) {
         const auto id = record["id"].asInt();
-        bool replaced = false;
-        for (Value& existing : merged) {
-            if (existing["id"].asInt() == id) {
-                existing = record;
-                replaced = true;
-                break;
-            }
+        if (auto it = at.find(id); it != at.end()) {
+            merged[it->second] = record;
+            continue;
         }
-        if (!replaced) {
-            merged.push_back(record);
-            newIds.push_back(static_cast<int>(id));
+        if (merged.size() >= InputBudget::kMaxMergeRecords) {
+            log("Refused a package's records: the merged list would hold more than " +
+                std::to_string(InputBudget::kMaxMergeRecords));
+            return std::nullopt;
         }
+        at.emplace(id, merged.size());
+        merged.push_back(record);
+        newIds.push_back(static_cast<int>(id));
     }
     return merged;
 }

@@ -9,6 +9,7 @@
 // by the guarded zip extraction, and every list it brings is checked before it takes the
 // place of the copy in "mdrData", so a bad package changes nothing the catalogue reads.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,10 @@ public:
     static Result processUpdate(const Data& zip, const std::string& filename);
 
     // The merge of one list of records: a record with an id already present replaces it in
-    // place, any other is appended and its id added to `newIds`.
-    static Array upgrade(const Array& current, const Array& incoming, std::vector<int>& newIds);
+    // place, any other is appended and its id added to `newIds`. Linear in both lists; none
+    // (logged) when the result would hold more than InputBudget::kMaxMergeRecords records.
+    static std::optional<Array> upgrade(const Array& current, const Array& incoming,
+                                        std::vector<int>& newIds);
 
     // The largest package accepted.
     static constexpr std::size_t kMaxPackageBytes = std::size_t{256} << 20;

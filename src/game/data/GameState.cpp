@@ -19,6 +19,7 @@
 #include "game/data/CatalogueTypes.h"
 #include "game/data/GameProfile.h"
 #include "game/data/QuorSettings.h"
+#include "game/data/SaveRange.h"
 #include "game/kit/AppStatus.h"
 #include "game/kit/Outside.h"
 #include "game/kit/services/GameServices.h"
@@ -97,7 +98,11 @@ bool readIdSet(KeyedUnarchiver& coder, std::string_view key, std::set<int>& out)
 
 std::optional<double> readDate(KeyedUnarchiver& coder, std::string_view key) {
     const Value v = coder.decodeValue(key);
-    if (v.isDate()) return v.asDate().toUnix();
+    // A date outside the span of a save's stamps is no date at all.
+    if (v.isDate()) {
+        const double t = SaveRange::time(v.asDate().toUnix(), std::nan(""));
+        return std::isnan(t) ? std::nullopt : std::optional<double>(t);
+    }
     if (!v.isNull()) coder.fail(std::string("\"") + std::string(key) + "\" is not a date");
     return std::nullopt;
 }
@@ -149,7 +154,7 @@ GameState::GameState() : mask_(newMask()) {
             row.name, row.unlockLevel, row.priceCoins, row.priceGems, id));
     }
     // Two orders waiting from the start, so the first machine has something to hand over.
-    const auto orderTime = static_cast<std::int32_t>(std::trunc(now() - 3600));
+    const auto orderTime = SaveRange::stamp(now() - 3600);
     orders.push_back(std::make_shared<OrderedItem>(10013, orderTime));
     orders.push_back(std::make_shared<OrderedItem>(10010, orderTime));
     achievementsCounters = Value(Dictionary{});
@@ -280,12 +285,12 @@ void GameState::setPlayerLevel(int level) {
 }
 void GameState::rewardCoins(int coins) {
     const int before = playerMoney();
-    maskedMoney_ = mask(playerMoney() + coins);
+    maskedMoney_ = mask(SaveRange::addCurrency(playerMoney(), coins));
     announce({MoneyChange::Kind::Coins, before, playerMoney(), true});
 }
 void GameState::rewardGems(int gems) {
     const int before = playerGems();
-    maskedGems_ = mask(playerGems() + gems);
+    maskedGems_ = mask(SaveRange::addCurrency(playerGems(), gems));
     announce({MoneyChange::Kind::Gems, before, playerGems(), true});
 }
 
@@ -361,7 +366,10 @@ void GameState::purchase(const ProfileObject& record) {
     const int gems = std::max(0, record.priceGems());
     setPlayerMoney(playerMoney() - coins);
     setPlayerGems(playerGems() - gems);
-    if (!services.progression().isInTutorial()) setPlayerXp(playerXp() + gems + coins / 1000);
+    if (!services.progression().isInTutorial()) {
+        setPlayerXp(
+            SaveRange::clamp(std::int64_t{playerXp()} + gems + coins / 1000, 0, SaveRange::kMaxXp));
+    }
     if (coins != record.priceCoinsFromPlist() || gems != record.priceGemsFromPlist()) {
         const Dictionary offers = UserDefaults::standard().dictionaryForKey("currentOffersDict");
         auto it = offers.find(std::to_string(record.objectId()));
@@ -513,7 +521,7 @@ int GameState::customerReputation() const {
 }
 
 int GameState::communityReputation() {
-    const auto window = static_cast<std::int32_t>(std::trunc(now() / 864000.0));
+    const auto window = SaveRange::stamp(now() / 864000.0);
     if (window != last10DayTimeIntervalForLikeRepo) {
         last10DayTimeIntervalForLikeRepo = window;
         likesRepoPer10DayInterval = 0;
@@ -723,7 +731,7 @@ void GameState::quickSave() {
     if (services.progression().isInTutorial()) return;
     auto state = get();
     if (!state) return;
-    state->lastSaveTimestamp = static_cast<std::int32_t>(std::trunc(now()));
+    state->lastSaveTimestamp = SaveRange::stamp(now());
     GameStateBase::saveState(*state);
     sendSaveRcvGiftsMsgs();
     services.progression().reportAchievements();
@@ -834,21 +842,24 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     const Value name = coder.decodeValue("boutiqueName");
     boutiqueName = name.isString() ? std::optional<std::string>(name.asString()) : std::nullopt;
 
+    // Every number comes into its range before anything adds to it (SaveRange); the four the
+    // digest covers once the digest has been checked, below.
     maskedLevel_ = mask(coder.decodeInt32("playerLevel"));
     maskedMoney_ = mask(coder.decodeInt32("playerMoney"));
     maskedGems_ = mask(coder.decodeInt32("playerGems"));
     maskedXp_ = mask(coder.decodeInt32("playerXp"));
-    repo = coder.decodeInt32("reputation");
-    last10DayTimeIntervalForLikeRepo = coder.decodeInt32("last10DayTimeIntervalForLikeRepo");
-    likesRepoPer10DayInterval = coder.decodeInt32("likesRepoPer10DayInterval");
+    repo = SaveRange::count(coder.decodeInt32("reputation"));
+    last10DayTimeIntervalForLikeRepo =
+        SaveRange::count(coder.decodeInt32("last10DayTimeIntervalForLikeRepo"));
+    likesRepoPer10DayInterval = SaveRange::count(coder.decodeInt32("likesRepoPer10DayInterval"));
     if (coder.containsValueForKey("storageCapacity")) {
-        storageCapacity = coder.decodeInt32("storageCapacity");
+        storageCapacity = SaveRange::count(coder.decodeInt32("storageCapacity"));
     }
-    availableOrderSlots = coder.decodeInt32("availableSlots");
+    availableOrderSlots = SaveRange::count(coder.decodeInt32("availableSlots"));
     lastSaveTimestamp = coder.decodeInt32("timestamp");
     storeReputation_ = -1;
     QuestBook& quests = questBook;
-    quests.numFinishedQuests = coder.decodeInt32("finishedQuests");
+    quests.numFinishedQuests = SaveRange::count(coder.decodeInt32("finishedQuests"));
 
     const bool oldFormat = !coder.containsValueForKey("activeQuests");
     if (!oldFormat) {
@@ -899,8 +910,9 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
         !readIdSet(coder, "collectedRewardGroups", collectedRewardGroups)) {
         return;
     }
-    numOfFreeWheelSpins = coder.decodeInt32("numOfFreeWheelSpins");
-    offerPacing.numOfDisplayedSalePopups = coder.decodeInt32("numOfDisplayedSalePopups");
+    numOfFreeWheelSpins = SaveRange::count(coder.decodeInt32("numOfFreeWheelSpins"));
+    offerPacing.numOfDisplayedSalePopups =
+        SaveRange::count(coder.decodeInt32("numOfDisplayedSalePopups"));
     offerPacing.salePopupPeriod = readDate(coder, "salePopupPeriod");
     prizeMode.prizeModeEndDate = readDate(coder, "prizeModeEndDate");
     prizeMode.isPrizeModeActive = coder.decodeBool("isPrizeModeActive");
@@ -917,6 +929,14 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     }
     const Value hash = coder.decodeValue("savegameHash");
     decodedHash_ = hash.isString() ? std::optional<std::string>(hash.asString()) : std::nullopt;
+    // The digest is of the values as the save holds them; a save whose digest matches them
+    // still matches once they are in range, so an honest save never resets the player.
+    const bool digestOfStoredValues = decodedHash_ == getSavegameHash();
+    maskedLevel_ = mask(SaveRange::clamp(playerLevel(), 1, kMaxLevel));
+    maskedMoney_ = mask(SaveRange::currency(playerMoney()));
+    maskedGems_ = mask(SaveRange::currency(playerGems()));
+    maskedXp_ = mask(SaveRange::count(playerXp(), SaveRange::kMaxXp));
+    if (digestOfStoredValues) decodedHash_ = getSavegameHash();
     gameIsLoaded = true;
     initMenuPossitionMemory();
 }

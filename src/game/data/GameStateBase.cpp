@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <limits>
+#include <set>
+#include <vector>
 
 #include "foundation/KeyedArchiver.h"
 #include "foundation/Log.h"
@@ -26,6 +29,8 @@ long long writeLimit = -1;
 std::function<void()> saveFileWrittenHook;
 // The earliest timestamp the next save may carry: past every save loaded or written.
 std::int64_t nextSaveTimestamp = 0;
+// Save files that could not be kept aside: no save of this session writes over them.
+std::set<std::filesystem::path> keptFromWriting;
 
 }  // namespace
 
@@ -42,6 +47,7 @@ void GameStateBase::purge() {
     singleton.reset();
     didFinishLoad = false;
     nextSaveTimestamp = 0;  // the next load finds it again
+    keptFromWriting.clear();
 }
 
 void GameStateBase::switchSingleton(std::shared_ptr<GameState> state) {
@@ -114,50 +120,69 @@ std::shared_ptr<GameState> GameStateBase::alloc() {
     return std::make_shared<GameState>();
 }
 
-bool GameStateBase::keepAside(const std::filesystem::path& path, const char* suffix) {
-    Data bytes;
-    if (!PlistTree::readFileBytes(path, bytes)) return false;
+namespace {
+
+// Whether two files hold the same bytes, read a piece at a time (a save refused for its size
+// is too large to read whole).
+bool sameContent(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec, ec2;
+    const auto sizeA = std::filesystem::file_size(a, ec),
+               sizeB = std::filesystem::file_size(b, ec2);
+    if (ec || ec2 || sizeA != sizeB) return false;
+    std::ifstream inA(a, std::ios::binary), inB(b, std::ios::binary);
+    std::vector<char> bufA(1 << 16), bufB(1 << 16);
+    while (inA && inB) {
+        inA.read(bufA.data(), std::streamsize(bufA.size()));
+        inB.read(bufB.data(), std::streamsize(bufB.size()));
+        if (inA.gcount() != inB.gcount() ||
+            !std::equal(bufA.begin(), bufA.begin() + inA.gcount(), bufB.begin()))
+            return false;
+    }
+    return inA.eof() && inB.eof();
+}
+
+// Copies a file beside itself whatever its size: into a temporary name, then renamed, so a
+// copy cut off half-way never passes for a whole one.
+bool copyWhole(const std::filesystem::path& from, const std::filesystem::path& to) {
+    auto temp = to;
+    temp += ".tmp";
     std::error_code ec;
+    std::filesystem::copy_file(from, temp, std::filesystem::copy_options::overwrite_existing, ec);
+    if (!ec) std::filesystem::rename(temp, to, ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        log("Could not copy " + from.filename().string() + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool GameStateBase::keepAside(const std::filesystem::path& path, const char* suffix) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
     for (int n = 0; n < 1000; ++n) {
         auto copy = path;
         copy += suffix;
         if (n > 0) copy += "." + std::to_string(n);
         if (!std::filesystem::exists(copy, ec)) {
-            if (!PropertyList::writeBytesAtomically(copy, bytes)) return false;
+            if (!copyWhole(path, copy)) return false;
             log("Kept " + path.filename().string() + " aside as " + copy.filename().string());
             return true;
         }
-        Data kept;
-        if (PlistTree::readFileBytes(copy, kept) && kept == bytes) return true;  // already aside
+        if (sameContent(path, copy)) return true;  // already aside
     }
     log("Could not keep " + path.filename().string() + " aside: too many copies");
     return false;
 }
 
-void GameStateBase::loadState() {
-    if (AppStatus::current().backupResolving) return;
-    singleton.reset();
-
-    auto& defaults = UserDefaults::standard();
-    const auto tries = defaults.integerForKey(kGameLoadTryNumKey);
-    defaults.setIntegerForKey(tries + 1, kGameLoadTryNumKey);
-    defaults.synchronize();
-
-    struct Candidate {
-        std::filesystem::path path;
-        bool second = false;
-        bool exists = false;
-        std::shared_ptr<GameState> state;
-        bool digestMatches = false;
-        std::filesystem::file_time_type written{};
-    };
-    const bool secondPreferred = defaults.boolForKey(kShouldTrySecondSaveKey);
-    Candidate files[2];
+GameStateBase::Candidate* GameStateBase::chooseSave(Candidate (&files)[2], bool secondPreferred) {
     files[0].path = Paths::documentPath(kFirstSaveFile);
     files[1].path = Paths::documentPath(kSecondSaveFile);
     files[1].second = true;
     for (Candidate& c : files) {
-        PropertyList::removeStaleTemporaries(c.path);
         std::error_code ec;
         c.exists = std::filesystem::exists(c.path, ec);
         if (!c.exists) continue;
@@ -179,16 +204,48 @@ void GameStateBase::loadState() {
         return a.second == secondPreferred;
     };
     Candidate* chosen = nullptr;
+    for (Candidate& c : files) {
+        if (c.state && (!chosen || better(c, *chosen))) chosen = &c;
+    }
+    return chosen;
+}
+
+std::optional<std::int32_t> GameStateBase::stampOfSaveToLoad() {
+    Candidate files[2];
+    const Candidate* chosen =
+        chooseSave(files, UserDefaults::standard().boolForKey(kShouldTrySecondSaveKey));
+    if (!chosen) return std::nullopt;
+    return chosen->state->lastSaveTimestamp;
+}
+
+void GameStateBase::loadState() {
+    if (AppStatus::current().backupResolving) return;
+    singleton.reset();
+
+    auto& defaults = UserDefaults::standard();
+    const auto tries = defaults.integerForKey(kGameLoadTryNumKey);
+    defaults.setIntegerForKey(tries + 1, kGameLoadTryNumKey);
+    defaults.synchronize();
+
+    const bool secondPreferred = defaults.boolForKey(kShouldTrySecondSaveKey);
+    Candidate files[2];
+    for (const char* name : {kFirstSaveFile, kSecondSaveFile})
+        PropertyList::removeStaleTemporaries(Paths::documentPath(name));
+    Candidate* chosen = chooseSave(files, secondPreferred);
     nextSaveTimestamp = 0;
     for (Candidate& c : files) {
         if (!c.state) continue;
-        if (!chosen || better(c, *chosen)) chosen = &c;
         nextSaveTimestamp =
             std::max(nextSaveTimestamp, std::int64_t{c.state->lastSaveTimestamp} + 1);
     }
     // Whatever is not used as it stands may be overwritten from now on: keep it first.
+    keptFromWriting.clear();
     for (Candidate& c : files) {
-        if (c.exists && !c.digestMatches) keepAside(c.path, ".rejected");
+        if (c.exists && !c.digestMatches && !keepAside(c.path, ".rejected")) {
+            log("Saves will not be written over " + c.path.filename().string() +
+                ", which could not be kept aside");
+            keptFromWriting.insert(c.path);
+        }
     }
 
     std::shared_ptr<GameState> state;
@@ -239,20 +296,33 @@ bool GameStateBase::saveState(GameState& state) {
         state.lastSaveTimestamp = static_cast<std::int32_t>(nextSaveTimestamp);
     }
     auto& defaults = UserDefaults::standard();
-    const bool writeFirst = defaults.boolForKey(kShouldTrySecondSaveKey);
-    const auto path = writeFirst ? makeSavePathFirst() : makeSavePathSecond();
-    Paths::ensureDirectory(path.parent_path());
+    const bool preferFirst = defaults.boolForKey(kShouldTrySecondSaveKey);
     const Data bytes = archive(state);
-    // The flag names the file to load first, so it moves only once that file is whole on disk.
-    if (bytes.empty() || !writeFile(path, bytes)) {
-        log("Saving " + path.filename().string() + " failed; the previous save stays in use");
+    if (bytes.empty()) {
+        log("Saving failed: the state cannot be archived; the previous save stays in use");
         return false;
     }
-    nextSaveTimestamp = std::int64_t{state.lastSaveTimestamp} + 1;
-    if (saveFileWrittenHook) saveFileWrittenHook();
-    defaults.setBoolForKey(!writeFirst, kShouldTrySecondSaveKey);
-    defaults.synchronize();
-    return true;
+    // The file written less recently first; when it cannot be written (a folder in its place,
+    // a file that could not be kept aside), the other one, so the session's progress is kept.
+    for (const bool writeFirst : {preferFirst, !preferFirst}) {
+        const auto path = writeFirst ? makeSavePathFirst() : makeSavePathSecond();
+        Paths::ensureDirectory(path.parent_path());
+        const bool usable = keptFromWriting.count(path) == 0;
+        // The flag names the file to load first, so it moves only once that file is whole.
+        if (!usable || !writeFile(path, bytes)) {
+            log("Saving " + path.filename().string() + " failed" +
+                (writeFirst == preferFirst ? "; trying the other save file"
+                                           : "; the previous save stays in use"));
+            continue;
+        }
+        if (writeFirst != preferFirst) log("Saved to " + path.filename().string() + " instead");
+        nextSaveTimestamp = std::int64_t{state.lastSaveTimestamp} + 1;
+        if (saveFileWrittenHook) saveFileWrittenHook();
+        defaults.setBoolForKey(!writeFirst, kShouldTrySecondSaveKey);
+        defaults.synchronize();
+        return true;
+    }
+    return false;
 }
 
 bool GameStateBase::saveRestoreState(const Data& archive) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "foundation/Archivable.h"
@@ -34,8 +35,10 @@ public:
     // A new game as the live state will hold it; a second one while a live state exists
     // is a fatal assertion. Decoded states (a neighbour's save) do not pass through here.
     static std::shared_ptr<GameState> alloc();
-    // Writes the state into the file written less recently; NO when the write failed, in
-    // which case the other file stays the one to load. Each save is stamped later than every
+    // Writes the state into the file written less recently, or into the other file when that
+    // one cannot be written (logged); NO when neither could be written, in which case the
+    // save loaded last stays the one to load. A save that could not be kept aside is never
+    // written over. Each save is stamped later than every
     // save before it (the state's lastSaveTimestamp moves on a second when the clock has not,
     // or went back), so the saves themselves always tell which is newest.
     static bool saveState(GameState& state);
@@ -43,6 +46,9 @@ public:
     // a second file that would still win is kept aside as "savefile1.sav.replaced".
     static bool saveRestoreState(const Data& archive);
     static bool saveExists();
+    // The stamp of the save loadState would load now, judged the same way; none when no save
+    // would be loaded (missing, refused or damaged). Reads and decodes, changes nothing.
+    static std::optional<std::int32_t> stampOfSaveToLoad();
     static void purge();
     static void switchSingleton(std::shared_ptr<GameState> state);
     static bool getDidFinishLoadState();
@@ -71,9 +77,21 @@ public:
     static void setSaveFileWrittenHookForTesting(std::function<void()> hook);
 
 private:
+    struct Candidate {
+        std::filesystem::path path;
+        bool second = false;
+        bool exists = false;
+        std::shared_ptr<GameState> state;
+        bool digestMatches = false;
+        std::filesystem::file_time_type written{};
+    };
+    // Decodes both save files into `files` and answers the one to load (null when neither
+    // decodes).
+    static Candidate* chooseSave(Candidate (&files)[2], bool secondPreferred);
     static std::shared_ptr<GameState> loadFile(const std::filesystem::path& path);
     // Copies a save the game could not use beside it ("<name>.rejected", then
-    // "<name>.rejected.1" ...) unless a copy with the same bytes is already there.
+    // "<name>.rejected.1" ...) unless a copy with the same bytes is already there; copies a
+    // save of any size (one refused as too large to read included).
     static bool keepAside(const std::filesystem::path& path, const char* suffix);
     static bool writeFile(const std::filesystem::path& path, const Data& bytes);
 };

@@ -5,7 +5,6 @@
 #include "engine/Actions.h"
 #include "engine/BitmapFontLabel.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/ImageMenuItem.h"
 #include "engine/Menu.h"
 #include "engine/MultilineBitmapFontLabel.h"
@@ -66,8 +65,7 @@ std::shared_ptr<Sprite> townPicture(const std::string& name) {
     TextureCache& cache = TextureCache::get();
     auto texture = cache.textureForKey(name);
     if (!texture) {
-        const std::string path = FileUtils::fullPathFromRelativePath(name);
-        texture = path.empty() ? nullptr : Texture::fromFile(path);
+        texture = TextureCache::loadResource(name);
         if (texture) cache.addTexture(name, texture);
     }
     if (!texture) {

@@ -279,6 +279,8 @@ void MerchStatusMenu::reportInstant(int gems) {
 }
 
 void MerchStatusMenu::placeInStoreOrInstantBuy() {
+    // A tap on a button of a pop-up already fading away acts no more.
+    if (closing_) return;
     auto& tutorial = TutorialManager::sharedTutorialManager();
     if (tutorial.isInTutorial()) tutorial.nextStep();
     if (!machine_) return;
@@ -309,6 +311,7 @@ bool MerchStatusMenu::payGems(GameState& state, int price) {
 }
 
 void MerchStatusMenu::askFriendForHelp() {
+    if (closing_) return;
     if (!machine_) return;
     auto keep = shared_from_this();
     auto hud = HudLayer::existing();
@@ -322,6 +325,7 @@ void MerchStatusMenu::askFriendForHelp() {
 }
 
 void MerchStatusMenu::discard() {
+    if (closing_) return;
     auto keep = shared_from_this();
     if (machine_) machine_->discard();
     if (auto layer = GameLayer::existing()) layer->deselectObject();
@@ -329,6 +333,7 @@ void MerchStatusMenu::discard() {
 }
 
 void MerchStatusMenu::instantBuyAll() {
+    if (closing_) return;
     auto keep = shared_from_this();
     auto state = GameState::loaded();
     if (!state) return;

@@ -20,6 +20,7 @@
 #include "game/data/ItemObject.h"
 #include "game/data/MerchandiseObject.h"
 #include "game/data/OrderedItem.h"
+#include "game/data/SaveRange.h"
 #include "game/data/UpdateCommunicator.h"
 #include "game/kit/services/GameServices.h"
 #include "game/kit/sound/SoundEngine.h"
@@ -519,8 +520,7 @@ void ScrollableMachineMenu::selectMerch(MenuItem* card) {
     // The menu may close below; it stays alive until this tap is done.
     auto keep = shared_from_this();
     auto merch = merchandiseObjects_[static_cast<std::size_t>(card->getTag())];
-    auto order =
-        std::make_shared<OrderedItem>(merch->objectId(), static_cast<std::int32_t>(Clock::now()));
+    auto order = std::make_shared<OrderedItem>(merch->objectId(), SaveRange::stamp(Clock::now()));
     auto state = GameState::loaded();
     if (state && machine_) {
         if (state->playerMoney() < merch->priceCoins()) {

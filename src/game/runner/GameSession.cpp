@@ -136,10 +136,12 @@ bool GameSession::prepare(const RunnerOptions& options, std::string* error) {
     return true;
 }
 
-bool GameSession::launch(const ScreenProfile::Device& device, RendererFactory makeRenderer) {
+bool GameSession::launch(const ScreenProfile::Device& device, RendererFactory makeRenderer,
+                         const std::function<void()>& partsReady) {
     // The parts first: among what they add are the stores' real floors (with their customers
     // and machines), which must be in place before the save loads.
     installParts();
+    if (partsReady) partsReady();
     auto app = AppDelegate::sharedAppDelegate();
     gViewMade = false;
     app->setGraphicsSetup([device, makeRenderer] {

@@ -26,7 +26,10 @@ public:
     // Launches the game on the device screen: the game's parts installed in their order,
     // the screen profile, the director with the view the factory makes, then the delegate's
     // launch and its first activation. False (logged) when no view could be made.
-    static bool launch(const ScreenProfile::Device& device, RendererFactory makeRenderer);
+    // `partsReady`, when given, runs once the parts are installed and before the launch loads
+    // the save (the headless runner sets its clock there from the save about to load).
+    static bool launch(const ScreenProfile::Device& device, RendererFactory makeRenderer,
+                       const std::function<void()>& partsReady = {});
     static void lifecycle(LifecycleEvent event);
     // Ends the game (terminating it when still running), uninstalls the parts in the
     // reverse order and drops what the launch made, so that another session can start in

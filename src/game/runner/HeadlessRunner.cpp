@@ -11,9 +11,9 @@
 #include "engine/render/SoftwareRenderer.h"
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
-#include "foundation/PropertyList.h"
 #include "foundation/RunLoop.h"
 #include "foundation/StringFormat.h"
+#include "game/data/GameProfile.h"
 #include "game/data/GameStateBase.h"
 #include "game/menus/StartMenu.h"
 #include "game/runner/GameSession.h"
@@ -27,25 +27,19 @@ namespace boutique {
 
 namespace {
 
-// The latest stamp the data folder's saves hold (0 when none can be read). A headless run's
+// The stamp of the save the game is about to load (0 when none would be). A headless run's
 // game time runs ahead of the wall clock, so the next run starts from there: otherwise its
 // floors would find their earnings booked in the future and take the clock for turned back.
-double newestSaveStamp() {
-    double newest = 0;
-    for (const auto& path :
-         {GameStateBase::makeSavePathFirst(), GameStateBase::makeSavePathSecond()}) {
-        auto tree = PropertyList::readFile(path);
-        if (!tree || !tree->isDictionary()) continue;
-        const Value& objects = (*tree)["$objects"];
-        const Value& root = (*tree)["$top"]["root"];
-        if (!objects.isArray() || !root.isUid()) continue;
-        const std::uint64_t index = root.asUid().index;
-        if (index >= objects.asArray().size()) continue;
-        const Value& state = objects.asArray()[index];
-        if (!state.isDictionary() || !state["timestamp"].isNumber()) continue;
-        newest = std::max(newest, state["timestamp"].asDouble());
-    }
-    return newest;
+// Only the save the loader takes counts: a file it refuses says nothing about the time.
+// The saves are read again by the load itself, which logs what it refuses: the look ahead
+// at the saves stays quiet so that each refusal is told once.
+double loadedSaveStamp() {
+    // The catalogue the decoding reads is built first, so what it refuses is told.
+    GameProfile::get();
+    auto previous = setLogSink([](const std::string&) {});
+    const auto stamp = GameStateBase::stampOfSaveToLoad();
+    setLogSink(std::move(previous));
+    return stamp.value_or(0);
 }
 
 // Set by Ctrl-C or SIGTERM: the run ends at the next frame and saves as a closed window does.
@@ -118,11 +112,11 @@ int HeadlessRunner::run(const RunnerOptions& options) {
     }
 
     StopSignals stopSignals;
-    // Game time starts at the wall clock's time, or at the last run's end when that lies
-    // ahead, and then moves only with the frames.
-    Clock::useVirtualTime(std::max(Clock::now(), newestSaveStamp()));
-    bool ok =
-        GameSession::launch(*device, [](int w, int h) { return SoftwareRenderer::create(w, h); });
+    // Game time starts at the wall clock's time, or at the loaded save's stamp when that
+    // lies ahead, and then moves only with the frames.
+    bool ok = GameSession::launch(
+        *device, [](int w, int h) { return SoftwareRenderer::create(w, h); },
+        [] { Clock::useVirtualTime(std::max(Clock::now(), loadedSaveStamp())); });
     // Frames are drawn only for the pictures the run asks for, so that a long run is paced by
     // the game and not by the software renderer.
     Director::get().setDrawsEveryFrame(false);

@@ -14,6 +14,7 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/ItemProfile.h"
+#include "game/data/SaveRange.h"
 #include "game/kit/services/GameServices.h"
 #include "game/store/Level.h"
 
@@ -85,7 +86,7 @@ void Item::encodeWithCoder(KeyedArchiver& coder) const {
 void Item::initWithCoder(KeyedUnarchiver& coder) {
     int id = coder.decodeInt32("objectId");
     itemPK_ = coder.decodeInt32("itemPK");
-    likesPending_ = coder.decodeInt32("likesPending");
+    likesPending_ = SaveRange::count(coder.decodeInt32("likesPending"));
     if (coder.failed()) return;
     // An id the catalogue does not know has no picture to make; the save is refused rather
     // than ended by the missing profile.

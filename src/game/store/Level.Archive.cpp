@@ -12,6 +12,7 @@
 #include "foundation/NSSize.h"
 #include "foundation/StringFormat.h"
 #include "game/data/ItemObject.h"
+#include "game/data/SaveRange.h"
 #include "game/store/Item.h"
 
 namespace boutique {
@@ -142,7 +143,8 @@ void Level::initWithCoder(KeyedUnarchiver& coder) {
     }
     isUnlocked_ = coder.decodeBool("isUnlocked");
     setBackgroundType(coder.decodeInt32("backgroundType"));
-    lastEarningsTime_ = coder.decodeDouble("lastEarningsTime");
+    // Not a number, or beyond what a stamp can name: the floor's earnings start from now.
+    lastEarningsTime_ = SaveRange::time(coder.decodeDouble("lastEarningsTime"), Clock::now());
     if (lastEarningsTime_ == 0) lastEarningsTime_ = Clock::now();
 }
 

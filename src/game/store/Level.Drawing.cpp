@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "engine/DrawContext.h"
-#include "engine/FileUtils.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
 #include "game/data/GameProfile.h"
@@ -79,8 +78,7 @@ std::shared_ptr<Texture> Level::floorTexture(const std::string& name) {
     // does not take under those names: read the file here and cache it under its name.
     TextureCache& cache = TextureCache::get();
     if (auto texture = cache.textureForKey(name)) return texture;
-    std::string path = FileUtils::fullPathFromRelativePath(name);
-    auto texture = path.empty() ? nullptr : Texture::fromFile(path);
+    auto texture = TextureCache::loadResource(name);
     if (texture) cache.addTexture(name, texture);
     return texture;
 }

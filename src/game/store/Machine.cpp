@@ -19,6 +19,7 @@
 #include "game/data/ItemProfile.h"
 #include "game/data/MerchandiseObject.h"
 #include "game/data/OrderedItem.h"
+#include "game/data/SaveRange.h"
 #include "game/kit/services/GameServices.h"
 #include "game/kit/sound/SoundEngine.h"
 #include "game/store/Level.h"
@@ -96,7 +97,7 @@ void Machine::initWithCoder(KeyedUnarchiver& coder) {
     if (visiting() && GameServices::get().progression().isInTutorial() && record &&
         record->merchClass() == kMerchClassTops) {
         // The tutorial's neighbour always has a clothes machine at work to help.
-        order_ = std::make_shared<OrderedItem>(kTutorialMerchId, static_cast<std::int32_t>(now()));
+        order_ = std::make_shared<OrderedItem>(kTutorialMerchId, SaveRange::stamp(now()));
         brokenTime_.reset();
         repairTime_.reset();
         endTime_ = now() + productionSeconds();

@@ -10,6 +10,7 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/ItemProfile.h"
+#include "game/data/SaveRange.h"
 #include "game/kit/AppStatus.h"
 #include "game/kit/services/GameServices.h"
 #include "game/store/Container.h"
@@ -59,7 +60,7 @@ void Merchandise::encodeWithCoder(KeyedArchiver& coder) const {
 
 void Merchandise::initWithCoder(KeyedUnarchiver& coder) {
     int id = coder.decodeInt32("objectId");
-    int quantity = coder.decodeInt32("available");
+    const int quantity = SaveRange::count(coder.decodeInt32("available"));
     if (coder.failed()) return;
     if (!GameProfile::get().getMerchandiseWithId(id)) {
         coder.fail("merchandise of unknown id " + std::to_string(id));
@@ -67,7 +68,7 @@ void Merchandise::initWithCoder(KeyedUnarchiver& coder) {
     }
     initWithIdAndQuantity(id, quantity);
     currentDir_ = coder.decodeInt32("currentDir");
-    threshold_ = coder.decodeInt32("threshold");
+    threshold_ = SaveRange::count(coder.decodeInt32("threshold"));
     taken_ = 0;
 }
 

@@ -11,7 +11,10 @@
 #include "foundation/Digest.h"
 #include "foundation/KeyedArchiver.h"
 #include "foundation/Paths.h"
+#include "foundation/PlistTree.h"
 #include "foundation/PropertyList.h"
+#include "game/data/SaveRange.h"
+#include "support/LogCapture.h"
 #include "support/StateFixture.h"
 
 namespace boutique::test {
@@ -308,12 +311,14 @@ TEST_F(SaveFiles, ExperienceBeyondTheCurveStopsAtTheLastLevel) {
     state->setPlayerXp(std::numeric_limits<int>::max());
     EXPECT_EQ(state->playerLevel(), GameState::kMaxLevel);
 
-    // A save holding such a player loads as it was written.
+    // A save holding such a player loads at the last level, its experience brought down to
+    // the last level's threshold, past which additions could overflow.
     ASSERT_TRUE(GameStateBase::saveState(*state));
     GameStateBase::purge();
     state = GameState::get();
     EXPECT_EQ(state->playerLevel(), GameState::kMaxLevel);
-    EXPECT_EQ(state->playerXp(), std::numeric_limits<int>::max());
+    EXPECT_EQ(state->playerXp(), GameState::getNextThresholdForLevel(GameState::kMaxLevel));
+    EXPECT_EQ(state->playerXp(), SaveRange::kMaxXp);
 }
 
 TEST_F(SaveFiles, ARichStateRoundTrips) {
@@ -370,7 +375,7 @@ TEST_F(SaveFiles, ARichStateRoundTrips) {
     EXPECT_EQ(loaded->boutiqueName, std::optional<std::string>("Caf\u00e9 Chic"));
     EXPECT_EQ(loaded->playerLevel(), 14);
     EXPECT_EQ(loaded->playerXp(), 3400);
-    EXPECT_EQ(loaded->playerGems(), -3);
+    EXPECT_EQ(loaded->playerGems(), 0);  // a currency is never negative once loaded
     EXPECT_EQ(loaded->repo, 73);
     EXPECT_EQ(loaded->storageCapacity, 130);
     EXPECT_EQ(loaded->availableOrderSlots, 6);
@@ -659,6 +664,106 @@ TEST_F(NeighbourSaves, FloorsOfImpossibleSizeAreRefused) {
     EXPECT_FALSE(GameStateBase::decodeNeighbourSave(GameStateBase::archive(neighbour)));
     floor->setMap(100000, 1, {}, {});
     EXPECT_FALSE(GameStateBase::decodeNeighbourSave(GameStateBase::archive(neighbour)));
+}
+
+}  // namespace
+}  // namespace boutique::test
+
+namespace boutique::test {
+namespace {
+
+// Every number of the player's own save comes into its range on load, whatever the save
+// holds, and a sale on top of the largest balance cannot overflow.
+TEST_F(SaveFiles, HostileValuesAreBroughtIntoRangeOnLoadAndASaleCannotOverflow) {
+    struct Case {
+        const char* key;
+        Value stored;
+        std::function<int(const GameState&)> read;
+        int expected;
+    };
+    const auto money = [](const GameState& s) { return s.playerMoney(); };
+    const auto gems = [](const GameState& s) { return s.playerGems(); };
+    const auto level = [](const GameState& s) { return s.playerLevel(); };
+    const auto xp = [](const GameState& s) { return s.playerXp(); };
+    const std::vector<Case> cases = {
+        {"playerMoney", 2147483647, money, SaveRange::kMaxCurrency},
+        {"playerMoney", -5, money, 0},
+        {"playerGems", 2147483647, gems, SaveRange::kMaxCurrency},
+        {"playerGems", -7, gems, 0},
+        {"playerLevel", 0, level, 1},
+        {"playerLevel", 5000, level, GameState::kMaxLevel},
+        {"playerLevel", -3, level, 1},
+        {"playerXp", -100, xp, 0},
+        {"reputation", -1, [](const GameState& s) { return s.repo; }, 0},
+        {"storageCapacity", -40, [](const GameState& s) { return s.storageCapacity; }, 0},
+        {"availableSlots", 2147483647, [](const GameState& s) { return s.availableOrderSlots; },
+         SaveRange::kMaxCount},
+        {"numOfFreeWheelSpins", -2, [](const GameState& s) { return s.numOfFreeWheelSpins; }, 0},
+    };
+    auto state = GameState::get();
+    state->setPlayerLevel(12);
+    saveWithCoins(4321);
+    const Data saved = readAll(second());
+    // A save from before the digest: loaded as it stands, so only the ranges stand between
+    // its values and the game.
+    UserDefaults::standard().removeObjectForKey("resourceVersion");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored.asInt()));
+        writeAll(second(), editRoot(saved, [&](Dictionary& root) { root[c.key] = c.stored; }));
+        GameStateBase::purge();
+        state = GameState::get();
+        ASSERT_TRUE(state->gameIsLoaded);
+        EXPECT_EQ(c.read(*state), c.expected);
+    }
+
+    // The richest save possible, then a sale and a reward: the balance stays at the cap.
+    writeAll(second(), editRoot(saved, [](Dictionary& root) { root["playerMoney"] = 2147483647; }));
+    GameStateBase::purge();
+    state = GameState::get();
+    state->buy(MerchandiseObject(Value(Dictionary{{"id", 1}, {"itemSalePrice", 900}})));
+    EXPECT_EQ(state->playerMoney(), SaveRange::kMaxCurrency);
+    state->rewardGems(std::numeric_limits<int>::max());
+    state->rewardGems(std::numeric_limits<int>::max());
+    EXPECT_EQ(state->playerGems(), SaveRange::kMaxCurrency);
+    state->rewardCoins(std::numeric_limits<int>::min());
+    EXPECT_EQ(state->playerMoney(), 0);
+}
+
+// A save too large to read is still copied aside before anything may write over it, and a
+// slot that cannot be written (a folder in its place) sends every save to the other slot.
+TEST_F(SaveFiles, AnOversizedSaveIsKeptAsideAndABlockedSlotFallsBackToTheOther) {
+    GameState::get();
+    saveWithCoins(800);  // second file
+    {
+        std::ofstream out(first(), std::ios::binary);
+        out.seekp(static_cast<std::streamoff>(PlistTree::kMaxInputBytes) + 10);
+        out.put('x');
+    }
+    const auto size = fs::file_size(first());
+    EXPECT_EQ(loadedCoins(), 800);
+    const fs::path aside = fs::path(first()) += ".rejected";
+    ASSERT_TRUE(fs::exists(aside));
+    EXPECT_EQ(fs::file_size(aside), size);
+    GameStateBase::purge();
+    GameState::get();  // the same file again: no second copy
+    EXPECT_FALSE(fs::exists(fs::path(first()) += ".rejected.1"));
+
+    // The first slot blocked by a folder that holds a file.
+    fs::remove(first());
+    fs::create_directories(first() / "blocker");
+    LogCapture log;
+    for (int coins : {900, 950}) {
+        auto state = GameState::get();
+        state->setPlayerMoney(coins);
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        EXPECT_EQ(loadedCoins(), coins);
+    }
+    const std::string lines = log.stop();
+    EXPECT_NE(lines.find("Saving savefile.sav failed; trying the other save file"),
+              std::string::npos)
+        << lines;
+    EXPECT_NE(lines.find("Saved to savefile1.sav instead"), std::string::npos) << lines;
+    EXPECT_TRUE(fs::is_directory(first()));
 }
 
 }  // namespace

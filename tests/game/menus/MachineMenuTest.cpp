@@ -460,6 +460,14 @@ TEST_F(MachineMenuTest, TapOrderAndFinishForGemsOnARealFloor) {
     EXPECT_EQ(machine->currentState(), Machine::kReady);
     EXPECT_EQ(state->playerGems(), 4);
     EXPECT_EQ(analytics->purchases, (std::vector<std::tuple<int, int, int>>{{0, 1, 210001}}));
+    // A second tap while the pop-up fades acts no more: the goods just finished are not
+    // placed by it, though the button below the finger now reads as Place in Store would.
+    run(0.05);
+    press(*popUp->buyButton());
+    EXPECT_NE(layer->gameMode(), GameLayer::kModePlaceMerch);
+    EXPECT_EQ(layer->selectedMerchandise(), nullptr);
+    EXPECT_EQ(machine->currentState(), Machine::kReady);
+    EXPECT_EQ(state->playerGems(), 4);
     run(0.6);
     EXPECT_EQ(popUp->getParent(), nullptr);
 

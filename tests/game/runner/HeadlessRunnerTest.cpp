@@ -1,19 +1,24 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <vector>
 
 #include "engine/Texture.h"
 #include "foundation/Clock.h"
+#include "foundation/InputBudget.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
 #include "foundation/Random.h"
@@ -23,6 +28,7 @@
 #include "game/store/Install.h"
 #include "support/LogCapture.h"
 #include "support/SaveTree.h"
+#include "support/TestImages.h"
 #include "support/TestWorld.h"
 
 extern char** environ;
@@ -92,10 +98,11 @@ struct GameProcess {
     int wait() {
         readUntil([](const std::string&) { return false; });
         int status = 0;
-        if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+        if (pid <= 0 || wait4(pid, &status, 0, &usage) != pid) return -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     pid_t pid = -1;
+    struct rusage usage {};  // of the process once it has ended: ru_maxrss is its peak
     FILE* err = nullptr;
     std::string output;
 };
@@ -373,6 +380,134 @@ TEST_F(HeadlessRunnerTest, TwoProcessesWithTheSameSeedSaveTheSameGame) {
         eraseEverywhere(*tree, "lastEarningsTime");
     }
     EXPECT_TRUE(first == second);
+}
+
+// The run's clock starts from the stamp of the save the game loads, and only from it: a save
+// the loader refuses (here one whose stores are not a list) says nothing about the time, or
+// its stamp of 2030 would credit years of takings "earned while away".
+TEST_F(HeadlessRunnerTest, TheClockComesOnlyFromTheSaveThatIsLoaded) {
+    const auto fixture =
+        std::filesystem::path(BOUTIQUE_SOURCE_DIR) / "tests/fixtures/save-before-records";
+    const auto documents = world.path() / "data" / "Documents";
+    auto withRoot = [&](const std::function<void(Dictionary&)>& edit) {
+        auto tree = PropertyList::readFile(fixture / "savefile1.sav");
+        EXPECT_TRUE(tree);
+        const auto root = (*tree)["$top"]["root"].asUid().index;
+        edit(tree->dictionary()["$objects"].array()[root].dictionary());
+        std::filesystem::create_directories(documents);
+        ASSERT_TRUE(
+            PropertyList::writeFile(documents / "savefile1.sav", *tree, PlistFormat::Binary));
+        std::filesystem::copy_file(fixture / "UserDefaults.plist",
+                                   world.path() / "data" / "UserDefaults.plist",
+                                   std::filesystem::copy_options::overwrite_existing);
+    };
+    // The stamp of the save the run wrote at its end (the other slot): the run's game time.
+    const auto writtenStamp = [&] {
+        auto tree = PropertyList::readFile(documents / "savefile.sav");
+        if (!tree) return 0.0;
+        return (*tree)["$objects"][(*tree)["$top"]["root"].asUid().index]["timestamp"].asDouble();
+    };
+    const double wall = Clock::now();
+    withRoot([](Dictionary& root) {
+        root["timestamp"] = 1900000000;
+        root["stores"] = 5;
+    });
+    LogCapture log;
+    ASSERT_EQ(HeadlessRunner::run(options("phone", 0.5)), 0);
+    EXPECT_NE(log.stop().find("Could not load savefile1.sav"), std::string::npos);
+    EXPECT_GT(writtenStamp(), wall - 600);
+    EXPECT_LT(writtenStamp(), wall + 600) << "the refused save's stamp set the clock";
+
+    // A stamp ahead of the wall clock in a save that loads: the clock starts from it.
+    std::filesystem::remove_all(world.path() / "data");
+    const double ahead = std::floor(wall) + 5000;
+    withRoot([&](Dictionary& root) { root["timestamp"] = static_cast<std::int64_t>(ahead); });
+    ASSERT_EQ(HeadlessRunner::run(options("phone", 0.5)), 0);
+    EXPECT_GE(writtenStamp(), ahead);
+    EXPECT_LT(writtenStamp(), ahead + 60);
+    Clock::useRealTime();
+}
+
+// A minute of play with every hostile file of the issue in place, as a download or a hand
+// leaves them: each is refused from its budget (the log says so, and the downloaded ones are
+// gone afterwards), so the run takes the time and memory of an ordinary one. The bounds are
+// the refusals; the figures below are ceilings far above an ordinary run (about 150 MB and a
+// few seconds), far below what the files cost before (1.3 to 2 GB, 15 to 33 s each).
+TEST_F(HeadlessRunnerTest, AMinuteOfPlayWithHostileFilesInPlaceStaysWithinBudget) {
+    const auto fixture =
+        std::filesystem::path(BOUTIQUE_SOURCE_DIR) / "tests/fixtures/save-before-records";
+    const auto data = world.path() / "hostile";
+    const auto documents = data / "Documents";
+    const auto mdr = documents / "mdrData";
+    std::filesystem::create_directories(mdr);
+    std::filesystem::copy_file(fixture / "savefile1.sav", documents / "savefile1.sav");
+    {
+        // The defaults of a game started before: with its version recorded, the start keeps
+        // "mdrData" rather than clearing it for a new version of the game.
+        auto defaults = PropertyList::readFile(fixture / "UserDefaults.plist");
+        ASSERT_TRUE(defaults);
+        defaults->set("appVersion", 1000000.0);
+        ASSERT_TRUE(PropertyList::writeFile(data / "UserDefaults.plist", *defaults));
+    }
+    {
+        // Settings of more nodes than any list may hold.
+        std::ofstream out(mdr / "settings.plist", std::ios::binary);
+        out << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key><array>";
+        for (std::uint64_t i = 0; i < InputBudget::kMaxListNodes; ++i) out << "<true/>";
+        out << "</array></dict></plist>";
+    }
+    // A HUD picture claiming 16000 x 16000, and a sheet's picture claiming 20000 x 20000.
+    std::ofstream(mdr / "coins_bar.png", std::ios::binary) << pngClaiming(16000, 16000);
+    std::ofstream(mdr / "Default.png", std::ios::binary) << pngClaiming(20000, 20000);
+    {
+        // A catalogue list of more records than a merge may leave.
+        Array items;
+        const auto bogus = [](int id) {
+            return Value(Dictionary{{"id", id}, {"className", "Decoration"}});
+        };
+        for (int i = 0; i < int(InputBudget::kMaxMergeRecords) + 1; ++i)
+            items.push_back(bogus(100000 + i));
+        ASSERT_TRUE(PropertyList::writeFile(mdr / "list-of-items.plist",
+                                            Value(Dictionary{{"items", items}})));
+    }
+    {
+        // The newer save slot: the fixture with more objects than a save may hold.
+        auto tree = PropertyList::readFile(fixture / "savefile1.sav");
+        ASSERT_TRUE(tree);
+        Array& objects = tree->dictionary()["$objects"].array();
+        for (std::size_t i = objects.size(); i <= InputBudget::kMaxSaveObjects; ++i)
+            objects.push_back(static_cast<std::int64_t>(i));
+        ASSERT_TRUE(
+            PropertyList::writeFile(documents / "savefile.sav", *tree, PlistFormat::Binary));
+    }
+    const auto script = world.path() / "play.txt";
+    std::ofstream(script) << "1.5 tap-node play_button.png\n";
+
+    const auto started = std::chrono::steady_clock::now();
+    GameProcess game(builtGame(), {"--headless", "--data-dir", data.string(), "--seconds", "60",
+                                   "--seed", "7", "--script", script.string()});
+    ASSERT_GT(game.pid, 0);
+    ASSERT_EQ(game.wait(), 0) << game.output;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const long peakMegabytes = game.usage.ru_maxrss / 1024;
+
+    for (const char* refusal :
+         {"Property list refused: XML list has too many nodes",
+          "Removed the refused downloaded file settings.plist",
+          "refused: it declares 16000 x 16000 pixels, past the picture budget",
+          "Removed the refused downloaded file coins_bar.png",
+          "Removed the refused downloaded file Default.png",
+          "The downloaded list-of-items.plist holds more records than the budget",
+          "Could not load savefile.sav: archive holds"}) {
+        EXPECT_NE(game.output.find(refusal), std::string::npos) << refusal;
+    }
+    for (const char* gone :
+         {"settings.plist", "coins_bar.png", "Default.png", "list-of-items.plist"})
+        EXPECT_FALSE(std::filesystem::exists(mdr / gone)) << gone;
+    EXPECT_TRUE(std::filesystem::exists(documents / "savefile.sav.rejected"));
+    EXPECT_LT(peakMegabytes, 800) << "peak memory of the run";
+    EXPECT_LT(seconds, 120) << "time of the run";
 }
 
 }  // namespace

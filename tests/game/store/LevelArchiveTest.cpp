@@ -2,11 +2,13 @@
 // not fit together refused.
 
 #include "foundation/NSSize.h"
+#include "game/data/SaveRange.h"
 #include "game/data/StoreObject.h"
 #include "game/store/AirFreshener.h"
 #include "game/store/ChangingRoom.h"
 #include "game/store/Container.h"
 #include "game/store/Doors.h"
+#include "game/store/FloorEarnings.h"
 #include "game/store/Gift.h"
 #include "game/store/Merchandise.h"
 #include "game/store/Mirror.h"
@@ -224,6 +226,39 @@ TEST_F(LevelArchiveTest, MissingValuesAndUnknownIdsFallBack) {
     ASSERT_NE(odd, nullptr);
     EXPECT_EQ(odd->getTileIdforTile(Point(5, 0)), 40001);
     EXPECT_EQ(odd->getWallIdAtIndex(2), 45020);
+}
+
+// Times and counts a hand-edited save may hold come into range: a time that is not a number
+// or lies beyond a 32-bit stamp starts the floor's earnings from now, a stock past any rack's
+// the count cap, and the earnings reckoned on such a floor stay whole numbers.
+TEST_F(LevelArchiveTest, HostileTimesAndStockAreBroughtIntoRange) {
+    // Each stored time, and whether it stands (an honest time a little in the past) or is
+    // replaced by the time of the load.
+    const std::pair<double, bool> cases[] = {
+        {std::nan(""), false}, {-1e300, false},
+        {1e300, false},        {std::numeric_limits<double>::infinity(), false},
+        {3e9, false},          {-100, true},
+    };
+    for (const auto& [given, stands] : cases) {
+        SCOPED_TRACE(given);
+        const double now = Clock::now();
+        const double stored = stands ? now + given : given;
+        auto level = newFloor(0);
+        level->unlock();
+        level->setLastEarningsTime(stored);
+        auto table = place<Container>(*level, kTable, Point(1, 5));
+        table->setNewContainedItem(Merchandise::create(kShoes, std::numeric_limits<int>::max()));
+        auto back = unarchive(archive(*level));
+        ASSERT_NE(back, nullptr);
+        EXPECT_DOUBLE_EQ(back->lastEarningsTime(), stands ? stored : now);
+        auto stock = back->containersOnLevelWithType(0).front()->containedItem();
+        ASSERT_NE(stock, nullptr);
+        EXPECT_EQ(stock->available(), SaveRange::kMaxCount);
+        Clock::advance(3600);
+        const auto earned = FloorEarnings::calculateEarningsAndResolve(*back, true);
+        EXPECT_GE(earned.coins, 0);
+        EXPECT_LE(stock->available(), SaveRange::kMaxCount);
+    }
 }
 
 }  // namespace

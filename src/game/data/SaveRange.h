@@ -1,0 +1,64 @@
+#pragma once
+// The ranges every number read from a save is brought into before the game uses it, and the
+// arithmetic on currencies that cannot overflow. A save is outside input: a hand-edited or
+// damaged one may hold any value its type can carry.
+//
+// Currencies and counts stay non-negative and at most a cap whose double still fits an
+// int, so that adding one capped value to another never overflows; times stay finite and
+// within the span a save stamp (32-bit seconds) can name.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace boutique::SaveRange {
+
+// Coins and gems: a billion is a thousand times what the richest honest player holds after
+// years of play, and two of them sum below 2^31.
+inline constexpr int kMaxCurrency = 1'000'000'000;
+// Stock on a rack, likes waiting, spins, slots: honest counts are in the hundreds.
+inline constexpr int kMaxCount = 1'000'000;
+// Experience: the threshold of the last level of the curve (GameState::kMaxLevel).
+inline constexpr int kMaxXp = 1'999'824'512;
+// Seconds since 1970 a save may name: the span of a 32-bit stamp either side of 1970.
+inline constexpr double kEarliestTime = -2147483648.0;
+inline constexpr double kLatestTime = 2147483647.0;
+
+// Any integer brought into [low, high].
+inline int clamp(std::int64_t value, int low, int high) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, low, high));
+}
+inline int currency(std::int64_t value) {
+    return clamp(value, 0, kMaxCurrency);
+}
+inline int count(std::int64_t value, int high = kMaxCount) {
+    return clamp(value, 0, high);
+}
+// A currency plus a change (a reward, a sale, a price taken as a negative change): the sum is
+// taken in 64 bits, never below 0 and never above kMaxCurrency, or above the balance when
+// that already lies above it (a balance is never cut by a gain).
+inline int addCurrency(int balance, std::int64_t change) {
+    const std::int64_t high = std::max<std::int64_t>(kMaxCurrency, balance);
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{balance} + change, 0, high));
+}
+// A real number converted to an int only once it is finite and within [low, high]; `fallback`
+// for NaN.
+inline int toInt(double value, int low, int high, int fallback = 0) {
+    if (std::isnan(value)) return fallback;
+    return static_cast<int>(std::clamp(value, double(low), double(high)));
+}
+// A time of day from a save: `fallback` (usually now) when it is not finite or lies outside
+// the span.
+inline double time(double value, double fallback) {
+    return std::isfinite(value) && value >= kEarliestTime && value <= kLatestTime ? value
+                                                                                  : fallback;
+}
+// A clock reading as the 32-bit stamp saves and orders carry, never past its range.
+inline std::int32_t stamp(double seconds) {
+    return static_cast<std::int32_t>(toInt(std::trunc(seconds),
+                                           std::numeric_limits<std::int32_t>::min(),
+                                           std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace boutique::SaveRange
