@@ -183,7 +183,7 @@ TEST_F(GameLayerTouchTest, InNormalPlayATapAnswersByKind) {
 
     // The cashier desk asks for the collections and keeps no selection. The HUD here lacks
     // the collections screen, so the request shows in the log.
-    HudScreens::remove("RewardItemsMenu");
+    HudScreens::remove(ScreenKind::RewardItemsMenu);
     LogCapture log;
     tapTile(Point(1, 1));
     EXPECT_NE(log.text().find("RewardItemsMenu"), std::string::npos);
