@@ -33,12 +33,17 @@
 #include "game/kit/sound/SoundEngine.h"
 #include "game/menus/StartMenu.h"
 #include "game/play/Achievments.h"
+#include "game/play/GameLayer.h"
+#include "game/play/GameScene.h"
+#include "game/play/HudLayer.h"
 #include "game/play/Quests.h"
+#include "game/play/RewardsPopup.h"
 #include "game/play/TutorialManager.h"
 #include "game/play/UnusedArt.h"
 #include "game/shell/BackupController.h"
 #include "game/shell/LoadingScene.h"
 #include "game/shell/NotificationHandler.h"
+#include "game/store/Level.h"
 #include "platform/BundleInfo.h"
 #include "platform/Platform.h"
 
@@ -59,10 +64,16 @@ constexpr const char* kCurrentUpdateKey = "__backupResolver_currentUpdate";
 constexpr const char* kMacosxFolder = "__MACOSX";
 constexpr const char* kGamecenterLogin = "kSavegameEventGamecenterLogin";
 
-StoreViewService& storeView() {
-    return GameServices::get().storeView();
+// The play part sits below the shell: its store view, HUD, tutorial, quests and achievements
+// answer directly.
+bool storeViewLoaded() {
+    return GameLayer::getDidFinishGameLayerLoad();
 }
-// The play part sits below the shell: its tutorial, quests and achievements answer directly.
+// The floor on screen, while the store view has one.
+std::shared_ptr<Level> floorOnScreen() {
+    auto layer = GameLayer::existing();
+    return layer ? layer->getLevel() : nullptr;
+}
 bool inTutorial() {
     return TutorialManager::sharedTutorialManager().isInTutorial();
 }
@@ -243,9 +254,7 @@ void AppDelegate::continueResumeApp() {
 
 void AppDelegate::continueResume() {
     if (isBackupResolving()) return;
-    auto& view = storeView();
-    bool loaded = view.getDidFinishGameLayerLoad();
-    if (loaded) {
+    if (storeViewLoaded()) {
         if (!inTutorial()) {
             showInterstitalIfNeeded();
             long long delay = QuorSettings::settingForValue("chartBoostDelay").asInt();
@@ -255,22 +264,26 @@ void AppDelegate::continueResume() {
             });
             if (auto state = player()) state->activeSessionTime = 0;
         }
-        view.checkNetworkStatus();
+        if (auto hud = HudLayer::existing()) hud->checkNetworkStatus();
         social().checkForNeededHelpOrInvitations();
         social().refreshInvitationsRemaining();
-        view.refreshSaleSticky();
+        if (auto hud = HudLayer::existing()) hud->refreshSaleSticky();
         auto& shop = commerce();
         auto state = player();
         if (!shop.isInAppOpened() && shop.isSale() && state && state->isSalePopupAllowed() &&
             !inTutorial() && !shop.hasActiveInAppOffer()) {
-            view.addLuckyCharmsMenu();
+            if (auto hud = HudLayer::get()) hud->addLuckyCharmsMenu();
             state->setNumOfDisplayedSalePopups(state->numOfDisplayedSalePopups() + 1);
         }
-        if (view.checkForBlockedDoors()) view.updateEarningsWithPopup(wasAppInBackground_);
+        auto floor = floorOnScreen();
+        if (floor && floor->checkForBlockedDoors()) {
+            if (auto layer = GameLayer::existing())
+                layer->updateEarningsWithPopup(wasAppInBackground_);
+        }
         // Resigning always stops the periodic save, so it starts again whenever the
         // play scene runs, whatever the doors of the floor on screen.
-        if (view.gameSceneIsRunning())
-            view.scheduleQuickSave(kFirstQuickSaveDelay, kQuickSaveInterval);
+        if (auto scene = GameScene::get())
+            scene->scheduleQuickSave(kFirstQuickSaveDelay, kQuickSaveInterval);
     }
     wasAppInBackground_ = false;
 }
@@ -295,11 +308,13 @@ void AppDelegate::foregroundApp() {
 
 void AppDelegate::continueForeground() {
     if (isBackupResolving()) return;
-    auto& view = storeView();
     // The flag waits for the store view: the play scene runs this again once loaded.
-    if (!gForegroundPending || !view.getDidFinishGameLayerLoad()) return;
-    if (!view.isEditing()) view.setLevelEditing(false);
-    view.checkForReward();
+    if (!gForegroundPending || !storeViewLoaded()) return;
+    auto layer = GameLayer::existing();
+    if (!(layer && layer->isEditing())) {
+        if (auto floor = floorOnScreen()) floor->setEditing(false);
+    }
+    RewardsPopup::create()->checkForReward();
     updates().mainCheckForOffers();
     if (Quests::isInstallQuestActive()) social().checkOtherInstalls();
     gForegroundPending = false;
@@ -332,13 +347,13 @@ void AppDelegate::applicationWillResignActive() {
 }
 
 void AppDelegate::pauseApp() {
-    if (isBackupResolving() || !storeView().getDidFinishGameLayerLoad()) return;
+    if (isBackupResolving() || !storeViewLoaded()) return;
     social().setExiting(true);
     GameState::quickSave();
     NotificationHandler::cancelAllNotifications();
     if (GameSettings::sharedGameSettings().pushNotifications())
         NotificationHandler::scheduleAllNotifications();
-    if (storeView().gameSceneIsRunning()) storeView().unscheduleQuickSave();
+    if (auto scene = GameScene::get()) scene->unscheduleQuickSave();
 }
 
 void AppDelegate::applicationDidEnterBackground() {
@@ -349,9 +364,9 @@ void AppDelegate::applicationDidEnterBackground() {
 }
 
 void AppDelegate::backgroundApp() {
-    if (isBackupResolving() || !storeView().getDidFinishGameLayerLoad()) return;
+    if (isBackupResolving() || !storeViewLoaded()) return;
     reportResourseStats();
-    storeView().setLevelEditing(true);
+    if (auto floor = floorOnScreen()) floor->setEditing(true);
     saleEnded();
 }
 
@@ -487,13 +502,17 @@ float AppDelegate::getSaleMultiplier() {
 void AppDelegate::saleStarted() {
     if (inTutorial()) return;
     AppStatus::current().saleMultiplier = kSaleMultiplier;
-    if (!sharedAppDelegate()->isBackupResolving()) storeView().saleStarted();
+    if (!sharedAppDelegate()->isBackupResolving()) {
+        if (auto layer = GameLayer::existing()) layer->saleStarted();
+    }
     Achievments::updateAchievement(1);
 }
 
 void AppDelegate::saleEnded() {
     AppStatus::current().saleMultiplier = 1.0f;
-    if (!sharedAppDelegate()->isBackupResolving()) storeView().stopSaleAction();
+    if (!sharedAppDelegate()->isBackupResolving()) {
+        if (auto layer = GameLayer::existing()) layer->stopSaleAction();
+    }
 }
 
 // --- Version bookkeeping and backup resolving ----------------------------------------
@@ -662,10 +681,18 @@ void AppDelegate::showInterstitalIfNeeded() {
     if (isBackupResolving() || !d.objectForKey("lastPurchaseTime").isNull() ||
         d.boolForKey("removeAdsMessageShown") || level <= 5)
         return;
-    storeView().displayNotification(
-        "Disable advertisments",
-        "Did you know that you can disable ads by buying even the smallest package of gems?",
-        [] { GameServices::get().storeView().addLuckyCharmsMenu(); }, 2);
+    if (auto hud = HudLayer::get()) {
+        // The HUD lives for the whole run, so it guards the call-back.
+        std::weak_ptr<HudLayer> weakHud = hud;
+        hud->displayNotificationWithTitleAndMessageTargetSelectorAndOptions(
+            "Disable advertisments",
+            "Did you know that you can disable ads by buying even the smallest package of gems?",
+            HudLayer::Callback::guardedBy(hud,
+                                          [weakHud] {
+                                              if (auto h = weakHud.lock()) h->addLuckyCharmsMenu();
+                                          }),
+            2);
+    }
     d.setBoolForKey(true, "removeAdsMessageShown");
 }
 

@@ -149,7 +149,9 @@ TEST_F(AppDelegateLifecycleTest, RemoteTokenGoesToTheServerButNotToTheLog) {
 }
 
 TEST_F(AppDelegateLifecycleTest, FirstActivationSkipsTheResumeChecks) {
-    storeView->loaded = true;
+    showStoreView();
+    scene->unscheduleQuickSave();
+    log->clear();
     app->applicationDidBecomeActive();
     EXPECT_EQ(
         log->calls(),
@@ -161,21 +163,37 @@ TEST_F(AppDelegateLifecycleTest, FirstActivationSkipsTheResumeChecks) {
                "social.cleanSentFriendRequests", "social.cleanSentInvitations",
                "social.cleanSentHelp", "social.setShouldReceiveFromServer YES",
                "social.setExiting NO"}));
+    EXPECT_FALSE(hud().getInternetActive());
+    EXPECT_FALSE(scene->isScheduled("quickSave"));
 }
 
 TEST_F(AppDelegateLifecycleTest, ResumeChecksOnceTheStoreViewHasLoaded) {
-    commerce->sale = true;
-    storeView->playSceneRunning = true;
     started();
+    commerce->sale = true;  // the sale began after the HUD came up
     player().setPlayerLevel(4);
     player().activeSessionTime = 120;
     ASSERT_TRUE(player().isSalePopupAllowed());
+    awayForThreeHours();
+    scene->unscheduleQuickSave();
+    ASSERT_FALSE(hud().getInternetActive());
+    ASSERT_EQ(hud().getSaleSticky(), nullptr);
+    ASSERT_FALSE(hud().getCharmsOpen());
+    const int coins = player().playerMoney();
     app->continueResume();
-    EXPECT_EQ(log->calls(),
-              (Calls{"chartboost.showInterstitial Game Screen", "storeView.checkNetworkStatus",
-                     "social.checkForNeededHelpOrInvitations", "social.refreshInvitationsRemaining",
-                     "storeView.refreshSaleSticky", "storeView.addLuckyCharmsMenu",
-                     "storeView.updateEarningsWithPopup NO", "storeView.scheduleQuickSave 5 45"}));
+    EXPECT_EQ(log->calls(), (Calls{"chartboost.showInterstitial Game Screen",
+                                   "server.connect",  // the HUD's network check, online
+                                   "social.checkForNeededHelpOrInvitations",
+                                   "social.refreshInvitationsRemaining"}));
+    // The HUD checked the network, put up the sale sticker and the gem packs; the store's
+    // earnings are booked without their pop-up and the periodic save runs again.
+    EXPECT_TRUE(hud().getInternetActive());
+    EXPECT_NE(hud().getSaleSticky(), nullptr);
+    EXPECT_TRUE(hud().getCharmsOpen());
+    EXPECT_EQ(gemPacksOpened, 1);
+    EXPECT_GT(player().playerMoney(), coins);
+    EXPECT_EQ(floor().lastEarningsTime(), Clock::now());
+    EXPECT_TRUE(queuedBoxes().empty());
+    EXPECT_TRUE(quickSaveScheduled());
     // The session's time starts again and the sale pop-up is counted.
     EXPECT_EQ(player().activeSessionTime, 0);
     EXPECT_EQ(player().numOfDisplayedSalePopups(), 1);
@@ -184,8 +202,10 @@ TEST_F(AppDelegateLifecycleTest, ResumeChecksOnceTheStoreViewHasLoaded) {
 TEST_F(AppDelegateLifecycleTest, ResumeBeforeTheStoreViewLoadedDoesNothing) {
     started(/*storeViewLoaded=*/false);
     app->applicationDidBecomeActive();
-    EXPECT_FALSE(log->contains("storeView.checkNetworkStatus"));
-    EXPECT_TRUE(log->withPrefix("storeView.").empty());
+    EXPECT_FALSE(log->contains("social.checkForNeededHelpOrInvitations"));
+    // Nothing asked the store view or its HUD: neither came up.
+    EXPECT_EQ(HudLayer::existing(), nullptr);
+    EXPECT_EQ(GameScene::get(), nullptr);
 }
 
 TEST_F(AppDelegateLifecycleTest, InterstitialAgainAfterTheRemoteDelay) {
@@ -220,7 +240,7 @@ TEST_F(AppDelegateLifecycleTest, SaleMenuNeedsEveryCondition) {
         started();
         spoil();
         app->continueResume();
-        return log->contains("storeView.addLuckyCharmsMenu");
+        return hud().getCharmsOpen();
     };
     EXPECT_TRUE(runWith([] {}));
     EXPECT_FALSE(runWith([&] { commerce->sale = false; }));
@@ -236,53 +256,73 @@ TEST_F(AppDelegateLifecycleTest, TutorialResumeShowsNoAdsAndKeepsTheSessionTime)
     started();
     player().setPlayerLevel(10);
     player().activeSessionTime = 120;
+    ASSERT_FALSE(hud().getInternetActive());
     app->continueResume();
     EXPECT_FALSE(log->contains("chartboost.showInterstitial Game Screen"));
     EXPECT_EQ(player().activeSessionTime, 120);
-    EXPECT_TRUE(log->contains("storeView.checkNetworkStatus"));
+    EXPECT_TRUE(hud().getInternetActive());
 }
 
 // Resigning always stops the periodic quick save; coming back must start it again
 // even on a floor whose doors are blocked, where only the earnings wait.
 TEST_F(AppDelegateLifecycleTest, QuickSaveComesBackOnAFloorWithBlockedDoors) {
-    storeView->playSceneRunning = true;
-    storeView->doorCanOpen = false;
     started();
+    // Every door of the floor on screen goes.
+    while (auto door = floor().getChildByTag(Level::kTagDoor)) floor().removeChild(door.get());
+    ASSERT_FALSE(floor().checkForBlockedDoors());
+    const double booked = Clock::now() - 3600;
+    floor().setLastEarningsTime(booked);
+    ASSERT_TRUE(scene->isScheduled("quickSaveOnce"));
     app->applicationWillResignActive();
-    EXPECT_TRUE(log->contains("storeView.unscheduleQuickSave"));
+    EXPECT_FALSE(scene->isScheduled("quickSaveOnce") || scene->isScheduled("quickSave"));
     log->clear();
     app->applicationDidBecomeActive();
-    EXPECT_TRUE(log->contains("storeView.scheduleQuickSave 5 45"));
-    EXPECT_TRUE(log->withPrefix("storeView.updateEarningsWithPopup").empty());
+    EXPECT_TRUE(quickSaveScheduled());
+    EXPECT_EQ(floor().lastEarningsTime(), booked);  // no earnings booked
 }
 
 TEST_F(AppDelegateLifecycleTest, EarningsPopUpOnlyAfterTheBackground) {
+    const std::string welcome = "Good to have you back!";
+    auto welcomes = [&] {
+        auto boxes = queuedBoxes();
+        return std::count_if(boxes.begin(), boxes.end(),
+                             [&](const std::string& box) { return box.rfind(welcome, 0) == 0; });
+    };
     started();
+    awayForThreeHours();
+    int coins = player().playerMoney();
     app->applicationWillResignActive();
     app->applicationDidBecomeActive();
-    EXPECT_TRUE(log->contains("storeView.updateEarningsWithPopup NO"));
+    // Booked without the pop-up.
+    EXPECT_GT(player().playerMoney(), coins);
+    EXPECT_EQ(welcomes(), 0);
 
     app->applicationWillResignActive();
     app->applicationDidEnterBackground();
     EXPECT_TRUE(app->wasAppInBackground());
+    awayForThreeHours();
+    coins = player().playerMoney();
     log->clear();
     app->applicationWillEnterForeground();
     app->applicationDidBecomeActive();
-    EXPECT_TRUE(log->contains("storeView.updateEarningsWithPopup YES"));
+    EXPECT_GT(player().playerMoney(), coins);
+    EXPECT_EQ(welcomes(), 1);
     EXPECT_FALSE(app->wasAppInBackground());
 }
 
 TEST_F(AppDelegateLifecycleTest, ResignSavesAndSchedulesTheReminders) {
     social->name = "anna";
-    storeView->playSceneRunning = true;
     started();
+    scene->scheduleQuickSave(AppDelegate::kFirstQuickSaveDelay, AppDelegate::kQuickSaveInterval);
     app->applicationWillResignActive();
     Calls calls = log->calls();
     calls.erase(std::remove(calls.begin(), calls.end(), "notifications.schedule"), calls.end());
     // The quick save ends with its upload.
     EXPECT_EQ(calls, (Calls{"application.beginBackgroundTask 1", "social.setExiting YES",
                             "social.sendSaveGameRcvGiftsMessages", "notifications.badge 0",
-                            "notifications.cancelAll", "storeView.unscheduleQuickSave"}));
+                            "notifications.cancelAll"}));
+    // The play scene's periodic save stops.
+    EXPECT_FALSE(scene->isScheduled("quickSaveOnce") || scene->isScheduled("quickSave"));
     EXPECT_TRUE(GameStateBase::saveExists());
     EXPECT_FALSE(notifications->scheduledLocalNotifications().empty());
     // The save upload ends the task later; until then it runs.
@@ -356,6 +396,8 @@ TEST_F(AppDelegateLifecycleTest, BackgroundReportsStatsAndEndsTheSale) {
     player().setPlayerGems(15);
     app->motionEnded(AppDelegate::kShakeMotion);
     ASSERT_EQ(AppDelegate::getSaleMultiplier(), 2.0f);
+    ASSERT_NE(GameLayer::existing()->getActionByTag(GameLayer::kSaleActionTag), nullptr);
+    ASSERT_FALSE(floor().editing());
     bool posted = false;
     auto owner = std::make_shared<int>();
     NotificationCenter::defaultCenter().addObserver(owner, "ApplicationDidEnterBackground",
@@ -364,8 +406,11 @@ TEST_F(AppDelegateLifecycleTest, BackgroundReportsStatsAndEndsTheSale) {
     app->applicationDidEnterBackground();
     EXPECT_TRUE(posted);
     Dictionary stats{{"level", 7}, {"coins", 1200}, {"gems", 15}, {"friends", 3}, {"money", 4.99f}};
-    EXPECT_EQ(log->calls(), (Calls{"commerce.reportEvent PLAYER_STATS " + Value(stats).describe(),
-                                   "storeView.levelSetEditing YES", "storeView.stopSaleAction"}));
+    EXPECT_EQ(log->calls(),
+              (Calls{"commerce.reportEvent PLAYER_STATS " + Value(stats).describe()}));
+    // The floor goes into editing and the store view's sale stops.
+    EXPECT_TRUE(floor().editing());
+    EXPECT_EQ(GameLayer::existing()->getActionByTag(GameLayer::kSaleActionTag), nullptr);
     EXPECT_EQ(AppDelegate::getSaleMultiplier(), 1.0f);
     EXPECT_FALSE(Director::get().isAnimating());
 }
@@ -373,28 +418,42 @@ TEST_F(AppDelegateLifecycleTest, BackgroundReportsStatsAndEndsTheSale) {
 TEST_F(AppDelegateLifecycleTest, ForegroundChecksTheDailyRewardAndOffers) {
     started();
     installQuestRunning();
+    floor().setEditing(true);  // as the background left it
+    ASSERT_EQ(RewardsPopup::live(), nullptr);
     app->applicationWillEnterForeground();
     EXPECT_EQ(log->calls(),
-              (Calls{"commerce.appLaunched", "storeView.levelSetEditing NO",
-                     "storeView.checkForReward", "updates.mainCheckForOffers",
+              (Calls{"commerce.appLaunched", "updates.mainCheckForOffers",
                      "social.checkOtherInstalls", "commerce.reportEvent USER_ENTER_GAME"}));
+    // The floor leaves editing and the day's reward waits in the HUD's queue.
+    EXPECT_FALSE(floor().editing());
+    EXPECT_NE(RewardsPopup::live(), nullptr);
+    EXPECT_EQ(queuedRewards(), 1);
     EXPECT_TRUE(Director::get().isAnimating());
 
-    storeView->editing = true;  // the player's edit mode keeps the floor editing
+    // The player's edit mode keeps the floor editing.
+    GameLayer::existing()->setGameMode(GameLayer::kModeEdit);
+    ASSERT_TRUE(GameLayer::existing()->isEditing());
+    floor().setEditing(true);
     log->clear();
     app->applicationWillEnterForeground();
-    EXPECT_FALSE(log->contains("storeView.levelSetEditing NO"));
+    EXPECT_TRUE(floor().editing());
 }
 
 TEST_F(AppDelegateLifecycleTest, ForegroundWorkWaitsForTheStoreView) {
     started(/*storeViewLoaded=*/false);
     app->applicationWillEnterForeground();
-    EXPECT_FALSE(log->contains("storeView.checkForReward"));
-    storeView->loaded = true;  // the play scene finishes loading and continues
+    EXPECT_EQ(RewardsPopup::live(), nullptr);
+    EXPECT_FALSE(log->contains("updates.mainCheckForOffers"));
+    showStoreView();  // the play scene finishes loading and continues
+    ASSERT_EQ(RewardsPopup::live(), nullptr);
+    log->clear();
     app->continueForeground();
-    EXPECT_EQ(log->count("storeView.checkForReward"), 1u);
+    EXPECT_NE(RewardsPopup::live(), nullptr);
+    EXPECT_EQ(queuedRewards(), 1);
+    EXPECT_EQ(log->count("updates.mainCheckForOffers"), 1u);
     app->continueForeground();
-    EXPECT_EQ(log->count("storeView.checkForReward"), 1u);
+    EXPECT_EQ(queuedRewards(), 1);
+    EXPECT_EQ(log->count("updates.mainCheckForOffers"), 1u);
 }
 
 TEST_F(AppDelegateLifecycleTest, TerminateSavesUnlessTheRestoreQuestionIsUp) {
@@ -422,6 +481,13 @@ TEST_F(AppDelegateLifecycleTest, TerminateSavesUnlessTheRestoreQuestionIsUp) {
 }
 
 TEST_F(AppDelegateLifecycleTest, ShakeStartsASaleOutsideTheTutorialOnly) {
+    // The sale's message boxes the store view queued.
+    auto sales = [&] {
+        auto boxes = queuedBoxes();
+        return std::count_if(boxes.begin(), boxes.end(), [](const std::string& box) {
+            return box.rfind("Sale Has Started!", 0) == 0;
+        });
+    };
     started();
     tutorial(true);
     app->motionEnded(AppDelegate::kShakeMotion);
@@ -433,11 +499,15 @@ TEST_F(AppDelegateLifecycleTest, ShakeStartsASaleOutsideTheTutorialOnly) {
     EXPECT_TRUE(log->calls().empty());
     app->motionEnded(AppDelegate::kShakeMotion);
     EXPECT_EQ(AppDelegate::getSaleMultiplier(), 2.0f);
-    EXPECT_EQ(log->calls(), (Calls{"storeView.saleStarted"}));
+    EXPECT_TRUE(log->calls().empty());
+    // The store view runs the sale and tells the player.
+    EXPECT_NE(GameLayer::existing()->getActionByTag(GameLayer::kSaleActionTag), nullptr);
+    EXPECT_EQ(sales(), 1);
     // The shake counts towards its achievement.
     EXPECT_EQ(player().achievementsCounters.getInt("1", 0), 1);
     app->motionEnded(AppDelegate::kShakeMotion);  // during the sale: nothing more
-    EXPECT_EQ(log->calls().size(), 1u);
+    EXPECT_TRUE(log->calls().empty());
+    EXPECT_EQ(sales(), 1);
     EXPECT_EQ(player().achievementsCounters.getInt("1", 0), 1);
     AppDelegate::saleEnded();
     EXPECT_EQ(AppDelegate::getSaleMultiplier(), 1.0f);
@@ -504,8 +574,10 @@ TEST_F(AppDelegateLifecycleTest, ShakeAndMemoryEventsFromTheRunners) {
     app->handleLifecycleEvent(LifecycleEvent::Shake);
     EXPECT_EQ(AppDelegate::getSaleMultiplier(), 2.0f);
     ASSERT_TRUE(TextureCache::get().addImage("diamond1.png"));
+    ASSERT_NE(TextureCache::get().textureForKey("diamond1.png"), nullptr);
     app->handleLifecycleEvent(LifecycleEvent::MemoryWarning);
-    EXPECT_EQ(TextureCache::get().count(), 0u);
+    // The picture nothing uses goes; the play scene's own pictures stay with it.
+    EXPECT_EQ(TextureCache::get().textureForKey("diamond1.png"), nullptr);
     app->handleLifecycleEvent(LifecycleEvent::SignificantTimeChange);
     EXPECT_TRUE(Director::get().getNextDeltaTimeZero());
 }

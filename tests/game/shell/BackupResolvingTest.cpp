@@ -113,13 +113,21 @@ TEST_F(BackupResolvingTest, VanishedContentIsFetchedAgainAndAnInterruptedRepairR
 
 TEST_F(BackupResolvingTest, WhileResolvingTheResumeAndForegroundChecksWait) {
     reachability->status = NetworkStatus::NotReachable;
+    // The repair starts over a loaded store view.
+    started();
+    scene->unscheduleQuickSave();
+    floor().setEditing(true);
     defaults().setBoolForKey(true, "__backupResolver_isResolving");
     app->calculateBackupResolving();
-    started();
+    log->clear();
     app->applicationDidBecomeActive();
     app->applicationWillEnterForeground();
-    EXPECT_TRUE(log->withPrefix("storeView.").empty());
     EXPECT_TRUE(log->withPrefix("social.clean").empty());
+    // The store view is left as it was: no daily reward, the floor still editing, no
+    // periodic save.
+    EXPECT_EQ(RewardsPopup::live(), nullptr);
+    EXPECT_TRUE(floor().editing());
+    EXPECT_FALSE(scene->isScheduled("quickSaveOnce") || scene->isScheduled("quickSave"));
     // Back in the foreground with no update running, the repair is asked again.
     EXPECT_EQ(log->count("updates.requestUpdate"), 1u);
     // The title menu's overlay tells that the repair needs the network.

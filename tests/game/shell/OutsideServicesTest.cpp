@@ -153,22 +153,26 @@ TEST_F(OutsideServicesTest, InterstitialRule) {
         }
         ASSERT_EQ(player().isUserSpending(), c.spending);
         log->clear();
+        HudLayer::purge();  // an empty queue
         app->showInterstitalIfNeeded();
         EXPECT_EQ(log->contains("chartboost.showInterstitial Game Screen"), c.interstitial)
             << c.level;
-        EXPECT_EQ(log->withPrefix("storeView.displayNotification").size(), c.message ? 1u : 0u)
-            << c.level;
+        EXPECT_EQ(queuedBoxes().size(), c.message ? 1u : 0u) << c.level;
         EXPECT_EQ(defaults().boolForKey("removeAdsMessageShown"), c.message);
     }
-    // The message came once; its button opens the gem packs.
-    EXPECT_EQ(log->withPrefix("storeView.displayNotification"),
-              (Calls{"storeView.displayNotification Disable advertisments | Did you know that you "
-                     "can disable ads by buying even the smallest package of gems? | 2"}));
-    log->clear();
+    // The message came once, on the HUD's queue; its button opens the gem packs.
+    const Calls message{
+        "Disable advertisments | Did you know that you can disable ads by buying "
+        "even the smallest package of gems? | 2"};
+    EXPECT_EQ(queuedBoxes(), message);
+    auto box = std::dynamic_pointer_cast<NotificationMenu>(hud().getPopUpQueue().back());
+    ASSERT_NE(box, nullptr);
     app->showInterstitalIfNeeded();
-    EXPECT_TRUE(log->withPrefix("storeView.displayNotification").empty());
-    storeView->lastConfirm();
-    EXPECT_EQ(log->calls().back(), "storeView.addLuckyCharmsMenu");
+    EXPECT_EQ(queuedBoxes(), message);
+    ASSERT_EQ(gemPacksOpened, 0);
+    box->exitWithYesSelector();
+    EXPECT_EQ(gemPacksOpened, 1);
+    EXPECT_TRUE(hud().getCharmsOpen());
 }
 
 TEST_F(OutsideServicesTest, InterstitialOnlyOverTheGameWindow) {

@@ -1,6 +1,7 @@
 #pragma once
-// The services the application shell asks, recording every call in one call log and
-// answering what the test sets, so a test can check which steps ran and in what order.
+// The services the application shell asks through the registry (the parts that answer them
+// have no code of their own yet), recording every call in one call log and answering what the
+// test sets, so a test can check which steps ran and in what order.
 
 #include <map>
 #include <memory>
@@ -13,49 +14,6 @@
 #include "platform/fake/CallLog.h"
 
 namespace boutique::test {
-
-// The store view and its HUD, as the shell sees them.
-class RecordingStoreView : public StoreViewService {
-public:
-    explicit RecordingStoreView(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
-
-    bool getDidFinishGameLayerLoad() override { return loaded; }
-    bool isEditing() override { return editing; }
-    void updateEarningsWithPopup(bool popup) override {
-        log_->add(std::string("storeView.updateEarningsWithPopup ") + (popup ? "YES" : "NO"));
-    }
-    void saleStarted() override { log_->add("storeView.saleStarted"); }
-    void stopSaleAction() override { log_->add("storeView.stopSaleAction"); }
-    bool checkForBlockedDoors() override { return doorCanOpen; }
-    void setLevelEditing(bool value) override {
-        log_->add(std::string("storeView.levelSetEditing ") + (value ? "YES" : "NO"));
-    }
-    bool gameSceneIsRunning() override { return playSceneRunning; }
-    void scheduleQuickSave(double delay, double interval) override {
-        log_->add("storeView.scheduleQuickSave " + std::to_string(static_cast<int>(delay)) + " " +
-                  std::to_string(static_cast<int>(interval)));
-    }
-    void unscheduleQuickSave() override { log_->add("storeView.unscheduleQuickSave"); }
-    void checkNetworkStatus() override { log_->add("storeView.checkNetworkStatus"); }
-    void refreshSaleSticky() override { log_->add("storeView.refreshSaleSticky"); }
-    void addLuckyCharmsMenu() override { log_->add("storeView.addLuckyCharmsMenu"); }
-    void displayNotification(const std::string& title, const std::string& message,
-                             std::function<void()> onConfirm, int options) override {
-        log_->add("storeView.displayNotification " + title + " | " + message + " | " +
-                  std::to_string(options));
-        lastConfirm = std::move(onConfirm);
-    }
-    void checkForReward() override { log_->add("storeView.checkForReward"); }
-
-    bool loaded = false;
-    bool editing = false;
-    bool doorCanOpen = true;
-    bool playSceneRunning = false;
-    std::function<void()> lastConfirm;
-
-private:
-    std::shared_ptr<CallLog> log_;
-};
 
 class RecordingSocial : public SocialService {
 public:

@@ -1,8 +1,8 @@
 #pragma once
 // A test of the application shell: a test world, the virtual clock, a fixed time
 // zone, the platform's fakes, the real catalogue, player state and floors (the store part
-// installed as the session installs it), and the recording services of the parts above,
-// sharing one call log with the game's servers.
+// and the play part installed as the session installs them), and the recording services of the
+// parts with no code of their own yet, sharing one call log with the game's servers.
 
 #include <gtest/gtest.h>
 
@@ -56,12 +56,11 @@ protected:
         platform.setHockeyApp(services);
         platform.setSupersonic(services);
 
-        // The parts below the shell as the session installs them; the store view and HUD
-        // record what the shell asks of them.
+        // The parts below the shell as the session installs them; social and commerce record
+        // what the shell asks of them.
         store::install();
         play::install();
         auto& services = GameServices::get();
-        services.setStoreView(storeView);
         services.setSocial(social);
         services.setCommerce(commerce);
         UpdateClient::install(updates);
@@ -103,7 +102,6 @@ protected:
     std::shared_ptr<FakeGameCenter> gameCenter = std::make_shared<FakeGameCenter>(log);
     std::shared_ptr<FakeFacebook> facebook = std::make_shared<FakeFacebook>(log);
     std::shared_ptr<RecordingServices> services = std::make_shared<RecordingServices>(log);
-    std::shared_ptr<RecordingStoreView> storeView = std::make_shared<RecordingStoreView>(log);
     std::shared_ptr<RecordingSocial> social = std::make_shared<RecordingSocial>(log);
     std::shared_ptr<RecordingCommerce> commerce = std::make_shared<RecordingCommerce>(log);
     std::shared_ptr<RecordingTransport> transport = std::make_shared<RecordingTransport>(log);
