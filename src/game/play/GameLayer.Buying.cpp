@@ -19,8 +19,8 @@
 #include "game/data/MachineLimit.h"
 #include "game/data/StoreObject.h"
 #include "game/data/TileWallObject.h"
-#include "game/kit/services/GameServices.h"
 #include "game/kit/sound/SoundEngine.h"
+#include "game/play/Achievments.h"
 #include "game/play/PlayHud.h"
 #include "game/play/RewardItem.h"
 #include "game/play/TutorialManager.h"
@@ -346,7 +346,6 @@ void GameLayer::confirmBuy() {
     state->reportItemBoughtAfterPurchase(record->objectId());
     const int coins = record->priceCoins();
     const int gems = record->priceGems();
-    auto& services = GameServices::get();
 
     if (gameMode_ == kModeChangeWall || gameMode_ == kModeChangeTile) {
         const bool wall = gameMode_ == kModeChangeWall;
@@ -416,34 +415,34 @@ void GameLayer::confirmBuy() {
             }
         } else {
             showPriceFlyUp(object->getPosition() + Point(0, 2 * level.tileSize().height));
-            auto& progression = services.progression();
             if (object->isKindOf(ObjectKind::Machine)) {
                 auto machine = object->getItemObject();
-                progression.updateAchievement(machine && machine->merchClass() == kMerchClassPerfume
-                                                  ? kAchievementPerfumeMachine
-                                                  : kAchievementMachine);
+                Achievments::updateAchievement(machine &&
+                                                       machine->merchClass() == kMerchClassPerfume
+                                                   ? kAchievementPerfumeMachine
+                                                   : kAchievementMachine);
             } else if (object->isKindOf(ObjectKind::Gift)) {
-                progression.updateAchievement(kAchievementGift);
+                Achievments::updateAchievement(kAchievementGift);
                 if (item && item->category() == "box") {
                     GameProfile::get().reportBuyMysteryBox(item->giftSize());
                 }
             } else if (object->isKindOf(ObjectKind::AirFreshener) ||
                        object->isKindOf(ObjectKind::Pet)) {
-                progression.updateAchievement(kAchievementFreshenerOrPet);
+                Achievments::updateAchievement(kAchievementFreshenerOrPet);
                 if (auto pet = std::dynamic_pointer_cast<Pet>(object)) {
                     pet->setNextCuddle(Clock::now());
                 }
             } else if (object->isKindOf(ObjectKind::Elevator)) {
-                progression.updateAchievement(kAchievementElevator);
+                Achievments::updateAchievement(kAchievementElevator);
             } else if (object->isKindOf(ObjectKind::Catwalk)) {
-                progression.updateAchievement(kAchievementCatwalk);
+                Achievments::updateAchievement(kAchievementCatwalk);
             } else if (object->isKindOf(ObjectKind::PerfumeStand)) {
-                progression.updateAchievement(kAchievementPerfumeStand);
+                Achievments::updateAchievement(kAchievementPerfumeStand);
             }
             state->purchase(*record);
             SoundEngine::playCashReg();
         }
-        if (services.progression().isInTutorial()) {
+        if (TutorialManager::sharedTutorialManager().isInTutorial()) {
             TutorialManager::sharedTutorialManager().setTutorialTile(object->tilePosition());
         }
         defaultDirection_ = object->currentDir() % 2;

@@ -14,8 +14,8 @@
 #include "game/data/ItemObject.h"
 #include "game/data/MerchandiseObject.h"
 #include "game/data/StoreObject.h"
-#include "game/kit/services/GameServices.h"
 #include "game/play/PlayHud.h"
+#include "game/play/Quests.h"
 #include "game/store/Container.h"
 #include "game/store/Level.h"
 #include "game/store/Merchandise.h"
@@ -103,7 +103,7 @@ void GameLayer::deleteSelectedObject() {
         undoPlacedEffects(*object);
         if (state && record) {
             const int price = sellingPrice(*record, object->isKindOf(ObjectKind::Seller));
-            GameServices::get().storeView().displayCoinsAtPositionWithPrice(flyFrom, float(price));
+            PlayHud::coinsFlyUp(flyFrom, float(price));
             state->setPlayerMoney(state->playerMoney() + price);
         }
     }
@@ -124,8 +124,8 @@ void GameLayer::storeItem() {
     }
     undoPlacedEffects(*object);
     state->addToStorage(object->objectId());
-    GameServices::get().progression().updateQuestProgress(kQuestActionStoreItem, object->objectId(),
-                                                          1);
+    Quests::updateQuestProgressWithActionObjectAndQuantity(kQuestActionStoreItem,
+                                                           object->objectId(), 1);
     // Let go of the selection first: the object's clean-up may let go of the last reference.
     deselectObject();
     object->destroy();

@@ -16,6 +16,7 @@
 #include "game/kit/services/GameServices.h"
 #include "game/kit/sound/SoundEngine.h"
 #include "game/play/PlayHud.h"
+#include "game/play/TutorialManager.h"
 #include "game/store/Container.h"
 #include "game/store/Level.h"
 #include "game/store/Machine.h"
@@ -120,8 +121,7 @@ void GameLayer::placeMerchTap(const Touch& touch) {
     if (machine_) machine_->merchPlaced();
     PlayHud::hideCancelPlaceMerchButton();
     SoundEngine::playPutEffect();
-    GameServices::get().storeView().displayXPAddedAnimation(
-        gamePointToScreen(touchToGamePoint(touch)));
+    PlayHud::xpFlyUp(gamePointToScreen(touchToGamePoint(touch)));
     setGameMode(kModeNormal);
     auto& progression = GameServices::get().progression();
     if (onEmpty && progression.isInTutorial()) progression.tutorialNextStep();

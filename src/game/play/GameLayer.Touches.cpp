@@ -13,9 +13,9 @@
 #include "game/data/GameState.h"
 #include "game/data/ItemObject.h"
 #include "game/data/StoreObject.h"
-#include "game/kit/services/GameServices.h"
 #include "game/play/PlayHud.h"
 #include "game/play/TutorialManager.h"
+#include "game/play/WalkthroughManager.h"
 #include "game/store/Container.h"
 #include "game/store/Level.h"
 #include "game/store/Machine.h"
@@ -89,16 +89,16 @@ void GameLayer::setEditing(bool editing) {
 
 void GameLayer::selectObject(const std::shared_ptr<Item>& object) {
     if (!object) return;
-    auto& progression = GameServices::get().progression();
-    if (progression.isInTutorial()) {
-        const int step = progression.tutorialState();
+    auto& tutorial = TutorialManager::sharedTutorialManager();
+    if (tutorial.isInTutorial()) {
+        const int step = tutorial.state();
         bool taken = object == theNewObject_;
         if (is(*object, ObjectKind::Machine) && (step == TutorialManager::kSelectClothesMachine ||
                                                  step == TutorialManager::kSelectClothesMachine2 ||
                                                  step == TutorialManager::kSelectClothesMachine3)) {
             auto record = object->getItemObject();
             taken = record && record->merchClass() == kMerchClassTops;
-            if (taken) progression.tutorialNextStep();
+            if (taken) tutorial.nextStep();
         }
         if (!taken) return;
     }
@@ -125,23 +125,22 @@ void GameLayer::selectObject(const std::shared_ptr<Item>& object) {
         deselectObject();
         return;
     }
-    auto& view = GameServices::get().storeView();
     if (auto container = std::dynamic_pointer_cast<Container>(object)) {
         if (container->containedItem()) PlayHud::showManageMerchButtons();
         object->setSelected(true);
     } else if (auto machine = std::dynamic_pointer_cast<Machine>(object)) {
-        if (GameServices::get().progression().isWalkthroughActive() &&
+        if (WalkthroughManager::sharedWalkthroughManager().isWalkthroughActive() &&
             machine->currentState() == Machine::kIdle) {
             deselectObject();
             return;
         }
         switch (machine->currentState()) {
             case Machine::kIdle:
-                view.showMachineMenu(*machine);
+                PlayHud::showMachineMenu(*machine);
                 break;
             case Machine::kProducing:
             case Machine::kReady:
-                view.showMerchStatusMenu(*machine);
+                PlayHud::showMerchStatusMenu(*machine);
                 break;
             case Machine::kBroken:
                 machine->startRepairing();
@@ -389,8 +388,7 @@ void GameLayer::touchesEndedOnFloor(const Touch& touch) {
         }
         return;
     }
-    auto& view = GameServices::get().storeView();
-    if (view.isFloorMenuOpened()) view.openCloseFloorMenu();
+    PlayHud::closeFloorMenu();
     if (gameLevel_) {
         const auto& height = gameLevel_->expandHeight();
         const auto& width = gameLevel_->expandWidth();

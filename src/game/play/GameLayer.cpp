@@ -292,7 +292,7 @@ void GameLayer::cancelUnlockingFloor() {
 // --- Obstacle check -------------------------------------------------------------------------
 
 void GameLayer::checkForObstaclesAfterEditExit() {
-    if (GameServices::get().progression().isInTutorial()) return;
+    if (TutorialManager::sharedTutorialManager().isInTutorial()) return;
     obstacleCheck_.restart();
     // A new start also starts the quarter-second count afresh.
     unschedule("obstacleScheduler");

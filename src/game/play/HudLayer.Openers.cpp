@@ -472,8 +472,8 @@ void HudLayer::expand(const ExpandObject& record) {
 // --- Buying from the store view ----------------------------------------------------------
 
 void HudLayer::confirmBuy() {
-    if (sceneControls().confirmBuy) {
-        sceneControls().confirmBuy();
+    if (auto layer = GameLayer::existing()) {
+        layer->confirmBuy();
         return;
     }
     notYetAvailable("buy confirmation");

@@ -298,6 +298,7 @@ public:
     // Pays a store expansion and resizes the store's floors.
     void expand(const ExpandObject& record);
     void tutorialBuy();
+    // The tap bubble's buy confirmation: the store view on screen buys what waits there.
     void confirmBuy();
 
     bool getCoinsOpen() const { return coinsOpen_; }
@@ -363,14 +364,11 @@ public:
     // What the buttons ask of the play scene and its store view, which install them: the
     // floor menu and the way home from a neighbour visit. Unset, the button says in the log
     // that it has nothing to open. Kept as a hook rather than plain calls because tests count
-    // the calls through it: TutorialTest (the obstacle check after the tutorial's end) and
-    // HudOverlaysTest (the tap bubble's buy confirmation, on a HUD without a store view).
+    // the calls through it: TutorialTest (the obstacle check after the tutorial's end).
     struct SceneControls {
         std::function<void()> backToTheGoodPart;
-        // The store view's editing switch, its buy confirmation and its obstacle check
-        // after editing.
+        // The store view's editing switch and its obstacle check after editing.
         std::function<void(bool)> setEditing;
-        std::function<void()> confirmBuy;
         std::function<void()> checkForObstaclesAfterEditExit;
         // The neighbour store view's like of the object under the like bubble.
         std::function<void()> like;

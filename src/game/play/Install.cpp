@@ -53,12 +53,9 @@ void install() {
     // The visit's Home button ends the visit.
     HudLayer::SceneControls controls;
     controls.backToTheGoodPart = [] { GameScene::switchBackToGameLayer(); };
-    // The Design button and the tap bubble reach the store view as it stands.
+    // The Design button reaches the store view as it stands.
     controls.setEditing = [](bool editing) {
         if (auto layer = GameLayer::existing()) layer->setEditing(editing);
-    };
-    controls.confirmBuy = [] {
-        if (auto layer = GameLayer::existing()) layer->confirmBuy();
     };
     controls.checkForObstaclesAfterEditExit = [] {
         if (auto layer = GameLayer::existing()) layer->checkForObstaclesAfterEditExit();

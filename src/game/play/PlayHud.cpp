@@ -2,21 +2,30 @@
 
 #include "engine/Menu.h"
 #include "foundation/Log.h"
-#include "game/kit/services/GameServices.h"
 #include "game/play/HudLayer.h"
 #include "game/play/HudScreens.h"
+#include "game/store/Machine.h"
 
 namespace boutique {
 
 void PlayHud::message(const std::string& title, const std::string& text) {
     log("HUD message: " + title);
-    GameServices::get().storeView().showMessage(title, text);
+    if (auto hud = HudLayer::get())
+        hud->displayNotificationWithTitleAndMessageAndOptions(title, text, 1);
 }
 
 void PlayHud::question(const std::string& title, const std::string& text,
                        std::function<void()> onYes) {
     log("HUD question: " + title);
-    GameServices::get().storeView().displayNotification(title, text, std::move(onYes), 3);
+    auto hud = HudLayer::get();
+    if (!hud) return;
+    if (!onYes) {
+        hud->displayNotificationWithTitleAndMessageAndOptions(title, text, 3);
+        return;
+    }
+    // The HUD lives for the whole run, so it guards the call-back.
+    hud->displayNotificationWithTitleAndMessageTargetSelectorAndOptions(
+        title, text, HudLayer::Callback::guardedBy(hud, std::move(onYes)), 3);
 }
 
 void PlayHud::question(const std::string& title, const std::string& text,
@@ -39,10 +48,12 @@ void PlayHud::displayUpdateEarnings(int coins) {
 }
 
 void PlayHud::notEnough(bool gems) {
+    auto hud = HudLayer::get();
+    if (!hud) return;
     if (gems) {
-        GameServices::get().storeView().addLuckyCharmsMenu();
+        hud->addLuckyCharmsMenu();
     } else {
-        GameServices::get().storeView().addCoinsMenu();
+        hud->addCoinsMenu();
     }
 }
 
@@ -85,7 +96,7 @@ void PlayHud::hideTapToBuy() {
 }
 
 void PlayHud::hideItemLabel() {
-    GameServices::get().storeView().showLabelForItemAtPosition(nullptr, Point());
+    if (auto hud = HudLayer::existing()) hud->showLabelForItemAtPosition(nullptr, Point());
 }
 
 void PlayHud::showBuyButtons() {
@@ -133,8 +144,33 @@ void PlayHud::priceFlyUp(Point screenPoint, int coins, int gems) {
                                                   -float(gems));
         }
     } else {
-        GameServices::get().storeView().displayCoinsAtPositionWithPrice(screenPoint, -float(coins));
+        coinsFlyUp(screenPoint, -float(coins));
     }
+}
+
+void PlayHud::coinsFlyUp(Point screenPoint, float coins) {
+    if (auto hud = HudLayer::existing()) {
+        hud->displayCoinsAtPositionWithPrice(hud->convertToNodeSpace(screenPoint), coins);
+    }
+}
+
+void PlayHud::xpFlyUp(Point screenPoint) {
+    if (auto hud = HudLayer::existing()) {
+        hud->displayXPAddedAnimation(hud->convertToNodeSpace(screenPoint));
+    }
+}
+
+void PlayHud::toolTip(const std::string& text, Point screenPoint, bool autoHide) {
+    if (auto hud = HudLayer::get())
+        hud->showToolTipWithTextAtPositionAutoHide(text, screenPoint, autoHide);
+}
+
+void PlayHud::showMachineMenu(Machine& machine) {
+    if (auto hud = HudLayer::get()) hud->showMachineMenu(machine.shared_from_this());
+}
+
+void PlayHud::showMerchStatusMenu(Machine& machine) {
+    if (auto hud = HudLayer::get()) hud->showMerchStatusMenu(machine.shared_from_this());
 }
 
 void PlayHud::notEnoughMoney() {
@@ -191,6 +227,11 @@ void PlayHud::hideFloorMenu() {
 
 void PlayHud::openCloseFloorMenu() {
     if (auto hud = HudLayer::get()) hud->openCloseFloorMenu();
+}
+
+void PlayHud::closeFloorMenu() {
+    auto hud = HudLayer::existing();
+    if (hud && hud->getIsFloorMenuOpened()) hud->openCloseFloorMenu();
 }
 
 void PlayHud::setMainButtonsVisible(bool visible) {

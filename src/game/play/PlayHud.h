@@ -10,6 +10,7 @@
 
 namespace boutique {
 
+class Machine;
 class Node;
 
 class PlayHud {
@@ -51,6 +52,15 @@ public:
     static void minimizeShop();
     // A price paid flies up from the screen point: gems when it costs gems, else coins.
     static void priceFlyUp(Point screenPoint, int coins, int gems);
+    // Coins fly up from the screen point: earned when positive, paid when negative.
+    static void coinsFlyUp(Point screenPoint, float coins);
+    // The experience star flies up from the screen point.
+    static void xpFlyUp(Point screenPoint);
+    // A tooltip at the screen point; `autoHide` takes it away by itself.
+    static void toolTip(const std::string& text, Point screenPoint, bool autoHide);
+    // A machine's ordering menu, or what it makes and when, for one the player selected.
+    static void showMachineMenu(Machine& machine);
+    static void showMerchStatusMenu(Machine& machine);
     // A tile or wallpaper design the player can no longer pay for: the shop comes back.
     static void notEnoughMoney();
     static void tutorialBuy();
@@ -67,6 +77,8 @@ public:
     static void hideFloorMenu();
     // Opens the floor menu, or closes it when it is open.
     static void openCloseFloorMenu();
+    // Closes the floor menu when it is open.
+    static void closeFloorMenu();
     static void setMainButtonsVisible(bool visible);
     static void hideActivityView();
     static void showStoreInfo();

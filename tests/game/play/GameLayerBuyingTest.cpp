@@ -9,9 +9,12 @@
 #include <string>
 #include <utility>
 
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
 #include "game/data/GameStateBase.h"
 #include "game/data/StoreObject.h"
 #include "game/data/TileWallObject.h"
+#include "game/play/HudLayer.h"
 #include "game/play/PlayStoreViewService.h"
 #include "game/play/RewardItem.h"
 #include "support/LogCapture.h"
@@ -156,21 +159,20 @@ TEST_F(GameLayerBuyingTest, RefusedPurchasesSayWhyAndChargeNothing) {
         SCOPED_TRACE(c.name);
         showFloor(0);
         layer->setEditing(true);
-        recorder->notifications.clear();
-        recorder->coinOffers = recorder->gemOffers = 0;
+        clearMessages();
         state->setPlayerMoney(c.money);
         state->setPlayerGems(c.gems);
         const int coins = this->coins(), gems = state->playerGems();
         c.act();
         if (c.title.empty()) {
-            EXPECT_TRUE(recorder->notifications.empty());
+            EXPECT_TRUE(messages().empty());
         } else {
-            ASSERT_EQ(recorder->notifications.size(), 1u);
-            EXPECT_EQ(recorder->notifications[0].first, c.title);
-            EXPECT_EQ(recorder->notifications[0].second, c.text);
+            ASSERT_EQ(messages().size(), 1u);
+            EXPECT_EQ(messages()[0].first, c.title);
+            EXPECT_EQ(messages()[0].second, c.text);
         }
-        EXPECT_EQ(recorder->coinOffers, c.coinOffers);
-        EXPECT_EQ(recorder->gemOffers, c.gemOffers);
+        EXPECT_EQ(offers(ScreenKind::PurchaseCoinsMenu), c.coinOffers);
+        EXPECT_EQ(offers(ScreenKind::PurchaseCharmsMenu), c.gemOffers);
         EXPECT_EQ(this->coins(), coins);
         EXPECT_EQ(state->playerGems(), gems);
         layer->setEditing(false);
@@ -234,6 +236,30 @@ TEST_F(GameLayerBuyingTest, DesignsAreBoughtPieceByPieceWhileThePlayerCanPay) {
     }
 }
 
+// The bubble the HUD shows over an object waiting to be bought buys it through the store
+// view on screen, as a second tap on the object does.
+TEST_F(GameLayerBuyingTest, TheHudsTapBubbleBuysTheWaitingObject) {
+    layer->setEditing(true);
+    state->setPlayerMoney(30000);
+    const int coins = this->coins();
+    layer->putNewItem(record(kRack));
+    tapTile(Point(3, 4));
+    auto waiting = layer->theNewObject();
+    ASSERT_NE(waiting, nullptr);
+    auto hud = HudLayer::existing();
+    ASSERT_NE(hud, nullptr);
+    auto menu = hud->getTapMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(menu->getChildren().empty());
+    auto bubble = std::dynamic_pointer_cast<MenuItem>(menu->getChildren().front());
+    ASSERT_NE(bubble, nullptr);
+    bubble->activate();
+    EXPECT_EQ(layer->theNewObject(), nullptr);
+    EXPECT_EQ(waiting->getParent(), level.get());
+    EXPECT_EQ(this->coins(), coins - record(kRack)->priceCoins());
+    layer->setEditing(false);
+}
+
 TEST_F(GameLayerBuyingTest, AnObjectFromStorageIsFreeAndCountsNoAchievement) {
     struct Case {
         const char* name;
@@ -247,7 +273,7 @@ TEST_F(GameLayerBuyingTest, AnObjectFromStorageIsFreeAndCountsNoAchievement) {
          {Case{"from storage", true, {3, 5}, 0, {}}, Case{"bought", false, {5, 7}, price, {14}}}) {
         SCOPED_TRACE(c.name);
         layer->setEditing(true);
-        recorder->achievements.clear();
+        const Value countsBefore = state->achievementsCounters;
         state->storage.clear();
         state->addToStorage(kPerfumeStand);
         const int coins = this->coins();
@@ -259,7 +285,7 @@ TEST_F(GameLayerBuyingTest, AnObjectFromStorageIsFreeAndCountsNoAchievement) {
         placeAndConfirm(c.tile);
         EXPECT_EQ(layer->theNewObject(), nullptr);
         EXPECT_EQ(this->coins(), coins - c.paid);
-        EXPECT_EQ(recorder->achievements, c.achievements);
+        EXPECT_EQ(countedSince(countsBefore), c.achievements);
         EXPECT_EQ(state->storage.size(), c.fromStorage ? 0u : 1u);
         layer->setEditing(false);
     }

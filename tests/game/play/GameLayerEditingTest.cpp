@@ -12,15 +12,20 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/MultilineBitmapFontLabel.h"
+#include "game/data/GameProfile.h"
 #include "game/data/OrderedItem.h"
 #include "game/data/StoreObject.h"
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/play/HudLayer.h"
+#include "game/play/HudNumbers.h"
 #include "game/play/PlayStoreViewService.h"
+#include "game/play/Quests.h"
+#include "game/play/TutorialManager.h"
 #include "game/store/Container.h"
 #include "game/store/Customer.h"
 #include "game/store/Machine.h"
 #include "game/store/Merchandise.h"
+#include "support/QuestPlan.h"
 #include "support/StoreTouchFixture.h"
 
 namespace boutique::test {
@@ -129,10 +134,10 @@ TEST_F(GameLayerEditingTest, SellingPaysAFifthOfTheCoinsAndTwoHundredAGem) {
         ASSERT_NE(item, nullptr);
         selectInEdit(item);
         const int before = coins();
-        recorder->coins.clear();
+        clearFlying();
         layer->deleteSelectedObject();
         EXPECT_EQ(coins(), before + c.price);
-        EXPECT_EQ(recorder->coins, std::vector<float>{float(c.price)});
+        EXPECT_EQ(flyingCoins(), std::vector<std::string>{HudNumbers::signedAmount(c.price)});
         run(kFrame);
         EXPECT_EQ(item->getParent(), nullptr);
         EXPECT_EQ(layer->selectedObject(), nullptr);
@@ -207,13 +212,16 @@ TEST_F(GameLayerEditingTest, TheFloorKeepsTheBestBonusOfTheAirFreshenersLeft) {
 }
 
 TEST_F(GameLayerEditingTest, StoringKeepsTheObjectInStorageUnlessStorageIsFull) {
+    // A quest that asks for three racks to be stored (action 11) counts what storing reports.
+    GameProfile::get().setQuests({questOf({1, 0, {{11, kRack, 3}}})});
+    state->questBook = QuestBook();
     auto rack = put(kRack, {3, 3});
     selectInEdit(rack);
     state->storageCapacity = long(state->storage.size());
     layer->storeItem();
-    ASSERT_EQ(recorder->notifications.size(), 1u);
-    EXPECT_EQ(recorder->notifications[0].first, "Storage Full");
-    EXPECT_EQ(recorder->notifications[0].second,
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].first, "Storage Full");
+    EXPECT_EQ(messages()[0].second,
               "Your storage is full.\nYou should move items from storage to make free space.");
     EXPECT_EQ(rack->getParent(), level.get());
     EXPECT_EQ(layer->selectedObject(), rack);
@@ -223,7 +231,7 @@ TEST_F(GameLayerEditingTest, StoringKeepsTheObjectInStorageUnlessStorageIsFull) 
     layer->storeItem();
     ASSERT_FALSE(state->storage.empty());
     EXPECT_EQ(state->storage.back()->itemId(), kRack);
-    EXPECT_EQ(recorder->quests, (std::vector<std::tuple<int, int, int>>{{11, kRack, 1}}));
+    EXPECT_EQ(Quests::objectiveCount(*state, 0, 0), 1);
     EXPECT_EQ(coins(), before);
     EXPECT_EQ(layer->selectedObject(), nullptr);
     level->flushRemoveQueue();
@@ -332,11 +340,10 @@ TEST_F(GameLayerEditingTest, RemovingGoodsCountsThePiecesCustomersHold) {
     layer->deleteSelectedMerch();
     layer->selectObject(table);
     layer->deleteSelectedMerch();
-    ASSERT_EQ(recorder->notifications.size(), 2u);
-    EXPECT_EQ(recorder->notifications[0].first, "Remove Merchandise");
-    EXPECT_EQ(recorder->notifications[0].second,
-              "Are you sure you want to remove 10 Red Pants from the rack?");
-    EXPECT_EQ(recorder->notifications[1].second,
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[0].first, "Remove Merchandise");
+    EXPECT_EQ(messages()[0].second, "Are you sure you want to remove 10 Red Pants from the rack?");
+    EXPECT_EQ(messages()[1].second,
               "Are you sure you want to remove 4 Ballet Flats from the table?");
     layer->confirmDeleteMerch();
     EXPECT_EQ(table->containedItem(), nullptr);

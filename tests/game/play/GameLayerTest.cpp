@@ -140,8 +140,8 @@ TEST_F(GameLayerTest, AClockTurnedBackWarnsAndBooksNothing) {
     Clock::useVirtualTime(Clock::now() - 3600);
     layer->updateEarningsWithPopup(true);
     EXPECT_EQ(coins(), before);
-    ASSERT_EQ(recorder->notifications.size(), 1u);
-    EXPECT_EQ(recorder->notifications[0].first, "Clock change!");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].first, "Clock change!");
 }
 
 TEST_F(GameLayerTest, OtherFloorsWaitWhileEditing) {
@@ -175,14 +175,14 @@ TEST_F(GameLayerTest, TheSaleEndsAfterThreeMinutes) {
     startScene();
     AppStatus::current().saleMultiplier = 2.0f;
     layer->saleStarted();
-    ASSERT_EQ(recorder->notifications.size(), 1u);
-    EXPECT_EQ(recorder->notifications[0].first, "Sale Has Started!");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].first, "Sale Has Started!");
     run(179);
     EXPECT_FLOAT_EQ(AppStatus::current().saleMultiplier, 2.0f);
     run(2);
     EXPECT_FLOAT_EQ(AppStatus::current().saleMultiplier, 1.0f);
-    ASSERT_EQ(recorder->notifications.size(), 2u);
-    EXPECT_EQ(recorder->notifications[1].first, "Sale Has Ended");
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[1].first, "Sale Has Ended");
 }
 
 }  // namespace

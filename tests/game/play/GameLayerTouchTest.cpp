@@ -166,7 +166,7 @@ TEST_F(GameLayerTouchTest, InNormalPlayATapAnswersByKind) {
     auto machine = placed(31001, Point(4, 4));
     ASSERT_EQ(machine->currentState(), 0);
     tapTile(Point(4, 4));
-    EXPECT_EQ(recorder->machineMenus, std::vector<int>{31001});
+    EXPECT_EQ(machineMenus(), std::vector<int>{31001});
     EXPECT_EQ(layer->selectedObject(), machine);
 
     // A tap on the floor only lets go of the selection.
@@ -177,8 +177,8 @@ TEST_F(GameLayerTouchTest, InNormalPlayATapAnswersByKind) {
     state->storageCapacity = 0;
     auto gift = placed(81000, Point(4, 6));
     tapTile(Point(4, 6));
-    ASSERT_FALSE(recorder->notifications.empty());
-    EXPECT_EQ(recorder->notifications.back().first, "Storage Full");
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().back().first, "Storage Full");
     EXPECT_EQ(gift->getParent(), level.get());
 
     // The cashier desk asks for the collections and keeps no selection. The HUD here lacks

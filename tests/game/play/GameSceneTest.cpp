@@ -33,9 +33,10 @@ protected:
         return GameStateBase::archive(*neighbour);
     }
 
-    static std::string warnings(const RecordingFloorView& view) {
+    // The titles of the message boxes in the HUD's queue.
+    static std::string warnings() {
         std::string titles;
-        for (const auto& [title, text] : view.notifications) titles += title + ";";
+        for (const auto& [title, text] : messages()) titles += title + ";";
         return titles;
     }
 };
@@ -125,12 +126,12 @@ TEST_F(GameSceneTest, AVisitThatCannotBeReadWarnsAndLeavesTheScreenAsItWas) {
     auto scene = startScene();
     auto own = GameLayer::get();
     for (const Case& c : cases) {
-        recorder->notifications.clear();
+        clearMessages();
         GameScene::switchToNeighborLayerAllowGifts(c.save, true);
         EXPECT_FALSE(GameScene::isNeighbor()) << c.what;
         EXPECT_EQ(scene->getChildByTag(GameScene::kGameLayerTag), own) << c.what;
         EXPECT_EQ(GameScene::getNeighborLayer(), nullptr) << c.what;
-        EXPECT_EQ(warnings(*recorder), "Warning!;") << c.what;
+        EXPECT_EQ(warnings(), "Warning!;") << c.what;
     }
 
     // During a visit a failing save leaves the running visit as it is.
@@ -138,13 +139,13 @@ TEST_F(GameSceneTest, AVisitThatCannotBeReadWarnsAndLeavesTheScreenAsItWas) {
     auto visit = GameScene::getNeighborLayer();
     ASSERT_NE(visit, nullptr);
     for (const Case& c : cases) {
-        recorder->notifications.clear();
+        clearMessages();
         GameScene::switchToNeighborLayerAllowGifts(c.save, true);
         EXPECT_TRUE(GameScene::isNeighbor()) << c.what;
         EXPECT_EQ(GameScene::getNeighborLayer(), visit) << c.what;
         EXPECT_EQ(own->getParent(), nullptr) << c.what;
         EXPECT_NE(NeighborEngine::get()->neighborState(), nullptr) << c.what;
-        EXPECT_EQ(warnings(*recorder), "Warning!;") << c.what;
+        EXPECT_EQ(warnings(), "Warning!;") << c.what;
     }
     GameScene::switchBackToGameLayer();
     EXPECT_EQ(own->getParent(), scene.get());

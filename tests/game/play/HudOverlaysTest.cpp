@@ -145,11 +145,8 @@ TEST_F(HudOverlaysTest, TheItemLabelNamesTheObjectAndCountsItsStock) {
     EXPECT_EQ(hud->getInfoLabel(), nullptr);
 }
 
-TEST_F(HudOverlaysTest, TheTapBubbleConfirmsThePurchase) {
-    int confirmations = 0;
-    HudLayer::SceneControls controls;
-    controls.confirmBuy = [&] { ++confirmations; };
-    HudLayer::setSceneControls(controls);
+// The bubble's tap buys through the store view: GameLayerBuyingTest taps it on a real one.
+TEST_F(HudOverlaysTest, TheTapBubbleStandsAloneOverTheFloor) {
     hud->showTapToBuyOnPosition(Point(240, 120));
     hud->showTapToPlaceOnPosition(Point(240, 120));
     auto menu = hud->getTapMenu();
@@ -159,9 +156,6 @@ TEST_F(HudOverlaysTest, TheTapBubbleConfirmsThePurchase) {
     int bubbles = 0;
     for (const auto& child : hud->getChildren()) bubbles += child.get() == menu.get();
     EXPECT_EQ(bubbles, 1);
-    auto bubble = std::dynamic_pointer_cast<MenuItem>(menu->getChildren().front());
-    tap(bubble->convertToWorldSpace(Point(bubble->width() / 2, bubble->height() / 2)));
-    EXPECT_EQ(confirmations, 1);
     hud->hideTapToBuy();
     EXPECT_EQ(hud->getTapMenu(), nullptr);
     EXPECT_EQ(menu->getParent(), nullptr);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/play/TutorialManager.h"
 #include "game/store/Container.h"
 #include "support/StoreTouchFixture.h"
 
@@ -198,6 +199,8 @@ TEST_F(ObstacleCheckTest, OneStageEveryQuarterSecondTheLastAtSevenTicks) {
 
 TEST_F(ObstacleCheckTest, NotDuringTheTutorial) {
     clearFloor();
+    // The tutorial's real lock, which the store view reads.
+    TutorialManager::sharedTutorialManager().setIsInTutorial(true);
     recorder->tutorial = true;
     EXPECT_TRUE(check().empty());
     EXPECT_FALSE(layer->isScheduled("obstacleScheduler"));

@@ -180,11 +180,11 @@ TEST_F(TutorialTest, OnlyTheClothingMachineAnswersWhenTheTutorialAsksForIt) {
 
     layer->selectObject(shoes);
     EXPECT_EQ(tutorial().state(), 18);
-    EXPECT_TRUE(recorder->machineMenus.empty());
+    EXPECT_TRUE(machineMenus().empty());
 
     layer->selectObject(clothes);
     EXPECT_EQ(tutorial().state(), 19);
-    EXPECT_EQ(recorder->machineMenus, std::vector<int>{31001});
+    EXPECT_EQ(machineMenus(), std::vector<int>{31001});
 }
 
 TEST_F(TutorialTest, TheEndPaysOnceAndABorrowedLockNeverEndsItAgain) {
