@@ -50,6 +50,15 @@ ANSWERED_BY = {
     "social": "game/social",
     "commerce": "game/commerce",
 }
+# Calls through the registry that should be plain but are not yet, per file and service, with
+# how many: the store view's tooltips (its tests count several tooltips in a row, which the
+# real HUD, showing one at a time, cannot tell them yet) and the tutorial's next step on
+# placing goods. The check fails on one more and on one fewer, so the list only shrinks.
+NOT_YET = {
+    ("game/play/GameLayer.cpp", "storeView"): 2,
+    ("game/play/GameLayer.Merch.cpp", "storeView"): 1,
+    ("game/play/GameLayer.Merch.cpp", "progression"): 1,
+}
 # The registry's own folder answers nothing and asks nothing.
 REGISTRY = "game/kit/services/"
 
@@ -103,19 +112,23 @@ def registry_calls(relative, text):
     return calls
 
 
-def check_registry(relative, own, text, parts, problems):
+def check_registry(relative, own, text, parts, problems, not_yet):
     if relative.startswith(REGISTRY):
         return
     for number, service, how in registry_calls(relative, text):
         answering = ANSWERED_BY[service]
         if answering in parts and own >= LAYERS.index(answering):
+            if not_yet.get((relative, service), 0) > 0:
+                not_yet[(relative, service)] -= 1
+                continue
             problems.append(f"src/{relative}:{number}: {LAYERS[own]} calls {service}() {how}; "
                             f"{answering} answers it, so call it directly")
 
 
-def check(root):
+def check(root, not_yet=None):
     """Every problem of the tree under root, one line each."""
     problems = []
+    not_yet = dict(NOT_YET if not_yet is None else not_yet)
     parts = {layer for layer in LAYERS if (root / layer).is_dir()}
     for source in sorted(root.rglob("*")):
         if source.suffix not in (".h", ".hpp", ".cpp", ".cc") or not source.is_file():
@@ -138,7 +151,11 @@ def check(root):
             elif target > own:
                 problems.append(f"src/{relative}:{number}: {LAYERS[own]} includes "
                                 f"\"{match.group(1)}\" from {LAYERS[target]}, a layer above it")
-        check_registry(relative, own, "\n".join(lines), parts, problems)
+        check_registry(relative, own, "\n".join(lines), parts, problems, not_yet)
+    for (relative, service), left in sorted(not_yet.items()):
+        if left > 0:
+            problems.append(f"src/{relative}: {left} call(s) of {service}() listed in NOT_YET "
+                            "are plain now: take them off the list")
     return problems
 
 
@@ -176,7 +193,7 @@ def self_test():
             (root / name).parent.mkdir(parents=True, exist_ok=True)
             (root / name).write_text(text)
         found = set()
-        for problem in check(root):
+        for problem in check(root, not_yet={}):
             match = re.match(r"src/([^:]+):(\d+): \S+ calls (\w+)\(\)", problem)
             if not match:
                 print(f"self-test: unexpected problem: {problem}", file=sys.stderr)
