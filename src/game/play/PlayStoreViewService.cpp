@@ -8,6 +8,7 @@
 #include "game/play/GameLayer.h"
 #include "game/play/GameScene.h"
 #include "game/play/HudLayer.h"
+#include "game/play/PlayHud.h"
 #include "game/play/RewardsPopup.h"
 #include "game/store/Level.h"
 #include "game/store/Machine.h"
@@ -195,9 +196,7 @@ void PlayStoreViewService::showLabelForItemAtPosition(Item* item, Point screenPo
 }
 
 void PlayStoreViewService::displayCoinsAtPositionWithPrice(Point screenPoint, float price) {
-    if (auto hud = HudLayer::existing()) {
-        hud->displayCoinsAtPositionWithPrice(hud->convertToNodeSpace(screenPoint), price);
-    }
+    PlayHud::coinsFlyUp(screenPoint, price);
 }
 
 void PlayStoreViewService::displayXpAddedNumberWithAmount(Point screenPoint, float amount) {
@@ -207,9 +206,7 @@ void PlayStoreViewService::displayXpAddedNumberWithAmount(Point screenPoint, flo
 }
 
 void PlayStoreViewService::displayXPAddedAnimation(Point screenPoint) {
-    if (auto hud = HudLayer::existing()) {
-        hud->displayXPAddedAnimation(hud->convertToNodeSpace(screenPoint));
-    }
+    PlayHud::xpFlyUp(screenPoint);
 }
 
 void PlayStoreViewService::showToolTipWithTextAtPositionAutoHide(const std::string& text,
