@@ -51,14 +51,9 @@ ANSWERED_BY = {
     "commerce": "game/commerce",
 }
 # Calls through the registry that should be plain but are not yet, per file and service, with
-# how many: the store view's tooltips (its tests count several tooltips in a row, which the
-# real HUD, showing one at a time, cannot tell them yet) and the tutorial's next step on
-# placing goods. The check fails on one more and on one fewer, so the list only shrinks.
-NOT_YET = {
-    ("game/play/GameLayer.cpp", "storeView"): 2,
-    ("game/play/GameLayer.Merch.cpp", "storeView"): 1,
-    ("game/play/GameLayer.Merch.cpp", "progression"): 1,
-}
+# how many. The check fails on one more and on one fewer, so the list only shrinks; it is empty
+# now and stays so.
+NOT_YET = {}
 # The registry's own folder answers nothing and asks nothing.
 REGISTRY = "game/kit/services/"
 

@@ -41,8 +41,6 @@ public:
     std::vector<std::string> unlocked;  // achievements unlocked
     void reportAchievements() override { saves.push_back(Clock::now()); }
     void unlockAchievement(const std::string& id) override { unlocked.push_back(id); }
-    int tutorialSteps = 0;  // the tutorial's steps asked for
-    void tutorialNextStep() override { ++tutorialSteps; }
 };
 
 // A machine's ordering menu as the HUD puts it on itself here: the machine it is for. It
@@ -147,6 +145,40 @@ protected:
         hud->setCoinsOpen(false);
         hud->setCharmsOpen(false);
     }
+    // The text of the tooltip the HUD shows, "" when none.
+    static std::string toolTipShown() {
+        auto hud = hudShown();
+        const auto& label = hud ? hud->getToolTipLabel() : nullptr;
+        return label && hud->getToolTipMenu() ? label->getString() : "";
+    }
+    // Every tooltip the HUD puts up from `act` on, while the play runs on for `seconds` after
+    // it, frame by frame: a new bubble is a new tooltip, even with the same text. One already
+    // up before does not count.
+    template <class Act>
+    std::vector<std::string> toolTipsOf(Act&& act, double seconds) {
+        std::vector<std::string> seen;
+        // Held, so that a new label cannot take the old one's place in memory unnoticed.
+        std::shared_ptr<MultilineBitmapFontLabel> last;
+        auto current = []() -> std::shared_ptr<MultilineBitmapFontLabel> {
+            auto hud = hudShown();
+            return hud && hud->getToolTipMenu() ? hud->getToolTipLabel() : nullptr;
+        };
+        last = current();
+        auto note = [&] {
+            auto label = current();
+            if (label && label != last) seen.push_back(label->getString());
+            last = label;
+        };
+        act();
+        note();
+        const int frames = static_cast<int>(seconds / kFrame + 0.5);
+        for (int i = 0; i < frames; ++i) {
+            Director::get().step(kFrame);
+            note();
+        }
+        return seen;
+    }
+
     // The purchase menus of a kind waiting in the HUD's queue.
     static int offers(ScreenKind kind) {
         int found = 0;

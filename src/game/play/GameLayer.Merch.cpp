@@ -91,8 +91,8 @@ void GameLayer::indicatePlaceForMerchandise() {
     // itself.
     const Point middle(240 * ScreenProfile::getHorizontalScaleFactor(),
                        160 * ScreenProfile::getVerticalScaleFactor());
-    GameServices::get().storeView().showToolTipWithTextAtPositionAutoHide(
-        noPlaceText(record->type(), record->objectName()), middle, record->type() == 0);
+    PlayHud::toolTip(noPlaceText(record->type(), record->objectName()), middle,
+                     record->type() == 0);
 }
 
 std::shared_ptr<Container> GameLayer::getFirstContOfTypeAtPosition(const Merchandise& merchandise,
@@ -123,8 +123,8 @@ void GameLayer::placeMerchTap(const Touch& touch) {
     SoundEngine::playPutEffect();
     PlayHud::xpFlyUp(gamePointToScreen(touchToGamePoint(touch)));
     setGameMode(kModeNormal);
-    auto& progression = GameServices::get().progression();
-    if (onEmpty && progression.isInTutorial()) progression.tutorialNextStep();
+    auto& tutorial = TutorialManager::sharedTutorialManager();
+    if (onEmpty && tutorial.isInTutorial()) tutorial.nextStep();
 }
 
 }  // namespace boutique

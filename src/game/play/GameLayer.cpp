@@ -306,8 +306,7 @@ void GameLayer::obstacleScheduler(float) {
         level && obstacleCheck_.tick(*level, upper.get(), [](const std::string& text) {
             const float h = ScreenProfile::getHorizontalScaleFactor();
             const float v = ScreenProfile::getVerticalScaleFactor();
-            GameServices::get().storeView().showToolTipWithTextAtPositionAutoHide(
-                text, Point(240 * h, 160 * v), true);
+            PlayHud::toolTip(text, Point(240 * h, 160 * v), true);
         });
     if (!goesOn) unschedule("obstacleScheduler");
 }
@@ -404,7 +403,7 @@ void GameLayer::showSocialNotification() {
     const Size win = ScreenProfile::pointSize();
     const float H = ScreenProfile::getHorizontalScaleFactor();
     const float V = ScreenProfile::getVerticalScaleFactor();
-    GameServices::get().storeView().showToolTipWithTextAtPositionAutoHide(
+    PlayHud::toolTip(
         "Check out your friends and visit their store. Invite new friends and like their "
         "boutiques. Follow the pink button on the top.",
         Point(win.width - 240 * H, 180 * V), true);

@@ -178,28 +178,29 @@ TEST_F(CityMenuTest, BuyTheParkSwitchToItAndBackThroughTheStoreView) {
     EXPECT_EQ(map->getParent(), HudLayer::get().get());
 
     // Choosing it switches the store view and closes the map; the friends hint follows 2 s on.
-    tapAt(onScreen(*map, Point(400, 330)));
-    EXPECT_EQ(layer->store(), park);
-    EXPECT_EQ(map->getParent(), nullptr);
-    EXPECT_EQ(hud->getChildByTag(CityMenu::kHudTag), nullptr);
-    EXPECT_TRUE(UserDefaults::standard().boolForKey(CityMenu::kSocialHintShownKey));
     // The store view's own check of the new floor may speak too; only the hint counts here.
-    auto hints = [&] {
-        return std::count_if(recorder->tooltips.begin(), recorder->tooltips.end(),
+    auto hints = [](const std::vector<std::string>& said) {
+        return std::count_if(said.begin(), said.end(),
                              [](const std::string& t) { return t.starts_with("Check out"); });
     };
-    run(1.9);
-    EXPECT_EQ(hints(), 0);
-    run(0.2);
-    EXPECT_EQ(hints(), 1);
+    const auto early = toolTipsOf(
+        [&] {
+            tapAt(onScreen(*map, Point(400, 330)));
+            EXPECT_EQ(layer->store(), park);
+            EXPECT_EQ(map->getParent(), nullptr);
+            EXPECT_EQ(hud->getChildByTag(CityMenu::kHudTag), nullptr);
+            EXPECT_TRUE(UserDefaults::standard().boolForKey(CityMenu::kSocialHintShownKey));
+        },
+        1.9);
+    EXPECT_EQ(hints(early), 0);
+    EXPECT_EQ(hints(toolTipsOf([] {}, 0.2)), 1);
 
     // And back to the uptown store; the hint came only the first time.
     map = openMap(scene);
-    map->mallSelected(map->storeItem(0).get());
+    const auto later = toolTipsOf([&] { map->mallSelected(map->storeItem(0).get()); }, 3);
     EXPECT_EQ(layer->store(), state->getStoreWithId(0));
     EXPECT_EQ(map->getParent(), nullptr);
-    run(3);
-    EXPECT_EQ(hints(), 1);
+    EXPECT_EQ(hints(later), 0);
 }
 
 // A floor whose earnings the test sets: the map reads what it could earn, collecting books

@@ -299,10 +299,7 @@ TEST_F(ShopMenuTest, ClosingTheShopChecksThatCustomersStillGetEverywhere) {
     // The floor keeps only its door: the check finds no cash register.
     clearFloor();
     auto shop = open();
-    recorder->tooltips.clear();
-    shop->exitMenu();
-    run(2);
-    EXPECT_EQ(recorder->tooltips,
+    EXPECT_EQ(toolTipsOf([&] { shop->exitMenu(); }, 2),
               std::vector<std::string>{"Some customers in your boutique can not find a place to "
                                        "pay. You should buy a cash register or rearrange the "
                                        "existing ones."});

@@ -373,24 +373,33 @@ TEST_F(GameLayerEditingTest, GoodsGoOnlyWhereTheirContainerTakesThem) {
          }) {
         SCOPED_TRACE(c.name);
         clearFloor();
-        recorder->tooltips.clear();
         recorder->quests.clear();
-        recorder->tutorialSteps = 0;
         auto container = put<Container>(c.container, {3, 3});
         if (c.held) stock(container, c.held, 5);
         auto machine = readyMachine(c.machine, c.goods, {6, 8});
-        layer->setPLaceMerchWithMachine(c.goods, machine);
+        const auto hints =
+            toolTipsOf([&] { layer->setPLaceMerchWithMachine(c.goods, machine); }, 0);
         EXPECT_EQ(container->arrowSprite() != nullptr && container->arrowSprite()->isVisible(),
                   c.placed);
         EXPECT_EQ(tintOf(container), c.placed ? GameLayer::kTintNone : GameLayer::kTintFaded);
         EXPECT_EQ(tintOf(machine), GameLayer::kTintFaded);
-        EXPECT_EQ(recorder->tooltips.empty(), c.placed);
+        EXPECT_EQ(hints.empty(), c.placed);
         EXPECT_FALSE(hud->getFunctionalBtn()->isVisible());
         EXPECT_TRUE(hud->getCancelAddingMerchBtn()->isVisible());
 
+        // The tutorial's real lock, at its step that asks for goods on a rack.
+        auto& tutorial = TutorialManager::sharedTutorialManager();
+        tutorial.startTutorial();
+        for (int guard = 0; tutorial.state() != TutorialManager::kClothesOnRack && guard < 20;
+             ++guard) {
+            tutorial.nextStep();
+        }
+        ASSERT_EQ(tutorial.state(), TutorialManager::kClothesOnRack);
         recorder->tutorial = true;
         tap(viewPointOf(pointOn(container)));
         recorder->tutorial = false;
+        const int stepAfter = tutorial.state();
+        TutorialManager::purge();
         const auto& held = container->containedItem();
         EXPECT_EQ(held ? held->available() : 0, c.available);
         EXPECT_EQ(held ? held->objectId() : 0, c.heldId);
@@ -399,7 +408,8 @@ TEST_F(GameLayerEditingTest, GoodsGoOnlyWhereTheirContainerTakesThem) {
                   c.placed ? GameLayer::kModeNormal : GameLayer::kModePlaceMerch);
         EXPECT_EQ(recorder->quests.size(), c.placed ? 1u : 0u);
         // During the tutorial only goods put on an empty container take it a step on.
-        EXPECT_EQ(recorder->tutorialSteps, c.placed && c.held == 0 ? 1 : 0);
+        EXPECT_EQ(stepAfter, c.placed && c.held == 0 ? TutorialManager::kFinished
+                                                     : TutorialManager::kClothesOnRack);
         EXPECT_EQ(hud->getCancelAddingMerchBtn()->isVisible(), !c.placed);
         layer->setGameMode(GameLayer::kModeNormal);
     }

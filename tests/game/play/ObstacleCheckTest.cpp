@@ -55,10 +55,7 @@ protected:
 
     // The tooltips of one whole run.
     std::vector<std::string> check() {
-        recorder->tooltips.clear();
-        layer->checkForObstaclesAfterEditExit();
-        run(2);
-        return recorder->tooltips;
+        return toolTipsOf([&] { layer->checkForObstaclesAfterEditExit(); }, 2);
     }
 };
 
@@ -176,18 +173,21 @@ TEST_F(ObstacleCheckTest, GoodsOneOfTwoDoorsCannotReachAreReported) {
 
 TEST_F(ObstacleCheckTest, OneStageEveryQuarterSecondTheLastAtSevenTicks) {
     clearFloor();
-    recorder->tooltips.clear();
-    layer->checkForObstaclesAfterEditExit();
-    EXPECT_EQ(layer->obstacleCheck().stage(), 0);
-    run(0.2);
-    EXPECT_EQ(layer->obstacleCheck().stage(), 0);
-    run(0.1);
-    EXPECT_EQ(layer->obstacleCheck().stage(), 1);
-    run(1.4);
-    EXPECT_EQ(layer->obstacleCheck().stage(), 6);
-    EXPECT_TRUE(recorder->tooltips.empty());
-    run(0.1);
-    EXPECT_EQ(recorder->tooltips, std::vector<std::string>{kNoCashier});
+    const auto early = toolTipsOf(
+        [&] {
+            layer->checkForObstaclesAfterEditExit();
+            EXPECT_EQ(layer->obstacleCheck().stage(), 0);
+            run(0.2);
+            EXPECT_EQ(layer->obstacleCheck().stage(), 0);
+            run(0.1);
+            EXPECT_EQ(layer->obstacleCheck().stage(), 1);
+            run(1.4);
+            EXPECT_EQ(layer->obstacleCheck().stage(), 6);
+        },
+        0);
+    EXPECT_TRUE(early.empty());
+    const auto said = toolTipsOf([] {}, 0.1);
+    EXPECT_EQ(said, std::vector<std::string>{kNoCashier});
     EXPECT_FALSE(layer->isScheduled("obstacleScheduler"));
 
     // A new start while a run goes on begins again from the first stage.
@@ -210,19 +210,15 @@ TEST_F(ObstacleCheckTest, ChangingFloorChecksTheNewFloorWhereOnlyItsGoodsCanSpea
     auto upper = layer->floors()[1];
     upper->unlock();
     upper->setIsReachable(true);
-    recorder->tooltips.clear();
-    ASSERT_TRUE(layer->changeToFloor(1));
-    run(2);
-    EXPECT_TRUE(recorder->tooltips.empty()) << "no doors and no cash register up here is fine";
+    EXPECT_TRUE(toolTipsOf([&] { ASSERT_TRUE(layer->changeToFloor(1)); }, 2).empty())
+        << "no doors and no cash register up here is fine";
 
     layer->changeToFloor(0);
     run(2);
     level = upper;
     container(kRack, Point(3, 4));
-    recorder->tooltips.clear();
-    layer->changeToFloor(1);
-    run(2);
-    EXPECT_EQ(recorder->tooltips, std::vector<std::string>{kNothingToBuy});
+    EXPECT_EQ(toolTipsOf([&] { layer->changeToFloor(1); }, 2),
+              std::vector<std::string>{kNothingToBuy});
 }
 
 }  // namespace
