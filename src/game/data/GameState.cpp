@@ -359,14 +359,14 @@ void GameState::buy(const MerchandiseObject& merchandise) {
     raiseRepo();
 }
 
-void GameState::purchase(const ProfileObject& record) {
+void GameState::purchase(const ProfileObject& record, bool inTutorial) {
     auto& services = GameServices::get();
     // A purchase takes, never gives: whatever set the price, it counts from 0 up.
     const int coins = std::max(0, record.priceCoins());
     const int gems = std::max(0, record.priceGems());
     setPlayerMoney(playerMoney() - coins);
     setPlayerGems(playerGems() - gems);
-    if (!services.progression().isInTutorial()) {
+    if (!inTutorial) {
         setPlayerXp(
             SaveRange::clamp(std::int64_t{playerXp()} + gems + coins / 1000, 0, SaveRange::kMaxXp));
     }
@@ -535,6 +535,7 @@ int GameState::storeReputation() {
 }
 
 void GameState::refreshStoreReputation() {
+    const int before = storeReputation_;
     using Kind = StoreFloor::PlacedObject::Kind;
     const GameProfile& profile = GameProfile::get();
     long long tiles = 0, coinValue = 0, gemValue = 0;
@@ -572,7 +573,10 @@ void GameState::refreshStoreReputation() {
         storeReputation_ =
             static_cast<int>(static_cast<float>(a - b) * 30.0f / static_cast<float>(c - b));
     }
-    GameServices::get().storeView().storeReputationChanged();
+    MoneyChange changed{MoneyChange::Kind::StoreReputation};
+    changed.before = before;
+    changed.after = storeReputation_;
+    announce(changed);
 }
 
 int GameState::overallReputation() {

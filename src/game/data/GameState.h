@@ -67,7 +67,8 @@ public:
     // no change and is not announced. The HUD, the quests and the achievements subscribe in
     // their part's install(); nothing below them pushes a refresh of the HUD's numbers.
     struct MoneyChange {
-        enum class Kind { Coins, Gems, Experience, Level, Purchase };
+        // StoreReputation: the store's share of the reputation, worked out anew.
+        enum class Kind { Coins, Gems, Experience, Level, Purchase, StoreReputation };
         Kind kind = Kind::Coins;
         int before = 0;
         int after = 0;
@@ -105,7 +106,8 @@ public:
     // player's own floors pays; the floor knows whose it is.
     void buy(const MerchandiseObject& merchandise);
     int salePayment(const MerchandiseObject& merchandise) const;
-    void purchase(const ProfileObject& record);
+    // The record's price paid; a purchase during the tutorial earns no experience.
+    void purchase(const ProfileObject& record, bool inTutorial);
     void purchaseFloorInStore(int floor, const StoreObject& store);
     void purchaseStore(const StoreObject& store);
     void placeOrder(const MerchandiseObject& merchandise);

@@ -361,7 +361,7 @@ void GameLayer::confirmBuy() {
         if (!canPayForObjectToBuy()) return;
         showPriceFlyUp(wall ? level.getPositionOfWall(previewedWall_)
                             : level.transformTileToTileSpace(previewedTile_));
-        state->purchase(*record);
+        state->purchase(*record, TutorialManager::sharedTutorialManager().isInTutorial());
         SoundEngine::playCashReg();
         if (wall) {
             level.setWallIdForWall(record->objectId(), previewedWall_);
@@ -439,7 +439,7 @@ void GameLayer::confirmBuy() {
             } else if (object->isKindOf(ObjectKind::PerfumeStand)) {
                 Achievments::updateAchievement(kAchievementPerfumeStand);
             }
-            state->purchase(*record);
+            state->purchase(*record, TutorialManager::sharedTutorialManager().isInTutorial());
             SoundEngine::playCashReg();
         }
         if (TutorialManager::sharedTutorialManager().isInTutorial()) {

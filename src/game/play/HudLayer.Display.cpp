@@ -13,6 +13,7 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/kit/services/GameServices.h"
+#include "game/play/GameLayer.h"
 #include "game/play/HudNumbers.h"
 
 namespace boutique {
@@ -64,9 +65,17 @@ void HudLayer::updateLabels() {
     }
 }
 
-void HudLayer::moneyChanged(const GameState::MoneyChange&) {
-    // Whatever changed (a purchase too, free or not), the whole bar is read again.
-    if (auto hud = existing()) hud->updateLabels();
+void HudLayer::moneyChanged(const GameState::MoneyChange& change) {
+    auto hud = existing();
+    if (!hud) return;
+    // The store's reputation shows once the store view has loaded (before that, the load
+    // shows it).
+    if (change.kind == GameState::MoneyChange::Kind::StoreReputation) {
+        if (GameLayer::getDidFinishGameLayerLoad()) hud->updateReputation();
+        return;
+    }
+    // Whatever else changed (a purchase too, free or not), the whole bar is read again.
+    hud->updateLabels();
 }
 
 void HudLayer::updateReputation() {

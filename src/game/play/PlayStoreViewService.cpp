@@ -131,10 +131,6 @@ void PlayStoreViewService::updateReputation() {
     if (auto hud = HudLayer::existing()) hud->updateReputation();
 }
 
-void PlayStoreViewService::storeReputationChanged() {
-    if (GameLayer::getDidFinishGameLayerLoad()) updateReputation();
-}
-
 bool PlayStoreViewService::removePopUpFromHud(PopUpLayer& popUp) {
     auto hud = HudLayer::existing();
     if (!hud || popUp.getParent() != hud.get()) return false;

@@ -36,7 +36,6 @@ public:
     void displayNotification(const std::string& title, const std::string& message,
                              std::function<void()> onConfirm, int options) override;
     void updateReputation() override;
-    void storeReputationChanged() override;
     bool removePopUpFromHud(PopUpLayer& popUp) override;
     void checkNetworkStatus() override;
     void addLuckyCharmsMenu() override;

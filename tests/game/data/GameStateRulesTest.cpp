@@ -199,7 +199,7 @@ TEST_F(GameStateRules, PurchasePaysTheOfferPriceAndReportsTheOffer) {
     UserDefaults::standard().setObjectForKey(Value(Dictionary{{"20000", Value(offer)}}),
                                              "currentOffersDict");
     ProfileObject item{Value(record)};
-    s.purchase(item);
+    s.purchase(item, false);
     EXPECT_EQ(s.playerMoney(), 29000);
     EXPECT_EQ(s.playerGems(), 19);
     EXPECT_EQ(s.playerXp(), 2);  // 1 gem + 1000 / 1000
@@ -216,9 +216,8 @@ TEST_F(GameStateRules, PurchasePaysTheOfferPriceAndReportsTheOffer) {
         [](const auto& c) { return c.kind == GameState::MoneyChange::Kind::Purchase; });
     EXPECT_EQ(purchases, 1);
 
-    hooks->tutorial = true;
     UserDefaults::standard().removeObjectForKey("currentOffersDict");
-    s.purchase(item);
+    s.purchase(item, true);
     EXPECT_EQ(s.playerXp(), 2);  // no experience in the tutorial
     EXPECT_EQ(hooks->offersPurchased.size(), 1u);
 }
@@ -233,12 +232,12 @@ TEST_F(GameStateRules, APurchaseNeverPaysThePlayer) {
             {"20000", Dictionary{{"offerId", 9}, {"priceCoins", -1}, {"priceGems", -5}}}}),
         "currentOffersDict");
     EXPECT_EQ(item.priceCoins(), 3000);
-    s.purchase(item);
+    s.purchase(item, false);
     EXPECT_EQ(s.playerMoney(), 27000);
     EXPECT_EQ(s.playerGems(), 18);
     // A negative catalogue price takes nothing and gives nothing.
     ProfileObject odd{Value(Dictionary{{"id", 20001}, {"priceCoins", -1}, {"priceGems", -5}})};
-    s.purchase(odd);
+    s.purchase(odd, false);
     EXPECT_EQ(s.playerMoney(), 27000);
     EXPECT_EQ(s.playerGems(), 18);
 }

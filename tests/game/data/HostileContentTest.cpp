@@ -84,8 +84,9 @@ TEST_F(HostileContent, PackagesPastABudgetAreRefusedAndChangeNothing) {
         EXPECT_FALSE(fs::exists(mdr("ok.txt")));
         // The list the first package left stays as it was (checked below); no other file came.
         std::error_code ec;  // the nested folders' name is longer than a path may be
-        if (entries.front().name != "list-of-items.plist")
+        if (entries.front().name != "list-of-items.plist") {
             EXPECT_FALSE(fs::exists(mdr(entries.front().name), ec));
+        }
         EXPECT_FALSE(fs::exists(mdr("d")));
         EXPECT_EQ(readText(mdr("list-of-items.plist")), items);
     }

@@ -36,7 +36,7 @@ TEST_F(QuestsTest, AReportCountsForItsIdItsKindAndAnyObjectOnly) {
 TEST_F(QuestsTest, APurchaseCountsOnceAsBuyingItsRecord) {
     useQuests({{1, 0, {{1, 19001, 3}, {1, -1, 5}, {1, 19002, 1}}}});
     ProfileObject bought{Value(Dictionary{{"id", 19001}, {"priceCoins", 100}, {"priceGems", 1}})};
-    state->purchase(bought);
+    state->purchase(bought, false);
     EXPECT_EQ(count(0, 0), 1);
     EXPECT_EQ(count(0, 1), 1);
     EXPECT_EQ(count(0, 2), 0);

@@ -71,9 +71,6 @@ public:
         displayNotification(title, message, {}, 1);
     }
     virtual void updateReputation() {}
-    // The store's reputation was worked out anew: the HUD shows it once the store view has
-    // loaded (before that, the load shows it).
-    virtual void storeReputationChanged() {}
     // A pop-up leaving the stage: when it is the HUD's own child the HUD takes it off itself
     // (freeing its slot in the queue) and answers YES; otherwise NO, and the pop-up leaves
     // its parent.
