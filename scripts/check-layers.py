@@ -53,8 +53,12 @@ ANSWERED_BY = {
 # Calls through the registry that should be plain but are not yet, per file and service, with
 # how many: the store view's tooltips (its tests count several tooltips in a row, which the
 # real HUD, showing one at a time, cannot tell them yet) and the tutorial's next step on
-# placing goods. The check fails on one more and on one fewer, so the list only shrinks.
+# placing goods; and the shell's questions to the social part, which answers only the account,
+# the save upload and the server requests so far (the save-game restorer and the social tables'
+# housekeeping keep the registry's empty answers until they are built). The check fails on one
+# more and on one fewer, so the list only shrinks.
 NOT_YET = {
+    ("game/shell/AppDelegate.cpp", "social"): 19,
     ("game/play/GameLayer.cpp", "storeView"): 2,
     ("game/play/GameLayer.Merch.cpp", "storeView"): 1,
     ("game/play/GameLayer.Merch.cpp", "progression"): 1,
