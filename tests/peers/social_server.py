@@ -105,7 +105,8 @@ def enqueue(udid, sender, gift_type, value):
 # --- fashionQuorConnect ----------------------------------------------------------------------
 
 def fashion_quor_connect(header, flags, data):
-    if not isinstance(header, dict) or any(m not in header for m in HEADER_MEMBERS[:3]):
+    # The restore request sends a reduced header: the device id and the hardware id hold.
+    if not isinstance(header, dict) or any(m not in header for m in ("udid", "macid")):
         raise Fault(1, "bad header")
     if not isinstance(flags, dict) or not isinstance(data, dict):
         raise Fault(2, "bad request")
