@@ -88,6 +88,10 @@ void ServerTimeControllerScene::showErrorAlert() {
     const Size window = Director::get().getWinSize();
     auto alert = LayerColor::create(Color4B{0, 0, 0, 160});
     const Point middle(window.width / 2, window.height / 2);
+    const Size panelSize(300, 130);
+    auto panel = LayerColor::create(Color4B{45, 30, 45, 235}, panelSize.width, panelSize.height);
+    panel->setPosition(middle.x - panelSize.width / 2, middle.y - panelSize.height / 2 + 5);
+    alert->addChild(panel);
     auto title = TextLabel::labelWithString("Internet required", "Helvetica-Bold", 16);
     title->setPosition(middle.x, middle.y + 40);
     alert->addChild(title);
@@ -95,7 +99,7 @@ void ServerTimeControllerScene::showErrorAlert() {
         TextLabel::labelWithString("Please check your internet connection...", "Helvetica", 12);
     message->setPosition(middle.x, middle.y + 12);
     alert->addChild(message);
-    auto button = TextButton::buttonWithStringTargetSelector(
+    auto button = TextButton::bigButtonWithStringTargetSelector(
         "Try again", MenuItem::bind(self(), &ServerTimeControllerScene::tryAgain));
     auto menu = Menu::menuWithItems({button});
     menu->setPosition(middle.x, middle.y - 30);

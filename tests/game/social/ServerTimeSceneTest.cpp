@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ProgressOverlay.h"
+#include "engine/TouchDispatcher.h"
 #include "foundation/Clock.h"
 #include "foundation/FakeTransport.h"
 #include "foundation/RunLoop.h"
@@ -62,7 +63,10 @@ TEST_F(ServerTimeSceneTest, WaitsOffersOneRetryAndLetsGoOnceTheTimeArrives) {
     EXPECT_EQ(alertsOn(*waiting), 1u);
     EXPECT_EQ(game->continued, 0);
 
-    waiting->alertViewClickedButtonAtIndex(0);  // "Try again"
+    // "Try again", tapped below the middle of the 480 x 320 screen: the overlay lets it by.
+    stepFrames(1);
+    TouchDispatcher::get().touchBegan(1, Point(240, 320 - 130));
+    TouchDispatcher::get().touchEnded(1, Point(240, 320 - 130));
     EXPECT_EQ(alertsOn(*waiting), 0u);
     ASSERT_EQ(transport->sent().size(), 2u);
     EXPECT_NE(transport->sent()[1].request.body.find("getServerTime"), std::string::npos);
