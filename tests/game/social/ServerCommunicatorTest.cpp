@@ -544,5 +544,27 @@ TEST_F(ServerCommunicatorTest, TheServerTimeSetsTheOffsetAndTheStoredIdStaysTheF
     EXPECT_DOUBLE_EQ(ServerCommunicator::time(), kNow);
 }
 
+TEST(SocialDeviceIdsTest, TheDesktopAlwaysHasBothIds) {
+    TestWorld world;
+    auto identity = std::make_shared<FakeDeviceIdentity>();
+    Platform::get().setDeviceIdentity(identity);
+    const SocialDeviceIds given = socialDeviceIds();
+    EXPECT_EQ(given.deviceId, identity->identifier);
+    EXPECT_EQ(given.hardwareId, identity->hashedAddress);
+
+    // A device identity that answers nothing: an installation id of our own, kept.
+    identity->identifier.clear();
+    identity->hashedAddress.clear();
+    const SocialDeviceIds first = socialDeviceIds();
+    EXPECT_EQ(first.deviceId.size(), 36u);
+    EXPECT_EQ(first.hardwareId.size(), 40u);
+    ASSERT_TRUE(UserDefaults::standard().synchronize());
+    UserDefaults::resetStandard();  // as after a restart
+    const SocialDeviceIds again = socialDeviceIds();
+    EXPECT_EQ(again.deviceId, first.deviceId);
+    EXPECT_EQ(again.hardwareId, first.hardwareId);
+    EXPECT_NE(first.hardwareId, first.deviceId);
+}
+
 }  // namespace
 }  // namespace boutique::test

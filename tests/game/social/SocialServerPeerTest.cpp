@@ -14,12 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Compression.h"
 #include "foundation/HttpClient.h"
 #include "foundation/Paths.h"
 #include "foundation/ServerEndpoints.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/XmlRpcClient.h"
+#include "game/data/GameState.h"
+#include "game/data/Install.h"
 #include "game/data/QuorSettings.h"
+#include "game/kit/Install.h"
+#include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
 #include "platform/BundleInfo.h"
 #include "support/EchoServer.h"
@@ -231,6 +236,30 @@ TEST_F(SocialServerPeer, SavesGuestBooksPicturesAndStatisticsTravel) {
     client->getServerTime();
     nextReply();
     EXPECT_LT(std::abs(client->timeOffset()), 60.0);
+}
+
+TEST_F(SocialServerPeer, APlayerStateSaveGoesUpThroughTheInstalledSocialPart) {
+    start();
+    serverCall("standInSeed",
+               {Dictionary{{"accounts",
+                            Array{Dictionary{{"username", "Anna"}, {"udid", "anna-device"}}}}}});
+    kit::install();
+    data::install();
+    social::install();
+    as("Anna", "anna-device");
+    auto state = GameState::get();
+    ASSERT_TRUE(state);
+    state->boutiqueName = "Maison Anna";
+    // What a quick save ends with: the player data asks the social part to upload.
+    GameState::sendSaveRcvGiftsMsgs();
+    ASSERT_TRUE(pumpUntil(
+        [&] { return ServerCommunicator::get() && ServerCommunicator::get()->pendingCount() == 0; },
+        http()));
+    const Value stored = serverCall("standInState")["accounts"]["anna"];
+    EXPECT_EQ(stored["storeName"], Value("Maison Anna"));
+    const std::optional<Data> archive = Compression::gzipInflate(stored["save"].asData());
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(std::string(archive->begin(), archive->begin() + 8), "bplist00");
 }
 
 class Waiting : public ServerTimeDelegate {
