@@ -332,6 +332,12 @@ TEST_F(ServerCommunicatorTest, GuardsKeepRequestsHome) {
     client->setDeviceIds({"device-2", kMac});
     client->startFirstCommunication();
     EXPECT_EQ(sentCount(), 1u);
+
+    // While the downloaded content is fetched again there is no shared client at all.
+    AppStatus::current().backupResolving = true;
+    EXPECT_FALSE(ServerCommunicator::get());
+    AppStatus::current().backupResolving = false;
+    EXPECT_TRUE(ServerCommunicator::get());
 }
 
 TEST_F(ServerCommunicatorTest, FeaturedPlayersAndPicturesWaitTheirPeriods) {
@@ -523,6 +529,18 @@ TEST_F(ServerCommunicatorTest, OtherGamesStatisticsAreLookedUpByGame) {
                                                {"data", Dictionary{}}}));
     EXPECT_EQ(heard, 2);
     EXPECT_EQ(client->levelReachedForGame(0), -1);
+
+    // The game scene's first start asks only for a player with an account.
+    const Value firstRun(Dictionary{{"kUserInfoKeyApplicationFirstRun", true}});
+    NotificationCenter::defaultCenter().postNotificationName("SwitchedToGameScene", nullptr,
+                                                             firstRun);
+    EXPECT_EQ(sentCount(), 1u);
+    account();
+    NotificationCenter::defaultCenter().postNotificationName("SwitchedToGameScene");
+    EXPECT_EQ(sentCount(), 1u);
+    NotificationCenter::defaultCenter().postNotificationName("SwitchedToGameScene", nullptr,
+                                                             firstRun);
+    EXPECT_EQ(sentCount(), 2u);
 }
 
 TEST_F(ServerCommunicatorTest, TheServerTimeSetsTheOffsetAndTheStoredIdStaysTheFirstOne) {
