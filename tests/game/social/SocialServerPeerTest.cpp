@@ -165,6 +165,7 @@ TEST_F(SocialServerPeer, SavesGuestBooksPicturesAndStatisticsTravel) {
                                                          {"udid", "nora-device"},
                                                          {"save", noraSave},
                                                          {"avatar", noraPicture}}}},
+                           {"featured", Array{"Nora", "Anna"}},
                            {"otherInstalls", Dictionary{{"anna-device", Array{"KS", "K", "KV"}}}},
                            {"gameStats", Dictionary{{"KS", Dictionary{{"level", 14}}},
                                                     {"KP", R"({"level": 3})"}}}}});
@@ -172,6 +173,13 @@ TEST_F(SocialServerPeer, SavesGuestBooksPicturesAndStatisticsTravel) {
     client->registerUserPassword("Anna");
     nextReply();
     as("Anna", "anna-device");
+
+    // The featured players, without the player herself.
+    client->startFirstCommunication();
+    const Value featured = nextReply()["data"]["featuredPlayers"];
+    ASSERT_EQ(featured.size(), 1u);
+    EXPECT_EQ(featured[0]["username"], Value("Nora"));
+    EXPECT_EQ(featured[0]["udid"], Value("nora-device"));
 
     // The save with the picture goes up; the restore brings the same bytes back.
     const Data save{0x1f, 0x8b, 8, 0, 42};
