@@ -48,6 +48,8 @@
 #include "game/play/WalkthroughManager.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/LoadingScene.h"
+#include "game/social/Install.h"
+#include "game/social/ServerTimeControllerScene.h"
 #include "game/store/Install.h"
 #include "game/store/NeighborEngine.h"
 #include "game/store/SpawnEngine.h"
@@ -94,7 +96,10 @@ void TestWorld::resetProcessState() {
     NeighborEngine::remove();
     Director::purge();
 
-    // The menus, then the play scene's parts: the store view, the HUD and its pop-up queue.
+    // The social client, the menus, then the play scene's parts: the store view, the HUD and its
+    // pop-up queue.
+    ServerTimeControllerScene::purge();
+    social::uninstall();
     menus::uninstall();
     play::uninstall();
 

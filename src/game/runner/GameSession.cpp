@@ -23,11 +23,14 @@
 #include "game/runner/RunnerOptions.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/LoadingScene.h"
+#include "game/social/Install.h"
 #include "game/store/Install.h"
 
 namespace boutique {
 
 namespace {
+// The servers' settings in the data folder (ServerEndpoints describes the file).
+constexpr const char* kServerSettingsFile = "servers.json";
 bool gLaunched = false;
 bool gViewMade = false;
 
@@ -39,11 +42,13 @@ void installParts() {
     store::install();
     play::install();
     menus::install();
+    social::install();
     LoadingScene::setStartMenuFactory([] { return StartMenu::create(); });
 }
 
 void uninstallParts() {
     LoadingScene::setStartMenuFactory(nullptr);
+    social::uninstall();
     menus::uninstall();
     play::uninstall();
     store::uninstall();
@@ -121,6 +126,16 @@ bool GameSession::prepare(const RunnerOptions& options, std::string* error) {
     }
     if (!canWriteIn(dataDir, &why)) {
         if (error) *error = "cannot write in the data folder " + dataDir.string() + ": " + why;
+        return false;
+    }
+    // Where the servers are and whether they speak https: the data folder's settings file, when
+    // there is one. A file that cannot be read whole stops the start rather than talk to a
+    // server the player did not choose, or over plain HTTP where https was asked for.
+    std::error_code ec;
+    const auto serverSettings = dataDir / kServerSettingsFile;
+    if (std::filesystem::exists(serverSettings, ec) &&
+        !ServerEndpoints::get().loadFile(serverSettings)) {
+        if (error) *error = "refusing the server settings in " + serverSettings.string();
         return false;
     }
     if (!options.serverHost.empty() && !ServerEndpoints::get().setHostForAll(options.serverHost)) {

@@ -291,6 +291,7 @@ void AppDelegate::continueResume() {
 // --- Foreground ------------------------------------------------------------------------
 
 void AppDelegate::applicationWillEnterForeground() {
+    NotificationCenter::defaultCenter().postNotificationName("ApplicationWillEnterForeground");
     Director::get().startAnimation();
     commerce().appRatingAppLaunched();
     foregroundApp();

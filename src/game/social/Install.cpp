@@ -1,0 +1,86 @@
+#include "game/social/Install.h"
+
+#include <memory>
+
+#include "game/data/GameState.h"
+#include "game/kit/services/GameServices.h"
+#include "game/social/ServerCommunicator.h"
+
+namespace boutique::social {
+
+namespace {
+
+// The client answers what it knows; while the downloaded content is fetched again there is no
+// client and every answer is empty. Restoring a save, the daily housekeeping of the social
+// tables and help between neighbours keep the registry's empty answers for now.
+class Social : public SocialService {
+public:
+    std::string serverUdid() override { return ServerCommunicator::udid(); }
+    std::string username() override { return ServerCommunicator::username(); }
+    std::string gamecenterId() override { return ServerCommunicator::gamecenterId(); }
+    void setGamecenterId(const std::string& id) override {
+        ServerCommunicator::setGamecenterId(id);
+    }
+    void setGamecenterName(const std::string& name) override {
+        ServerCommunicator::setGamecenterName(name);
+    }
+    std::string facebookId() override { return ServerCommunicator::facebookId(); }
+    void setFacebookId(const std::string& id) override { ServerCommunicator::setFacebookId(id); }
+    void setEmail(const std::string& email) override { ServerCommunicator::setEmail(email); }
+    int socialPoints() override { return static_cast<int>(ServerCommunicator::socialPoints()); }
+    void setSocialPoints(int points) override { ServerCommunicator::setSocialPoints(points); }
+    std::size_t friendsCount() override { return ServerCommunicator::friendsArray().size(); }
+
+    void setPushNotificationToken(const std::string& token) override {
+        if (auto client = ServerCommunicator::get()) client->setPushNotificationToken(token);
+    }
+    void sendDeviceToken() override {
+        if (auto client = ServerCommunicator::get()) client->sendDeviceToken();
+    }
+    void setShouldReceiveFromServer(bool value) override {
+        if (auto client = ServerCommunicator::get()) client->shouldReceiveFromServer = value;
+    }
+    void setExiting(bool value) override {
+        if (auto client = ServerCommunicator::get()) client->exiting = value;
+    }
+    void setShouldReloadAllFriends(bool value) override {
+        if (auto client = ServerCommunicator::get()) client->shouldReloadAllFriends = value;
+    }
+    void checkOtherInstalls() override {
+        if (auto client = ServerCommunicator::get()) client->checkOtherInstalls();
+    }
+    bool allowGifts() override {
+        auto client = ServerCommunicator::get();
+        return client && client->allowGifts;
+    }
+    std::string loadedUserUDID() override {
+        auto client = ServerCommunicator::get();
+        return client ? client->loadedUserUDID : "";
+    }
+    // The callers hand the value over as text: an item id or a count.
+    void sendFashionMessageWithTypeToUser(const std::string& message, int type,
+                                          const std::string& user) override {
+        if (auto client = ServerCommunicator::get()) {
+            client->sendFashionMessageWithTypeToUser(Value(message).asInt(), type, user);
+        }
+    }
+    void sendSaveGameRcvGiftsMessages(const Data& gzippedSave) override {
+        if (auto client = ServerCommunicator::get()) {
+            client->sendSaveGameRcvGiftsMessages(gzippedSave);
+        }
+    }
+    void sendSaveRcvGiftsMsgs() override { GameState::sendSaveRcvGiftsMsgs(); }
+};
+
+}  // namespace
+
+void install() {
+    GameServices::get().setSocial(std::make_shared<Social>());
+}
+
+void uninstall() {
+    GameServices::get().setSocial(nullptr);
+    ServerCommunicator::purge();
+}
+
+}  // namespace boutique::social

@@ -1,0 +1,447 @@
+#include "game/social/ServerCommunicator.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "foundation/Clock.h"
+#include "foundation/Log.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/Paths.h"
+#include "foundation/PropertyList.h"
+#include "foundation/UserDefaults.h"
+#include "game/data/GameState.h"
+#include "game/data/QuorSettings.h"
+#include "game/kit/AppStatus.h"
+#include "game/play/GameScene.h"
+#include "game/play/Quests.h"
+#include "platform/BundleInfo.h"
+
+namespace boutique {
+
+namespace {
+
+std::shared_ptr<ServerCommunicator> gShared;
+
+// A neighbour's picture is a small JPEG; anything larger is no picture of ours.
+constexpr std::size_t kMaxAvatarBytes = 2u << 20;
+
+UserDefaults& defaults() {
+    return UserDefaults::standard();
+}
+
+std::int64_t nowSeconds() {
+    return static_cast<std::int64_t>(std::floor(ServerCommunicator::time()));
+}
+
+std::optional<Data> readFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return Data(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Life
+
+std::shared_ptr<ServerCommunicator> ServerCommunicator::get() {
+    if (AppStatus::current().backupResolving) return nullptr;
+    if (!gShared) {
+        gShared = std::make_shared<ServerCommunicator>(socialDeviceIds());
+        gShared->init();
+    }
+    return gShared;
+}
+
+void ServerCommunicator::purge() {
+    gShared.reset();
+}
+
+ServerCommunicator::ServerCommunicator(SocialDeviceIds ids, std::shared_ptr<Transport> transport)
+    : deviceIds_(std::move(ids)),
+      client_([this](const std::string& method,
+                     const Value& reply) { requestDidReceiveResponse(method, reply); },
+              [this](const std::string& method, const std::string& why) {
+                  requestDidFailWithError(method, why);
+              },
+              std::move(transport)) {}
+
+ServerCommunicator::~ServerCommunicator() = default;
+
+void ServerCommunicator::init() {
+    if (udid().empty()) setUdid(deviceIds_.deviceId);
+    auto& center = NotificationCenter::defaultCenter();
+    std::weak_ptr<ServerCommunicator> weak = weak_from_this();
+    center.addObserver(weak, "SwitchedToGameScene", [weak](const Notification& note) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (note.userInfo["kUserInfoKeyApplicationFirstRun"].asBool() && isQuorIdDefined()) {
+            self->requestGameStatData();
+        }
+    });
+    center.addObserver(weak, "ApplicationWillEnterForeground", [weak](const Notification&) {
+        if (auto self = weak.lock()) self->requestGameStatData();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The game clock
+
+double ServerCommunicator::time() {
+    return Clock::now();
+}
+
+Date ServerCommunicator::date() {
+    return Date::fromUnix(Clock::now());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Social state
+
+std::string ServerCommunicator::username() {
+    return defaults().stringForKey(kUsernameKey);
+}
+void ServerCommunicator::setUsername(const std::string& name) {
+    defaults().setObjectForKey(name, kUsernameKey);
+}
+std::string ServerCommunicator::udid() {
+    return defaults().stringForKey(kUdidKey);
+}
+void ServerCommunicator::setUdid(const std::string& udid) {
+    defaults().setObjectForKey(udid, kUdidKey);
+}
+std::string ServerCommunicator::email() {
+    return defaults().stringForKey(kEmailKey);
+}
+void ServerCommunicator::setEmail(const std::string& email) {
+    defaults().setObjectForKey(email, kEmailKey);
+}
+std::string ServerCommunicator::facebookName() {
+    return defaults().stringForKey(kFacebookNameKey);
+}
+void ServerCommunicator::setFacebookName(const std::string& name) {
+    defaults().setObjectForKey(name, kFacebookNameKey);
+}
+std::string ServerCommunicator::facebookId() {
+    return defaults().stringForKey(kFacebookIdKey);
+}
+void ServerCommunicator::setFacebookId(const std::string& id) {
+    defaults().setObjectForKey(id, kFacebookIdKey);
+}
+std::string ServerCommunicator::gamecenterName() {
+    return defaults().stringForKey(kGamecenterNameKey);
+}
+void ServerCommunicator::setGamecenterName(const std::string& name) {
+    defaults().setObjectForKey(name, kGamecenterNameKey);
+}
+std::string ServerCommunicator::gamecenterId() {
+    return defaults().stringForKey(kGamecenterIdKey);
+}
+void ServerCommunicator::setGamecenterId(const std::string& id) {
+    defaults().setObjectForKey(id, kGamecenterIdKey);
+}
+std::int64_t ServerCommunicator::socialRating() {
+    return defaults().integerForKey(kSocialRatingKey);
+}
+std::int64_t ServerCommunicator::socialPoints() {
+    return defaults().integerForKey(kSocialPointsKey);
+}
+void ServerCommunicator::setSocialPoints(std::int64_t points) {
+    defaults().setIntegerForKey(points, kSocialPointsKey);
+}
+Array ServerCommunicator::friendsArray() {
+    return defaults().arrayForKey(kFriendsKey);
+}
+Array ServerCommunicator::newFacebookFriendsIds() {
+    return defaults().arrayForKey(kNewFacebookFriendsIdsKey);
+}
+Array ServerCommunicator::newGameCenterFriendsIds() {
+    return defaults().arrayForKey(kNewGameCenterFriendsIdsKey);
+}
+
+std::string ServerCommunicator::storeName() {
+    auto state = GameState::loaded();
+    return state && state->boutiqueName ? *state->boutiqueName : "";
+}
+
+int ServerCommunicator::playerLevel() {
+    auto state = GameState::loaded();
+    return state ? state->playerLevel() : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Requests
+
+GameServerClient::HeaderValues ServerCommunicator::headerValues() const {
+    GameServerClient::HeaderValues values;
+    values.udid = udid();
+    values.deviceId = deviceIds_.deviceId;
+    values.gamecenterId = gamecenterId();
+    values.storeName = storeName();
+    values.playerLevel = playerLevel();
+    values.hardwareId = deviceIds_.hardwareId;
+    values.version = BundleInfo::string(BundleInfo::kBundleVersion);
+    values.ifa = ifa();
+    values.pushToken = pushNotificationToken_;
+    return values;
+}
+
+std::optional<Dictionary> ServerCommunicator::createHeader() const {
+    return GameServerClient::requestHeader(headerValues());
+}
+
+GameServerClient::AccountValues ServerCommunicator::accountValues() const {
+    GameServerClient::AccountValues values;
+    values.udid = udid();
+    values.username = username();
+    values.email = email();
+    values.facebookName = facebookName();
+    values.facebookId = facebookId();
+    values.gamecenterId = gamecenterId();
+    values.newFacebookFriendsIds = newFacebookFriendsIds();
+    values.newGameCenterFriendsIds = newGameCenterFriendsIds();
+    values.ifa = ifa();
+    return values;
+}
+
+bool ServerCommunicator::featuredPlayersDue(std::int64_t now) {
+    return now - defaults().integerForKey(kTimeForFeaturedKey) > kFeaturedPlayersPeriod;
+}
+
+bool ServerCommunicator::avatarDue(const std::string& udid, std::int64_t now) {
+    const Value stamps(defaults().dictionaryForKey(kAvatarTimestampsKey));
+    const Value& stamp = stamps[udid];
+    if (!stamp.isNumber()) return true;
+    return now - stamp.asInt() >= kAvatarPeriod;
+}
+
+void ServerCommunicator::startFirstCommunication() {
+    if (username().empty()) return;
+    send(GameServerClient::startFirstCommunication(
+        createHeader(), username(), featuredPlayersDue(nowSeconds()), confirmedGiftsArray));
+}
+
+void ServerCommunicator::sendSaveGameRcvGiftsMessages(const std::optional<Data>& save) {
+    if (username().empty()) return;
+    std::optional<Data> avatar;
+    if (save) avatar = readFile(Paths::documentPath(kAvatarFile));
+    send(GameServerClient::sendSaveGameRcvGiftsMessages(createHeader(), username(), save, avatar,
+                                                        GameScene::isNeighbor(), exiting));
+}
+
+void ServerCommunicator::requestSaveFromUserWithUsername(const std::string& udid,
+                                                         const std::string& name) {
+    if (username().empty() || udid.empty()) return;
+    loadedUserName = name;
+    loadedUserUDID = udid;
+    send(GameServerClient::requestSaveFromUser(createHeader(), username(), udid));
+}
+
+void ServerCommunicator::fetchRestoreSavegame() {
+    send(GameServerClient::fetchRestoreSavegame(GameServerClient::restoreHeader(headerValues()),
+                                                username()));
+}
+
+void ServerCommunicator::sendFashionMessageWithTypeToUser(std::int64_t value, int type,
+                                                          const std::string& user) {
+    send(GameServerClient::sendFashionMessage(createHeader(), username(), value, type, user));
+}
+
+void ServerCommunicator::sendGiftConfirmation() {
+    send(GameServerClient::sendGiftConfirmation(createHeader(), username(), confirmedGiftsArray));
+}
+
+void ServerCommunicator::getMessages(const std::string& udid) {
+    send(GameServerClient::getMessages(createHeader(), username(), udid));
+}
+
+void ServerCommunicator::sendMessageWithTypeToUser(const std::string& text, int type,
+                                                   const std::string& udid) {
+    send(GameServerClient::sendMessage(createHeader(), username(), text, type, udid));
+}
+
+void ServerCommunicator::removeMessage(std::int64_t messageId) {
+    send(GameServerClient::removeMessage(createHeader(), username(), messageId));
+}
+
+void ServerCommunicator::requestAvatar(const std::string& udid) {
+    send(GameServerClient::requestAvatar(createHeader(), username(), udid));
+}
+
+void ServerCommunicator::registerUserPassword(const std::string& name, const std::string&) {
+    send(GameServerClient::registerUser(accountValues(), name));
+}
+
+void ServerCommunicator::updateUser(bool withFriends) {
+    send(GameServerClient::updateUser(accountValues(), withFriends));
+}
+
+void ServerCommunicator::login() {
+    send(GameServerClient::login(accountValues()));
+}
+
+void ServerCommunicator::removeFriend(const std::string& name) {
+    send(GameServerClient::removeFriend(accountValues(), name));
+}
+
+void ServerCommunicator::addFriend(const std::string& name) {
+    send(GameServerClient::addFriend(accountValues(), name));
+}
+
+void ServerCommunicator::checkOtherInstalls() {
+    send(GameServerClient::checkOtherInstalls(accountValues()));
+}
+
+void ServerCommunicator::sendDeviceToken() {
+    send(GameServerClient::sendDeviceToken(pushNotificationToken_));
+}
+
+void ServerCommunicator::getServerTime() {
+    send(GameServerClient::getServerTime());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Neighbours' pictures
+
+std::optional<std::string> ServerCommunicator::avatarFileName(const std::string& udid) {
+    if (udid.empty() || udid.size() > 64) return std::nullopt;
+    for (char c : udid) {
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                             (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!allowed) return std::nullopt;
+    }
+    return udid + ".jpg";
+}
+
+void ServerCommunicator::processAvatarRequest(const std::string& udid) {
+    if (avatarDue(udid, nowSeconds())) requestAvatar(udid);
+}
+
+void ServerCommunicator::saveAvatarForUser(const Data& picture, const std::string& udid) {
+    const std::optional<std::string> name = avatarFileName(udid);
+    if (!name) {
+        log("Neighbour picture refused: its id cannot name a file");
+        return;
+    }
+    if (picture.size() > kMaxAvatarBytes) {
+        log("Neighbour picture refused: larger than " + std::to_string(kMaxAvatarBytes) + " bytes");
+        return;
+    }
+    const std::filesystem::path folder = Paths::cachesDirectory();
+    if (!Paths::ensureDirectory(folder)) {
+        log("Neighbour picture not kept: no caches folder");
+        return;
+    }
+    const std::filesystem::path file = folder / *name;
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    if (!picture.empty() && !PropertyList::writeBytesAtomically(file, picture)) {
+        log("Neighbour picture not kept: the caches folder refused it");
+    }
+    Dictionary stamps = defaults().dictionaryForKey(kAvatarTimestampsKey);
+    stamps[udid] = nowSeconds();
+    defaults().setObjectForKey(Value(std::move(stamps)), kAvatarTimestampsKey);
+}
+
+std::string ServerCommunicator::getAvatarForUser(const std::string& udid) {
+    const std::optional<std::string> name = avatarFileName(udid);
+    if (!name) return kDefaultAvatar;
+    const std::filesystem::path file = Paths::cachesDirectory() / *name;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(file, ec) ? file.string() : kDefaultAvatar;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Other games' statistics
+
+std::string ServerCommunicator::keyForQuorGame(int game) {
+    switch (game) {
+        case 0:
+            return "KS";
+        case 1:
+            return "KP";
+        case 2:
+            return "KC";
+        default:
+            return "KD";
+    }
+}
+
+void ServerCommunicator::requestGameStatData() {
+    if (!QuorSettings::settingForValue("isCrossPromotionEnabled").asBool()) return;
+    send(GameServerClient::requestGameStatData(createHeader()));
+}
+
+void ServerCommunicator::processGameStatsData(const Value& data) {
+    gameStatsDict_ = GameServerClient::gameStatsOf(data);
+    NotificationCenter::defaultCenter().postNotificationName(
+        "notificationCheckedForCrossPromotion");
+}
+
+std::optional<Dictionary> ServerCommunicator::statsDictForGame(int game) const {
+    auto found = gameStatsDict_.find(keyForQuorGame(game));
+    if (found == gameStatsDict_.end()) return std::nullopt;
+    return found->second.asDictionary();
+}
+
+std::int64_t ServerCommunicator::levelReachedForGame(int game) const {
+    const std::optional<Dictionary> stats = statsDictForGame(game);
+    if (!stats) return -1;
+    const Value& level = Value(*stats)["level"];
+    return level.isNumber() ? level.asInt() : -1;
+}
+
+bool ServerCommunicator::isLevelReachedForGame(std::int64_t level, int game) const {
+    return levelReachedForGame(game) >= level;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Replies
+
+void ServerCommunicator::requestDidReceiveResponse(const std::string& method, const Value& reply) {
+    if (!reply.isDictionary()) {
+        log("Social server reply to " + method + " refused: not a struct");
+        return;
+    }
+    const Value& data = reply["data"];
+    if (GameServerClient::flagSet(reply, "returnServerTime")) {
+        const std::optional<double> serverTime = GameServerClient::serverTimeOf(data);
+        auto waiting = timeSceneDelegate_.lock();
+        if (!serverTime) {
+            log("Social server time refused: not a time");
+            // The waiting scene cannot go on with a time it never got: it offers to try again.
+            if (waiting) waiting->errorWithServerTimeRequest();
+            return;
+        }
+        timeOffset_ = *serverTime - Clock::now();
+        if (waiting) {
+            waiting->continueLoading();
+            return;
+        }
+    }
+    if (GameServerClient::flagSet(reply, "returnAvatar")) {
+        if (auto avatar = GameServerClient::avatarOf(data)) {
+            saveAvatarForUser(avatar->picture, avatar->udid);
+        } else {
+            log("Neighbour picture refused: the reply holds no picture record");
+        }
+    }
+    if (GameServerClient::flagSet(reply, "checkOtherInstalls")) {
+        for (int game : GameServerClient::otherInstallsOf(data)) {
+            Quests::updateQuestProgressWithActionObjectAndQuantity(Quests::kOtherGameInstalled,
+                                                                   game, 1);
+        }
+    }
+    if (GameServerClient::flagSet(reply, "returnGameStatsData")) processGameStatsData(data);
+    if (replyListener_) replyListener_(method, reply);
+}
+
+void ServerCommunicator::requestDidFailWithError(const std::string&, const std::string&) {
+    if (auto waiting = timeSceneDelegate_.lock()) waiting->errorWithServerTimeRequest();
+}
+
+}  // namespace boutique

@@ -1,0 +1,588 @@
+// The game's social server client on a fake transport: what each request carries as the stored
+// account makes it, the guards that keep a request from going out, the periods of the featured
+// players and the neighbours' pictures, the neighbours' picture files under hostile ids, and
+// replies that are wrong in every way a server can be wrong.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "foundation/Clock.h"
+#include "foundation/FakeTransport.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/Paths.h"
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+#include "foundation/XmlRpcCodec.h"
+#include "game/data/QuorSettings.h"
+#include "game/kit/AppStatus.h"
+#include "game/social/ServerCommunicator.h"
+#include "platform/BundleInfo.h"
+#include "platform/Platform.h"
+#include "platform/fake/FakeDeviceIdentity.h"
+#include "support/LogCapture.h"
+#include "support/TestWorld.h"
+
+namespace boutique::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kNow = 1.7e9;
+const std::string kMac(40, 'c');
+
+class ServerCommunicatorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Clock::useVirtualTime(kNow);
+        BundleInfo::override(Value(Dictionary{{"CFBundleVersion", "1.4"}}));
+        client = std::make_shared<ServerCommunicator>(SocialDeviceIds{"device-2", kMac}, transport);
+        client->init();
+    }
+    void TearDown() override {
+        client.reset();
+        world.reset();
+    }
+
+    UserDefaults& defaults() { return UserDefaults::standard(); }
+    void account() { ServerCommunicator::setUsername("anna"); }
+    static void crossPromotionOn() {
+        QuorSettings::sharedQuorSettings().handleReply(Value(Dictionary{
+            {"flags", Dictionary{{"returnSettings", true}}},
+            {"data", Dictionary{{"settings", Array{Dictionary{{"key", "isCrossPromotionEnabled"},
+                                                              {"value", R"({"value": 1})"}}}}}}}));
+    }
+
+    std::size_t sentCount() const { return transport->sent().size(); }
+    XmlRpcCall sent(std::size_t index) const {
+        auto call = XmlRpcCodec::decodeCall(transport->sent().at(index).request.body);
+        return call ? *call : XmlRpcCall{};
+    }
+    // Answers the oldest request with `reply` as the server's result.
+    void answer(const Value& reply) {
+        ASSERT_TRUE(
+            transport->answerOldest(FakeTransport::ok(*XmlRpcCodec::encodeResponse(reply))));
+        RunLoop::main().poll();
+    }
+    Dictionary header() const {
+        return Dictionary{{"udid", "device-2"}, {"newUdid", "device-2"}, {"gamecenterId", ""},
+                          {"storeName", ""},    {"playerLevel", 0},      {"playerAlias", ""},
+                          {"macid", kMac},      {"version", "1.4"}};
+    }
+
+    TestWorld world;
+    std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
+    std::shared_ptr<ServerCommunicator> client;
+};
+
+TEST_F(ServerCommunicatorTest, GameRequestsCarryTheHeaderTheirFlagsAndTheirData) {
+    account();
+    client->confirmedGiftsArray = {4, 9};
+    crossPromotionOn();
+    struct Case {
+        const char* name;
+        std::function<void(ServerCommunicator&)> send;
+        Dictionary flags;
+        Dictionary data;
+    };
+    const Case cases[] = {
+        {"first communication",
+         [](auto& c) { c.startFirstCommunication(); },
+         {{"reqPendingGifts", true},
+          {"reqNeighbors", true},
+          {"reqFeaturedPlayers", true},
+          {"rcvGiftConfirm", true}},
+         {{"giftConfirm", Array{4, 9}}}},
+        {"a neighbour's store",
+         [](auto& c) { c.requestSaveFromUserWithUsername("n-1", "Nora"); },
+         {{"reqOtherSaveGame", true}},
+         {{"otherSaveGame", "n-1"}}},
+        {"a like",
+         [](auto& c) { c.sendFashionMessageWithTypeToUser(31012, 4, "n-1"); },
+         {{"sendGift", true}},
+         {{"sendGift",
+           Array{Dictionary{{"userId", "n-1"}, {"giftType", 4}, {"giftValue", 31012}}}}}},
+        {"confirmation",
+         [](auto& c) { c.sendGiftConfirmation(); },
+         {{"rcvGiftConfirm", true}},
+         {{"giftConfirm", Array{4, 9}}}},
+        {"guest book",
+         [](auto& c) { c.getMessages("n-1"); },
+         {{"getMessages", true}},
+         {{"udid", "n-1"}}},
+        {"guest-book post",
+         [](auto& c) { c.sendMessageWithTypeToUser("Lovely shop", 0, "n-1"); },
+         {{"sendMessage", true}},
+         {{"message",
+           Array{Dictionary{{"udid", "n-1"}, {"msgType", 0}, {"body", "Lovely shop"}}}}}},
+        {"guest-book removal",
+         [](auto& c) { c.removeMessage(77); },
+         {{"removeMessage", true}},
+         {{"messageId", 77}}},
+        {"picture",
+         [](auto& c) { c.requestAvatar("n-1"); },
+         {{"reqUserAvatar", true}},
+         {{"reqAvatar", "n-1"}}},
+        {"statistics", [](auto& c) { c.requestGameStatData(); }, {{"reqGameStatsData", true}}, {}},
+    };
+    for (const Case& c : cases) {
+        const std::size_t index = sentCount();
+        c.send(*client);
+        ASSERT_EQ(sentCount(), index + 1) << c.name;
+        const XmlRpcCall call = sent(index);
+        EXPECT_EQ(call.method, "fashionQuorConnect") << c.name;
+        EXPECT_EQ(Value(call.params), Value(Array{header(), c.flags, c.data})) << c.name;
+    }
+    EXPECT_EQ(client->loadedUserUDID, "n-1");
+    EXPECT_EQ(client->loadedUserName, "Nora");
+}
+
+TEST_F(ServerCommunicatorTest, TheSaveUploadCarriesThePictureOnlyWithASave) {
+    account();
+    const Data save{0x1f, 0x8b, 1, 2};
+    const Data picture{0xff, 0xd8, 0xff, 0xe0};
+    ASSERT_TRUE(Paths::ensureDirectory(Paths::documentsDirectory()));
+    std::ofstream(Paths::documentPath("avatar.jpg"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(picture.data()), 4);
+    struct Case {
+        const char* name;
+        std::optional<Data> save;
+        bool exiting;
+        Dictionary flags;
+        Dictionary data;
+    };
+    const Case cases[] = {
+        {"save",
+         save,
+         false,
+         {{"sendSaveGame", true},
+          {"reqPendingGifts", true},
+          {"reqNewMessages", true},
+          {"reqSocialRating", true}},
+         {{"saveGame", save}, {"avatar", picture}}},
+        {"no save",
+         std::nullopt,
+         false,
+         {{"sendSaveGame", false},
+          {"reqPendingGifts", true},
+          {"reqNewMessages", true},
+          {"reqSocialRating", true}},
+         {{"saveGame", ""}, {"avatar", ""}}},
+        {"leaving",
+         save,
+         true,
+         {{"sendSaveGame", true},
+          {"reqPendingGifts", false},
+          {"reqNewMessages", false},
+          {"reqSocialRating", true}},
+         {{"saveGame", save}, {"avatar", picture}}},
+    };
+    for (const Case& c : cases) {
+        client->exiting = c.exiting;
+        const std::size_t index = sentCount();
+        client->sendSaveGameRcvGiftsMessages(c.save);
+        ASSERT_EQ(sentCount(), index + 1) << c.name;
+        EXPECT_EQ(Value(sent(index).params), Value(Array{header(), c.flags, c.data})) << c.name;
+    }
+}
+
+TEST_F(ServerCommunicatorTest, AccountRequestsCarryTheirMembersAndNeverAPassword) {
+    ServerCommunicator::setEmail("anna@example.com");
+    ServerCommunicator::setFacebookId("F1");
+    ServerCommunicator::setFacebookName("Anna A");
+    ServerCommunicator::setGamecenterId("G:7");
+    // A password left in the defaults by anyone is never sent.
+    defaults().setObjectForKey("hunter2", ServerCommunicator::kPasswordKey);
+    struct Case {
+        const char* name;
+        std::function<void(ServerCommunicator&)> send;
+        std::string method;
+        Array params;
+    };
+    const Dictionary account{
+        {"email", "anna@example.com"}, {"facebookId", "F1"}, {"gamecenterId", "G:7"}};
+    auto with = [](Dictionary d, Dictionary more) {
+        d.insert(more.begin(), more.end());
+        return d;
+    };
+    // Without an account: registering, logging in and asking for other games go out.
+    const Case before[] = {
+        {"register",
+         [](auto& c) { c.registerUserPassword("Anna", "secret"); },
+         "quorConnect",
+         {with(account,
+               {{"udid", "device-2"}, {"username", "Anna"}, {"password", ""}, {"name", "Anna A"}}),
+          Dictionary{{"registerUser", true}}}},
+        {"login",
+         [](auto& c) { c.login(); },
+         "quorConnect",
+         {Dictionary{{"udid", "device-2"}, {"facebookId", "F1"}, {"gamecenterId", "G:7"}},
+          Dictionary{{"login", true}}}},
+        {"other installs",
+         [](auto& c) { c.checkOtherInstalls(); },
+         "quorConnect",
+         {Dictionary{{"udid", "device-2"}, {"game", "KV"}},
+          Dictionary{{"checkOtherInstalls", true}}}},
+    };
+    const Case after[] = {
+        {"update with friends, none new",
+         [](auto& c) { c.updateUser(true); },
+         "quorConnect",
+         {with(account, {{"username", "anna"}, {"password", ""}, {"name", "Anna A"}}),
+          Dictionary{{"updateUser", true}}}},
+        {"remove friend",
+         [](auto& c) { c.removeFriend("Bob"); },
+         "quorConnect",
+         {Dictionary{{"udid", "device-2"}, {"friendUsername", "Bob"}},
+          Dictionary{{"removeFriend", true}}}},
+        {"add friend",
+         [](auto& c) { c.addFriend("Bob"); },
+         "quorConnect",
+         {Dictionary{{"udid", "device-2"}, {"friendUsername", "Bob"}},
+          Dictionary{{"addFriend", true}}}},
+    };
+    auto run = [&](const Case& c) {
+        const std::size_t index = sentCount();
+        c.send(*client);
+        ASSERT_EQ(sentCount(), index + 1) << c.name;
+        EXPECT_EQ(sent(index).method, c.method) << c.name;
+        EXPECT_EQ(Value(sent(index).params), Value(c.params)) << c.name;
+    };
+    for (const Case& c : before) run(c);
+    ServerCommunicator::setUsername("anna");
+    for (const Case& c : after) run(c);
+    // Exactly the six account members when no friend id is new.
+    EXPECT_EQ(sent(3).params[0].size(), 6u);
+
+    defaults().setObjectForKey(Array{"F9"}, ServerCommunicator::kNewFacebookFriendsIdsKey);
+    client->updateUser(true);
+    EXPECT_EQ(sent(sentCount() - 1).params[0]["facebookFriendsIds"], Value(Array{"F9"}));
+    EXPECT_FALSE(sent(sentCount() - 1).params[0].contains("gamecenterFriendsIds"));
+    client->updateUser(false);
+    EXPECT_EQ(sent(sentCount() - 1).params[0].size(), 6u);
+
+    // The device token: nothing before it is known; then the call and every later header.
+    const std::size_t index = sentCount();
+    client->sendDeviceToken();
+    EXPECT_EQ(sentCount(), index);
+    client->setPushNotificationToken("ab01ff");
+    client->sendDeviceToken();
+    ASSERT_EQ(sentCount(), index + 1);
+    EXPECT_EQ(sent(index).method, "addDeviceToken");
+    EXPECT_EQ(Value(sent(index).params),
+              Value(Array{Dictionary{{"device", Dictionary{{"token", "ab01ff"}, {"debug", false}}},
+                                     {"game", "KV"}}}));
+    client->startFirstCommunication();
+    EXPECT_EQ(sent(index + 1).params[0]["device"]["token"], Value("ab01ff"));
+    EXPECT_FALSE(sent(index + 1).params[0].contains("ifa"));
+}
+
+TEST_F(ServerCommunicatorTest, GuardsKeepRequestsHome) {
+    struct Case {
+        const char* name;
+        std::function<void(ServerCommunicator&)> send;
+    };
+    // Without an account none of the game requests goes out.
+    const Case withoutAccount[] = {
+        {"first", [](auto& c) { c.startFirstCommunication(); }},
+        {"save", [](auto& c) { c.sendSaveGameRcvGiftsMessages(Data{1}); }},
+        {"store", [](auto& c) { c.requestSaveFromUserWithUsername("n-1", "Nora"); }},
+        {"restore", [](auto& c) { c.fetchRestoreSavegame(); }},
+        {"gift", [](auto& c) { c.sendFashionMessageWithTypeToUser(1, 1, "n-1"); }},
+        {"confirm", [](auto& c) { c.sendGiftConfirmation(); }},
+        {"messages", [](auto& c) { c.getMessages("n-1"); }},
+        {"post", [](auto& c) { c.sendMessageWithTypeToUser("hi", 0, "n-1"); }},
+        {"remove", [](auto& c) { c.removeMessage(1); }},
+        {"picture", [](auto& c) { c.requestAvatar("n-1"); }},
+        {"update", [](auto& c) { c.updateUser(true); }},
+        {"remove friend", [](auto& c) { c.removeFriend("Bob"); }},
+        {"empty name, no account", [](auto& c) { c.registerUserPassword("", ""); }},
+    };
+    for (const Case& c : withoutAccount) {
+        c.send(*client);
+        EXPECT_EQ(sentCount(), 0u) << c.name;
+    }
+    account();
+    const Case withAccount[] = {
+        {"type 0", [](auto& c) { c.sendFashionMessageWithTypeToUser(1, 0, "n-1"); }},
+        {"type 9", [](auto& c) { c.sendFashionMessageWithTypeToUser(1, 9, "n-1"); }},
+        {"type -1", [](auto& c) { c.sendFashionMessageWithTypeToUser(1, -1, "n-1"); }},
+        {"no recipient", [](auto& c) { c.sendFashionMessageWithTypeToUser(1, 5, ""); }},
+        {"no store id", [](auto& c) { c.requestSaveFromUserWithUsername("", "Nora"); }},
+        {"no guest book", [](auto& c) { c.getMessages(""); }},
+        {"no post owner", [](auto& c) { c.sendMessageWithTypeToUser("hi", 0, ""); }},
+        {"empty name", [](auto& c) { c.registerUserPassword("", ""); }},
+        {"no friend", [](auto& c) { c.removeFriend(""); }},
+        {"statistics switched off", [](auto& c) { c.requestGameStatData(); }},
+    };
+    for (const Case& c : withAccount) {
+        c.send(*client);
+        EXPECT_EQ(sentCount(), 0u) << c.name;
+    }
+    // Without the device ids no header is built and no game request goes out.
+    client->setDeviceIds({"", ""});
+    ServerCommunicator::setUdid("");
+    client->startFirstCommunication();
+    EXPECT_EQ(sentCount(), 0u);
+    client->setDeviceIds({"device-2", kMac});
+    client->startFirstCommunication();
+    EXPECT_EQ(sentCount(), 1u);
+
+    // While the downloaded content is fetched again there is no shared client at all.
+    AppStatus::current().backupResolving = true;
+    EXPECT_FALSE(ServerCommunicator::get());
+    AppStatus::current().backupResolving = false;
+    EXPECT_TRUE(ServerCommunicator::get());
+}
+
+TEST_F(ServerCommunicatorTest, FeaturedPlayersAndPicturesWaitTheirPeriods) {
+    account();
+    const auto now = static_cast<std::int64_t>(kNow);
+    struct Case {
+        std::int64_t age;
+        bool featuredDue;
+        bool pictureDue;
+    };
+    const Case cases[] = {
+        {7200, false, false}, {7201, true, false}, {86399, true, false}, {86400, true, true}};
+    for (const Case& c : cases) {
+        defaults().setIntegerForKey(now - c.age, ServerCommunicator::kTimeForFeaturedKey);
+        defaults().setObjectForKey(Dictionary{{"n-1", now - c.age}},
+                                   ServerCommunicator::kAvatarTimestampsKey);
+        const std::size_t index = sentCount();
+        client->startFirstCommunication();
+        client->processAvatarRequest("n-1");
+        EXPECT_EQ(sent(index).params[1]["reqFeaturedPlayers"], Value(c.featuredDue)) << c.age;
+        EXPECT_EQ(sentCount(), index + (c.pictureDue ? 2u : 1u)) << c.age;
+    }
+    // A neighbour whose picture never came is asked again every time.
+    const std::size_t index = sentCount();
+    client->processAvatarRequest("n-2");
+    client->processAvatarRequest("n-2");
+    EXPECT_EQ(sentCount(), index + 2);
+}
+
+TEST_F(ServerCommunicatorTest, APictureFileIsNamedOnlyBySafeIds) {
+    const Data jpeg{0xff, 0xd8, 0xff, 0xe0};
+    const std::string longest(64, 'x');
+    for (const std::string& id : {std::string("n-1"), std::string("A_b-9"), longest}) {
+        EXPECT_EQ(ServerCommunicator::avatarFileName(id), id + ".jpg");
+        client->saveAvatarForUser(jpeg, id);
+        EXPECT_EQ(ServerCommunicator::getAvatarForUser(id),
+                  (Paths::cachesDirectory() / (id + ".jpg")).string());
+    }
+    const Value kept(defaults().dictionaryForKey(ServerCommunicator::kAvatarTimestampsKey));
+    const std::string hostile[] = {"",
+                                   "../escape",
+                                   "..",
+                                   ".",
+                                   "a/b",
+                                   "a\\b",
+                                   "/etc/passwd",
+                                   std::string(65, 'x'),
+                                   "x.jpg",
+                                   "n 1",
+                                   std::string("n\0x", 3),
+                                   "\xc3\xa9t\xc3\xa9"};
+    LogCapture capture;
+    for (const std::string& id : hostile) {
+        EXPECT_FALSE(ServerCommunicator::avatarFileName(id)) << id;
+        client->saveAvatarForUser(jpeg, id);
+        EXPECT_EQ(ServerCommunicator::getAvatarForUser(id), "avatar_default.png") << id;
+    }
+    // Nothing was written anywhere else, and no time noted for the refused ids.
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(world.path())) {
+        if (entry.is_regular_file() && entry.path().extension() == ".jpg") {
+            ++files;
+            EXPECT_EQ(entry.path().parent_path(), Paths::cachesDirectory()) << entry.path();
+        }
+    }
+    EXPECT_EQ(files, 3u);
+    EXPECT_EQ(Value(defaults().dictionaryForKey(ServerCommunicator::kAvatarTimestampsKey)), kept);
+    EXPECT_EQ(capture.text().find("escape"), std::string::npos) << "ids are not logged";
+
+    // An empty picture takes the neighbour's file away, so the default shows.
+    client->saveAvatarForUser({}, "n-1");
+    EXPECT_EQ(ServerCommunicator::getAvatarForUser("n-1"), "avatar_default.png");
+}
+
+// Everything the client keeps: the user defaults, the files of the data folder, its clock offset
+// and the statistics.
+std::string snapshotOf(const fs::path& folder, const ServerCommunicator& client) {
+    UserDefaults::standard().synchronize();
+    std::string text = Value(UserDefaults::standard().dictionaryRepresentation()).describe();
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().filename() == "UserDefaults.plist") continue;
+        text += "\n" + entry.path().string();
+    }
+    return text + "\n" + std::to_string(client.timeOffset()) + "\n" +
+           Value(client.gameStatsDict()).describe();
+}
+
+TEST_F(ServerCommunicatorTest, HostileRepliesChangeNothingStored) {
+    account();
+    client->processGameStatsData(
+        Value(Dictionary{{"gameStatsData", Dictionary{{"KS", Dictionary{{"level", 3}}}}}}));
+    client->saveAvatarForUser(Data{1, 2}, "n-1");
+    const std::string before = snapshotOf(world.path(), *client);
+
+    auto flags = [](std::initializer_list<const char*> names) {
+        Dictionary d;
+        for (const char* n : names) d[n] = 1;
+        return d;
+    };
+    const Data huge(3u << 20, 0xff);
+    const Value replies[] = {
+        Value(),
+        Value(7),
+        Value("returnServerTime"),
+        Value(Array{Dictionary{{"flags", flags({"returnServerTime"})}}}),
+        Value(Dictionary{{"flags", "returnServerTime"}}),
+        Value(Dictionary{{"flags", flags({"returnServerTime"})}}),
+        Value(Dictionary{{"flags", flags({"returnServerTime"})}, {"data", Array{}}}),
+        Value(Dictionary{{"flags", flags({"returnServerTime"})},
+                         {"data", Dictionary{{"serverTime", "soon"}}}}),
+        Value(Dictionary{{"flags", flags({"returnServerTime"})},
+                         {"data", Dictionary{{"serverTime", 1e308}}}}),
+        Value(Dictionary{{"flags", flags({"returnServerTime"})},
+                         {"data", Dictionary{{"serverTime", -5.0}}}}),
+        Value(Dictionary{{"flags", flags({"returnAvatar"})}, {"data", "x"}}),
+        Value(Dictionary{{"flags", flags({"returnAvatar"})},
+                         {"data", Dictionary{{"userAvatar", Dictionary{{"udid", "../../x"},
+                                                                       {"avatar", Data{1}}}}}}}),
+        Value(Dictionary{
+            {"flags", flags({"returnAvatar"})},
+            {"data", Dictionary{{"userAvatar", Dictionary{{"udid", "n-1"}, {"avatar", huge}}}}}}),
+        Value(Dictionary{
+            {"flags", flags({"returnAvatar"})},
+            {"data", Dictionary{{"userAvatar", Dictionary{{"udid", 12}, {"avatar", Data{1}}}}}}}),
+        Value(Dictionary{{"flags", flags({"returnAvatar"})},
+                         {"data", Dictionary{{"userAvatar", Array{"n-1"}}}}}),
+        Value(Dictionary{{"flags", flags({"checkOtherInstalls"})},
+                         {"data", Dictionary{{"otherInstalls", Array{"", "K", 4, Value()}}}}}),
+        Value(Dictionary{{"flags", flags({"checkOtherInstalls"})},
+                         {"data", Dictionary{{"otherInstalls", "KS"}}}}),
+        Value(
+            Dictionary{{"flags", Dictionary{{"returnGameStatsData", 2}}}, {"data", Dictionary{}}}),
+        Value(Dictionary{{"flags", Dictionary{{"returnGameStatsData", "1"}}},
+                         {"data", Dictionary{}}}),
+        Value(Dictionary{
+            {"flags", flags({"returnNeighbors", "returnPendingGifts", "loginResponse",
+                             "returnUpdateUDIDStatus", "registerResponse"})},
+            {"data", Dictionary{{"neighbors", 5},
+                                {"pendingGifts", Dictionary{}},
+                                {"newUDID", Array{}},
+                                {"loginStatus", std::numeric_limits<std::int64_t>::max()},
+                                {"registeredUsername", Data{0}}}}}),
+    };
+    for (const Value& reply : replies) {
+        client->requestDidReceiveResponse("fashionQuorConnect", reply);
+        EXPECT_EQ(snapshotOf(world.path(), *client), before) << reply.describe().substr(0, 200);
+    }
+
+    // The same through the wire: faults and documents that are no reply.
+    for (const std::string& body :
+         {XmlRpcCodec::encodeFault(9, "down"), std::string("<methodResponse><params>"),
+          std::string("not xml"), std::string()}) {
+        client->startFirstCommunication();
+        ASSERT_TRUE(transport->answerOldest(FakeTransport::ok(body)));
+        RunLoop::main().poll();
+    }
+    EXPECT_EQ(snapshotOf(world.path(), *client), before);
+}
+
+TEST_F(ServerCommunicatorTest, OtherGamesStatisticsAreLookedUpByGame) {
+    EXPECT_FALSE(client->isLevelReachedForGame(0, 0));
+    EXPECT_EQ(client->levelReachedForGame(3), -1);
+    int heard = 0;
+    auto owner = std::make_shared<int>(0);
+    NotificationCenter::defaultCenter().addObserver(owner, "notificationCheckedForCrossPromotion",
+                                                    [&](const Notification&) { ++heard; });
+    // Asked for on the return to the foreground, once cross-promotion is switched on.
+    NotificationCenter::defaultCenter().postNotificationName("ApplicationWillEnterForeground");
+    EXPECT_EQ(sentCount(), 0u);
+    crossPromotionOn();
+    NotificationCenter::defaultCenter().postNotificationName("ApplicationWillEnterForeground");
+    ASSERT_EQ(sentCount(), 1u);
+    answer(Value(Dictionary{
+        {"flags", Dictionary{{"returnGameStatsData", 1}}},
+        {"data", Dictionary{{"gameStatsData", Dictionary{{"KS", Dictionary{{"level", 12}}},
+                                                         {"KP", R"({"level": 4, "coins": 7})"},
+                                                         {"KC", Dictionary{{"xp", 5}}}}}}}}));
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(client->levelReachedForGame(0), 12);
+    EXPECT_TRUE(client->isLevelReachedForGame(12, 0));
+    EXPECT_FALSE(client->isLevelReachedForGame(13, 0));
+    EXPECT_EQ(client->levelReachedForGame(1), 4);   // sent as JSON text
+    EXPECT_EQ(client->levelReachedForGame(2), -1);  // statistics without a level
+    EXPECT_EQ(client->levelReachedForGame(7), -1);  // every other index: the fourth game
+
+    // A reply without statistics empties them and is still announced.
+    client->requestDidReceiveResponse(
+        "fashionQuorConnect", Value(Dictionary{{"flags", Dictionary{{"returnGameStatsData", 1}}},
+                                               {"data", Dictionary{}}}));
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(client->levelReachedForGame(0), -1);
+
+    // The game scene's first start asks only for a player with an account.
+    const Value firstRun(Dictionary{{"kUserInfoKeyApplicationFirstRun", true}});
+    NotificationCenter::defaultCenter().postNotificationName("SwitchedToGameScene", nullptr,
+                                                             firstRun);
+    EXPECT_EQ(sentCount(), 1u);
+    account();
+    NotificationCenter::defaultCenter().postNotificationName("SwitchedToGameScene");
+    EXPECT_EQ(sentCount(), 1u);
+    NotificationCenter::defaultCenter().postNotificationName("SwitchedToGameScene", nullptr,
+                                                             firstRun);
+    EXPECT_EQ(sentCount(), 2u);
+}
+
+TEST_F(ServerCommunicatorTest, TheServerTimeSetsTheOffsetAndTheStoredIdStaysTheFirstOne) {
+    // The first start stored the device identifier; a later one keeps what is stored.
+    EXPECT_EQ(ServerCommunicator::udid(), "device-2");
+    auto second =
+        std::make_shared<ServerCommunicator>(SocialDeviceIds{"device-9", kMac}, transport);
+    second->init();
+    EXPECT_EQ(ServerCommunicator::udid(), "device-2");
+    EXPECT_EQ(second->createHeader()->at("newUdid"), Value("device-9"));
+
+    client->getServerTime();
+    ASSERT_EQ(sent(0).method, "getServerTime");
+    EXPECT_TRUE(sent(0).params.empty());
+    answer(Value(Dictionary{{"flags", Dictionary{{"returnServerTime", 1}}},
+                            {"data", Dictionary{{"serverTime", kNow + 90.5}}}}));
+    EXPECT_DOUBLE_EQ(client->timeOffset(), 90.5);
+    // The game clock stays the device's.
+    EXPECT_DOUBLE_EQ(ServerCommunicator::time(), kNow);
+}
+
+TEST(SocialDeviceIdsTest, TheDesktopAlwaysHasBothIds) {
+    TestWorld world;
+    auto identity = std::make_shared<FakeDeviceIdentity>();
+    Platform::get().setDeviceIdentity(identity);
+    const SocialDeviceIds given = socialDeviceIds();
+    EXPECT_EQ(given.deviceId, identity->identifier);
+    EXPECT_EQ(given.hardwareId, identity->hashedAddress);
+
+    // A device identity that answers nothing: an installation id of our own, kept.
+    identity->identifier.clear();
+    identity->hashedAddress.clear();
+    const SocialDeviceIds first = socialDeviceIds();
+    EXPECT_EQ(first.deviceId.size(), 36u);
+    EXPECT_EQ(first.hardwareId.size(), 40u);
+    ASSERT_TRUE(UserDefaults::standard().synchronize());
+    UserDefaults::resetStandard();  // as after a restart
+    const SocialDeviceIds again = socialDeviceIds();
+    EXPECT_EQ(again.deviceId, first.deviceId);
+    EXPECT_EQ(again.hardwareId, first.hardwareId);
+    EXPECT_NE(first.hardwareId, first.deviceId);
+}
+
+}  // namespace
+}  // namespace boutique::test
