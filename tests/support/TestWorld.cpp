@@ -48,6 +48,7 @@
 #include "game/play/WalkthroughManager.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/LoadingScene.h"
+#include "game/shows/AvatarInstall.h"
 #include "game/store/Install.h"
 #include "game/store/NeighborEngine.h"
 #include "game/store/SpawnEngine.h"
@@ -94,7 +95,9 @@ void TestWorld::resetProcessState() {
     NeighborEngine::remove();
     Director::purge();
 
-    // The menus, then the play scene's parts: the store view, the HUD and its pop-up queue.
+    // The avatar, the menus, then the play scene's parts: the store view, the HUD and its
+    // pop-up queue.
+    shows::uninstallAvatar();
     menus::uninstall();
     play::uninstall();
 
