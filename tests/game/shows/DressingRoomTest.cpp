@@ -18,6 +18,8 @@
 #include "game/kit/ui/SlidingMenuGrid.h"
 #include "game/menus/UnlockEarly.h"
 #include "game/play/Quests.h"
+#include "game/play/TutorialManager.h"
+#include "game/play/WalkthroughManager.h"
 #include "game/shows/AvatarModel.h"
 #include "game/shows/AvatarPicture.h"
 #include "support/AvatarFixture.h"
@@ -342,6 +344,30 @@ TEST_F(DressingRoomTest, SaveWithNoChangesStillWritesAndCounts) {
     EXPECT_EQ(*state->avatarParts, AvatarPartsObject());
     EXPECT_TRUE(std::filesystem::exists(AvatarPicture::path()));
     EXPECT_EQ(avatarChanges(), 1);
+}
+
+TEST_F(DressingRoomTest, TheAvatarObjectiveIsDoneByPlayingThroughItsGuide) {
+    // The profile quest: rename the boutique, change the avatar; its guide for the second.
+    GameProfile::get().setQuests(
+        {questOf({2, 0, {{Quests::kBoutiqueRenamed, -1, 1}, {Quests::kAvatarChanged, -1, 1}}})});
+    state->questBook = QuestBook();
+    state->questBook.activeQuests[0] = 2;
+    auto& guide = WalkthroughManager::sharedWalkthroughManager();
+    guide.showWalkthroughForObjectiveAtIndexGroup(1, 0);
+    ASSERT_TRUE(TutorialManager::sharedTutorialManager().isInTutorial());
+
+    HudLayer::get()->openMainMenu();
+    auto room = openRoom();
+    ASSERT_NE(room, nullptr) << "the change button leads on under the guide's lock";
+    EXPECT_FALSE(TutorialManager::sharedTutorialManager().isInTutorial());
+    EXPECT_FALSE(guide.isWalkthroughActive());
+
+    room->selectClothesTab();
+    tapTile(*room, Row::kTopRow, indexIn(*room, Row::kTopRow, 16076));
+    EXPECT_EQ(room->tempAvatar().topId(), 0);
+    tapAt(room->saveButton()->convertToWorldSpace(Point(10, 10)));
+    EXPECT_EQ(state->avatarParts->topId(), 0);
+    EXPECT_EQ(Quests::objectiveCount(*state, 0, 1), 1);
 }
 
 }  // namespace
