@@ -89,6 +89,16 @@ TEST_F(AvatarModelTest, AnUnknownHatDrawsTheRestAndIsNotLoaded) {
     EXPECT_FALSE(model->isLoaded());
 }
 
+TEST_F(AvatarModelTest, AKnownPieceWithoutArtLeavesItsSlotEmptyAndStaysLoaded) {
+    AvatarPartsObject parts;
+    parts.setHatId(10401);  // a perfume: in the catalogue, but no figure art
+    ASSERT_NE(GameProfile::get().getMerchandiseWithId(10401), nullptr);
+    auto model = AvatarModel::initWithAvatarPartsObjectAndClip(parts, false);
+    EXPECT_EQ(model->spriteOf(102), nullptr);
+    EXPECT_TRUE(model->isLoaded());
+    EXPECT_EQ(model->getChildrenCount(), 7u);
+}
+
 TEST_F(AvatarModelTest, ZeroLeavesASlotAsItIs) {
     AvatarPartsObject parts;
     EXPECT_EQ(AvatarModel::initWithAvatarPartsObjectAndClip(parts, false)->spriteOf(102), nullptr);
