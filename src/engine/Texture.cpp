@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "engine/Director.h"
 #include "engine/render/Renderer.h"
@@ -245,25 +247,26 @@ bool Texture::readBack(Renderer& renderer) {
     return ok;
 }
 
-bool Texture::savePNG(const std::filesystem::path& path) const {
-    if (width_ <= 0 || height_ <= 0) {
-        log("Texture: nothing to save in " + path.string());
-        return false;
-    }
+namespace {
+// The pixels as a surface handed to `encoder`, which writes into the returned bytes; none
+// (logged under `what`) when the encoder fails.
+template <class Encoder>
+std::optional<std::vector<std::uint8_t>> encodePixels(const std::vector<std::uint8_t>& pixels,
+                                                      int width, int height,
+                                                      const std::string& what, Encoder encoder) {
     SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels_.data()), width_,
-                                           height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels.data()), width, height,
+                                           32, width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
-        log(stringWithFormat("Texture: cannot save %s: %s", path.c_str(), SDL_GetError()));
-        return false;
+        log(stringWithFormat("Texture: cannot encode %s: %s", what.c_str(), SDL_GetError()));
+        return std::nullopt;
     }
-    // Encoded in memory first, so every failure of the write itself is ours to see.
-    std::vector<std::uint8_t> png;
+    std::vector<std::uint8_t> bytes;
     SDL_RWops* stream = SDL_AllocRW();
     if (!stream) {
         SDL_FreeSurface(surface);
-        log(stringWithFormat("Texture: cannot save %s: %s", path.c_str(), SDL_GetError()));
-        return false;
+        log(stringWithFormat("Texture: cannot encode %s: %s", what.c_str(), SDL_GetError()));
+        return std::nullopt;
     }
     stream->type = SDL_RWOPS_UNKNOWN;
     stream->size = vectorStreamSize;
@@ -271,14 +274,39 @@ bool Texture::savePNG(const std::filesystem::path& path) const {
     stream->read = readVectorStream;
     stream->write = appendToVector;
     stream->close = closeVectorStream;
-    stream->hidden.unknown.data1 = &png;
-    int result = IMG_SavePNG_RW(surface, stream, 1);
+    stream->hidden.unknown.data1 = &bytes;
+    int result = encoder(surface, stream);
     SDL_FreeSurface(surface);
-    if (result != 0 || png.empty()) {
-        log(stringWithFormat("Texture: cannot save %s: %s", path.c_str(), IMG_GetError()));
+    if (result != 0 || bytes.empty()) {
+        log(stringWithFormat("Texture: cannot encode %s: %s", what.c_str(), IMG_GetError()));
+        return std::nullopt;
+    }
+    return bytes;
+}
+}  // namespace
+
+bool Texture::savePNG(const std::filesystem::path& path) const {
+    if (width_ <= 0 || height_ <= 0) {
+        log("Texture: nothing to save in " + path.string());
         return false;
     }
-    return writeWholeFile(path, png);
+    // Encoded in memory first, so every failure of the write itself is ours to see.
+    auto png = encodePixels(
+        pixels_, width_, height_, path.string(),
+        [](SDL_Surface* surface, SDL_RWops* stream) { return IMG_SavePNG_RW(surface, stream, 1); });
+    return png && writeWholeFile(path, *png);
+}
+
+std::optional<std::vector<std::uint8_t>> Texture::encodeJPEG(int quality) const {
+    if (width_ <= 0 || height_ <= 0) {
+        log("Texture: no picture to encode as JPEG");
+        return std::nullopt;
+    }
+    quality = std::clamp(quality, 1, 100);
+    return encodePixels(pixels_, width_, height_, "a JPEG picture",
+                        [quality](SDL_Surface* surface, SDL_RWops* stream) {
+                            return IMG_SaveJPG_RW(surface, stream, 1, quality);
+                        });
 }
 
 GpuTexture* Texture::gpuTexture(Renderer& renderer) {

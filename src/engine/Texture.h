@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/Color.h"
@@ -71,6 +72,9 @@ public:
 
     // Writes the pixels as a PNG file.
     bool savePNG(const std::filesystem::path& path) const;
+    // The pixels as JPEG bytes of that quality (1 to 100; the alpha is dropped); none, logged,
+    // when there is nothing to encode or the encoder fails.
+    std::optional<std::vector<std::uint8_t>> encodeJPEG(int quality) const;
 
     // The renderer's copy, uploaded or refreshed when needed.
     GpuTexture* gpuTexture(Renderer& renderer);

@@ -117,4 +117,8 @@ bool UIImage::savePNG(const std::filesystem::path& path) const {
     return texture()->savePNG(path);
 }
 
+std::optional<std::vector<std::uint8_t>> UIImage::JPEGRepresentation(float quality) const {
+    return texture()->encodeJPEG(int(std::lround(std::clamp(quality, 0.0f, 1.0f) * 100)));
+}
+
 }  // namespace boutique

@@ -1,11 +1,12 @@
 #pragma once
 // A picture in memory (straight-alpha RGBA, rows from the top) with the scale of the
-// screen it was made for: the avatar picture is cut from the rendered frame and shrunk
+// screen it was made for: the avatar picture is drawn off screen, cut, shrunk and encoded
 // with these.
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/Color.h"
@@ -38,6 +39,9 @@ public:
 
     std::shared_ptr<Texture> texture() const;
     bool savePNG(const std::filesystem::path& path) const;
+    // The picture as JPEG bytes, quality 0 to 1 as the platform's encoder takes it; none when
+    // it cannot be encoded.
+    std::optional<std::vector<std::uint8_t>> JPEGRepresentation(float quality) const;
 
 private:
     int width_;

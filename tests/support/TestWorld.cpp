@@ -48,6 +48,7 @@
 #include "game/play/WalkthroughManager.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/LoadingScene.h"
+#include "game/shows/AvatarInstall.h"
 #include "game/social/Install.h"
 #include "game/social/ServerTimeControllerScene.h"
 #include "game/store/Install.h"
@@ -96,10 +97,11 @@ void TestWorld::resetProcessState() {
     NeighborEngine::remove();
     Director::purge();
 
-    // The social client, the menus, then the play scene's parts: the store view, the HUD and its
-    // pop-up queue.
+    // The social client, the avatar, the menus, then the play scene's parts: the store view,
+    // the HUD and its pop-up queue.
     ServerTimeControllerScene::purge();
     social::uninstall();
+    shows::uninstallAvatar();
     menus::uninstall();
     play::uninstall();
 

@@ -813,17 +813,54 @@ def item_profile(rec):
                      f"color={'teal' if cls == 'Machine' else 'rose'}"]
 
 
+# The avatar's pieces share one canvas of AVATAR_CANVAS points, drawn centred on the
+# avatar's origin: each piece's frame is the part of that canvas its slot covers, given as
+# (x, y from the top left, width, height), with the colours of the pieces of that slot in
+# catalogue order.
+AVATAR_CANVAS = "100x180"
+AVATAR_SLOTS = {
+    "body": ((22, 26, 56, 150), ["#f1c7a5", "#c98f65", "#8a5a3c"]),
+    "hair": ((26, 14, 48, 30), ["#6b4226", "#e0b64a", "#222222", "#b0413e", "#8a5fb0"]),
+    "eyes": ((37, 50, 26, 6), ["#2a2a2a", "#3a78c8", "#3c9a5c"]),
+    "mouth": ((43, 62, 14, 5), ["#c8415a", "#e07a8a", "#9a2a3a"]),
+    "eyeglasses": ((34, 47, 32, 9), ["#303848", "#b05090"]),
+    "hats": ((18, 2, 64, 18), ["#5a3a7a", "#d08a3a"]),
+    "earrings": ((25, 58, 50, 6), ["#e8c040", "#c0c8d8"]),
+    "necklaces": ((38, 74, 24, 6), ["#e8c040", "#e05a8a"]),
+    "tops": ((30, 76, 40, 46), ["#e05a8a", "#4a90d0", "#f0f0f0", "#50a070"]),
+    "bottoms": ((27, 122, 46, 30), ["#304a8a", "#303030", "#c07040", "#a05ab0"]),
+    "shoes": ((27, 166, 46, 12), ["#8a2a3a", "#202020", "#f0f0f0"]),
+    "socks": ((30, 160, 40, 6), ["#f0e040"]),
+    "belts": ((28, 118, 44, 5), ["#5a3a20"]),
+    "gloves": ((20, 116, 60, 8), ["#c03040"]),
+    "bracelets": ((21, 108, 58, 4), ["#40c0c0"]),
+    "bags": ((64, 100, 34, 36), ["#b06a30", "#3a3a3a"]),
+    "legtattoos": ((36, 153, 8, 6), ["#205080"]),
+    "armtattoos": ((23, 90, 6, 12), ["#205080"]),
+    "other": ((80, 70, 16, 16), ["#90a0b0"]),
+}
+
+
+def avatar_art(rec, rank):
+    """The sheet of an avatar piece on the shared canvas, and its thumbnail."""
+    id_ = rec["id"]
+    (x, y, w, h), colours = AVATAR_SLOTS[rec["avatarPart"]]
+    colour = colours[rank % len(colours)]
+    return [f"sheet item{id_}.plist frames=item{id_}.png frame={w}x{h} "
+            f"source={AVATAR_CANVAS} at={x}:{y} color={colour} text=\"\"",
+            f"image thumb{id_}.png size=50x46 color={colour} text=\"{rec['name']}\""]
+
+
 def merch_profile(rec):
     # Pieces on racks and tables: four small pictures; pieces the show model or the
     # avatar wears also have their picture "item<id>.png" in the sheet "item<id>.plist".
     id_, name = rec["id"], f"item{id_}" if False else f"item{rec['id']}"
     usage = rec.get("merchUsage", [])
     lines = []
+    if "avatar" in usage and "store" not in usage:
+        return None, avatar_art(rec, int(rec["name"].rsplit(" ", 1)[-1]) - 1)
     if "fashionshow" in usage or "avatar" in usage:
         lines.append(f"sheet {name}.plist frames={name}.png frame=60x120 color=plum")
-    if "avatar" in usage and "store" not in usage:
-        lines.append(f"image thumb{id_}.png size=50x46 color=plum")
-        return None, lines
     if rec.get("merchClass") == "perfume":
         lines.append(f"image thumb{id_}.png size=50x46 color=coral")
         return None, lines  # perfume shows on its counter, not as pieces

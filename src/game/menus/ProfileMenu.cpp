@@ -12,7 +12,9 @@
 #include "game/data/GameState.h"
 #include "game/kit/services/GameServices.h"
 #include "game/menus/MenuArt.h"
+#include "game/play/HudScreens.h"
 #include "game/play/Quests.h"
+#include "game/play/UnusedArt.h"
 #include "game/play/WalkthroughManager.h"
 #include "platform/TextInput.h"
 
@@ -65,6 +67,7 @@ void ProfileMenu::setAppearance() {
         avatarBg_->setPosition(12 * k, 16 * k);
         panel->addChild(avatarBg_);
     }
+    updateAvatar();
 
     if (auto header = Sprite::createWithFile(picture("header_profile.png"))) {
         header->setPosition(223 * k, 272 * k);
@@ -101,7 +104,7 @@ void ProfileMenu::setAppearance() {
         }
     }
 
-    auto change =
+    auto change = change_ =
         ImageMenuItem::itemFromNormalImage(picture("button3.png"), picture("button3_selected.png"),
                                            weakCall(&ProfileMenu::changeAvatar));
     change->setAnchorPoint(Point(0, 0));
@@ -193,7 +196,27 @@ void ProfileMenu::endEditing() {
 void ProfileMenu::changeAvatar() {
     auto& walkthrough = WalkthroughManager::sharedWalkthroughManager();
     if (walkthrough.isWalkthroughActive()) walkthrough.nextStep();
-    log("Profile menu: the dressing room comes in a later version");
+    dropUnusedArt();
+    auto room = HudScreens::make(ScreenKind::AvatarMenu);
+    if (!room) {
+        log("Profile menu: no dressing room to open");
+        return;
+    }
+    room->setVertexZ(room->getVertexZ() + 0.03f);
+    room->setAnchorPoint(Point(0, 0));
+    addChild(room, kDressingRoomZ);
+}
+
+void ProfileMenu::updateAvatar() {
+    if (!avatarBg_) return;
+    if (avatar_) avatarBg_->removeChild(avatar_.get(), true);
+    avatar_ = HudScreens::make(ScreenKind::AvatarModel);
+    if (!avatar_) return;
+    const float k = ScreenProfile::getEnlargingScaleFactor() / ScreenProfile::getImageScaleFactor();
+    avatar_->setAnchorPoint(Point(0.5f, 0.5f));
+    avatar_->setPosition(65 * k, 110 * k);
+    avatar_->setScale(0.73f);
+    avatarBg_->addChild(avatar_);
 }
 
 void ProfileMenu::exitMenu() {

@@ -4,12 +4,14 @@
 // mirrors; a name may be at most 120 points wide in the system font at 14 points, and a
 // character that would make it wider is taken off again at once. Every accepted change is
 // stored in the player state; the rename counts for quests once, when the typing ends with a
-// new name that is not empty. Opened by the title menu as its own child.
+// new name that is not empty. The avatar's frame shows the player's avatar, and "change"
+// opens the dressing room over the menu. Opened by the title menu as its own child.
 
 #include <memory>
 #include <string>
 
 #include "game/kit/ui/MenuLayerBlackBackground.h"
+#include "game/menus/AvatarHost.h"
 
 namespace boutique {
 
@@ -18,11 +20,12 @@ class Sprite;
 class TextField;
 class TextLabel;
 
-class ProfileMenu : public MenuLayerBlackBackground {
+class ProfileMenu : public MenuLayerBlackBackground, public AvatarHost {
 public:
     static constexpr float kMaxNameWidth = 120;
     static constexpr const char* kNameFont = "Helvetica";
     static constexpr float kNameFontSize = 14;
+    static constexpr int kDressingRoomZ = 65;
 
     static std::shared_ptr<ProfileMenu> create();
     ~ProfileMenu() override;
@@ -33,14 +36,19 @@ public:
     // The Done key: the keyboard goes.
     bool textFieldShouldReturn();
     void changeBoutiqueName();
-    // The dressing room comes with the avatar; until then the button says so in the log.
+    // "change": the dressing room over this menu.
     void changeAvatar();
+    // The avatar's picture drawn again from the player state (after the dressing room saved).
+    void updateAvatar() override;
     void exitMenu();
 
     const std::string& name() const { return name_; }
     const std::shared_ptr<TextLabel>& boutiqueNameLabel() const { return boutiqueName_; }
     const std::shared_ptr<TextField>& nameField() const { return nameField_; }
     const std::shared_ptr<ImageMenuItem>& namePlate() const { return plate_; }
+    const std::shared_ptr<ImageMenuItem>& changeButton() const { return change_; }
+    // The avatar on its frame; none while the part that draws avatars is not installed.
+    const std::shared_ptr<Node>& avatar() const { return avatar_; }
 
 private:
     void setAppearance();
@@ -55,6 +63,8 @@ private:
     std::shared_ptr<TextField> nameField_;
     std::shared_ptr<Sprite> avatarBg_;
     std::shared_ptr<ImageMenuItem> plate_;
+    std::shared_ptr<ImageMenuItem> change_;
+    std::shared_ptr<Node> avatar_;
 };
 
 }  // namespace boutique

@@ -6,6 +6,10 @@ const char* nameOf(ScreenKind kind) {
     switch (kind) {
         case ScreenKind::AchievmentsMenu:
             return "AchievmentsMenu";
+        case ScreenKind::AvatarMenu:
+            return "AvatarMenu";
+        case ScreenKind::AvatarModel:
+            return "AvatarModel";
         case ScreenKind::CatwalkMenu:
             return "CatwalkMenu";
         case ScreenKind::CityMenu:

@@ -68,9 +68,14 @@ public:
 // Every kind of screen the HUD opens. The parts that make them: play (FortuneMenu,
 // PrizeNotificationMenu, ReputationMenu, RewardItemsMenu), menus (AchievmentsMenu, CityMenu,
 // ExpandStoreMenu, FunctionalItemsMenu, MachineMenu, MerchStatusMenu, NewLevelMerchAndItemMenu,
-// ProfileMenu, QuestMenu, SettingsMenu), and the parts above them for the rest.
+// ProfileMenu, QuestMenu, SettingsMenu), shows (AvatarMenu, AvatarModel), and the parts above
+// them for the rest.
 enum class ScreenKind {
     AchievmentsMenu,
+    // The avatar's dressing room, over the profile menu that opens it.
+    AvatarMenu,
+    // The player's avatar as a figure (the profile menu's picture), no screen of its own.
+    AvatarModel,
     CatwalkMenu,
     CityMenu,
     CommunityMenu,

@@ -23,6 +23,7 @@
 #include "game/runner/RunnerOptions.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/LoadingScene.h"
+#include "game/shows/AvatarInstall.h"
 #include "game/social/Install.h"
 #include "game/store/Install.h"
 
@@ -42,6 +43,7 @@ void installParts() {
     store::install();
     play::install();
     menus::install();
+    shows::installAvatar();
     social::install();
     LoadingScene::setStartMenuFactory([] { return StartMenu::create(); });
 }
@@ -49,6 +51,7 @@ void installParts() {
 void uninstallParts() {
     LoadingScene::setStartMenuFactory(nullptr);
     social::uninstall();
+    shows::uninstallAvatar();
     menus::uninstall();
     play::uninstall();
     store::uninstall();

@@ -23,6 +23,9 @@ TEST_F(SavePeer, PythonReadsOurSaveWithItsKeysInOrder) {
     state->addToStorage(20001);
     state->boutiqueName = "Chez Nous";
     state->setPlayerMoney(31337);
+    // The avatar's fields reach plistlib under their keys, a 0 and an odd spelling among them.
+    state->avatarParts->setArmTattoId(16230);
+    state->avatarParts->setEyesId(0);
     ASSERT_TRUE(GameStateBase::saveState(*state));
     std::string output;
     ASSERT_EQ(runPeer("save_peer.py",
@@ -31,6 +34,9 @@ TEST_F(SavePeer, PythonReadsOurSaveWithItsKeysInOrder) {
         << output;
     EXPECT_NE(output.find("\"playerMoney\": 31337"), std::string::npos) << output;
     EXPECT_NE(output.find("\"boutiqueName\": \"Chez Nous\""), std::string::npos) << output;
+    EXPECT_NE(output.find("\"avatarArmTattoo\": 16230"), std::string::npos) << output;
+    EXPECT_NE(output.find("\"avatarEyes\": 0"), std::string::npos) << output;
+    EXPECT_NE(output.find("\"avatarTop\": 16076"), std::string::npos) << output;
     EXPECT_NE(output.find("\"activeQuests\": {\"0\": -1, \"1\": -1, \"2\": -1, \"3\": -1}"),
               std::string::npos)
         << output;

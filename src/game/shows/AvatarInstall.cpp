@@ -1,0 +1,29 @@
+#include "game/shows/AvatarInstall.h"
+
+#include <memory>
+
+#include "game/data/AvatarPartsObject.h"
+#include "game/data/GameState.h"
+#include "game/play/HudScreens.h"
+#include "game/shows/AvatarMenu.h"
+#include "game/shows/AvatarModel.h"
+
+namespace boutique::shows {
+
+void installAvatar() {
+    HudScreens::add(ScreenKind::AvatarMenu, [](const ScreenArgs&) -> std::shared_ptr<Node> {
+        return AvatarMenu::create();
+    });
+    HudScreens::add(ScreenKind::AvatarModel, [](const ScreenArgs&) -> std::shared_ptr<Node> {
+        auto state = GameState::get();
+        if (!state || !state->avatarParts) return nullptr;
+        return AvatarModel::initWithAvatarPartsObjectAndClip(*state->avatarParts, false);
+    });
+}
+
+void uninstallAvatar() {
+    HudScreens::remove(ScreenKind::AvatarMenu);
+    HudScreens::remove(ScreenKind::AvatarModel);
+}
+
+}  // namespace boutique::shows
