@@ -4,14 +4,16 @@
 
   maker_servers.py KIND:FOLDER      KIND is "ads", "events" or "analytics"
 
-Serves on 127.0.0.1 on a free port, prints that port on a line of its own and serves until its
-standard input closes. Every request is appended to FOLDER/received.jsonl as one JSON line:
-{"path", "headers", "body"} where "body" is the parsed JSON (ads, events) or
+Serves on 127.0.0.1 on a free port (or on MAKER_SERVER_PORT when set, to stand where the game
+looks by default: 5000 for ads and events, 6923 for analytics), prints that port on a line of
+its own and serves until its standard input closes. "ads" and "events" are one server, as in
+the game, which sends both to the same host and port. Every request is appended to
+FOLDER/received.jsonl as one JSON line: {"path", "headers", "body"} where "body" is the parsed JSON (ads, events) or
 {"method", "params"} of the XML-RPC call (analytics; base64 data as its text, dates as text).
 
 How it answers, as the protocols say:
-  ads        200 "OK" to a POST on one of the nine report paths, 404 elsewhere
-  events     to POST /report: {"events": [every identifier received]}
+  ads, events  200 "OK" to a POST on one of the nine ad-report paths; to POST /report,
+               {"events": [every identifier received]}; 404 elsewhere
   analytics  the method "analytics"(header, flags, data):
              "sendPurchase" -> confPurchase with every transaction identifier received
              "sendInfo"     -> confInfo with the description's identifier
@@ -115,8 +117,8 @@ class JsonHandler(BaseHTTPRequestHandler):
         record(self.path, self.headers, body)
         if hostile(self):
             return
-        if KIND == "ads":
-            self.answer(200 if self.path in AD_PATHS else 404, "OK")
+        if self.path in AD_PATHS:
+            self.answer(200, "OK")
             return
         if self.path != "/report":
             self.answer(404, "no such path")
@@ -202,11 +204,12 @@ class RpcServer(Threading, SimpleXMLRPCServer):
 def main():
     global KIND, FOLDER
     KIND, _, FOLDER = (sys.argv[1] if len(sys.argv) > 1 else "events:.").partition(":")
+    port = int(os.environ.get("MAKER_SERVER_PORT", "0"))
     if KIND == "analytics":
-        server = RpcServer(("127.0.0.1", 0), requestHandler=RpcHandler, logRequests=False,
+        server = RpcServer(("127.0.0.1", port), requestHandler=RpcHandler, logRequests=False,
                            allow_none=True, use_builtin_types=True)
     elif KIND in ("ads", "events"):
-        server = JsonServer(("127.0.0.1", 0), JsonHandler)
+        server = JsonServer(("127.0.0.1", port), JsonHandler)
     else:
         print("0", flush=True)
         sys.exit(f"unknown kind {KIND}")

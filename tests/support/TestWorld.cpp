@@ -25,6 +25,7 @@
 #include "foundation/ServerEndpoints.h"
 #include "foundation/Transport.h"
 #include "foundation/UserDefaults.h"
+#include "game/commerce/Install.h"
 #include "game/data/CatalogueEnvironment.h"
 #include "game/data/CharacterProfile.h"
 #include "game/data/GameProfile.h"
@@ -94,7 +95,9 @@ void TestWorld::resetProcessState() {
     NeighborEngine::remove();
     Director::purge();
 
-    // The menus, then the play scene's parts: the store view, the HUD and its pop-up queue.
+    // Commerce, the menus, then the play scene's parts: the store view, the HUD and its
+    // pop-up queue.
+    commerce::uninstall();
     menus::uninstall();
     play::uninstall();
 
