@@ -25,6 +25,7 @@
 #include "foundation/ServerEndpoints.h"
 #include "foundation/Transport.h"
 #include "foundation/UserDefaults.h"
+#include "game/commerce/Install.h"
 #include "game/data/CatalogueEnvironment.h"
 #include "game/data/CharacterProfile.h"
 #include "game/data/GameProfile.h"
@@ -97,8 +98,9 @@ void TestWorld::resetProcessState() {
     NeighborEngine::remove();
     Director::purge();
 
-    // The social client, the avatar, the menus, then the play scene's parts: the store view,
-    // the HUD and its pop-up queue.
+    // Commerce, the social client, the avatar, the menus, then the play scene's parts: the
+    // store view, the HUD and its pop-up queue.
+    commerce::uninstall();
     ServerTimeControllerScene::purge();
     social::uninstall();
     shows::uninstallAvatar();

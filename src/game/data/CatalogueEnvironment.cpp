@@ -36,14 +36,14 @@ void CatalogueEnvironment::install(std::shared_ptr<CatalogueEnvironment> environ
     installed() = environment ? std::move(environment) : std::make_shared<CatalogueEnvironment>();
 }
 
-std::pair<int, int> CatalogueEnvironment::analyticsPriceForItem(int) {
-    return {-1, -1};
+std::pair<int, int> CatalogueEnvironment::analyticsPriceForItem(int objectId) {
+    return GameServices::get().commerce().analyticsPriceForItem(objectId);
 }
-int CatalogueEnvironment::analyticsIntForItem(int, std::string_view) {
-    return -1;
+int CatalogueEnvironment::analyticsIntForItem(int objectId, std::string_view key) {
+    return GameServices::get().commerce().analyticsIntForItem(objectId, key);
 }
-Value CatalogueEnvironment::analyticsObjectForItem(int, std::string_view) {
-    return {};
+Value CatalogueEnvironment::analyticsObjectForItem(int objectId, std::string_view key) {
+    return GameServices::get().commerce().analyticsObjectForItem(objectId, key);
 }
 
 int CatalogueEnvironment::playerLevel() {

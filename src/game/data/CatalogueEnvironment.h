@@ -30,8 +30,9 @@ public:
     // Installs `environment` (none restores the base one).
     static void install(std::shared_ptr<CatalogueEnvironment> environment);
 
-    // The maker's analytics service: per-id price pair, else (-1, -1); extra integers,
-    // else -1; extra objects, else null.
+    // The maker's analytics service (the base asks commerce): per-id price pair, each member
+    // -1 when the server sets no price in that currency; extra integers, else -1; extra
+    // objects, else null.
     virtual std::pair<int, int> analyticsPriceForItem(int objectId);
     virtual int analyticsIntForItem(int objectId, std::string_view key);
     virtual Value analyticsObjectForItem(int objectId, std::string_view key);

@@ -81,16 +81,16 @@ int ProfileObject::priceGems() const {
     return priceGemsFromPlist();
 }
 
+// The server's price overrides the catalogue's currency by currency: a negative member is no
+// price (the server sets none in that currency), so {120, -1} changes the coins only.
 int ProfileObject::priceCoinsFromPlist() const {
-    auto [coins, gems] = CatalogueEnvironment::current()->analyticsPriceForItem(objectId_);
-    if (coins == -1 && gems == -1) return priceCoins_;
-    return coins;
+    const int coins = CatalogueEnvironment::current()->analyticsPriceForItem(objectId_).first;
+    return coins < 0 ? priceCoins_ : coins;
 }
 
 int ProfileObject::priceGemsFromPlist() const {
-    auto [coins, gems] = CatalogueEnvironment::current()->analyticsPriceForItem(objectId_);
-    if (coins == -1 && gems == -1) return priceGems_;
-    return gems;
+    const int gems = CatalogueEnvironment::current()->analyticsPriceForItem(objectId_).second;
+    return gems < 0 ? priceGems_ : gems;
 }
 
 int ProfileObject::unlockLevel() const {

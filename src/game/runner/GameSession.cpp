@@ -15,6 +15,7 @@
 #include "foundation/Random.h"
 #include "foundation/ServerEndpoints.h"
 #include "foundation/UserDefaults.h"
+#include "game/commerce/Install.h"
 #include "game/data/Install.h"
 #include "game/kit/Install.h"
 #include "game/menus/Install.h"
@@ -45,11 +46,13 @@ void installParts() {
     menus::install();
     shows::installAvatar();
     social::install();
+    commerce::install();
     LoadingScene::setStartMenuFactory([] { return StartMenu::create(); });
 }
 
 void uninstallParts() {
     LoadingScene::setStartMenuFactory(nullptr);
+    commerce::uninstall();
     social::uninstall();
     shows::uninstallAvatar();
     menus::uninstall();

@@ -19,6 +19,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/StringFormat.h"
 #include "foundation/UserDefaults.h"
+#include "game/commerce/Commerce.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/ItemObject.h"
@@ -77,13 +78,13 @@ std::shared_ptr<Level> floorOnScreen() {
 bool inTutorial() {
     return TutorialManager::sharedTutorialManager().isInTutorial();
 }
-// The social client and in-game commerce have no part of their own yet (their services'
-// defaults live in the kit), so the shell reaches them through the registry.
+// The social client has no part of its own yet (its service's default lives in the kit), so
+// the shell reaches it through the registry; commerce it calls directly.
 SocialService& social() {
     return GameServices::get().social();
 }
 CommerceService& commerce() {
-    return GameServices::get().commerce();
+    return Commerce::current();
 }
 UpdateClient& updates() {
     return UpdateClient::installed();

@@ -1,9 +1,8 @@
 #include "game/social/SocialDeviceIds.h"
 
-#include "foundation/Digest.h"
 #include "foundation/UserDefaults.h"
+#include "game/net/DeviceIdentities.h"
 #include "platform/DesktopDeviceIdentity.h"
-#include "platform/Platform.h"
 
 namespace boutique {
 
@@ -11,7 +10,8 @@ namespace {
 
 constexpr const char* kInstallationIdKey = "socialInstallationId";
 
-std::string installationId() {
+// A device id of our own for a device identity that answers nothing, kept across starts.
+std::string installationUuid() {
     auto& defaults = UserDefaults::standard();
     std::string id = defaults.stringForKey(kInstallationIdKey);
     if (id.empty()) {
@@ -24,10 +24,8 @@ std::string installationId() {
 }  // namespace
 
 SocialDeviceIds socialDeviceIds() {
-    DeviceIdentity& identity = Platform::get().deviceIdentity();
-    SocialDeviceIds ids{identity.persistentIdentifier(), identity.sha1HardwareAddress()};
-    if (ids.deviceId.empty()) ids.deviceId = installationId();
-    if (ids.hardwareId.empty()) ids.hardwareId = Digest::sha1Hex(installationId());
+    SocialDeviceIds ids{DeviceIdentities::deviceId(), DeviceIdentities::hardwareId()};
+    if (ids.deviceId.empty()) ids.deviceId = installationUuid();
     return ids;
 }
 

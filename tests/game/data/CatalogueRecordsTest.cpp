@@ -120,10 +120,19 @@ TEST_F(RecordsTest, PricesFollowOfferThenAnalyticsThenCatalogue) {
     EXPECT_EQ(item.priceCoins(), 500);
     EXPECT_EQ(item.priceGems(), 3);
 
-    // Only the exact pair (-1, -1) means "no server price".
+    // The server's price overrides currency by currency: a negative member keeps the
+    // catalogue's price in that currency, never a price of -1.
+    struct Case {
+        std::pair<int, int> server;
+        int coins, gems;
+    };
+    for (const Case& c : {Case{{-1, 7}, 500, 7}, Case{{120, -1}, 120, 3}, Case{{-5, -1}, 500, 3},
+                          Case{{0, 0}, 0, 0}}) {
+        environment->prices[20001] = c.server;
+        EXPECT_EQ(item.priceCoins(), c.coins) << c.server.first << "," << c.server.second;
+        EXPECT_EQ(item.priceGems(), c.gems) << c.server.first << "," << c.server.second;
+    }
     environment->prices[20001] = {-1, 7};
-    EXPECT_EQ(item.priceCoins(), -1);
-    EXPECT_EQ(item.priceGems(), 7);
     EXPECT_EQ(item.priceGemsFromPlist(), 7);
 
     // A running offer wins; an offer without a gem price makes it 0.
@@ -131,7 +140,7 @@ TEST_F(RecordsTest, PricesFollowOfferThenAnalyticsThenCatalogue) {
                                              "currentOffersDict");
     EXPECT_EQ(item.priceCoins(), 250);
     EXPECT_EQ(item.priceGems(), 0);
-    EXPECT_EQ(item.priceCoinsFromPlist(), -1);
+    EXPECT_EQ(item.priceCoinsFromPlist(), 500);
     EXPECT_EQ(item.cataloguePriceCoins(), 500);
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
+#include "game/commerce/Commerce.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/play/Install.h"
@@ -63,6 +64,7 @@ protected:
         auto& services = GameServices::get();
         services.setSocial(social);
         services.setCommerce(commerce);
+        Commerce::install(commerce);
         UpdateClient::install(updates);
         Transport::setShared(transport);
     }

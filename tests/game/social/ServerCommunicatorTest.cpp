@@ -21,6 +21,7 @@
 #include "foundation/XmlRpcCodec.h"
 #include "game/data/QuorSettings.h"
 #include "game/kit/AppStatus.h"
+#include "game/net/DeviceIdentities.h"
 #include "game/social/ServerCommunicator.h"
 #include "platform/BundleInfo.h"
 #include "platform/Platform.h"
@@ -568,14 +569,16 @@ TEST(SocialDeviceIdsTest, TheDesktopAlwaysHasBothIds) {
     Platform::get().setDeviceIdentity(identity);
     const SocialDeviceIds given = socialDeviceIds();
     EXPECT_EQ(given.deviceId, identity->identifier);
-    EXPECT_EQ(given.hardwareId, identity->hashedAddress);
+    // Never the hash of the hardware address: the installation's own random id.
+    EXPECT_NE(given.hardwareId, identity->hashedAddress);
+    EXPECT_EQ(given.hardwareId, DeviceIdentities::hardwareId());
 
     // A device identity that answers nothing: an installation id of our own, kept.
     identity->identifier.clear();
     identity->hashedAddress.clear();
     const SocialDeviceIds first = socialDeviceIds();
     EXPECT_EQ(first.deviceId.size(), 36u);
-    EXPECT_EQ(first.hardwareId.size(), 40u);
+    EXPECT_TRUE(DeviceIdentities::isInstallationId(first.hardwareId));
     ASSERT_TRUE(UserDefaults::standard().synchronize());
     UserDefaults::resetStandard();  // as after a restart
     const SocialDeviceIds again = socialDeviceIds();

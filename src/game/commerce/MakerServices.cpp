@@ -1,0 +1,124 @@
+#include "game/commerce/MakerServices.h"
+
+#include "foundation/NotificationCenter.h"
+#include "game/data/QuorSettings.h"
+#include "game/kit/services/GameServices.h"
+#include "game/net/AdReportClient.h"
+#include "game/net/AnalyticsClient.h"
+#include "game/net/EventReporter.h"
+#include "game/social/ServerCommunicator.h"
+#include "platform/Application.h"
+
+namespace boutique {
+
+MakerServices::MakerServices(std::shared_ptr<Transport> transport)
+    : transport_(std::move(transport)) {}
+
+MakerServices::~MakerServices() = default;
+
+void MakerServices::observeLifecycle() {
+    lifecycleOwner_ = std::make_shared<int>(0);
+    auto& center = NotificationCenter::defaultCenter();
+    std::weak_ptr<MakerServices> weak = weak_from_this();
+    const std::weak_ptr<const void> owner = lifecycleOwner_;
+    center.addObserver(owner, kApplicationWillResignActiveNotification, [weak](const auto&) {
+        if (auto self = weak.lock(); self && self->analytics_) self->analytics_->pauseSession();
+    });
+    center.addObserver(owner, kApplicationDidBecomeActiveNotification, [weak](const auto&) {
+        if (auto self = weak.lock(); self && self->analytics_) self->analytics_->resumeSession();
+    });
+    center.addObserver(owner, kApplicationDidEnterBackgroundNotification, [weak](const auto&) {
+        if (auto self = weak.lock(); self && self->events_) self->events_->pauseSession();
+    });
+    center.addObserver(owner, kApplicationWillEnterForegroundNotification, [weak](const auto&) {
+        if (auto self = weak.lock(); self && self->events_) self->events_->resumeSession();
+    });
+}
+
+// --- Analytics ---------------------------------------------------------------------------
+
+AnalyticsClient& MakerServices::analytics() {
+    if (!analytics_) {
+        AnalyticsClient::Hooks hooks;
+        hooks.onRefreshed = [] {
+            NotificationCenter::defaultCenter().postNotificationName(kRefreshedNotification);
+        };
+        analytics_ = std::make_unique<AnalyticsClient>(std::move(hooks), transport_);
+    }
+    return *analytics_;
+}
+
+void MakerServices::startSession(const std::string& sessionId, InfoForItem delegate) {
+    analytics().startSession(sessionId, std::move(delegate));
+}
+
+void MakerServices::logPurchase(int priceCoins, int priceGems, int itemId) {
+    analytics().logPurchase({priceCoins, priceGems}, itemId);
+}
+
+std::pair<int, int> MakerServices::analyticsPriceForItem(int itemId) {
+    const AnalyticsPrice price = analytics().priceForItem(itemId);
+    return {price.coins, price.gems};
+}
+
+int MakerServices::analyticsIntForItem(int itemId, std::string_view key) {
+    const std::int64_t value = analytics().intForKey(itemId, key);
+    return value < INT32_MIN || value > INT32_MAX ? -1 : static_cast<int>(value);
+}
+
+Value MakerServices::analyticsObjectForItem(int itemId, std::string_view key) {
+    return analytics().objectForKey(itemId, key);
+}
+
+// --- Events ------------------------------------------------------------------------------
+
+EventReporter& MakerServices::events() {
+    if (!events_) {
+        EventReporter::Hooks hooks;
+        hooks.enabled = [] { return QuorSettings::settingForValue(kReportEventsSetting).asBool(); };
+        hooks.udid = [] { return ServerCommunicator::udid(); };
+        events_ = std::make_unique<EventReporter>(std::move(hooks), transport_);
+    }
+    return *events_;
+}
+
+void MakerServices::startEvents() {
+    events();
+}
+
+void MakerServices::reportEvent(const std::string& name) {
+    events().reportEvent(name);
+}
+
+void MakerServices::reportEventWithDictValue(const std::string& name, const Dictionary& value) {
+    events().reportEvent(name, value);
+}
+
+void MakerServices::reportEventWithNumberValue(const std::string& name, double value) {
+    events().reportEvent(name, value);
+}
+
+// --- Ad reports --------------------------------------------------------------------------
+
+AdReportClient& MakerServices::adReports() {
+    if (!adReports_) adReports_ = std::make_unique<AdReportClient>(transport_);
+    return *adReports_;
+}
+
+void MakerServices::reportOfferPurchased(int itemId, int offerId) {
+    adReports().reportOfferPurchased(itemId, Value(offerId));
+}
+
+void MakerServices::reportOfferFirstAppearance(const Value& offerIds) {
+    if (offerIds.isArray()) adReports().reportOfferFirstAppearance(offerIds.asArray());
+}
+
+void MakerServices::reportStartQuest(int questId) {
+    adReports().reportStartQuest(questId);
+}
+
+void MakerServices::reportCompleteQuest(int questId) {
+    adReports().reportCompleteQuest(questId);
+}
+
+}  // namespace boutique
