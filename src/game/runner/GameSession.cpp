@@ -23,6 +23,7 @@
 #include "game/runner/RunnerOptions.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/LoadingScene.h"
+#include "game/shows/Install.h"
 #include "game/store/Install.h"
 
 namespace boutique {
@@ -39,11 +40,13 @@ void installParts() {
     store::install();
     play::install();
     menus::install();
+    shows::install();
     LoadingScene::setStartMenuFactory([] { return StartMenu::create(); });
 }
 
 void uninstallParts() {
     LoadingScene::setStartMenuFactory(nullptr);
+    shows::uninstall();
     menus::uninstall();
     play::uninstall();
     store::uninstall();

@@ -1,0 +1,9 @@
+#pragma once
+// What the fashion-show part adds to the running game. Installed after the menus part.
+
+namespace boutique::shows {
+
+void install();
+void uninstall();
+
+}  // namespace boutique::shows
