@@ -8,6 +8,8 @@
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/Sprite.h"
 #include "foundation/Clock.h"
+#include "foundation/KeyedArchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/FashionShowThemeObject.h"
 #include "game/data/GameProfile.h"
@@ -17,6 +19,7 @@
 #include "game/shows/CatwalkMenu.h"
 #include "game/shows/FashionShowIntro.h"
 #include "game/shows/InstantFashionShowPopUp.h"
+#include "game/store/ItemClasses.h"
 #include "support/LogCapture.h"
 #include "support/ShowsFixture.h"
 
@@ -185,6 +188,21 @@ TEST_F(CatwalkTest, WithoutAThemeNoIntroOpens) {
     catwalk->goToFashionShow();
     EXPECT_EQ(hud->getChildByTag(120), nullptr);
     EXPECT_NE(log.text().find("no fashion-show theme"), std::string::npos) << log.text();
+}
+
+TEST_F(CatwalkTest, TheSaveKeepsWhenTheNextShowIsDue) {
+    catwalk->setNextShow(Clock::now() + 1234.5);
+    const Data data = KeyedArchiver::archivedDataWithRootObject(*catwalk);
+    KeyedUnarchiver::AllowedClasses classes;
+    ItemClasses::addArchiveClasses(classes);
+    std::string error;
+    auto restored = std::dynamic_pointer_cast<Catwalk>(
+        KeyedUnarchiver::unarchiveObjectWithData(data, classes, &error));
+    ASSERT_NE(restored, nullptr) << error;
+    EXPECT_NEAR(restored->nextShow(), catwalk->nextShow(), 1e-3);
+    EXPECT_EQ(restored->objectId(), kCatwalkId);
+    ASSERT_NE(restored->light(13), nullptr) << "a loaded catwalk has its lights";
+    EXPECT_EQ(restored->light(13)->getOpacity(), 0);
 }
 
 TEST_F(CatwalkTest, AnUnknownCatwalkHasNoPeriod) {
