@@ -19,7 +19,7 @@
 #include "game/menus/ProfileMenu.h"
 #include "game/menus/StartMenu.h"
 #include "game/play/HudLayer.h"
-#include "game/shows/AvatarInstall.h"
+#include "game/shows/Install.h"
 #include "game/shows/AvatarMenu.h"
 #include "support/MenuTestSupport.h"
 #include "support/PlayFixture.h"
@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         PlayFixture::SetUp();
         menus::install();
-        shows::installAvatar();
+        shows::install();
         Director::get().setRenderer(SoftwareRenderer::create(480, 320));
         Director::get().setDrawsEveryFrame(false);
         scene = startScene();

@@ -49,7 +49,7 @@
 #include "game/play/WalkthroughManager.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/LoadingScene.h"
-#include "game/shows/AvatarInstall.h"
+#include "game/shows/Install.h"
 #include "game/social/Install.h"
 #include "game/social/ServerTimeControllerScene.h"
 #include "game/store/Install.h"
@@ -98,12 +98,12 @@ void TestWorld::resetProcessState() {
     NeighborEngine::remove();
     Director::purge();
 
-    // Commerce, the social client, the avatar, the menus, then the play scene's parts: the
-    // store view, the HUD and its pop-up queue.
+    // Commerce, the social client, the shows and the avatar, the menus, then the play scene's
+    // parts: the store view, the HUD and its pop-up queue.
     commerce::uninstall();
     ServerTimeControllerScene::purge();
     social::uninstall();
-    shows::uninstallAvatar();
+    shows::uninstall();
     menus::uninstall();
     play::uninstall();
 

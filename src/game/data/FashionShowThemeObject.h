@@ -1,5 +1,7 @@
 #pragma once
-// A fashion-show theme: its title and the occasions an outfit should suit.
+// A fashion-show theme: its title and the occasions an outfit should suit. A shared catalogue
+// record: the catwalk that holds a show of it is handed to the show's screens directly, never
+// kept here.
 
 #include <memory>
 #include <string>
@@ -9,8 +11,6 @@
 
 namespace boutique {
 
-class Catwalk;
-
 class FashionShowThemeObject {
 public:
     explicit FashionShowThemeObject(const Value& dict);
@@ -19,15 +19,10 @@ public:
     const std::string& title() const { return title_; }
     const std::vector<int>& occasionTypes() const { return occasionTypes_; }
 
-    // The catwalk showing the theme, set by the show before its intro opens.
-    std::shared_ptr<Catwalk> catwalk() const { return catwalk_.lock(); }
-    void setCatwalk(const std::shared_ptr<Catwalk>& catwalk) { catwalk_ = catwalk; }
-
 private:
     int objectId_ = 0;
     std::string title_;
     std::vector<int> occasionTypes_;
-    std::weak_ptr<Catwalk> catwalk_;
 };
 
 }  // namespace boutique

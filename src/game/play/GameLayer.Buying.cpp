@@ -25,6 +25,7 @@
 #include "game/play/RewardItem.h"
 #include "game/play/TutorialManager.h"
 #include "game/store/Elevator.h"
+#include "game/store/FashionShowVenue.h"
 #include "game/store/ItemClasses.h"
 #include "game/store/Level.h"
 #include "game/store/Machine.h"
@@ -88,6 +89,10 @@ void GameLayer::putStoredItem(const std::shared_ptr<ItemObject>& record, int ord
     if (!theNewObject_) return;
     fromStorage_ = true;
     orderIndex_ = orderIndex;
+    // A catwalk out of storage waits half its period for its next show.
+    if (auto venue = std::dynamic_pointer_cast<FashionShowVenue>(theNewObject_)) {
+        venue->placeFromStorage();
+    }
 }
 
 void GameLayer::setChangingTile(const std::shared_ptr<TileWallObject>& record) {

@@ -17,6 +17,7 @@
 #include "game/play/TutorialManager.h"
 #include "game/play/WalkthroughManager.h"
 #include "game/store/Container.h"
+#include "game/store/FashionShowVenue.h"
 #include "game/store/Level.h"
 #include "game/store/Machine.h"
 #include "game/store/Merchandise.h"
@@ -171,9 +172,10 @@ void GameLayer::selectObject(const std::shared_ptr<Item>& object) {
                              "there.");
             deselectObject();
         }
-    } else if (is(*object, ObjectKind::Catwalk)) {
-        log("GameLayer: the fashion show comes with the catwalk's own screens");
+    } else if (auto venue = std::dynamic_pointer_cast<FashionShowVenue>(object)) {
+        // The show's intro, or the offer to hold it early; either way the catwalk deselects.
         object->setSelected(true);
+        venue->goToFashionShow();
     } else if (is(*object, ObjectKind::Stairs)) {
         auto target = object->partType() == 1 ? getLowerLevel() : getUpperLevel();
         if (target) setLevelPreserveState(target, false);

@@ -25,6 +25,8 @@
 #include "game/kit/services/GameServices.h"
 #include "game/play/GameLayer.h"
 #include "game/play/TutorialManager.h"
+#include "game/store/FashionShowVenue.h"
+#include "game/store/Item.h"
 #include "game/store/Level.h"
 #include "game/store/NeighborEngine.h"
 
@@ -432,13 +434,24 @@ void HudLayer::removeStoreInfo() {
 // HudLayer.EditButtons.cpp.
 
 void HudLayer::catwalkButtonClicked() {
-    bool anyCatwalk = false;
+    // The first catwalk whose show is due opens it; else the last one met offers the instant
+    // show.
+    std::shared_ptr<FashionShowVenue> last;
     auto layer = GameLayer::existing();
     for (const auto& floor : layer ? layer->floors() : std::vector<std::shared_ptr<Level>>{}) {
-        if (floor && !floor->catwalksOnLevel().empty()) anyCatwalk = true;
+        if (!floor) continue;
+        for (const auto& item : floor->catwalksOnLevel()) {
+            auto venue = std::dynamic_pointer_cast<FashionShowVenue>(item);
+            if (!venue) continue;
+            if (venue->isFashionShowAvailable()) {
+                venue->goToFashionShow();
+                return;
+            }
+            last = venue;
+        }
     }
-    if (anyCatwalk) {
-        notYetAvailable("fashion show");
+    if (last) {
+        last->goToFashionShow();
         return;
     }
     // No catwalk in the store: the pop-up says which catwalk the player could buy.

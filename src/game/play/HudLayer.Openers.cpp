@@ -95,9 +95,10 @@ void HudLayer::showFBConnectMenu() {
 }
 
 void HudLayer::showFashionShowMenuWithThemeObject(
-    const std::shared_ptr<FashionShowThemeObject>& theme) {
+    const std::shared_ptr<FashionShowThemeObject>& theme, const std::shared_ptr<Node>& catwalk) {
     ScreenArgs args;
     args.theme = theme;
+    args.object = catwalk;
     openScreen(ScreenKind::FashionShowIntro, args, Show::Direct, false, false, kDirectScreenZ,
                kFashionShowIntroTag);
 }

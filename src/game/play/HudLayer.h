@@ -265,7 +265,9 @@ public:
                                              int tab);
     void showMerchStatusMenu(const std::shared_ptr<Node>& machine);
     void showFBConnectMenu();
-    void showFashionShowMenuWithThemeObject(const std::shared_ptr<FashionShowThemeObject>& theme);
+    // The show intro for the theme, held on the given catwalk.
+    void showFashionShowMenuWithThemeObject(const std::shared_ptr<FashionShowThemeObject>& theme,
+                                            const std::shared_ptr<Node>& catwalk = nullptr);
     void showFortuneMenu();
     void showTapjoyMenu(float dt = 0);
     void showAchievementMenu(const std::string& title);

@@ -24,7 +24,7 @@
 #include "game/runner/RunnerOptions.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/LoadingScene.h"
-#include "game/shows/AvatarInstall.h"
+#include "game/shows/Install.h"
 #include "game/social/Install.h"
 #include "game/store/Install.h"
 
@@ -44,7 +44,7 @@ void installParts() {
     store::install();
     play::install();
     menus::install();
-    shows::installAvatar();
+    shows::install();
     social::install();
     commerce::install();
     LoadingScene::setStartMenuFactory([] { return StartMenu::create(); });
@@ -54,7 +54,7 @@ void uninstallParts() {
     LoadingScene::setStartMenuFactory(nullptr);
     commerce::uninstall();
     social::uninstall();
-    shows::uninstallAvatar();
+    shows::uninstall();
     menus::uninstall();
     play::uninstall();
     store::uninstall();

@@ -1,0 +1,116 @@
+#include "game/shows/CatwalkMenu.h"
+
+#include "engine/BitmapFontLabel.h"
+#include "engine/ImageMenuItem.h"
+#include "engine/Menu.h"
+#include "engine/MultilineBitmapFontLabel.h"
+#include "foundation/StringFormat.h"
+#include "game/play/HudLayer.h"
+#include "game/shows/FashionShowArt.h"
+
+namespace boutique {
+
+std::shared_ptr<CatwalkMenu> CatwalkMenu::initWithCatwalkAvailableAndMinLevel(bool available,
+                                                                              int minLevel) {
+    auto menu = std::make_shared<CatwalkMenu>();
+    menu->setIsTouchEnabled(true);
+    menu->catwalkAvailable_ = available;
+    menu->minLevel_ = minLevel;
+    menu->loadMenu();
+    return menu;
+}
+
+void CatwalkMenu::loadMenu() {
+    using showart::font;
+    using showart::picture;
+    const float I = ScreenProfile::getImageScaleFactor();
+    const float E = ScreenProfile::getEnlargingScaleFactor();
+    const float f = E / I;
+
+    auto panel = picture("bg_big.png");
+    panel->setAnchorPoint(Point(0.5f, 0.5f));
+    panel->setPosition(popUpNode_->getPosition());
+    panel->setScale(I);
+    popUpNode_->addChild(panel);
+    auto header = picture("header_quest.png");
+    header->setAnchorPoint(Point(0.5f, 0.5f));
+    header->setPosition(Point(225 * f, 260 * f));
+    header->setScale(I);
+    panel->addChild(header, 3);
+    if (auto title = header->addLabelWithBMFontPositionWidthAlignmentZ(
+            "Fashion show",
+            font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
+            Point(175 * f, 26 * f), 240 * E, MultilineBitmapFontLabel::kCenter, 10)) {
+        title->setColor(Color3B{109, 74, 92});
+        title->setScale(title->getScale() / 0.75f);
+    }
+    auto unlocked = picture("fashion_show_unlocked.png");
+    unlocked->setAnchorPoint(Point(0.5f, 0.5f));
+    unlocked->setPosition(Point(225 * f, 145 * f));
+    panel->addChild(unlocked, 1);
+
+    const std::string buttonFont =
+        font("Cooper_Std_White_Regular_10.fnt", "Cooper_Std_White_Regular_20.fnt");
+    if (catwalkAvailable_) {
+        buyButton_ = ImageMenuItem::itemFromNormalImage(
+            ScreenProfile::chooseResourceHdImage("button2.png", "button2-hd.png"),
+            ScreenProfile::chooseResourceHdImage("button2_selected.png", "button2_selected-hd.png"),
+            weakCall(&CatwalkMenu::openCatwalksTab));
+        buyButton_->setAnchorPoint(Point(0.5f, 0.5f));
+        buyButton_->setPosition(Point(225 * f, 34 * f));
+        if (auto caption = buyButton_->addLabelWithBMFontPositionWidthAlignmentZ(
+                "Buy catwalk", buttonFont, Point(55 * f, 17 * f), 100 * E,
+                MultilineBitmapFontLabel::kCenter, 10)) {
+            caption->setColor(Color3B{88, 89, 91});
+        }
+    } else {
+        lockedText_ = panel->addLabelWithBMFontPositionWidthAlignmentZ(
+            stringWithFormat(
+                "Fashion Show will be available when you reach level %d and unlock Catwalks!",
+                minLevel_),
+            font("Cooper_Std_White_Regular_12.fnt", "Cooper_Std_White_Regular_24.fnt"),
+            Point(220 * f, 32 * f), 300 * E, MultilineBitmapFontLabel::kCenter, 10);
+        auto locked = picture("fashion_show_locked.png");
+        locked->setAnchorPoint(Point(0.5f, 0.5f));
+        locked->setPosition(Point(225 * f, 145 * f));
+        panel->addChild(locked, 2);
+        auto left = picture("reflektor_lijevi.png");
+        left->setAnchorPoint(Point(0, 0));
+        left->setPosition(Point(-10 * f, -30 * f));
+        panel->addChild(left);
+        auto right = picture("reflektor_desni.png");
+        right->setAnchorPoint(Point(0.5f, 0));
+        right->setPosition(Point(395 * f, -30 * f));
+        panel->addChild(right);
+        levelLabel_ = BitmapFontLabel::labelWithStringFntFile(
+            stringWithFormat("Level %d", minLevel_),
+            font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt"));
+        if (levelLabel_) {
+            levelLabel_->setAnchorPoint(Point(0.5f, 0.5f));
+            levelLabel_->setPosition(Point(267 * f, 66 * f));
+            levelLabel_->setRotation(315);
+            levelLabel_->setColor(Color3B{160, 0, 95});
+            locked->addChild(levelLabel_);
+        }
+    }
+    auto close = ImageMenuItem::itemFromNormalImage(
+        ScreenProfile::chooseResourceHdImage("x_button_round.png", "x_button_round-hd.png"),
+        ScreenProfile::chooseResourceHdImage("x_button_round_selected.png",
+                                             "x_button_round_selected-hd.png"),
+        weakCall(&CatwalkMenu::exitMenu));
+    close->setAnchorPoint(Point(0.5f, 0.5f));
+    close->setPosition(Point(441 * f, 292 * f));
+    std::vector<std::shared_ptr<MenuItem>> items{close};
+    if (buyButton_) items.push_back(buyButton_);
+    auto menu = Menu::menuWithArray(items);
+    menu->setAnchorPoint(Point(0, 0));
+    menu->setPosition(Point(0, 0));
+    panel->addChild(menu, 10);
+}
+
+void CatwalkMenu::openCatwalksTab() {
+    if (auto hud = HudLayer::existing()) hud->openFunctionalTab(kCatwalkTab, 0);
+    exitMenu();
+}
+
+}  // namespace boutique

@@ -1,0 +1,127 @@
+#include "game/shows/InstantFashionShowPopUp.h"
+
+#include <algorithm>
+
+#include "engine/ImageMenuItem.h"
+#include "engine/Menu.h"
+#include "engine/MultilineBitmapFontLabel.h"
+#include "foundation/Clock.h"
+#include "foundation/StringFormat.h"
+#include "game/shows/Catwalk.h"
+#include "game/shows/FashionShowArt.h"
+
+namespace boutique {
+
+std::shared_ptr<InstantFashionShowPopUp> InstantFashionShowPopUp::initWithCatwalk(
+    const std::shared_ptr<Catwalk>& catwalk) {
+    auto popUp = std::make_shared<InstantFashionShowPopUp>();
+    popUp->setIsTouchEnabled(true);
+    popUp->catwalk_ = catwalk;
+    popUp->loadMenu();
+    return popUp;
+}
+
+std::string InstantFashionShowPopUp::countdownText(int seconds) {
+    seconds = std::max(seconds, 0);
+    return stringWithFormat("Time remaining:   %02d:%02d:%02d", seconds / 3600,
+                            (seconds % 3600) / 60, seconds % 60);
+}
+
+int InstantFashionShowPopUp::secondsLeft() const {
+    auto catwalk = catwalk_.lock();
+    if (!catwalk) return 0;
+    return static_cast<int>(catwalk->nextShow() - Clock::now());
+}
+
+void InstantFashionShowPopUp::loadMenu() {
+    using showart::font;
+    using showart::picture;
+    const float I = ScreenProfile::getImageScaleFactor();
+    const float E = ScreenProfile::getEnlargingScaleFactor();
+    const float f = E / I;
+
+    auto panel = picture("bg_big.png");
+    panel->setAnchorPoint(Point(0.5f, 0.5f));
+    panel->setPosition(popUpNode_->getPosition());
+    panel->setScale(I);
+    popUpNode_->addChild(panel);
+
+    auto header = picture("header_quest.png");
+    header->setAnchorPoint(Point(0.5f, 0.5f));
+    header->setPosition(Point(225 * f, 260 * f));
+    header->setScale(I);
+    panel->addChild(header, 3);
+    if (auto title = header->addLabelWithBMFontPositionWidthAlignmentZ(
+            "Fashion show",
+            font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
+            Point(175 * f, 26 * f), 240 * E, MultilineBitmapFontLabel::kCenter, 10)) {
+        title->setColor(Color3B{109, 74, 92});
+        title->setScale(title->getScale() / 0.75f);
+    }
+    auto objectives = picture("objectives_bg.png");
+    objectives->setAnchorPoint(Point(0.5f, 0.5f));
+    objectives->setPosition(Point(225 * f, 145 * f));
+    panel->addChild(objectives, 1);
+    objectives->addLabelWithBMFontPositionWidthAlignmentZ(
+        "Fashion show is not available yet. You can make it available instantly for 5 Gems.",
+        font("Cooper_Std_White_Regular_12.fnt", "Cooper_Std_White_Regular_24.fnt"),
+        Point(205 * f, 80 * f), 300 * E, MultilineBitmapFontLabel::kCenter, 10);
+    auto footer = picture("quest_footer.png");
+    footer->setAnchorPoint(Point(0.5f, 0));
+    footer->setPosition(Point(224 * f, 9 * f));
+    panel->addChild(footer, 1);
+    timeRemainingLabel_ = panel->addLabelWithBMFontPositionWidthAlignmentZ(
+        countdownText(secondsLeft()),
+        font("Cooper_Std_White_Regular_16.fnt", "Cooper_Std_White_Regular_32.fnt"),
+        Point(70 * f, 30 * f), 250 * E, MultilineBitmapFontLabel::kLeft, 10);
+
+    skipBtn_ = ImageMenuItem::itemFromNormalImage(
+        ScreenProfile::chooseResourceHdImage("button_diamond.png", "button_diamond-hd.png"),
+        ScreenProfile::chooseResourceHdImage("button_diamond_selected.png",
+                                             "button_diamond_selected-hd.png"),
+        weakCall(&InstantFashionShowPopUp::instantFashionShow));
+    skipBtn_->setAnchorPoint(Point(0.5f, 0.5f));
+    skipBtn_->setPosition(Point(390 * f, 34 * f));
+    if (auto caption = skipBtn_->addLabelWithBMFontPositionWidthAlignmentZ(
+            "INSTANT FOR 5",
+            font("Cooper_Std_White_Regular_10.fnt", "Cooper_Std_White_Regular_20.fnt"),
+            Point(50 * f, 19 * f), 100 * E, MultilineBitmapFontLabel::kCenter, 10)) {
+        caption->setColor(Color3B{88, 89, 91});
+    }
+    auto close = ImageMenuItem::itemFromNormalImage(
+        ScreenProfile::chooseResourceHdImage("x_button_round.png", "x_button_round-hd.png"),
+        ScreenProfile::chooseResourceHdImage("x_button_round_selected.png",
+                                             "x_button_round_selected-hd.png"),
+        weakCall(&InstantFashionShowPopUp::exitMenu));
+    close->setAnchorPoint(Point(0.5f, 0.5f));
+    close->setPosition(Point(441 * f, 292 * f));
+    auto menu = Menu::menuWithItems({close, skipBtn_});
+    menu->setAnchorPoint(Point(0, 0));
+    menu->setPosition(Point(0, 0));
+    panel->addChild(menu, 10);
+}
+
+void InstantFashionShowPopUp::onEnter() {
+    PopUpLayer::onEnter();
+    scheduleMember<InstantFashionShowPopUp, void()>(
+        "refreshTime", &InstantFashionShowPopUp::refreshTime, kRefreshInterval);
+}
+
+void InstantFashionShowPopUp::refreshTime() {
+    const int left = secondsLeft();
+    if (left < 1) {
+        unschedule("refreshTime");
+        exitMenu();
+        return;
+    }
+    if (timeRemainingLabel_) timeRemainingLabel_->setString(countdownText(left));
+}
+
+void InstantFashionShowPopUp::instantFashionShow() {
+    if (!skipBtn_ || !skipBtn_->isEnabled()) return;
+    skipBtn_->setIsEnabled(false);
+    if (auto catwalk = catwalk_.lock()) catwalk->instantFashionShow();
+    exitMenu();
+}
+
+}  // namespace boutique

@@ -1,0 +1,183 @@
+// A fashion show as a player holds one, run by the headless runner: a store past the
+// first-run tutorial with a catwalk on its ground floor; the HUD's Show button, BEGIN, a top,
+// bottom and shoes chosen, the clock left to run out, the judges, the comments and "OK"
+// pressed twice. The award is paid once and the show counts once for the quests. (A tap on
+// the catwalk itself is played in CatwalkStoreViewTest.)
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "foundation/Paths.h"
+#include "game/data/GameState.h"
+#include "game/data/GameStateBase.h"
+#include "game/data/Install.h"
+#include "game/data/StoreObject.h"
+#include "game/kit/Install.h"
+#include "game/play/Quests.h"
+#include "game/runner/HeadlessRunner.h"
+#include "game/runner/RunnerOptions.h"
+#include "game/shows/Catwalk.h"
+#include "game/shows/Install.h"
+#include "game/store/Install.h"
+#include "game/store/Level.h"
+#include "support/TestWorld.h"
+
+namespace boutique::test {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr int kCatwalkId = 33001;
+// "Show Stopper": hold 10 fashion shows, in quest group 3.
+constexpr int kShowQuest = 56;
+constexpr int kShowQuestGroup = 3;
+
+class FashionShowScenarioTest : public ::testing::Test {
+protected:
+    std::filesystem::path file(const std::string& name) { return world.path() / name; }
+
+    int run(double seconds, const std::string& script) {
+        std::ofstream(file("script.txt")) << script;
+        RunnerOptions o;
+        o.headless = true;
+        o.dataDir = (world.path() / "data").string();
+        o.device = "retina";
+        o.seconds = seconds;
+        o.seed = 7;
+        o.script = file("script.txt").string();
+        const int status = HeadlessRunner::run(o);
+        world.reset();
+        return status;
+    }
+    Json load(const std::string& name) {
+        std::ifstream in(file(name));
+        return Json::parse(in);
+    }
+    static void collect(const Json& node, const std::function<bool(const Json&)>& pick,
+                        std::vector<Json>& out) {
+        if (pick(node)) out.push_back(node);
+        for (const auto& child : node["children"]) collect(child, pick, out);
+    }
+    static std::vector<Json> find(const Json& dump, const std::string& kind) {
+        std::vector<Json> out;
+        collect(
+            dump["scene"], [&](const Json& n) { return n["kind"] == kind; }, out);
+        return out;
+    }
+    // The first whole number shown by a label under `node`, or -1.
+    static int firstNumberUnder(const Json& node) {
+        std::vector<Json> labels;
+        collect(
+            node, [](const Json& n) { return n.contains("text"); }, labels);
+        for (const auto& label : labels) {
+            std::string text = label["text"];
+            std::erase(text, ',');
+            if (!text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+                    return std::isdigit(static_cast<unsigned char>(c));
+                }))
+                return std::stoi(text);
+        }
+        return -1;
+    }
+    static int coinsOnTheHud(const Json& dump) {
+        std::vector<Json> bars;
+        collect(
+            dump["scene"], [](const Json& n) { return n["tag"] == 601; }, bars);
+        return bars.empty() ? -1 : firstNumberUnder(bars[0]);
+    }
+
+    std::shared_ptr<GameState> openTheSave() {
+        Paths::setDataDirectory(world.path() / "data");
+        kit::install();
+        data::install();
+        store::install();
+        shows::install();
+        GameStateBase::loadState();
+        return GameState::get();
+    }
+
+    // The first-run tutorial as ScenarioTest plays it on the retina screen.
+    int playTheTutorial() {
+        return run(60,
+                   "3 tap 405 190\n9 tap-node Design\n12 tap 131 301\n15 tap 81 260\n"
+                   "18 tap 250 230\n21 tap 250 230\n24 tap 448 256\n28 tap 45 210\n"
+                   "31 tap 158 130\n35 tap 45 210\n38 tap-node Instant Sew\n42 tap 45 210\n"
+                   "45 tap-node Place in Store\n49 tap 264 200\n53 tap 444 25\n56 tap 451 18\n");
+    }
+
+    TestWorld world;
+};
+
+TEST_F(FashionShowScenarioTest, ACatwalkHoldsAShowThatPaysOnceAndCountsOnce) {
+    ASSERT_EQ(playTheTutorial(), 0);
+    int xpBefore = 0;
+    {
+        auto state = openTheSave();
+        ASSERT_TRUE(state && !state->stores.empty());
+        auto level = std::dynamic_pointer_cast<Level>(state->stores.front()->levelFloors()[0]);
+        ASSERT_NE(level, nullptr);
+        auto catwalk = Item::create<Catwalk>(kCatwalkId);
+        bool placed = false;
+        const Size size = level->mapSize();
+        // Towards the front of the floor, clear of what the tutorial put at its back.
+        for (int y = int(size.height) - 3; y >= 0 && !placed; --y) {
+            for (int x = int(size.width) - 3; x >= 0 && !placed; --x) {
+                if (catwalk->canPositionToLevelOnTile(*level, Point(float(x), float(y)))) {
+                    level->addItemToTileWithDirection(catwalk, Point(float(x), float(y)), 1);
+                    placed = true;
+                }
+            }
+        }
+        ASSERT_TRUE(placed);
+        state->questBook.activeQuests[kShowQuestGroup] = kShowQuest;
+        xpBefore = state->playerXp();
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        world.reset();
+    }
+    const auto at = [&](const char* time, const char* name) {
+        return std::string(time) + " dump " + file(name).string() + "\n";
+    };
+    const std::string script =
+        std::string("3 tap 405 190\n8 tap-node Collect\n") + at("11", "store.json") +
+        "12 tap-node Show\n" + at("14", "intro.json") + "14.5 tap-node BEGIN\n" +
+        at("16", "dressing.json") +
+        // A top, a bottom and shoes: the first tile of each row.
+        "17 tap 246 92\n18 tap 246 180\n19 tap 246 268\n" + at("20", "dressed.json") +
+        at("80", "judging.json") + at("89.8", "award.json") + "90 tap-node OK\n" +
+        at("90.1", "paid.json") + "90.2 tap-node OK\n" + at("92", "after.json");
+    ASSERT_EQ(run(93, script), 0);
+
+    EXPECT_EQ(find(load("store.json"), "Catwalk").size(), 1u);
+    EXPECT_EQ(find(load("intro.json"), "FashionShowIntro").size(), 1u);
+    const Json dressed = load("dressed.json");
+    ASSERT_EQ(find(dressed, "FashionShowSelectMenu").size(), 1u);
+    std::vector<Json> pieces;
+    for (const auto& model : find(dressed, "ShowModel")) {
+        collect(
+            model, [](const Json& n) { return n.value("z", 0) > 0; }, pieces);
+    }
+    EXPECT_GE(pieces.size(), 1u) << "the chosen pieces on the model";
+    EXPECT_EQ(find(load("judging.json"), "FashionShowEvent").size(), 1u);
+    const Json award = load("award.json");
+    auto comments = find(award, "FashionShowComments");
+    ASSERT_EQ(comments.size(), 1u);
+    // The award panel: "CONGRATULATIONS!", "You have won:" and the coins.
+    const int won = firstNumberUnder(comments[0]);
+    EXPECT_GE(won, 200) << "a complete outfit scores 6 or more";
+    EXPECT_EQ(won % 100, 0);
+    EXPECT_EQ(coinsOnTheHud(load("paid.json")) - coinsOnTheHud(award), won);
+    EXPECT_TRUE(find(load("after.json"), "FashionShowComments").empty());
+
+    auto state = openTheSave();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->playerXp() - xpBefore, won / 100) << "the reward level in experience";
+    EXPECT_EQ(Quests::objectiveCount(*state, kShowQuestGroup, 0), 1) << "counted once";
+    world.reset();
+}
+
+}  // namespace
+}  // namespace boutique::test
