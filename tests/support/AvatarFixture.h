@@ -19,8 +19,8 @@
 #include "game/menus/ProfileMenu.h"
 #include "game/menus/StartMenu.h"
 #include "game/play/HudLayer.h"
-#include "game/shows/Install.h"
 #include "game/shows/AvatarMenu.h"
+#include "game/shows/Install.h"
 #include "support/MenuTestSupport.h"
 #include "support/PlayFixture.h"
 
