@@ -128,8 +128,11 @@ int HeadlessRunner::run(const RunnerOptions& options) {
     TouchInjector touches;
     std::size_t next = 0;
     // A tap-node whose node does not show yet waits for it (from this time), up to
-    // kTapNodeWait, and the commands after it wait with it.
+    // kTapNodeWait, and the commands after it wait with it. A node that came while it waited
+    // is tapped once it stood kTapNodeSettle on screen: the screen it belongs to takes
+    // touches only once it has come in.
     double tapNodeSince = -1;
+    double tapNodeShownAt = -1;
     const auto& commands = script.commands();
     const long long frames = std::llround(options.seconds / double(kFrame));
     bool quit = false;
@@ -198,8 +201,14 @@ int HeadlessRunner::run(const RunnerOptions& options) {
                     break;
                 case RunnerScript::Verb::TapNode:
                     if (auto point = SceneDump::findTapPoint(c.query)) {
+                        if (tapNodeSince >= 0 && tapNodeShownAt < 0) tapNodeShownAt = now;
+                        if (tapNodeShownAt >= 0 && now - tapNodeShownAt < kTapNodeSettle) {
+                            waiting = true;
+                            break;
+                        }
                         touches.tap(now, *point);
                         tapNodeSince = -1;
+                        tapNodeShownAt = -1;
                     } else if (tapNodeSince < 0 || now - tapNodeSince < kTapNodeWait) {
                         if (tapNodeSince < 0) tapNodeSince = now;
                         waiting = true;
@@ -207,6 +216,7 @@ int HeadlessRunner::run(const RunnerOptions& options) {
                         log("Runner: tap-node at line " + std::to_string(c.line) +
                             ": no visible node is \"" + c.query + "\" after waiting " +
                             std::to_string(int(kTapNodeWait)) + " s");
+                        tapNodeSince = -1;
                         ok = false;
                     }
                     break;

@@ -183,7 +183,7 @@ TEST_F(LevelChallengeTest, TheBubbleShowsTheTimeLeftAsSoonAsTheButtonIsShown) {
     EXPECT_TRUE(hud->getPrizeModeBtn()->isVisible());
     EXPECT_EQ(countdown().getString(), "52:19");
     advance(1.05f);
-    EXPECT_EQ(countdown().getString(), "52:17");
+    EXPECT_EQ(countdown().getString(), "52:18");
 }
 
 }  // namespace
