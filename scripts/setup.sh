@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs when they are missing, then configures and builds.
-# Usage: scripts/setup.sh [preset]   (default: the "default" preset)
+# Usage: scripts/setup.sh [preset [target...]]   (default: the "default" preset, every target)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev python3 clang-format
 )
 preset="${1:-default}"
+shift || true
 # The sanitizer build (ASan, UBSan, libFuzzer) needs clang and its runtime libraries.
 if [ "$preset" = asan ]; then packages+=(clang llvm libclang-rt-dev); fi
 missing=()
@@ -27,4 +28,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset"
+if [ $# -gt 0 ]; then
+  cmake --build --preset "$preset" --target "$@"
+else
+  cmake --build --preset "$preset"
+fi

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/Log.h"
+#include "foundation/ServerReach.h"
 
 namespace boutique {
 
@@ -154,7 +155,10 @@ void HttpClient::finish(Transfer& transfer, int code) {
     transfer.done = true;
     auto& response = transfer.response;
     curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.status);
-    if (code == CURLE_OK) return;
+    if (code == CURLE_OK) {
+        ServerReach::answered(transfer.request.url);
+        return;
+    }
     if (transfer.overCap || code == CURLE_FILESIZE_EXCEEDED) {
         response.error = "reply larger than " + std::to_string(transfer.request.maxResponseBytes) +
                          " bytes refused";
@@ -164,8 +168,10 @@ void HttpClient::finish(Transfer& transfer, int code) {
     }
     response.timedOut = code == CURLE_OPERATION_TIMEDOUT;
     response.body.clear();  // a partial body is no reply
-    log("HTTP " + transfer.request.method + " " + transfer.request.url +
-        " failed: " + response.error);
+    if (!ServerReach::quiet(response.error)) {
+        log("HTTP " + transfer.request.method + " " + transfer.request.url +
+            " failed: " + response.error);
+    }
 }
 
 void HttpClient::poll() {

@@ -5,6 +5,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
+#include "foundation/ServerReach.h"
 
 namespace boutique {
 
@@ -108,7 +109,9 @@ void XmlRpcClient::deliver(const std::weak_ptr<Calls>& calls, const std::shared_
     call->cancelled = true;  // one reply per call
     if (auto table = calls.lock()) table->erase(call->id);
     if (reply.failed()) {
-        log("XML-RPC call " + call->method + " failed: " + reply.message);
+        if (!ServerReach::quiet(reply.message)) {
+            log("XML-RPC call " + call->method + " failed: " + reply.message);
+        }
     } else if (reply.isFault()) {
         log("XML-RPC call " + call->method + " answered fault " + std::to_string(reply.faultCode) +
             ": " + reply.message);

@@ -4,13 +4,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "foundation/HttpClient.h"
+#include "foundation/Log.h"
 #include "foundation/RunLoop.h"
+#include "foundation/ServerReach.h"
 #include "support/EchoServer.h"
 #include "support/RunLoopPump.h"
 #include "support/TestWorld.h"
@@ -140,6 +144,43 @@ TEST_F(HttpClientTest, AClosedPortIsAFailure) {
     EXPECT_FALSE(response.completed());
     EXPECT_FALSE(response.error.empty());
     EXPECT_EQ(response.status, 0);
+}
+
+// A server that is not there is said once, not at every request, and again only after it
+// answered in between.
+TEST_F(HttpClientTest, AServerThatIsNotThereIsSaidOnceUntilItAnswers) {
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    close(probe);
+    const std::string port = std::to_string(ntohs(address.sin_port));
+    HttpRequest away;
+    away.url = "http://127.0.0.1:" + port + "/";
+    auto linesAbout = [](const std::vector<std::string>& lines, const std::string& what) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(what) != std::string::npos;
+        });
+    };
+    std::vector<std::string> lines;
+    const LogSink previous = setLogSink([&](const std::string& line) { lines.push_back(line); });
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(exchange(away).completed());
+    EXPECT_EQ(linesAbout(lines, "nothing answers at 127.0.0.1:" + port), 1);
+    EXPECT_EQ(linesAbout(lines, "failed"), 0);
+
+    // The echo server answering says nothing of the one away.
+    EXPECT_TRUE(exchange(get("/status/200")).completed());
+    EXPECT_EQ(lines.size(), 1u);
+    // An answer from the address that was away is news, and so is its next absence.
+    ServerReach::quiet("Failed to connect to 127.0.0.1 port " + std::to_string(server.port()) +
+                       " after 0 ms: Couldn't connect to server");
+    EXPECT_TRUE(exchange(get("/status/200")).completed());
+    EXPECT_EQ(linesAbout(lines, "127.0.0.1:" + std::to_string(server.port()) + " answers again"),
+              1);
+    setLogSink(previous);
 }
 
 TEST_F(HttpClientTest, RefusesUnsafeRequestsAfterSendReturns) {

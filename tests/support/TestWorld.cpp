@@ -23,6 +23,7 @@
 #include "foundation/Random.h"
 #include "foundation/RunLoop.h"
 #include "foundation/ServerEndpoints.h"
+#include "foundation/ServerReach.h"
 #include "foundation/Transport.h"
 #include "foundation/UserDefaults.h"
 #include "game/commerce/Install.h"
@@ -140,6 +141,7 @@ void TestWorld::resetProcessState() {
     SpriteFrameCache::purge();
     BMFontConfiguration::purgeCachedData();
     TextLabel::purgeFonts();
+    ServerReach::reset();
     ScreenProfile::reset();
     FileUtils::reset();
 

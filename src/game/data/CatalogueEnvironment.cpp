@@ -181,7 +181,9 @@ void CatalogueEnvironment::reportStartQuest(int questId) {
     GameServices::get().commerce().reportStartQuest(questId);
 }
 
-void CatalogueEnvironment::showExclamationOnShopMenu() {}
+void CatalogueEnvironment::showExclamationOnShopMenu() {
+    GameServices::get().storeView().showExclamationOnShopMenu();
+}
 bool CatalogueEnvironment::isPad() {
     return ScreenProfile::isPad();
 }

@@ -490,6 +490,9 @@ void GameState::loadUnlockedMerchAndItems() {
             tile->setUnlocked(true);
         } else if (auto wall = profile.getWallWithId(id)) {
             wall->setUnlocked(true);
+        } else if (auto expansion = profile.getExpandWithId(id)) {
+            // An Expand card paid for early in the shop.
+            expansion->setUnlocked(true);
         }
     }
 }
@@ -637,12 +640,14 @@ void GameState::endPrizeChallenge(int prizeItemId) {
 }
 
 void GameState::checkForPrizeModeBetweenOldLlvAndNewLvl(int oldLevel, int newLevel) {
-    // One jump may pass a challenge's start and its goal together: it starts and is won at
-    // once, rather than running on with a goal that can no longer be passed.
-    if (oldLevel <= 2 && newLevel >= 3) startPrizeChallenge(3600);
-    if (oldLevel <= 7 && newLevel >= 8) endPrizeChallenge(35001);
-    if (oldLevel <= 11 && newLevel >= 12) startPrizeChallenge(86400);
-    if (oldLevel <= 13 && newLevel >= 14) endPrizeChallenge(35002);
+    // A jump that passes a challenge's start and its goal together does not take part in
+    // it: the challenge is not started, so its goal pays nothing on the spot. A challenge
+    // already running is won by any jump past its goal.
+    const auto passes = [&](int from, int to) { return oldLevel <= from && newLevel >= to; };
+    if (passes(2, 3) && !passes(7, 8)) startPrizeChallenge(3600);
+    if (passes(7, 8)) endPrizeChallenge(35001);
+    if (passes(11, 12) && !passes(13, 14)) startPrizeChallenge(86400);
+    if (passes(13, 14)) endPrizeChallenge(35002);
 }
 
 int GameState::prizeModeSecondsLeft() const {

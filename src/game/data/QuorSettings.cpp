@@ -14,6 +14,7 @@
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
 #include "foundation/ServerEndpoints.h"
+#include "foundation/ServerReach.h"
 #include "foundation/StringFormat.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/CatalogueResources.h"
@@ -211,7 +212,9 @@ void QuorSettings::sendRequest() {
     client_->call("settings", requestParameters().asArray(), [this](const XmlRpcReply& reply) {
         requestInFlight_ = false;
         if (!reply.succeeded()) {
-            log("Remote settings: request failed: " + reply.message);
+            if (!ServerReach::quiet(reply.message)) {
+                log("Remote settings: request failed: " + reply.message);
+            }
             return;
         }
         handleReply(reply.result);

@@ -7,6 +7,7 @@
 #include "foundation/Digest.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
+#include "foundation/ServerReach.h"
 #include "foundation/StringFormat.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/ContentPackage.h"
@@ -216,7 +217,7 @@ void UpdateCommunicator::mainCheckForOffers() {
 // Replies
 
 void UpdateCommunicator::handleFailure(const std::string& reason) {
-    log("Update server request failed: " + reason);
+    if (!ServerReach::quiet(reason)) log("Update server request failed: " + reason);
     isDownloading_ = false;
     isUpdating_ = false;
     if (isRepairRunning()) {

@@ -311,7 +311,7 @@ void CityMenu::buyStore(MenuItem* button) {
         if (hud) hud->notEnoughCoins();
         return;
     }
-    if (item) item->removeChildByTag(kRibbonTag, true);
+    if (item && item->getChildByTag(kRibbonTag)) item->removeChildByTag(kRibbonTag, true);
     store->buy();
     state->purchaseStore(*store);
 }

@@ -243,8 +243,12 @@ void MerchStatusMenu::updateStatus(float) {
     } else if (machine_->currentState() == Machine::kReady) {
         unschedule("updateStatus");
         if (timer_) timer_->removeFromParent(true);
-        if (background_) background_->removeChildByTag(kBarBackTag, true);
-        if (buyButton_) buyButton_->removeChildByTag(kCaptionTag, true);
+        if (background_ && background_->getChildByTag(kBarBackTag)) {
+            background_->removeChildByTag(kBarBackTag, true);
+        }
+        if (buyButton_ && buyButton_->getChildByTag(kCaptionTag)) {
+            buyButton_->removeChildByTag(kCaptionTag, true);
+        }
         if (timeLeftLabel_) timeLeftLabel_->removeFromParent(true);
         exitMenu();
     }

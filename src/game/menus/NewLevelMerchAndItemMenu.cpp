@@ -168,7 +168,8 @@ void NewLevelMerchAndItemMenu::onEnter() {
     const Size win = Director::get().getWinSize();
     const bool pad = ScreenProfile::isPad();
     for (int i = 0; i < 3; ++i) {
-        removeChildByTag(kParticleTags[i], true);  // shown again after stepping aside
+        // Shown again after stepping aside.
+        if (getChildByTag(kParticleTags[i])) removeChildByTag(kParticleTags[i], true);
         auto burst = ParticleSystem::particleWithFile(pad ? kBursts[i].pad : kBursts[i].phone);
         if (!burst) continue;
         burst->setPositionType(ParticleSystem::PositionType::Relative);

@@ -57,9 +57,15 @@ bool StartMenu::openWithDesktop(const std::string& url) {
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // The opener may wait for the browser it started until that closes: it is waited for on
+    // a worker of its own, and a refusal reaches the log from the main thread.
+    std::thread([pid, url] {
+        int status = 0;
+        const bool opened =
+            waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (!opened) RunLoop::main().post([url] { log("Failed to open url:" + url); });
+    }).detach();
+    return true;
 }
 
 std::shared_ptr<StartMenu> StartMenu::create() {

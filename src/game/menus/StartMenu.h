@@ -33,6 +33,7 @@ public:
     // Opens a web page through the opener set, else the desktop's browser.
     static bool openUrl(const std::string& url);
     // The desktop's opener: xdg-open run with the address as its one argument, no shell.
+    // Answers once it started, without waiting for it; a refusal that comes later is logged.
     static bool openWithDesktop(const std::string& url);
 
     // After loading.

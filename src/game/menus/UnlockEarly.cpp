@@ -1,5 +1,7 @@
 #include "game/menus/UnlockEarly.h"
 
+#include <algorithm>
+
 #include "engine/Director.h"
 #include "engine/ImageMenuItem.h"
 #include "engine/Menu.h"
@@ -33,9 +35,10 @@ UnlockMerchMenu::Price UnlockMerchMenu::priceFor(const MerchandiseObject* merch,
             }
             return {merch->priceGems(), false};
         }
-        return {(merch->unlockLevel() - playerLevel) * 2, false};
+        return {std::max(0, merch->unlockLevel() - playerLevel) * 2, false};
     }
-    if (item) return {(item->unlockLevel() - playerLevel) * 3, false};
+    // A level the player has passed meanwhile leaves nothing to pay (never gems back).
+    if (item) return {std::max(0, item->unlockLevel() - playerLevel) * 3, false};
     return {};
 }
 
@@ -188,7 +191,7 @@ void UnlockMerchMenu::unlockMerch() {
             std::to_string((merchObject_ ? merchObject_->objectId() : itemObject_->objectId())));
         if (isAvatarPiece()) {
             // The dressing room lies over the HUD's queue: the question comes on this pop-up.
-            removeChildByTag(kQuestionTag, true);
+            if (getChildByTag(kQuestionTag)) removeChildByTag(kQuestionTag, true);
             auto question = NotificationMenu::menuWithTitleMessageTargetSelectorAndOptions(
                 cost.coins ? "Buy Coins?" : "Buy Gems?",
                 cost.coins ? "You don't have enough coins.\n Would you like to buy more?"
@@ -234,7 +237,7 @@ void UnlockMerchMenu::unlockMerch() {
 }
 
 void UnlockMerchMenu::showPurchaseCharms() {
-    removeChildByTag(kQuestionTag, true);
+    if (getChildByTag(kQuestionTag)) removeChildByTag(kQuestionTag, true);
     auto hud = HudLayer::existing();
     if (!hud) return;
     if (price().coins) {

@@ -34,14 +34,25 @@ std::string labelFont() {
     return art::font("Cooper Std_black_white_22.fnt", "Cooper Std_black_white_42.fnt");
 }
 
+std::weak_ptr<FortuneMenu>& storedSpinSlot() {
+    static std::weak_ptr<FortuneMenu> slot;
+    return slot;
+}
+
 }  // namespace
 
 FortuneMenu::FortuneMenu() = default;
 
-std::shared_ptr<FortuneMenu> FortuneMenu::create() {
+std::shared_ptr<FortuneMenu> FortuneMenu::create(bool storedSpin) {
     auto menu = std::make_shared<FortuneMenu>();
+    menu->storedSpin_ = storedSpin;
     menu->init();
+    if (storedSpin) storedSpinSlot() = menu;
     return menu;
+}
+
+std::shared_ptr<FortuneMenu> FortuneMenu::storedSpinWheel() {
+    return storedSpinSlot().lock();
 }
 
 void FortuneMenu::init() {
@@ -49,10 +60,8 @@ void FortuneMenu::init() {
     isRotating_ = false;
     spinAllowed_ = true;
     coinsEarned_ = gemsEarned_ = 0;
-    if (GameStateBase::getDidFinishLoadState()) {
-        auto state = GameState::get();
-        if (state && state->numOfFreeWheelSpins > 0) --state->numOfFreeWheelSpins;
-    }
+    // A stored spin is used up when the wheel pays (displayEarnings), not when the wheel is
+    // made: a wheel that waits in the queue when the game stops leaves the spin in the save.
     setAppearance();
     createWheel();
 }
@@ -271,6 +280,8 @@ void FortuneMenu::displayEarnings() {
     std::string prizeArt;
     int amount = 0;
     auto state = GameState::loaded();
+    if (storedSpin_ && state && state->numOfFreeWheelSpins > 0) --state->numOfFreeWheelSpins;
+    storedSpin_ = false;
     if (gemsEarned_ != 0) {
         prizeArt = "veliki-diamond.png";
         amount = gemsEarned_;

@@ -17,8 +17,12 @@ class Sprite;
 class FortuneMenu : public PopUpLayer {
 public:
     FortuneMenu();
-    // A new wheel, built (init), ready for the pop-up queue.
-    static std::shared_ptr<FortuneMenu> create();
+    // A new wheel, built (init), ready for the pop-up queue. `storedSpin`: the wheel of a free
+    // spin kept in the save (GameState::numOfFreeWheelSpins), which its paid spin uses up;
+    // until then the save keeps the spin, also when the game stops with the wheel queued.
+    static std::shared_ptr<FortuneMenu> create(bool storedSpin = false);
+    // The wheel of a stored spin that waits in the queue or shows, if any.
+    static std::shared_ptr<FortuneMenu> storedSpinWheel();
 
     void init();
     void setAppearance();
@@ -78,6 +82,7 @@ private:
     bool isTap_ = false;
     bool isWheelTouched_ = false;
     bool spinAllowed_ = true;
+    bool storedSpin_ = false;
     Point beginLocation_;  // in world points, for the release speed
     Point newLocation_;    // in the wheel's space, for the angles
     double beginTime_ = 0;

@@ -3,6 +3,7 @@
 
 #include "game/play/GameLayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Director.h"
@@ -111,7 +112,10 @@ void GameLayer::zoomAbout(Point screenPoint, bool zoomIn) {
 
 bool GameLayer::wheelScrolledAt(Point location, float notches) {
     if (notches == 0) return false;
-    zoomAbout(location, notches > 0);
+    // 5 % a notch: an event of several notches (a fast turn) takes as many steps; a fraction
+    // of a notch (a touchpad's fine scroll) still takes one.
+    const int steps = std::max(1, static_cast<int>(std::lround(std::fabs(notches))));
+    for (int i = 0; i < steps; ++i) zoomAbout(location, notches > 0);
     return true;
 }
 

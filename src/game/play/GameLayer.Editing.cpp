@@ -142,17 +142,27 @@ void GameLayer::deleteSelectedMerch() {
                   long(goods->available()) + long(goods->taken()),
                   record ? record->objectName().c_str() : "",
                   container->type() == Container::kTableType ? "table" : "rack");
+    // The question is about this container's goods: the player may select another container
+    // while it waits in the queue, and Yes must not clear that one instead.
     std::weak_ptr<GameLayer> self = std::static_pointer_cast<GameLayer>(shared_from_this());
-    PlayHud::question("Remove Merchandise", text, [self] {
-        if (auto layer = self.lock()) layer->confirmDeleteMerch();
+    std::weak_ptr<Container> asked = container;
+    std::weak_ptr<Merchandise> askedGoods = goods;
+    PlayHud::question("Remove Merchandise", text, [self, asked, askedGoods] {
+        auto layer = self.lock();
+        if (layer) layer->confirmDeleteMerch(asked.lock(), askedGoods.lock());
     });
 }
 
-void GameLayer::confirmDeleteMerch() {
-    if (auto container = std::dynamic_pointer_cast<Container>(selectedObject_.lock())) {
-        container->removeItem();
+void GameLayer::confirmDeleteMerch(const std::shared_ptr<Container>& container,
+                                   const std::shared_ptr<Merchandise>& goods) {
+    if (!container || !goods || container->containedItem() != goods) {
+        log("GameLayer: the goods asked about are gone; nothing is removed");
+        return;
     }
-    PlayHud::hideManageMerchButtons();
+    container->removeItem();
+    // The buttons belong to the selection: they go when it is the container just cleared.
+    auto selected = std::dynamic_pointer_cast<Container>(selectedObject_.lock());
+    if (!selected || !selected->containedItem()) PlayHud::hideManageMerchButtons();
 }
 
 }  // namespace boutique

@@ -49,8 +49,8 @@ void GameLayer::setGameMode(int mode) {
         theNewObject_.reset();
         selectedMerchandise_.reset();
     }
-    const bool editing = mode != kModeNormal && mode != kModePlaceMerch;
-    if (gameLevel_ && gameLevel_->editing() != editing) gameLevel_->setEditing(editing);
+    // The floor's own editing display (customers away) is the shop's to switch
+    // (setEditing): a purchase started outside the shop keeps the floor in play.
     if (gameLevel_ && mode >= kModeNormal && mode <= kModeNewWallItem) {
         for (const auto& item : gameLevel_->itemsOnLevel()) {
             const bool faded = mode == kModeChangeTile || mode == kModeChangeWall ||
@@ -103,7 +103,8 @@ void GameLayer::selectObject(const std::shared_ptr<Item>& object) {
         }
         if (!taken) return;
     }
-    deselectObject();
+    // Selecting the selection again (as a drag does at every step) keeps it where it is.
+    releaseSelection(object != selectedObject_.lock());
     selectedObject_ = object;
 
     if (isEditing()) {
@@ -130,7 +131,11 @@ void GameLayer::selectObject(const std::shared_ptr<Item>& object) {
         if (container->containedItem()) PlayHud::showManageMerchButtons();
         object->setSelected(true);
     } else if (auto machine = std::dynamic_pointer_cast<Machine>(object)) {
-        if (WalkthroughManager::sharedWalkthroughManager().isWalkthroughActive() &&
+        // Only the profile walkthrough's first step keeps an idle machine quiet; a one-shot
+        // guide stays active after it was shown and must not.
+        const auto& walkthrough = WalkthroughManager::sharedWalkthroughManager();
+        if (walkthrough.isWalkthroughActive() &&
+            walkthrough.state() == WalkthroughManager::kProfileWaitingForMainMenu &&
             machine->currentState() == Machine::kIdle) {
             deselectObject();
             return;
@@ -159,13 +164,13 @@ void GameLayer::selectObject(const std::shared_ptr<Item>& object) {
             const int size = record ? record->giftSize() : 0;
             if (record && record->category() == "giftType") {
                 auto gift = profile.getRandomGiftOfSize(size);
-                PlayHud::showGiftMenu(gift ? gift->objectId() : 0, false);
+                PlayHud::showGiftMenu(gift ? gift->objectId() : 0, false, object);
             } else {
                 auto box = profile.getMysteryBoxOfSize(size);
-                PlayHud::showGiftMenu(box ? box->objectId() : 0, true);
+                PlayHud::showGiftMenu(box ? box->objectId() : 0, true, object);
             }
+            // The gift stays on the floor until its pop-up gave what it holds.
             deselectObject();
-            object->destroy();
         } else {
             PlayHud::message("Storage Full",
                              "Please remove something from storage so your gift can be placed "
@@ -193,8 +198,18 @@ void GameLayer::selectObject(const std::shared_ptr<Item>& object) {
 }
 
 void GameLayer::deselectObject() {
+    releaseSelection(true);
+}
+
+void GameLayer::releaseSelection(bool putBack) {
     auto selected = selectedObject_.lock();
     if (!selected) return;
+    // An object moved onto another and left red never stays (nor is saved) there, whichever
+    // way the selection is dropped: a floor change, the next card bought, a mode change. An
+    // object still waiting to be bought has no place to go back to.
+    if (putBack && selected != theNewObject_ && !selected->beingPlaced()) {
+        putBackItemToValidPosition();
+    }
     selected->setSelected(false);
     selected->setEditing(false);
     selected->setTint(kTintNone);

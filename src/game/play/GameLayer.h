@@ -120,6 +120,8 @@ public:
     bool isEditing() const { return gameMode_ != kModeNormal && gameMode_ != kModePlaceMerch; }
     void setEditing(bool editing);
     void selectObject(const std::shared_ptr<Item>& object);
+    // Lets go of the selection; a placed object left red where it may not stand goes back
+    // where it last stood validly first.
     void deselectObject();
     void delayedSelect(float dt);
     std::shared_ptr<Item> getFirstItemAt(const Touch& touch) const;
@@ -158,9 +160,11 @@ public:
     // nothing back.
     void deleteSelectedObject();
     void storeItem();
-    // Asks whether to clear the goods off the selected container; Yes clears them.
+    // Asks whether to clear the goods off the selected container; Yes clears those goods off
+    // that container, whatever is selected when it is tapped.
     void deleteSelectedMerch();
-    void confirmDeleteMerch();
+    void confirmDeleteMerch(const std::shared_ptr<Container>& container,
+                            const std::shared_ptr<Merchandise>& goods);
     // Coins a placed object of this record sells for: a shop assistant its full coin price,
     // anything else a fifth of its coins and 200 coins a gem.
     static int sellingPrice(const ItemObject& record, bool seller);
@@ -222,6 +226,7 @@ private:
     void scheduleGlide();
     void calculateActiveGameTime(float dt);
     // Touches (GameLayer.Touches.cpp) and buying (GameLayer.Buying.cpp).
+    void releaseSelection(bool putBack);
     void selectionTap(const std::shared_ptr<Item>& item, const Touch& touch);
     void newItemTap(const std::shared_ptr<Item>& item, const Touch& touch);
     void newWallItemTap(const std::shared_ptr<Item>& item, const Touch& touch);

@@ -173,7 +173,7 @@ void GameScene::switchToNeighborLayerAllowGifts(const Data& save, bool allowGift
     gIsNeighbor = true;
     SpawnEngine::get()->turnOff();
     if (auto own = scene->getChildByTag(kGameLayerTag)) scene->removeChild(own.get(), false);
-    scene->removeChildByTag(kNeighborTag, true);
+    if (scene->getChildByTag(kNeighborTag)) scene->removeChildByTag(kNeighborTag, true);
     // What the store view left behind when it went.
     dropUnusedArt();
     scene->addChild(NeighborGameLayer::initWithNeighborSaveGame(neighbor), 1, kNeighborTag);

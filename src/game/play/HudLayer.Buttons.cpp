@@ -293,6 +293,14 @@ void HudLayer::refreshOfferButtons() {
         }
     }
     prizeModeBtn_->setVisible(prizeActive);
+    // A challenge saved running comes back with its button: the bubble shows the time left
+    // at once and counts down, whether or not the state's own restart reaches this HUD.
+    if (prizeActive) {
+        updatePrizeModeStatus(0);
+        if (!isScheduled("updatePrizeModeStatus")) {
+            scheduleMember("updatePrizeModeStatus", &HudLayer::updatePrizeModeStatus, 1.0f);
+        }
+    }
     if (prizeNoticed || !prizeActive) {
         hideExclamationMarkPrize();
     } else {
@@ -404,7 +412,7 @@ void HudLayer::removeNeighboruttons() {
 
 void HudLayer::displayStoreInfo() {
     const Frame f;
-    removeChildByTag(kStoreInfoTag, true);
+    if (getChildByTag(kStoreInfoTag)) removeChildByTag(kStoreInfoTag, true);
     auto strip = LayerColor::create(Color4B{0, 0, 0, 128}, 230 * f.x, 20 * f.y);
     strip->setAnchorPoint(Point(0, 0));
     strip->setPosition(Point(115 * f.x, 0));
@@ -425,7 +433,7 @@ void HudLayer::displayStoreInfo() {
 }
 
 void HudLayer::removeStoreInfo() {
-    removeChildByTag(kStoreInfoTag, true);
+    if (getChildByTag(kStoreInfoTag)) removeChildByTag(kStoreInfoTag, true);
 }
 
 // --- What the buttons open ---------------------------------------------------------------

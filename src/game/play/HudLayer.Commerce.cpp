@@ -41,9 +41,14 @@ void HudLayer::manageMenuItemBounceWithKey(MenuItem* button, const std::string& 
     if (!button) return;
     const bool crossProm = isCrossProm(key);
     if (UserDefaults::standard().boolForKey(key)) {
+        // One bounce a button, however often its buttons come back (a visit that failed
+        // shows the player's own buttons again).
+        if (button->getActionByTag(kBounceActionTag)) return;
         const float up = crossProm ? 0.55f : 1.05f, down = crossProm ? 0.45f : 0.95f;
-        button->runAction(RepeatForever::create(
-            Sequence::create({ScaleTo::create(0.5f, up), ScaleTo::create(0.5f, down)})));
+        auto bounce = RepeatForever::create(
+            Sequence::create({ScaleTo::create(0.5f, up), ScaleTo::create(0.5f, down)}));
+        bounce->setTag(kBounceActionTag);
+        button->runAction(bounce);
         return;
     }
     button->stopAllActions();
@@ -282,7 +287,9 @@ void HudLayer::showExclamationOnShopMenu() {
 }
 
 void HudLayer::hideExclamatiOnShopMenu() {
-    if (functionalBtn_) functionalBtn_->removeChildByTag(kShopMarkTag, true);
+    if (functionalBtn_ && functionalBtn_->getChildByTag(kShopMarkTag)) {
+        functionalBtn_->removeChildByTag(kShopMarkTag, true);
+    }
 }
 
 }  // namespace boutique

@@ -99,7 +99,7 @@ void HudLayer::hideActivityView() {
 void HudLayer::showMark(Node* button, int tag, const std::string& normal, const std::string& pad,
                         Point anchor, Point position, int z, bool withPulse) {
     if (!button) return;
-    button->removeChildByTag(tag, true);
+    if (button->getChildByTag(tag)) button->removeChildByTag(tag, true);
     auto mark = Sprite::createWithFile(ScreenProfile::chooseResourceHdImage(normal, pad));
     if (!mark) return;
     mark->setAnchorPoint(anchor);
@@ -117,7 +117,7 @@ void HudLayer::showMark(Node* button, int tag, const std::string& normal, const 
 }
 
 void HudLayer::hideMark(Node* button, int tag) {
-    if (button) button->removeChildByTag(tag, true);
+    if (button && button->getChildByTag(tag)) button->removeChildByTag(tag, true);
 }
 
 std::shared_ptr<MenuItem> HudLayer::questButton(int group) const {

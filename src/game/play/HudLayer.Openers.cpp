@@ -18,6 +18,7 @@
 #include "game/data/GameState.h"
 #include "game/kit/services/GameServices.h"
 #include "game/kit/ui/PopUpLayer.h"
+#include "game/play/FortuneMenu.h"
 #include "game/play/GameLayer.h"
 #include "game/play/TutorialManager.h"
 #include "game/play/WalkthroughManager.h"
@@ -107,6 +108,14 @@ void HudLayer::showFortuneMenu() {
     openScreen(ScreenKind::FortuneMenu, {}, Show::Queued, false, false);
 }
 
+void HudLayer::showFortuneMenuForStoredSpin() {
+    auto state = GameState::loaded();
+    if (!state || state->numOfFreeWheelSpins <= 0 || FortuneMenu::storedSpinWheel()) return;
+    ScreenArgs args;
+    args.flag = true;
+    openScreen(ScreenKind::FortuneMenu, args, Show::Queued, false, false);
+}
+
 void HudLayer::showTapjoyMenu(float) {
     // The application schedules it once, 10 s ahead.
     unschedule("showTapjoyMenu");
@@ -125,8 +134,9 @@ void HudLayer::showInstantFashionShowMenu(const std::shared_ptr<Node>& catwalk) 
     openScreen(ScreenKind::InstantFashionShowPopUp, args, Show::Queued);
 }
 
-void HudLayer::showGiftMenuMystery(int giftId, bool mystery) {
+void HudLayer::showGiftMenuMystery(int giftId, bool mystery, const std::shared_ptr<Node>& gift) {
     ScreenArgs args;
+    args.object = gift;
     args.number = giftId;
     args.flag = mystery;
     openScreen(ScreenKind::GiftMenu, args, Show::Queued);
@@ -306,7 +316,8 @@ void HudLayer::openFunctionalTab(int tab, int page) {
 
 void HudLayer::clickSpecialOffer() {
     UserDefaults::standard().setBoolForKey(false, "specialOfferBounce");
-    if (specialOfferBtn_) specialOfferBtn_->stopAllActions();
+    // The bounce stops with the button at its rest scale.
+    manageMenuItemBounceWithKey(specialOfferBtn_.get(), "specialOfferBounce");
     std::vector<int> ids;
     for (const auto& [key, value] :
          UserDefaults::standard().dictionaryForKey("currentOffersDict")) {
@@ -387,7 +398,7 @@ void HudLayer::removeCityMenu() {
         currencyMenu_->setScale(1.0f);
         reorderChild(currencyMenu_.get(), kCurrencyZ);
     }
-    removeChildByTag(kCityMenuTag, true);
+    if (getChildByTag(kCityMenuTag)) removeChildByTag(kCityMenuTag, true);
 }
 
 // --- The community pop-up ----------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "foundation/UserDefaults.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
+#include "game/play/RewardsPopup.h"
 #include "game/play/TutorialManager.h"
 #include "game/store/Container.h"
 #include "game/store/Merchandise.h"
@@ -205,6 +206,8 @@ void HudLayer::removeToolTip() {
     } else {
         application.registerForRemoteNotifications(kNotificationTypes, {});
     }
+    // The day's reward held back while the tutorial ran.
+    RewardsPopup::create()->checkForReward();
 }
 
 // --- Guide arrows ------------------------------------------------------------------------

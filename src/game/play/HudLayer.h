@@ -184,6 +184,8 @@ public:
     // --- Commerce buttons (HudLayer.Commerce.cpp) ---------------------------------------
     static constexpr int kShopMarkTag = 14;
     static constexpr int kInAppOfferMenuTag = 3342;
+    // The tag of a button's bounce action.
+    static constexpr int kBounceActionTag = 7701;
     // Starts the button's endless bounce when the user-defaults flag `key` is YES, else stops
     // it at rest (0.5 for the cross-promotion button, 1.0 for the others).
     void manageMenuItemBounceWithKey(MenuItem* button, const std::string& key);
@@ -269,10 +271,14 @@ public:
     void showFashionShowMenuWithThemeObject(const std::shared_ptr<FashionShowThemeObject>& theme,
                                             const std::shared_ptr<Node>& catwalk = nullptr);
     void showFortuneMenu();
+    // The wheel of a free spin kept in the save, queued unless one already waits or shows.
+    void showFortuneMenuForStoredSpin();
     void showTapjoyMenu(float dt = 0);
     void showAchievementMenu(const std::string& title);
     void showInstantFashionShowMenu(const std::shared_ptr<Node>& catwalk);
-    void showGiftMenuMystery(int giftId, bool mystery);
+    // The gift's pop-up gets the gift itself (ScreenArgs::object) and takes it off the floor
+    // once its content was received.
+    void showGiftMenuMystery(int giftId, bool mystery, const std::shared_ptr<Node>& gift = nullptr);
     void showCatwalkMenuWithMinLevel(bool catwalkAvailable, int minLevel);
     void openRewardItemsMenu();
     void openExpandStoreMenuWitSize(Size size);

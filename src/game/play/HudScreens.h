@@ -21,7 +21,7 @@ class SlidingMenuGrid;
 
 // What an opener hands to the maker of its screen; each kind reads the fields it needs.
 struct ScreenArgs {
-    // The machine, the catwalk or the object to ask friends' help with.
+    // The machine, the catwalk, the gift on the floor or the object to ask friends' help with.
     std::shared_ptr<Node> object;
     // The fashion-show theme of the show intro.
     std::shared_ptr<FashionShowThemeObject> theme;
@@ -36,7 +36,7 @@ struct ScreenArgs {
     int number = 0;
     // The machine menu's occasion tab.
     int tab = 0;
-    // The mystery flag of a gift, the catwalk-available flag.
+    // The mystery flag of a gift, the catwalk-available flag, a wheel for a stored spin.
     bool flag = false;
     // The floor size of a store expansion.
     Size size;

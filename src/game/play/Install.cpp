@@ -63,7 +63,7 @@ void install() {
     HudLayer::setSceneControls(std::move(controls));
     // The play part's own screens; the menus part adds its own kinds when it is installed.
     HudScreens::add(ScreenKind::FortuneMenu,
-                    [](const ScreenArgs&) { return FortuneMenu::create(); });
+                    [](const ScreenArgs& args) { return FortuneMenu::create(args.flag); });
     HudScreens::add(ScreenKind::PrizeNotificationMenu,
                     [](const ScreenArgs&) { return PrizeNotificationMenu::create(); });
     HudScreens::add(ScreenKind::ReputationMenu,

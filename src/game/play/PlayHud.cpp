@@ -185,8 +185,8 @@ void PlayHud::removeToolTip() {
     if (auto hud = HudLayer::existing()) hud->removeToolTip();
 }
 
-void PlayHud::showGiftMenu(int itemId, bool mystery) {
-    if (auto hud = HudLayer::get()) hud->showGiftMenuMystery(itemId, mystery);
+void PlayHud::showGiftMenu(int itemId, bool mystery, const std::shared_ptr<Node>& gift) {
+    if (auto hud = HudLayer::get()) hud->showGiftMenuMystery(itemId, mystery, gift);
 }
 
 void PlayHud::openRewardItemsMenu() {

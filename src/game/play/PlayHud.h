@@ -4,6 +4,7 @@
 // one is on screen; without it the call is logged, so a headless run still tells of it.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "foundation/Geometry.h"
@@ -65,7 +66,9 @@ public:
     static void notEnoughMoney();
     static void tutorialBuy();
     static void removeToolTip();
-    static void showGiftMenu(int itemId, bool mystery);
+    // The pop-up of a gift on the floor, with what it holds. The gift stays on the floor: the
+    // pop-up takes it away once its content was received.
+    static void showGiftMenu(int itemId, bool mystery, const std::shared_ptr<Node>& gift);
     static void openRewardItemsMenu();
 
     // The play scene's HUD: added to the scene at its tag and z.

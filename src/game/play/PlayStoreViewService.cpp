@@ -243,6 +243,10 @@ void PlayStoreViewService::displayPrize(int prizeItemId) {
     if (auto hud = HudLayer::get()) hud->displayPrize(prizeItemId);
 }
 
+void PlayStoreViewService::showExclamationOnShopMenu() {
+    if (auto hud = HudLayer::existing()) hud->showExclamationOnShopMenu();
+}
+
 void PlayStoreViewService::checkForReward() {
     RewardsPopup::create()->checkForReward();
 }

@@ -60,6 +60,7 @@ public:
     void setPrizeModeButtonVisible(bool visible) override;
     void startPrizeMode() override;
     void displayPrize(int prizeItemId) override;
+    void showExclamationOnShopMenu() override;
 };
 
 }  // namespace boutique

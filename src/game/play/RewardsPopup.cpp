@@ -14,6 +14,7 @@
 #include "game/play/DailyRewards.h"
 #include "game/play/HudLayer.h"
 #include "game/play/PopUpArt.h"
+#include "game/play/TutorialManager.h"
 
 namespace boutique {
 
@@ -44,12 +45,18 @@ std::shared_ptr<RewardsPopup> RewardsPopup::live() {
 void RewardsPopup::checkForReward() {
     if (auto waiting = live(); waiting && waiting.get() != this) return;
     if (!GameStateBase::getDidFinishLoadState()) return;
+    // No calendar while the first-run tutorial runs: its Collect saves, and a save written
+    // mid-tutorial starts the next run as an existing game without the tutorial. The HUD runs
+    // the check again once the tutorial is over.
+    if (TutorialManager::sharedTutorialManager().isTutorialRunning()) return;
     auto state = GameState::get();
     if (!state) return;
     // A prize owed from an earlier check (the run ended before it was paid) comes first.
     int day = DailyRewards::owedDay(*state);
     if (day == 0) day = DailyRewards::check(Clock::now());
     if (day > 0) displayPrize(day);
+    // A wheel day's spin that no wheel paid yet (the game stopped with it in the queue).
+    if (auto hud = HudLayer::existing()) hud->showFortuneMenuForStoredSpin();
 }
 
 void RewardsPopup::displayPrize(int day) {
@@ -168,7 +175,7 @@ void RewardsPopup::collectClicked() {
         const auto paid = DailyRewards::collect(*state, prizeLvl_);
         auto hud = HudLayer::get();
         if (paid.kind == DailyRewards::Kind::Wheel) {
-            if (hud) hud->showFortuneMenu();
+            if (hud) hud->showFortuneMenuForStoredSpin();
         } else if (paid.kind == DailyRewards::Kind::Item && paid.deferred) {
             if (hud) {
                 hud->displayNotificationWithTitleAndMessage(

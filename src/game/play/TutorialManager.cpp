@@ -17,7 +17,6 @@
 #include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
 #include "game/play/HudScreens.h"
-#include "game/play/RewardsPopup.h"
 #include "game/store/Level.h"
 #include "game/store/Machine.h"
 #include "platform/BundleInfo.h"
@@ -177,7 +176,9 @@ void TutorialManager::stepSelectClothesMachine() {
 }
 
 void TutorialManager::stepPickClothes() {
-    arrowAt(Point(150, 270), kCatalogShift);
+    // On the Red Pants card (the first of the machine menu's first page), under its name: a
+    // little higher and the arrow would stand on the occasion tabs above the cards.
+    arrowAt(Point(150, 225), kCatalogShift);
     hideFloorArrow();
     state_ = kPickClothes;
 }
@@ -229,7 +230,6 @@ void TutorialManager::stepFinish() {
     Platform::get().adjust().trackEvent(
         BundleInfo::string(BundleInfo::kAdjustTutorialCompletedToken));
     Achievments::unlockAchievement(kFinishAchievement);
-    RewardsPopup::create()->checkForReward();
 }
 
 bool TutorialManager::finishTutorial() {

@@ -127,6 +127,12 @@ int HeadlessRunner::run(const RunnerOptions& options) {
     });
     TouchInjector touches;
     std::size_t next = 0;
+    // A tap-node whose node does not show yet waits for it (from this time), up to
+    // kTapNodeWait, and the commands after it wait with it. A node that came while it waited
+    // is tapped once it stood kTapNodeSettle on screen: the screen it belongs to takes
+    // touches only once it has come in.
+    double tapNodeSince = -1;
+    double tapNodeShownAt = -1;
     const auto& commands = script.commands();
     const long long frames = std::llround(options.seconds / double(kFrame));
     bool quit = false;
@@ -139,6 +145,7 @@ int HeadlessRunner::run(const RunnerOptions& options) {
         const double now = double(frame) * double(kFrame);
         for (; next < commands.size() && commands[next].time <= now + 1e-9; ++next) {
             const RunnerScript::Command& c = commands[next];
+            bool waiting = false;
             const auto& n = c.numbers;
             switch (c.verb) {
                 case RunnerScript::Verb::Tap:
@@ -194,14 +201,27 @@ int HeadlessRunner::run(const RunnerOptions& options) {
                     break;
                 case RunnerScript::Verb::TapNode:
                     if (auto point = SceneDump::findTapPoint(c.query)) {
+                        if (tapNodeSince >= 0 && tapNodeShownAt < 0) tapNodeShownAt = now;
+                        if (tapNodeShownAt >= 0 && now - tapNodeShownAt < kTapNodeSettle) {
+                            waiting = true;
+                            break;
+                        }
                         touches.tap(now, *point);
+                        tapNodeSince = -1;
+                        tapNodeShownAt = -1;
+                    } else if (tapNodeSince < 0 || now - tapNodeSince < kTapNodeWait) {
+                        if (tapNodeSince < 0) tapNodeSince = now;
+                        waiting = true;
                     } else {
                         log("Runner: tap-node at line " + std::to_string(c.line) +
-                            ": no visible node is \"" + c.query + "\"");
+                            ": no visible node is \"" + c.query + "\" after waiting " +
+                            std::to_string(int(kTapNodeWait)) + " s");
+                        tapNodeSince = -1;
                         ok = false;
                     }
                     break;
             }
+            if (waiting) break;
             if (quit) break;
         }
         if (quit || frame >= frames) break;
@@ -214,6 +234,12 @@ int HeadlessRunner::run(const RunnerOptions& options) {
             Clock::advance(kFrame);
             RunLoop::main().poll();
         }
+    }
+    if (tapNodeSince >= 0 && next < commands.size()) {
+        // The run ended while a tap-node still waited for its node.
+        log("Runner: tap-node at line " + std::to_string(commands[next].line) +
+            ": no visible node is \"" + commands[next].query + "\"");
+        ok = false;
     }
     touches.cancelAll();
     if (ok && !options.screenshot.empty()) ok = saveFrame(options.screenshot);

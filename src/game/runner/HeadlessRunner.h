@@ -11,6 +11,9 @@ class RunnerOptions;
 class HeadlessRunner {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
+    // How long (simulated seconds) a tap-node waits for its node to show before the run stops.
+    static constexpr double kTapNodeWait = 5;
+    static constexpr double kTapNodeSettle = 0.5;
 
     // The process's exit status: 0 after the simulated time (or a scripted quit), 1 when
     // the game could not run or a picture could not be written, 2 for a bad script.

@@ -15,6 +15,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteMenuItem.h"
 #include "engine/TextLabel.h"
+#include "engine/TransparentMenuItem.h"
 #include "foundation/Log.h"
 
 namespace boutique {
@@ -39,9 +40,21 @@ nlohmann::json nodeJson(const Node& node) {
     return j;
 }
 
+// A picture's name as the phone screens call it: the pad screens load "name-hd.png" for
+// "name.png", and a script names the picture once for every screen.
+std::string phoneName(const std::string& picture) {
+    const auto dot = picture.rfind('.');
+    const auto stem = dot == std::string::npos ? picture.size() : dot;
+    if (stem >= 3 && picture.compare(stem - 3, 3, "-hd") == 0) {
+        return picture.substr(0, stem - 3) + picture.substr(stem);
+    }
+    return picture;
+}
+
 bool matches(const Node& node, const std::string& query) {
-    return SceneDump::pictureOf(node) == query || SceneDump::textOf(node) == query ||
-           SceneDump::kindOf(node) == query;
+    const std::string picture = SceneDump::pictureOf(node);
+    return (!picture.empty() && (picture == query || phoneName(picture) == query)) ||
+           SceneDump::textOf(node) == query || SceneDump::kindOf(node) == query;
 }
 
 // Depth first in drawing order, through visible nodes only.
@@ -52,6 +65,27 @@ const Node* findVisible(const Node& node, const std::string& query) {
         if (auto found = findVisible(*child, query)) return found;
     }
     return nullptr;
+}
+
+// The rectangle, in the item's space, of the visible pixels of its normal picture, sampled on
+// a grid of about a point; none when nothing of it shows.
+std::optional<Rect> visiblePixels(const TransparentMenuItem& item) {
+    const auto& picture = item.getNormalImage();
+    const Size size = item.getContentSize();
+    if (!picture || size.width <= 0 || size.height <= 0) return std::nullopt;
+    const float step = std::max(1.0f, std::max(size.width, size.height) / 256);
+    float minX = size.width, minY = size.height, maxX = -1, maxY = -1;
+    for (float y = step / 2; y < size.height; y += step) {
+        for (float x = step / 2; x < size.width; x += step) {
+            if (item.isTransparentWithSpritePointInNodeSpace(picture.get(), Point(x, y))) continue;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    if (maxX < 0) return std::nullopt;
+    return Rect(minX - step / 2, minY - step / 2, maxX - minX + step, maxY - minY + step);
 }
 
 }  // namespace
@@ -83,9 +117,15 @@ std::string SceneDump::textOf(const Node& node) {
 
 Rect SceneDump::screenRect(const Node& node) {
     const AffineTransform t = node.nodeToWorldTransform();
-    const Size s = node.getContentSize();
-    const Point corners[] = {t.apply(Point(0, 0)), t.apply(Point(s.width, 0)),
-                             t.apply(Point(0, s.height)), t.apply(Point(s.width, s.height))};
+    Rect local(Point(0, 0), node.getContentSize());
+    if (auto item = dynamic_cast<const TransparentMenuItem*>(&node)) {
+        if (auto visible = visiblePixels(*item)) local = *visible;
+    }
+    const Point o = local.origin;
+    const Size s = local.size;
+    const Point corners[] = {t.apply(o), t.apply(Point(o.x + s.width, o.y)),
+                             t.apply(Point(o.x, o.y + s.height)),
+                             t.apply(Point(o.x + s.width, o.y + s.height))};
     float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
     for (const Point& p : corners) {
         minX = std::min(minX, p.x);

@@ -34,7 +34,10 @@ public:
     static std::string kindOf(const Node& node);
     static std::string pictureOf(const Node& node);
     static std::string textOf(const Node& node);
-    // The node's content rectangle on screen, in script points (origin top left).
+    // The node's rectangle on screen, in script points (origin top left): its content
+    // rectangle, or for an item hit only on the visible pixels of its picture
+    // (TransparentMenuItem, such as the title's settings and profile halves) the rectangle of
+    // those pixels, so that each half gets its own.
     static Rect screenRect(const Node& node);
 };
 

@@ -1,9 +1,14 @@
 #include "game/runner/WindowRunner.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
@@ -51,6 +56,25 @@ bool hasRealDisplay() {
 
 }  // namespace
 
+bool WindowRunner::withLibraryNoiseMuted(const std::function<bool()>& work) {
+    std::vector<std::string> said;
+    LogSink previous = setLogSink([&said](const std::string& line) { said.push_back(line); });
+    std::fflush(stderr);
+    const int terminal = dup(STDERR_FILENO);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (terminal >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
+    if (nowhere >= 0) close(nowhere);
+    const bool done = work();
+    std::fflush(stderr);
+    if (terminal >= 0) {
+        dup2(terminal, STDERR_FILENO);
+        close(terminal);
+    }
+    setLogSink(std::move(previous));
+    for (const auto& line : said) log(line);
+    return done;
+}
+
 int WindowRunner::run(const RunnerOptions& options) {
     auto device = ScreenProfile::deviceNamed(options.device);
     if (!device) {
@@ -72,7 +96,7 @@ int WindowRunner::run(const RunnerOptions& options) {
         SDL_Quit();
         return 2;
     }
-    AudioEngine::get().openDevice();
+    withLibraryNoiseMuted([] { return AudioEngine::get().openDevice(); });
     WindowRenderer* window = nullptr;
     bool launched = GameSession::launch(*device, [&](int w, int h) {
         int ww = 0;

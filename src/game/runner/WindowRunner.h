@@ -4,6 +4,8 @@
 // as wheel notches (zoom and scroll, never touches), a trackpad pinch as two fingers, and the
 // window's focus, minimising and closing as the application's life cycle.
 
+#include <functional>
+
 namespace boutique {
 
 class RunnerOptions;
@@ -12,6 +14,11 @@ class WindowRunner {
 public:
     // The process's exit status: 0 when the window was closed, 1 when it could not open.
     static int run(const RunnerOptions& options);
+
+    // Runs `work` (opening the sound device) with the terminal closed to what the libraries
+    // under it print there themselves (ALSA writes a page of errors when there is no sound
+    // card); the game's own log lines of that time, which say it once, follow afterwards.
+    static bool withLibraryNoiseMuted(const std::function<bool()>& work);
 };
 
 }  // namespace boutique

@@ -37,25 +37,28 @@ TEST_F(Pacing, ChallengesStartAndEndWithTheLevels) {
     EXPECT_EQ(hooks->prizeItems, (std::vector<int>{35001, 35002}));
 }
 
-TEST_F(Pacing, AJumpPastAChallengesGoalEndsIt) {
+TEST_F(Pacing, AJumpPastAChallengesStartAndGoalTakesNoPartInIt) {
     GameState s;
     s.checkForPrizeModeBetweenOldLlvAndNewLvl(1, 9);
     EXPECT_FALSE(s.prizeMode.isPrizeModeActive);
     EXPECT_EQ(s.prizeModeSecondsLeft(), -1);
-    EXPECT_EQ(hooks->prizeStarts, 1);
-    EXPECT_EQ(hooks->prizes, 1);
-    // Past both goals in one jump: both challenges end; one into the second leaves it running.
+    EXPECT_EQ(hooks->prizeStarts, 0);
+    EXPECT_EQ(hooks->prizes, 0);
+    // Past both goals in one jump: neither challenge starts, nothing is won.
     GameState t;
     t.setPlayerXp(GameState::getNextThresholdForLevel(15));
     EXPECT_FALSE(t.prizeMode.isPrizeModeActive);
-    EXPECT_EQ(hooks->prizes, 3);
-    // The jump wins the first challenge with its own prize, not the level's.
-    EXPECT_EQ(hooks->prizeItems, (std::vector<int>{35001, 35001, 35002}));
+    EXPECT_EQ(hooks->prizes, 0);
+    // Past the first challenge and into the second: the second runs.
     GameState u;
     u.setPlayerXp(GameState::getNextThresholdForLevel(12));
     EXPECT_TRUE(u.prizeMode.isPrizeModeActive);
     EXPECT_EQ(u.prizeModeSecondsLeft(), 86400);
-    EXPECT_EQ(hooks->prizes, 4);
+    EXPECT_EQ(hooks->prizeStarts, 1);
+    EXPECT_EQ(hooks->prizes, 0);
+    // A running challenge is still won by a jump past its goal.
+    u.checkForPrizeModeBetweenOldLlvAndNewLvl(12, 20);
+    EXPECT_EQ(hooks->prizeItems, std::vector<int>{35002});
 }
 
 TEST_F(Pacing, LocalSpecialOfferForNonSpendersFromLevelTen) {

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 
 #include "engine/Director.h"
@@ -17,6 +21,7 @@
 #include "game/play/HudLayer.h"
 #include "support/LogCapture.h"
 #include "support/PlayFixture.h"
+#include "support/RunLoopPump.h"
 #include "support/Stage.h"
 
 namespace boutique::test {
@@ -93,6 +98,37 @@ TEST_F(StartMenuTest, TheForumOpensThroughTheOpenerOrLogsItsRefusal) {
     EXPECT_EQ(opened[0], StartMenu::kForumUrl);
     EXPECT_NE(log.text().find(std::string("Failed to open url:") + StartMenu::kForumUrl),
               std::string::npos);
+}
+
+// The desktop's opener runs beside the game: the forum link answers at once even when the
+// opener waits for a browser, and a refusal it reports later still reaches the log.
+TEST_F(StartMenuTest, TheDesktopsOpenerNeverHoldsTheGame) {
+    const std::string bin = ::testing::TempDir() + "opener-bin";
+    std::filesystem::create_directories(bin);
+    const std::string opener = bin + "/xdg-open";
+    const char* oldPath = std::getenv("PATH");
+    const std::string path = oldPath ? oldPath : "";
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    for (const bool refuses : {false, true}) {
+        SCOPED_TRACE(refuses ? "refuses" : "waits for its browser");
+        {
+            std::ofstream script(opener);
+            script << "#!/bin/sh\n" << (refuses ? "exit 3\n" : "sleep 3\n");
+        }
+        std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+        LogCapture log;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(StartMenu::openWithDesktop(StartMenu::kForumUrl));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        const std::string refusal = std::string("Failed to open url:") + StartMenu::kForumUrl;
+        if (refuses) {
+            EXPECT_TRUE(pumpUntil([&] { return log.text().find(refusal) != std::string::npos; },
+                                  nullptr, 10));
+        } else {
+            EXPECT_EQ(log.text().find(refusal), std::string::npos);
+        }
+    }
+    setenv("PATH", path.c_str(), 1);
 }
 
 class Restorer : public SocialService {

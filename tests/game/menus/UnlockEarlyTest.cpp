@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "game/data/GameProfile.h"
+#include "game/data/GameState.h"
 #include "game/data/ItemObject.h"
 #include "game/data/MerchandiseObject.h"
 #include "game/kit/ui/NotificationMenu.h"
@@ -175,6 +176,46 @@ TEST_F(UnlockEarlyTest, AnItemUnlockedFromTheShopIsKeptAndTheShopRebuilt) {
     EXPECT_EQ(state->unlockedItems, std::vector<int>{19004});
     EXPECT_EQ(shop->loads, 1);
     EXPECT_EQ(menu->getParent(), nullptr);
+}
+
+TEST_F(UnlockEarlyTest, AnExpansionUnlockedEarlyIsStillUnlockedAfterARestart) {
+    state->setPlayerLevel(2);
+    state->setPlayerGems(12);
+    auto card = GameProfile::get().getExpandWithId(70002);  // level 4: (4 - 2) x 3 gems
+    ASSERT_NE(card, nullptr);
+    ASSERT_FALSE(card->unlocked());
+    auto menu = UnlockMerchMenu::initWithItemObject(card);
+    host()->addChild(menu, UnlockMerchMenu::kZ);
+    menu->unlockMerch();
+    ASSERT_TRUE(card->unlocked());
+    EXPECT_EQ(state->playerGems(), 6);
+    GameState::saveState();
+
+    // The next start: a fresh catalogue and the save read back.
+    GameStateBase::purge();
+    GameProfile::purge();
+    auto loaded = GameState::get();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->playerGems(), 6);
+    auto again = GameProfile::get().getExpandWithId(70002);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->unlocked());
+}
+
+TEST_F(UnlockEarlyTest, ACardThePlayerHasReachedMeanwhileUnlocksForNothing) {
+    // The pop-up stays open while the player levels past the card: the price does not go
+    // below nothing, and unlocking gives no gems.
+    state->setPlayerLevel(2);
+    state->setPlayerGems(4);
+    auto round = GameProfile::get().getItemWithId(19004);  // level 5
+    auto menu = UnlockMerchMenu::initWithItemObject(round);
+    host()->addChild(menu, UnlockMerchMenu::kZ);
+    state->setPlayerLevel(9);
+    EXPECT_EQ(menu->price().amount, 0);
+    menu->unlockMerch();
+    EXPECT_TRUE(round->unlocked());
+    EXPECT_EQ(state->playerGems(), 4);
+    EXPECT_EQ(UnlockMerchMenu::priceFor(merch(12, 300, 0, false).get(), nullptr, 15).amount, 0);
 }
 
 }  // namespace

@@ -64,6 +64,28 @@ TEST_F(CommerceButtonsTest, BouncesFollowTheirKeys) {
     }
 }
 
+// The HUD's buttons come back after a visit that failed, as often as it fails: the offer
+// button keeps one bounce. A tap on it ends the bounce at its rest scale.
+TEST_F(CommerceButtonsTest, TheOfferButtonBouncesOnceAndATapRestsIt) {
+    UserDefaults::standard().setBoolForKey(true, "specialOfferBounce");
+    hud->displayHuduttons();
+    auto button = hud->getSpecialOfferBtn();
+    ASSERT_NE(button, nullptr);
+    const auto running = button->numberOfRunningActions();
+    ASSERT_GE(running, 1u);
+    for (int failedVisit = 0; failedVisit < 3; ++failedVisit) {
+        hud->removeHuduttons();
+        hud->displayHuduttons();
+    }
+    EXPECT_EQ(button->numberOfRunningActions(), running);
+    advance(0.3f);
+    ASSERT_NE(button->getScale(), 1.0f) << "half way up";
+    hud->clickSpecialOffer();
+    EXPECT_FALSE(UserDefaults::standard().boolForKey("specialOfferBounce"));
+    advance(0.6f);
+    EXPECT_FLOAT_EQ(button->getScale(), 1.0f);
+}
+
 TEST_F(CommerceButtonsTest, SaleStickersOnlyOutsideTheTutorial) {
     commerce->sale = true;
     setInTutorial(true);

@@ -14,6 +14,8 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/ItemObject.h"
+#include "game/kit/ui/NotificationMenu.h"
+#include "game/kit/ui/PopUpLayer.h"
 #include "game/play/DailyRewards.h"
 #include "game/play/FortuneMenu.h"
 #include "game/play/RewardsPopup.h"
@@ -151,9 +153,23 @@ TEST_F(DailyRewardsTest, FullStorageOwesTheItemForLater) {
     defaults.setIntegerForKey(22035, "rewardItemIdDay10");
     state->storageCapacity = static_cast<std::int32_t>(state->storage.size());
     const auto stored = state->storage.size();
-    const auto paid = DailyRewards::collect(*state, 9);
-    EXPECT_TRUE(paid.deferred);
+    // Day 9 through the pop-up on the HUD, as the player collects it: the storage stays as
+    // it is and a message says where the item went.
+    RewardsPopup::create()->checkForReward();
+    advance(1);
+    auto shownPopUp = std::dynamic_pointer_cast<RewardsPopup>(hud->getActivePopUp());
+    ASSERT_NE(shownPopUp, nullptr);
+    ASSERT_EQ(shownPopUp->getPrizeLvl(), 9);
+    shownPopUp->collectClicked();
     EXPECT_EQ(state->storage.size(), stored);
+    advance(1);
+    auto message = std::dynamic_pointer_cast<NotificationMenu>(hud->getActivePopUp());
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->getTitle(), "Not enough storage space!");
+    EXPECT_EQ(message->getMessage(),
+              "Please make more space for your new free items. Items will be put in your "
+              "storage next time you start Modaria.");
+    // The next start's delivery of owed items reads them from here.
     const Array owed = defaults.arrayForKey("inAppOfferItemsForStorage");
     ASSERT_EQ(owed.size(), 1u);
     EXPECT_EQ(owed[0]["item"].asInt(), 22020);
@@ -165,6 +181,61 @@ TEST_F(DailyRewardsTest, FullStorageOwesTheItemForLater) {
     const auto room = DailyRewards::collect(*state, 10);
     EXPECT_FALSE(room.deferred);
     EXPECT_EQ(state->storage.back()->itemId(), 22035);
+}
+
+// The wheel of day 5: the spin is kept in the save until a wheel pays it. A wheel still
+// waiting in the queue when the game stops is not lost: the save keeps the spin, and the
+// next daily check opens the wheel for it once.
+TEST_F(DailyRewardsTest, AStoredSpinOutlivesTheQueueAndOpensTheWheelOnce) {
+    for (double h : consecutive(5)) checkAt(h);
+    RewardsPopup::create()->checkForReward();
+    advance(1);
+    auto calendar = std::dynamic_pointer_cast<RewardsPopup>(hud->getActivePopUp());
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_EQ(calendar->getPrizeLvl(), 5);
+    calendar->collectClicked();
+    auto queuedWheels = [&] {
+        int n = std::dynamic_pointer_cast<FortuneMenu>(hud->getActivePopUp()) ? 1 : 0;
+        for (const auto& waiting : hud->getPopUpQueue()) {
+            if (std::dynamic_pointer_cast<FortuneMenu>(waiting)) ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(queuedWheels(), 1);
+    // The game stops with the wheel still waiting: what it saves holds the spin.
+    GameState::saveState();
+    GameStateBase::purge();
+    state = GameState::get();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->numOfFreeWheelSpins, 1);
+
+    // The next start: no wheel on screen yet; the daily check opens one for the stored spin,
+    // and a second check does not add another.
+    if (auto shown = std::dynamic_pointer_cast<PopUpLayer>(hud->getActivePopUp())) {
+        shown->exitMenu();
+    }
+    while (!hud->getPopUpQueue().empty()) hud->removeFirstFromPopUpQueue();
+    ASSERT_EQ(queuedWheels(), 0);
+    RewardsPopup::create()->checkForReward();
+    RewardsPopup::create()->checkForReward();
+    EXPECT_EQ(queuedWheels(), 1);
+
+    // Spun and paid: the spin is used up and no further wheel comes.
+    advance(1);
+    auto wheel = std::dynamic_pointer_cast<FortuneMenu>(hud->getActivePopUp());
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(state->numOfFreeWheelSpins, 1);
+    wheel->setSpinAllowed(false);
+    wheel->setSpeed(30);
+    wheel->rotateWheel();
+    stepFrames(600);
+    ASSERT_FALSE(wheel->getIsRotating());
+    EXPECT_GT(wheel->getGemsEarned() + wheel->getCoinsEarned(), 0);
+    EXPECT_EQ(state->numOfFreeWheelSpins, 0);
+    wheel->exitMenu();
+    advance(1);
+    RewardsPopup::create()->checkForReward();
+    EXPECT_EQ(queuedWheels(), 0);
 }
 
 // A run killed at each point of paying (a child process that ends there), then a new start
@@ -273,9 +344,7 @@ TEST_F(HudFixture, WheelReleaseSpeedCountsFromTwenty) {
 // wheel stands on screen; a slow release says "Too slow!" and lets the player try again; a
 // fast one is the spin that counts and pays.
 TEST_F(HudFixture, DraggingTheWheelSpinsAndPays) {
-    state->numOfFreeWheelSpins = 1;
     auto wheel = FortuneMenu::create();
-    EXPECT_EQ(state->numOfFreeWheelSpins, 0);
     scene->addChild(wheel, 10);
     stepFrames(30);
     auto& w = *wheel->getWheel();

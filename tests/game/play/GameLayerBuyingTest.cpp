@@ -260,6 +260,22 @@ TEST_F(GameLayerBuyingTest, TheHudsTapBubbleBuysTheWaitingObject) {
     layer->setEditing(false);
 }
 
+// A purchase started outside the shop (a special offer, a mystery box) leaves the floor in
+// play: the customers stay while the object waits and after it is bought.
+TEST_F(GameLayerBuyingTest, APurchaseStartedOutsideTheShopKeepsTheCustomers) {
+    state->setPlayerMoney(30000);
+    auto customer = customerAt(*level, Point(1, 6), 600);
+    ASSERT_EQ(layer->gameMode(), GameLayer::kModeNormal);
+    layer->putNewItem(record(kRack));
+    EXPECT_EQ(layer->gameMode(), GameLayer::kModeNewItem);
+    EXPECT_FALSE(level->editing());
+    EXPECT_EQ(customer->getParent(), level.get());
+    placeAndConfirm(Point(4, 4));
+    EXPECT_EQ(layer->theNewObject(), nullptr);
+    EXPECT_FALSE(level->editing());
+    EXPECT_EQ(customer->getParent(), level.get());
+}
+
 TEST_F(GameLayerBuyingTest, AnObjectFromStorageIsFreeAndCountsNoAchievement) {
     struct Case {
         const char* name;

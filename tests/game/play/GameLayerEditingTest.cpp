@@ -345,9 +345,32 @@ TEST_F(GameLayerEditingTest, RemovingGoodsCountsThePiecesCustomersHold) {
     EXPECT_EQ(messages()[0].second, "Are you sure you want to remove 10 Red Pants from the rack?");
     EXPECT_EQ(messages()[1].second,
               "Are you sure you want to remove 4 Ballet Flats from the table?");
-    layer->confirmDeleteMerch();
+
+    // The rack's question is answered Yes while the table is selected: the rack is cleared,
+    // the table keeps its shoes and its button.
+    std::vector<std::shared_ptr<NotificationMenu>> asked;
+    if (auto shown = std::dynamic_pointer_cast<NotificationMenu>(hud->getActivePopUp())) {
+        asked.push_back(shown);
+    }
+    for (const auto& waiting : hud->getPopUpQueue()) {
+        if (auto menu = std::dynamic_pointer_cast<NotificationMenu>(waiting)) asked.push_back(menu);
+    }
+    ASSERT_EQ(asked.size(), 2u);
+    auto rackQuestion = asked[0];
+    auto tableQuestion = asked[1];
+    ASSERT_EQ(rackQuestion->getMessage(),
+              "Are you sure you want to remove 10 Red Pants from the rack?");
+    rackQuestion->exitWithYesSelector();
+    run(1);
+    EXPECT_EQ(rack->containedItem(), nullptr);
+    ASSERT_NE(table->containedItem(), nullptr);
+    EXPECT_EQ(table->containedItem()->available(), 4);
+    EXPECT_EQ(shownButtons(), "delete-merch");
+
+    // The table's own question clears the table and takes its button away.
+    tableQuestion->exitWithYesSelector();
+    run(1);
     EXPECT_EQ(table->containedItem(), nullptr);
-    EXPECT_NE(rack->containedItem(), nullptr);
     EXPECT_EQ(shownButtons(), "");
 }
 

@@ -99,6 +99,12 @@ TEST_F(GameLayerTest, TheWheelZoomsAboutThePointerWithinTheLimits) {
     EXPECT_FLOAT_EQ(layer->cameraTarget().zoom, std::min(start * 1.05f, layer->maxScale()));
     run(1);
     EXPECT_FLOAT_EQ(layer->getScale(), layer->cameraTarget().zoom);
+    // Three notches in one event (a fast turn) are three steps.
+    const float one = layer->getScale();
+    ASSERT_LT(one * 1.05f * 1.05f * 1.05f, layer->maxScale());
+    ASSERT_TRUE(dispatcher.handleWheel(Point(240, 160), 3));
+    EXPECT_FLOAT_EQ(layer->cameraTarget().zoom, one * 1.05f * 1.05f * 1.05f);
+    run(1);
     for (int i = 0; i < 60; ++i) dispatcher.handleWheel(Point(240, 160), -1);
     run(2);
     EXPECT_FLOAT_EQ(layer->getScale(), layer->minScale());

@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "engine/MenuItem.h"
 #include "game/data/StorageItem.h"
+#include "game/play/FloorMenu.h"
+#include "game/play/HudLayer.h"
 #include "game/play/HudScreens.h"
+#include "game/play/WalkthroughManager.h"
 #include "game/store/ItemClasses.h"
 #include "support/LogCapture.h"
 #include "support/StoreTouchFixture.h"
@@ -95,6 +101,54 @@ TEST_F(GameLayerTouchTest, TheSelectedObjectIsLetGoOnlyWhereItMayStand) {
     EXPECT_EQ(blocker->tilePosition(), Point(5, 4));
 }
 
+TEST_F(GameLayerTouchTest, AnObjectLeftRedGoesBackWhereItStoodWhenTheSelectionIsDropped) {
+    // The ways the selection is let go of without a tap on the floor: a floor change through
+    // the floor menu, and the next card bought in the shop.
+    struct Case {
+        const char* name;
+        std::function<void()> drop;
+    };
+    auto hud = HudLayer::existing();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_GE(layer->floors().size(), 2u);
+    const Case cases[] = {
+        {"floor menu",
+         [&] {
+             layer->floors()[1]->unlock();
+             hud->openCloseFloorMenu();
+             ASSERT_NE(hud->getFloorMenu(), nullptr);
+             auto button = hud->getFloorMenu()->floorButton(1);
+             ASSERT_NE(button, nullptr);
+             button->activate();
+             ASSERT_EQ(layer->gameLevel(), layer->floors()[1]);
+         }},
+        {"next card", [&] { layer->putNewItem(record(kTable)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        layer->setLevelPreserveState(layer->floors()[0], true);
+        run(2);  // the camera glides to the floor before fingers land on it
+        level = layer->getLevel();
+        clearFloor();
+        layer->setEditing(true);
+        auto table = placed(kTable, Point(3, 4));
+        placed(kTable, Point(5, 4));
+        tapTile(Point(3, 4));
+        ASSERT_EQ(layer->selectedObject(), table);
+        down(viewPointOfTile(Point(3, 4)));
+        move(viewPointOfTile(Point(5, 4)));
+        up(viewPointOfTile(Point(5, 4)));
+        ASSERT_EQ(table->tilePosition(), Point(5, 4));
+        ASSERT_FALSE(layer->validPosition());
+
+        c.drop();
+        EXPECT_NE(layer->selectedObject(), table);
+        EXPECT_EQ(table->tilePosition(), Point(3, 4));
+        EXPECT_TRUE(table->canMoveToTileWithDirection(table->tilePosition(), table->currentDir()));
+        layer->setEditing(false);
+    }
+}
+
 TEST_F(GameLayerTouchTest, ASecondFingerTakesAWaitingFloorObjectOffButNotAWallObject) {
     layer->setEditing(true);
     struct Case {
@@ -181,6 +235,30 @@ TEST_F(GameLayerTouchTest, InNormalPlayATapAnswersByKind) {
     EXPECT_EQ(messages().back().first, "Storage Full");
     EXPECT_EQ(gift->getParent(), level.get());
 
+    // With room in storage the tap asks for the gift's pop-up and hands it the gift; the gift
+    // stays on the floor until its content was received. Without that pop-up (not built
+    // yet) the tap says so once and leaves the gift where it is.
+    state->storageCapacity = 100;
+    {
+        HudScreens::remove(ScreenKind::GiftMenu);
+        LogCapture log;
+        tapTile(Point(4, 6));
+        EXPECT_NE(log.text().find("GiftMenu"), std::string::npos);
+        EXPECT_EQ(gift->getParent(), level.get());
+        EXPECT_EQ(layer->selectedObject(), nullptr);
+        tapTile(Point(4, 6));
+        EXPECT_EQ(gift->getParent(), level.get());
+    }
+    std::shared_ptr<Node> handed;
+    HudScreens::add(ScreenKind::GiftMenu, [&](const ScreenArgs& args) {
+        handed = args.object;
+        return std::shared_ptr<Node>();
+    });
+    tapTile(Point(4, 6));
+    EXPECT_EQ(handed, gift);
+    EXPECT_EQ(gift->getParent(), level.get());
+    HudScreens::remove(ScreenKind::GiftMenu);
+
     // The cashier desk asks for the collections and keeps no selection. The HUD here lacks
     // the collections screen, so the request shows in the log.
     HudScreens::remove(ScreenKind::RewardItemsMenu);
@@ -188,6 +266,19 @@ TEST_F(GameLayerTouchTest, InNormalPlayATapAnswersByKind) {
     tapTile(Point(1, 1));
     EXPECT_NE(log.text().find("RewardItemsMenu"), std::string::npos);
     EXPECT_EQ(layer->selectedObject(), nullptr);
+}
+
+TEST_F(GameLayerTouchTest, AnIdleMachineOpensItsMenuAfterAOneShotGuide) {
+    // A shop or sewing guide ("Buy a table") leaves the walkthrough active in its one-shot
+    // state; only the profile walkthrough's first step keeps the machines quiet.
+    auto machine = placed(31001, Point(4, 4));
+    auto& guide = WalkthroughManager::sharedWalkthroughManager();
+    guide.setIsWalkthroughActive(true);
+    ASSERT_EQ(guide.state(), WalkthroughManager::kOneShotShown);
+    tapTile(Point(4, 4));
+    EXPECT_EQ(machineMenus(), std::vector<int>{31001});
+    EXPECT_EQ(layer->selectedObject(), machine);
+    guide.setIsWalkthroughActive(false);
 }
 
 }  // namespace

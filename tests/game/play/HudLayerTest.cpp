@@ -211,6 +211,20 @@ TEST_F(HudLayerTest, QuestMarksAtStart) {
     EXPECT_FALSE(mark(1, HudLayer::kNewQuestMarkTag));
 }
 
+// New featured items in the catalogue (a content update) mark the Design button at once, not
+// only when the HUD's buttons are next rebuilt.
+TEST_F(HudLayerTest, NewFeaturedItemsMarkTheDesignButtonAtOnce) {
+    auto& defaults = UserDefaults::standard();
+    defaults.setBoolForKey(false, "newItemsInShopMenu");
+    hud->displayHuduttons();
+    ASSERT_NE(hud->getFunctionalBtn(), nullptr);
+    ASSERT_EQ(hud->getFunctionalBtn()->getChildByTag(HudLayer::kShopMarkTag), nullptr);
+    defaults.setObjectForKey(std::string("an older catalogue"), "feautedItemsHash");
+    GameProfile::get().saveFeaturedItemsHash();
+    EXPECT_TRUE(defaults.boolForKey("newItemsInShopMenu"));
+    EXPECT_NE(hud->getFunctionalBtn()->getChildByTag(HudLayer::kShopMarkTag), nullptr);
+}
+
 TEST_F(HudLayerTest, MainButtonsAreBuiltOnceAndComeBackAfterRemoval) {
     auto buttons = hud->getButtons();
     ASSERT_NE(buttons, nullptr);

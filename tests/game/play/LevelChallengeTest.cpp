@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "engine/MenuItem.h"
 #include "engine/MultilineBitmapFontLabel.h"
 #include "foundation/Clock.h"
@@ -78,12 +81,14 @@ TEST_F(LevelChallengeTest, PopUpClosesItselfWhenTheTimeIsUp) {
     EXPECT_EQ(popUp->getParent(), nullptr);
 }
 
-// Won by a jump from 7 to 14 (which starts and wins the second challenge as well), each prize
-// pop-up 0.6 s late and collected later: each pays its own challenge's prize.
+// Both challenges won, each prize pop-up 0.6 s late and collected only after the second was
+// won: each pays its own challenge's prize.
 TEST_F(LevelChallengeTest, WonChallengePaysItsOwnPrize) {
     state->checkForPrizeModeBetweenOldLlvAndNewLvl(2, 3);
+    state->checkForPrizeModeBetweenOldLlvAndNewLvl(7, 8);
+    state->checkForPrizeModeBetweenOldLlvAndNewLvl(11, 12);
     state->setPlayerLevel(14);
-    state->checkForPrizeModeBetweenOldLlvAndNewLvl(7, 14);
+    state->checkForPrizeModeBetweenOldLlvAndNewLvl(13, 14);
     advance(0.5f);
     EXPECT_TRUE(hud->getPopUpQueue().empty()) << "the prize waits 0.6 s";
     const auto stored = state->storage.size();
@@ -99,6 +104,45 @@ TEST_F(LevelChallengeTest, WonChallengePaysItsOwnPrize) {
     EXPECT_EQ(state->storage.size(), stored + 2);
     advance(1.2f);
     EXPECT_EQ(hud->getActivePopUp(), nullptr);
+}
+
+// A level jump that passes a challenge's start and its goal together neither starts nor wins
+// that challenge: no prize on the spot. A challenge already running is still won.
+TEST_F(LevelChallengeTest, AJumpPastAChallengesStartAndGoalPaysNothingForIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> jumps;
+        std::vector<int> prizes;
+        bool running;  // a challenge runs afterwards
+    };
+    const Case cases[] = {
+        {"2 to 8", {{2, 8}}, {}, false},
+        {"1 to 20", {{1, 20}}, {}, false},
+        {"2 to 3, then 7 to 14", {{2, 3}, {7, 14}}, {35001}, false},
+        {"11 to 14", {{11, 14}}, {}, false},
+        {"2 to 12", {{2, 12}}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state->prizeMode.isPrizeModeActive = false;
+        state->prizeMode.prizeModeEndDate.reset();
+        for (const auto& [from, to] : c.jumps) {
+            state->setPlayerLevel(to);
+            state->checkForPrizeModeBetweenOldLlvAndNewLvl(from, to);
+        }
+        advance(1);
+        std::vector<int> shown;
+        for (int guard = 0; guard < 4; ++guard) {
+            auto prize = std::dynamic_pointer_cast<PrizeMenu>(hud->getActivePopUp());
+            if (!prize) break;
+            shown.push_back(prize->getPrizeItemId());
+            prize->exitMenu();
+            advance(1);
+        }
+        EXPECT_EQ(shown, c.prizes);
+        EXPECT_EQ(state->prizeMode.isPrizeModeActive, c.running);
+        EXPECT_EQ(hud->getPrizeModeBtn()->isVisible(), c.running);
+    }
 }
 
 // A saved challenge: with fewer than 6 s left it ends on loading; otherwise the HUD's
@@ -120,6 +164,26 @@ TEST_F(LevelChallengeTest, SavedChallengeLoadRules) {
         EXPECT_EQ(hud->getPrizeModeBtn()->isVisible(), left == 100) << left;
         EXPECT_EQ(countdown().getString().rfind("01:3", 0) == 0, left == 100) << left;
     }
+}
+
+// After a restart the HUD's buttons come up before the saved challenge's countdown restarts
+// (5 s after loading, and only on a HUD there then): the bubble shows the time left as soon as
+// the button is shown, and counts down from there.
+TEST_F(LevelChallengeTest, TheBubbleShowsTheTimeLeftAsSoonAsTheButtonIsShown) {
+    Clock::set(1800000000);  // a whole second, as the save keeps the end
+    state->checkForPrizeModeBetweenOldLlvAndNewLvl(2, 3);
+    state->prizeMode.prizeModeEndDate = Clock::now() + 3139;
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    hud->unschedule("updatePrizeModeStatus");
+    countdown().setString("");
+    GameStateBase::purge();
+    state = GameState::get();
+    ASSERT_TRUE(state->prizeMode.isPrizeModeActive);
+    hud->displayHuduttons();
+    EXPECT_TRUE(hud->getPrizeModeBtn()->isVisible());
+    EXPECT_EQ(countdown().getString(), "52:19");
+    advance(1.05f);
+    EXPECT_EQ(countdown().getString(), "52:18");
 }
 
 }  // namespace

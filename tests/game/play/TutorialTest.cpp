@@ -19,6 +19,7 @@
 #include "game/play/HudLayer.h"
 #include "game/play/HudScreens.h"
 #include "game/play/PlayProgression.h"
+#include "game/play/RewardsPopup.h"
 #include "game/play/TutorialManager.h"
 #include "platform/BundleInfo.h"
 #include "platform/Platform.h"
@@ -154,7 +155,7 @@ TEST_F(TutorialTest, ArrowsStandFurtherRightOnTheTallPhoneByTheirShifts) {
     };
     const std::vector<Case> cases{
         {1, Point(450, 80), 87},   {8, Point(137, 65), 5},    {17, Point(450, 105), 90},
-        {19, Point(150, 270), 50}, {21, Point(327, 220), 42}, {23, Point(327, 220), 42},
+        {19, Point(150, 225), 50}, {21, Point(327, 220), 42}, {23, Point(327, 220), 42},
     };
     ASSERT_EQ(plain.size(), cases.size());
     ASSERT_EQ(tall.size(), cases.size());
@@ -226,6 +227,27 @@ TEST_F(TutorialTest, TheEndPaysOnceAndABorrowedLockNeverEndsItAgain) {
     EXPECT_EQ(GameState::get()->playerXp(), xp + 24);
     EXPECT_EQ(obstacleChecks, 1);
     EXPECT_EQ(calls->withPrefix("adjust.trackEvent").size(), 1u);
+}
+
+// A return to the foreground during the tutorial runs the daily check: the calendar waits
+// for the tutorial's end, so its Collect never saves a game whose tutorial is half done.
+TEST_F(TutorialTest, TheDaysRewardWaitsForTheTutorialsEnd) {
+    stepTo(8);
+    RewardsPopup::create()->checkForReward();
+    run(1);
+    EXPECT_EQ(RewardsPopup::live(), nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<RewardsPopup>(hud->getActivePopUp()), nullptr);
+    EXPECT_EQ(UserDefaults::standard().integerForKey("dailyRewardOwedDay"), 0);
+
+    stepTo(24);
+    tutorial().nextStep();
+    // Not while the last tooltip still holds the lock either.
+    EXPECT_EQ(RewardsPopup::live(), nullptr);
+    run(5.5);
+    ASSERT_FALSE(progression->isInTutorial());
+    auto calendar = RewardsPopup::live();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->getPrizeLvl(), 1);
 }
 
 // At the last step the HUD's removal of the last tooltip ends the tutorial, once however

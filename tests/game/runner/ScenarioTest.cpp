@@ -37,12 +37,12 @@ class ScenarioTest : public ::testing::Test {
 protected:
     std::filesystem::path file(const std::string& name) { return world.path() / name; }
 
-    int run(double seconds, const std::string& script) {
+    int run(double seconds, const std::string& script, const std::string& device = "retina") {
         std::ofstream(file("script.txt")) << script;
         RunnerOptions o;
         o.headless = true;
         o.dataDir = (world.path() / "data").string();
-        o.device = "retina";
+        o.device = device;
         o.seconds = seconds;
         o.seed = 7;
         o.script = file("script.txt").string();
@@ -285,6 +285,45 @@ TEST_F(ScenarioTest, AFirstStartLeftAtTheTitleStillOpensTheNewStore) {
     EXPECT_EQ(std::count_if(objects.begin(), objects.end(),
                             [](const std::string& o) { return o.starts_with("Doors#112@"); }),
               1);
+}
+
+// The title's settings and profile buttons share one picture area, each hit on its own half:
+// the dump gives each the rectangle of its half, and tap-node reaches the one named.
+TEST_F(ScenarioTest, TheTitlesSettingsAndProfileHalvesAreTappedEachByName) {
+    ASSERT_EQ(run(4, "1 dump " + file("title.json").string() +
+                         "\n1.5 tap-node profile_button.png\n3 dump " +
+                         file("profile.json").string() + "\n"),
+              0);
+    std::vector<Json> halves;
+    collect(
+        load("title.json")["scene"],
+        [](const Json& n) {
+            return n["kind"] == "TransparentMenuItem" &&
+                   (n["picture"] == "settings_button.png" || n["picture"] == "profile_button.png");
+        },
+        halves);
+    ASSERT_EQ(halves.size(), 2u);
+    const auto& a = halves[0]["rect"];
+    const auto& b = halves[1]["rect"];
+    const bool apart = a["x"].get<double>() + a["width"].get<double>() <= b["x"].get<double>() ||
+                       b["x"].get<double>() + b["width"].get<double>() <= a["x"].get<double>();
+    EXPECT_TRUE(apart) << a << " " << b;
+    const Json profile = load("profile.json");
+    EXPECT_EQ(find(profile, "ProfileMenu").size(), 1u);
+    EXPECT_TRUE(find(profile, "SettingsMenu").empty());
+}
+
+// A script may name a node before it shows: tap-node waits a little for it. And it names a
+// picture once for every screen: the pad's "-hd" pictures answer to the plain name.
+TEST_F(ScenarioTest, TapNodeWaitsForTheNodeToShow) {
+    for (const char* device : {"retina", "pad"}) {
+        SCOPED_TRACE(device);
+        ASSERT_EQ(
+            run(6, "0.1 tap-node play_button.png\n5 dump " + file("store.json").string() + "\n",
+                device),
+            0);
+        EXPECT_EQ(find(load("store.json"), "GameLayer").size(), 1u);
+    }
 }
 
 TEST_F(ScenarioTest, ANewPlayerPlaysTheWholeTutorial) {

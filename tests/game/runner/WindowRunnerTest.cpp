@@ -1,8 +1,15 @@
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
+#include "foundation/Log.h"
 #include "game/runner/RunnerOptions.h"
 #include "game/runner/WindowRunner.h"
 #include "support/LogCapture.h"
@@ -27,6 +34,35 @@ TEST(WindowRunner, LaunchesAndClosesOnAQuitEvent) {
     options.device = "pad";
     EXPECT_EQ(WindowRunner::run(options), 0);
     SDL_Quit();
+}
+
+// Without a sound card ALSA prints a page of its own errors while the sound device opens:
+// the terminal sees only the game's one line saying so.
+TEST(WindowRunner, TheSoundLibrariesComplaintsAreSaidOnceByTheGame) {
+    TestWorld world;
+    const auto captured = world.path() / "terminal.txt";
+    std::fflush(stderr);
+    const int terminal = dup(STDERR_FILENO);
+    const int file = open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    dup2(file, STDERR_FILENO);
+    close(file);
+    const LogSink previous = setLogSink({});
+    const bool opened = WindowRunner::withLibraryNoiseMuted([] {
+        for (int i = 0; i < 12; ++i) {
+            std::fprintf(stderr, "ALSA lib confmisc.c:855:(parse_card) cannot find card '0'\n");
+        }
+        log("Audio: no sound device; playing silent");
+        return false;
+    });
+    std::fflush(stderr);
+    dup2(terminal, STDERR_FILENO);
+    close(terminal);
+    setLogSink(previous);
+    EXPECT_FALSE(opened);
+    std::ifstream in(captured);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "Audio: no sound device; playing silent\n");
 }
 
 // Without a display SDL would fall back to drawing nowhere: the window refuses to run unseen

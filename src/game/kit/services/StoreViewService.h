@@ -86,6 +86,8 @@ public:
     virtual void checkForNotificationForNewQuest() {}
     virtual void diplayNewStoreNotification() {}
     virtual void showMysteryButton() {}
+    // The Design button's new-items mark: the catalogue found new featured items.
+    virtual void showExclamationOnShopMenu() {}
     virtual void setPrizeModeButtonVisible(bool visible) { (void)visible; }
     virtual void startPrizeMode() {}
     // The level challenge won: its prize pop-up, paying `prizeItemId` (the prize of the
