@@ -38,9 +38,11 @@ void GameLayer::setupCamera(Size size) {
 void GameLayer::setInitialPosition() {
     unschedule("dragUpdate");
     switchingLevel_ = false;
-    target_ = Camera::defaultView(Camera::screen(), cameraFloor());
-    setScale(target_.zoom);
-    setPosition(target_.position);
+    const Camera::Screen screen = Camera::screen();
+    const float scale = Camera::defaultScale(screen);
+    setScale(scale);
+    setPosition(Camera::initialPosition(screen, cameraFloor(), scale));
+    target_ = Camera::Target{getPosition(), scale};
 }
 
 Point GameLayer::adjustPositionInboundsOffset(Point position, float offset) const {
