@@ -37,6 +37,11 @@ Rgba Canvas::pixel(int x, int y) const {
     return pixels_[static_cast<size_t>(y) * width_ + x];
 }
 
+void Canvas::setRow(int y, const std::vector<Rgba>& row) {
+    if (y < 0 || y >= height_ || row.size() != static_cast<size_t>(width_)) return;
+    std::copy(row.begin(), row.end(), pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_);
+}
+
 void Canvas::blend(int x, int y, Rgba c, float coverage) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_ || coverage <= 0) return;
     Rgba& d = pixels_[static_cast<size_t>(y) * width_ + x];

@@ -35,6 +35,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     Rgba pixel(int x, int y) const;
+    // Replaces row y with `row` (as many pixels as the picture is wide).
+    void setRow(int y, const std::vector<Rgba>& row);
 
     void fillPolygon(const std::vector<Point>& corners, Paint paint);
     void fillRoundedRect(float x, float y, float w, float h, float radius, Paint paint);

@@ -22,10 +22,11 @@ const std::vector<KindRule>& kindRules() {
         {"image",
          AssetKind::Image,
          {"size", "foot", "height", "shape", "color", "text", "hd", "inset", "cell", "icon",
-          "interior", "blocks"}},
+          "interior", "blocks", "art", "origin", "density"}},
         {"sheet",
          AssetKind::Sheet,
-         {"frames", "frame", "shape", "color", "hd", "text", "source", "at"}},
+         {"frames", "frame", "shape", "color", "hd", "text", "source", "at", "art", "foot",
+          "origin", "poses", "density"}},
         {"font", AssetKind::Font, {"face", "size", "color"}},
         {"sound", AssetKind::Sound, {"length", "type", "tone"}},
     };
@@ -88,6 +89,13 @@ std::string validate(const ManifestEntry& entry) {
     }
     if (entry.hasOption("hd") && entry.option("hd") != "yes" && entry.option("hd") != "no") {
         return "hd must be yes or no";
+    }
+    if (entry.hasOption("density") && entry.option("density") != "1" &&
+        entry.option("density") != "2") {
+        return "density must be 1 or 2";
+    }
+    if (entry.doubleDensity() && entry.option("hd") == "yes") {
+        return "a picture of density 2 has no hd twin";
     }
     if (entry.hasOption("shape") && !kShapes.contains(entry.option("shape"))) {
         return "unknown shape '" + entry.option("shape") + "'";
@@ -157,7 +165,11 @@ bool ManifestEntry::hasOption(std::string_view key) const {
 }
 
 bool ManifestEntry::wantsHd() const {
-    return option("hd") != "no";
+    return option("hd") != "no" && !doubleDensity();
+}
+
+bool ManifestEntry::doubleDensity() const {
+    return option("density") == "2";
 }
 
 PixelSize ManifestEntry::pixelSize() const {
@@ -173,9 +185,10 @@ std::vector<AssetOutput> ManifestEntry::outputs() const {
     switch (kind) {
         case AssetKind::Image:
             if (wantsHd()) return {{name, 1}, {hdName(name), 2}};
-            return {{name, 1}};
+            return {{name, doubleDensity() ? 2 : 1}};
         case AssetKind::Sheet: {
-            std::vector<AssetOutput> files = {{name, 1}, {withExtension(name, "png"), 1}};
+            const int scale = doubleDensity() ? 2 : 1;
+            std::vector<AssetOutput> files = {{name, scale}, {withExtension(name, "png"), scale}};
             if (wantsHd()) {
                 files.push_back({hdName(name), 2});
                 files.push_back({withExtension(hdName(name), "png"), 2});
@@ -253,13 +266,19 @@ std::optional<Manifest> Manifest::parse(std::string_view text, std::string* erro
         ManifestEntry entry;
         entry.kind = rule->kind;
         entry.line = lineNumber;
+        std::string unknown;
         for (size_t i = 2; i < words->size(); ++i) {
             const std::string& word = (*words)[i];
             size_t eq = word.find('=');
             if (eq == std::string::npos || eq == 0) return fail("expected key=value: " + word);
             std::string key = word.substr(0, eq);
-            if (!rule->keys.contains(key)) return fail("unknown option '" + key + "'");
+            if (!rule->keys.contains(key) && unknown.empty()) unknown = key;
             entry.options[key] = word.substr(eq + 1);
+        }
+        // A picture drawn from a source takes its family's parameters as options as well; the
+        // generator checks them against the family.
+        if (!unknown.empty() && !entry.hasOption("art")) {
+            return fail("unknown option '" + unknown + "'");
         }
         auto names = expandFamily((*words)[1]);
         if (!names) return fail("bad range in '" + (*words)[1] + "'");

@@ -11,10 +11,13 @@
 //   sheet  NAME.plist  frames=PATTERN[,PATTERN...] frame=WxH [shape=...] [color=...] [hd=no]
 //          [source=WxH at=X:Y,...]: each frame is the part at X:Y (from the top left) of a
 //          picture of the source size that is transparent elsewhere, as a trimmed sheet keeps it
+//   image/sheet ... art=FAMILY[/PART] [foot=WxH | origin=bottom] [poses=N] [PARAM=VALUE ...]:
+//          drawn from content/art/FAMILY.svg (see SvgArt.h); the family's parameters are options
 //   font   NAME.fnt  face=FILE.ttf size=N [color=...]
 //   sound  NAME  length=SECONDS [type=effect|music] [tone=HZ]
 //
-// Sizes are in the pixels of the normal art; the "-hd" twin is drawn at twice that.
+// Sizes are in the pixels of the normal art; the "-hd" twin is drawn at twice that, as is the
+// single file of an entry with density=2.
 
 #include <filesystem>
 #include <map>
@@ -52,8 +55,13 @@ struct ManifestEntry {
 
     std::string option(std::string_view key, std::string_view fallback = "") const;
     bool hasOption(std::string_view key) const;
-    // False only for "hd=no": the entry then has no double-size twin.
+    // False for "hd=no" and for double density: the entry then has no double-size twin.
     bool wantsHd() const;
+    // "density=2": one file under the plain name, drawn at twice the size its entry gives
+    // (the engine reads every picture as its pixels over the content scale, so a retina
+    // screen shows it at the given size and the other screens, whose store floor counts
+    // tiles twice as large, at twice that: the floor's art then fits its tiles everywhere).
+    bool doubleDensity() const;
     // Pixel size of an image at scale 1 (from "size", or from the isometric footprint), or of one
     // sheet frame.
     PixelSize pixelSize() const;

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <numbers>
 #include <sstream>
+#include <stdexcept>
+
+#include "assetgen/SvgArt.h"
 
 namespace boutique::assetgen {
 namespace {
@@ -50,10 +53,11 @@ void paintPanel(Canvas& c, const ManifestEntry& e, TextRenderer& text, const std
     c.fillRoundedRect(b.x + rim, b.y + rim, b.w - 2 * rim, b.h - 2 * rim, 12.0f * s, inside);
     c.fillRoundedRect(b.x + 3 * rim, b.y + b.h - 3 * rim - 2.0f * s, b.w - 6 * rim, 2.0f * s,
                       1.0f * s, withAlpha(dark ? lighter(color, 0.4f) : color, 160));
-    // The game writes its own title and message on the panel, so the name keeps to a corner.
-    c.drawText(text, kLabelFace, label, b.x + b.w - 3 * rim - b.w / 6, b.y + b.h - 1.8f * rim,
-               b.w / 3, 9.0f * s,
-               withAlpha(dark ? lighter(color, 0.5f) : darker(color, 0.5f), 200));
+    // Words the entry asks for (a small pop-up's caption) fill its middle; most panels carry
+    // none, the game writing its own title and message on them.
+    c.drawText(text, kLabelFace, label, b.x + b.w / 2, b.y + b.h / 2, b.w - 4 * rim,
+               std::min(b.h * 0.4f, 16.0f * s),
+               dark ? Rgba{255, 255, 255, 255} : parseColor("ink").value());
 }
 
 void paintRibbon(Canvas& c, TextRenderer& text, const std::string& label, Rgba color, int s) {
@@ -76,7 +80,8 @@ void paintRibbon(Canvas& c, TextRenderer& text, const std::string& label, Rgba c
                                {0, h},
                                {notch, h * 0.625f}};
     raisedPolygon(c, band, color, 3.0f * s);
-    c.drawText(text, kLabelFace, label, w / 2, h * 0.42f, w - 2.5f * tail, h * 0.45f, inkOn(color));
+    c.drawText(text, kLabelFace, label, w / 2, h * 0.42f, w - 2.5f * tail,
+               std::max(h * 0.45f, std::min(h * 0.75f, 9.0f * s)), inkOn(color));
 }
 
 // A pill-shaped button; with inset=x,y,w,h it fills only that part of a transparent picture
@@ -174,8 +179,17 @@ void paintBox(Canvas& c, TextRenderer& text, const std::string& label, Rgba colo
                       Paint(lighter(ribbon, 0.3f), ribbon));
     c.fillEllipse(w / 2 - bw * 0.16f, by - lidH * 0.9f, bw * 0.16f, lidH * 0.45f, ribbon);
     c.fillEllipse(w / 2 + bw * 0.16f, by - lidH * 0.9f, bw * 0.16f, lidH * 0.45f, ribbon);
-    c.drawText(text, kTitleFace, "?", w / 2, by + bh * 0.55f, bw * 0.5f, bh * 0.6f,
-               Rgba{255, 255, 255, 255});
+    // A white sparkle on the front: the box holds a surprise.
+    {
+        const float cx = w / 2, cy = by + bh * 0.55f, rr = std::min(bw, bh) * 0.28f;
+        std::vector<Point> sparkle;
+        for (int k = 0; k < 8; ++k) {
+            const float a = float(k) * std::numbers::pi_v<float> / 4;
+            const float d = k % 2 == 0 ? rr : rr * 0.3f;
+            sparkle.push_back({cx + d * std::sin(a), cy - d * std::cos(a)});
+        }
+        c.fillPolygon(sparkle, Rgba{255, 255, 255, 255});
+    }
     c.drawText(text, kLabelFace, label, w / 2, h - labelBand / 2, w, labelBand * 0.85f,
                darker(color, 0.6f));
 }
@@ -218,12 +232,21 @@ void paintIsometric(Canvas& c, const ManifestEntry& e, TextRenderer& text, const
 
 // The symbol a HUD picture carries: a coin, a gem, a heart, a star, or a written glyph.
 void paintIcon(Canvas& c, TextRenderer& text, const std::string& icon, float cx, float cy, float r,
-               Rgba color) {
-    if (icon == "coin") {
+               Rgba color, SvgArt* svg, const ManifestEntry& e) {
+    if (icon.starts_with("art:")) {
+        // A drawn silhouette from the icon family, filling the icon's square.
+        const int side = std::max(1, static_cast<int>(std::lround(2 * r)));
+        std::string error = "no SVG renderer for icon " + icon;
+        std::optional<Canvas> drawn;
+        if (svg) drawn = svg->symbol("icons", icon.substr(4), side, side, e, &error);
+        if (!drawn) throw std::runtime_error(error);
+        c.draw(*drawn, static_cast<int>(std::lround(cx - r)),
+               static_cast<int>(std::lround(cy - r)));
+    } else if (icon == "coin") {
         Rgba gold = parseColor("gold").value();
         c.fillEllipse(cx, cy, r, r, darker(gold, 0.4f));
         c.fillEllipse(cx, cy, r * 0.85f, r * 0.85f, Paint(lighter(gold, 0.4f), gold));
-        c.drawText(text, kTitleFace, "$", cx, cy, r, r * 1.2f, darker(gold, 0.55f));
+        c.fillEllipse(cx, cy, r * 0.55f, r * 0.55f, Paint(gold, lighter(gold, 0.3f)));
     } else if (icon == "gem") {
         gem(c, cx, cy, r, parseColor("sky").value());
     } else if (icon == "heart") {
@@ -249,7 +272,8 @@ void paintIcon(Canvas& c, TextRenderer& text, const std::string& icon, float cx,
 
 // A bar of the HUD: a rounded band of the colour with a light field for the number the game
 // writes, and its icon at the left end.
-void paintBar(Canvas& c, const ManifestEntry& e, TextRenderer& text, Rgba color, int s) {
+void paintBar(Canvas& c, const ManifestEntry& e, TextRenderer& text, Rgba color, int s,
+              SvgArt* svg) {
     float w = static_cast<float>(c.width());
     float h = static_cast<float>(c.height());
     float r = h * 0.36f;
@@ -257,12 +281,13 @@ void paintBar(Canvas& c, const ManifestEntry& e, TextRenderer& text, Rgba color,
     Rgba cream = parseColor("cream").value();
     c.fillRoundedRect(r * 2.2f, h * 0.3f, w - r * 2.2f - 3.0f * s, h * 0.4f, h * 0.18f,
                       Paint(lighter(cream, 0.5f), cream));
-    paintIcon(c, text, e.option("icon"), r + 1.0f * s, h / 2, r, color);
+    paintIcon(c, text, e.option("icon"), r + 1.0f * s, h / 2, r, color, svg, e);
 }
 
 // A round HUD button: a disc of the colour with its symbol in the lower half, where the game's
 // caption (written over the upper half) leaves room.
-void paintRound(Canvas& c, const ManifestEntry& e, TextRenderer& text, Rgba color, int s) {
+void paintRound(Canvas& c, const ManifestEntry& e, TextRenderer& text, Rgba color, int s,
+                SvgArt* svg) {
     float w = static_cast<float>(c.width());
     float h = static_cast<float>(c.height());
     float r = std::min(w, h) / 2 - 1.0f * s;
@@ -272,7 +297,8 @@ void paintRound(Canvas& c, const ManifestEntry& e, TextRenderer& text, Rgba colo
     c.fillEllipse(w / 2, h * 0.3f, r * 0.6f, r * 0.22f, withAlpha(lighter(color, 0.8f), 90));
     std::string icon = e.option("icon");
     float cy = e.hasOption("text") && !e.option("text").empty() ? h * 0.62f : h / 2;
-    paintIcon(c, text, icon, w / 2, cy, r * 0.42f, color);
+    const bool drawn = icon.starts_with("art:");
+    paintIcon(c, text, icon, w / 2, cy, r * (drawn ? 0.62f : 0.42f), color, svg, e);
     if (e.hasOption("text") && !e.option("text").empty()) {
         c.drawText(text, kLabelFace, e.option("text"), w / 2, h * 0.3f, r * 1.5f, r * 0.4f,
                    inkOn(color));
@@ -294,10 +320,10 @@ Canvas paintSplash(const ManifestEntry& e, TextRenderer& text, const std::string
         float cx = w * (0.1f + 0.2f * i);
         landscape.fillEllipse(cx, h * 0.72f, w * 0.1f, h * 0.05f, lighter(color, 0.15f));
     }
-    Rgba ink = parseColor("ink").value();
-    landscape.drawText(text, kTitleFace, "Boutique", w / 2, h * 0.38f, w * 0.8f, h * 0.22f, ink);
-    landscape.drawText(text, kLabelFace, label, w / 2, h * 0.86f, w * 0.7f, h * 0.07f,
-                       inkOn(color));
+    if (!label.empty()) {
+        landscape.drawText(text, kLabelFace, label, w / 2, h * 0.86f, w * 0.7f, h * 0.07f,
+                           inkOn(color));
+    }
     return landscape.rotatedClockwise();
 }
 
@@ -358,12 +384,31 @@ std::string labelFor(const std::string& fileName) {
     return label;
 }
 
-Canvas Painter::paint(const ManifestEntry& entry, const std::string& label, int scale,
-                      float phase) {
+Canvas Painter::paint(const ManifestEntry& entry, int scale, float phase, int frame) {
+    if (SvgArt::wants(entry) && entry.option("shape") == "splash") {
+        // Drawn in landscape, stored upright as a launch picture is.
+        const PixelSize upright = entry.pixelSize();
+        const std::string art = entry.option("art");
+        std::string error = "no SVG renderer";
+        std::optional<Canvas> drawn;
+        if (svg_) {
+            drawn = svg_->symbol(art.substr(0, art.find('/')), art.substr(art.find('/') + 1),
+                                 upright.height * scale, upright.width * scale, entry, &error);
+        }
+        if (!drawn) throw std::runtime_error(error);
+        return drawn->rotatedClockwise();
+    }
+    if (SvgArt::wants(entry)) {
+        std::string error = "no SVG renderer";
+        std::optional<Canvas> drawn;
+        if (svg_) drawn = svg_->render(entry, frame, scale, &error);
+        if (!drawn) throw std::runtime_error(error);
+        return std::move(*drawn);
+    }
     std::string shape = entry.option("shape", "plate");
     Rgba color = entry.hasOption("color") ? parseColor(entry.option("color")).value()
                                           : colorForName(entry.name);
-    std::string text = entry.hasOption("text") ? entry.option("text") : label;
+    std::string text = entry.option("text");
     if (shape == "splash") return paintSplash(entry, text_, text, color, scale);
 
     PixelSize size = entry.pixelSize();
@@ -385,9 +430,9 @@ Canvas Painter::paint(const ManifestEntry& entry, const std::string& label, int 
     } else if (shape == "iso") {
         paintIsometric(c, entry, text_, text, color, scale);
     } else if (shape == "bar") {
-        paintBar(c, entry, text_, color, scale);
+        paintBar(c, entry, text_, color, scale, svg_);
     } else if (shape == "round") {
-        paintRound(c, entry, text_, color, scale);
+        paintRound(c, entry, text_, color, scale, svg_);
     } else if (shape == "cells") {
         paintCells(c, entry, color, scale);
         paintBlocks(c, entry, text_, scale);

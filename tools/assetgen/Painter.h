@@ -1,7 +1,8 @@
 #pragma once
-// Draws the placeholder picture of a manifest entry: one shape family per kind of art (pop-up
-// panels, ribbons, buttons, coins, gems, boxes, isometric objects, splash screens), in the
-// boutique palette, with the picture's name written on it where the game leaves room.
+// Draws the picture of a manifest entry: from its SVG source when it names one (art=...), else
+// one shape family per kind of art (pop-up panels, ribbons, buttons, coins, gems, boxes,
+// isometric objects, splash screens) in the boutique palette. Words appear only where the
+// entry asks for them (text="..."): a picture never carries its own file name.
 
 #include <string>
 
@@ -10,18 +11,22 @@
 
 namespace boutique::assetgen {
 
+class SvgArt;
 class TextRenderer;
 
 class Painter {
 public:
-    explicit Painter(TextRenderer& text) : text_(text) {}
+    // Without `svg`, entries that name a source cannot be drawn.
+    explicit Painter(TextRenderer& text, SvgArt* svg = nullptr) : text_(text), svg_(svg) {}
 
-    // The entry's picture at `scale` (1, or 2 for "-hd"); `label` is written on it unless the
-    // entry says text=""; `phase` in [0, 1) moves the frames of an animated sheet.
-    Canvas paint(const ManifestEntry& entry, const std::string& label, int scale, float phase);
+    // Frame `frame` of the entry's picture at `scale` (1, or 2 for "-hd"); `phase` in [0, 1)
+    // moves the frames of an animated sheet. Throws std::runtime_error when the entry's source
+    // cannot be rendered.
+    Canvas paint(const ManifestEntry& entry, int scale, float phase, int frame = 0);
 
 private:
     TextRenderer& text_;
+    SvgArt* svg_ = nullptr;
 };
 
 // "button1_selected.png" -> "button1_selected": what a picture is called on itself.

@@ -71,7 +71,7 @@ bool SheetBaker::bakeAtScale(const ManifestEntry& entry, const std::filesystem::
         int x = pad + static_cast<int>(i % columns) * (fw + pad);
         int y = pad + static_cast<int>(i / columns) * (fh + pad);
         float phase = static_cast<float>(i) / static_cast<float>(frames.size());
-        sheet.draw(painter_.paint(entry, labelFor(frames[i]), scale, phase), x, y);
+        sheet.draw(painter_.paint(entry, scale, phase, static_cast<int>(i)), x, y);
         xml += "\t\t<key>" + xmlEscaped(frames[i]) + "</key>\n\t\t<dict>\n";
         xml += "\t\t\t<key>frame</key>\n\t\t\t<string>{{" + std::to_string(x) + "," +
                std::to_string(y) + "}," + size + "}</string>\n";

@@ -27,6 +27,7 @@ TTF_Font* TextRenderer::font(const std::string& face, int size) {
 SDL_Surface* TextRenderer::render(const std::string& text, const std::string& face, int size,
                                   Rgba color) {
     if (text.empty()) return nullptr;
+    ++wordsRendered_;
     TTF_Font* f = font(face, size);
     if (!f) return nullptr;
     SDL_Surface* rendered =

@@ -23,10 +23,14 @@ public:
     TTF_Font* font(const std::string& face, int size);
     // A straight-alpha ARGB surface the caller frees; nullptr for empty text or a missing face.
     SDL_Surface* render(const std::string& text, const std::string& face, int size, Rgba color);
+    // How many times words were asked for (empty text aside): what checks that a picture
+    // carries no words counts.
+    int wordsRendered() const { return wordsRendered_; }
 
 private:
     std::filesystem::path fontDir_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    int wordsRendered_ = 0;
 };
 
 }  // namespace boutique::assetgen

@@ -1,22 +1,34 @@
 // Writes the game's placeholder assets (pictures with their "-hd" twins, sprite sheets, bitmap
 // fonts and sounds) into the resources folder, as content/assets.manifest lists them.
 //
-//   boutique_assetgen --manifest FILE --fonts DIR --out DIR
+//   boutique_assetgen --manifest FILE --art DIR --fonts DIR --out DIR [--contact-sheet FILE]
+//
+// Pictures whose entry names a source (art=...) are rendered from the SVG families in the art
+// folder (content/art) through librsvg.
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "assetgen/ContactSheet.h"
 #include "assetgen/FontBaker.h"
 #include "assetgen/Manifest.h"
 #include "assetgen/Painter.h"
 #include "assetgen/SheetBaker.h"
 #include "assetgen/SoundSynth.h"
+#include "assetgen/SvgArt.h"
 #include "assetgen/TextRenderer.h"
 
 using namespace boutique::assetgen;
@@ -31,8 +43,7 @@ bool generate(const ManifestEntry& entry, const std::filesystem::path& out, Pain
     switch (entry.kind) {
         case AssetKind::Image:
             for (const AssetOutput& file : entry.outputs()) {
-                if (!painter.paint(entry, labelFor(entry.name), file.scale, 0)
-                         .savePng(out / file.file)) {
+                if (!painter.paint(entry, file.scale, 0).savePng(out / file.file)) {
                     return false;
                 }
             }
@@ -50,18 +61,26 @@ bool generate(const ManifestEntry& entry, const std::filesystem::path& out, Pain
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::path manifestPath, outDir, fontDir = "/usr/share/fonts/truetype/dejavu";
+    std::filesystem::path manifestPath, outDir, artDir, contactSheet,
+        fontDir = "/usr/share/fonts/truetype/dejavu";
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--manifest") == 0) {
             manifestPath = argv[i + 1];
         } else if (std::strcmp(argv[i], "--out") == 0) {
             outDir = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--contact-sheet") == 0) {
+            contactSheet = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--art") == 0) {
+            artDir = argv[i + 1];
         } else if (std::strcmp(argv[i], "--fonts") == 0) {
             fontDir = argv[i + 1];
         }
     }
+    if (artDir.empty()) artDir = manifestPath.parent_path() / "art";
     if (manifestPath.empty() || outDir.empty()) {
-        std::fprintf(stderr, "usage: boutique_assetgen --manifest FILE --out DIR [--fonts DIR]\n");
+        std::fprintf(stderr,
+                     "usage: boutique_assetgen --manifest FILE --out DIR [--art DIR] "
+                     "[--fonts DIR] [--contact-sheet FILE.png]\n");
         return 2;
     }
     std::string error;
@@ -76,19 +95,63 @@ int main(int argc, char** argv) {
     }
     IMG_Init(IMG_INIT_PNG);
 
-    int failures = 0;
-    size_t files = 0;
+    std::atomic<int> failures = 0;
+    std::atomic<size_t> files = 0;
+    const auto started = std::chrono::steady_clock::now();
+    std::mutex logLock;
+    auto make = [&](const ManifestEntry& entry, Painter& painter, SheetBaker& sheets,
+                    FontBaker& fonts) {
+        bool made = false;
+        std::string why;
+        try {
+            made = generate(entry, outDir, painter, sheets, fonts);
+        } catch (const std::runtime_error& e) {
+            why = e.what();
+        }
+        if (made) {
+            files += entry.outputs().size();
+            return;
+        }
+        std::lock_guard lock(logLock);
+        if (!why.empty()) std::fprintf(stderr, "assetgen: line %d: %s\n", entry.line, why.c_str());
+        std::fprintf(stderr, "assetgen: line %d: could not make %s\n", entry.line,
+                     entry.name.c_str());
+        ++failures;
+    };
+    // Pictures drawn from the SVG sources go to as many threads as there are cores (up to
+    // four), each with its own renderer; words, fonts and sounds stay on this thread, which
+    // SDL_ttf needs. Every file depends only on its entry, so the bytes do not depend on the
+    // order the threads take them in.
+    std::vector<const ManifestEntry*> drawn, rest;
+    for (const ManifestEntry& entry : manifest->entries()) {
+        (SvgArt::wants(entry) ? drawn : rest).push_back(&entry);
+    }
+    std::atomic<size_t> next = 0;
+    auto drawSources = [&] {
+        TextRenderer unused(fontDir);
+        SvgArt svg(artDir);
+        Painter painter(unused, &svg);
+        SheetBaker sheets(painter);
+        FontBaker fonts(unused);
+        for (size_t i; (i = next++) < drawn.size();) make(*drawn[i], painter, sheets, fonts);
+    };
+    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    std::vector<std::thread> helpers;
+    for (unsigned i = 1; i < cores; ++i) helpers.emplace_back(drawSources);
     {
         TextRenderer text(fontDir);
-        Painter painter(text);
+        SvgArt svg(artDir);
+        Painter painter(text, &svg);
         SheetBaker sheets(painter);
         FontBaker fonts(text);
-        for (const ManifestEntry& entry : manifest->entries()) {
-            if (generate(entry, outDir, painter, sheets, fonts)) {
-                files += entry.outputs().size();
-            } else {
-                std::fprintf(stderr, "assetgen: line %d: could not make %s\n", entry.line,
-                             entry.name.c_str());
+        for (const ManifestEntry* entry : rest) make(*entry, painter, sheets, fonts);
+        drawSources();
+        for (std::thread& helper : helpers) helper.join();
+        if (failures == 0 && !contactSheet.empty()) {
+            try {
+                if (!writeContactSheet(*manifest, painter, svg, text, contactSheet)) ++failures;
+            } catch (const std::runtime_error& e) {
+                std::fprintf(stderr, "assetgen: contact sheet: %s\n", e.what());
                 ++failures;
             }
         }
@@ -96,6 +159,9 @@ int main(int argc, char** argv) {
     IMG_Quit();
     TTF_Quit();
     if (failures > 0) return 1;
-    std::fprintf(stderr, "assetgen: %zu files in %s\n", files, outDir.c_str());
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::fprintf(stderr, "assetgen: %zu files in %s (%.1f s, %u threads)\n", files.load(),
+                 outDir.c_str(), seconds, cores);
     return 0;
 }

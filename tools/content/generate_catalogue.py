@@ -723,6 +723,32 @@ def footprint(rec):
 
 # Character frames: n0/n1 walk, n2/n3 carry, n4/n5 climb, n6 thinking, n8/n9 die, for the
 # four directions n = "", 1, 2, 3 (so direction 0 uses frames 0 to 9).
+# People are drawn from figure.svg's parts in their own colours: customers in the clothes of
+# their occasion, the shop assistants in the boutique's plum uniform.
+FIGURE_ART = {
+    50002: "skin=#f2c9a8 hair=#7a4a30 style=long top=mint bottom=sky cut=skirt",
+    50003: "skin=#c98e62 hair=#2e2024 style=short top=teal bottom=#4a5a78 cut=trousers "
+           "legs=#4a5a78 shoes=#f4f0fa",
+    50004: "skin=#f6d8c0 hair=#e8c060 style=long top=#c0408a bottom=#c0408a cut=skirt shoes=gold",
+    50005: "skin=#e8b890 hair=#5a3a2a style=short top=#f4f0fa bottom=#3a3a4a cut=trousers "
+           "legs=#3a3a4a shoes=ink",
+    50006: "skin=#8a5a3c hair=#1e1418 style=long top=#3a3a4a bottom=#3a3a4a cut=skirt legs=#8a5a3c "
+           "shoes=coral",
+    50007: "skin=#f2c9a8 hair=#b05a30 style=short top=gold bottom=#6a7a5a cut=trousers "
+           "legs=#6a7a5a shoes=#7a4a30",
+    51001: "skin=#f2c9a8 hair=#7a4a30 style=long top=plum bottom=ink cut=skirt",
+    51002: "skin=#c98e62 hair=#2e2024 style=long top=plum bottom=ink cut=skirt",
+    51003: "skin=#e8b890 hair=#3a2a20 style=short top=plum bottom=ink cut=trousers legs=ink",
+    51004: "skin=#f6d8c0 hair=#e8c060 style=long top=plum bottom=ink cut=skirt",
+}
+
+
+# Everything drawn on the store floor comes in one file at double density: the floor counts
+# its tiles in the double-size art's pixels on every screen but the retina ones, which read
+# the same file at half its pixels.
+FLOOR_DENSITY = " density=2"
+
+
 def character_profile(name):
     prefix = name
     def anim(order):
@@ -736,7 +762,8 @@ def character_profile(name):
                     "climbing": frame_list(prefix, [4, 14, 24, 34])},
         "animations": {"walk": anim([0, 1]), "carry": anim([2, 3]), "climb": anim([4, 5]),
                        "die": anim([8, 9])},
-    }, f"sheet {name}.plist frames={prefix}_{{0..39}}.png frame=40x80 color=lilac"
+    }, (f"sheet {name}.plist frames={prefix}_{{0..39}}.png frame=40x80 art=figure/person poses=10 "
+        f"origin=bottom {FIGURE_ART[int(name[4:])]}{FLOOR_DENSITY}")
 
 
 # Wall items hang on the wall behind their tile: the left wall for odd directions, the right
@@ -769,6 +796,82 @@ def puff_particles(id_):
         puff.update({prefix + "Red": red, prefix + "Green": green, prefix + "Blue": blue,
                      prefix + "Alpha": alpha})
     return puff
+
+
+# The drawing of each object: its part in content/art (furniture.svg stands on the floor,
+# wall.svg hangs on the wall) and the colours that set it apart from its siblings.
+ART = {
+    20000: "furniture/table cloth=rose", 20001: "furniture/table cloth=mint wood=#d9b48a",
+    20002: "furniture/case wood=#e8e4ea", 20003: "furniture/shelf", 20004:
+    "furniture/table cloth=cream wood=#e8e4ea", 20005: "furniture/case wood=plum",
+    20006: "furniture/podium cloth=plum wood=gold", 20007: "furniture/case wood=gold",
+    23001: "furniture/perfume cloth=lilac trim=rose", 23002: "furniture/perfume wood=gold cloth=rose",
+    19001: "furniture/rack metal=#c9c4d0", 19002: "furniture/rack metal=#c89a6a",
+    19003: "furniture/rack metal=#dfe3ea", 19004: "furniture/rack metal=teal",
+    19005: "furniture/rack metal=rose", 19006: "furniture/rack metal=plum",
+    19007: "furniture/rack metal=gold", 19008: "furniture/rack metal=coral",
+    19009: "furniture/rack metal=lilac",
+    25005: "furniture/mirror", 25001: "furniture/mirror wood=gold", 25002: "wall/wallmirror base=0",
+    25003: "furniture/triplemirror", 25004: "furniture/mirror wood=gold glass=#f6e7b8",
+    32003: "furniture/room cloth=rose", 32001: "furniture/room cloth=teal",
+    32002: "furniture/room cloth=plum wood=gold", 32004: "furniture/room cloth=#b0406a wood=gold",
+    36000: "furniture/stairs", 36001: "furniture/stairs wood=#e8e4ea metal=gold",
+    37001: "furniture/elevator", 37002: "furniture/elevator metal=gold glass=#f6e7b8",
+    30001: "furniture/cashdesk", 30002: "furniture/cashdesk wood=#e8e4ea trim=sky",
+    30005: "furniture/cashdesk trim=mint", 30006: "furniture/cashdesk wood=gold trim=rose",
+    33001: "furniture/catwalk", 33002: "furniture/catwalk wood=plum cloth=gold",
+    27013: "wall/window", 27001: "wall/arched", 27002: "wall/round", 27003: "wall/bay",
+    27004: "wall/stained accent=rose",
+    26001: "wall/door base=-8 edge=#dfe3ea", 26002: "wall/door base=-8",
+    26003: "wall/door base=-8 edge=gold",
+    22001: "furniture/armchair cloth=teal", 22002: "furniture/sofa cloth=rose",
+    22003: "furniture/coffeetable", 22004: "furniture/bookshelf cloth=coral trim=sky",
+    22005: "furniture/screen cloth=cream", 22006: "furniture/chaise cloth=plum",
+    22020: "furniture/bigpouf cloth=lilac", 22021: "furniture/wardrobe trim=#d9b48a",
+    22030: "furniture/lamp cloth=cream", 22035: "furniture/chandelier metal=gold",
+    22036: "furniture/partition cloth=#d9c27a",
+    22025: "furniture/palm", 22040: "furniture/fern", 22041: "furniture/flowers",
+    22042: "furniture/orchid flower=#f4f0fa pot=sky", 22093: "furniture/bonsai pot=#9a8a7a",
+    22094: "furniture/tree pot=cream",
+    22050: "wall/poster", 22051: "wall/sketch edge=gold", 22052: "wall/neon accent=rose",
+    22060: "furniture/mannequin cloth=cream", 22061: "furniture/mannequin cloth=gold metal=gold",
+    22070: "furniture/fountain",
+    21001: "furniture/cat cloth=#e8a060", 21002: "furniture/poodle cloth=#f4f0fa",
+    34001: "furniture/freshener cloth=rose", 34002: "furniture/freshener cloth=#f6e7b8",
+    81000: "furniture/gift cloth=sky", 81001: "furniture/gift cloth=rose",
+    81002: "furniture/gift cloth=lilac", 81010: "furniture/chest",
+    82001: "furniture/mystery cloth=plum", 82002: "furniture/mystery cloth=teal",
+    82003: "furniture/mystery cloth=coral",
+    84001: "furniture/poodle cloth=#b07a50", 84002: "furniture/stage cloth=rose",
+    84003: "furniture/lamp cloth=gold", 84011: "furniture/discoball glass=#f4f0fa",
+    84012: "furniture/chest wood=plum", 84013: "furniture/flowers pot=#dfe3ea",
+    84021: "furniture/fountain metal=#f4f0fa", 84022: "furniture/arch wood=gold leaf=gold",
+    84023: "furniture/stage cloth=sky",
+    83001: "furniture/robot cloth=sky", 83002: "furniture/jukebox cloth=coral",
+    83003: "furniture/lavalamp cloth=rose", 83004: "furniture/discoball",
+    83005: "furniture/clock", 83006: "furniture/cat cloth=#8a8a9a",
+    83007: "furniture/stage cloth=gold", 83008: "furniture/stage cloth=rose",
+    35001: "furniture/trophy cloth=gold", 35002: "furniture/trophy cloth=sky",
+    35003: "furniture/arch", 35004: "furniture/fountain metal=#f4f0fa",
+    22080: "furniture/bench cloth=rose",
+    98000: "furniture/flowers flower=rose", 98001: "furniture/clover",
+    98002: "furniture/balloon cloth=coral",
+}
+MACHINE_ART = {"top": "clothes body=rose", "bottom": "clothes body=sky", "shoes": "shoes body=teal",
+               "accessories": "accessories body=gold", "perfume": "perfume body=lilac"}
+
+
+def item_art(rec, w, h):
+    id_, cls = rec["id"], rec["className"]
+    if cls == "Machine":
+        art = "furniture/machine-" + MACHINE_ART[rec["merchClass"]]
+        if rec["unlockLevel"] > 8:
+            art += " head=gold" if rec["priceGems"] else " head=#dfe3ea"
+    else:
+        art = ART[id_]
+    if art.startswith("wall/"):
+        return f"art={art} origin=bottom"
+    return f"art={art} foot={w}x{h}"
 
 
 def item_profile(rec):
@@ -810,7 +913,64 @@ def item_profile(rec):
         profile.update(wall_offset(cls))
     size = f"{64 * max(w, h)}x{48 + 40 * max(w, h)}"
     return profile, [f"sheet {name}.plist frames={name}_{{0..{last}}}.png frame={size} "
-                     f"color={'teal' if cls == 'Machine' else 'rose'}"]
+                     f"{item_art(rec, w, h)}{FLOOR_DENSITY}"]
+
+
+# Merchandise is drawn from merch.svg as what it is, in its record's colour; the pieces the
+# show model and the avatar wear are figure.svg's worn parts.
+MERCH_COLOURS = {"blue": "#5a8ad8", "black": "#3a3440", "orange": "#f0a050", "yellow": "#f2d060",
+                 "green": "#6cc08a", "red": "#e05a5a", "purple": "#9a6ad0", "white": "#f8f6f2",
+                 "pink": "#f4a6c1", "brown": "#a07050", "gray": "#a8a4ac"}
+PIECE_WORDS = [("dress", "dress"), ("gown", "dress"), ("kimono", "dress"), ("blazer", "jacket"),
+               ("jacket", "jacket"), ("tuxedo", "jacket"), ("coat", "jacket"),
+               ("windbreaker", "jacket"), ("raincoat", "jacket"), ("hoodie", "top"),
+               ("skirt", "skirt"), ("kilt", "skirt"), ("socks", "socks"), ("boots", "boots"),
+               ("pumps", "heels"), ("stilettos", "heels"), ("sandals", "heels"),
+               ("hat", "hat"), ("cap", "cap"), ("headband", "cap"), ("clutch", "clutch"),
+               ("bag", "bag"), ("necklace", "jewel"), ("earrings", "jewel"),
+               ("cufflinks", "jewel"), ("watch", "watch"), ("tie", "tie"), ("scarf", "scarf"),
+               ("umbrella", "umbrella")]
+CLASS_PIECE = {"tops": "top", "bottoms": "trousers", "shoes": "shoes", "accessories": "bag",
+               "perfume": "perfume"}
+AVATAR_PIECE = {"eyes": "figure/worn-face", "mouth": "figure/worn-face", "body": "figure/worn-body",
+                "hair": "figure/worn-hair"}
+
+
+def piece_kind(rec):
+    name = rec["name"].lower()
+    for word, kind in PIECE_WORDS:
+        if word in name:
+            return kind
+    part = rec.get("avatarPart")
+    if part in ("eyeglasses", "earrings", "bracelets", "necklaces", "gloves", "belts", "other",
+                "legtattoos", "armtattoos"):
+        return "jewel"
+    if part == "hats":
+        return "hat"
+    if part == "bags":
+        return "bag"
+    if part == "socks":
+        return "socks"
+    return CLASS_PIECE[rec["merchClass"]]
+
+
+def merch_art(rec):
+    return f"art=merch/piece-{piece_kind(rec)} cloth={MERCH_COLOURS[rec['color']]}"
+
+
+WORN_PIECE = {"dress": "dress", "top": "top", "jacket": "top", "skirt": "skirt",
+              "trousers": "trousers", "shoes": "shoes", "heels": "shoes", "boots": "shoes",
+              "socks": "shoes"}
+
+
+def worn_art(rec):
+    colour = MERCH_COLOURS[rec["color"]]
+    worn = AVATAR_PIECE.get(rec.get("avatarPart"), "")
+    if not worn and piece_kind(rec) in WORN_PIECE:
+        worn = "figure/worn-" + WORN_PIECE[piece_kind(rec)]
+    if not worn:
+        return merch_art(rec)
+    return f"art={worn} origin=bottom cloth={colour}"
 
 
 # The avatar's pieces share one canvas of AVATAR_CANVAS points, drawn centred on the
@@ -848,7 +1008,7 @@ def avatar_art(rec, rank):
     colour = colours[rank % len(colours)]
     return [f"sheet item{id_}.plist frames=item{id_}.png frame={w}x{h} "
             f"source={AVATAR_CANVAS} at={x}:{y} color={colour} text=\"\"",
-            f"image thumb{id_}.png size=50x46 color={colour} text=\"{rec['name']}\""]
+            f"image thumb{id_}.png size=50x46 {merch_art(rec)}"]
 
 
 def merch_profile(rec):
@@ -860,12 +1020,13 @@ def merch_profile(rec):
     if "avatar" in usage and "store" not in usage:
         return None, avatar_art(rec, int(rec["name"].rsplit(" ", 1)[-1]) - 1)
     if "fashionshow" in usage or "avatar" in usage:
-        lines.append(f"sheet {name}.plist frames={name}.png frame=60x120 color=plum")
+        lines.append(f"sheet {name}.plist frames={name}.png frame=60x120 {worn_art(rec)}")
     if rec.get("merchClass") == "perfume":
-        lines.append(f"image thumb{id_}.png size=50x46 color=coral")
+        lines.append(f"image thumb{id_}.png size=50x46 {merch_art(rec)}")
         return None, lines  # perfume shows on its counter, not as pieces
     sheets = [name + "_stand.plist"] + ([name + ".plist"] if lines else [])
-    lines.append(f"sheet {name}_stand.plist frames={name}_{{0..3}}.png frame=24x32 color=gold")
+    lines.append(f"sheet {name}_stand.plist frames={name}_{{0..3}}.png frame=24x32 "
+                 f"{merch_art(rec)}{FLOOR_DENSITY}")
     return {"spritesheets": sheets, "sprites": {"standing": frame_list(name, [0, 1, 2, 3])}}, lines
 
 
@@ -892,16 +1053,19 @@ def profiles(item_list, merch_list, customer_list):
         "sprites": {"back": frame_list("elevator_shaft", [0, 1, 2, 3]),
                     "front": frame_list("elevator_shaft", [4, 5, 6, 7])}}
     lines.append("sheet elevator_shaft.plist frames=elevator_shaft_{0..7}.png frame=64x160 "
-                 "color=ink")
+                 "art=furniture/shaft" + FLOOR_DENSITY)
     return out, lines
 
 
 def other_art(params, invitation_list):
-    lines = ["image piste_gornja_svjetla.png size=128x64 color=gold",
-             "image gift_invitation_{1..%d}.png size=60x60 color=rose" % len(invitation_list)]
+    lines = ["image piste_gornja_svjetla.png size=128x64 art=hud/stage-lights",
+             "image gift_invitation_{1..%d}.png size=60x60 art=hud/invitation" % len(invitation_list)]
     pieces = sorted({i for g in params["rewardGroups"] for i in g["requirements"]})
-    for piece in pieces:  # collection pieces lie on the floor as plain pictures
-        lines.append(f"image item{piece}.png size=40x40 color=mint")
+    kinds = ["bag", "hat", "jewel", "shoes"]
+    colours = ["#e05a5a", "#5a8ad8", "#f2d060", "#9a6ad0"]
+    for k, piece in enumerate(pieces):  # collection pieces lie on the floor as plain pictures
+        lines.append(f"image item{piece}.png size=40x40 art=merch/piece-{kinds[k % 4]} "
+                     f"cloth={colours[k // 4 % 4]}")
     return lines
 
 

@@ -29,6 +29,22 @@ Point Camera::initialPosition(const Screen& s, const Floor& f, float scale) {
                  350 * s.V - f.realSize.height * scale);
 }
 
+Camera::Target Camera::defaultView(const Screen& s, const Floor& f) {
+    const float across = f.mapSize.width + f.mapSize.height;
+    const float floorWidth = f.tileSize.width / 2 * across;
+    const float floorHeight = f.tileSize.height / 2 * across;
+    // The clear part of the screen, in the design's 480 x 320 points.
+    const float left = 6 * s.H, right = 474 * s.H, bottom = 6 * s.V, top = 220 * s.V;
+    float zoom = defaultScale(s);
+    if (floorWidth > 0 && floorHeight > 0) {
+        zoom = std::min({zoom, (right - left) / floorWidth, (top - bottom) / floorHeight});
+    }
+    zoom = std::max(zoom, minScale(s, f));
+    const Point position((left + right - zoom * floorWidth) / 2,
+                         bottom + (top - bottom - zoom * floorHeight) / 2 - zoom * f.floorOffset);
+    return Target{bounded(position, 0, zoom, s, f), zoom};
+}
+
 Point Camera::bounded(Point p, float slack, float scale, const Screen& s, const Floor& f) {
     const float m = margin(s);
     p.x = std::min(p.x, m * scale + slack);

@@ -38,6 +38,13 @@ public:
     // The default view's position at `scale`.
     static Point initialPosition(const Screen& s, const Floor& f, float scale);
 
+    // The store view's first frame: the whole floor diamond in the part of the screen the HUD
+    // leaves clear (under its top bar, with room for what stands on the back corner; the
+    // buttons in the lower corners fall outside the diamond), at the default zoom or further
+    // out when the floor needs it, never beyond the zoom limits or the floor's bounds.
+    struct Target;
+    static Target defaultView(const Screen& s, const Floor& f);
+
     // The position kept within the floor's bounds at the layer's `scale`, `slack` points of
     // overshoot allowed; where the floor is smaller than the screen the lower bound wins.
     static Point bounded(Point position, float slack, float scale, const Screen& s, const Floor& f);

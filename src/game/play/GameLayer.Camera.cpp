@@ -39,11 +39,9 @@ void GameLayer::setupCamera(Size size) {
 void GameLayer::setInitialPosition() {
     unschedule("dragUpdate");
     switchingLevel_ = false;
-    const Camera::Screen screen = Camera::screen();
-    const float scale = Camera::defaultScale(screen);
-    setScale(scale);
-    setPosition(Camera::initialPosition(screen, cameraFloor(), scale));
-    target_ = Camera::Target{getPosition(), scale};
+    target_ = Camera::defaultView(Camera::screen(), cameraFloor());
+    setScale(target_.zoom);
+    setPosition(target_.position);
 }
 
 Point GameLayer::adjustPositionInboundsOffset(Point position, float offset) const {

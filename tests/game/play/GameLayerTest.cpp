@@ -31,7 +31,9 @@ TEST_F(GameLayerTest, NewGameShowsTheFirstStoresGroundFloor) {
     EXPECT_EQ(layer->getLevel(), layer->floors()[0]);
     EXPECT_TRUE(layer->floors()[0]->isUnlocked());
     EXPECT_FALSE(layer->floors()[1]->isUnlocked());
-    EXPECT_FLOAT_EQ(layer->getScale(), Camera::defaultScale(Camera::screen()));
+    // The first frame frames the whole ground floor.
+    EXPECT_FLOAT_EQ(layer->getScale(),
+                    Camera::defaultView(Camera::screen(), Camera::floor(*layer->getLevel())).zoom);
     EXPECT_TRUE(SpawnEngine::get()->isOn());
     EXPECT_TRUE(UserDefaults::standard().boolForKey("someCoinsGiven_1"));
     EXPECT_EQ(UserDefaults::standard().integerForKey("currentFashionShowThemeNumber"), 0);

@@ -192,23 +192,24 @@ protected:
     // tapped once to put the rack down and again to buy it; the shop closed; the clothes
     // machine and its Red Pants card; the machine again and Instant Sew; the machine again
     // and Place in Store; the new rack. The level-up and achievement pop-ups that follow are
-    // closed by their x buttons. `extra` lines are added to the script.
+    // closed by their x buttons. `extra` lines are added to the script. The floor taps are
+    // where the store view's first frame, the whole ground floor, shows those tiles.
     int playTheTutorial(const std::string& extra = "") {
         const std::string script =
             "3 tap 405 190\n"
             "9 tap-node Design\n"
             "12 tap 131 301\n"
             "15 tap 81 260\n"
-            "18 tap 250 230\n"
-            "21 tap 250 230\n"
+            "18 tap 242 219\n"
+            "21 tap 242 219\n"
             "24 tap 448 256\n"
-            "28 tap 45 210\n"
+            "28 tap 70 202\n"
             "31 tap 158 130\n"
-            "35 tap 45 210\n"
+            "35 tap 70 202\n"
             "38 tap-node Instant Sew\n"
-            "42 tap 45 210\n"
+            "42 tap 70 202\n"
             "45 tap-node Place in Store\n"
-            "49 tap 264 200\n"
+            "49 tap 253 194\n"
             "53 tap 444 25\n"
             "56 tap 451 18\n";
         return run(60, script + extra);
@@ -352,6 +353,77 @@ TEST_F(ScenarioTest, ANewPlayerPlaysTheWholeTutorial) {
     world.reset();
 }
 
+// A new store opens on its whole ground floor on every screen: everything standing on it is
+// on screen, and no HUD button lies over the doors or the cash desk.
+TEST_F(ScenarioTest, ANewStoreShowsItsWholeGroundFloorOnEveryScreen) {
+    struct Screen {
+        const char* device;
+        double width, height;  // in script points
+        const char* play;
+    };
+    for (const Screen& screen : {Screen{"phone", 480, 320, "play_button.png"},
+                                 Screen{"retina", 480, 320, "play_button.png"},
+                                 Screen{"tall", 568, 320, "play_button.png"},
+                                 Screen{"pad", 1024, 768, "play_button-hd.png"},
+                                 Screen{"pad-retina", 1024, 768, "play_button-hd.png"}}) {
+        SCOPED_TRACE(screen.device);
+        ASSERT_EQ(run(8, lines({std::string("3 tap-node ") + screen.play, "7 dump store.json"}),
+                      screen.device),
+                  0);
+        const Json store = load("store.json");
+        struct Box {
+            double x, y, w, h;
+        };
+        auto box = [](const Json& node) {
+            const auto& r = node["rect"];
+            return Box{r["x"], r["y"], r["width"], r["height"]};
+        };
+        auto overlaps = [](Box a, Box b) {
+            return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+        };
+        // What stands on the floor, its pictures; the doors and the cash desk among them.
+        std::vector<Box> guarded;
+        int objects = 0;
+        for (const auto& level : find(store, "Level")) {
+            for (const auto& object : level["children"]) {
+                const std::string kind = object["kind"];
+                if (kind == "Customer" || kind == "Node" || kind == "SpriteMenuItem") continue;
+                for (const auto& picture : object["children"]) {
+                    if (picture["visible"] != true) continue;
+                    const Box b = box(picture);
+                    if (b.w <= 0) continue;
+                    ++objects;
+                    EXPECT_GE(b.x, 0) << kind;
+                    EXPECT_GE(b.y, 0) << kind;
+                    EXPECT_LE(b.x + b.w, screen.width) << kind;
+                    EXPECT_LE(b.y + b.h, screen.height) << kind;
+                    if (kind == "Doors" || kind == "Cashier") guarded.push_back(b);
+                }
+            }
+        }
+        EXPECT_GE(objects, 4);
+        ASSERT_GE(guarded.size(), 2u) << "the doors and the cash desk";
+        int buttons = 0;
+        for (const auto& hud : find(store, "HudLayer")) {
+            std::vector<Json> items;
+            collect(
+                hud,
+                [](const Json& n) { return n["kind"] == "ImageMenuItem" && n["visible"] == true; },
+                items);
+            for (const auto& item : items) {
+                // The tutorial's speech bubble is a message over the view, not a button of it.
+                if (item.value("picture", std::string()).starts_with("tutorial_text_bg")) continue;
+                ++buttons;
+                for (const Box& b : guarded) {
+                    EXPECT_FALSE(overlaps(box(item), b))
+                        << item.value("picture", std::string()) << " lies over the doors or desk";
+                }
+            }
+        }
+        EXPECT_GT(buttons, 4);
+    }
+}
+
 TEST_F(ScenarioTest, TheShopSellsARackThatWaitsOnTheFloorUntilTappedAgain) {
     ASSERT_EQ(playTheTutorial(), 0);
     // The next start: Design opens the shop lowered; the Mirrors tab raises it; the Racks
@@ -360,7 +432,7 @@ TEST_F(ScenarioTest, TheShopSellsARackThatWaitsOnTheFloorUntilTappedAgain) {
         kNextStart +
         lines({"12 tap-node Design", "14 dump lowered.json", "15 tap 301 301",
                "17 dump mirrors.json", "18 tap 216 150", "20 dump racks.json", "21 tap 81 260",
-               "24 tap 330 260", "26 dump waiting.json", "27 tap 330 260", "29 dump bought.json"});
+               "24 tap 309 244", "26 dump waiting.json", "27 tap 309 244", "29 dump bought.json"});
     ASSERT_EQ(run(30, script), 0);
 
     const auto shop = [&](const std::string& name) {
@@ -399,9 +471,9 @@ TEST_F(ScenarioTest, AMachineSewsForTheRackAndCustomersBuyFromIt) {
     // The next start, past the tutorial: the daily bonus collected; Red Pants ordered on the
     // clothes machine, finished at once for a gem and placed on the rack.
     const std::string script =
-        kNextStart + lines({"12 tap 45 210", "15 tap 158 130", "18 tap 45 210",
-                            "20 dump sewing.json", "21 tap-node Instant Sew", "24 tap 45 210",
-                            "27 tap-node Place in Store", "30 tap 264 200", "33 dump placed.json",
+        kNextStart + lines({"12 tap 70 202", "15 tap 158 130", "18 tap 70 202",
+                            "20 dump sewing.json", "21 tap-node Instant Sew", "24 tap 70 202",
+                            "27 tap-node Place in Store", "30 tap 253 194", "33 dump placed.json",
                             "60 dump minute.json", "240 dump later.json"});
     ASSERT_EQ(run(241, script), 0);
     EXPECT_EQ(find(load("sewing.json"), "MerchStatusMenu").size(), 1u);

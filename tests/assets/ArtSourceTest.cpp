@@ -1,0 +1,160 @@
+// The drawn art: objects rendered from their SVG source stand on their footprint at both scales,
+// and no picture of the manifest carries words unless its entry asks for them.
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "assetgen/Manifest.h"
+#include "assetgen/Painter.h"
+#include "assetgen/SvgArt.h"
+#include "assetgen/TextRenderer.h"
+
+using namespace boutique::assetgen;
+
+namespace {
+
+const std::filesystem::path kSource = BOUTIQUE_SOURCE_DIR;
+
+const Manifest& realManifest() {
+    static const Manifest manifest = [] {
+        std::string error;
+        auto m = Manifest::readFile(kSource / "content/assets.manifest", &error);
+        EXPECT_TRUE(m) << error;
+        return m.value_or(Manifest{});
+    }();
+    return manifest;
+}
+
+const ManifestEntry* entryNamed(const std::string& name) {
+    for (const ManifestEntry& e : realManifest().entries()) {
+        if (e.name == name) return &e;
+    }
+    return nullptr;
+}
+
+struct FootCase {
+    const char* sheet;  // a catalogue sheet drawn from furniture.svg
+    int frame;
+};
+
+class ObjectOnItsFootprint : public ::testing::TestWithParam<FootCase> {};
+
+// The picture's bottom corner of the footprint sits at the middle of its bottom edge (where the
+// store puts an object's anchor); what stands on the floor stays inside the footprint's
+// diamond; the object fills the middle of its footprint; and the double-size twin is the same
+// drawing twice as large.
+TEST_P(ObjectOnItsFootprint, AtBothScales) {
+    const ManifestEntry* entry = entryNamed(GetParam().sheet);
+    ASSERT_NE(entry, nullptr);
+    const PixelSize frame = entry->pixelSize();
+    const auto foot = parseSize(entry->option("foot"));
+    ASSERT_TRUE(foot);
+    SvgArt svg(kSource / "content/art");
+    struct Extent {
+        int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+    };
+    Extent extents[2];
+    for (int scale : {1, 2}) {
+        std::string error;
+        auto picture = svg.render(*entry, GetParam().frame, scale, &error);
+        ASSERT_TRUE(picture) << error;
+        ASSERT_EQ(picture->width(), frame.width * scale);
+        ASSERT_EQ(picture->height(), frame.height * scale);
+        // The footprint as the store lays it under an unmirrored frame: the record's w x h
+        // turned, U tiles down-right and V tiles down-left of its middle (cx, cy).
+        const float U = 16.0f * float(foot->height) * scale, V = 16.0f * float(foot->width) * scale;
+        const float cx = float(picture->width()) / 2;
+        const float cy = float(picture->height()) - (U + V) / 2;
+        const float halfW = U + V;
+        const float slack = 1.5f * scale;
+        Extent& e = extents[scale - 1];
+        int outside = 0;
+        for (int y = 0; y < picture->height(); ++y) {
+            for (int x = 0; x < picture->width(); ++x) {
+                if (picture->pixel(x, y).a < 128) continue;
+                e.left = std::min(e.left, x);
+                e.right = std::max(e.right, x);
+                e.top = std::min(e.top, y);
+                e.bottom = std::max(e.bottom, y);
+                // In floor units: below either lower edge of the footprint is floor in front of
+                // it, where nothing of the object may lie.
+                const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
+                const float u = (dx + 2 * dy) / 2, v = (2 * dy - dx) / 2;
+                if (u > U + slack || v > V + slack) ++outside;
+            }
+        }
+        EXPECT_EQ(outside, 0) << "pixels on the floor outside the footprint at scale " << scale;
+        // Standing on the floor: the lowest drawn row reaches down toward the lower corners,
+        // and the body rises above the footprint's middle.
+        EXPECT_GE(float(e.bottom), cy + std::min(U, V) / 2) << "scale " << scale;
+        EXPECT_LT(float(e.top), cy - 16.0f * scale) << "scale " << scale;
+        EXPECT_GT(picture->pixel(int(cx), int(cy)).a, 0)
+            << "nothing marks the middle of the footprint at scale " << scale;
+        EXPECT_GE(float(e.left), cx - halfW - slack);
+        EXPECT_LE(float(e.right), cx + halfW + slack);
+    }
+    EXPECT_NEAR(extents[1].left, 2 * extents[0].left, 2);
+    EXPECT_NEAR(extents[1].right, 2 * extents[0].right + 1, 2);
+    EXPECT_NEAR(extents[1].top, 2 * extents[0].top, 2);
+    EXPECT_NEAR(extents[1].bottom, 2 * extents[0].bottom + 1, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Furniture, ObjectOnItsFootprint,
+                         ::testing::Values(FootCase{"item31001.plist", 1},    // machine, 1 x 1
+                                           FootCase{"item19001.plist", 1},    // rack, 2 x 1
+                                           FootCase{"item36000.plist", 1},    // stairs, 2 x 3
+                                           FootCase{"item32003.plist", 5}));  // room, taken
+
+// A picture carries words only where its entry writes them (text="..."): never its own file
+// name, never a stand-in glyph for an icon. The check counts what the text renderer is asked
+// for while each entry is painted, and is shown to notice words on an entry that asks for them.
+TEST(ManifestPictures, CarryNoWordsUnlessAsked) {
+    ASSERT_EQ(TTF_Init(), 0);
+    {
+        TextRenderer text(BOUTIQUE_FONT_DIR);
+        SvgArt svg(kSource / "content/art");
+        Painter painter(text, &svg);
+        int checked = 0;
+        for (const ManifestEntry& e : realManifest().entries()) {
+            if (e.kind != AssetKind::Image && e.kind != AssetKind::Sheet) continue;
+            const int before = text.wordsRendered();
+            const int frames = e.kind == AssetKind::Sheet ? int(e.frames().size()) : 1;
+            for (int i = 0; i < frames; i += e.hasOption("poses") ? 10 : 4) {
+                painter.paint(e, 1, 0, i);
+            }
+            const bool asked = !e.option("text").empty();
+            if (asked) {
+                EXPECT_GT(text.wordsRendered(), before) << e.name << " lost the words it asks for";
+            } else {
+                EXPECT_EQ(text.wordsRendered(), before)
+                    << e.name << " (line " << e.line << ") carries words nobody asked for";
+            }
+            ++checked;
+        }
+        EXPECT_GT(checked, 500);
+    }
+    TTF_Quit();
+}
+
+// The sources draw shapes only: no words, no embedded bitmaps, no fonts.
+TEST(ArtSources, HoldShapesOnly) {
+    int families = 0;
+    for (const auto& file : std::filesystem::directory_iterator(kSource / "content/art")) {
+        if (file.path().extension() != ".svg") continue;
+        std::ifstream in(file.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string svg = text.str();
+        for (const char* banned : {"<text", "<image", "@font-face", "font-family", "data:"}) {
+            EXPECT_EQ(svg.find(banned), std::string::npos) << file.path() << " holds " << banned;
+        }
+        ++families;
+    }
+    EXPECT_GE(families, 4);
+}
+
+}  // namespace
