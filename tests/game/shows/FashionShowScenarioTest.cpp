@@ -104,9 +104,9 @@ protected:
     int playTheTutorial() {
         return run(60,
                    "3 tap 405 190\n9 tap-node Design\n12 tap 131 301\n15 tap 81 260\n"
-                   "18 tap 250 230\n21 tap 250 230\n24 tap 448 256\n28 tap 45 210\n"
-                   "31 tap 158 130\n35 tap 45 210\n38 tap-node Instant Sew\n42 tap 45 210\n"
-                   "45 tap-node Place in Store\n49 tap 264 200\n53 tap 444 25\n56 tap 451 18\n");
+                   "18 tap 242 219\n21 tap 242 219\n24 tap 448 256\n28 tap 70 202\n"
+                   "31 tap 158 130\n35 tap 70 202\n38 tap-node Instant Sew\n42 tap 70 202\n"
+                   "45 tap-node Place in Store\n49 tap 253 194\n53 tap 444 25\n56 tap 451 18\n");
     }
 
     TestWorld world;
