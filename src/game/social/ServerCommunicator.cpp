@@ -391,7 +391,7 @@ std::optional<Dictionary> ServerCommunicator::statsDictForGame(int game) const {
 std::int64_t ServerCommunicator::levelReachedForGame(int game) const {
     const std::optional<Dictionary> stats = statsDictForGame(game);
     if (!stats) return -1;
-    const Value& level = Value(*stats)["level"];
+    const Value level = Value(*stats)["level"];
     return level.isNumber() ? level.asInt() : -1;
 }
 
