@@ -27,23 +27,7 @@ void CatwalkMenu::loadMenu() {
     const float E = ScreenProfile::getEnlargingScaleFactor();
     const float f = E / I;
 
-    auto panel = picture("bg_big.png");
-    panel->setAnchorPoint(Point(0.5f, 0.5f));
-    panel->setPosition(popUpNode_->getPosition());
-    panel->setScale(I);
-    popUpNode_->addChild(panel);
-    auto header = picture("header_quest.png");
-    header->setAnchorPoint(Point(0.5f, 0.5f));
-    header->setPosition(Point(225 * f, 260 * f));
-    header->setScale(I);
-    panel->addChild(header, 3);
-    if (auto title = header->addLabelWithBMFontPositionWidthAlignmentZ(
-            "Fashion show",
-            font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
-            Point(175 * f, 26 * f), 240 * E, MultilineBitmapFontLabel::kCenter, 10)) {
-        title->setColor(Color3B{109, 74, 92});
-        title->setScale(title->getScale() / 0.75f);
-    }
+    auto panel = showart::noticePanel(*popUpNode_);
     auto unlocked = picture("fashion_show_unlocked.png");
     unlocked->setAnchorPoint(Point(0.5f, 0.5f));
     unlocked->setPosition(Point(225 * f, 145 * f));

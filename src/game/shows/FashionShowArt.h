@@ -8,6 +8,7 @@
 
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
 #include "game/play/PopUpArt.h"
@@ -39,6 +40,32 @@ inline Point below() {
 
 inline std::shared_ptr<FiniteTimeAction> slide(float seconds, Point to) {
     return EaseInOut::create(MoveTo::create(seconds, to), 2.0f);
+}
+
+// The catwalk's notices: the big panel centred on the pop-up's node, under the "Fashion show"
+// header. Their content goes on the panel, laid out in the panel's own measure.
+inline std::shared_ptr<Sprite> noticePanel(Node& popUpNode) {
+    const float I = ScreenProfile::getImageScaleFactor();
+    const float E = ScreenProfile::getEnlargingScaleFactor();
+    const float f = E / I;
+    auto panel = picture("bg_big.png");
+    panel->setAnchorPoint(Point(0.5f, 0.5f));
+    panel->setPosition(popUpNode.getPosition());
+    panel->setScale(I);
+    popUpNode.addChild(panel);
+    auto header = picture("header_quest.png");
+    header->setAnchorPoint(Point(0.5f, 0.5f));
+    header->setPosition(Point(225 * f, 260 * f));
+    header->setScale(I);
+    panel->addChild(header, 3);
+    if (auto title = header->addLabelWithBMFontPositionWidthAlignmentZ(
+            "Fashion show",
+            font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
+            Point(175 * f, 26 * f), 240 * E, MultilineBitmapFontLabel::kCenter, 10)) {
+        title->setColor(Color3B{109, 74, 92});
+        title->setScale(title->getScale() / 0.75f);
+    }
+    return panel;
 }
 
 }  // namespace boutique::showart
