@@ -26,48 +26,15 @@
 #include "game/store/Item.h"
 #include "game/store/Level.h"
 #include "game/store/Merchandise.h"
-#include "support/TestWorld.h"
+#include "support/HeadlessScenario.h"
 
 namespace boutique::test {
 namespace {
 
 using Json = nlohmann::json;
 
-class ScenarioTest : public ::testing::Test {
+class ScenarioTest : public HeadlessScenario {
 protected:
-    std::filesystem::path file(const std::string& name) { return world.path() / name; }
-
-    int run(double seconds, const std::string& script, const std::string& device = "retina") {
-        std::ofstream(file("script.txt")) << script;
-        RunnerOptions o;
-        o.headless = true;
-        o.dataDir = (world.path() / "data").string();
-        o.device = device;
-        o.seconds = seconds;
-        o.seed = 7;
-        o.script = file("script.txt").string();
-        const int status = HeadlessRunner::run(o);
-        world.reset();
-        return status;
-    }
-
-    Json load(const std::string& name) {
-        std::ifstream in(file(name));
-        return Json::parse(in);
-    }
-
-    // Every node of the dump for which `pick` holds, in drawing order.
-    static void collect(const Json& node, const std::function<bool(const Json&)>& pick,
-                        std::vector<Json>& out) {
-        if (pick(node)) out.push_back(node);
-        for (const auto& child : node["children"]) collect(child, pick, out);
-    }
-    static std::vector<Json> find(const Json& dump, const std::string& kind) {
-        std::vector<Json> out;
-        collect(
-            dump["scene"], [&](const Json& n) { return n["kind"] == kind; }, out);
-        return out;
-    }
     // The floor on screen as what stands on it: kind, tag and place on screen of each object
     // but the customers, sorted.
     static std::vector<std::string> floorObjects(const Json& dump) {
@@ -186,36 +153,6 @@ protected:
     }
     // A start after the tutorial's: Play, and the day's bonus collected.
     static constexpr const char* kNextStart = "3 tap 405 190\n8 tap-node Collect\n";
-
-    // The first-run tutorial as a new player plays it on the retina screen (480 x 320
-    // points): Play; Design opens the shop; the Racks tab; the Basic Rack card; the floor,
-    // tapped once to put the rack down and again to buy it; the shop closed; the clothes
-    // machine and its Red Pants card; the machine again and Instant Sew; the machine again
-    // and Place in Store; the new rack. The level-up and achievement pop-ups that follow are
-    // closed by their x buttons. `extra` lines are added to the script. The floor taps are
-    // where the store view's first frame, the whole ground floor, shows those tiles.
-    int playTheTutorial(const std::string& extra = "") {
-        const std::string script =
-            "3 tap 405 190\n"
-            "9 tap-node Design\n"
-            "12 tap 131 301\n"
-            "15 tap 81 260\n"
-            "18 tap 242 219\n"
-            "21 tap 242 219\n"
-            "24 tap 448 256\n"
-            "28 tap 70 202\n"
-            "31 tap 158 130\n"
-            "35 tap 70 202\n"
-            "38 tap-node Instant Sew\n"
-            "42 tap 70 202\n"
-            "45 tap-node Place in Store\n"
-            "49 tap 253 194\n"
-            "53 tap 444 25\n"
-            "56 tap 451 18\n";
-        return run(60, script + extra);
-    }
-
-    TestWorld world;
 };
 
 TEST_F(ScenarioTest, FromTheTitleToTheStoreAndBackAfterARestart) {

@@ -24,7 +24,7 @@
 #include "game/shows/Install.h"
 #include "game/store/Install.h"
 #include "game/store/Level.h"
-#include "support/TestWorld.h"
+#include "support/HeadlessScenario.h"
 
 namespace boutique::test {
 namespace {
@@ -36,38 +36,8 @@ constexpr int kCatwalkId = 33001;
 constexpr int kShowQuest = 56;
 constexpr int kShowQuestGroup = 3;
 
-class FashionShowScenarioTest : public ::testing::Test {
+class FashionShowScenarioTest : public HeadlessScenario {
 protected:
-    std::filesystem::path file(const std::string& name) { return world.path() / name; }
-
-    int run(double seconds, const std::string& script) {
-        std::ofstream(file("script.txt")) << script;
-        RunnerOptions o;
-        o.headless = true;
-        o.dataDir = (world.path() / "data").string();
-        o.device = "retina";
-        o.seconds = seconds;
-        o.seed = 7;
-        o.script = file("script.txt").string();
-        const int status = HeadlessRunner::run(o);
-        world.reset();
-        return status;
-    }
-    Json load(const std::string& name) {
-        std::ifstream in(file(name));
-        return Json::parse(in);
-    }
-    static void collect(const Json& node, const std::function<bool(const Json&)>& pick,
-                        std::vector<Json>& out) {
-        if (pick(node)) out.push_back(node);
-        for (const auto& child : node["children"]) collect(child, pick, out);
-    }
-    static std::vector<Json> find(const Json& dump, const std::string& kind) {
-        std::vector<Json> out;
-        collect(
-            dump["scene"], [&](const Json& n) { return n["kind"] == kind; }, out);
-        return out;
-    }
     // The first whole number shown by a label under `node`, or -1.
     static int firstNumberUnder(const Json& node) {
         std::vector<Json> labels;
@@ -99,17 +69,6 @@ protected:
         GameStateBase::loadState();
         return GameState::get();
     }
-
-    // The first-run tutorial as ScenarioTest plays it on the retina screen.
-    int playTheTutorial() {
-        return run(60,
-                   "3 tap 405 190\n9 tap-node Design\n12 tap 131 301\n15 tap 81 260\n"
-                   "18 tap 242 219\n21 tap 242 219\n24 tap 448 256\n28 tap 70 202\n"
-                   "31 tap 158 130\n35 tap 70 202\n38 tap-node Instant Sew\n42 tap 70 202\n"
-                   "45 tap-node Place in Store\n49 tap 253 194\n53 tap 444 25\n56 tap 451 18\n");
-    }
-
-    TestWorld world;
 };
 
 TEST_F(FashionShowScenarioTest, ACatwalkHoldsAShowThatPaysOnceAndCountsOnce) {

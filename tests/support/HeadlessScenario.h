@@ -1,0 +1,92 @@
+#pragma once
+// The game run whole by the headless runner from a test: a script of timed lines played
+// against a data folder of the test's own, on a seeded run, and the scene dumps it wrote read
+// back as JSON. The first-run tutorial as a new player taps through it is here too, so every
+// scenario that starts past it plays the same taps.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "game/runner/HeadlessRunner.h"
+#include "game/runner/RunnerOptions.h"
+#include "support/TestWorld.h"
+
+namespace boutique::test {
+
+class HeadlessScenario : public ::testing::Test {
+protected:
+    using Json = nlohmann::json;
+
+    std::filesystem::path file(const std::string& name) { return world.path() / name; }
+
+    // Plays the script for `seconds` on the device's screen; the runner's exit status.
+    int run(double seconds, const std::string& script, const std::string& device = "retina") {
+        std::ofstream(file("script.txt")) << script;
+        RunnerOptions o;
+        o.headless = true;
+        o.dataDir = (world.path() / "data").string();
+        o.device = device;
+        o.seconds = seconds;
+        o.seed = 7;
+        o.script = file("script.txt").string();
+        const int status = HeadlessRunner::run(o);
+        world.reset();
+        return status;
+    }
+
+    Json load(const std::string& name) {
+        std::ifstream in(file(name));
+        return Json::parse(in);
+    }
+
+    // Every node of the dump for which `pick` holds, in drawing order.
+    static void collect(const Json& node, const std::function<bool(const Json&)>& pick,
+                        std::vector<Json>& out) {
+        if (pick(node)) out.push_back(node);
+        for (const auto& child : node["children"]) collect(child, pick, out);
+    }
+    static std::vector<Json> find(const Json& dump, const std::string& kind) {
+        std::vector<Json> out;
+        collect(
+            dump["scene"], [&](const Json& n) { return n["kind"] == kind; }, out);
+        return out;
+    }
+
+    // The first-run tutorial as a new player plays it on the retina screen (480 x 320
+    // points): Play; Design opens the shop; the Racks tab; the Basic Rack card; the floor,
+    // tapped once to put the rack down and again to buy it; the shop closed; the clothes
+    // machine and its Red Pants card; the machine again and Instant Sew; the machine again
+    // and Place in Store; the new rack. The level-up and achievement pop-ups that follow are
+    // closed by their x buttons. `extra` lines are added to the script. The floor taps are
+    // where the store view's first frame, the whole ground floor, shows those tiles.
+    int playTheTutorial(const std::string& extra = "") {
+        const std::string script =
+            "3 tap 405 190\n"
+            "9 tap-node Design\n"
+            "12 tap 131 301\n"
+            "15 tap 81 260\n"
+            "18 tap 242 219\n"
+            "21 tap 242 219\n"
+            "24 tap 448 256\n"
+            "28 tap 70 202\n"
+            "31 tap 158 130\n"
+            "35 tap 70 202\n"
+            "38 tap-node Instant Sew\n"
+            "42 tap 70 202\n"
+            "45 tap-node Place in Store\n"
+            "49 tap 253 194\n"
+            "53 tap 444 25\n"
+            "56 tap 451 18\n";
+        return run(60, script + extra);
+    }
+
+    TestWorld world;
+};
+
+}  // namespace boutique::test
