@@ -171,6 +171,13 @@ void HudLayer::showToolTipOverPopUpsWithTextAtPositionAutoHide(const std::string
     showToolTip(text, position, autoHide, kToolTipOverPopUpsZ);
 }
 
+void HudLayer::raiseToolTipOverPopUps() {
+    if (!toolTipMenu_ || !toolTipBubble_) return;
+    reorderChild(toolTipMenu_.get(), kToolTipOverPopUpsZ);
+    toolTipBubble_->setPosition(Point(120 * ScreenProfile::getHorizontalScaleFactor(),
+                                      62 * ScreenProfile::getVerticalScaleFactor()));
+}
+
 void HudLayer::hideToolTip() {
     if (!toolTipBubble_) return;
     std::weak_ptr<HudLayer> weak = std::static_pointer_cast<HudLayer>(shared_from_this());

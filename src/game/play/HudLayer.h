@@ -328,6 +328,9 @@ public:
                                                bool autoHide);
     void showToolTipOverPopUpsWithTextAtPositionAutoHide(const std::string& text, Point position,
                                                          bool autoHide);
+    // Lifts the tooltip on screen above the pop-ups and moves it to the lower left, where it
+    // covers neither the machine menu's first card nor the status pop-up's buttons.
+    void raiseToolTipOverPopUps();
     void hideToolTip();
     void removeToolTip();
     void showFlipedArrowAtPosition(Point position);

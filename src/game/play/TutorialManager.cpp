@@ -180,6 +180,7 @@ void TutorialManager::stepPickClothes() {
     // little higher and the arrow would stand on the occasion tabs above the cards.
     arrowAt(Point(150, 225), kCatalogShift);
     hideFloorArrow();
+    raiseTooltip();
     state_ = kPickClothes;
 }
 
@@ -195,6 +196,7 @@ void TutorialManager::stepSelectClothesMachine2() {
 void TutorialManager::stepInstantClothes() {
     hideFloorArrow();
     arrowAt(Point(327, 220), kMerchStatButtonShift);
+    raiseTooltip();
     state_ = kInstantClothes;
 }
 
@@ -210,6 +212,7 @@ void TutorialManager::stepSelectClothesMachine3() {
 void TutorialManager::stepPlaceClothes() {
     arrowAt(Point(327, 220), kMerchStatButtonShift);
     hideFloorArrow();
+    raiseTooltip();
     state_ = kPlaceClothes;
 }
 
@@ -288,6 +291,12 @@ void TutorialManager::arrowForItem(int itemId) {
 void TutorialManager::tooltip(const char* text, bool autoHide) {
     if (auto hud = HudLayer::get())
         hud->showToolTipWithTextAtPositionAutoHide(text, Point(), autoHide);
+}
+
+void TutorialManager::raiseTooltip() {
+    // The machine's menu or status pop-up has just opened over the store: the step's text
+    // stays readable above it.
+    if (auto hud = HudLayer::existing()) hud->raiseToolTipOverPopUps();
 }
 
 void TutorialManager::arrowAt(Point design, float tallShift) {

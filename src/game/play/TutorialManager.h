@@ -87,6 +87,7 @@ private:
     void stepFinish();
 
     void tooltip(const char* text, bool autoHide = false);
+    void raiseTooltip();
     void arrowAt(Point design, float tallShift);
     void hideArrow();
     void floorArrowAtTutorialTile();

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "game/menus/Install.h"
 #include "game/menus/MachineMenu.h"
+#include "game/menus/MerchStatusMenu.h"
 #include "game/menus/ScrollableMachineMenu.h"
 #include "game/play/HudLayer.h"
 #include "game/play/Install.h"
@@ -39,6 +42,39 @@ protected:
     }
 
     WalkthroughManager& guide() { return WalkthroughManager::sharedWalkthroughManager(); }
+
+    static Rect rectOf(const Node& node) {
+        const Point a = node.convertToWorldSpace(Point(0, 0));
+        const Point b = node.convertToWorldSpace(Point(node.width(), node.height()));
+        return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                    std::abs(b.y - a.y));
+    }
+
+    // The tutorial run up to the step that asks for the clothing machine, with the machine
+    // placed and idle at (4, 4).
+    void tutorialAtTheClothingMachine() {
+        useScreen();
+        auto machine = std::dynamic_pointer_cast<Machine>(placed(kClothesMachine, Point(4, 4)));
+        ASSERT_NE(machine, nullptr);
+        machine->editingModeExit();
+        auto& tutorial = TutorialManager::sharedTutorialManager();
+        tutorial.startTutorial();
+        for (int guard = 0;
+             tutorial.state() != TutorialManager::kSelectClothesMachine && guard < 30; ++guard) {
+            tutorial.nextStep();
+        }
+        ASSERT_EQ(tutorial.state(), TutorialManager::kSelectClothesMachine);
+    }
+
+    static std::shared_ptr<MenuItem> redPantsCard(const ScrollableMachineMenu& menu) {
+        const auto& offered = menu.merchandiseObjects();
+        auto redPants = std::find_if(offered.begin(), offered.end(), [](const auto& merch) {
+            return merch->objectId() == kRedPants;
+        });
+        if (redPants == offered.end()) return nullptr;
+        return std::dynamic_pointer_cast<MenuItem>(
+            menu.menuGrid()->getChildByTag(static_cast<int>(redPants - offered.begin())));
+    }
 };
 
 TEST_F(SewingGuideTest, ClosingTheMachineMenuEndsTheGuideAndHidesItsArrow) {
@@ -66,17 +102,8 @@ TEST_F(SewingGuideTest, ClosingTheMachineMenuEndsTheGuideAndHidesItsArrow) {
 // The first-run tutorial asks for Red Pants when the clothing machine's menu opens: its arrow
 // stands on the Red Pants card, clear of the occasion tabs above the cards.
 TEST_F(SewingGuideTest, TheTutorialsArrowStandsOnTheRedPantsCard) {
-    useScreen();
-    auto machine = std::dynamic_pointer_cast<Machine>(placed(kClothesMachine, Point(4, 4)));
-    ASSERT_NE(machine, nullptr);
-    machine->editingModeExit();
+    tutorialAtTheClothingMachine();
     auto& tutorial = TutorialManager::sharedTutorialManager();
-    tutorial.startTutorial();
-    for (int guard = 0; tutorial.state() != TutorialManager::kSelectClothesMachine && guard < 30;
-         ++guard) {
-        tutorial.nextStep();
-    }
-    ASSERT_EQ(tutorial.state(), TutorialManager::kSelectClothesMachine);
     tapTile(Point(4, 4));
     ASSERT_EQ(tutorial.state(), TutorialManager::kPickClothes);
     auto hud = HudLayer::get();
@@ -85,18 +112,8 @@ TEST_F(SewingGuideTest, TheTutorialsArrowStandsOnTheRedPantsCard) {
     ASSERT_NE(host, nullptr);
     run(0.5);
     const auto& menu = *host->menu();
-    const auto& offered = menu.merchandiseObjects();
-    auto redPants = std::find_if(offered.begin(), offered.end(),
-                                 [](const auto& merch) { return merch->objectId() == kRedPants; });
-    ASSERT_NE(redPants, offered.end());
-    auto card = menu.menuGrid()->getChildByTag(static_cast<int>(redPants - offered.begin()));
+    auto card = redPantsCard(menu);
     ASSERT_NE(card, nullptr);
-    auto rectOf = [](const Node& node) {
-        const Point a = node.convertToWorldSpace(Point(0, 0));
-        const Point b = node.convertToWorldSpace(Point(node.width(), node.height()));
-        return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
-                    std::abs(b.y - a.y));
-    };
     ASSERT_NE(hud->getArrow(), nullptr);
     ASSERT_TRUE(hud->getArrow()->isVisible());
     const Point arrow = hud->convertToWorldSpace(hud->getArrow()->getPosition());
@@ -104,6 +121,44 @@ TEST_F(SewingGuideTest, TheTutorialsArrowStandsOnTheRedPantsCard) {
     for (const auto& tab : menu.tabs()) {
         EXPECT_FALSE(rectOf(*tab).containsPoint(arrow)) << "tab " << tab->getTag();
     }
+}
+
+// The step's text stays readable while the machine's menu and then its status pop-up are open:
+// it stands above them, and covers neither the Red Pants card nor the Instant Sew button the
+// arrow points at.
+TEST_F(SewingGuideTest, TheTutorialsTextStaysAboveTheMachinesPopUpsAndClearOfTheirTargets) {
+    tutorialAtTheClothingMachine();
+    auto& tutorial = TutorialManager::sharedTutorialManager();
+    auto hud = HudLayer::get();
+    auto textOver = [&](const Node& popUp, const Node& target) {
+        ASSERT_NE(hud->getToolTipMenu(), nullptr);
+        ASSERT_NE(hud->getToolTipBubble(), nullptr);
+        EXPECT_GT(hud->getToolTipMenu()->getZOrder(), popUp.getZOrder());
+        EXPECT_FALSE(rectOf(*hud->getToolTipBubble()).intersectsRect(rectOf(target)));
+    };
+
+    tapTile(Point(4, 4));
+    ASSERT_EQ(tutorial.state(), TutorialManager::kPickClothes);
+    auto host =
+        std::dynamic_pointer_cast<MachineMenu>(hud->getChildByTag(HudLayer::kMachineMenuTag));
+    ASSERT_NE(host, nullptr);
+    run(0.5);
+    auto card = redPantsCard(*host->menu());
+    ASSERT_NE(card, nullptr);
+    textOver(*host, *card);
+
+    host->menu()->selectMerch(card.get());
+    run(0.5);
+    ASSERT_EQ(tutorial.state(), TutorialManager::kSelectClothesMachine2);
+    tapTile(Point(4, 4));
+    ASSERT_EQ(tutorial.state(), TutorialManager::kInstantClothes);
+    std::shared_ptr<MerchStatusMenu> popUp;
+    for (const auto& child : hud->getChildren()) {
+        if (auto found = std::dynamic_pointer_cast<MerchStatusMenu>(child)) popUp = found;
+    }
+    ASSERT_NE(popUp, nullptr);
+    run(0.5);
+    textOver(*popUp, *popUp->buyButton());
 }
 
 }  // namespace
