@@ -35,11 +35,11 @@
 
 namespace boutique::test {
 
-class PlayRecorder : public RecordingFloorView {
+class PlayRecorder : public RecordingFloorView, public SocialService {
 public:
-    std::vector<double> saves;          // the clock at each quick save
+    std::vector<double> saves;          // the clock at each quick save, as its upload tells
     std::vector<std::string> unlocked;  // achievements unlocked
-    void reportAchievements() override { saves.push_back(Clock::now()); }
+    void sendSaveGameRcvGiftsMessages(const Data&) override { saves.push_back(Clock::now()); }
     void unlockAchievement(const std::string& id) override { unlocked.push_back(id); }
 };
 
@@ -68,6 +68,7 @@ protected:
         recorder = std::make_shared<PlayRecorder>();
         GameServices::get().setStoreView(recorder);
         GameServices::get().setProgression(recorder);
+        GameServices::get().setSocial(recorder);
         // The menus part is not installed: the screens the play part opens are stand-ins.
         for (ScreenKind kind : {ScreenKind::MachineMenu, ScreenKind::PurchaseCoinsMenu,
                                 ScreenKind::PurchaseCharmsMenu}) {

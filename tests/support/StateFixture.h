@@ -36,7 +36,6 @@ public:
     std::vector<std::pair<std::string, std::string>> messages;
     std::vector<int> levelNotifications;
     std::vector<std::tuple<int, int, int>> questProgress;
-    std::vector<std::pair<int, int>> offersPurchased;
     std::vector<GameState::MoneyChange> moneyChanges;  // as the player state announced them
     std::vector<Data> uploads;
     std::vector<bool> prizeButton;
@@ -56,9 +55,6 @@ public:
         levelNotifications.push_back(level);
     }
     void updateQuestProgress(int a, int o, int q) override { questProgress.emplace_back(a, o, q); }
-    void reportOfferPurchased(int item, int offer) override {
-        offersPurchased.emplace_back(item, offer);
-    }
     void sendSaveGameRcvGiftsMessages(const Data& d) override { uploads.push_back(d); }
     void setPrizeModeButtonVisible(bool v) override { prizeButton.push_back(v); }
     void startPrizeMode() override { ++prizeStarts; }

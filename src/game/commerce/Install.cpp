@@ -12,6 +12,7 @@ namespace boutique::commerce {
 void install() {
     auto services = std::make_shared<MakerServices>();
     services->observeLifecycle();
+    services->observePurchases();
     Commerce::install(services);
     GameServices::get().setCommerce(services);
 }

@@ -1,6 +1,8 @@
 #include "game/commerce/MakerServices.h"
 
 #include "foundation/NotificationCenter.h"
+#include "foundation/UserDefaults.h"
+#include "game/data/ProfileObject.h"
 #include "game/data/QuorSettings.h"
 #include "game/kit/services/GameServices.h"
 #include "game/net/AdReportClient.h"
@@ -14,7 +16,9 @@ namespace boutique {
 MakerServices::MakerServices(std::shared_ptr<Transport> transport)
     : transport_(std::move(transport)) {}
 
-MakerServices::~MakerServices() = default;
+MakerServices::~MakerServices() {
+    if (purchases_) GameState::unsubscribeFromMoney(*purchases_);
+}
 
 void MakerServices::observeLifecycle() {
     lifecycleOwner_ = std::make_shared<int>(0);
@@ -33,6 +37,29 @@ void MakerServices::observeLifecycle() {
     center.addObserver(owner, kApplicationWillEnterForegroundNotification, [weak](const auto&) {
         if (auto self = weak.lock(); self && self->events_) self->events_->resumeSession();
     });
+}
+
+void MakerServices::observePurchases() {
+    if (purchases_) return;
+    std::weak_ptr<MakerServices> weak = weak_from_this();
+    purchases_ =
+        GameState::subscribeToMoney([weak](const GameState&, const GameState::MoneyChange& change) {
+            if (change.kind != GameState::MoneyChange::Kind::Purchase || !change.purchased) return;
+            if (auto self = weak.lock())
+                self->purchaseMade(*change.purchased, change.coins, change.gems);
+        });
+}
+
+void MakerServices::purchaseMade(const ProfileObject& record, int coins, int gems) {
+    // Paid at other than the catalogue's price: an offer of the day, if one names the record.
+    if (coins != record.priceCoinsFromPlist() || gems != record.priceGemsFromPlist()) {
+        const Dictionary offers = UserDefaults::standard().dictionaryForKey("currentOffersDict");
+        auto it = offers.find(std::to_string(record.objectId()));
+        if (it != offers.end() && it->second.contains("offerId")) {
+            reportOfferPurchased(record.objectId(), static_cast<int>(it->second.getInt("offerId")));
+        }
+    }
+    logPurchase(coins, gems, record.objectId());
 }
 
 // --- Analytics ---------------------------------------------------------------------------

@@ -7,9 +7,11 @@
 // Main thread only.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "foundation/Transport.h"
+#include "game/data/GameState.h"
 #include "game/kit/services/CommerceService.h"
 
 namespace boutique {
@@ -30,6 +32,9 @@ public:
 
     // Follows the application's life cycle notifications from now on.
     void observeLifecycle();
+    // Hears the player's purchases from now on (until destroyed): each is logged for the
+    // analytics, and one at an offer's price is reported to the ad server.
+    void observePurchases();
 
     // QuorAnalytics
     void startSession(const std::string& sessionId, InfoForItem delegate) override;
@@ -56,11 +61,14 @@ public:
     AdReportClient& adReports();
 
 private:
+    void purchaseMade(const ProfileObject& record, int coins, int gems);
+
     std::shared_ptr<Transport> transport_;
     std::unique_ptr<AnalyticsClient> analytics_;
     std::unique_ptr<EventReporter> events_;
     std::unique_ptr<AdReportClient> adReports_;
     std::shared_ptr<int> lifecycleOwner_;
+    std::optional<GameState::MoneySubscription> purchases_;
 };
 
 }  // namespace boutique

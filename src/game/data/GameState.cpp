@@ -360,7 +360,6 @@ void GameState::buy(const MerchandiseObject& merchandise) {
 }
 
 void GameState::purchase(const ProfileObject& record, bool inTutorial) {
-    auto& services = GameServices::get();
     // A purchase takes, never gives: whatever set the price, it counts from 0 up.
     const int coins = std::max(0, record.priceCoins());
     const int gems = std::max(0, record.priceGems());
@@ -370,15 +369,7 @@ void GameState::purchase(const ProfileObject& record, bool inTutorial) {
         setPlayerXp(
             SaveRange::clamp(std::int64_t{playerXp()} + gems + coins / 1000, 0, SaveRange::kMaxXp));
     }
-    if (coins != record.priceCoinsFromPlist() || gems != record.priceGemsFromPlist()) {
-        const Dictionary offers = UserDefaults::standard().dictionaryForKey("currentOffersDict");
-        auto it = offers.find(std::to_string(record.objectId()));
-        if (it != offers.end() && it->second.contains("offerId")) {
-            services.commerce().reportOfferPurchased(
-                record.objectId(), static_cast<int>(it->second.getInt("offerId")));
-        }
-    }
-    services.commerce().logPurchase(coins, gems, record.objectId());
+    // Announced once, last: the quests count it, commerce logs it and reports an offer's sale.
     MoneyChange paid{MoneyChange::Kind::Purchase};
     paid.purchased = &record;
     paid.coins = coins;
@@ -735,15 +726,14 @@ void GameState::saveState() {
     if (auto state = get()) GameStateBase::saveState(*state);
 }
 
-void GameState::quickSave() {
-    auto& services = GameServices::get();
-    if (services.progression().isInTutorial()) return;
+bool GameState::quickSave(bool inTutorial) {
+    if (inTutorial) return false;
     auto state = get();
-    if (!state) return;
+    if (!state) return false;
     state->lastSaveTimestamp = SaveRange::stamp(now());
     GameStateBase::saveState(*state);
     sendSaveRcvGiftsMsgs();
-    services.progression().reportAchievements();
+    return true;
 }
 
 void GameState::sendSaveRcvGiftsMsgs() {

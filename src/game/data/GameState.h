@@ -52,7 +52,9 @@ public:
     // The gem price of finishing a production with the given seconds left.
     static int priceInVCForInstant(double secondsLeft);
 
-    static void quickSave();
+    // Writes the save and uploads it for the neighbours, unless the tutorial runs (its caller
+    // knows); true when it was written.
+    static bool quickSave(bool inTutorial);
     static void saveState();
     static void sendSaveRcvGiftsMsgs();
     static bool isGameCenterAPIAvailable();

@@ -14,6 +14,7 @@
 #include "game/play/NeighborGameLayer.h"
 #include "game/play/PlayHud.h"
 #include "game/play/Quests.h"
+#include "game/play/QuickSave.h"
 #include "game/play/RewardsPopup.h"
 #include "game/play/TutorialManager.h"
 #include "game/play/UnusedArt.h"
@@ -80,7 +81,7 @@ void GameScene::init() {
 }
 
 void GameScene::quickSave(float) {
-    GameState::quickSave();
+    play::quickSave();
     if (auto state = GameState::get()) state->reportScoreToGameCenter();
 }
 

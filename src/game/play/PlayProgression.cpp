@@ -87,10 +87,6 @@ void PlayProgression::unlockAchievement(const std::string& identifier) {
     Achievments::unlockAchievement(identifier);
 }
 
-void PlayProgression::reportAchievements() {
-    Achievments::reportAchievements();
-}
-
 void PlayProgression::receiveAchievementDescriptions() {
     Achievments::receiveDescriptions();
 }

@@ -32,7 +32,6 @@ public:
     // Achievements
     void updateAchievement(int counter) override;
     void unlockAchievement(const std::string& identifier) override;
-    void reportAchievements() override;
     void receiveAchievementDescriptions() override;
 };
 

@@ -38,6 +38,7 @@
 #include "game/play/GameScene.h"
 #include "game/play/HudLayer.h"
 #include "game/play/Quests.h"
+#include "game/play/QuickSave.h"
 #include "game/play/RewardsPopup.h"
 #include "game/play/TutorialManager.h"
 #include "game/play/UnusedArt.h"
@@ -351,7 +352,7 @@ void AppDelegate::applicationWillResignActive() {
 void AppDelegate::pauseApp() {
     if (isBackupResolving() || !storeViewLoaded()) return;
     social().setExiting(true);
-    GameState::quickSave();
+    play::quickSave();
     NotificationHandler::cancelAllNotifications();
     if (GameSettings::sharedGameSettings().pushNotifications())
         NotificationHandler::scheduleAllNotifications();
@@ -399,7 +400,7 @@ void AppDelegate::stopApp() {
     if (GameSettings::sharedGameSettings().pushNotifications())
         NotificationHandler::scheduleAllNotifications();
     if (!isBackupResolving()) social().setExiting(true);
-    if (!defaults().boolForKey("restoreDialogActive")) GameState::quickSave();
+    if (!defaults().boolForKey("restoreDialogActive")) play::quickSave();
     GameState::purge();
 }
 

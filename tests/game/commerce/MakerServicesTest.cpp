@@ -5,14 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "foundation/FakeTransport.h"
 #include "foundation/Json.h"
+#include "foundation/UserDefaults.h"
 #include "foundation/XmlRpcCodec.h"
 #include "game/commerce/Commerce.h"
 #include "game/commerce/Install.h"
 #include "game/commerce/MakerServices.h"
+#include "game/data/GameState.h"
 #include "game/data/ItemObject.h"
+#include "game/data/ProfileObject.h"
 #include "game/net/AnalyticsClient.h"
+#include "game/net/AnalyticsStorage.h"
 #include "game/net/EventReporter.h"
 #include "platform/Application.h"
 #include "support/CatalogueFixture.h"
@@ -162,6 +168,45 @@ TEST_F(MakerServicesTest, TheGamesAdReportsReachTheirPaths) {
     commerce().reportOfferPurchased(20001, 7);
     EXPECT_EQ(sentPaths(),
               (std::vector<std::string>{"/quest_s", "/quest_c", "/offer_a", "/offer_p"}));
+}
+
+// A purchase on the player's state reaches commerce through the state's announcement: it is
+// logged for the analytics, and one at an offer's price is reported with the offer's id.
+TEST_F(MakerServicesTest, APurchaseIsLoggedAndAnOffersSaleReported) {
+    GameState state;
+    ProfileObject item{Value(Dictionary{{"id", 20000}, {"priceCoins", 3000}, {"priceGems", 2}})};
+    state.purchase(item, false);
+    EXPECT_TRUE(transport->sent().empty()) << "no offer, no report";
+
+    UserDefaults::standard().setObjectForKey(
+        Value(Dictionary{
+            {"20000", Value(Dictionary{{"offerId", 77}, {"priceCoins", 1000}, {"priceGems", 1}})}}),
+        "currentOffersDict");
+    state.purchase(item, true);  // in the tutorial as well
+    ASSERT_EQ(sentPaths(), (std::vector<std::string>{"/offer_p"}));
+    EXPECT_NE(transport->sent()[0].request.body.find("77"), std::string::npos);
+    UserDefaults::standard().removeObjectForKey("currentOffersDict");
+
+    // Both purchases are kept for the analytics at the prices paid.
+    auto services = std::dynamic_pointer_cast<MakerServices>(Commerce::installed());
+    ASSERT_TRUE(services);
+    std::multiset<std::pair<int, int>> paid;
+    for (const auto& [uuid, purchase] : services->analytics().storage().purchases()) {
+        const Value wire = purchase->wire(0);
+        EXPECT_EQ(wire["price"]["objectId"], Value(20000));
+        paid.emplace(wire["price"]["priceCoins"].asInt(), wire["price"]["priceGems"].asInt());
+    }
+    EXPECT_EQ(paid, (std::multiset<std::pair<int, int>>{{3000, 2}, {1000, 1}}));
+
+    // Uninstalled, commerce hears no more.
+    commerce::uninstall();
+    const std::size_t sent = transport->sent().size();
+    UserDefaults::standard().setObjectForKey(
+        Value(Dictionary{{"20000", Value(Dictionary{{"offerId", 78}})}}), "currentOffersDict");
+    services.reset();
+    state.purchase(item, false);
+    EXPECT_EQ(transport->sent().size(), sent);
+    UserDefaults::standard().removeObjectForKey("currentOffersDict");
 }
 
 TEST_F(MakerServicesTest, TheShellAndThePartsBelowReachTheSameServices) {

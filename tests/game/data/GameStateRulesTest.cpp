@@ -192,7 +192,7 @@ TEST_F(GameStateRules, PlacingAnOrderGrantsTheLargerHalf) {
     EXPECT_EQ(hooks->questProgress.back(), std::make_tuple(3, 10051, 1));
 }
 
-TEST_F(GameStateRules, PurchasePaysTheOfferPriceAndReportsTheOffer) {
+TEST_F(GameStateRules, PurchasePaysTheOfferPriceAndAnnouncesItOnce) {
     GameState s;
     Dictionary record{{"id", 20000}, {"priceCoins", 3000}, {"priceGems", 2}};
     Dictionary offer{{"offerId", 77}, {"priceCoins", 1000}, {"priceGems", 1}, {"name", "Sale"}};
@@ -203,8 +203,7 @@ TEST_F(GameStateRules, PurchasePaysTheOfferPriceAndReportsTheOffer) {
     EXPECT_EQ(s.playerMoney(), 29000);
     EXPECT_EQ(s.playerGems(), 19);
     EXPECT_EQ(s.playerXp(), 2);  // 1 gem + 1000 / 1000
-    EXPECT_EQ(hooks->offersPurchased, (std::vector<std::pair<int, int>>{{20000, 77}}));
-    // The purchase itself is announced last, once, for the quests to count.
+    // The purchase itself is announced last, once, for the quests and commerce to hear.
     ASSERT_FALSE(hooks->moneyChanges.empty());
     const auto& paid = hooks->moneyChanges.back();
     EXPECT_EQ(paid.kind, GameState::MoneyChange::Kind::Purchase);
@@ -219,7 +218,6 @@ TEST_F(GameStateRules, PurchasePaysTheOfferPriceAndReportsTheOffer) {
     UserDefaults::standard().removeObjectForKey("currentOffersDict");
     s.purchase(item, true);
     EXPECT_EQ(s.playerXp(), 2);  // no experience in the tutorial
-    EXPECT_EQ(hooks->offersPurchased.size(), 1u);
 }
 
 TEST_F(GameStateRules, APurchaseNeverPaysThePlayer) {

@@ -67,7 +67,7 @@ TEST_F(SaveFiles, NewGameThenItsQuickSaveLoadsBack) {
     EXPECT_FALSE(state->gameIsLoaded);
     EXPECT_EQ(state->playerMoney(), 30000);
     EXPECT_TRUE(GameStateBase::getDidFinishLoadState());
-    GameState::quickSave();
+    GameState::quickSave(hooks->tutorial);
     EXPECT_TRUE(GameStateBase::saveExists());
     EXPECT_EQ(UserDefaults::standard().integerForKey("resourceVersion"), 100);
     GameStateBase::purge();
@@ -81,7 +81,7 @@ TEST_F(SaveFiles, NewGameThenItsQuickSaveLoadsBack) {
 TEST_F(SaveFiles, QuickSaveDoesNothingInTheTutorial) {
     GameState::get();
     hooks->tutorial = true;
-    GameState::quickSave();
+    GameState::quickSave(hooks->tutorial);
     EXPECT_FALSE(GameStateBase::saveExists());
     EXPECT_TRUE(hooks->uploads.empty());
 }
@@ -250,7 +250,7 @@ TEST_F(SaveFiles, SharedBranchesAreWrittenOnceNotUnfolded) {
     GameStateBase::purge();
     auto state = GameState::get();
     ASSERT_TRUE(state->gameIsLoaded);
-    GameState::quickSave();  // the save that used to freeze the game
+    GameState::quickSave(hooks->tutorial);  // the save that used to freeze the game
     for (const fs::path& file : {first(), second()}) {
         EXPECT_LT(fs::file_size(file), 64u * 1024) << file;
     }

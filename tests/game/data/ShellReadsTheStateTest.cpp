@@ -22,7 +22,7 @@ TEST_F(ShellReadsTheState, AnswersFromTheLoadedStateOnly) {
     state->setNumOfDisplayedSalePopups(state->numOfDisplayedSalePopups() + 1);
     EXPECT_EQ(GameState::get()->numOfDisplayedSalePopups(), 1);
 
-    GameState::quickSave();
+    GameState::quickSave(false);
     GameState::purge();
     EXPECT_EQ(GameState::loaded(), nullptr);
     GameState::loadState();

@@ -16,6 +16,7 @@
 #include "game/play/Achievments.h"
 #include "game/play/HudScreens.h"
 #include "game/play/PlayProgression.h"
+#include "game/play/QuickSave.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakeGameCenter.h"
 #include "support/HudFixture.h"
@@ -199,24 +200,24 @@ TEST_F(AchievementsTest, FailedReportsAreSentAgainAtEachQuickSave) {
     progression->updateAchievement(13);
     EXPECT_EQ(keptIdentifiers(), (Ids{"FASHION_2", "FASHION_13"}));
 
-    GameState::quickSave();  // fails again: kept again
+    play::quickSave();  // fails again: kept again
     EXPECT_EQ(gameCenter->reported.size(), 4u);
     EXPECT_EQ(keptIdentifiers(), (Ids{"FASHION_2", "FASHION_13"}));
 
     // No save during the tutorial, so no retry either.
     setInTutorial(true);
-    GameState::quickSave();
+    play::quickSave();
     EXPECT_EQ(gameCenter->reported.size(), 4u);
     setInTutorial(false);
 
     // Signed out: the reports wait.
     gameCenter->playerId = "";
-    GameState::quickSave();
+    play::quickSave();
     EXPECT_EQ(gameCenter->reported.size(), 4u);
     gameCenter->playerId = "G:1";
 
     gameCenter->reportError.clear();
-    GameState::quickSave();
+    play::quickSave();
     EXPECT_EQ(gameCenter->reported, (Ids{"FASHION_2", "FASHION_13", "FASHION_2", "FASHION_13",
                                          "FASHION_2", "FASHION_13"}));
     EXPECT_TRUE(state->achievements.empty());
@@ -234,7 +235,7 @@ TEST_F(AchievementsTest, KeptReportsComeBackWithTheSaveAndUnreadableOnesAreDropp
 
     gameCenter->reported.clear();
     gameCenter->reportError.clear();
-    progression->reportAchievements();
+    Achievments::reportAchievements();
     EXPECT_EQ(gameCenter->reported, Ids{"FASHION_4"});
     EXPECT_TRUE(state->achievements.empty());
 }

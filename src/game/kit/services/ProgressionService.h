@@ -47,7 +47,6 @@ public:
 
     // Achievments
     virtual void unlockAchievement(const std::string& identifier) { (void)identifier; }
-    virtual void reportAchievements() {}
     virtual void updateAchievement(int counter) { (void)counter; }
     virtual void receiveAchievementDescriptions() {}
 };
