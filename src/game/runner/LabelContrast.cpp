@@ -89,6 +89,34 @@ struct Frame {
     }
 };
 
+Color3B tinted(Color3B colour, Color3B tint) {
+    return Color3B{std::uint8_t(colour.r * tint.r / 255), std::uint8_t(colour.g * tint.g / 255),
+                   std::uint8_t(colour.b * tint.b / 255)};
+}
+
+int farthest(Color3B a, Color3B b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+// The colour of the text's picture: that of most of its opaque pixels.
+Color3B colourOfText(const std::vector<InkQuad>& quads) {
+    std::map<std::uint32_t, int> colours;
+    for (const InkQuad& quad : quads) {
+        for (int y = int(quad.page.minY()); y < int(quad.page.maxY()); ++y) {
+            for (int x = int(quad.page.minX()); x < int(quad.page.maxX()); ++x) {
+                const Color4B t = quad.picture->pixelAt(x, y);
+                if (t.a == 255) ++colours[std::uint32_t(t.r) << 16 | std::uint32_t(t.g) << 8 | t.b];
+            }
+        }
+    }
+    if (colours.empty()) return Color3B::white();
+    const auto common =
+        std::max_element(colours.begin(), colours.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    return Color3B{std::uint8_t(common->first >> 16), std::uint8_t(common->first >> 8),
+                   std::uint8_t(common->first)};
+}
+
 LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& without,
                              const Frame& probed) {
     LabelContrastMeasure m;
@@ -97,14 +125,22 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
     const float scale = Director::get().getContentScaleFactor();
     const int width = with.picture->getPixelsWide();
     const int height = with.picture->getPixelsHigh();
-    const Color3B tint = label.getColor();
-    const Color3B probe = probeFor(tint);
     const float opacity = float(label.getOpacity()) / 255;
+    const auto quads = inkQuadsOf(label);
+    const Color3B colour = colourOfText(quads);
+    const Color3B ink = tinted(colour, label.getColor());
+    m.ink = ink;
+    // How far the probe moves a pixel the text covers whole. Where it can move it enough, the
+    // share of the pixel the text covers is read off the frames themselves, whatever the
+    // renderer's filtering; else it is the text picture's alpha there.
+    const float fullChange =
+        opacity * float(farthest(ink, tinted(colour, probeFor(label.getColor()))));
+    const bool probeTells = fullChange >= kProbeChange;
     const AffineTransform toWorld = label.nodeToWorldTransform();
     const AffineTransform toLabel = toWorld.inverted();
+    std::vector<bool> seen(std::size_t(width) * std::size_t(height), false);
     std::vector<double> ratios;
-    std::map<std::uint32_t, int> inks;
-    for (const InkQuad& quad : inkQuadsOf(label)) {
+    for (const InkQuad& quad : quads) {
         if (quad.rect.size.width <= 0 || quad.rect.size.height <= 0) continue;
         const Rect onScreen = toWorld.apply(quad.rect);
         const int x0 = std::max(0, int(std::floor(onScreen.minX() * scale)));
@@ -119,55 +155,37 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
                 const float u = (p.x - quad.rect.minX()) / quad.rect.size.width;
                 const float v = (quad.rect.maxY() - p.y) / quad.rect.size.height;
                 if (u < 0 || u >= 1 || v < 0 || v >= 1) continue;
+                const std::size_t at = std::size_t(py) * std::size_t(width) + std::size_t(px);
+                if (seen[at]) continue;
+                seen[at] = true;
                 const Color4B texel =
                     quad.picture->pixelAt(int(quad.page.minX() + u * quad.page.size.width),
                                           int(quad.page.minY() + v * quad.page.size.height));
-                const float cover = float(texel.a) / 255 * opacity;
-                if (cover < kFullCover) continue;
-                const Color3B ink{std::uint8_t(texel.r * tint.r / 255),
-                                  std::uint8_t(texel.g * tint.g / 255),
-                                  std::uint8_t(texel.b * tint.b / 255)};
+                const float drawn = float(texel.a) / 255 * opacity;
                 const int row = height - 1 - py;
                 const Color3B under = without.at(px, row);
                 const Color3B shown = with.at(px, row);
-                // Over by something else: the probe colour does not reach the frame.
-                const Color3B probeInk{std::uint8_t(texel.r * probe.r / 255),
-                                       std::uint8_t(texel.g * probe.g / 255),
-                                       std::uint8_t(texel.b * probe.b / 255)};
-                const Color3B probeShown = probed.at(px, row);
-                const float expected = cover * float(std::max({std::abs(ink.r - probeInk.r),
-                                                               std::abs(ink.g - probeInk.g),
-                                                               std::abs(ink.b - probeInk.b)}));
-                const int change =
-                    std::max({std::abs(shown.r - probeShown.r), std::abs(shown.g - probeShown.g),
-                              std::abs(shown.b - probeShown.b)});
-                if (expected >= kProbeChange && float(change) < expected / 2) {
-                    ++m.coveredPixels;
-                    continue;
+                bool text = false;
+                if (probeTells) {
+                    const float cover = float(farthest(shown, probed.at(px, row))) / fullChange;
+                    text = cover >= kFullCover;
+                    // Drawn by the text's picture but not reaching the frame: under another.
+                    if (!text && drawn >= kFullCover && cover < 1 - kFullCover) ++m.coveredPixels;
+                } else if (drawn >= kFullCover) {
+                    auto blend = [drawn](int top, int bottom) {
+                        return int(std::lround(top * drawn + bottom * (1 - drawn)));
+                    };
+                    const Color3B expected{std::uint8_t(blend(ink.r, under.r)),
+                                           std::uint8_t(blend(ink.g, under.g)),
+                                           std::uint8_t(blend(ink.b, under.b))};
+                    text = farthest(shown, expected) <= kShowsTolerance;
+                    if (!text) ++m.coveredPixels;
                 }
-                auto blend = [cover](int top, int bottom) {
-                    return int(std::lround(top * cover + bottom * (1 - cover)));
-                };
-                const int off = std::max({std::abs(shown.r - blend(ink.r, under.r)),
-                                          std::abs(shown.g - blend(ink.g, under.g)),
-                                          std::abs(shown.b - blend(ink.b, under.b))});
-                if (off > kShowsTolerance) {
-                    ++m.coveredPixels;
-                    continue;
-                }
-                ++inks[std::uint32_t(ink.r) << 16 | std::uint32_t(ink.g) << 8 | ink.b];
-                ratios.push_back(LabelContrast::contrast(ink, under));
+                if (text) ratios.push_back(LabelContrast::contrast(ink, under));
             }
         }
     }
     m.inkPixels = int(ratios.size());
-    if (!inks.empty()) {
-        const auto common =
-            std::max_element(inks.begin(), inks.end(),
-                             [](const auto& a, const auto& b) { return a.second < b.second; });
-        m.ink = Color3B{std::uint8_t(common->first >> 16), std::uint8_t(common->first >> 8),
-                        std::uint8_t(common->first)};
-    }
     if (!ratios.empty()) {
         std::sort(ratios.begin(), ratios.end());
         m.worst = ratios.front();

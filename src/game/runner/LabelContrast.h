@@ -1,11 +1,12 @@
 #pragma once
 // How well each label on the screen reads against what is drawn under it, measured on the
 // frame the game's renderer draws: the screen is drawn once as it is and once more for each
-// label with that label left out. Every pixel the label's text covers fully is compared:
-// the text's colour (its font picture's colour tinted by the label's) against the pixel of
-// the frame drawn without it, by the WCAG contrast ratio. A pixel where the frame shows
-// something other than the text is under another picture (a pop-up over the HUD) and does
-// not count. `contrast FILE` in a runner script writes the measures as JSON.
+// label with that label left out, and once with the label in a probe colour far from its
+// own. A pixel whose colour follows the probe almost all the way is covered by the text; its
+// text colour (the font picture's colour tinted by the label's) is compared with the pixel of
+// the frame drawn without the label, by the WCAG contrast ratio. A pixel the text's picture
+// covers but the probe does not reach lies under another picture (a pop-up over the HUD) and
+// does not count. `contrast FILE` in a runner script writes the measures as JSON.
 
 #include <string>
 #include <vector>
@@ -19,7 +20,8 @@ struct LabelContrastMeasure {
     std::string text;
     // On screen in script points, origin top left.
     Rect rect;
-    // The text's colour where it is fully drawn (its most common one).
+    // The text's colour: its picture's (the colour of most of its opaque pixels) tinted by
+    // the label's.
     Color3B ink;
     // Text pixels that show, and those under another picture.
     int inkPixels = 0;
