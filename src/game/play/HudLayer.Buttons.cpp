@@ -101,8 +101,8 @@ void HudLayer::addCaption(MenuItem& button, const std::string& caption, Point po
     label->setColor(kInkText);
     label->setAnchorPoint(Point(0.5f, 0.5f));
     label->setPosition(label->getPosition() +
-                       Point(0, label->getContentSize().height * label->getScaleY() / 2));
-    label->setScale(label->getScale() * 0.85f);
+                       Point(0, label->getContentSize().height * label->getScaleY() * 0.6f));
+    label->setScale(label->getScale() * 0.8f);
 }
 
 void HudLayer::loadArt() {

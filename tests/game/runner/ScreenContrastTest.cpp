@@ -1,6 +1,6 @@
-// Every label reads on the screens a player meets first, as the game draws them on the retina
-// screen: the title, the new store with the tutorial's words, the shop's racks, the machine
-// menu, the level-up and calendar pop-ups, the store on a later start and the challenge
+// Every label reads on the screens a player meets first, as the game draws them on the phone
+// and retina screens: the title, the new store with the tutorial's words, the shop's racks, the
+// machine menu, the level-up and calendar pop-ups, the store on a later start and the challenge
 // pop-up. Each label's text colour keeps 4.5:1 or more against the pixels under it on
 // nine in ten of its text pixels (LabelContrast).
 
@@ -22,7 +22,8 @@
 namespace boutique::test {
 namespace {
 
-class ScreenContrastTest : public HeadlessScenario {
+class ScreenContrastTest : public HeadlessScenario,
+                           public ::testing::WithParamInterface<const char*> {
 protected:
     // A screen measured by the script: the file its measures went to, and a text that shows
     // the screen is the one meant.
@@ -82,7 +83,8 @@ protected:
     }
 };
 
-TEST_F(ScreenContrastTest, EveryLabelReadsOnTheFirstScreens) {
+TEST_P(ScreenContrastTest, EveryLabelReadsOnTheFirstScreens) {
+    const std::string device = GetParam();
     // The tutorial's taps are at 3 (Play), 9 (Design), 12 (the Racks tab), 28 (the clothes
     // machine), 31 (Red Pants), 49 (the new rack, then the level-up), 53 and 56 (pop-ups closed).
     const std::vector<std::pair<double, Screen>> tutorial = {
@@ -96,7 +98,7 @@ TEST_F(ScreenContrastTest, EveryLabelReadsOnTheFirstScreens) {
     };
     std::string extra;
     for (const auto& [time, screen] : tutorial) extra += contrastLine(time, screen.name);
-    ASSERT_EQ(playTheTutorial(extra), 0);
+    ASSERT_EQ(playTheTutorial(extra, device), 0);
     for (const auto& [time, screen] : tutorial) expectEveryLabelReads(screen);
 
     // A later start: the day's bonus collected, the store as it plays, then the challenge
@@ -108,9 +110,12 @@ TEST_F(ScreenContrastTest, EveryLabelReadsOnTheFirstScreens) {
     };
     std::string script = "3 tap 405 190\n8 tap-node Collect\n" + contrastLine(11, "store") +
                          "12 tap-node timer_button.png\n" + contrastLine(15, "challenge");
-    ASSERT_EQ(run(16, script), 0);
+    ASSERT_EQ(run(16, script, device), 0);
     for (const auto& [time, screen] : later) expectEveryLabelReads(screen);
 }
+
+// At 1x on the phone and at 2x on the retina screen, the same points.
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenContrastTest, ::testing::Values("phone", "retina"));
 
 }  // namespace
 }  // namespace boutique::test
