@@ -64,8 +64,9 @@ protected:
     // machine and its Red Pants card; the machine again and Instant Sew; the machine again
     // and Place in Store; the new rack. The level-up and achievement pop-ups that follow are
     // closed by their x buttons. `extra` lines are added to the script. The floor taps are
-    // where the store view's first frame, the whole ground floor, shows those tiles.
-    int playTheTutorial(const std::string& extra = "") {
+    // where the store view's first frame, the whole ground floor, shows those tiles; the
+    // phone's screen has the same points.
+    int playTheTutorial(const std::string& extra = "", const std::string& device = "retina") {
         const std::string script =
             "3 tap 405 190\n"
             "9 tap-node Design\n"
@@ -83,7 +84,7 @@ protected:
             "49 tap 253 194\n"
             "53 tap 444 25\n"
             "56 tap 451 18\n";
-        return run(60, script + extra);
+        return run(60, script + extra, device);
     }
 
     TestWorld world;

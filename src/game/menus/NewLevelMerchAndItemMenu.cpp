@@ -109,7 +109,8 @@ void NewLevelMerchAndItemMenu::setAppearance() {
             stringWithFormat("%d", level_),
             art::font("Aller_Display_30.fnt", "Aller_Display_60.fnt"))) {
         number->setPosition(Point(341 * k, 254 * k));
-        number->setColor(kLightPink);
+        // On the pink header, in the header line's colour.
+        number->setColor(kDarkPink);
         background_->addChild(number, 3);
     }
     if (auto unlocked = BitmapFontLabel::labelWithStringFntFile(

@@ -24,6 +24,7 @@
 #include "game/data/UpdateCommunicator.h"
 #include "game/kit/services/GameServices.h"
 #include "game/kit/sound/SoundEngine.h"
+#include "game/kit/ui/TextColors.h"
 #include "game/menus/UnlockEarly.h"
 #include "game/play/Achievments.h"
 #include "game/play/GameLayer.h"
@@ -46,10 +47,12 @@ constexpr int kCounterAccessories = 11;
 
 constexpr float kPageBuildDelay = 0.6f;
 
-constexpr Color3B kSelectedTabColor{249, 203, 223};
-constexpr Color3B kTabColor{160, 66, 113};
+// White on the dark selected tab, ink on the pale ones.
+constexpr Color3B kSelectedTabColor = Color3B::white();
+constexpr Color3B kTabColor = kInkText;
+constexpr Color3B kSelectedTabShade{205, 205, 205};
 constexpr Color3B kCardNumberColor{86, 84, 85};
-constexpr Color3B kTimeColor{172, 49, 102};
+constexpr Color3B kTimeColor{125, 0, 74};
 
 const char* const kTabTitles[] = {"Casual", "Formal", "Sport", "Glamour", "Other", "All"};
 
@@ -282,6 +285,8 @@ void ScrollableMachineMenu::markTab(MenuItem& tab, bool selected) {
     const float k = art::k();
     if (auto sprite = dynamic_cast<SpriteMenuItem*>(&tab)) {
         auto picture = art::picture(selected ? "catalog_tab_selected.png" : "catalog_tab.png");
+        // The selected tab a shade deeper, for its white title.
+        if (selected) picture->setColor(kSelectedTabShade);
         if (picture->getContentSize().width > 0) sprite->setNormalImage(picture);
     }
     if (auto title = tab.getChildByTag(kTabLabelTag)) {

@@ -12,6 +12,7 @@
 #include "game/data/CatalogueWords.h"
 #include "game/data/CharacterProfile.h"
 #include "game/data/ItemObject.h"
+#include "game/kit/ui/TextColors.h"
 #include "game/menus/MenuArt.h"
 #include "game/menus/ShopCatalogue.h"
 #include "game/play/HudNumbers.h"
@@ -22,7 +23,7 @@ namespace boutique {
 namespace {
 
 constexpr Color3B kNameColor{132, 87, 110};
-constexpr Color3B kPriceColor{86, 84, 85};
+constexpr Color3B kPriceColor = kInkText;
 
 const ItemObject* asItem(const ProfileObject& entry) {
     return dynamic_cast<const ItemObject*>(&entry);
@@ -198,7 +199,8 @@ std::shared_ptr<ImageMenuItem> ShopCard::build(const std::shared_ptr<ProfileObje
                 HudNumbers::grouped(coins ? entry->priceCoins() : entry->priceGems()),
                 menuart::font("Myriad_Pro_Semibold_White_9.fnt",
                               "Myriad_Pro_Semibold_White_18.fnt"),
-                Point(20 * s, 8 * s), 50 * e, MultilineBitmapFontLabel::kLeft, 25)) {
+                Point(20 * s, 11 * s), 50 * e, MultilineBitmapFontLabel::kLeft, 25)) {
+            // Above the gold bar of a card unlocked at this level, on the card's cream.
             amount->setColor(kPriceColor);
         }
     }

@@ -23,6 +23,7 @@
 #include "game/data/GameState.h"
 #include "game/data/ItemObject.h"
 #include "game/kit/services/GameServices.h"
+#include "game/kit/ui/TextColors.h"
 #include "game/play/GameLayer.h"
 #include "game/play/TutorialManager.h"
 #include "game/store/FashionShowVenue.h"
@@ -93,7 +94,15 @@ static std::shared_ptr<MenuItem> imageButton(const std::string& normal, const st
 void HudLayer::addCaption(MenuItem& button, const std::string& caption, Point position) {
     auto label = button.addLabelWithBMFontPositionWidthAlignmentZ(caption, captionFont(), position,
                                                                   80, 0, 1);
-    if (label) label->setAnchorPoint(Point(0.5f, 0));
+    if (!label) return;
+    // Ink on the pale round buttons (the font is white), a little smaller than the font and
+    // shrunk about its middle, so that the longest caption stays off the button's dark rim
+    // and off the icon under it.
+    label->setColor(kInkText);
+    label->setAnchorPoint(Point(0.5f, 0.5f));
+    label->setPosition(label->getPosition() +
+                       Point(0, label->getContentSize().height * label->getScaleY() * 0.6f));
+    label->setScale(label->getScale() * 0.8f);
 }
 
 void HudLayer::loadArt() {
@@ -205,6 +214,7 @@ void HudLayer::buildMainButtons() {
         ScreenProfile::chooseFontResourceHdImage("cooper_std_shadow_12.fnt",
                                                  "cooper_std_shadow_24.fnt"),
         Point(33 * f.d, 36 * f.d), 70 * f.e, 0, 1);
+    if (prizeModeTimeLeftLbl_) prizeModeTimeLeftLbl_->setColor(kInkText);
 
     mysteryBtn_ = MenuItem::create(MenuItem::bind(self, &HudLayer::openMysteryBoxMenu));
     mysteryBtn_->setContentSize(Size(70 * f.d, 86 * f.d));

@@ -20,6 +20,7 @@
 #include "foundation/UserDefaults.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
+#include "game/kit/ui/TextColors.h"
 #include "game/play/RewardsPopup.h"
 #include "game/play/TutorialManager.h"
 #include "game/store/Container.h"
@@ -138,7 +139,7 @@ void HudLayer::showToolTip(const std::string& text, Point position, bool autoHid
         Point(110 * ff, 70 * ff), 170 * ScreenProfile::getEnlargingScaleFactor(), 0,
         kOverlayLabelZ);
     if (toolTipLabel_) {
-        toolTipLabel_->setColor(Color3B{88, 89, 91});
+        toolTipLabel_->setColor(kInkText);
         toolTipLabel_->setOpacity(0);
     }
 

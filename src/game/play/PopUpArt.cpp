@@ -4,6 +4,7 @@
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
+#include "game/kit/ui/TextColors.h"
 #include "game/play/HudLayer.h"
 
 namespace boutique::art {
@@ -49,7 +50,7 @@ void headerTitle(Sprite& header, const std::string& text) {
         text, font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
         Point(170 * dk, 26 * dk), 240 * e, MultilineBitmapFontLabel::kCenter, 10);
     if (!title) return;
-    title->setColor(Color3B{109, 74, 92});
+    title->setColor(kInkText);
     title->setScale(title->getScale() / 0.75f);
 }
 
@@ -73,7 +74,7 @@ std::shared_ptr<Sprite> prizeFrame(Node& popUpNode, const std::string& title, fl
         title, font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
         Point(titleX * dk, 26 * dk), 240 * e, 0, 10);
     if (label) {
-        label->setColor(Color3B{109, 74, 92});
+        label->setColor(kInkText);
         label->setScale(label->getScale() / 0.75f);
     }
     auto gift = picture("gift_hot_offer_icon.png");

@@ -30,7 +30,7 @@ void PrizeMenu::loadMenu() {
     auto background = art::prizeFrame(*popUpNode_, "Congratulations!", 175);
     background->addLabelWithBMFontPositionWidthAlignmentZ(
         "You made it! Enjoy your prize!",
-        art::font("Myriad_Pro_Semibold_15.fnt", "Myriad_Pro_Semibold_30.fnt"),
+        art::font("Myriad_Pro_White_Semibold_15.fnt", "Myriad_Pro_White_Semibold_30.fnt"),
         Point(385 * hf, 200 * d), 300 * e, 2, 0);
     auto self = std::static_pointer_cast<PrizeMenu>(shared_from_this());
     auto collect = TextButton::bigButtonWithStringTargetSelector(

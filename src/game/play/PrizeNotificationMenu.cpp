@@ -39,7 +39,7 @@ void PrizeNotificationMenu::loadMenu() {
                               : "To win this challenge and\nget special prize you have to\nreach "
                                 "level 8 in only\none hour! Hurry up!\nTime is running out!";
     background->addLabelWithBMFontPositionWidthAlignmentZ(
-        text, art::font("Myriad_Pro_Semibold_15.fnt", "Myriad_Pro_Semibold_30.fnt"),
+        text, art::font("Myriad_Pro_White_Semibold_15.fnt", "Myriad_Pro_White_Semibold_30.fnt"),
         Point(385 * hf, 130 * d), 300 * e, 2, 0);
     auto timer = art::picture("timer_bg.png");
     timer->setAnchorPoint(Point(1, 0));

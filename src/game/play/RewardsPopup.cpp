@@ -11,6 +11,7 @@
 #include "game/data/CharacterProfile.h"
 #include "game/data/GameState.h"
 #include "game/kit/services/GameServices.h"
+#include "game/kit/ui/TextColors.h"
 #include "game/play/DailyRewards.h"
 #include "game/play/HudLayer.h"
 #include "game/play/PopUpArt.h"
@@ -20,8 +21,8 @@ namespace boutique {
 
 namespace {
 
-constexpr Color3B kDayColor{88, 89, 91};
-constexpr Color3B kCaptionColor{91, 78, 87};
+constexpr Color3B kDayColor = kInkText;
+constexpr Color3B kCaptionColor = kInkText;
 
 std::weak_ptr<RewardsPopup>& liveSlot() {
     static std::weak_ptr<RewardsPopup> slot;

@@ -50,6 +50,12 @@ void installParts() {
     LoadingScene::setStartMenuFactory([] { return StartMenu::create(); });
 }
 
+// The device's screen measures and the scale pictures are read at.
+void useScreenOf(const ScreenProfile::Device& device) {
+    ScreenProfile::initGameParameters(device);
+    Director::get().setContentScaleFactor(ScreenProfile::contentScaleFactor());
+}
+
 void uninstallParts() {
     LoadingScene::setStartMenuFactory(nullptr);
     commerce::uninstall();
@@ -162,14 +168,18 @@ bool GameSession::launch(const ScreenProfile::Device& device, RendererFactory ma
     // The parts first: among what they add are the stores' real floors (with their customers
     // and machines), which must be in place before the save loads.
     installParts();
+    // The screen's scale before anything reads a picture: the runner's look at the saves
+    // decodes their floors, and each object reads its sheet then. A sheet is read once, so
+    // frames read at another scale than the device's would stay (a retina screen would draw
+    // a density-2 sheet whole where one of its frames belongs).
+    useScreenOf(device);
     if (partsReady) partsReady();
     auto app = AppDelegate::sharedAppDelegate();
     gViewMade = false;
     app->setGraphicsSetup([device, makeRenderer] {
-        ScreenProfile::initGameParameters(device);
+        useScreenOf(device);
         Director& director = Director::get();
         director.setAnimationInterval(ScreenProfile::idealInterval());
-        director.setContentScaleFactor(ScreenProfile::contentScaleFactor());
         Size points = ScreenProfile::pointSize();
         float scale = ScreenProfile::contentScaleFactor();
         auto renderer = makeRenderer(int(points.width * scale), int(points.height * scale));

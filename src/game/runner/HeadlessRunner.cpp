@@ -17,6 +17,7 @@
 #include "game/data/GameStateBase.h"
 #include "game/menus/StartMenu.h"
 #include "game/runner/GameSession.h"
+#include "game/runner/LabelContrast.h"
 #include "game/runner/RunnerOptions.h"
 #include "game/runner/RunnerScript.h"
 #include "game/runner/SceneDump.h"
@@ -188,6 +189,9 @@ int HeadlessRunner::run(const RunnerOptions& options) {
                     break;
                 case RunnerScript::Verb::Dump:
                     ok = SceneDump::write(c.file) && ok;
+                    break;
+                case RunnerScript::Verb::Contrast:
+                    ok = LabelContrast::write(c.file) && ok;
                     break;
                 case RunnerScript::Verb::Type:
                     TextInput::get().insertText(c.query);

@@ -36,6 +36,7 @@ constexpr VerbShape kVerbs[] = {
     {"memory-warning", RunnerScript::Verb::MemoryWarning, 0, false},
     {"quit", RunnerScript::Verb::Quit, 0, false},
     {"dump", RunnerScript::Verb::Dump, 0, true},
+    {"contrast", RunnerScript::Verb::Contrast, 0, true},
     {"tap-node", RunnerScript::Verb::TapNode, 0, false, true},
     {"type", RunnerScript::Verb::Type, 0, false, true},
     {"key", RunnerScript::Verb::Key, 0, false, true},

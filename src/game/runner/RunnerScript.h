@@ -41,6 +41,7 @@ public:
         MemoryWarning,
         Quit,
         Dump,
+        Contrast,
         TapNode,
         Type,
         Key,

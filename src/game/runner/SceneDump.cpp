@@ -15,6 +15,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteMenuItem.h"
 #include "engine/TextLabel.h"
+#include "engine/Texture.h"
 #include "engine/TransparentMenuItem.h"
 #include "foundation/Log.h"
 
@@ -34,6 +35,18 @@ nlohmann::json nodeJson(const Node& node) {
         {"x", r.origin.x}, {"y", r.origin.y}, {"width", r.size.width}, {"height", r.size.height}};
     if (auto picture = SceneDump::pictureOf(node); !picture.empty()) j["picture"] = picture;
     if (auto text = SceneDump::textOf(node); !text.empty()) j["text"] = text;
+    if (auto sprite = dynamic_cast<const Sprite*>(&node); sprite && sprite->getTexture()) {
+        // The part of its texture the sprite shows, and the texture's size, in pixels.
+        const float scale = Director::get().getContentScaleFactor();
+        const Rect t = sprite->getTextureRect();
+        const auto& texture = *sprite->getTexture();
+        j["textureRect"] = {{"x", t.origin.x * scale},
+                            {"y", t.origin.y * scale},
+                            {"width", t.size.width * scale},
+                            {"height", t.size.height * scale}};
+        j["textureSize"] = {{"width", texture.getPixelsWide()},
+                            {"height", texture.getPixelsHigh()}};
+    }
     nlohmann::json children = nlohmann::json::array();
     for (const auto& child : node.getChildren()) children.push_back(nodeJson(*child));
     j["children"] = std::move(children);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "foundation/Paths.h"
@@ -139,6 +140,32 @@ protected:
         world.reset();
     }
 
+    // Each floor object's picture as the part of its sheet it shows: kind and place of the object,
+    // then the size of the frame and of the sheet, in pixels.
+    static std::map<std::string, std::string> picturesOnTheFloor(const Json& dump) {
+        std::map<std::string, std::string> pictures;
+        for (const auto& level : find(dump, "Level")) {
+            for (const auto& object : level["children"]) {
+                if (object["kind"] == "Customer") continue;
+                const auto& r = object["rect"];
+                const std::string key = object["kind"].get<std::string>() + "@" +
+                                        std::to_string(std::lround(r["x"].get<double>())) + "," +
+                                        std::to_string(std::lround(r["y"].get<double>()));
+                for (const auto& child : object["children"]) {
+                    // The object's own pictures (a guide arrow over it is not one).
+                    if (child["kind"] != "LazyTextureSprite" || !child.contains("textureRect"))
+                        continue;
+                    const auto& t = child["textureRect"];
+                    const auto& sheet = child["textureSize"];
+                    pictures[key] += std::to_string(std::lround(t["width"].get<double>())) + "x" +
+                                     std::to_string(std::lround(t["height"].get<double>())) +
+                                     " of " + std::to_string(sheet["width"].get<int>()) + "x" +
+                                     std::to_string(sheet["height"].get<int>()) + ";";
+                }
+            }
+        }
+        return pictures;
+    }
     // A script from its lines; the file of "dump NAME" lies in the test's folder.
     std::string lines(std::initializer_list<std::string> script) {
         std::string out;
@@ -432,6 +459,19 @@ TEST_F(ScenarioTest, AMachineSewsForTheRackAndCustomersBuyFromIt) {
     ASSERT_TRUE(state);
     EXPECT_EQ(state->playerGems(), 18);
     world.reset();
+}
+
+// A store loaded from its save on the retina screen draws its machines, racks and changing
+// rooms from the same frames of the same sheets as when it was new, not their whole sheets.
+TEST_F(ScenarioTest, AReloadedStoreDrawsEachFloorObjectFromItsFrame) {
+    ASSERT_EQ(playTheTutorial(lines({"57 dump new.json"})), 0);
+    ASSERT_EQ(run(12, kNextStart + lines({"11 dump again.json"})), 0);
+    const auto fresh = picturesOnTheFloor(load("new.json"));
+    const auto reloaded = picturesOnTheFloor(load("again.json"));
+    EXPECT_EQ(std::count_if(reloaded.begin(), reloaded.end(),
+                            [](const auto& entry) { return entry.first.starts_with("Machine@"); }),
+              3);
+    EXPECT_EQ(reloaded, fresh);
 }
 
 TEST_F(ScenarioTest, TapNodeStopsTheRunWhenNothingMatches) {

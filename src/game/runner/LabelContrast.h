@@ -1,0 +1,53 @@
+#pragma once
+// How well each label on the screen reads against what is drawn under it, measured on the
+// frame the game's renderer draws: the screen is drawn once as it is and once more for each
+// label with that label left out, and once with the label in a probe colour far from its
+// own. A pixel whose colour follows the probe almost all the way is covered by the text; its
+// text colour (the font picture's colour tinted by the label's) is compared with the pixel of
+// the frame drawn without the label, by the WCAG contrast ratio. A pixel the text's picture
+// covers but the probe does not reach lies under another picture (a pop-up over the HUD) and
+// does not count. `contrast FILE` in a runner script writes the measures as JSON.
+
+#include <string>
+#include <vector>
+
+#include "engine/Color.h"
+#include "foundation/Geometry.h"
+
+namespace boutique {
+
+struct LabelContrastMeasure {
+    std::string text;
+    // On screen in script points, origin top left.
+    Rect rect;
+    // The text's colour: its picture's (the colour of most of its opaque pixels) tinted by
+    // the label's.
+    Color3B ink;
+    // Text pixels that show, and those under another picture.
+    int inkPixels = 0;
+    int coveredPixels = 0;
+    // The ratio that nine in ten of the showing text pixels reach or pass, and the lowest.
+    double contrast = 0;
+    double worst = 0;
+};
+
+class LabelContrast {
+public:
+    // The ratio a label needs to read, and the fewest showing text pixels a label needs to
+    // be measured at all (a label hidden under a pop-up is not on the screen).
+    static constexpr double kReadable = 4.5;
+    static constexpr int kFewestPixels = 12;
+
+    // WCAG 2 relative luminance and contrast ratio of sRGB colours.
+    static double luminance(Color3B c);
+    static double contrast(Color3B a, Color3B b);
+
+    // Every label of the running scene and the overlays that shows (it and its parents
+    // visible, not see-through, with text), in drawing order; none without a renderer.
+    static std::vector<LabelContrastMeasure> measureScreen();
+    static std::string json(const std::vector<LabelContrastMeasure>& measures);
+    // Writes the screen's measures; false (logged) when it cannot.
+    static bool write(const std::string& path);
+};
+
+}  // namespace boutique

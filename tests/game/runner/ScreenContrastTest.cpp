@@ -1,0 +1,121 @@
+// Every label reads on the screens a player meets first, as the game draws them on the phone
+// and retina screens: the title, the new store with the tutorial's words, the shop's racks, the
+// machine menu, the level-up and calendar pop-ups, the store on a later start and the challenge
+// pop-up. Each label's text colour keeps 4.5:1 or more against the pixels under it on
+// nine in ten of its text pixels (LabelContrast).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "foundation/Clock.h"
+#include "foundation/Paths.h"
+#include "game/data/GameState.h"
+#include "game/data/GameStateBase.h"
+#include "game/data/Install.h"
+#include "game/kit/Install.h"
+#include "game/runner/LabelContrast.h"
+#include "game/store/Install.h"
+#include "support/HeadlessScenario.h"
+
+namespace boutique::test {
+namespace {
+
+class ScreenContrastTest : public HeadlessScenario,
+                           public ::testing::WithParamInterface<const char*> {
+protected:
+    // A screen measured by the script: the file its measures went to, and a text that shows
+    // the screen is the one meant.
+    struct Screen {
+        std::string name;
+        std::string mustShow;
+    };
+
+    std::string contrastLine(double time, const std::string& name) {
+        std::ostringstream line;
+        line << time << " contrast " << file(name + ".json").string() << "\n";
+        return line.str();
+    }
+
+    // The labels of the screen that show, and those of them that do not read.
+    void expectEveryLabelReads(const Screen& screen) {
+        SCOPED_TRACE(screen.name);
+        const Json measures = load(screen.name + ".json");
+        int shown = 0;
+        bool found = screen.mustShow.empty();
+        std::string unreadable;
+        for (const auto& m : measures) {
+            if (m["inkPixels"].get<int>() < LabelContrast::kFewestPixels) continue;
+            ++shown;
+            std::string text = m["text"];
+            std::replace(text.begin(), text.end(), '\n', ' ');
+            if (text.find(screen.mustShow) != std::string::npos) found = true;
+            const double ratio = m["contrast"];
+            if (ratio < LabelContrast::kReadable) {
+                std::ostringstream why;
+                why << "  \"" << text.substr(0, 40) << "\" in " << m["ink"].dump() << " at "
+                    << ratio << ":1\n";
+                unreadable += why.str();
+            }
+        }
+        EXPECT_TRUE(found) << "no label \"" << screen.mustShow << "\" shows";
+        if (!screen.mustShow.empty()) {
+            EXPECT_GT(shown, 0);
+        }
+        EXPECT_TRUE(unreadable.empty()) << "labels that do not read:\n" << unreadable;
+    }
+
+    // The saved store gets a challenge running for a day, as reaching level 3 starts one.
+    void startAChallengeInTheSave() {
+        Paths::setDataDirectory(world.path() / "data");
+        kit::install();
+        data::install();
+        store::install();
+        GameStateBase::loadState();
+        auto state = GameState::get();
+        ASSERT_TRUE(state);
+        state->prizeMode.isPrizeModeActive = true;
+        state->prizeMode.prizeModeEndDate = Clock::now() + 86400;
+        state->prizeMode.prizeNotificationDisplayed = false;
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        world.reset();
+    }
+};
+
+TEST_P(ScreenContrastTest, EveryLabelReadsOnTheFirstScreens) {
+    const std::string device = GetParam();
+    // The tutorial's taps are at 3 (Play), 9 (Design), 12 (the Racks tab), 28 (the clothes
+    // machine), 31 (Red Pants), 49 (the new rack, then the level-up), 53 and 56 (pop-ups closed).
+    const std::vector<std::pair<double, Screen>> tutorial = {
+        {1, {"title", ""}},
+        {5, {"new-store", "Welcome"}},
+        {14, {"shop-racks", "Level"}},
+        {30, {"machine-menu", "Red Pants"}},
+        {33, {"sewing-tip", "Red Pants"}},
+        {52, {"level-up", "You have unlocked:"}},
+        {57, {"calendar", "Collect"}},
+    };
+    std::string extra;
+    for (const auto& [time, screen] : tutorial) extra += contrastLine(time, screen.name);
+    ASSERT_EQ(playTheTutorial(extra, device), 0);
+    for (const auto& [time, screen] : tutorial) expectEveryLabelReads(screen);
+
+    // A later start: the day's bonus collected, the store as it plays, then the challenge
+    // pop-up from the HUD's timer button.
+    startAChallengeInTheSave();
+    const std::vector<std::pair<double, Screen>> later = {
+        {11, {"store", "Design"}},
+        {15, {"challenge", "challenge"}},
+    };
+    std::string script = "3 tap 405 190\n8 tap-node Collect\n" + contrastLine(11, "store") +
+                         "12 tap-node timer_button.png\n" + contrastLine(15, "challenge");
+    ASSERT_EQ(run(16, script, device), 0);
+    for (const auto& [time, screen] : later) expectEveryLabelReads(screen);
+}
+
+// At 1x on the phone and at 2x on the retina screen, the same points.
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenContrastTest, ::testing::Values("phone", "retina"));
+
+}  // namespace
+}  // namespace boutique::test
