@@ -1002,13 +1002,15 @@ AVATAR_SLOTS = {
 
 
 def avatar_art(rec, rank):
-    """The sheet of an avatar piece on the shared canvas, and its thumbnail."""
+    """The sheet of an avatar piece on the shared canvas, and its thumbnail: both drawn from
+    avatar.svg in the colour of the piece, so the thumbnail shows what the avatar puts on."""
     id_ = rec["id"]
     (x, y, w, h), colours = AVATAR_SLOTS[rec["avatarPart"]]
     colour = colours[rank % len(colours)]
-    return [f"sheet item{id_}.plist frames=item{id_}.png frame={w}x{h} "
-            f"source={AVATAR_CANVAS} at={x}:{y} color={colour} text=\"\"",
-            f"image thumb{id_}.png size=50x46 {merch_art(rec)}"]
+    part = rec["avatarPart"]
+    return [f"sheet item{id_}.plist frames=item{id_}.png frame={w}x{h} art=avatar/{part} "
+            f"origin=source source={AVATAR_CANVAS} at={x}:{y} color={colour}",
+            f"image thumb{id_}.png size=50x46 art=avatar/thumb-{part} color={colour}"]
 
 
 def merch_profile(rec):
