@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -155,6 +156,138 @@ TEST(ArtSources, HoldShapesOnly) {
         ++families;
     }
     EXPECT_GE(families, 4);
+}
+
+// Pictures that stretch (panels, buttons, ribbons): drawn in the picture's own pixels through
+// the size tokens, at both scales, inside the box their entry gives them and nowhere else, and
+// with corners that keep their size whatever the size of the picture.
+struct StretchCase {
+    const char* name;  // an image of the manifest drawn from a stretching part
+};
+
+class StretchedPicture : public ::testing::TestWithParam<StretchCase> {};
+
+TEST_P(StretchedPicture, FillsItsBoxAtBothScales) {
+    const ManifestEntry* entry = entryNamed(GetParam().name);
+    ASSERT_NE(entry, nullptr);
+    const PixelSize size = entry->pixelSize();
+    int bx = 0, by = 0, bw = size.width, bh = size.height;
+    if (entry->hasOption("inset")) {
+        ASSERT_EQ(std::sscanf(entry->option("inset").c_str(), "%d,%d,%d,%d", &bx, &by, &bw, &bh),
+                  4);
+    }
+    SvgArt svg(kSource / "content/art");
+    int cornerRun[2] = {0, 0};
+    for (int scale : {1, 2}) {
+        std::string error;
+        auto picture = svg.render(*entry, 0, scale, &error);
+        ASSERT_TRUE(picture) << error;
+        ASSERT_EQ(picture->width(), size.width * scale);
+        ASSERT_EQ(picture->height(), size.height * scale);
+        int outside = 0;
+        for (int y = 0; y < picture->height(); ++y) {
+            for (int x = 0; x < picture->width(); ++x) {
+                const bool inBox = x >= bx * scale && x < (bx + bw) * scale && y >= by * scale &&
+                                   y < (by + bh) * scale;
+                if (!inBox && picture->pixel(x, y).a > 0) ++outside;
+            }
+        }
+        EXPECT_EQ(outside, 0) << "drawn outside its box at scale " << scale;
+        // Opaque across the middle of the box, from near one side to near the other.
+        const int midY = (by + bh / 2) * scale;
+        for (int x = (bx + 6) * scale; x < (bx + bw - 6) * scale; ++x) {
+            ASSERT_EQ(picture->pixel(x, midY).a, 255) << "a hole at " << x << " scale " << scale;
+        }
+        // The rounded corner: how far along the top row the picture stays see-through.
+        const int topY = by * scale + scale;
+        while (cornerRun[scale - 1] < bw * scale &&
+               picture->pixel(bx * scale + cornerRun[scale - 1], topY).a < 128) {
+            ++cornerRun[scale - 1];
+        }
+    }
+    EXPECT_NEAR(cornerRun[1], 2 * cornerRun[0], 2) << "the corner is not the same drawing twice";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ui, StretchedPicture,
+                         ::testing::Values(StretchCase{"general_pop_up_bg.png"},  // panel, inset
+                                           StretchCase{"bg_design_menu_iphone5.png"},  // wide
+                                           StretchCase{"play_button.png"},             // button
+                                           StretchCase{"profile_button.png"},     // button, inset
+                                           StretchCase{"catalog_item_bg.png"}));  // card
+
+// The size tokens a part is written with: w and h of its box, numbers, + - * / and brackets,
+// with the usual precedence; a token that is neither a size nor a parameter is refused.
+TEST(ArtSources, SizeTokensAreTheBoxOfThePart) {
+    const auto dir = std::filesystem::temp_directory_path() / "boutique-size-tokens";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "sizes.svg")
+        << "<!-- params: color=rose -->\n<svg xmlns=\"http://www.w3.org/2000/svg\">"
+           "<g id=\"p\"><rect x=\"{{h/4}}\" width=\"{{w-h/2}}\" height=\"{{(w+h)/3}}\" "
+           "rx=\"{{-2+h*0.5}}\" fill=\"{{color}}\"/></g></svg>";
+    std::ofstream(dir / "broken.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\"><g id=\"bad\">"
+                                         "<rect width=\"{{w-}}\"/></g></svg>";
+    SvgArt svg(dir);
+    std::string why;
+    auto entry = Manifest::parse(
+        "image a.png size=100x50 art=sizes/p\n"
+        "image b.png size=100x50 art=sizes/p inset=10,5,40,20\n"
+        "image c.png size=100x50 art=broken/bad\n",
+        &why);
+    ASSERT_TRUE(entry) << why;
+    const auto& e = entry->entries();
+    auto doc = svg.document(e[0], 0, 1, &why);
+    ASSERT_TRUE(doc) << why;
+    EXPECT_NE(doc->find("x=\"12.500\" width=\"75.000\" height=\"50.000\" rx=\"23.000\""),
+              std::string::npos)
+        << *doc;
+    // With an inset the tokens are the inset's size, and the part is moved to its corner.
+    doc = svg.document(e[1], 0, 1);
+    ASSERT_TRUE(doc);
+    EXPECT_NE(doc->find("x=\"5.000\" width=\"30.000\" height=\"20.000\" rx=\"8.000\""),
+              std::string::npos)
+        << *doc;
+    EXPECT_NE(doc->find("translate(10 5)"), std::string::npos) << *doc;
+    std::string error;
+    EXPECT_FALSE(svg.document(e[2], 0, 1, &error));
+    EXPECT_NE(error.find("w-"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
+}
+
+// The avatar's pieces are drawn where they sit on the shared canvas, and each sheet shows the
+// rectangle of its slot: a piece drawn out of its slot would leave its frame empty or cut it.
+// Each frame carries its piece, at both scales, and nothing of it touches the frame's edge
+// where the slot is wider than the piece needs (the body, the hair, the top, the bag).
+TEST(AvatarPieces, EachFrameShowsItsPiece) {
+    SvgArt svg(kSource / "content/art");
+    int sheets = 0;
+    for (const ManifestEntry& e : realManifest().entries()) {
+        if (e.option("origin") != "source" || !e.option("art").starts_with("avatar/")) continue;
+        ++sheets;
+        for (int scale : {1, 2}) {
+            std::string error;
+            auto picture = svg.render(e, 0, scale, &error);
+            ASSERT_TRUE(picture) << e.name << ": " << error;
+            int opaque = 0;
+            for (int y = 0; y < picture->height(); ++y) {
+                for (int x = 0; x < picture->width(); ++x) opaque += picture->pixel(x, y).a > 200;
+            }
+            EXPECT_GT(opaque, picture->width() * picture->height() / 20)
+                << e.name << " shows little of its piece at scale " << scale;
+        }
+    }
+    EXPECT_GE(sheets, 19);
+    // A frame of the canvas where the piece is not is empty: the body's slot moved onto the
+    // canvas's top left corner shows nothing.
+    auto moved = Manifest::parse(
+        "sheet x.plist frames=x.png frame=20x20 art=avatar/body origin=source source=100x180 "
+        "at=0:0\n");
+    ASSERT_TRUE(moved);
+    std::string error;
+    auto empty = svg.render(moved->entries()[0], 0, 1, &error);
+    ASSERT_TRUE(empty) << error;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x) ASSERT_EQ(empty->pixel(x, y).a, 0) << x << "," << y;
+    }
 }
 
 }  // namespace

@@ -37,6 +37,12 @@ bool writeContactSheet(const Manifest& manifest, Painter& painter, SvgArt& svg, 
                 cells.push_back({painter.paint(e, 1, 0, static_cast<int>(i)), frames[i]});
             }
         } else if (e.kind == AssetKind::Image) {
+            // One picture of each part at each size: the shop's seventeen tabs and the
+            // colours of one garment are the same drawing.
+            const PixelSize size = e.pixelSize();
+            const std::string key = e.option("art", e.option("icon")) + "@" +
+                                    std::to_string(size.width) + "x" + std::to_string(size.height);
+            if (!seen.insert(key).second) continue;
             cells.push_back({painter.paint(e, 1, 0), e.name});
         }
     }

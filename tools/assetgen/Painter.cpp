@@ -373,6 +373,38 @@ void paintBlocks(Canvas& c, const ManifestEntry& e, TextRenderer& text, int s) {
     }
 }
 
+// The words an entry asks for (a button's caption, a ribbon's title), written over its drawn
+// picture: the sources hold shapes only. A ribbon carries them on its band, above the tails; a
+// dark part (its name says so) in white, any other in the ink that reads on the entry's colour.
+void writeOnDrawn(Canvas& c, const ManifestEntry& e, TextRenderer& text, int s) {
+    Box b{0, 0, static_cast<float>(c.width()), static_cast<float>(c.height())};
+    if (e.hasOption("inset")) {
+        std::istringstream in(e.option("inset"));
+        char comma;
+        in >> b.x >> comma >> b.y >> comma >> b.w >> comma >> b.h;
+        b = {b.x * s, b.y * s, b.w * s, b.h * s};
+    }
+    const std::string part = e.option("art");
+    const Rgba color = e.hasOption("color") ? parseColor(e.option("color")).value_or(Rgba{})
+                                            : colorForName(e.name);
+    const Rgba ink =
+        part.find("dark") != std::string::npos ? Rgba{255, 255, 255, 255} : inkOn(color);
+    if (part.find("ribbon") != std::string::npos) {
+        const float tail = std::min(b.w * 0.12f, b.h);
+        c.drawText(text, kLabelFace, e.option("text"), b.x + b.w / 2, b.y + b.h * 0.42f,
+                   b.w - 2.5f * tail, std::max(b.h * 0.45f, std::min(b.h * 0.7f, 9.0f * s)), ink);
+    } else if (part.find("panel") != std::string::npos) {
+        c.drawText(text, kLabelFace, e.option("text"), b.x + b.w / 2, b.y + b.h / 2,
+                   b.w - 16.0f * s, std::min(b.h * 0.4f, 16.0f * s), ink);
+    } else if (part.find("tab") != std::string::npos) {
+        c.drawText(text, kLabelFace, e.option("text"), b.x + b.w / 2, b.y + b.h / 2, b.w - 8.0f * s,
+                   std::min(b.h * 0.4f, 12.0f * s), ink);
+    } else {
+        c.drawText(text, kLabelFace, e.option("text"), b.x + b.w / 2, b.y + b.h * 0.47f,
+                   b.w - b.h * 0.8f, b.h * 0.5f, ink);
+    }
+}
+
 }  // namespace
 
 std::string labelFor(const std::string& fileName) {
@@ -403,6 +435,7 @@ Canvas Painter::paint(const ManifestEntry& entry, int scale, float phase, int fr
         std::optional<Canvas> drawn;
         if (svg_) drawn = svg_->render(entry, frame, scale, &error);
         if (!drawn) throw std::runtime_error(error);
+        if (!entry.option("text").empty()) writeOnDrawn(*drawn, entry, text_, scale);
         return std::move(*drawn);
     }
     std::string shape = entry.option("shape", "plate");

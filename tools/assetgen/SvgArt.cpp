@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -45,6 +46,109 @@ std::map<std::string, std::string> readParams(const std::string& text) {
         if (eq != std::string::npos) params[pair.substr(0, eq)] = pair.substr(eq + 1);
     }
     return params;
+}
+
+// A size token: an expression of "w" and "h" (the width and height of the box the part fills,
+// in the pixels of the normal art), numbers, + - * / and brackets, so a panel's inner edge is
+// {{w-8}} and a button's shine {{w-h/2}} wide. nullopt for any other token.
+class SizeExpression {
+public:
+    SizeExpression(const std::string& text, double w, double h) : text_(text), w_(w), h_(h) {}
+
+    std::optional<double> value() {
+        if (text_.find_first_of("wh") == std::string::npos) return std::nullopt;
+        auto v = sum();
+        if (!v || at_ != text_.size()) return std::nullopt;
+        return v;
+    }
+
+private:
+    std::optional<double> sum() {
+        auto v = product();
+        while (v && at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) {
+            const char op = text_[at_++];
+            auto rhs = product();
+            if (!rhs) return std::nullopt;
+            *v += op == '+' ? *rhs : -*rhs;
+        }
+        return v;
+    }
+    std::optional<double> product() {
+        auto v = term();
+        while (v && at_ < text_.size() && (text_[at_] == '*' || text_[at_] == '/')) {
+            const char op = text_[at_++];
+            auto rhs = term();
+            if (!rhs || (op == '/' && *rhs == 0)) return std::nullopt;
+            *v = op == '*' ? *v * *rhs : *v / *rhs;
+        }
+        return v;
+    }
+    std::optional<double> term() {
+        if (at_ >= text_.size()) return std::nullopt;
+        const char c = text_[at_];
+        if (c == 'w' || c == 'h') {
+            ++at_;
+            return c == 'w' ? w_ : h_;
+        }
+        if (c == '(') {
+            ++at_;
+            auto v = sum();
+            if (!v || at_ >= text_.size() || text_[at_] != ')') return std::nullopt;
+            ++at_;
+            return v;
+        }
+        if (c == '-') {
+            ++at_;
+            auto v = term();
+            return v ? std::optional<double>(-*v) : std::nullopt;
+        }
+        size_t used = 0;
+        double n = 0;
+        try {
+            n = std::stod(text_.substr(at_), &used);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+        at_ += used;
+        return n;
+    }
+
+    const std::string& text_;
+    double w_, h_;
+    size_t at_ = 0;
+};
+
+std::optional<std::string> sizeToken(const std::string& token, float w, float h) {
+    for (char c : token) {
+        if (!std::isdigit(static_cast<unsigned char>(c)) &&
+            std::string("wh.+-*/()").find(c) == std::string::npos) {
+            return std::nullopt;
+        }
+    }
+    auto value = SizeExpression(token, w, h).value();
+    if (!value) return std::nullopt;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", *value);
+    return std::string(text);
+}
+
+struct Box {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+// The part of the picture an entry's art fills: all of it, or "inset=x,y,w,h".
+Box artBox(const ManifestEntry& entry) {
+    const PixelSize size = entry.pixelSize();
+    Box box{0, 0, float(size.width), float(size.height)};
+    if (entry.hasOption("inset")) {
+        std::istringstream in(entry.option("inset"));
+        char comma = 0;
+        Box b;
+        if (in >> b.x >> comma >> b.y >> comma >> b.w >> comma >> b.h && b.w > 0 && b.h > 0) {
+            box = b;
+        }
+    }
+    return box;
 }
 
 bool hasId(const std::string& body, const std::string& id) {
@@ -130,6 +234,7 @@ std::optional<std::string> SvgArt::document(const ManifestEntry& entry, int fram
     }
 
     // The family's text with its parameters filled in.
+    const Box box = artBox(entry);
     std::string body;
     body.reserve(f->body.size());
     for (size_t i = 0; i < f->body.size();) {
@@ -145,6 +250,11 @@ std::optional<std::string> SvgArt::document(const ManifestEntry& entry, int fram
             return std::nullopt;
         }
         std::string token = f->body.substr(open + 2, close - open - 2);
+        if (auto size = sizeToken(token, box.w, box.h)) {
+            body += *size;
+            i = close + 2;
+            continue;
+        }
         size_t dot = token.find('.');
         std::string name = token.substr(0, dot);
         std::string face = dot == std::string::npos ? "" : token.substr(dot + 1);
@@ -170,10 +280,12 @@ std::optional<std::string> SvgArt::document(const ManifestEntry& entry, int fram
     const std::string w = std::to_string(size.width), h = std::to_string(size.height);
     std::string use;
     if (isSymbol(body, id)) {
-        use = "<use xlink:href=\"#" + id + "\" x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h +
-              "\"/>";
+        std::ostringstream u;
+        u << "<use xlink:href=\"#" << id << "\" x=\"" << box.x << "\" y=\"" << box.y
+          << "\" width=\"" << box.w << "\" height=\"" << box.h << "\"/>";
+        use = u.str();
     } else {
-        float ox = 0, oy = 0;
+        float ox = box.x, oy = box.y;
         if (auto foot = parseSize(entry.option("foot"))) {
             // The footprint's middle: its bottom corner is at the middle of the bottom edge.
             ox = float(size.width) / 2;
@@ -181,6 +293,12 @@ std::optional<std::string> SvgArt::document(const ManifestEntry& entry, int fram
         } else if (entry.option("origin") == "bottom") {
             ox = float(size.width) / 2;
             oy = float(size.height);
+        } else if (auto places = entry.framePlaces();
+                   entry.option("origin") == "source" && places && size_t(frame) < places->size()) {
+            // A frame of a trimmed sheet: the part is drawn on the whole source picture, from
+            // its top left, and the frame shows the rectangle at its place.
+            ox = -float((*places)[size_t(frame)].x);
+            oy = -float((*places)[size_t(frame)].y);
         }
         std::ostringstream t;
         t << "<use xlink:href=\"#" << id << "\" transform=\"translate(" << ox << " " << oy

@@ -12,7 +12,14 @@
 // A part is a <symbol> with a viewBox (scaled to fill the picture, for icons and flat art) or
 // any element with an id (drawn in the picture's own pixels, from its origin). Iso pictures
 // (an entry with foot=WxH) have their origin at the middle of the footprint's diamond, whose
-// bottom corner touches the middle of the picture's bottom edge, as the store places them.
+// bottom corner touches the middle of the picture's bottom edge, as the store places them;
+// "origin=bottom" puts it at the middle of the bottom edge; "origin=source" draws each frame
+// of a trimmed sheet as its rectangle ("at") of a part laid out on the whole source picture
+// (the avatar's pieces on their shared canvas).
+//
+// With "inset=x,y,w,h" the part fills only that box of the picture. Tokens made of w and h
+// ({{w}}, {{h-4}}, {{w-h/2}}: numbers, + - * / and brackets) are the box's size in the pixels
+// of the normal art, so panels, buttons and ribbons stretch without stretching their corners.
 //
 // Each frame of a sheet looks for the most particular part the family draws:
 //   PART-fN (frame N alone), PART-STATE-FACING, PART-STATE, PART-FACING, PART

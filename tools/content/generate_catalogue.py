@@ -921,10 +921,12 @@ def item_profile(rec):
 MERCH_COLOURS = {"blue": "#5a8ad8", "black": "#3a3440", "orange": "#f0a050", "yellow": "#f2d060",
                  "green": "#6cc08a", "red": "#e05a5a", "purple": "#9a6ad0", "white": "#f8f6f2",
                  "pink": "#f4a6c1", "brown": "#a07050", "gray": "#a8a4ac"}
-PIECE_WORDS = [("dress", "dress"), ("gown", "dress"), ("kimono", "dress"), ("blazer", "jacket"),
-               ("jacket", "jacket"), ("tuxedo", "jacket"), ("coat", "jacket"),
-               ("windbreaker", "jacket"), ("raincoat", "jacket"), ("hoodie", "top"),
-               ("skirt", "skirt"), ("kilt", "skirt"), ("socks", "socks"), ("boots", "boots"),
+PIECE_WORDS = [("dress shirt", "top"), ("dress", "dress"), ("gown", "dress"),
+               ("kimono", "dress"), ("blazer", "jacket"), ("jacket", "jacket"),
+               ("tuxedo", "jacket"), ("coat", "jacket"), ("windbreaker", "jacket"),
+               ("raincoat", "jacket"), ("hoodie", "top"), ("skirt", "skirt"), ("kilt", "skirt"),
+               ("pants", "trousers"), ("shorts", "trousers"), ("leggings", "trousers"),
+               ("jeans", "trousers"), ("socks", "socks"), ("boots", "boots"),
                ("pumps", "heels"), ("stilettos", "heels"), ("sandals", "heels"),
                ("hat", "hat"), ("cap", "cap"), ("headband", "cap"), ("clutch", "clutch"),
                ("bag", "bag"), ("necklace", "jewel"), ("earrings", "jewel"),
@@ -1002,13 +1004,15 @@ AVATAR_SLOTS = {
 
 
 def avatar_art(rec, rank):
-    """The sheet of an avatar piece on the shared canvas, and its thumbnail."""
+    """The sheet of an avatar piece on the shared canvas, and its thumbnail: both drawn from
+    avatar.svg in the colour of the piece, so the thumbnail shows what the avatar puts on."""
     id_ = rec["id"]
     (x, y, w, h), colours = AVATAR_SLOTS[rec["avatarPart"]]
     colour = colours[rank % len(colours)]
-    return [f"sheet item{id_}.plist frames=item{id_}.png frame={w}x{h} "
-            f"source={AVATAR_CANVAS} at={x}:{y} color={colour} text=\"\"",
-            f"image thumb{id_}.png size=50x46 {merch_art(rec)}"]
+    part = rec["avatarPart"]
+    return [f"sheet item{id_}.plist frames=item{id_}.png frame={w}x{h} art=avatar/{part} "
+            f"origin=source source={AVATAR_CANVAS} at={x}:{y} color={colour}",
+            f"image thumb{id_}.png size=50x46 art=avatar/thumb-{part} color={colour}"]
 
 
 def merch_profile(rec):
