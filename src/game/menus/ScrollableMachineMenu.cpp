@@ -51,7 +51,7 @@ constexpr float kPageBuildDelay = 0.6f;
 constexpr Color3B kSelectedTabColor = Color3B::white();
 constexpr Color3B kTabColor = kInkText;
 constexpr Color3B kSelectedTabShade{205, 205, 205};
-constexpr Color3B kCardNumberColor{86, 84, 85};
+constexpr Color3B kCardNumberColor = kInkText;
 constexpr Color3B kTimeColor{125, 0, 74};
 
 const char* const kTabTitles[] = {"Casual", "Formal", "Sport", "Glamour", "Other", "All"};
