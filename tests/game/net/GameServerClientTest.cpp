@@ -161,10 +161,10 @@ class GameServerClientTransport : public ::testing::Test {
 protected:
     std::unique_ptr<GameServerClient> makeClient() {
         return std::make_unique<GameServerClient>(
-            [this](const std::string& method, const Value& r) {
+            [this](GameServerClient::RequestId, const std::string& method, const Value& r) {
                 replies.push_back(method + " " + r.describe());
             },
-            [this](const std::string& method, const std::string& why) {
+            [this](GameServerClient::RequestId, const std::string& method, const std::string& why) {
                 failures.push_back(method + ": " + why);
             },
             transport);
