@@ -146,6 +146,12 @@ void ServerCommunicator::setSaveTaskEnder(std::function<void()> ender) {
 ServerCommunicator::RequestId ServerCommunicator::send(const std::optional<XmlRpcCall>& call,
                                                        SentRequest request) {
     const RequestId id = client_.send(call);
+    // When this call is the only one in flight, nothing remembered can still be answered (calls
+    // to a server that moved are dropped unanswered): their confirmations may go out again.
+    if (id != 0 && client_.pendingCount() == 1) {
+        sent_.clear();
+        confirmationsInFlight_.clear();
+    }
     if (id != 0) sent_.emplace(id, std::move(request));
     return id;
 }

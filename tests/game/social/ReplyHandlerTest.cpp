@@ -14,6 +14,7 @@
 #include "foundation/FakeTransport.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
+#include "foundation/ServerEndpoints.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/XmlRpcCodec.h"
 #include "game/data/GameStateBase.h"
@@ -425,6 +426,19 @@ TEST_F(ReplyHandlerTest, ADeliveryThatComesAgainIsAppliedOnce) {
     while (!transport->pending().empty()) answer(Value(Dictionary{}));
     EXPECT_TRUE(client->confirmedGiftsArray.empty());
     EXPECT_EQ(SC::appliedServerIds(), (std::vector<std::int64_t>{7, 8}));
+}
+
+// A confirmation on its way to a server that moved is dropped unanswered; it goes out again with
+// the next answer.
+TEST_F(ReplyHandlerTest, AConfirmationDroppedWithAMovedServerGoesOutAgain) {
+    deliver(Array{message(kSocialGemGift, 1, 7)});
+    ASSERT_EQ(confirmations(), (std::vector<std::vector<std::int64_t>>{{7}}));
+    ASSERT_TRUE(ServerEndpoints::get().loadText(R"({"social": {"host": "elsewhere.example"}})"));
+    client->requestAvatar("nora-device");
+    ASSERT_EQ(transport->pending().size(), 1u);
+    answer(Value(Dictionary{}));
+    EXPECT_EQ(confirmations(), (std::vector<std::vector<std::int64_t>>{{7}, {7}}));
+    EXPECT_EQ(transport->lastRequest().url, "http://elsewhere.example:6255/");
 }
 
 TEST_F(ReplyHandlerTest, TheAppliedIdsStayBounded) {
