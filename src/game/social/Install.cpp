@@ -5,6 +5,7 @@
 #include "game/data/GameState.h"
 #include "game/kit/services/GameServices.h"
 #include "game/social/ServerCommunicator.h"
+#include "game/social/community/CommunityInstall.h"
 
 namespace boutique::social {
 
@@ -76,9 +77,11 @@ public:
 
 void install() {
     GameServices::get().setSocial(std::make_shared<Social>());
+    community::install();
 }
 
 void uninstall() {
+    community::uninstall();
     GameServices::get().setSocial(nullptr);
     ServerCommunicator::purge();
 }
