@@ -30,7 +30,9 @@ public:
     void setEmail(const std::string& email) override { ServerCommunicator::setEmail(email); }
     int socialPoints() override { return static_cast<int>(ServerCommunicator::socialPoints()); }
     void setSocialPoints(int points) override { ServerCommunicator::setSocialPoints(points); }
-    std::size_t friendsCount() override { return ServerCommunicator::friendsArray().size(); }
+    std::size_t friendsCount() override {
+        return ServerCommunicator::friendsArray().value_or(Array{}).size();
+    }
 
     void setPushNotificationToken(const std::string& token) override {
         if (auto client = ServerCommunicator::get()) client->setPushNotificationToken(token);

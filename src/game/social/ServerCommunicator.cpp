@@ -32,7 +32,7 @@ UserDefaults& defaults() {
 }
 
 std::int64_t nowSeconds() {
-    return static_cast<std::int64_t>(std::floor(ServerCommunicator::time()));
+    return ServerCommunicator::timeInSeconds();
 }
 
 std::optional<Data> readFile(const std::filesystem::path& path) {
@@ -88,81 +88,6 @@ void ServerCommunicator::init() {
     });
 }
 
-// ---------------------------------------------------------------------------------------------
-// The game clock
-
-double ServerCommunicator::time() {
-    return Clock::now();
-}
-
-Date ServerCommunicator::date() {
-    return Date::fromUnix(Clock::now());
-}
-
-// ---------------------------------------------------------------------------------------------
-// Social state
-
-std::string ServerCommunicator::username() {
-    return defaults().stringForKey(kUsernameKey);
-}
-void ServerCommunicator::setUsername(const std::string& name) {
-    defaults().setObjectForKey(name, kUsernameKey);
-}
-std::string ServerCommunicator::udid() {
-    return defaults().stringForKey(kUdidKey);
-}
-void ServerCommunicator::setUdid(const std::string& udid) {
-    defaults().setObjectForKey(udid, kUdidKey);
-}
-std::string ServerCommunicator::email() {
-    return defaults().stringForKey(kEmailKey);
-}
-void ServerCommunicator::setEmail(const std::string& email) {
-    defaults().setObjectForKey(email, kEmailKey);
-}
-std::string ServerCommunicator::facebookName() {
-    return defaults().stringForKey(kFacebookNameKey);
-}
-void ServerCommunicator::setFacebookName(const std::string& name) {
-    defaults().setObjectForKey(name, kFacebookNameKey);
-}
-std::string ServerCommunicator::facebookId() {
-    return defaults().stringForKey(kFacebookIdKey);
-}
-void ServerCommunicator::setFacebookId(const std::string& id) {
-    defaults().setObjectForKey(id, kFacebookIdKey);
-}
-std::string ServerCommunicator::gamecenterName() {
-    return defaults().stringForKey(kGamecenterNameKey);
-}
-void ServerCommunicator::setGamecenterName(const std::string& name) {
-    defaults().setObjectForKey(name, kGamecenterNameKey);
-}
-std::string ServerCommunicator::gamecenterId() {
-    return defaults().stringForKey(kGamecenterIdKey);
-}
-void ServerCommunicator::setGamecenterId(const std::string& id) {
-    defaults().setObjectForKey(id, kGamecenterIdKey);
-}
-std::int64_t ServerCommunicator::socialRating() {
-    return defaults().integerForKey(kSocialRatingKey);
-}
-std::int64_t ServerCommunicator::socialPoints() {
-    return defaults().integerForKey(kSocialPointsKey);
-}
-void ServerCommunicator::setSocialPoints(std::int64_t points) {
-    defaults().setIntegerForKey(points, kSocialPointsKey);
-}
-Array ServerCommunicator::friendsArray() {
-    return defaults().arrayForKey(kFriendsKey);
-}
-Array ServerCommunicator::newFacebookFriendsIds() {
-    return defaults().arrayForKey(kNewFacebookFriendsIdsKey);
-}
-Array ServerCommunicator::newGameCenterFriendsIds() {
-    return defaults().arrayForKey(kNewGameCenterFriendsIdsKey);
-}
-
 std::string ServerCommunicator::storeName() {
     auto state = GameState::loaded();
     return state && state->boutiqueName ? *state->boutiqueName : "";
@@ -202,8 +127,8 @@ GameServerClient::AccountValues ServerCommunicator::accountValues() const {
     values.facebookName = facebookName();
     values.facebookId = facebookId();
     values.gamecenterId = gamecenterId();
-    values.newFacebookFriendsIds = newFacebookFriendsIds();
-    values.newGameCenterFriendsIds = newGameCenterFriendsIds();
+    values.newFacebookFriendsIds = newFacebookFriendsIds().value_or(Array{});
+    values.newGameCenterFriendsIds = newGameCenterFriendsIds().value_or(Array{});
     values.ifa = ifa();
     return values;
 }

@@ -36,12 +36,39 @@ public:
     virtual void errorWithServerTimeRequest() = 0;
 };
 
+// The kinds of message players send each other through the server ("giftType").
+enum SocialMessageType : int {
+    kSocialGuestBookPost = 0,
+    kSocialGemGift = 1,
+    kSocialHelpGiven = 2,
+    kSocialHelpRequest = 3,
+    kSocialLike = 4,
+    kSocialFriendRequest = 5,
+    kSocialFriendApproval = 6,
+    kSocialInvitationRequest = 7,
+    kSocialInvitationSent = 8,
+    kSocialGuestBookNotice = 9,
+};
+
+// The "status" of a friend request.
+enum FriendRequestStatus : int {
+    kFriendRequestPending = 30,
+    kFriendRequestApproved = 31,
+    kFriendRequestExpired = 32,
+};
+
 class ServerCommunicator : public std::enable_shared_from_this<ServerCommunicator> {
 public:
+    // The received-gift history keeps this many entries, the newest first.
+    static constexpr std::size_t kHistoryLimit = 50;
     // Periods of the requests that are not sent every time.
     static constexpr std::int64_t kFeaturedPlayersPeriod = 7200;
     static constexpr std::int64_t kAvatarPeriod = 86400;
-    // The user-defaults keys this client keeps.
+
+    // The user-defaults keys of the social state. Each has a getter and a setter below; a text
+    // getter answers "" when the key holds nothing (or something that is no text), an integer
+    // getter 0, the boolean getter NO, the table getters nothing. A setter given nothing
+    // removes the key. Tables are never changed in place: read, change a copy, store it whole.
     static constexpr const char* kUsernameKey = "__quorsocial_username";
     static constexpr const char* kUdidKey = "__quorsocial_udid";
     static constexpr const char* kPasswordKey = "__quorsocial_password";
@@ -52,12 +79,41 @@ public:
     static constexpr const char* kGamecenterIdKey = "__quorsocial_gamecenterId";
     static constexpr const char* kSocialRatingKey = "__quorsocial_socialRating";
     static constexpr const char* kSocialPointsKey = "__quorsocial_socialPoints";
+    static constexpr const char* kLikesRemainingKey = "__quorsocial_likesRemaining";
+    static constexpr const char* kHasNewInboxItemsKey = "__quorsocial_hasNewInboxItems";
     static constexpr const char* kFriendsKey = "__quorsocial_friends";
+    static constexpr const char* kFriendsNamesKey = "__quorsocial_friendsNames";
+    static constexpr const char* kFeaturedUsersKey = "__quorsocial_featuredUsers";
+    static constexpr const char* kFacebookFriendsKey = "__quorsocial_facebookFriends";
+    static constexpr const char* kGameCenterFriendsKey = "__quorsocial_gamecenterFriends";
     static constexpr const char* kNewFacebookFriendsIdsKey = "__quorsocial_newfacebookFriendsIds";
     static constexpr const char* kNewGameCenterFriendsIdsKey =
         "__quorsocial_newgamecenterFriendsIds";
+    static constexpr const char* kReceivedGiftsHistoryKey = "__quorsocial_receivedGiftsHistory";
+    static constexpr const char* kRequestsForHelpKey = "__quorsocial_requestsForHelp";
+    static constexpr const char* kFriendsAskedForHelpTimeKey =
+        "__quorsocial_friendsAskedForHelpTime";
+    static constexpr const char* kFriendsIAskedForHelpTimeKey =
+        "__quorsocial_friendsIAskedForHelpTime";
+    static constexpr const char* kHelpSentKey = "__quorsocial_helpSent";
+    static constexpr const char* kFriendRequestsSentKey = "__quorsocial_friendRequestsSent";
+    static constexpr const char* kFriendRequestsReceivedKey = "__quorsocial_friendRequestsReceived";
+    static constexpr const char* kSentRequestsForInvitationKey =
+        "__quorsocial_sentRequestsForInvitation";
+    static constexpr const char* kReceivedRequestsForInvitationKey =
+        "__quorsocial_receivedRequestsForInvitation";
+    static constexpr const char* kInvitationsSentKey = "__quorsocial_invitationsSent";
+    static constexpr const char* kInvitationsRemainingKey = "__quorsocial_invitationsRemaining";
+    // The server ids of the messages already applied, oldest first (at most
+    // kAppliedServerIdsLimit): a message the server delivers again is confirmed, not applied.
+    static constexpr const char* kAppliedServerIdsKey = "__quorsocial_appliedServerIds";
+    static constexpr std::size_t kAppliedServerIdsLimit = 500;
+    // Keys of the family without the prefix.
     static constexpr const char* kAvatarTimestampsKey = "avatarTimestamps";
     static constexpr const char* kTimeForFeaturedKey = "timeForFeatured";
+    static constexpr const char* kLastInvitationsRefreshTimeKey = "lastInvitationsRefreshTime";
+    static constexpr const char* kLastLikeRefreshTimeKey = "lastLikeRefreshTime";
+    static constexpr const char* kNewGuestBookMsgKey = "newGuestBookMsg";
     static constexpr const char* kAvatarFile = "avatar.jpg";
     static constexpr const char* kDefaultAvatar = "avatar_default.png";
 
@@ -80,40 +136,109 @@ public:
     const SocialDeviceIds& deviceIds() const { return deviceIds_; }
 
     // --- The game clock -----------------------------------------------------------------------
+    // The one clock of the game (foundation's Clock): every part takes its "now" from it. The
+    // server's offset is never applied here; only the save readers use it, when asked to.
     static double time();
     static Date date();
+    // The game clock in whole seconds, as the integer times of the social tables hold it.
+    static std::int64_t timeInSeconds();
     double timeOffset() const { return timeOffset_; }
 
     // --- Social state in the user defaults ----------------------------------------------------
+    using Text = std::optional<std::string>;
     static std::string username();
-    static void setUsername(const std::string& name);
+    static void setUsername(const Text& name);
     static bool isQuorIdDefined() { return !username().empty(); }
     static std::string udid();
-    static void setUdid(const std::string& udid);
-    // Never a password: the key stays "" and nothing sends what it holds.
+    static void setUdid(const Text& udid);
+    // Never a password: no part of the game stores one, so this stays "" and nothing sends it.
     static std::string password() { return ""; }
     static std::string email();
-    static void setEmail(const std::string& email);
+    static void setEmail(const Text& email);
     static std::string facebookName();
-    static void setFacebookName(const std::string& name);
+    static void setFacebookName(const Text& name);
     static std::string facebookId();
-    static void setFacebookId(const std::string& id);
+    static void setFacebookId(const Text& id);
     static std::string gamecenterName();
-    static void setGamecenterName(const std::string& name);
+    static void setGamecenterName(const Text& name);
     static std::string gamecenterId();
-    static void setGamecenterId(const std::string& id);
+    static void setGamecenterId(const Text& id);
     static std::int64_t socialRating();
+    static void setSocialRating(std::optional<std::int64_t> rating);
     static std::int64_t socialPoints();
-    static void setSocialPoints(std::int64_t points);
-    static Array friendsArray();
-    static Array newFacebookFriendsIds();
-    static Array newGameCenterFriendsIds();
+    static void setSocialPoints(std::optional<std::int64_t> points);
+    static std::int64_t likesRemaining();
+    static void setLikesRemaining(std::optional<std::int64_t> likes);
+    static bool hasNewInboxItems();
+    static void setHasNewInboxItems(std::optional<bool> value);
+
+    // The neighbour list as the server sent it (neighbour structs, see Friend).
+    static std::optional<Array> friendsArray();
+    static void setFriendsArray(const std::optional<Array>& friends);
+    // Account name -> device id of the same neighbours.
+    static std::optional<Dictionary> friendsNamesDict();
+    static void setFriendsNamesDict(const std::optional<Dictionary>& names);
+    static std::optional<Array> featuredUsers();
+    static void setFeaturedUsers(const std::optional<Array>& players);
+    static std::optional<Dictionary> facebookFriends();
+    static void setFacebookFriends(const std::optional<Dictionary>& friends);
+    static std::optional<Dictionary> gameCenterFriends();
+    static void setGameCenterFriends(const std::optional<Dictionary>& friends);
+    // Friend ids not yet sent to the server.
+    static std::optional<Array> newFacebookFriendsIds();
+    static void setNewFacebookFriendsIds(const std::optional<Array>& ids);
+    static std::optional<Array> newGameCenterFriendsIds();
+    static void setNewGameCenterFriendsIds(const std::optional<Array>& ids);
+    // The inbox history, newest first, at most kHistoryLimit message records.
+    static std::optional<Array> receivedGiftsHistory();
+    static void setReceivedGiftsHistory(const std::optional<Array>& history);
+    // Device id -> the item id of the machine the neighbour wants help with.
+    static std::optional<Dictionary> requestsForHelp();
+    static void setRequestsForHelp(const std::optional<Dictionary>& requests);
+    // Device id -> when that neighbour asked (double time).
+    static std::optional<Dictionary> friendsAskedForHelpTime();
+    static void setFriendsAskedForHelpTime(const std::optional<Dictionary>& times);
+    // Device id -> when the player last asked that neighbour for help (double time).
+    static std::optional<Dictionary> friendsIAskedForHelpTime();
+    static void setFriendsIAskedForHelpTime(const std::optional<Dictionary>& times);
+    // Device id -> (machine item id as text -> integer time) of the help the player gave.
+    static std::optional<Dictionary> helpSent();
+    static void setHelpSent(const std::optional<Dictionary>& help);
+    // Lower-cased account name -> {"lastRequest", "status", "requestCount", "serverId"}.
+    static std::optional<Dictionary> friendRequestsSent();
+    static void setFriendRequestsSent(const std::optional<Dictionary>& requests);
+    // Account name -> {"receivedTime", "status", "serverId"}.
+    static std::optional<Dictionary> friendRequestsReceived();
+    static void setFriendRequestsReceived(const std::optional<Dictionary>& requests);
+    // Device id -> (invitation id as text -> time), in both directions, and the invitations
+    // sent; invitation id as text -> how many of that kind may still go out today.
+    static std::optional<Dictionary> sentRequestsForInvitation();
+    static void setSentRequestsForInvitation(const std::optional<Dictionary>& requests);
+    static std::optional<Dictionary> receivedRequestsForInvitation();
+    static void setReceivedRequestsForInvitation(const std::optional<Dictionary>& requests);
+    static std::optional<Dictionary> invitationsSent();
+    static void setInvitationsSent(const std::optional<Dictionary>& invitations);
+    static std::optional<Dictionary> invitationsRemaining();
+    static void setInvitationsRemaining(const std::optional<Dictionary>& remaining);
+    // A guest-book notice arrived; the community menu shows and clears it.
+    static bool newGuestBookMsg();
+    static void setNewGuestBookMsg(bool value);
+    // The server ids of the messages already applied, oldest first.
+    static std::vector<std::int64_t> appliedServerIds();
+
     static std::string storeName();
     static int playerLevel();
     // Always "": the player has no alias apart from the account name.
     static std::string playerName() { return ""; }
     // The advertising identifier: never on the desktop.
     static std::string ifa() { return ""; }
+
+    // --- Neighbours ---------------------------------------------------------------------------
+    // The built-in tutorial neighbour, made anew at every call: the community menu shows it
+    // among the neighbours and opens its store from the resource save kZunoSaveFile.
+    static constexpr const char* kZunoUdid = "zuno_udid";
+    static constexpr const char* kZunoSaveFile = "zuno_save.sav";
+    static Dictionary zunoDictionary();
 
     // --- The client's own fields --------------------------------------------------------------
     const std::string& pushNotificationToken() const { return pushNotificationToken_; }

@@ -1,0 +1,249 @@
+// The social state in the user defaults: what a fresh installation answers, that every setter
+// stores what it is given and removes the key when given nothing, that a key holding something
+// of the wrong kind reads as nothing, the game clock, and the neighbour record with the
+// tutorial neighbour.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "foundation/Clock.h"
+#include "foundation/UserDefaults.h"
+#include "game/social/Friend.h"
+#include "game/social/ServerCommunicator.h"
+#include "support/TestWorld.h"
+
+namespace boutique::test {
+namespace {
+
+using SC = ServerCommunicator;
+
+struct TextKey {
+    const char* key;
+    std::function<std::string()> get;
+    std::function<void(const SC::Text&)> set;
+};
+
+const TextKey kTextKeys[] = {
+    {SC::kUsernameKey, SC::username, SC::setUsername},
+    {SC::kUdidKey, SC::udid, SC::setUdid},
+    {SC::kEmailKey, SC::email, SC::setEmail},
+    {SC::kFacebookNameKey, SC::facebookName, SC::setFacebookName},
+    {SC::kFacebookIdKey, SC::facebookId, SC::setFacebookId},
+    {SC::kGamecenterNameKey, SC::gamecenterName, SC::setGamecenterName},
+    {SC::kGamecenterIdKey, SC::gamecenterId, SC::setGamecenterId},
+};
+
+struct NumberKey {
+    const char* key;
+    std::function<std::int64_t()> get;
+    std::function<void(std::optional<std::int64_t>)> set;
+};
+
+const NumberKey kNumberKeys[] = {
+    {SC::kSocialRatingKey, SC::socialRating, SC::setSocialRating},
+    {SC::kSocialPointsKey, SC::socialPoints, SC::setSocialPoints},
+    {SC::kLikesRemainingKey, SC::likesRemaining, SC::setLikesRemaining},
+};
+
+struct TableKey {
+    const char* key;
+    std::function<std::optional<Value>()> get;
+    std::function<void(const std::optional<Value>&)> set;
+    Value sample;
+};
+
+template <class T>
+TableKey table(const char* key, std::optional<T> (*get)(), void (*set)(const std::optional<T>&),
+               T sample) {
+    return {key,
+            [get]() -> std::optional<Value> {
+                auto value = get();
+                return value ? std::optional<Value>(Value(*value)) : std::nullopt;
+            },
+            [set](const std::optional<Value>& value) {
+                if (!value) return set(std::nullopt);
+                if constexpr (std::is_same_v<T, Array>) {
+                    set(value->asArray());
+                } else {
+                    set(value->asDictionary());
+                }
+            },
+            Value(std::move(sample))};
+}
+
+std::vector<TableKey> tableKeys() {
+    const Array list{Dictionary{{"udid", "nora-device"}, {"username", "Nora"}}};
+    const Dictionary byId{{"nora-device", 30001}};
+    const Dictionary nested{{"nora-device", Dictionary{{"7", 1700000000}}}};
+    return {
+        table(SC::kFriendsKey, SC::friendsArray, SC::setFriendsArray, list),
+        table(SC::kFriendsNamesKey, SC::friendsNamesDict, SC::setFriendsNamesDict,
+              Dictionary{{"Nora", "nora-device"}}),
+        table(SC::kFeaturedUsersKey, SC::featuredUsers, SC::setFeaturedUsers, list),
+        table(SC::kFacebookFriendsKey, SC::facebookFriends, SC::setFacebookFriends, byId),
+        table(SC::kGameCenterFriendsKey, SC::gameCenterFriends, SC::setGameCenterFriends, byId),
+        table(SC::kNewFacebookFriendsIdsKey, SC::newFacebookFriendsIds,
+              SC::setNewFacebookFriendsIds, Array{"1000"}),
+        table(SC::kNewGameCenterFriendsIdsKey, SC::newGameCenterFriendsIds,
+              SC::setNewGameCenterFriendsIds, Array{"G:1"}),
+        table(SC::kReceivedGiftsHistoryKey, SC::receivedGiftsHistory, SC::setReceivedGiftsHistory,
+              Array{Dictionary{{"giftType", 1}, {"giftValue", 1}, {"serverID", 4}}}),
+        table(SC::kRequestsForHelpKey, SC::requestsForHelp, SC::setRequestsForHelp, byId),
+        table(SC::kFriendsAskedForHelpTimeKey, SC::friendsAskedForHelpTime,
+              SC::setFriendsAskedForHelpTime, Dictionary{{"nora-device", 1.7e9}}),
+        table(SC::kFriendsIAskedForHelpTimeKey, SC::friendsIAskedForHelpTime,
+              SC::setFriendsIAskedForHelpTime, Dictionary{{"nora-device", 1.7e9}}),
+        table(SC::kHelpSentKey, SC::helpSent, SC::setHelpSent, nested),
+        table(SC::kFriendRequestsSentKey, SC::friendRequestsSent, SC::setFriendRequestsSent,
+              Dictionary{
+                  {"nora",
+                   Dictionary{{"lastRequest", 1700000000}, {"status", 30}, {"requestCount", 1}}}}),
+        table(SC::kFriendRequestsReceivedKey, SC::friendRequestsReceived,
+              SC::setFriendRequestsReceived,
+              Dictionary{
+                  {"Nora",
+                   Dictionary{{"receivedTime", 1700000000}, {"status", 30}, {"serverId", 8}}}}),
+        table(SC::kSentRequestsForInvitationKey, SC::sentRequestsForInvitation,
+              SC::setSentRequestsForInvitation, nested),
+        table(SC::kReceivedRequestsForInvitationKey, SC::receivedRequestsForInvitation,
+              SC::setReceivedRequestsForInvitation, nested),
+        table(SC::kInvitationsSentKey, SC::invitationsSent, SC::setInvitationsSent, nested),
+        table(SC::kInvitationsRemainingKey, SC::invitationsRemaining, SC::setInvitationsRemaining,
+              Dictionary{{"1", 3}}),
+    };
+}
+
+UserDefaults& defaults() {
+    return UserDefaults::standard();
+}
+
+TEST(SocialState, AFreshInstallationAnswersEmptyZeroNoAndNothing) {
+    TestWorld world;
+    for (const TextKey& key : kTextKeys) EXPECT_EQ(key.get(), "") << key.key;
+    for (const NumberKey& key : kNumberKeys) EXPECT_EQ(key.get(), 0) << key.key;
+    EXPECT_FALSE(SC::hasNewInboxItems());
+    EXPECT_FALSE(SC::newGuestBookMsg());
+    EXPECT_FALSE(SC::isQuorIdDefined());
+    for (const TableKey& key : tableKeys()) EXPECT_FALSE(key.get().has_value()) << key.key;
+    EXPECT_TRUE(SC::appliedServerIds().empty());
+    EXPECT_EQ(SC::password(), "");
+}
+
+TEST(SocialState, EachSetterStoresUnderItsKeyAndNothingRemovesIt) {
+    TestWorld world;
+    for (const TextKey& key : kTextKeys) {
+        key.set(std::string("value of ") + key.key);
+        EXPECT_EQ(defaults().objectForKey(key.key), Value(std::string("value of ") + key.key));
+        EXPECT_EQ(key.get(), std::string("value of ") + key.key);
+        key.set(std::nullopt);
+        EXPECT_TRUE(defaults().objectForKey(key.key).isNull()) << key.key;
+        EXPECT_EQ(key.get(), "");
+    }
+    for (const NumberKey& key : kNumberKeys) {
+        key.set(17);
+        EXPECT_EQ(defaults().objectForKey(key.key), Value(17)) << key.key;
+        EXPECT_EQ(key.get(), 17);
+        key.set(std::nullopt);
+        EXPECT_TRUE(defaults().objectForKey(key.key).isNull()) << key.key;
+    }
+    SC::setHasNewInboxItems(true);
+    EXPECT_EQ(defaults().objectForKey(SC::kHasNewInboxItemsKey), Value(true));
+    EXPECT_TRUE(SC::hasNewInboxItems());
+    SC::setHasNewInboxItems(std::nullopt);
+    EXPECT_TRUE(defaults().objectForKey(SC::kHasNewInboxItemsKey).isNull());
+    for (const TableKey& key : tableKeys()) {
+        key.set(key.sample);
+        EXPECT_EQ(defaults().objectForKey(key.key), key.sample) << key.key;
+        EXPECT_EQ(key.get(), key.sample) << key.key;
+        key.set(std::nullopt);
+        EXPECT_TRUE(defaults().objectForKey(key.key).isNull()) << key.key;
+        EXPECT_FALSE(key.get().has_value()) << key.key;
+    }
+    // The account name "" and no account name are the same to the game.
+    SC::setUsername("");
+    EXPECT_FALSE(SC::isQuorIdDefined());
+    SC::setUsername("Anna");
+    EXPECT_TRUE(SC::isQuorIdDefined());
+}
+
+TEST(SocialState, AKeyHoldingTheWrongKindReadsAsNothing) {
+    TestWorld world;
+    for (const TextKey& key : kTextKeys) {
+        defaults().setObjectForKey(Value(Array{"x"}), key.key);
+        EXPECT_EQ(key.get(), "") << key.key;
+    }
+    for (const NumberKey& key : kNumberKeys) {
+        defaults().setObjectForKey(Value("12"), key.key);
+        EXPECT_EQ(key.get(), 0) << key.key;
+    }
+    defaults().setObjectForKey(Value("YES"), SC::kHasNewInboxItemsKey);
+    EXPECT_FALSE(SC::hasNewInboxItems());
+    for (const TableKey& key : tableKeys()) {
+        // A list where a table is kept, a table where a list is kept.
+        defaults().setObjectForKey(key.sample.isArray() ? Value(Dictionary{}) : Value(Array{}),
+                                   key.key);
+        EXPECT_FALSE(key.get().has_value()) << key.key;
+    }
+    defaults().setObjectForKey(Value(Array{4, "five", 6.5, 7}), SC::kAppliedServerIdsKey);
+    EXPECT_EQ(SC::appliedServerIds(), (std::vector<std::int64_t>{4, 7}));
+}
+
+TEST(SocialState, TheGameClockIsTheOneClock) {
+    TestWorld world;
+    Clock::useVirtualTime(1700000000.75);
+    EXPECT_DOUBLE_EQ(SC::time(), 1700000000.75);
+    EXPECT_EQ(SC::timeInSeconds(), 1700000000);
+    EXPECT_DOUBLE_EQ(SC::date().toUnix(), 1700000000.75);
+    Clock::advance(86400);
+    EXPECT_DOUBLE_EQ(SC::time(), Clock::now());
+    EXPECT_EQ(SC::timeInSeconds(), 1700086400);
+}
+
+TEST(NeighbourRecord, EachFieldComesFromItsMemberAndMissingOnesGiveZeroOrNothing) {
+    const Friend full = Friend::friendFromDict(Value(Dictionary{{"udid", "nora-device"},
+                                                                {"username", "Nora"},
+                                                                {"playerAlias", "Nora N."},
+                                                                {"storeName", "Chez Nora"},
+                                                                {"playerLevel", 12},
+                                                                {"socialRating", 40},
+                                                                {"facebookId", "1000"},
+                                                                {"extra", "kept by the list"}}));
+    EXPECT_EQ(full.udid(), "nora-device");
+    EXPECT_EQ(full.username(), "Nora");
+    EXPECT_EQ(full.playerAlias(), "Nora N.");
+    EXPECT_EQ(full.storeName(), "Chez Nora");
+    EXPECT_EQ(full.level(), 12);
+    EXPECT_EQ(full.socialRating(), 40);
+    EXPECT_EQ(full.facebookId(), "1000");
+
+    const Friend sparse = Friend::friendFromDict(Value(Dictionary{{"udid", "bob-device"}}));
+    EXPECT_EQ(sparse.level(), 0);
+    EXPECT_EQ(sparse.socialRating(), 0);
+    EXPECT_EQ(sparse.facebookId(), "");
+    EXPECT_EQ(sparse.username(), "");
+
+    // Members of the wrong kind are no members, and a struct that is no struct has none.
+    const Friend wrong = Friend::friendFromDict(
+        Value(Dictionary{{"playerLevel", "30"}, {"username", 5}, {"udid", Array{}}}));
+    EXPECT_EQ(wrong.level(), 0);
+    EXPECT_EQ(wrong.username(), "");
+    EXPECT_EQ(wrong.udid(), "");
+    EXPECT_EQ(Friend::friendFromDict(Value("Nora")).udid(), "");
+}
+
+TEST(NeighbourRecord, TheTutorialNeighbourIsMadeAnewAtEveryCall) {
+    Dictionary first = SC::zunoDictionary();
+    const Friend zuno = Friend::friendFromDict(Value(first));
+    EXPECT_EQ(zuno.username(), "VevurudUvizi");
+    EXPECT_EQ(zuno.playerAlias(), "Vevurud Uvizi");
+    EXPECT_EQ(zuno.storeName(), "Velmora");
+    EXPECT_EQ(zuno.level(), 30);
+    EXPECT_EQ(zuno.udid(), "zuno_udid");
+    first["storeName"] = "changed";
+    EXPECT_EQ(Value(SC::zunoDictionary())["storeName"], Value("Velmora"));
+}
+
+}  // namespace
+}  // namespace boutique::test
