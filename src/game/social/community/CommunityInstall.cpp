@@ -1,9 +1,9 @@
 #include "game/social/community/CommunityInstall.h"
 
-#include "foundation/Log.h"
 #include "game/play/HudScreens.h"
 #include "game/social/community/CommunityMenu.h"
 #include "game/social/community/GameCommunityHost.h"
+#include "game/social/community/ServerCommunityBackend.h"
 #include "game/store/Machine.h"
 
 namespace boutique::social::community {
@@ -23,11 +23,8 @@ HostFactory& hostFactory() {
 std::shared_ptr<Node> makeMenu(const ScreenArgs& args) {
     auto machine = std::dynamic_pointer_cast<Machine>(args.object);
     const bool askHelp = args.variant == "askHelp";
-    if (!backendFactory()) {
-        log("Community: no social state to show yet");
-        return nullptr;
-    }
-    auto backend = backendFactory()();
+    auto backend =
+        backendFactory() ? backendFactory()() : std::make_shared<ServerCommunityBackend>();
     auto host =
         hostFactory() ? hostFactory()(machine) : std::make_shared<GameCommunityHost>(machine);
     auto controller = std::make_unique<CommunityController>(
