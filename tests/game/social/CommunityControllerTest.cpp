@@ -395,6 +395,15 @@ TEST_F(CommunityFixture, ASentRequestIsRecordedOnlyWhenTheServerTookIt) {
     EXPECT_EQ(backend->sentRequests["zed"].getInt("status"), 30);
     EXPECT_EQ(c.pendingRows(), std::vector<std::string>{"zed"});
 
+    // The social client may have recorded the answer before the menu hears it.
+    backend->sentRequests["amy"] =
+        Value(Dictionary{{"status", 32}, {"requestCount", 1}, {"lastRequest", std::int64_t(0)}});
+    c.inviteFriend("amy");
+    backend->sentRequests["amy"] = Value(
+        Dictionary{{"status", 30}, {"requestCount", 2}, {"lastRequest", std::int64_t(1.7e9)}});
+    c.friendRequestSentWithStatus(0);
+    EXPECT_EQ(backend->sentRequests["amy"].getInt("requestCount"), 2);
+
     backend->sentRequests.clear();
     c.inviteFriend("nobody");
     c.friendRequestSentWithStatus(1);

@@ -611,12 +611,15 @@ void CommunityController::friendRequestSentWithStatus(int status, const std::str
     if (status == 0) {
         Dictionary sent = backend_->friendRequestsSent();
         std::int64_t count = 1;
-        if (auto it = sent.find(key); it != sent.end()) {
-            count = it->second.getInt("requestCount") + 1;
+        auto it = sent.find(key);
+        if (it != sent.end()) count = it->second.getInt("requestCount") + 1;
+        // A pending entry could not have been sent again: the social client recorded this
+        // answer itself already, and it is not counted twice.
+        if (it == sent.end() || it->second.getInt("status") != 30) {
+            sent[key] =
+                Value(Dictionary{{"lastRequest", now()}, {"status", 30}, {"requestCount", count}});
+            backend_->setFriendRequestsSent(sent);
         }
-        sent[key] =
-            Value(Dictionary{{"lastRequest", now()}, {"status", 30}, {"requestCount", count}});
-        backend_->setFriendRequestsSent(sent);
         reloadMenu();
     } else if (status == 1) {
         showAlert("Unable to find anyone with that Quorin ID. Try again!", "Oh no!");

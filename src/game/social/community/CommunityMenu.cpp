@@ -207,7 +207,8 @@ void CommunityMenu::refresh() {
 }
 
 void CommunityMenu::buildContent() {
-    if (content_) panel_->removeChild(content_.get(), true);
+    // The tab contents are laid out in the backdrop's space, over the panel picture.
+    if (content_) background_->removeChild(content_.get(), true);
     content_ = Node::create();
     switch (controller_->activeTab()) {
         case CommunityController::kFriends:
@@ -223,7 +224,7 @@ void CommunityMenu::buildContent() {
             buildInbox(*content_);
             break;
     }
-    panel_->addChild(content_, kContentZ);
+    background_->addChild(content_, kContentZ);
 }
 
 // --- Lists --------------------------------------------------------------------------------------
@@ -326,6 +327,11 @@ void CommunityMenu::buildAccountRow(Node& node) {
             header, font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"))) {
         label->setAnchorPoint(Point(0, 0.5f));
         label->setPosition(Point(44, 243) * k);
+        // One line across the panel: a font wider than the panel's is drawn smaller.
+        const float room = 392 * k;
+        if (label->getContentSize().width > room) {
+            label->setScale(room / label->getContentSize().width);
+        }
         label->setColor(kHeaderColor);
         node.addChild(label, 2);
     }
