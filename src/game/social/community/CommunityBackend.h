@@ -13,6 +13,8 @@
 
 namespace boutique {
 
+class CommunityController;
+
 class CommunityBackend {
 public:
     virtual ~CommunityBackend() = default;
@@ -86,6 +88,10 @@ public:
     virtual void removeMessage(std::int64_t messageId) = 0;
     // The path of a neighbour's cached picture, or the default picture's name.
     virtual std::string avatarForUser(const std::string& udid) = 0;
+
+    // The open menu's controller hears the client's answers from attach until detach.
+    virtual void attach(CommunityController& controller) { (void)controller; }
+    virtual void detach() {}
 };
 
 // The rest of the game as the community screens reach it.

@@ -34,6 +34,7 @@ CommunityController::CommunityController(std::shared_ptr<CommunityBackend> backe
 
 CommunityController::~CommunityController() {
     *alive_ = false;
+    if (!closed_) backend_->detach();
     stopWaitingTimer();
     if (guestBookTimer_ != 0) RunLoop::main().cancel(guestBookTimer_);
 }
@@ -56,6 +57,7 @@ std::int64_t CommunityController::now() {
 // --- The frame --------------------------------------------------------------------------------
 
 void CommunityController::open() {
+    backend_->attach(*this);
     host_->setIsZuno(zuno_);
     loggedIn_ = !backend_->username().empty();
     alertVisible_ = communication_ = facebookCommunication_ = gamecenterCommunication_ = false;
@@ -232,6 +234,7 @@ void CommunityController::exitMenu() {
     host_->showActivity(false);
     guestBookRequestTimeout();
     host_->menuClosed();
+    backend_->detach();
     if (auto screen = screen_.lock()) {
         screen->showKeyboard(false);
         screen->closeMenu();
@@ -962,6 +965,10 @@ void CommunityController::removeGuestBookMessage(int row) {
     host_->showActivity(true);
     removingMessageId_ = allMessages_[static_cast<std::size_t>(row)].getInt("messageId");
     backend_->removeMessage(*removingMessageId_);
+}
+
+void CommunityController::guestBookMessageRemoved(int status) {
+    if (removingMessageId_) guestBookMessageRemoved(*removingMessageId_, status);
 }
 
 void CommunityController::guestBookMessageRemoved(std::int64_t messageId, int status) {

@@ -192,8 +192,10 @@ public:
     void guestBookReceived(const Array& messages);
     void guestBookRequestTimeout();
     void removeGuestBookMessage(int row);
-    // The answer to a removal: the row goes on status 0 only.
+    // The answer to a removal: the row goes on status 0 only. Without the id it answers the
+    // removal under way.
     void guestBookMessageRemoved(std::int64_t messageId, int status);
+    void guestBookMessageRemoved(int status);
     void visitUserFromGuestBook(int row);
     bool guestBookLoading() const { return guestBookTimer_ != 0; }
 

@@ -1,6 +1,8 @@
 #include "game/social/community/ServerCommunityBackend.h"
 
+#include "foundation/NotificationCenter.h"
 #include "game/social/ServerCommunicator.h"
+#include "game/social/community/CommunityController.h"
 
 namespace boutique {
 
@@ -210,6 +212,27 @@ void ServerCommunityBackend::removeMessage(std::int64_t messageId) {
 }
 std::string ServerCommunityBackend::avatarForUser(const std::string& udid) {
     return SC::getAvatarForUser(udid);
+}
+
+void ServerCommunityBackend::attach(CommunityController& controller) {
+    detach();
+    observing_ = std::make_shared<int>(0);
+    auto& center = NotificationCenter::defaultCenter();
+    CommunityController* c = &controller;
+    center.addObserver(
+        observing_, "serverCommunicatorMessagesReceived", [c](const Notification& n) {
+            auto messages = std::static_pointer_cast<Value>(n.object);
+            c->guestBookReceived(messages && messages->isArray() ? messages->asArray() : Array{});
+        });
+    center.addObserver(observing_, "serverCommunicatorMessageRemoved", [c](const Notification& n) {
+        auto status = std::static_pointer_cast<Value>(n.object);
+        c->guestBookMessageRemoved(status ? int(status->asInt()) : 1);
+    });
+}
+
+void ServerCommunityBackend::detach() {
+    if (observing_) NotificationCenter::defaultCenter().removeObserver(observing_);
+    observing_.reset();
 }
 
 }  // namespace boutique

@@ -3,6 +3,8 @@
 // keeps in the user defaults and the requests it sends. While the client does not exist (the
 // downloaded content is fetched again) the requests go nowhere and the state reads empty.
 
+#include <memory>
+
 #include "game/social/community/CommunityBackend.h"
 
 namespace boutique {
@@ -67,6 +69,12 @@ public:
     void getMessages(const std::string& udid) override;
     void removeMessage(std::int64_t messageId) override;
     std::string avatarForUser(const std::string& udid) override;
+    void attach(CommunityController& controller) override;
+    void detach() override;
+
+private:
+    // Owns the notification observers while a controller listens.
+    std::shared_ptr<int> observing_;
 };
 
 }  // namespace boutique
