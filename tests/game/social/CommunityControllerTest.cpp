@@ -91,6 +91,17 @@ TEST_F(CommunityFixture, WaitingEndsAfterFifteenSecondsAndRestartsWhenEnteredAga
     RunLoop::main().poll();
     EXPECT_FALSE(c.communication());
     EXPECT_FALSE(host->activity);
+
+    // The lists hidden for the opening communication show what is stored when no answer came.
+    backend->receiveFromServer = true;
+    UserDefaults::standard().setIntegerForKey(static_cast<std::int64_t>(backend->clock),
+                                              Controller::kLastImportKey);
+    auto& again = make();
+    again.open();
+    EXPECT_TRUE(again.listsHidden());
+    Clock::advance(15.1);
+    RunLoop::main().poll();
+    EXPECT_FALSE(again.listsHidden());
 }
 
 TEST_F(CommunityFixture, OneAlertAtATime) {

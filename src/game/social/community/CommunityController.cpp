@@ -167,6 +167,8 @@ void CommunityController::setCommunication(bool waiting) {
                                                   waitingTimer_ = 0;
                                                   host_->showActivity(false);
                                                   communication_ = false;
+                                                  // No answer: the stored lists show.
+                                                  listsHidden_ = false;
                                                   notify();
                                               }));
 }
