@@ -4,6 +4,7 @@
 
 #include "game/data/GameState.h"
 #include "game/kit/services/GameServices.h"
+#include "game/social/SavegameRestorer.h"
 #include "game/social/ServerCommunicator.h"
 #include "game/social/community/CommunityInstall.h"
 
@@ -12,10 +13,20 @@ namespace boutique::social {
 namespace {
 
 // The client answers what it knows; while the downloaded content is fetched again there is no
-// client and every answer is empty. Restoring a save, the daily housekeeping of the social
-// tables and help between neighbours keep the registry's empty answers for now.
+// client and every answer is empty. The daily housekeeping of the social tables and help
+// between neighbours keep the registry's empty answers for now.
 class Social : public SocialService {
 public:
+    void savegameRestorerStart() override { SavegameRestorer::sharedInstance()->start(); }
+    int savegameRestorerState() override { return SavegameRestorer::sharedInstance()->state(); }
+    bool savegameRestorerWaitingForLogin() override {
+        return SavegameRestorer::sharedInstance()->waitingForLogin();
+    }
+    bool savegameRestorerDidCompleteRestoring() override {
+        return SavegameRestorer::sharedInstance()->didCompleteRestoring();
+    }
+    void savegameRestorerEnd() override { SavegameRestorer::sharedInstance()->end(); }
+
     std::string serverUdid() override { return ServerCommunicator::udid(); }
     std::string username() override { return ServerCommunicator::username(); }
     std::string gamecenterId() override { return ServerCommunicator::gamecenterId(); }
@@ -85,6 +96,7 @@ void install() {
 void uninstall() {
     community::uninstall();
     GameServices::get().setSocial(nullptr);
+    SavegameRestorer::purge();
     ServerCommunicator::purge();
 }
 
