@@ -17,7 +17,9 @@ namespace {
 // between neighbours keep the registry's empty answers for now.
 class Social : public SocialService {
 public:
-    void savegameRestorerStart() override { SavegameRestorer::sharedInstance()->start(); }
+    // The restorer is not started at activation until the client's reply handling posts the
+    // login and restore replies it waits for: without them it could only hold the title
+    // menu's Play button for its 4 s and never ask.
     int savegameRestorerState() override { return SavegameRestorer::sharedInstance()->state(); }
     bool savegameRestorerWaitingForLogin() override {
         return SavegameRestorer::sharedInstance()->waitingForLogin();

@@ -348,7 +348,7 @@ TEST_F(RestorerTest, TheTitleMenuHoldsPlayWhileTheRestoreIsPending) {
         return (asked ? state <= 9 : state <= 2 && social.savegameRestorerWaitingForLogin()) &&
                !social.savegameRestorerDidCompleteRestoring();
     };
-    social.savegameRestorerStart();
+    restorer()->start();
     EXPECT_TRUE(blocked());
     signIn();
     Clock::advance(3.9);
