@@ -45,3 +45,24 @@ void DesktopFacebook::presentFeedDialog(const Dictionary& parameters, DialogHand
 }
 
 }  // namespace boutique
+
+namespace boutique {
+
+// Services that have no friend list answer as the desktop does: unavailable, on the next turn.
+void Facebook::requestNewReadPermissions(const std::vector<std::string>& readPermissions,
+                                         ErrorHandler handler) {
+    (void)readPermissions;
+    if (handler) {
+        RunLoop::main().post(
+            [handler = std::move(handler)] { handler("Facebook is unavailable"); });
+    }
+}
+
+void Facebook::requestMyFriends(FriendsHandler handler) {
+    if (handler) {
+        RunLoop::main().post(
+            [handler = std::move(handler)] { handler({}, "Facebook is unavailable"); });
+    }
+}
+
+}  // namespace boutique

@@ -33,3 +33,23 @@ void DesktopGameCenter::loadAchievementDescriptions(DescriptionsHandler completi
 }
 
 }  // namespace boutique
+
+namespace boutique {
+
+// Services that have no friend list answer as the desktop does: unavailable, on the next turn.
+void GameCenter::loadFriends(FriendsHandler completion) {
+    if (completion) {
+        RunLoop::main().post(
+            [completion = std::move(completion)] { completion({}, "Game Center is unavailable"); });
+    }
+}
+
+void GameCenter::loadPlayers(const std::vector<std::string>& playerIds, PlayersHandler completion) {
+    (void)playerIds;
+    if (completion) {
+        RunLoop::main().post(
+            [completion = std::move(completion)] { completion({}, "Game Center is unavailable"); });
+    }
+}
+
+}  // namespace boutique

@@ -44,6 +44,21 @@ public:
     // The signed-in player's own record ("id", "email", ...).
     virtual void requestMe(RecordHandler handler) = 0;
 
+    // The read permissions the open session holds.
+    virtual std::vector<std::string> sessionPermissions() const { return {}; }
+    // Asks the open session for more read permissions; `error` is empty when granted. A
+    // service without them answers an error on the next turn of the run loop.
+    using ErrorHandler = std::function<void(const std::string& error)>;
+    virtual void requestNewReadPermissions(const std::vector<std::string>& readPermissions,
+                                           ErrorHandler handler);
+    // The signed-in player's friends, each as (id, name); an error leaves the list empty.
+    struct Friend {
+        std::string id, name;
+    };
+    using FriendsHandler =
+        std::function<void(const std::vector<Friend>& friends, const std::string& error)>;
+    virtual void requestMyFriends(FriendsHandler handler);
+
     // The feed dialog of the active session with its parameters ("type", "link",
     // "description"); `error` is empty when the player went through it.
     using DialogHandler = std::function<void(const std::string& error)>;

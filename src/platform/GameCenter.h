@@ -36,6 +36,18 @@ public:
     virtual void reportAchievement(const std::string& identifier, double percentComplete,
                                    ReportHandler completion) = 0;
 
+    // The local player's friends' player ids; an error leaves the list empty.
+    using FriendsHandler =
+        std::function<void(const std::vector<std::string>& playerIds, const std::string& error)>;
+    virtual void loadFriends(FriendsHandler completion);
+    // The players of the ids with their aliases.
+    struct Player {
+        std::string playerId, alias;
+    };
+    using PlayersHandler =
+        std::function<void(const std::vector<Player>& players, const std::string& error)>;
+    virtual void loadPlayers(const std::vector<std::string>& playerIds, PlayersHandler completion);
+
     struct AchievementDescription {
         std::string identifier;
         std::string title;

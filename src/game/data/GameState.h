@@ -175,6 +175,9 @@ public:
     // NO when the digest checks are on ("resourceVersion" above 0) and the decoded save's
     // digest does not match its values, which didLoad then resets.
     bool decodedDigestMatches() const;
+    // Whether the decoded save's digest matched its values as saved, whatever the digest
+    // checks (a save from the server is always checked).
+    bool savedDigestMatches() const { return decodedHash_ == getSavegameHash(); }
 
     // ---- Data (plain fields, as the other subsystems read and write them) ----
     std::vector<std::shared_ptr<StoreObject>> stores;

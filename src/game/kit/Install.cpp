@@ -1,6 +1,7 @@
 #include "game/kit/Install.h"
 
 #include "game/kit/layout/QCLNodeKinds.h"
+#include "game/kit/ui/Alerts.h"
 #include "game/kit/ui/CEFlowLayoutKind.h"
 
 namespace boutique::kit {
@@ -11,6 +12,7 @@ void install() {
 
 void uninstall() {
     QCLNodeKinds::removeKind(CEFlowLayoutKind::kind().name);
+    Alerts::set(nullptr);
 }
 
 }  // namespace boutique::kit

@@ -66,6 +66,7 @@ constexpr const char* kIsResolvingKey = "__backupResolver_isResolving";
 constexpr const char* kCurrentUpdateKey = "__backupResolver_currentUpdate";
 constexpr const char* kMacosxFolder = "__MACOSX";
 constexpr const char* kGamecenterLogin = "kSavegameEventGamecenterLogin";
+constexpr const char* kSavegameRestored = "kSavegameEventRestored";
 
 // The play part sits below the shell: its store view, HUD, tutorial, quests and achievements
 // answer directly.
@@ -149,6 +150,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     MenuItem::setTutorialCheck([] { return inTutorial(); });
     resolveUpdateConflicts();
     calculateBackupResolving();
+    // A save game taken back from the server asks for the downloaded content again.
+    NotificationCenter::defaultCenter().addObserver(
+        std::static_pointer_cast<const void>(shared_from_this()), kSavegameRestored,
+        [weak](const Notification&) {
+            if (auto self = weak.lock()) self->calculateBackupResolving();
+        });
     BackupController::markFoldersForSkip();
     initScene();
     openSessionAllowLoginUI(false);

@@ -4,7 +4,9 @@
 
 #include "game/data/GameState.h"
 #include "game/kit/services/GameServices.h"
+#include "game/social/SavegameRestorer.h"
 #include "game/social/ServerCommunicator.h"
+#include "game/social/community/CommunityInstall.h"
 
 namespace boutique::social {
 
@@ -12,9 +14,21 @@ namespace {
 
 // The client answers what it knows; while the downloaded content is fetched again there is no
 // client and every answer that needs one is empty (the social tables in the user defaults need
-// none). Restoring a save keeps the registry's empty answers until the restorer is built.
+// none).
 class Social : public SocialService {
 public:
+    // The restorer is not started at activation until the client's reply handling posts the
+    // login and restore replies it waits for: without them it could only hold the title
+    // menu's Play button for its 4 s and never ask.
+    int savegameRestorerState() override { return SavegameRestorer::sharedInstance()->state(); }
+    bool savegameRestorerWaitingForLogin() override {
+        return SavegameRestorer::sharedInstance()->waitingForLogin();
+    }
+    bool savegameRestorerDidCompleteRestoring() override {
+        return SavegameRestorer::sharedInstance()->didCompleteRestoring();
+    }
+    void savegameRestorerEnd() override { SavegameRestorer::sharedInstance()->end(); }
+
     std::string serverUdid() override { return ServerCommunicator::udid(); }
     std::string username() override { return ServerCommunicator::username(); }
     std::string gamecenterId() override { return ServerCommunicator::gamecenterId(); }
@@ -118,10 +132,13 @@ public:
 
 void install() {
     GameServices::get().setSocial(std::make_shared<Social>());
+    community::install();
 }
 
 void uninstall() {
+    community::uninstall();
     GameServices::get().setSocial(nullptr);
+    SavegameRestorer::purge();
     ServerCommunicator::purge();
 }
 

@@ -52,6 +52,23 @@ public:
         if (auto handler = std::exchange(meHandler_, nullptr)) handler(record, error);
     }
     bool hasPendingMeRequest() const { return static_cast<bool>(meHandler_); }
+    std::vector<std::string> sessionPermissions() const override { return permissions; }
+    // Granted at once, or refused with `permissionsError`.
+    void requestNewReadPermissions(const std::vector<std::string>& readPermissions,
+                                   ErrorHandler handler) override {
+        log_->add("facebook.requestNewReadPermissions");
+        if (permissionsError.empty()) permissions = readPermissions;
+        if (handler) handler(permissionsError);
+    }
+    // Answered at once with `friends`, or with `friendsError`.
+    void requestMyFriends(FriendsHandler handler) override {
+        log_->add("facebook.requestMyFriends");
+        if (handler) handler(friendsError.empty() ? friends : std::vector<Friend>{}, friendsError);
+    }
+    std::vector<std::string> permissions;
+    std::string permissionsError;
+    std::vector<Friend> friends;
+    std::string friendsError;
 
     FacebookSessionState state = FacebookSessionState::Created;
     bool hasStoredToken = false;

@@ -46,6 +46,23 @@ public:
                 descriptionsError);
     }
 
+    // Answered at once from `friendIds` / `players`, or with the scripted errors.
+    void loadFriends(FriendsHandler completion) override {
+        log_->add("gameCenter.loadFriends");
+        if (completion) {
+            completion(friendsError.empty() ? friendIds : std::vector<std::string>{}, friendsError);
+        }
+    }
+    void loadPlayers(const std::vector<std::string>& ids, PlayersHandler completion) override {
+        log_->add("gameCenter.loadPlayers " + std::to_string(ids.size()));
+        if (completion) {
+            completion(playersError.empty() ? players : std::vector<Player>{}, playersError);
+        }
+    }
+    std::vector<std::string> friendIds;
+    std::string friendsError;
+    std::vector<Player> players;
+    std::string playersError;
     // The service's answers, as the test scripts them.
     void completeAuthentication(bool signedIn) {
         authenticated = signedIn;

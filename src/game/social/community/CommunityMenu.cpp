@@ -1,0 +1,662 @@
+#include "game/social/community/CommunityMenu.h"
+
+#include "engine/BitmapFontLabel.h"
+#include "engine/Director.h"
+#include "engine/ImageMenuItem.h"
+#include "engine/Menu.h"
+#include "engine/MultilineBitmapFontLabel.h"
+#include "engine/ScreenProfile.h"
+#include "engine/Sprite.h"
+#include "engine/TextLabel.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
+#include "foundation/Log.h"
+#include "game/data/CharacterProfile.h"
+#include "game/kit/layout/QCLDeviceNodeManager.h"
+#include "game/kit/layout/QCLManagerLoadingSettings.h"
+#include "game/kit/ui/ScrollLayer.h"
+#include "game/kit/ui/SelectionButton.h"
+#include "game/play/PopUpArt.h"
+#include "game/social/community/CommunityBackend.h"
+#include "platform/TextInput.h"
+
+namespace boutique {
+
+namespace {
+
+constexpr Color3B kEnabledCaption{236, 248, 254};
+constexpr Color3B kDisabledCaption{199, 199, 206};
+constexpr Color3B kHeaderColor{217, 164, 189};
+constexpr Color3B kEntryColor{187, 189, 191};
+constexpr Color3B kButtonCaption{91, 78, 87};
+constexpr Color3B kRowText{65, 64, 66};
+constexpr int kContentZ = 2;
+
+std::string picture(const std::string& normal) {
+    return ScreenProfile::chooseResourceHdImage(normal, art::hdName(normal));
+}
+
+std::string font(const std::string& normal, const std::string& hd) {
+    return art::font(normal, hd);
+}
+
+float layoutFactor() {
+    return ScreenProfile::getEnlargingScaleFactor() / ScreenProfile::getImageScaleFactor();
+}
+
+const char* tabName(int tab) {
+    switch (tab) {
+        case CommunityController::kFriends:
+            return "Friends";
+        case CommunityController::kCommunity:
+            return "Community";
+        case CommunityController::kGuestbook:
+            return "Guestbook";
+        default:
+            return "Inbox";
+    }
+}
+
+void pulse(Node& node, float low, float high) {
+    node.runAction(RepeatForever::create(
+        Sequence::create({ScaleTo::create(0.3f, low, high), ScaleTo::create(0.3f, high, low)})));
+}
+
+std::shared_ptr<Sprite> mark(Node& button, float x, float y, int tag) {
+    auto sprite = art::picture("quest_button_upitnik.png");
+    const Size size = button.getContentSize();
+    sprite->setPosition(size.width * x, size.height * y);
+    pulse(*sprite, 0.9f, 1.1f);
+    button.addChild(sprite, 5, tag);
+    return sprite;
+}
+
+}  // namespace
+
+std::shared_ptr<CommunityMenu> CommunityMenu::create(
+    std::unique_ptr<CommunityController> controller) {
+    auto menu = std::make_shared<CommunityMenu>();
+    menu->controller_ = std::move(controller);
+    menu->setIsTouchEnabled(true);
+    return menu;
+}
+
+CommunityMenu::~CommunityMenu() {
+    if (field_) {
+        field_->detach();
+        TextInput::get().resignFirstResponder(field_.get());
+    }
+}
+
+void CommunityMenu::open() {
+    controller_->setScreen(std::static_pointer_cast<CommunityMenu>(shared_from_this()));
+    loadMenu();
+    controller_->open();
+    refresh();
+}
+
+void CommunityMenu::loadMenu() {
+    const float I = ScreenProfile::getImageScaleFactor();
+    const float k = layoutFactor();
+    const Size win = Director::get().getWinSize();
+    background_ = art::picture("bg_big.png");
+    background_->setAnchorPoint(Point(0.5f, 0.5f));
+    background_->setPosition(win.width / 2, win.height / 2);
+    background_->setScale(I);
+    popUpNode_->addChild(background_);
+
+    panel_ = art::picture("bg-comunitiy.png");
+    panel_->setPosition(Point(223, 140) * k);
+    background_->addChild(panel_, 1);
+
+    const bool pad = ScreenProfile::isPad();
+    centerNotification_ = MultilineBitmapFontLabel::addToNode(
+        *panel_, "", font("Myriad_Pro_Semibold_15.fnt", "Myriad_Pro_Semibold_30.fnt"),
+        Point(200, 150) * (pad ? 2.0f : 1.0f), 350 * (pad ? 2.0f : 1.0f), 1, 30);
+    if (centerNotification_) {
+        centerNotification_->setAnchorPoint(Point(0.5f, 1));
+        centerNotification_->setVisible(false);
+    }
+
+    buildTabs();
+
+    auto self = std::static_pointer_cast<CommunityMenu>(shared_from_this());
+    auto close = ImageMenuItem::itemFromNormalImage(
+        picture("x_button_round.png"), picture("x_button_round_selected.png"),
+        [weak = std::weak_ptr<CommunityMenu>(self)](MenuItem*) {
+            if (auto menu = weak.lock()) menu->controller_->exitMenu();
+        });
+    close->setPosition(Point(441, 291) * k);
+    auto menu = Menu::menuWithItems({close});
+    menu->setPosition(0, 0);
+    background_->addChild(menu, 10);
+
+    // The hidden field: the keyboard types here and the entry label mirrors it.
+    field_ = std::make_shared<TextField>();
+    field_->onEditingChanged = [weak = std::weak_ptr<CommunityMenu>(self)] {
+        auto menu = weak.lock();
+        if (!menu) return;
+        const std::string kept = menu->controller_->textFieldDidChange(menu->field_->text());
+        if (kept != menu->field_->text()) menu->field_->setText(kept);
+    };
+    field_->onShouldReturn = [weak = std::weak_ptr<CommunityMenu>(self)] {
+        if (auto menu = weak.lock()) {
+            menu->controller_->afterHideKeyboard();
+            menu->refresh();
+        }
+        return true;
+    };
+}
+
+void CommunityMenu::buildTabs() {
+    const float k = layoutFactor();
+    const auto tabs = controller_->tabs();
+    const bool help = controller_->usage() == CommunityController::kUsageAskForHelp;
+    const float xs[] = {35, 130, 225, 318};
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        const int tab = tabs[i];
+        auto button = SelectionButton::buttonWithNormalImageSelectedImage(
+            picture("community-tab.png"), picture("community-active-tab.png"));
+        button->setTag(tab);
+        button->setPosition(Point(help ? 25 : xs[i], 255) * k);
+        const bool small =
+            tab == CommunityController::kCommunity || tab == CommunityController::kGuestbook;
+        const std::string f =
+            small ? font("Cooper_Std_White_Regular_12.fnt", "Cooper_Std_White_Regular_24.fnt")
+                  : font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt");
+        const Size size = button->getContentSize();
+        button->addLabelWithBMFontPositionWidthAlignmentZ(
+            tabName(tab), f, Point(size.width / 2, size.height / 2), size.width, 0, 2);
+        background_->addChild(button, 3);
+        tabs_.push_back(button);
+    }
+}
+
+void CommunityMenu::refresh() {
+    if (!background_) return;
+    auto& c = *controller_;
+    // The tab row: the shown tab pressed, the usable captions bright, the marks.
+    for (const auto& button : tabs_) {
+        const int tab = button->getTag();
+        button->setIsSelected(tab == c.activeTab());
+        button->setIsEnabled(c.tabEnabled(tab));
+        for (const auto& child : button->getChildren()) {
+            if (auto label = std::dynamic_pointer_cast<MultilineBitmapFontLabel>(child)) {
+                label->setColor(c.tabEnabled(tab) || (tab == CommunityController::kFriends)
+                                    ? kEnabledCaption
+                                    : kDisabledCaption);
+            }
+        }
+        if (tab == CommunityController::kInbox) {
+            const bool shown = button->getChildByTag(kInboxMarkTag) != nullptr;
+            if (c.inboxMark() && !shown) mark(*button, 0.85f, 0.7f, kInboxMarkTag);
+            if (!c.inboxMark() && shown) button->removeChildByTag(kInboxMarkTag, true);
+        }
+        if (tab == CommunityController::kGuestbook) {
+            const bool shown = button->getChildByTag(kGuestbookMarkTag) != nullptr;
+            if (c.guestbookMark() && !shown) mark(*button, 0.75f, 0.75f, kGuestbookMarkTag);
+            if (!c.guestbookMark() && shown) button->removeChildByTag(kGuestbookMarkTag, true);
+        }
+    }
+    if (centerNotification_) {
+        centerNotification_->setString(c.centerNotification());
+        centerNotification_->setVisible(!c.centerNotification().empty());
+    }
+    buildContent();
+}
+
+void CommunityMenu::buildContent() {
+    // The tab contents are laid out in the backdrop's space, over the panel picture.
+    if (content_) background_->removeChild(content_.get(), true);
+    content_ = Node::create();
+    switch (controller_->activeTab()) {
+        case CommunityController::kFriends:
+            buildFriends(*content_);
+            break;
+        case CommunityController::kCommunity:
+            buildCommunity(*content_);
+            break;
+        case CommunityController::kGuestbook:
+            buildGuestbook(*content_);
+            break;
+        default:
+            buildInbox(*content_);
+            break;
+    }
+    background_->addChild(content_, kContentZ);
+}
+
+// --- Lists --------------------------------------------------------------------------------------
+
+std::shared_ptr<ScrollLayer> CommunityMenu::list(Node& node, Point at, Size size, Size padSize) {
+    const bool pad = ScreenProfile::isPad();
+    const float E = ScreenProfile::getEnlargingScaleFactor();
+    auto scroll = ScrollLayer::menuWithPositionAndSize(
+        pad ? Point(at.x * 1.4f, at.y * 1.9f) : at * E, pad ? padSize : size * E);
+    scroll->setAnchorPoint(Point(0, 0));
+    scroll->setPosition(pad ? Point(at.x * 1.4f, at.y * 1.9f) : at * E);
+    scroll->setIsVerticalScrolling(true);
+    scroll->setVisible(!controller_->listsHidden());
+    node.addChild(scroll, kContentZ);
+    lastBottom_ = 0;
+    return scroll;
+}
+
+std::shared_ptr<Sprite> CommunityMenu::row(ScrollLayer& list, const std::string& tile, int k,
+                                           float x, float topMargin) {
+    auto sprite = art::picture(tile);
+    const float h = sprite->getContentSize().height;
+    const float V = ScreenProfile::getVerticalScaleFactor();
+    const float y =
+        list.getViewSize().height - h / 2 - (h + 3) * static_cast<float>(k) - topMargin * V;
+    sprite->setPosition(x * ScreenProfile::getHorizontalScaleFactor(), y);
+    list.addChild(sprite);
+    lastBottom_ = y - h / 2 - topMargin * V;
+    return sprite;
+}
+
+void CommunityMenu::finishList(ScrollLayer& list, int rows, float topMargin) {
+    (void)topMargin;
+    if (rows == 0) return;
+    list.setLayerBottom(Point(0, std::min(lastBottom_, 0.0f)));
+}
+
+std::shared_ptr<ImageMenuItem> CommunityMenu::rowButton(Sprite& tile, const std::string& pic,
+                                                        const std::string& caption, Point at,
+                                                        std::function<void()> action) {
+    auto item = ImageMenuItem::itemFromNormalImage(
+        picture(pic), {}, [action = std::move(action)](MenuItem*) { action(); });
+    item->setPosition(at * ScreenProfile::getFontScaleFactor());
+    if (!caption.empty()) {
+        const Size size = item->getContentSize();
+        (void)size;
+        MultilineBitmapFontLabel::addToNode(
+            *item, caption,
+            font("Cooper_Std_White_Regular_12.fnt", "Cooper_Std_White_Regular_24.fnt"),
+            Point(28, 9) * ScreenProfile::getFontScaleFactor(),
+            60 * ScreenProfile::getFontScaleFactor(), 0, 2);
+    }
+    tile.addChild(item, 10);
+    return item;
+}
+
+void CommunityMenu::avatar(Sprite& tile, const std::string& path, Point at) {
+    auto sprite = Sprite::createWithFile(path);
+    if (!sprite || !sprite->getTexture()) sprite = art::picture("avatar_default.png");
+    sprite->setPosition(at * ScreenProfile::getFontScaleFactor());
+    const float scale =
+        ScreenProfile::isPad() ? 1.12f : 1.12f * ScreenProfile::getRetinaScaleFactor();
+    sprite->setScale(scale);
+    tile.addChild(sprite, 5);
+}
+
+namespace {
+
+void rowLabel(Node& tile, const std::string& text, Point at, float width, int alignment,
+              Color3B color = Color3B{65, 64, 66}) {
+    const float F = ScreenProfile::getFontScaleFactor();
+    if (auto label = MultilineBitmapFontLabel::addToNode(
+            tile, text,
+            art::font("Myriad_Pro_Black_Semibold_11.fnt", "Myriad_Pro_Black_Semibold_22.fnt"),
+            at * F, width * F, alignment, 20)) {
+        label->setColor(color);
+    }
+}
+
+void stars(Node& tile, int count) {
+    const float F = ScreenProfile::getFontScaleFactor();
+    for (int i = 0; i < count; ++i) {
+        auto star = art::picture("level_star.png");
+        star->setPosition(Point(148 + 17 * static_cast<float>(i), 20) * F);
+        tile.addChild(star, 5);
+    }
+}
+
+}  // namespace
+
+void CommunityMenu::buildAccountRow(Node& node) {
+    auto& c = *controller_;
+    const float k = layoutFactor();
+    const float E = ScreenProfile::getEnlargingScaleFactor();
+    const std::string header =
+        c.loggedIn()
+            ? c.headerText().empty() ? "Your Quorin ID:  " + c.backend().username() : c.headerText()
+            : "To connect with your friends and community you need a Quorin ID.";
+    if (auto label = BitmapFontLabel::labelWithStringFntFile(
+            header, font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"))) {
+        label->setAnchorPoint(Point(0, 0.5f));
+        label->setPosition(Point(44, 243) * k);
+        // One line across the panel: a font wider than the panel's is drawn smaller.
+        const float room = 392 * k;
+        if (label->getContentSize().width > room) {
+            label->setScale(room / label->getContentSize().width);
+        }
+        label->setColor(kHeaderColor);
+        node.addChild(label, 2);
+    }
+    auto self = std::static_pointer_cast<CommunityMenu>(shared_from_this());
+    auto weak = std::weak_ptr<CommunityMenu>(self);
+    auto entry =
+        ImageMenuItem::itemFromNormalImage(picture("bg_invite.png"), {}, [weak](MenuItem*) {
+            if (auto m = weak.lock()) {
+                m->field_->setText("");
+                m->controller_->textInputClicked();
+            }
+        });
+    entry->setAnchorPoint(Point(0, 0));
+    entry->setPosition(Point(42, 205) * k);
+    entry->setTutorialEnabled(true);
+    std::string shown = c.entryShown();
+    if (c.keyboardUp()) shown += "|";
+    auto text =
+        TextLabel::labelWithString(shown, Size(235 * E, 17 * E), TextLabel::HAlignment::Left,
+                                   TextLabel::LineBreak::Clip, "Helvetica", 13 * E);
+    if (text) {
+        text->setAnchorPoint(Point(0, 0.5f));
+        text->setPosition(Point(22, 18) * k);
+        text->setColor(kEntryColor);
+        entry->addChild(text);
+    }
+    auto button = ImageMenuItem::itemFromNormalImage(
+        picture("button_invite.png"), picture("button_invite_selected.png"), [weak](MenuItem*) {
+            if (auto m = weak.lock()) m->controller_->registerInviteClicked();
+        });
+    button->setAnchorPoint(Point(0, 0));
+    button->setPosition(Point(319, 205) * k);
+    button->setTutorialEnabled(true);
+    if (auto caption = MultilineBitmapFontLabel::addToNode(
+            *button, c.buttonCaption(),
+            font("Cooper_Std_White_Regular_10.fnt", "Cooper_Std_White_Regular_20.fnt"),
+            Point(42, 14) * k, 80 * k, 0, 2)) {
+        caption->setColor(kButtonCaption);
+    }
+    auto facebook = ImageMenuItem::itemFromNormalImage(
+        picture("f_connect_comm.png"), picture("f_connect_comm_selected.png"),
+        picture("f_connect_comm_disabled.png"), [weak](MenuItem*) {
+            if (auto m = weak.lock()) m->controller_->facebookLoginFindFriendsClicked();
+        });
+    facebook->setAnchorPoint(Point(0, 0));
+    facebook->setPosition(Point(40, 36) * k);
+    facebook->setIsEnabled(c.facebookButtonEnabled());
+    auto gameCenter = ImageMenuItem::itemFromNormalImage(
+        picture("game_center.png"), picture("game_center_selected.png"),
+        picture("game_center_disabled.png"), [weak](MenuItem*) {
+            if (auto m = weak.lock()) m->controller_->gameCenterLoginFindFriendsClicked();
+        });
+    gameCenter->setAnchorPoint(Point(0, 0));
+    gameCenter->setPosition(Point(374, 36) * k);
+    gameCenter->setIsEnabled(c.gameCenterButtonEnabled());
+    auto menu = Menu::menuWithItems({entry, button, facebook, gameCenter});
+    menu->setPosition(0, 0);
+    node.addChild(menu, 10);
+}
+
+void CommunityMenu::buildFriends(Node& node) {
+    auto& c = *controller_;
+    buildAccountRow(node);
+    auto scroll = list(node, Point(45, 73), Size(359, 126), Size(760, 267));
+    auto weak =
+        std::weak_ptr<CommunityMenu>(std::static_pointer_cast<CommunityMenu>(shared_from_this()));
+    const bool help = c.usage() == CommunityController::kUsageAskForHelp;
+    int k = 0;
+    for (const auto& f : c.friendRows()) {
+        auto tile = row(*scroll, "community-tile.png", k++, 179, 3);
+        avatar(*tile, f.avatar, Point(21, 19));
+        rowLabel(*tile, "Level " + std::to_string(f.level), Point(43, 10), 200, 1);
+        stars(*tile, f.stars);
+        if (auto name = TextLabel::labelWithString(f.name, "Helvetica-Bold",
+                                                   10 * ScreenProfile::getEnlargingScaleFactor())) {
+            name->setAnchorPoint(Point(0, 0.5f));
+            name->setPosition(Point(43, 26) * ScreenProfile::getFontScaleFactor());
+            name->setColor(Color3B{0, 0, 0});
+            tile->addChild(name, 20);
+        }
+        if (f.facebookMark) {
+            auto fb = art::picture("facebok_icon.png");
+            fb->setAnchorPoint(Point(0, 0));
+            fb->setPosition(Point(84, 4) * ScreenProfile::getFontScaleFactor());
+            tile->addChild(fb, 20);
+        }
+        const int index = f.index;
+        auto gift = rowButton(*tile, "send_gift.png", "", Point(239, 20), [weak, index] {
+            if (auto m = weak.lock()) m->controller_->giftClicked(index);
+        });
+        gift->setTutorialEnabled(!help);
+        auto visit =
+            rowButton(*tile, "visit-button.png", f.visitCaption, Point(281, 20), [weak, index] {
+                if (auto m = weak.lock()) m->controller_->visitClicked(index);
+            });
+        visit->setTutorialEnabled(true);
+        auto remove = rowButton(*tile, "delete_friend.png", "", Point(323, 20), [weak, index] {
+            if (auto m = weak.lock()) m->controller_->removeFriendClicked(index);
+        });
+        remove->setTutorialEnabled(!help);
+        if (f.visitPulses) pulse(*visit, 0.95f, 1.05f);
+        if (f.giftPulses) pulse(*gift, 0.95f, 1.05f);
+    }
+    for (const auto& name : c.pendingRows()) {
+        auto tile = row(*scroll, "community-tile.png", k++, 179, 3);
+        avatar(*tile, c.backend().avatarForUser(CommunityController::kAvatarPlaceholderUdid),
+               Point(21, 19));
+        rowLabel(*tile, name, Point(43, 19), 200, 1);
+        rowLabel(*tile, "Waiting...", Point(290, 18), 50, 2);
+        const Size size = tile->getContentSize();
+        auto cancel = rowButton(*tile, "decline_request.png", "", Point(0, 0), [weak, name] {
+            if (auto m = weak.lock()) m->controller_->cancelRequestClicked(name);
+        });
+        cancel->setPosition(size.width * 0.93f, size.height / 2);
+    }
+    finishList(*scroll, k, 3);
+    if (k > 0) {
+        auto frame = art::picture("bg_friend_list.png");
+        frame->setPosition(Point(224, 136) * layoutFactor());
+        frame->setScaleY(1.18f);
+        node.addChild(frame, 1);
+    }
+}
+
+void CommunityMenu::buildCommunity(Node& node) {
+    auto& c = *controller_;
+    auto scroll = list(node, Point(40, 35), Size(367, 214), Size(780, 460));
+    auto weak =
+        std::weak_ptr<CommunityMenu>(std::static_pointer_cast<CommunityMenu>(shared_from_this()));
+    int k = 0;
+    for (const auto& f : c.communityRows()) {
+        auto tile = row(*scroll, "community-tile.png", k++, 183, 7);
+        rowLabel(*tile, "Level " + std::to_string(f.level), Point(43, 10), 200, 1);
+        rowLabel(*tile, f.name, Point(43, 24), 200, 1, Color3B{0, 0, 0});
+        const int index = f.index;
+        rowButton(*tile, "visit-button.png", "Visit", Point(300, 20), [weak, index] {
+            if (auto m = weak.lock()) m->controller_->visitCommunityClicked(index);
+        });
+        stars(*tile, f.stars);
+        avatar(*tile, f.avatar, Point(21, 19));
+    }
+    finishList(*scroll, k, 7);
+}
+
+void CommunityMenu::buildInbox(Node& node) {
+    auto& c = *controller_;
+    auto scroll = list(node, Point(40, 35), Size(367, 214), Size(780, 460));
+    auto weak =
+        std::weak_ptr<CommunityMenu>(std::static_pointer_cast<CommunityMenu>(shared_from_this()));
+    using Button = CommunityController::InboxRow::Button;
+    int k = 0;
+    for (const auto& r : c.inboxRows()) {
+        auto tile = row(*scroll, "inbox_tile.png", k++, 183, 7);
+        const bool request = r.button == Button::AcceptDecline;
+        rowLabel(*tile, r.text, Point(43, request ? 17 : 18), 200, 1, kRowText);
+        if (r.picture.starts_with("avatar:")) {
+            avatar(*tile, c.backend().avatarForUser(r.picture.substr(7)), Point(21, 20));
+        } else if (r.picture.starts_with("merch:")) {
+            if (auto thumb = CharacterProfile::getThumb(std::stoi(r.picture.substr(6)))) {
+                thumb->setPosition(Point(21, 19) * ScreenProfile::getFontScaleFactor());
+                thumb->setScale(thumb->getScale() * 0.28f);
+                tile->addChild(thumb, 5);
+            }
+        } else if (!r.picture.empty()) {
+            auto pic = art::picture(r.picture);
+            pic->setPosition(Point(22, 19) * ScreenProfile::getFontScaleFactor());
+            pic->setScale(r.picture == "diamond_icon.png" ? 0.5f
+                          : r.picture == "liked_icon.png" ? 0.9f
+                          : r.picture == "thumb31001.png" ? 0.6f
+                                                          : 0.28f);
+            tile->addChild(pic, 5);
+        }
+        const std::int64_t tag = r.tag;
+        switch (r.button) {
+            case Button::AcceptDecline: {
+                auto accept =
+                    rowButton(*tile, "accept_request.png", "", Point(280, 20), [weak, tag] {
+                        if (auto m = weak.lock()) m->controller_->approveFriendRequestClicked(tag);
+                    });
+                accept->setTutorialEnabled(true);
+                rowButton(*tile, "decline_request.png", "", Point(315, 20), [weak, tag] {
+                    if (auto m = weak.lock()) m->controller_->rejectFriendRequestClicked(tag);
+                });
+                break;
+            }
+            case Button::Visit:
+            case Button::Help: {
+                const int index = static_cast<int>(tag);
+                auto visit = rowButton(*tile, "visit-button.png",
+                                       r.button == Button::Visit ? "Visit" : "Help", Point(297, 20),
+                                       [weak, index] {
+                                           if (auto m = weak.lock())
+                                               m->controller_->visitClicked(index);
+                                       });
+                visit->setTutorialEnabled(true);
+                break;
+            }
+            case Button::Send: {
+                const std::string udid = r.udid;
+                const int id = r.invitationId;
+                rowButton(*tile, "visit-button.png", "Send", Point(297, 20), [weak, udid, id] {
+                    if (auto m = weak.lock()) m->controller_->sendRequestedInvitation(udid, id);
+                });
+                break;
+            }
+            case Button::None:
+                break;
+        }
+    }
+    finishList(*scroll, k, 7);
+}
+
+void CommunityMenu::buildGuestbook(Node& node) {
+    auto& c = *controller_;
+    auto scroll = list(node, Point(40, 35), Size(367, 214), Size(780, 460));
+    if (!guestbookLayout_) {
+        QCLManagerLoadingSettings settings;
+        settings.deviceScale = ScreenProfile::isPad() ? 2.0f : 1.0f;
+        guestbookLayout_ = QCLDeviceNodeManager::createWithFileAndSettings(
+            ScreenProfile::isHD() ? "GuestbookMenu.plist" : "GuestbookMenu_nonHD.plist", settings);
+    }
+    auto weak =
+        std::weak_ptr<CommunityMenu>(std::static_pointer_cast<CommunityMenu>(shared_from_this()));
+    const float fontSize = ScreenProfile::isPad() ? 24 : ScreenProfile::isRetina() ? 12 : 6;
+    int k = 0;
+    for (const auto& r : c.guestBookRows()) {
+        const int index = k;
+        auto cell = guestbookLayout_ ? guestbookLayout_->getChild("cell") : nullptr;
+        if (!cell) {
+            log("Community: the guest-book layout has no cell");
+            break;
+        }
+        cell->setAnchorPoint(Point(0, 0));
+        cell->setPosition(0, 0);
+        if (auto name = guestbookLayout_->bitmapFontLabelChild("playerNameLbl")) {
+            name->setString(r.name);
+        }
+        if (auto date = guestbookLayout_->bitmapFontLabelChild("dateLbl")) date->setString(r.date);
+        if (auto box = guestbookLayout_->getChild("textNode")) {
+            const Size size = box->getContentSize();
+            if (auto body = TextLabel::labelWithString(r.body, size, TextLabel::HAlignment::Left,
+                                                       TextLabel::LineBreak::WordWrap, "Helvetica",
+                                                       fontSize)) {
+                body->setAnchorPoint(Point(0, 1));
+                body->setPosition(0, size.height);
+                body->setColor(Color3B{65, 65, 65});
+                box->addChild(body);
+            }
+        }
+        std::vector<std::shared_ptr<MenuItem>> items;
+        auto place = [&](const char* name, const char* pic, std::function<void()> action) {
+            auto original = guestbookLayout_->imageMenuItemChild(name);
+            auto item = ImageMenuItem::itemFromNormalImage(
+                picture(pic), {}, [action = std::move(action)](MenuItem*) { action(); });
+            if (original) {
+                original->setVisible(false);
+                item->setPosition(original->getPosition());
+                item->setAnchorPoint(original->getAnchorPoint());
+            }
+            item->setTag(index);
+            cell->addChild(item, 10);
+        };
+        place("removeBtn", "guestDelete.png", [weak, index] {
+            if (auto m = weak.lock()) m->controller_->removeGuestBookMessage(index);
+        });
+        place("visitBtn", "visit_friend.png", [weak, index] {
+            if (auto m = weak.lock()) m->controller_->visitUserFromGuestBook(index);
+        });
+        auto filled = guestbookLayout_->detachAndCloneChild("cell");
+        if (!filled) break;
+        filled->removeFromParent(false);
+        const float h = filled->getContentSize().height;
+        const float V = ScreenProfile::getVerticalScaleFactor();
+        const float y = scroll->getViewSize().height - h - (h + 3) * static_cast<float>(k) - 3 * V;
+        filled->setAnchorPoint(Point(0, 0));
+        filled->setPosition(
+            183 * ScreenProfile::getHorizontalScaleFactor() - filled->getContentSize().width / 2,
+            y);
+        filled->setTag(index);
+        scroll->addChild(filled);
+        lastBottom_ = y - 3 * V;
+        ++k;
+    }
+    finishList(*scroll, k, 3);
+}
+
+// --- Touches, keyboard, closing
+// -------------------------------------------------------------------
+
+void CommunityMenu::ccTouchEndedWithEvent(Touch* touch, TouchEvent*) {
+    const Point at = touch->getLocation();
+    for (const auto& button : tabs_) {
+        if (button->itemForTouchPoint(at)) {
+            if (button->getIsEnabled()) controller_->changeTab(button->getTag());
+            return;
+        }
+    }
+}
+
+void CommunityMenu::showKeyboard(bool shown) {
+    if (!field_) return;
+    if (shown) {
+        field_->setText(controller_->entryText());
+        TextInput::get().becomeFirstResponder(field_);
+    } else {
+        TextInput::get().resignFirstResponder(field_.get());
+    }
+}
+
+void CommunityMenu::openInvitationMenu(const std::string& udid) {
+    log("Community: no invitation pop-up to open for a neighbour yet");
+    (void)udid;
+}
+
+void CommunityMenu::closeMenu() {
+    if (field_) {
+        TextInput::get().resignFirstResponder(field_.get());
+        field_->detach();
+    }
+    exitMenu();
+}
+
+void CommunityMenu::onExit() {
+    controller_->guestBookRequestTimeout();
+    PopUpLayer::onExit();
+}
+
+}  // namespace boutique

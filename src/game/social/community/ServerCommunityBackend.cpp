@@ -1,0 +1,238 @@
+#include "game/social/community/ServerCommunityBackend.h"
+
+#include "foundation/NotificationCenter.h"
+#include "game/social/ServerCommunicator.h"
+#include "game/social/community/CommunityController.h"
+
+namespace boutique {
+
+namespace {
+
+using SC = ServerCommunicator;
+
+template <typename F>
+void withClient(F f) {
+    if (auto client = SC::get()) f(*client);
+}
+
+}  // namespace
+
+std::string ServerCommunityBackend::username() {
+    return SC::username();
+}
+std::string ServerCommunityBackend::udid() {
+    return SC::udid();
+}
+std::string ServerCommunityBackend::facebookId() {
+    return SC::facebookId();
+}
+void ServerCommunityBackend::setFacebookId(const std::string& id) {
+    SC::setFacebookId(id);
+}
+std::string ServerCommunityBackend::facebookName() {
+    return SC::facebookName();
+}
+void ServerCommunityBackend::setFacebookName(const std::string& name) {
+    SC::setFacebookName(name);
+}
+void ServerCommunityBackend::setEmail(const std::string& email) {
+    SC::setEmail(email);
+}
+std::string ServerCommunityBackend::gamecenterId() {
+    return SC::gamecenterId();
+}
+void ServerCommunityBackend::setGamecenterId(const std::string& id) {
+    SC::setGamecenterId(id);
+}
+std::string ServerCommunityBackend::gamecenterName() {
+    return SC::gamecenterName();
+}
+void ServerCommunityBackend::setGamecenterName(const std::string& name) {
+    SC::setGamecenterName(name);
+}
+Array ServerCommunityBackend::friendsArray() {
+    return SC::friendsArray().value_or(Array{});
+}
+Array ServerCommunityBackend::featuredUsers() {
+    return SC::featuredUsers().value_or(Array{});
+}
+Dictionary ServerCommunityBackend::zunoDictionary() {
+    return SC::zunoDictionary();
+}
+Dictionary ServerCommunityBackend::friendRequestsSent() {
+    return SC::friendRequestsSent().value_or(Dictionary{});
+}
+void ServerCommunityBackend::setFriendRequestsSent(const Dictionary& t) {
+    SC::setFriendRequestsSent(t);
+}
+Dictionary ServerCommunityBackend::friendRequestsReceived() {
+    return SC::friendRequestsReceived().value_or(Dictionary{});
+}
+void ServerCommunityBackend::setFriendRequestsReceived(const Dictionary& t) {
+    SC::setFriendRequestsReceived(t);
+}
+void ServerCommunityBackend::cancelFriendRequest(const std::string& name) {
+    Dictionary sent = friendRequestsSent();
+    auto it = sent.find(name);
+    if (it == sent.end()) return;
+    it->second.set("status", static_cast<int>(kFriendRequestExpired));
+    SC::setFriendRequestsSent(sent);
+}
+Array ServerCommunityBackend::receivedGiftsHistory() {
+    return SC::receivedGiftsHistory().value_or(Array{});
+}
+void ServerCommunityBackend::markHistoryItemAnsweredWithType(std::int64_t value, int type) {
+    Array history = receivedGiftsHistory();
+    for (auto& entry : history) {
+        if (entry.getInt("giftType") == type && entry.getInt("giftValue") == value) {
+            entry.set("giftAnswered", SC::time());
+        }
+    }
+    SC::setReceivedGiftsHistory(history);
+}
+Dictionary ServerCommunityBackend::requestsForHelp() {
+    return SC::requestsForHelp().value_or(Dictionary{});
+}
+Dictionary ServerCommunityBackend::receivedRequestsForInvitation() {
+    return SC::receivedRequestsForInvitation().value_or(Dictionary{});
+}
+void ServerCommunityBackend::setReceivedRequestsForInvitation(const Dictionary& t) {
+    SC::setReceivedRequestsForInvitation(t);
+}
+Dictionary ServerCommunityBackend::sentRequestsForInvitation() {
+    return SC::sentRequestsForInvitation().value_or(Dictionary{});
+}
+void ServerCommunityBackend::setSentRequestsForInvitation(const Dictionary& t) {
+    SC::setSentRequestsForInvitation(t);
+}
+void ServerCommunityBackend::cleanSentRequestsForInvitations() {
+    const double now = SC::time();
+    Dictionary kept;
+    for (const auto& [udid, asks] : sentRequestsForInvitation()) {
+        Dictionary left;
+        for (const auto& [id, time] : asks.asDictionary()) {
+            if (now - time.asDouble() <= 432000) left[id] = time;
+        }
+        if (!left.empty()) kept[udid] = Value(left);
+    }
+    SC::setSentRequestsForInvitation(kept);
+}
+Dictionary ServerCommunityBackend::invitationsSent() {
+    return SC::invitationsSent().value_or(Dictionary{});
+}
+void ServerCommunityBackend::setInvitationsSent(const Dictionary& t) {
+    SC::setInvitationsSent(t);
+}
+Dictionary ServerCommunityBackend::invitationsRemaining() {
+    return SC::invitationsRemaining().value_or(Dictionary{});
+}
+void ServerCommunityBackend::setInvitationsRemaining(const Dictionary& t) {
+    SC::setInvitationsRemaining(t);
+}
+Dictionary ServerCommunityBackend::facebookFriends() {
+    return SC::facebookFriends().value_or(Dictionary{});
+}
+void ServerCommunityBackend::setFacebookFriends(const Dictionary& t) {
+    SC::setFacebookFriends(t);
+}
+Array ServerCommunityBackend::newFacebookFriendsIds() {
+    return SC::newFacebookFriendsIds().value_or(Array{});
+}
+void ServerCommunityBackend::setNewFacebookFriendsIds(const Array& ids) {
+    SC::setNewFacebookFriendsIds(ids);
+}
+Dictionary ServerCommunityBackend::gameCenterFriends() {
+    return SC::gameCenterFriends().value_or(Dictionary{});
+}
+void ServerCommunityBackend::setGameCenterFriends(const Dictionary& t) {
+    SC::setGameCenterFriends(t);
+}
+Array ServerCommunityBackend::newGameCenterFriendsIds() {
+    return SC::newGameCenterFriendsIds().value_or(Array{});
+}
+void ServerCommunityBackend::setNewGameCenterFriendsIds(const Array& ids) {
+    SC::setNewGameCenterFriendsIds(ids);
+}
+std::int64_t ServerCommunityBackend::socialPoints() {
+    return SC::socialPoints();
+}
+void ServerCommunityBackend::setSocialPoints(std::int64_t points) {
+    SC::setSocialPoints(points);
+}
+bool ServerCommunityBackend::shouldReceiveFromServer() {
+    auto client = SC::get();
+    return client && client->shouldReceiveFromServer;
+}
+bool ServerCommunityBackend::shouldReloadAllFriends() {
+    auto client = SC::get();
+    return client && client->shouldReloadAllFriends;
+}
+void ServerCommunityBackend::setShouldReloadAllFriends(bool value) {
+    withClient([&](SC& c) { c.shouldReloadAllFriends = value; });
+}
+bool ServerCommunityBackend::hasNewInboxItems() {
+    return SC::hasNewInboxItems();
+}
+void ServerCommunityBackend::setHasNewInboxItems(bool value) {
+    SC::setHasNewInboxItems(value);
+}
+void ServerCommunityBackend::setAllowGifts(bool value) {
+    withClient([&](SC& c) { c.allowGifts = value; });
+}
+double ServerCommunityBackend::time() {
+    return SC::time();
+}
+void ServerCommunityBackend::startFirstCommunication() {
+    withClient([](SC& c) { c.startFirstCommunication(); });
+}
+void ServerCommunityBackend::registerUser(const std::string& name) {
+    withClient([&](SC& c) { c.registerUserPassword(name); });
+}
+void ServerCommunityBackend::login() {
+    withClient([](SC& c) { c.login(); });
+}
+void ServerCommunityBackend::updateUser(bool withFriends) {
+    withClient([&](SC& c) { c.updateUser(withFriends); });
+}
+void ServerCommunityBackend::removeFriend(const std::string& name) {
+    withClient([&](SC& c) { c.removeFriend(name); });
+}
+void ServerCommunityBackend::sendFashionMessage(std::int64_t value, int type,
+                                                const std::string& user) {
+    withClient([&](SC& c) { c.sendFashionMessageWithTypeToUser(value, type, user); });
+}
+void ServerCommunityBackend::requestSaveFromUser(const std::string& udid, const std::string& name) {
+    withClient([&](SC& c) { c.requestSaveFromUserWithUsername(udid, name); });
+}
+void ServerCommunityBackend::getMessages(const std::string& udid) {
+    withClient([&](SC& c) { c.getMessages(udid); });
+}
+void ServerCommunityBackend::removeMessage(std::int64_t messageId) {
+    withClient([&](SC& c) { c.removeMessage(messageId); });
+}
+std::string ServerCommunityBackend::avatarForUser(const std::string& udid) {
+    return SC::getAvatarForUser(udid);
+}
+
+void ServerCommunityBackend::attach(CommunityController& controller) {
+    detach();
+    observing_ = std::make_shared<int>(0);
+    auto& center = NotificationCenter::defaultCenter();
+    CommunityController* c = &controller;
+    center.addObserver(
+        observing_, "serverCommunicatorMessagesReceived", [c](const Notification& n) {
+            auto messages = std::static_pointer_cast<Value>(n.object);
+            c->guestBookReceived(messages && messages->isArray() ? messages->asArray() : Array{});
+        });
+    center.addObserver(observing_, "serverCommunicatorMessageRemoved", [c](const Notification& n) {
+        auto status = std::static_pointer_cast<Value>(n.object);
+        c->guestBookMessageRemoved(status ? int(status->asInt()) : 1);
+    });
+}
+
+void ServerCommunityBackend::detach() {
+    if (observing_) NotificationCenter::defaultCenter().removeObserver(observing_);
+    observing_.reset();
+}
+
+}  // namespace boutique

@@ -1,0 +1,110 @@
+// The community controller over the game's own backend: the shared social client on a fake
+// transport and the social state in the user defaults. What the rules decide reaches the
+// server as the client's requests and the stored tables as the client reads them back.
+
+#include <gtest/gtest.h>
+
+#include "foundation/Clock.h"
+#include "foundation/FakeTransport.h"
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+#include "foundation/XmlRpcCodec.h"
+#include "game/kit/ui/Alerts.h"
+#include "game/social/CommunityMemory.h"
+#include "game/social/ServerCommunicator.h"
+#include "game/social/community/CommunityController.h"
+#include "game/social/community/ServerCommunityBackend.h"
+#include "platform/BundleInfo.h"
+#include "platform/Platform.h"
+#include "platform/fake/FakeReachability.h"
+#include "support/TestWorld.h"
+
+namespace boutique::test {
+namespace {
+
+class CommunityBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Clock::useVirtualTime(1.7e9);
+        BundleInfo::override(Value(Dictionary{{"CFBundleVersion", "1.4"}}));
+        Transport::setShared(transport);
+        Alerts::set(alerts);
+        Platform::get().setReachability(std::make_shared<FakeReachability>());
+        ServerCommunicator::setUsername(std::string("anna"));
+        UserDefaults::standard().setIntegerForKey(static_cast<std::int64_t>(Clock::now()),
+                                                  CommunityController::kLastImportKey);
+    }
+    void TearDown() override {
+        controller.reset();
+        world.reset();
+    }
+    CommunityController& open() {
+        controller =
+            std::make_unique<CommunityController>(std::make_shared<ServerCommunityBackend>(), host,
+                                                  CommunityController::kUsageNormal, false);
+        controller->open();
+        // The neighbour lists asked for at the opening have arrived.
+        controller->reloadMenu();
+        return *controller;
+    }
+    // The data of the last request sent (the game request's parameter holding the messages).
+    Value lastData() const {
+        auto call = XmlRpcCodec::decodeCall(transport->sent().back().request.body);
+        if (!call) return Value();
+        for (const auto& p : call->params) {
+            if (p["sendGift"].isArray()) return p;
+        }
+        return Value();
+    }
+
+    TestWorld world;
+    std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
+    std::shared_ptr<ScriptedAlerts> alerts = std::make_shared<ScriptedAlerts>();
+    std::shared_ptr<MemoryHost> host = std::make_shared<MemoryHost>();
+    std::unique_ptr<CommunityController> controller;
+};
+
+TEST_F(CommunityBackendTest, AFriendRequestGoesOutLowerCasedAsATypeFiveMessage) {
+    auto& c = open();
+    const std::size_t before = transport->sent().size();
+    c.inviteFriend("ZeD");
+    ASSERT_EQ(transport->sent().size(), before + 1);
+    const Value gift = lastData()["sendGift"][0];
+    EXPECT_EQ(gift["userId"], Value("zed"));
+    EXPECT_EQ(gift["giftType"], Value(5));
+}
+
+TEST_F(CommunityBackendTest, InvitationBookkeepingIsWhatTheSocialStateReadsBack) {
+    ServerCommunicator::setInvitationsRemaining(Dictionary{{"7", 1}});
+    ServerCommunicator::setReceivedRequestsForInvitation(
+        Dictionary{{"bob-udid", Dictionary{{"7", 1}}}});
+    auto& c = open();
+    c.setInvitationUdid("bob-udid");
+    c.invitationSend(7);
+    EXPECT_EQ(lastData()["sendGift"][0]["giftType"], Value(8));
+    EXPECT_EQ(ServerCommunicator::invitationsRemaining().value_or(Dictionary{})["7"], Value(0));
+    EXPECT_FALSE(ServerCommunicator::receivedRequestsForInvitation()
+                     .value_or(Dictionary{})
+                     .contains("bob-udid"));
+    EXPECT_TRUE(ServerCommunicator::invitationsSent().value_or(Dictionary{}).contains("bob-udid"));
+
+    c.invitationSentWithStatus("bob-udid", 7, 1);
+    EXPECT_EQ(ServerCommunicator::invitationsRemaining().value_or(Dictionary{})["7"], Value(1));
+    EXPECT_TRUE(ServerCommunicator::receivedRequestsForInvitation()
+                    .value_or(Dictionary{})
+                    .contains("bob-udid"));
+}
+
+TEST_F(CommunityBackendTest, CancellingAPendingRequestMarksItInTheStoredTable) {
+    ServerCommunicator::setFriendRequestsSent(
+        Dictionary{{"zed", Dictionary{{"status", 30}, {"requestCount", 1}}}});
+    auto& c = open();
+    EXPECT_EQ(c.pendingRows(), std::vector<std::string>{"zed"});
+    c.cancelRequestClicked("zed");
+    EXPECT_TRUE(c.pendingRows().empty());
+    EXPECT_EQ(ServerCommunicator::friendRequestsSent().value_or(Dictionary{})["zed"]["status"],
+              Value(32));
+}
+
+}  // namespace
+}  // namespace boutique::test

@@ -1,0 +1,209 @@
+// The community pop-up as the HUD opens it, over a social state kept in memory and the real
+// game around it: the three ways in, the tab row and its touches, the account row typed into
+// through the keyboard, registration counting for the log-in quest, the lists drawn from the
+// controller's rows, asking a neighbour to help a machine, and the alerts drawn in the engine.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/BitmapFontLabel.h"
+#include "engine/Director.h"
+#include "engine/MultilineBitmapFontLabel.h"
+#include "engine/TextLabel.h"
+#include "game/data/GameProfile.h"
+#include "game/data/GameState.h"
+#include "game/kit/ui/Alerts.h"
+#include "game/kit/ui/ScrollLayer.h"
+#include "game/kit/ui/SelectionButton.h"
+#include "game/play/HudLayer.h"
+#include "game/play/HudScreens.h"
+#include "game/play/Quests.h"
+#include "game/social/CommunityMemory.h"
+#include "game/social/community/CommunityInstall.h"
+#include "game/social/community/CommunityMenu.h"
+#include "game/store/Machine.h"
+#include "platform/Platform.h"
+#include "platform/fake/FakeReachability.h"
+#include "platform/fake/FakeTextInput.h"
+#include "support/MenuTestSupport.h"
+#include "support/PlayFixture.h"
+#include "support/QuestPlan.h"
+
+namespace boutique::test {
+namespace {
+
+// Every text drawn under a node, in drawing order.
+void textsUnder(const Node& node, std::vector<std::string>& out) {
+    if (!node.isVisible()) return;
+    if (auto l = dynamic_cast<const TextLabel*>(&node)) out.push_back(l->getString());
+    if (auto l = dynamic_cast<const BitmapFontLabel*>(&node)) out.push_back(l->getString());
+    if (auto l = dynamic_cast<const MultilineBitmapFontLabel*>(&node))
+        out.push_back(l->getString());
+    for (const auto& child : node.getChildren()) textsUnder(*child, out);
+}
+
+bool shows(const Node& node, const std::string& text) {
+    std::vector<std::string> texts;
+    textsUnder(node, texts);
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& t) { return t.find(text) != std::string::npos; });
+}
+
+class CommunityMenuTest : public PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        TextInput::set(keyboard);
+        Alerts::set(alerts);
+        Platform::get().setReachability(std::make_shared<FakeReachability>());
+        social::community::install();
+        social::community::setFactories([this] { return backend; }, nullptr);
+        scene = startScene();
+    }
+    void TearDown() override {
+        social::community::uninstall();
+        TextInput::set(nullptr);
+        PlayFixture::TearDown();
+    }
+    std::shared_ptr<CommunityMenu> shown() {
+        Director::get().step(0.5f);
+        // The queue puts it on the HUD once the HUD's timer comes round.
+        for (const auto& child : HudLayer::get()->getChildren()) {
+            if (auto menu = std::dynamic_pointer_cast<CommunityMenu>(child)) return menu;
+        }
+        return nullptr;
+    }
+    void settle() {
+        for (int i = 0; i < 10; ++i) Director::get().step(0.1f);
+    }
+    void tapTab(CommunityMenu& menu, int tab) {
+        for (const auto& button : menu.tabButtons()) {
+            if (button->getTag() == tab) {
+                const Size size = button->getContentSize();
+                tapAt(button->convertToWorldSpace(Point(size.width / 2, size.height / 2)));
+            }
+        }
+    }
+
+    std::shared_ptr<FakeTextInput> keyboard = std::make_shared<FakeTextInput>();
+    std::shared_ptr<ScriptedAlerts> alerts = std::make_shared<ScriptedAlerts>();
+    std::shared_ptr<MemoryBackend> backend = std::make_shared<MemoryBackend>();
+    std::shared_ptr<GameScene> scene;
+};
+
+TEST_F(CommunityMenuTest, TheSocialButtonOpensTheMenuAndRegistrationCountsForTheLogInQuest) {
+    GameProfile::get().setQuests({questOf({133, 0, {{Quests::kLoggedIn, -1, 1}}})});
+    GameState::get()->questBook = QuestBook();
+    HudLayer::get()->openSocial();
+    auto menu = shown();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(HudLayer::isSocialBlocked());
+    EXPECT_EQ(backend->requests, std::vector<std::string>{"login"});
+    auto& c = menu->controller();
+    c.loginCompleteWithStatus(2);
+    settle();
+    EXPECT_TRUE(shows(*menu, "you need a Quorin ID"));
+    EXPECT_TRUE(shows(*menu, "Register"));
+
+    // Only Friends answers a touch without an account.
+    tapTab(*menu, CommunityController::kCommunity);
+    EXPECT_EQ(c.activeTab(), CommunityController::kFriends);
+
+    // The keyboard types into the entry; the button registers what was typed.
+    c.textInputClicked();
+    EXPECT_TRUE(keyboard->keyboardUp());
+    keyboard->insertText("Anna");
+    EXPECT_EQ(c.entryText(), "Anna");
+    keyboard->pressReturn();
+    EXPECT_FALSE(keyboard->keyboardUp());
+    c.registerInviteClicked();
+    EXPECT_EQ(backend->requests.back(), "registerUser Anna");
+    backend->user = "Anna";
+    c.registerCompleteWithStatus(0);
+    settle();
+    EXPECT_TRUE(shows(*menu, "Your Quorin ID:  Anna"));
+    EXPECT_TRUE(shows(*menu, "Invite"));
+    EXPECT_EQ(alerts->titles(), std::vector<std::string>{"Success"});
+    EXPECT_TRUE(Quests::isObjectiveDone(*GameState::get(), 0, 0));
+
+    alerts->answer(0);
+    ASSERT_TRUE(c.tabEnabled(CommunityController::kCommunity));
+    // The neighbour lists asked for after the registration arrive; until then the activity
+    // indicator holds every touch.
+    EXPECT_EQ(backend->requests.back(), "startFirstCommunication");
+    c.reloadMenu();
+    tapTab(*menu, CommunityController::kCommunity);
+    EXPECT_EQ(c.activeTab(), CommunityController::kCommunity);
+    settle();
+    EXPECT_TRUE(shows(*menu, "VevurudUvizi"));
+
+    c.exitMenu();
+    settle();
+    EXPECT_FALSE(HudLayer::isSocialBlocked()) << "the HUD may open it again";
+}
+
+TEST_F(CommunityMenuTest, RowsComeFromTheStoredNeighboursAndTheInbox) {
+    backend->user = "anna";
+    backend->friends = {MemoryBackend::neighbour("bob", 12)};
+    backend->sentRequests = {{"pat", Dictionary{{"status", 30}}}};
+    backend->receivedRequests = {{"rita", Dictionary{{"serverId", 9}}}};
+    backend->newInbox = true;
+    HudLayer::get()->openSocial();
+    auto menu = shown();
+    ASSERT_TRUE(menu);
+    menu->controller().reloadMenu();
+    settle();
+    EXPECT_TRUE(shows(*menu, "bob"));
+    EXPECT_TRUE(shows(*menu, "Level 12"));
+    EXPECT_TRUE(shows(*menu, "Waiting..."));
+    for (const auto& button : menu->tabButtons()) {
+        if (button->getTag() == CommunityController::kInbox) {
+            EXPECT_TRUE(button->getChildByTag(CommunityMenu::kInboxMarkTag));
+        }
+    }
+    tapTab(*menu, CommunityController::kInbox);
+    settle();
+    EXPECT_TRUE(shows(*menu, "rita wants to be your friend!"));
+    EXPECT_FALSE(backend->newInbox);
+}
+
+TEST_F(CommunityMenuTest, AskingForHelpOffersOnlyFriendsAndTheAskGoesToTheMachine) {
+    backend->user = "anna";
+    backend->friends = {MemoryBackend::neighbour("bob")};
+    UserDefaults::standard().setIntegerForKey(static_cast<std::int64_t>(backend->clock),
+                                              CommunityController::kLastImportKey);
+    auto machine = std::make_shared<Machine>();
+    ASSERT_TRUE(machine->canAskForHelp());
+    HudLayer::get()->openSocialForAskFriendsHelp(machine);
+    auto menu = shown();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->tabButtons().size(), 1u);
+    settle();
+    EXPECT_TRUE(shows(*menu, "Ask"));
+    menu->controller().visitClicked(0);
+    EXPECT_FALSE(machine->canAskForHelp()) << "the machine asked bob";
+}
+
+TEST_F(CommunityMenuTest, TheDrawnAlertAnswersTheButtonTouched) {
+    Alerts::set(nullptr);
+    int answered = -1;
+    Alerts::get().show({"Friend remove", "Do want to remove your friend?", {"Yes", "No"}},
+                       [&](int index) { answered = index; });
+    Director::get().step(0);
+    std::shared_ptr<AlertView> view;
+    for (const auto& overlay : Director::get().getOverlays()) {
+        if (auto v = std::dynamic_pointer_cast<AlertView>(overlay)) view = v;
+    }
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->buttonRects().size(), 2u);
+    const Rect no = view->buttonRects()[1];
+    tapAt(Point(no.origin.x + no.size.width / 2, no.origin.y + no.size.height / 2));
+    EXPECT_EQ(answered, 1);
+    for (const auto& overlay : Director::get().getOverlays()) {
+        EXPECT_FALSE(std::dynamic_pointer_cast<AlertView>(overlay)) << "the alert went away";
+    }
+}
+
+}  // namespace
+}  // namespace boutique::test
