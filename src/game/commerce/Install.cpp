@@ -2,21 +2,62 @@
 
 #include <memory>
 
+#include "foundation/Log.h"
 #include "game/commerce/Commerce.h"
+#include "game/commerce/ConvertCoinsMenu.h"
+#include "game/commerce/CrossPromotionManager.h"
+#include "game/commerce/CrossPromotionMenu.h"
+#include "game/commerce/GiftMenu.h"
 #include "game/commerce/MakerServices.h"
+#include "game/commerce/MysteryBoxMenu.h"
 #include "game/commerce/QuorKit.h"
+#include "game/commerce/SpecialOfferMenu.h"
+#include "game/commerce/SuperSonicManager.h"
+#include "game/commerce/TapjoyMenu.h"
 #include "game/kit/services/GameServices.h"
+#include "game/play/HudScreens.h"
 
 namespace boutique::commerce {
+
+namespace {
+
+constexpr ScreenKind kScreens[] = {
+    ScreenKind::SpecialOfferMenu, ScreenKind::MysteryBoxMenu, ScreenKind::MysteryBoxInfoMenu,
+    ScreenKind::GiftMenu,         ScreenKind::TapjoyMenu,     ScreenKind::CrossPromotionMenu,
+};
+
+void addScreens() {
+    HudScreens::add(ScreenKind::SpecialOfferMenu, [](const ScreenArgs& args) {
+        return SpecialOfferMenu::initWithSpecialOfferItems(args.records);
+    });
+    HudScreens::add(ScreenKind::MysteryBoxMenu,
+                    [](const ScreenArgs&) { return MysteryBoxMenu::create(); });
+    HudScreens::add(ScreenKind::MysteryBoxInfoMenu,
+                    [](const ScreenArgs&) { return MysteryBoxInfoMenu::create(); });
+    HudScreens::add(ScreenKind::GiftMenu, [](const ScreenArgs& args) {
+        return GiftMenu::initWithGiftIdIsMystery(args.number, args.flag, args.object);
+    });
+    HudScreens::add(ScreenKind::TapjoyMenu, [](const ScreenArgs&) { return TapjoyMenu::create(); });
+    HudScreens::add(ScreenKind::CrossPromotionMenu,
+                    [](const ScreenArgs&) { return CrossPromotionMenu::create(); });
+}
+
+}  // namespace
 
 void install() {
     auto services = std::make_shared<MakerServices>();
     services->observeLifecycle();
     Commerce::install(services);
     GameServices::get().setCommerce(services);
+    addScreens();
+    // Made now, so that it hears the first statistics of the sibling games.
+    CrossPromotionManager::sharedInstance();
 }
 
 void uninstall() {
+    for (ScreenKind kind : kScreens) HudScreens::remove(kind);
+    CrossPromotionManager::purge();
+    SuperSonicManager::purge();
     QuorKit::hideActivityIndicator();
     if (!Commerce::installed()) return;
     GameServices::get().setCommerce(nullptr);

@@ -1,6 +1,8 @@
 #include "game/commerce/MakerServices.h"
 
 #include "foundation/NotificationCenter.h"
+#include "game/commerce/CrossPromotionManager.h"
+#include "game/commerce/SuperSonicManager.h"
 #include "game/data/QuorSettings.h"
 #include "game/kit/services/GameServices.h"
 #include "game/net/AdReportClient.h"
@@ -107,6 +109,19 @@ AdReportClient& MakerServices::adReports() {
 
 void MakerServices::reportOfferPurchased(int itemId, int offerId) {
     adReports().reportOfferPurchased(itemId, Value(offerId));
+}
+
+std::string MakerServices::activeCrossPromotionIcon() {
+    auto promotion = CrossPromotionManager::sharedInstance().checkForActiveCrossPromotion();
+    return promotion ? promotion->iconSpriteName : std::string();
+}
+
+void MakerServices::initBrandConnect() {
+    SuperSonicManager::get().initBrandConnect();
+}
+
+void MakerServices::initOfferWallConnect() {
+    SuperSonicManager::get().initOfferWallConnect();
 }
 
 void MakerServices::reportOfferFirstAppearance(const Value& offerIds) {

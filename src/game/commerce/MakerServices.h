@@ -31,6 +31,11 @@ public:
     // Follows the application's life cycle notifications from now on.
     void observeLifecycle();
 
+    // The cross-promotion to advertise now, and the Supersonic service's start.
+    std::string activeCrossPromotionIcon() override;
+    void initBrandConnect() override;
+    void initOfferWallConnect() override;
+
     // QuorAnalytics
     void startSession(const std::string& sessionId, InfoForItem delegate) override;
     void logPurchase(int priceCoins, int priceGems, int itemId) override;

@@ -14,6 +14,10 @@ void RecordingServices::cacheMoreApps(const std::string& location) {
     log_->add("chartboost.cacheMoreApps " + location);
 }
 
+void RecordingServices::showMoreApps(const std::string& location) {
+    log_->add("chartboost.showMoreApps " + location);
+}
+
 void RecordingServices::cacheInterstitial(const std::string& location) {
     log_->add("chartboost.cacheInterstitial " + location);
 }
@@ -79,6 +83,28 @@ void RecordingServices::initOfferWallConnect(const std::string& appKey, const st
     log_->add("supersonic.initOfferWallConnect");
     supersonicKey = appKey;
     supersonicUser = userId;
+}
+
+void RecordingServices::showRV() {
+    log_->add("supersonic.showRV");
+}
+
+void RecordingServices::showOW() {
+    log_->add("supersonic.showOW");
+}
+
+void RecordingServices::announceVideoAvailability(bool available) {
+    videoAvailable = available;
+    if (rvDelegate_.availabilityChanged) rvDelegate_.availabilityChanged(available);
+}
+
+void RecordingServices::failVideoStart(const std::string& error) {
+    videoAvailable = false;
+    if (rvDelegate_.initFailed) rvDelegate_.initFailed(error);
+}
+
+void RecordingServices::closeVideo() {
+    if (rvDelegate_.adClosed) rvDelegate_.adClosed();
 }
 
 }  // namespace boutique
