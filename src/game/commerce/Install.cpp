@@ -4,12 +4,15 @@
 
 #include "foundation/Log.h"
 #include "game/commerce/Commerce.h"
-#include "game/commerce/ConvertCoinsMenu.h"
 #include "game/commerce/CrossPromotionManager.h"
 #include "game/commerce/CrossPromotionMenu.h"
+#include "game/commerce/GameCommerce.h"
 #include "game/commerce/GiftMenu.h"
-#include "game/commerce/MakerServices.h"
+#include "game/commerce/InAppOfferController.h"
+#include "game/commerce/InAppOffersMenu.h"
+#include "game/commerce/InAppPurchaseManager.h"
 #include "game/commerce/MysteryBoxMenu.h"
+#include "game/commerce/PurchaseList.h"
 #include "game/commerce/QuorKit.h"
 #include "game/commerce/SpecialOfferMenu.h"
 #include "game/commerce/SuperSonicManager.h"
@@ -22,8 +25,9 @@ namespace boutique::commerce {
 namespace {
 
 constexpr ScreenKind kScreens[] = {
-    ScreenKind::SpecialOfferMenu, ScreenKind::MysteryBoxMenu, ScreenKind::MysteryBoxInfoMenu,
-    ScreenKind::GiftMenu,         ScreenKind::TapjoyMenu,     ScreenKind::CrossPromotionMenu,
+    ScreenKind::SpecialOfferMenu,   ScreenKind::MysteryBoxMenu,    ScreenKind::MysteryBoxInfoMenu,
+    ScreenKind::GiftMenu,           ScreenKind::TapjoyMenu,        ScreenKind::CrossPromotionMenu,
+    ScreenKind::PurchaseCharmsMenu, ScreenKind::PurchaseCoinsMenu, ScreenKind::InAppOffersMenu,
 };
 
 void addScreens() {
@@ -40,12 +44,23 @@ void addScreens() {
     HudScreens::add(ScreenKind::TapjoyMenu, [](const ScreenArgs&) { return TapjoyMenu::create(); });
     HudScreens::add(ScreenKind::CrossPromotionMenu,
                     [](const ScreenArgs&) { return CrossPromotionMenu::create(); });
+    HudScreens::add(ScreenKind::PurchaseCharmsMenu,
+                    [](const ScreenArgs&) { return PurchaseList::create(PackKind::Gems); });
+    HudScreens::add(ScreenKind::PurchaseCoinsMenu,
+                    [](const ScreenArgs&) { return PurchaseList::create(PackKind::Coins); });
+    HudScreens::add(ScreenKind::InAppOffersMenu, [](const ScreenArgs&) -> std::shared_ptr<Node> {
+        auto offer = InAppOfferController::shared().getActiveInAppOfferNew();
+        if (!offer) return nullptr;
+        auto menu = InAppOffersMenu::initWithInAppOffer(*offer);
+        // An offer with no pack to sell, or one of no gain, closes at once: nothing shows.
+        return menu->closesAtOnce() ? nullptr : menu;
+    });
 }
 
 }  // namespace
 
 void install() {
-    auto services = std::make_shared<MakerServices>();
+    auto services = std::make_shared<GameCommerce>();
     services->observeLifecycle();
     Commerce::install(services);
     GameServices::get().setCommerce(services);
@@ -59,6 +74,9 @@ void uninstall() {
     CrossPromotionManager::purge();
     SuperSonicManager::purge();
     QuorKit::hideActivityIndicator();
+    InAppPurchaseManager::purge();
+    InAppPurchaseManager::setCutPointForTesting(nullptr);
+    InAppOfferController::purge();
     if (!Commerce::installed()) return;
     GameServices::get().setCommerce(nullptr);
     Commerce::install(nullptr);

@@ -2,6 +2,7 @@
 
 #include "foundation/NotificationCenter.h"
 #include "game/commerce/CrossPromotionManager.h"
+#include "game/commerce/InAppOfferController.h"
 #include "game/commerce/SuperSonicManager.h"
 #include "game/data/QuorSettings.h"
 #include "game/kit/services/GameServices.h"
@@ -114,6 +115,15 @@ void MakerServices::reportOfferPurchased(int itemId, int offerId) {
 std::string MakerServices::activeCrossPromotionIcon() {
     auto promotion = CrossPromotionManager::sharedInstance().checkForActiveCrossPromotion();
     return promotion ? promotion->iconSpriteName : std::string();
+}
+
+void MakerServices::reportInAppOfferShown() {
+    auto offer = InAppOfferController::shared().getActiveInAppOfferNew();
+    if (!offer || !offer->offerUuid) return;
+    if (offer->isFlowOffer)
+        adReports().reportFlowOfferFirstAppearance(*offer->offerUuid);
+    else
+        adReports().reportInAppOfferFirstAppearance(*offer->offerUuid);
 }
 
 void MakerServices::initBrandConnect() {

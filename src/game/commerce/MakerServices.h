@@ -33,6 +33,7 @@ public:
 
     // The cross-promotion to advertise now, and the Supersonic service's start.
     std::string activeCrossPromotionIcon() override;
+    void reportInAppOfferShown() override;
     void initBrandConnect() override;
     void initOfferWallConnect() override;
 

@@ -44,6 +44,7 @@ public:
         TapNode,
         Type,
         Key,
+        Buy,
     };
 
     struct Command {

@@ -1,5 +1,7 @@
 #include "platform/fake/RecordingServices.h"
 
+#include <cstdio>
+
 namespace boutique {
 
 void RecordingServices::startWithAppId(const std::string& appId, const std::string& appSignature,
@@ -54,6 +56,22 @@ void RecordingServices::start(const std::string& appToken, const std::string& en
 
 void RecordingServices::trackEvent(const std::string& eventToken) {
     log_->add("adjust.trackEvent " + eventToken);
+}
+
+void RecordingServices::trackRevenueEvent(const std::string& eventToken, double revenue,
+                                          const std::string& currency) {
+    char amount[32];
+    std::snprintf(amount, sizeof amount, "%.4f", revenue);
+    log_->add("adjust.trackRevenueEvent " + eventToken + " " + amount + " " + currency);
+}
+
+void RecordingServices::sendTransaction(const std::string& transactionId,
+                                        const std::string& affiliation, double revenue, double tax,
+                                        double shipping, const std::string& currency) {
+    char amounts[96];
+    std::snprintf(amounts, sizeof amounts, "%.4f %.4f %.4f", revenue, tax, shipping);
+    log_->add("analytics.sendTransaction " + transactionId + " " + affiliation + " " + amounts +
+              " " + currency);
 }
 
 void RecordingServices::configure(const std::string& identifier) {

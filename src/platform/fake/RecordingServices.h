@@ -33,9 +33,14 @@ public:
     void createTracker(const std::string& trackingId) override;
     void set(const std::string& field, const std::string& value) override;
     void sendScreenView(const Dictionary& fields) override;
+    void sendTransaction(const std::string& transactionId, const std::string& affiliation,
+                         double revenue, double tax, double shipping,
+                         const std::string& currency) override;
 
     void start(const std::string& appToken, const std::string& environment) override;
     void trackEvent(const std::string& eventToken) override;
+    void trackRevenueEvent(const std::string& eventToken, double revenue,
+                           const std::string& currency) override;
 
     void configure(const std::string& identifier) override;
     void setCrashManagerStatus(int status) override;
