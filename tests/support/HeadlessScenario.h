@@ -35,7 +35,6 @@ protected:
         o.seconds = seconds;
         o.seed = 7;
         o.script = file("script.txt").string();
-        o.standInStore = standInStore;
         const int status = HeadlessRunner::run(o);
         world.reset();
         return status;
@@ -66,7 +65,7 @@ protected:
     // and Place in Store; the new rack. The level-up and achievement pop-ups that follow are
     // closed by their x buttons. `extra` lines are added to the script. The floor taps are
     // where the store view's first frame, the whole ground floor, shows those tiles.
-    int playTheTutorial(const std::string& extra = "", double seconds = 60) {
+    int playTheTutorial(const std::string& extra = "") {
         const std::string script =
             "3 tap 405 190\n"
             "9 tap-node Design\n"
@@ -84,12 +83,10 @@ protected:
             "49 tap 253 194\n"
             "53 tap 444 25\n"
             "56 tap 451 18\n";
-        return run(seconds, script + extra);
+        return run(60, script + extra);
     }
 
     TestWorld world;
-    // Purchases go to the stand-in store (kept in the data folder from run to run).
-    bool standInStore = false;
 };
 
 }  // namespace boutique::test
