@@ -13,6 +13,11 @@ public:
     }
     // One event, made from its token.
     virtual void trackEvent(const std::string& eventToken) { (void)eventToken; }
+    // One event with a revenue in a currency ("USD").
+    virtual void trackRevenueEvent(const std::string& eventToken, double revenue,
+                                   const std::string& currency) {
+        (void)eventToken, (void)revenue, (void)currency;
+    }
 };
 
 }  // namespace boutique

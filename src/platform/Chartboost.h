@@ -18,6 +18,8 @@ public:
         (void)appId, (void)appSignature, (void)delegate;
     }
     virtual void cacheMoreApps(const std::string& location) { (void)location; }
+    // The more-apps page of the maker's other games.
+    virtual void showMoreApps(const std::string& location) { (void)location; }
     virtual void cacheInterstitial(const std::string& location) { (void)location; }
     virtual void showInterstitial(const std::string& location) { (void)location; }
 };

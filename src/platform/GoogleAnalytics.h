@@ -21,6 +21,13 @@ public:
     }
     // Builds a screen-view hit with these fields and sends it through the default tracker.
     virtual void sendScreenView(const Dictionary& fields) { (void)fields; }
+    // A purchase transaction sent through the default tracker.
+    virtual void sendTransaction(const std::string& transactionId, const std::string& affiliation,
+                                 double revenue, double tax, double shipping,
+                                 const std::string& currency) {
+        (void)transactionId, (void)affiliation, (void)revenue, (void)tax, (void)shipping,
+            (void)currency;
+    }
 };
 
 }  // namespace boutique

@@ -63,6 +63,9 @@ HockeyApp& Platform::hockeyApp() {
 Supersonic& Platform::supersonic() {
     return use(supersonic_);
 }
+PaymentStore& Platform::paymentStore() {
+    return use<PaymentStore, DesktopPaymentStore>(paymentStore_);
+}
 
 void Platform::setApplication(std::shared_ptr<Application> s) {
     application_ = std::move(s);
@@ -96,6 +99,9 @@ void Platform::setHockeyApp(std::shared_ptr<HockeyApp> s) {
 }
 void Platform::setSupersonic(std::shared_ptr<Supersonic> s) {
     supersonic_ = std::move(s);
+}
+void Platform::setPaymentStore(std::shared_ptr<PaymentStore> s) {
+    paymentStore_ = std::move(s);
 }
 
 }  // namespace boutique

@@ -13,6 +13,7 @@
 #include "platform/GoogleAnalytics.h"
 #include "platform/HockeyApp.h"
 #include "platform/LocalNotifications.h"
+#include "platform/PaymentStore.h"
 #include "platform/Reachability.h"
 #include "platform/Supersonic.h"
 
@@ -35,6 +36,8 @@ public:
     Adjust& adjust();
     HockeyApp& hockeyApp();
     Supersonic& supersonic();
+    // The store of in-app purchases; on the desktop one that has none.
+    PaymentStore& paymentStore();
 
     void setApplication(std::shared_ptr<Application> service);
     void setLocalNotifications(std::shared_ptr<LocalNotifications> service);
@@ -47,6 +50,7 @@ public:
     void setAdjust(std::shared_ptr<Adjust> service);
     void setHockeyApp(std::shared_ptr<HockeyApp> service);
     void setSupersonic(std::shared_ptr<Supersonic> service);
+    void setPaymentStore(std::shared_ptr<PaymentStore> service);
 
 private:
     std::shared_ptr<Application> application_;
@@ -60,6 +64,7 @@ private:
     std::shared_ptr<Adjust> adjust_;
     std::shared_ptr<HockeyApp> hockeyApp_;
     std::shared_ptr<Supersonic> supersonic_;
+    std::shared_ptr<PaymentStore> paymentStore_;
 };
 
 }  // namespace boutique

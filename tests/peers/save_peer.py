@@ -32,7 +32,8 @@ GAME_STATE_KEYS = [
     ("prizeNotificationDisplayed", BOOL), ("numOfFreeWheelSpins", INT),
     ("lastLocalSpecialOffer", OBJ), ("numOfDisplayedSalePopups", INT), ("salePopupPeriod", OBJ),
     ("collectedRewardItems", OBJ), ("collectedRewardGroups", OBJ),
-    ("completedCrossPromotions", OBJ), ("activeCrossPromotionID", INT)]
+    ("completedCrossPromotions", OBJ), ("activeCrossPromotionID", INT),
+    ("processedTransactions", OBJ)]
 STORE_KEYS = [("name", OBJ), ("unlockLevel", INT), ("priceCoins", "real"), ("priceGems", "real"),
               ("type", INT), ("isBought", BOOL), ("levelFloors", OBJ)]
 AVATAR_KEYS = ["avatarTop", "avatarBottom", "avatarShoes", "avatarEyes", "avatarMouth",

@@ -1,6 +1,9 @@
 #include "game/commerce/MakerServices.h"
 
 #include "foundation/NotificationCenter.h"
+#include "game/commerce/CrossPromotionManager.h"
+#include "game/commerce/InAppOfferController.h"
+#include "game/commerce/SuperSonicManager.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/ProfileObject.h"
 #include "game/data/QuorSettings.h"
@@ -134,6 +137,28 @@ AdReportClient& MakerServices::adReports() {
 
 void MakerServices::reportOfferPurchased(int itemId, int offerId) {
     adReports().reportOfferPurchased(itemId, Value(offerId));
+}
+
+std::string MakerServices::activeCrossPromotionIcon() {
+    auto promotion = CrossPromotionManager::sharedInstance().checkForActiveCrossPromotion();
+    return promotion ? promotion->iconSpriteName : std::string();
+}
+
+void MakerServices::reportInAppOfferShown() {
+    auto offer = InAppOfferController::shared().getActiveInAppOfferNew();
+    if (!offer || !offer->offerUuid) return;
+    if (offer->isFlowOffer)
+        adReports().reportFlowOfferFirstAppearance(*offer->offerUuid);
+    else
+        adReports().reportInAppOfferFirstAppearance(*offer->offerUuid);
+}
+
+void MakerServices::initBrandConnect() {
+    SuperSonicManager::get().initBrandConnect();
+}
+
+void MakerServices::initOfferWallConnect() {
+    SuperSonicManager::get().initOfferWallConnect();
 }
 
 void MakerServices::reportOfferFirstAppearance(const Value& offerIds) {

@@ -36,6 +36,12 @@ public:
     // analytics, and one at an offer's price is reported to the ad server.
     void observePurchases();
 
+    // The cross-promotion to advertise now, and the Supersonic service's start.
+    std::string activeCrossPromotionIcon() override;
+    void reportInAppOfferShown() override;
+    void initBrandConnect() override;
+    void initOfferWallConnect() override;
+
     // QuorAnalytics
     void startSession(const std::string& sessionId, InfoForItem delegate) override;
     void logPurchase(int priceCoins, int priceGems, int itemId) override;

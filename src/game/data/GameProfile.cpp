@@ -481,7 +481,10 @@ std::shared_ptr<ItemObject> GameProfile::getMysteryBoxOfSize(int size) const {
                 break;
             }
         }
-        if (!chosen) return nullptr;
+        // The drawn list may hold ids a catalogue update took away, so that every item left
+        // was drawn although the list is shorter than the items: the box still holds one of
+        // its size, drawn at random, and the list stays as it is.
+        if (!chosen) return mystery[Random::arc4random() % mystery.size()];
     }
     given.push_back(chosen->objectId());
     defaults.setObjectForKey(Value(std::move(given)), key);

@@ -14,6 +14,7 @@
 #include "foundation/KeyedArchiver.h"
 #include "foundation/KeyedUnarchiver.h"
 #include "foundation/Log.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/CatalogueTypes.h"
@@ -451,7 +452,22 @@ void GameState::addToStorageFront(int itemId) {
 }
 
 void GameState::removeFromStorage(std::size_t index) {
-    if (index < storage.size()) storage.erase(storage.begin() + static_cast<long>(index));
+    if (index >= storage.size()) return;
+    storage.erase(storage.begin() + static_cast<long>(index));
+    NotificationCenter::defaultCenter().postNotificationName(kStorageFreedNotification);
+}
+
+bool GameState::hasProcessedTransaction(const std::string& transactionId) const {
+    return std::find(processedTransactions_.begin(), processedTransactions_.end(), transactionId) !=
+           processedTransactions_.end();
+}
+
+void GameState::recordProcessedTransaction(const std::string& transactionId) {
+    if (hasProcessedTransaction(transactionId)) return;
+    processedTransactions_.push_back(transactionId);
+    if (processedTransactions_.size() > kMaxProcessedTransactions) {
+        processedTransactions_.erase(processedTransactions_.begin());
+    }
 }
 
 void GameState::unlockMerch(MerchandiseObject& merchandise) {
@@ -809,6 +825,9 @@ void GameState::encodeWithCoder(KeyedArchiver& coder) const {
     coder.encodeSet(numbers(collectedRewardGroups), "collectedRewardGroups");
     coder.encodeValue(numbers(crossPromotion.completedCrossPromotions), "completedCrossPromotions");
     coder.encodeInt32(crossPromotion.activeCrossPromotionID, "activeCrossPromotionID");
+    Array transactions;
+    for (const auto& id : processedTransactions_) transactions.emplace_back(id);
+    coder.encodeValue(Value(std::move(transactions)), "processedTransactions");
     GameStateBase::encodeWithCoder(coder);
 }
 
@@ -920,6 +939,12 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     if (!readIds(coder, "completedCrossPromotions", crossPromotions)) return;
     crossPromotion.completedCrossPromotions = std::move(crossPromotions);
     crossPromotion.activeCrossPromotionID = coder.decodeInt32("activeCrossPromotionID");
+    processedTransactions_.clear();
+    if (const Value ids = coder.decodeValue("processedTransactions"); ids.isArray()) {
+        for (const auto& id : ids.asArray()) {
+            if (id.isString() && !id.asString().empty()) recordProcessedTransaction(id.asString());
+        }
+    }
 
     // A challenge that ran out while the game was closed ends quietly.
     if (prizeMode.isPrizeModeActive && prizeModeSecondsLeft() < 6) {

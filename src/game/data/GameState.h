@@ -114,7 +114,8 @@ public:
     void purchaseStore(const StoreObject& store);
     void placeOrder(const MerchandiseObject& merchandise);
 
-    // Storage.
+    // Storage. Taking an item out posts kStorageFreedNotification.
+    static constexpr const char* kStorageFreedNotification = "gameStateStorageFreed";
     bool canAddToStorage() const;
     void addToStorage(int itemId);
     void addToStorageFront(int itemId);
@@ -161,6 +162,14 @@ public:
     int getUserType() const;
     float getChanceMultiplicatorForUser() const;
     void reportItemBoughtAfterPurchase(int unused);
+
+    // The store transactions whose packs this state holds: a transaction delivered again
+    // with an id found here was credited already. Saved with the state; the oldest ids
+    // give way past kMaxProcessedTransactions.
+    static constexpr std::size_t kMaxProcessedTransactions = 500;
+    bool hasProcessedTransaction(const std::string& transactionId) const;
+    void recordProcessedTransaction(const std::string& transactionId);
+    const std::vector<std::string>& processedTransactions() const { return processedTransactions_; }
     void receivedInvitationWithId(int kind);
     int numInvitationsWithId(int kind) const;
     void initMenuPossitionMemory();
@@ -239,6 +248,7 @@ private:
     std::optional<std::string> decodedHash_;  // "savegameHash" as the save holds it
     std::int32_t decodedPK_ = 0;
     bool connectedWithFB_ = false;
+    std::vector<std::string> processedTransactions_;
 };
 
 }  // namespace boutique

@@ -1,5 +1,7 @@
 #include "game/data/ProfileObject.h"
 
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "foundation/KeyedArchiver.h"
@@ -69,15 +71,26 @@ std::string ProfileObject::decodeString(KeyedUnarchiver& coder, std::string_view
     return v.asString();
 }
 
+namespace {
+// A special offer's price, when the stored offer has one in range: a negative price (which
+// would pay the player for the object) or one beyond what a price can hold is refused, and
+// the catalogue's price stands.
+std::optional<int> offerPrice(const Value& offer, std::string_view key) {
+    if (offer.isNull()) return std::nullopt;
+    // An offer without a price in a currency costs nothing in it.
+    const std::int64_t price = offer.getInt(key, 0);
+    if (price < 0 || price > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(price);
+}
+}  // namespace
+
 int ProfileObject::priceCoins() const {
-    Value offer = offerFor(objectId_);
-    if (!offer.isNull()) return static_cast<int>(offer.getInt("priceCoins"));
+    if (auto price = offerPrice(offerFor(objectId_), "priceCoins")) return *price;
     return priceCoinsFromPlist();
 }
 
 int ProfileObject::priceGems() const {
-    Value offer = offerFor(objectId_);
-    if (!offer.isNull()) return static_cast<int>(offer.getInt("priceGems"));
+    if (auto price = offerPrice(offerFor(objectId_), "priceGems")) return *price;
     return priceGemsFromPlist();
 }
 

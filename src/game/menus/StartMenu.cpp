@@ -313,7 +313,10 @@ void StartMenu::startGame() {
 
 void StartMenu::showMoreGames() {
     if (shoulBlockButton()) return;
-    log("Title menu: the more-games page is not available on the desktop");
+    // The ad service's page of the maker's other games, cached again for the next time.
+    auto& chartboost = Platform::get().chartboost();
+    chartboost.showMoreApps("Default");
+    chartboost.cacheMoreApps("Default");
 }
 
 void StartMenu::showSettings() {

@@ -10,6 +10,7 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/ItemObject.h"
+#include "game/data/OwedItems.h"
 #include "game/play/SaveStamp.h"
 
 namespace boutique {
@@ -22,7 +23,6 @@ constexpr const char* kDay9 = "rewardItemIdDay9";
 constexpr const char* kDay10 = "rewardItemIdDay10";
 constexpr const char* kOwedDay = "dailyRewardOwedDay";
 constexpr const char* kPaidInSave = "dailyRewardPaidInSave";
-constexpr const char* kOwedItems = "inAppOfferItemsForStorage";
 
 DailyRewards::DayOf& injectedDayOf() {
     static DailyRewards::DayOf dayOf;
@@ -47,14 +47,6 @@ int daysInMonth(int year, int month) {
 void clearOwed(UserDefaults& defaults) {
     defaults.removeObjectForKey(kOwedDay);
     defaults.removeObjectForKey(kPaidInSave);
-}
-
-// The item waits in the list the offer controller serves once storage has room.
-void oweItem(UserDefaults& defaults, int itemId) {
-    Array owed = defaults.arrayForKey(kOwedItems);
-    owed.emplace_back(
-        Dictionary{{"item", Value(std::int64_t{itemId})}, {"amount", Value(std::int64_t{1})}});
-    defaults.setObjectForKey(Value(std::move(owed)), kOwedItems);
 }
 
 }  // namespace
@@ -220,7 +212,8 @@ DailyRewards::Paid DailyRewards::collect(GameState& state, int day) {
             paid.itemId = itemId;
             paid.deferred = true;
             intoSave = false;
-            oweItem(defaults, itemId);
+            // The item waits in the list served once storage has room.
+            OwedItems::owe(itemId, 1);
         }
     }
     if (intoSave) {

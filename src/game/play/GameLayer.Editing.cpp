@@ -112,6 +112,14 @@ void GameLayer::deleteSelectedObject() {
     flushRemovals();
 }
 
+void GameLayer::removeOpenedGift(const std::shared_ptr<Node>& gift) {
+    auto object = std::dynamic_pointer_cast<LevelObject>(gift);
+    if (!object || !object->getParent()) return;
+    if (selectedObject_.lock() == object) deselectObject();
+    object->destroy();
+    flushRemovals();
+}
+
 void GameLayer::storeItem() {
     auto object = selectedObject_.lock();
     auto state = GameState::get();

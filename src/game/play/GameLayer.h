@@ -159,6 +159,9 @@ public:
     // Sells the selected object for its selling price; an object not yet paid for gives
     // nothing back.
     void deleteSelectedObject();
+    // An opened gift or mystery box leaves the floor: nothing is paid back and no box count
+    // changes. An object that is no longer on a floor is left alone.
+    void removeOpenedGift(const std::shared_ptr<Node>& gift);
     void storeItem();
     // Asks whether to clear the goods off the selected container; Yes clears those goods off
     // that container, whatever is selected when it is tapped.

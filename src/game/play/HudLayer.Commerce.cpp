@@ -113,17 +113,19 @@ bool HudLayer::isInAppOfferMenuWaiting() const {
 }
 
 void HudLayer::showInAppOfferMenu() {
-    if (isInAppOfferMenuWaiting()) return;
-    auto menu = HudScreens::make(ScreenKind::InAppOffersMenu);
-    if (!menu) {
-        notYetAvailable(nameOf(ScreenKind::InAppOffersMenu));
-        return;
+    if (!isInAppOfferMenuWaiting()) {
+        if (auto menu = HudScreens::make(ScreenKind::InAppOffersMenu)) {
+            menu->setPosition(Point(0, 0));
+            menu->setAnchorPoint(Point(0, 0));
+            menu->setTag(kInAppOfferMenuTag);
+            if (auto popUp = std::dynamic_pointer_cast<PopUpLayer>(menu)) popUp->appear();
+            addPopUpToQueue(menu);
+        } else if (!HudScreens::has(ScreenKind::InAppOffersMenu)) {
+            notYetAvailable(nameOf(ScreenKind::InAppOffersMenu));
+        }
     }
-    menu->setPosition(Point(0, 0));
-    menu->setAnchorPoint(Point(0, 0));
-    menu->setTag(kInAppOfferMenuTag);
-    if (auto popUp = std::dynamic_pointer_cast<PopUpLayer>(menu)) popUp->appear();
-    addPopUpToQueue(menu);
+    // Whether or not a pop-up was made now, the offer was put before the player.
+    GameServices::get().commerce().reportInAppOfferShown();
 }
 
 void HudLayer::hideInAppOfferMenu() {

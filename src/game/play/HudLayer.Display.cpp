@@ -218,8 +218,11 @@ void HudLayer::displayNewLevelNotificationForLevel(int level) {
         }
         if (level >= 5) showFortuneMenu();
     }
-    if (level != 10) return;
     auto& commerce = GameServices::get().commerce();
+    // A level reached may be the one a sibling game's promotion waits for.
+    const std::string promotion = commerce.activeCrossPromotionIcon();
+    if (!promotion.empty()) showCrossPromBtn(promotion);
+    if (level != 10) return;
     auto state = GameState::loaded();
     if (!state || !commerce.isSale() || !state->isSalePopupAllowed()) return;
     commerce.requestProUpgradeProductData();

@@ -41,7 +41,8 @@ std::shared_ptr<Node> HudLayer::openScreen(ScreenKind kind, const ScreenArgs& ar
                                            bool appear, bool positioned, int z, int tag) {
     auto screen = HudScreens::make(kind, args);
     if (!screen) {
-        notYetAvailable(nameOf(kind));
+        // A maker may decline (nothing to show); only a kind nobody made is news.
+        if (!HudScreens::has(kind)) notYetAvailable(nameOf(kind));
         return nullptr;
     }
     if (positioned) {

@@ -11,6 +11,7 @@
 #include "game/data/GameState.h"
 #include "game/data/ItemObject.h"
 #include "game/data/MerchandiseObject.h"
+#include "game/data/OwedItems.h"
 #include "game/data/QuestObject.h"
 #include "game/kit/AppStatus.h"
 #include "game/kit/services/GameServices.h"
@@ -265,13 +266,7 @@ void Quests::giveRewardForQuest(const QuestObject& quest) {
         if (state->canAddToStorage()) {
             state->addToStorage(quest.rewardItem());
         } else {
-            UserDefaults& defaults = UserDefaults::standard();
-            Array waiting = defaults.arrayForKey("inAppOfferItemsForStorage");
-            Dictionary entry;
-            entry["item"] = Value(static_cast<std::int64_t>(quest.rewardItem()));
-            entry["amount"] = Value(static_cast<std::int64_t>(1));
-            waiting.emplace_back(std::move(entry));
-            defaults.setObjectForKey(Value(std::move(waiting)), "inAppOfferItemsForStorage");
+            OwedItems::owe(quest.rewardItem(), 1);
             if (auto hud = HudLayer::existing()) {
                 hud->displayNotificationWithTitleAndMessage(
                     "Not enough storage space!",

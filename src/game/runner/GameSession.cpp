@@ -16,6 +16,7 @@
 #include "foundation/ServerEndpoints.h"
 #include "foundation/UserDefaults.h"
 #include "game/commerce/Install.h"
+#include "game/commerce/PackTables.h"
 #include "game/data/Install.h"
 #include "game/kit/Install.h"
 #include "game/menus/Install.h"
@@ -27,6 +28,8 @@
 #include "game/shows/Install.h"
 #include "game/social/Install.h"
 #include "game/store/Install.h"
+#include "platform/Platform.h"
+#include "platform/fake/FakeStore.h"
 
 namespace boutique {
 
@@ -153,6 +156,11 @@ bool GameSession::prepare(const RunnerOptions& options, std::string* error) {
     if (!options.serverHost.empty() && !ServerEndpoints::get().setHostForAll(options.serverHost)) {
         if (error) *error = "refusing server host " + options.serverHost;
         return false;
+    }
+    if (options.standInStore) {
+        auto store = std::make_shared<FakeStore>(dataDir / "stand-in-store.plist");
+        store->setProducts(packs::standInProducts());
+        Platform::get().setPaymentStore(store);
     }
     if (options.seed) {
         Random::seedAll(*options.seed);

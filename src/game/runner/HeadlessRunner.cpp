@@ -13,6 +13,7 @@
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "foundation/StringFormat.h"
+#include "game/commerce/InAppPurchaseManager.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameStateBase.h"
 #include "game/menus/StartMenu.h"
@@ -202,6 +203,9 @@ int HeadlessRunner::run(const RunnerOptions& options) {
                     } else {
                         TextInput::get().pressReturn();
                     }
+                    break;
+                case RunnerScript::Verb::Buy:
+                    InAppPurchaseManager::shared().purchaseCharms(c.query);
                     break;
                 case RunnerScript::Verb::TapNode:
                     if (auto point = SceneDump::findTapPoint(c.query)) {

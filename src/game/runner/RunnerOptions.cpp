@@ -28,6 +28,7 @@ std::string RunnerOptions::usage() {
     return "usage: boutique [--device NAME] [--data-dir DIR] [--server-host HOST]\n"
            "       boutique --headless --data-dir DIR [--device NAME] [--seconds S] [--seed N]\n"
            "                [--script FILE] [--screenshot FILE] [--server-host HOST]\n"
+           "                [--stand-in-store]\n"
            "  --device NAME      the screen to play on (retina unless told otherwise):\n" +
            devices +
            "  --data-dir DIR     where the game keeps its saves and settings; the window\n"
@@ -39,17 +40,20 @@ std::string RunnerOptions::usage() {
            "  --script FILE      headless: gestures and events to play, one a line\n"
            "  --screenshot FILE  headless: a PNG of the last frame, taken at the end of the run\n"
            "  --server-host HOST the host of the game's servers (localhost)\n"
+           "  --stand-in-store   purchases go to a stand-in store that sells every pack and\n"
+           "                     takes every payment (the desktop has no store)\n"
            "script lines: TIME tap X Y | TIME drag X1 Y1 X2 Y2 SECONDS | TIME pinch X Y SCALE |\n"
            "  TIME wheel X Y NOTCHES | TIME screenshot FILE | TIME background|foreground|\n"
            "  resign|activate|shake|memory-warning|quit | TIME dump FILE | TIME contrast FILE |\n"
-           "  TIME tap-node QUERY | TIME type TEXT | TIME key backspace|return\n"
+           "  TIME tap-node QUERY | TIME type TEXT | TIME key backspace|return | TIME buy PRODUCT\n"
            "  dump writes the scene graph as JSON; contrast writes how each label on the screen\n"
            "  reads against what is drawn under it (WCAG ratio, 4.5 reads); tap-node taps the "
            "first visible node whose\n"
            "  picture or frame name (the pad's \"-hd\" pictures answer to the plain name), label\n"
            "  text or kind is QUERY; it waits up to 5 s for one to show (later lines wait\n"
            "  with it), and the run stops if none does;\n"
-           "  type and key reach the text field being edited\n"
+           "  type and key reach the text field being edited; buy starts the payment of a\n"
+           "  pack (such as fashion_gems_2) as its purchase list would\n"
            "  TIME in simulated seconds from the start; X and Y in points of the device's\n"
            "  screen (sizes above), origin at the top left\n"
            "Close the window, or press Ctrl-C in the terminal, to quit: the game saves first.\n";
@@ -71,6 +75,10 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
         }
         if (arg == "--headless") {
             options.headless = true;
+            continue;
+        }
+        if (arg == "--stand-in-store") {
+            options.standInStore = true;
             continue;
         }
         static const char* const kValued[] = {"--data-dir",   "--device", "--seconds",

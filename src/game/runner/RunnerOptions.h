@@ -3,7 +3,7 @@
 //
 //   boutique [--device NAME] [--data-dir DIR] [--server-host HOST]
 //   boutique --headless --data-dir DIR [--device NAME] [--seconds S] [--seed N]
-//            [--script FILE] [--screenshot FILE] [--server-host HOST]
+//            [--script FILE] [--screenshot FILE] [--server-host HOST] [--stand-in-store]
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +23,8 @@ public:
     std::string script;
     std::string screenshot;
     std::string serverHost;
+    // Purchases go to the stand-in store (kept in the data folder) instead of the platform's.
+    bool standInStore = false;
 
     // None, with the reason in `error`, for an unknown option, a missing or malformed
     // value, or a headless run without a data folder.

@@ -40,6 +40,7 @@ constexpr VerbShape kVerbs[] = {
     {"tap-node", RunnerScript::Verb::TapNode, 0, false, true},
     {"type", RunnerScript::Verb::Type, 0, false, true},
     {"key", RunnerScript::Verb::Key, 0, false, true},
+    {"buy", RunnerScript::Verb::Buy, 0, false, true},
 };
 
 std::optional<double> toNumber(const std::string& word) {

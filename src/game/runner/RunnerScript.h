@@ -45,6 +45,7 @@ public:
         TapNode,
         Type,
         Key,
+        Buy,
     };
 
     struct Command {

@@ -1,5 +1,7 @@
 #include "platform/fake/RecordingServices.h"
 
+#include <cstdio>
+
 namespace boutique {
 
 void RecordingServices::startWithAppId(const std::string& appId, const std::string& appSignature,
@@ -12,6 +14,10 @@ void RecordingServices::startWithAppId(const std::string& appId, const std::stri
 
 void RecordingServices::cacheMoreApps(const std::string& location) {
     log_->add("chartboost.cacheMoreApps " + location);
+}
+
+void RecordingServices::showMoreApps(const std::string& location) {
+    log_->add("chartboost.showMoreApps " + location);
 }
 
 void RecordingServices::cacheInterstitial(const std::string& location) {
@@ -52,6 +58,22 @@ void RecordingServices::trackEvent(const std::string& eventToken) {
     log_->add("adjust.trackEvent " + eventToken);
 }
 
+void RecordingServices::trackRevenueEvent(const std::string& eventToken, double revenue,
+                                          const std::string& currency) {
+    char amount[32];
+    std::snprintf(amount, sizeof amount, "%.4f", revenue);
+    log_->add("adjust.trackRevenueEvent " + eventToken + " " + amount + " " + currency);
+}
+
+void RecordingServices::sendTransaction(const std::string& transactionId,
+                                        const std::string& affiliation, double revenue, double tax,
+                                        double shipping, const std::string& currency) {
+    char amounts[96];
+    std::snprintf(amounts, sizeof amounts, "%.4f %.4f %.4f", revenue, tax, shipping);
+    log_->add("analytics.sendTransaction " + transactionId + " " + affiliation + " " + amounts +
+              " " + currency);
+}
+
 void RecordingServices::configure(const std::string& identifier) {
     log_->add("hockeyApp.configure");
     hockeyId = identifier;
@@ -79,6 +101,28 @@ void RecordingServices::initOfferWallConnect(const std::string& appKey, const st
     log_->add("supersonic.initOfferWallConnect");
     supersonicKey = appKey;
     supersonicUser = userId;
+}
+
+void RecordingServices::showRV() {
+    log_->add("supersonic.showRV");
+}
+
+void RecordingServices::showOW() {
+    log_->add("supersonic.showOW");
+}
+
+void RecordingServices::announceVideoAvailability(bool available) {
+    videoAvailable = available;
+    if (rvDelegate_.availabilityChanged) rvDelegate_.availabilityChanged(available);
+}
+
+void RecordingServices::failVideoStart(const std::string& error) {
+    videoAvailable = false;
+    if (rvDelegate_.initFailed) rvDelegate_.initFailed(error);
+}
+
+void RecordingServices::closeVideo() {
+    if (rvDelegate_.adClosed) rvDelegate_.adClosed();
 }
 
 }  // namespace boutique

@@ -303,9 +303,13 @@ TEST_F(GameProfileTest, MysteryBoxesGiveEveryItemOnceThenRandomOnes) {
     EXPECT_NE(profile.getMysteryBoxOfSize(2), nullptr);
     EXPECT_EQ(recorded(), given);
 
-    // A record longer than the list (from an older catalogue) has nothing left to give.
+    // A record longer than the list (from an older catalogue) has every item given, yet the
+    // box still holds one of its size, and the record stays as it was.
     UserDefaults::standard().setObjectForKey(array({83009, 1, 2}), "mystery1");
-    EXPECT_EQ(profile.getMysteryBoxOfSize(1), nullptr);
+    auto fromStale = profile.getMysteryBoxOfSize(1);
+    ASSERT_NE(fromStale, nullptr);
+    EXPECT_EQ(fromStale->objectId(), 83009);
+    EXPECT_EQ(UserDefaults::standard().arrayForKey("mystery1").size(), 3u);
 }
 
 TEST_F(GameProfileTest, MysteryBoxCountsNeverGoBelowZero) {

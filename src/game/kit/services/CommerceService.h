@@ -32,6 +32,9 @@ public:
     // InAppOfferController
     // getActiveInAppOfferNew answers an offer.
     virtual bool hasActiveInAppOffer() { return false; }
+    // The offer on show was put before the player (the HUD's offer pop-up): its first
+    // appearance is reported, as a flow offer's or a timed offer's.
+    virtual void reportInAppOfferShown() {}
     // The icon of the cross-promotion to advertise now; empty when there is none.
     virtual std::string activeCrossPromotionIcon() { return {}; }
     virtual void checkForInAppOffersNew(bool force) { (void)force; }

@@ -1,0 +1,91 @@
+#include "game/commerce/CommerceArt.h"
+
+#include "engine/Director.h"
+#include "engine/Menu.h"
+#include "engine/MultilineBitmapFontLabel.h"
+#include "engine/ScreenProfile.h"
+#include "engine/Sprite.h"
+#include "game/kit/ui/ScrollLayer.h"
+
+namespace boutique::commerceart {
+
+float tall(float x, float tallX) {
+    return ScreenProfile::isIPhone5() ? tallX : x;
+}
+
+float cellStep() {
+    return 110 * art::d();
+}
+
+std::shared_ptr<Sprite> listCell(float x) {
+    auto cell = art::picture("special_offer_cell.png");
+    cell->setAnchorPoint(Point(0, 0));
+    cell->setPosition(Point(x, -2));
+    return cell;
+}
+
+OfferFrame offerFrame(Node& popUpNode, const OfferFrameSpec& spec, MenuItem::Callback close) {
+    const float k = art::k();
+    const float i = ScreenProfile::getImageScaleFactor();
+    const float e = ScreenProfile::getEnlargingScaleFactor();
+    OfferFrame frame;
+    frame.background = art::picture("bg_big.png");
+    frame.background->setAnchorPoint(Point(0.5f, 0.5f));
+    frame.background->setPosition(popUpNode.getPosition());
+    frame.background->setScale(i);
+    popUpNode.addChild(frame.background, 1);
+
+    frame.header = art::picture("header_quest.png");
+    frame.header->setAnchorPoint(Point(0.5f, 0.5f));
+    frame.header->setPosition(Point(tall(265, 255) * k, 285 * k));
+    frame.header->setScale(0.9f);
+    frame.background->addChild(frame.header, 3);
+    if (auto title = frame.header->addLabelWithBMFontPositionWidthAlignmentZ(
+            spec.title, art::font("Cooper Std_black_white_18.fnt", "Cooper Std_black_white_36.fnt"),
+            Point(176 * k, 25 * k), 300 * e, MultilineBitmapFontLabel::kCenter, 10)) {
+        title->setColor(Color3B{109, 74, 92});
+    }
+
+    auto backdrop = art::picture("special_offer_scrollbg.png");
+    backdrop->setAnchorPoint(Point(0.5f, 0.5f));
+    backdrop->setPosition(Point(tall(268, 258) * k, 142 * k));
+    backdrop->setScaleY(0.75f);
+    frame.background->addChild(backdrop, 1);
+
+    auto footer = art::picture("quest_footer.png");
+    footer->setAnchorPoint(Point(0.5f, 0));
+    footer->setPosition(Point(224 * k, 9 * k));
+    frame.background->addChild(footer, 1);
+
+    auto figure = art::picture(spec.figure);
+    figure->setAnchorPoint(Point(0, 0));
+    figure->setPosition(Point(tall(spec.figureX, spec.figureTallX) * k, 0));
+    popUpNode.addChild(figure, 2);
+
+    frame.textPlate = art::picture("special_offer_txtbg.png");
+    frame.textPlate->setAnchorPoint(Point(0, 0.5f));
+    frame.textPlate->setPosition(Point(tall(115, 105) * k, 230 * k));
+    frame.background->addChild(frame.textPlate, 2);
+    frame.text = frame.textPlate->addLabelWithBMFontPositionWidthAlignmentZ(
+        spec.text, art::font(spec.textFont, "Myriad_Pro_White_Bold_22.fnt"),
+        Point(spec.textAt.x * k, spec.textAt.y * k), spec.textWidth * e,
+        MultilineBitmapFontLabel::kLeft, 10);
+
+    frame.closeButton = art::button("x_button_round.png", "x_button_round_selected.png", close);
+    frame.closeButton->setAnchorPoint(Point(0, 0));
+    frame.closeButton->setPosition(Point(420 * k, 272 * k));
+    frame.menu = Menu::menuWithItems({frame.closeButton});
+    frame.menu->setPosition(Point(0, 0));
+    frame.background->addChild(frame.menu, 20);
+
+    const float d = art::d();
+    frame.list = ScrollLayer::menuWithPositionAndSize(Point(tall(144, 178) * k, 70 * k),
+                                                      Size(278 * d, 161 * d));
+    frame.list->setIsVerticalScrolling(false);
+    frame.list->setIsBounceEnabled(true);
+    frame.list->setVisible(false);
+    popUpNode.addChild(frame.list, 25);
+    return frame;
+}
+
+}  // namespace boutique::commerceart

@@ -1,0 +1,285 @@
+#include "game/commerce/InAppOffersMenu.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/Menu.h"
+#include "engine/MultilineBitmapFontLabel.h"
+#include "engine/ScreenProfile.h"
+#include "engine/Sprite.h"
+#include "engine/TextLabel.h"
+#include "foundation/StringFormat.h"
+#include "game/data/CharacterProfile.h"
+#include "game/data/GameProfile.h"
+#include "game/data/ItemObject.h"
+#include "game/kit/ui/MenuLayerBlackBackground.h"
+#include "game/kit/ui/ScrollLayer.h"
+#include "game/play/HudLayer.h"
+#include "game/social/ServerCommunicator.h"
+
+namespace boutique {
+
+namespace {
+
+bool names(const std::optional<std::string>& id, const char* what) {
+    return id && id->find(what) != std::string::npos;
+}
+
+std::optional<CharmsPurchaseObject> packOf(const InAppOffer& offer) {
+    auto& manager = InAppPurchaseManager::shared();
+    if (offer.productIdToBuyOnSale) {
+        if (auto pack = manager.purchaseObjectForProductId(*offer.productIdToBuyOnSale))
+            return pack;
+    }
+    if (offer.productIdToBuy) return manager.purchaseObjectForProductId(*offer.productIdToBuy);
+    return std::nullopt;
+}
+
+std::string clockyTime(int seconds) {
+    return stringWithFormat("%02d:%02d:%02d", seconds / 3600, (seconds % 3600) / 60, seconds % 60);
+}
+
+}  // namespace
+
+std::optional<CharmsPurchaseObject> InAppOffersMenu::packFor(const InAppOffer& offer, bool* gems) {
+    const bool gemPack =
+        names(offer.productIdToBuy, "gems") || names(offer.productIdToBuyOnSale, "gems");
+    const bool coinPack =
+        names(offer.productIdToBuy, "coins") || names(offer.productIdToBuyOnSale, "coins");
+    if (!gemPack && !coinPack) return std::nullopt;
+    if (gems) *gems = gemPack;
+    return packOf(offer);
+}
+
+std::vector<InAppOffersMenu::Cell> InAppOffersMenu::cellsFor(const InAppOffer& offer,
+                                                             const CharmsPurchaseObject& pack,
+                                                             bool gems) {
+    std::vector<Cell> cells;
+    // A negative extra from the server is no extra.
+    const int extraGems = std::max(0, offer.rewardGems);
+    const int extraCoins = std::max(0, offer.rewardCoins);
+    const int gain = std::max(0, pack.charmsGain);
+    const int allGems = extraGems + (gems ? gain : 0);
+    const int allCoins = extraCoins + (gems ? 0 : gain);
+    if (allGems > 0) cells.push_back(Cell{"gems", 0, allGems});
+    if (allCoins > 0) cells.push_back(Cell{"coins", 0, allCoins});
+    for (const Value& reward : offer.rewards) {
+        const std::int64_t amount = reward["amount"].asInt();
+        const std::int64_t id = reward["item"].asInt();
+        if (amount <= 0 || amount > 1'000'000) continue;
+        if (!GameProfile::get().getItemWithId(static_cast<int>(id))) continue;
+        cells.push_back(Cell{"item", static_cast<int>(id), static_cast<int>(amount)});
+    }
+    return cells;
+}
+
+std::shared_ptr<InAppOffersMenu> InAppOffersMenu::initWithInAppOffer(const InAppOffer& offer) {
+    auto menu = std::make_shared<InAppOffersMenu>();
+    menu->setIsTouchEnabled(true);
+    menu->offer_ = offer;
+    menu->setAppearance();
+    menu->scheduleMember<InAppOffersMenu, void()>("updateStatus", &InAppOffersMenu::updateStatus,
+                                                  kStatusInterval);
+    return menu;
+}
+
+void InAppOffersMenu::setAppearance() {
+    bool gems = true;
+    const auto pack = packFor(offer_, &gems);
+    if (!pack) {
+        closesAtOnce_ = true;
+        return;
+    }
+    const float k = art::k();
+    const float e = ScreenProfile::getEnlargingScaleFactor();
+    commerceart::OfferFrameSpec spec;
+    spec.title = offer_.name.value_or("Special Offer!");
+    spec.figure = "special_offer_zena.png";
+    spec.figureX = 45;
+    spec.figureTallX = 65;
+    spec.text = "Get all these items with this purchase!";
+    spec.textAt = Point(55, 14);
+    spec.textFont = "Myriad_Pro_White_Bold_12.fnt";
+    frame_ = commerceart::offerFrame(*popUpNode_, spec, weakCall(&InAppOffersMenu::exitMenu));
+    exitBtn_ = frame_.closeButton;
+
+    auto plate = art::picture("special_offer_timer.png");
+    plate->setAnchorPoint(Point(0, 1));
+    plate->setPosition(Point(0, popUpNode_->getContentSize().height));
+    popUpNode_->addChild(plate, 4);
+    timeLabel_ = plate->addLabelWithBMFontPositionWidthAlignmentZ(
+        "", art::font("Myriad_Pro_White_Bold_26.fnt", "Myriad_Pro_White_Bold_52.fnt"),
+        Point(44 * k, 70 * k), 200 * e, MultilineBitmapFontLabel::kCenter, 2);
+    if (timeLabel_) {
+        timeLabel_->setColor(Color3B{247, 215, 230});
+        timeLabel_->setRotation(317);
+    }
+
+    purchaseBtn_ = art::button("purchase_btn.png", "purchase_btn_selected.png",
+                               weakCall(&InAppOffersMenu::purchaseClicked));
+    purchaseBtn_->setAnchorPoint(Point(0.5f, 0.5f));
+    purchaseBtn_->setPosition(Point(260 * k, 33 * k));
+    purchaseBtn_->addLabelWithBMFontPositionWidthAlignmentZ(
+        "Get all for", art::font("Cooper Std_black_white_11.fnt", "Cooper Std_black_white_22.fnt"),
+        Point(70, 15), 120 * e, MultilineBitmapFontLabel::kCenter, 2);
+    auto price = TextLabel::labelWithString(pack->price, Size(60, 30), TextLabel::HAlignment::Left,
+                                            TextLabel::LineBreak::Clip, "Helvetica-Bold", 12);
+    price->setAnchorPoint(Point(0, 0));
+    price->setPosition(Point(136, 10));
+    purchaseBtn_->addChild(price, 2);
+    frame_.menu->addChild(purchaseBtn_);
+
+    cells_ = cellsFor(offer_, *pack, gems);
+    float x = 0;
+    for (std::size_t index = 0; index < cells_.size(); ++index) {
+        const Cell& cell = cells_[index];
+        auto sprite = commerceart::listCell(x);
+        sprite->setTag(static_cast<int>(index));
+        frame_.list->addChild(sprite);
+        const Size size = sprite->getContentSize();
+        const auto amountFont =
+            art::font("Myriad_pro_semibold_18.fnt", "Myriad_pro_semibold_36.fnt");
+        if (cell.kind != "item") {
+            auto picture = art::picture(cell.kind == "gems" ? "special_offer_diamond.png"
+                                                            : "special_offer_coins.png");
+            picture->setPosition(Point(size.width / 2, size.height / 2));
+            sprite->addChild(picture, 1);
+            sprite->addLabelWithBMFontPositionWidthAlignmentZ(
+                cell.kind == "gems" ? "Gems" : "Coins",
+                art::font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
+                Point(size.width / 2, size.height * 0.9f), size.width,
+                MultilineBitmapFontLabel::kCenter, 2);
+            if (auto amount = sprite->addLabelWithBMFontPositionWidthAlignmentZ(
+                    stringWithFormat("+%d", cell.amount), amountFont,
+                    Point(size.width / 2, size.height * 0.2f), size.width,
+                    MultilineBitmapFontLabel::kCenter, 2)) {
+                amount->setColor(Color3B{208, 55, 104});
+            }
+        } else {
+            auto item = GameProfile::get().getItemWithId(cell.itemId);
+            if (auto thumb = CharacterProfile::getThumb(cell.itemId)) {
+                thumb->setScale(thumb->getScale() * 1.3f);
+                thumb->setPosition(Point(size.width / 2, size.height / 2));
+                sprite->addChild(thumb, 1);
+            }
+            auto ribbon = art::picture("special_offer_lenta_free.png");
+            ribbon->setAnchorPoint(Point(1, 1));
+            ribbon->setPosition(Point(size.width, size.height));
+            sprite->addChild(ribbon, 3);
+            sprite->addLabelWithBMFontPositionWidthAlignmentZ(
+                item->objectName(),
+                art::font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
+                Point(size.width / 2, size.height * 0.9f), size.width,
+                MultilineBitmapFontLabel::kCenter, 2);
+            const bool coins = item->priceCoins() >= 1;
+            auto mark = art::picture(coins ? "coin.png" : "diamond.png");
+            mark->setPosition(Point(size.width / 2 + 20, size.height * 0.2f));
+            sprite->addChild(mark, 2);
+            if (auto was = sprite->addLabelWithBMFontPositionWidthAlignmentZ(
+                    stringWithFormat("%d", coins ? item->priceCoins() : item->priceGems()),
+                    art::font("Myriad_Pro_White_Semibold_11.fnt",
+                              "Myriad_Pro_White_Semibold_22.fnt"),
+                    Point(size.width / 2, size.height * 0.2f), size.width / 2,
+                    MultilineBitmapFontLabel::kRight, 2)) {
+                was->setColor(Color3B{86, 84, 85});
+                auto strike = art::picture("crta.png");
+                strike->setAnchorPoint(Point(1, 0.5f));
+                strike->setPosition(Point(size.width / 2, size.height * 0.2f));
+                const float width = strike->getContentSize().width;
+                if (width > 0) strike->setScaleX(was->getContentSize().width / width);
+                sprite->addChild(strike, 3);
+            }
+            if (cell.amount > 1) {
+                sprite->addLabelWithBMFontPositionWidthAlignmentZ(
+                    stringWithFormat("x%d", cell.amount), amountFont,
+                    Point(size.width * 0.8f, size.height * 0.35f), size.width / 2,
+                    MultilineBitmapFontLabel::kCenter, 2);
+            }
+        }
+        x += commerceart::cellStep();
+    }
+    frame_.list->setLayerBottom(Point(x, 0));
+    // A pack that brings nothing is no offer.
+    if (pack->charmsGain == 0) closesAtOnce_ = true;
+    const int remaining =
+        static_cast<int>(std::trunc(double(offer_.getFakeEndTime()) - ServerCommunicator::time()));
+    if (timeLabel_) timeLabel_->setString(clockyTime(std::max(remaining, 0)));
+}
+
+void InAppOffersMenu::appearFinished() {
+    PopUpLayer::appearFinished();
+    if (frame_.list && !closed_) frame_.list->setVisible(true);
+}
+
+void InAppOffersMenu::updateStatus() {
+    if (closed_) return;
+    const int remaining =
+        static_cast<int>(std::trunc(double(offer_.getFakeEndTime()) - ServerCommunicator::time()));
+    if (remaining < 1) {
+        exitMenu();
+        if (auto hud = HudLayer::get())
+            hud->displayNotificationWithTitleAndMessage("Special offer ended",
+                                                        "Limited time special offer ended.");
+        return;
+    }
+    if (timeLabel_) timeLabel_->setString(clockyTime(remaining));
+}
+
+void InAppOffersMenu::purchaseClicked() {
+    if (inPurchase_ || closed_) return;
+    if (InAppPurchaseManager::shared().isPaymentRunning()) return;
+    if (!offer_.productIdToBuyOnSale) return;
+    const std::string product = *offer_.productIdToBuyOnSale;
+    const bool gems = product.find("gems") != std::string::npos;
+    if (!gems && product.find("coins") == std::string::npos) return;
+    setExitEnabled(false);
+    inPurchase_ = true;
+    showBlack();
+    auto& manager = InAppPurchaseManager::shared();
+    manager.setDelegate(std::static_pointer_cast<InAppOffersMenu>(shared_from_this()));
+    if (gems)
+        manager.purchaseCharms(product);
+    else
+        manager.purchaseCoins(product);
+}
+
+void InAppOffersMenu::showBlack() {
+    if (getChildByTag(kDimmerTag)) return;
+    auto dimmer = MenuLayerBlackBackground::makeBackdrop();
+    dimmer->setOpacity(0);
+    dimmer->setAnchorPoint(Point(0, 0));
+    dimmer->setPosition(Point(0, 0));
+    addChild(dimmer, 100, kDimmerTag);
+    dimmer->runAction(FadeTo::create(0.5f, 140));
+}
+
+void InAppOffersMenu::hideBlack() {
+    if (getChildByTag(kDimmerTag)) removeChildByTag(kDimmerTag, true);
+}
+
+void InAppOffersMenu::setExitEnabled(bool enabled) {
+    if (exitBtn_) exitBtn_->setIsEnabled(enabled);
+}
+
+void InAppOffersMenu::purchaseCompleted() {
+    inPurchase_ = false;
+    setExitEnabled(true);
+    exitMenu();
+}
+
+void InAppOffersMenu::exitMenu() {
+    if (closed_) return;
+    closed_ = true;
+    unschedule("updateStatus");
+    if (frame_.list) frame_.list->setVisible(false);
+    hideBlack();
+    auto& manager = InAppPurchaseManager::shared();
+    auto waiting = manager.delegate();
+    if (!waiting || waiting.get() == static_cast<PurchaseWaiter*>(this))
+        manager.setDelegate(std::weak_ptr<PurchaseWaiter>());
+    PopUpLayer::exitMenu();
+}
+
+}  // namespace boutique

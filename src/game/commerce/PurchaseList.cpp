@@ -1,0 +1,363 @@
+#include "game/commerce/PurchaseList.h"
+
+#include <cmath>
+#include <ctime>
+
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/Menu.h"
+#include "engine/MultilineBitmapFontLabel.h"
+#include "engine/ScreenProfile.h"
+#include "engine/Sprite.h"
+#include "engine/TextLabel.h"
+#include "foundation/StringFormat.h"
+#include "game/commerce/SuperSonicManager.h"
+#include "game/data/GameState.h"
+#include "game/kit/ui/MenuLayerBlackBackground.h"
+#include "game/kit/ui/NotificationMenu.h"
+#include "game/play/HudLayer.h"
+#include "game/play/HudNumbers.h"
+#include "game/play/PopUpArt.h"
+#include "game/social/ServerCommunicator.h"
+
+namespace boutique {
+
+namespace {
+
+// The sale's end as a date: medium date style, short time style.
+std::string dateText(std::int64_t seconds) {
+    const std::time_t when = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    localtime_r(&when, &local);
+    char buffer[64];
+    std::strftime(buffer, sizeof buffer, "%b %e, %Y, %l:%M %p", &local);
+    std::string text(buffer);
+    // strftime pads the day and the hour with blanks.
+    for (auto at = text.find("  "); at != std::string::npos; at = text.find("  "))
+        text.erase(at, 1);
+    return text;
+}
+
+}  // namespace
+
+std::string PurchaseList::badgeForSlot(int slot, bool sale) {
+    if (sale) {
+        if (slot == 0) return "40_icon.png";
+        if (slot >= 1 && slot <= 4) return "30_icon.png";
+        return "";
+    }
+    if (slot == 0) return "best_icon.png";
+    if (slot == 2) return "great_icon.png";
+    return "";
+}
+
+std::string PurchaseList::stringFromTimeInterval(double seconds) {
+    const long s = static_cast<long>(std::trunc(seconds));
+    return stringWithFormat("%02ld:%02ld:%02ld", s / 3600, s / 60 - (s / 3600) * 60, s % 60);
+}
+
+std::shared_ptr<PurchaseList> PurchaseList::create(PackKind kind) {
+    auto list = std::make_shared<PurchaseList>(kind);
+    list->setAppearance();
+    return list;
+}
+
+PurchaseList::PurchaseList(PackKind kind) : kind_(kind) {
+    setIsTouchEnabled(true);
+    auto& manager = InAppPurchaseManager::shared();
+    manager.setIsInAppOpened(true);
+    ratios_ = gems() ? manager.ratios() : manager.coinRatios();
+}
+
+PurchaseList::~PurchaseList() = default;
+
+std::shared_ptr<MenuItem> PurchaseList::slotButton(int slot) const {
+    if (!menu_) return nullptr;
+    return std::dynamic_pointer_cast<MenuItem>(menu_->getChildByTag(tagForSlot(slot)));
+}
+
+void PurchaseList::setAppearance() {
+    const float k = art::k(), p = art::d();
+    const float e = ScreenProfile::getEnlargingScaleFactor();
+    const float i = ScreenProfile::getImageScaleFactor();
+    const Size win = Director::get().getWinSize();
+    auto& supersonic = SuperSonicManager::get();
+    const bool video = gems() && supersonic.isBrandConnectAvailable();
+    const bool offerWall = gems() && supersonic.isOfferWallAvailable();
+
+    background_ = art::picture("bg_big.png");
+    background_->setAnchorPoint(Point(0.5f, 0.5f));
+    background_->setPosition(Point(win.width / 2, win.height / 2));
+    background_->setScale(i);
+    popUpNode_->addChild(background_, 0, 13);
+    const Size size = background_->getContentSize();
+
+    auto top = art::picture("rub_gornji.png");
+    top->setPosition(Point(223 * k, 290 * k));
+    background_->addChild(top, 2);
+    auto bottom = art::picture("rub_donji.png");
+    bottom->setPosition(Point(223 * k, 14 * k));
+    background_->addChild(bottom, 5);
+    auto header = art::picture("header_quest.png");
+    header->setPosition(Point(230 * k, (gems() ? 286 : 266) * k));
+    header->setScale(0.75f * i);
+    background_->addChild(header, 2);
+    if (auto title = header->addLabelWithBMFontPositionWidthAlignmentZ(
+            gems() ? "Purchase Gems" : "Purchase Coins",
+            art::font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt"),
+            Point(170 * k, 25 * k), 300 * e, MultilineBitmapFontLabel::kCenter, 50)) {
+        title->setColor(Color3B{95, 65, 80});
+    }
+
+    auto panel = art::picture("inapp_bg.png");
+    panel->setAnchorPoint(Point(0.5f, 0.5f));
+    panel->setPosition(
+        Point(size.width / 2, size.height / 2 + ((video || offerWall) ? 20 * p : 0)));
+    background_->addChild(panel, 3);
+
+    // The note about ads, once in the player's life for each list.
+    auto state = GameState::loaded();
+    if (state && gems() && !state->hideGemsBuyDisableAdsLbl && !video && !offerWall) {
+        if (auto note = background_->addLabelWithBMFontPositionWidthAlignmentZ(
+                "Buying any package of gems disables ads.",
+                art::font("Myriad_Pro_Semibold_11.fnt", "Myriad_Pro_Semibold_22.fnt"),
+                Point(34 * k, 37 * k), 380 * e, MultilineBitmapFontLabel::kLeft, 20)) {
+            note->setAnchorPoint(Point(0, 0.5f));
+        }
+        state->hideGemsBuyDisableAdsLbl = true;
+    } else if (state && !gems() && !state->hideCoinsBuyDisableAdsLbl) {
+        background_->addLabelWithBMFontPositionWidthAlignmentZ(
+            "Buying any package of coins disables ads.",
+            art::font("Myriad_Pro_Semibold_15.fnt", "Myriad_Pro_Semibold_30.fnt"),
+            Point(238 * k, 37 * k), 380 * e, MultilineBitmapFontLabel::kCenter, 20);
+        state->hideCoinsBuyDisableAdsLbl = true;
+    }
+
+    exitBtn_ = art::button("x_button_round.png", "x_button_round_selected.png",
+                           weakCall(&PurchaseList::exitMenu));
+    exitBtn_->setAnchorPoint(Point(0, 0));
+    exitBtn_->setPosition(Point(417 * k, 272 * k));
+    exitBtn_->setScale(i);
+    auto closeMenu = Menu::menuWithItems({exitBtn_});
+    closeMenu->setPosition(Point(0, 0));
+    background_->addChild(closeMenu, 5);
+
+    auto& manager = InAppPurchaseManager::shared();
+    const bool sale = manager.isSale();
+    if (sale) {
+        const float h = ScreenProfile::getHorizontalScaleFactor();
+        const float v = ScreenProfile::getVerticalScaleFactor();
+        const bool local = state && state->checkForLocalSpecialOffer();
+        const std::string text =
+            local ? "Ends: " + stringFromTimeInterval(manager.saleEndTimestamp() -
+                                                      ServerCommunicator::time())
+                  : "Ends: " + dateText(manager.saleEndTimestamp());
+        saleEndLabel_ = addWhiteLabelPositionFontSizeAlignLeftZ(text, Point(76 * h, 247 * v),
+                                                                14 * e, false, 20);
+        if (saleEndLabel_) saleEndLabel_->setRotation(ScreenProfile::isPad() ? 314 : 317);
+        if (local) {
+            timeTillEnd_ = saleEndLabel_;
+            scheduleMember<PurchaseList, void()>("updateTimeTillEndLbl",
+                                                 &PurchaseList::updateTimeTillEndLbl, 1.0f);
+        }
+        auto banner = art::picture("sale_obavijest.png");
+        banner->setAnchorPoint(Point(0, 1));
+        banner->setPosition(Point(0, 320 * v));
+        banner->setScaleX(ScreenProfile::getImageHorizontalScaleFactor());
+        banner->setScaleY(ScreenProfile::getImageVerticalScaleFactor());
+        addChild(banner, 15);
+    }
+    buildRows(*panel, sale);
+    if (gems()) buildVideoArea();
+}
+
+void PurchaseList::buildRows(Node& panel, bool sale) {
+    const float k = art::k(), p = art::d();
+    auto self = std::static_pointer_cast<PurchaseList>(shared_from_this());
+    std::vector<std::shared_ptr<MenuItem>> rows;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const PurchaseRatio& row = ratios_[static_cast<std::size_t>(tagForSlot(slot))];
+        auto item = art::button("inapp_cell.png", "inapp_cell_selected.png",
+                                MenuItem::bind(self, &PurchaseList::buyLuckyCharms));
+        item->setAnchorPoint(Point(0.5f, 0.5f));
+        item->setPosition(slot < 3 ? Point(99 * p, (156 - 61 * slot) * p)
+                                   : Point(288 * p, (339 - 61 * slot) * p));
+        item->setTag(tagForSlot(slot));
+        if (auto amount = item->addLabelWithBMFontPositionWidthAlignmentZ(
+                HudNumbers::grouped(row.amount) + (gems() ? " gems" : " coins"),
+                art::font("Cooper_Std_White_Regular_16.fnt", "Cooper_Std_White_Regular_32.fnt"),
+                Point(62 * p, 40 * p), 110 * p, MultilineBitmapFontLabel::kLeft, 5)) {
+            amount->setColor(Color3B{208, 55, 101});
+        }
+        auto price = TextLabel::labelWithString(row.priceText, "Helvetica-Bold",
+                                                11 * ScreenProfile::getFontScaleFactor());
+        price->setColor(Color3B{96, 65, 80});
+        price->setAnchorPoint(Point(0, 0.5f));
+        price->setPosition(Point(64 * p, 19 * p));
+        item->addChild(price, 5);
+        item->addLabelWithBMFontPositionWidthAlignmentZ(
+            gems() ? "Get Gems" : "Get Coins",
+            art::font("Cooper_Std_White_Regular_10.fnt", "Cooper_Std_White_Regular_20.fnt"),
+            Point(155, 18), 104 * p, MultilineBitmapFontLabel::kCenter, 5);
+        auto picture =
+            art::picture((gems() ? "diamond" : "coins") + std::to_string(slot + 2) + ".png");
+        picture->setAnchorPoint(Point(0.5f, 0.5f));
+        picture->setPosition(Point(31 * k, 33 * k));
+        picture->setScale(0.4f);
+        item->addChild(picture, 4);
+        const std::string badge = badgeForSlot(slot, sale);
+        if (!badge.empty()) {
+            auto mark = art::picture(badge);
+            mark->setAnchorPoint(Point(0, 0));
+            mark->setPosition(Point(0, 0));
+            item->addChild(mark, 6);
+        }
+        rows.push_back(item);
+    }
+    menu_ = Menu::menuWithArray(rows);
+    menu_->setPosition(Point(0, 0));
+    panel.addChild(menu_, 5);
+}
+
+void PurchaseList::buildVideoArea() {
+    const float p = art::d();
+    auto& supersonic = SuperSonicManager::get();
+    const Size box = background_->boundingBox().size;
+    supersonicBg_ = art::picture("supersonic_bg.png");
+    supersonicBg_->setAnchorPoint(Point(0.5f, 0.5f));
+    supersonicBg_->setPosition(Point(box.width / 2, 45 * p));
+    supersonicBg_->setVisible(false);
+    background_->addChild(supersonicBg_, 6);
+    const float s = ScreenProfile::isPad() ? 0 : 15;
+    auto self = std::static_pointer_cast<PurchaseList>(shared_from_this());
+    auto make = [&](int tag, float x, const char* caption, float width) {
+        auto button = art::button("button2.png", "button2_selected.png",
+                                  MenuItem::bind(self, &PurchaseList::buyLuckyCharms));
+        button->setTag(tag);
+        button->setScale(0.8f);
+        button->setAnchorPoint(Point(0, 0));
+        button->setPosition(Point(x * p, 31 * p));
+        button->setVisible(false);
+        if (auto label = button->addLabelWithBMFontPositionWidthAlignmentZ(
+                caption,
+                art::font("Cooper_Std_White_Regular_10.fnt", "Cooper_Std_White_Regular_20.fnt"),
+                Point(58 * p, 13 * p), width * p, MultilineBitmapFontLabel::kCenter, 1)) {
+            label->setColor(Color3B{91, 79, 87});
+            label->setScale(label->getScale() / 0.8f);
+        }
+        auto menu = Menu::menuWithItems({button});
+        menu->setPosition(Point(0, 0));
+        background_->addChild(menu, 7);
+        return button;
+    };
+    offerWallBtn_ = make(kOfferWallTag, 262 - s, "Offer wall", 70);
+    brandConnectBtn_ = make(kVideoTag, 175 - s, "Watch video", 100);
+    if (supersonic.isOfferWallAvailable()) {
+        supersonicBg_->setVisible(true);
+        offerWallBtn_->setVisible(true);
+    }
+    if (supersonic.isBrandConnectAvailable()) {
+        supersonicBg_->setVisible(true);
+        brandConnectBtn_->setVisible(true);
+        supersonic.setBrandConnectBtn(brandConnectBtn_);
+    }
+}
+
+void PurchaseList::buyLuckyCharms(MenuItem* item) {
+    if (!item || closed_) return;
+    const int tag = item->getTag();
+    if (gems() && (tag == kOfferWallTag || tag == kVideoTag)) {
+        if (!ServerCommunicator::isQuorIdDefined()) {
+            showShoudRegisterMenu();
+        } else if (tag == kOfferWallTag) {
+            SuperSonicManager::get().showOfferWall();
+        } else {
+            SuperSonicManager::get().showBrandConnect();
+        }
+        return;
+    }
+    if (tag < 0 || tag >= kSlots) return;
+    // One payment at a time: a second press waits for the first to end.
+    if (inPurchase_ || InAppPurchaseManager::shared().isPaymentRunning()) return;
+    inPurchase_ = true;
+    showBlack();
+    setExitEnabled(false);
+    selectedRatio_ = ratios_[static_cast<std::size_t>(tag)];
+    auto& manager = InAppPurchaseManager::shared();
+    manager.setDelegate(std::static_pointer_cast<PurchaseList>(shared_from_this()));
+    if (gems())
+        manager.purchaseCharms(selectedRatio_.productId);
+    else
+        manager.purchaseCoins(selectedRatio_.productId);
+}
+
+void PurchaseList::showBlack() {
+    if (getChildByTag(kDimmerTag)) return;
+    auto dimmer = MenuLayerBlackBackground::makeBackdrop();
+    dimmer->setOpacity(0);
+    dimmer->setAnchorPoint(Point(0, 0));
+    dimmer->setPosition(Point(0, 0));
+    addChild(dimmer, 100, kDimmerTag);
+    dimmer->runAction(FadeTo::create(0.5f, 140));
+}
+
+void PurchaseList::hideBlack() {
+    if (getChildByTag(kDimmerTag)) removeChildByTag(kDimmerTag, true);
+}
+
+void PurchaseList::setExitEnabled(bool enabled) {
+    if (exitBtn_) exitBtn_->setIsEnabled(enabled);
+}
+
+void PurchaseList::showShoudRegisterMenu() {
+    auto box = NotificationMenu::menuWithTitleMessageTargetSelectorAndOptions(
+        "Oops!", "You need to register Quorin ID to get your reward!",
+        NotificationMenu::Callback(std::static_pointer_cast<PurchaseList>(shared_from_this()),
+                                   &PurchaseList::openSocial),
+        NotificationMenu::kOk);
+    box->setPosition(Point(0, 0));
+    box->setAnchorPoint(Point(0, 0));
+    box->appear();
+    addChild(box, 100);
+}
+
+void PurchaseList::openSocial() {
+    exitMenu();
+    if (auto hud = HudLayer::get()) hud->openSocial();
+}
+
+void PurchaseList::updateTimeTillEndLbl() {
+    if (!timeTillEnd_) return;
+    timeTillEnd_->setString(
+        "Ends: " + stringFromTimeInterval(InAppPurchaseManager::shared().saleEndTimestamp() -
+                                          ServerCommunicator::time()));
+}
+
+void PurchaseList::purchaseCompleted() {
+    inPurchase_ = false;
+    setExitEnabled(true);
+    exitMenu();
+}
+
+void PurchaseList::exitMenu() {
+    if (closed_) return;
+    closed_ = true;
+    unschedule("updateTimeTillEndLbl");
+    hideBlack();
+    PopUpLayer::exitMenu();
+    auto& manager = InAppPurchaseManager::shared();
+    // Only its own waiting: a list closed under another's payment leaves that one be.
+    auto waiting = manager.delegate();
+    if (!waiting || waiting.get() == static_cast<PurchaseWaiter*>(this))
+        manager.setDelegate(std::weak_ptr<PurchaseWaiter>());
+    manager.setIsInAppOpened(false);
+    if (auto hud = HudLayer::get()) {
+        if (gems())
+            hud->setCharmsOpen(false);
+        else
+            hud->setCoinsOpen(false);
+        hud->refreshSaleSticky();
+    }
+}
+
+}  // namespace boutique

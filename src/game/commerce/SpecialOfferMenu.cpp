@@ -1,0 +1,197 @@
+#include "game/commerce/SpecialOfferMenu.h"
+
+#include "engine/Menu.h"
+#include "engine/MultilineBitmapFontLabel.h"
+#include "engine/ScreenProfile.h"
+#include "engine/Sprite.h"
+#include "game/data/CharacterProfile.h"
+#include "game/data/GameState.h"
+#include "game/data/ItemObject.h"
+#include "game/data/TileWallObject.h"
+#include "game/kit/ui/NotificationMenu.h"
+#include "game/kit/ui/ScrollLayer.h"
+#include "game/play/GameLayer.h"
+#include "game/play/HudLayer.h"
+#include "game/play/HudScreens.h"
+
+namespace boutique {
+
+std::shared_ptr<SpecialOfferMenu> SpecialOfferMenu::initWithSpecialOfferItems(
+    GameProfile::ProfileList items) {
+    auto menu = std::make_shared<SpecialOfferMenu>();
+    menu->setIsTouchEnabled(true);
+    menu->specialOfferItems_ = std::move(items);
+    menu->setAppearance();
+    return menu;
+}
+
+bool SpecialOfferMenu::pricedInGems(const ProfileObject& object) {
+    return object.priceGems() != 0;
+}
+
+SpecialOfferMenu::Placing SpecialOfferMenu::placingFor(const ProfileObject& object) {
+    if (auto item = dynamic_cast<const ItemObject*>(&object)) {
+        return item->className() == "WallItem" ? Placing::WallItem : Placing::Item;
+    }
+    if (dynamic_cast<const TileWallObject*>(&object)) {
+        const int id = object.objectId();
+        if (id >= 40000 && id <= 40999) return Placing::Tile;
+        if (id >= 45000 && id <= 45999) return Placing::Wall;
+    }
+    return Placing::None;
+}
+
+void SpecialOfferMenu::setAppearance() {
+    const float d = art::d();
+    commerceart::OfferFrameSpec spec;
+    spec.title = "Special Offer!";
+    spec.figure = "special_offer_zena1.png";
+    spec.text = "Check out this awesome items at limited-time prices!";
+    frame_ = commerceart::offerFrame(*popUpNode_, spec, weakCall(&SpecialOfferMenu::exitMenu));
+    auto notice = art::picture("sale_obavijest.png");
+    notice->setAnchorPoint(Point(0, 1));
+    notice->setPosition(Point(0, popUpNode_->getContentSize().height));
+    popUpNode_->addChild(notice, 3);
+
+    auto self = std::static_pointer_cast<SpecialOfferMenu>(shared_from_this());
+    const bool pad = ScreenProfile::isPad();
+    float x = 0;
+    for (std::size_t index = 0; index < specialOfferItems_.size(); ++index) {
+        const ProfileObject& object = *specialOfferItems_[index];
+        auto cell = commerceart::listCell(x);
+        frame_.list->addChild(cell);
+        const Size size = cell->getContentSize();
+        cell->addLabelWithBMFontPositionWidthAlignmentZ(
+            object.objectName(),
+            art::font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
+            pad ? Point(60, 157) : Point(55, 148), 100 * d, MultilineBitmapFontLabel::kCenter, 2);
+        if (auto thumb = CharacterProfile::getThumb(object.objectId())) {
+            thumb->setAnchorPoint(Point(0.5f, 0.5f));
+            thumb->setPosition(Point(size.width / 2, size.height / 2 - 10));
+            cell->addChild(thumb, 1);
+        }
+        const bool gems = pricedInGems(object);
+        const int was = gems ? object.priceGemsFromPlist() : object.priceCoinsFromPlist();
+        const int now = gems ? object.priceGems() : object.priceCoins();
+        if (auto old = cell->addLabelWithBMFontPositionWidthAlignmentZ(
+                std::to_string(was),
+                art::font("Myriad_Pro_Semibold_White_9.fnt", "Myriad_Pro_Semibold_White_18.fnt"),
+                Point(55, 129), 50 * d, MultilineBitmapFontLabel::kRight, 2)) {
+            old->setColor(Color3B{86, 84, 85});
+            auto strike = art::picture("crta.png");
+            strike->setAnchorPoint(Point(1, 0.5f));
+            strike->setPosition(Point(55, 129));
+            const float width = strike->getContentSize().width;
+            if (width > 0) strike->setScaleX((old->getContentSize().width + 25) / width);
+            cell->addChild(strike, 3);
+        }
+        const char* mark = gems ? "diamond.png" : "coin_large.png";
+        const float small = gems ? 0.5f : 0.7f, large = gems ? 0.75f : 1.0f;
+        auto first = art::picture(mark);
+        first->setScale(small);
+        first->setPosition(Point(65, 130));
+        cell->addChild(first, 2);
+        auto second = art::picture(mark);
+        second->setScale(large);
+        second->setPosition(Point(78, 110));
+        cell->addChild(second, 2);
+        if (auto price = cell->addLabelWithBMFontPositionWidthAlignmentZ(
+                std::to_string(now),
+                art::font("Myriad_pro_semibold_18.fnt", "Myriad_pro_semibold_36.fnt"),
+                Point(65, 106), 60 * d, MultilineBitmapFontLabel::kRight, 2)) {
+            price->setColor(Color3B{208, 55, 104});
+        }
+        auto buy = art::button("pink_btn.png", "pink_btn_selected.png",
+                               MenuItem::bind(self, &SpecialOfferMenu::buyItem));
+        buy->setTag(static_cast<int>(index));
+        buy->setAnchorPoint(Point(0.5f, 0.5f));
+        buy->setPosition(Point(size.width / 2, 30));
+        const Size b = buy->getContentSize();
+        buy->addLabelWithBMFontPositionWidthAlignmentZ(
+            "Buy", art::font("Cooper Std_black_white_11.fnt", "Cooper Std_black_white_22.fnt"),
+            Point(b.width / 2, b.height / 2 - 3), b.width, MultilineBitmapFontLabel::kCenter, 1);
+        auto menu = Menu::menuWithItems({buy});
+        menu->setPosition(Point(0, 0));
+        cell->addChild(menu, 4);
+        buyButtons_.push_back(buy);
+        x += commerceart::cellStep();
+    }
+    frame_.list->setLayerBottom(Point(x, 0));
+}
+
+void SpecialOfferMenu::appearFinished() {
+    PopUpLayer::appearFinished();
+    if (frame_.list) frame_.list->setVisible(true);
+}
+
+void SpecialOfferMenu::exitMenu() {
+    if (frame_.list) frame_.list->setVisible(false);
+    PopUpLayer::exitMenu();
+}
+
+void SpecialOfferMenu::askToBuyMore(bool gems) {
+    auto hud = HudLayer::get();
+    if (!hud) return;
+    std::weak_ptr<HudLayer> weakHud = hud;
+    auto open = NotificationMenu::Callback::guardedBy(hud, [weakHud, gems] {
+        auto h = weakHud.lock();
+        if (!h) return;
+        if (gems)
+            h->addLuckyCharmsMenuToFront();
+        else
+            h->addCoinsMenuToFront();
+    });
+    auto box = gems
+                   ? NotificationMenu::menuWithTitleMessageTargetSelectorAndOptions(
+                         "Buy Gems?", "You don't have enough Gems.\n Do you want to buy more?",
+                         open, NotificationMenu::kYesNo)
+                   : NotificationMenu::menuWithTitleMessageTargetSelectorAndOptions(
+                         "Buy Coins?", "You don't have enough coins.\n Would you like to buy more?",
+                         open, NotificationMenu::kYesNo);
+    box->setPosition(Point(0, 0));
+    box->setAnchorPoint(Point(0, 0));
+    if (frame_.list) frame_.list->setVisible(false);
+    hud->removeCallBackAndPush(this, box);
+}
+
+void SpecialOfferMenu::buyItem(MenuItem* button) {
+    if (!button || button->getTag() < 0 ||
+        static_cast<std::size_t>(button->getTag()) >= specialOfferItems_.size())
+        return;
+    auto object = specialOfferItems_[static_cast<std::size_t>(button->getTag())];
+    auto state = GameState::loaded();
+    auto hud = HudLayer::get();
+    if (!state || !hud) return;
+    if (object->priceCoins() != 0 && object->priceCoins() > state->playerMoney()) {
+        askToBuyMore(false);
+        return;
+    }
+    if (object->priceGems() != 0 && object->priceGems() > state->playerGems()) {
+        askToBuyMore(true);
+        return;
+    }
+    hud->clickFunctional();
+    if (auto shop = std::dynamic_pointer_cast<ShopScreen>(hud->getFunctionalItemsMenu()))
+        shop->minimize();
+    if (auto layer = GameLayer::existing()) {
+        switch (placingFor(*object)) {
+            case Placing::Item:
+                layer->putNewItem(std::static_pointer_cast<ItemObject>(object));
+                break;
+            case Placing::WallItem:
+                layer->putWallItem(std::static_pointer_cast<ItemObject>(object));
+                break;
+            case Placing::Tile:
+                layer->setChangingTile(std::static_pointer_cast<TileWallObject>(object));
+                break;
+            case Placing::Wall:
+                layer->setChangingWall(std::static_pointer_cast<TileWallObject>(object));
+                break;
+            case Placing::None:
+                break;
+        }
+    }
+    exitMenuAfterOffer();
+}
+
+}  // namespace boutique

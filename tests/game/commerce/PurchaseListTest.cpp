@@ -1,0 +1,223 @@
+// The purchase lists and the offer pop-up against the stand-in store: the slots and badges, the
+// countdown's text, the ads note shown once, the offer-wall and video buttons by the player and
+// the service, one payment (and one spinner) at a time, a completed purchase closing the list,
+// and the offer pop-up's pack, cells and end.
+
+#include <gtest/gtest.h>
+
+#include "engine/Director.h"
+#include "engine/Menu.h"
+#include "foundation/Clock.h"
+#include "foundation/UserDefaults.h"
+#include "game/commerce/InAppOfferController.h"
+#include "game/commerce/InAppOffersMenu.h"
+#include "game/commerce/InAppPurchaseManager.h"
+#include "game/commerce/PurchaseList.h"
+#include "game/commerce/QuorKit.h"
+#include "game/commerce/SuperSonicManager.h"
+#include "game/social/ServerCommunicator.h"
+#include "platform/fake/FakeStore.h"
+#include "support/CommerceFixture.h"
+
+namespace boutique::test {
+namespace {
+
+class PurchaseListTest : public CommerceFixture {
+protected:
+    void SetUp() override {
+        CommerceFixture::SetUp();
+        Platform::get().setPaymentStore(store);
+        store->setProducts(packs::standInProducts());
+        InAppPurchaseManager::shared().addPaymentTransactionObserver();
+    }
+    std::shared_ptr<PurchaseList> openGems() {
+        hud->addLuckyCharmsMenu();
+        settle();
+        auto lists = queued<PurchaseList>();
+        return lists.empty() ? nullptr : lists.front();
+    }
+    // The spinners over the game's view.
+    static int spinners() {
+        int n = 0;
+        for (const auto& overlay : Director::get().getOverlays())
+            n += std::dynamic_pointer_cast<QuorActivityIndicator>(overlay) != nullptr;
+        return n;
+    }
+    static bool hasText(const Node& node, const std::string& text) {
+        const auto all = textsUnder(node);
+        return std::find(all.begin(), all.end(), text) != all.end();
+    }
+
+    std::shared_ptr<FakeStore> store =
+        std::make_shared<FakeStore>(std::filesystem::path(world.path()) / "store.plist");
+};
+
+// A store that takes payments and leaves them running until the test decides.
+class HoldingStore : public FakeStore {
+public:
+    using FakeStore::FakeStore;
+    void addPayment(const std::string& productId) override { held.push_back(productId); }
+    std::vector<std::string> held;
+};
+
+TEST(PurchaseListRules, SlotsShowTheLargestPackTopLeftWithItsBadge) {
+    struct Slot {
+        int slot, row, tag;
+        const char* badge;
+        const char* saleBadge;
+    };
+    for (const Slot& s :
+         {Slot{0, 6, 5, "best_icon.png", "40_icon.png"}, Slot{1, 5, 4, "", "30_icon.png"},
+          Slot{2, 4, 3, "great_icon.png", "30_icon.png"}, Slot{3, 3, 2, "", "30_icon.png"},
+          Slot{4, 2, 1, "", "30_icon.png"}, Slot{5, 1, 0, "", ""}}) {
+        EXPECT_EQ(PurchaseList::rowForSlot(s.slot), s.row) << s.slot;
+        EXPECT_EQ(PurchaseList::tagForSlot(s.slot), s.tag) << s.slot;
+        EXPECT_EQ(PurchaseList::badgeForSlot(s.slot, false), s.badge) << s.slot;
+        EXPECT_EQ(PurchaseList::badgeForSlot(s.slot, true), s.saleBadge) << s.slot;
+    }
+}
+
+TEST(PurchaseListRules, TheCountdownCutsTowardZeroAndKeepsTheSignOfEachField) {
+    struct Case {
+        double seconds;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{0, "00:00:00"}, Case{59.9, "00:00:59"}, Case{61, "00:01:01"}, Case{3600, "01:00:00"},
+          Case{86399, "23:59:59"}, Case{90061, "25:01:01"}, Case{360000, "100:00:00"},
+          Case{-0.5, "00:00:00"}, Case{-1, "00:00:-1"}, Case{-3661, "-1:-1:-1"}}) {
+        EXPECT_EQ(PurchaseList::stringFromTimeInterval(c.seconds), c.text) << c.seconds;
+    }
+}
+
+TEST_F(PurchaseListTest, APackBoughtClosesTheListAndIsCreditedOnce) {
+    auto list = openGems();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(hud->getCharmsOpen());
+    EXPECT_TRUE(InAppPurchaseManager::shared().isInAppOpened());
+    const int gems = state->playerGems();
+    const auto largest = list->ratios()[5];
+    ASSERT_EQ(list->slotButton(0)->getTag(), 5);
+    press(list->slotButton(0));
+    settle();
+    EXPECT_EQ(state->playerGems(), gems + largest.amount);
+    EXPECT_EQ(list->getParent(), nullptr) << "a completed purchase closes the list";
+    EXPECT_FALSE(hud->getCharmsOpen());
+    EXPECT_FALSE(InAppPurchaseManager::shared().isInAppOpened());
+    EXPECT_EQ(spinners(), 0);
+    settle(3);
+    EXPECT_EQ(state->playerGems(), gems + largest.amount) << "once";
+}
+
+TEST_F(PurchaseListTest, ASecondPressDuringAPaymentDoesNothingAndOneSpinnerShows) {
+    auto holding = std::make_shared<HoldingStore>(std::filesystem::path(world.path()) / "h.plist");
+    holding->setProducts(packs::standInProducts());
+    Platform::get().setPaymentStore(holding);
+    auto list = openGems();
+    ASSERT_NE(list, nullptr);
+    press(list->slotButton(2));
+    EXPECT_TRUE(list->inPurchase());
+    EXPECT_NE(list->getChildByTag(PurchaseList::kDimmerTag), nullptr);
+    EXPECT_FALSE(list->exitBtn()->isEnabled());
+    EXPECT_EQ(list->selectedRatio().productId, list->ratios()[3].productId);
+    EXPECT_EQ(spinners(), 1);
+    press(list->slotButton(0));
+    press(list->slotButton(2));
+    // Another list started while the payment runs starts nothing either.
+    auto coins = PurchaseList::create(PackKind::Coins);
+    press(coins->slotButton(0));
+    EXPECT_EQ(holding->held.size(), 1u);
+    EXPECT_EQ(spinners(), 1);
+    EXPECT_FALSE(coins->inPurchase());
+    EXPECT_EQ(coins->getChildByTag(PurchaseList::kDimmerTag), nullptr);
+}
+
+TEST_F(PurchaseListTest, TheAdsNoteShowsOnceAndTheOfferWallNeedsAQuorinId) {
+    auto first = PurchaseList::create(PackKind::Gems);
+    EXPECT_TRUE(hasText(*first->background(), "Buying any package of gems disables ads."));
+    auto second = PurchaseList::create(PackKind::Gems);
+    EXPECT_FALSE(hasText(*second->background(), "Buying any package of gems disables ads."));
+    auto coins = PurchaseList::create(PackKind::Coins);
+    EXPECT_TRUE(hasText(*coins->background(), "Buying any package of coins disables ads."));
+    EXPECT_FALSE(hasText(*PurchaseList::create(PackKind::Coins)->background(),
+                         "Buying any package of coins disables ads."));
+
+    // The service has an offer wall and a video; the player is past the level and never paid.
+    outside->offerWallAvailable = true;
+    SuperSonicManager::get().initBrandConnect();
+    outside->announceVideoAvailability(true);
+    state->setPlayerLevel(7);
+    UserDefaults::standard().removeObjectForKey("lastPurchaseTime");
+    auto list = openGems();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->offerWallBtn()->isVisible());
+    EXPECT_TRUE(list->brandConnectBtn()->isVisible());
+    ServerCommunicator::setUsername("");
+    press(list->offerWallBtn());
+    std::shared_ptr<NotificationMenu> oops;
+    for (const auto& child : list->getChildren())
+        if (auto box = std::dynamic_pointer_cast<NotificationMenu>(child)) oops = box;
+    ASSERT_NE(oops, nullptr);
+    EXPECT_EQ(oops->getTitle().value_or(""), "Oops!");
+    EXPECT_FALSE(calls->contains("supersonic.showOW"));
+    ServerCommunicator::setUsername("anna");
+    press(list->offerWallBtn());
+    press(list->brandConnectBtn());
+    EXPECT_TRUE(calls->contains("supersonic.showOW"));
+    EXPECT_TRUE(calls->contains("supersonic.showRV"));
+    // The last video closed hides its button on the open list.
+    outside->videoAvailable = false;
+    outside->closeVideo();
+    EXPECT_FALSE(list->brandConnectBtn()->isVisible());
+    // Once the player paid, the offer wall is gone from the next list; the video stays.
+    UserDefaults::standard().setDoubleForKey(Clock::now(), "lastPurchaseTime");
+    outside->announceVideoAvailability(true);
+    auto later = PurchaseList::create(PackKind::Gems);
+    EXPECT_FALSE(later->offerWallBtn()->isVisible());
+    EXPECT_TRUE(later->brandConnectBtn()->isVisible());
+}
+
+TEST_F(PurchaseListTest, TheOfferPopUpFindsItsPackAndClosesWhenItsWindowEnded) {
+    InAppOffer offer;
+    offer.name = std::string("Weekend deal");
+    offer.offerUuid = std::string("u-1");
+    offer.productIdToBuy = std::string("fashion_gems_2");
+    offer.productIdToBuyOnSale = std::string("fashion_gems_2_sale");
+    offer.rewardCoins = 300;
+    offer.rewards = Array{Value(Dictionary{{"item", Value(std::int64_t(kTable))},
+                                           {"amount", Value(std::int64_t(2))}}),
+                          Value(Dictionary{{"item", Value(std::int64_t(kTable))},
+                                           {"amount", Value(std::int64_t(0))}}),
+                          Value(Dictionary{{"item", Value(std::int64_t(99999))},
+                                           {"amount", Value(std::int64_t(1))}})};
+    bool gems = false;
+    auto pack = InAppOffersMenu::packFor(offer, &gems);
+    ASSERT_TRUE(pack.has_value());
+    EXPECT_TRUE(gems);
+    const auto cells = InAppOffersMenu::cellsFor(offer, *pack, gems);
+    ASSERT_EQ(cells.size(), 3u) << "gems, coins and the table; none for 0 or a missing item";
+    EXPECT_EQ(cells[0].kind, "gems");
+    EXPECT_EQ(cells[0].amount, pack->charmsGain);
+    EXPECT_EQ(cells[1].kind, "coins");
+    EXPECT_EQ(cells[1].amount, 300);
+    EXPECT_EQ(cells[2].itemId, kTable);
+    EXPECT_EQ(cells[2].amount, 2);
+
+    InAppOffer nothing = offer;
+    nothing.productIdToBuy = std::string("fashion_hats_1");
+    nothing.productIdToBuyOnSale.reset();
+    EXPECT_TRUE(InAppOffersMenu::initWithInAppOffer(nothing)->closesAtOnce());
+
+    // A window that has ended: the first update after it shows closes it with the message.
+    offer.endTime = static_cast<std::int32_t>(Clock::now()) - 10;
+    auto menu = InAppOffersMenu::initWithInAppOffer(offer);
+    ASSERT_FALSE(menu->closesAtOnce());
+    hud->addPopUpToQueue(menu);
+    settle(1.5);
+    EXPECT_EQ(menu->getParent(), nullptr);
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().front().first, "Special offer ended");
+}
+
+}  // namespace
+}  // namespace boutique::test
