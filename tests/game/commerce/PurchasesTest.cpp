@@ -10,15 +10,15 @@
 #include <optional>
 
 #include "foundation/Clock.h"
-#include "foundation/UserDefaults.h"
 #include "foundation/Json.h"
+#include "foundation/UserDefaults.h"
 #include "game/commerce/Commerce.h"
 #include "game/commerce/MakerServices.h"
 #include "game/commerce/PackTables.h"
 #include "game/net/EventReporter.h"
+#include "game/play/HudScreens.h"
 #include "platform/BundleInfo.h"
 #include "platform/fake/RecordingServices.h"
-#include "game/play/HudScreens.h"
 #include "support/LogCapture.h"
 #include "support/PurchaseFixture.h"
 
@@ -336,8 +336,8 @@ TEST_F(Purchases, RevenueIsReportedNetToTheMakersServers) {
     auto services = std::make_shared<RecordingServices>(recorder);
     Platform::get().setAdjust(services);
     Platform::get().setGoogleAnalytics(services);
-    BundleInfo::override(Value(Dictionary{
-        {InAppPurchaseManager::kAdjustRevenueTokenKey, Value("abc123")}}));
+    BundleInfo::override(
+        Value(Dictionary{{InAppPurchaseManager::kAdjustRevenueTokenKey, Value("abc123")}}));
     buy("fashion_gems_3");
     const float net = 999.0f / 100.0f * 0.7f;
     std::optional<Value> client;
@@ -358,9 +358,10 @@ TEST_F(Purchases, RevenueIsReportedNetToTheMakersServers) {
     EXPECT_FALSE(events.count("INAPP_PURCHASE_SALE"));
     EXPECT_EQ(recorder->withPrefix("adjust.trackRevenueEvent"),
               std::vector<std::string>{"adjust.trackRevenueEvent abc123 6.9930 USD"});
-    EXPECT_EQ(recorder->withPrefix("analytics.sendTransaction"),
-              std::vector<std::string>{
-                  "analytics.sendTransaction fashion_gems_3 In-app Store 6.9930 2.9970 0.0000 USD"});
+    EXPECT_EQ(
+        recorder->withPrefix("analytics.sendTransaction"),
+        std::vector<std::string>{
+            "analytics.sendTransaction fashion_gems_3 In-app Store 6.9930 2.9970 0.0000 USD"});
     // A coin pack: no Google Analytics transaction.
     buy("fashion_coins_1");
     EXPECT_EQ(recorder->withPrefix("analytics.sendTransaction").size(), 1u);
