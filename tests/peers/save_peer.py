@@ -32,8 +32,9 @@ GAME_STATE_KEYS = [
     ("prizeNotificationDisplayed", BOOL), ("numOfFreeWheelSpins", INT),
     ("lastLocalSpecialOffer", OBJ), ("numOfDisplayedSalePopups", INT), ("salePopupPeriod", OBJ),
     ("collectedRewardItems", OBJ), ("collectedRewardGroups", OBJ),
-    ("completedCrossPromotions", OBJ), ("activeCrossPromotionID", INT),
-    ("processedTransactions", OBJ)]
+    ("completedCrossPromotions", OBJ), ("activeCrossPromotionID", INT)]
+# Written only once the player has bought a pack: the store transactions credited.
+GAME_STATE_PURCHASE_KEYS = [("processedTransactions", OBJ)]
 STORE_KEYS = [("name", OBJ), ("unlockLevel", INT), ("priceCoins", "real"), ("priceGems", "real"),
               ("type", INT), ("isBought", BOOL), ("levelFloors", OBJ)]
 AVATAR_KEYS = ["avatarTop", "avatarBottom", "avatarShoes", "avatarEyes", "avatarMouth",
@@ -70,7 +71,10 @@ def check(path):
     reader = Reader(load_binary(path))
     root = reader.record(reader.root)
     expect(reader.classname(root) == "GameState", "root is not a GameState")
-    reader.check_keys(root, GAME_STATE_KEYS, "GameState")
+    keys = GAME_STATE_KEYS
+    if "processedTransactions" in root:
+        keys = GAME_STATE_KEYS + GAME_STATE_PURCHASE_KEYS
+    reader.check_keys(root, keys, "GameState")
     for store_ref in reader.record(root["stores"])["NS.objects"]:
         store = reader.record(store_ref)
         expect(reader.classname(store) == "StoreObject", "store of another class")

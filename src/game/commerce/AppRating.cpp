@@ -1,5 +1,7 @@
 #include "game/commerce/AppRating.h"
 
+#include <cstdlib>
+
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/GameState.h"
@@ -9,6 +11,7 @@
 #include "game/menus/StartMenu.h"
 #include "game/play/HudLayer.h"
 #include "game/social/ServerCommunicator.h"
+#include "platform/BundleInfo.h"
 #include "platform/Platform.h"
 
 namespace boutique {
@@ -59,11 +62,17 @@ bool AppRating::appLaunched() {
 void AppRating::rateIt() {
     auto& defaults = UserDefaults::standard();
     if (defaults.boolForKey(kRatedKey)) return;
-    std::string url = kReviewUrlTemplate;
-    if (auto at = url.find("APP_ID"); at != std::string::npos) {
-        url.replace(at, 6, std::to_string(kAppStoreId));
+    const std::string storeId = BundleInfo::string(kAppStoreIdKey);
+    const long long id = std::atoll(storeId.c_str());
+    if (id > 0) {
+        std::string url = kReviewUrlTemplate;
+        if (auto at = url.find("APP_ID"); at != std::string::npos) {
+            url.replace(at, 6, std::to_string(id));
+        }
+        if (!StartMenu::openUrl(url)) log("Failed to open url:" + url);
+    } else {
+        log("Rate: no store id among the application's settings; no review page");
     }
-    if (!StartMenu::openUrl(url)) log("Failed to open url:" + url);
     if (auto state = GameState::loaded()) {
         state->setPlayerMoney(SaveRange::addCurrency(state->playerMoney(), kRewardCoins));
     }

@@ -20,14 +20,17 @@ public:
     static constexpr int kLaunchesBeforePrompt = 4;
     static constexpr double kSecondsBeforePrompt = 86400;
     static constexpr int kRewardCoins = 1000;
+    // The store's review page; "APP_ID" stands for the game's numeric store id, configuration
+    // among the application's settings (BundleInfo) like the other services' ids.
     static constexpr const char* kReviewUrlTemplate =
         "itms-apps://itunes.apple.com/WebObjects/MZStore.woa/wa/"
         "viewContentsUserReviews?type=Purple+Software&id=APP_ID";
-    static constexpr int kAppStoreId = 689478321;
+    static constexpr const char* kAppStoreIdKey = "AppStoreId";
 
     // Counts a launch and queues the prompt when it is due. Answers whether it was queued.
     static bool appLaunched();
-    // The player said "Yes".
+    // The player said "Yes": the review page opens (when the store id is known) and the
+    // reward is paid, once per version.
     static void rateIt();
 };
 

@@ -825,9 +825,12 @@ void GameState::encodeWithCoder(KeyedArchiver& coder) const {
     coder.encodeSet(numbers(collectedRewardGroups), "collectedRewardGroups");
     coder.encodeValue(numbers(crossPromotion.completedCrossPromotions), "completedCrossPromotions");
     coder.encodeInt32(crossPromotion.activeCrossPromotionID, "activeCrossPromotionID");
-    Array transactions;
-    for (const auto& id : processedTransactions_) transactions.emplace_back(id);
-    coder.encodeValue(Value(std::move(transactions)), "processedTransactions");
+    // Only a player who bought a pack has the key; every other save stays as it always was.
+    if (!processedTransactions_.empty()) {
+        Array transactions;
+        for (const auto& id : processedTransactions_) transactions.emplace_back(id);
+        coder.encodeValue(Value(std::move(transactions)), "processedTransactions");
+    }
     GameStateBase::encodeWithCoder(coder);
 }
 

@@ -14,6 +14,7 @@
 #include "game/data/OwedItems.h"
 #include "game/kit/services/GameServices.h"
 #include "game/menus/StartMenu.h"
+#include "platform/BundleInfo.h"
 #include "platform/fake/FakeApplication.h"
 #include "platform/fake/FakeReachability.h"
 #include "support/PurchaseFixture.h"
@@ -268,6 +269,7 @@ protected:
     void SetUp() override {
         PurchaseFixture::SetUp();
         app->bundleVersionText = "2.0";
+        BundleInfo::override(Value(Dictionary{{AppRating::kAppStoreIdKey, Value("4242")}}));
         Platform::get().setApplication(app);
         Platform::get().setReachability(network);
         StartMenu::setUrlOpener([this](const std::string& url) {
@@ -327,7 +329,7 @@ TEST_F(RatePrompt, YesPaysOnceAndANewVersionCountsAgain) {
     AppRating::rateIt();  // a second "Yes" from anywhere pays nothing
     EXPECT_EQ(state->playerMoney() - coins, AppRating::kRewardCoins);
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_NE(opened[0].find("id=689478321"), std::string::npos);
+    EXPECT_NE(opened[0].find("&id=4242"), std::string::npos);
 
     // An update: counting starts again at 1 with both flags cleared.
     app->bundleVersionText = "2.1";

@@ -6,11 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 
 #include "foundation/Clock.h"
+#include "foundation/Json.h"
 #include "foundation/UserDefaults.h"
+#include "game/commerce/Commerce.h"
+#include "game/commerce/MakerServices.h"
 #include "game/commerce/PackTables.h"
+#include "game/net/EventReporter.h"
 #include "game/play/HudScreens.h"
+#include "platform/BundleInfo.h"
+#include "platform/fake/RecordingServices.h"
 #include "support/LogCapture.h"
 #include "support/PurchaseFixture.h"
 
@@ -318,6 +326,46 @@ TEST_F(Purchases, DuringTheTutorialThePurchaseIsSavedBeforeItIsFinished) {
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->processedTransactions().size(), 1u);
     EXPECT_EQ(loaded->playerGems(), state->playerGems());
+}
+
+// The revenue of a pack goes out net (cents / 100 x 0.7) through the real reporters: the
+// ad-report server's "/client", the event queue, Adjust and, for gem packs, Google Analytics.
+TEST_F(Purchases, RevenueIsReportedNetToTheMakersServers) {
+    setSettings({{"kReportQuorEvents", 1}});
+    auto recorder = std::make_shared<CallLog>();
+    auto services = std::make_shared<RecordingServices>(recorder);
+    Platform::get().setAdjust(services);
+    Platform::get().setGoogleAnalytics(services);
+    BundleInfo::override(
+        Value(Dictionary{{InAppPurchaseManager::kAdjustRevenueTokenKey, Value("abc123")}}));
+    buy("fashion_gems_3");
+    const float net = 999.0f / 100.0f * 0.7f;
+    std::optional<Value> client;
+    for (const auto& sent : transport->sent()) {
+        if (sent.request.url.ends_with("/client")) client = Json::parse(sent.request.body);
+    }
+    ASSERT_TRUE(client);
+    EXPECT_EQ((*client)["money_spent"].asDouble(), static_cast<double>(net));
+    auto* maker = dynamic_cast<MakerServices*>(Commerce::installed().get());
+    ASSERT_NE(maker, nullptr);
+    std::map<std::string, Value> events;
+    for (const auto& [id, record] : maker->events().events()) {
+        events[record["event"].asString()] = record["value"];
+    }
+    ASSERT_TRUE(events.count("MONEY_SPENT"));
+    EXPECT_EQ(events["MONEY_SPENT"].asDouble(), static_cast<double>(net));
+    EXPECT_TRUE(events.count("INAPP_PURCHASE_NORMAL"));
+    EXPECT_FALSE(events.count("INAPP_PURCHASE_SALE"));
+    EXPECT_EQ(recorder->withPrefix("adjust.trackRevenueEvent"),
+              std::vector<std::string>{"adjust.trackRevenueEvent abc123 6.9930 USD"});
+    EXPECT_EQ(
+        recorder->withPrefix("analytics.sendTransaction"),
+        std::vector<std::string>{
+            "analytics.sendTransaction fashion_gems_3 In-app Store 6.9930 2.9970 0.0000 USD"});
+    // A coin pack: no Google Analytics transaction.
+    buy("fashion_coins_1");
+    EXPECT_EQ(recorder->withPrefix("analytics.sendTransaction").size(), 1u);
+    EXPECT_EQ(recorder->withPrefix("adjust.trackRevenueEvent").size(), 2u);
 }
 
 // "Buy Coins?" and "Buy Gems?" answered Yes open the purchase lists, through the HUD's screen

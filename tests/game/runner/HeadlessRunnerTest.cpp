@@ -379,6 +379,11 @@ TEST_F(HeadlessRunnerTest, TwoProcessesWithTheSameSeedSaveTheSameGame) {
         // two processes cannot share.
         eraseEverywhere(*tree, "lastEarningsTime");
     }
+    // The first question about a sale starts the local special offer of a player past level
+    // 10, stamped with the moment it is asked; that moment follows the content server's
+    // answer (here its absence), not the seed. Both runs start one.
+    EXPECT_EQ(first["lastLocalSpecialOffer"].isNull(), second["lastLocalSpecialOffer"].isNull());
+    for (Value* tree : {&first, &second}) tree->dictionary().erase("lastLocalSpecialOffer");
     EXPECT_TRUE(first == second);
 }
 
