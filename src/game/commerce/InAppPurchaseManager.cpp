@@ -17,6 +17,7 @@
 #include "game/net/AdReportClient.h"
 #include "game/net/EventReporter.h"
 #include "game/play/HudLayer.h"
+#include "game/play/QuickSave.h"
 #include "game/play/TutorialManager.h"
 #include "game/social/ServerCommunicator.h"
 #include "platform/BundleInfo.h"
@@ -379,7 +380,7 @@ void InAppPurchaseManager::completeTransaction(const StoreTransaction& transacti
         "Ok", nullptr);
     SoundEngine::playCashReg();
     // The upload of the save follows a purchase as it follows every quick save.
-    GameState::quickSave();
+    play::quickSave();
     if (waited) {
         QuorKit::hideActivityIndicator();
         setPopUpsBlocked(false);

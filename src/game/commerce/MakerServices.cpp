@@ -1,10 +1,10 @@
 #include "game/commerce/MakerServices.h"
 
 #include "foundation/NotificationCenter.h"
+#include "foundation/UserDefaults.h"
 #include "game/commerce/CrossPromotionManager.h"
 #include "game/commerce/InAppOfferController.h"
 #include "game/commerce/SuperSonicManager.h"
-#include "foundation/UserDefaults.h"
 #include "game/data/ProfileObject.h"
 #include "game/data/QuorSettings.h"
 #include "game/kit/services/GameServices.h"
