@@ -310,8 +310,9 @@ std::size_t GameServerClient::pendingCount() const {
     return client_ ? client_->pendingCount() : 0;
 }
 
-bool GameServerClient::send(const std::optional<XmlRpcCall>& call) {
-    if (!call) return false;
+GameServerClient::RequestId GameServerClient::send(const std::optional<XmlRpcCall>& call) {
+    if (!call) return 0;
+    const RequestId id = nextId_++;
     // The settings may move the server between calls (a host given on the command line).
     const std::string url = serverUrl();
     if (!client_ || client_->url() != url) {
@@ -323,18 +324,19 @@ bool GameServerClient::send(const std::optional<XmlRpcCall>& call) {
     }
     std::weak_ptr<GameServerClient*> self = self_;
     client_->call(
-        call->method, call->params, [self, method = call->method](const XmlRpcReply& reply) {
+        call->method, call->params, [self, id, method = call->method](const XmlRpcReply& reply) {
             auto alive = self.lock();
             if (!alive) return;
             GameServerClient& me = **alive;
             if (reply.succeeded()) {
-                if (me.onReply_) me.onReply_(method, reply.result);
+                if (me.onReply_) me.onReply_(id, method, reply.result);
             } else if (me.onFailure_) {
-                me.onFailure_(method, reply.isFault() ? "fault " + std::to_string(reply.faultCode)
-                                                      : reply.message);
+                me.onFailure_(
+                    id, method,
+                    reply.isFault() ? "fault " + std::to_string(reply.faultCode) : reply.message);
             }
         });
-    return true;
+    return id;
 }
 
 }  // namespace boutique

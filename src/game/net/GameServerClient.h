@@ -150,9 +150,14 @@ public:
     static Dictionary gameStatsOf(const Value& data);
 
     // --- Sending ------------------------------------------------------------------------------
+    // Each call sent gets an id of its own (never 0), which its result or failure carries, so
+    // that the owner can tie an answer to the request it answers.
+    using RequestId = std::uint64_t;
     // The result of a call, or why it has none (fault, failure, time-out, refused challenge).
-    using ReplyHandler = std::function<void(const std::string& method, const Value& result)>;
-    using FailureHandler = std::function<void(const std::string& method, const std::string& why)>;
+    using ReplyHandler =
+        std::function<void(RequestId id, const std::string& method, const Value& result)>;
+    using FailureHandler =
+        std::function<void(RequestId id, const std::string& method, const std::string& why)>;
 
     // Without a transport the shared one is used.
     GameServerClient(ReplyHandler onReply, FailureHandler onFailure,
@@ -162,8 +167,8 @@ public:
     GameServerClient(const GameServerClient&) = delete;
     GameServerClient& operator=(const GameServerClient&) = delete;
 
-    // Sends a built call; false (and nothing sent) when there is none.
-    bool send(const std::optional<XmlRpcCall>& call);
+    // Sends a built call and answers its id; 0 (and nothing sent) when there is none.
+    RequestId send(const std::optional<XmlRpcCall>& call);
     std::size_t pendingCount() const;
     // The server's address in force: "scheme://host:port/".
     static std::string serverUrl();
@@ -173,6 +178,7 @@ private:
     FailureHandler onFailure_;
     std::shared_ptr<Transport> transport_;
     std::unique_ptr<XmlRpcClient> client_;
+    RequestId nextId_ = 1;
     std::shared_ptr<GameServerClient*> self_ = std::make_shared<GameServerClient*>(this);
 };
 

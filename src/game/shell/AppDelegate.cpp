@@ -44,6 +44,7 @@
 #include "game/shell/BackupController.h"
 #include "game/shell/LoadingScene.h"
 #include "game/shell/NotificationHandler.h"
+#include "game/social/ServerCommunicator.h"
 #include "game/store/Level.h"
 #include "platform/BundleInfo.h"
 #include "platform/Platform.h"
@@ -334,6 +335,10 @@ void AppDelegate::applicationWillResignActive() {
     auto& app = Platform::get().application();
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     savegameBti_ = app.beginBackgroundTask([weak] {
+        if (auto self = weak.lock()) self->endTask(self->savegameBti_);
+    });
+    // The first answer of the social server from now on ends it, whatever it answers.
+    ServerCommunicator::setSaveTaskEnder([weak] {
         if (auto self = weak.lock()) self->endTask(self->savegameBti_);
     });
     if (updates().updating()) {

@@ -12,8 +12,8 @@ namespace boutique::social {
 namespace {
 
 // The client answers what it knows; while the downloaded content is fetched again there is no
-// client and every answer is empty. Restoring a save, the daily housekeeping of the social
-// tables and help between neighbours keep the registry's empty answers for now.
+// client and every answer that needs one is empty (the social tables in the user defaults need
+// none). Restoring a save keeps the registry's empty answers until the restorer is built.
 class Social : public SocialService {
 public:
     std::string serverUdid() override { return ServerCommunicator::udid(); }
@@ -30,6 +30,46 @@ public:
     void setEmail(const std::string& email) override { ServerCommunicator::setEmail(email); }
     int socialPoints() override { return static_cast<int>(ServerCommunicator::socialPoints()); }
     void setSocialPoints(int points) override { ServerCommunicator::setSocialPoints(points); }
+    void checkForNeededHelpOrInvitations() override {
+        ServerCommunicator::checkForNeededHelpOrInvitations();
+    }
+    void refreshInvitationsRemaining() override {
+        ServerCommunicator::refreshInvitationsRemaining();
+    }
+    void cleanFriendsAskedForHelpTime() override {
+        ServerCommunicator::cleanFriendsAskedForHelpTime();
+    }
+    void cleanReceivedRequestsForInvitations() override {
+        ServerCommunicator::cleanReceivedRequestsForInvitations();
+    }
+    void cleanFriendsIAskedForHelpTime() override {
+        ServerCommunicator::cleanFriendsIAskedForHelpTime();
+    }
+    void cleanSentRequestsForInvitations() override {
+        ServerCommunicator::cleanSentRequestsForInvitations();
+    }
+    void cleanSentFriendRequests() override { ServerCommunicator::cleanSentFriendRequests(); }
+    void cleanSentInvitations() override { ServerCommunicator::cleanSentInvitations(); }
+    void cleanSentHelp() override { ServerCommunicator::cleanSentHelp(); }
+    bool helpSentContains(const std::string& user, const std::string& itemKey) override {
+        return ServerCommunicator::helpSentContains(user, itemKey);
+    }
+    void storeHelpSent(const std::string& user, const std::string& itemKey,
+                       std::int64_t time) override {
+        ServerCommunicator::storeHelpSent(user, itemKey, time);
+    }
+    void removeRequestForHelp(const std::string& user) override {
+        ServerCommunicator::removeRequestForHelp(user);
+    }
+    void markHistoryItemAnsweredWithType(int itemKey, int type) override {
+        ServerCommunicator::markHistoryItemAnsweredWithType(itemKey, type);
+    }
+    bool askedFriendForHelp(const std::string& friendId) override {
+        return ServerCommunicator::askedFriendForHelp(friendId);
+    }
+    void storeAskedFriendForHelp(const std::string& friendId, double time) override {
+        ServerCommunicator::storeAskedFriendForHelp(friendId, time);
+    }
     std::size_t friendsCount() override {
         return ServerCommunicator::friendsArray().value_or(Array{}).size();
     }

@@ -10,6 +10,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
+#include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/GameState.h"
 #include "game/data/QuorSettings.h"
@@ -59,15 +60,16 @@ std::shared_ptr<ServerCommunicator> ServerCommunicator::get() {
 
 void ServerCommunicator::purge() {
     gShared.reset();
+    setSavegameRestorer({});
+    setSaveTaskEnder(nullptr);
 }
 
 ServerCommunicator::ServerCommunicator(SocialDeviceIds ids, std::shared_ptr<Transport> transport)
     : deviceIds_(std::move(ids)),
-      client_([this](const std::string& method,
-                     const Value& reply) { requestDidReceiveResponse(method, reply); },
-              [this](const std::string& method, const std::string& why) {
-                  requestDidFailWithError(method, why);
-              },
+      client_([this](GameServerClient::RequestId id, const std::string& method,
+                     const Value& reply) { handleReply(id, method, reply); },
+              [this](GameServerClient::RequestId id, const std::string& method,
+                     const std::string& why) { handleFailure(id, method, why); },
               std::move(transport)) {}
 
 ServerCommunicator::~ServerCommunicator() = default;
@@ -146,8 +148,14 @@ bool ServerCommunicator::avatarDue(const std::string& udid, std::int64_t now) {
 
 void ServerCommunicator::startFirstCommunication() {
     if (username().empty()) return;
-    send(GameServerClient::startFirstCommunication(
-        createHeader(), username(), featuredPlayersDue(nowSeconds()), confirmedGiftsArray));
+    SentRequest request;
+    request.confirmed = confirmedGiftsArray;
+    if (send(GameServerClient::startFirstCommunication(
+                 createHeader(), username(), featuredPlayersDue(nowSeconds()), confirmedGiftsArray),
+             request) != 0) {
+        confirmationsInFlight_.insert(confirmationsInFlight_.end(), request.confirmed.begin(),
+                                      request.confirmed.end());
+    }
 }
 
 void ServerCommunicator::sendSaveGameRcvGiftsMessages(const std::optional<Data>& save) {
@@ -160,24 +168,58 @@ void ServerCommunicator::sendSaveGameRcvGiftsMessages(const std::optional<Data>&
 
 void ServerCommunicator::requestSaveFromUserWithUsername(const std::string& udid,
                                                          const std::string& name) {
+    if (udid == kZunoUdid) {
+        // The tutorial neighbour lives among the game's resources, not on the server: its store
+        // opens from there, a moment later, as a reply would.
+        loadedUserName = name;
+        loadedUserUDID = udid;
+        std::weak_ptr<ServerCommunicator> weak = weak_from_this();
+        RunLoop::main().callAfter(0, [weak] {
+            auto self = weak.lock();
+            if (!self || self->loadedUserUDID != kZunoUdid) return;
+            if (std::optional<Data> save = zunoSaveGame()) {
+                self->openNeighborStore(*save);
+            } else if (auto menu = self->delegate()) {
+                menu->neighborSaveFailed();
+            }
+        });
+        return;
+    }
     if (username().empty() || udid.empty()) return;
     loadedUserName = name;
     loadedUserUDID = udid;
-    send(GameServerClient::requestSaveFromUser(createHeader(), username(), udid));
+    SentRequest request;
+    request.kind = RequestKind::NeighborSave;
+    request.neighbor = udid;
+    send(GameServerClient::requestSaveFromUser(createHeader(), username(), udid),
+         std::move(request));
 }
 
 void ServerCommunicator::fetchRestoreSavegame() {
     send(GameServerClient::fetchRestoreSavegame(GameServerClient::restoreHeader(headerValues()),
-                                                username()));
+                                                username()),
+         SentRequest::of(RequestKind::Restore));
 }
 
 void ServerCommunicator::sendFashionMessageWithTypeToUser(std::int64_t value, int type,
                                                           const std::string& user) {
-    send(GameServerClient::sendFashionMessage(createHeader(), username(), value, type, user));
+    SentRequest request;
+    request.kind = RequestKind::Message;
+    request.messageType = type;
+    request.recipient = user;
+    send(GameServerClient::sendFashionMessage(createHeader(), username(), value, type, user),
+         std::move(request));
 }
 
 void ServerCommunicator::sendGiftConfirmation() {
-    send(GameServerClient::sendGiftConfirmation(createHeader(), username(), confirmedGiftsArray));
+    SentRequest request;
+    request.confirmed = confirmedGiftsArray;
+    if (send(
+            GameServerClient::sendGiftConfirmation(createHeader(), username(), confirmedGiftsArray),
+            request) != 0) {
+        confirmationsInFlight_.insert(confirmationsInFlight_.end(), request.confirmed.begin(),
+                                      request.confirmed.end());
+    }
 }
 
 void ServerCommunicator::getMessages(const std::string& udid) {
@@ -202,7 +244,14 @@ void ServerCommunicator::registerUserPassword(const std::string& name, const std
 }
 
 void ServerCommunicator::updateUser(bool withFriends) {
-    send(GameServerClient::updateUser(accountValues(), withFriends));
+    const GameServerClient::AccountValues values = accountValues();
+    SentRequest request;
+    request.kind = RequestKind::Update;
+    if (withFriends) {
+        request.facebookIds = values.newFacebookFriendsIds;
+        request.gameCenterIds = values.newGameCenterFriendsIds;
+    }
+    send(GameServerClient::updateUser(values, withFriends), std::move(request));
 }
 
 void ServerCommunicator::login() {
@@ -226,7 +275,7 @@ void ServerCommunicator::sendDeviceToken() {
 }
 
 void ServerCommunicator::getServerTime() {
-    send(GameServerClient::getServerTime());
+    send(GameServerClient::getServerTime(), SentRequest::of(RequestKind::ServerTime));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -322,51 +371,6 @@ std::int64_t ServerCommunicator::levelReachedForGame(int game) const {
 
 bool ServerCommunicator::isLevelReachedForGame(std::int64_t level, int game) const {
     return levelReachedForGame(game) >= level;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Replies
-
-void ServerCommunicator::requestDidReceiveResponse(const std::string& method, const Value& reply) {
-    if (!reply.isDictionary()) {
-        log("Social server reply to " + method + " refused: not a struct");
-        return;
-    }
-    const Value& data = reply["data"];
-    if (GameServerClient::flagSet(reply, "returnServerTime")) {
-        const std::optional<double> serverTime = GameServerClient::serverTimeOf(data);
-        auto waiting = timeSceneDelegate_.lock();
-        if (!serverTime) {
-            log("Social server time refused: not a time");
-            // The waiting scene cannot go on with a time it never got: it offers to try again.
-            if (waiting) waiting->errorWithServerTimeRequest();
-            return;
-        }
-        timeOffset_ = *serverTime - Clock::now();
-        if (waiting) {
-            waiting->continueLoading();
-            return;
-        }
-    }
-    if (GameServerClient::flagSet(reply, "returnAvatar")) {
-        if (auto avatar = GameServerClient::avatarOf(data)) {
-            saveAvatarForUser(avatar->picture, avatar->udid);
-        } else {
-            log("Neighbour picture refused: the reply holds no picture record");
-        }
-    }
-    if (GameServerClient::flagSet(reply, "checkOtherInstalls")) {
-        for (int game : GameServerClient::otherInstallsOf(data)) {
-            Quests::updateQuestProgressWithActionObjectAndQuantity(Quests::kOtherGameInstalled,
-                                                                   game, 1);
-        }
-    }
-    if (GameServerClient::flagSet(reply, "returnGameStatsData")) processGameStatsData(data);
-    if (replyListener_) replyListener_(method, reply);
-}
-
-void ServerCommunicator::requestDidFailWithError(const std::string&, const std::string&) {
-    if (auto waiting = timeSceneDelegate_.lock()) waiting->errorWithServerTimeRequest();
 }
 
 }  // namespace boutique

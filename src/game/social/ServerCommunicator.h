@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,39 @@ public:
     virtual ~ServerTimeDelegate() = default;
     virtual void continueLoading() = 0;
     virtual void errorWithServerTimeRequest() = 0;
+};
+
+// The call-backs the social client sends to the open community menu (the client's delegate).
+// Each is sent only while a delegate is set; a menu overrides those it wants.
+class ServerCommunicatorDelegate {
+public:
+    virtual ~ServerCommunicatorDelegate() = default;
+    virtual void registerCompleteWithStatus(int status) { (void)status; }
+    virtual void updateCompleteWithStatus(int status) { (void)status; }
+    virtual void loginCompleteWithStatus(int status) { (void)status; }
+    virtual void removeFriendCompleteWithStatus(int status) { (void)status; }
+    // The server answered a friend request (type 5) the player sent; with status 0 the client
+    // has already recorded it in friendRequestsSent.
+    virtual void friendRequestSentWithStatus(int status) { (void)status; }
+    virtual void friendRequestApproveSent() {}
+    virtual void friendRequestsReceived() {}
+    virtual void friendRequestsApproved() {}
+    virtual void reloadMenu() {}
+    // A neighbour's store is about to open.
+    virtual void exitMenu() {}
+    // The neighbour's store that was asked for cannot be opened (it could not be inflated):
+    // the waiting is over; the HUD says so.
+    virtual void neighborSaveFailed() {}
+};
+
+// What the reply handler asks of the save-game restorer, which is built on its own. Until one
+// is set the restorer counts as ended (state 10), said once in the log.
+class SavegameRestorerState {
+public:
+    virtual ~SavegameRestorerState() = default;
+    // 1 waiting for Game Center, 2 logging in, 3 asking the player, 4 fetching the save, 10
+    // ended.
+    virtual int state() = 0;
 };
 
 // The kinds of message players send each other through the server ("giftType").
@@ -233,6 +267,46 @@ public:
     // The advertising identifier: never on the desktop.
     static std::string ifa() { return ""; }
 
+    // --- Housekeeping (user defaults only; "now" is the game clock) --------------------------
+    // Periods and limits of the social features, in seconds. Every period is exclusive: an
+    // entry exactly as old as its period has expired.
+    static constexpr std::int64_t kRequestForHelpShownPeriod = 86400;
+    static constexpr std::int64_t kAskForHelpAgainPeriod = 21600;
+    static constexpr std::int64_t kHelpAgainPeriod = 7200;
+    static constexpr std::int64_t kFriendRequestExpiryPeriod = 604800;
+    static constexpr std::int64_t kSentInvitationRequestPeriod = 432000;
+    static constexpr std::int64_t kReceivedInvitationRequestPeriod = 86400;
+    static constexpr std::int64_t kSentInvitationPeriod = 86400;
+    static constexpr std::int64_t kDailyRefillPeriod = 86400;
+    static constexpr int kNeighborsLimit = 75;
+
+    // The seven expiries; the activation runs them in the order of cleanAll().
+    static void cleanFriendsIAskedForHelpTime();
+    static void cleanFriendsAskedForHelpTime();
+    static void cleanSentFriendRequests();
+    static void cleanSentRequestsForInvitations();
+    static void cleanReceivedRequestsForInvitations();
+    static void cleanSentInvitations();
+    static void cleanSentHelp();
+    static void cleanAll();
+    // Marks the sent request stored under exactly this name (case counts) cancelled (32).
+    static void cancelFriendRequest(const std::string& name);
+    // The daily refills: more than 86400 s after the last one.
+    static void refreshInvitationsRemaining();
+    static void refreshLikesRemaining();
+    // Drops the requests of players who are no longer neighbours and shows or hides the HUD's
+    // social mark.
+    static void checkForNeededHelpOrInvitations();
+    // Stamps "giftAnswered" (now, whole seconds) on every history entry of that type and value.
+    static void markHistoryItemAnsweredWithType(std::int64_t value, int type);
+    // Help between neighbours as the machines keep it.
+    static bool helpSentContains(const std::string& user, const std::string& itemKey);
+    static void storeHelpSent(const std::string& user, const std::string& itemKey,
+                              std::int64_t when);
+    static void removeRequestForHelp(const std::string& user);
+    static bool askedFriendForHelp(const std::string& friendId);
+    static void storeAskedFriendForHelp(const std::string& friendId, double when);
+
     // --- Neighbours ---------------------------------------------------------------------------
     // The built-in tutorial neighbour, made anew at every call: the community menu shows it
     // among the neighbours and opens its store from the resource save kZunoSaveFile.
@@ -249,7 +323,20 @@ public:
     bool exiting = false;
     std::string loadedUserUDID;
     std::string loadedUserName;
+    // Server ids of messages handled but not yet confirmed by a reply to a request that carried
+    // them: a confirmation that is lost goes out again with the next one.
     std::vector<std::int64_t> confirmedGiftsArray;
+    // The inbox records of the last batch.
+    Array giftsArray;
+    void setDelegate(std::weak_ptr<ServerCommunicatorDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
+    std::shared_ptr<ServerCommunicatorDelegate> delegate() const { return delegate_.lock(); }
+    // The save-game restorer, once it exists.
+    static void setSavegameRestorer(std::weak_ptr<SavegameRestorerState> restorer);
+    // Ends the background task of the save upload: the first reply or failure after the
+    // application resigned active calls it (the application's delegate sets it).
+    static void setSaveTaskEnder(std::function<void()> ender);
     void setTimeSceneDelegate(std::weak_ptr<ServerTimeDelegate> delegate) {
         timeSceneDelegate_ = std::move(delegate);
     }
@@ -308,7 +395,21 @@ public:
     bool isLevelReachedForGame(std::int64_t level, int game) const;
     const Dictionary& gameStatsDict() const { return gameStatsDict_; }
 
+    // The tutorial neighbour's store, the resource kZunoSaveFile as read (a keyed archive, not
+    // compressed); nothing, with a logged reason, when it is missing or too large.
+    static std::optional<Data> zunoSaveGame();
+
     // --- Replies ------------------------------------------------------------------------------
+    // Notifications posted (their objects): "serverCommunicatorMessagesReceived" (a Value
+    // holding the array of guest-book entries), "serverCommunicatorMessageRemoved" and
+    // "serverCommunicatorMessageSent" (a Value holding the status, 0 success),
+    // "kSavegameEventQuorloginSuccess", "kSavegameEventQuorloginFailed" and
+    // "kSavegameEventSavegameFailed" (the client), "kSavegameEventSavegameReceived" (a Value
+    // holding the compressed save), "notificationCheckedForCrossPromotion" (none).
+    //
+    // A reply or failure of a request this client did not send (or no longer knows) is handled
+    // as the protocol's: whatever it names that needs its request (a neighbour's store, the
+    // restore) is dropped.
     void requestDidReceiveResponse(const std::string& method, const Value& reply);
     void requestDidFailWithError(const std::string& method, const std::string& why);
     // Hears every struct reply once this client has acted on its parts (the handling of
@@ -318,9 +419,38 @@ public:
 
     std::size_t pendingCount() const { return client_.pendingCount(); }
 
+    // Requests in flight, by what their answer is tied to.
+    enum class RequestKind { Other, ServerTime, NeighborSave, Restore, Update, Message };
+    struct SentRequest {
+        RequestKind kind = RequestKind::Other;
+        std::string neighbor;                 // NeighborSave: the device id asked for
+        std::vector<std::int64_t> confirmed;  // the message ids the request confirms
+        Array facebookIds, gameCenterIds;     // Update: the new friend ids it carries
+        int messageType = 0;                  // Message: its type and recipient
+        std::string recipient;
+        static SentRequest of(RequestKind kind) {
+            SentRequest request;
+            request.kind = kind;
+            return request;
+        }
+    };
+
 private:
+    using RequestId = GameServerClient::RequestId;
     GameServerClient::HeaderValues headerValues() const;
-    void send(const std::optional<XmlRpcCall>& call) { client_.send(call); }
+    RequestId send(const std::optional<XmlRpcCall>& call, SentRequest request);
+    RequestId send(const std::optional<XmlRpcCall>& call) { return send(call, SentRequest()); }
+    void handleReply(RequestId id, const std::string& method, const Value& reply);
+    void handleFailure(RequestId id, const std::string& method, const std::string& why);
+    SentRequest settle(RequestId id);
+    void receiveNeighbors(const Value& data);
+    void receiveNeighborSave(const SentRequest& request, const Value& data);
+    void openNeighborStore(const Data& archive);
+    void receivePendingGifts(const Value& data);
+    void receiveFeatured(const Value& data);
+    void receiveAccountResults(const SentRequest& request, const Value& reply);
+    void receiveMessageResults(const SentRequest& request, const Value& reply);
+    void confirmHandledMessages();
 
     SocialDeviceIds deviceIds_;
     GameServerClient client_;
@@ -329,6 +459,10 @@ private:
     Dictionary gameStatsDict_;
     double timeOffset_ = 0;
     ReplyListener replyListener_;
+    std::weak_ptr<ServerCommunicatorDelegate> delegate_;
+    std::map<RequestId, SentRequest> sent_;
+    // Message ids on their way to the server in a confirmation not yet answered.
+    std::vector<std::int64_t> confirmationsInFlight_;
 };
 
 }  // namespace boutique

@@ -161,10 +161,10 @@ class GameServerClientTransport : public ::testing::Test {
 protected:
     std::unique_ptr<GameServerClient> makeClient() {
         return std::make_unique<GameServerClient>(
-            [this](const std::string& method, const Value& r) {
+            [this](GameServerClient::RequestId, const std::string& method, const Value& r) {
                 replies.push_back(method + " " + r.describe());
             },
-            [this](const std::string& method, const std::string& why) {
+            [this](GameServerClient::RequestId, const std::string& method, const std::string& why) {
                 failures.push_back(method + ": " + why);
             },
             transport);
@@ -288,6 +288,32 @@ TEST(CustomConnection, CarriesItsValuesToTheReply) {
     connection.cancel();
     EXPECT_FALSE(transport->answerOldest(FakeTransport::ok("late")));
     EXPECT_TRUE(heard.empty());
+}
+
+// Each call's answer carries the id its send gave, whichever order the answers come in, so the
+// owner can tie an answer to its request.
+TEST_F(GameServerClientTransport, EachAnswerCarriesItsRequestsId) {
+    std::vector<std::pair<GameServerClient::RequestId, std::string>> heard;
+    GameServerClient tied([&](GameServerClient::RequestId id, const std::string&,
+                              const Value& r) { heard.emplace_back(id, r.describe()); },
+                          [&](GameServerClient::RequestId id, const std::string&,
+                              const std::string&) { heard.emplace_back(id, "failed"); },
+                          transport);
+    EXPECT_EQ(tied.send(std::nullopt), 0u);
+    const auto first = tied.send(GameServerClient::getServerTime());
+    const auto second = tied.send(GameServerClient::getServerTime());
+    const auto third = tied.send(GameServerClient::getServerTime());
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(first, second);
+    EXPECT_NE(second, third);
+    const auto pending = transport->pending();
+    ASSERT_EQ(pending.size(), 3u);
+    ASSERT_TRUE(transport->answer(pending[2], FakeTransport::ok(*XmlRpcCodec::encodeResponse(3))));
+    ASSERT_TRUE(transport->fail(pending[0], "timed out"));
+    ASSERT_TRUE(transport->answer(pending[1], FakeTransport::ok(*XmlRpcCodec::encodeResponse(2))));
+    RunLoop::main().poll();
+    EXPECT_EQ(heard, (std::vector<std::pair<GameServerClient::RequestId, std::string>>{
+                         {third, "3"}, {first, "failed"}, {second, "2"}}));
 }
 
 }  // namespace

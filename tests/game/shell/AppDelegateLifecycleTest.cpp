@@ -2,10 +2,12 @@
 
 #include "engine/ProgressOverlay.h"
 #include "engine/TextureCache.h"
+#include "foundation/FakeTransport.h"
 #include "foundation/Random.h"
 #include "game/data/GameProfile.h"
 #include "game/data/QuorSettings.h"
 #include "game/shell/AppDelegateFixture.h"
+#include "game/social/ServerCommunicator.h"
 #include "support/LogCapture.h"
 #include "support/Stage.h"
 
@@ -329,6 +331,12 @@ TEST_F(AppDelegateLifecycleTest, ResignSavesAndSchedulesTheReminders) {
     EXPECT_EQ(app->savegameBti(), 1u);
     EXPECT_TRUE(application->isRunning(1));
     EXPECT_TRUE(Director::get().isPaused());
+    // The first answer of the social server ends it, whatever request it answers.
+    auto client = std::make_shared<ServerCommunicator>(
+        SocialDeviceIds{"anna-device", std::string(40, 'a')}, std::make_shared<FakeTransport>());
+    client->requestDidReceiveResponse("fashionQuorConnect", Value(Dictionary{}));
+    EXPECT_EQ(app->savegameBti(), kInvalidBackgroundTask);
+    EXPECT_FALSE(application->isRunning(1));
 }
 
 TEST_F(AppDelegateLifecycleTest, ResignWithTheRemindersSwitchedOff) {

@@ -136,6 +136,8 @@ TEST_F(SocialServerPeer, NeighboursComeFromARequestAndItsApproval) {
     ASSERT_EQ(reply["data"]["neighbors"].size(), 1u);
     EXPECT_EQ(reply["data"]["neighbors"][0]["udid"], Value("bob-device"));
     EXPECT_EQ(reply["data"]["pendingGifts"][0]["giftType"], Value(6));
+    // The new neighbour's picture is asked for with the list.
+    EXPECT_EQ(nextReply()["data"]["userAvatar"]["udid"], Value("bob-device"));
 
     // A new installation logs in by Game Center id and is handed the account's device id.
     client->updateUser(false);
@@ -180,6 +182,8 @@ TEST_F(SocialServerPeer, SavesGuestBooksPicturesAndStatisticsTravel) {
     ASSERT_EQ(featured.size(), 1u);
     EXPECT_EQ(featured[0]["username"], Value("Nora"));
     EXPECT_EQ(featured[0]["udid"], Value("nora-device"));
+    // Nora's picture is asked for with the featured players.
+    EXPECT_EQ(nextReply()["data"]["userAvatar"]["udid"], Value("nora-device"));
 
     // The save with the picture goes up; the restore brings the same bytes back.
     const Data save{0x1f, 0x8b, 8, 0, 42};
@@ -198,8 +202,6 @@ TEST_F(SocialServerPeer, SavesGuestBooksPicturesAndStatisticsTravel) {
     // Nora's store and picture.
     client->requestSaveFromUserWithUsername("nora-device", "Nora");
     EXPECT_EQ(nextReply()["data"]["otherSaveGame"], Value(noraSave));
-    client->processAvatarRequest("nora-device");
-    nextReply();
     const std::string file = ServerCommunicator::getAvatarForUser("nora-device");
     ASSERT_EQ(file, (Paths::cachesDirectory() / "nora-device.jpg").string());
     std::ifstream in(file, std::ios::binary);
@@ -298,7 +300,8 @@ TEST_F(SocialServerPeer, AServerWhoseCertificateCannotBeCheckedGetsNothing) {
     client->sendDeviceToken();
     client->getServerTime();
     ASSERT_TRUE(pumpUntil([&] { return client->pendingCount() == 0; }, http()));
-    EXPECT_EQ(waiting->failed, 2);
+    // Only the time request's own failure reaches the waiting scene.
+    EXPECT_EQ(waiting->failed, 1);
     EXPECT_EQ(waiting->continued, 0);
     EXPECT_TRUE(replies.empty());
     EXPECT_NE(capture.text().find("certificate"), std::string::npos) << capture.text();

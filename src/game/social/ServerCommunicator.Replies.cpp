@@ -1,0 +1,726 @@
+// The reply handler: every reply of the social server, whatever it answers, runs through the
+// same steps in a fixed order; the pending messages other players sent are applied once and
+// confirmed; every failure is tied to the request that failed.
+
+#include "game/social/ServerCommunicator.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "engine/FileUtils.h"
+#include "foundation/Clock.h"
+#include "foundation/Compression.h"
+#include "foundation/Log.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+#include "game/data/GameState.h"
+#include "game/data/StoreObject.h"
+#include "game/kit/sound/SoundEngine.h"
+#include "game/play/GameLayer.h"
+#include "game/play/GameScene.h"
+#include "game/play/HudLayer.h"
+#include "game/play/Quests.h"
+#include "game/play/TutorialManager.h"
+#include "game/social/Friend.h"
+#include "game/store/Item.h"
+#include "game/store/Level.h"
+#include "game/store/Machine.h"
+
+namespace boutique {
+
+namespace {
+
+std::weak_ptr<SavegameRestorerState> gRestorer;
+std::function<void()> gSaveTaskEnder;
+
+UserDefaults& defaults() {
+    return UserDefaults::standard();
+}
+
+int restorerState() {
+    if (auto restorer = gRestorer.lock()) return restorer->state();
+    static bool said = false;
+    if (!said) {
+        log("Social replies: there is no save-game restorer yet; it counts as ended");
+        said = true;
+    }
+    return 10;
+}
+
+std::optional<int> statusOf(const Value& value) {
+    if (!value.isInteger()) return std::nullopt;
+    return static_cast<int>(std::clamp<std::int64_t>(value.asInt(), INT32_MIN, INT32_MAX));
+}
+
+std::string textOf(const Value& value) {
+    return value.isString() ? value.asString() : std::string();
+}
+
+std::string lowerCased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+    return lowerCased(a) == lowerCased(b);
+}
+
+void post(const char* name, std::shared_ptr<void> object = nullptr) {
+    NotificationCenter::defaultCenter().postNotificationName(name, std::move(object));
+}
+
+// The bought stores' unlocked floors, in order, as the store simulation has them.
+template <class Visit>
+void forEachOpenFloor(GameState& state, Visit visit) {
+    for (const auto& store : state.stores) {
+        if (!store || !store->isBought()) continue;
+        for (const auto& floor : store->levelFloors()) {
+            auto level = std::dynamic_pointer_cast<Level>(floor);
+            if (!level || !level->isUnlocked()) continue;
+            if (visit(*store, *level)) return;
+        }
+    }
+}
+
+// Applies a neighbour's help to the machine with this key: the first machine that takes the
+// social point; a store whose machine refuses hands on to the next store.
+std::optional<int> applyHelp(GameState& state, std::int64_t key) {
+    std::optional<int> merch;
+    const StoreObject* refused = nullptr;
+    forEachOpenFloor(state, [&](const StoreObject& store, Level& level) {
+        if (&store == refused) return false;
+        auto machine =
+            std::dynamic_pointer_cast<Machine>(level.getItemWithPK(static_cast<std::int32_t>(key)));
+        if (!machine) return false;
+        if (machine->applySocialPoint()) {
+            merch = machine->merchId();
+            return true;
+        }
+        refused = &store;
+        return false;
+    });
+    return merch;
+}
+
+bool applyLike(GameState& state, std::int64_t key) {
+    bool applied = false;
+    forEachOpenFloor(state, [&](const StoreObject&, Level& level) {
+        auto item = level.getItemWithPK(static_cast<std::int32_t>(key));
+        if (!item) return false;
+        item->likeReceived();
+        applied = true;
+        return true;
+    });
+    return applied;
+}
+
+// Marks of one batch.
+struct Marks {
+    bool helpApplied = false;
+    bool helpRequested = false;
+    bool likeApplied = false;
+    bool friendRequestRecorded = false;
+    bool approvalReceived = false;
+    bool invitationRequested = false;
+    bool invitationReceived = false;
+};
+
+}  // namespace
+
+void ServerCommunicator::setSavegameRestorer(std::weak_ptr<SavegameRestorerState> restorer) {
+    gRestorer = std::move(restorer);
+}
+
+void ServerCommunicator::setSaveTaskEnder(std::function<void()> ender) {
+    gSaveTaskEnder = std::move(ender);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Requests in flight
+
+ServerCommunicator::RequestId ServerCommunicator::send(const std::optional<XmlRpcCall>& call,
+                                                       SentRequest request) {
+    const RequestId id = client_.send(call);
+    if (id != 0) sent_.emplace(id, std::move(request));
+    return id;
+}
+
+ServerCommunicator::SentRequest ServerCommunicator::settle(RequestId id) {
+    SentRequest request;
+    auto found = sent_.find(id);
+    if (found != sent_.end()) {
+        request = std::move(found->second);
+        sent_.erase(found);
+    }
+    // Whatever the request was, the ids it carried are no longer on their way.
+    for (std::int64_t confirmed : request.confirmed) {
+        std::erase(confirmationsInFlight_, confirmed);
+    }
+    if (gSaveTaskEnder) gSaveTaskEnder();
+    return request;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Replies
+
+void ServerCommunicator::requestDidReceiveResponse(const std::string& method, const Value& reply) {
+    handleReply(0, method, reply);
+}
+
+void ServerCommunicator::handleReply(RequestId id, const std::string& method, const Value& reply) {
+    const SentRequest request = settle(id);
+    if (!reply.isDictionary()) {
+        log("Social server reply to " + method + " refused: not a struct");
+        return;
+    }
+    // The server has the confirmations this request carried: they are done.
+    for (std::int64_t confirmed : request.confirmed) std::erase(confirmedGiftsArray, confirmed);
+
+    const Value& data = reply["data"];
+    const Value& confirm = reply["confirm"];
+    auto flag = [&reply](std::string_view name) { return GameServerClient::flagSet(reply, name); };
+    auto menu = delegate();
+    bool reload = false;
+
+    if (flag("returnServerTime")) {
+        const std::optional<double> serverTime = GameServerClient::serverTimeOf(data);
+        auto waiting = timeSceneDelegate_.lock();
+        if (!serverTime) {
+            log("Social server time refused: not a time");
+            // The waiting scene cannot go on with a time it never got: it offers to try again.
+            if (waiting) waiting->errorWithServerTimeRequest();
+            return;
+        }
+        timeOffset_ = *serverTime - Clock::now();
+        if (waiting) {
+            waiting->continueLoading();
+            return;
+        }
+    }
+    if (flag("returnUpdateUDIDStatus")) {
+        const std::string newUdid = textOf(data["newUDID"]);
+        if (!newUdid.empty()) setUdid(newUdid);
+    }
+    if (flag("returnNeighbors")) {
+        receiveNeighbors(data);
+        reload = true;
+    }
+    if (flag("returnOtherSaveGame")) receiveNeighborSave(request, data);
+    if (flag("returnAvatar")) {
+        if (auto avatar = GameServerClient::avatarOf(data)) {
+            saveAvatarForUser(avatar->picture, avatar->udid);
+        } else {
+            log("Neighbour picture refused: the reply holds no picture record");
+        }
+    }
+    if (flag("returnPendingGifts")) {
+        if (TutorialManager::sharedTutorialManager().isInTutorial() ||
+            !GameLayer::getDidFinishGameLayerLoad() || !GameState::loaded()) {
+            // Left whole on the server, unconfirmed, for a later reply.
+        } else {
+            receivePendingGifts(data);
+        }
+    }
+    if (flag("returnFeatured")) {
+        receiveFeatured(data);
+        reload = true;
+    }
+    receiveAccountResults(request, reply);
+    if (flag("returnSocialRating")) {
+        const Value& rating = data["socialRating"];
+        if (rating.isInteger()) setSocialRating(rating.asInt());
+    }
+    if (flag("confirmGift")) receiveMessageResults(request, reply);
+    if (flag("checkOtherInstalls")) {
+        for (int game : GameServerClient::otherInstallsOf(data)) {
+            Quests::updateQuestProgressWithActionObjectAndQuantity(Quests::kOtherGameInstalled,
+                                                                   game, 1);
+        }
+    }
+    if (flag("returnMessages")) {
+        const Value& messages = data["messages"];
+        post("serverCommunicatorMessagesReceived",
+             std::make_shared<Value>(messages.isArray() ? messages : Value(Array{})));
+    }
+    if (flag("returnRemoveMessageStatus")) {
+        const int status = statusOf(confirm["removeMessageStatus"]).value_or(1);
+        log(status == 0 ? "Message remove successful" : "Message remove failed");
+        post("serverCommunicatorMessageRemoved", std::make_shared<Value>(status));
+    }
+    if (flag("returnSendMessageStatus")) {
+        const int status = statusOf(confirm["sendMessageStatus"]).value_or(1);
+        post("serverCommunicatorMessageSent", std::make_shared<Value>(status));
+    }
+    if (flag("returnRestoreSavegame")) {
+        const Value& save = data["restoreSavegame"];
+        if (request.kind != RequestKind::Restore && id != 0) {
+            log("Restored save dropped: it answers no restore this game asked for");
+        } else if (save.isData() && !save.asData().empty()) {
+            post("kSavegameEventSavegameReceived", std::make_shared<Value>(save));
+        } else {
+            post("kSavegameEventSavegameFailed", weak_from_this().lock());
+        }
+    }
+    if (flag("returnGameStatsData")) processGameStatsData(data);
+
+    confirmHandledMessages();
+    if (reload) {
+        if (auto current = delegate()) current->reloadMenu();
+    }
+    (void)menu;
+    if (replyListener_) replyListener_(method, reply);
+}
+
+void ServerCommunicator::requestDidFailWithError(const std::string& method,
+                                                 const std::string& why) {
+    handleFailure(0, method, why);
+}
+
+void ServerCommunicator::handleFailure(RequestId id, const std::string& method,
+                                       const std::string&) {
+    const SentRequest request = settle(id);
+    if (request.kind == RequestKind::ServerTime) {
+        if (auto waiting = timeSceneDelegate_.lock()) {
+            waiting->errorWithServerTimeRequest();
+            return;
+        }
+    }
+    if (request.kind == RequestKind::Restore && restorerState() == 4) {
+        post("kSavegameEventSavegameFailed", weak_from_this().lock());
+    }
+    (void)method;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Neighbours
+
+void ServerCommunicator::receiveNeighbors(const Value& data) {
+    if (!data["neighbors"].isArray()) {
+        log("Neighbour list refused: it is no list");
+        return;
+    }
+    Array neighbors;
+    Dictionary names;
+    for (const Value& neighbor : data["neighbors"].asArray()) {
+        if (!neighbor.isDictionary()) continue;
+        const Friend record = Friend::friendFromDict(neighbor);
+        if (!record.udid().empty()) processAvatarRequest(record.udid());
+        neighbors.push_back(neighbor);
+        names[record.username()] = record.udid();
+    }
+    const std::size_t before = friendsArray().value_or(Array{}).size();
+    if (neighbors.size() > before) {
+        Quests::updateQuestProgressWithActionObjectAndQuantity(
+            Quests::kNewNeighbors, -1, static_cast<int>(neighbors.size() - before));
+    }
+    setFriendsArray(std::move(neighbors));
+    setFriendsNamesDict(std::move(names));
+    shouldReceiveFromServer = false;
+}
+
+void ServerCommunicator::receiveFeatured(const Value& data) {
+    const Value& players = data["featuredPlayers"];
+    if (!players.isArray()) {
+        log("Featured players refused: they are no list");
+        return;
+    }
+    const Array& featured = players.asArray();
+    setFeaturedUsers(featured);
+    defaults().setIntegerForKey(timeInSeconds(), kTimeForFeaturedKey);
+    for (const Value& player : featured) {
+        const std::string id = textOf(player["udid"]);
+        if (!id.empty()) processAvatarRequest(id);
+    }
+}
+
+void ServerCommunicator::receiveNeighborSave(const SentRequest& request, const Value& data) {
+    // A reply names no owner: it is the store of the neighbour its request asked for, and is
+    // opened only while that neighbour is still the one the player is waiting for.
+    if (request.kind != RequestKind::NeighborSave || request.neighbor != loadedUserUDID) {
+        log("Neighbour store dropped: it answers a visit the player no longer waits for");
+        return;
+    }
+    const Value& save = data["otherSaveGame"];
+    std::optional<Data> archive;
+    if (save.isData() && !save.asData().empty()) {
+        archive = Compression::gzipInflate(save.asData(), GameScene::kMaxNeighborSaveBytes);
+    }
+    if (!archive || archive->empty()) {
+        log("Neighbour store refused: its save could not be inflated");
+        if (auto hud = HudLayer::existing()) {
+            hud->hideActivityView();
+            hud->displayNotificationWithTitleAndMessage(
+                "Visit", "Your neighbor's store could not be opened. Please try again later.");
+        }
+        if (auto menu = delegate()) menu->neighborSaveFailed();
+        return;
+    }
+    openNeighborStore(*archive);
+}
+
+void ServerCommunicator::openNeighborStore(const Data& archive) {
+    // One visit at a time: a store that comes while another neighbour's is open is dropped.
+    if (GameScene::isNeighbor()) return;
+    if (auto menu = delegate()) menu->exitMenu();
+    GameScene::switchToNeighborLayerAllowGifts(archive, allowGifts);
+}
+
+std::optional<Data> ServerCommunicator::zunoSaveGame() {
+    // Looked up like every resource, so a downloaded copy takes the bundled one's place.
+    const std::filesystem::path path = FileUtils::fullPathFromRelativePath(kZunoSaveFile);
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+        log(std::string("The tutorial neighbour's store is missing: ") + kZunoSaveFile);
+        return std::nullopt;
+    }
+    if (std::filesystem::file_size(path, ec) > GameScene::kMaxNeighborSaveBytes || ec) {
+        log(std::string("The tutorial neighbour's store is refused: ") + kZunoSaveFile +
+            " is larger than any save");
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    Data bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in && !in.eof()) {
+        log(std::string("The tutorial neighbour's store could not be read: ") + kZunoSaveFile);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Account and message results
+
+void ServerCommunicator::receiveAccountResults(const SentRequest& request, const Value& reply) {
+    const Value& data = reply["data"];
+    auto flag = [&reply](std::string_view name) { return GameServerClient::flagSet(reply, name); };
+    if (flag("registerResponse")) {
+        const int status = statusOf(data["registerStatus"]).value_or(-1);
+        if (status == 0) {
+            const std::string name = textOf(data["registeredUsername"]);
+            if (!name.empty()) setUsername(name);
+        } else if (status == 1) {
+            log("register failed, user already exist.");
+        } else if (status == 2) {
+            log("register failed, bad request data.");
+        }
+        if (auto menu = delegate()) menu->registerCompleteWithStatus(status);
+    }
+    if (flag("updateResponse")) {
+        const int status = statusOf(data["updateStatus"]).value_or(-1);
+        if (status == 0) {
+            log("update success.");
+            // Only the ids this update carried reached the server; ids that came since, or that
+            // stayed home because of the neighbour limit, wait for the next update.
+            auto without = [](std::optional<Array> stored, const Array& sent) {
+                Array kept;
+                for (const Value& id : stored.value_or(Array{})) {
+                    if (std::find(sent.begin(), sent.end(), id) == sent.end()) kept.push_back(id);
+                }
+                return kept;
+            };
+            setNewFacebookFriendsIds(without(newFacebookFriendsIds(), request.facebookIds));
+            setNewGameCenterFriendsIds(without(newGameCenterFriendsIds(), request.gameCenterIds));
+        } else if (status == 1) {
+            log("update failed, user doesn't exist.");
+            setUsername("");
+        }
+        if (auto menu = delegate()) menu->updateCompleteWithStatus(status);
+    }
+    if (flag("loginResponse")) {
+        const int status = statusOf(data["loginStatus"]).value_or(-1);
+        if (status == 0) {
+            setUsername(textOf(data["loginUsername"]));
+            post("kSavegameEventQuorloginSuccess", weak_from_this().lock());
+        } else if (status == 1 || status == 2) {
+            setUsername("");
+            log(status == 1 ? "login failed, no existing user."
+                            : "login failed, bad request data.");
+            post("kSavegameEventQuorloginFailed", weak_from_this().lock());
+        }
+        if (auto menu = delegate()) menu->loginCompleteWithStatus(status);
+    }
+    if (flag("removeFriendResponse")) {
+        const int status = statusOf(data["removeFriendStatus"]).value_or(-1);
+        switch (status) {
+            case 0:
+                log("remove friend successful.");
+                break;
+            case 1:
+                log("remove friend failed, no existing user.");
+                break;
+            case 2:
+                log("remove friend failed, bad request data.");
+                break;
+            case 3:
+                log("User doesn't exist.");
+                setUsername("");
+                break;
+            default:
+                break;
+        }
+        if (auto menu = delegate()) menu->removeFriendCompleteWithStatus(status);
+    }
+}
+
+void ServerCommunicator::receiveMessageResults(const SentRequest& request, const Value& reply) {
+    const Value& data = reply["data"];
+    const int status = statusOf(data["giftStatus"]).value_or(-1);
+    const Value& typeValue = data["gift"]["giftType"];
+    const int type = typeValue.isInteger() ? static_cast<int>(typeValue.asInt()) : 0;
+    // The client records a sent friend request itself, whether or not a menu is open.
+    if (type == kSocialFriendRequest && status == 0 && request.kind == RequestKind::Message &&
+        request.messageType == kSocialFriendRequest && !request.recipient.empty()) {
+        const std::string key = lowerCased(request.recipient);
+        Dictionary sent = friendRequestsSent().value_or(Dictionary{});
+        const Value& old = Value(sent)[key];
+        const std::int64_t count = old["requestCount"].isNumber() ? old["requestCount"].asInt() : 0;
+        sent[key] = Dictionary{{"lastRequest", timeInSeconds()},
+                               {"status", static_cast<int>(kFriendRequestPending)},
+                               {"requestCount", count + 1}};
+        setFriendRequestsSent(std::move(sent));
+    }
+    auto menu = delegate();
+    if (!menu) return;
+    if (type == kSocialFriendApproval) menu->friendRequestApproveSent();
+    if (type == kSocialFriendRequest) menu->friendRequestSentWithStatus(status);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Confirmations
+
+void ServerCommunicator::confirmHandledMessages() {
+    std::vector<std::int64_t> due;
+    for (std::int64_t id : confirmedGiftsArray) {
+        if (std::find(confirmationsInFlight_.begin(), confirmationsInFlight_.end(), id) ==
+            confirmationsInFlight_.end()) {
+            due.push_back(id);
+        }
+    }
+    if (due.empty()) return;
+    SentRequest request;
+    request.confirmed = due;
+    if (send(GameServerClient::sendGiftConfirmation(createHeader(), username(), due),
+             std::move(request)) != 0) {
+        confirmationsInFlight_.insert(confirmationsInFlight_.end(), due.begin(), due.end());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pending-message batch
+
+void ServerCommunicator::receivePendingGifts(const Value& data) {
+    auto state = GameState::loaded();
+    giftsArray.clear();
+    const double batchTime = time();
+    const std::int64_t batchSeconds = timeInSeconds();
+    std::int64_t gems = 0;
+    Marks marks;
+
+    std::vector<std::int64_t> applied = appliedServerIds();
+    const std::set<std::int64_t> appliedBefore(applied.begin(), applied.end());
+    std::set<std::int64_t> appliedNow;
+    auto confirm = [this](std::int64_t id) {
+        if (std::find(confirmedGiftsArray.begin(), confirmedGiftsArray.end(), id) ==
+            confirmedGiftsArray.end()) {
+            confirmedGiftsArray.push_back(id);
+        }
+    };
+
+    for (const Value& record : data["pendingGifts"].asArray()) {
+        if (!record.isDictionary()) continue;
+        const Value& typeValue = record["giftType"];
+        const int type = typeValue.isInteger() ? static_cast<int>(typeValue.asInt()) : 0;
+        if (type < 1 || type > 9) continue;
+        const Value& serverId = record["serverID"];
+        if (!serverId.isInteger()) {
+            log("Social message skipped: it has no server id to confirm it by");
+            continue;
+        }
+        const std::int64_t id = serverId.asInt();
+        confirm(id);
+        // Delivered again (its confirmation was lost): confirmed once more, applied once only.
+        if (appliedBefore.count(id) || !appliedNow.insert(id).second) continue;
+        applied.push_back(id);
+
+        const Value& valueOf = record["giftValue"];
+        const std::int64_t value = valueOf.isNumber() ? valueOf.asInt() : 0;
+        const std::string sender = textOf(record["udid"]);
+        const std::string senderName = textOf(record["username"]);
+        Value copy = record;
+
+        switch (type) {
+            case kSocialGemGift:
+                // A gift is one gem, whatever number the message carries.
+                if (value <= 0) break;
+                ++gems;
+                copy.set("giftValue", Value(1));
+                giftsArray.push_back(copy);
+                break;
+            case kSocialHelpGiven:
+                if (auto merch = applyHelp(*state, value)) {
+                    if (*merch != 0) copy.set("merchId", Value(*merch));
+                    giftsArray.push_back(copy);
+                    marks.helpApplied = true;
+                }
+                break;
+            case kSocialHelpRequest: {
+                if (sender.empty()) break;
+                Dictionary requests = requestsForHelp().value_or(Dictionary{});
+                requests[sender] = value;
+                setRequestsForHelp(std::move(requests));
+                Dictionary times = friendsAskedForHelpTime().value_or(Dictionary{});
+                times[sender] = batchTime;
+                setFriendsAskedForHelpTime(std::move(times));
+                giftsArray.push_back(copy);
+                marks.helpRequested = true;
+                break;
+            }
+            case kSocialLike:
+                if (applyLike(*state, value)) {
+                    giftsArray.push_back(copy);
+                    marks.likeApplied = true;
+                }
+                break;
+            case kSocialFriendRequest: {
+                if (senderName.empty()) break;
+                Dictionary sent = friendRequestsSent().value_or(Dictionary{});
+                auto mine = std::find_if(sent.begin(), sent.end(), [&](const auto& entry) {
+                    return sameIgnoringCase(entry.first, senderName) &&
+                           entry.second["status"].isNumber() &&
+                           entry.second["status"].asInt() == kFriendRequestPending;
+                });
+                if (mine != sent.end()) {
+                    // Both asked: approved at once, without a notice.
+                    sendFashionMessageWithTypeToUser(0, kSocialFriendApproval, senderName);
+                    Value entry = mine->second;
+                    entry.set("status", Value(static_cast<int>(kFriendRequestApproved)));
+                    entry.set("serverId", Value(id));
+                    mine->second = std::move(entry);
+                    setFriendRequestsSent(std::move(sent));
+                } else {
+                    Dictionary received = friendRequestsReceived().value_or(Dictionary{});
+                    received[senderName] =
+                        Dictionary{{"receivedTime", batchSeconds},
+                                   {"status", static_cast<int>(kFriendRequestPending)},
+                                   {"serverId", id}};
+                    setFriendRequestsReceived(std::move(received));
+                    marks.friendRequestRecorded = true;
+                }
+                break;
+            }
+            case kSocialFriendApproval: {
+                Dictionary sent = friendRequestsSent().value_or(Dictionary{});
+                auto mine = sent.find(lowerCased(senderName));
+                if (mine != sent.end() && mine->second.isDictionary()) {
+                    Value entry = mine->second;
+                    entry.set("status", Value(static_cast<int>(kFriendRequestApproved)));
+                    entry.set("serverId", Value(id));
+                    mine->second = std::move(entry);
+                    setFriendRequestsSent(std::move(sent));
+                }
+                giftsArray.push_back(record);
+                marks.approvalReceived = true;
+                break;
+            }
+            case kSocialInvitationRequest: {
+                if (sender.empty()) break;
+                Dictionary received = receivedRequestsForInvitation().value_or(Dictionary{});
+                Value& mine = received[sender];
+                if (!mine.isDictionary()) mine = Value(Dictionary{});
+                mine.set(std::to_string(value), Value(batchSeconds));
+                setReceivedRequestsForInvitation(std::move(received));
+                giftsArray.push_back(copy);
+                marks.invitationRequested = true;
+                break;
+            }
+            case kSocialInvitationSent: {
+                state->receivedInvitationWithId(
+                    static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX)));
+                std::optional<Dictionary> asked = sentRequestsForInvitation();
+                if (asked) {
+                    auto mine = asked->find(sender);
+                    if (mine != asked->end() && mine->second.isDictionary()) {
+                        mine->second.erase(std::to_string(value));
+                        if (mine->second.size() == 0) asked->erase(mine);
+                    }
+                    setSentRequestsForInvitation(std::move(asked));
+                }
+                giftsArray.push_back(copy);
+                marks.invitationReceived = true;
+                break;
+            }
+            case kSocialGuestBookNotice:
+                setNewGuestBookMsg(true);
+                if (auto hud = HudLayer::existing()) hud->showExclamationMarkSocial();
+                break;
+            default:
+                break;
+        }
+    }
+
+    // The set of applied ids stays bounded: the oldest go first.
+    if (applied.size() > kAppliedServerIdsLimit) {
+        applied.erase(
+            applied.begin(),
+            applied.begin() + static_cast<std::ptrdiff_t>(applied.size() - kAppliedServerIdsLimit));
+    }
+    Array ids;
+    for (std::int64_t id : applied) ids.emplace_back(id);
+    defaults().setObjectForKey(Value(std::move(ids)), kAppliedServerIdsKey);
+
+    if (marks.likeApplied) GameState::saveState();
+
+    // The history: newest first, one like per sender and batch, at most kHistoryLimit entries.
+    Array history = receivedGiftsHistory().value_or(Array{});
+    std::set<std::string> likers;
+    for (const Value& record : giftsArray) {
+        if (record["giftType"].asInt() == kSocialLike &&
+            !likers.insert(textOf(record["udid"])).second) {
+            continue;
+        }
+        while (history.size() >= kHistoryLimit) history.pop_back();
+        history.insert(history.begin(), record);
+    }
+    setReceivedGiftsHistory(std::move(history));
+
+    if (gems >= 1) {
+        state->rewardGems(static_cast<int>(std::min<std::int64_t>(gems, INT32_MAX)));
+        if (auto hud = HudLayer::existing()) hud->updateLabels();
+    }
+    auto menu = delegate();
+    auto hud = HudLayer::existing();
+    if (gems >= 1 || marks.helpApplied || marks.helpRequested || marks.likeApplied ||
+        marks.invitationRequested || marks.invitationReceived) {
+        SoundEngine::playGemSocialGift();
+        setHasNewInboxItems(true);
+        if (menu) {
+            menu->reloadMenu();
+        } else if (hud) {
+            hud->showExclamationMarkSocial();
+        }
+    }
+    if (marks.friendRequestRecorded) {
+        setHasNewInboxItems(true);
+        if (menu) {
+            menu->friendRequestsReceived();
+        } else if (hud) {
+            hud->showExclamationMarkSocial();
+        }
+    }
+    if (marks.approvalReceived) {
+        setHasNewInboxItems(true);
+        if (menu) {
+            menu->friendRequestsApproved();
+        } else {
+            shouldReceiveFromServer = true;
+            if (hud) hud->showExclamationMarkSocial();
+        }
+    }
+}
+
+}  // namespace boutique
