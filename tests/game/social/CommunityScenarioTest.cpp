@@ -124,16 +124,20 @@ TEST_F(CommunityScenario, TwoPlayersRegisterBecomeNeighboursAndVisit) {
     EXPECT_TRUE(shows("bob1.json", "anna")) << "Bob's request waits for Anna";
 
     // Anna finds the request in her Inbox and accepts it; Bob is then her neighbour.
-    ASSERT_EQ(play("anna", 40,
+    ASSERT_EQ(play("anna", 55,
                    "3 tap-node play_button.png\n"
                    "8 tap-node social_button.png\n"
                    "25 tap-node Inbox\n"
                    "26 tap-node accept_request.png\n"
+                   // The tab is touched again until the answers let the touch through.
                    "28 tap-node Friends\n"
-                   "30 tap-node Friends\n"
-                   "32 tap-node Friends\n"
-                   "33 tap-node Bob\n"
-                   "34 dump " +
+                   "31 tap-node Friends\n"
+                   "34 tap-node Friends\n"
+                   "37 tap-node Friends\n"
+                   "40 tap-node Friends\n"
+                   "43 tap-node Friends\n"
+                   "44 tap-node Bob\n"
+                   "45 dump " +
                        file("anna2.json").string() + "\n"),
               0);
     EXPECT_TRUE(shows("anna2.json", "Bob"));
