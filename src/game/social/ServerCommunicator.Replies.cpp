@@ -182,6 +182,7 @@ void ServerCommunicator::handleReply(RequestId id, const std::string& method, co
     const SentRequest request = settle(id);
     if (!reply.isDictionary()) {
         log("Social server reply to " + method + " refused: not a struct");
+        tellMessageAnswered(request, -1);
         return;
     }
     // The server has the confirmations this request carried: they are done.
@@ -242,6 +243,8 @@ void ServerCommunicator::handleReply(RequestId id, const std::string& method, co
         if (rating.isInteger()) setSocialRating(rating.asInt());
     }
     if (flag("confirmGift")) receiveMessageResults(request, reply);
+    tellMessageAnswered(request,
+                        flag("confirmGift") ? statusOf(data["giftStatus"]).value_or(1) : 0);
     if (flag("checkOtherInstalls")) {
         for (int game : GameServerClient::otherInstallsOf(data)) {
             Quests::updateQuestProgressWithActionObjectAndQuantity(Quests::kOtherGameInstalled,
@@ -287,9 +290,16 @@ void ServerCommunicator::requestDidFailWithError(const std::string& method,
     handleFailure(0, method, why);
 }
 
+void ServerCommunicator::tellMessageAnswered(const SentRequest& request, int status) {
+    if (request.kind != RequestKind::Message) return;
+    if (auto menu = delegate())
+        menu->messageAnswered(request.messageType, request.recipient, status);
+}
+
 void ServerCommunicator::handleFailure(RequestId id, const std::string& method,
                                        const std::string&) {
     const SentRequest request = settle(id);
+    tellMessageAnswered(request, -1);
     if (request.kind == RequestKind::ServerTime) {
         if (auto waiting = timeSceneDelegate_.lock()) {
             waiting->errorWithServerTimeRequest();

@@ -58,6 +58,13 @@ public:
     // The neighbour's store that was asked for cannot be opened (it could not be inflated):
     // the waiting is over; the HUD says so.
     virtual void neighborSaveFailed() {}
+    // How a message the player sent went: the server's "giftStatus" when it answered one, 0
+    // when it took the request without one, -1 when the request failed on its way (no answer,
+    // or an answer that is no reply). Sent for every message type; `recipient` is the user the
+    // message was sent to.
+    virtual void messageAnswered(int type, const std::string& recipient, int status) {
+        (void)type, (void)recipient, (void)status;
+    }
 };
 
 // What the reply handler asks of the save-game restorer, which is built on its own. Until one
@@ -450,6 +457,8 @@ private:
     void receiveFeatured(const Value& data);
     void receiveAccountResults(const SentRequest& request, const Value& reply);
     void receiveMessageResults(const SentRequest& request, const Value& reply);
+    // Tells the open menu how a message it sent went (see ServerCommunicatorDelegate).
+    void tellMessageAnswered(const SentRequest& request, int status);
     void confirmHandledMessages();
 
     SocialDeviceIds deviceIds_;

@@ -62,6 +62,19 @@ protected:
     std::shared_ptr<ScriptedAlerts> alerts = std::make_shared<ScriptedAlerts>();
     std::shared_ptr<MemoryHost> host = std::make_shared<MemoryHost>();
     std::unique_ptr<CommunityController> controller;
+
+    // Answers the newest pending request with `reply` as the server's result.
+    void answerLast(const Value& reply) {
+        ASSERT_FALSE(transport->pending().empty());
+        ASSERT_TRUE(transport->answer(transport->pending().back(),
+                                      FakeTransport::ok(*XmlRpcCodec::encodeResponse(reply))));
+        RunLoop::main().poll();
+    }
+    void failLast() {
+        ASSERT_FALSE(transport->pending().empty());
+        ASSERT_TRUE(transport->fail(transport->pending().back(), "no route"));
+        RunLoop::main().poll();
+    }
 };
 
 TEST_F(CommunityBackendTest, AFriendRequestGoesOutLowerCasedAsATypeFiveMessage) {
@@ -104,6 +117,49 @@ TEST_F(CommunityBackendTest, CancellingAPendingRequestMarksItInTheStoredTable) {
     EXPECT_TRUE(c.pendingRows().empty());
     EXPECT_EQ(ServerCommunicator::friendRequestsSent().value_or(Dictionary{})["zed"]["status"],
               Value(32));
+}
+
+TEST_F(CommunityBackendTest, TheServersAnswersReachTheOpenMenuThroughTheClient) {
+    ServerCommunicator::setUsername(std::nullopt);
+    auto& c = open();
+    ASSERT_FALSE(c.loggedIn());
+    c.textFieldDidChange("Anna");
+    c.registerInviteClicked();
+    answerLast(Value(
+        Dictionary{{"flags", Dictionary{{"registerResponse", true}}},
+                   {"data", Dictionary{{"registerStatus", 0}, {"registeredUsername", "Anna"}}}}));
+    EXPECT_TRUE(c.loggedIn());
+    EXPECT_EQ(c.headerText(), "Your Quorin ID:  Anna");
+    EXPECT_EQ(alerts->titles(), std::vector<std::string>{"Success"});
+    alerts->answer(0);
+
+    // An approval lost on its way keeps the request; one the server took removes it.
+    ServerCommunicator::setFriendRequestsReceived(
+        Dictionary{{"rita", Dictionary{{"serverId", 9}, {"status", 30}}}});
+    c.approveFriendRequestClicked(9);
+    failLast();
+    EXPECT_TRUE(
+        ServerCommunicator::friendRequestsReceived().value_or(Dictionary{}).contains("rita"));
+    alerts->answer(0);
+    c.approveFriendRequestClicked(9);
+    answerLast(Value(Dictionary{
+        {"flags", Dictionary{{"confirmGift", true}}},
+        {"data", Dictionary{{"giftStatus", 0}, {"gift", Dictionary{{"giftType", 6}}}}}}));
+    EXPECT_FALSE(
+        ServerCommunicator::friendRequestsReceived().value_or(Dictionary{}).contains("rita"));
+
+    // An invitation counts once the server took the request, and not when it was lost.
+    ServerCommunicator::setInvitationsRemaining(Dictionary{{"7", 2}});
+    c.reloadMenu();
+    c.setInvitationUdid("bob-udid");
+    c.invitationSend(7);
+    failLast();
+    EXPECT_EQ(ServerCommunicator::invitationsRemaining().value_or(Dictionary{})["7"], Value(2));
+    while (alerts->hasWaiting()) alerts->answer(0);
+    c.invitationSend(7);
+    answerLast(Value(Dictionary{{"flags", Dictionary{}}}));
+    EXPECT_EQ(ServerCommunicator::invitationsRemaining().value_or(Dictionary{})["7"], Value(1));
+    EXPECT_EQ(alerts->shown().back().request.title, "Invitation sent");
 }
 
 }  // namespace

@@ -451,6 +451,29 @@ TEST_F(CommunityFixture, AcceptingKeepsTheRequestUntilTheServerConfirms) {
     EXPECT_TRUE(backend->receivedRequests.contains("rita"));
 }
 
+TEST_F(CommunityFixture, TheClientsWordOnASentMessageCompletesOrUndoesIt) {
+    backend->friends = {MemoryBackend::neighbour("bob")};
+    backend->receivedRequests = {{"rita", Dictionary{{"serverId", 9}}}};
+    backend->remaining = {{"7", 1}};
+    auto& c = openLoggedIn();
+    c.approveFriendRequestClicked(9);
+    c.setInvitationUdid("bob-udid");
+    c.invitationSend(7);
+    c.messageAnswered(6, "rita", -1);
+    c.messageAnswered(8, "bob-udid", -1);
+    EXPECT_TRUE(backend->receivedRequests.contains("rita")) << "lost on its way: kept";
+    EXPECT_EQ(backend->remaining["7"].asInt(), 1) << "lost on its way: undone";
+    while (alerts->hasWaiting()) dismiss();
+
+    c.approveFriendRequestClicked(9);
+    c.invitationSend(7);
+    c.messageAnswered(6, "rita", 0);
+    c.messageAnswered(8, "bob-udid", 0);
+    EXPECT_FALSE(backend->receivedRequests.contains("rita"));
+    EXPECT_EQ(backend->remaining["7"].asInt(), 0);
+    EXPECT_EQ(lastTitle(), "Invitation sent");
+}
+
 TEST_F(CommunityFixture, AcceptingAtTheLimitKeepsItAndDecliningSendsNothing) {
     backend->addNeighbours(75);
     backend->receivedRequests = {{"rita", Dictionary{{"serverId", 9}}},

@@ -692,6 +692,19 @@ void CommunityController::rejectFriendRequestClicked(std::int64_t serverId) {
     }
 }
 
+void CommunityController::messageAnswered(int type, const std::string& recipient, int status) {
+    if (type == 6) {
+        friendRequestApproveSent(recipient, status);
+    } else if (type == 8) {
+        for (const auto& pending : pendingInvitations_) {
+            if (pending.udid == recipient) {
+                invitationSentWithStatus(recipient, pending.id, status);
+                return;
+            }
+        }
+    }
+}
+
 void CommunityController::friendRequestsReceived() {
     reloadMenu();
 }

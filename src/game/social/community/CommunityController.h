@@ -155,6 +155,10 @@ public:
     // The server's answer to an approval (type 6) for the requester `name`: 0 takes the request
     // out of the received table, anything else leaves it there to be accepted again.
     void friendRequestApproveSent(const std::string& name, int status);
+    // The social client's word on a message the player sent: `status` is the server's answer
+    // (0 taken, else refused), or -1 when the request failed on its way. Approvals (type 6)
+    // and invitations (type 8) are completed or undone by it.
+    void messageAnswered(int type, const std::string& recipient, int status);
     void friendRequestsReceived();
     void friendRequestsApproved();
     const std::string& sentUsernameInvite() const { return sentUsernameInvite_; }

@@ -1,8 +1,6 @@
 #include "game/social/community/GameCommunityHost.h"
 
-#include "engine/FileUtils.h"
 #include "foundation/Log.h"
-#include "foundation/PlistTree.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/InvitationObject.h"
@@ -11,6 +9,7 @@
 #include "game/play/HudLayer.h"
 #include "game/play/Quests.h"
 #include "game/play/TutorialManager.h"
+#include "game/social/ServerCommunicator.h"
 #include "game/store/Machine.h"
 #include "platform/Platform.h"
 
@@ -56,13 +55,12 @@ void GameCommunityHost::askMachineForHelp(const std::string& udid) {
 }
 
 bool GameCommunityHost::visitTutorialNeighbour() {
-    const std::string path = FileUtils::fullPathFromRelativePath("zuno_save.sav");
-    Data save;
-    if (path.empty() || !PlistTree::readFileBytes(path, save) || save.empty()) {
+    auto save = ServerCommunicator::zunoSaveGame();
+    if (!save || save->empty()) {
         log("Community: the tutorial neighbour's store cannot be read");
         return false;
     }
-    GameScene::switchToNeighborLayerAllowGifts(save, true);
+    GameScene::switchToNeighborLayerAllowGifts(*save, true);
     return true;
 }
 

@@ -10,6 +10,34 @@ namespace {
 
 using SC = ServerCommunicator;
 
+// The social client's call-backs to the open menu, passed to its controller.
+class Relay : public ServerCommunicatorDelegate {
+public:
+    explicit Relay(CommunityController& c) : c_(c) {}
+    void registerCompleteWithStatus(int status) override { c_.registerCompleteWithStatus(status); }
+    void updateCompleteWithStatus(int status) override { c_.updateCompleteWithStatus(status); }
+    void loginCompleteWithStatus(int status) override { c_.loginCompleteWithStatus(status); }
+    void removeFriendCompleteWithStatus(int status) override {
+        c_.removeFriendCompleteWithStatus(status);
+    }
+    void friendRequestSentWithStatus(int status) override {
+        c_.friendRequestSentWithStatus(status);
+    }
+    // Approvals are completed by messageAnswered, which knows whom and how.
+    void friendRequestApproveSent() override {}
+    void friendRequestsReceived() override { c_.friendRequestsReceived(); }
+    void friendRequestsApproved() override { c_.friendRequestsApproved(); }
+    void reloadMenu() override { c_.reloadMenu(); }
+    void exitMenu() override { c_.exitMenu(); }
+    void neighborSaveFailed() override { c_.setCommunication(false); }
+    void messageAnswered(int type, const std::string& recipient, int status) override {
+        c_.messageAnswered(type, recipient, status);
+    }
+
+private:
+    CommunityController& c_;
+};
+
 template <typename F>
 void withClient(F f) {
     if (auto client = SC::get()) f(*client);
@@ -72,23 +100,13 @@ void ServerCommunityBackend::setFriendRequestsReceived(const Dictionary& t) {
     SC::setFriendRequestsReceived(t);
 }
 void ServerCommunityBackend::cancelFriendRequest(const std::string& name) {
-    Dictionary sent = friendRequestsSent();
-    auto it = sent.find(name);
-    if (it == sent.end()) return;
-    it->second.set("status", static_cast<int>(kFriendRequestExpired));
-    SC::setFriendRequestsSent(sent);
+    SC::cancelFriendRequest(name);
 }
 Array ServerCommunityBackend::receivedGiftsHistory() {
     return SC::receivedGiftsHistory().value_or(Array{});
 }
 void ServerCommunityBackend::markHistoryItemAnsweredWithType(std::int64_t value, int type) {
-    Array history = receivedGiftsHistory();
-    for (auto& entry : history) {
-        if (entry.getInt("giftType") == type && entry.getInt("giftValue") == value) {
-            entry.set("giftAnswered", SC::time());
-        }
-    }
-    SC::setReceivedGiftsHistory(history);
+    SC::markHistoryItemAnsweredWithType(value, type);
 }
 Dictionary ServerCommunityBackend::requestsForHelp() {
     return SC::requestsForHelp().value_or(Dictionary{});
@@ -106,16 +124,7 @@ void ServerCommunityBackend::setSentRequestsForInvitation(const Dictionary& t) {
     SC::setSentRequestsForInvitation(t);
 }
 void ServerCommunityBackend::cleanSentRequestsForInvitations() {
-    const double now = SC::time();
-    Dictionary kept;
-    for (const auto& [udid, asks] : sentRequestsForInvitation()) {
-        Dictionary left;
-        for (const auto& [id, time] : asks.asDictionary()) {
-            if (now - time.asDouble() <= 432000) left[id] = time;
-        }
-        if (!left.empty()) kept[udid] = Value(left);
-    }
-    SC::setSentRequestsForInvitation(kept);
+    SC::cleanSentRequestsForInvitations();
 }
 Dictionary ServerCommunityBackend::invitationsSent() {
     return SC::invitationsSent().value_or(Dictionary{});
@@ -216,6 +225,8 @@ std::string ServerCommunityBackend::avatarForUser(const std::string& udid) {
 
 void ServerCommunityBackend::attach(CommunityController& controller) {
     detach();
+    relay_ = std::make_shared<Relay>(controller);
+    withClient([&](SC& c) { c.setDelegate(relay_); });
     observing_ = std::make_shared<int>(0);
     auto& center = NotificationCenter::defaultCenter();
     CommunityController* c = &controller;
@@ -231,6 +242,12 @@ void ServerCommunityBackend::attach(CommunityController& controller) {
 }
 
 void ServerCommunityBackend::detach() {
+    if (relay_) {
+        withClient([&](SC& c) {
+            if (c.delegate() == relay_) c.setDelegate({});
+        });
+    }
+    relay_.reset();
     if (observing_) NotificationCenter::defaultCenter().removeObserver(observing_);
     observing_.reset();
 }

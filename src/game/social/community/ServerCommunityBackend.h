@@ -9,6 +9,8 @@
 
 namespace boutique {
 
+class ServerCommunicatorDelegate;
+
 class ServerCommunityBackend : public CommunityBackend {
 public:
     std::string username() override;
@@ -75,6 +77,8 @@ public:
 private:
     // Owns the notification observers while a controller listens.
     std::shared_ptr<int> observing_;
+    // The social client's delegate while a controller listens.
+    std::shared_ptr<ServerCommunicatorDelegate> relay_;
 };
 
 }  // namespace boutique

@@ -1,0 +1,164 @@
+// Two players on the stand-in social server, each in a data folder of their own, played whole
+// by the headless runner through the community pop-up as a player taps it: both register,
+// Bob asks Anna to be his neighbour, Anna accepts it in her Inbox, and Bob finds Anna among
+// his friends and visits her store.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/EchoServer.h"
+#include "support/HeadlessScenario.h"
+
+namespace boutique::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The tutorial as HeadlessScenario plays it, the daily reward collected, and the community
+// pop-up opened by the HUD's social button at 63 s.
+const std::string kPastTutorial =
+    "3 tap 405 190\n9 tap-node Design\n12 tap 131 301\n15 tap 81 260\n18 tap 242 219\n"
+    "21 tap 242 219\n24 tap 448 256\n28 tap 70 202\n31 tap 158 130\n35 tap 70 202\n"
+    "38 tap-node Instant Sew\n42 tap 70 202\n45 tap-node Place in Store\n49 tap 253 194\n"
+    "53 tap 444 25\n56 tap 451 18\n60 tap-node Collect\n";
+
+class CommunityScenario : public HeadlessScenario {
+protected:
+    void SetUp() override {
+        if (std::system("python3 -c 'import xmlrpc.server' >/dev/null 2>&1") != 0) {
+            GTEST_SKIP() << "python3 is not installed";
+        }
+        server = std::make_unique<EchoServer>("tests/peers/social_server.py",
+                                              (world.path() / "server").string());
+        ASSERT_TRUE(server->running());
+    }
+    // One run of a player's data folder, the social server being the stand-in.
+    int play(const std::string& player, double seconds, const std::string& script) {
+        const fs::path folder = world.path() / player;
+        fs::create_directories(folder);
+        std::ofstream(folder / "servers.json")
+            << R"({"social": {"host": "127.0.0.1", "port": )" << server->port() << "}}";
+        std::ofstream(file("script.txt")) << script;
+        RunnerOptions o;
+        o.headless = true;
+        o.dataDir = folder.string();
+        o.device = "retina";
+        o.seconds = seconds;
+        o.seed = 7;
+        o.script = file("script.txt").string();
+        const int status = HeadlessRunner::run(o);
+        world.reset();
+        return status;
+    }
+    // Every text shown in a dump.
+    std::vector<std::string> texts(const std::string& dump) {
+        std::vector<Json> nodes;
+        const Json d = load(dump);
+        auto pick = [](const Json& n) { return n.contains("text"); };
+        collect(d["scene"], pick, nodes);
+        for (const auto& overlay : d["overlays"]) collect(overlay, pick, nodes);
+        std::vector<std::string> out;
+        for (const auto& n : nodes) out.push_back(n["text"].get<std::string>());
+        return out;
+    }
+    bool shows(const std::string& dump, const std::string& text) {
+        for (const auto& t : texts(dump)) {
+            if (t.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<EchoServer> server;
+};
+
+TEST_F(CommunityScenario, TwoPlayersRegisterBecomeNeighboursAndVisit) {
+    // The server answers in real time while the runner plays on simulated time: each step
+    // that waits for an answer waits for what the answer shows (a tap-node waits for its
+    // node) before the dump that checks it.
+    //
+    // Anna registers.
+    ASSERT_EQ(play("anna", 90,
+                   kPastTutorial +
+                       "63 tap-node social_button.png\n"
+                       "68 tap-node Choose your Quorin ID\n"
+                       "69 type Anna\n"
+                       "70 key return\n"
+                       "71 tap-node Register\n"
+                       "72 tap-node Success\n"
+                       "73 dump " +
+                       file("anna1.json").string() +
+                       "\n"
+                       "74 tap-node OK\n"),
+              0);
+    EXPECT_TRUE(shows("anna1.json", "Your Quorin ID:  Anna"));
+    EXPECT_TRUE(shows("anna1.json", "Congratulations! You have registered with Quorin ID: Anna"));
+
+    // Bob registers and asks Anna.
+    ASSERT_EQ(play("bob", 95,
+                   kPastTutorial +
+                       "63 tap-node social_button.png\n"
+                       "68 tap-node Choose your Quorin ID\n"
+                       "69 type Bob\n"
+                       "70 key return\n"
+                       "71 tap-node Register\n"
+                       "72 tap-node OK\n"
+                       // A touch while the lists are on their way is held back: the entry
+                       // is touched until the keyboard takes the name.
+                       "76 tap-node bg_invite.png\n"
+                       "78 tap-node bg_invite.png\n"
+                       "80 tap-node bg_invite.png\n"
+                       "81 type anna\n"
+                       "82 key return\n"
+                       "83 tap-node Invite\n"
+                       "84 tap-node Waiting...\n"
+                       "85 dump " +
+                       file("bob1.json").string() + "\n"),
+              0);
+    EXPECT_TRUE(shows("bob1.json", "Your Quorin ID:  Bob"));
+    EXPECT_TRUE(shows("bob1.json", "anna")) << "Bob's request waits for Anna";
+
+    // Anna finds the request in her Inbox and accepts it; Bob is then her neighbour.
+    ASSERT_EQ(play("anna", 55,
+                   "3 tap-node play_button.png\n"
+                   "8 tap-node social_button.png\n"
+                   "25 tap-node Inbox\n"
+                   "26 tap-node accept_request.png\n"
+                   // The tab is touched again until the answers let the touch through.
+                   "28 tap-node Friends\n"
+                   "31 tap-node Friends\n"
+                   "34 tap-node Friends\n"
+                   "37 tap-node Friends\n"
+                   "40 tap-node Friends\n"
+                   "43 tap-node Friends\n"
+                   "44 tap-node Bob\n"
+                   "45 dump " +
+                       file("anna2.json").string() + "\n"),
+              0);
+    EXPECT_TRUE(shows("anna2.json", "Bob"));
+    EXPECT_TRUE(shows("anna2.json", "Visit"));
+
+    // Bob finds Anna among his friends and visits her store.
+    ASSERT_EQ(play("bob", 40,
+                   "3 tap-node play_button.png\n"
+                   "8 tap-node social_button.png\n"
+                   "25 tap-node Anna\n"
+                   "26 dump " +
+                       file("bob2.json").string() +
+                       "\n"
+                       "27 tap-node Visit\n"
+                       "35 dump " +
+                       file("bob3.json").string() + "\n"),
+              0);
+    EXPECT_TRUE(shows("bob2.json", "Anna"));
+    EXPECT_FALSE(shows("bob2.json", "Waiting...")) << "the request was answered";
+    EXPECT_FALSE(find(load("bob3.json"), "NeighborGameLayer").empty()) << "Anna's store opened";
+}
+
+}  // namespace
+}  // namespace boutique::test
