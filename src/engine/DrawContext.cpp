@@ -49,6 +49,15 @@ void DrawContext::drawQuad(Texture* texture, const Point corners[4], const Point
     renderer_.drawTriangles(gpu, v, kQuadIndices, blend);
 }
 
+void DrawContext::fillRect(const Rect& r, Color4B color) {
+    const Vertex v[4] = {{r.minX(), r.minY(), color, 0, 0},
+                         {r.maxX(), r.minY(), color, 0, 0},
+                         {r.minX(), r.maxY(), color, 0, 0},
+                         {r.maxX(), r.maxY(), color, 0, 0}};
+    const int indices[6] = {0, 1, 2, 2, 1, 3};
+    drawTriangles(nullptr, v, indices, BlendMode::Normal);
+}
+
 void DrawContext::drawTriangles(Texture* texture, std::span<const Vertex> vertices,
                                 std::span<const int> indices, BlendMode blend) {
     submitBatch();

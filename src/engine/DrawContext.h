@@ -38,6 +38,8 @@ public:
     // set to repeat, texture coordinates beyond 0..1 tile the picture (floors and walls).
     void drawTriangles(Texture* texture, std::span<const Vertex> vertices,
                        std::span<const int> indices, BlendMode blend);
+    // A rectangle in node space filled with one colour (overlays, panels, dimmers).
+    void fillRect(const Rect& r, Color4B color);
 
     // Clip rectangle in world points, nested clips intersect; popClip restores the outer one.
     void pushClip(const Rect& worldRect);

@@ -22,15 +22,6 @@ constexpr std::uint8_t kDimOpacity = 128;
 constexpr int kSpinnerTicks = 12;
 constexpr float kSpinnerTurnsPerSecond = 1;
 
-void fillRect(DrawContext& context, Rect r, Color4B color) {
-    const Vertex v[4] = {{r.minX(), r.minY(), color, 0, 0},
-                         {r.maxX(), r.minY(), color, 0, 0},
-                         {r.minX(), r.maxY(), color, 0, 0},
-                         {r.maxX(), r.maxY(), color, 0, 0}};
-    const int indices[6] = {0, 1, 2, 2, 1, 3};
-    context.drawTriangles(nullptr, v, indices, BlendMode::Normal);
-}
-
 // A sector of a ring, clockwise from `start` (in turns from twelve o'clock) over `fraction`
 // of the turn.
 void fillSector(DrawContext& context, Point centre, float inner, float outer, float start,
@@ -343,10 +334,10 @@ void ProgressOverlay::update(float dt) {
 void ProgressOverlay::draw(DrawContext& context) {
     const Settings& s = shownSettings_;
     if (s.dimBackground) {
-        fillRect(context, Rect(Point(), getContentSize()),
-                 Color4B{0, 0, 0, scaled(kDimOpacity, alpha_)});
+        context.fillRect(Rect(Point(), getContentSize()),
+                         Color4B{0, 0, 0, scaled(kDimOpacity, alpha_)});
     }
-    fillRect(context, panel_, Color4B{0, 0, 0, scaled(kPanelOpacity, alpha_)});
+    context.fillRect(panel_, Color4B{0, 0, 0, scaled(kPanelOpacity, alpha_)});
     const Point centre(indicator_.minX() + indicator_.size.width / 2,
                        indicator_.minY() + indicator_.size.height / 2);
     const float radius = kIndicatorSize / 2;

@@ -1,10 +1,12 @@
 #include "game/commerce/CommerceArt.h"
 
+#include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
+#include "game/kit/ui/MenuLayerBlackBackground.h"
 #include "game/kit/ui/ScrollLayer.h"
 
 namespace boutique::commerceart {
@@ -86,6 +88,16 @@ OfferFrame offerFrame(Node& popUpNode, const OfferFrameSpec& spec, MenuItem::Cal
     frame.list->setVisible(false);
     popUpNode.addChild(frame.list, 25);
     return frame;
+}
+
+void showPaymentDimmer(Node& screen, int tag) {
+    if (screen.getChildByTag(tag)) return;
+    auto dimmer = MenuLayerBlackBackground::makeBackdrop();
+    dimmer->setOpacity(0);
+    dimmer->setAnchorPoint(Point(0, 0));
+    dimmer->setPosition(Point(0, 0));
+    screen.addChild(dimmer, 100, tag);
+    dimmer->runAction(FadeTo::create(0.5f, 140));
 }
 
 }  // namespace boutique::commerceart

@@ -53,5 +53,8 @@ float cellStep();
 // A design x, or its tall-phone value on a tall phone.
 float tall(float x, float tallX);
 
+// The dimmer a purchase screen fades in over itself while a payment runs (once, under `tag`).
+void showPaymentDimmer(Node& screen, int tag);
+
 }  // namespace commerceart
 }  // namespace boutique

@@ -11,6 +11,7 @@
 #include "engine/Sprite.h"
 #include "engine/TextLabel.h"
 #include "foundation/StringFormat.h"
+#include "game/commerce/CommerceArt.h"
 #include "game/data/CharacterProfile.h"
 #include "game/data/GameProfile.h"
 #include "game/data/ItemObject.h"
@@ -246,13 +247,7 @@ void InAppOffersMenu::purchaseClicked() {
 }
 
 void InAppOffersMenu::showBlack() {
-    if (getChildByTag(kDimmerTag)) return;
-    auto dimmer = MenuLayerBlackBackground::makeBackdrop();
-    dimmer->setOpacity(0);
-    dimmer->setAnchorPoint(Point(0, 0));
-    dimmer->setPosition(Point(0, 0));
-    addChild(dimmer, 100, kDimmerTag);
-    dimmer->runAction(FadeTo::create(0.5f, 140));
+    commerceart::showPaymentDimmer(*this, kDimmerTag);
 }
 
 void InAppOffersMenu::hideBlack() {

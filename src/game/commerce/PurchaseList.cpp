@@ -11,6 +11,7 @@
 #include "engine/Sprite.h"
 #include "engine/TextLabel.h"
 #include "foundation/StringFormat.h"
+#include "game/commerce/CommerceArt.h"
 #include "game/commerce/SuperSonicManager.h"
 #include "game/data/GameState.h"
 #include "game/kit/ui/MenuLayerBlackBackground.h"
@@ -292,13 +293,7 @@ void PurchaseList::buyLuckyCharms(MenuItem* item) {
 }
 
 void PurchaseList::showBlack() {
-    if (getChildByTag(kDimmerTag)) return;
-    auto dimmer = MenuLayerBlackBackground::makeBackdrop();
-    dimmer->setOpacity(0);
-    dimmer->setAnchorPoint(Point(0, 0));
-    dimmer->setPosition(Point(0, 0));
-    addChild(dimmer, 100, kDimmerTag);
-    dimmer->runAction(FadeTo::create(0.5f, 140));
+    commerceart::showPaymentDimmer(*this, kDimmerTag);
 }
 
 void PurchaseList::hideBlack() {

@@ -26,15 +26,6 @@ std::shared_ptr<QuorActivityIndicator>& slot() {
     return shown;
 }
 
-void fillRect(DrawContext& context, Rect r, Color4B color) {
-    const Vertex v[4] = {{r.minX(), r.minY(), color, 0, 0},
-                         {r.maxX(), r.minY(), color, 0, 0},
-                         {r.minX(), r.maxY(), color, 0, 0},
-                         {r.maxX(), r.maxY(), color, 0, 0}};
-    const int indices[6] = {0, 1, 2, 2, 1, 3};
-    context.drawTriangles(nullptr, v, indices, BlendMode::Normal);
-}
-
 // One tick of the indicator: a thin quad from `inner` to `outer` at `turn` (in turns from
 // twelve o'clock, clockwise).
 void fillTick(DrawContext& context, Point centre, float inner, float outer, float turn,
@@ -113,9 +104,9 @@ void QuorAlertView::dismiss() {
 }
 
 void QuorAlertView::draw(DrawContext& context) {
-    fillRect(context, Rect(Point(), getContentSize()), Color4B{0, 0, 0, 128});
-    fillRect(context, panel_, Color4B{20, 24, 40, 235});
-    fillRect(context, button_, Color4B{70, 90, 150, 255});
+    context.fillRect(Rect(Point(), getContentSize()), Color4B{0, 0, 0, 128});
+    context.fillRect(panel_, Color4B{20, 24, 40, 235});
+    context.fillRect(button_, Color4B{70, 90, 150, 255});
 }
 
 // --- Activity indicator --------------------------------------------------------------------

@@ -21,15 +21,6 @@ std::shared_ptr<Alerts>& installed() {
     return alerts;
 }
 
-void fillRect(DrawContext& context, Rect r, Color4B color) {
-    const Vertex v[4] = {{r.minX(), r.minY(), color, 0, 0},
-                         {r.maxX(), r.minY(), color, 0, 0},
-                         {r.minX(), r.maxY(), color, 0, 0},
-                         {r.maxX(), r.maxY(), color, 0, 0}};
-    const int indices[6] = {0, 1, 2, 2, 1, 3};
-    context.drawTriangles(nullptr, v, indices, BlendMode::Normal);
-}
-
 }  // namespace
 
 Alerts& Alerts::get() {
@@ -111,9 +102,9 @@ void AlertView::ccTouchEndedWithEvent(Touch* touch, TouchEvent*) {
 }
 
 void AlertView::draw(DrawContext& context) {
-    fillRect(context, Rect(Point(), getContentSize()), Color4B{0, 0, 0, 128});
-    fillRect(context, panel_, Color4B{20, 24, 40, 235});
-    for (const Rect& r : buttonRects_) fillRect(context, r, Color4B{70, 90, 150, 255});
+    context.fillRect(Rect(Point(), getContentSize()), Color4B{0, 0, 0, 128});
+    context.fillRect(panel_, Color4B{20, 24, 40, 235});
+    for (const Rect& r : buttonRects_) context.fillRect(r, Color4B{70, 90, 150, 255});
 }
 
 void DrawnAlerts::show(AlertRequest request, Answer answer) {

@@ -314,7 +314,7 @@ void CommunityController::mergeFriends(
     Dictionary names;
     for (const auto& [id, name] : list) {
         const bool listed = std::any_of(newIds.begin(), newIds.end(),
-                                        [&](const Value& v) { return v.asString() == id; });
+                                        [&id = id](const Value& v) { return v.asString() == id; });
         if (!known.contains(id) && !listed) newIds.push_back(Value(id));
         names[id] = Value(name);
     }

@@ -722,8 +722,9 @@ void CommunityController::friendRequestsApproved() {
 std::vector<CommunityController::InboxRow> CommunityController::inboxRows() {
     std::vector<InboxRow> rows;
     for (const auto& [name, entry] : backend_->friendRequestsReceived()) {
-        const bool accepting = std::any_of(pendingApprovals_.begin(), pendingApprovals_.end(),
-                                           [&](const auto& p) { return p.first == name; });
+        const bool accepting =
+            std::any_of(pendingApprovals_.begin(), pendingApprovals_.end(),
+                        [&name = name](const auto& p) { return p.first == name; });
         InboxRow row;
         row.text = name + " wants to be your friend!";
         row.picture = "avatar:" + std::string(kAvatarPlaceholderUdid);
