@@ -493,7 +493,7 @@ void ServerCommunicator::receiveMessageResults(const SentRequest& request, const
         request.messageType == kSocialFriendRequest && !request.recipient.empty()) {
         const std::string key = lowerCased(request.recipient);
         Dictionary sent = friendRequestsSent().value_or(Dictionary{});
-        const Value& old = Value(sent)[key];
+        const Value old = Value(sent)[key];
         const std::int64_t count = old["requestCount"].isNumber() ? old["requestCount"].asInt() : 0;
         sent[key] = Dictionary{{"lastRequest", timeInSeconds()},
                                {"status", static_cast<int>(kFriendRequestPending)},

@@ -74,7 +74,7 @@ TEST_F(GiftsThroughTheServer, AGiftAndALikeArriveOnceAndLeaveTheServer) {
         {Dictionary{
             {"accounts", Array{Dictionary{{"username", "Anna"}, {"udid", "anna-device"}},
                                Dictionary{{"username", "Nora"}, {"udid", "nora-device"}}}},
-            {"neighbors", Array{Array{"Anna", "Nora"}}},
+            {"neighbors", Array{Value(Array{"Anna", "Nora"})}},
             {"messages",
              Array{Dictionary{
                        {"to", "anna-device"}, {"from", "Nora"}, {"giftType", 1}, {"giftValue", 1}},
