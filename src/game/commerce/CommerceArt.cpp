@@ -26,7 +26,7 @@ std::shared_ptr<Sprite> listCell(float x) {
     return cell;
 }
 
-OfferFrame offerFrame(Node& popUpNode, const OfferFrameSpec& spec, MenuItem::Callback close) {
+OfferFrame offerFrame(Node& popUpNode, const OfferFrameLayout& layout, MenuItem::Callback close) {
     const float k = art::k();
     const float i = ScreenProfile::getImageScaleFactor();
     const float e = ScreenProfile::getEnlargingScaleFactor();
@@ -43,7 +43,8 @@ OfferFrame offerFrame(Node& popUpNode, const OfferFrameSpec& spec, MenuItem::Cal
     frame.header->setScale(0.9f);
     frame.background->addChild(frame.header, 3);
     if (auto title = frame.header->addLabelWithBMFontPositionWidthAlignmentZ(
-            spec.title, art::font("Cooper Std_black_white_18.fnt", "Cooper Std_black_white_36.fnt"),
+            layout.title,
+            art::font("Cooper Std_black_white_18.fnt", "Cooper Std_black_white_36.fnt"),
             Point(176 * k, 25 * k), 300 * e, MultilineBitmapFontLabel::kCenter, 10)) {
         title->setColor(Color3B{109, 74, 92});
     }
@@ -59,9 +60,9 @@ OfferFrame offerFrame(Node& popUpNode, const OfferFrameSpec& spec, MenuItem::Cal
     footer->setPosition(Point(224 * k, 9 * k));
     frame.background->addChild(footer, 1);
 
-    auto figure = art::picture(spec.figure);
+    auto figure = art::picture(layout.figure);
     figure->setAnchorPoint(Point(0, 0));
-    figure->setPosition(Point(tall(spec.figureX, spec.figureTallX) * k, 0));
+    figure->setPosition(Point(tall(layout.figureX, layout.figureTallX) * k, 0));
     popUpNode.addChild(figure, 2);
 
     frame.textPlate = art::picture("special_offer_txtbg.png");
@@ -69,8 +70,8 @@ OfferFrame offerFrame(Node& popUpNode, const OfferFrameSpec& spec, MenuItem::Cal
     frame.textPlate->setPosition(Point(tall(115, 105) * k, 230 * k));
     frame.background->addChild(frame.textPlate, 2);
     frame.text = frame.textPlate->addLabelWithBMFontPositionWidthAlignmentZ(
-        spec.text, art::font(spec.textFont, "Myriad_Pro_White_Bold_22.fnt"),
-        Point(spec.textAt.x * k, spec.textAt.y * k), spec.textWidth * e,
+        layout.text, art::font(layout.textFont, "Myriad_Pro_White_Bold_22.fnt"),
+        Point(layout.textAt.x * k, layout.textAt.y * k), layout.textWidth * e,
         MultilineBitmapFontLabel::kLeft, 10);
 
     frame.closeButton = art::button("x_button_round.png", "x_button_round_selected.png", close);

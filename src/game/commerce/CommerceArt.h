@@ -32,7 +32,7 @@ struct OfferFrame {
     std::shared_ptr<ScrollLayer> list;
 };
 
-struct OfferFrameSpec {
+struct OfferFrameLayout {
     std::string title;
     std::string figure;
     float figureX = 30, figureTallX = 50;
@@ -43,7 +43,7 @@ struct OfferFrameSpec {
 };
 
 // Builds the frame on the pop-up's node; `close` is the close button's call.
-OfferFrame offerFrame(Node& popUpNode, const OfferFrameSpec& spec, MenuItem::Callback close);
+OfferFrame offerFrame(Node& popUpNode, const OfferFrameLayout& layout, MenuItem::Callback close);
 
 // One cell of a sideways list: "special_offer_cell.png" at x, 2 points low.
 std::shared_ptr<Sprite> listCell(float x);

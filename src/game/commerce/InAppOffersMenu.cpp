@@ -95,15 +95,15 @@ void InAppOffersMenu::setAppearance() {
     }
     const float k = art::k();
     const float e = ScreenProfile::getEnlargingScaleFactor();
-    commerceart::OfferFrameSpec spec;
-    spec.title = offer_.name.value_or("Special Offer!");
-    spec.figure = "special_offer_zena.png";
-    spec.figureX = 45;
-    spec.figureTallX = 65;
-    spec.text = "Get all these items with this purchase!";
-    spec.textAt = Point(55, 14);
-    spec.textFont = "Myriad_Pro_White_Bold_12.fnt";
-    frame_ = commerceart::offerFrame(*popUpNode_, spec, weakCall(&InAppOffersMenu::exitMenu));
+    commerceart::OfferFrameLayout layout;
+    layout.title = offer_.name.value_or("Special Offer!");
+    layout.figure = "special_offer_zena.png";
+    layout.figureX = 45;
+    layout.figureTallX = 65;
+    layout.text = "Get all these items with this purchase!";
+    layout.textAt = Point(55, 14);
+    layout.textFont = "Myriad_Pro_White_Bold_12.fnt";
+    frame_ = commerceart::offerFrame(*popUpNode_, layout, weakCall(&InAppOffersMenu::exitMenu));
     exitBtn_ = frame_.closeButton;
 
     auto plate = art::picture("special_offer_timer.png");

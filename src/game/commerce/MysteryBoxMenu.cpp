@@ -35,12 +35,12 @@ std::shared_ptr<MysteryBoxMenu> MysteryBoxMenu::create() {
 
 void MysteryBoxMenu::loadMenu() {
     const float k = art::k();
-    commerceart::OfferFrameSpec spec;
-    spec.title = "Mystery Boxes";
-    spec.figure = "special_offer_zena1.png";
-    spec.text = mysteryBoxes_.empty() ? kNoBoxesText : kBoxesText;
-    spec.textWidth = 260;
-    frame_ = commerceart::offerFrame(*popUpNode_, spec, weakCall(&MysteryBoxMenu::exitMenu));
+    commerceart::OfferFrameLayout layout;
+    layout.title = "Mystery Boxes";
+    layout.figure = "special_offer_zena1.png";
+    layout.text = mysteryBoxes_.empty() ? kNoBoxesText : kBoxesText;
+    layout.textWidth = 260;
+    frame_ = commerceart::offerFrame(*popUpNode_, layout, weakCall(&MysteryBoxMenu::exitMenu));
 
     infoButton_ =
         art::button("button1.png", "button1_selected.png", weakCall(&MysteryBoxMenu::infoClicked));

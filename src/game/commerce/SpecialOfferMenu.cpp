@@ -43,11 +43,11 @@ SpecialOfferMenu::Placing SpecialOfferMenu::placingFor(const ProfileObject& obje
 
 void SpecialOfferMenu::setAppearance() {
     const float d = art::d();
-    commerceart::OfferFrameSpec spec;
-    spec.title = "Special Offer!";
-    spec.figure = "special_offer_zena1.png";
-    spec.text = "Check out this awesome items at limited-time prices!";
-    frame_ = commerceart::offerFrame(*popUpNode_, spec, weakCall(&SpecialOfferMenu::exitMenu));
+    commerceart::OfferFrameLayout layout;
+    layout.title = "Special Offer!";
+    layout.figure = "special_offer_zena1.png";
+    layout.text = "Check out this awesome items at limited-time prices!";
+    frame_ = commerceart::offerFrame(*popUpNode_, layout, weakCall(&SpecialOfferMenu::exitMenu));
     auto notice = art::picture("sale_obavijest.png");
     notice->setAnchorPoint(Point(0, 1));
     notice->setPosition(Point(0, popUpNode_->getContentSize().height));
