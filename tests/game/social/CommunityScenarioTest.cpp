@@ -143,21 +143,28 @@ TEST_F(CommunityScenario, TwoPlayersRegisterBecomeNeighboursAndVisit) {
     EXPECT_TRUE(shows("anna2.json", "Bob"));
     EXPECT_TRUE(shows("anna2.json", "Visit"));
 
-    // Bob finds Anna among his friends and visits her store.
-    ASSERT_EQ(play("bob", 40,
-                   "3 tap-node play_button.png\n"
-                   "8 tap-node social_button.png\n"
-                   "25 tap-node Anna\n"
-                   "26 dump " +
-                       file("bob2.json").string() +
-                       "\n"
-                       "27 tap-node Visit\n"
-                       "35 dump " +
-                       file("bob3.json").string() + "\n"),
-              0);
+    // Bob finds Anna among his friends and visits her store. Her store comes from the server
+    // in real time: the scene is looked at every 10 simulated seconds until it shows.
+    std::string visit =
+        "3 tap-node play_button.png\n"
+        "8 tap-node social_button.png\n"
+        "25 tap-node Anna\n"
+        "26 dump " +
+        file("bob2.json").string() +
+        "\n"
+        "27 tap-node Visit\n";
+    for (int at = 35; at <= 95; at += 10) {
+        visit += std::to_string(at) + " dump " +
+                 file("bob3_" + std::to_string(at) + ".json").string() + "\n";
+    }
+    ASSERT_EQ(play("bob", 100, visit), 0);
     EXPECT_TRUE(shows("bob2.json", "Anna"));
     EXPECT_FALSE(shows("bob2.json", "Waiting...")) << "the request was answered";
-    EXPECT_FALSE(find(load("bob3.json"), "NeighborGameLayer").empty()) << "Anna's store opened";
+    bool opened = false;
+    for (int at = 35; at <= 95 && !opened; at += 10) {
+        opened = !find(load("bob3_" + std::to_string(at) + ".json"), "NeighborGameLayer").empty();
+    }
+    EXPECT_TRUE(opened) << "Anna's store opened";
 }
 
 }  // namespace
