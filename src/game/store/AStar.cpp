@@ -97,26 +97,52 @@ bool AStar::isWall(Point tile) const {
     return !grid || grid->isWall(tile);
 }
 
-void AStar::checkAndAddToOpenList(Point position, int g, int h, int parent) {
-    if (index_->find(position) >= 0) return;
+void AStar::addRecord(Point position, int g, int h, int parent) {
     int order = static_cast<int>(records_.size());
     records_.push_back(Record{position, g, h, parent, false});
-    index_->insert(position, order);
     openHeap_.push_back((static_cast<std::uint64_t>(g + h) << 32) |
                         static_cast<std::uint32_t>(order));
     std::push_heap(openHeap_.begin(), openHeap_.end(), std::greater<>());
 }
 
-AStar::Path AStar::findPathTo(Point start, Point goal) {
-    if (start == goal) return {};
+void AStar::checkAndAddToOpenList(Point position, int g, int h, int parent) {
+    if (index_->find(position) >= 0) return;
+    index_->insert(position, static_cast<int>(records_.size()));
+    addRecord(position, g, h, parent);
+}
+
+namespace {
+
+// The whole number a coordinate holds, if it holds one in [0, limit).
+bool cellCoordinate(float v, int limit, int& out) {
+    if (!(v >= 0.0f) || v >= static_cast<float>(limit)) return false;
+    out = static_cast<int>(v);
+    return static_cast<float>(out) == v;
+}
+
+}  // namespace
+
+int AStar::search(Point start, Point goal) {
+    if (start == goal) return -1;
     auto grid = delegate_.lock();
-    if (!grid || grid->isWall(goal)) return {};
+    if (!grid || grid->isWall(goal)) return -1;
 
     records_.clear();
     closedOrder_.clear();
     openHeap_.clear();
-    index_->clear();
+    // Whole tiles on the cells of a grid handed over whole are searched cell by cell.
+    const AStarDelegate::Walls* walls = grid->walls();
+    int x = 0, y = 0;
+    if (walls && walls->blocked && cellCoordinate(start.x, walls->width, x) &&
+        cellCoordinate(start.y, walls->height, y) && cellCoordinate(goal.x, walls->width, x) &&
+        cellCoordinate(goal.y, walls->height, y)) {
+        return searchCells(*walls, start, goal);
+    }
+    return searchTileByTile(*grid, start, goal);
+}
 
+int AStar::searchTileByTile(const AStarDelegate& grid, Point start, Point goal) {
+    index_->clear();
     checkAndAddToOpenList(start, 0, calculateHTo(start, goal), -1);
 
     while (!openHeap_.empty()) {
@@ -124,10 +150,7 @@ AStar::Path AStar::findPathTo(Point start, Point goal) {
         int current = static_cast<int>(openHeap_.back() & 0xffffffffu);
         openHeap_.pop_back();
 
-        if (records_[current].position == goal) {
-            std::vector<std::shared_ptr<PathNode>> built(records_.size());
-            return materialise(current, built);
-        }
+        if (records_[current].position == goal) return current;
         records_[current].closed = true;
         closedOrder_.push_back(current);
 
@@ -138,15 +161,108 @@ AStar::Path AStar::findPathTo(Point start, Point goal) {
                 if (dx == 0 && dy == 0) continue;  // the tile itself is always closed
                 if (!allowDiagonals_ && std::abs(dx) + std::abs(dy) > 1) continue;
                 Point n(here.x + static_cast<float>(dx), here.y + static_cast<float>(dy));
-                if (!grid->checkBounds(n)) continue;
+                if (!grid.checkBounds(n)) continue;
                 int seen = index_->find(n);
                 if (seen >= 0 && records_[seen].closed) continue;
-                if (!(n == goal) && grid->isWall(n)) continue;
+                if (!(n == goal) && grid.isWall(n)) continue;
                 checkAndAddToOpenList(n, g, calculateHTo(n, goal), current);
             }
         }
     }
-    return {};
+    return -1;
+}
+
+int AStar::searchCells(const AStarDelegate::Walls& walls, Point start, Point goal) {
+    const int W = walls.width, H = walls.height;
+    const std::uint8_t* blocked = walls.blocked;
+    cellRecord_.assign(static_cast<std::size_t>(W) * static_cast<std::size_t>(H), -1);
+    const int gx = static_cast<int>(goal.x), gy = static_cast<int>(goal.y);
+    const int goalCell = gx + W * gy;
+
+    // The neighbours in the order the search offers them.
+    struct Step {
+        int dx, dy;
+    };
+    static constexpr Step kFourWay[] = {{-1, 0}, {0, -1}, {0, 1}, {1, 0}};
+    static constexpr Step kEightWay[] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1},
+                                         {0, 1},   {1, -1}, {1, 0},  {1, 1}};
+    const Step* steps = allowDiagonals_ ? kEightWay : kFourWay;
+    const int stepCount = allowDiagonals_ ? 8 : 4;
+
+    // The open set as one queue per cost: a node joins its cost's queue in the order found,
+    // so the front of the cheapest queue is the node the heap would pick. Costs are small
+    // whole numbers; a diagonal step may lower the cost, so the cheapest is tracked both ways.
+    for (int f = 0; f <= highestCost_; ++f) {
+        buckets_[static_cast<std::size_t>(f)].clear();
+        bucketHeads_[static_cast<std::size_t>(f)] = 0;
+    }
+    highestCost_ = -1;
+    int cheapest = 0;
+    std::size_t open = 0;
+    auto addOpen = [&](Point position, int x, int y, int g, int h, int parent) {
+        const int f = g + h;
+        if (f >= static_cast<int>(buckets_.size())) {
+            buckets_.resize(static_cast<std::size_t>(f) + 1);
+            bucketHeads_.resize(static_cast<std::size_t>(f) + 1, 0);
+        }
+        highestCost_ = std::max(highestCost_, f);
+        cheapest = std::min(cheapest, f);
+        buckets_[static_cast<std::size_t>(f)].push_back(
+            OpenCell{static_cast<int>(records_.size()), x, y, g});
+        records_.push_back(Record{position, g, h, parent, false});
+        ++open;
+    };
+
+    const int sx = static_cast<int>(start.x), sy = static_cast<int>(start.y);
+    cellRecord_[static_cast<std::size_t>(sx + W * sy)] = 0;
+    cheapest = std::abs(sx - gx) + std::abs(sy - gy);
+    addOpen(start, sx, sy, 0, cheapest, -1);
+
+    while (open > 0) {
+        while (bucketHeads_[static_cast<std::size_t>(cheapest)] ==
+               buckets_[static_cast<std::size_t>(cheapest)].size()) {
+            ++cheapest;
+        }
+        const OpenCell here = buckets_[static_cast<std::size_t>(cheapest)]
+                                      [bucketHeads_[static_cast<std::size_t>(cheapest)]++];
+        --open;
+
+        if (here.x + W * here.y == goalCell) return here.record;
+        records_[static_cast<std::size_t>(here.record)].closed = true;
+        closedOrder_.push_back(here.record);
+
+        const int g = here.g + 1;
+        for (int i = 0; i < stepCount; ++i) {
+            const int nx = here.x + steps[i].dx, ny = here.y + steps[i].dy;
+            if (nx < 0 || nx >= W || ny < 0 || ny >= H) continue;
+            const int cell = nx + W * ny;
+            // Found before, open or closed: the first finder keeps it.
+            if (cellRecord_[static_cast<std::size_t>(cell)] >= 0) continue;
+            if (cell != goalCell && blocked[cell] != 0) continue;
+            cellRecord_[static_cast<std::size_t>(cell)] = static_cast<int>(records_.size());
+            addOpen(Point(static_cast<float>(nx), static_cast<float>(ny)), nx, ny, g,
+                    std::abs(nx - gx) + std::abs(ny - gy), here.record);
+        }
+    }
+    return -1;
+}
+
+AStar::Path AStar::findPathTo(Point start, Point goal) {
+    const int found = search(start, goal);
+    if (found < 0) return {};
+    std::vector<std::shared_ptr<PathNode>> built(records_.size());
+    return materialise(found, built);
+}
+
+bool AStar::findStepsTo(Point start, Point goal, std::vector<Point>& steps) {
+    steps.clear();
+    const int found = search(start, goal);
+    if (found < 0) return false;
+    for (int i = found; records_[i].parent >= 0; i = records_[i].parent) {
+        steps.push_back(records_[i].position);
+    }
+    std::reverse(steps.begin(), steps.end());
+    return true;
 }
 
 std::shared_ptr<PathNode> AStar::nodeFor(int index,

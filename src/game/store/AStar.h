@@ -7,7 +7,8 @@
 // equal cost the one found first is expanded first. Players see this as which way a
 // customer walks round a rack, so replays depend on it. The open set is a binary heap keyed
 // by (cost, order found), which picks the same node a front-to-back scan of the open list
-// would, in O(log n) rather than O(n).
+// would, in O(log n) rather than O(n). A grid that hands over its walls whole (see
+// AStarDelegate::walls) is searched over its cells directly, in the same order.
 
 #include <cstdint>
 #include <memory>
@@ -37,6 +38,10 @@ public:
     // The goal first, then each parent, the start last. Empty when the goal cannot be
     // reached, is blocked, or is the start itself. The start tile is never tested.
     Path findPathTo(Point start, Point goal);
+    // The same search giving only the tiles to step on, in walking order: the path's
+    // positions from the start's next tile to the goal. False, and no steps, where findPathTo
+    // gives an empty path.
+    bool findStepsTo(Point start, Point goal, std::vector<Point>& steps);
 
     // |trunc(a.x - b.x)| + |trunc(a.y - b.y)|: the Manhattan distance.
     static int calculateHTo(Point a, Point b);
@@ -63,8 +68,16 @@ private:
     };
     class TileIndex;
 
+    // Runs the search from a clean slate; the record that reached the goal, or -1.
+    int search(Point start, Point goal);
+    // The search asking the delegate tile by tile.
+    int searchTileByTile(const AStarDelegate& grid, Point start, Point goal);
+    // The search over the cells of a grid handed over whole; start and goal are whole tiles
+    // and the start lies on the cells.
+    int searchCells(const AStarDelegate::Walls& walls, Point start, Point goal);
     // Adds a node unless its tile was found before (open or closed); the first finder keeps it.
     void checkAndAddToOpenList(Point position, int g, int h, int parent);
+    void addRecord(Point position, int g, int h, int parent);
     Path materialise(int index, std::vector<std::shared_ptr<PathNode>>& built) const;
     std::shared_ptr<PathNode> nodeFor(int index,
                                       std::vector<std::shared_ptr<PathNode>>& built) const;
@@ -76,6 +89,15 @@ private:
     std::vector<int> closedOrder_;         // indexes in the order of expansion
     std::vector<std::uint64_t> openHeap_;  // (f << 32 | order found), smallest on top
     std::unique_ptr<TileIndex> index_;     // tile -> record
+    // A whole grid's search: cell -> record (-1 for none), and the open records by cost.
+    std::vector<int> cellRecord_;
+    struct OpenCell {
+        int record;
+        int x, y, g;
+    };
+    std::vector<std::vector<OpenCell>> buckets_;
+    std::vector<std::size_t> bucketHeads_;  // the first record of each cost still open
+    int highestCost_ = -1;                  // of the buckets the last search used
 };
 
 }  // namespace boutique

@@ -14,6 +14,7 @@
 // off a cell removes every listing of it.
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -59,6 +60,9 @@ public:
     const std::vector<Cell>& characters() const { return characters_; }
     const std::vector<Cell>& items() const { return items_; }
     const std::vector<Cell>& walls() const { return walls_; }
+    // Changes whenever what lies on the item map may have changed (never back to an earlier
+    // value), so that answers read off it can be kept until then.
+    std::uint64_t itemsVersion() const { return itemsVersion_; }
     // Null off the map.
     const Cell* itemsAt(Point tile) const;
     const Cell* charactersAt(Point tile) const;
@@ -121,6 +125,10 @@ private:
     std::vector<Cell> characters_;
     std::vector<Cell> items_;
     std::vector<Cell> walls_;
+    // Drawn from one count for every map, so no two contents of any map share a version.
+    void touchItems() { itemsVersion_ = ++itemsVersions_; }
+    static inline std::atomic<std::uint64_t> itemsVersions_{0};
+    std::uint64_t itemsVersion_ = 0;  // an empty map's
 };
 
 // --- Definitions ------------------------------------------------------------------------------
@@ -133,6 +141,7 @@ void FloorMap<Object>::reset(Size size, std::vector<std::int32_t> tileIds,
     auto h = static_cast<std::size_t>(size.height);
     characters_.assign(w * h, Cell());
     items_.assign(w * h, Cell());
+    touchItems();
     walls_.assign(w + h, Cell());
     tileIds_ = std::move(tileIds);
     wallIds_ = std::move(wallIds);
@@ -218,6 +227,7 @@ void FloorMap<Object>::addItem(const std::shared_ptr<Object>& item, Point tile, 
     if (!item) return;
     int x = static_cast<int>(tile.x), y = static_cast<int>(tile.y);
     if (tile.x < 0 || tile.y < 0 || x + w > width() || y + h > height() || w < 1) return;
+    touchItems();
     for (int i = 0; i < w; ++i) {
         for (int j = 0; j < h; ++j) items_[(x + i) + width() * (y + j)].push_back(item);
     }
@@ -225,6 +235,7 @@ void FloorMap<Object>::addItem(const std::shared_ptr<Object>& item, Point tile, 
 
 template <class Object>
 void FloorMap<Object>::removeItem(const Object* item, int x, int y, int w, int h) {
+    touchItems();
     for (int i = 0; i < w; ++i) {
         for (int j = 0; j < h; ++j) {
             Point cell(float(x + i), float(y + j));
@@ -372,6 +383,7 @@ std::vector<std::shared_ptr<Object>> FloorMap<Object>::growTo(Size size, std::in
         }
     }
     items_ = std::move(items);
+    touchItems();
 
     std::vector<std::int32_t> tiles(std::size_t(newW) * newH, tileId);
     for (int x = 0; x < std::min(W, newW); ++x) {

@@ -4,6 +4,7 @@
 
 #include "game/store/Level.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "game/store/Item.h"
@@ -122,10 +123,34 @@ bool Level::canPositionWallItemToPointWithSizeAndDirection(const Item& wallItem,
     return map_.canHangWallItem(&wallItem, tile, size, direction);
 }
 
+namespace {
+
+// Shop assistants stand among the items but let figures through.
+bool blocksFigures(const LevelObject& item) {
+    return !item.isKindOf(ObjectKind::Seller);
+}
+
+}  // namespace
+
 std::int32_t Level::getObstacleTileAt(Point tile) const {
-    // Shop assistants stand among the items but let figures through.
-    auto blocks = [](const LevelObject& item) { return !item.isKindOf(ObjectKind::Seller); };
-    return map_.blocksWalkers(tile, blocks) ? 1 : 0;
+    if (!map_.isInMap(tile)) return 1;
+    const auto& cells = obstacleCells();
+    if (cells.empty()) return 1;
+    return cells[static_cast<std::size_t>(static_cast<int>(tile.x) +
+                                          map_.width() * static_cast<int>(tile.y))];
+}
+
+const std::vector<std::uint8_t>& Level::obstacleCells() const {
+    if (obstacleCellsVersion_ != map_.itemsVersion()) {
+        const auto& items = map_.items();
+        obstacleCells_.resize(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            obstacleCells_[i] = std::any_of(items[i].begin(), items[i].end(),
+                                            [](const auto& item) { return blocksFigures(*item); });
+        }
+        obstacleCellsVersion_ = map_.itemsVersion();
+    }
+    return obstacleCells_;
 }
 
 }  // namespace boutique

@@ -240,6 +240,9 @@ public:
     // 1 where a figure cannot step: off the map or under an item other than a shop assistant.
     std::int32_t getObstacleTileAt(Point tile) const;
     bool isWall(Point tile) const { return getObstacleTileAt(tile) != 0; }
+    // getObstacleTileAt for every tile of the map, cell x + W * y; built when first asked
+    // after the items moved, valid until they move again.
+    const std::vector<std::uint8_t>& obstacleCells() const;
     bool isTaken(Point tile) const { return map_.isTaken(tile); }
     int getNumOfFreeTiles() const { return map_.freeTileCount(); }
     bool checkForBlockedDoors() const override;
@@ -355,6 +358,8 @@ private:
     bool editing_ = false;
     int floor_ = 0;
     FloorMap<LevelObject> map_;  // the tile, wall and object maps and what fits where
+    mutable std::vector<std::uint8_t> obstacleCells_;
+    mutable std::uint64_t obstacleCellsVersion_ = ~std::uint64_t{0};  // map_'s items, or none
     Size tileSize_;
     ObjectList objectsToRemove_;
     std::unordered_set<const Node*> objects_;  // the children that are level objects

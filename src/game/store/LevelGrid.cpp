@@ -12,4 +12,11 @@ bool LevelGrid::isWall(Point tile) const {
     return level_.isWall(tile);
 }
 
+const AStarDelegate::Walls* LevelGrid::walls() const {
+    const auto& cells = level_.obstacleCells();
+    if (cells.empty()) return nullptr;
+    walls_ = Walls{level_.mapWidth(), level_.mapHeight(), cells.data()};
+    return &walls_;
+}
+
 }  // namespace boutique

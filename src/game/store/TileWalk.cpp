@@ -21,16 +21,11 @@ namespace boutique {
 bool TileWalk::findPath(const Level& level, Point from, Point goal) {
     clear();
     auto grid = std::make_shared<LevelGrid>(level);
-    AStar astar;
+    // One search at a time on a thread; its lists are kept for the next one's room.
+    static thread_local AStar astar;
     astar.setAllowDiagonals(false);
     astar.setDelegate(grid);
-    AStar::Path found = astar.findPathTo(from, goal);
-    if (found.empty()) return false;
-    // Goal first, start last: drop the start and walk it backwards.
-    found.pop_back();
-    path_.reserve(found.size());
-    for (auto it = found.rbegin(); it != found.rend(); ++it) path_.push_back((*it)->position);
-    return true;
+    return astar.findStepsTo(from, goal, path_);
 }
 
 bool TileWalk::findNearestPath(const Level& level, Point own,

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/store/AStar.h"
@@ -213,16 +216,36 @@ TEST(AStarTest, ListsOfTheLastSearchShowWhatWasExpanded) {
     EXPECT_EQ(positions(astar.closedList()), (std::vector<Point>{{0, 0}}));
 }
 
+// A grid that hands its walls over whole, as the floor does; asked tile by tile it gives
+// the same answers as GridMap.
+class WholeGridMap : public GridMap {
+public:
+    explicit WholeGridMap(GridMap grid) : GridMap(std::move(grid)) {
+        for (int y = 0; y < height(); ++y) {
+            for (int x = 0; x < width(); ++x)
+                cells_.push_back(GridMap::isWall(Point(x, y)) ? 1 : 0);
+        }
+        walls_ = Walls{width(), height(), cells_.data()};
+    }
+    const Walls* walls() const override { return cells_.empty() ? nullptr : &walls_; }
+
+private:
+    std::vector<std::uint8_t> cells_;
+    Walls walls_;
+};
+
 // The heap must pick exactly the node the list scan picks, on any map, from any start, with
-// and without diagonals, including starts on items and goals that cannot be reached.
-TEST(AStarTest, MatchesTheListScanningSearchOnRandomMaps) {
+// and without diagonals, including starts on items and goals that cannot be reached; and
+// so must the search over a grid handed over whole, from starts on it and off it.
+template <class Grid>
+void compareWithTheListScanOnRandomMaps() {
     std::mt19937 rng(20240611);
     int compared = 0, found = 0;
     for (int round = 0; round < 1500; ++round) {
         int w = std::uniform_int_distribution<int>(1, 14)(rng);
         int h = std::uniform_int_distribution<int>(1, 14)(rng);
         double density = std::uniform_real_distribution<double>(0.0, 0.45)(rng);
-        auto grid = std::make_shared<GridMap>(GridMap::random(w, h, density, rng));
+        auto grid = std::make_shared<Grid>(GridMap::random(w, h, density, rng));
         std::uniform_int_distribution<int> xs(-1, w), ys(-1, h);
         Point start(xs(rng), ys(rng)), goal(xs(rng), ys(rng));
         bool diagonals = round % 4 == 0;
@@ -242,11 +265,45 @@ TEST(AStarTest, MatchesTheListScanningSearchOnRandomMaps) {
                 << "round " << round;
             ++found;
         }
+        // The steps alone are the path from its second tile on, in walking order.
+        std::vector<Point> steps{Point(-9, -9)};
+        EXPECT_EQ(astar.findStepsTo(start, goal, steps), !expected.empty()) << "round " << round;
+        std::vector<Point> walked = positions(expected);
+        std::reverse(walked.begin(), walked.end());
+        if (!walked.empty()) walked.erase(walked.begin());
+        ASSERT_EQ(steps, walked) << "round " << round;
         ++compared;
     }
     // The maps must exercise both outcomes for the comparison to mean anything.
     EXPECT_GT(found, compared / 4);
     EXPECT_LT(found, compared);
+}
+
+TEST(AStarTest, MatchesTheListScanningSearchOnRandomMaps) {
+    compareWithTheListScanOnRandomMaps<GridMap>();
+}
+
+TEST(AStarTest, AGridHandedOverWholeMatchesTheListScanningSearchOnRandomMaps) {
+    compareWithTheListScanOnRandomMaps<WholeGridMap>();
+}
+
+// Points between whole tiles are searched tile by tile even on a grid handed over whole.
+TEST(AStarTest, AGridHandedOverWholeSearchesFromBetweenTilesAsBefore) {
+    auto rows = std::vector<std::string>{"....", ".##.", "...."};
+    auto whole = std::make_shared<WholeGridMap>(GridMap(rows));
+    auto plain = std::make_shared<GridMap>(rows);
+    for (auto [start, goal] : {std::pair<Point, Point>{{0.5f, 0}, {3.5f, 2}},
+                               {{0, 0}, {3.5f, 2}},
+                               {{-0.0f, 2}, {3, 0}}}) {
+        AStar a, b;
+        a.setAllowDiagonals(false);
+        b.setAllowDiagonals(false);
+        a.setDelegate(whole);
+        b.setDelegate(plain);
+        EXPECT_EQ(positions(a.findPathTo(start, goal)), positions(b.findPathTo(start, goal)))
+            << start.x << "," << start.y << " to " << goal.x << "," << goal.y;
+        EXPECT_EQ(positions(a.closedList()), positions(b.closedList()));
+    }
 }
 
 }  // namespace

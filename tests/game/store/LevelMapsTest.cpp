@@ -1,7 +1,9 @@
 // The object maps and placement rules: footprints, walls, obstacles, edit mode and picking.
 
+#include "game/store/AStar.h"
 #include "game/store/Cashier.h"
 #include "game/store/Doors.h"
+#include "game/store/TileWalk.h"
 #include "game/store/WallItem.h"
 #include "support/FloorFixture.h"
 
@@ -194,6 +196,79 @@ TEST_F(LevelMapsTest, PickingTakesTheFrontmostPictureUnderThePoint) {
     EXPECT_EQ(level->pickItemAt(Point(-500, -500)), nullptr);
     // The edge of the rectangle is outside.
     EXPECT_FALSE(front->pointInside(corners[0]));
+}
+
+// The floor read straight off its item map, tile by tile, as the path search asked it before
+// the floor kept its obstacles.
+class ItemMapGrid : public AStarDelegate {
+public:
+    explicit ItemMapGrid(const Level& level) : level_(level) {}
+    bool checkBounds(Point tile) const override { return level_.checkBounds(tile); }
+    bool isWall(Point tile) const override {
+        const Level::ObjectList* cell = level_.getItemsAt(tile);
+        if (!cell) return true;
+        return std::any_of(cell->begin(), cell->end(),
+                           [](const auto& item) { return !item->isKindOf(ObjectKind::Seller); });
+    }
+
+private:
+    const Level& level_;
+};
+
+// The obstacles the floor keeps follow its items as they are placed, moved, turned, taken
+// off and as the floor grows: every tile answers as the item map does, and the walks found
+// over the kept obstacles are the ones a search asking the item map tile by tile finds.
+TEST_F(LevelMapsTest, KeptObstaclesFollowTheItemsAndTheWalksFollowThem) {
+    auto level = newFloor(1);
+    auto grid = std::make_shared<ItemMapGrid>(*level);
+    auto agree = [&](const std::string& after) {
+        int walls = 0;
+        for (int y = -1; y <= level->mapHeight(); ++y) {
+            for (int x = -1; x <= level->mapWidth(); ++x) {
+                Point tile(x, y);
+                ASSERT_EQ(level->isWall(tile), grid->isWall(tile))
+                    << after << ": " << x << "," << y;
+                walls += level->isWall(tile) && level->isInMap(tile);
+            }
+        }
+        const Point corners[] = {{0, 0},
+                                 {0, float(level->mapHeight() - 1)},
+                                 {float(level->mapWidth() - 1), 0},
+                                 {float(level->mapWidth() - 1), float(level->mapHeight() - 1)},
+                                 {3, 3},
+                                 {2, 1}};
+        AStar reference;
+        reference.setAllowDiagonals(false);
+        reference.setDelegate(grid);
+        int walks = 0;
+        for (Point from : corners) {
+            for (Point to : corners) {
+                TileWalk walk;
+                std::vector<Point> expected;
+                const bool found = reference.findStepsTo(from, to, expected);
+                ASSERT_EQ(walk.findPath(*level, from, to), found)
+                    << after << ": " << from.x << "," << from.y << " to " << to.x << "," << to.y;
+                ASSERT_EQ(walk.path(), expected) << after;
+                walks += found;
+            }
+        }
+        // Something must stand in the way, and something must be walkable, to compare.
+        EXPECT_GT(walls, 0) << after;
+        EXPECT_GT(walks, 0) << after;
+    };
+
+    auto table = place(*level, kTable, Point(3, 2));
+    auto rack = place(*level, kRack, Point(1, 3), 0);
+    placeProbe(*level, ObjectKind::Seller, kTable, Point(2, 2));
+    agree("placed");
+    rack->moveToTile(Point(2, 4));
+    agree("moved");
+    rack->setDirection(1);
+    agree("turned");
+    level->removeLevelObjectOnMapMatrix(*table);
+    agree("taken off");
+    level->resizeThisLevelTo(Size(float(level->mapWidth() + 2), float(level->mapHeight() + 3)));
+    agree("grown");
 }
 
 }  // namespace
