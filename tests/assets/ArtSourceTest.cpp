@@ -13,12 +13,13 @@
 #include "assetgen/Painter.h"
 #include "assetgen/SvgArt.h"
 #include "assetgen/TextRenderer.h"
+#include "support/CheckoutPaths.h"
 
 using namespace boutique::assetgen;
 
 namespace {
 
-const std::filesystem::path kSource = BOUTIQUE_SOURCE_DIR;
+const std::filesystem::path kSource = boutique::test::sourceDir();
 
 const Manifest& realManifest() {
     static const Manifest manifest = [] {

@@ -17,12 +17,13 @@
 #include <sstream>
 
 #include "assetgen/Manifest.h"
+#include "support/CheckoutPaths.h"
 
 using namespace boutique::assetgen;
 
 namespace {
 
-const std::filesystem::path kResources = BOUTIQUE_RESOURCES_DIR;
+const std::filesystem::path kResources = boutique::test::resourcesDir();
 
 struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -136,8 +137,8 @@ class GeneratedAssets : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string error;
-        manifest_ = Manifest::readFile(
-            std::filesystem::path(BOUTIQUE_SOURCE_DIR) / "content" / "assets.manifest", &error);
+        manifest_ =
+            Manifest::readFile(boutique::test::sourceDir() / "content" / "assets.manifest", &error);
         ASSERT_TRUE(manifest_.has_value()) << error;
         IMG_Init(IMG_INIT_PNG);
     }

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <memory>
 
-namespace {
+#include "support/CheckoutPaths.h"
 
-const std::filesystem::path kResources = BOUTIQUE_RESOURCES_DIR;
+namespace {
 
 struct Rgb {
     int r, g, b;
@@ -44,7 +44,7 @@ class LabelOnPicture : public ::testing::TestWithParam<LabelCase> {};
 
 TEST_P(LabelOnPicture, ReadsAtFourAndAHalfToOne) {
     const LabelCase& c = GetParam();
-    SDL_Surface* loaded = IMG_Load((kResources / c.picture).string().c_str());
+    SDL_Surface* loaded = IMG_Load((boutique::test::resourcesDir() / c.picture).string().c_str());
     ASSERT_NE(loaded, nullptr) << IMG_GetError();
     std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> picture(
         SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0), SDL_FreeSurface);

@@ -5,6 +5,7 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/FileUtils.h"
+#include "support/CheckoutPaths.h"
 #include "support/TestWorld.h"
 
 namespace boutique::test {
@@ -12,7 +13,7 @@ namespace {
 
 class AudioEngineTest : public ::testing::Test {
 protected:
-    void SetUp() override { FileUtils::setResourceDirectories({BOUTIQUE_RESOURCES_DIR}); }
+    void SetUp() override { FileUtils::setResourceDirectories({boutique::test::resourcesDir()}); }
 
     TestWorld world;
 };

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "foundation/Paths.h"
+#include "support/CheckoutPaths.h"
 #include "support/TestWorld.h"
 
 using namespace boutique;
@@ -89,8 +90,8 @@ TEST(Paths, ResourcesAreFoundInTheFirstFolderThatHoldsThem) {
     Paths::reset();
     auto builtIn = Paths::resourceDirectories();
     ASSERT_EQ(builtIn.size(), 2u);
-    EXPECT_EQ(builtIn[0], fs::path(BOUTIQUE_SOURCE_DIR) / "content");
-    EXPECT_EQ(builtIn[1], fs::path(BOUTIQUE_RESOURCES_DIR));
+    EXPECT_EQ(builtIn[0], boutique::test::sourceDir() / "content");
+    EXPECT_EQ(builtIn[1], boutique::test::resourcesDir());
 }
 
 TEST(Paths, AFolderThatCannotBeMadeIsReported) {

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "support/CheckoutPaths.h"
+
 extern char** environ;
 
 namespace boutique::test {
@@ -22,7 +24,7 @@ EchoServer::EchoServer(const std::string& script, const std::string& argument) {
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, in[1]);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string path = std::string(BOUTIQUE_SOURCE_DIR) + "/" + script;
+    const std::string path = boutique::test::sourceDir().string() + "/" + script;
     char* argv[] = {const_cast<char*>("python3"), const_cast<char*>(path.c_str()),
                     argument.empty() ? nullptr : const_cast<char*>(argument.c_str()), nullptr};
     const int spawned = posix_spawnp(&pid_, "python3", &actions, nullptr, argv, environ);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "support/CheckoutPaths.h"
+
 namespace boutique::test {
 
 bool havePython() {
@@ -12,7 +14,7 @@ bool havePython() {
 }
 
 std::filesystem::path peerScript(const std::string& script) {
-    return std::filesystem::path(BOUTIQUE_SOURCE_DIR) / "tests" / "peers" / script;
+    return boutique::test::sourceDir() / "tests" / "peers" / script;
 }
 
 int runPeer(const std::string& script, const std::string& args, std::string* output) {

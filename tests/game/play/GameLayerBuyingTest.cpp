@@ -17,6 +17,7 @@
 #include "game/play/HudLayer.h"
 #include "game/play/PlayStoreViewService.h"
 #include "game/play/RewardItem.h"
+#include "support/CatalogueIds.h"
 #include "support/LogCapture.h"
 #include "support/StoreTouchFixture.h"
 
@@ -24,8 +25,6 @@ namespace boutique::test {
 namespace {
 
 constexpr int kStairs = 36000;
-constexpr int kSewing = 31001;  // a machine, idle when bought
-constexpr int kGemRack = 19007;
 
 class GameLayerBuyingTest : public StoreTouchFixture {
 protected:

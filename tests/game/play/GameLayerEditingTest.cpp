@@ -25,17 +25,16 @@
 #include "game/store/Customer.h"
 #include "game/store/Machine.h"
 #include "game/store/Merchandise.h"
+#include "support/CatalogueIds.h"
 #include "support/QuestPlan.h"
 #include "support/StoreTouchFixture.h"
 
 namespace boutique::test {
 namespace {
 
-constexpr int kSewing = 31001;           // makes tops, no quantity boost
 constexpr int kPerfumeMachine = 31019;   // quantity boost 1.25
 constexpr int kSeller = 51001;           // 5000 coins
 constexpr int kGemSeller = 51003;        // 12 gems, no coins
-constexpr int kGemRack = 19007;          // 10 gems
 constexpr int kWeakFreshener = 34001;    // try +0.05, buy +0.03
 constexpr int kStrongFreshener = 34002;  // try +0.10, buy +0.06
 constexpr int kOtherPerfume = 10402;

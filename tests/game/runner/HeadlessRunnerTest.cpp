@@ -26,6 +26,7 @@
 #include "game/runner/HeadlessRunner.h"
 #include "game/runner/RunnerOptions.h"
 #include "game/store/Install.h"
+#include "support/CheckoutPaths.h"
 #include "support/LogCapture.h"
 #include "support/SaveTree.h"
 #include "support/TestImages.h"
@@ -118,7 +119,7 @@ void eraseEverywhere(Value& tree, const std::string& key) {
 }
 
 std::filesystem::path builtGame() {
-    return std::filesystem::path(BOUTIQUE_RESOURCES_DIR).parent_path() / "boutique";
+    return boutique::test::resourcesDir().parent_path() / "boutique";
 }
 
 TEST_F(HeadlessRunnerTest, RunsAScriptAndWritesItsPictures) {
@@ -133,7 +134,7 @@ TEST_F(HeadlessRunnerTest, RunsAScriptAndWritesItsPictures) {
     o.screenshot = file("end.png").string();
     ASSERT_EQ(HeadlessRunner::run(o), 0);
 
-    auto splash = Texture::fromFile(std::string(BOUTIQUE_RESOURCES_DIR) + "/Default.png");
+    auto splash = Texture::fromFile(boutique::test::resourcesDir().string() + "/Default.png");
     ASSERT_TRUE(splash);
     for (const char* name : {"mid.png", "end.png"}) {
         auto shot = Texture::fromFile(file(name));
@@ -155,7 +156,7 @@ TEST_F(HeadlessRunnerTest, TheWaitingPanelLiesOverTheSplashUntilTheGameHasStarte
     o.script = file("script.txt").string();
     o.screenshot = file("started.png").string();
     ASSERT_EQ(HeadlessRunner::run(o), 0);
-    auto splash = Texture::fromFile(std::string(BOUTIQUE_RESOURCES_DIR) + "/Default.png");
+    auto splash = Texture::fromFile(boutique::test::resourcesDir().string() + "/Default.png");
     auto loading = Texture::fromFile(file("loading.png"));
     auto started = Texture::fromFile(file("started.png"));
     ASSERT_TRUE(splash && loading && started);
@@ -178,7 +179,7 @@ TEST_F(HeadlessRunnerTest, TheWaitingPanelLiesOverTheSplashUntilTheGameHasStarte
 TEST_F(HeadlessRunnerTest, ThePadScreensShowTheirSplashWholeToTheCorners) {
     // A full-screen picture is as large as the software rasteriser gets; it once tore the
     // upper-left half along the diagonal.
-    auto splash = Texture::fromFile(std::string(BOUTIQUE_RESOURCES_DIR) + "/Default-ipad.png");
+    auto splash = Texture::fromFile(boutique::test::resourcesDir().string() + "/Default-ipad.png");
     ASSERT_TRUE(splash);
     for (const char* device : {"pad", "pad-retina"}) {
         RunnerOptions o = options(device, 0.5);  // the waiting panel has gone by then
@@ -324,8 +325,7 @@ TEST_F(HeadlessRunnerTest, TheSameSeedReplaysTheSameDrawsWhateverTheStartTime) {
 // run with the same --seed: what they save about the stores (stock, machines, customers' takings),
 // coins, gems and experience is the same, the save's own time apart.
 TEST_F(HeadlessRunnerTest, TwoProcessesWithTheSameSeedSaveTheSameGame) {
-    const auto fixture =
-        std::filesystem::path(BOUTIQUE_SOURCE_DIR) / "tests/fixtures/save-before-records";
+    const auto fixture = boutique::test::sourceDir() / "tests/fixtures/save-before-records";
     // The player opens the store from the title menu, so customers come in, buy and pay.
     const auto script = world.path() / "play.txt";
     std::ofstream(script) << "1.5 tap-node play_button.png\n";
@@ -391,8 +391,7 @@ TEST_F(HeadlessRunnerTest, TwoProcessesWithTheSameSeedSaveTheSameGame) {
 // the loader refuses (here one whose stores are not a list) says nothing about the time, or
 // its stamp of 2030 would credit years of takings "earned while away".
 TEST_F(HeadlessRunnerTest, TheClockComesOnlyFromTheSaveThatIsLoaded) {
-    const auto fixture =
-        std::filesystem::path(BOUTIQUE_SOURCE_DIR) / "tests/fixtures/save-before-records";
+    const auto fixture = boutique::test::sourceDir() / "tests/fixtures/save-before-records";
     const auto documents = world.path() / "data" / "Documents";
     auto withRoot = [&](const std::function<void(Dictionary&)>& edit) {
         auto tree = PropertyList::readFile(fixture / "savefile1.sav");
@@ -439,8 +438,7 @@ TEST_F(HeadlessRunnerTest, TheClockComesOnlyFromTheSaveThatIsLoaded) {
 // the refusals; the figures below are ceilings far above an ordinary run (about 150 MB and a
 // few seconds), far below what the files cost before (1.3 to 2 GB, 15 to 33 s each).
 TEST_F(HeadlessRunnerTest, AMinuteOfPlayWithHostileFilesInPlaceStaysWithinBudget) {
-    const auto fixture =
-        std::filesystem::path(BOUTIQUE_SOURCE_DIR) / "tests/fixtures/save-before-records";
+    const auto fixture = boutique::test::sourceDir() / "tests/fixtures/save-before-records";
     const auto data = world.path() / "hostile";
     const auto documents = data / "Documents";
     const auto mdr = documents / "mdrData";

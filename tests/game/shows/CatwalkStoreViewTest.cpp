@@ -11,12 +11,11 @@
 #include "game/shows/FashionShowIntro.h"
 #include "game/shows/Install.h"
 #include "game/shows/InstantFashionShowPopUp.h"
+#include "support/CatalogueIds.h"
 #include "support/StoreTouchFixture.h"
 
 namespace boutique::test {
 namespace {
-
-constexpr int kCatwalkId = 33001;
 
 class CatwalkStoreViewTest : public StoreTouchFixture {
 protected:

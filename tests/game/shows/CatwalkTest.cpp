@@ -20,13 +20,12 @@
 #include "game/shows/FashionShowIntro.h"
 #include "game/shows/InstantFashionShowPopUp.h"
 #include "game/store/ItemClasses.h"
+#include "support/CatalogueIds.h"
 #include "support/LogCapture.h"
 #include "support/ShowsFixture.h"
 
 namespace boutique::test {
 namespace {
-
-constexpr int kCatwalkId = 33001;  // 8000 coins from level 5, a show every 3600 s
 
 class CatwalkTest : public ShowsFixture {
 protected:

@@ -24,6 +24,7 @@
 #include "game/shows/Install.h"
 #include "game/store/Install.h"
 #include "game/store/Level.h"
+#include "support/CatalogueIds.h"
 #include "support/HeadlessScenario.h"
 
 namespace boutique::test {
@@ -31,7 +32,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr int kCatwalkId = 33001;
 // "Show Stopper": hold 10 fashion shows, in quest group 3.
 constexpr int kShowQuest = 56;
 constexpr int kShowQuestGroup = 3;

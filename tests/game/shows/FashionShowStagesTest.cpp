@@ -30,8 +30,8 @@
 namespace boutique::test {
 namespace {
 
-std::shared_ptr<MerchandiseObject> piece(int id, const char* kind, const char* color,
-                                         const char* occasion, int collection) {
+std::shared_ptr<MerchandiseObject> stagePiece(int id, const char* kind, const char* color,
+                                              const char* occasion, int collection) {
     Dictionary d;
     d["id"] = Value(std::int64_t(id));
     d["merchClass"] = Value(std::string(kind));
@@ -111,12 +111,15 @@ TEST_F(FashionShowStagesTest, AGameAwayPastTheEndGoesToJudgingAtTheNextTick) {
 }
 
 TEST_F(FashionShowStagesTest, RowsShowTheirArrowsByTheirPagesAndNeverTurnPastThem) {
-    GameProfile::get().setMerchandise(
-        {piece(90001, "tops", "blue", "casual", 1), piece(90002, "tops", "red", "casual", 1),
-         piece(90003, "tops", "pink", "casual", 1), piece(90011, "bottoms", "blue", "casual", 1),
-         piece(90021, "shoes", "blue", "casual", 1), piece(90022, "shoes", "red", "casual", 1),
-         piece(90023, "shoes", "gray", "casual", 1), piece(90024, "shoes", "black", "casual", 1),
-         piece(90031, "accessories", "blue", "casual", 1)});
+    GameProfile::get().setMerchandise({stagePiece(90001, "tops", "blue", "casual", 1),
+                                       stagePiece(90002, "tops", "red", "casual", 1),
+                                       stagePiece(90003, "tops", "pink", "casual", 1),
+                                       stagePiece(90011, "bottoms", "blue", "casual", 1),
+                                       stagePiece(90021, "shoes", "blue", "casual", 1),
+                                       stagePiece(90022, "shoes", "red", "casual", 1),
+                                       stagePiece(90023, "shoes", "gray", "casual", 1),
+                                       stagePiece(90024, "shoes", "black", "casual", 1),
+                                       stagePiece(90031, "accessories", "blue", "casual", 1)});
     auto stage = openStage();
     EXPECT_EQ(stage->row(FashionShowSelectMenu::kTops).size(), 3u);
     EXPECT_EQ(stage->row(FashionShowSelectMenu::kBottoms).size(), 1u);
@@ -175,7 +178,7 @@ TEST_F(FashionShowStagesTest, APieceWithoutItsArtLeavesItsSlotEmpty) {
     EXPECT_NE(model->topSprite(), nullptr) << "a piece with its sheet is drawn";
 
     LogCapture log;
-    auto bare = piece(98765, "tops", "blue", "casual", 1);  // a content update without its art
+    auto bare = stagePiece(98765, "tops", "blue", "casual", 1);  // a content update without its art
     model->setModelTop(bare);
     EXPECT_EQ(model->top(), bare);
     EXPECT_EQ(model->topSprite(), nullptr);
@@ -238,9 +241,9 @@ TEST_F(FashionShowStagesTest, AFullMatchScores30AndOkPaysOnce) {
     std::string all = "11\n";
     for (int i = 0; i < 121; ++i) all += "1 ";
     writeText("color_table", all);
-    SelectedMerchandise outfit{piece(1, "tops", "blue", "casual", 3),
-                               piece(2, "bottoms", "red", "casual", 3),
-                               piece(3, "shoes", "gray", "casual", 3)};
+    SelectedMerchandise outfit{stagePiece(1, "tops", "blue", "casual", 3),
+                               stagePiece(2, "bottoms", "red", "casual", 3),
+                               stagePiece(3, "shoes", "gray", "casual", 3)};
     auto judging = FashionShowEvent::initWithModelAndThemeObjectAndSelectedMerch(
         ShowModel::create(), theme("casual"), outfit);
     hud->addChild(judging, 54, 102);

@@ -30,7 +30,7 @@ namespace {
 
 using SC = ServerCommunicator;
 
-const std::string kMac(40, 'e');
+const std::string kHandlerMac(40, 'e');
 
 // The community menu as the client sees it: every call-back, in order.
 class RecordingMenu : public ServerCommunicatorDelegate {
@@ -83,7 +83,7 @@ public:
         machine = place<Machine>(*floor, kClothesMachine, {6, 6});
         rack = place<Item>(*floor, kRack, {9, 6});
         ASSERT_TRUE(machine && rack);
-        client = std::make_shared<SC>(SocialDeviceIds{"anna-device", kMac}, transport);
+        client = std::make_shared<SC>(SocialDeviceIds{"anna-device", kHandlerMac}, transport);
         client->init();
         SC::setUsername("Anna");
     }
@@ -303,7 +303,7 @@ TEST_F(ReplyHandlerTest, EachMessageTypeAppliesItsRule) {
             UserDefaults::standard().removeObjectForKey(key);
         }
         transport = std::make_shared<FakeTransport>();
-        client = std::make_shared<SC>(SocialDeviceIds{"anna-device", kMac}, transport);
+        client = std::make_shared<SC>(SocialDeviceIds{"anna-device", kHandlerMac}, transport);
         if (c.before) c.before(*this);
         gemsBefore = gems();
         endBefore = machine->endTime();

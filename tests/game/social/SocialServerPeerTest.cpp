@@ -37,7 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kMac(40, 'd');
+const std::string kAnnaMac(40, 'd');
 
 class SocialServerPeer : public ::testing::Test {
 protected:
@@ -52,7 +52,7 @@ protected:
         ASSERT_TRUE(server->running());
         ASSERT_TRUE(ServerEndpoints::get().loadText(R"({"social": {"host": "127.0.0.1", "port": )" +
                                                     std::to_string(server->port()) + "}}"));
-        client = std::make_shared<ServerCommunicator>(SocialDeviceIds{"anna-device", kMac});
+        client = std::make_shared<ServerCommunicator>(SocialDeviceIds{"anna-device", kAnnaMac});
         client->init();
         client->setReplyListener(
             [this](const std::string&, const Value& reply) { replies.push_back(reply); });

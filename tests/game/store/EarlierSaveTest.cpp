@@ -15,6 +15,7 @@
 #include "game/store/Container.h"
 #include "game/store/Machine.h"
 #include "game/store/Pet.h"
+#include "support/CheckoutPaths.h"
 #include "support/PythonPeer.h"
 #include "support/SaveTree.h"
 #include "support/SimulationFixture.h"
@@ -24,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFixture = fs::path(BOUTIQUE_SOURCE_DIR) / "tests/fixtures/save-before-records";
+const fs::path kFixture = boutique::test::sourceDir() / "tests/fixtures/save-before-records";
 constexpr double kWritten = 1.7e9;  // the game clock when the save was written
 
 class EarlierSave : public SimulationFixture {

@@ -9,6 +9,7 @@
 
 #include "engine/FileUtils.h"
 #include "game/store/StreetBackground.h"
+#include "support/CheckoutPaths.h"
 #include "support/FloorFixture.h"
 #include "support/LogCapture.h"
 
@@ -30,7 +31,7 @@ std::string sz(Size s) {
 }
 
 std::string readFixture(const std::string& name) {
-    std::ifstream in(fs::path(BOUTIQUE_SOURCE_DIR) / "tests/fixtures" / name);
+    std::ifstream in(boutique::test::sourceDir() / "tests/fixtures" / name);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
