@@ -51,13 +51,9 @@ ANSWERED_BY = {
     "commerce": "game/commerce",
 }
 # Calls through the registry that should be plain but are not yet, per file and service, with
-# how many: the shell's questions to the social part, which answers only the account, the save
-# upload and the server requests so far (the save-game restorer and the social tables'
-# housekeeping keep the registry's empty answers until they are built). The check fails on one
-# more and on one fewer, so the list only shrinks.
-NOT_YET = {
-    ("game/shell/AppDelegate.cpp", "social"): 19,
-}
+# how many, for a change that cannot make them plain in one step. The check fails on one more and
+# on one fewer, so the list only shrinks. None are left.
+NOT_YET = {}
 # The registry's own folder answers nothing and asks nothing.
 REGISTRY = "game/kit/services/"
 

@@ -27,20 +27,9 @@
 #include "foundation/Transport.h"
 #include "foundation/UserDefaults.h"
 #include "game/commerce/Install.h"
-#include "game/data/CatalogueEnvironment.h"
-#include "game/data/CharacterProfile.h"
-#include "game/data/GameProfile.h"
-#include "game/data/GameStateBase.h"
 #include "game/data/Install.h"
-#include "game/data/ItemProfile.h"
-#include "game/data/QuorSettings.h"
-#include "game/data/UpdateClient.h"
-#include "game/kit/AppStatus.h"
 #include "game/kit/Install.h"
-#include "game/kit/layout/QCLNode.h"
 #include "game/kit/services/GameServices.h"
-#include "game/kit/sound/GameSettings.h"
-#include "game/kit/sound/SoundEngine.h"
 #include "game/kit/ui/PopUpLayer.h"
 #include "game/menus/Install.h"
 #include "game/menus/StartMenu.h"
@@ -52,7 +41,6 @@
 #include "game/shell/LoadingScene.h"
 #include "game/shows/Install.h"
 #include "game/social/Install.h"
-#include "game/social/ServerTimeControllerScene.h"
 #include "game/store/Install.h"
 #include "game/store/NeighborEngine.h"
 #include "game/store/SpawnEngine.h"
@@ -102,7 +90,6 @@ void TestWorld::resetProcessState() {
     // Commerce, the social client, the shows and the avatar, the menus, then the play scene's
     // parts: the store view, the HUD and its pop-up queue.
     commerce::uninstall();
-    ServerTimeControllerScene::purge();
     social::uninstall();
     shows::uninstall();
     menus::uninstall();
@@ -111,25 +98,9 @@ void TestWorld::resetProcessState() {
     // The store.
     store::uninstall();
 
-    // The player data and the catalogue.
+    // The player data and the catalogue, then the kit (the registry among them).
     data::uninstall();
-    GameStateBase::purge();
-    GameStateBase::setWriteLimitForTesting(-1);
-    GameStateBase::setSaveFileWrittenHookForTesting(nullptr);
-    CatalogueEnvironment::install(nullptr);
-    QuorSettings::purge();
-    GameProfile::purge();
-    CharacterProfile::purge();
-    ItemProfile::purge();
-
-    // The kit.
     kit::uninstall();
-    GameServices::reset();
-    UpdateClient::install(nullptr);
-    AppStatus::reset();
-    GameSettings::purge();
-    SoundEngine::setAudioOutput(nullptr);
-    QCLNode::setActiveQCLManager(nullptr);
 
     // The platform.
     Platform::purge();

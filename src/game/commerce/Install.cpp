@@ -17,6 +17,7 @@
 #include "game/commerce/SpecialOfferMenu.h"
 #include "game/commerce/SuperSonicManager.h"
 #include "game/commerce/TapjoyMenu.h"
+#include "game/data/CatalogueEnvironment.h"
 #include "game/kit/services/GameServices.h"
 #include "game/play/HudScreens.h"
 
@@ -63,6 +64,8 @@ void install() {
     auto services = std::make_shared<GameCommerce>();
     services->observeLifecycle();
     services->observePurchases();
+    // The catalogue reads the server's prices of an earlier run from the start.
+    services->feedCatalogue();
     Commerce::install(services);
     GameServices::get().setCommerce(services);
     addScreens();
@@ -72,6 +75,7 @@ void install() {
 
 void uninstall() {
     for (ScreenKind kind : kScreens) HudScreens::remove(kind);
+    CatalogueEnvironment::setAnalyticsValues(nullptr);
     CrossPromotionManager::purge();
     SuperSonicManager::purge();
     QuorKit::hideActivityIndicator();

@@ -5,6 +5,7 @@
 #include "game/commerce/CrossPromotionManager.h"
 #include "game/commerce/InAppOfferController.h"
 #include "game/commerce/SuperSonicManager.h"
+#include "game/data/CatalogueEnvironment.h"
 #include "game/data/ProfileObject.h"
 #include "game/data/QuorSettings.h"
 #include "game/kit/services/GameServices.h"
@@ -70,7 +71,10 @@ void MakerServices::purchaseMade(const ProfileObject& record, int coins, int gem
 AnalyticsClient& MakerServices::analytics() {
     if (!analytics_) {
         AnalyticsClient::Hooks hooks;
-        hooks.onRefreshed = [] {
+        // The client belongs to this object, which outlives its hooks.
+        hooks.onRefreshed = [this] {
+            if (feedsCatalogue_)
+                CatalogueEnvironment::setAnalyticsValues(analytics_->storage().values());
             NotificationCenter::defaultCenter().postNotificationName(kRefreshedNotification);
         };
         analytics_ = std::make_unique<AnalyticsClient>(std::move(hooks), transport_);
@@ -86,18 +90,9 @@ void MakerServices::logPurchase(int priceCoins, int priceGems, int itemId) {
     analytics().logPurchase({priceCoins, priceGems}, itemId);
 }
 
-std::pair<int, int> MakerServices::analyticsPriceForItem(int itemId) {
-    const AnalyticsPrice price = analytics().priceForItem(itemId);
-    return {price.coins, price.gems};
-}
-
-int MakerServices::analyticsIntForItem(int itemId, std::string_view key) {
-    const std::int64_t value = analytics().intForKey(itemId, key);
-    return value < INT32_MIN || value > INT32_MAX ? -1 : static_cast<int>(value);
-}
-
-Value MakerServices::analyticsObjectForItem(int itemId, std::string_view key) {
-    return analytics().objectForKey(itemId, key);
+void MakerServices::feedCatalogue() {
+    feedsCatalogue_ = true;
+    CatalogueEnvironment::setAnalyticsValues(analytics().storage().values());
 }
 
 // --- Events ------------------------------------------------------------------------------

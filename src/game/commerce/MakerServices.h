@@ -3,7 +3,8 @@
 // ad-report client, each made when the game first needs it and fed by the game's own facts (the
 // remote setting that switches event reports on, the social client's device id, the
 // application's life cycle). It answers the commerce questions of the parts below
-// (GameServices::commerce); the questions about purchases and offers keep their empty answers.
+// (GameServices::commerce), and hands the catalogue the server's prices as plain data; the
+// questions about purchases and offers keep their empty answers.
 // Main thread only.
 
 #include <memory>
@@ -32,6 +33,9 @@ public:
 
     // Follows the application's life cycle notifications from now on.
     void observeLifecycle();
+    // Hands the catalogue the analytics server's prices and extras now (read from the storage)
+    // and again whenever the server sends new ones, before kRefreshedNotification is posted.
+    void feedCatalogue();
     // Hears the player's purchases from now on (until destroyed): each is logged for the
     // analytics, and one at an offer's price is reported to the ad server.
     void observePurchases();
@@ -45,9 +49,6 @@ public:
     // QuorAnalytics
     void startSession(const std::string& sessionId, InfoForItem delegate) override;
     void logPurchase(int priceCoins, int priceGems, int itemId) override;
-    std::pair<int, int> analyticsPriceForItem(int itemId) override;
-    int analyticsIntForItem(int itemId, std::string_view key) override;
-    Value analyticsObjectForItem(int itemId, std::string_view key) override;
 
     // QuorEvents
     void startEvents() override;
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<AdReportClient> adReports_;
     std::shared_ptr<int> lifecycleOwner_;
     std::optional<GameState::MoneySubscription> purchases_;
+    bool feedsCatalogue_ = false;
 };
 
 }  // namespace boutique

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 
 #include "engine/ScreenProfile.h"
 #include "game/data/GameState.h"
@@ -36,14 +38,27 @@ void CatalogueEnvironment::install(std::shared_ptr<CatalogueEnvironment> environ
     installed() = environment ? std::move(environment) : std::make_shared<CatalogueEnvironment>();
 }
 
+namespace {
+std::shared_ptr<const AnalyticsValues>& analyticsValues() {
+    static std::shared_ptr<const AnalyticsValues> values = std::make_shared<AnalyticsValues>();
+    return values;
+}
+}  // namespace
+
+void CatalogueEnvironment::setAnalyticsValues(std::shared_ptr<const AnalyticsValues> values) {
+    analyticsValues() = values ? std::move(values) : std::make_shared<AnalyticsValues>();
+}
+
 std::pair<int, int> CatalogueEnvironment::analyticsPriceForItem(int objectId) {
-    return GameServices::get().commerce().analyticsPriceForItem(objectId);
+    const AnalyticsPrice price = analyticsValues()->priceForItem(objectId);
+    return {price.coins, price.gems};
 }
 int CatalogueEnvironment::analyticsIntForItem(int objectId, std::string_view key) {
-    return GameServices::get().commerce().analyticsIntForItem(objectId, key);
+    const std::int64_t value = analyticsValues()->intForKey(objectId, key);
+    return value < INT32_MIN || value > INT32_MAX ? -1 : static_cast<int>(value);
 }
 Value CatalogueEnvironment::analyticsObjectForItem(int objectId, std::string_view key) {
-    return GameServices::get().commerce().analyticsObjectForItem(objectId, key);
+    return analyticsValues()->objectForKey(objectId, key);
 }
 
 int CatalogueEnvironment::playerLevel() {

@@ -1,9 +1,10 @@
 #pragma once
 // What the catalogue asks of the rest of the game: the player's state, the store on
-// screen, the quest engine, the social client, the maker's analytics service and the
-// HUD. The base answers the player-state questions from the loaded player state, and
-// passes the social and quest-engine questions on to the services of the parts that own
-// them (GameServices); the others live in later subsystems, each implementing its part by
+// screen, the quest engine, the social client, the maker's analytics values and the
+// HUD. The base answers the player-state questions from the loaded player state, the
+// analytics questions from the values commerce hands over (setAnalyticsValues), and passes
+// the social and quest-engine questions on to the services of the parts that own them
+// (GameServices); the others live in later subsystems, each implementing its part by
 // overriding these calls in one adapter installed at start-up. Until then (and before a
 // player state is loaded) the base answers as for a new player with no network, no
 // analytics data and no store on screen, which is also what the tests start from.
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "foundation/Value.h"
+#include "game/net/AnalyticsStorage.h"
 
 namespace boutique {
 
@@ -30,9 +32,13 @@ public:
     // Installs `environment` (none restores the base one).
     static void install(std::shared_ptr<CatalogueEnvironment> environment);
 
-    // The maker's analytics service (the base asks commerce): per-id price pair, each member
-    // -1 when the server sets no price in that currency; extra integers, else -1; extra
-    // objects, else null.
+    // The analytics server's values the base answers from: commerce hands them over when it
+    // is installed and again whenever the server sends new ones; none puts the empty table
+    // back. Prices are read for every price shown and paid, so they are plain data here.
+    static void setAnalyticsValues(std::shared_ptr<const AnalyticsValues> values);
+
+    // The maker's analytics values: per-id price pair, each member -1 when the server sets no
+    // price in that currency; extra integers, else -1; extra objects, else null.
     virtual std::pair<int, int> analyticsPriceForItem(int objectId);
     virtual int analyticsIntForItem(int objectId, std::string_view key);
     virtual Value analyticsObjectForItem(int objectId, std::string_view key);

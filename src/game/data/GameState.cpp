@@ -304,7 +304,6 @@ void GameState::setPlayerMoney(int coins) {
 void GameState::setPlayerXp(int xp) {
     const int oldLevel = playerLevel();
     const int storedXp = playerXp();
-    auto& services = GameServices::get();
     maskedXp_ = mask(xp);
     announce({MoneyChange::Kind::Experience, storedXp, xp});
 
@@ -312,6 +311,9 @@ void GameState::setPlayerXp(int xp) {
     int level = std::max(oldLevel, 0);
     while (level < kMaxLevel && xp >= getNextThresholdForLevel(level + 1)) ++level;
     if (level <= oldLevel) return;
+
+    // Only a new level is news above the player data.
+    auto& services = GameServices::get();
 
     setPlayerLevel(level);
     services.commerce().reportEventWithNumberValue("USER_REACHED_LEVEL", level);

@@ -252,6 +252,11 @@ void AnalyticsStorage::loadPrices() {
     serverExtras_ = std::move(root->extras);
     hasHash_ = root->hash.has_value();
     currentHash_ = root->hash.value_or("");
+    remakeValues();
+}
+
+void AnalyticsStorage::remakeValues() {
+    values_ = std::make_shared<AnalyticsValues>(serverPrices_.value_or(Prices{}), serverExtras_);
 }
 
 bool AnalyticsStorage::save() const {
@@ -290,27 +295,35 @@ void AnalyticsStorage::processPrices(Prices prices, std::string hash) {
     currentHash_ = std::move(hash);
     hasHash_ = true;
     serverPrices_ = std::move(prices);
+    remakeValues();
 }
 
 void AnalyticsStorage::processExtras(std::map<std::int32_t, Dictionary> extras) {
     serverExtras_ = std::move(extras);
+    remakeValues();
 }
 
-AnalyticsPrice AnalyticsStorage::priceForItem(std::int32_t objectId) const {
-    if (!serverPrices_) return {};
-    auto found = serverPrices_->find(objectId);
-    if (found == serverPrices_->end() || !found->second) return {};
-    return {checkedPrice(found->second->priceCoins), checkedPrice(found->second->priceGems)};
+AnalyticsValues::AnalyticsValues(const std::map<std::int32_t, std::shared_ptr<QAObjPrice>>& prices,
+                                 std::map<std::int32_t, Dictionary> extras)
+    : extras_(std::move(extras)) {
+    for (const auto& [id, price] : prices) {
+        if (price) prices_[id] = {checkedPrice(price->priceCoins), checkedPrice(price->priceGems)};
+    }
 }
 
-Value AnalyticsStorage::objectForKey(std::int32_t objectId, std::string_view key) const {
-    auto found = serverExtras_.find(objectId);
-    if (found == serverExtras_.end()) return {};
+AnalyticsPrice AnalyticsValues::priceForItem(std::int32_t objectId) const {
+    auto found = prices_.find(objectId);
+    return found == prices_.end() ? AnalyticsPrice{} : found->second;
+}
+
+Value AnalyticsValues::objectForKey(std::int32_t objectId, std::string_view key) const {
+    auto found = extras_.find(objectId);
+    if (found == extras_.end()) return {};
     auto value = found->second.find(key);
     return value == found->second.end() ? Value() : value->second;
 }
 
-std::int64_t AnalyticsStorage::intForKey(std::int32_t objectId, std::string_view key) const {
+std::int64_t AnalyticsValues::intForKey(std::int32_t objectId, std::string_view key) const {
     const Value value = objectForKey(objectId, key);
     if (value.isBool()) return value.asBool() ? 1 : 0;
     return wholeNumber(value).value_or(-1);

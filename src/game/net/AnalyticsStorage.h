@@ -91,6 +91,26 @@ public:
     std::string uuid;
 };
 
+// The server's prices and extra values of the objects as one unchanging value: the storage makes
+// a new one whenever the server sends either, so a reader may keep the one it was handed.
+class AnalyticsValues {
+public:
+    AnalyticsValues() = default;
+    AnalyticsValues(const std::map<std::int32_t, std::shared_ptr<QAObjPrice>>& prices,
+                    std::map<std::int32_t, Dictionary> extras);
+
+    // The server's prices for the object, each member -1 when the server sets none.
+    AnalyticsPrice priceForItem(std::int32_t objectId) const;
+    // The extra value under `key`, null when there is none.
+    Value objectForKey(std::int32_t objectId, std::string_view key) const;
+    // Its whole-number value; -1 when there is none or it is no number.
+    std::int64_t intForKey(std::int32_t objectId, std::string_view key) const;
+
+private:
+    std::map<std::int32_t, AnalyticsPrice> prices_;
+    std::map<std::int32_t, Dictionary> extras_;
+};
+
 class AnalyticsStorage {
 public:
     using Purchases = std::map<std::string, std::shared_ptr<QAObjPurchase>>;
@@ -114,11 +134,19 @@ public:
     void processExtras(std::map<std::int32_t, Dictionary> extras);
 
     // The server's prices for the object, each member -1 when the server sets none.
-    AnalyticsPrice priceForItem(std::int32_t objectId) const;
+    AnalyticsPrice priceForItem(std::int32_t objectId) const {
+        return values_->priceForItem(objectId);
+    }
     // The extra value under `key`, null when there is none.
-    Value objectForKey(std::int32_t objectId, std::string_view key) const;
+    Value objectForKey(std::int32_t objectId, std::string_view key) const {
+        return values_->objectForKey(objectId, key);
+    }
     // Its whole-number value; -1 when there is none or it is no number.
-    std::int64_t intForKey(std::int32_t objectId, std::string_view key) const;
+    std::int64_t intForKey(std::int32_t objectId, std::string_view key) const {
+        return values_->intForKey(objectId, key);
+    }
+    // The prices and extras as they stand now.
+    std::shared_ptr<const AnalyticsValues> values() const { return values_; }
 
     const Purchases& purchases() const { return logCaches_; }
     const Infos& infos() const { return infoCaches_; }
@@ -132,12 +160,14 @@ public:
 private:
     void loadCache();
     void loadPrices();
+    void remakeValues();
 
     std::filesystem::path folder_;
     Purchases logCaches_;
     Infos infoCaches_;
     std::optional<Prices> serverPrices_;
     std::map<std::int32_t, Dictionary> serverExtras_;
+    std::shared_ptr<const AnalyticsValues> values_ = std::make_shared<AnalyticsValues>();
     std::string currentHash_;
     bool hasHash_ = false;
 };

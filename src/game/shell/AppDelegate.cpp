@@ -29,7 +29,6 @@
 #include "game/data/UpdateClient.h"
 #include "game/kit/AppStatus.h"
 #include "game/kit/VersionText.h"
-#include "game/kit/services/GameServices.h"
 #include "game/kit/sound/GameSettings.h"
 #include "game/kit/sound/SoundEngine.h"
 #include "game/menus/StartMenu.h"
@@ -46,6 +45,7 @@
 #include "game/shell/LoadingScene.h"
 #include "game/shell/NotificationHandler.h"
 #include "game/social/ServerCommunicator.h"
+#include "game/social/Social.h"
 #include "game/store/Level.h"
 #include "platform/BundleInfo.h"
 #include "platform/Platform.h"
@@ -81,10 +81,9 @@ std::shared_ptr<Level> floorOnScreen() {
 bool inTutorial() {
     return TutorialManager::sharedTutorialManager().isInTutorial();
 }
-// The social client has no part of its own yet (its service's default lives in the kit), so
-// the shell reaches it through the registry; commerce it calls directly.
+// Social and commerce sit below the shell: it calls them directly.
 SocialService& social() {
-    return GameServices::get().social();
+    return Social::current();
 }
 CommerceService& commerce() {
     return Commerce::current();

@@ -2,142 +2,28 @@
 
 #include <memory>
 
-#include "game/data/GameState.h"
 #include "game/kit/services/GameServices.h"
+#include "game/social/GameSocial.h"
 #include "game/social/SavegameRestorer.h"
 #include "game/social/ServerCommunicator.h"
+#include "game/social/ServerTimeControllerScene.h"
+#include "game/social/Social.h"
 #include "game/social/community/CommunityInstall.h"
 
 namespace boutique::social {
 
-namespace {
-
-// The client answers what it knows; while the downloaded content is fetched again there is no
-// client and every answer that needs one is empty (the social tables in the user defaults need
-// none).
-class Social : public SocialService {
-public:
-    // The restorer is not started at activation until the client's reply handling posts the
-    // login and restore replies it waits for: without them it could only hold the title
-    // menu's Play button for its 4 s and never ask.
-    int savegameRestorerState() override { return SavegameRestorer::sharedInstance()->state(); }
-    bool savegameRestorerWaitingForLogin() override {
-        return SavegameRestorer::sharedInstance()->waitingForLogin();
-    }
-    bool savegameRestorerDidCompleteRestoring() override {
-        return SavegameRestorer::sharedInstance()->didCompleteRestoring();
-    }
-    void savegameRestorerEnd() override { SavegameRestorer::sharedInstance()->end(); }
-
-    std::string serverUdid() override { return ServerCommunicator::udid(); }
-    std::string username() override { return ServerCommunicator::username(); }
-    std::string gamecenterId() override { return ServerCommunicator::gamecenterId(); }
-    void setGamecenterId(const std::string& id) override {
-        ServerCommunicator::setGamecenterId(id);
-    }
-    void setGamecenterName(const std::string& name) override {
-        ServerCommunicator::setGamecenterName(name);
-    }
-    std::string facebookId() override { return ServerCommunicator::facebookId(); }
-    void setFacebookId(const std::string& id) override { ServerCommunicator::setFacebookId(id); }
-    void setEmail(const std::string& email) override { ServerCommunicator::setEmail(email); }
-    int socialPoints() override { return static_cast<int>(ServerCommunicator::socialPoints()); }
-    void setSocialPoints(int points) override { ServerCommunicator::setSocialPoints(points); }
-    void checkForNeededHelpOrInvitations() override {
-        ServerCommunicator::checkForNeededHelpOrInvitations();
-    }
-    void refreshInvitationsRemaining() override {
-        ServerCommunicator::refreshInvitationsRemaining();
-    }
-    void cleanFriendsAskedForHelpTime() override {
-        ServerCommunicator::cleanFriendsAskedForHelpTime();
-    }
-    void cleanReceivedRequestsForInvitations() override {
-        ServerCommunicator::cleanReceivedRequestsForInvitations();
-    }
-    void cleanFriendsIAskedForHelpTime() override {
-        ServerCommunicator::cleanFriendsIAskedForHelpTime();
-    }
-    void cleanSentRequestsForInvitations() override {
-        ServerCommunicator::cleanSentRequestsForInvitations();
-    }
-    void cleanSentFriendRequests() override { ServerCommunicator::cleanSentFriendRequests(); }
-    void cleanSentInvitations() override { ServerCommunicator::cleanSentInvitations(); }
-    void cleanSentHelp() override { ServerCommunicator::cleanSentHelp(); }
-    bool helpSentContains(const std::string& user, const std::string& itemKey) override {
-        return ServerCommunicator::helpSentContains(user, itemKey);
-    }
-    void storeHelpSent(const std::string& user, const std::string& itemKey,
-                       std::int64_t time) override {
-        ServerCommunicator::storeHelpSent(user, itemKey, time);
-    }
-    void removeRequestForHelp(const std::string& user) override {
-        ServerCommunicator::removeRequestForHelp(user);
-    }
-    void markHistoryItemAnsweredWithType(int itemKey, int type) override {
-        ServerCommunicator::markHistoryItemAnsweredWithType(itemKey, type);
-    }
-    bool askedFriendForHelp(const std::string& friendId) override {
-        return ServerCommunicator::askedFriendForHelp(friendId);
-    }
-    void storeAskedFriendForHelp(const std::string& friendId, double time) override {
-        ServerCommunicator::storeAskedFriendForHelp(friendId, time);
-    }
-    std::size_t friendsCount() override {
-        return ServerCommunicator::friendsArray().value_or(Array{}).size();
-    }
-
-    void setPushNotificationToken(const std::string& token) override {
-        if (auto client = ServerCommunicator::get()) client->setPushNotificationToken(token);
-    }
-    void sendDeviceToken() override {
-        if (auto client = ServerCommunicator::get()) client->sendDeviceToken();
-    }
-    void setShouldReceiveFromServer(bool value) override {
-        if (auto client = ServerCommunicator::get()) client->shouldReceiveFromServer = value;
-    }
-    void setExiting(bool value) override {
-        if (auto client = ServerCommunicator::get()) client->exiting = value;
-    }
-    void setShouldReloadAllFriends(bool value) override {
-        if (auto client = ServerCommunicator::get()) client->shouldReloadAllFriends = value;
-    }
-    void checkOtherInstalls() override {
-        if (auto client = ServerCommunicator::get()) client->checkOtherInstalls();
-    }
-    bool allowGifts() override {
-        auto client = ServerCommunicator::get();
-        return client && client->allowGifts;
-    }
-    std::string loadedUserUDID() override {
-        auto client = ServerCommunicator::get();
-        return client ? client->loadedUserUDID : "";
-    }
-    // The callers hand the value over as text: an item id or a count.
-    void sendFashionMessageWithTypeToUser(const std::string& message, int type,
-                                          const std::string& user) override {
-        if (auto client = ServerCommunicator::get()) {
-            client->sendFashionMessageWithTypeToUser(Value(message).asInt(), type, user);
-        }
-    }
-    void sendSaveGameRcvGiftsMessages(const Data& gzippedSave) override {
-        if (auto client = ServerCommunicator::get()) {
-            client->sendSaveGameRcvGiftsMessages(gzippedSave);
-        }
-    }
-    void sendSaveRcvGiftsMsgs() override { GameState::sendSaveRcvGiftsMsgs(); }
-};
-
-}  // namespace
-
 void install() {
-    GameServices::get().setSocial(std::make_shared<Social>());
+    auto social = std::make_shared<GameSocial>();
+    Social::install(social);
+    GameServices::get().setSocial(social);
     community::install();
 }
 
 void uninstall() {
+    ServerTimeControllerScene::purge();
     community::uninstall();
     GameServices::get().setSocial(nullptr);
+    Social::install(nullptr);
     SavegameRestorer::purge();
     ServerCommunicator::purge();
 }

@@ -352,7 +352,12 @@ void Item::likeReceived() {
 }
 
 void Item::refreshLikeButton() {
-    bool show = GameServices::get().storeView().isNeighbor() ? neighborLiked_ : likesPending_ > 0;
+    // Without a like of either kind nothing shows on anyone's floor, so whose floor it is need
+    // not be asked (every new object from the shop comes here).
+    bool show = false;
+    if (neighborLiked_ || likesPending_ > 0) {
+        show = GameServices::get().storeView().isNeighbor() ? neighborLiked_ : likesPending_ > 0;
+    }
     if (show) {
         showLikeButton();
     } else {

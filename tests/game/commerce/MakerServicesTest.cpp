@@ -97,6 +97,10 @@ TEST_F(MakerServicesTest, TheCatalogueTakesServerPricesCurrencyByCurrency) {
     commerce::install();
     EXPECT_EQ(item.priceCoins(), 120);
     EXPECT_EQ(item.priceGems(), 3);
+
+    // Without commerce the catalogue's own prices hold again.
+    commerce::uninstall();
+    EXPECT_EQ(item.priceCoins(), 500);
 }
 
 TEST_F(MakerServicesTest, PurchasesAreLoggedAndSentInBatches) {
@@ -219,7 +223,8 @@ TEST_F(MakerServicesTest, UninstallingPutsTheEmptyAnswersBack) {
     commerce::uninstall();
     commerce().reportStartQuest(4);
     commerce().reportEvent("USER_ENTER_GAME");
-    EXPECT_EQ(commerce().analyticsPriceForItem(20001), (std::pair<int, int>{-1, -1}));
+    EXPECT_EQ(CatalogueEnvironment::current()->analyticsPriceForItem(20001),
+              (std::pair<int, int>{-1, -1}));
     EXPECT_TRUE(transport->sent().empty());
     EXPECT_FALSE(Commerce::installed());
     Commerce::current().reportStartQuest(5);

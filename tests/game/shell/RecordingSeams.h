@@ -1,6 +1,6 @@
 #pragma once
-// The services the application shell asks through the registry (the parts that answer them
-// have no code of their own yet), recording every call in one call log and answering what the
+// The parts below the application shell as it calls them (social and commerce in their slots,
+// the update client, the servers), recording every call in one call log and answering what the
 // test sets, so a test can check which steps ran and in what order.
 
 #include <map>

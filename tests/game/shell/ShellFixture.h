@@ -19,6 +19,7 @@
 #include "game/play/Quests.h"
 #include "game/play/TutorialManager.h"
 #include "game/shell/RecordingSeams.h"
+#include "game/social/Social.h"
 #include "game/store/Install.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakeApplication.h"
@@ -63,6 +64,7 @@ protected:
         play::install();
         auto& services = GameServices::get();
         services.setSocial(social);
+        Social::install(social);
         services.setCommerce(commerce);
         Commerce::install(commerce);
         UpdateClient::install(updates);

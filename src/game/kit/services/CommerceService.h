@@ -6,8 +6,6 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
-#include <utility>
 
 #include "foundation/Value.h"
 #include "game/kit/services/ItemInfo.h"
@@ -53,20 +51,6 @@ public:
     }
     virtual void logPurchase(int priceCoins, int priceGems, int itemId) {
         (void)priceCoins, (void)priceGems, (void)itemId;
-    }
-    // The server's coin and gem prices of a catalogue object, each member -1 when the server
-    // sets none for that currency; its extra values (-1, or null, when there are none).
-    virtual std::pair<int, int> analyticsPriceForItem(int itemId) {
-        (void)itemId;
-        return {-1, -1};
-    }
-    virtual int analyticsIntForItem(int itemId, std::string_view key) {
-        (void)itemId, (void)key;
-        return -1;
-    }
-    virtual Value analyticsObjectForItem(int itemId, std::string_view key) {
-        (void)itemId, (void)key;
-        return {};
     }
 
     // QuorEvents
