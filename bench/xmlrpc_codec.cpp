@@ -1,7 +1,16 @@
 // XML-RPC encoding and decoding of a struct of about 1 MB, the size of a large reply
-// of the social server (a neighbour list with guest books) or a save-game upload.
+// of the social server (a neighbour list with guest books) or a save-game upload, and the
+// same reply decoded by Python's xmlrpc.client in the same run, for the ratio.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
 
 #include "foundation/XmlRpcCodec.h"
 
@@ -54,5 +63,50 @@ void BM_XmlRpcDecode(benchmark::State& state) {
     state.counters["document_bytes"] = static_cast<double>(xml.size());
 }
 BENCHMARK(BM_XmlRpcDecode)->Unit(benchmark::kMillisecond);
+
+// Seconds of one decode of the document by Python's xmlrpc.client (the median of `runs`),
+// through bench/xmlrpc_decode.py; none when Python cannot be run.
+std::optional<double> pythonDecodeSeconds(const std::string& xml, int runs) {
+    namespace fs = std::filesystem;
+    const fs::path file =
+        fs::temp_directory_path() / ("boutique-xmlrpc-reply-" + std::to_string(getpid()) + ".xml");
+    std::ofstream(file, std::ios::binary) << xml;
+    const std::string command = std::string("python3 '") + BOUTIQUE_BENCH_DIR +
+                                "/xmlrpc_decode.py' '" + file.string() + "' " +
+                                std::to_string(runs);
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return std::nullopt;
+    char line[64] = {};
+    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+    const int status = pclose(pipe);
+    fs::remove(file);
+    if (!read || status != 0) return std::nullopt;
+    return std::stod(line);
+}
+
+// Ours and Python's decode of the same reply; "python_over_ours" is how many times faster
+// ours is. Python runs once per process, beside our decodes.
+void BM_XmlRpcDecodeAgainstPython(benchmark::State& state) {
+    const std::string xml = *XmlRpcCodec::encodeResponse(megabyteStruct());
+    static const std::optional<double> python = pythonDecodeSeconds(xml, 15);
+    if (!python) {
+        state.SkipWithError("python3 could not decode the reply");
+        return;
+    }
+    double ours = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        XmlRpcReply reply = XmlRpcCodec::decodeResponse(xml);
+        ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!reply.succeeded()) state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(reply);
+    }
+    ours /= static_cast<double>(state.iterations());
+    state.counters["document_bytes"] = static_cast<double>(xml.size());
+    state.counters["ours_ms"] = ours * 1e3;
+    state.counters["python_ms"] = *python * 1e3;
+    state.counters["python_over_ours"] = *python / ours;
+}
+BENCHMARK(BM_XmlRpcDecodeAgainstPython)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,0 +1,29 @@
+#!/usr/bin/env python3
+"""Decodes an XML-RPC reply with Python's xmlrpc.client, the way a Python client or server
+reads it, and prints the median seconds of one decode: the other side of the codec benchmark.
+
+usage: xmlrpc_decode.py REPLY.xml RUNS
+"""
+import statistics
+import sys
+import time
+import xmlrpc.client
+
+
+def main():
+    path, runs = sys.argv[1], int(sys.argv[2])
+    with open(path, "rb") as f:
+        document = f.read()
+    params, _ = xmlrpc.client.loads(document)  # a warm-up, and a check that it decodes
+    if not params or not isinstance(params[0], dict):
+        sys.exit("the reply holds no struct")
+    times = []
+    for _ in range(runs):
+        start = time.perf_counter()
+        xmlrpc.client.loads(document)
+        times.append(time.perf_counter() - start)
+    print(f"{statistics.median(times):.9f}")
+
+
+if __name__ == "__main__":
+    main()
