@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Decodes an XML-RPC reply with Python's xmlrpc.client, the way a Python client or server
-reads it, and prints the median seconds of one decode: the other side of the codec benchmark.
+reads it, and prints the median seconds of one decode, wall and processor time (the latter is
+the fair figure on a shared machine): the other side of the codec benchmark.
 
 usage: xmlrpc_decode.py REPLY.xml RUNS
 """
@@ -17,12 +18,13 @@ def main():
     params, _ = xmlrpc.client.loads(document)  # a warm-up, and a check that it decodes
     if not params or not isinstance(params[0], dict):
         sys.exit("the reply holds no struct")
-    times = []
+    wall, cpu = [], []
     for _ in range(runs):
-        start = time.perf_counter()
+        start, start_cpu = time.perf_counter(), time.process_time()
         xmlrpc.client.loads(document)
-        times.append(time.perf_counter() - start)
-    print(f"{statistics.median(times):.9f}")
+        cpu.append(time.process_time() - start_cpu)
+        wall.append(time.perf_counter() - start)
+    print(f"{statistics.median(wall):.9f} {statistics.median(cpu):.9f}")
 
 
 if __name__ == "__main__":
