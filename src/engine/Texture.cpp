@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/Director.h"
+#include "engine/PictureDecoder.h"
 #include "engine/render/Renderer.h"
 #include "foundation/Log.h"
 #include "foundation/PictureHeader.h"
@@ -86,64 +87,98 @@ bool writeWholeFile(const std::filesystem::path& path, const std::vector<std::ui
 }
 }  // namespace
 
-Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba)
-    : width_(width), height_(height), pixels_(std::move(rgba)) {
-    std::size_t expected = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
-    if (width_ < 0 || height_ < 0 || pixels_.size() != expected) {
-        log(stringWithFormat("Texture: %dx%d needs %zu bytes of pixels, got %zu", width_, height_,
-                             expected, pixels_.size()));
-        pixels_.assign(expected, 0);
-    }
+namespace {
+// A buffer holding a copy of the bytes.
+std::shared_ptr<PixelBuffer> bufferOf(int width, int height,
+                                      const std::vector<std::uint8_t>& rgba) {
+    auto buffer = std::make_shared<PixelBuffer>(width, height);
+    if (!rgba.empty()) std::memcpy(buffer->bytes(), rgba.data(), buffer->byteSize());
+    return buffer;
 }
+
+// The pixels of a picture file's bytes, or null (logged under the path); a picture that
+// decodes larger than the budget is refused.
+std::shared_ptr<PixelBuffer> decodeFile(const Data& bytes, const std::filesystem::path& path) {
+    std::string error;
+    auto pixels = PictureDecoder::decode(bytes.data(), bytes.size(), &error);
+    if (pixels && !PictureHeader::withinBudget({pixels->width(), pixels->height()})) {
+        log(stringWithFormat("Texture: %s decodes larger than its header; refused", path.c_str()));
+        return nullptr;
+    }
+    if (!pixels) log(stringWithFormat("Texture: cannot read %s: %s", path.c_str(), error.c_str()));
+    return pixels;
+}
+}  // namespace
+
+// A picture file read but not decoded yet.
+struct Texture::Pending {
+    Data bytes;
+    std::filesystem::path path;
+};
+
+Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba)
+    : width_(width), height_(height) {
+    std::size_t expected = static_cast<std::size_t>(std::max(width_, 0)) *
+                           static_cast<std::size_t>(std::max(height_, 0)) * 4;
+    if (width_ < 0 || height_ < 0 || rgba.size() != expected) {
+        log(stringWithFormat("Texture: %dx%d needs %zu bytes of pixels, got %zu", width_, height_,
+                             expected, rgba.size()));
+        pixels_ = PixelBuffer::filled(width_, height_, 0);
+        return;
+    }
+    pixels_ = bufferOf(width_, height_, rgba);
+}
+
+Texture::Texture(std::shared_ptr<PixelBuffer> pixels)
+    : width_(pixels ? pixels->width() : 0),
+      height_(pixels ? pixels->height() : 0),
+      pixels_(pixels ? std::move(pixels) : PixelBuffer::filled(0, 0, 0)) {}
 
 Texture::Texture(Renderer& renderer, int width, int height) : width_(width), height_(height) {
     renderTarget_ = renderer.createRenderTarget(width, height);
     gpuRendererSerial_ = renderer.serial();
-    pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    pixels_ = PixelBuffer::filled(width, height, 0);
     dirty_ = false;
 }
 
 Texture::~Texture() = default;
 
 std::shared_ptr<Texture> Texture::fromFile(const std::filesystem::path& path) {
-    // The header is checked against the picture budget before SDL_image allocates a pixel.
+    // The header is checked against the picture budget before the decoder allocates a pixel.
     Data bytes;
     if (!PictureHeader::readFile(path.string(), &bytes)) return nullptr;
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* loaded = stream ? IMG_Load_RW(stream, 1) : nullptr;
-    if (loaded && !PictureHeader::withinBudget({loaded->w, loaded->h})) {
-        log(stringWithFormat("Texture: %s decodes larger than its header; refused", path.c_str()));
-        SDL_FreeSurface(loaded);
-        return nullptr;
+    auto pixels = decodeFile(bytes, path);
+    return pixels ? std::make_shared<Texture>(std::move(pixels)) : nullptr;
+}
+
+std::shared_ptr<Texture> Texture::fromFileWhenNeeded(const std::filesystem::path& path) {
+    Data bytes;
+    PictureSize size;
+    if (!PictureHeader::readFile(path.string(), &bytes, &size)) return nullptr;
+    auto texture = std::make_shared<Texture>(nullptr);
+    texture->width_ = size.width;
+    texture->height_ = size.height;
+    texture->pending_ = std::make_unique<Pending>(Pending{std::move(bytes), path});
+    return texture;
+}
+
+const std::shared_ptr<PixelBuffer>& Texture::buffer() const {
+    if (!pending_) return pixels_;
+    const std::unique_ptr<Pending> pending = std::move(pending_);
+    auto pixels = decodeFile(pending->bytes, pending->path);
+    if (pixels && (pixels->width() != width_ || pixels->height() != height_)) {
+        log(stringWithFormat("Texture: %s decodes to %dx%d, not the %dx%d of its header",
+                             pending->path.c_str(), pixels->width(), pixels->height(), width_,
+                             height_));
+        pixels.reset();
     }
-    if (!loaded) {
-        log(stringWithFormat("Texture: cannot read %s: %s", path.c_str(), IMG_GetError()));
-        return nullptr;
-    }
-    // Converting to RGBA also makes pictures without alpha (JPEG) fully opaque. A picture
-    // decoded as RGBA already (most PNGs) is read as it is.
-    SDL_Surface* rgba = loaded;
-    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
-        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-    }
-    if (!rgba) {
-        log(stringWithFormat("Texture: cannot convert %s: %s", path.c_str(), SDL_GetError()));
-        return nullptr;
-    }
-    int w = rgba->w;
-    int h = rgba->h;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < h; ++y) {
-        std::memcpy(pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4,
-                    static_cast<const std::uint8_t*>(rgba->pixels) +
-                        static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->pitch),
-                    static_cast<std::size_t>(w) * 4);
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return std::make_shared<Texture>(w, h, std::move(pixels));
+    pixels_ = pixels ? std::move(pixels) : PixelBuffer::filled(width_, height_, 0);
+    return pixels_;
+}
+
+std::span<const std::uint8_t> Texture::pixels() const {
+    const PixelBuffer& b = *buffer();
+    return {b.bytes(), b.byteSize()};
 }
 
 Size Texture::getContentSize() const {
@@ -154,18 +189,20 @@ Size Texture::getContentSize() const {
 Color4B Texture::pixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color4B{0, 0, 0, 0};
     const std::uint8_t* p =
-        pixels_.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                          static_cast<std::size_t>(x)) *
-                             4;
+        buffer()->bytes() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                             static_cast<std::size_t>(x)) *
+                                4;
     return Color4B{p[0], p[1], p[2], p[3]};
 }
 
 void Texture::setPixels(std::vector<std::uint8_t> rgba) {
-    if (rgba.size() != pixels_.size()) {
+    if (rgba.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4) {
         log(stringWithFormat("Texture: new pixels do not fit %dx%d; ignored", width_, height_));
         return;
     }
-    pixels_ = std::move(rgba);
+    // A new buffer: the old one may still be drawn from.
+    pending_.reset();
+    pixels_ = bufferOf(width_, height_, rgba);
     dirty_ = true;
     ++version_;
 }
@@ -220,7 +257,7 @@ std::shared_ptr<Texture> Texture::repeated(int timesX, int timesY) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     const std::size_t row = static_cast<std::size_t>(width_) * 4;
     for (int y = 0; y < h; ++y) {
-        const std::uint8_t* src = pixels_.data() + static_cast<std::size_t>(y % height_) * row;
+        const std::uint8_t* src = buffer()->bytes() + static_cast<std::size_t>(y % height_) * row;
         std::uint8_t* dst =
             pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4;
         for (int i = 0; i < timesX; ++i) std::memcpy(dst + i * row, src, row);
@@ -241,7 +278,8 @@ bool Texture::readBack(Renderer& renderer) {
     bool ok = renderer.readPixels(PixelRect{0, 0, width_, height_}, pixels);
     renderer.setRenderTarget(previous);
     if (ok) {
-        pixels_ = std::move(pixels);
+        pending_.reset();
+        pixels_ = bufferOf(width_, height_, pixels);
         ++version_;
     }
     return ok;
@@ -251,12 +289,11 @@ namespace {
 // The pixels as a surface handed to `encoder`, which writes into the returned bytes; none
 // (logged under `what`) when the encoder fails.
 template <class Encoder>
-std::optional<std::vector<std::uint8_t>> encodePixels(const std::vector<std::uint8_t>& pixels,
-                                                      int width, int height,
-                                                      const std::string& what, Encoder encoder) {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels.data()), width, height,
-                                           32, width * 4, SDL_PIXELFORMAT_RGBA32);
+std::optional<std::vector<std::uint8_t>> encodePixels(const std::uint8_t* pixels, int width,
+                                                      int height, const std::string& what,
+                                                      Encoder encoder) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(pixels), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         log(stringWithFormat("Texture: cannot encode %s: %s", what.c_str(), SDL_GetError()));
         return std::nullopt;
@@ -292,7 +329,7 @@ bool Texture::savePNG(const std::filesystem::path& path) const {
     }
     // Encoded in memory first, so every failure of the write itself is ours to see.
     auto png = encodePixels(
-        pixels_, width_, height_, path.string(),
+        buffer()->bytes(), width_, height_, path.string(),
         [](SDL_Surface* surface, SDL_RWops* stream) { return IMG_SavePNG_RW(surface, stream, 1); });
     return png && writeWholeFile(path, *png);
 }
@@ -303,7 +340,7 @@ std::optional<std::vector<std::uint8_t>> Texture::encodeJPEG(int quality) const 
         return std::nullopt;
     }
     quality = std::clamp(quality, 1, 100);
-    return encodePixels(pixels_, width_, height_, "a JPEG picture",
+    return encodePixels(buffer()->bytes(), width_, height_, "a JPEG picture",
                         [quality](SDL_Surface* surface, SDL_RWops* stream) {
                             return IMG_SaveJPG_RW(surface, stream, 1, quality);
                         });
@@ -319,12 +356,12 @@ std::shared_ptr<GpuTexture> Texture::sharedGpuTexture(Renderer& renderer) {
     }
     if (width_ <= 0 || height_ <= 0) return nullptr;
     if (!gpu_ || gpuRendererSerial_ != renderer.serial()) {
-        gpu_ = renderer.createTexture(width_, height_, pixels_.data(), width_ * 4);
+        gpu_ = renderer.createTextureFrom(buffer());
         gpuRendererSerial_ = renderer.serial();
         dirty_ = false;
         if (gpu_) gpu_->setLinearFilter(params_.magFilter != kNearest);
     } else if (dirty_) {
-        renderer.updateTexture(*gpu_, pixels_.data(), width_ * 4);
+        renderer.updateTextureFrom(*gpu_, buffer());
         dirty_ = false;
     }
     return gpu_;

@@ -1,15 +1,21 @@
 #pragma once
 // A picture the scene graph draws: its pixels stay on the CPU (hit tests read their alpha)
-// and are uploaded to the renderer when first drawn. Pixels are straight-alpha RGBA.
+// and are uploaded to the renderer when first drawn. Pixels are straight-alpha RGBA, kept in
+// one buffer that a renderer drawing from memory shares. A bundled picture file is decoded
+// when its pixels are first needed (drawn, hit-tested, copied), so a screen decodes only the
+// pictures it shows.
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "engine/Color.h"
 #include "engine/render/GpuTexture.h"
+#include "engine/render/PixelBuffer.h"
 #include "foundation/Geometry.h"
 
 namespace boutique {
@@ -32,6 +38,7 @@ public:
     };
 
     Texture(int width, int height, std::vector<std::uint8_t> rgba);
+    explicit Texture(std::shared_ptr<PixelBuffer> pixels);
     // A texture that is a render target of `renderer` (for render textures and transitions).
     Texture(Renderer& renderer, int width, int height);
     ~Texture();
@@ -40,6 +47,10 @@ public:
     // or its header declares more pixels than the picture budget (InputBudget). JPEG pictures
     // come out fully opaque.
     static std::shared_ptr<Texture> fromFile(const std::filesystem::path& path);
+    // The same, but only the header is read now (size and budget checked); the pixels are
+    // decoded when first needed. A file that then fails to decode leaves a clear picture of
+    // the declared size (logged). For bundled pictures, which the build made.
+    static std::shared_ptr<Texture> fromFileWhenNeeded(const std::filesystem::path& path);
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
@@ -47,7 +58,9 @@ public:
     // In points: pixels divided by the content scale factor.
     Size getContentSize() const;
 
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    std::span<const std::uint8_t> pixels() const;
+    // Whether the pixels have been decoded (always, but for a picture not yet needed).
+    bool isDecoded() const { return pending_ == nullptr; }
     // The pixel at (x, y) counted from the top-left corner; transparent outside.
     Color4B pixelAt(int x, int y) const;
     void setPixels(std::vector<std::uint8_t> rgba);
@@ -81,9 +94,14 @@ public:
     std::shared_ptr<GpuTexture> sharedGpuTexture(Renderer& renderer);
 
 private:
+    struct Pending;
+    // The pixels, decoded first if they are still waiting.
+    const std::shared_ptr<PixelBuffer>& buffer() const;
+
     int width_ = 0;
     int height_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    mutable std::shared_ptr<PixelBuffer> pixels_;
+    mutable std::unique_ptr<Pending> pending_;  // the file's bytes, until decoded
     TexParams params_;
     std::shared_ptr<GpuTexture> gpu_;
     std::uint64_t gpuRendererSerial_ = 0;

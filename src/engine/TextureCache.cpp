@@ -67,10 +67,13 @@ std::shared_ptr<Texture> TextureCache::addImage(std::string_view fileName) {
 std::shared_ptr<Texture> TextureCache::loadResource(std::string_view name) {
     const std::string path = FileUtils::fullPathFromRelativePath(name);
     if (path.empty()) return nullptr;
+    // A bundled picture is decoded when first drawn; a downloaded one now, so that a copy
+    // that does not decode is refused here and the bundled one read in its place.
+    if (!FileUtils::isDownloaded(path)) return Texture::fromFileWhenNeeded(path);
     auto texture = Texture::fromFile(path);
     if (texture || !FileUtils::discardDownloaded(path)) return texture;
     const std::string bundled = FileUtils::fullPathFromRelativePath(name);
-    return bundled.empty() || bundled == path ? nullptr : Texture::fromFile(bundled);
+    return bundled.empty() || bundled == path ? nullptr : Texture::fromFileWhenNeeded(bundled);
 }
 
 void TextureCache::addTexture(std::string_view key, std::shared_ptr<Texture> texture) {

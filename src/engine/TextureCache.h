@@ -22,7 +22,8 @@ public:
     // The texture of a picture file (PNG or JPEG), loaded on first use; null with a logged
     // reason when the file cannot be read (it is then not cached).
     std::shared_ptr<Texture> addImage(std::string_view fileName);
-    // A resource picture read through FileUtils, not cached. A downloaded copy that is refused
+    // A resource picture read through FileUtils, not cached; a bundled one is decoded when its
+    // pixels are first needed. A downloaded copy that is refused
     // (unreadable, or past the picture budget) is removed from "mdrData" and the bundled
     // picture of the same name is read instead.
     static std::shared_ptr<Texture> loadResource(std::string_view name);

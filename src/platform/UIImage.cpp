@@ -30,8 +30,10 @@ UIImage::UIImage(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithTexture(const Texture& texture, float scale) {
+    const auto pixels = texture.pixels();
     return std::make_shared<UIImage>(texture.getPixelsWide(), texture.getPixelsHigh(),
-                                     texture.pixels(), scale);
+                                     std::vector<std::uint8_t>(pixels.begin(), pixels.end()),
+                                     scale);
 }
 
 Size UIImage::size() const {

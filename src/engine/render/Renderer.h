@@ -11,6 +11,7 @@
 
 #include "engine/Color.h"
 #include "engine/render/GpuTexture.h"
+#include "engine/render/PixelBuffer.h"
 
 namespace boutique {
 
@@ -57,6 +58,11 @@ public:
     virtual std::shared_ptr<GpuTexture> createTexture(int width, int height,
                                                       const std::uint8_t* rgba, int pitch) = 0;
     virtual void updateTexture(GpuTexture& texture, const std::uint8_t* rgba, int pitch) = 0;
+    // The same from a picture's own buffer, which is never written again: a back end that
+    // draws from memory keeps the buffer itself instead of a copy. These upload a copy.
+    virtual std::shared_ptr<GpuTexture> createTextureFrom(
+        std::shared_ptr<const PixelBuffer> pixels);
+    virtual void updateTextureFrom(GpuTexture& texture, std::shared_ptr<const PixelBuffer> pixels);
     virtual std::shared_ptr<GpuTexture> createRenderTarget(int width, int height) = 0;
 
     // Drawing goes into `target`, or into the screen when it is null. The clip rectangle is

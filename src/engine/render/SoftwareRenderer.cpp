@@ -31,6 +31,12 @@ public:
         pixels.height = height;
         pixels.words.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     }
+    // A picture drawn from its texture's own buffer.
+    explicit SoftTexture(std::shared_ptr<const PixelBuffer> buffer) : target_(false) {
+        pixels.width = buffer->width();
+        pixels.height = buffer->height();
+        pixels.shared = std::move(buffer);
+    }
     int width() const override { return pixels.width; }
     int height() const override { return pixels.height; }
     bool isRenderTarget() const override { return target_; }
@@ -51,7 +57,7 @@ std::uint32_t pack(Color4B c) {
 void measureRows(Pixels& pixels) {
     pixels.rows.resize(static_cast<std::size_t>(pixels.height));
     for (int y = 0; y < pixels.height; ++y) {
-        const std::uint32_t* row = pixels.words.data() + static_cast<std::size_t>(y) * pixels.width;
+        const std::uint32_t* row = pixels.texels() + static_cast<std::size_t>(y) * pixels.width;
         Pixels::Row& info = pixels.rows[static_cast<std::size_t>(y)];
         int first = 0;
         while (first < pixels.width && (row[first] >> 24) == 0) ++first;
@@ -211,8 +217,8 @@ struct SpanStart {
 inline std::uint32_t sample(const Pixels& t, std::int64_t u, std::int64_t v) {
     const int x = static_cast<int>(std::clamp<std::int64_t>(u >> 16, 0, t.width - 1));
     const int y = static_cast<int>(std::clamp<std::int64_t>(v >> 16, 0, t.height - 1));
-    return t.words[static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) +
-                   static_cast<std::size_t>(x)];
+    return t.texels()[static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) +
+                      static_cast<std::size_t>(x)];
 }
 
 inline std::uint32_t steppedColor(const std::int64_t c[4]) {
@@ -282,7 +288,7 @@ void drawSkewed(std::uint32_t* dst, int count, const Pixels& t, SpanStart s, con
     const std::int64_t vLast = s.v + s.dv * (count - 1);
     const std::int64_t width = std::int64_t(t.width) << 16;
     const std::int64_t height = std::int64_t(t.height) << 16;
-    const std::uint32_t* words = t.words.data();
+    const std::uint32_t* words = t.texels();
     if (std::min(s.u, uLast) >= 0 && std::max(s.u, uLast) < width && std::min(s.v, vLast) >= 0 &&
         std::max(s.v, vLast) < height) {
         // Both ends inside the picture, so every texel between is.
@@ -329,7 +335,7 @@ void drawSpan(std::uint32_t* dst, int count, const Paint& paint, SpanStart s) {
         // One row of the texture all along: an upright picture, the common case.
         const int y = static_cast<int>(std::clamp<std::int64_t>(s.v >> 16, 0, t.height - 1));
         const std::uint32_t* row =
-            t.words.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width);
+            t.texels() + static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width);
         const Pixels::Row* info = t.rows.empty() ? nullptr : &t.rows[static_cast<std::size_t>(y)];
         if (paint.tinted) {
             drawRow<Blend, true>(dst, count, row, t.width, info, s.u, s.du, &tintFor(paint.color));
@@ -756,9 +762,50 @@ void SoftwareRenderer::updateTexture(GpuTexture& texture, const std::uint8_t* rg
     // What was drawn earlier with the texture must be drawn with its old pixels first.
     drawQueue();
     auto& soft = static_cast<SoftTexture&>(texture);
+    if (soft.pixels.shared) {
+        soft.pixels.shared.reset();
+        soft.pixels.words.resize(static_cast<std::size_t>(soft.pixels.width) *
+                                 static_cast<std::size_t>(soft.pixels.height));
+    }
     copyIn(soft.pixels, rgba, pitch);
     // What is drawn into a target later would leave the measured rows behind.
     if (soft.isRenderTarget()) soft.pixels.rows.clear();
+}
+
+std::shared_ptr<GpuTexture> SoftwareRenderer::createTextureFrom(
+    std::shared_ptr<const PixelBuffer> pixels) {
+    // The words are the buffer's bytes only where red is the low byte.
+    if constexpr (std::endian::native != std::endian::little) {
+        return Renderer::createTextureFrom(std::move(pixels));
+    }
+    if (!pixels) return nullptr;
+    const int width = pixels->width();
+    const int height = pixels->height();
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+        log(stringWithFormat("Renderer: cannot make a %dx%d texture", width, height));
+        return nullptr;
+    }
+    auto texture = std::make_shared<SoftTexture>(std::move(pixels));
+    measureRows(texture->pixels);
+    return texture;
+}
+
+void SoftwareRenderer::updateTextureFrom(GpuTexture& texture,
+                                         std::shared_ptr<const PixelBuffer> pixels) {
+    auto& soft = static_cast<SoftTexture&>(texture);
+    if constexpr (std::endian::native != std::endian::little) {
+        return Renderer::updateTextureFrom(texture, std::move(pixels));
+    }
+    if (!pixels || soft.isRenderTarget() || pixels->width() != soft.pixels.width ||
+        pixels->height() != soft.pixels.height) {
+        return Renderer::updateTextureFrom(texture, std::move(pixels));
+    }
+    // What was drawn earlier with the texture must be drawn with its old pixels first.
+    drawQueue();
+    soft.pixels.words.clear();
+    soft.pixels.words.shrink_to_fit();
+    soft.pixels.shared = std::move(pixels);
+    measureRows(soft.pixels);
 }
 
 std::shared_ptr<GpuTexture> SoftwareRenderer::createRenderTarget(int width, int height) {

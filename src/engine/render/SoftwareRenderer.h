@@ -29,6 +29,9 @@ public:
     std::shared_ptr<GpuTexture> createTexture(int width, int height, const std::uint8_t* rgba,
                                               int pitch) override;
     void updateTexture(GpuTexture& texture, const std::uint8_t* rgba, int pitch) override;
+    std::shared_ptr<GpuTexture> createTextureFrom(
+        std::shared_ptr<const PixelBuffer> pixels) override;
+    void updateTextureFrom(GpuTexture& texture, std::shared_ptr<const PixelBuffer> pixels) override;
     std::shared_ptr<GpuTexture> createRenderTarget(int width, int height) override;
 
     void setRenderTarget(std::shared_ptr<GpuTexture> target) override;
@@ -50,7 +53,10 @@ public:
     struct Pixels {
         int width = 0;
         int height = 0;
-        std::vector<std::uint32_t> words;
+        std::vector<std::uint32_t> words;  // the pixels, unless `shared` holds them
+        // A picture drawn straight from its texture's buffer (never one drawn into).
+        std::shared_ptr<const PixelBuffer> shared;
+        const std::uint32_t* texels() const { return shared ? shared->words() : words.data(); }
         // For a picture that is not drawn into: where each row's visible texels lie (first,
         // one past the last; empty when the row is wholly transparent) and whether all of
         // them are opaque. Drawing skips the clear ends and copies opaque rows outright.

@@ -86,7 +86,8 @@ protected:
         if (const char* folder = std::getenv("BOUTIQUE_TEST_PICTURES")) {
             frame->savePNG(std::filesystem::path(folder) / (name + ".png"));
         }
-        return Picture{frame->pixels()};
+        const auto pixels = frame->pixels();
+        return Picture{{pixels.begin(), pixels.end()}};
     }
 
     // The depth-mask quads under a node and the areas they cover on screen.
