@@ -47,8 +47,12 @@ void layIcon(Canvas& c, const ManifestEntry& e, SvgArt& svg, int s) {
         r = h * 0.36f;
     }
     const int side = std::max(1, static_cast<int>(std::lround(2 * r)));
+    // The icon keeps the icon family's own colours: the picture's parameters are not its.
+    ManifestEntry sign;
+    sign.kind = AssetKind::Image;
+    sign.name = e.name;
     std::string error;
-    auto drawn = svg.symbol("icons", icon, side, side, e, &error);
+    auto drawn = svg.symbol("icons", icon, side, side, sign, &error);
     if (!drawn) throw std::runtime_error(error);
     c.draw(*drawn, static_cast<int>(std::lround(cx - r)), static_cast<int>(std::lround(cy - r)));
     (void)s;
