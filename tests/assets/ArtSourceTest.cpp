@@ -142,6 +142,128 @@ TEST(ManifestPictures, CarryNoWordsUnlessAsked) {
     TTF_Quit();
 }
 
+// Icons, badges, discs, timers, HUD bars and the offer screens' pictures say what they are by
+// their drawing: none of their entries asks for words (no initials on an icon, no "Best" on a
+// badge), and every entry that draws an icon over its picture names one the icon family has.
+TEST(ManifestPictures, IconsAndBadgesAskForNoWords) {
+    int pictures = 0;
+    for (const ManifestEntry& e : realManifest().entries()) {
+        const std::string art = e.option("art");
+        const bool drawnSign = art.starts_with("promo/") || art == "ui/disc" || art == "ui/dial" ||
+                               art == "ui/hudbar" || e.hasOption("icon");
+        if (!drawnSign) continue;
+        ++pictures;
+        EXPECT_TRUE(e.option("text").empty())
+            << e.name << " (line " << e.line << ") writes \"" << e.option("text") << "\"";
+    }
+    EXPECT_GT(pictures, 100);
+}
+
+// A line without art= is drawn from the source part its shape stands for, the same picture as
+// a line that names that part; a shape with no source part, or an icon the family does not
+// have, is refused rather than drawn blank.
+TEST(ManifestPictures, ShapesAreDrawnFromTheirSources) {
+    ASSERT_EQ(TTF_Init(), 0);
+    {
+        TextRenderer text(BOUTIQUE_FONT_DIR);
+        SvgArt svg(kSource / "content/art");
+        Painter painter(text, &svg);
+        std::string why;
+        auto m = Manifest::parse(
+            "image a.png size=40x36 shape=round icon=art:gear color=teal\n"
+            "image b.png size=40x36 art=ui/disc icon=art:gear color=teal\n"
+            "image c.png size=106x40 shape=bar icon=coin color=plum\n"
+            "image d.png size=106x40 art=ui/hudbar icon=art:coin color=plum\n"
+            "sheet e.plist frames=e{0..7}.png frame=70x86 shape=box color=plum\n"
+            "sheet f.plist frames=f{0..7}.png frame=70x86 art=promo/mystery color=plum\n"
+            "image g.png size=40x36 art=ui/disc icon=art:no-such-icon\n"
+            "image h.png shape=iso foot=1x1 height=20\n",
+            &why);
+        ASSERT_TRUE(m) << why;
+        const auto& e = m->entries();
+        for (size_t i = 0; i + 1 < 6; i += 2) {
+            for (int scale : {1, 2}) {
+                const Canvas shaped = painter.paint(e[i], scale, 0, 3);
+                const Canvas named = painter.paint(e[i + 1], scale, 0, 3);
+                ASSERT_EQ(shaped.width(), named.width());
+                ASSERT_EQ(shaped.height(), named.height());
+                int opaque = 0, different = 0;
+                for (int y = 0; y < shaped.height(); ++y) {
+                    for (int x = 0; x < shaped.width(); ++x) {
+                        const Rgba a = shaped.pixel(x, y), b = named.pixel(x, y);
+                        opaque += a.a > 200;
+                        different += a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a;
+                    }
+                }
+                EXPECT_EQ(different, 0) << e[i].name << " at scale " << scale;
+                EXPECT_GT(opaque, shaped.width() * shaped.height() / 4) << e[i].name;
+            }
+        }
+        EXPECT_THROW(painter.paint(e[6], 1, 0), std::runtime_error);
+        EXPECT_THROW(painter.paint(e[7], 1, 0), std::runtime_error);
+    }
+    TTF_Quit();
+}
+
+// An icon lies where its picture seats it: in the middle of a round button, on the seat at the
+// left end of a HUD bar (the field the game writes its number on stays clear), and a drawn
+// animation changes from frame to frame.
+TEST(ManifestPictures, IconsLieOnTheirSeatsAndAnimationsMove) {
+    SvgArt svg(kSource / "content/art");
+    TextRenderer text(BOUTIQUE_FONT_DIR);
+    Painter painter(text, &svg);
+    struct Case {
+        const char* withIcon;
+        const char* without;
+        int seatLeft, seatRight;  // the columns the icon may change, in 1x pixels
+    };
+    const Case cases[] = {
+        {"image a.png size=40x36 art=ui/disc icon=art:heads color=teal",
+         "image a.png size=40x36 art=ui/disc color=teal", 8, 32},
+        {"image a.png size=106x40 art=ui/hudbar icon=art:gem color=plum",
+         "image a.png size=106x40 art=ui/hudbar color=plum", 0, 31},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.withIcon);
+        auto with = Manifest::parse(c.withIcon);
+        auto without = Manifest::parse(c.without);
+        ASSERT_TRUE(with && without);
+        for (int scale : {1, 2}) {
+            const Canvas a = painter.paint(with->entries()[0], scale, 0);
+            const Canvas b = painter.paint(without->entries()[0], scale, 0);
+            int inside = 0, outside = 0;
+            for (int y = 0; y < a.height(); ++y) {
+                for (int x = 0; x < a.width(); ++x) {
+                    const Rgba p = a.pixel(x, y), q = b.pixel(x, y);
+                    const bool changed = p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a;
+                    const bool seat = x >= c.seatLeft * scale && x < c.seatRight * scale;
+                    (seat ? inside : outside) += changed;
+                }
+            }
+            EXPECT_GT(inside, 30 * scale * scale) << "scale " << scale;
+            EXPECT_EQ(outside, 0) << "scale " << scale;
+        }
+    }
+    for (const char* sheet : {"MysteryButton.plist", "gift_anim_sheet.plist"}) {
+        const ManifestEntry* entry = entryNamed(sheet);
+        ASSERT_NE(entry, nullptr) << sheet;
+        const int frames = int(entry->frames().size());
+        std::vector<Canvas> drawn;
+        for (int i = 0; i < frames; ++i) drawn.push_back(painter.paint(*entry, 1, 0, i));
+        for (int i = 1; i < frames; ++i) {
+            const Canvas &p = drawn[size_t(i - 1)], &q = drawn[size_t(i)];
+            int changed = 0;
+            for (int y = 0; y < p.height(); ++y) {
+                for (int x = 0; x < p.width(); ++x) {
+                    changed +=
+                        p.pixel(x, y).a != q.pixel(x, y).a || p.pixel(x, y).r != q.pixel(x, y).r;
+                }
+            }
+            EXPECT_GT(changed, 20) << sheet << " frames " << i - 1 << " and " << i;
+        }
+    }
+}
+
 // The sources draw shapes only: no words, no embedded bitmaps, no fonts.
 TEST(ArtSources, HoldShapesOnly) {
     int families = 0;

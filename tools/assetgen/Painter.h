@@ -1,8 +1,9 @@
 #pragma once
-// Draws the picture of a manifest entry: from its SVG source when it names one (art=...), else
-// one shape family per kind of art (pop-up panels, ribbons, buttons, coins, gems, boxes,
-// isometric objects, splash screens) in the boutique palette. Words appear only where the
-// entry asks for them (text="..."): a picture never carries its own file name.
+// Draws the picture of a manifest entry from its SVG source (art=...): an entry that names none
+// is drawn from the part its shape stands for (a round button from ui/disc, a HUD bar from
+// ui/hudbar, a box from promo/mystery, ...), so no picture is drawn in code. The painter lays
+// the entry's icon (icon=art:NAME, from content/art/icons.svg) over it and writes the words it
+// asks for (text="..."): a picture never carries its own file name.
 
 #include <string>
 

@@ -370,7 +370,12 @@ std::optional<Canvas> SvgArt::symbol(const std::string& familyName, const std::s
     icon.options.erase("shape");
     auto svg = document(icon, 0, 1, error);
     if (!svg) return std::nullopt;
-    return renderDocument(*svg, width, height, error);
+    // The document is drawn at its own size, as render() draws it at scale 1: one cache.
+    const std::pair<std::string, int> key{*svg, 1};
+    if (auto it = rendered_.find(key); it != rendered_.end()) return it->second;
+    auto canvas = renderDocument(*svg, width, height, error);
+    if (canvas) rendered_.emplace(key, *canvas);
+    return canvas;
 }
 
 std::optional<Canvas> SvgArt::render(const ManifestEntry& entry, int frame, int scale,

@@ -8,6 +8,7 @@
 #include "engine/Sprite.h"
 #include "game/kit/ui/MenuLayerBlackBackground.h"
 #include "game/kit/ui/ScrollLayer.h"
+#include "game/kit/ui/TextColors.h"
 
 namespace boutique::commerceart {
 
@@ -46,7 +47,7 @@ OfferFrame offerFrame(Node& popUpNode, const OfferFrameLayout& layout, MenuItem:
             layout.title,
             art::font("Cooper Std_black_white_18.fnt", "Cooper Std_black_white_36.fnt"),
             Point(176 * k, 25 * k), 300 * e, MultilineBitmapFontLabel::kCenter, 10)) {
-        title->setColor(Color3B{109, 74, 92});
+        title->setColor(kInkText);
     }
 
     auto backdrop = art::picture("special_offer_scrollbg.png");

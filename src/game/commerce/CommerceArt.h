@@ -37,7 +37,7 @@ struct OfferFrameLayout {
     std::string figure;
     float figureX = 30, figureTallX = 50;
     std::string text;
-    Point textAt{18, 14};
+    Point textAt{18, 35};
     float textWidth = 285;
     std::string textFont = "Myriad_Pro_White_Bold_11.fnt";
 };

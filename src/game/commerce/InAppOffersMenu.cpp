@@ -101,7 +101,7 @@ void InAppOffersMenu::setAppearance() {
     layout.figureX = 45;
     layout.figureTallX = 65;
     layout.text = "Get all these items with this purchase!";
-    layout.textAt = Point(55, 14);
+    layout.textAt = Point(55, 35);
     layout.textFont = "Myriad_Pro_White_Bold_12.fnt";
     frame_ = commerceart::offerFrame(*popUpNode_, layout, weakCall(&InAppOffersMenu::exitMenu));
     exitBtn_ = frame_.closeButton;

@@ -13,6 +13,7 @@
 #include "game/data/ItemObject.h"
 #include "game/kit/layout/QCLDeviceNodeManager.h"
 #include "game/kit/ui/ScrollLayer.h"
+#include "game/kit/ui/TextColors.h"
 #include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
 #include "game/play/HudScreens.h"
@@ -53,6 +54,7 @@ void MysteryBoxMenu::loadMenu() {
             Point(buttonSize.width / 2, buttonSize.height / 2 - 5), buttonSize.width * 1.5f,
             MultilineBitmapFontLabel::kCenter, 10)) {
         caption->setScaleX(0.8333333f);
+        caption->setColor(kInkText);
     }
     frame_.menu->addChild(infoButton_);
 
@@ -78,7 +80,7 @@ void MysteryBoxMenu::loadMenu() {
         if (auto price = cell->addLabelWithBMFontPositionWidthAlignmentZ(
                 std::to_string(box->priceGems()), art::font(kCellFont, kCellFontHd),
                 Point(w / 2, 0.75f * h), w / 2, MultilineBitmapFontLabel::kRight, 2)) {
-            price->setColor(Color3B{135, 112, 101});
+            price->setColor(kInkText);
         }
         if (profile.isMysteryBoxAvailable(box->giftSize())) {
             auto buy = art::button("pink_btn.png", "pink_btn_selected.png",

@@ -116,9 +116,17 @@ void PurchaseList::setAppearance() {
         Point(size.width / 2, size.height / 2 + ((video || offerWall) ? 20 * p : 0)));
     background_->addChild(panel, 3);
 
-    // The note about ads, once in the player's life for each list.
+    // The note about ads, once in the player's life for each list, on a light plate of its
+    // own below the packs (the dark frame would swallow its ink).
     auto state = GameState::loaded();
+    auto notePlate = [&] {
+        auto plate = art::picture("inapp_note_bg.png");
+        plate->setAnchorPoint(Point(0.5f, 0.5f));
+        plate->setPosition(Point(222 * k, 37 * k));
+        background_->addChild(plate, 19);
+    };
     if (state && gems() && !state->hideGemsBuyDisableAdsLbl && !video && !offerWall) {
+        notePlate();
         if (auto note = background_->addLabelWithBMFontPositionWidthAlignmentZ(
                 "Buying any package of gems disables ads.",
                 art::font("Myriad_Pro_Semibold_11.fnt", "Myriad_Pro_Semibold_22.fnt"),
@@ -127,6 +135,7 @@ void PurchaseList::setAppearance() {
         }
         state->hideGemsBuyDisableAdsLbl = true;
     } else if (state && !gems() && !state->hideCoinsBuyDisableAdsLbl) {
+        notePlate();
         background_->addLabelWithBMFontPositionWidthAlignmentZ(
             "Buying any package of coins disables ads.",
             art::font("Myriad_Pro_Semibold_15.fnt", "Myriad_Pro_Semibold_30.fnt"),
@@ -196,10 +205,11 @@ void PurchaseList::buildRows(Node& panel, bool sale) {
         price->setAnchorPoint(Point(0, 0.5f));
         price->setPosition(Point(64 * p, 19 * p));
         item->addChild(price, 5);
+        // The caption sits in the middle of the dark pill the cell draws at its lower right.
         item->addLabelWithBMFontPositionWidthAlignmentZ(
             gems() ? "Get Gems" : "Get Coins",
             art::font("Cooper_Std_White_Regular_10.fnt", "Cooper_Std_White_Regular_20.fnt"),
-            Point(155, 18), 104 * p, MultilineBitmapFontLabel::kCenter, 5);
+            Point(141 * p, 18 * p), 104 * p, MultilineBitmapFontLabel::kCenter, 5);
         auto picture =
             art::picture((gems() ? "diamond" : "coins") + std::to_string(slot + 2) + ".png");
         picture->setAnchorPoint(Point(0.5f, 0.5f));

@@ -203,7 +203,7 @@ bool CatalogueEnvironment::isPad() {
     return ScreenProfile::isPad();
 }
 bool CatalogueEnvironment::isRetina() {
-    return false;
+    return ScreenProfile::isRetina();
 }
 bool CatalogueEnvironment::isTallPhone() {
     return ScreenProfile::isIPhone5();

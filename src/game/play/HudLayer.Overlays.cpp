@@ -32,6 +32,8 @@ namespace boutique {
 namespace {
 
 constexpr int kOverlayLabelZ = 21;
+// The room between the tooltip bubble's edge and its text, in points of the font factor.
+constexpr float kToolTipPadding = 8;
 constexpr float kBob = 0.5f;
 // Tutorial steps in which the player is asked to tap the tooltip away.
 const std::set<int> kTappableTooltipSteps{33, 34, 35, 39};
@@ -141,6 +143,15 @@ void HudLayer::showToolTip(const std::string& text, Point position, bool autoHid
     if (toolTipLabel_) {
         toolTipLabel_->setColor(kInkText);
         toolTipLabel_->setOpacity(0);
+        // A text of several lines grows round the label's middle: its first line keeps clear
+        // of the bubble's top edge, and a text as tall as the bubble sits in its middle.
+        const float pad = kToolTipPadding * ff;
+        const float tall = toolTipLabel_->height() * toolTipLabel_->getScaleY();
+        const float room = bubble->height();
+        if (tall / 2 > room - pad - toolTipLabel_->getPosition().y) {
+            const float y = tall > room - 2 * pad ? room / 2 : room - pad - tall / 2;
+            toolTipLabel_->setPosition(Point(toolTipLabel_->getPosition().x, y));
+        }
     }
 
     std::weak_ptr<HudLayer> weak = self;

@@ -71,6 +71,43 @@ TEST_F(HudOverlaysTest, ATooltipWithoutAutoHideStaysHalfClearUntilTapped) {
     EXPECT_EQ(hud->getToolTipMenu()->getZOrder(), HudLayer::kToolTipOverPopUpsZ);
 }
 
+// The bubble's text stays inside the bubble, its first line clear of the top edge (by a few
+// points, so that the outline and the lit rim of the picture do not touch the letters),
+// however many lines it runs to; a line or two stays where it always stood.
+TEST_F(HudOverlaysTest, ATooltipsTextKeepsClearOfTheBubblesEdges) {
+    struct Case {
+        const char* text;
+        bool staysInPlace;
+    };
+    const Case cases[] = {
+        {"Tap the rack", true},
+        {"Great! Now exit the Design Menu.", true},
+        {"Hi there! Welcome to \nModaria!\nLet me show you around!\nTap on the Design button.",
+         false},
+        {"Red Pants are sewing now. However, you can get them instantly! Tap on the machine and "
+         "choose Instant Sew!",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        hud->showToolTipWithTextAtPositionAutoHide(c.text, Point(), false);
+        auto bubble = hud->getToolTipBubble();
+        auto label = hud->getToolTipLabel();
+        ASSERT_NE(bubble, nullptr);
+        ASSERT_NE(label, nullptr);
+        ASSERT_GT(bubble->height(), 0);
+        const float tall = label->height() * label->getScaleY();
+        const float top = label->getPosition().y + tall / 2;
+        const float bottom = label->getPosition().y - tall / 2;
+        const float clear = 6;
+        EXPECT_LE(top, bubble->height() - clear);
+        EXPECT_GE(bottom, clear);
+        if (c.staysInPlace) {
+            EXPECT_EQ(label->getPosition(), Point(110, 70));
+        }
+    }
+}
+
 TEST_F(HudOverlaysTest, TheGuideArrowBobsTenTimesThenHides) {
     hud->showFlipedArrowAtPosition(Point(200, 100));
     auto arrow = hud->getArrow();

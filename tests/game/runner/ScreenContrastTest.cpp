@@ -1,8 +1,8 @@
 // Every label reads on the screens a player meets first, as the game draws them on the phone
 // and retina screens: the title, the new store with the tutorial's words, the shop's racks, the
-// machine menu, the level-up and calendar pop-ups, the store on a later start and the challenge
-// pop-up. Each label's text colour keeps 4.5:1 or more against the pixels under it on
-// nine in ten of its text pixels (LabelContrast).
+// machine menu, the level-up and calendar pop-ups, the store on a later start, the challenge
+// pop-up, the gem list and the mystery-box shop. Each label's text colour keeps 4.5:1 or more
+// against the pixels under it on nine in ten of its text pixels (LabelContrast).
 
 #include <gtest/gtest.h>
 
@@ -81,6 +81,20 @@ protected:
         ASSERT_TRUE(GameStateBase::saveState(*state));
         world.reset();
     }
+
+    // The saved store's player reaches `level`, where the HUD offers the mystery boxes.
+    void raiseThePlayerInTheSave(int level) {
+        Paths::setDataDirectory(world.path() / "data");
+        kit::install();
+        data::install();
+        store::install();
+        GameStateBase::loadState();
+        auto state = GameState::get();
+        ASSERT_TRUE(state);
+        state->setPlayerLevel(level);
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        world.reset();
+    }
 };
 
 TEST_P(ScreenContrastTest, EveryLabelReadsOnTheFirstScreens) {
@@ -112,6 +126,25 @@ TEST_P(ScreenContrastTest, EveryLabelReadsOnTheFirstScreens) {
                          "12 tap-node timer_button.png\n" + contrastLine(15, "challenge");
     ASSERT_EQ(run(16, script, device), 0);
     for (const auto& [time, screen] : later) expectEveryLabelReads(screen);
+}
+
+TEST_P(ScreenContrastTest, EveryLabelReadsInTheShops) {
+    const std::string device = GetParam();
+    ASSERT_EQ(playTheTutorial("", device), 0);
+    raiseThePlayerInTheSave(8);
+    // The gem list from the HUD's gem bar, closed, then the mystery-box shop from the box
+    // that bounces at the HUD's left (30, 70).
+    const std::vector<std::pair<double, Screen>> shops = {
+        {13, {"gem-list", "Get Gems"}},
+        {19, {"mystery-boxes", "Sneak A Peek"}},
+    };
+    std::string script =
+        "3 tap-node play_button.png\n8 tap-node Collect\n"
+        "10 tap-node gems_bar.png\n" +
+        contrastLine(13, "gem-list") + "14 tap-node x_button_round.png\n16 tap 30 70\n" +
+        contrastLine(19, "mystery-boxes");
+    ASSERT_EQ(run(20, script, device), 0);
+    for (const auto& [time, screen] : shops) expectEveryLabelReads(screen);
 }
 
 // At 1x on the phone and at 2x on the retina screen, the same points.

@@ -224,6 +224,45 @@ TEST_F(KindsTest, ComposedThumbnailsFillTheirBoxInPixels) {
     Director::get().setContentScaleFactor(1.0f);
 }
 
+// The screen the game runs on decides the box, with the catalogue's own view of the screen:
+// a composed thumbnail (a merchandise piece drawn on a sheet) is as many points wide on a
+// retina phone as on a plain one, and twice as wide on a pad.
+TEST_F(KindsTest, ComposedThumbnailsKeepTheirSizeInPointsOnEveryScreen) {
+    struct Screen {
+        const char* name;
+        float pixelWidth, pixelHeight, contentScale;
+        Size boxInPoints;
+    };
+    const Screen screens[] = {
+        {"phone", 480, 320, 1, Size(50, 46)},
+        {"retina", 960, 640, 2, Size(50, 46)},
+        {"tall", 1136, 640, 2, Size(50, 46)},
+        {"pad", 1024, 768, 1, Size(100, 92)},
+    };
+    CatalogueEnvironment::install(nullptr);
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        CharacterProfile::purge();
+        SpriteFrameCache::get().removeSpriteFrames();
+        TextureCache::get().removeAllTextures();
+        ScreenProfile::initGameParameters(screen.pixelWidth, screen.pixelHeight);
+        Director::get().setContentScaleFactor(screen.contentScale);
+        for (int id : {20000, 10001}) {
+            auto thumb = CharacterProfile::getThumb(id);
+            ASSERT_NE(thumb, nullptr) << id;
+            const float width = thumb->getContentSize().width * thumb->getScale();
+            const float height = thumb->getContentSize().height * thumb->getScale();
+            EXPECT_LE(width, screen.boxInPoints.width + 0.01f) << id;
+            EXPECT_LE(height, screen.boxInPoints.height + 0.01f) << id;
+            EXPECT_TRUE(std::abs(width - screen.boxInPoints.width) < 0.01f ||
+                        std::abs(height - screen.boxInPoints.height) < 0.01f)
+                << id << ": " << width << " x " << height;
+        }
+    }
+    ScreenProfile::initGameParameters(480, 320);
+    Director::get().setContentScaleFactor(1.0f);
+}
+
 TEST_F(KindsTest, ARecordWithoutAPictureHasNoThumbnail) {
     // A store expansion is listed in the level-up pop-up and the shop, but drawn by nothing.
     EXPECT_EQ(CharacterProfile::getThumb(70001), nullptr);
