@@ -4,6 +4,8 @@
 
 #include "game/data/GameState.h"
 #include "game/kit/services/GameServices.h"
+#include "game/play/HudScreens.h"
+#include "game/social/GuestBookMenu.h"
 #include "game/social/SavegameRestorer.h"
 #include "game/social/ServerCommunicator.h"
 #include "game/social/community/CommunityInstall.h"
@@ -133,9 +135,13 @@ public:
 void install() {
     GameServices::get().setSocial(std::make_shared<Social>());
     community::install();
+    HudScreens::add(ScreenKind::GuestBookMenu, [](const ScreenArgs&) -> std::shared_ptr<Node> {
+        return GuestBookMenu::create();
+    });
 }
 
 void uninstall() {
+    HudScreens::remove(ScreenKind::GuestBookMenu);
     community::uninstall();
     GameServices::get().setSocial(nullptr);
     SavegameRestorer::purge();
