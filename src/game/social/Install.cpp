@@ -5,6 +5,7 @@
 #include "game/data/GameState.h"
 #include "game/kit/services/GameServices.h"
 #include "game/play/HudScreens.h"
+#include "game/social/FBConnectMenu.h"
 #include "game/social/GuestBookMenu.h"
 #include "game/social/SavegameRestorer.h"
 #include "game/social/ServerCommunicator.h"
@@ -138,10 +139,14 @@ void install() {
     HudScreens::add(ScreenKind::GuestBookMenu, [](const ScreenArgs&) -> std::shared_ptr<Node> {
         return GuestBookMenu::create();
     });
+    HudScreens::add(ScreenKind::FBConnectMenu, [](const ScreenArgs&) -> std::shared_ptr<Node> {
+        return FBConnectMenu::create();
+    });
 }
 
 void uninstall() {
     HudScreens::remove(ScreenKind::GuestBookMenu);
+    HudScreens::remove(ScreenKind::FBConnectMenu);
     community::uninstall();
     GameServices::get().setSocial(nullptr);
     SavegameRestorer::purge();
