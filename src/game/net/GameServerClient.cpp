@@ -118,7 +118,8 @@ std::optional<XmlRpcCall> GameServerClient::fetchRestoreSavegame(
 std::optional<XmlRpcCall> GameServerClient::sendFashionMessage(
     const std::optional<Dictionary>& header, const std::string& account, std::int64_t value,
     int type, const std::string& recipient) {
-    if (!gameGuard(header, account) || type < 1 || type > 8 || recipient.empty()) {
+    const bool known = (type >= 1 && type <= 8) || type == kGiftPackageType;
+    if (!gameGuard(header, account) || !known || recipient.empty()) {
         return std::nullopt;
     }
     Dictionary message{{"userId", recipient}, {"giftType", type}, {"giftValue", value}};

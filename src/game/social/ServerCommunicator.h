@@ -89,6 +89,9 @@ enum SocialMessageType : int {
     kSocialInvitationRequest = 7,
     kSocialInvitationSent = 8,
     kSocialGuestBookNotice = 9,
+    // A gift package bought in the gift shop for a neighbour; its value is the gift's item id.
+    // The receiver finds it in storage; while storage is full it stays on the server.
+    kSocialGiftPackage = 10,
 };
 
 // The "status" of a friend request.
@@ -361,6 +364,12 @@ public:
     void requestSaveFromUserWithUsername(const std::string& udid, const std::string& name);
     void fetchRestoreSavegame();
     void sendFashionMessageWithTypeToUser(std::int64_t value, int type, const std::string& user);
+    // The same, with `answered` told once how it went: the server's status (0 taken), or -1
+    // when the request failed on its way. Answers NO when nothing was sent (no account, a type
+    // or recipient the guard refuses); `answered` is then never called.
+    using MessageAnswer = std::function<void(int status)>;
+    bool sendFashionMessageWithTypeToUser(std::int64_t value, int type, const std::string& user,
+                                          MessageAnswer answered);
     void sendGiftConfirmation();
     void getMessages(const std::string& udid);
     void sendMessageWithTypeToUser(const std::string& text, int type, const std::string& udid);
@@ -435,6 +444,7 @@ public:
         Array facebookIds, gameCenterIds;     // Update: the new friend ids it carries
         int messageType = 0;                  // Message: its type and recipient
         std::string recipient;
+        MessageAnswer answered;  // Message: the sender that waits for the answer
         static SentRequest of(RequestKind kind) {
             SentRequest request;
             request.kind = kind;

@@ -11,6 +11,8 @@
 #include "foundation/HttpClient.h"
 #include "foundation/ServerEndpoints.h"
 #include "foundation/XmlRpcClient.h"
+#include "game/data/GameProfile.h"
+#include "game/data/GameState.h"
 #include "game/social/ServerCommunicator.h"
 #include "platform/BundleInfo.h"
 #include "support/EchoServer.h"
@@ -99,6 +101,48 @@ TEST_F(GiftsThroughTheServer, AGiftAndALikeArriveOnceAndLeaveTheServer) {
     fetch();
     EXPECT_EQ(GameState::get()->playerGems(), gems + 1);
     EXPECT_EQ(rack->likesPending(), 1);
+}
+
+TEST_F(GiftsThroughTheServer, AGiftPackageGoesToTheNeighbourAndWaitsForRoomInStorage) {
+    const int giftId = GameProfile::get().getAllGifts().at(0)->objectId();
+    serverCall(
+        "standInSeed",
+        {Dictionary{{"accounts", Array{Dictionary{{"username", "Anna"}, {"udid", "anna-device"}},
+                                       Dictionary{{"username", "Nora"}, {"udid", "nora-device"}}}},
+                    {"neighbors", Array{Value(Array{"Anna", "Nora"})}},
+                    {"messages", Array{Dictionary{{"to", "anna-device"},
+                                                  {"from", "Nora"},
+                                                  {"giftType", kSocialGiftPackage},
+                                                  {"giftValue", giftId}}}}}});
+
+    // Anna's gift shop sends one to Nora: the server takes it and queues it for Nora.
+    int status = -2;
+    ASSERT_TRUE(client->sendFashionMessageWithTypeToUser(giftId, kSocialGiftPackage, "nora-device",
+                                                         [&](int answered) { status = answered; }));
+    ASSERT_TRUE(pumpUntil([&] { return status != -2; }, http()));
+    EXPECT_EQ(status, 0);
+    const Value toNora = serverCall("standInState")["queues"]["nora-device"];
+    ASSERT_EQ(toNora.asArray().size(), 1u);
+    EXPECT_EQ(toNora[0]["giftType"], Value(kSocialGiftPackage));
+    EXPECT_EQ(toNora[0]["giftValue"], Value(giftId));
+    EXPECT_EQ(toNora[0]["username"], Value("Anna"));
+
+    // Nora's gift to Anna waits on the server while Anna's storage is full...
+    auto state = GameState::get();
+    state->storageCapacity = static_cast<std::int32_t>(state->storage.size());
+    const std::size_t stored = state->storage.size();
+    fetch();
+    EXPECT_EQ(state->storage.size(), stored);
+    EXPECT_EQ(serverCall("standInState")["queues"]["anna-device"].asArray().size(), 1u);
+
+    // ...and arrives, once, when there is room.
+    state->storageCapacity += 5;
+    fetch();
+    ASSERT_EQ(state->storage.size(), stored + 1);
+    EXPECT_EQ(state->storage.front()->itemId(), giftId);
+    EXPECT_TRUE(serverCall("standInState")["queues"]["anna-device"].asArray().empty());
+    fetch();
+    EXPECT_EQ(state->storage.size(), stored + 1);
 }
 
 }  // namespace
