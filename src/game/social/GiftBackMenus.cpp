@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/Director.h"
-#include "engine/LayerColor.h"
 #include "engine/Menu.h"
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ScreenProfile.h"
@@ -50,10 +49,10 @@ std::shared_ptr<Sprite> frame(Node& popUpNode, const std::string& title, MenuIte
     background->setScale(ScreenProfile::getImageScaleFactor());
     popUpNode.addChild(background);
     const Point centre(background->getContentSize().width / 2, 272 * V);
-    placed(*background, "zvijezdice.png", Point(centre.x - 130 * H, centre.y), 2);
-    placed(*background, "zvijezdice.png", Point(centre.x + 130 * H, centre.y), 2)->setFlipX(true);
-    placed(*background, "zvijezdica.png", Point(centre.x - 160 * H, centre.y - 12 * V), 2);
-    placed(*background, "zvijezdica.png", Point(centre.x + 160 * H, centre.y - 12 * V), 2);
+    placed(*background, "zvijezdice.png", Point(centre.x - 145 * H, centre.y), 2);
+    placed(*background, "zvijezdice.png", Point(centre.x + 145 * H, centre.y), 2)->setFlipX(true);
+    placed(*background, "zvijezdica.png", Point(centre.x - 115 * H, centre.y - 12 * V), 2);
+    placed(*background, "zvijezdica.png", Point(centre.x + 115 * H, centre.y - 12 * V), 2);
     if (auto label = MultilineBitmapFontLabel::addToNode(
             *background, title,
             art::font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt"), centre,
@@ -156,9 +155,9 @@ void ReceiveGiftMenu::build() {
     for (std::size_t i = 0; i < gifts_.size(); ++i) {
         const Gift& gift = gifts_[i];
         auto row = MenuItem::create();
+        row->setAnchorPoint(Point(0, 0));
         row->setContentSize(Size(410 * H, 55 * V));
         row->setTag(static_cast<int>(i));
-        row->addChild(LayerColor::create(Color4B{0, 0, 0, 64}, 410 * H, 55 * V), 0);
         placed(*row, "gift_back_okvir.png", Point(205 * H, 28 * V));
         const auto picture = pictures_.find(gift.userId);
         auto avatar = Sprite::createWithFile(
@@ -172,7 +171,9 @@ void ReceiveGiftMenu::build() {
         }
         if (auto thumb = CharacterProfile::getThumb(gift.giftId)) {
             thumb->setPosition(Point(148 * H, 28 * V));
-            thumb->setScale(thumb->getScale() * 0.7142857f);
+            // Thumbnails come in many sizes: this one fills the row's height.
+            const float high = thumb->getContentSize().height;
+            if (high > 0) thumb->setScale(44 * V / high);
             row->addChild(thumb, 2);
         }
         const auto user = users_.find(gift.userId);
@@ -196,8 +197,8 @@ void ReceiveGiftMenu::build() {
     tableView_->setBClipEnabled(true);
     background_->addChild(tableView_, 5);
 
-    // The button sits where the row's centre plus (150, -27) puts it, inside the row so that
-    // it moves with the list.
+    // The button sits at the right end of its row, inside it so that it moves with the list
+    // and is never cut off by the list's edge.
     for (std::size_t i = 0; i < rows.size(); ++i) {
         std::shared_ptr<MenuItem> button;
         if (GiftBackLimit::mayGiftBack(gifts_[i].userId, now)) {
@@ -205,7 +206,7 @@ void ReceiveGiftMenu::build() {
                 "Gift Back", MenuItem::bind(self, &ReceiveGiftMenu::giveGift));
             button->setScale(0.7f);
             button->setTag(static_cast<int>(i));
-            button->setPosition(Point(205 * H + 150 * H, 28 * V - 27 * V));
+            button->setPosition(Point(205 * H + 150 * H, 28 * V));
             auto menu = Menu::menuWithItems({button});
             menu->setPosition(Point(0, 0));
             rows[i]->addChild(menu, 10);
@@ -259,8 +260,6 @@ void SendGiftMenu::build() {
     const float D = ScreenProfile::getDoubleOnIpadScaleFactor();
     auto self = std::static_pointer_cast<SendGiftMenu>(shared_from_this());
     background_ = frame(*popUpNode_, "Send Gifts", weakCall(&SendGiftMenu::exitMenu));
-    background_->addChild(LayerColor::create(Color4B{0, 0, 0, 64}, 340 * H, 190 * V), 1);
-    background_->getChildren().back()->setPosition(Point(70 * H, 47 * V));
     placed(*background_, "poklon.png", Point(60 * H, 250 * V), 2);
     placed(*background_, "poklon.png", Point(420 * H, 40 * V), 2);
 
@@ -276,17 +275,22 @@ void SendGiftMenu::build() {
     background_->addChild(arrows, 20);
 
     const std::string nameFont =
-        art::font("Myriad_Pro_White_Regular_12.fnt", "Myriad_Pro_White_Regular_24.fnt");
+        art::font("Myriad_Pro_White_Regular_13.fnt", "Myriad_Pro_White_Regular_26.fnt");
     auto gifts = GameProfile::get().getAllGifts();
     std::reverse(gifts.begin(), gifts.end());
     for (const auto& gift : gifts) {
         if (!gift) continue;
         auto cell = MenuItem::create(MenuItem::bind(self, &SendGiftMenu::giftSelected));
         cell->setTag(gift->objectId());
+        cell->setAnchorPoint(Point(0, 0));
         cell->setContentSize(Size(108 * H, 178 * V));
         placed(*cell, "gift_bg_okvir.png", Point(54 * H, 89 * V), 0);
         if (auto thumb = CharacterProfile::getThumb(gift->objectId())) {
             thumb->setPosition(Point(54 * H, 100 * V));
+            // Thumbnails come in many sizes: this one fills the middle of the cell.
+            const Size size = thumb->getContentSize();
+            const float longest = std::max(size.width, size.height);
+            if (longest > 0) thumb->setScale(70 * V / longest);
             cell->addChild(thumb, 2);
         }
         if (auto name = MultilineBitmapFontLabel::addToNode(*cell, gift->objectName(), nameFont,
@@ -305,6 +309,7 @@ void SendGiftMenu::build() {
     }
     for (int i = 0; i < kPlaceholders; ++i) {
         auto cell = MenuItem::create(weakCall(&SendGiftMenu::emptyGift));
+        cell->setAnchorPoint(Point(0, 0));
         cell->setContentSize(Size(108 * H, 178 * V));
         placed(*cell, "gift_bg_okvir.png", Point(54 * H, 89 * V), 0);
         placed(*cell, "comming_soon.png", Point(54 * H, 100 * V), 2);

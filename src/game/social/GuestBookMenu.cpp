@@ -30,6 +30,8 @@ constexpr const char* kMessageSent = "serverCommunicatorMessageSent";
 constexpr Color3B kBodyColor{65, 65, 65};
 constexpr Color3B kEntryColor{65, 65, 65};
 constexpr Color3B kPlaceholderColor{128, 128, 128};
+constexpr Color3B kTitleColor{109, 74, 92};
+constexpr int kEntryZ = 2;
 
 // The length of the UTF-8 sequence a lead byte opens; 0 for a byte that opens none.
 std::size_t sequenceLength(unsigned char lead) {
@@ -89,8 +91,9 @@ std::string GuestBookMenu::dateText(const Value& time) {
 }
 
 float GuestBookMenu::getFontSize() {
-    if (ScreenProfile::isRetina()) return 12;
-    return ScreenProfile::isPad() ? 24 : 6;
+    // The layout is laid out in points and doubled on a pad; a phone's text is 12 points
+    // whatever its pixels (at 6 it could not be read on a phone without a retina screen).
+    return ScreenProfile::isPad() ? 24 : 12;
 }
 
 ServerCommunicator* GuestBookMenu::client() {
@@ -134,12 +137,18 @@ void GuestBookMenu::loadMenu() {
         table_->setDelegate(self);
         table_->setTopRow(0);
     }
+    // The title is written in ink: the layout's white would not read on the light frame.
+    if (auto title = manager_->bitmapFontLabelChild("titleLbl")) title->setColor(kTitleColor);
     editBoxNode_ = manager_->getChild("editBoxNode");
+    // The entry lies over the field's picture, which the layout draws above the plain node.
+    if (editBoxNode_ && editBoxNode_->getParent()) {
+        editBoxNode_->getParent()->reorderChild(editBoxNode_.get(), kEntryZ);
+    }
     // The entry shows what the field holds; a touch on it brings the keyboard.
     if (editBoxNode_) {
         const Size box = editBoxNode_->getContentSize();
         entryLabel_ = TextLabel::labelWithString(
-            "", Size(box.width - 10, box.height), TextLabel::HAlignment::Left,
+            "", Size(box.width - 10, 0), TextLabel::HAlignment::Left,
             TextLabel::LineBreak::HeadTruncation, "Helvetica", getFontSize());
         if (entryLabel_) {
             entryLabel_->setAnchorPoint(Point(0, 0.5f));

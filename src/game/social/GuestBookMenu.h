@@ -52,7 +52,7 @@ public:
     static std::string cutToUtf16Units(const std::string& text, std::size_t units);
     // "dd.MM.yyyy." of a message's time, in local time.
     static std::string dateText(const Value& time);
-    // 12 on a retina screen, else 24 on a pad, else 6 (the size the layout's cell expects).
+    // 24 on a pad (whose layout is doubled), else 12.
     static float getFontSize();
 
     // --- The exchange with the server ---------------------------------------------------------
