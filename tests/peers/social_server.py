@@ -216,7 +216,7 @@ def send_gift(me, message):
         make_neighbors(me, other)
         enqueue(other["udid"], me, 6, 0)
         return 0, gift
-    if gift_type in (1, 2, 3, 4, 7, 8, 10) and account_by_udid(recipient):
+    if gift_type in (1, 2, 3, 4, 7, 8) and account_by_udid(recipient):
         enqueue(recipient, me, gift_type, value)
     return None
 

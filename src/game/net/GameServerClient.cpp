@@ -118,8 +118,7 @@ std::optional<XmlRpcCall> GameServerClient::fetchRestoreSavegame(
 std::optional<XmlRpcCall> GameServerClient::sendFashionMessage(
     const std::optional<Dictionary>& header, const std::string& account, std::int64_t value,
     int type, const std::string& recipient) {
-    const bool known = (type >= 1 && type <= 8) || type == kGiftPackageType;
-    if (!gameGuard(header, account) || !known || recipient.empty()) {
+    if (!gameGuard(header, account) || type < 1 || type > 8 || recipient.empty()) {
         return std::nullopt;
     }
     Dictionary message{{"userId", recipient}, {"giftType", type}, {"giftValue", value}};

@@ -90,10 +90,7 @@ public:
                                                          const std::string& udid);
     static std::optional<XmlRpcCall> fetchRestoreSavegame(
         const std::optional<Dictionary>& restoreHeader, const std::string& account);
-    // A gift package bought for a neighbour (its value the gift's item id), the one type a
-    // player sends apart from 1 to 8.
-    static constexpr int kGiftPackageType = 10;
-    // Types 1 to 8 and the gift package only; the recipient must not be empty.
+    // Types 1 to 8 only; the recipient must not be empty.
     static std::optional<XmlRpcCall> sendFashionMessage(const std::optional<Dictionary>& header,
                                                         const std::string& account,
                                                         std::int64_t value, int type,

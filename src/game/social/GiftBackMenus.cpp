@@ -387,8 +387,9 @@ void SendGiftMenu::giftSelected(MenuItem* cell) {
     };
     sending_ = true;
     if (auto hud = HudLayer::existing()) hud->showActivityView();
-    if (!client || !client->sendFashionMessageWithTypeToUser(gift->objectId(), kSocialGiftPackage,
-                                                             neighbor, answered)) {
+    // The message carries one gem, not the gift's id: the receiver credits a gem per message.
+    if (!client ||
+        !client->sendFashionMessageWithTypeToUser(1, kSocialGemGift, neighbor, answered)) {
         log("Gift shop: the gift could not leave (no account or no neighbour)");
         giftAnswered(-1);
     }

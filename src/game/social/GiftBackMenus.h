@@ -4,10 +4,10 @@
 // last 24 hours. SendGiftMenu is the gift shop that button opens: the catalogue's gifts for
 // coins, three to a page, and choosing one sends it to that neighbour.
 //
-// A gift sent is a gift package (kSocialGiftPackage) whose value is the gift's item id,
-// addressed to the neighbour the shop was opened for. The coins are taken, and the 24-hour
-// wait recorded, only when the server has taken the message: a request that is refused, fails
-// on its way or cannot leave at all (no account) costs nothing and says so.
+// Whichever gift is chosen, what goes out is a gem gift (kSocialGemGift, value 1: the receiver
+// gains one gem), addressed to the neighbour the shop was opened for. The coins are taken, and
+// the 24-hour wait recorded, only when the server has taken the message: a request that is
+// refused, fails on its way or cannot leave at all (no account) costs nothing and says so.
 //
 // Nothing in the game opens the received list yet. Main thread only.
 

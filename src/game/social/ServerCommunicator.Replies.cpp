@@ -17,7 +17,6 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
-#include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/StoreObject.h"
 #include "game/kit/sound/SoundEngine.h"
@@ -129,15 +128,7 @@ struct Marks {
     bool approvalReceived = false;
     bool invitationRequested = false;
     bool invitationReceived = false;
-    bool giftPackageReceived = false;
 };
-
-// Whether a message's value names a gift of the catalogue.
-bool isGiftPackage(const Value& value) {
-    if (!value.isInteger()) return false;
-    const std::int64_t id = value.asInt();
-    return id > 0 && id <= INT32_MAX && GameProfile::get().getGiftWithId(static_cast<int>(id));
-}
 
 }  // namespace
 
@@ -561,18 +552,13 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
         if (!record.isDictionary()) continue;
         const Value& typeValue = record["giftType"];
         const int type = typeValue.isInteger() ? static_cast<int>(typeValue.asInt()) : 0;
-        if (type < 1 || type > kSocialGiftPackage) continue;
+        if (type < 1 || type > 9) continue;
         const Value& serverId = record["serverID"];
         if (!serverId.isInteger()) {
             log("Social message skipped: it has no server id to confirm it by");
             continue;
         }
         const std::int64_t id = serverId.asInt();
-        // A gift package waits on the server, unconfirmed, until storage has room for it.
-        if (type == kSocialGiftPackage && !appliedBefore.count(id) && !state->canAddToStorage() &&
-            isGiftPackage(record["giftValue"])) {
-            continue;
-        }
         confirm(id);
         // Delivered again (its confirmation was lost): confirmed once more, applied once only.
         if (appliedBefore.count(id) || !appliedNow.insert(id).second) continue;
@@ -685,15 +671,6 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
                 marks.invitationReceived = true;
                 break;
             }
-            case kSocialGiftPackage:
-                if (!isGiftPackage(valueOf)) {
-                    log("Gift package refused: its item is no gift of the catalogue");
-                    break;
-                }
-                state->addToStorageFront(static_cast<int>(value));
-                giftsArray.push_back(copy);
-                marks.giftPackageReceived = true;
-                break;
             case kSocialGuestBookNotice:
                 setNewGuestBookMsg(true);
                 if (auto hud = HudLayer::existing()) hud->showExclamationMarkSocial();
@@ -713,7 +690,7 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
     for (std::int64_t id : applied) ids.emplace_back(id);
     defaults().setObjectForKey(Value(std::move(ids)), kAppliedServerIdsKey);
 
-    if (marks.likeApplied || marks.giftPackageReceived) GameState::saveState();
+    if (marks.likeApplied) GameState::saveState();
 
     // The history: newest first, one like per sender and batch, at most kHistoryLimit entries.
     Array history = receivedGiftsHistory().value_or(Array{});
@@ -735,7 +712,7 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
     auto menu = delegate();
     auto hud = HudLayer::existing();
     if (gems >= 1 || marks.helpApplied || marks.helpRequested || marks.likeApplied ||
-        marks.invitationRequested || marks.invitationReceived || marks.giftPackageReceived) {
+        marks.invitationRequested || marks.invitationReceived) {
         SoundEngine::playGemSocialGift();
         setHasNewInboxItems(true);
         if (menu) {

@@ -89,9 +89,6 @@ enum SocialMessageType : int {
     kSocialInvitationRequest = 7,
     kSocialInvitationSent = 8,
     kSocialGuestBookNotice = 9,
-    // A gift package bought in the gift shop for a neighbour; its value is the gift's item id.
-    // The receiver finds it in storage; while storage is full it stays on the server.
-    kSocialGiftPackage = 10,
 };
 
 // The "status" of a friend request.

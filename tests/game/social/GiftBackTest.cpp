@@ -1,7 +1,7 @@
 // The gift-back pop-ups over the game's real social client on a fake transport: the 24-hour
 // wait per neighbour, the received list's title and buttons, and the gift shop's request (a
-// gift package of the chosen gift, to the neighbour the shop was opened for, never to the
-// store being visited) with the coins taken only once the server has taken the gift.
+// one-gem gift, to the neighbour the shop was opened for, never to the store being visited)
+// with the coins taken only once the server has taken the gift.
 
 #include <gtest/gtest.h>
 
@@ -100,14 +100,14 @@ protected:
     std::int64_t now = 0;
 };
 
-TEST_F(GiftBackTest, TheGiftGoesAsAPackageToTheNeighbourAndIsPaidOnlyWhenTaken) {
+TEST_F(GiftBackTest, TheGiftGoesAsOneGemToTheNeighbourAndIsPaidOnlyWhenTaken) {
     auto gift = pricedGift(250);
     openShop();
     shop->giftSelected(&cellOf(gift->objectId()));
     ASSERT_EQ(transport->sent().size(), 1u);
-    EXPECT_EQ(sentMessage(0), Value(Dictionary{{"userId", "nora-device"},
-                                               {"giftType", kSocialGiftPackage},
-                                               {"giftValue", gift->objectId()}}));
+    EXPECT_EQ(sentMessage(0),
+              Value(Dictionary{
+                  {"userId", "nora-device"}, {"giftType", kSocialGemGift}, {"giftValue", 1}}));
     EXPECT_EQ(coins(), 1000) << "nothing is taken before the server answers";
     EXPECT_FALSE(GiftBackLimit::lastGiftTo("nora-device"));
     EXPECT_TRUE(shop->sending());

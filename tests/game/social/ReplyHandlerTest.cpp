@@ -281,40 +281,8 @@ TEST_F(ReplyHandlerTest, EachMessageTypeAppliesItsRule) {
          }},
         {"type 0 is no message", nullptr, [](auto&) { return message(0, 1, 1); }, false, 0,
          [](auto& t) { EXPECT_EQ(t.gems(), t.gemsBefore); }},
-        {"type 11 is no message", nullptr, [](auto&) { return message(11, 1, 2); }, false, 0,
+        {"type 10 is no message", nullptr, [](auto&) { return message(10, 1, 2); }, false, 0,
          nullptr},
-        {"a gift package goes to storage", nullptr,
-         [](auto&) {
-             return message(kSocialGiftPackage, GameProfile::get().getAllGifts().at(0)->objectId(),
-                            92);
-         },
-         true, 1,
-         [](auto&) {
-             const auto& storage = GameState::get()->storage;
-             ASSERT_FALSE(storage.empty());
-             EXPECT_EQ(storage.front()->itemId(),
-                       GameProfile::get().getAllGifts().at(0)->objectId());
-         }},
-        {"a gift package of no catalogue gift", nullptr,
-         [](auto&) { return message(kSocialGiftPackage, 31012, 93); }, true, 0,
-         [](auto&) {
-             for (const auto& item : GameState::get()->storage) EXPECT_NE(item->itemId(), 31012);
-         }},
-        {"a gift package while storage is full",
-         [](auto&) {
-             auto state = GameState::get();
-             state->storageCapacity = static_cast<std::int32_t>(state->storage.size());
-         },
-         [](auto&) {
-             return message(kSocialGiftPackage, GameProfile::get().getAllGifts().at(0)->objectId(),
-                            94);
-         },
-         false, 0,
-         [](auto&) {
-             auto state = GameState::get();
-             EXPECT_EQ(static_cast<std::int32_t>(state->storage.size()), state->storageCapacity);
-             state->storageCapacity = 100;
-         }},
         {"a message without a server id", nullptr,
          [](auto&) {
              Value record = message(kSocialGemGift, 1, 0);

@@ -807,10 +807,6 @@ std::vector<CommunityController::InboxRow> CommunityController::inboxRows() {
                     "You received invitation for " + invitationName() + " from " + name + "!";
                 row.picture = invitationPicture();
                 break;
-            case 10:
-                row.text = name + " sent you a gift! It waits in your storage.";
-                row.picture = "poklon.png";
-                break;
             default:
                 continue;
         }
