@@ -16,15 +16,19 @@ bool Outside::facebookSessionOpen() {
 void Outside::openFacebookSession(bool allowLoginUI) {
     Platform::get().facebook().openActiveSession(
         {"email", "user_location"}, allowLoginUI,
-        [](FacebookSessionState state, const std::string&) {
+        [](FacebookSessionState state, const std::string& error) {
             const bool open = state == FacebookSessionState::Open ||
                               state == FacebookSessionState::OpenTokenExtended;
             const bool closed = state == FacebookSessionState::Closed ||
                                 state == FacebookSessionState::ClosedLoginFailed;
-            if (open)
-                NotificationCenter::defaultCenter().postNotificationName("fbSessionStateOpen");
-            if (closed) {
-                NotificationCenter::defaultCenter().postNotificationName("fbSessionStateClosed");
+            auto& center = NotificationCenter::defaultCenter();
+            if (open) center.postNotificationName("fbSessionStateOpen");
+            if (closed) center.postNotificationName("fbSessionStateClosed");
+            // A change that carries an error is told after the state, as the application's
+            // own sign-in does: a failed sign-in brings "fbSessionStateClosed", then "fbError".
+            if (!error.empty()) {
+                log("Facebook: " + error);
+                center.postNotificationName("fbError");
             }
         });
 }

@@ -16,7 +16,8 @@ public:
     // Facebook
     static bool facebookSessionOpen();
     // Opens the active session, with the sign-in screen when allowed; the state that follows
-    // is posted as "fbSessionStateOpen" or "fbSessionStateClosed".
+    // is posted as "fbSessionStateOpen" or "fbSessionStateClosed", followed by "fbError" when
+    // the change carries an error.
     static void openFacebookSession(bool allowLoginUI);
     // The feed dialog of the active session; its end is posted as "finishedPublish", or as
     // "failedToPublish" when the post did not go through.

@@ -3,7 +3,10 @@
 #include <memory>
 
 #include "game/kit/services/GameServices.h"
+#include "game/play/HudScreens.h"
+#include "game/social/FBConnectMenu.h"
 #include "game/social/GameSocial.h"
+#include "game/social/GuestBookMenu.h"
 #include "game/social/SavegameRestorer.h"
 #include "game/social/ServerCommunicator.h"
 #include "game/social/ServerTimeControllerScene.h"
@@ -17,9 +20,17 @@ void install() {
     Social::install(social);
     GameServices::get().setSocial(social);
     community::install();
+    HudScreens::add(ScreenKind::GuestBookMenu, [](const ScreenArgs&) -> std::shared_ptr<Node> {
+        return GuestBookMenu::create();
+    });
+    HudScreens::add(ScreenKind::FBConnectMenu, [](const ScreenArgs&) -> std::shared_ptr<Node> {
+        return FBConnectMenu::create();
+    });
 }
 
 void uninstall() {
+    HudScreens::remove(ScreenKind::GuestBookMenu);
+    HudScreens::remove(ScreenKind::FBConnectMenu);
     ServerTimeControllerScene::purge();
     community::uninstall();
     GameServices::get().setSocial(nullptr);

@@ -292,6 +292,7 @@ void ServerCommunicator::requestDidFailWithError(const std::string& method,
 
 void ServerCommunicator::tellMessageAnswered(const SentRequest& request, int status) {
     if (request.kind != RequestKind::Message) return;
+    if (request.answered) request.answered(status);
     if (auto menu = delegate())
         menu->messageAnswered(request.messageType, request.recipient, status);
 }

@@ -203,12 +203,19 @@ void ServerCommunicator::fetchRestoreSavegame() {
 
 void ServerCommunicator::sendFashionMessageWithTypeToUser(std::int64_t value, int type,
                                                           const std::string& user) {
+    sendFashionMessageWithTypeToUser(value, type, user, nullptr);
+}
+
+bool ServerCommunicator::sendFashionMessageWithTypeToUser(std::int64_t value, int type,
+                                                          const std::string& user,
+                                                          MessageAnswer answered) {
     SentRequest request;
     request.kind = RequestKind::Message;
     request.messageType = type;
     request.recipient = user;
-    send(GameServerClient::sendFashionMessage(createHeader(), username(), value, type, user),
-         std::move(request));
+    request.answered = std::move(answered);
+    return send(GameServerClient::sendFashionMessage(createHeader(), username(), value, type, user),
+                std::move(request)) != 0;
 }
 
 void ServerCommunicator::sendGiftConfirmation() {

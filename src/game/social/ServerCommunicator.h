@@ -361,6 +361,12 @@ public:
     void requestSaveFromUserWithUsername(const std::string& udid, const std::string& name);
     void fetchRestoreSavegame();
     void sendFashionMessageWithTypeToUser(std::int64_t value, int type, const std::string& user);
+    // The same, with `answered` told once how it went: the server's status (0 taken), or -1
+    // when the request failed on its way. Answers NO when nothing was sent (no account, a type
+    // or recipient the guard refuses); `answered` is then never called.
+    using MessageAnswer = std::function<void(int status)>;
+    bool sendFashionMessageWithTypeToUser(std::int64_t value, int type, const std::string& user,
+                                          MessageAnswer answered);
     void sendGiftConfirmation();
     void getMessages(const std::string& udid);
     void sendMessageWithTypeToUser(const std::string& text, int type, const std::string& udid);
@@ -435,6 +441,7 @@ public:
         Array facebookIds, gameCenterIds;     // Update: the new friend ids it carries
         int messageType = 0;                  // Message: its type and recipient
         std::string recipient;
+        MessageAnswer answered;  // Message: the sender that waits for the answer
         static SentRequest of(RequestKind kind) {
             SentRequest request;
             request.kind = kind;

@@ -8,9 +8,14 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/Director.h"
 #include "foundation/HttpClient.h"
 #include "foundation/ServerEndpoints.h"
 #include "foundation/XmlRpcClient.h"
+#include "game/data/GameProfile.h"
+#include "game/data/GameState.h"
+#include "game/play/HudLayer.h"
+#include "game/social/GiftBackMenus.h"
 #include "game/social/ServerCommunicator.h"
 #include "platform/BundleInfo.h"
 #include "support/EchoServer.h"
@@ -99,6 +104,45 @@ TEST_F(GiftsThroughTheServer, AGiftAndALikeArriveOnceAndLeaveTheServer) {
     fetch();
     EXPECT_EQ(GameState::get()->playerGems(), gems + 1);
     EXPECT_EQ(rack->likesPending(), 1);
+}
+
+TEST_F(GiftsThroughTheServer, AGiftFromTheGiftShopIsOneGemForTheNeighbour) {
+    serverCall(
+        "standInSeed",
+        {Dictionary{{"accounts", Array{Dictionary{{"username", "Anna"}, {"udid", "anna-device"}},
+                                       Dictionary{{"username", "Nora"}, {"udid", "nora-device"}}}},
+                    {"neighbors", Array{Value(Array{"Anna", "Nora"})}}}});
+    auto gift = GameProfile::get().getAllGifts().at(0);
+    GameState::get()->setPlayerMoney(gift->priceCoins() + 100);
+
+    // Anna gives Nora a gift back from the gift shop; the server takes it.
+    auto shop = SendGiftMenu::create("nora-device", client);
+    HudLayer::get()->addChild(shop, 50);
+    Director::get().step(0.1f);
+    MenuItem* cell = nullptr;
+    for (const auto& c : shop->cells()) {
+        if (c->getTag() == gift->objectId()) cell = c.get();
+    }
+    ASSERT_NE(cell, nullptr);
+    shop->giftSelected(cell);
+    ASSERT_TRUE(pumpUntil([&] { return !shop->sending(); }, http()));
+    EXPECT_EQ(coins(), 100);
+    EXPECT_TRUE(GiftBackLimit::lastGiftTo("nora-device"));
+    const Value toNora = serverCall("standInState")["queues"]["nora-device"];
+    ASSERT_EQ(toNora.asArray().size(), 1u);
+    EXPECT_EQ(toNora[0]["username"], Value("Anna"));
+
+    // On Nora's device the gift is exactly one gem, whatever the gift cost.
+    client.reset();
+    ServerCommunicator::setUsername("Nora");
+    ServerCommunicator::setUdid("nora-device");
+    client =
+        std::make_shared<ServerCommunicator>(SocialDeviceIds{"nora-device", std::string(40, 'b')});
+    client->init();
+    const int gems = GameState::get()->playerGems();
+    fetch();
+    EXPECT_EQ(GameState::get()->playerGems(), gems + 1);
+    EXPECT_TRUE(serverCall("standInState")["queues"]["nora-device"].asArray().empty());
 }
 
 }  // namespace

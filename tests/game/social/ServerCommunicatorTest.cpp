@@ -312,6 +312,7 @@ TEST_F(ServerCommunicatorTest, GuardsKeepRequestsHome) {
     const Case withAccount[] = {
         {"type 0", [](auto& c) { c.sendFashionMessageWithTypeToUser(1, 0, "n-1"); }},
         {"type 9", [](auto& c) { c.sendFashionMessageWithTypeToUser(1, 9, "n-1"); }},
+        {"type 10", [](auto& c) { c.sendFashionMessageWithTypeToUser(1, 10, "n-1"); }},
         {"type -1", [](auto& c) { c.sendFashionMessageWithTypeToUser(1, -1, "n-1"); }},
         {"no recipient", [](auto& c) { c.sendFashionMessageWithTypeToUser(1, 5, ""); }},
         {"no store id", [](auto& c) { c.requestSaveFromUserWithUsername("", "Nora"); }},

@@ -13,11 +13,13 @@
 #include "engine/actions/Sequence.h"
 #include "foundation/Log.h"
 #include "game/data/CharacterProfile.h"
+#include "game/data/GameProfile.h"
 #include "game/kit/layout/QCLDeviceNodeManager.h"
 #include "game/kit/layout/QCLManagerLoadingSettings.h"
 #include "game/kit/ui/ScrollLayer.h"
 #include "game/kit/ui/SelectionButton.h"
 #include "game/play/PopUpArt.h"
+#include "game/social/InvitationMenu.h"
 #include "game/social/community/CommunityBackend.h"
 #include "platform/TextInput.h"
 
@@ -642,8 +644,23 @@ void CommunityMenu::showKeyboard(bool shown) {
 }
 
 void CommunityMenu::openInvitationMenu(const std::string& udid) {
-    log("Community: no invitation pop-up to open for a neighbour yet");
-    (void)udid;
+    auto weak =
+        std::weak_ptr<CommunityMenu>(std::static_pointer_cast<CommunityMenu>(shared_from_this()));
+    InvitationMenu::Setup setup;
+    setup.udid = udid;
+    setup.kinds = GameProfile::get().getAllInvitations();
+    setup.remaining = controller_->backend().invitationsRemaining();
+    setup.asked = controller_->backend().receivedRequestsForInvitation();
+    setup.send = [weak](int id) {
+        if (auto menu = weak.lock()) menu->controller_->invitationSend(id);
+    };
+    setup.ask = [weak](int id) {
+        if (auto menu = weak.lock()) menu->controller_->invitationAsk(id);
+    };
+    auto invitations = InvitationMenu::create(std::move(setup));
+    invitations->setAnchorPoint(Point(0, 0));
+    invitations->setPosition(Point(0, 0));
+    addChild(invitations, kInvitationMenuZ);
 }
 
 void CommunityMenu::closeMenu() {

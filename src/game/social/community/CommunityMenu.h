@@ -28,6 +28,8 @@ class CommunityMenu : public PopUpLayer, public CommunityScreen {
 public:
     static constexpr int kInboxMarkTag = 15;
     static constexpr int kGuestbookMarkTag = 1113;
+    // The invitation pop-up lies over everything of the menu.
+    static constexpr int kInvitationMenuZ = 100;
 
     // The pop-up over a controller that is not opened yet; open() starts it.
     static std::shared_ptr<CommunityMenu> create(std::unique_ptr<CommunityController> controller);
