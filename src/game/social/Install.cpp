@@ -6,6 +6,7 @@
 #include "game/kit/services/GameServices.h"
 #include "game/play/HudScreens.h"
 #include "game/social/GuestBookMenu.h"
+#include "game/social/NeighborWelcomeMenu.h"
 #include "game/social/SavegameRestorer.h"
 #include "game/social/ServerCommunicator.h"
 #include "game/social/community/CommunityInstall.h"
@@ -115,6 +116,22 @@ public:
         auto client = ServerCommunicator::get();
         return client ? client->loadedUserUDID : "";
     }
+    std::string loadedUserName() override {
+        auto client = ServerCommunicator::get();
+        return client ? client->loadedUserName : "";
+    }
+    std::int64_t likesRemaining() override { return ServerCommunicator::likesRemaining(); }
+    void setLikesRemaining(std::int64_t likes) override {
+        ServerCommunicator::setLikesRemaining(likes);
+    }
+    void refreshLikesRemaining() override { ServerCommunicator::refreshLikesRemaining(); }
+    std::optional<std::int64_t> requestForHelpFrom(const std::string& user) override {
+        const auto requests = ServerCommunicator::requestsForHelp();
+        if (!requests) return std::nullopt;
+        const auto found = requests->find(user);
+        if (found == requests->end() || !found->second.isNumber()) return std::nullopt;
+        return found->second.asInt();
+    }
     // The callers hand the value over as text: an item id or a count.
     void sendFashionMessageWithTypeToUser(const std::string& message, int type,
                                           const std::string& user) override {
@@ -134,6 +151,9 @@ public:
 
 void install() {
     GameServices::get().setSocial(std::make_shared<Social>());
+    HudScreens::add(ScreenKind::NeighborWelcomeMenu, [](const ScreenArgs& args) {
+        return NeighborWelcomeMenu::initWithAvatarPartsAndName(args.avatarParts, args.text);
+    });
     community::install();
     HudScreens::add(ScreenKind::GuestBookMenu, [](const ScreenArgs&) -> std::shared_ptr<Node> {
         return GuestBookMenu::create();
@@ -143,6 +163,7 @@ void install() {
 void uninstall() {
     HudScreens::remove(ScreenKind::GuestBookMenu);
     community::uninstall();
+    HudScreens::remove(ScreenKind::NeighborWelcomeMenu);
     GameServices::get().setSocial(nullptr);
     SavegameRestorer::purge();
     ServerCommunicator::purge();
