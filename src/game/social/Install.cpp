@@ -20,9 +20,8 @@ namespace {
 // none).
 class Social : public SocialService {
 public:
-    // The restorer is not started at activation until the client's reply handling posts the
-    // login and restore replies it waits for: without them it could only hold the title
-    // menu's Play button for its 4 s and never ask.
+    // Started at every activation; it ends at once where a save exists or a restore ended.
+    void savegameRestorerStart() override { SavegameRestorer::sharedInstance()->start(); }
     int savegameRestorerState() override { return SavegameRestorer::sharedInstance()->state(); }
     bool savegameRestorerWaitingForLogin() override {
         return SavegameRestorer::sharedInstance()->waitingForLogin();
