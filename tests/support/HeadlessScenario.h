@@ -59,16 +59,17 @@ protected:
     }
 
     // The first-run tutorial as a new player plays it on the retina screen (480 x 320
-    // points): Play; Design opens the shop; the Racks tab; the Basic Rack card; the floor,
-    // tapped once to put the rack down and again to buy it; the shop closed; the clothes
-    // machine and its Red Pants card; the machine again and Instant Sew; the machine again
-    // and Place in Store; the new rack. The level-up and achievement pop-ups that follow are
-    // closed by their x buttons. `extra` lines are added to the script. The floor taps are
-    // where the store view's first frame, the whole ground floor, shows those tiles; the
+    // points): Play, once the save-game restorer of a first start stops holding it (4 s
+    // after the start, when no server answers its log-in); Design opens the shop; the Racks tab;
+    // the Basic Rack card; the floor, tapped once to put the rack down and again to buy it; the
+    // shop closed; the clothes machine and its Red Pants card; the machine again and Instant Sew;
+    // the machine again and Place in Store; the new rack. The level-up and achievement pop-ups that
+    // follow are closed by their x buttons. `extra` lines are added to the script. The floor taps
+    // are where the store view's first frame, the whole ground floor, shows those tiles; the
     // phone's screen has the same points.
     int playTheTutorial(const std::string& extra = "", const std::string& device = "retina") {
         const std::string script =
-            "3 tap 405 190\n"
+            "4.5 tap 405 190\n"
             "9 tap-node Design\n"
             "12 tap 131 301\n"
             "15 tap 81 260\n"

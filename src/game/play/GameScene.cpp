@@ -8,6 +8,7 @@
 #include "foundation/NotificationCenter.h"
 #include "game/data/GameState.h"
 #include "game/data/GameStateBase.h"
+#include "game/data/StoreObject.h"
 #include "game/data/UpdateClient.h"
 #include "game/kit/services/GameServices.h"
 #include "game/play/GameLayer.h"
@@ -18,6 +19,7 @@
 #include "game/play/RewardsPopup.h"
 #include "game/play/TutorialManager.h"
 #include "game/play/UnusedArt.h"
+#include "game/store/Level.h"
 #include "game/store/NeighborEngine.h"
 #include "game/store/SpawnEngine.h"
 
@@ -25,6 +27,21 @@ namespace boutique {
 
 namespace {
 bool gIsNeighbor = false;
+
+// Why a neighbour's store cannot be shown, or none: the visit shows the first store's floors,
+// places customers on tiles drawn across the ground floor's map, and needs every floor to be
+// a floor with a map.
+const char* unshowable(const GameState& state) {
+    if (state.stores.empty() || !state.stores.front()) return "the save has no store";
+    const auto& floors = state.stores.front()->levelFloors();
+    if (floors.empty()) return "the store has no floor";
+    for (const auto& floor : floors) {
+        auto level = std::dynamic_pointer_cast<Level>(floor);
+        if (!level) return "the store has a floor that is no floor";
+        if (level->mapWidth() <= 0 || level->mapHeight() <= 0) return "a floor has no map";
+    }
+    return nullptr;
+}
 }  // namespace
 
 std::shared_ptr<GameScene> GameScene::create() {
@@ -136,7 +153,14 @@ std::shared_ptr<GameState> GameScene::decodeNeighborSave(const Data& save) {
     }
     try {
         auto state = GameStateBase::decodeNeighbourSave(save);
-        if (!state) log("Neighbour visit refused: the save could not be read");
+        if (!state) {
+            log("Neighbour visit refused: the save could not be read");
+            return nullptr;
+        }
+        if (const char* refusal = unshowable(*state)) {
+            log(std::string("Neighbour visit refused: ") + refusal);
+            return nullptr;
+        }
         return state;
     } catch (const std::exception& e) {
         log(std::string("Neighbour visit refused: ") + e.what());
@@ -177,7 +201,9 @@ void GameScene::switchToNeighborLayerAllowGifts(const Data& save, bool allowGift
     if (scene->getChildByTag(kNeighborTag)) scene->removeChildByTag(kNeighborTag, true);
     // What the store view left behind when it went.
     dropUnusedArt();
-    scene->addChild(NeighborGameLayer::initWithNeighborSaveGame(neighbor), 1, kNeighborTag);
+    if (auto visit = NeighborGameLayer::initWithNeighborSaveGame(neighbor)) {
+        scene->addChild(visit, 1, kNeighborTag);
+    }
     Quests::updateQuestProgressWithActionObjectAndQuantity(8, -1, 1);
     PlayHud::showStoreInfo();
     PlayHud::hideActivityView();
@@ -192,6 +218,7 @@ void GameScene::switchBackToGameLayer() {
     if (!gIsNeighbor && !neighbor) return;
     PlayHud::removeStoreInfo();
     if (gIsNeighbor) {
+        PlayHud::hideTapToBuy();
         PlayHud::showOwnButtons();
         PlayHud::setMainButtonsVisible(false);
         scene->scheduleOnce(

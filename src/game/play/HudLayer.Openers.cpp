@@ -173,6 +173,14 @@ void HudLayer::openGuestBookMenu() {
     openScreen(ScreenKind::GuestBookMenu, {}, Show::Queued, false);
 }
 
+void HudLayer::displayNeighborWelcomeAndName(const std::shared_ptr<AvatarPartsObject>& parts,
+                                             const std::string& name) {
+    ScreenArgs args;
+    args.avatarParts = parts;
+    args.text = name;
+    openScreen(ScreenKind::NeighborWelcomeMenu, args, Show::Queued);
+}
+
 void HudLayer::openExpandStoreMenuWitSize(Size size) {
     ScreenArgs args;
     args.size = size;

@@ -7,6 +7,7 @@
 #include "foundation/NotificationCenter.h"
 #include "game/data/UpdateCommunicator.h"
 #include "game/kit/AppStatus.h"
+#include "game/play/TutorialManager.h"
 #include "game/store/Level.h"
 #include "platform/Platform.h"
 
@@ -138,6 +139,10 @@ std::shared_ptr<Level> HudLayer::getLevel() const {
 }
 
 void HudLayer::backToTheGoodPart() {
+    // The Home button is a step of a guide that borrowed the tutorial's lock.
+    if (TutorialManager::sharedTutorialManager().isInTutorial()) {
+        TutorialManager::sharedTutorialManager().nextStep();
+    }
     if (sceneControls().backToTheGoodPart) {
         sceneControls().backToTheGoodPart();
         return;

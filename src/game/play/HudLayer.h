@@ -21,6 +21,7 @@
 
 namespace boutique {
 
+class AvatarPartsObject;
 class ExpandObject;
 class FloorMenu;
 class ImageMenuItem;
@@ -234,6 +235,9 @@ public:
     void openQuestMenu(MenuItem* item);
     void backToTheGoodPart();
     void openGuestBookMenu();
+    // The greeting of a visit with the neighbour's avatar and name, queued.
+    void displayNeighborWelcomeAndName(const std::shared_ptr<AvatarPartsObject>& parts,
+                                       const std::string& name);
 
     // --- Edit and merchandise buttons (HudLayer.EditButtons.cpp) -----------------------
     // Which of them show follows the store view's selection.

@@ -44,6 +44,8 @@ const char* nameOf(ScreenKind kind) {
             return "MysteryBoxInfoMenu";
         case ScreenKind::MysteryBoxMenu:
             return "MysteryBoxMenu";
+        case ScreenKind::NeighborWelcomeMenu:
+            return "NeighborWelcomeMenu";
         case ScreenKind::NewLevelMerchAndItemMenu:
             return "NewLevelMerchAndItemMenu";
         case ScreenKind::PrizeNotificationMenu:

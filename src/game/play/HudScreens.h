@@ -16,6 +16,7 @@
 
 namespace boutique {
 
+class AvatarPartsObject;
 class Node;
 class SlidingMenuGrid;
 
@@ -27,8 +28,10 @@ struct ScreenArgs {
     std::shared_ptr<FashionShowThemeObject> theme;
     // The special offers, resolved to catalogue records in the order they were given.
     GameProfile::ProfileList records;
-    // The achievement's title.
+    // The achievement's title; the visited neighbour's name.
     std::string text;
+    // The visited neighbour's avatar.
+    std::shared_ptr<AvatarPartsObject> avatarParts;
     // The community pop-up's way in: "" plain, "tutorial" with the tutorial neighbour,
     // "askHelp" to ask friends' help with `object`.
     std::string variant;
@@ -68,8 +71,8 @@ public:
 // Every kind of screen the HUD opens. The parts that make them: play (FortuneMenu,
 // PrizeNotificationMenu, ReputationMenu, RewardItemsMenu), menus (AchievmentsMenu, CityMenu,
 // ExpandStoreMenu, FunctionalItemsMenu, MachineMenu, MerchStatusMenu, NewLevelMerchAndItemMenu,
-// ProfileMenu, QuestMenu, SettingsMenu), shows (AvatarMenu, AvatarModel), and the parts above
-// them for the rest.
+// ProfileMenu, QuestMenu, SettingsMenu), shows (AvatarMenu, AvatarModel), social
+// (NeighborWelcomeMenu and the community screens), and the parts above them for the rest.
 enum class ScreenKind {
     AchievmentsMenu,
     // The avatar's dressing room, over the profile menu that opens it.
@@ -93,6 +96,8 @@ enum class ScreenKind {
     MerchStatusMenu,
     MysteryBoxInfoMenu,
     MysteryBoxMenu,
+    // The greeting of a visit, with the neighbour's avatar.
+    NeighborWelcomeMenu,
     NewLevelMerchAndItemMenu,
     PrizeNotificationMenu,
     ProfileMenu,

@@ -11,6 +11,7 @@
 #include "game/play/GameScene.h"
 #include "game/play/HudLayer.h"
 #include "game/play/HudScreens.h"
+#include "game/play/NeighborGameLayer.h"
 #include "game/play/PlayProgression.h"
 #include "game/play/PlayStoreViewService.h"
 #include "game/play/PrizeNotificationMenu.h"
@@ -59,6 +60,10 @@ void install() {
     };
     controls.checkForObstaclesAfterEditExit = [] {
         if (auto layer = GameLayer::existing()) layer->checkForObstaclesAfterEditExit();
+    };
+    // The like bubble of a visit likes the item it stands over.
+    controls.like = [] {
+        if (auto visit = GameScene::getNeighborLayer()) visit->like();
     };
     HudLayer::setSceneControls(std::move(controls));
     // The play part's own screens; the menus part adds its own kinds when it is installed.

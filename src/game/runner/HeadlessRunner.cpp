@@ -3,8 +3,10 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
+#include <thread>
 
 #include "engine/Director.h"
 #include "engine/TouchDispatcher.h"
@@ -135,6 +137,7 @@ int HeadlessRunner::run(const RunnerOptions& options) {
     // touches only once it has come in.
     double tapNodeSince = -1;
     double tapNodeShownAt = -1;
+    auto lastFrame = std::chrono::steady_clock::now();
     const auto& commands = script.commands();
     const long long frames = std::llround(options.seconds / double(kFrame));
     bool quit = false;
@@ -233,6 +236,11 @@ int HeadlessRunner::run(const RunnerOptions& options) {
             if (quit) break;
         }
         if (quit || frame >= frames) break;
+        if (tapNodeSince >= 0) {
+            // Waiting for a node: no faster than real time (see kTapNodeWait).
+            std::this_thread::sleep_until(lastFrame + std::chrono::duration<double>(kFrame));
+        }
+        lastFrame = std::chrono::steady_clock::now();
         touches.update(now);
         Director& director = Director::get();
         if (director.isAnimating()) {

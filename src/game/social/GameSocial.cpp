@@ -6,6 +6,10 @@
 
 namespace boutique {
 
+void GameSocial::savegameRestorerStart() {
+    SavegameRestorer::sharedInstance()->start();
+}
+
 int GameSocial::savegameRestorerState() {
     return SavegameRestorer::sharedInstance()->state();
 }
@@ -159,6 +163,31 @@ bool GameSocial::allowGifts() {
 std::string GameSocial::loadedUserUDID() {
     auto client = ServerCommunicator::get();
     return client ? client->loadedUserUDID : "";
+}
+
+std::string GameSocial::loadedUserName() {
+    auto client = ServerCommunicator::get();
+    return client ? client->loadedUserName : "";
+}
+
+std::int64_t GameSocial::likesRemaining() {
+    return ServerCommunicator::likesRemaining();
+}
+
+void GameSocial::setLikesRemaining(std::int64_t likes) {
+    ServerCommunicator::setLikesRemaining(likes);
+}
+
+void GameSocial::refreshLikesRemaining() {
+    ServerCommunicator::refreshLikesRemaining();
+}
+
+std::optional<std::int64_t> GameSocial::requestForHelpFrom(const std::string& user) {
+    const auto requests = ServerCommunicator::requestsForHelp();
+    if (!requests) return std::nullopt;
+    const auto found = requests->find(user);
+    if (found == requests->end() || !found->second.isNumber()) return std::nullopt;
+    return found->second.asInt();
 }
 
 void GameSocial::sendFashionMessageWithTypeToUser(const std::string& message, int type,

@@ -12,9 +12,8 @@ namespace boutique {
 // none). Main thread only.
 class GameSocial : public SocialService {
 public:
-    // The restorer is not started at activation until the client's reply handling posts the
-    // login and restore replies it waits for: without them it could only hold the title
-    // menu's Play button for its 4 s and never ask.
+    // Started at every activation; it ends at once where a save exists or a restore ended.
+    void savegameRestorerStart() override;
     int savegameRestorerState() override;
     bool savegameRestorerWaitingForLogin() override;
     bool savegameRestorerDidCompleteRestoring() override;
@@ -54,6 +53,11 @@ public:
     void checkOtherInstalls() override;
     bool allowGifts() override;
     std::string loadedUserUDID() override;
+    std::string loadedUserName() override;
+    std::int64_t likesRemaining() override;
+    void setLikesRemaining(std::int64_t likes) override;
+    void refreshLikesRemaining() override;
+    std::optional<std::int64_t> requestForHelpFrom(const std::string& user) override;
     // The callers hand the value over as text: an item id or a count.
     void sendFashionMessageWithTypeToUser(const std::string& message, int type,
                                           const std::string& user) override;

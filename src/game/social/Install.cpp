@@ -7,6 +7,7 @@
 #include "game/social/FBConnectMenu.h"
 #include "game/social/GameSocial.h"
 #include "game/social/GuestBookMenu.h"
+#include "game/social/NeighborWelcomeMenu.h"
 #include "game/social/SavegameRestorer.h"
 #include "game/social/ServerCommunicator.h"
 #include "game/social/ServerTimeControllerScene.h"
@@ -19,6 +20,9 @@ void install() {
     auto social = std::make_shared<GameSocial>();
     Social::install(social);
     GameServices::get().setSocial(social);
+    HudScreens::add(ScreenKind::NeighborWelcomeMenu, [](const ScreenArgs& args) {
+        return NeighborWelcomeMenu::initWithAvatarPartsAndName(args.avatarParts, args.text);
+    });
     community::install();
     HudScreens::add(ScreenKind::GuestBookMenu, [](const ScreenArgs&) -> std::shared_ptr<Node> {
         return GuestBookMenu::create();
@@ -33,6 +37,7 @@ void uninstall() {
     HudScreens::remove(ScreenKind::FBConnectMenu);
     ServerTimeControllerScene::purge();
     community::uninstall();
+    HudScreens::remove(ScreenKind::NeighborWelcomeMenu);
     GameServices::get().setSocial(nullptr);
     Social::install(nullptr);
     SavegameRestorer::purge();

@@ -1,6 +1,7 @@
 // The play scene with the real store view and HUD: its quick saves on the virtual clock, and
 // the neighbour visit with a good save, saves that cannot be read (damaged, of another
-// kind, too large), a second
+// kind, too large) or hold nothing to show (no store, no floor, a floor without a map), a
+// second
 // visit during a visit, and the way home.
 
 #include <gtest/gtest.h>
@@ -11,9 +12,11 @@
 #include "foundation/KeyedArchiver.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameStateBase.h"
+#include "game/data/StoreObject.h"
 #include "game/play/HudLayer.h"
 #include "game/play/NeighborGameLayer.h"
 #include "game/play/Quests.h"
+#include "game/store/Level.h"
 #include "game/store/NeighborEngine.h"
 #include "support/LogCapture.h"
 #include "support/PlayFixture.h"
@@ -31,6 +34,25 @@ protected:
         neighbour->boutiqueName = "Next door";
         neighbour->stores.front()->buy();
         return GameStateBase::archive(*neighbour);
+    }
+
+    // A neighbour's save that `change` spoils before it is archived.
+    template <class Change>
+    Data spoiltSave(Change change) {
+        auto neighbour = std::make_shared<GameState>();
+        neighbour->stores.front()->buy();
+        change(*neighbour);
+        return GameStateBase::archive(*neighbour);
+    }
+    // The first store's ground floor replaced by one of that map size.
+    static void groundFloorOfSize(GameState& state, Size size) {
+        auto floors = state.stores.front()->levelFloors();
+        const auto edges = static_cast<std::size_t>(size.width + size.height);
+        floors[0] = Level::createWithSizeItemsTilesWallsFloor(
+            size, {}, Data(static_cast<std::size_t>(size.width * size.height) * 4), Data(edges * 4),
+            0);
+        ASSERT_NE(floors[0], nullptr);
+        state.stores.front()->setLevelFloors(floors);
     }
 
     // The titles of the message boxes in the HUD's queue.
@@ -122,12 +144,22 @@ TEST_F(GameSceneTest, AVisitThatCannotBeReadWarnsAndLeavesTheScreenAsItWas) {
         {"an archive of something else",
          KeyedArchiver::archivedDataWithRootObject(*GameState::get()->stores.front())},
         {"larger than any save", Data(GameScene::kMaxNeighborSaveBytes + 1, 0)},
+        // Saves that read well but have nothing the visit could show or place customers on.
+        {"no store", spoiltSave([](GameState& s) { s.stores.clear(); })},
+        {"a store without floors",
+         spoiltSave([](GameState& s) { s.stores.front()->setLevelFloors({}); })},
+        {"a ground floor 0 tiles wide",
+         spoiltSave([](GameState& s) { groundFloorOfSize(s, Size(0, 9)); })},
+        {"a ground floor 0 tiles deep",
+         spoiltSave([](GameState& s) { groundFloorOfSize(s, Size(7, 0)); })},
     };
     auto scene = startScene();
     auto own = GameLayer::get();
     for (const Case& c : cases) {
         clearMessages();
+        LogCapture capture;
         GameScene::switchToNeighborLayerAllowGifts(c.save, true);
+        EXPECT_NE(capture.text().find("Neighbour visit refused"), std::string::npos) << c.what;
         EXPECT_FALSE(GameScene::isNeighbor()) << c.what;
         EXPECT_EQ(scene->getChildByTag(GameScene::kGameLayerTag), own) << c.what;
         EXPECT_EQ(GameScene::getNeighborLayer(), nullptr) << c.what;

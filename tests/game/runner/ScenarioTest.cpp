@@ -183,9 +183,11 @@ protected:
 };
 
 TEST_F(ScenarioTest, FromTheTitleToTheStoreAndBackAfterARestart) {
+    // Play once the save-game restorer of a first start stops holding it: 4 s after the
+    // start, when no server answers its log-in.
     const std::string toTheStore = "1 dump " + file("title.json").string() +
-                                   "\n1.5 tap-node play_button.png\n"
-                                   "4 dump " +
+                                   "\n4.5 tap-node play_button.png\n"
+                                   "7 dump " +
                                    file("store.json").string() + "\n";
     ASSERT_EQ(run(10, toTheStore), 0);
 
@@ -255,8 +257,9 @@ TEST_F(ScenarioTest, AFirstStartLeftAtTheTitleStillOpensTheNewStore) {
 // The title's settings and profile buttons share one picture area, each hit on its own half:
 // the dump gives each the rectangle of its half, and tap-node reaches the one named.
 TEST_F(ScenarioTest, TheTitlesSettingsAndProfileHalvesAreTappedEachByName) {
-    ASSERT_EQ(run(4, "1 dump " + file("title.json").string() +
-                         "\n1.5 tap-node profile_button.png\n3 dump " +
+    // The title's buttons answer once the save-game restorer of a first start lets them go.
+    ASSERT_EQ(run(7, "1 dump " + file("title.json").string() +
+                         "\n4.5 tap-node profile_button.png\n6 dump " +
                          file("profile.json").string() + "\n"),
               0);
     std::vector<Json> halves;
@@ -281,6 +284,8 @@ TEST_F(ScenarioTest, TheTitlesSettingsAndProfileHalvesAreTappedEachByName) {
 // A script may name a node before it shows: tap-node waits a little for it. And it names a
 // picture once for every screen: the pad's "-hd" pictures answer to the plain name.
 TEST_F(ScenarioTest, TapNodeWaitsForTheNodeToShow) {
+    // A player who has played before: Play answers at once, with no restore to offer.
+    ASSERT_EQ(run(2, ""), 0);
     for (const char* device : {"retina", "pad"}) {
         SCOPED_TRACE(device);
         ASSERT_EQ(
@@ -331,7 +336,8 @@ TEST_F(ScenarioTest, ANewStoreShowsItsWholeGroundFloorOnEveryScreen) {
                                  Screen{"pad", 1024, 768, "play_button-hd.png"},
                                  Screen{"pad-retina", 1024, 768, "play_button-hd.png"}}) {
         SCOPED_TRACE(screen.device);
-        ASSERT_EQ(run(8, lines({std::string("3 tap-node ") + screen.play, "7 dump store.json"}),
+        // Play once the save-game restorer of the first start lets it go.
+        ASSERT_EQ(run(8, lines({std::string("4.5 tap-node ") + screen.play, "7 dump store.json"}),
                       screen.device),
                   0);
         const Json store = load("store.json");

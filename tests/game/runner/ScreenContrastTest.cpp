@@ -99,11 +99,11 @@ protected:
 
 TEST_P(ScreenContrastTest, EveryLabelReadsOnTheFirstScreens) {
     const std::string device = GetParam();
-    // The tutorial's taps are at 3 (Play), 9 (Design), 12 (the Racks tab), 28 (the clothes
+    // The tutorial's taps are at 4.5 (Play), 9 (Design), 12 (the Racks tab), 28 (the clothes
     // machine), 31 (Red Pants), 49 (the new rack, then the level-up), 53 and 56 (pop-ups closed).
     const std::vector<std::pair<double, Screen>> tutorial = {
         {1, {"title", ""}},
-        {5, {"new-store", "Welcome"}},
+        {6.5, {"new-store", "Welcome"}},
         {14, {"shop-racks", "Level"}},
         {30, {"machine-menu", "Red Pants"}},
         {33, {"sewing-tip", "Red Pants"}},

@@ -1,7 +1,7 @@
 // Two players on the stand-in social server, each in a data folder of their own, played whole
 // by the headless runner through the community pop-up as a player taps it: both register,
-// Bob asks Anna to be his neighbour, Anna accepts it in her Inbox, and Bob finds Anna among
-// his friends and visits her store.
+// Bob asks Anna to be his neighbour, Anna accepts it in her Inbox, Bob finds Anna among his
+// friends, visits her store and likes her rack, and Anna finds his like in her Inbox.
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The tutorial as HeadlessScenario plays it, the daily reward collected, and the community
-// pop-up opened by the HUD's social button at 63 s.
+// The tutorial as HeadlessScenario plays it (Play once the restorer of a first start lets it
+// go), the daily reward collected, and the community pop-up opened by the HUD's social button
+// at 63 s.
 const std::string kPastTutorial =
-    "3 tap 405 190\n9 tap-node Design\n12 tap 131 301\n15 tap 81 260\n18 tap 242 219\n"
+    "4.5 tap 405 190\n9 tap-node Design\n12 tap 131 301\n15 tap 81 260\n18 tap 242 219\n"
     "21 tap 242 219\n24 tap 448 256\n28 tap 70 202\n31 tap 158 130\n35 tap 70 202\n"
     "38 tap-node Instant Sew\n42 tap 70 202\n45 tap-node Place in Store\n49 tap 253 194\n"
     "53 tap 444 25\n56 tap 451 18\n60 tap-node Collect\n";
@@ -144,27 +145,42 @@ TEST_F(CommunityScenario, TwoPlayersRegisterBecomeNeighboursAndVisit) {
     EXPECT_TRUE(shows("anna2.json", "Visit"));
 
     // Bob finds Anna among his friends and visits her store. Her store comes from the server
-    // in real time: the scene is looked at every 10 simulated seconds until it shows.
-    std::string visit =
-        "3 tap-node play_button.png\n"
-        "8 tap-node social_button.png\n"
-        "25 tap-node Anna\n"
-        "26 dump " +
-        file("bob2.json").string() +
-        "\n"
-        "27 tap-node Visit\n";
-    for (int at = 35; at <= 95; at += 10) {
-        visit += std::to_string(at) + " dump " +
-                 file("bob3_" + std::to_string(at) + ".json").string() + "\n";
-    }
-    ASSERT_EQ(play("bob", 100, visit), 0);
+    // in real time; her greeting's "ok" is tapped once it shows. He likes her rack and goes
+    // home.
+    ASSERT_EQ(play("bob", 50,
+                   "3 tap-node play_button.png\n"
+                   "8 tap-node social_button.png\n"
+                   "25 tap-node Anna\n"
+                   "26 dump " +
+                       file("bob2.json").string() +
+                       "\n"
+                       "27 tap-node Visit\n"
+                       "28 tap-node ok\n"
+                       "31 dump " +
+                       file("bob3.json").string() +
+                       "\n"
+                       "32 tap-node Rack\n"
+                       "33 tap-node like_tap_again.png\n"
+                       "36 tap-node Home\n"
+                       "40 dump " +
+                       file("bob5.json").string() + "\n"),
+              0);
     EXPECT_TRUE(shows("bob2.json", "Anna"));
     EXPECT_FALSE(shows("bob2.json", "Waiting...")) << "the request was answered";
-    bool opened = false;
-    for (int at = 35; at <= 95 && !opened; at += 10) {
-        opened = !find(load("bob3_" + std::to_string(at) + ".json"), "NeighborGameLayer").empty();
-    }
-    EXPECT_TRUE(opened) << "Anna's store opened";
+    EXPECT_EQ(find(load("bob3.json"), "NeighborGameLayer").size(), 1u) << "Anna's store opened";
+    EXPECT_TRUE(find(load("bob3.json"), "NeighborWelcomeMenu").empty()) << "her greeting closed";
+    EXPECT_TRUE(find(load("bob5.json"), "NeighborGameLayer").empty()) << "home again";
+    EXPECT_EQ(find(load("bob5.json"), "GameLayer").size(), 1u);
+
+    // Anna finds Bob's like in her Inbox.
+    ASSERT_EQ(play("anna", 30,
+                   "3 tap-node play_button.png\n"
+                   "8 tap-node social_button.png\n"
+                   "25 tap-node Inbox\n"
+                   "27 dump " +
+                       file("anna3.json").string() + "\n"),
+              0);
+    EXPECT_TRUE(shows("anna3.json", "Bob liked your items!"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "foundation/Value.h"
@@ -60,6 +61,16 @@ public:
     virtual std::size_t friendsCount() { return 0; }
     virtual bool allowGifts() { return false; }
     virtual std::string loadedUserUDID() { return {}; }
+    virtual std::string loadedUserName() { return {}; }
+    // The likes the player may still give today, and their daily refill.
+    virtual std::int64_t likesRemaining() { return 0; }
+    virtual void setLikesRemaining(std::int64_t likes) { (void)likes; }
+    virtual void refreshLikesRemaining() {}
+    // The key of the machine that neighbour asked help with, if the request still stands.
+    virtual std::optional<std::int64_t> requestForHelpFrom(const std::string& user) {
+        (void)user;
+        return std::nullopt;
+    }
     virtual bool helpSentContains(const std::string& user, const std::string& itemKey) {
         (void)user, (void)itemKey;
         return false;

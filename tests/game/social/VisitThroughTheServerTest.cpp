@@ -1,0 +1,174 @@
+// A visit end to end with the real objects on both sides of each seam: the stand-in social
+// server (tests/peers/social_server.py) keeps Nora's save; the game's shared client asks for
+// it, its reply opens the real neighbour view on the real play scene, and what the player does
+// there (a like, the help Nora asked for) goes back through the real social service and client
+// to the server, where it waits in Nora's queue.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "foundation/Compression.h"
+#include "foundation/HttpClient.h"
+#include "foundation/ServerEndpoints.h"
+#include "foundation/XmlRpcClient.h"
+#include "game/data/GameStateBase.h"
+#include "game/data/OrderedItem.h"
+#include "game/data/StoreObject.h"
+#include "game/play/LikeRecord.h"
+#include "game/play/NeighborGameLayer.h"
+#include "game/social/Install.h"
+#include "game/social/NeighborWelcomeMenu.h"
+#include "game/social/ServerCommunicator.h"
+#include "platform/BundleInfo.h"
+#include "support/EchoServer.h"
+#include "support/PlayFixture.h"
+#include "support/RunLoopPump.h"
+
+namespace boutique::test {
+namespace {
+
+using SC = ServerCommunicator;
+
+class VisitThroughTheServer : public PlayFixture {
+protected:
+    void SetUp() override {
+        if (std::system("python3 -c 'import xmlrpc.server' >/dev/null 2>&1") != 0) {
+            GTEST_SKIP() << "python3 is not installed";
+        }
+        PlayFixture::SetUp();
+        // The social part answers for itself, as in the game.
+        social::install();
+        Clock::useRealTime();
+        BundleInfo::override(Value(Dictionary{{"CFBundleVersion", "1.4"}}));
+        server = std::make_unique<EchoServer>("tests/peers/social_server.py");
+        ASSERT_TRUE(server->running());
+        ASSERT_TRUE(ServerEndpoints::get().loadText(R"({"social": {"host": "127.0.0.1", "port": )" +
+                                                    std::to_string(server->port()) + "}}"));
+        startScene();
+        SC::setUdid("anna-device");
+        SC::setUsername("Anna");
+        client = SC::get();
+        ASSERT_NE(client, nullptr);
+    }
+    void TearDown() override {
+        client.reset();
+        server.reset();
+        social::uninstall();
+        PlayFixture::TearDown();
+    }
+    HttpClient* http() { return dynamic_cast<HttpClient*>(Transport::shared().get()); }
+    Value serverCall(const std::string& method, Array params = {}) {
+        XmlRpcClient direct(server->url());
+        std::optional<Value> result;
+        direct.call(method, std::move(params),
+                    [&](const XmlRpcReply& reply) { result = reply.result; });
+        EXPECT_TRUE(pumpUntil([&] { return result.has_value(); }, http()));
+        return result.value_or(Value());
+    }
+    // Nora's account with her store on the server, and Anna's.
+    void seed(const GameState& nora, Array messages = {}) {
+        const Data save = *Compression::gzipDeflate(GameStateBase::archive(nora));
+        serverCall(
+            "standInSeed",
+            {Dictionary{
+                {"accounts",
+                 Array{Dictionary{{"username", "Anna"}, {"udid", "anna-device"}},
+                       Dictionary{{"username", "Nora"}, {"udid", "nora-device"}, {"save", save}}}},
+                {"neighbors", Array{Value(Array{"Anna", "Nora"})}},
+                {"messages", std::move(messages)}}});
+    }
+    std::shared_ptr<NeighborGameLayer> visitNora() {
+        client->requestSaveFromUserWithUsername("nora-device", "Nora");
+        EXPECT_TRUE(pumpUntil([] { return GameScene::isNeighbor(); }, http()));
+        return GameScene::getNeighborLayer();
+    }
+    // The messages waiting for Nora on the server: "type value" each.
+    std::vector<std::string> norasQueue() {
+        std::vector<std::string> found;
+        const Value queue = serverCall("standInState")["queues"]["nora-device"];
+        if (!queue.isArray()) return found;
+        for (const Value& m : queue.asArray()) {
+            found.push_back(std::to_string(m["giftType"].asInt()) + " " +
+                            std::to_string(m["giftValue"].asInt()));
+        }
+        return found;
+    }
+    template <class T>
+    static std::shared_ptr<T> itemOn(const Level& level, int id) {
+        for (const auto& child : level.getChildren()) {
+            auto item = std::dynamic_pointer_cast<T>(child);
+            if (item && item->objectId() == id) return item;
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<EchoServer> server;
+    std::shared_ptr<SC> client;
+};
+
+TEST_F(VisitThroughTheServer, ALikeInNorasStoreReachesHerQueue) {
+    auto nora = std::make_shared<GameState>();
+    nora->stores.front()->buy();
+    auto ground = std::dynamic_pointer_cast<Level>(nora->stores.front()->levelFloors()[0]);
+    auto rack = place<Item>(*ground, kRack, {4, 4});
+    ASSERT_TRUE(rack && rack->getParent());
+    seed(*nora);
+
+    auto layer = visitNora();
+    ASSERT_NE(layer, nullptr);
+    // Her greeting waits in the HUD's queue with her name.
+    std::shared_ptr<NeighborWelcomeMenu> welcome;
+    for (const auto& popUp : HudLayer::existing()->getPopUpQueue()) {
+        if (auto w = std::dynamic_pointer_cast<NeighborWelcomeMenu>(popUp)) welcome = w;
+    }
+    ASSERT_NE(welcome, nullptr);
+    ASSERT_NE(welcome->messageLabel(), nullptr);
+    EXPECT_EQ(welcome->messageLabel()->getString(), "Welcome to Nora's shop!");
+
+    const std::int64_t likes = SC::likesRemaining();
+    ASSERT_GE(likes, 1) << "the visit refills the day's likes";
+    auto item = itemOn<Item>(*layer->gameLevel(), kRack);
+    ASSERT_NE(item, nullptr);
+    layer->selectObject(item);
+    layer->selectObject(item);
+    EXPECT_EQ(SC::likesRemaining(), likes - 1);
+    EXPECT_EQ(LikeRecord::entry("nora-device", rack->itemPK()).likeCount, 1);
+    ASSERT_TRUE(pumpUntil([&] { return client->pendingCount() == 0; }, http()));
+    EXPECT_EQ(norasQueue(), std::vector<std::string>{"4 " + std::to_string(rack->itemPK())});
+}
+
+TEST_F(VisitThroughTheServer, TheHelpNoraAskedForIsShownAndGiven) {
+    auto nora = std::make_shared<GameState>();
+    nora->stores.front()->buy();
+    auto upstairs = std::dynamic_pointer_cast<Level>(nora->stores.front()->levelFloors()[1]);
+    upstairs->unlock();
+    auto machine = place<Machine>(*upstairs, 31001, {3, 3});
+    ASSERT_TRUE(machine && machine->startProduction(std::make_shared<OrderedItem>(
+                               10001, static_cast<std::int32_t>(Clock::now()))));
+    // Nora asks Anna for help with the machine (a type 3 message).
+    seed(*nora, Array{Dictionary{{"to", "anna-device"},
+                                 {"from", "Nora"},
+                                 {"giftType", 3},
+                                 {"giftValue", machine->itemPK()}}});
+    client->startFirstCommunication();
+    ASSERT_TRUE(pumpUntil([&] { return client->pendingCount() == 0; }, http()));
+    ASSERT_TRUE(SC::requestsForHelp().has_value());
+    SC::setSocialPoints(2);
+
+    client->allowGifts = true;
+    auto layer = visitNora();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->gameLevel()->floor(), 1) << "the visit starts at the machine";
+    auto shown = itemOn<Machine>(*layer->gameLevel(), 31001);
+    ASSERT_NE(shown, nullptr);
+    layer->selectObject(shown);
+    EXPECT_EQ(SC::socialPoints(), 1);
+    EXPECT_FALSE(SC::requestsForHelp().value_or(Dictionary{}).count("nora-device"));
+    ASSERT_TRUE(pumpUntil([&] { return client->pendingCount() == 0; }, http()));
+    EXPECT_EQ(norasQueue(), std::vector<std::string>{"2 " + std::to_string(machine->itemPK())});
+}
+
+}  // namespace
+}  // namespace boutique::test
