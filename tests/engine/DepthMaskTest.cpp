@@ -9,6 +9,7 @@
 #include "engine/Quad.h"
 #include "engine/Texture.h"
 #include "support/EngineFixture.h"
+#include "support/TestImages.h"
 
 namespace boutique::test {
 namespace {
@@ -100,7 +101,6 @@ TEST(DepthMaskTest, TrianglesAreCutWhereAMaskInFrontCoversThem) {
     }
 }
 
-constexpr Color4B kRed{255, 0, 0, 255};
 constexpr Color4B kBlack{0, 0, 0, 255};
 
 class DepthMaskSceneTest : public EngineFixture {

@@ -216,7 +216,6 @@ protected:
 };
 
 constexpr Color4B kGreen{0, 200, 0, 255};
-constexpr Color4B kBlue{0, 0, 255, 255};
 
 // A bundled picture is decoded when it is first drawn, and only then; a picture that is never
 // drawn is never decoded. What shows is the same as with the picture decoded at once.

@@ -13,8 +13,6 @@
 namespace boutique::test {
 namespace {
 
-constexpr Color4B kRed{255, 0, 0, 255};
-constexpr Color4B kBlue{0, 0, 255, 255};
 constexpr Color4B kBlack{0, 0, 0, 255};
 
 class RenderTest : public EngineFixture {

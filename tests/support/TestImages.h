@@ -10,6 +10,10 @@
 
 namespace boutique::test {
 
+// Plain colours the picture tests paint and look for.
+inline constexpr Color4B kRed{255, 0, 0, 255};
+inline constexpr Color4B kBlue{0, 0, 255, 255};
+
 // Writes a picture whose pixel (x, y), counted from the top left, is colour(x, y).
 bool writePicture(const std::filesystem::path& path, int width, int height,
                   const std::function<Color4B(int, int)>& colour);
