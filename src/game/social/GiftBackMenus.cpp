@@ -26,7 +26,6 @@ namespace boutique {
 
 namespace {
 
-constexpr Color3B kTitleColor{244, 240, 237};
 constexpr Color3B kCellText{91, 78, 87};
 
 std::shared_ptr<Sprite> placed(Node& parent, const std::string& name, Point at, int z = 1) {

@@ -117,12 +117,12 @@ TEST_F(CrossPromotionTest, SettingsLevelsAndTheChainDecideWhatIsOffered) {
                   },
                   0},
              Case{"below the level",
-                  [this] {
+                  [] {
                       manager().setEvents({{2, promotion(2, 1, "gems", 1, 9, 5, "x")}});
                   },
                   0},
              Case{"waits for its previous",
-                  [this] {
+                  [] {
                       manager().setEvents({{3, promotion(3, 4, "gems", 1, 1, 5, "x")}});
                   },
                   0},
