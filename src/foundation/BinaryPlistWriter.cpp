@@ -94,33 +94,27 @@ void BinaryPlistWriter::appendNumberBytes(std::uint8_t marker, std::uint64_t val
     addScalar(buf, 1 + width);
 }
 
-void BinaryPlistWriter::reserve(std::size_t objects, std::size_t scalarBytes, std::size_t refs) {
-    objects_.reserve(objects);
-    scalars_.reserve(scalarBytes);
-    refs_.reserve(refs);
-}
-
 BinaryPlistWriter::Ref BinaryPlistWriter::addInteger(std::int64_t value) {
-    auto [ref, fresh] = integers_.tryEmplace(static_cast<std::uint64_t>(value));
+    auto [it, fresh] = integers_.try_emplace(value, 0);
     if (fresh) {
         // Only 8-byte integers are signed in the format.
         const std::size_t w = value < 0 ? 8 : widthFor(static_cast<std::uint64_t>(value));
         appendNumberBytes(static_cast<std::uint8_t>(0x10 | log2Width(w)),
                           static_cast<std::uint64_t>(value), w);
-        *ref = objects_.size() - 1;
+        it->second = static_cast<Ref>(objects_.size() - 1);
     }
-    return static_cast<Ref>(*ref);
+    return it->second;
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addReal(double value) {
     std::uint64_t bits;
     std::memcpy(&bits, &value, 8);
-    auto [ref, fresh] = reals_.tryEmplace(bits);
+    auto [it, fresh] = reals_.try_emplace(bits, 0);
     if (fresh) {
         appendNumberBytes(0x23, bits, 8);
-        *ref = objects_.size() - 1;
+        it->second = static_cast<Ref>(objects_.size() - 1);
     }
-    return static_cast<Ref>(*ref);
+    return it->second;
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addBool(bool value) {
@@ -152,22 +146,22 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addUid(std::uint64_t value) {
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addString(std::string_view text) {
-    auto [ref, fresh] = strings_.tryEmplace(text);
-    if (!fresh) return static_cast<Ref>(*ref);
-    const std::size_t start = scalars_.size();
+    auto found = strings_.find(text);
+    if (found != strings_.end()) return found->second;
+    Data bytes;
     bool ascii = true;
     for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
     if (ascii) {
-        putMarkerAndCount(scalars_, 0x5, text.size());
-        scalars_.insert(scalars_.end(), text.begin(), text.end());
+        putMarkerAndCount(bytes, 0x5, text.size());
+        bytes.insert(bytes.end(), text.begin(), text.end());
     } else {
         const std::u16string units = toUtf16(text);
-        putMarkerAndCount(scalars_, 0x6, units.size());
-        for (char16_t u : units) putBigEndian(scalars_, u, 2);
+        putMarkerAndCount(bytes, 0x6, units.size());
+        for (char16_t u : units) putBigEndian(bytes, u, 2);
     }
-    objects_.push_back({false, 0, scalars_.size() - start, start});
-    *ref = objects_.size() - 1;
-    return static_cast<Ref>(*ref);
+    const Ref ref = addScalar(bytes.data(), bytes.size());
+    strings_.emplace(std::string(text), ref);
+    return ref;
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addData(const std::uint8_t* bytes, std::size_t size) {

@@ -1,7 +1,5 @@
 #include "foundation/KeyedArchiver.h"
 
-#include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cstring>
 
@@ -37,24 +35,9 @@ bool integerKey(const std::string& key, std::int64_t& value) {
     return ec == std::errc() && end == last && std::to_string(value) == key;
 }
 
-// The sizes of the last archive written: the next one (the next save of the same game) is
-// most likely about as big, and its tables are given that room from the start.
-struct LastSizes {
-    std::atomic<std::size_t> objects{0}, scalarBytes{0}, refs{0}, table{0};
-};
-LastSizes& lastSizes() {
-    static LastSizes sizes;
-    return sizes;
-}
-
 }  // namespace
 
 KeyedArchiver::KeyedArchiver() {
-    const LastSizes& last = lastSizes();
-    writer_.reserve(last.objects.load(std::memory_order_relaxed),
-                    last.scalarBytes.load(std::memory_order_relaxed),
-                    last.refs.load(std::memory_order_relaxed));
-    table_.reserve(last.table.load(std::memory_order_relaxed));
     table_.push_back(writer_.addString("$null"));
 }
 
@@ -86,30 +69,22 @@ void KeyedArchiver::setKey(std::string_view key, Ref value) {
     r.values.push_back(value);
 }
 
-KeyedArchiver::Ref KeyedArchiver::uidArray(const std::vector<std::uint64_t>& uids) {
-    refs_.clear();
-    for (std::uint64_t u : uids) refs_.push_back(writer_.addUid(u));
-    return writer_.addArray(refs_);
-}
-
-// The string "$class", written when first needed as before.
-KeyedArchiver::Ref KeyedArchiver::classKey() {
-    if (!haveClassKey_) {
-        classKey_ = writer_.addString("$class");
-        haveClassKey_ = true;
-    }
-    return classKey_;
+std::vector<KeyedArchiver::Ref> KeyedArchiver::uidRefs(const std::vector<std::uint64_t>& uids) {
+    std::vector<Ref> refs;
+    refs.reserve(uids.size());
+    for (std::uint64_t u : uids) refs.push_back(writer_.addUid(u));
+    return refs;
 }
 
 void KeyedArchiver::fillSlot(std::uint64_t uid, std::uint64_t classUid,
-                             std::initializer_list<std::pair<const char*, Ref>> fields) {
-    refs_.assign(1, classKey());
-    values_.assign(1, writer_.addUid(classUid));
+                             const std::vector<std::pair<const char*, Ref>>& fields) {
+    std::vector<Ref> keys{writer_.addString("$class")};
+    std::vector<Ref> values{writer_.addUid(classUid)};
     for (const auto& [k, v] : fields) {
-        refs_.push_back(writer_.addString(k));
-        values_.push_back(v);
+        keys.push_back(writer_.addString(k));
+        values.push_back(v);
     }
-    table_[uid] = writer_.addDictionary(refs_, values_);
+    table_[uid] = writer_.addDictionary(keys, values);
 }
 
 void KeyedArchiver::encodeInt32(std::int32_t value, std::string_view key) {
@@ -149,7 +124,7 @@ void KeyedArchiver::encodeSet(const Array& members, std::string_view key, Style 
     std::vector<std::uint64_t> uids;
     for (const Value& m : members)
         if (!m.isNull()) uids.push_back(referenceValue(m, style, 1));
-    fillSlot(uid, cls, {{"NS.objects", uidArray(uids)}});
+    fillSlot(uid, cls, {{"NS.objects", writer_.addArray(uidRefs(uids))}});
     setKey(key, writer_.addUid(uid));
 }
 
@@ -162,7 +137,7 @@ void KeyedArchiver::encodeObjectList(const std::vector<const Archivable*>& objec
     uids.reserve(objects.size());
     for (const Archivable* o : objects)
         if (o) uids.push_back(referenceObject(o));
-    fillSlot(uid, cls, {{"NS.objects", uidArray(uids)}});
+    fillSlot(uid, cls, {{"NS.objects", writer_.addArray(uidRefs(uids))}});
     setKey(key, writer_.addUid(uid));
 }
 
@@ -177,9 +152,9 @@ void KeyedArchiver::encodeObjectPairs(const std::vector<std::pair<Value, const A
         keys.push_back(referenceScalar(k));
         values.push_back(referenceObject(o));
     }
-    const Ref keyArray = uidArray(keys);
-    const Ref objectArray = uidArray(values);
-    fillSlot(uid, cls, {{"NS.keys", keyArray}, {"NS.objects", objectArray}});
+    fillSlot(uid, cls,
+             {{"NS.keys", writer_.addArray(uidRefs(keys))},
+              {"NS.objects", writer_.addArray(uidRefs(values))}});
     setKey(key, writer_.addUid(uid));
 }
 
@@ -203,29 +178,29 @@ std::uint64_t KeyedArchiver::referenceObject(const Archivable* object) {
         fail("too many objects to archive");
         return 0;
     }
-    const auto address = reinterpret_cast<std::uintptr_t>(object);
-    if (const std::uint64_t* known = objectIds_.find(address)) {
-        if (std::find(inProgress_.begin(), inProgress_.end(), object) != inProgress_.end())
+    auto it = objectIds_.find(object);
+    if (it != objectIds_.end()) {
+        if (inProgress_.count(object))
             fail("object of class " + object->className() + " contains itself");
-        return *known;
+        return it->second;
     }
     if (depth_ >= kMaxDepth) {
         fail("objects nest too deeply");
         return 0;
     }
     const std::uint64_t uid = reserveSlot();
-    *objectIds_.tryEmplace(address).first = uid;
-    inProgress_.push_back(object);
+    objectIds_.emplace(object, uid);
+    inProgress_.insert(object);
     const std::uint64_t cls = referenceClass(object->className(), object);
     if (records_.size() <= depth_) records_.emplace_back();
-    records_[depth_].keys.assign(1, classKey());
+    records_[depth_].keys.assign(1, writer_.addString("$class"));
     records_[depth_].values.assign(1, writer_.addUid(cls));
     ++depth_;
     object->encodeWithCoder(*this);
     --depth_;
     const Record& done = records_[depth_];
     table_[uid] = writer_.addDictionary(done.keys, done.values);
-    inProgress_.pop_back();
+    inProgress_.erase(object);
     return uid;
 }
 
@@ -238,8 +213,8 @@ std::uint64_t KeyedArchiver::referenceScalar(const Value& value) {
             if (*slot == 0) ref = writer_.addBool(value.asBool());
             break;
         case Value::Type::Integer: {
-            auto [uid, fresh] = integerIds_.tryEmplace(static_cast<std::uint64_t>(value.asInt()));
-            slot = uid;
+            auto [it, fresh] = integerIds_.try_emplace(value.asInt(), 0);
+            slot = &it->second;
             if (fresh) ref = writer_.addInteger(value.asInt());
             break;
         }
@@ -247,8 +222,8 @@ std::uint64_t KeyedArchiver::referenceScalar(const Value& value) {
             const double d = value.asDouble();
             std::uint64_t bits = 0;
             std::memcpy(&bits, &d, sizeof bits);
-            auto [uid, fresh] = realIds_.tryEmplace(bits);
-            slot = uid;
+            auto [it, fresh] = realIds_.try_emplace(bits, 0);
+            slot = &it->second;
             if (fresh) ref = writer_.addReal(d);
             break;
         }
@@ -271,12 +246,12 @@ std::uint64_t KeyedArchiver::referenceString(const std::string& s, const Style& 
                  {{"NS.string", writer_.addString(s)}});
         return uid;
     }
-    auto [uid, fresh] = stringIds_.tryEmplace(s);
+    auto [it, fresh] = stringIds_.try_emplace(s, 0);
     if (fresh) {
-        *uid = reserveSlot();
-        table_[*uid] = writer_.addString(s);
+        it->second = reserveSlot();
+        table_[it->second] = writer_.addString(s);
     }
-    return *uid;
+    return it->second;
 }
 
 std::uint64_t KeyedArchiver::referenceKey(const std::string& key, const Style& style) {
@@ -347,7 +322,7 @@ std::uint64_t KeyedArchiver::referenceContainer(const Value& value, const Style&
             uids.reserve(value.size());
             for (const Value& item : value.asArray())
                 if (!item.isNull()) uids.push_back(referenceValue(item, style, depth + 1));
-            fillSlot(uid, cls, {{"NS.objects", uidArray(uids)}});
+            fillSlot(uid, cls, {{"NS.objects", writer_.addArray(uidRefs(uids))}});
             return uid;
         }
         case Value::Type::Dictionary: {
@@ -362,9 +337,9 @@ std::uint64_t KeyedArchiver::referenceContainer(const Value& value, const Style&
                 keys.push_back(referenceKey(k, style));
                 values.push_back(referenceValue(item, style, depth + 1));
             }
-            const Ref keyArray = uidArray(keys);
-            const Ref objectArray = uidArray(values);
-            fillSlot(uid, cls, {{"NS.keys", keyArray}, {"NS.objects", objectArray}});
+            fillSlot(uid, cls,
+                     {{"NS.keys", writer_.addArray(uidRefs(keys))},
+                      {"NS.objects", writer_.addArray(uidRefs(values))}});
             return uid;
         }
         default:
@@ -383,11 +358,6 @@ Data KeyedArchiver::finish(std::uint64_t rootUid) {
         {writer_.addString("$version"), writer_.addString("$archiver"), writer_.addString("$top"),
          writer_.addString("$objects")},
         {writer_.addInteger(100000), writer_.addString("NSKeyedArchiver"), top, objects});
-    LastSizes& last = lastSizes();
-    last.objects.store(writer_.objectCount(), std::memory_order_relaxed);
-    last.scalarBytes.store(writer_.scalarBytes(), std::memory_order_relaxed);
-    last.refs.store(writer_.refCount(), std::memory_order_relaxed);
-    last.table.store(table_.size(), std::memory_order_relaxed);
     return writer_.finish(archive);
 }
 

@@ -5,17 +5,16 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/Archivable.h"
 #include "foundation/BinaryPlistWriter.h"
-#include "foundation/IdTable.h"
 #include "foundation/Value.h"
 
 namespace boutique {
@@ -112,10 +111,8 @@ private:
     std::uint64_t referenceClass(const std::string& name, const Archivable* object);
     // Completes the record of an object whose slot is already reserved.
     void fillSlot(std::uint64_t uid, std::uint64_t classUid,
-                  std::initializer_list<std::pair<const char*, Ref>> fields);
-    // An array of references to the UIDs.
-    Ref uidArray(const std::vector<std::uint64_t>& uids);
-    Ref classKey();
+                  const std::vector<std::pair<const char*, Ref>>& fields);
+    std::vector<Ref> uidRefs(const std::vector<std::uint64_t>& uids);
     void encodeObjectList(const std::vector<const Archivable*>& objects, std::string_view key,
                           const Style& style);
     void encodeObjectPairs(const std::vector<std::pair<Value, const Archivable*>>& pairs,
@@ -128,16 +125,12 @@ private:
     std::size_t depth_ = 0;        // records_[0..depth_) are in use
     bool failed_ = false;
     std::string failure_;
-    IdTable objectIds_;                          // UID of each object, by address
-    std::vector<const Archivable*> inProgress_;  // the objects being encoded, outermost first
-    TextIdTable stringIds_;                      // UID of each shared string
+    std::unordered_map<const Archivable*, std::uint64_t> objectIds_;
+    std::unordered_set<const Archivable*> inProgress_;
+    std::unordered_map<std::string, std::uint64_t> stringIds_;
     std::unordered_map<std::string, std::uint64_t> classIds_;
-    IdTable integerIds_;       // UID of each integer value
-    IdTable realIds_;          // UID of each real value, by its bits
-    std::vector<Ref> refs_;    // scratch for uidArray and fillSlot
-    std::vector<Ref> values_;  // scratch for fillSlot
-    Ref classKey_ = 0;
-    bool haveClassKey_ = false;
+    std::unordered_map<std::int64_t, std::uint64_t> integerIds_;
+    std::unordered_map<std::uint64_t, std::uint64_t> realIds_;
     std::uint64_t boolIds_[2] = {0, 0};
     // Arrays and dictionaries already written, by shared container and style, each with a
     // copy of its value that keeps the container (and so its address) alive.
