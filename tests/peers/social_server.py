@@ -360,7 +360,8 @@ def json_safe(value):
 def stand_in_seed(state):
     """Adds players ({"accounts": [{"username": ..., "udid": ..., ...}]}), queued messages
     ({"messages": [{"to": udid, "from": name, "giftType": t, "giftValue": v}]}), featured
-    players, neighbours ([[name, name]]), other installs and game statistics."""
+    players, neighbours ([[name, name]]), guest-book entries ({"guestbook": [{"to": name,
+    "from": name, "body": text}]}, both players known), other installs and game statistics."""
     with LOCK:
         for record in state.get("accounts", []):
             account = new_account(record["username"], record.get("udid", ""))
@@ -373,6 +374,10 @@ def stand_in_seed(state):
         for message in state.get("messages", []):
             sender = STATE["accounts"].get(str(message.get("from", "")).lower())
             enqueue(message["to"], sender, message["giftType"], message.get("giftValue", 0))
+        for entry in state.get("guestbook", []):
+            owner = STATE["accounts"][str(entry["to"]).lower()]
+            post_guestbook(STATE["accounts"][str(entry["from"]).lower()],
+                           {"udid": owner["udid"], "body": entry["body"]})
         STATE["featured"] += [n.lower() for n in state.get("featured", [])]
         STATE["gameStats"].update(state.get("gameStats", {}))
         for udid, codes in state.get("otherInstalls", {}).items():

@@ -1,7 +1,8 @@
 // Two players on the stand-in social server, each in a data folder of their own, played whole
 // by the headless runner through the community pop-up as a player taps it: both register,
 // Bob asks Anna to be his neighbour, Anna accepts it in her Inbox, Bob finds Anna among his
-// friends, visits her store and likes her rack, and Anna finds his like in her Inbox.
+// friends, visits her store, likes her rack and writes in her guest book, and Anna finds his
+// like in her Inbox and his message in her guest book.
 
 #include <gtest/gtest.h>
 
@@ -144,10 +145,20 @@ TEST_F(CommunityScenario, TwoPlayersRegisterBecomeNeighboursAndVisit) {
     EXPECT_TRUE(shows("anna2.json", "Bob"));
     EXPECT_TRUE(shows("anna2.json", "Visit"));
 
+    // Nora, a player of the street, has written in Anna's guest book.
+    ASSERT_EQ(std::system(("python3 -c \"import xmlrpc.client; xmlrpc.client.ServerProxy("
+                           "'http://127.0.0.1:" +
+                           std::to_string(server->port()) +
+                           "').standInSeed({'accounts': [{'username': 'Nora', 'udid': 'nora'}], "
+                           "'guestbook': [{'to': 'Anna', 'from': 'Nora', 'body': "
+                           "'Welcome to the street!'}]})\"")
+                              .c_str()),
+              0);
+
     // Bob finds Anna among his friends and visits her store. Her store comes from the server
-    // in real time; her greeting's "ok" is tapped once it shows. He likes her rack and goes
-    // home.
-    ASSERT_EQ(play("bob", 50,
+    // in real time; her greeting's "ok" is tapped once it shows. He likes her rack, writes in
+    // her guest book (the HUD's wall button), and goes home.
+    ASSERT_EQ(play("bob", 60,
                    "3 tap-node play_button.png\n"
                    "8 tap-node social_button.png\n"
                    "25 tap-node Anna\n"
@@ -161,26 +172,62 @@ TEST_F(CommunityScenario, TwoPlayersRegisterBecomeNeighboursAndVisit) {
                        "\n"
                        "32 tap-node Rack\n"
                        "33 tap-node like_tap_again.png\n"
-                       "36 tap-node Home\n"
+                       "36 tap-node wall_button.png\n"
+                       // The book comes from the server in real time: Nora's entry shows
+                       // once it is there (a tap-node waits at the pace of real time).
+                       "37 tap-node Welcome to the street!\n"
+                       "38 tap-node guestbook_edit_box.png\n"
+                       "39 type Lovely shop, Anna!\n"
                        "40 dump " +
+                       file("book1.json").string() +
+                       "\n"
+                       "40 screenshot " +
+                       file("book1.png").string() +
+                       "\n"
+                       "41 tap-node post_button.png\n"
+                       // The list comes again from the server with the new message.
+                       "43 tap-node Lovely shop, Anna!\n"
+                       "44 dump " +
+                       file("book2.json").string() +
+                       "\n"
+                       "44 screenshot " +
+                       file("book2.png").string() +
+                       "\n"
+                       "45 tap-node close_button.png\n"
+                       "48 tap-node Home\n"
+                       "52 dump " +
                        file("bob5.json").string() + "\n"),
               0);
     EXPECT_TRUE(shows("bob2.json", "Anna"));
     EXPECT_FALSE(shows("bob2.json", "Waiting...")) << "the request was answered";
     EXPECT_EQ(find(load("bob3.json"), "NeighborGameLayer").size(), 1u) << "Anna's store opened";
     EXPECT_TRUE(find(load("bob3.json"), "NeighborWelcomeMenu").empty()) << "her greeting closed";
+    EXPECT_TRUE(shows("book1.json", "Lovely shop, Anna!")) << "the typed text is in the entry";
+    EXPECT_FALSE(shows("book1.json", "Start typing to post a message"));
+    EXPECT_TRUE(shows("book2.json", "Lovely shop, Anna!")) << "the message is in her book";
+    EXPECT_TRUE(shows("book2.json", "Welcome to the street!"));
+    EXPECT_TRUE(shows("book2.json", "Start typing to post a message")) << "the entry is empty";
+    EXPECT_TRUE(find(load("bob5.json"), "GuestBookMenu").empty()) << "the guest book closed";
     EXPECT_TRUE(find(load("bob5.json"), "NeighborGameLayer").empty()) << "home again";
     EXPECT_EQ(find(load("bob5.json"), "GameLayer").size(), 1u);
 
     // Anna finds Bob's like in her Inbox.
-    ASSERT_EQ(play("anna", 30,
+    ASSERT_EQ(play("anna", 40,
                    "3 tap-node play_button.png\n"
                    "8 tap-node social_button.png\n"
                    "25 tap-node Inbox\n"
                    "27 dump " +
-                       file("anna3.json").string() + "\n"),
+                       file("anna3.json").string() +
+                       "\n"
+                       "28 tap-node Guestbook\n"
+                       "30 tap-node Lovely shop, Anna!\n"
+                       "31 dump " +
+                       file("anna4.json").string() + "\n"),
               0);
     EXPECT_TRUE(shows("anna3.json", "Bob liked your items!"));
+    // And his message in her guest book.
+    EXPECT_TRUE(shows("anna4.json", "Lovely shop, Anna!"));
+    EXPECT_TRUE(shows("anna4.json", "Bob"));
 }
 
 }  // namespace

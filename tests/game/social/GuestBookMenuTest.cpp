@@ -9,6 +9,7 @@
 #include "engine/Director.h"
 #include "engine/ImageMenuItem.h"
 #include "engine/TextLabel.h"
+#include "engine/TouchDispatcher.h"
 #include "foundation/FakeTransport.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
@@ -91,6 +92,28 @@ protected:
         keyboard->insertText(text);
     }
     std::vector<std::string> alertTitles() const { return alerts->titles(); }
+    // A finger down and up at a point of the scene.
+    static void touch(Point world) {
+        const Point view(world.x, Director::get().getWinSize().height - world.y);
+        TouchDispatcher::get().touchBegan(1, view);
+        TouchDispatcher::get().touchEnded(1, view);
+    }
+    // The first node under `node` that shows the picture `name` (a button by its normal picture).
+    static std::shared_ptr<Node> findPicture(Node& node, const std::string& name) {
+        for (const auto& child : node.getChildren()) {
+            if (auto sprite = std::dynamic_pointer_cast<Sprite>(child);
+                sprite && sprite->getPictureName() == name) {
+                return child;
+            }
+            if (auto item = std::dynamic_pointer_cast<SpriteMenuItem>(child);
+                item && item->getNormalImage() &&
+                item->getNormalImage()->getPictureName() == name) {
+                return child;
+            }
+            if (auto found = findPicture(*child, name)) return found;
+        }
+        return nullptr;
+    }
     void passTime(double seconds) {
         Clock::advance(seconds);
         RunLoop::main().poll();
@@ -252,6 +275,30 @@ TEST_F(GuestBookMenuTest, TypingIsCutAt120Units) {
     type(std::string(130, 'x'));
     EXPECT_EQ(book.field()->text(), std::string(120, 'x'));
     EXPECT_EQ(book.entryLabel()->getString(), std::string(120, 'x'));
+}
+
+TEST_F(GuestBookMenuTest, AFingerOnTheEntryTakesTheKeyboardAndTheButtonPostsWhatWasTyped) {
+    auto& book = open();
+    answer(messagesReply({}));
+    // A finger in the middle of the entry, as the player touches it.
+    const auto& entry = book.entryLabel()->getParent();
+    ASSERT_NE(entry, nullptr);
+    const Size box = entry->getContentSize();
+    touch(entry->convertToWorldSpace(Point(box.width / 2, box.height / 2)));
+    EXPECT_EQ(TextInput::get().firstResponder(), book.field());
+    EXPECT_TRUE(keyboard->keyboardUp());
+
+    keyboard->insertText("Lovely shop");
+    EXPECT_EQ(book.entryLabel()->getString(), "Lovely shop");
+
+    // The layout's Post button, found and touched by its picture.
+    auto post = findPicture(*book.background(), "post_button.png");
+    ASSERT_NE(post, nullptr);
+    const Size button = post->getContentSize();
+    touch(post->convertToWorldSpace(Point(button.width / 2, button.height / 2)));
+    ASSERT_EQ(sentCount(), 2u);
+    EXPECT_EQ(request(1)[2]["message"][0]["body"], Value("Lovely shop"));
+    EXPECT_FALSE(keyboard->keyboardUp());
 }
 
 TEST_F(GuestBookMenuTest, AReplyAfterThePopUpLeftReachesNothing) {

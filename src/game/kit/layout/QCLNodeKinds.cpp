@@ -359,14 +359,18 @@ std::shared_ptr<Sprite> QCLNodeKinds::spriteForImage(const std::string& name) {
 bool QCLNodeKinds::setSpriteImage(Sprite& sprite, const std::string& name) {
     if (name.empty()) return false;
     QCLDeviceNodeManager* m = manager();
+    // The sprite carries the picture's name as the layout gives it, as a sprite made from a
+    // picture in code does, so a picture is found by the name it has on every screen.
     if (m && m->lookForSpriteFrame() && SpriteFrameCache::get().hasSpriteFrame(name)) {
         sprite.setDisplayFrame(SpriteFrameCache::get().spriteFrameByName(name));
+        sprite.setPictureName(name);
         return true;
     }
     auto texture = TextureCache::get().addImage(m ? m->findImage(name) : name);
     if (!texture) return false;
     sprite.setTexture(texture);
     sprite.setTextureRect(Rect(Point(), texture->getContentSize()));
+    sprite.setPictureName(name);
     return true;
 }
 
