@@ -50,10 +50,19 @@ EchoServer::EchoServer(const std::string& script, const std::string& argument) {
     port_ = std::atoi(line.c_str());
 }
 
+void EchoServer::pause() {
+    if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+void EchoServer::resume() {
+    if (pid_ > 0) kill(pid_, SIGCONT);
+}
+
 EchoServer::~EchoServer() {
     if (input_ >= 0) close(input_);
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
+        kill(pid_, SIGCONT);  // a paused server only ends once it runs again
         waitpid(pid_, nullptr, 0);
     }
 }

@@ -23,6 +23,10 @@ public:
     std::string url(const std::string& path = "/") const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
+    // Holds every reply while paused (the connection is accepted, nothing is answered),
+    // for tests about what happens before a reply arrives.
+    void pause();
+    void resume();
 
 private:
     pid_t pid_ = 0;

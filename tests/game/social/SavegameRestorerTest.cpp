@@ -350,6 +350,7 @@ TEST_F(RestorerTest, TheTitleMenuHoldsPlayWhileTheRestoreIsPending) {
     };
     restorer()->start();
     EXPECT_TRUE(blocked());
+    server->pause();  // the login's reply waits until the 4 s are over
     signIn();
     Clock::advance(3.9);
     RunLoop::main().poll();
@@ -358,6 +359,7 @@ TEST_F(RestorerTest, TheTitleMenuHoldsPlayWhileTheRestoreIsPending) {
     RunLoop::main().poll();
     EXPECT_FALSE(social.savegameRestorerWaitingForLogin());
     EXPECT_FALSE(blocked());
+    server->resume();
     waitForReply();  // the login answers late: the question still comes
     EXPECT_EQ(social.savegameRestorerState(), R::kAsking);
     alerts->answer(1);
