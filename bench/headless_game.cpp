@@ -33,10 +33,10 @@ namespace fs = std::filesystem;
 
 constexpr double kSeconds = 600;
 
-// The first-run tutorial as a new player taps through it on the retina screen (the
-// scenario tests play the same taps).
+// The first-run tutorial as a new player taps through it on the retina screen, Play once the
+// first start's save restorer stops holding it (the scenario tests play the same taps).
 constexpr const char* kTutorial =
-    "3 tap 405 190\n9 tap-node Design\n12 tap 131 301\n15 tap 81 260\n18 tap 242 219\n"
+    "4.5 tap 405 190\n9 tap-node Design\n12 tap 131 301\n15 tap 81 260\n18 tap 242 219\n"
     "21 tap 242 219\n24 tap 448 256\n28 tap 70 202\n31 tap 158 130\n35 tap 70 202\n"
     "38 tap-node Instant Sew\n42 tap 70 202\n45 tap-node Place in Store\n49 tap 253 194\n"
     "53 tap 444 25\n56 tap 451 18\n";
