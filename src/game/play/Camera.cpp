@@ -3,10 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Director.h"
 #include "engine/ScreenProfile.h"
 #include "game/store/Level.h"
 
 namespace boutique {
+
+namespace {
+float distanceBetween(Point a, Point b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+}  // namespace
 
 Camera::Screen Camera::screen() {
     return Screen{ScreenProfile::getHorizontalScaleFactor(),
@@ -112,6 +119,61 @@ Camera::Glide Camera::glideStep(Point position, float scale, const Target& targe
     }
     if (g.scale != target.zoom) g.scale = scale + dz / 4;
     return g;
+}
+
+bool Camera::settle(Point position, bool gliding, Target& target, const Bound& bound) {
+    const Point inside = bound(position);
+    if (inside.x != position.x || inside.y != position.y) {
+        target.position = inside;
+        return true;
+    }
+    if (gliding) target.position = bound(target.position);
+    return false;
+}
+
+Point Camera::toFloor(Point screenPoint, Point position, float scale) {
+    return Point((screenPoint.x - position.x) / scale, (screenPoint.y - position.y) / scale);
+}
+
+Point Camera::toScreen(Point floorPoint, Point position, float scale) {
+    return Point(position.x + floorPoint.x * scale, position.y + floorPoint.y * scale);
+}
+
+void Camera::Gesture::begin(const TouchSet& touches) {
+    oneFingerStart = Point();
+    mayDrag = true;
+    if (touches.size() == 2) {
+        twoFingerStart = Point();
+        pinchDistance =
+            distanceBetween(touches[0]->getLocationInView(), touches[1]->getLocationInView());
+    }
+}
+
+void Camera::Gesture::drag(Point location, Point position, Target& target, const Bound& bound) {
+    if (!mayDrag) return;
+    const Point p = location;
+    if (oneFingerStart.x == 0) oneFingerStart.x = p.x;
+    if (oneFingerStart.y == 0) oneFingerStart.y = p.y;
+    const bool targetSet = target.position.x != 0 || target.position.y != 0;
+    const Point base = targetSet ? target.position : position;
+    target.position =
+        bound(Point(base.x + p.x - oneFingerStart.x, base.y + p.y - oneFingerStart.y));
+    oneFingerStart = p;
+}
+
+void Camera::Gesture::pinch(const TouchSet& touches, Target& target, float minScale, float maxScale,
+                            const Bound& bound) {
+    if (touches.size() < 2) return;
+    const Point a = touches[0]->getLocationInView();
+    const Point b = touches[1]->getLocationInView();
+    const float d = distanceBetween(a, b);
+    const Point c = Director::get().convertToGL(Point((a.x + b.x) / 2, (a.y + b.y) / 2));
+    if (twoFingerStart.x == 0) twoFingerStart.x = c.x;
+    if (twoFingerStart.y == 0) twoFingerStart.y = c.y;
+    const Point c0 = twoFingerStart;
+    twoFingerStart = c;
+    target = pinchStep(target, pinchDistance, d, c, c0, minScale, maxScale, bound);
+    pinchDistance = d;
 }
 
 }  // namespace boutique

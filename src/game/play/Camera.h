@@ -1,11 +1,13 @@
 #pragma once
-// The store view's camera arithmetic, free of the scene: the zoom limits, the default view,
-// the bounds that keep the floor on screen, the zoom about an anchor, the pinch step and the
-// glide step. The store view's "camera" is nothing but its own position and scale; GameLayer
-// holds them and asks these rules what to do with them.
+// The store view's camera arithmetic, apart from the layers: the zoom limits, the default view,
+// the bounds that keep the floor on screen, the zoom about an anchor, the pinch step, the
+// glide step and the fingers' gesture from move to move. The store view's "camera" is nothing
+// but its own position and scale; GameLayer and the neighbour's store view (NeighborGameLayer)
+// hold them and ask these rules what to do with them.
 
 #include <functional>
 
+#include "engine/Touch.h"
 #include "foundation/Geometry.h"
 
 namespace boutique {
@@ -75,6 +77,37 @@ public:
         bool zoomSnapped = false;
     };
     static Glide glideStep(Point position, float scale, const Target& target);
+
+    // The fingers lifted with the view at `position`: true when the view stands outside the
+    // bounds and the glide must take it back (the target is set to the bounded position);
+    // else, while `gliding`, a target a drag left on the overshoot is brought inside.
+    static bool settle(Point position, bool gliding, Target& target, const Bound& bound);
+
+    // A point on screen on the floor's drawing, and back, for a view at `position` and
+    // `scale`.
+    static Point toFloor(Point screenPoint, Point position, float scale);
+    static Point toScreen(Point floorPoint, Point position, float scale);
+
+    // How far one finger's drag may carry the view past the bounds, times the reducing factor.
+    static constexpr float kDragSlack = 20;
+
+    // One finger dragging the view and two pinching it, followed from move to move: each move
+    // steps the target by what changed since the move before.
+    struct Gesture {
+        Point oneFingerStart;     // the dragging finger at the last move; 0 when not known
+        Point twoFingerStart;     // the pinch centre at the last move; 0 when not known
+        float pinchDistance = 0;  // the two fingers' distance at the last move (view points)
+        bool mayDrag = true;
+
+        // Fingers touched down: the drag starts again; two fingers start a pinch.
+        void begin(const TouchSet& touches);
+        // The finger moved to `location`: the target (the view's `position` while no target is
+        // set) moves with it, kept within `bound`.
+        void drag(Point location, Point position, Target& target, const Bound& bound);
+        // Two fingers moved: one pinch step about their centre.
+        void pinch(const TouchSet& touches, Target& target, float minScale, float maxScale,
+                   const Bound& bound);
+    };
 };
 
 }  // namespace boutique

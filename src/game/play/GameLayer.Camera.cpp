@@ -6,18 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Director.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Touch.h"
 #include "game/store/Level.h"
 
 namespace boutique {
-
-namespace {
-float distanceBetween(Point a, Point b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-}  // namespace
 
 Camera::Floor GameLayer::cameraFloor() const {
     return gameLevel_ ? Camera::floor(*gameLevel_) : Camera::Floor{};
@@ -48,6 +41,10 @@ Point GameLayer::adjustPositionInboundsOffset(Point position, float offset) cons
     return Camera::bounded(position, offset, getScale(), Camera::screen(), cameraFloor());
 }
 
+Camera::Bound GameLayer::bound(float slack) const {
+    return [this, slack](Point p) { return adjustPositionInboundsOffset(p, slack); };
+}
+
 Point GameLayer::adjustZoomPositionAnchoredOnFromZoomToZoom(Point position, Point anchor,
                                                             float from, float to) const {
     return Camera::adjustZoomPosition(position, anchor, from, to);
@@ -58,41 +55,16 @@ void GameLayer::scheduleGlide() {
 }
 
 void GameLayer::initDragZoomValues(const TouchSet& touches) {
-    oneFingerStart_ = Point();
-    mayDrag_ = true;
-    if (touches.size() == 2) {
-        twoFingerStart_ = Point();
-        pinchDistance_ =
-            distanceBetween(touches[0]->getLocationInView(), touches[1]->getLocationInView());
-    }
+    gesture_.begin(touches);
 }
 
 void GameLayer::dragLayer(const Touch& touch) {
-    if (!mayDrag_) return;
-    const Point p = touch.getLocation();
-    if (oneFingerStart_.x == 0) oneFingerStart_.x = p.x;
-    if (oneFingerStart_.y == 0) oneFingerStart_.y = p.y;
-    const bool targetSet = target_.position.x != 0 || target_.position.y != 0;
-    const Point base = targetSet ? target_.position : getPosition();
-    const float r = ScreenProfile::getReducingScaleFactor();
-    target_.position = adjustPositionInboundsOffset(
-        Point(base.x + p.x - oneFingerStart_.x, base.y + p.y - oneFingerStart_.y), 20 * r);
-    oneFingerStart_ = p;
+    const float slack = Camera::kDragSlack * ScreenProfile::getReducingScaleFactor();
+    gesture_.drag(touch.getLocation(), getPosition(), target_, bound(slack));
 }
 
 void GameLayer::doubleDragZoomLayer(const TouchSet& touches) {
-    if (touches.size() < 2) return;
-    const Point a = touches[0]->getLocationInView();
-    const Point b = touches[1]->getLocationInView();
-    const float d = distanceBetween(a, b);
-    const Point c = Director::get().convertToGL(Point((a.x + b.x) / 2, (a.y + b.y) / 2));
-    if (twoFingerStart_.x == 0) twoFingerStart_.x = c.x;
-    if (twoFingerStart_.y == 0) twoFingerStart_.y = c.y;
-    const Point c0 = twoFingerStart_;
-    twoFingerStart_ = c;
-    target_ = Camera::pinchStep(target_, pinchDistance_, d, c, c0, minScale(), maxScale(),
-                                [this](Point p) { return adjustPositionInboundsOffset(p, 0); });
-    pinchDistance_ = d;
+    gesture_.pinch(touches, target_, minScale(), maxScale(), bound(0));
 }
 
 void GameLayer::zoomAbout(Point screenPoint, bool zoomIn) {
@@ -102,7 +74,7 @@ void GameLayer::zoomAbout(Point screenPoint, bool zoomIn) {
     const float d = 100;
     const float last = zoomIn ? d * 0.9f : d * 1.1f;
     target_ = Camera::pinchStep(target_, last, d, screenPoint, screenPoint, minScale(), maxScale(),
-                                [this](Point p) { return adjustPositionInboundsOffset(p, 0); });
+                                bound(0));
     // No finger holds the glide on, yet it has to reach the zoom: it runs until it arrives.
     wheelZoom_ = true;
     scheduleGlide();
@@ -134,16 +106,11 @@ void GameLayer::dragUpdate(float) {
 }
 
 Point GameLayer::touchToGamePoint(const Touch& touch) const {
-    const Point p = touch.getLocation();
-    const Point o = getPosition();
-    const float s = getScale();
-    return Point((p.x - o.x) / s, (p.y - o.y) / s);
+    return Camera::toFloor(touch.getLocation(), getPosition(), getScale());
 }
 
 Point GameLayer::gamePointToScreen(Point gamePoint) const {
-    const Point o = getPosition();
-    const float s = getScale();
-    return Point(o.x + gamePoint.x * s, o.y + gamePoint.y * s);
+    return Camera::toScreen(gamePoint, getPosition(), getScale());
 }
 
 // --- Touches --------------------------------------------------------------------------------
@@ -180,14 +147,7 @@ void GameLayer::ccTouchesEndedWithEvent(const TouchSet& touches, TouchEvent* eve
     unschedule("delayedSelect");
     if (switchingLevel_) return;
     if (!touches.empty()) touchesEndedOnFloor(*touches[0]);
-    const Point bounded = adjustPositionInboundsOffset(getPosition(), 0);
-    if (bounded.x != getPosition().x || bounded.y != getPosition().y) {
-        target_.position = bounded;
-        scheduleGlide();
-    } else if (isGliding()) {
-        // A drag may have left the glide heading for the overshoot: it ends inside.
-        target_.position = adjustPositionInboundsOffset(target_.position, 0);
-    }
+    if (Camera::settle(getPosition(), isGliding(), target_, bound(0))) scheduleGlide();
     objectTouched_ = false;
 }
 

@@ -275,7 +275,7 @@ void GameLayer::moveItem(const Touch& touch) {
 
 void GameLayer::touchesBeganOnFloor(const TouchSet& all, const Touch& touch) {
     tap_ = true;
-    mayDrag_ = false;
+    gesture_.mayDrag = false;
     if (gameLevel_) {
         Level& level = *gameLevel_;
         const Point p = touchToGamePoint(touch);

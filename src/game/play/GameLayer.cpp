@@ -213,9 +213,9 @@ void GameLayer::setLevelPreserveState(const std::shared_ptr<Level>& level, bool 
         setGameMode(mode);
     }
     SpawnEngine::get()->collectSpawnPointsOnLevel(level);
-    oneFingerStart_ = Point();
-    twoFingerStart_ = Point();
-    mayDrag_ = true;
+    gesture_.oneFingerStart = Point();
+    gesture_.twoFingerStart = Point();
+    gesture_.mayDrag = true;
     const float s = getScale();
     const float r = ScreenProfile::getReducingScaleFactor();
     Point p = getPosition();

@@ -226,6 +226,8 @@ private:
     void showStore(const std::shared_ptr<StoreObject>& store);
     void addFloor(const std::shared_ptr<Level>& level, int z);
     Camera::Floor cameraFloor() const;
+    // The bounds at the layer's scale with `slack` points of overshoot.
+    Camera::Bound bound(float slack) const;
     void scheduleGlide();
     void calculateActiveGameTime(float dt);
     // Touches (GameLayer.Touches.cpp) and buying (GameLayer.Buying.cpp).
@@ -274,10 +276,7 @@ private:
 
     // Camera
     Camera::Target target_;
-    Point oneFingerStart_;
-    Point twoFingerStart_;
-    float pinchDistance_ = 0;
-    bool mayDrag_ = true;
+    Camera::Gesture gesture_;
     bool touching_ = false;
     bool wheelZoom_ = false;  // a wheel zoom glides on to its target
 };

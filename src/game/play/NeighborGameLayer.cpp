@@ -1,7 +1,6 @@
 #include "game/play/NeighborGameLayer.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/BitmapFontLabel.h"
 #include "engine/Director.h"
@@ -30,10 +29,6 @@ namespace boutique {
 namespace {
 
 constexpr std::uint32_t kTintNone = 0xFFFFFFFF;
-
-float distanceBetween(Point a, Point b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
 
 bool inTutorial() {
     return TutorialManager::sharedTutorialManager().isInTutorial();
@@ -178,8 +173,8 @@ void NeighborGameLayer::setLevelPreserveState(const std::shared_ptr<Level>& leve
     deselectObject();
     const int oldFloor = gameLevel_ ? gameLevel_->floor() : 0;
     showFloor(level);
-    oneTouchStart_ = Point();
-    toMove_ = true;
+    gesture_.oneFingerStart = Point();
+    gesture_.mayDrag = true;
     const float s = getScale();
     const float r = ScreenProfile::getReducingScaleFactor();
     const Point p = getPosition();
@@ -294,7 +289,7 @@ void NeighborGameLayer::checkForRequestHelpMachine() {
                 std::dynamic_pointer_cast<Machine>(level->getItemWithPK(std::int32_t(*key)));
             if (!machine || machine->currentState() != Machine::kProducing) continue;
             changeToFloor(level->floor());
-            toMove_ = true;
+            gesture_.mayDrag = true;
             const Point q = gamePointToScreen(machine->getPosition());
             const Size win = Director::get().getWinSize();
             const Point centre(win.width / 2, win.height / 2 - 30);
@@ -343,17 +338,16 @@ Point NeighborGameLayer::adjustPositionInboundsOffset(Point position, float offs
     return Camera::bounded(position, offset, getScale(), Camera::screen(), cameraFloor());
 }
 
+Camera::Bound NeighborGameLayer::bound(float slack) const {
+    return [this, slack](Point p) { return adjustPositionInboundsOffset(p, slack); };
+}
+
 Point NeighborGameLayer::touchToGamePoint(const Touch& touch) const {
-    const Point p = touch.getLocation();
-    const Point o = getPosition();
-    const float s = getScale();
-    return Point((p.x - o.x) / s, (p.y - o.y) / s);
+    return Camera::toFloor(touch.getLocation(), getPosition(), getScale());
 }
 
 Point NeighborGameLayer::gamePointToScreen(Point gamePoint) const {
-    const Point o = getPosition();
-    const float s = getScale();
-    return Point(o.x + gamePoint.x * s, o.y + gamePoint.y * s);
+    return Camera::toScreen(gamePoint, getPosition(), getScale());
 }
 
 void NeighborGameLayer::scheduleGlide() {
@@ -372,41 +366,16 @@ void NeighborGameLayer::dragUpdate(float) {
 }
 
 void NeighborGameLayer::initDragZoomValues(const TouchSet& touches) {
-    oneTouchStart_ = Point();
-    toMove_ = true;
-    if (touches.size() == 2) {
-        twoTouchStart_ = Point();
-        initialDistance_ =
-            distanceBetween(touches[0]->getLocationInView(), touches[1]->getLocationInView());
-    }
+    gesture_.begin(touches);
 }
 
 void NeighborGameLayer::dragLayer(const Touch& touch) {
-    if (!toMove_) return;
-    const Point p = touch.getLocation();
-    if (oneTouchStart_.x == 0) oneTouchStart_.x = p.x;
-    if (oneTouchStart_.y == 0) oneTouchStart_.y = p.y;
-    const bool targetSet = target_.position.x != 0 || target_.position.y != 0;
-    const Point base = targetSet ? target_.position : getPosition();
-    const float r = ScreenProfile::getReducingScaleFactor();
-    target_.position = adjustPositionInboundsOffset(
-        Point(base.x + p.x - oneTouchStart_.x, base.y + p.y - oneTouchStart_.y), kDragSlack * r);
-    oneTouchStart_ = p;
+    const float slack = kDragSlack * ScreenProfile::getReducingScaleFactor();
+    gesture_.drag(touch.getLocation(), getPosition(), target_, bound(slack));
 }
 
 void NeighborGameLayer::doubleDragZoomLayer(const TouchSet& touches) {
-    if (touches.size() < 2) return;
-    const Point a = touches[0]->getLocationInView();
-    const Point b = touches[1]->getLocationInView();
-    const float d = distanceBetween(a, b);
-    const Point mid = Director::get().convertToGL(Point((a.x + b.x) / 2, (a.y + b.y) / 2));
-    if (twoTouchStart_.x == 0) twoTouchStart_.x = mid.x;
-    if (twoTouchStart_.y == 0) twoTouchStart_.y = mid.y;
-    const Point prev = twoTouchStart_;
-    twoTouchStart_ = mid;
-    target_ = Camera::pinchStep(target_, initialDistance_, d, mid, prev, minScale(), maxScale(),
-                                [this](Point p) { return adjustPositionInboundsOffset(p, 0); });
-    initialDistance_ = d;
+    gesture_.pinch(touches, target_, minScale(), maxScale(), bound(0));
 }
 
 // --- Touches ------------------------------------------------------------------------------
@@ -456,14 +425,7 @@ void NeighborGameLayer::ccTouchesEndedWithEvent(const TouchSet& touches, TouchEv
             PlayHud::hideTapToBuy();
         }
     }
-    const Point bounded = adjustPositionInboundsOffset(getPosition(), 0);
-    if (bounded.x != getPosition().x || bounded.y != getPosition().y) {
-        target_.position = bounded;
-        scheduleGlide();
-    } else if (isGliding()) {
-        // A drag may have left the glide heading for the overshoot: it ends inside.
-        target_.position = adjustPositionInboundsOffset(target_.position, 0);
-    }
+    if (Camera::settle(getPosition(), isGliding(), target_, bound(0))) scheduleGlide();
 }
 
 void NeighborGameLayer::ccTouchesCancelledWithEvent(const TouchSet& touches, TouchEvent* event) {

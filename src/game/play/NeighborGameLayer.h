@@ -32,7 +32,7 @@ public:
     static constexpr float kFloorHeight = 230;
     // The glide keeps this close to the floor while one finger drags, times the reducing
     // factor.
-    static constexpr float kDragSlack = 20;
+    static constexpr float kDragSlack = Camera::kDragSlack;
 
     // The view of the neighbour's first store; none when the save has no store with a floor
     // (the play scene refuses such saves before).
@@ -92,6 +92,8 @@ private:
     void placeVisitingCustomers();
     void showFloor(const std::shared_ptr<Level>& level);
     Camera::Floor cameraFloor() const;
+    // The bounds at the layer's scale with `slack` points of overshoot.
+    Camera::Bound bound(float slack) const;
     void scheduleGlide();
     void initDragZoomValues(const TouchSet& touches);
     void dragLayer(const Touch& touch);
@@ -105,10 +107,7 @@ private:
     int placedCustomers_ = 0;
 
     Camera::Target target_;
-    Point oneTouchStart_;
-    Point twoTouchStart_;
-    float initialDistance_ = 0;
-    bool toMove_ = true;
+    Camera::Gesture gesture_;
     bool isTap_ = false;
     bool isTouching_ = false;
     bool switchingLevel_ = false;

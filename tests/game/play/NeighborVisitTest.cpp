@@ -8,6 +8,7 @@
 
 #include "engine/BitmapFontLabel.h"
 #include "engine/Menu.h"
+#include "engine/Touch.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameStateBase.h"
@@ -169,6 +170,39 @@ TEST_F(NeighborVisitTest, AVisitStartsOnTheGroundFloorAtTheDefaultView) {
     EXPECT_EQ(social->refreshes, 1);
     // The neighbour's floors are the neighbour's.
     for (const auto& floor : layer->floors()) EXPECT_TRUE(floor->belongsToNeighbor());
+}
+
+// The visit's camera follows the fingers as the store view's does: one finger's first move
+// takes hold of the view, each move after it drags the view by as much (the window's y runs
+// down, the scene's up); two fingers moving apart zoom in one 5 % step.
+TEST_F(NeighborVisitTest, OneFingerDragsAndTwoFingersZoomTheView) {
+    auto state = nora();
+    auto layer = visit(*state);
+    ASSERT_NE(layer, nullptr);
+    const Point start = layer->getPosition();
+    const float scale = layer->getScale();
+
+    auto finger = std::make_shared<Touch>(1, Point(240, 160));
+    layer->ccTouchesBeganWithEvent({finger}, nullptr);
+    finger->moveTo(Point(230, 166));
+    layer->ccTouchesMovedWithEvent({finger}, nullptr);
+    EXPECT_EQ(layer->cameraTarget().position, start);
+    finger->moveTo(Point(222, 170));
+    layer->ccTouchesMovedWithEvent({finger}, nullptr);
+    const Point dragged(start.x - 8, start.y - 4);
+    ASSERT_EQ(layer->adjustPositionInboundsOffset(dragged, 0), dragged) << "a move within bounds";
+    EXPECT_EQ(layer->cameraTarget().position, dragged);
+    EXPECT_FLOAT_EQ(layer->cameraTarget().zoom, scale);
+    layer->ccTouchesEndedWithEvent({finger}, nullptr);
+
+    auto a = std::make_shared<Touch>(2, Point(200, 160));
+    auto b = std::make_shared<Touch>(3, Point(280, 160));
+    layer->ccTouchesBeganWithEvent({a, b}, nullptr);
+    b->moveTo(Point(300, 160));
+    layer->ccTouchesMovedWithEvent({a, b}, nullptr);
+    ASSERT_LT(scale * 1.05f, layer->maxScale());
+    EXPECT_FLOAT_EQ(layer->cameraTarget().zoom, scale * 1.05f);
+    layer->ccTouchesEndedWithEvent({a, b}, nullptr);
 }
 
 // Two taps like an item; the record, the likes left and the message follow the rules.
