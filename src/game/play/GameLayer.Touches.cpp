@@ -210,13 +210,7 @@ void GameLayer::releaseSelection(bool putBack) {
     if (putBack && selected != theNewObject_ && !selected->beingPlaced()) {
         putBackItemToValidPosition();
     }
-    selected->setSelected(false);
-    selected->setEditing(false);
-    selected->setTint(kTintNone);
-    selectedObject_.reset();
-    PlayHud::hideItemLabel();
-    PlayHud::hideEditButtons();
-    PlayHud::hideManageMerchButtons();
+    PlayHud::releaseSelection(selectedObject_);
 }
 
 void GameLayer::delayedSelect(float) {

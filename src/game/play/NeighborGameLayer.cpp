@@ -28,8 +28,6 @@ namespace boutique {
 
 namespace {
 
-constexpr std::uint32_t kTintNone = 0xFFFFFFFF;
-
 bool inTutorial() {
     return TutorialManager::sharedTutorialManager().isInTutorial();
 }
@@ -238,15 +236,7 @@ void NeighborGameLayer::selectObject(const std::shared_ptr<Item>& object) {
 }
 
 void NeighborGameLayer::deselectObject() {
-    auto selected = selectedObject_.lock();
-    if (!selected) return;
-    selected->setSelected(false);
-    selected->setEditing(false);
-    selected->setTint(kTintNone);
-    selectedObject_.reset();
-    PlayHud::hideItemLabel();
-    PlayHud::hideEditButtons();
-    PlayHud::hideManageMerchButtons();
+    PlayHud::releaseSelection(selectedObject_);
 }
 
 void NeighborGameLayer::like() {

@@ -2,8 +2,10 @@
 
 #include "engine/Menu.h"
 #include "foundation/Log.h"
+#include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
 #include "game/play/HudScreens.h"
+#include "game/store/Item.h"
 #include "game/store/Machine.h"
 
 namespace boutique {
@@ -123,6 +125,18 @@ void PlayHud::showManageMerchButtons() {
 
 void PlayHud::hideManageMerchButtons() {
     if (auto hud = HudLayer::existing()) hud->hideManageMerchButtons();
+}
+
+void PlayHud::releaseSelection(std::weak_ptr<Item>& selection) {
+    auto object = selection.lock();
+    if (!object) return;
+    object->setSelected(false);
+    object->setEditing(false);
+    object->setTint(GameLayer::kTintNone);
+    selection.reset();
+    hideItemLabel();
+    hideEditButtons();
+    hideManageMerchButtons();
 }
 
 void PlayHud::showCancelPlaceMerchButton() {

@@ -11,6 +11,7 @@
 
 namespace boutique {
 
+class Item;
 class Machine;
 class Node;
 
@@ -46,6 +47,10 @@ public:
     static void hideEditButtons();
     static void showManageMerchButtons();
     static void hideManageMerchButtons();
+    // Lets go of the selection, on the player's floor or a neighbour's: the object is drawn as
+    // it stands again (neither selected nor edited, untinted), the selection is emptied, and
+    // the item's label and the edit and goods buttons go. Nothing without a selection.
+    static void releaseSelection(std::weak_ptr<Item>& selection);
     // While a machine's goods are being placed the Cancel button stands for the Design one.
     static void showCancelPlaceMerchButton();
     static void hideCancelPlaceMerchButton();
