@@ -5,22 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "engine/Director.h"
-#include "foundation/HttpClient.h"
-#include "foundation/ServerEndpoints.h"
-#include "foundation/XmlRpcClient.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/play/HudLayer.h"
 #include "game/social/GiftBackMenus.h"
 #include "game/social/ServerCommunicator.h"
-#include "platform/BundleInfo.h"
-#include "support/EchoServer.h"
 #include "support/PlayFixture.h"
 #include "support/RunLoopPump.h"
+#include "support/SocialStandIn.h"
 
 namespace boutique::test {
 namespace {
@@ -28,37 +23,24 @@ namespace {
 class GiftsThroughTheServer : public PlayFixture {
 protected:
     void SetUp() override {
-        if (std::system("python3 -c 'import xmlrpc.server' >/dev/null 2>&1") != 0) {
-            GTEST_SKIP() << "python3 is not installed";
-        }
+        if (!SocialStandIn::canRun()) GTEST_SKIP() << "python3 is not installed";
         PlayFixture::SetUp();
         // The stand-in answers for real, so the clock is the real one.
         Clock::useRealTime();
-        BundleInfo::override(Value(Dictionary{{"CFBundleVersion", "1.4"}}));
-        server = std::make_unique<EchoServer>("tests/peers/social_server.py");
-        ASSERT_TRUE(server->running());
-        ASSERT_TRUE(ServerEndpoints::get().loadText(R"({"social": {"host": "127.0.0.1", "port": )" +
-                                                    std::to_string(server->port()) + "}}"));
+        ASSERT_TRUE(standIn.start());
         startScene();
-        client = std::make_shared<ServerCommunicator>(
-            SocialDeviceIds{"anna-device", std::string(40, 'a')});
-        client->init();
+        client = SocialStandIn::client(SocialStandIn::kAnnaUdid, std::string(40, 'a'));
         client->setReplyListener([this](const std::string&, const Value&) { ++replies; });
         ServerCommunicator::setUsername("Anna");
     }
     void TearDown() override {
         client.reset();
-        server.reset();
+        standIn.stop();
         PlayFixture::TearDown();
     }
-    HttpClient* http() { return dynamic_cast<HttpClient*>(Transport::shared().get()); }
+    static HttpClient* http() { return SocialStandIn::http(); }
     Value serverCall(const std::string& method, Array params = {}) {
-        XmlRpcClient direct(server->url());
-        std::optional<Value> result;
-        direct.call(method, std::move(params),
-                    [&](const XmlRpcReply& reply) { result = reply.result; });
-        EXPECT_TRUE(pumpUntil([&] { return result.has_value(); }, http()));
-        return result.value_or(Value());
+        return standIn.call(method, std::move(params));
     }
     // Sends the first communication and waits until it and whatever it set off are answered.
     void fetch() {
@@ -66,7 +48,7 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return client->pendingCount() == 0; }, http()));
     }
 
-    std::unique_ptr<EchoServer> server;
+    SocialStandIn standIn;
     std::shared_ptr<ServerCommunicator> client;
     int replies = 0;
 };
@@ -74,19 +56,14 @@ protected:
 TEST_F(GiftsThroughTheServer, AGiftAndALikeArriveOnceAndLeaveTheServer) {
     auto rack = place<Item>(*GameLayer::get()->getLevel(), kRack, {9, 6});
     ASSERT_NE(rack, nullptr);
-    serverCall(
-        "standInSeed",
-        {Dictionary{
-            {"accounts", Array{Dictionary{{"username", "Anna"}, {"udid", "anna-device"}},
-                               Dictionary{{"username", "Nora"}, {"udid", "nora-device"}}}},
-            {"neighbors", Array{Value(Array{"Anna", "Nora"})}},
-            {"messages",
-             Array{Dictionary{
-                       {"to", "anna-device"}, {"from", "Nora"}, {"giftType", 1}, {"giftValue", 1}},
-                   Dictionary{{"to", "anna-device"},
-                              {"from", "Nora"},
-                              {"giftType", 4},
-                              {"giftValue", rack->itemPK()}}}}}});
+    standIn.seedNeighbours(
+        std::nullopt,
+        Array{
+            Dictionary{{"to", "anna-device"}, {"from", "Nora"}, {"giftType", 1}, {"giftValue", 1}},
+            Dictionary{{"to", "anna-device"},
+                       {"from", "Nora"},
+                       {"giftType", 4},
+                       {"giftValue", rack->itemPK()}}});
     const int gems = GameState::get()->playerGems();
 
     fetch();
@@ -107,11 +84,7 @@ TEST_F(GiftsThroughTheServer, AGiftAndALikeArriveOnceAndLeaveTheServer) {
 }
 
 TEST_F(GiftsThroughTheServer, AGiftFromTheGiftShopIsOneGemForTheNeighbour) {
-    serverCall(
-        "standInSeed",
-        {Dictionary{{"accounts", Array{Dictionary{{"username", "Anna"}, {"udid", "anna-device"}},
-                                       Dictionary{{"username", "Nora"}, {"udid", "nora-device"}}}},
-                    {"neighbors", Array{Value(Array{"Anna", "Nora"})}}}});
+    standIn.seedNeighbours();
     auto gift = GameProfile::get().getAllGifts().at(0);
     GameState::get()->setPlayerMoney(gift->priceCoins() + 100);
 
@@ -134,11 +107,8 @@ TEST_F(GiftsThroughTheServer, AGiftFromTheGiftShopIsOneGemForTheNeighbour) {
 
     // On Nora's device the gift is exactly one gem, whatever the gift cost.
     client.reset();
-    ServerCommunicator::setUsername("Nora");
-    ServerCommunicator::setUdid("nora-device");
-    client =
-        std::make_shared<ServerCommunicator>(SocialDeviceIds{"nora-device", std::string(40, 'b')});
-    client->init();
+    SocialStandIn::as("Nora", "nora-device");
+    client = SocialStandIn::client("nora-device", std::string(40, 'b'));
     const int gems = GameState::get()->playerGems();
     fetch();
     EXPECT_EQ(GameState::get()->playerGems(), gems + 1);

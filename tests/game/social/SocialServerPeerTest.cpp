@@ -15,21 +15,18 @@
 #include <vector>
 
 #include "foundation/Compression.h"
-#include "foundation/HttpClient.h"
 #include "foundation/Paths.h"
 #include "foundation/ServerEndpoints.h"
 #include "foundation/UserDefaults.h"
-#include "foundation/XmlRpcClient.h"
 #include "game/data/GameState.h"
 #include "game/data/Install.h"
 #include "game/data/QuorSettings.h"
 #include "game/kit/Install.h"
 #include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
-#include "platform/BundleInfo.h"
-#include "support/EchoServer.h"
 #include "support/LogCapture.h"
 #include "support/RunLoopPump.h"
+#include "support/SocialStandIn.h"
 #include "support/TestWorld.h"
 
 namespace boutique::test {
@@ -42,28 +39,21 @@ const std::string kAnnaMac(40, 'd');
 class SocialServerPeer : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::system("python3 -c 'import xmlrpc.server' >/dev/null 2>&1") != 0) {
-            GTEST_SKIP() << "python3 is not installed";
-        }
-        BundleInfo::override(Value(Dictionary{{"CFBundleVersion", "1.4"}}));
+        if (!SocialStandIn::canRun()) GTEST_SKIP() << "python3 is not installed";
     }
     void start(const std::string& folder = {}) {
-        server = std::make_unique<EchoServer>("tests/peers/social_server.py", folder);
-        ASSERT_TRUE(server->running());
-        ASSERT_TRUE(ServerEndpoints::get().loadText(R"({"social": {"host": "127.0.0.1", "port": )" +
-                                                    std::to_string(server->port()) + "}}"));
-        client = std::make_shared<ServerCommunicator>(SocialDeviceIds{"anna-device", kAnnaMac});
-        client->init();
+        ASSERT_TRUE(standIn.start(folder));
+        client = SocialStandIn::client("anna-device", kAnnaMac);
         client->setReplyListener(
             [this](const std::string&, const Value& reply) { replies.push_back(reply); });
     }
     void TearDown() override {
         client.reset();
-        server.reset();
+        standIn.stop();
         world.reset();
     }
 
-    HttpClient* http() { return dynamic_cast<HttpClient*>(Transport::shared().get()); }
+    static HttpClient* http() { return SocialStandIn::http(); }
     // Waits for the next reply the client hears and answers it.
     Value nextReply() {
         const std::size_t before = replies.size();
@@ -72,21 +62,15 @@ protected:
     }
     // Calls the stand-in directly, for what it holds and for seeding it.
     Value serverCall(const std::string& method, Array params = {}) {
-        XmlRpcClient direct(server->url());
-        std::optional<Value> result;
-        direct.call(method, std::move(params),
-                    [&](const XmlRpcReply& reply) { result = reply.result; });
-        EXPECT_TRUE(pumpUntil([&] { return result.has_value(); }, http()));
-        return result.value_or(Value());
+        return standIn.call(method, std::move(params));
     }
     // Plays as one of the two players on this machine: their account and device id.
-    void as(const std::string& name, const std::string& udid) {
-        ServerCommunicator::setUsername(name);
-        ServerCommunicator::setUdid(udid);
+    static void as(const std::string& name, const std::string& udid) {
+        SocialStandIn::as(name, udid);
     }
 
     TestWorld world;
-    std::unique_ptr<EchoServer> server;
+    SocialStandIn standIn;
     std::shared_ptr<ServerCommunicator> client;
     std::vector<Value> replies;
 };
@@ -292,7 +276,7 @@ TEST_F(SocialServerPeer, AServerWhoseCertificateCannotBeCheckedGetsNothing) {
     start(folder.string());
     ASSERT_TRUE(ServerEndpoints::get().loadText(
         R"({"social": {"scheme": "https", "host": "127.0.0.1", "port": )" +
-        std::to_string(server->port()) + "}}"));
+        std::to_string(standIn.server().port()) + "}}"));
     auto waiting = std::make_shared<Waiting>();
     client->setTimeSceneDelegate(waiting);
     LogCapture capture;

@@ -6,13 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "foundation/Compression.h"
-#include "foundation/HttpClient.h"
-#include "foundation/ServerEndpoints.h"
-#include "foundation/XmlRpcClient.h"
 #include "game/data/GameStateBase.h"
 #include "game/data/OrderedItem.h"
 #include "game/data/StoreObject.h"
@@ -21,10 +17,9 @@
 #include "game/social/Install.h"
 #include "game/social/NeighborWelcomeMenu.h"
 #include "game/social/ServerCommunicator.h"
-#include "platform/BundleInfo.h"
-#include "support/EchoServer.h"
 #include "support/PlayFixture.h"
 #include "support/RunLoopPump.h"
+#include "support/SocialStandIn.h"
 
 namespace boutique::test {
 namespace {
@@ -34,62 +29,38 @@ using SC = ServerCommunicator;
 class VisitThroughTheServer : public PlayFixture {
 protected:
     void SetUp() override {
-        if (std::system("python3 -c 'import xmlrpc.server' >/dev/null 2>&1") != 0) {
-            GTEST_SKIP() << "python3 is not installed";
-        }
+        if (!SocialStandIn::canRun()) GTEST_SKIP() << "python3 is not installed";
         PlayFixture::SetUp();
         // The social part answers for itself, as in the game.
         social::install();
         Clock::useRealTime();
-        BundleInfo::override(Value(Dictionary{{"CFBundleVersion", "1.4"}}));
-        server = std::make_unique<EchoServer>("tests/peers/social_server.py");
-        ASSERT_TRUE(server->running());
-        ASSERT_TRUE(ServerEndpoints::get().loadText(R"({"social": {"host": "127.0.0.1", "port": )" +
-                                                    std::to_string(server->port()) + "}}"));
+        ASSERT_TRUE(standIn.start());
         startScene();
-        SC::setUdid("anna-device");
-        SC::setUsername("Anna");
+        SocialStandIn::as("Anna", SocialStandIn::kAnnaUdid);
         client = SC::get();
         ASSERT_NE(client, nullptr);
     }
     void TearDown() override {
         client.reset();
-        server.reset();
+        standIn.stop();
         social::uninstall();
         PlayFixture::TearDown();
     }
-    HttpClient* http() { return dynamic_cast<HttpClient*>(Transport::shared().get()); }
-    Value serverCall(const std::string& method, Array params = {}) {
-        XmlRpcClient direct(server->url());
-        std::optional<Value> result;
-        direct.call(method, std::move(params),
-                    [&](const XmlRpcReply& reply) { result = reply.result; });
-        EXPECT_TRUE(pumpUntil([&] { return result.has_value(); }, http()));
-        return result.value_or(Value());
-    }
+    static HttpClient* http() { return SocialStandIn::http(); }
     // Nora's account with her store on the server, and Anna's.
     void seed(const GameState& nora, Array messages = {}) {
-        const Data save = *Compression::gzipDeflate(GameStateBase::archive(nora));
-        serverCall(
-            "standInSeed",
-            {Dictionary{
-                {"accounts",
-                 Array{Dictionary{{"username", "Anna"}, {"udid", "anna-device"}},
-                       Dictionary{{"username", "Nora"}, {"udid", "nora-device"}, {"save", save}}}},
-                {"neighbors", Array{Value(Array{"Anna", "Nora"})}},
-                {"messages", std::move(messages)}}});
+        standIn.seedNeighbours(*Compression::gzipDeflate(GameStateBase::archive(nora)),
+                               std::move(messages));
     }
     std::shared_ptr<NeighborGameLayer> visitNora() {
-        client->requestSaveFromUserWithUsername("nora-device", "Nora");
+        client->requestSaveFromUserWithUsername(SocialStandIn::kNoraUdid, "Nora");
         EXPECT_TRUE(pumpUntil([] { return GameScene::isNeighbor(); }, http()));
         return GameScene::getNeighborLayer();
     }
     // The messages waiting for Nora on the server: "type value" each.
     std::vector<std::string> norasQueue() {
         std::vector<std::string> found;
-        const Value queue = serverCall("standInState")["queues"]["nora-device"];
-        if (!queue.isArray()) return found;
-        for (const Value& m : queue.asArray()) {
+        for (const Value& m : standIn.queue(SocialStandIn::kNoraUdid)) {
             found.push_back(std::to_string(m["giftType"].asInt()) + " " +
                             std::to_string(m["giftValue"].asInt()));
         }
@@ -104,7 +75,7 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<EchoServer> server;
+    SocialStandIn standIn;
     std::shared_ptr<SC> client;
 };
 
