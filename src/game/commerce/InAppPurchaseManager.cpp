@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "foundation/Clock.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
@@ -18,6 +19,7 @@
 #include "game/net/EventReporter.h"
 #include "game/play/HudLayer.h"
 #include "game/play/QuickSave.h"
+#include "game/play/SaveStamp.h"
 #include "game/play/TutorialManager.h"
 #include "game/social/ServerCommunicator.h"
 #include "platform/BundleInfo.h"
@@ -359,7 +361,8 @@ void InAppPurchaseManager::completeTransaction(const StoreTransaction& transacti
         UserDefaults::standard().setObjectForKey(Value(ServerCommunicator::date()),
                                                  kLastPurchaseTimeKey);
     }
-    const bool saved = GameStateBase::saveState(*state);
+    // The purchase's one save, in the tutorial too, stamped as a quick save stamps it.
+    const bool saved = saveStamp::saveWith(*state, SaveRange::stamp(Clock::now()));
     UserDefaults::standard().synchronize();
     cut("saved");
     if (!saved) {
@@ -379,8 +382,9 @@ void InAppPurchaseManager::completeTransaction(const StoreTransaction& transacti
         "Purchase successful", "Your purchase was successful. Thank you for supporting Modaria!",
         "Ok", nullptr);
     SoundEngine::playCashReg();
-    // The upload of the save follows a purchase as it follows every quick save.
-    play::quickSave();
+    // The save written above goes up for the neighbours, as a quick save's does; it is not
+    // written again.
+    play::shareSave();
     if (waited) {
         QuorKit::hideActivityIndicator();
         setPopUpsBlocked(false);

@@ -6,11 +6,22 @@
 
 namespace boutique::play {
 
+namespace {
+bool inTutorial() {
+    return TutorialManager::sharedTutorialManager().isInTutorial();
+}
+}  // namespace
+
 bool quickSave() {
-    if (!GameState::quickSave(TutorialManager::sharedTutorialManager().isInTutorial()))
-        return false;
+    if (!GameState::quickSave(inTutorial())) return false;
     Achievments::reportAchievements();
     return true;
+}
+
+void shareSave() {
+    if (inTutorial()) return;
+    GameState::sendSaveRcvGiftsMsgs();
+    Achievments::reportAchievements();
 }
 
 }  // namespace boutique::play

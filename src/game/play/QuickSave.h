@@ -8,4 +8,9 @@ namespace boutique::play {
 // True when the save was written.
 bool quickSave();
 
+// What follows a save written outside the tutorial: its upload for the neighbours and the
+// achievement reports that failed before, sent again. Nothing during the tutorial. For a
+// caller that writes the save itself because it must know that it was written.
+void shareSave();
+
 }  // namespace boutique::play

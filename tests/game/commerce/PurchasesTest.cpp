@@ -8,15 +8,19 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <ostream>
 
 #include "foundation/Clock.h"
+#include "foundation/Compression.h"
 #include "foundation/Json.h"
 #include "foundation/UserDefaults.h"
 #include "game/commerce/Commerce.h"
 #include "game/commerce/MakerServices.h"
 #include "game/commerce/PackTables.h"
 #include "game/net/EventReporter.h"
+#include "game/net/GameServerClient.h"
 #include "game/play/HudScreens.h"
+#include "game/social/ServerCommunicator.h"
 #include "platform/BundleInfo.h"
 #include "platform/fake/RecordingServices.h"
 #include "support/LogCapture.h"
@@ -327,6 +331,70 @@ TEST_F(Purchases, DuringTheTutorialThePurchaseIsSavedBeforeItIsFinished) {
     EXPECT_EQ(loaded->processedTransactions().size(), 1u);
     EXPECT_EQ(loaded->playerGems(), state->playerGems());
 }
+
+// A pack bought is written to disk once, in the tutorial or not, and that save holds it; outside
+// the tutorial the same save goes up to the game server for the neighbours, through the real
+// social part.
+struct OneSaveCase {
+    const char* name;
+    bool tutorial;
+    int uploads;  // saves sent to the game server
+    friend void PrintTo(const OneSaveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OnePackOneSave : public PurchaseFixture, public ::testing::WithParamInterface<OneSaveCase> {
+protected:
+    // The saves sent up so far, decoded.
+    std::vector<std::shared_ptr<GameState>> uploadedSaves() const {
+        std::vector<std::shared_ptr<GameState>> saves;
+        for (const auto& sent : transport->sent()) {
+            if (!sent.request.body.starts_with("<?xml")) continue;
+            auto call = XmlRpcCodec::decodeCall(sent.request.body);
+            if (!call || call->method != GameServerClient::kGameMethod || call->params.size() < 3 ||
+                !call->params[1]["sendSaveGame"].asBool()) {
+                continue;
+            }
+            const auto archive = Compression::gzipInflate(call->params[2]["saveGame"].asData());
+            saves.push_back(archive ? GameStateBase::decodeSave(*archive) : nullptr);
+        }
+        return saves;
+    }
+};
+
+TEST_P(OnePackOneSave, TheSaveHoldingThePackIsWrittenOnce) {
+    const auto& c = GetParam();
+    setInTutorial(c.tutorial);
+    ServerCommunicator::setUsername("anna");
+    const int gems = state->playerGems();
+    int saves = 0;
+    GameStateBase::setSaveFileWrittenHookForTesting([&] { ++saves; });
+    buy("fashion_gems_2");
+    pump();
+    GameStateBase::setSaveFileWrittenHookForTesting(nullptr);
+    EXPECT_EQ(saves, 1);
+    ASSERT_EQ(state->processedTransactions().size(), 1u);
+    const std::string transaction = state->processedTransactions().back();
+    EXPECT_TRUE(store->transactions().empty());
+
+    const auto uploaded = uploadedSaves();
+    ASSERT_EQ(static_cast<int>(uploaded.size()), c.uploads);
+    for (const auto& save : uploaded) {
+        ASSERT_NE(save, nullptr);
+        EXPECT_EQ(save->playerGems(), gems + 50);
+        EXPECT_EQ(save->processedTransactions(), std::vector<std::string>{transaction});
+    }
+    // The save on disk holds the gems and the transaction.
+    GameStateBase::purge();
+    auto loaded = GameState::get();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->playerGems(), gems + 50);
+    EXPECT_EQ(loaded->processedTransactions(), std::vector<std::string>{transaction});
+}
+
+INSTANTIATE_TEST_SUITE_P(States, OnePackOneSave,
+                         ::testing::Values(OneSaveCase{"Playing", false, 1},
+                                           OneSaveCase{"InTheTutorial", true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The revenue of a pack goes out net (cents / 100 x 0.7) through the real reporters: the
 // ad-report server's "/client", the event queue, Adjust and, for gem packs, Google Analytics.
