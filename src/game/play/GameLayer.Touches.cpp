@@ -308,26 +308,26 @@ void GameLayer::touchesBeganOnFloor(const TouchSet& all, const Touch& touch) {
 void GameLayer::touchesMovedOnFloor(const TouchSet& all, const Touch& touch) {
     PlayHud::hideItemLabel();
     PlayHud::hideTapToBuy();
-    auto previewsOff = [this](int mode) {
-        if (!gameLevel_) return;
-        if (mode == kModeChangeTile) {
-            gameLevel_->setShowAddingTile(false);
-            previewedTile_ = Point(-1, -1);
-        } else if (mode == kModeChangeWall) {
-            gameLevel_->setShowAddingWall(false);
-            previewedWall_ = -1;
-        }
-    };
-    if (all.size() == 2) {
-        doubleDragZoomLayer(all);
+    // What a moving finger takes away in each mode: the selection, a design's preview, the
+    // object waiting to be placed (a wall item only when one finger drags).
+    auto clearForMove = [this](bool oneFinger) {
         switch (gameMode_) {
             case kModeNormal:
                 deselectObject();
                 break;
             case kModeChangeTile:
-            case kModeChangeWall:
-                previewsOff(gameMode_);
+                if (!gameLevel_) break;
+                gameLevel_->setShowAddingTile(false);
+                previewedTile_ = Point(-1, -1);
                 break;
+            case kModeChangeWall:
+                if (!gameLevel_) break;
+                gameLevel_->setShowAddingWall(false);
+                previewedWall_ = -1;
+                break;
+            case kModeNewWallItem:
+                if (!oneFinger) break;
+                [[fallthrough]];
             case kModeNewItem:
                 hideNewObject();
                 deselectObject();
@@ -335,6 +335,10 @@ void GameLayer::touchesMovedOnFloor(const TouchSet& all, const Touch& touch) {
             default:
                 break;
         }
+    };
+    if (all.size() == 2) {
+        doubleDragZoomLayer(all);
+        clearForMove(false);
         return;
     }
     if (all.size() != 1) return;
@@ -361,22 +365,7 @@ void GameLayer::touchesMovedOnFloor(const TouchSet& all, const Touch& touch) {
         return;
     }
     dragLayer(touch);
-    switch (gameMode_) {
-        case kModeNormal:
-            deselectObject();
-            break;
-        case kModeChangeTile:
-        case kModeChangeWall:
-            previewsOff(gameMode_);
-            break;
-        case kModeNewItem:
-        case kModeNewWallItem:
-            hideNewObject();
-            deselectObject();
-            break;
-        default:
-            break;
-    }
+    clearForMove(true);
 }
 
 void GameLayer::touchesEndedOnFloor(const Touch& touch) {
