@@ -156,10 +156,9 @@ public:
     void displayStoreInfo();
     void removeStoreInfo();
     void updateQuestButtons(float dt = 0);
-    // The numbers and the experience bar from the player state.
-    void updateLabels();
     // The player's money changed: the HUD on screen, if any, reads its numbers again.
     static void moneyChanged(const GameState::MoneyChange& change);
+    // The reputation shown, read again from the player state.
     void updateReputation();
     // "New store": a store of the city map opened at the new level.
     void diplayNewStoreNotification();
@@ -439,6 +438,9 @@ public:
     void onEnter() override;
 
 private:
+    // The numbers and the experience bar from the player state; the money notice and the
+    // HUD's own building are its only callers.
+    void updateLabels();
     void init();
     bool acceptsPopUp(const std::shared_ptr<Node>& node, std::shared_ptr<PopUpLayer>* popUp) const;
     bool isActiveChild(Node* popUp) const;
