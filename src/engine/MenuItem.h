@@ -78,7 +78,10 @@ public:
         const std::string& text, const std::string& fontFile, Point position, float width,
         int alignment, int z);
 
-    // The game's rules: whether the tutorial runs, and the click sound.
+    // The game's rules: whether the tutorial runs, and the click sound. Kept as hooks because
+    // the engine knows no game: the shell sets them (AppDelegate); MenuTest counts clicks and
+    // sets the tutorial through them, and the HUD, shop and tutorial suites (UiFixture,
+    // HudFixture, ShopMenuTest, TutorialTest) give the tutorial lock they drive.
     static void setTutorialCheck(std::function<bool()> isInTutorial);
     static void setClickSound(std::function<void()> playClick);
 

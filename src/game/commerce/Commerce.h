@@ -1,7 +1,7 @@
 #pragma once
 // The commerce that the parts above commerce (the shell) call directly: the maker's services
-// once commerce is installed, the empty answers before. Tests of those parts may put a stand-in
-// of their own here. The parts below ask the same object through GameServices::commerce.
+// once commerce is installed, the empty answers before. The shell's tests (ShellFixture) put a
+// recording stand-in here. The parts below ask the same object through GameServices::commerce.
 
 #include <memory>
 

@@ -129,7 +129,6 @@ void ConvertCoinsMenu::commitPurchase() {
     if (auto hud = HudLayer::get()) {
         // The trade pop-up waits at the head of the queue behind the question: it goes.
         hud->removeFirstFromPopUpQueue();
-        hud->updateLabels();
     }
     SoundEngine::playCashReg();
 }

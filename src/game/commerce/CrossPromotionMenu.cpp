@@ -282,7 +282,6 @@ void CrossPromotionRewardPopup::loadMenu() {
 
 void CrossPromotionRewardPopup::exitMenu() {
     SoundEngine::playCashReg();
-    if (auto hud = HudLayer::get()) hud->updateLabels();
     auto parent = dynamic_cast<PopUpLayer*>(getParent());
     PopUpLayer::exitMenu();
     if (parent) parent->exitMenu();

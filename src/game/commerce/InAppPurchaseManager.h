@@ -104,7 +104,7 @@ public:
     void serveWaitingPurchases();
 
     // Tests end the run at a named step of a credit: "credited", "extras", "recorded",
-    // "saved", "finished".
+    // "saved", "finished" (PurchaseKillTest, for a run killed between them).
     using CutPoint = std::function<void(const std::string& point)>;
     static void setCutPointForTesting(CutPoint cut);
 

@@ -29,7 +29,9 @@ public:
 
     // The adapter in use; the base one until something is installed.
     static std::shared_ptr<CatalogueEnvironment> current();
-    // Installs `environment` (none restores the base one).
+    // Installs `environment` (none restores the base one). The game keeps the base one;
+    // CatalogueFixture, GameProfileTest, KindsTest, QuestSelectionTest and ExpansionTest put a
+    // screen and settings of their own here.
     static void install(std::shared_ptr<CatalogueEnvironment> environment);
 
     // The analytics server's values the base answers from: commerce hands them over when it

@@ -70,10 +70,10 @@ public:
     void initWithCoder(KeyedUnarchiver& coder) override { (void)coder; }
 
     // Test seam: a write that stops after this many bytes and reports failure, as a crash or
-    // full disk would (negative: writes go through).
+    // full disk would (negative: writes go through). SaveFileTest needs it.
     static void setWriteLimitForTesting(long long bytes);
     // Test seam: called once a save file is whole on disk, before the user defaults record it
-    // (where a kill used to cost the newest save).
+    // (where a kill used to cost the newest save). SaveKillTest and PurchasesTest kill there.
     static void setSaveFileWrittenHookForTesting(std::function<void()> hook);
 
 private:

@@ -74,7 +74,8 @@ public:
 
     // The installed factory (the stand-in's until the store simulation installs its own).
     static StoreFloorFactory& get();
-    // A null argument puts the stand-in's factory back.
+    // A null argument puts the stand-in's factory back. The store part sets its own in its
+    // install() (data cannot name the store's classes); the data part's tests keep the stand-in.
     static void set(std::shared_ptr<StoreFloorFactory> factory);
 };
 

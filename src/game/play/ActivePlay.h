@@ -35,7 +35,8 @@ public:
     // Gives the gift and saves; NO when it had been given already.
     static bool giveSomeCoins(GameState& state);
 
-    // Tests cut the run at a named point of giveSomeCoins ("noted", "granted", "saved").
+    // Tests cut the run at a named point of giveSomeCoins ("noted", "granted", "saved"):
+    // ActivePlayTest, for a run killed between them.
     using CutPoint = std::function<void(const std::string& point)>;
     static void setCutPointForTesting(CutPoint cut);
 };

@@ -30,6 +30,7 @@ public:
     static CivilDay localDay(double unixSeconds);
     static CivilDay dayAfter(CivilDay day);
     // Tests put a calendar and time zone of their own in place; empty: the device's.
+    // DailyRewardsTest crosses midnight and time zones through it.
     static void setDayOf(DayOf dayOf);
     static CivilDay dayOf(double unixSeconds);
 
@@ -62,7 +63,8 @@ public:
     };
     static Paid collect(GameState& state, int day);
 
-    // Tests cut the run at a named point of collect ("noted", "granted", "saved", "cleared").
+    // Tests cut the run at a named point of collect ("noted", "granted", "saved", "cleared"):
+    // DailyRewardsTest, for a run killed between them.
     using CutPoint = std::function<void(const std::string& point)>;
     static void setCutPointForTesting(CutPoint cut);
 };

@@ -333,7 +333,7 @@ void GameLayer::updateEarningsWithPopup(bool popup) {
     const int sum = calculateEarnings();
     auto state = GameState::get();
     if (state && sum != 0) state->setPlayerMoney(state->playerMoney() + sum);
-    PlayHud::updateLabels();
+    PlayHud::updateReputation();
     if (popup && sum > 0) PlayHud::displayUpdateEarnings(sum);
 }
 
@@ -348,7 +348,7 @@ void GameLayer::updateOtherFloorEarnings() {
     if (gameLevel_) gameLevel_->refreshLastEarningsTime();
     auto state = GameState::get();
     if (state && sum != 0) state->setPlayerMoney(state->playerMoney() + sum);
-    PlayHud::updateLabels();
+    PlayHud::updateReputation();
 }
 
 void GameLayer::changeContainersState() {

@@ -269,8 +269,9 @@ void HudLayer::openMainMenu() {
 // --- The shop ----------------------------------------------------------------------------
 
 void HudLayer::clickFunctional() {
-    auto& controls = sceneControls();
-    if (controls.setEditing) controls.setEditing(true);
+    // The Design button reaches the store view as it stands.
+    auto layer = GameLayer::existing();
+    if (layer) layer->setEditing(true);
     removeToolTip();
 
     if (functionalItemsMenu_) functionalItemsMenu_->removeFromParent(true);
@@ -278,7 +279,7 @@ void HudLayer::clickFunctional() {
     auto shop = HudScreens::make(ScreenKind::FunctionalItemsMenu, {});
     if (!shop) {
         notYetAvailable(nameOf(ScreenKind::FunctionalItemsMenu));
-        if (controls.setEditing) controls.setEditing(false);
+        if (layer) layer->setEditing(false);
         return;
     }
     functionalItemsMenu_ = shop;

@@ -21,6 +21,9 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/kit/ui/TextColors.h"
+#include "game/play/GameLayer.h"
+#include "game/play/GameScene.h"
+#include "game/play/NeighborGameLayer.h"
 #include "game/play/RewardsPopup.h"
 #include "game/play/TutorialManager.h"
 #include "game/store/Container.h"
@@ -216,9 +219,7 @@ void HudLayer::removeToolTip() {
     if (auto state = GameState::loaded()) {
         state->setPlayerXp(state->playerXp() + TutorialManager::kEndXp);
     }
-    if (sceneControls().checkForObstaclesAfterEditExit) {
-        sceneControls().checkForObstaclesAfterEditExit();
-    }
+    if (auto layer = GameLayer::existing()) layer->checkForObstaclesAfterEditExit();
     auto& application = Platform::get().application();
     if (application.respondsToRegisterUserNotificationSettings()) {
         application.registerUserNotificationSettings(kNotificationTypes);
@@ -334,11 +335,8 @@ void HudLayer::showTapToHireOnPosition(Point position) {
 void HudLayer::showTapToLikeOnPosition(Point position) {
     discard(tapMenu_);
     auto like = [](MenuItem*) {
-        if (sceneControls().like) {
-            sceneControls().like();
-        } else {
-            log("HUD: the like of a neighbour's object is not in this build yet");
-        }
+        // The like bubble of a visit likes the item it stands over.
+        if (auto visit = GameScene::getNeighborLayer()) visit->like();
     };
     std::shared_ptr<MenuItem> bubble = ImageMenuItem::itemFromNormalImage(
         pair("like_tap_again.png", "like_tap_again-hd.png"), "", like);

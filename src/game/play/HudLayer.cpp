@@ -7,6 +7,7 @@
 #include "foundation/NotificationCenter.h"
 #include "game/data/UpdateCommunicator.h"
 #include "game/kit/AppStatus.h"
+#include "game/play/GameScene.h"
 #include "game/play/TutorialManager.h"
 #include "game/store/Level.h"
 #include "platform/Platform.h"
@@ -53,15 +54,6 @@ void HudLayer::purge() {
         hud->hideActivityView();
         hud->removeFromParent(true);
     }
-}
-
-HudLayer::SceneControls& HudLayer::sceneControls() {
-    static SceneControls controls;
-    return controls;
-}
-
-void HudLayer::setSceneControls(SceneControls controls) {
-    sceneControls() = std::move(controls);
 }
 
 HudLayer::HudLayer() {
@@ -143,11 +135,8 @@ void HudLayer::backToTheGoodPart() {
     if (TutorialManager::sharedTutorialManager().isInTutorial()) {
         TutorialManager::sharedTutorialManager().nextStep();
     }
-    if (sceneControls().backToTheGoodPart) {
-        sceneControls().backToTheGoodPart();
-        return;
-    }
-    notYetAvailable("way home from a visit");
+    // The visit's Home button ends the visit.
+    GameScene::switchBackToGameLayer();
 }
 
 void HudLayer::notYetAvailable(const std::string& what) {

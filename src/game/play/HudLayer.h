@@ -156,10 +156,9 @@ public:
     void displayStoreInfo();
     void removeStoreInfo();
     void updateQuestButtons(float dt = 0);
-    // The numbers and the experience bar from the player state.
-    void updateLabels();
     // The player's money changed: the HUD on screen, if any, reads its numbers again.
     static void moneyChanged(const GameState::MoneyChange& change);
+    // The reputation shown, read again from the player state.
     void updateReputation();
     // "New store": a store of the city map opened at the new level.
     void diplayNewStoreNotification();
@@ -376,20 +375,6 @@ public:
     // The level-up pop-up and what comes with a new level.
     void displayNewLevelNotificationForLevel(int level);
 
-    // What the buttons ask of the play scene and its store view, which install them: the
-    // floor menu and the way home from a neighbour visit. Unset, the button says in the log
-    // that it has nothing to open. Kept as a hook rather than plain calls because tests count
-    // the calls through it: TutorialTest (the obstacle check after the tutorial's end).
-    struct SceneControls {
-        std::function<void()> backToTheGoodPart;
-        // The store view's editing switch and its obstacle check after editing.
-        std::function<void(bool)> setEditing;
-        std::function<void()> checkForObstaclesAfterEditExit;
-        // The neighbour store view's like of the object under the like bubble.
-        std::function<void()> like;
-    };
-    static void setSceneControls(SceneControls controls);
-
     // --- Floor menu (HudLayer.FloorMenu.cpp) --------------------------------------------
     // The floors of the store shown (the visited one during a visit): a tap on an unlocked
     // floor shows it, a tap on a locked floor of the own store offers the lowest locked one.
@@ -439,6 +424,9 @@ public:
     void onEnter() override;
 
 private:
+    // The numbers and the experience bar from the player state; the money notice and the
+    // HUD's own building are its only callers.
+    void updateLabels();
     void init();
     bool acceptsPopUp(const std::shared_ptr<Node>& node, std::shared_ptr<PopUpLayer>* popUp) const;
     bool isActiveChild(Node* popUp) const;
@@ -453,7 +441,6 @@ private:
                   Point anchor, Point position, int z, bool pulse);
     void hideMark(Node* button, int tag);
     void addCaption(MenuItem& button, const std::string& caption, Point position);
-    static SceneControls& sceneControls();
     enum class Show { Queued, QueuedFront, Direct };
     // Builds a screen of `kind` and shows it; none (and one log line) when the kind is not
     // in the game yet.

@@ -11,7 +11,6 @@
 #include "game/play/GameScene.h"
 #include "game/play/HudLayer.h"
 #include "game/play/HudScreens.h"
-#include "game/play/NeighborGameLayer.h"
 #include "game/play/PlayProgression.h"
 #include "game/play/PlayStoreViewService.h"
 #include "game/play/PrizeNotificationMenu.h"
@@ -51,21 +50,6 @@ void install() {
     hearMoney();
     GameServices::get().setStoreView(std::make_shared<PlayStoreViewService>());
     GameServices::get().setProgression(std::make_shared<PlayProgression>());
-    // The visit's Home button ends the visit.
-    HudLayer::SceneControls controls;
-    controls.backToTheGoodPart = [] { GameScene::switchBackToGameLayer(); };
-    // The Design button reaches the store view as it stands.
-    controls.setEditing = [](bool editing) {
-        if (auto layer = GameLayer::existing()) layer->setEditing(editing);
-    };
-    controls.checkForObstaclesAfterEditExit = [] {
-        if (auto layer = GameLayer::existing()) layer->checkForObstaclesAfterEditExit();
-    };
-    // The like bubble of a visit likes the item it stands over.
-    controls.like = [] {
-        if (auto visit = GameScene::getNeighborLayer()) visit->like();
-    };
-    HudLayer::setSceneControls(std::move(controls));
     // The play part's own screens; the menus part adds its own kinds when it is installed.
     HudScreens::add(ScreenKind::FortuneMenu,
                     [](const ScreenArgs& args) { return FortuneMenu::create(args.flag); });
@@ -79,7 +63,6 @@ void install() {
 
 void uninstall() {
     stopHearingMoney();
-    HudLayer::setSceneControls({});
     HudLayer::removeSocialBlock();
     HudScreens::clear();
     GameServices::get().setStoreView(nullptr);

@@ -25,9 +25,14 @@ public:
     using Say = std::function<void(const std::string& text)>;
 
     // A new run from the first stage.
-    void restart() { stage_ = 0; }
+    void restart() {
+        stage_ = 0;
+        ++runs_;
+    }
     // The stage the next tick runs; above kLastStage once a run is over.
     int stage() const { return stage_; }
+    // How many runs were started.
+    int runs() const { return runs_; }
 
     // Runs the next stage on `level` (`upper` is the floor above it, if any). Answers
     // whether the run goes on: NO after a problem was reported or the last stage ran.
@@ -46,6 +51,7 @@ private:
     static bool cashiers(const Level& level, const Say& say);
 
     int stage_ = kLastStage + 1;
+    int runs_ = 0;
 };
 
 }  // namespace boutique

@@ -40,8 +40,8 @@ void PlayHud::question(const std::string& title, const std::string& text,
         HudLayer::Callback::guardedBy(hud, std::move(onNo)));
 }
 
-void PlayHud::updateLabels() {
-    if (auto hud = HudLayer::existing()) hud->updateLabels();
+void PlayHud::updateReputation() {
+    if (auto hud = HudLayer::existing()) hud->updateReputation();
 }
 
 void PlayHud::displayUpdateEarnings(int coins) {

@@ -25,10 +25,10 @@ public:
     // A Yes/No message box whose buttons run `onYes` and `onNo`, queued.
     static void question(const std::string& title, const std::string& text,
                          std::function<void()> onYes, std::function<void()> onNo);
-    // The whole bar read again from the player state. Changes of money reach the HUD by
-    // themselves; the store view's earnings pass asks for this one, because the reputation
-    // shown there also moves with time.
-    static void updateLabels();
+    // The reputation shown read again. Changes of money reach the HUD's numbers by
+    // themselves; the reputation also moves with time (the likes count per ten days), so the
+    // store view's earnings pass asks for it.
+    static void updateReputation();
     // "Good to have you back!" with the coins earned while away.
     static void displayUpdateEarnings(int coins);
     static void notEnough(bool gems);

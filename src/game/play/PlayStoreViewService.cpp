@@ -157,10 +157,7 @@ void PlayStoreViewService::addCoinsMenu() {
 }
 
 void PlayStoreViewService::displayNewLevelNotificationForLevel(int level) {
-    auto hud = HudLayer::get();
-    if (!hud) return;
-    hud->updateLabels();
-    hud->displayNewLevelNotificationForLevel(level);
+    if (auto hud = HudLayer::get()) hud->displayNewLevelNotificationForLevel(level);
 }
 
 void PlayStoreViewService::showSpecialOfferMenu(const Array& ids) {

@@ -35,7 +35,9 @@ public:
     // Back to a fresh manager (between tests).
     static void reset();
 
-    // How a store page is opened; the desktop's browser unless set.
+    // How a store page is opened; the desktop's browser unless set. The menus part sets its
+    // opener in its install() (StartMenu::openUrl, above play); WalkthroughTest records the
+    // address instead of starting a browser.
     using UrlOpener = std::function<bool(const std::string& url)>;
     static void setUrlOpener(UrlOpener opener);
     // The store page of another game of the maker, by its store id.

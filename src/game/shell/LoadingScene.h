@@ -15,8 +15,9 @@ class LoadingScene : public Scene {
 public:
     static constexpr float kStepInterval = 0.1f;
 
-    // Makes the title menu once loading is done. Until the title menu exists the
-    // slot holds a plain node.
+    // Makes the title menu once loading is done; without one the slot holds a plain node.
+    // The runner's session sets StartMenu::create; AppDelegateLifecycleTest puts a plain node
+    // of its own there to follow the loading steps without the menus part.
     using StartMenuFactory = std::function<std::shared_ptr<Node>()>;
     static void setStartMenuFactory(StartMenuFactory factory);
 

@@ -166,7 +166,6 @@ void Catwalk::instantFashionShow() {
     nextShow_ = Clock::now();
     state->setPlayerGems(state->playerGems() - kInstantShowGems);
     state->setPlayerXp(state->playerXp() + kInstantShowXp);
-    if (auto hud = HudLayer::existing()) hud->updateLabels();
     SoundEngine::playCashReg();
     scheduleOnceMember(kInstantKey, &Catwalk::goToFashionShow, kInstantShowDelay);
 }

@@ -199,7 +199,6 @@ void FashionShowComments::applyAward() {
         state->setPlayerMoney(state->playerMoney() + coinsWon_);
         state->setPlayerXp(state->playerXp() + xpWon_);
     }
-    if (auto hud = HudLayer::existing()) hud->updateLabels();
     SoundEngine::playCashReg();
 }
 

@@ -707,7 +707,6 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
 
     if (gems >= 1) {
         state->rewardGems(static_cast<int>(std::min<std::int64_t>(gems, INT32_MAX)));
-        if (auto hud = HudLayer::existing()) hud->updateLabels();
     }
     auto menu = delegate();
     auto hud = HudLayer::existing();

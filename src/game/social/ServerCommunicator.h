@@ -339,10 +339,12 @@ public:
         delegate_ = std::move(delegate);
     }
     std::shared_ptr<ServerCommunicatorDelegate> delegate() const { return delegate_.lock(); }
-    // The save-game restorer, once it exists.
+    // The save-game restorer, once it exists. ReplyHandlerTest puts a stand-in restorer here
+    // to set the state a failed restore request meets.
     static void setSavegameRestorer(std::weak_ptr<SavegameRestorerState> restorer);
     // Ends the background task of the save upload: the first reply or failure after the
-    // application resigned active calls it (the application's delegate sets it).
+    // application resigned active calls it. The application's delegate sets it (the shell is
+    // above social); ReplyHandlerTest counts the ends through it.
     static void setSaveTaskEnder(std::function<void()> ender);
     void setTimeSceneDelegate(std::weak_ptr<ServerTimeDelegate> delegate) {
         timeSceneDelegate_ = std::move(delegate);

@@ -1,7 +1,7 @@
 #pragma once
 // The social part that the parts above it (the shell) call directly: the game's social client
-// once social is installed, the empty answers before. Tests of those parts may put a stand-in
-// of their own here. The parts below ask the same object through GameServices::social.
+// once social is installed, the empty answers before. The shell's tests (ShellFixture) put a
+// recording stand-in here. The parts below ask the same object through GameServices::social.
 
 #include <memory>
 

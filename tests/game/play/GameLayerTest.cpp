@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/ScreenProfile.h"
 #include "engine/TouchDispatcher.h"
 #include "foundation/UserDefaults.h"
@@ -150,6 +155,31 @@ TEST_F(GameLayerTest, AClockTurnedBackWarnsAndBooksNothing) {
     EXPECT_EQ(coins(), before);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].first, "Clock change!");
+}
+
+// The reputation shown also moves with time (likes count per ten days), which no notice of
+// the player's money tells: each earnings pass reads it again, whether it earned or not.
+TEST_F(GameLayerTest, EachEarningsPassShowsTheReputationOfNow) {
+    auto layer = GameLayer::get();
+    startScene();
+    auto hud = hudShown();
+    ASSERT_NE(hud, nullptr);
+    auto state = GameState::get();
+    const std::vector<std::pair<const char*, std::function<void()>>> passes = {
+        {"the floor on screen", [&] { layer->updateEarningsWithPopup(false); }},
+        {"the other floors", [&] { layer->updateOtherFloorEarnings(); }},
+    };
+    for (const auto& [name, pass] : passes) {
+        SCOPED_TRACE(name);
+        for (int i = 0; i < 20; ++i) state->likeCollected();
+        hud->updateReputation();
+        const int shown = state->overallReputation();
+        ASSERT_GE(shown, 20);
+        ASSERT_EQ(hud->getRepo()->getString(), std::to_string(shown));
+        Clock::advance(864000);  // a new window: the likes no longer count
+        pass();
+        EXPECT_EQ(hud->getRepo()->getString(), std::to_string(shown - 20));
+    }
 }
 
 TEST_F(GameLayerTest, OtherFloorsWaitWhileEditing) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/BitmapFontLabel.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
@@ -10,6 +13,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/GameProfile.h"
+#include "game/data/ProfileObject.h"
 #include "game/data/QuestObject.h"
 #include "game/kit/AppStatus.h"
 #include "game/kit/services/GameServices.h"
@@ -156,6 +160,47 @@ TEST_F(HudLayerTest, TheNumbersAndTheExperienceBarFollowThePlayerState) {
     EXPECT_EQ(hud->getCharms()->getString(), "17");
     EXPECT_EQ(hud->getExperience()->getString(), std::to_string(from + (to - from) / 4));
     EXPECT_NEAR(hud->getXpBar()->getPercentage(), 25.0f, 100.0f / float(to - from));
+}
+
+// Every kind of change of the player's money reaches the numbers through the player state's
+// notice alone: nobody asks the HUD to read them again.
+TEST_F(HudLayerTest, TheNumbersFollowEachKindOfMoneyChangeByThemselves) {
+    // 3000 coins and 2 gems: the purchase also earns 2 + 3000 / 1000 experience.
+    const ProfileObject record{
+        Value(Dictionary{{"id", 20000}, {"priceCoins", 3000}, {"priceGems", 2}})};
+    struct Case {
+        const char* name;
+        std::function<void(GameState&)> change;
+        const char* coins;
+        const char* gems;
+        const char* xp;
+        const char* level;
+    };
+    // Each row starts from level 1, no experience, 5,000 coins and 5 gems.
+    const std::vector<Case> cases = {
+        {"coins set", [](GameState& s) { s.setPlayerMoney(12345); }, "12,345", "5", "0", "1"},
+        {"coins earned", [](GameState& s) { s.rewardCoins(1500); }, "6,500", "5", "0", "1"},
+        {"gems set", [](GameState& s) { s.setPlayerGems(40); }, "5,000", "40", "0", "1"},
+        {"gems given", [](GameState& s) { s.rewardGems(3); }, "5,000", "8", "0", "1"},
+        {"experience within the level", [](GameState& s) { s.setPlayerXp(20); }, "5,000", "5", "20",
+         "1"},
+        {"experience past the next level", [](GameState& s) { s.setPlayerXp(30); }, "5,000", "5",
+         "30", "2"},
+        {"a level set", [](GameState& s) { s.setPlayerLevel(7); }, "5,000", "5", "0", "7"},
+        {"a purchase", [&](GameState& s) { s.purchase(record, false); }, "2,000", "3", "5", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state->setPlayerLevel(1);
+        state->setPlayerXp(0);
+        state->setPlayerMoney(5000);
+        state->setPlayerGems(5);
+        c.change(*state);
+        EXPECT_EQ(hud->getMoney()->getString(), c.coins);
+        EXPECT_EQ(hud->getCharms()->getString(), c.gems);
+        EXPECT_EQ(hud->getExperience()->getString(), c.xp);
+        EXPECT_EQ(hud->getLevelLabel()->getString(), c.level);
+    }
 }
 
 TEST_F(HudLayerTest, QuestButtonsStackFromTheTopInGroupOrderWithoutGaps) {

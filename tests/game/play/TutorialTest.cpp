@@ -189,10 +189,8 @@ TEST_F(TutorialTest, OnlyTheClothingMachineAnswersWhenTheTutorialAsksForIt) {
 }
 
 TEST_F(TutorialTest, TheEndPaysOnceAndABorrowedLockNeverEndsItAgain) {
-    int obstacleChecks = 0;
-    HudLayer::SceneControls controls;
-    controls.checkForObstaclesAfterEditExit = [&] { ++obstacleChecks; };
-    HudLayer::setSceneControls(controls);
+    const int checksBefore = layer->obstacleCheck().runs();
+    auto obstacleChecks = [&] { return layer->obstacleCheck().runs() - checksBefore; };
     auto& defaults = UserDefaults::standard();
     stepTo(24);
     const int xp = GameState::get()->playerXp();
@@ -212,7 +210,7 @@ TEST_F(TutorialTest, TheEndPaysOnceAndABorrowedLockNeverEndsItAgain) {
     EXPECT_FALSE(progression->isTutorialRunning());
     EXPECT_TRUE(defaults.boolForKey("tutorialFinished"));
     EXPECT_EQ(GameState::get()->playerXp(), xp + 24);
-    EXPECT_EQ(obstacleChecks, 1);
+    EXPECT_EQ(obstacleChecks(), 1);
 
     // A walkthrough borrows the lock in the same state: its tooltips come and go, and
     // nothing of the end happens again.
@@ -225,7 +223,7 @@ TEST_F(TutorialTest, TheEndPaysOnceAndABorrowedLockNeverEndsItAgain) {
     EXPECT_EQ(tutorial().state(), 41);
     EXPECT_FALSE(defaults.boolForKey("tutorialFinished"));
     EXPECT_EQ(GameState::get()->playerXp(), xp + 24);
-    EXPECT_EQ(obstacleChecks, 1);
+    EXPECT_EQ(obstacleChecks(), 1);
     EXPECT_EQ(calls->withPrefix("adjust.trackEvent").size(), 1u);
 }
 
@@ -253,10 +251,8 @@ TEST_F(TutorialTest, TheDaysRewardWaitsForTheTutorialsEnd) {
 // At the last step the HUD's removal of the last tooltip ends the tutorial, once however
 // often the tooltip is taken away.
 TEST_F(TutorialTest, RemovingTheTooltipAtTheLastStepEndsTheTutorialOnce) {
-    int obstacleChecks = 0;
-    HudLayer::SceneControls controls;
-    controls.checkForObstaclesAfterEditExit = [&] { ++obstacleChecks; };
-    HudLayer::setSceneControls(controls);
+    const int checksBefore = layer->obstacleCheck().runs();
+    auto obstacleChecks = [&] { return layer->obstacleCheck().runs() - checksBefore; };
     stepTo(24);
     tutorial().nextStep();
     ASSERT_EQ(tutorial().state(), TutorialManager::kFinished);
@@ -270,7 +266,7 @@ TEST_F(TutorialTest, RemovingTheTooltipAtTheLastStepEndsTheTutorialOnce) {
     EXPECT_FALSE(tutorial().isInTutorial());
     EXPECT_TRUE(UserDefaults::standard().boolForKey("tutorialFinished"));
     EXPECT_EQ(state->playerXp(), xp + 1);
-    EXPECT_EQ(obstacleChecks, 1);
+    EXPECT_EQ(obstacleChecks(), 1);
 }
 
 TEST_F(TutorialTest, TheRackArrowWaitsForTheShopThenStandsOverItsCard) {

@@ -14,7 +14,8 @@ public:
     static constexpr int kNoSound = -1;
 
     // Where the sounds go: the engine's audio engine unless another output is
-    // installed (tests record them); null puts the engine's back.
+    // installed; null puts the engine's back. SoundTest and the fixtures that hear the game's
+    // sounds (StateFixture, ShowsFixture) install a recording output.
     static void setAudioOutput(std::shared_ptr<AudioOutput> output);
 
     static bool effectsOn();

@@ -38,7 +38,8 @@ public:
     virtual ~Alerts() = default;
     // The installed service; the drawn one until something else is installed.
     static Alerts& get();
-    // A null argument puts the drawn service back.
+    // A null argument puts the drawn service back. The community and restorer suites
+    // (CommunityFixture, SavegameRestorerTest) answer alerts from a scripted queue set here.
     static void set(std::shared_ptr<Alerts> alerts);
 
     // Shows the alert; `answer` hears the index of the button touched, once.
