@@ -165,9 +165,14 @@ std::uint64_t KeyedArchiver::referenceClass(const std::string& name, const Archi
     std::vector<Ref> names;
     for (const std::string& c : chain) names.push_back(writer_.addString(c));
     const std::uint64_t uid = reserveSlot();
-    table_[uid] =
-        writer_.addDictionary({writer_.addString("$classes"), writer_.addString("$classname")},
-                              {writer_.addArray(names), writer_.addString(name)});
+    // Every object goes into the writer's table when it is added, so the order of the adds is
+    // the order of the bytes: each is a statement of its own (values before keys, as saves
+    // have always been written), never two arguments of one call.
+    const Ref chainRef = writer_.addArray(names);
+    const Ref nameRef = writer_.addString(name);
+    const Ref classesKey = writer_.addString("$classes");
+    const Ref classnameKey = writer_.addString("$classname");
+    table_[uid] = writer_.addDictionary({classesKey, classnameKey}, {chainRef, nameRef});
     classIds_.emplace(name, uid);
     return uid;
 }
@@ -242,8 +247,8 @@ std::uint64_t KeyedArchiver::referenceScalar(const Value& value) {
 std::uint64_t KeyedArchiver::referenceString(const std::string& s, const Style& style) {
     if (style.mutableStrings) {
         const std::uint64_t uid = reserveSlot();
-        fillSlot(uid, referenceClass("NSMutableString", nullptr),
-                 {{"NS.string", writer_.addString(s)}});
+        const Ref text = writer_.addString(s);  // before the class, as ever
+        fillSlot(uid, referenceClass("NSMutableString", nullptr), {{"NS.string", text}});
         return uid;
     }
     auto [it, fresh] = stringIds_.try_emplace(s, 0);
@@ -297,8 +302,8 @@ std::uint64_t KeyedArchiver::referenceValue(const Value& value, const Style& sty
         }
         case Value::Type::Date: {
             const std::uint64_t uid = reserveSlot();
-            fillSlot(uid, referenceClass("NSDate", nullptr),
-                     {{"NS.time", writer_.addReal(value.asDate().sinceReference)}});
+            const Ref time = writer_.addReal(value.asDate().sinceReference);  // before the class
+            fillSlot(uid, referenceClass("NSDate", nullptr), {{"NS.time", time}});
             return uid;
         }
         case Value::Type::Uid:
@@ -353,11 +358,15 @@ Data KeyedArchiver::finish(std::uint64_t rootUid) {
         return {};
     }
     const Ref objects = writer_.addArray(table_);
-    const Ref top = writer_.addDictionary({writer_.addString("root")}, {writer_.addUid(rootUid)});
-    const Ref archive = writer_.addDictionary(
-        {writer_.addString("$version"), writer_.addString("$archiver"), writer_.addString("$top"),
-         writer_.addString("$objects")},
-        {writer_.addInteger(100000), writer_.addString("NSKeyedArchiver"), top, objects});
+    // Values before keys, one add after the other (see referenceClass).
+    const Ref rootRef = writer_.addUid(rootUid);
+    const Ref top = writer_.addDictionary({writer_.addString("root")}, {rootRef});
+    const Ref version = writer_.addInteger(100000);
+    const Ref archiverName = writer_.addString("NSKeyedArchiver");
+    std::vector<Ref> keys;
+    for (const char* k : {"$version", "$archiver", "$top", "$objects"})
+        keys.push_back(writer_.addString(k));
+    const Ref archive = writer_.addDictionary(keys, {version, archiverName, top, objects});
     return writer_.finish(archive);
 }
 
