@@ -94,27 +94,35 @@ void BinaryPlistWriter::appendNumberBytes(std::uint8_t marker, std::uint64_t val
     addScalar(buf, 1 + width);
 }
 
+void BinaryPlistWriter::reserve(std::size_t objects, std::size_t scalarBytes, std::size_t refs,
+                                std::size_t strings, std::size_t textBytes) {
+    objects_.reserve(objects);
+    scalars_.reserve(scalarBytes);
+    refs_.reserve(refs);
+    strings_.reserve(strings, textBytes);
+}
+
 BinaryPlistWriter::Ref BinaryPlistWriter::addInteger(std::int64_t value) {
-    auto [it, fresh] = integers_.try_emplace(value, 0);
+    auto [ref, fresh] = integers_.tryEmplace(static_cast<std::uint64_t>(value));
     if (fresh) {
         // Only 8-byte integers are signed in the format.
         const std::size_t w = value < 0 ? 8 : widthFor(static_cast<std::uint64_t>(value));
         appendNumberBytes(static_cast<std::uint8_t>(0x10 | log2Width(w)),
                           static_cast<std::uint64_t>(value), w);
-        it->second = static_cast<Ref>(objects_.size() - 1);
+        *ref = static_cast<Ref>(objects_.size() - 1);
     }
-    return it->second;
+    return *ref;
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addReal(double value) {
     std::uint64_t bits;
     std::memcpy(&bits, &value, 8);
-    auto [it, fresh] = reals_.try_emplace(bits, 0);
+    auto [ref, fresh] = reals_.tryEmplace(bits);
     if (fresh) {
         appendNumberBytes(0x23, bits, 8);
-        it->second = static_cast<Ref>(objects_.size() - 1);
+        *ref = static_cast<Ref>(objects_.size() - 1);
     }
-    return it->second;
+    return *ref;
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addBool(bool value) {
@@ -146,22 +154,22 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addUid(std::uint64_t value) {
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addString(std::string_view text) {
-    auto found = strings_.find(text);
-    if (found != strings_.end()) return found->second;
-    Data bytes;
+    auto [ref, fresh] = strings_.tryEmplace(text);
+    if (!fresh) return *ref;
+    const std::size_t start = scalars_.size();
     bool ascii = true;
     for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
     if (ascii) {
-        putMarkerAndCount(bytes, 0x5, text.size());
-        bytes.insert(bytes.end(), text.begin(), text.end());
+        putMarkerAndCount(scalars_, 0x5, text.size());
+        scalars_.insert(scalars_.end(), text.begin(), text.end());
     } else {
         const std::u16string units = toUtf16(text);
-        putMarkerAndCount(bytes, 0x6, units.size());
-        for (char16_t u : units) putBigEndian(bytes, u, 2);
+        putMarkerAndCount(scalars_, 0x6, units.size());
+        for (char16_t u : units) putBigEndian(scalars_, u, 2);
     }
-    const Ref ref = addScalar(bytes.data(), bytes.size());
-    strings_.emplace(std::string(text), ref);
-    return ref;
+    objects_.push_back({false, 0, scalars_.size() - start, start});
+    *ref = static_cast<Ref>(objects_.size() - 1);
+    return *ref;
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addData(const std::uint8_t* bytes, std::size_t size) {
@@ -173,26 +181,32 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addData(const std::uint8_t* bytes, std
     return static_cast<Ref>(objects_.size() - 1);
 }
 
-BinaryPlistWriter::Ref BinaryPlistWriter::addContainer(std::uint8_t marker,
-                                                       const std::vector<Ref>& first,
-                                                       const std::vector<Ref>* second) {
-    objects_.push_back({true, marker, first.size(), refs_.size()});
-    refs_.insert(refs_.end(), first.begin(), first.end());
-    if (second) refs_.insert(refs_.end(), second->begin(), second->end());
+BinaryPlistWriter::Ref BinaryPlistWriter::addContainer(std::uint8_t marker, const Ref* first,
+                                                       const Ref* second, std::size_t count) {
+    objects_.push_back({true, marker, count, refs_.size()});
+    refs_.insert(refs_.end(), first, first + count);
+    if (second) refs_.insert(refs_.end(), second, second + count);
     return static_cast<Ref>(objects_.size() - 1);
 }
 
-BinaryPlistWriter::Ref BinaryPlistWriter::addArray(const std::vector<Ref>& items) {
-    return addContainer(0xA, items, nullptr);
+BinaryPlistWriter::Ref BinaryPlistWriter::addArray(const Ref* items, std::size_t count) {
+    return addContainer(0xA, items, nullptr, count);
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addSet(const std::vector<Ref>& items) {
-    return addContainer(0xC, items, nullptr);
+    return addContainer(0xC, items.data(), nullptr, items.size());
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addDictionary(const std::vector<Ref>& keys,
                                                         const std::vector<Ref>& values) {
-    return addContainer(0xD, keys, &values);
+    // A dictionary has a value for each key; extra entries on either side are left out.
+    const std::size_t count = keys.size() < values.size() ? keys.size() : values.size();
+    return addContainer(0xD, keys.data(), values.data(), count);
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::addDictionary(const Ref* keys, const Ref* values,
+                                                        std::size_t count) {
+    return addContainer(0xD, keys, values, count);
 }
 
 Data BinaryPlistWriter::finish(Ref top) const {
@@ -243,6 +257,13 @@ Data BinaryPlistWriter::finish(Ref top) const {
             for (std::size_t i = 0; i < refs; ++i, p += 2) {
                 p[0] = static_cast<std::uint8_t>(r[i] >> 8);
                 p[1] = static_cast<std::uint8_t>(r[i]);
+            }
+        } else if (refSize == 4) {
+            for (std::size_t i = 0; i < refs; ++i, p += 4) {
+                p[0] = static_cast<std::uint8_t>(r[i] >> 24);
+                p[1] = static_cast<std::uint8_t>(r[i] >> 16);
+                p[2] = static_cast<std::uint8_t>(r[i] >> 8);
+                p[3] = static_cast<std::uint8_t>(r[i]);
             }
         } else {
             for (std::size_t i = 0; i < refs; ++i) put(r[i], refSize);

@@ -1,5 +1,6 @@
 #include "foundation/KeyedArchiver.h"
 
+#include <atomic>
 #include <charconv>
 #include <cstring>
 
@@ -35,9 +36,37 @@ bool integerKey(const std::string& key, std::int64_t& value) {
     return ec == std::errc() && end == last && std::to_string(value) == key;
 }
 
+// Set in an object's entry of objectIds_ while the object is being encoded.
+constexpr std::uint32_t kInProgress = 0x80000000u;
+
+// The sizes of the last archive written: the next one (most often the next save of the same
+// game) is likely about as big, and its tables are given that room from the start instead of
+// being copied as they grow.
+struct LastSizes {
+    std::atomic<std::size_t> objects{0}, scalarBytes{0}, refs{0}, strings{0}, textBytes{0},
+        table{0}, archivedObjects{0}, archivedStrings{0}, archivedIntegers{0};
+};
+LastSizes& lastSizes() {
+    static LastSizes sizes;
+    return sizes;
+}
+std::size_t load(const std::atomic<std::size_t>& n) {
+    return n.load(std::memory_order_relaxed);
+}
+void store(std::atomic<std::size_t>& n, std::size_t value) {
+    n.store(value, std::memory_order_relaxed);
+}
+
 }  // namespace
 
 KeyedArchiver::KeyedArchiver() {
+    const LastSizes& last = lastSizes();
+    writer_.reserve(load(last.objects), load(last.scalarBytes), load(last.refs), load(last.strings),
+                    load(last.textBytes));
+    table_.reserve(load(last.table));
+    objectIds_.reserve(load(last.archivedObjects));
+    stringIds_.reserve(load(last.archivedStrings), 0);
+    integerIds_.reserve(load(last.archivedIntegers));
     table_.push_back(writer_.addString("$null"));
 }
 
@@ -69,22 +98,22 @@ void KeyedArchiver::setKey(std::string_view key, Ref value) {
     r.values.push_back(value);
 }
 
-std::vector<KeyedArchiver::Ref> KeyedArchiver::uidRefs(const std::vector<std::uint64_t>& uids) {
-    std::vector<Ref> refs;
-    refs.reserve(uids.size());
-    for (std::uint64_t u : uids) refs.push_back(writer_.addUid(u));
-    return refs;
+KeyedArchiver::Ref KeyedArchiver::uidArray(std::size_t from, std::size_t count, std::size_t step) {
+    keyScratch_.clear();
+    for (std::size_t i = 0; i < count; ++i)
+        keyScratch_.push_back(writer_.addUid(pending_[from + i * step]));
+    return writer_.addArray(keyScratch_);
 }
 
 void KeyedArchiver::fillSlot(std::uint64_t uid, std::uint64_t classUid,
-                             const std::vector<std::pair<const char*, Ref>>& fields) {
-    std::vector<Ref> keys{writer_.addString("$class")};
-    std::vector<Ref> values{writer_.addUid(classUid)};
+                             std::initializer_list<std::pair<const char*, Ref>> fields) {
+    keyScratch_.assign(1, writer_.addString("$class"));
+    valueScratch_.assign(1, writer_.addUid(classUid));
     for (const auto& [k, v] : fields) {
-        keys.push_back(writer_.addString(k));
-        values.push_back(v);
+        keyScratch_.push_back(writer_.addString(k));
+        valueScratch_.push_back(v);
     }
-    table_[uid] = writer_.addDictionary(keys, values);
+    table_[uid] = writer_.addDictionary(keyScratch_, valueScratch_);
 }
 
 void KeyedArchiver::encodeInt32(std::int32_t value, std::string_view key) {
@@ -117,14 +146,28 @@ void KeyedArchiver::encodeValue(const Value& value, std::string_view key, Style 
     setKey(key, writer_.addUid(uid));
 }
 
+void KeyedArchiver::encodeText(std::string_view text, std::string_view key, const Style& style) {
+    // What encodeValue does with a string value.
+    std::uint64_t uid = 0;
+    if (!failed_) {
+        if (++work_ > kMaxWork)
+            fail("too many values to archive");
+        else
+            uid = referenceString(text, style);
+    }
+    setKey(key, writer_.addUid(uid));
+}
+
 void KeyedArchiver::encodeSet(const Array& members, std::string_view key, Style style) {
     const std::uint64_t uid = reserveSlot();
     const std::uint64_t cls =
         referenceClass(style.mutableContainers ? "NSMutableSet" : "NSSet", nullptr);
-    std::vector<std::uint64_t> uids;
+    const std::size_t from = pending_.size();
     for (const Value& m : members)
-        if (!m.isNull()) uids.push_back(referenceValue(m, style, 1));
-    fillSlot(uid, cls, {{"NS.objects", writer_.addArray(uidRefs(uids))}});
+        if (!m.isNull()) pending_.push_back(referenceValue(m, style, 1));
+    const Ref objects = uidArray(from, pending_.size() - from, 1);
+    pending_.resize(from);
+    fillSlot(uid, cls, {{"NS.objects", objects}});
     setKey(key, writer_.addUid(uid));
 }
 
@@ -133,11 +176,12 @@ void KeyedArchiver::encodeObjectList(const std::vector<const Archivable*>& objec
     const std::uint64_t uid = reserveSlot();
     const std::uint64_t cls =
         referenceClass(style.mutableContainers ? "NSMutableArray" : "NSArray", nullptr);
-    std::vector<std::uint64_t> uids;
-    uids.reserve(objects.size());
+    const std::size_t from = pending_.size();
     for (const Archivable* o : objects)
-        if (o) uids.push_back(referenceObject(o));
-    fillSlot(uid, cls, {{"NS.objects", writer_.addArray(uidRefs(uids))}});
+        if (o) pending_.push_back(referenceObject(o));
+    const Ref list = uidArray(from, pending_.size() - from, 1);
+    pending_.resize(from);
+    fillSlot(uid, cls, {{"NS.objects", list}});
     setKey(key, writer_.addUid(uid));
 }
 
@@ -146,29 +190,41 @@ void KeyedArchiver::encodeObjectPairs(const std::vector<std::pair<Value, const A
     const std::uint64_t uid = reserveSlot();
     const std::uint64_t cls =
         referenceClass(style.mutableContainers ? "NSMutableDictionary" : "NSDictionary", nullptr);
-    std::vector<std::uint64_t> keys, values;
+    const std::size_t from = pending_.size();
     for (const auto& [k, o] : pairs) {
         if (!o || !(k.isString() || k.isNumber())) continue;
-        keys.push_back(referenceScalar(k));
-        values.push_back(referenceObject(o));
+        // Key then object, one after the other: the order the UIDs are handed out in.
+        const std::uint64_t keyUid = referenceScalar(k);
+        pending_.push_back(keyUid);
+        const std::uint64_t objectUid = referenceObject(o);
+        pending_.push_back(objectUid);
     }
-    fillSlot(uid, cls,
-             {{"NS.keys", writer_.addArray(uidRefs(keys))},
-              {"NS.objects", writer_.addArray(uidRefs(values))}});
+    const std::size_t count = (pending_.size() - from) / 2;
+    const Ref keys = uidArray(from, count, 2);
+    const Ref objects = uidArray(from + 1, count, 2);
+    pending_.resize(from);
+    fillSlot(uid, cls, {{"NS.keys", keys}, {"NS.objects", objects}});
     setKey(key, writer_.addUid(uid));
 }
 
 std::uint64_t KeyedArchiver::referenceClass(const std::string& name, const Archivable* object) {
-    auto it = classIds_.find(name);
-    if (it != classIds_.end()) return it->second;
+    auto [known, fresh] = classIds_.tryEmplace(name);
+    if (!fresh) return *known;
     const std::vector<std::string> chain = object ? object->classChain() : builtinChain(name);
     std::vector<Ref> names;
     for (const std::string& c : chain) names.push_back(writer_.addString(c));
     const std::uint64_t uid = reserveSlot();
-    table_[uid] =
-        writer_.addDictionary({writer_.addString("$classes"), writer_.addString("$classname")},
-                              {writer_.addArray(names), writer_.addString(name)});
-    classIds_.emplace(name, uid);
+    // Every object goes into the writer's table when it is added, so the order of the adds is
+    // the order of the bytes: each is a statement of its own (values before keys, as saves
+    // have always been written), never two arguments of one call.
+    const Ref chainRef = writer_.addArray(names);
+    const Ref nameRef = writer_.addString(name);
+    const Ref classesKey = writer_.addString("$classes");
+    const Ref classnameKey = writer_.addString("$classname");
+    const Ref keys[] = {classesKey, classnameKey};
+    const Ref values[] = {chainRef, nameRef};
+    table_[uid] = writer_.addDictionary(keys, values, 2);
+    *classIds_.tryEmplace(name).first = static_cast<std::uint32_t>(uid);
     return uid;
 }
 
@@ -178,19 +234,18 @@ std::uint64_t KeyedArchiver::referenceObject(const Archivable* object) {
         fail("too many objects to archive");
         return 0;
     }
-    auto it = objectIds_.find(object);
-    if (it != objectIds_.end()) {
-        if (inProgress_.count(object))
+    const auto address = reinterpret_cast<std::uintptr_t>(object);
+    if (const std::uint32_t* known = objectIds_.find(address)) {
+        if (*known & kInProgress)
             fail("object of class " + object->className() + " contains itself");
-        return it->second;
+        return *known & ~kInProgress;
     }
     if (depth_ >= kMaxDepth) {
         fail("objects nest too deeply");
         return 0;
     }
     const std::uint64_t uid = reserveSlot();
-    objectIds_.emplace(object, uid);
-    inProgress_.insert(object);
+    *objectIds_.tryEmplace(address).first = static_cast<std::uint32_t>(uid) | kInProgress;
     const std::uint64_t cls = referenceClass(object->className(), object);
     if (records_.size() <= depth_) records_.emplace_back();
     records_[depth_].keys.assign(1, writer_.addString("$class"));
@@ -200,7 +255,7 @@ std::uint64_t KeyedArchiver::referenceObject(const Archivable* object) {
     --depth_;
     const Record& done = records_[depth_];
     table_[uid] = writer_.addDictionary(done.keys, done.values);
-    inProgress_.erase(object);
+    *objectIds_.find(address) &= ~kInProgress;
     return uid;
 }
 
@@ -212,20 +267,19 @@ std::uint64_t KeyedArchiver::referenceScalar(const Value& value) {
             slot = &boolIds_[value.asBool() ? 1 : 0];
             if (*slot == 0) ref = writer_.addBool(value.asBool());
             break;
-        case Value::Type::Integer: {
-            auto [it, fresh] = integerIds_.try_emplace(value.asInt(), 0);
-            slot = &it->second;
-            if (fresh) ref = writer_.addInteger(value.asInt());
-            break;
-        }
+        case Value::Type::Integer:
+            return referenceInteger(value.asInt());
         case Value::Type::Real: {
             const double d = value.asDouble();
             std::uint64_t bits = 0;
             std::memcpy(&bits, &d, sizeof bits);
-            auto [it, fresh] = realIds_.try_emplace(bits, 0);
-            slot = &it->second;
-            if (fresh) ref = writer_.addReal(d);
-            break;
+            auto [uid, fresh] = realIds_.tryEmplace(bits);
+            if (fresh) {
+                const Ref real = writer_.addReal(d);
+                *uid = static_cast<std::uint32_t>(reserveSlot());
+                table_[*uid] = real;
+            }
+            return *uid;
         }
         case Value::Type::String:
             return referenceString(value.asString(), Style{});
@@ -239,24 +293,34 @@ std::uint64_t KeyedArchiver::referenceScalar(const Value& value) {
     return *slot;
 }
 
-std::uint64_t KeyedArchiver::referenceString(const std::string& s, const Style& style) {
+std::uint64_t KeyedArchiver::referenceInteger(std::int64_t value) {
+    auto [uid, fresh] = integerIds_.tryEmplace(static_cast<std::uint64_t>(value));
+    if (fresh) {
+        const Ref number = writer_.addInteger(value);
+        *uid = static_cast<std::uint32_t>(reserveSlot());
+        table_[*uid] = number;
+    }
+    return *uid;
+}
+
+std::uint64_t KeyedArchiver::referenceString(std::string_view s, const Style& style) {
     if (style.mutableStrings) {
         const std::uint64_t uid = reserveSlot();
-        fillSlot(uid, referenceClass("NSMutableString", nullptr),
-                 {{"NS.string", writer_.addString(s)}});
+        const Ref text = writer_.addString(s);  // before the class, as ever
+        fillSlot(uid, referenceClass("NSMutableString", nullptr), {{"NS.string", text}});
         return uid;
     }
-    auto [it, fresh] = stringIds_.try_emplace(s, 0);
+    auto [uid, fresh] = stringIds_.tryEmplace(s);
     if (fresh) {
-        it->second = reserveSlot();
-        table_[it->second] = writer_.addString(s);
+        *uid = static_cast<std::uint32_t>(reserveSlot());
+        table_[*uid] = writer_.addString(s);
     }
-    return it->second;
+    return *uid;
 }
 
 std::uint64_t KeyedArchiver::referenceKey(const std::string& key, const Style& style) {
     std::int64_t number = 0;
-    if (style.numberKeys && integerKey(key, number)) return referenceScalar(Value(number));
+    if (style.numberKeys && integerKey(key, number)) return referenceInteger(number);
     return referenceString(key, Style{});
 }
 
@@ -297,8 +361,8 @@ std::uint64_t KeyedArchiver::referenceValue(const Value& value, const Style& sty
         }
         case Value::Type::Date: {
             const std::uint64_t uid = reserveSlot();
-            fillSlot(uid, referenceClass("NSDate", nullptr),
-                     {{"NS.time", writer_.addReal(value.asDate().sinceReference)}});
+            const Ref time = writer_.addReal(value.asDate().sinceReference);  // before the class
+            fillSlot(uid, referenceClass("NSDate", nullptr), {{"NS.time", time}});
             return uid;
         }
         case Value::Type::Uid:
@@ -318,28 +382,32 @@ std::uint64_t KeyedArchiver::referenceContainer(const Value& value, const Style&
             const std::uint64_t uid = reserveSlot();
             const std::uint64_t cls =
                 referenceClass(style.mutableContainers ? "NSMutableArray" : "NSArray", nullptr);
-            std::vector<std::uint64_t> uids;
-            uids.reserve(value.size());
+            const std::size_t from = pending_.size();
             for (const Value& item : value.asArray())
-                if (!item.isNull()) uids.push_back(referenceValue(item, style, depth + 1));
-            fillSlot(uid, cls, {{"NS.objects", writer_.addArray(uidRefs(uids))}});
+                if (!item.isNull()) pending_.push_back(referenceValue(item, style, depth + 1));
+            const Ref objects = uidArray(from, pending_.size() - from, 1);
+            pending_.resize(from);
+            fillSlot(uid, cls, {{"NS.objects", objects}});
             return uid;
         }
         case Value::Type::Dictionary: {
             const std::uint64_t uid = reserveSlot();
             const std::uint64_t cls = referenceClass(
                 style.mutableContainers ? "NSMutableDictionary" : "NSDictionary", nullptr);
-            std::vector<std::uint64_t> keys, values;
-            keys.reserve(value.size());
-            values.reserve(value.size());
+            const std::size_t from = pending_.size();
             for (const auto& [k, item] : value.asDictionary()) {
                 if (item.isNull()) continue;
-                keys.push_back(referenceKey(k, style));
-                values.push_back(referenceValue(item, style, depth + 1));
+                // Key then value, one after the other: the order the UIDs are handed out in.
+                const std::uint64_t keyUid = referenceKey(k, style);
+                pending_.push_back(keyUid);
+                const std::uint64_t valueUid = referenceValue(item, style, depth + 1);
+                pending_.push_back(valueUid);
             }
-            fillSlot(uid, cls,
-                     {{"NS.keys", writer_.addArray(uidRefs(keys))},
-                      {"NS.objects", writer_.addArray(uidRefs(values))}});
+            const std::size_t count = (pending_.size() - from) / 2;
+            const Ref keys = uidArray(from, count, 2);
+            const Ref objects = uidArray(from + 1, count, 2);
+            pending_.resize(from);
+            fillSlot(uid, cls, {{"NS.keys", keys}, {"NS.objects", objects}});
             return uid;
         }
         default:
@@ -353,11 +421,25 @@ Data KeyedArchiver::finish(std::uint64_t rootUid) {
         return {};
     }
     const Ref objects = writer_.addArray(table_);
-    const Ref top = writer_.addDictionary({writer_.addString("root")}, {writer_.addUid(rootUid)});
-    const Ref archive = writer_.addDictionary(
-        {writer_.addString("$version"), writer_.addString("$archiver"), writer_.addString("$top"),
-         writer_.addString("$objects")},
-        {writer_.addInteger(100000), writer_.addString("NSKeyedArchiver"), top, objects});
+    // Values before keys, one add after the other (see referenceClass).
+    const Ref rootRef = writer_.addUid(rootUid);
+    const Ref top = writer_.addDictionary({writer_.addString("root")}, {rootRef});
+    const Ref version = writer_.addInteger(100000);
+    const Ref archiverName = writer_.addString("NSKeyedArchiver");
+    std::vector<Ref> keys;
+    for (const char* k : {"$version", "$archiver", "$top", "$objects"})
+        keys.push_back(writer_.addString(k));
+    const Ref archive = writer_.addDictionary(keys, {version, archiverName, top, objects});
+    LastSizes& last = lastSizes();
+    store(last.objects, writer_.objectCount());
+    store(last.scalarBytes, writer_.scalarBytes());
+    store(last.refs, writer_.refCount());
+    store(last.strings, writer_.stringCount());
+    store(last.textBytes, writer_.textBytes());
+    store(last.table, table_.size());
+    store(last.archivedObjects, objectIds_.size());
+    store(last.archivedStrings, stringIds_.size());
+    store(last.archivedIntegers, integerIds_.size());
     return writer_.finish(archive);
 }
 

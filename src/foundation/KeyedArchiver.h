@@ -3,18 +3,19 @@
 // "$version", "$top" and a flat "$objects" table that refers to itself by UID. The original
 // clients read what this writes, so save files and uploaded saves travel both ways.
 
+#include <concepts>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "foundation/Archivable.h"
 #include "foundation/BinaryPlistWriter.h"
+#include "foundation/IdTable.h"
 #include "foundation/Value.h"
 
 namespace boutique {
@@ -66,6 +67,12 @@ public:
     // writes "$null"; null members of containers are left out, as the platform's
     // collections cannot hold them.
     void encodeValue(const Value& value, std::string_view key, Style style = {});
+    // A string, written as encodeValue(Value(text)) writes it, without copying it into a Value.
+    template <class S>
+    requires std::same_as<S, std::string>
+    void encodeValue(const S& text, std::string_view key, Style style = {}) {
+        encodeText(text, key, style);
+    }
     // The members of the array as a set (NSMutableSet or NSSet).
     void encodeSet(const Array& members, std::string_view key, Style style = {});
 
@@ -102,17 +109,20 @@ private:
 
     std::uint64_t reserveSlot();
     void setKey(std::string_view key, Ref value);
+    void encodeText(std::string_view text, std::string_view key, const Style& style);
     std::uint64_t referenceObject(const Archivable* object);
     std::uint64_t referenceValue(const Value& value, const Style& style, std::size_t depth);
     std::uint64_t referenceContainer(const Value& value, const Style& style, std::size_t depth);
-    std::uint64_t referenceString(const std::string& s, const Style& style);
+    std::uint64_t referenceString(std::string_view s, const Style& style);
     std::uint64_t referenceKey(const std::string& key, const Style& style);
     std::uint64_t referenceScalar(const Value& value);
+    std::uint64_t referenceInteger(std::int64_t value);
     std::uint64_t referenceClass(const std::string& name, const Archivable* object);
     // Completes the record of an object whose slot is already reserved.
     void fillSlot(std::uint64_t uid, std::uint64_t classUid,
-                  const std::vector<std::pair<const char*, Ref>>& fields);
-    std::vector<Ref> uidRefs(const std::vector<std::uint64_t>& uids);
+                  std::initializer_list<std::pair<const char*, Ref>> fields);
+    // An array of the UIDs pending_[from, from + count) (every step-th from the first).
+    Ref uidArray(std::size_t from, std::size_t count, std::size_t step);
     void encodeObjectList(const std::vector<const Archivable*>& objects, std::string_view key,
                           const Style& style);
     void encodeObjectPairs(const std::vector<std::pair<Value, const Archivable*>>& pairs,
@@ -125,13 +135,16 @@ private:
     std::size_t depth_ = 0;        // records_[0..depth_) are in use
     bool failed_ = false;
     std::string failure_;
-    std::unordered_map<const Archivable*, std::uint64_t> objectIds_;
-    std::unordered_set<const Archivable*> inProgress_;
-    std::unordered_map<std::string, std::uint64_t> stringIds_;
-    std::unordered_map<std::string, std::uint64_t> classIds_;
-    std::unordered_map<std::int64_t, std::uint64_t> integerIds_;
-    std::unordered_map<std::uint64_t, std::uint64_t> realIds_;
+    // The UID of each object written, by address; kInProgress is set while it is encoded.
+    IdTable objectIds_;
+    TextIdTable stringIds_;
+    TextIdTable classIds_;
+    IdTable integerIds_;
+    IdTable realIds_;  // by the bits of the real
     std::uint64_t boolIds_[2] = {0, 0};
+    // UIDs of the members of the containers being encoded, innermost last.
+    std::vector<std::uint64_t> pending_;
+    std::vector<Ref> keyScratch_, valueScratch_;
     // Arrays and dictionaries already written, by shared container and style, each with a
     // copy of its value that keeps the container (and so its address) alive.
     std::map<std::pair<const void*, int>, std::pair<Value, std::uint64_t>> containerIds_;

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 
+#include "foundation/Digest.h"
 #include "foundation/InputBudget.h"
 #include "foundation/KeyedArchiver.h"
 #include "foundation/KeyedUnarchiver.h"
@@ -145,6 +147,46 @@ std::shared_ptr<Link> decodeLink(const Data& bytes, std::string* error = nullptr
 }
 
 }  // namespace
+
+// The archiver's bytes are part of the save format: saves travel to the server and back and
+// are compared there, so one game must archive to the same bytes whichever compiler built the
+// client. These are the digests of fixed graphs, one for each way of writing (records, shared
+// objects, number keys, mutable strings, sets, dates, text beyond ASCII, plain values in both
+// container styles, a container shared by two places, and a save big enough for four-byte
+// references), as the archiver has always written them.
+TEST(KeyedArchive, FixedGraphsArchiveToTheSameBytesAsEver) {
+    const Value shared(Array{1, -2, 3.25, "four", Data{5, 6}, Date{-7.5}});
+    const Value plain(Dictionary{{"a", shared},
+                                 {"b", shared},
+                                 {"10", Dictionary{{"-3", true}, {"x", false}}},
+                                 {"name", "Zo\u00eb \U0001F45C"},
+                                 {"big", std::int64_t{1} << 40},
+                                 {"small", -1}});
+    const struct {
+        const char* name;
+        Data bytes;
+        const char* sha1;
+    } cases[] = {
+        {"sample save", KeyedArchiver::archivedDataWithRootObject(*sampleSave()),
+         "55aa4289f69e193bc5a9928205e2311e216c7ad5"},
+        {"benchmark save", KeyedArchiver::archivedDataWithRootObject(*benchmarkSave()),
+         "48b1835784503ee636c3076b16a5d11d06e267ca"},
+        {"plain value, immutable",
+         KeyedArchiver::archivedDataWithRootValue(plain, {.mutableContainers = false}),
+         "8a19b0e96c6111316998a5c97fe8b346fd282c09"},
+        {"plain value, mutable, number keys, mutable strings",
+         KeyedArchiver::archivedDataWithRootValue(plain,
+                                                  {.mutableStrings = true, .numberKeys = true}),
+         "9b9af443f939b7613d6d4a7b250068f2aacea395"},
+        {"a lone string", KeyedArchiver::archivedDataWithRootValue(Value("alone")),
+         "ade6e99e2a4a3c9a58c5980126d4ae71c9321f05"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        EXPECT_EQ(Digest::sha1Hex(c.bytes), c.sha1);
+    }
+}
 
 TEST(KeyedArchive, NestedRecordsAndContainersRoundTrip) {
     const Data bytes = KeyedArchiver::archivedDataWithRootObject(*sampleSave());

@@ -150,4 +150,37 @@ inline Data tileData(int count, std::uint32_t id) {
     return d;
 }
 
+// The save the archive benchmark encodes: four floors of 1,900 items, 2,000 quests, about
+// 1.4 MB and 100,000 objects once archived (so references take four bytes).
+inline std::shared_ptr<SaveRecord> benchmarkSave() {
+    auto save = std::make_shared<SaveRecord>();
+    save->currentPK = 100000;
+    save->boutiqueName = "Benchmark Boutique";
+    save->created = Date{400000000};
+    Dictionary quests, viewed;
+    for (int i = 0; i < 2000; ++i) {
+        quests[std::to_string(i)] = i * 3;
+        viewed["quest-" + std::to_string(i)] = i % 2 == 0;
+    }
+    save->activeQuests = std::move(quests);
+    save->areQuestsViewed = std::move(viewed);
+    for (int f = 0; f < 4; ++f) {
+        auto floor = std::make_shared<FloorRecord>();
+        floor->size = std::make_shared<SizeRecord>();
+        floor->size->width = 30;
+        floor->size->height = 30;
+        floor->tiles = tileData(900, 40001);
+        floor->floor = f;
+        floor->unlocked = true;
+        for (int i = 0; i < 1900; ++i) {
+            const int id = f * 10000 + i;
+            floor->items.push_back(
+                makeItem(id, id * 7, "item-" + std::to_string(id), Array{"tag", i % 40}));
+        }
+        save->floors.push_back(floor);
+    }
+    for (int i = 0; i < 500; ++i) save->byPK.emplace_back(i, save->floors[0]->items[i]);
+    return save;
+}
+
 }  // namespace boutique::test
