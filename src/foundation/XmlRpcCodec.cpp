@@ -11,6 +11,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/Utf8.h"
+#include "foundation/XmlRpcReader.h"
 
 namespace boutique {
 
@@ -469,9 +470,15 @@ std::optional<std::string> encodeCall(std::string_view method, const Array& para
 }
 
 XmlRpcReply decodeResponse(std::string_view xml, std::size_t maxBytes) {
-    setLibraryLimits();
     std::string reason = screen(xml, maxBytes);
     if (reason.empty()) {
+        // Plain replies are read directly; the library reads the rest, and gives the
+        // reasons of its refusals.
+        if (std::optional<XmlRpcReply> reply = XmlRpcReader::readResponse(xml)) {
+            if (reply->failed()) logRefusal("reply", reply->message);
+            return std::move(*reply);
+        }
+        setLibraryLimits();
         try {
             std::string document(xml);
             Escapes escapes{shieldDocument(document)};

@@ -1,5 +1,6 @@
 #pragma once
-// XML-RPC documents to and from Value, through xmlrpc-c.
+// XML-RPC documents to and from Value, through xmlrpc-c; replies in the plain form servers
+// write are read by XmlRpcReader instead, with the same results (see XmlRpcReader.h).
 //
 // Types on the wire: struct <-> Dictionary, array <-> Array, boolean <-> Bool,
 // i4 <-> Integer (an integer outside 32 bits goes out as i8, which xmlrpc-c and
