@@ -21,11 +21,13 @@ namespace {
 
 using namespace boutique;
 
-// The title menu takes Play from 0.3 s of simulated time on (before that the loading screen
-// is still up); the cross-fade to the store view ends half a second after the tap, so the
-// run's last frame at 0.9 s shows the store view whole.
-constexpr const char* kScript = "0.3 tap-node play_button.png\n";
-constexpr const char* kSeconds = "0.9";
+// On a first start the save restorer holds Play while it waits up to 4 s of simulated time
+// for the login (the headless-game benchmark and the scenario tests tap at 4.5 s too); a tap
+// before that leaves the title menu up, and its picture is not the store view's. The
+// cross-fade to the store view ends half a second after the tap, so the run's last frame at
+// 5.1 s shows it whole.
+constexpr const char* kScript = "4.5 tap-node play_button.png\n";
+constexpr const char* kSeconds = "5.1";
 
 // Runs the executable with its arguments, its output to /dev/null; its exit status.
 int runQuietly(const std::vector<std::string>& args) {

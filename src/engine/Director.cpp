@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/DrawContext.h"
+#include "engine/PngWriter.h"
 #include "engine/Scene.h"
 #include "engine/Texture.h"
 #include "engine/TransitionScene.h"
@@ -292,25 +293,37 @@ void Director::render() {
 
 // --- Pictures -----------------------------------------------------------------------------
 
+namespace {
+// Reads the frame's pixels (rows from the top) as an opaque picture.
+bool readOpaqueFrame(Renderer& renderer, std::vector<std::uint8_t>& pixels, int width, int height) {
+    if (!renderer.readPixels(PixelRect{0, 0, width, height}, pixels)) return false;
+    // The picture has no transparency: the frame buffer is opaque.
+    for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    return true;
+}
+}  // namespace
+
 std::shared_ptr<Texture> Director::screenshotUIImage() {
     if (!renderer_) return nullptr;
     render();
-    int w = renderer_->pixelWidth();
-    int h = renderer_->pixelHeight();
+    const int w = renderer_->pixelWidth();
+    const int h = renderer_->pixelHeight();
     std::vector<std::uint8_t> pixels;
-    if (!renderer_->readPixels(PixelRect{0, 0, w, h}, pixels)) return nullptr;
-    // The picture has no transparency: the frame buffer is opaque.
-    for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    if (!readOpaqueFrame(*renderer_, pixels, w, h)) return nullptr;
     return std::make_shared<Texture>(w, h, std::move(pixels));
 }
 
 bool Director::saveScreenshot(const std::filesystem::path& pngPath) {
-    auto picture = screenshotUIImage();
-    if (!picture) {
+    // Straight from the frame's pixels: a texture would only copy them once more.
+    std::vector<std::uint8_t> pixels;
+    if (renderer_) render();
+    const int w = renderer_ ? renderer_->pixelWidth() : 0;
+    const int h = renderer_ ? renderer_->pixelHeight() : 0;
+    if (!renderer_ || !readOpaqueFrame(*renderer_, pixels, w, h)) {
         log("Director: no frame to save");
         return false;
     }
-    return picture->savePNG(pngPath);
+    return PngWriter::save(pixels.data(), w, h, pngPath);
 }
 
 }  // namespace boutique

@@ -1,13 +1,14 @@
 #include "engine/PictureDecoder.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <png.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "engine/SdlImage.h"
 
 namespace boutique::PictureDecoder {
 
@@ -111,8 +112,10 @@ bool isPng(const std::uint8_t* bytes, std::size_t size) {
 
 std::shared_ptr<PixelBuffer> decodeWithSdlImage(const std::uint8_t* bytes, std::size_t size,
                                                 std::string* error) {
+    const SdlImage::Functions* image = SdlImage::open(error);
+    if (!image) return nullptr;
     SDL_RWops* stream = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-    SDL_Surface* loaded = stream ? IMG_Load_RW(stream, 1) : nullptr;
+    SDL_Surface* loaded = stream ? image->IMG_Load_RW(stream, 1) : nullptr;
     if (!loaded) {
         setError(error, IMG_GetError());
         return nullptr;

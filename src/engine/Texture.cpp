@@ -1,18 +1,15 @@
 #include "engine/Texture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "engine/Director.h"
 #include "engine/PictureDecoder.h"
+#include "engine/PngWriter.h"
+#include "engine/SdlImage.h"
 #include "engine/render/Renderer.h"
 #include "foundation/Log.h"
 #include "foundation/PictureHeader.h"
@@ -56,35 +53,6 @@ int closeVectorStream(SDL_RWops* stream) {
     return 0;
 }
 
-// Writes the whole file or reports why not; a file left half written is removed, so a full
-// disk never leaves a truncated picture behind.
-bool writeWholeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        log(stringWithFormat("Texture: cannot save %s: %s", path.c_str(), std::strerror(errno)));
-        return false;
-    }
-    struct stat info {};
-    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    std::size_t written = 0;
-    bool ok = true;
-    while (ok && written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) written += static_cast<std::size_t>(n);
-    }
-    // Space a file system only promised shows up missing here.
-    if (ok && regular) ok = ::fsync(fd) == 0;
-    const int error = ok ? 0 : errno;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
-        log(stringWithFormat("Texture: cannot save %s: %s", path.c_str(),
-                             std::strerror(error ? error : errno)));
-        if (regular) ::unlink(path.c_str());
-    }
-    return ok;
-}
 }  // namespace
 
 namespace {
@@ -315,11 +283,12 @@ std::optional<std::vector<std::uint8_t>> encodePixels(const std::uint8_t* pixels
     int result = encoder(surface, stream);
     SDL_FreeSurface(surface);
     if (result != 0 || bytes.empty()) {
-        log(stringWithFormat("Texture: cannot encode %s: %s", what.c_str(), IMG_GetError()));
+        log(stringWithFormat("Texture: cannot encode %s: %s", what.c_str(), SDL_GetError()));
         return std::nullopt;
     }
     return bytes;
 }
+
 }  // namespace
 
 bool Texture::savePNG(const std::filesystem::path& path) const {
@@ -327,11 +296,7 @@ bool Texture::savePNG(const std::filesystem::path& path) const {
         log("Texture: nothing to save in " + path.string());
         return false;
     }
-    // Encoded in memory first, so every failure of the write itself is ours to see.
-    auto png = encodePixels(
-        buffer()->bytes(), width_, height_, path.string(),
-        [](SDL_Surface* surface, SDL_RWops* stream) { return IMG_SavePNG_RW(surface, stream, 1); });
-    return png && writeWholeFile(path, *png);
+    return PngWriter::save(buffer()->bytes(), width_, height_, path);
 }
 
 std::optional<std::vector<std::uint8_t>> Texture::encodeJPEG(int quality) const {
@@ -339,10 +304,16 @@ std::optional<std::vector<std::uint8_t>> Texture::encodeJPEG(int quality) const 
         log("Texture: no picture to encode as JPEG");
         return std::nullopt;
     }
+    std::string error;
+    const SdlImage::Functions* image = SdlImage::open(&error);
+    if (!image) {
+        log("Texture: cannot encode a JPEG picture: " + error);
+        return std::nullopt;
+    }
     quality = std::clamp(quality, 1, 100);
     return encodePixels(buffer()->bytes(), width_, height_, "a JPEG picture",
-                        [quality](SDL_Surface* surface, SDL_RWops* stream) {
-                            return IMG_SaveJPG_RW(surface, stream, 1, quality);
+                        [image, quality](SDL_Surface* surface, SDL_RWops* stream) {
+                            return image->IMG_SaveJPG_RW(surface, stream, 1, quality);
                         });
 }
 

@@ -3,13 +3,83 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <mutex>
+#include <atomic>
+#include <future>
 #include <vector>
 
 #include "foundation/Log.h"
 #include "foundation/ServerReach.h"
+#include "foundation/SharedLibrary.h"
 
 namespace boutique {
+
+namespace {
+
+#define BOUTIQUE_CURL_FUNCTIONS(X) \
+    X(global_init)                 \
+    X(multi_init)                  \
+    X(multi_cleanup)               \
+    X(multi_add_handle)            \
+    X(multi_remove_handle)         \
+    X(multi_perform)               \
+    X(multi_info_read)             \
+    X(multi_poll)                  \
+    X(easy_init)                   \
+    X(easy_cleanup)                \
+    X(easy_setopt)                 \
+    X(easy_getinfo)                \
+    X(easy_strerror)               \
+    X(slist_append)                \
+    X(slist_free_all)
+
+// libcurl's functions, each under its name without the "curl_" prefix.
+struct Curl {
+#define BOUTIQUE_CURL_POINTER(name) decltype(&::curl_##name) name = nullptr;
+    BOUTIQUE_CURL_FUNCTIONS(BOUTIQUE_CURL_POINTER)
+#undef BOUTIQUE_CURL_POINTER
+};
+
+struct LoadedCurl {
+    const Curl* curl = nullptr;  // null when libcurl cannot be opened
+    std::string error;
+};
+
+// libcurl once it is open and set up. A client still holding transfers at exit reaches it
+// here after the loading's own record is gone.
+std::atomic<const Curl*> openedCurl{nullptr};
+
+// Opens libcurl and readies it for use (its global set-up, which is not thread-safe, done
+// here once, before any client can call it).
+LoadedCurl openCurl() {
+    static SharedLibrary library("libcurl.so.4");
+    static Curl table;
+#define BOUTIQUE_CURL_BIND(name) library.bind(table.name, "curl_" #name);
+    BOUTIQUE_CURL_FUNCTIONS(BOUTIQUE_CURL_BIND)
+#undef BOUTIQUE_CURL_BIND
+    if (!library.usable()) return {nullptr, "no HTTP library (" + library.error() + ")"};
+    if (table.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+        return {nullptr, "the HTTP library failed to start"};
+    openedCurl.store(&table, std::memory_order_release);
+    return {&table, {}};
+}
+
+const std::shared_future<LoadedCurl>& curlLoading() {
+    static const std::shared_future<LoadedCurl> loading =
+        std::async(std::launch::async, openCurl).share();
+    return loading;
+}
+
+// libcurl, waiting for it to be opened; null (the reason in `loadError()`) when it cannot be.
+const Curl* curl() {
+    if (const Curl* opened = openedCurl.load(std::memory_order_acquire)) return opened;
+    return curlLoading().get().curl;
+}
+
+const std::string& loadError() {
+    return curlLoading().get().error;
+}
+
+}  // namespace
 
 struct HttpClient::Transfer {
     RequestId id = 0;
@@ -23,18 +93,14 @@ struct HttpClient::Transfer {
     std::uint64_t reported = 0;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
+    // A transfer holds curl's handles only once libcurl is open.
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headers) curl_slist_free_all(headers);
+        if (easy) curl()->easy_cleanup(easy);
+        if (headers) curl()->slist_free_all(headers);
     }
 };
 
 namespace {
-
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool hasLineBreak(const std::string& text) {
     return text.find_first_of("\r\n") != std::string::npos;
@@ -56,18 +122,29 @@ std::string refusalOf(const HttpRequest& request) {
 
 }  // namespace
 
+void HttpClient::startLoading() {
+    curlLoading();
+}
+
 HttpClient::HttpClient() {
-    initCurlOnce();
-    multi_ = curl_multi_init();
+    startLoading();
 }
 
 HttpClient::~HttpClient() {
     dropPoller();
     for (auto& [id, transfer] : transfers_) {
-        if (transfer->easy) curl_multi_remove_handle(multi_, transfer->easy);
+        if (transfer->easy) curl()->multi_remove_handle(multi_, transfer->easy);
     }
     transfers_.clear();
-    curl_multi_cleanup(multi_);
+    if (multi_) curl()->multi_cleanup(multi_);
+}
+
+void* HttpClient::multi() {
+    if (!multiTried_) {
+        multiTried_ = true;
+        if (curl()) multi_ = curl()->multi_init();
+    }
+    return multi_;
 }
 
 Transport::RequestId HttpClient::send(HttpRequest request, ReplyHandler onReply) {
@@ -79,8 +156,9 @@ Transport::RequestId HttpClient::send(HttpRequest request, ReplyHandler onReply)
     const HttpRequest& req = transfer->request;
 
     std::string refusal = refusalOf(req);
+    if (refusal.empty() && !multi()) refusal = curl() ? "could not start a transfer" : loadError();
     if (refusal.empty()) {
-        transfer->easy = curl_easy_init();
+        transfer->easy = curl()->easy_init();
         if (!transfer->easy) refusal = "could not start a transfer";
     }
     if (!refusal.empty()) {
@@ -93,40 +171,40 @@ Transport::RequestId HttpClient::send(HttpRequest request, ReplyHandler onReply)
     }
 
     CURL* easy = transfer->easy;
-    curl_easy_setopt(easy, CURLOPT_URL, req.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBodyData);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(req.maxResponseBytes));
+    curl()->easy_setopt(easy, CURLOPT_URL, req.url.c_str());
+    curl()->easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+    curl()->easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+    curl()->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl()->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl()->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl()->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl()->easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl()->easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl()->easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl()->easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBodyData);
+    curl()->easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl()->easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                        static_cast<curl_off_t>(req.maxResponseBytes));
     if (req.timeoutSeconds > 0) {
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(req.timeoutSeconds * 1000));
+        curl()->easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(req.timeoutSeconds * 1000));
     }
     if (req.method == "POST") {
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(req.body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, req.body.data());
+        curl()->easy_setopt(easy, CURLOPT_POST, 1L);
+        curl()->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                            static_cast<curl_off_t>(req.body.size()));
+        curl()->easy_setopt(easy, CURLOPT_POSTFIELDS, req.body.data());
         // Waiting for "100 Continue" costs a second against servers that never send it.
-        transfer->headers = curl_slist_append(transfer->headers, "Expect:");
+        transfer->headers = curl()->slist_append(transfer->headers, "Expect:");
     } else {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl()->easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     }
     for (const auto& [name, value] : req.headers) {
         const std::string line = value.empty() ? name + ";" : name + ": " + value;
-        transfer->headers = curl_slist_append(transfer->headers, line.c_str());
+        transfer->headers = curl()->slist_append(transfer->headers, line.c_str());
     }
-    if (transfer->headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+    if (transfer->headers) curl()->easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
 
-    curl_multi_add_handle(multi_, easy);
+    curl()->multi_add_handle(multi_, easy);
     transfers_.emplace(id, std::move(transfer));
     ensurePoller();
     return id;
@@ -135,7 +213,7 @@ Transport::RequestId HttpClient::send(HttpRequest request, ReplyHandler onReply)
 void HttpClient::cancel(RequestId id) {
     auto it = transfers_.find(id);
     if (it == transfers_.end()) return;
-    if (it->second->easy) curl_multi_remove_handle(multi_, it->second->easy);
+    if (it->second->easy) curl()->multi_remove_handle(multi_, it->second->easy);
     transfers_.erase(it);
     if (transfers_.empty()) dropPoller();
 }
@@ -154,7 +232,7 @@ std::size_t HttpClient::onBodyData(char* data, std::size_t size, std::size_t cou
 void HttpClient::finish(Transfer& transfer, int code) {
     transfer.done = true;
     auto& response = transfer.response;
-    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.status);
+    curl()->easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.status);
     if (code == CURLE_OK) {
         ServerReach::answered(transfer.request.url);
         return;
@@ -163,8 +241,9 @@ void HttpClient::finish(Transfer& transfer, int code) {
         response.error = "reply larger than " + std::to_string(transfer.request.maxResponseBytes) +
                          " bytes refused";
     } else {
-        response.error = transfer.errorBuffer[0] ? transfer.errorBuffer
-                                                 : curl_easy_strerror(static_cast<CURLcode>(code));
+        response.error = transfer.errorBuffer[0]
+                             ? transfer.errorBuffer
+                             : curl()->easy_strerror(static_cast<CURLcode>(code));
     }
     response.timedOut = code == CURLE_OPERATION_TIMEDOUT;
     response.body.clear();  // a partial body is no reply
@@ -175,16 +254,18 @@ void HttpClient::finish(Transfer& transfer, int code) {
 }
 
 void HttpClient::poll() {
-    int running = 0;
-    curl_multi_perform(multi_, &running);
-
-    CURLMsg* message = nullptr;
-    int left = 0;
-    while ((message = curl_multi_info_read(multi_, &left))) {
-        if (message->msg != CURLMSG_DONE) continue;
-        Transfer* transfer = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
-        if (transfer) finish(*transfer, message->data.result);
+    // Without a multi handle every transfer was refused before it started.
+    if (multi_) {
+        int running = 0;
+        curl()->multi_perform(multi_, &running);
+        CURLMsg* message = nullptr;
+        int left = 0;
+        while ((message = curl()->multi_info_read(multi_, &left))) {
+            if (message->msg != CURLMSG_DONE) continue;
+            Transfer* transfer = nullptr;
+            curl()->easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            if (transfer) finish(*transfer, message->data.result);
+        }
     }
 
     // Handlers may send or cancel requests, so the table is not walked while they run.
@@ -203,11 +284,11 @@ void HttpClient::poll() {
             received != transfer.reported) {
             transfer.reported = received;
             curl_off_t length = -1;
-            curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            curl()->easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
             progress.push_back({transfer.id, received, static_cast<std::int64_t>(length)});
         }
         if (transfer.done) {
-            if (transfer.easy) curl_multi_remove_handle(multi_, transfer.easy);
+            if (transfer.easy) curl()->multi_remove_handle(multi_, transfer.easy);
             finished.push_back(std::move(it->second));
             it = transfers_.erase(it);
         } else {
@@ -236,9 +317,9 @@ bool HttpClient::waitForActivity(int timeoutMs) {
     if (transfers_.empty()) return false;
     const bool anyDone = std::any_of(transfers_.begin(), transfers_.end(),
                                      [](const auto& entry) { return entry.second->done; });
-    if (anyDone) return true;
+    if (anyDone || !multi_) return true;
     int ready = 0;
-    curl_multi_poll(multi_, nullptr, 0, std::max(0, timeoutMs), &ready);
+    curl()->multi_poll(multi_, nullptr, 0, std::max(0, timeoutMs), &ready);
     return true;
 }
 

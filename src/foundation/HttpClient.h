@@ -2,6 +2,11 @@
 // HTTP over libcurl's multi interface. Nothing blocks: transfers advance whenever the
 // main run loop polls, and every reply reaches its handler on the main thread.
 // Main thread only.
+//
+// libcurl and its long tail of TLS, name and authentication libraries are not linked: they are
+// opened on a thread of their own when the first client is made (or earlier, through
+// startLoading()), while the game goes on starting, and the first transfer waits for them.
+// Without them every request fails with the reason.
 
 #include <map>
 #include <memory>
@@ -14,6 +19,8 @@ namespace boutique {
 class HttpClient final : public Transport {
 public:
     HttpClient();
+    // Starts opening libcurl in the background, if no one has yet; returns at once.
+    static void startLoading();
     ~HttpClient() override;  // drops transfers in flight without calling their handlers
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
@@ -37,7 +44,11 @@ private:
     static void finish(Transfer& transfer, int code);
     static std::size_t onBodyData(char* data, std::size_t size, std::size_t count, void* user);
 
+    // The transfers' multi handle, made at the first need: null when libcurl is missing.
+    void* multi();
+
     void* multi_ = nullptr;  // CURLM*
+    bool multiTried_ = false;
     std::map<RequestId, std::unique_ptr<Transfer>> transfers_;
     RequestId nextId_ = 1;
     RunLoop::TaskId pollerId_ = 0;
