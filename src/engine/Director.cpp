@@ -14,7 +14,7 @@
 namespace boutique {
 
 namespace {
-std::unique_ptr<Director>& instance() {
+std::unique_ptr<Director>& directorInstance() {
     static std::unique_ptr<Director> director;
     return director;
 }
@@ -41,7 +41,7 @@ Director::~Director() {
 }
 
 Director& Director::get() {
-    auto& director = instance();
+    auto& director = directorInstance();
     if (!director) {
         director.reset(new Director());
         alive = director.get();
@@ -54,7 +54,7 @@ Director* Director::current() {
 }
 
 void Director::purge() {
-    auto& director = instance();
+    auto& director = directorInstance();
     if (!director) return;
     director->end();
     std::unique_ptr<Director> gone = std::move(director);

@@ -31,7 +31,7 @@ namespace {
 
 constexpr std::uint32_t kTintNone = 0xFFFFFFFF;
 
-float distanceBetween(Point a, Point b) {
+float neighborDistance(Point a, Point b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
@@ -39,7 +39,7 @@ bool inTutorial() {
     return TutorialManager::sharedTutorialManager().isInTutorial();
 }
 
-bool is(const Item& item, ObjectKind kind) {
+bool isNeighborKind(const Item& item, ObjectKind kind) {
     return item.isKindOf(kind);
 }
 
@@ -209,7 +209,7 @@ std::shared_ptr<Item> NeighborGameLayer::getFirstItemAt(const Touch& touch) cons
 
 void NeighborGameLayer::selectObject(const std::shared_ptr<Item>& object) {
     if (!object) return;
-    if (is(*object, ObjectKind::Stairs) && !inTutorial()) {
+    if (isNeighborKind(*object, ObjectKind::Stairs) && !inTutorial()) {
         deselectObject();
         auto target = object->partType() == 0 ? getUpperLevel() : getLowerLevel();
         if (target) setLevelPreserveState(target, false);
@@ -223,7 +223,7 @@ void NeighborGameLayer::selectObject(const std::shared_ptr<Item>& object) {
         return;
     }
     if (object->neighborLiked()) return;
-    if (inTutorial() || is(*object, ObjectKind::Seller)) return;
+    if (inTutorial() || isNeighborKind(*object, ObjectKind::Seller)) return;
     if (object == selectedObject_.lock()) {
         like();
         deselectObject();
@@ -377,7 +377,7 @@ void NeighborGameLayer::initDragZoomValues(const TouchSet& touches) {
     if (touches.size() == 2) {
         twoTouchStart_ = Point();
         initialDistance_ =
-            distanceBetween(touches[0]->getLocationInView(), touches[1]->getLocationInView());
+            neighborDistance(touches[0]->getLocationInView(), touches[1]->getLocationInView());
     }
 }
 
@@ -398,7 +398,7 @@ void NeighborGameLayer::doubleDragZoomLayer(const TouchSet& touches) {
     if (touches.size() < 2) return;
     const Point a = touches[0]->getLocationInView();
     const Point b = touches[1]->getLocationInView();
-    const float d = distanceBetween(a, b);
+    const float d = neighborDistance(a, b);
     const Point mid = Director::get().convertToGL(Point((a.x + b.x) / 2, (a.y + b.y) / 2));
     if (twoTouchStart_.x == 0) twoTouchStart_.x = mid.x;
     if (twoTouchStart_.y == 0) twoTouchStart_.y = mid.y;
