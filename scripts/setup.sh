@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs when they are missing, then configures and builds.
 # Usage: scripts/setup.sh [preset [target...]]   (default: the "default" preset, every target)
+# BOUTIQUE_CMAKE_ARGS="-DNAME=VALUE ..." adds settings to the configure step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,7 +29,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake --preset "$preset" >/dev/null
+read -r -a extra <<<"${BOUTIQUE_CMAKE_ARGS:-}"
+cmake --preset "$preset" "${extra[@]}" >/dev/null
 if [ $# -gt 0 ]; then
   cmake --build --preset "$preset" --target "$@"
 else

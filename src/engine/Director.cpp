@@ -15,7 +15,7 @@
 namespace boutique {
 
 namespace {
-std::unique_ptr<Director>& instance() {
+std::unique_ptr<Director>& directorInstance() {
     static std::unique_ptr<Director> director;
     return director;
 }
@@ -42,7 +42,7 @@ Director::~Director() {
 }
 
 Director& Director::get() {
-    auto& director = instance();
+    auto& director = directorInstance();
     if (!director) {
         director.reset(new Director());
         alive = director.get();
@@ -55,7 +55,7 @@ Director* Director::current() {
 }
 
 void Director::purge() {
-    auto& director = instance();
+    auto& director = directorInstance();
     if (!director) return;
     director->end();
     std::unique_ptr<Director> gone = std::move(director);

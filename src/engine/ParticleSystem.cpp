@@ -31,7 +31,7 @@ float varied(float base, float variance) {
     return base + variance * randomMinus1To1();
 }
 
-float radians(float degrees) {
+float particleRadians(float degrees) {
     return degrees * std::numbers::pi_v<float> / 180.0f;
 }
 
@@ -190,7 +190,7 @@ void ParticleSystem::addParticle() {
     p.rotation = startSpin;
     p.deltaRotation = (endSpin - startSpin) / p.timeToLive;
     p.startPos = currentPosition();
-    float a = radians(varied(angle_, angleVar_));
+    float a = particleRadians(varied(angle_, angleVar_));
     if (emitterMode_ == EmitterMode::Gravity) {
         float s = varied(speed_, speedVar_);
         p.dir = Point(std::cos(a), std::sin(a)) * s;
@@ -202,7 +202,7 @@ void ParticleSystem::addParticle() {
         p.radius = startRadius;
         p.deltaRadius = endRadius_ == kSameAsStart ? 0 : (endRadius - startRadius) / p.timeToLive;
         p.angle = a;
-        p.degreesPerSecond = radians(varied(rotatePerSecond_, rotatePerSecondVar_));
+        p.degreesPerSecond = particleRadians(varied(rotatePerSecond_, rotatePerSecondVar_));
     }
     particles_.push_back(p);
 }
@@ -276,7 +276,7 @@ void ParticleSystem::draw(DrawContext& context) {
         Point corners[4] = {{-half, -half}, {half, -half}, {-half, half}, {half, half}};
         if (p.rotation != 0) {
             // The rotation is clockwise in degrees, as a node's.
-            float r = -radians(p.rotation);
+            float r = -particleRadians(p.rotation);
             float c = std::cos(r);
             float s = std::sin(r);
             for (Point& k : corners) k = Point(k.x * c - k.y * s, k.x * s + k.y * c);

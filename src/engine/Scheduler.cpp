@@ -9,7 +9,7 @@ namespace boutique {
 
 namespace {
 // Frame times summed in floating point land a hair off the interval; that still counts.
-constexpr double kTimeEpsilon = 1e-6;
+constexpr double kSchedulerTimeEpsilon = 1e-6;
 
 std::shared_ptr<const Node> keepAlive(const Node* node) {
     return node ? node->weak_from_this().lock() : nullptr;
@@ -241,7 +241,7 @@ void Scheduler::tick(float frameTime) {
             if (entry->paused || entry->removed) break;
             timer->elapsed += dt;
             double due = timer->useDelay ? timer->delay : timer->interval;
-            if (timer->elapsed + kTimeEpsilon < due) continue;
+            if (timer->elapsed + kSchedulerTimeEpsilon < due) continue;
             float passed = static_cast<float>(timer->elapsed);
             timer->elapsed = 0;
             timer->useDelay = false;

@@ -14,7 +14,7 @@
 namespace boutique {
 
 namespace {
-std::unique_ptr<SpriteFrameCache>& instance() {
+std::unique_ptr<SpriteFrameCache>& frameCacheInstance() {
     static std::unique_ptr<SpriteFrameCache> cache;
     return cache;
 }
@@ -44,13 +44,13 @@ std::optional<Value> readSheet(const std::string& plist) {
 }  // namespace
 
 SpriteFrameCache& SpriteFrameCache::get() {
-    auto& cache = instance();
+    auto& cache = frameCacheInstance();
     if (!cache) cache = std::make_unique<SpriteFrameCache>();
     return *cache;
 }
 
 void SpriteFrameCache::purge() {
-    instance().reset();
+    frameCacheInstance().reset();
 }
 
 bool SpriteFrameCache::addSpriteFramesWithDictionary(const Value& dictionary,

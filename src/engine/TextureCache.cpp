@@ -10,7 +10,7 @@
 namespace boutique {
 
 namespace {
-std::unique_ptr<TextureCache>& instance() {
+std::unique_ptr<TextureCache>& textureCacheInstance() {
     static std::unique_ptr<TextureCache> cache;
     return cache;
 }
@@ -27,13 +27,13 @@ bool endsWithNoCase(std::string_view text, std::string_view suffix) {
 }  // namespace
 
 TextureCache& TextureCache::get() {
-    auto& cache = instance();
+    auto& cache = textureCacheInstance();
     if (!cache) cache = std::make_unique<TextureCache>();
     return *cache;
 }
 
 void TextureCache::purge() {
-    instance().reset();
+    textureCacheInstance().reset();
 }
 
 std::string TextureCache::keyForFileName(std::string_view fileName) const {

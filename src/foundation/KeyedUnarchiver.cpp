@@ -13,7 +13,7 @@ namespace boutique {
 namespace {
 
 // Each nested reference costs a few stack frames; real saves nest about a dozen deep.
-constexpr std::size_t kMaxDepth = 256;
+constexpr std::size_t kMaxUnarchiveDepth = 256;
 // References one decode may follow (a shared object counts each time it is met): far above
 // any save, far below what would freeze the game.
 constexpr std::size_t kMaxSteps = std::size_t{1} << 23;
@@ -303,7 +303,7 @@ Value KeyedUnarchiver::valueAt(std::uint64_t uid) {
         fail("object " + std::to_string(uid) + " contains itself");
         return Value();
     }
-    if (depth_ >= kMaxDepth) {
+    if (depth_ >= kMaxUnarchiveDepth) {
         fail("archive nests too deeply");
         return Value();
     }
@@ -405,7 +405,7 @@ std::shared_ptr<Archivable> KeyedUnarchiver::objectAt(std::uint64_t uid) {
         fail("object " + std::to_string(uid) + " contains itself");
         return nullptr;
     }
-    if (depth_ >= kMaxDepth) {
+    if (depth_ >= kMaxUnarchiveDepth) {
         fail("archive nests too deeply");
         return nullptr;
     }
@@ -449,7 +449,7 @@ Value KeyedUnarchiver::opaqueAt(std::uint64_t uid) {
         fail("object " + std::to_string(uid) + " contains itself");
         return Value();
     }
-    if (depth_ >= kMaxDepth) {
+    if (depth_ >= kMaxUnarchiveDepth) {
         fail("archive nests too deeply");
         return Value();
     }

@@ -15,7 +15,7 @@ namespace boutique {
 
 namespace {
 
-constexpr std::size_t kMaxDepth = PlistTree::kMaxDepth;
+constexpr std::size_t kMaxTreeDepth = PlistTree::kMaxDepth;
 constexpr std::uint64_t kMaxExpandedNodes = PlistTree::kMaxExpandedNodes;
 constexpr std::uint64_t kMaxExpandedBytes = PlistTree::kMaxExpandedBytes;
 // What one node costs towards kMaxExpandedBytes besides its text or data.
@@ -88,7 +88,7 @@ bool checkBinary(const Data& bytes, std::string* error) {
             const std::uint64_t done = f.index;
             stack.pop_back();
             if (!stack.empty()) fold(stack.back().index, done);
-            if (depth[done] > kMaxDepth)
+            if (depth[done] > kMaxTreeDepth)
                 return PlistTree::refuse(error, "binary list nests too deeply");
             if (expanded[done] > kMaxExpandedNodes)
                 return PlistTree::refuse(error, "binary list unfolds into too many objects");
@@ -135,7 +135,8 @@ bool checkXml(const Data& bytes, std::string* error) {
         if (closing) {
             if (depth > 0) --depth;
         } else if (close[-1] != '/') {
-            if (++depth > kMaxDepth) return PlistTree::refuse(error, "XML list nests too deeply");
+            if (++depth > kMaxTreeDepth)
+                return PlistTree::refuse(error, "XML list nests too deeply");
         }
         p = close;
     }

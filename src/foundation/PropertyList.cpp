@@ -21,10 +21,10 @@ namespace boutique {
 
 namespace {
 
-constexpr std::size_t kMaxDepth = PlistTree::kMaxDepth;
+constexpr std::size_t kMaxPlistDepth = PlistTree::kMaxDepth;
 
 bool toValue(plist_t node, std::size_t depth, Value& out, std::string* error) {
-    if (depth > kMaxDepth) return PlistTree::refuse(error, "property list nests too deeply");
+    if (depth > kMaxPlistDepth) return PlistTree::refuse(error, "property list nests too deeply");
     switch (plist_get_node_type(node)) {
         case PLIST_BOOLEAN: {
             std::uint8_t b = 0;
@@ -118,7 +118,7 @@ bool toValue(plist_t node, std::size_t depth, Value& out, std::string* error) {
 // Null has no property-list form, so null members are left out (as a nil cannot sit in
 // the platform's collections either).
 plist_t fromValue(const Value& value, std::size_t depth) {
-    if (depth > kMaxDepth) return nullptr;
+    if (depth > kMaxPlistDepth) return nullptr;
     switch (value.type()) {
         case Value::Type::Null:
             return nullptr;

@@ -24,7 +24,7 @@ std::uint64_t nextArc4(State& s) {
     return z ^ (z >> 31);
 }
 
-State& state() {
+State& randomState() {
     static State s;
     return s;
 }
@@ -32,12 +32,12 @@ State& state() {
 }  // namespace
 
 void Random::srand(std::uint32_t seed) {
-    State& s = state();
+    State& s = randomState();
     s.randNext = seed;
 }
 
 std::int32_t Random::rand() {
-    State& s = state();
+    State& s = randomState();
     // Zero is the generator's fixed point; the platform's library steps around it the same way.
     if (s.randNext == 0) s.randNext = 123459876;
     s.randNext = static_cast<std::uint32_t>(16807 * std::uint64_t{s.randNext} % 2147483647);
@@ -45,22 +45,22 @@ std::int32_t Random::rand() {
 }
 
 void Random::srandom(std::uint32_t seed) {
-    State& s = state();
+    State& s = randomState();
     s.random.srandom(seed);
 }
 
 std::int32_t Random::random() {
-    State& s = state();
+    State& s = randomState();
     return s.random.random();
 }
 
 std::uint32_t Random::arc4random() {
-    State& s = state();
+    State& s = randomState();
     return static_cast<std::uint32_t>(nextArc4(s) >> 32);
 }
 
 void Random::seedArc4random(std::uint64_t seed) {
-    State& s = state();
+    State& s = randomState();
     s.arc4 = seed;
 }
 

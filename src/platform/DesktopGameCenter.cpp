@@ -6,7 +6,7 @@
 namespace boutique {
 
 namespace {
-constexpr const char* kUnavailable = "Game Center is not available on this system";
+constexpr const char* kGameCenterUnavailable = "Game Center is not available on this system";
 }
 
 void DesktopGameCenter::authenticateWithCompletion(std::function<void(bool)> completion) {
@@ -21,15 +21,16 @@ void DesktopGameCenter::setAuthenticateHandler(AuthenticateHandler handler) {
 void DesktopGameCenter::reportAchievement(const std::string& identifier, double percentComplete,
                                           ReportHandler completion) {
     log("Game Center: achievement " + identifier + " at " + std::to_string(percentComplete) +
-        "% not reported: " + kUnavailable);
+        "% not reported: " + kGameCenterUnavailable);
     if (completion)
-        RunLoop::main().post([completion = std::move(completion)] { completion(kUnavailable); });
+        RunLoop::main().post(
+            [completion = std::move(completion)] { completion(kGameCenterUnavailable); });
 }
 
 void DesktopGameCenter::loadAchievementDescriptions(DescriptionsHandler completion) {
     if (completion)
         RunLoop::main().post(
-            [completion = std::move(completion)] { completion({}, kUnavailable); });
+            [completion = std::move(completion)] { completion({}, kGameCenterUnavailable); });
 }
 
 }  // namespace boutique

@@ -5,7 +5,7 @@
 namespace boutique {
 
 namespace {
-constexpr double kTimeEpsilon = 1e-6;
+constexpr double kRepeatTimeEpsilon = 1e-6;
 }
 
 Repeat::Repeat(std::shared_ptr<FiniteTimeAction> action, unsigned times)
@@ -43,7 +43,7 @@ void Repeat::update(float t) {
     double now = t >= 1.0f ? duration_ : std::max(0.0, static_cast<double>(t) * duration_);
     while (count_ < times_) {
         double end = (count_ + 1) * length;
-        if (now + kTimeEpsilon >= end) {
+        if (now + kRepeatTimeEpsilon >= end) {
             inner_->update(1.0f);
             inner_->stop();
             ++count_;

@@ -7,7 +7,7 @@
 namespace boutique {
 
 namespace {
-constexpr double kTimeEpsilon = 1e-6;
+constexpr double kSequenceTimeEpsilon = 1e-6;
 }
 
 Sequence::Sequence(std::vector<std::shared_ptr<FiniteTimeAction>> actions)
@@ -61,7 +61,7 @@ void Sequence::update(float t) {
             auto& action = actions_[index];
             double start = starts_[index];
             double length = action->getDuration();
-            if (now + kTimeEpsilon >= start + length) {
+            if (now + kSequenceTimeEpsilon >= start + length) {
                 action->update(1.0f);
                 action->stop();
                 running_ = -1;
@@ -71,7 +71,7 @@ void Sequence::update(float t) {
             return;
         }
         if (next_ >= actions_.size() || !target) return;
-        if (now + kTimeEpsilon < starts_[next_]) return;
+        if (now + kSequenceTimeEpsilon < starts_[next_]) return;
         actions_[next_]->startWithTarget(target);
         running_ = static_cast<int>(next_);
         ++next_;

@@ -7,7 +7,7 @@
 namespace boutique {
 
 namespace {
-constexpr double kTimeEpsilon = 1e-6;
+constexpr double kSpawnTimeEpsilon = 1e-6;
 }
 
 Spawn::Spawn(std::vector<std::shared_ptr<FiniteTimeAction>> actions)
@@ -52,7 +52,7 @@ void Spawn::update(float t) {
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         if (finished_[i]) continue;
         double length = actions_[i]->getDuration();
-        if (now + kTimeEpsilon >= length) {
+        if (now + kSpawnTimeEpsilon >= length) {
             actions_[i]->update(1.0f);
             actions_[i]->stop();
             finished_[i] = true;

@@ -27,7 +27,7 @@ int intOf(const Value& record, std::string_view key) {
     return value.isNull() ? 0 : static_cast<int>(value.asInt());
 }
 
-std::unique_ptr<CrossPromotionManager>& slot() {
+std::unique_ptr<CrossPromotionManager>& crossPromotionSlot() {
     static std::unique_ptr<CrossPromotionManager> manager;
     return manager;
 }
@@ -53,15 +53,15 @@ CrossPromotionObject::CrossPromotionObject(const Value& record) {
 }
 
 CrossPromotionManager& CrossPromotionManager::sharedInstance() {
-    if (!slot()) {
-        slot().reset(new CrossPromotionManager());
-        slot()->load();
+    if (!crossPromotionSlot()) {
+        crossPromotionSlot().reset(new CrossPromotionManager());
+        crossPromotionSlot()->load();
     }
-    return *slot();
+    return *crossPromotionSlot();
 }
 
 void CrossPromotionManager::purge() {
-    slot().reset();
+    crossPromotionSlot().reset();
 }
 
 CrossPromotionManager::CrossPromotionManager() = default;
@@ -77,10 +77,10 @@ void CrossPromotionManager::load() {
     } else {
         log("Cross-promotion: no readable " + std::string(kResourceFile) + "; none offered");
     }
-    NotificationCenter::defaultCenter().addObserver(observerOwner_, kCheckedNotification,
-                                                    [](const auto&...) {
-                                                        if (slot()) slot()->receivedCrossGameInfo();
-                                                    });
+    NotificationCenter::defaultCenter().addObserver(
+        observerOwner_, kCheckedNotification, [](const auto&...) {
+            if (crossPromotionSlot()) crossPromotionSlot()->receivedCrossGameInfo();
+        });
 }
 
 bool CrossPromotionManager::isSwitchedOn(int promotionId) {

@@ -34,7 +34,7 @@ double now() {
     return ServerCommunicator::time();
 }
 
-std::int64_t nowSeconds() {
+std::int64_t controllerNowSeconds() {
     return static_cast<std::int64_t>(std::trunc(now()));
 }
 
@@ -156,7 +156,7 @@ bool InAppOfferController::wasOfferPreviouslyActive(const InAppOffer& offer) con
 
 void InAppOfferController::checkForInAppOffersNew(bool force) {
     auto& defaults = UserDefaults::standard();
-    const std::int64_t nowS = nowSeconds();
+    const std::int64_t nowS = controllerNowSeconds();
     if (!getActiveInAppOfferNew()) {
         if (flowOffersEnded_ || flag(kInAppOfferHasPriority)) {
             if (!isInAppOfferActive(true)) {
@@ -192,7 +192,7 @@ void InAppOfferController::grantOwedItems() {
 // --- Replies ---------------------------------------------------------------------------------
 
 void InAppOfferController::processInAppOffers(const Value& promotions) {
-    UserDefaults::standard().setIntegerForKey(nowSeconds(), kLastCheckForInAppOffersKey);
+    UserDefaults::standard().setIntegerForKey(controllerNowSeconds(), kLastCheckForInAppOffersKey);
     currentInAppOffer_.reset();
     if (promotions.isArray()) {
         for (const auto& entry : promotions.asArray()) {
@@ -202,7 +202,7 @@ void InAppOfferController::processInAppOffers(const Value& promotions) {
             offer.active = true;
             offer.isFlowOffer = false;
             offer.endTime = endAfter(offer.offerDurationSeconds);
-            offer.dailyInitializeTime = static_cast<std::int32_t>(nowSeconds());
+            offer.dailyInitializeTime = static_cast<std::int32_t>(controllerNowSeconds());
             offer.setAsProcessed();
             currentInAppOffer_ = offer;
             if (currentFlowOffer_) currentFlowOffer_->active = false;
@@ -215,7 +215,7 @@ void InAppOfferController::processInAppOffers(const Value& promotions) {
 }
 
 void InAppOfferController::processFlowOffer(const Value& flow) {
-    UserDefaults::standard().setIntegerForKey(nowSeconds(), kLastCheckForFlowOffersKey);
+    UserDefaults::standard().setIntegerForKey(controllerNowSeconds(), kLastCheckForFlowOffersKey);
     if (flow["exit"].asInt() != 0) {
         flowOffersEnded_ = true;
         currentFlowOfferPurchased_ = false;
@@ -225,7 +225,7 @@ void InAppOfferController::processFlowOffer(const Value& flow) {
         offer.active = true;
         offer.isFlowOffer = true;
         offer.endTime = endAfter(offer.offerDurationSeconds);
-        offer.dailyInitializeTime = static_cast<std::int32_t>(nowSeconds());
+        offer.dailyInitializeTime = static_cast<std::int32_t>(controllerNowSeconds());
         currentFlowOffer_ = offer;
         currentFlowOfferPurchased_ = false;
         if (currentInAppOffer_) currentInAppOffer_->active = false;
@@ -244,7 +244,7 @@ void InAppOfferController::checkForExpiredOffers() {
         if (!*offer) continue;
         InAppOffer& o = **offer;
         if (o.active && t <= o.endTime && o.dailyInitializeTime + period < t) {
-            o.dailyInitializeTime = static_cast<std::int32_t>(nowSeconds());
+            o.dailyInitializeTime = static_cast<std::int32_t>(controllerNowSeconds());
             postChange();
             changed = true;
         }
@@ -353,7 +353,8 @@ void InAppOfferController::grantExtras(InAppOffer offer) {
     }
     if (currentFlowOffer_ && sameIgnoringCase(currentFlowOffer_->offerUuid, offer.offerUuid)) {
         currentFlowOfferPurchased_ = true;
-        UserDefaults::standard().setIntegerForKey(nowSeconds(), kLastCheckForFlowOffersKey);
+        UserDefaults::standard().setIntegerForKey(controllerNowSeconds(),
+                                                  kLastCheckForFlowOffersKey);
     }
     postChange();
 }

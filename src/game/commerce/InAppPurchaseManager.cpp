@@ -29,7 +29,7 @@ namespace boutique {
 
 namespace {
 
-std::unique_ptr<InAppPurchaseManager>& instance() {
+std::unique_ptr<InAppPurchaseManager>& purchaseManager() {
     static std::unique_ptr<InAppPurchaseManager> manager;
     return manager;
 }
@@ -52,7 +52,7 @@ bool containsIgnoringCase(std::string_view text, std::string_view part) {
     return lower(text).find(lower(part)) != std::string::npos;
 }
 
-MakerServices* makerServices() {
+MakerServices* purchaseMakerServices() {
     return dynamic_cast<MakerServices*>(Commerce::installed().get());
 }
 
@@ -71,15 +71,15 @@ void showErrorAlert() {
 }  // namespace
 
 InAppPurchaseManager& InAppPurchaseManager::shared() {
-    if (!instance()) instance().reset(new InAppPurchaseManager());
-    return *instance();
+    if (!purchaseManager()) purchaseManager().reset(new InAppPurchaseManager());
+    return *purchaseManager();
 }
 
 void InAppPurchaseManager::purge() {
-    if (instance() && instance()->observing_) {
+    if (purchaseManager() && purchaseManager()->observing_) {
         Platform::get().paymentStore().setTransactionsObserver(nullptr);
     }
-    instance().reset();
+    purchaseManager().reset();
 }
 
 void InAppPurchaseManager::setCutPointForTesting(CutPoint cut) {
@@ -109,7 +109,7 @@ void InAppPurchaseManager::requestProUpgradeProductData() {
     log("Asking the store for {" + list + "}");
     // Each answer is taken on its own, as the store may answer an earlier request later.
     Platform::get().paymentStore().requestProducts(ids, [](const ProductsResponse& response) {
-        if (instance()) instance()->productsResponse(response);
+        if (purchaseManager()) purchaseManager()->productsResponse(response);
     });
 }
 
@@ -232,7 +232,7 @@ void InAppPurchaseManager::addPaymentTransactionObserver() {
     observing_ = true;
     Platform::get().paymentStore().setTransactionsObserver(
         [](const std::vector<StoreTransaction>& transactions) {
-            if (instance()) instance()->updatedTransactions(transactions);
+            if (purchaseManager()) purchaseManager()->updatedTransactions(transactions);
         });
 }
 
@@ -394,7 +394,7 @@ void InAppPurchaseManager::completeTransaction(const StoreTransaction& transacti
 
 void InAppPurchaseManager::report(const std::string& productId) {
     const float net = packs::netRevenue(productId);
-    if (auto* maker = makerServices()) {
+    if (auto* maker = purchaseMakerServices()) {
         maker->adReports().reportInAppPurchase(net);
         maker->reportEventWithNumberValue("MONEY_SPENT", net);
         maker->reportEvent(isSale() ? "INAPP_PURCHASE_SALE" : "INAPP_PURCHASE_NORMAL");

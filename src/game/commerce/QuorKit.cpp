@@ -21,7 +21,7 @@ constexpr float kTurnsPerSecond = 1;
 // Before every other layer, the waiting overlay included.
 constexpr int kAlertTouchPriority = -1000001;
 
-std::shared_ptr<QuorActivityIndicator>& slot() {
+std::shared_ptr<QuorActivityIndicator>& indicatorSlot() {
     static std::shared_ptr<QuorActivityIndicator> shown;
     return shown;
 }
@@ -150,22 +150,22 @@ void QuorKit::showActivityIndicator() {
     const Size view = Director::get().getWinSize();
     indicator->setPosition(Point(view.width / 2, view.height / 2));
     Director::get().addOverlay(indicator);
-    slot() = indicator;
+    indicatorSlot() = indicator;
 }
 
 void QuorKit::showActivityIndicatorWithColor(Color3B color) {
     showActivityIndicator();
-    slot()->setColor(color);
+    indicatorSlot()->setColor(color);
 }
 
 void QuorKit::hideActivityIndicator() {
-    auto shown = std::exchange(slot(), nullptr);
+    auto shown = std::exchange(indicatorSlot(), nullptr);
     if (!shown) return;
     if (Director* director = Director::current()) director->removeOverlay(shown.get());
 }
 
 std::shared_ptr<QuorActivityIndicator> QuorKit::activityIndicator() {
-    return slot();
+    return indicatorSlot();
 }
 
 }  // namespace boutique

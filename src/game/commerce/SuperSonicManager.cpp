@@ -11,7 +11,7 @@ namespace boutique {
 
 namespace {
 
-std::unique_ptr<SuperSonicManager>& slot() {
+std::unique_ptr<SuperSonicManager>& superSonicSlot() {
     static std::unique_ptr<SuperSonicManager> manager;
     return manager;
 }
@@ -19,25 +19,25 @@ std::unique_ptr<SuperSonicManager>& slot() {
 }  // namespace
 
 SuperSonicManager& SuperSonicManager::get() {
-    if (!slot()) slot() = std::make_unique<SuperSonicManager>();
-    return *slot();
+    if (!superSonicSlot()) superSonicSlot() = std::make_unique<SuperSonicManager>();
+    return *superSonicSlot();
 }
 
 void SuperSonicManager::purge() {
-    slot().reset();
+    superSonicSlot().reset();
 }
 
 void SuperSonicManager::initBrandConnect() {
     // The call-backs reach whichever manager is current when they come, none after a purge.
     Supersonic::RVDelegate delegate;
     delegate.availabilityChanged = [](bool available) {
-        if (slot()) slot()->supersonicRVAdAvailabilityChanged(available);
+        if (superSonicSlot()) superSonicSlot()->supersonicRVAdAvailabilityChanged(available);
     };
     delegate.initFailed = [](const std::string& error) {
-        if (slot()) slot()->supersonicRVInitFailedWithError(error);
+        if (superSonicSlot()) superSonicSlot()->supersonicRVInitFailedWithError(error);
     };
     delegate.adClosed = [] {
-        if (slot()) slot()->supersonicRVAdClosed();
+        if (superSonicSlot()) superSonicSlot()->supersonicRVAdClosed();
     };
     auto& service = Platform::get().supersonic();
     service.setRVDelegate(std::move(delegate));

@@ -6,7 +6,7 @@ namespace boutique {
 
 namespace {
 
-std::map<std::string, std::shared_ptr<ItemProfile>, std::less<>>& cache() {
+std::map<std::string, std::shared_ptr<ItemProfile>, std::less<>>& itemProfileCache() {
     static std::map<std::string, std::shared_ptr<ItemProfile>, std::less<>> profiles;
     return profiles;
 }
@@ -14,20 +14,20 @@ std::map<std::string, std::shared_ptr<ItemProfile>, std::less<>>& cache() {
 }  // namespace
 
 std::shared_ptr<ItemProfile> ItemProfile::profileWithName(const std::string& name) {
-    auto found = cache().find(name);
-    if (found != cache().end()) return found->second;
+    auto found = itemProfileCache().find(name);
+    if (found != itemProfileCache().end()) return found->second;
     std::shared_ptr<ItemProfile> profile(new ItemProfile());
     profile->load(name, true);
-    cache()[name] = profile;
+    itemProfileCache()[name] = profile;
     return profile;
 }
 
 void ItemProfile::removeUnusedProfiles() {
-    removeUnused(cache());
+    removeUnused(itemProfileCache());
 }
 
 void ItemProfile::purge() {
-    cache().clear();
+    itemProfileCache().clear();
 }
 
 void ItemProfile::loadItemKeys(const Value& file) {

@@ -31,7 +31,7 @@ constexpr const char* kLastRequestKey = "__quorsettings_lastTimestampRequest";
 constexpr const char* kFolder = "quorsettings";
 constexpr const char* kCacheFile = "settings.qa";
 
-std::unique_ptr<QuorSettings>& shared() {
+std::unique_ptr<QuorSettings>& sharedSettings() {
     static std::unique_ptr<QuorSettings> settings;
     return settings;
 }
@@ -77,12 +77,12 @@ std::filesystem::path cachePath() {
 }  // namespace
 
 QuorSettings& QuorSettings::sharedQuorSettings() {
-    if (!shared()) shared().reset(new QuorSettings());
-    return *shared();
+    if (!sharedSettings()) sharedSettings().reset(new QuorSettings());
+    return *sharedSettings();
 }
 
 void QuorSettings::purge() {
-    shared().reset();
+    sharedSettings().reset();
 }
 
 void QuorSettings::startSettings() {

@@ -33,7 +33,7 @@ namespace boutique {
 
 namespace {
 
-constexpr Color3B kCaptionColor{109, 74, 92};
+constexpr Color3B kMerchCaptionColor{109, 74, 92};
 
 std::shared_ptr<MultilineBitmapFontLabel> caption(Node& parent, const std::string& text, Point at,
                                                   float width, int z, int tag = -1) {
@@ -41,7 +41,7 @@ std::shared_ptr<MultilineBitmapFontLabel> caption(Node& parent, const std::strin
         parent, text, art::font("Cooper Std_black_white_11.fnt", "Cooper Std_black_white_22.fnt"),
         at, width, MultilineBitmapFontLabel::kCenter, z);
     if (!label) return nullptr;
-    label->setColor(kCaptionColor);
+    label->setColor(kMerchCaptionColor);
     if (tag >= 0) label->setTag(tag);
     return label;
 }
@@ -216,7 +216,7 @@ void MerchStatusMenu::setAppearance() {
             "", art::font("Cooper Std_black_white_11.fnt", "Cooper Std_black_white_22.fnt"));
         if (timeLeftLabel_) {
             timeLeftLabel_->setPosition(Point(175, 60) * k);
-            timeLeftLabel_->setColor(kCaptionColor);
+            timeLeftLabel_->setColor(kMerchCaptionColor);
             background->addChild(timeLeftLabel_, 60);
         }
         scheduleMember("updateStatus", &MerchStatusMenu::updateStatus);

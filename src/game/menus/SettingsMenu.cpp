@@ -12,7 +12,7 @@
 namespace boutique {
 
 namespace {
-constexpr Color3B kLabelColor{109, 74, 92};
+constexpr Color3B kSettingsLabelColor{109, 74, 92};
 }  // namespace
 
 std::shared_ptr<SettingsMenu> SettingsMenu::create() {
@@ -44,7 +44,7 @@ void SettingsMenu::setAppearance() {
                 "Game settings",
                 menuart::font("Cooper Std_black_white_18.fnt", "Cooper Std_black_white_36.fnt"),
                 Point(176 * k, 27 * k), 240 * E, 0, 10)) {
-            title->setColor(kLabelColor);
+            title->setColor(kSettingsLabelColor);
         }
     }
 
@@ -91,7 +91,7 @@ void SettingsMenu::setAppearance() {
     for (const auto& r : rows) {
         if (auto label = tile->addLabelWithBMFontPositionWidthAlignmentZ(
                 r.label, rowFont, r.labelAt * E, 150 * E, 1, 10)) {
-            label->setColor(kLabelColor);
+            label->setColor(kSettingsLabelColor);
         }
         r.row->on =
             ImageMenuItem::itemFromNormalImage(picture("on_button.png"), {}, weakCall(r.toggle));

@@ -22,7 +22,7 @@ namespace boutique {
 
 namespace {
 
-constexpr Color3B kNameColor{132, 87, 110};
+constexpr Color3B kCardNameColor{132, 87, 110};
 constexpr Color3B kPriceColor = kInkText;
 
 const ItemObject* asItem(const ProfileObject& entry) {
@@ -179,7 +179,7 @@ std::shared_ptr<ImageMenuItem> ShopCard::build(const std::shared_ptr<ProfileObje
             menuart::font("Myriad_Pro_White_Semibold_11.fnt", "Myriad_Pro_White_Semibold_22.fnt"),
             wide ? Point(55 * s, 68 * s) : Point(38 * s, 67 * s), 85 * e,
             MultilineBitmapFontLabel::kCenter, 10)) {
-        name->setColor(kNameColor);
+        name->setColor(kCardNameColor);
         name->setScaleX(name->getScaleX() * 0.9f);
     }
 
@@ -244,7 +244,7 @@ std::shared_ptr<ImageMenuItem> ShopCard::build(const std::shared_ptr<ProfileObje
                 std::to_string(ShopCatalogue::calculateSaleBoost(*item)) + "%", boostFont())) {
             boost->setAnchorPoint(Point(0, 0));
             boost->setPosition(Point(99 * s, 51 * s));
-            boost->setColor(kNameColor);
+            boost->setColor(kCardNameColor);
             card->addChild(boost, 10);
         }
         card->addLabelWithBMFontPositionWidthAlignmentZ("sale boost", boostFont(),

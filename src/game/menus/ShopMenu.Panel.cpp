@@ -35,7 +35,7 @@ namespace boutique {
 
 namespace {
 
-constexpr Color3B kTitleColor{125, 0, 74};
+constexpr Color3B kPanelTitleColor{125, 0, 74};
 constexpr int kMoveActionTag = 0x5409;
 
 bool tutorialInState(int state) {
@@ -94,7 +94,7 @@ void FunctionalItemsMenu::setAppearance() {
     if (titleLbl_) {
         titleLbl_->setAnchorPoint(Point(0.5f, 0.5f));
         titleLbl_->setPosition(Point(win.width / 2, (pad ? 211 : 121) * e));
-        titleLbl_->setColor(kTitleColor);
+        titleLbl_->setColor(kPanelTitleColor);
         addChild(titleLbl_, 10);
     }
     setCurrentTabLbl();

@@ -25,7 +25,7 @@ namespace boutique {
 
 namespace {
 
-constexpr Color3B kNameColor{132, 87, 110};
+constexpr Color3B kStorageNameColor{132, 87, 110};
 
 std::shared_ptr<Sprite> slotPicture(const std::string& name) {
     auto sprite = menuart::pictureOrBlank(name);
@@ -71,7 +71,7 @@ std::shared_ptr<MenuItem> FunctionalItemsMenu::buildStorageCard(int index,
             record ? record->objectName() : std::string(),
             menuart::font("Myriad_Pro_White_Semibold_11.fnt", "Myriad_Pro_White_Semibold_22.fnt"),
             Point(38 * e, 67 * e), 80 * e, MultilineBitmapFontLabel::kCenter, 10)) {
-        name->setColor(kNameColor);
+        name->setColor(kStorageNameColor);
         name->setScaleX(name->getScaleX() * 0.9f);
     }
     card->setAnchorPoint(Point(0, 0));

@@ -22,7 +22,7 @@
 namespace boutique {
 
 namespace {
-constexpr Color3B kTitleColor{109, 74, 92};
+constexpr Color3B kUnlockTitleColor{109, 74, 92};
 }  // namespace
 
 UnlockMerchMenu::Price UnlockMerchMenu::priceFor(const MerchandiseObject* merch,
@@ -93,7 +93,7 @@ void UnlockMerchMenu::setAppearance() {
             "Item Locked",
             menuart::font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
             Point(170, 26) * E, 400 * E, MultilineBitmapFontLabel::kCenter, 10)) {
-        title->setColor(kTitleColor);
+        title->setColor(kUnlockTitleColor);
         title->setScale(title->getScale() / 0.75f);
     }
 
@@ -106,7 +106,7 @@ void UnlockMerchMenu::setAppearance() {
             "unlock",
             menuart::font("Cooper_Std_White_Regular_12.fnt", "Cooper_Std_White_Regular_24.fnt"),
             Point(42, 14) * s, 100 * E, MultilineBitmapFontLabel::kCenter, 10)) {
-        caption->setColor(kTitleColor);
+        caption->setColor(kUnlockTitleColor);
     }
     auto close = ImageMenuItem::itemFromNormalImage(menuart::picture("x_button_red.png"), {},
                                                     weakCall(&UnlockMerchMenu::exitMenu));

@@ -15,7 +15,7 @@ namespace boutique {
 namespace {
 
 // A whole number carried by a server's value, or nothing.
-std::optional<std::int64_t> wholeNumber(const Value& v) {
+std::optional<std::int64_t> storedWholeNumber(const Value& v) {
     if (v.isInteger()) return v.asInt();
     if (v.isReal()) {
         const double d = v.asDouble();
@@ -70,7 +70,7 @@ public:
         if (coder.containsValueForKey("prices")) {
             prices.emplace();
             for (auto& [key, price] : coder.decodeObjectDictionary<QAObjPrice>("prices")) {
-                const auto id = wholeNumber(key);
+                const auto id = storedWholeNumber(key);
                 if (!id || *id != price->objectId || *id < 1) continue;
                 price->priceCoins = checkedPrice(price->priceCoins);
                 price->priceGems = checkedPrice(price->priceGems);
@@ -117,13 +117,13 @@ KeyedUnarchiver::AllowedClasses priceClasses() {
 // Records
 
 std::int32_t QAObjPrice::checkedMember(const Value& member) {
-    const auto value = wholeNumber(member);
+    const auto value = storedWholeNumber(member);
     return value ? checkedPrice(*value) : -1;
 }
 
 std::shared_ptr<QAObjPrice> QAObjPrice::fromServer(const Value& entry) {
     if (!entry.isDictionary()) return nullptr;
-    const auto id = wholeNumber(entry["itemId"]);
+    const auto id = storedWholeNumber(entry["itemId"]);
     if (!id || *id < 1 || *id > INT32_MAX) return nullptr;
     auto price = std::make_shared<QAObjPrice>(static_cast<std::int32_t>(*id),
                                               checkedMember(entry["priceCoins"]),
@@ -326,7 +326,7 @@ Value AnalyticsValues::objectForKey(std::int32_t objectId, std::string_view key)
 std::int64_t AnalyticsValues::intForKey(std::int32_t objectId, std::string_view key) const {
     const Value value = objectForKey(objectId, key);
     if (value.isBool()) return value.asBool() ? 1 : 0;
-    return wholeNumber(value).value_or(-1);
+    return storedWholeNumber(value).value_or(-1);
 }
 
 }  // namespace boutique

@@ -29,13 +29,13 @@ DailyRewards::DayOf& injectedDayOf() {
     return dayOf;
 }
 
-DailyRewards::CutPoint& cutPoint() {
+DailyRewards::CutPoint& rewardsCutPoint() {
     static DailyRewards::CutPoint cut;
     return cut;
 }
 
-void cut(const char* point) {
-    if (cutPoint()) cutPoint()(point);
+void rewardsCut(const char* point) {
+    if (rewardsCutPoint()) rewardsCutPoint()(point);
 }
 
 int daysInMonth(int year, int month) {
@@ -218,7 +218,7 @@ DailyRewards::Paid DailyRewards::collect(GameState& state, int day) {
     }
     if (intoSave) {
         const std::int64_t stamp = saveStamp::note(state, kPaidInSave);
-        cut("noted");
+        rewardsCut("noted");
         switch (prize.kind) {
             case Kind::Coins:
                 state.setPlayerMoney(state.playerMoney() + prize.amount);
@@ -237,22 +237,22 @@ DailyRewards::Paid DailyRewards::collect(GameState& state, int day) {
             case Kind::Nothing:
                 break;
         }
-        cut("granted");
+        rewardsCut("granted");
         if (!saveStamp::saveWith(state, stamp)) {
             // The state in memory holds the prize and the stamp; the next save writes both.
             log("Daily reward: the save failed; the next save keeps the prize");
             return paid;
         }
-        cut("saved");
+        rewardsCut("saved");
     }
     clearOwed(defaults);
     defaults.synchronize();
-    cut("cleared");
+    rewardsCut("cleared");
     return paid;
 }
 
 void DailyRewards::setCutPointForTesting(CutPoint cut) {
-    cutPoint() = std::move(cut);
+    rewardsCutPoint() = std::move(cut);
 }
 
 }  // namespace boutique

@@ -32,7 +32,7 @@ bool inTutorial() {
     return TutorialManager::sharedTutorialManager().isInTutorial();
 }
 
-bool is(const Item& item, ObjectKind kind) {
+bool isNeighborKind(const Item& item, ObjectKind kind) {
     return item.isKindOf(kind);
 }
 
@@ -202,7 +202,7 @@ std::shared_ptr<Item> NeighborGameLayer::getFirstItemAt(const Touch& touch) cons
 
 void NeighborGameLayer::selectObject(const std::shared_ptr<Item>& object) {
     if (!object) return;
-    if (is(*object, ObjectKind::Stairs) && !inTutorial()) {
+    if (isNeighborKind(*object, ObjectKind::Stairs) && !inTutorial()) {
         deselectObject();
         auto target = object->partType() == 0 ? getUpperLevel() : getLowerLevel();
         if (target) setLevelPreserveState(target, false);
@@ -216,7 +216,7 @@ void NeighborGameLayer::selectObject(const std::shared_ptr<Item>& object) {
         return;
     }
     if (object->neighborLiked()) return;
-    if (inTutorial() || is(*object, ObjectKind::Seller)) return;
+    if (inTutorial() || isNeighborKind(*object, ObjectKind::Seller)) return;
     if (object == selectedObject_.lock()) {
         like();
         deselectObject();

@@ -39,7 +39,7 @@ constexpr float kExitEditButtonShift = 90;
 constexpr float kCatalogShift = 50;
 constexpr float kMerchStatButtonShift = 42;
 
-std::shared_ptr<ShopScreen> openShop() {
+std::shared_ptr<ShopScreen> tutorialOpenShop() {
     auto hud = HudLayer::existing();
     return hud ? std::dynamic_pointer_cast<ShopScreen>(hud->getFunctionalItemsMenu()) : nullptr;
 }
@@ -246,7 +246,7 @@ bool TutorialManager::finishTutorial() {
 // --- Arrows at the shop's cards -------------------------------------------------------------
 
 void TutorialManager::findPageForItem(int itemId) {
-    auto shop = openShop();
+    auto shop = tutorialOpenShop();
     if (!shop) return;
     auto grid = shop->menuGrid();
     const int perPage = shop->itemsPerPage();
@@ -263,7 +263,7 @@ void TutorialManager::findPageForItem(int itemId) {
 }
 
 Point TutorialManager::shopMenuPositionForItem(int itemId) const {
-    auto shop = openShop();
+    auto shop = tutorialOpenShop();
     if (!shop) return Point();
     auto grid = shop->menuGrid();
     const auto ids = shop->displayedItemIds();

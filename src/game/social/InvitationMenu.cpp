@@ -15,8 +15,8 @@ namespace boutique {
 
 namespace {
 
-constexpr Color3B kTitleColor{96, 66, 80};
-constexpr Color3B kCellText{91, 78, 87};
+constexpr Color3B kInvitationTitleColor{96, 66, 80};
+constexpr Color3B kInvitationCellText{91, 78, 87};
 
 std::string resource(const std::string& name) {
     return ScreenProfile::chooseResourceHdImage(name, art::hdName(name));
@@ -58,12 +58,12 @@ std::shared_ptr<MenuItem> InvitationMenu::makeCell(const InvitationObject& kind,
     if (auto name =
             MultilineBitmapFontLabel::addToNode(*cell, kind.name(), font, Point(10 * D, 105 * D),
                                                 100 * D, MultilineBitmapFontLabel::kLeft, 5)) {
-        name->setColor(kCellText);
+        name->setColor(kInvitationCellText);
     }
     if (auto count = MultilineBitmapFontLabel::addToNode(*cell, "x" + std::to_string(left), font,
                                                          Point(145 * D, 105 * D), 100 * D,
                                                          MultilineBitmapFontLabel::kRight, 5)) {
-        count->setColor(kCellText);
+        count->setColor(kInvitationCellText);
     }
     auto picture = art::picture("gift_invitation_" + std::to_string(kind.type()) + ".png");
     picture->setAnchorPoint(Point(0.5f, 0.5f));
@@ -129,7 +129,7 @@ void InvitationMenu::setAppearance() {
             *header, "Invitations",
             art::font("Cooper_Std_White_Regular_16.fnt", "Cooper_Std_White_Regular_32.fnt"),
             Point(170 * k, 26 * k), 240 * E, MultilineBitmapFontLabel::kCenter, 10)) {
-        title->setColor(kTitleColor);
+        title->setColor(kInvitationTitleColor);
     }
 
     auto close = art::button("x_button_round.png", "", weakCall(&InvitationMenu::exitMenu));
@@ -178,7 +178,7 @@ void InvitationMenu::setAppearance() {
                    *background_, kEmptyText,
                    art::font("Myriad_Pro_White_Regular_13.fnt", "Myriad_Pro_White_Regular_26.fnt"),
                    Point(245 * k, 155 * k), 280 * E, MultilineBitmapFontLabel::kCenter, 10)) {
-        empty->setColor(kCellText);
+        empty->setColor(kInvitationCellText);
     }
     refreshNavigationButtons();
 }

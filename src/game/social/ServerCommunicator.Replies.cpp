@@ -37,7 +37,7 @@ namespace {
 std::weak_ptr<SavegameRestorerState> gRestorer;
 std::function<void()> gSaveTaskEnder;
 
-UserDefaults& defaults() {
+UserDefaults& repliesDefaults() {
     return UserDefaults::standard();
 }
 
@@ -348,7 +348,7 @@ void ServerCommunicator::receiveFeatured(const Value& data) {
     }
     const Array& featured = players.asArray();
     setFeaturedUsers(featured);
-    defaults().setIntegerForKey(timeInSeconds(), kTimeForFeaturedKey);
+    repliesDefaults().setIntegerForKey(timeInSeconds(), kTimeForFeaturedKey);
     for (const Value& player : featured) {
         const std::string id = textOf(player["udid"]);
         if (!id.empty()) processAvatarRequest(id);
@@ -688,7 +688,7 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
     }
     Array ids;
     for (std::int64_t id : applied) ids.emplace_back(id);
-    defaults().setObjectForKey(Value(std::move(ids)), kAppliedServerIdsKey);
+    repliesDefaults().setObjectForKey(Value(std::move(ids)), kAppliedServerIdsKey);
 
     if (marks.likeApplied) GameState::saveState();
 

@@ -11,24 +11,24 @@ namespace boutique {
 
 namespace {
 
-UserDefaults& defaults() {
+UserDefaults& stateDefaults() {
     return UserDefaults::standard();
 }
 
 // What a key holds, read as the getter's type; anything of another kind reads as nothing, so a
 // damaged defaults file gives the fresh installation's answers instead of a wrong table.
 std::string textFor(const char* key) {
-    const Value value = defaults().objectForKey(key);
+    const Value value = stateDefaults().objectForKey(key);
     return value.isString() ? value.asString() : std::string();
 }
 
 std::int64_t integerFor(const char* key) {
-    const Value value = defaults().objectForKey(key);
+    const Value value = stateDefaults().objectForKey(key);
     return value.isNumber() ? value.asInt() : 0;
 }
 
 bool boolFor(const char* key) {
-    const Value value = defaults().objectForKey(key);
+    const Value value = stateDefaults().objectForKey(key);
     return value.isNumber() && value.asBool();
 }
 
@@ -37,14 +37,14 @@ std::optional<T> tableFor(const char* key);
 
 template <>
 std::optional<Array> tableFor<Array>(const char* key) {
-    const Value value = defaults().objectForKey(key);
+    const Value value = stateDefaults().objectForKey(key);
     if (!value.isArray()) return std::nullopt;
     return value.asArray();
 }
 
 template <>
 std::optional<Dictionary> tableFor<Dictionary>(const char* key) {
-    const Value value = defaults().objectForKey(key);
+    const Value value = stateDefaults().objectForKey(key);
     if (!value.isDictionary()) return std::nullopt;
     return value.asDictionary();
 }
@@ -52,9 +52,9 @@ std::optional<Dictionary> tableFor<Dictionary>(const char* key) {
 template <class T>
 void store(const std::optional<T>& value, const char* key) {
     if (value) {
-        defaults().setObjectForKey(Value(*value), key);
+        stateDefaults().setObjectForKey(Value(*value), key);
     } else {
-        defaults().removeObjectForKey(key);
+        stateDefaults().removeObjectForKey(key);
     }
 }
 
@@ -149,7 +149,7 @@ bool ServerCommunicator::newGuestBookMsg() {
     return boolFor(kNewGuestBookMsgKey);
 }
 void ServerCommunicator::setNewGuestBookMsg(bool value) {
-    defaults().setBoolForKey(value, kNewGuestBookMsgKey);
+    stateDefaults().setBoolForKey(value, kNewGuestBookMsgKey);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -28,7 +28,7 @@ std::shared_ptr<ServerCommunicator> gShared;
 // A neighbour's picture is a small JPEG; anything larger is no picture of ours.
 constexpr std::size_t kMaxAvatarBytes = 2u << 20;
 
-UserDefaults& defaults() {
+UserDefaults& communicatorDefaults() {
     return UserDefaults::standard();
 }
 
@@ -136,11 +136,11 @@ GameServerClient::AccountValues ServerCommunicator::accountValues() const {
 }
 
 bool ServerCommunicator::featuredPlayersDue(std::int64_t now) {
-    return now - defaults().integerForKey(kTimeForFeaturedKey) > kFeaturedPlayersPeriod;
+    return now - communicatorDefaults().integerForKey(kTimeForFeaturedKey) > kFeaturedPlayersPeriod;
 }
 
 bool ServerCommunicator::avatarDue(const std::string& udid, std::int64_t now) {
-    const Value stamps(defaults().dictionaryForKey(kAvatarTimestampsKey));
+    const Value stamps(communicatorDefaults().dictionaryForKey(kAvatarTimestampsKey));
     const Value& stamp = stamps[udid];
     if (!stamp.isNumber()) return true;
     return now - stamp.asInt() >= kAvatarPeriod;
@@ -323,9 +323,9 @@ void ServerCommunicator::saveAvatarForUser(const Data& picture, const std::strin
     if (!picture.empty() && !PropertyList::writeBytesAtomically(file, picture)) {
         log("Neighbour picture not kept: the caches folder refused it");
     }
-    Dictionary stamps = defaults().dictionaryForKey(kAvatarTimestampsKey);
+    Dictionary stamps = communicatorDefaults().dictionaryForKey(kAvatarTimestampsKey);
     stamps[udid] = nowSeconds();
-    defaults().setObjectForKey(Value(std::move(stamps)), kAvatarTimestampsKey);
+    communicatorDefaults().setObjectForKey(Value(std::move(stamps)), kAvatarTimestampsKey);
 }
 
 std::string ServerCommunicator::getAvatarForUser(const std::string& udid) {

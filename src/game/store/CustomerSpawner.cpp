@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kTickKey = "engineUpdate";
 
-SpawningItem* spawning(const std::shared_ptr<Item>& item) {
+SpawningItem* spawnerSpawning(const std::shared_ptr<Item>& item) {
     return dynamic_cast<SpawningItem*>(item.get());
 }
 
@@ -58,7 +58,7 @@ void CustomerSpawner::collectSpawnPointsOnLevel(const std::shared_ptr<Level>& le
     if (!level) return;
     gameLevel_ = level;
     for (const auto& item : level->itemsOnLevel()) {
-        if (item->isKindOf(ObjectKind::Doors) || spawning(item)) addSpawnPoint(item);
+        if (item->isKindOf(ObjectKind::Doors) || spawnerSpawning(item)) addSpawnPoint(item);
     }
 }
 
@@ -67,7 +67,7 @@ void CustomerSpawner::clear() {
     auto points = spawnArray_;
     points.insert(points.end(), elevatorArray_.begin(), elevatorArray_.end());
     for (const auto& point : points) {
-        if (SpawningItem* way = spawning(point)) way->cleanupCharacters();
+        if (SpawningItem* way = spawnerSpawning(point)) way->cleanupCharacters();
     }
     emptyLists();
 }
@@ -87,7 +87,7 @@ std::shared_ptr<Item> CustomerSpawner::chooseSpawnPoint() const {
     if (!elevatorArray_.empty()) {
         auto elevator =
             elevatorArray_[static_cast<std::size_t>(Random::rand()) % elevatorArray_.size()];
-        SpawningItem* way = spawning(elevator);
+        SpawningItem* way = spawnerSpawning(elevator);
         if (way && way->canSpawnCharacter()) return elevator;
     }
     if (spawnArray_.empty()) return nullptr;
@@ -95,7 +95,7 @@ std::shared_ptr<Item> CustomerSpawner::chooseSpawnPoint() const {
 }
 
 bool CustomerSpawner::spawnAt(const std::shared_ptr<Item>& point) {
-    SpawningItem* way = spawning(point);
+    SpawningItem* way = spawnerSpawning(point);
     if (!way || !way->canSpawnCharacter()) return false;
     // A point that refuses brings no one, so it adds nobody to the count.
     if (!way->spawnCharacter()) return false;

@@ -8,7 +8,7 @@ namespace boutique {
 
 namespace {
 
-constexpr double kBuyChance = 0.85;
+constexpr double kModelBuyChance = 0.85;
 
 float perfumeShare(const EarningsModel::Inputs& in) {
     return (in.playerLevel >= 20 || in.perfumesUnlocked) ? 0.07f : 0.0f;
@@ -21,7 +21,7 @@ float occasionShare(int level, float base) {
 }
 
 double buyChance(const EarningsModel::Inputs& in) {
-    return in.hasAirFreshener ? kBuyChance + in.airFreshenerBuyChanceAdd : kBuyChance;
+    return in.hasAirFreshener ? kModelBuyChance + in.airFreshenerBuyChanceAdd : kModelBuyChance;
 }
 
 bool validOccasion(int k) {

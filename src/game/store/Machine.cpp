@@ -29,7 +29,7 @@ namespace boutique {
 
 namespace {
 
-constexpr const char* kTickKey = "updateProduction";
+constexpr const char* kMachineTickKey = "updateProduction";
 constexpr int kHelpMessageType = 2;
 constexpr int kHelpRequestType = 3;
 constexpr int kMerchGameMode = 6;
@@ -77,7 +77,7 @@ void Machine::initWithId(int id) {
 }
 
 void Machine::scheduleTick() {
-    scheduleMember(kTickKey, &Machine::updateProduction, kTickSeconds);
+    scheduleMember(kMachineTickKey, &Machine::updateProduction, kTickSeconds);
 }
 
 void Machine::encodeWithCoder(KeyedArchiver& coder) const {

@@ -20,7 +20,7 @@ namespace boutique {
 
 namespace {
 
-std::string profileNameFor(int id) {
+std::string merchandiseProfileName(int id) {
     return "item" + std::to_string(id);
 }
 
@@ -38,7 +38,7 @@ std::shared_ptr<Merchandise> Merchandise::create(int merchandiseId, int quantity
 
 void Merchandise::initWithIdAndQuantity(int merchandiseId, int quantity) {
     objectId_ = merchandiseId;
-    initWithTitleAndQuantity(profileNameFor(merchandiseId), quantity);
+    initWithTitleAndQuantity(merchandiseProfileName(merchandiseId), quantity);
 }
 
 void Merchandise::initWithTitleAndQuantity(const std::string& profileName, int quantity) {
@@ -89,7 +89,7 @@ void Merchandise::acquireResources() {
     if (profile_) return;
     auto record = merchandiseObject();
     if (record && record->merchClass() == kMerchClassPerfume) return;
-    profile_ = ItemProfile::profileWithName(profileNameFor(objectId_));
+    profile_ = ItemProfile::profileWithName(merchandiseProfileName(objectId_));
 }
 
 void Merchandise::onEnter() {

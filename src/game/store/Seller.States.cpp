@@ -16,7 +16,7 @@ namespace boutique {
 namespace {
 
 // 1.00 to 1.99 s: how long an assistant talks with a customer.
-float hundredths() {
+float sellerHundredths() {
     return static_cast<float>(Random::rand() % 100) / 100.0f;
 }
 
@@ -108,7 +108,7 @@ void Seller::stateWalkingToCustomer(Beat, float) {
 
 void Seller::stateAtCustomer(Beat, float) {
     if (targetCustomer_) targetCustomer_->sellerArrived(tilePosition());
-    talkingTimeRemaining_ = 1.0f + hundredths();
+    talkingTimeRemaining_ = 1.0f + sellerHundredths();
     sellerState_ = kTalking;
     visitedItems_.clear();
 }

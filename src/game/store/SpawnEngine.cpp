@@ -15,12 +15,12 @@ namespace boutique {
 
 namespace {
 
-std::shared_ptr<SpawnEngine>& instance() {
+std::shared_ptr<SpawnEngine>& spawnEngineInstance() {
     static std::shared_ptr<SpawnEngine> engine;
     return engine;
 }
 
-bool& allocated() {
+bool& spawnEngineAllocated() {
     static bool made = false;
     return made;
 }
@@ -33,24 +33,24 @@ bool backupResolving() {
 
 std::shared_ptr<SpawnEngine> SpawnEngine::get() {
     if (backupResolving()) return nullptr;
-    if (!instance()) instance() = std::make_shared<SpawnEngine>();
-    return instance();
+    if (!spawnEngineInstance()) spawnEngineInstance() = std::make_shared<SpawnEngine>();
+    return spawnEngineInstance();
 }
 
 void SpawnEngine::purge() {
-    std::shared_ptr<SpawnEngine> engine = std::move(instance());
-    instance().reset();
+    std::shared_ptr<SpawnEngine> engine = std::move(spawnEngineInstance());
+    spawnEngineInstance().reset();
     if (engine) engine->turnOff();
     engine.reset();
 }
 
 SpawnEngine::SpawnEngine() {
-    if (allocated()) fatalAssertion("There can only be one SpawnEngine");
-    allocated() = true;
+    if (spawnEngineAllocated()) fatalAssertion("There can only be one SpawnEngine");
+    spawnEngineAllocated() = true;
 }
 
 SpawnEngine::~SpawnEngine() {
-    allocated() = false;
+    spawnEngineAllocated() = false;
 }
 
 float SpawnEngine::intervalForReputation(int reputation, float saleMultiplier) {

@@ -15,7 +15,7 @@ namespace boutique {
 
 namespace {
 
-float reducing() {
+float stairsReducing() {
     return ScreenProfile::getReducingScaleFactor();
 }
 
@@ -60,7 +60,7 @@ void Stairs::addUpPartToLevel(Level& above) {
 }
 
 std::shared_ptr<Quad> Stairs::clipQuad(Size size, bool lowerFirstCorners, float drop, Point at) {
-    const float s = reducing();
+    const float s = stairsReducing();
     auto quad = Quad::quadWithSize(Size(size.width * s, size.height * s));
     auto corners = quad->vertices();
     for (std::size_t i :
@@ -240,7 +240,7 @@ bool Stairs::canPositionToLevelOnTile(Level& level, Point tile) {
 bool Stairs::spawnCharacter() {
     auto customer = Customer::randomCustomer();
     customers_.push_back(customer);
-    const float s = reducing();
+    const float s = stairsReducing();
     const bool odd = currentDir() % 2 != 0;
     std::weak_ptr<Node> weakSelf = shared_from_this();
     std::weak_ptr<Customer> weakCustomer = customer;
@@ -301,7 +301,7 @@ bool Stairs::exitCharacter(const std::shared_ptr<Customer>& customer) {
     customer->removeFromParent(false);
     customer->removeMood();
 
-    const float s = reducing();
+    const float s = stairsReducing();
     const bool odd = currentDir() % 2 != 0;
     std::weak_ptr<Node> weakSelf = shared_from_this();
     std::weak_ptr<Customer> weakCustomer = customer;

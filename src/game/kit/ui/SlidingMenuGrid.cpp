@@ -15,7 +15,7 @@ namespace boutique {
 
 namespace {
 
-constexpr const char* kGlideKey = "moveBecauseAcceleration";
+constexpr const char* kGridGlideKey = "moveBecauseAcceleration";
 constexpr const char* kStopMovingKey = "stopMoving";
 
 bool isUntouchable(const Node& node) {
@@ -80,7 +80,7 @@ SlidingMenuGrid::menuWithArrayColsRowsPositionPaddingSizeOffsetPage(const Items&
 }
 
 bool SlidingMenuGrid::isGliding() const {
-    return isScheduled(kGlideKey);
+    return isScheduled(kGridGlideKey);
 }
 
 // --- Layout ---------------------------------------------------------------------------------
@@ -251,11 +251,12 @@ void SlidingMenuGrid::stopMoving() {
 
 void SlidingMenuGrid::scheduleGlide() {
     schedule(
-        kGlideKey, [this](float) { moveBecauseAcceleration(); }, ScreenProfile::idealInterval());
+        kGridGlideKey, [this](float) { moveBecauseAcceleration(); },
+        ScreenProfile::idealInterval());
 }
 
 void SlidingMenuGrid::unscheduleGlide() {
-    unschedule(kGlideKey);
+    unschedule(kGridGlideKey);
 }
 
 void SlidingMenuGrid::moveBecauseAcceleration() {

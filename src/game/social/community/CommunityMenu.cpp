@@ -30,12 +30,12 @@ namespace {
 constexpr Color3B kEnabledCaption{236, 248, 254};
 constexpr Color3B kDisabledCaption{199, 199, 206};
 constexpr Color3B kHeaderColor{217, 164, 189};
-constexpr Color3B kEntryColor{187, 189, 191};
+constexpr Color3B kCommunityEntryColor{187, 189, 191};
 constexpr Color3B kButtonCaption{91, 78, 87};
 constexpr Color3B kRowText{65, 64, 66};
 constexpr int kContentZ = 2;
 
-std::string picture(const std::string& normal) {
+std::string communityPicture(const std::string& normal) {
     return ScreenProfile::chooseResourceHdImage(normal, art::hdName(normal));
 }
 
@@ -125,7 +125,7 @@ void CommunityMenu::loadMenu() {
 
     auto self = std::static_pointer_cast<CommunityMenu>(shared_from_this());
     auto close = ImageMenuItem::itemFromNormalImage(
-        picture("x_button_round.png"), picture("x_button_round_selected.png"),
+        communityPicture("x_button_round.png"), communityPicture("x_button_round_selected.png"),
         [weak = std::weak_ptr<CommunityMenu>(self)](MenuItem*) {
             if (auto menu = weak.lock()) menu->controller_->exitMenu();
         });
@@ -159,7 +159,7 @@ void CommunityMenu::buildTabs() {
     for (std::size_t i = 0; i < tabs.size(); ++i) {
         const int tab = tabs[i];
         auto button = SelectionButton::buttonWithNormalImageSelectedImage(
-            picture("community-tab.png"), picture("community-active-tab.png"));
+            communityPicture("community-tab.png"), communityPicture("community-active-tab.png"));
         button->setTag(tab);
         button->setPosition(Point(help ? 25 : xs[i], 255) * k);
         const bool small =
@@ -268,7 +268,7 @@ std::shared_ptr<ImageMenuItem> CommunityMenu::rowButton(Sprite& tile, const std:
                                                         const std::string& caption, Point at,
                                                         std::function<void()> action) {
     auto item = ImageMenuItem::itemFromNormalImage(
-        picture(pic), {}, [action = std::move(action)](MenuItem*) { action(); });
+        communityPicture(pic), {}, [action = std::move(action)](MenuItem*) { action(); });
     item->setPosition(at * ScreenProfile::getFontScaleFactor());
     if (!caption.empty()) {
         const Size size = item->getContentSize();
@@ -339,13 +339,13 @@ void CommunityMenu::buildAccountRow(Node& node) {
     }
     auto self = std::static_pointer_cast<CommunityMenu>(shared_from_this());
     auto weak = std::weak_ptr<CommunityMenu>(self);
-    auto entry =
-        ImageMenuItem::itemFromNormalImage(picture("bg_invite.png"), {}, [weak](MenuItem*) {
-            if (auto m = weak.lock()) {
-                m->field_->setText("");
-                m->controller_->textInputClicked();
-            }
-        });
+    auto entry = ImageMenuItem::itemFromNormalImage(communityPicture("bg_invite.png"), {},
+                                                    [weak](MenuItem*) {
+                                                        if (auto m = weak.lock()) {
+                                                            m->field_->setText("");
+                                                            m->controller_->textInputClicked();
+                                                        }
+                                                    });
     entry->setAnchorPoint(Point(0, 0));
     entry->setPosition(Point(42, 205) * k);
     entry->setTutorialEnabled(true);
@@ -357,11 +357,12 @@ void CommunityMenu::buildAccountRow(Node& node) {
     if (text) {
         text->setAnchorPoint(Point(0, 0.5f));
         text->setPosition(Point(22, 18) * k);
-        text->setColor(kEntryColor);
+        text->setColor(kCommunityEntryColor);
         entry->addChild(text);
     }
     auto button = ImageMenuItem::itemFromNormalImage(
-        picture("button_invite.png"), picture("button_invite_selected.png"), [weak](MenuItem*) {
+        communityPicture("button_invite.png"), communityPicture("button_invite_selected.png"),
+        [weak](MenuItem*) {
             if (auto m = weak.lock()) m->controller_->registerInviteClicked();
         });
     button->setAnchorPoint(Point(0, 0));
@@ -374,16 +375,16 @@ void CommunityMenu::buildAccountRow(Node& node) {
         caption->setColor(kButtonCaption);
     }
     auto facebook = ImageMenuItem::itemFromNormalImage(
-        picture("f_connect_comm.png"), picture("f_connect_comm_selected.png"),
-        picture("f_connect_comm_disabled.png"), [weak](MenuItem*) {
+        communityPicture("f_connect_comm.png"), communityPicture("f_connect_comm_selected.png"),
+        communityPicture("f_connect_comm_disabled.png"), [weak](MenuItem*) {
             if (auto m = weak.lock()) m->controller_->facebookLoginFindFriendsClicked();
         });
     facebook->setAnchorPoint(Point(0, 0));
     facebook->setPosition(Point(40, 36) * k);
     facebook->setIsEnabled(c.facebookButtonEnabled());
     auto gameCenter = ImageMenuItem::itemFromNormalImage(
-        picture("game_center.png"), picture("game_center_selected.png"),
-        picture("game_center_disabled.png"), [weak](MenuItem*) {
+        communityPicture("game_center.png"), communityPicture("game_center_selected.png"),
+        communityPicture("game_center_disabled.png"), [weak](MenuItem*) {
             if (auto m = weak.lock()) m->controller_->gameCenterLoginFindFriendsClicked();
         });
     gameCenter->setAnchorPoint(Point(0, 0));
@@ -587,7 +588,7 @@ void CommunityMenu::buildGuestbook(Node& node) {
         auto place = [&](const char* name, const char* pic, std::function<void()> action) {
             auto original = guestbookLayout_->imageMenuItemChild(name);
             auto item = ImageMenuItem::itemFromNormalImage(
-                picture(pic), {}, [action = std::move(action)](MenuItem*) { action(); });
+                communityPicture(pic), {}, [action = std::move(action)](MenuItem*) { action(); });
             if (original) {
                 original->setVisible(false);
                 item->setPosition(original->getPosition());
