@@ -14,7 +14,7 @@ public:
     // How long (simulated seconds) a tap-node waits for its node to show before the run stops.
     // While it waits the run keeps to the pace of real time, so that the answer of a real
     // server it may be waiting for has the time it needs however busy the machine is.
-    static constexpr double kTapNodeWait = 5;
+    static constexpr double kTapNodeWait = 15;
     static constexpr double kTapNodeSettle = 0.5;
 
     // The process's exit status: 0 after the simulated time (or a scripted quit), 1 when

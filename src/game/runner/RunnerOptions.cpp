@@ -50,7 +50,7 @@ std::string RunnerOptions::usage() {
            "  reads against what is drawn under it (WCAG ratio, 4.5 reads); tap-node taps the "
            "first visible node whose\n"
            "  picture or frame name (the pad's \"-hd\" pictures answer to the plain name), label\n"
-           "  text or kind is QUERY; it waits up to 5 s for one to show, at the pace of real\n"
+           "  text or kind is QUERY; it waits up to 15 s for one to show, at the pace of real\n"
            "  time (later lines wait with it), and the run stops if none does;\n"
            "  type and key reach the text field being edited; buy starts the payment of a\n"
            "  pack (such as fashion_gems_2) as its purchase list would\n"
