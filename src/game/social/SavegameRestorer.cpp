@@ -23,6 +23,21 @@ std::shared_ptr<SavegameRestorer>& shared() {
     return instance;
 }
 
+// What the social client asks of the shared restorer when a restore request fails: its state,
+// "ended" once the restorer is gone.
+class SharedRestorerState : public SavegameRestorerState {
+public:
+    int state() override {
+        auto& instance = shared();
+        return instance ? instance->state() : SavegameRestorer::kEnded;
+    }
+};
+
+std::shared_ptr<SavegameRestorerState>& sharedState() {
+    static std::shared_ptr<SavegameRestorerState> state;
+    return state;
+}
+
 // The title menu somewhere in the running scene, if one shows.
 std::shared_ptr<StartMenu> findStartMenu(const std::shared_ptr<Node>& node) {
     if (!node) return nullptr;
@@ -37,7 +52,13 @@ std::shared_ptr<StartMenu> findStartMenu(const std::shared_ptr<Node>& node) {
 
 std::shared_ptr<SavegameRestorer> SavegameRestorer::sharedInstance() {
     auto& instance = shared();
-    if (!instance) instance = std::make_shared<SavegameRestorer>();
+    if (!instance) {
+        instance = std::make_shared<SavegameRestorer>();
+        // The client hears of a failed restore request first; it tells the restorer through
+        // "kSavegameEventSavegameFailed" only while the restorer is fetching.
+        if (!sharedState()) sharedState() = std::make_shared<SharedRestorerState>();
+        ServerCommunicator::setSavegameRestorer(sharedState());
+    }
     return instance;
 }
 

@@ -248,6 +248,20 @@ TEST_F(RestorerTest, UnusableSavesWriteNothingAndKeepTheOfferOpen) {
     EXPECT_EQ(restoredCoins(), 777);
 }
 
+// A restore request that gets no answer at all (the server went away after the question)
+// ends the wait, as an empty answer does: the title menu stops holding Play and the game
+// starts anew.
+TEST_F(RestorerTest, ARestoreRequestThatFailsEndsTheWait) {
+    seed(gzip(playerArchive(4321)));
+    reachQuestion();
+    server.reset();
+    alerts->answer(1);
+    ASSERT_EQ(restorer()->state(), R::kFetching);
+    EXPECT_TRUE(pumpUntil([&] { return restorer()->state() != R::kFetching; }, http(), 10));
+    EXPECT_EQ(restorer()->state(), R::kEnded);
+    EXPECT_FALSE(GameStateBase::saveExists());
+}
+
 TEST_F(RestorerTest, NothingToAskForEndsWithoutAQuestion) {
     struct Case {
         std::string what;
