@@ -23,6 +23,11 @@ struct ActionManager::Element {
     bool dead = false;
 };
 
+namespace {
+// The manager inside its update, if any: the one whose current node an action asks to keep.
+ActionManager* updatingManager = nullptr;
+}  // namespace
+
 ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() = default;
 
@@ -197,15 +202,23 @@ void ActionManager::resumeTarget(Node* target) {
     if (Element* element = elementFor(target)) element->paused = false;
 }
 
+void ActionManager::keepSteppingTargetAlive() {
+    ActionManager* manager = updatingManager;
+    if (!manager || !manager->current_ || manager->targetHold_) return;
+    manager->targetHold_ = manager->current_->target->weak_from_this().lock();
+}
+
 void ActionManager::update(float dt) {
+    ActionManager* outer = updatingManager;
+    updatingManager = this;
     updating_ = true;
     ++updateSerial_;
     for (std::size_t e = 0; e < elements_.size(); ++e) {
         Element* element = elements_[e].get();
         if (element->dead || element->paused) continue;
         current_ = element;
-        // The node stays alive while its own actions run, even if one of them removes it.
-        std::shared_ptr<Node> keep = element->target->weak_from_this().lock();
+        // The node stays alive while its own actions run, even if one of them removes it:
+        // an action that calls out holds it in `targetHold_` (keepSteppingTargetAlive).
         element->next = 0;
         while (element->next < element->actions.size()) {
             const Entry& entry = element->actions[element->next++];
@@ -239,8 +252,11 @@ void ActionManager::update(float dt) {
             element->dead = true;
             if (elementFor(element->target) == element) index_.erase(element->target);
         }
+        // Let go last: the node may go with it, and its destructor comes back here.
+        std::shared_ptr<Node> keep = std::move(targetHold_);
     }
     updating_ = false;
+    updatingManager = outer;
     compact();
 }
 

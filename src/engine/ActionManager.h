@@ -43,6 +43,12 @@ public:
     // One frame: steps every running action and drops the finished ones.
     void update(float dt);
 
+    // For an action about to call into the game (CallFunc and its kin): the node whose
+    // actions are being stepped is kept alive until the update has left it, so that a call
+    // that removes it cannot pull it away under the actions still running on it. Nothing
+    // else an action does can end its node, so nodes are held only when it is needed.
+    static void keepSteppingTargetAlive();
+
 private:
     struct Entry;
     struct Element;
@@ -61,6 +67,7 @@ private:
     Action* stepping_ = nullptr;            // the action inside its step() right now
     bool steppingRemoved_ = false;          // it was removed there; its stop() waits for the step
     std::shared_ptr<Action> steppingHold_;  // keeps it alive if it was removed there
+    std::shared_ptr<Node> targetHold_;      // the current node, once an action called out
     bool updating_ = false;
     std::uint64_t updateSerial_ = 0;
 };

@@ -37,6 +37,7 @@ Sprite* Animate::targetSprite() const {
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     castTarget_ = nullptr;  // a new node may stand where an old one was
+    shownOn_ = nullptr;
     Sprite* sprite = targetSprite();
     originalFrame_.reset();
     if (sprite && restoreOriginalFrame_) originalFrame_ = sprite->displayedFrame();
@@ -54,8 +55,14 @@ void Animate::update(float t) {
     const auto& frames = animation_->frames();
     std::size_t count = frames.size();
     std::size_t index = std::min(count - 1, std::size_t(std::max(0.0f, t) * float(count)));
+    if (sprite == shownOn_ && index == shownIndex_ && sprite->getFrameStamp() == shownStamp_) {
+        return;
+    }
     const auto& frame = frames[index];
     if (!sprite->isFrameDisplayed(frame.get())) sprite->setDisplayFrame(frame);
+    shownOn_ = sprite;
+    shownIndex_ = index;
+    shownStamp_ = sprite->getFrameStamp();
 }
 
 }  // namespace boutique

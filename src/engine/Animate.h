@@ -2,6 +2,8 @@
 // Shows the frames of an animation on a sprite over the animation's duration; with
 // `restoreOriginalFrame` the frame shown before comes back when the action ends or stops.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "engine/ActionInterval.h"
@@ -38,6 +40,11 @@ private:
     mutable Sprite* castSprite_ = nullptr;
     bool restoreOriginalFrame_;
     std::shared_ptr<SpriteFrame> originalFrame_;
+    // The frame last found on or put on the sprite, and the sprite's frame stamp then: while
+    // both hold, the sprite still shows that frame and nothing needs comparing.
+    const Sprite* shownOn_ = nullptr;
+    std::size_t shownIndex_ = 0;
+    std::uint64_t shownStamp_ = 0;
 };
 
 }  // namespace boutique

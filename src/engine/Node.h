@@ -106,6 +106,11 @@ public:
     void setTag(int tag) { tag_ = tag; }
     void* getUserData() const { return userData_; }
     void setUserData(void* data) { userData_ = data; }
+    // A mark a parent keeps on its children to know its own kind of child again without a
+    // type test (the store's floor marks its level objects); the engine neither sets nor
+    // reads it.
+    bool hasParentMark() const { return parentMark_; }
+    void setParentMark(bool mark) { parentMark_ = mark; }
     const std::shared_ptr<void>& getUserObject() const { return userObject_; }
     void setUserObject(std::shared_ptr<void> object) { userObject_ = std::move(object); }
 
@@ -249,6 +254,7 @@ private:
     bool isRelativeAnchorPoint_ = true;
     bool visible_ = true;
     bool running_ = false;
+    bool parentMark_ = false;
     int tag_ = kInvalidTag;
     void* userData_ = nullptr;
     std::shared_ptr<void> userObject_;

@@ -34,7 +34,9 @@ struct Scheduler::TargetTimers {
     Node* node = nullptr;
     bool paused = false;
     bool removed = false;
-    std::vector<std::unique_ptr<Timer>> timers;
+    // By value, beside each other: the tick walks them every frame. A timer scheduled from a
+    // callback may move them; the tick holds no timer across a callback.
+    std::vector<Timer> timers;
 };
 
 struct Scheduler::UpdateEntry {
@@ -76,23 +78,23 @@ void Scheduler::schedule(const void* target, std::string key, Callback callback,
     }
     if (node) entry->node = node;
     for (auto& timer : entry->timers) {
-        if (!timer->removed && timer->key == key) {
+        if (!timer.removed && timer.key == key) {
             // Rescheduling keeps the timer running and only changes its timing.
-            timer->interval = interval;
-            timer->repeat = repeat;
-            timer->delay = delay;
-            timer->callback = std::move(callback);
+            timer.interval = interval;
+            timer.repeat = repeat;
+            timer.delay = delay;
+            timer.callback = std::move(callback);
             return;
         }
     }
-    auto timer = std::make_unique<Timer>();
-    timer->key = std::move(key);
-    timer->callback = std::move(callback);
-    timer->interval = std::max(0.0f, interval);
-    timer->delay = std::max(0.0f, delay);
-    timer->useDelay = delay > 0;
-    timer->repeat = repeat;
-    timer->fresh = ticking_;
+    Timer timer;
+    timer.key = std::move(key);
+    timer.callback = std::move(callback);
+    timer.interval = std::max(0.0f, interval);
+    timer.delay = std::max(0.0f, delay);
+    timer.useDelay = delay > 0;
+    timer.repeat = repeat;
+    timer.fresh = ticking_;
     freshTimers_ = freshTimers_ || ticking_;
     entry->timers.push_back(std::move(timer));
 }
@@ -101,7 +103,7 @@ void Scheduler::unschedule(const void* target, std::string_view key) {
     TargetTimers* entry = timersFor(target);
     if (!entry) return;
     for (auto& timer : entry->timers) {
-        if (!timer->removed && timer->key == key) timer->removed = sweep_ = true;
+        if (!timer.removed && timer.key == key) timer.removed = sweep_ = true;
     }
     if (!ticking_) removeDeadEntries();
 }
@@ -110,7 +112,7 @@ bool Scheduler::isScheduled(const void* target, std::string_view key) const {
     TargetTimers* entry = timersFor(target);
     if (!entry) return false;
     return std::any_of(entry->timers.begin(), entry->timers.end(),
-                       [&](const auto& t) { return !t->removed && t->key == key; });
+                       [&](const auto& t) { return !t.removed && t.key == key; });
 }
 
 void Scheduler::scheduleUpdate(const void* target, int priority, Callback callback, bool paused,
@@ -148,7 +150,7 @@ void Scheduler::unscheduleUpdate(const void* target) {
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
     if (TargetTimers* entry = timersFor(target)) {
-        for (auto& timer : entry->timers) timer->removed = true;
+        for (auto& timer : entry->timers) timer.removed = true;
         entry->removed = sweep_ = true;
         targetIndex_.erase(target);
     }
@@ -159,7 +161,7 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
 void Scheduler::unscheduleAll() {
     for (auto& entry : targets_) {
         entry->removed = true;
-        for (auto& timer : entry->timers) timer->removed = true;
+        for (auto& timer : entry->timers) timer.removed = true;
     }
     for (auto& entry : updates_) entry->removed = true;
     for (auto& entry : updatesToAdd_) entry->removed = true;
@@ -188,7 +190,7 @@ bool Scheduler::isTargetPaused(const void* target) const {
 std::size_t Scheduler::timerCount() const {
     std::size_t n = 0;
     for (const auto& entry : targets_) {
-        for (const auto& timer : entry->timers) n += timer->removed ? 0 : 1;
+        for (const auto& timer : entry->timers) n += timer.removed ? 0 : 1;
     }
     return n;
 }
@@ -202,7 +204,7 @@ void Scheduler::removeDeadEntries() {
     std::erase_if(updates_, [](const auto& e) { return e->removed; });
     std::erase_if(updatesToAdd_, [](const auto& e) { return e->removed; });
     for (auto& entry : targets_) {
-        std::erase_if(entry->timers, [](const auto& t) { return t->removed; });
+        std::erase_if(entry->timers, [](const auto& t) { return t.removed; });
         if (entry->timers.empty() && !entry->removed) {
             entry->removed = true;
             targetIndex_.erase(entry->target);
@@ -232,7 +234,7 @@ void Scheduler::tick(float frameTime) {
         // Taken at the first timer that fires: most targets have none due in a given frame.
         std::shared_ptr<const Node> keep;
         for (std::size_t j = 0; j < entry->timers.size(); ++j) {
-            Timer* timer = entry->timers[j].get();
+            Timer* timer = &entry->timers[j];
             if (timer->removed) continue;
             if (timer->fresh) {
                 timer->fresh = false;
@@ -249,6 +251,7 @@ void Scheduler::tick(float frameTime) {
             ++timer->timesFired;
             if (last) timer->removed = sweep_ = true;
             if (!keep) keep = keepAlive(entry->node);
+            // A copy: the call may unschedule this timer or schedule others beside it.
             Callback callback = timer->callback;
             if (callback) callback(passed);
         }
@@ -266,7 +269,7 @@ void Scheduler::tick(float frameTime) {
     // Most frames schedule and end nothing: then there is nothing to clear or sweep.
     if (freshTimers_) {
         for (auto& entry : targets_) {
-            for (auto& timer : entry->timers) timer->fresh = false;
+            for (auto& timer : entry->timers) timer.fresh = false;
         }
         freshTimers_ = false;
     }

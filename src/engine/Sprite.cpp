@@ -57,8 +57,14 @@ std::shared_ptr<Sprite> Sprite::createWithFile(const std::string& file) {
     return sprite;
 }
 
+void Sprite::stampFrame() {
+    static std::uint64_t lastStamp = 0;
+    frameStamp_ = ++lastStamp;
+}
+
 void Sprite::setTexture(std::shared_ptr<Texture> texture) {
     texture_ = std::move(texture);
+    stampFrame();
 }
 
 void Sprite::setTextureRect(Rect rect) {
@@ -68,6 +74,7 @@ void Sprite::setTextureRect(Rect rect) {
 void Sprite::setTextureRect(Rect rect, bool rotated, Size untrimmedSize) {
     rect_ = rect;
     rectRotated_ = rotated;
+    stampFrame();
     setContentSize(untrimmedSize);
     updateTextureCoords();
     updateOffset();

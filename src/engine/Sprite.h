@@ -3,6 +3,7 @@
 // not, tinted by a colour and faded by an opacity, drawn with normal or additive blending.
 // Anchored at its centre.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,6 +43,10 @@ public:
 
     void setDisplayFrame(std::shared_ptr<SpriteFrame> frame);
     bool isFrameDisplayed(const SpriteFrame* frame) const;
+    // Changes whenever the texture or its rectangle is set, and is never the same for two
+    // settings of any two sprites: whoever remembers it knows whether the picture shown is
+    // still the one it last saw.
+    std::uint64_t getFrameStamp() const { return frameStamp_; }
     std::shared_ptr<SpriteFrame> displayedFrame() const;
     // Shows the named frame of the shared sprite-frame cache.
     void setFrame(const std::string& frameName);
@@ -92,11 +97,13 @@ public:
 private:
     void updateTextureCoords();
     void updateOffset();
+    void stampFrame();
 
     std::shared_ptr<Texture> texture_;
     std::string pictureName_;
     Rect rect_;
     bool rectRotated_ = false;
+    std::uint64_t frameStamp_ = 0;
     Point offsetPosition_;
     Point unflippedOffsetFromCenter_;
     bool flipX_ = false;

@@ -218,6 +218,39 @@ TEST_F(ActionTest, AnActionMayRemoveItsOwnNodeAndStopItsSiblings) {
     EXPECT_EQ(ActionManager::get().numberOfRunningActions(), 0u);
 }
 
+// Notes when it is destroyed.
+class WatchedNode : public Node {
+public:
+    explicit WatchedNode(bool& destroyed) : destroyed_(destroyed) {}
+    ~WatchedNode() override { destroyed_ = true; }
+
+private:
+    bool& destroyed_;
+};
+
+TEST_F(ActionTest, ANodeDroppedByItsOwnCallbackLivesUntilItsActionsHaveRun) {
+    // The call-back cleans the node up and lets go of its last owner; what follows in the
+    // same step (the sequence's next call-back, the start of its move) still finds it whole,
+    // and it goes once the frame is done with it.
+    bool destroyed = false;
+    auto watched = std::make_shared<WatchedNode>(destroyed);
+    scene->addChild(watched);
+    bool aliveForTheNextCall = false;
+    watched->runAction(Sequence::create({CallFuncN::create([&](Node* n) {
+                                             watched.reset();
+                                             n->removeFromParent(true);
+                                         }),
+                                         CallFuncN::create([&](Node* n) {
+                                             aliveForTheNextCall = !destroyed;
+                                             n->setPosition(Point(5, 5));
+                                         }),
+                                         MoveBy::create(1.0f, Point(10, 0))}));
+    Director::get().step(kFrame);
+    EXPECT_TRUE(aliveForTheNextCall);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(ActionManager::get().numberOfRunningActions(), 0u);
+}
+
 TEST_F(ActionTest, AnimationWithRestoreShowsItsFirstFrameHoweverItIsStopped) {
     auto texture = std::make_shared<Texture>(4, 1, std::vector<std::uint8_t>(16, 255));
     std::vector<std::shared_ptr<SpriteFrame>> frames;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/Animate.h"
 #include "engine/Animation.h"
 #include "engine/LazyTextureSprite.h"
@@ -71,6 +73,39 @@ TEST_F(AnimationTest, ARepeatingAnimationKeepsCyclingUntilStopped) {
     EXPECT_TRUE(sprite->isFrameDisplayed(frames[1].get()));
     sprite->stopActionByTag(9);
     EXPECT_EQ(sprite->numberOfRunningActions(), 0u);
+}
+
+TEST_F(AnimationTest, AnAnimationPutsItsFrameBackWhateverChangedThePictureMeanwhile) {
+    // Between two steps that show the same frame, something else changes the picture; the
+    // second step shows the animation's frame again, as every step does.
+    auto other = TextureCache::get().addImage("sheet.png");
+    writePicture("other.png", 64, 16, Color4B{40, 50, 60, 255});
+    auto otherTexture = TextureCache::get().addImage("other.png");
+    ASSERT_TRUE(otherTexture);
+    struct ChangeCase {
+        const char* name;
+        std::function<void(Sprite&)> change;
+    };
+    const ChangeCase cases[] = {
+        {"another frame", [&](Sprite& s) { s.setDisplayFrame(frames[2]); }},
+        {"a named frame", [](Sprite& s) { s.setFrame("still.png"); }},
+        {"another rectangle", [](Sprite& s) { s.setTextureRect(Rect(48, 0, 16, 16)); }},
+        {"another texture", [&](Sprite& s) { s.setTexture(otherTexture); }},
+    };
+    auto animation = std::make_shared<Animation>(frames, 0.25f);
+    for (const auto& c : cases) {
+        auto figure = Sprite::createWithSpriteFrameName("still.png");
+        scene->addChild(figure);
+        figure->animateTagRepeatRestore(animation, 5, true, true);
+        stepFrames(1, 0.3f);
+        ASSERT_TRUE(figure->isFrameDisplayed(frames[1].get())) << c.name;
+        c.change(*figure);
+        ASSERT_FALSE(figure->isFrameDisplayed(frames[1].get())) << c.name;
+        stepFrames(1, 0.05f);
+        EXPECT_TRUE(figure->isFrameDisplayed(frames[1].get())) << c.name;
+        EXPECT_EQ(figure->getTexture(), other) << c.name;
+        figure->removeFromParent(true);
+    }
 }
 
 TEST_F(AnimationTest, LazySpriteGetsItsPictureBackAfterAPurge) {

@@ -1,10 +1,14 @@
 #include "engine/actions/CallFuncN.h"
 
+#include "engine/ActionManager.h"
+
 namespace boutique {
 
 void CallFuncN::update(float) {
     auto function = function_;
-    if (function) function(getTarget());
+    if (!function) return;
+    ActionManager::keepSteppingTargetAlive();
+    function(getTarget());
 }
 
 }  // namespace boutique

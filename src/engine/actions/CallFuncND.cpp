@@ -1,10 +1,14 @@
 #include "engine/actions/CallFuncND.h"
 
+#include "engine/ActionManager.h"
+
 namespace boutique {
 
 void CallFuncND::update(float) {
     auto function = function_;
-    if (function) function(getTarget(), data_);
+    if (!function) return;
+    ActionManager::keepSteppingTargetAlive();
+    function(getTarget(), data_);
 }
 
 }  // namespace boutique

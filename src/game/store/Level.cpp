@@ -47,7 +47,7 @@ void Level::addChild(std::shared_ptr<Node> child, int z, int tag) {
     auto* object = dynamic_cast<LevelObject*>(child.get());
     Node::addChild(child, z, tag);
     if (object && object->getParent() == this) {
-        objects_.insert(object);
+        object->setParentMark(true);
         object->level_ = this;
     }
 }
@@ -92,17 +92,17 @@ void Level::reorderObject(Node* child, int z) {
 void Level::forgetObject(Node* child) {
     if (LevelObject* object = objectOf(child)) {
         if (object->level_ == this) object->level_ = nullptr;
-        objects_.erase(child);
+        object->setParentMark(false);
     }
 }
 
 LevelObject* Level::objectOf(const Node* child) const {
-    if (!objects_.contains(child)) return nullptr;
+    if (!child || !child->hasParentMark()) return nullptr;
     return static_cast<LevelObject*>(const_cast<Node*>(child));
 }
 
 std::shared_ptr<LevelObject> Level::objectOf(const std::shared_ptr<Node>& child) const {
-    if (!objects_.contains(child.get())) return nullptr;
+    if (!child || !child->hasParentMark()) return nullptr;
     return std::static_pointer_cast<LevelObject>(child);
 }
 

@@ -315,7 +315,8 @@ public:
     static std::int32_t defaultWallId();
 
 private:
-    // The child as a level object, or null when it is some other node.
+    // The child as a level object, or null when it is some other node: the floor marks the
+    // level objects among its children (Node's parent mark) as they come and go.
     LevelObject* objectOf(const Node* child) const;
     std::shared_ptr<LevelObject> objectOf(const std::shared_ptr<Node>& child) const;
     void forgetObject(Node* child);
@@ -362,8 +363,7 @@ private:
     mutable std::uint64_t obstacleCellsVersion_ = ~std::uint64_t{0};  // map_'s items, or none
     Size tileSize_;
     ObjectList objectsToRemove_;
-    std::unordered_set<const Node*> objects_;  // the children that are level objects
-    ObjectList frameObjects_;                  // the frame's walk, kept for its room
+    ObjectList frameObjects_;  // the frame's walk, kept for its room
     std::shared_ptr<Texture> mapTexture_;
     std::vector<Point> mapVertArray_;
     std::vector<Point> mapTexCoordArray_;
