@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/HttpClient.h"
 #include "game/runner/HeadlessRunner.h"
 #include "game/runner/RunnerOptions.h"
 #include "game/runner/WindowRunner.h"
@@ -20,5 +21,11 @@ int main(int argc, char** argv) {
         std::fputs(RunnerOptions::usage().c_str(), stdout);
         return 0;
     }
-    return options->headless ? HeadlessRunner::run(*options) : WindowRunner::run(*options);
+    // The HTTP library opens on a thread of its own while the game starts (the log-in is among
+    // the first things a start sends), and is fully open before the process ends.
+    HttpClient::startLoading();
+    const int status =
+        options->headless ? HeadlessRunner::run(*options) : WindowRunner::run(*options);
+    HttpClient::finishLoading();
+    return status;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <mutex>
 #include <vector>
 
 #include "foundation/Log.h"
@@ -63,11 +64,14 @@ LoadedCurl openCurl() {
     return {&table, {}};
 }
 
-// Opened on the main thread when the first transfer needs it. (Not on a thread of its own: a
-// process ending while that thread still set up the TLS library crashed in its exit handlers.)
-const std::shared_future<LoadedCurl>& curlLoading() {
-    static const std::shared_future<LoadedCurl> loading =
-        std::async(std::launch::deferred, openCurl).share();
+// The opening, once someone asked for it: on a thread of its own (startLoading), or on the
+// thread of the first transfer that needs libcurl.
+std::mutex loadingMutex;
+std::shared_future<LoadedCurl> loading;
+
+std::shared_future<LoadedCurl> curlLoading(std::launch how = std::launch::deferred) {
+    std::lock_guard lock(loadingMutex);
+    if (!loading.valid()) loading = std::async(how, openCurl).share();
     return loading;
 }
 
@@ -77,7 +81,7 @@ const Curl* curl() {
     return curlLoading().get().curl;
 }
 
-const std::string& loadError() {
+std::string loadError() {
     return curlLoading().get().error;
 }
 
@@ -123,6 +127,19 @@ std::string refusalOf(const HttpRequest& request) {
 }
 
 }  // namespace
+
+void HttpClient::startLoading() {
+    curlLoading(std::launch::async);
+}
+
+void HttpClient::finishLoading() {
+    std::shared_future<LoadedCurl> started;
+    {
+        std::lock_guard lock(loadingMutex);
+        started = loading;
+    }
+    if (started.valid()) started.wait();
+}
 
 HttpClient::HttpClient() = default;
 

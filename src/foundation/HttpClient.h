@@ -4,7 +4,8 @@
 // Main thread only.
 //
 // libcurl and its long tail of TLS, name and authentication libraries are not linked: they are
-// opened when the first transfer needs them. Without them every request fails with the reason.
+// opened when the first transfer needs them, or ahead of it on a thread of their own
+// (startLoading). Without them every request fails with the reason.
 
 #include <map>
 #include <memory>
@@ -17,6 +18,12 @@ namespace boutique {
 class HttpClient final : public Transport {
 public:
     HttpClient();
+    // Starts opening libcurl on a thread of its own, if no one has yet; returns at once. The
+    // first transfer waits for it. Whoever calls this calls finishLoading() before the process
+    // ends: the TLS library's exit handlers must not run while that thread still sets it up.
+    static void startLoading();
+    // Waits until an opening that was started is over (at once when none was).
+    static void finishLoading();
     ~HttpClient() override;  // drops transfers in flight without calling their handlers
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;

@@ -68,6 +68,17 @@ TEST_F(HttpClientTest, PostsJsonAndReadsTheJsonReply) {
     EXPECT_EQ(answer["contentLength"], std::to_string(request.body.size()));
 }
 
+TEST_F(HttpClientTest, TheLibraryOpenedAheadOnItsOwnThreadCarriesTheTransfers) {
+    // Nothing started yet: the wait returns at once.
+    HttpClient::finishLoading();
+    HttpClient::startLoading();
+    HttpClient::startLoading();  // the opening is started once
+    HttpClient::finishLoading();
+    HttpResponse response = exchange(get("/status/500"));
+    EXPECT_TRUE(response.completed()) << response.error;
+    EXPECT_EQ(response.status, 500);
+}
+
 TEST_F(HttpClientTest, AnErrorStatusStillCarriesItsBody) {
     HttpResponse response = exchange(get("/status/500"));
     EXPECT_TRUE(response.completed());

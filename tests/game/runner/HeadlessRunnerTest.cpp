@@ -287,6 +287,32 @@ TEST_F(HeadlessRunnerTest, TheGameFindsItsResourcesBesideItselfAndNamesWhatIsMis
     EXPECT_EQ(game.wait(), 0) << game.output;
 }
 
+// The game opens its HTTP library on a thread of its own as it starts. A run that ends at once,
+// while that thread may still be setting the library up, still ends by itself with its own
+// status: the game waits for the thread, so the library's exit handlers never run under it.
+TEST_F(HeadlessRunnerTest, ARunEndingAtOnceEndsCleanlyWhileTheHttpLibraryOpens) {
+    writeScript("0.1 fly away\n");
+    const auto data = (world.path() / "data").string();
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {{"--headless", "--data-dir", data, "--script", file("script.txt").string()}, 2, "refused"},
+        {{"--headless", "--data-dir", "/proc"}, 2, "cannot write in the data folder"},
+        {{"--headless", "--data-dir", data, "--seconds", "0"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        // Several times over: the end falls at a different point of the opening each time.
+        for (int run = 0; run < 3; ++run) {
+            GameProcess game(builtGame(), c.args);
+            EXPECT_EQ(game.wait(), c.status) << c.args.back() << " run " << run << "\n"
+                                             << game.output;
+            EXPECT_NE(game.output.find(c.says), std::string::npos) << game.output;
+        }
+    }
+}
+
 TEST_F(HeadlessRunnerTest, ATerminatedRunSavesAndExitsAsAClosedWindowDoes) {
     for (int signal : {SIGTERM, SIGINT}) {
         const auto data = world.path() / ("data-" + std::to_string(signal));
