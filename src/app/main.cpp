@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Heap.h"
 #include "foundation/HttpClient.h"
 #include "game/runner/HeadlessRunner.h"
 #include "game/runner/RunnerOptions.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv) {
     using namespace boutique;
+    Heap::preferLargePages();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = RunnerOptions::parse(args, &error);
