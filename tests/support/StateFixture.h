@@ -104,6 +104,8 @@ protected:
         moneySubscription = GameState::subscribeToMoney(
             [this](const GameState&, const GameState::MoneyChange& change) {
                 hooks->moneyChanges.push_back(change);
+                if (change.kind == GameState::MoneyChange::Kind::Reputation)
+                    ++hooks->reputationRefreshes;
             });
     }
     void TearDown() override {

@@ -247,7 +247,9 @@ void GameState::unsubscribeFromMoney(MoneySubscription subscription) {
 }
 
 void GameState::announce(const MoneyChange& change) const {
-    if (change.kind != MoneyChange::Kind::Purchase && change.before == change.after) return;
+    if (change.kind != MoneyChange::Kind::Purchase &&
+        change.kind != MoneyChange::Kind::Reputation && change.before == change.after)
+        return;
     // A listener may subscribe or unsubscribe while it hears: the ones subscribed now hear
     // this change, except those gone before their turn.
     const std::vector<MoneySubscriber> hearing = moneySubscribers;
@@ -511,21 +513,24 @@ void GameState::loadUnlockedMerchAndItems() {
 
 void GameState::raiseRepo() {
     if (playerLevel() < 5) return;
+    const int before = repo;
     repo = std::min(100, repo + 2);
-    GameServices::get().storeView().updateReputation();
+    announce({MoneyChange::Kind::Reputation, before, repo});
 }
 
 void GameState::dropRepo() {
     if (playerLevel() < 5) return;
+    const int before = repo;
     if (repo > 0) --repo;
-    GameServices::get().storeView().updateReputation();
+    announce({MoneyChange::Kind::Reputation, before, repo});
 }
 
 void GameState::likeCollected() {
     // The window moves on first, so a like collected in a new window counts in it.
     communityReputation();
+    const int before = likesRepoPer10DayInterval;
     if (likesRepoPer10DayInterval < 20) ++likesRepoPer10DayInterval;
-    GameServices::get().storeView().updateReputation();
+    announce({MoneyChange::Kind::Reputation, before, likesRepoPer10DayInterval});
 }
 
 int GameState::customerReputation() const {

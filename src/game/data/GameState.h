@@ -70,7 +70,10 @@ public:
     // their part's install(); nothing below them pushes a refresh of the HUD's numbers.
     struct MoneyChange {
         // StoreReputation: the store's share of the reputation, worked out anew.
-        enum class Kind { Coins, Gems, Experience, Level, Purchase, StoreReputation };
+        // Reputation: the customers' share (before and after) or the likes of the current
+        // window moved, or were pushed against their bound; announced even when unchanged,
+        // since the likes' window moves with time.
+        enum class Kind { Coins, Gems, Experience, Level, Purchase, StoreReputation, Reputation };
         Kind kind = Kind::Coins;
         int before = 0;
         int after = 0;

@@ -74,6 +74,11 @@ void HudLayer::moneyChanged(const GameState::MoneyChange& change) {
         if (GameLayer::getDidFinishGameLayerLoad()) hud->updateReputation();
         return;
     }
+    // The customers' or the community's share: only the reputation is read again.
+    if (change.kind == GameState::MoneyChange::Kind::Reputation) {
+        hud->updateReputation();
+        return;
+    }
     // Whatever else changed (a purchase too, free or not), the whole bar is read again.
     hud->updateLabels();
 }

@@ -2,6 +2,7 @@
 // machine limits and storage.
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "support/StateFixture.h"
@@ -170,6 +171,49 @@ TEST_F(GameStateRules, EachChangeOfMoneyIsAnnouncedOnceWithWhatItWas) {
     GameState::unsubscribeFromMoney(moneySubscription);
     s.setPlayerMoney(1);
     EXPECT_EQ(hooks->moneyChanges.size(), std::size(expected));
+}
+
+// The customers' share and the likes announce each move of the reputation, even one held at
+// its bound; below level 5 the customers' share does not move and nothing is told.
+TEST_F(GameStateRules, EachMoveOfTheReputationIsAnnounced) {
+    using Kind = GameState::MoneyChange::Kind;
+    struct Case {
+        const char* what;
+        int level, repo, likes;
+        std::function<void(GameState&)> change;
+        bool heard;
+        int before, after;
+    };
+    const Case cases[] = {
+        {"a sale", 5, 40, 0, [](GameState& s) { s.buy(merch(1, 100, 0)); }, true, 40, 42},
+        {"a sale at the top", 5, 100, 0, [](GameState& s) { s.buy(merch(1, 100, 0)); }, true, 100,
+         100},
+        {"a sale below level 5", 4, 40, 0, [](GameState& s) { s.buy(merch(1, 100, 0)); }, false, 0,
+         0},
+        {"an unhappy customer", 5, 40, 0, [](GameState& s) { s.dropRepo(); }, true, 40, 39},
+        {"an unhappy customer at 0", 5, 0, 0, [](GameState& s) { s.dropRepo(); }, true, 0, 0},
+        {"a like", 1, 0, 3, [](GameState& s) { s.likeCollected(); }, true, 3, 4},
+        {"a like over the window's 20", 1, 0, 20, [](GameState& s) { s.likeCollected(); }, true, 20,
+         20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameState s;
+        s.setPlayerLevel(c.level);
+        s.repo = c.repo;
+        s.communityReputation();  // opens the likes' window now
+        s.likesRepoPer10DayInterval = c.likes;
+        hooks->moneyChanges.clear();
+        c.change(s);
+        std::vector<GameState::MoneyChange> heard;
+        for (const auto& change : hooks->moneyChanges) {
+            if (change.kind == Kind::Reputation) heard.push_back(change);
+        }
+        ASSERT_EQ(heard.size(), c.heard ? 1u : 0u);
+        if (!c.heard) continue;
+        EXPECT_EQ(heard[0].before, c.before);
+        EXPECT_EQ(heard[0].after, c.after);
+    }
 }
 
 TEST_F(GameStateRules, CustomerPaymentAppliesSaleBoostAndShakeSale) {
