@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/HttpClient.h"
 #include "game/runner/HeadlessRunner.h"
 #include "game/runner/RunnerOptions.h"
 #include "game/runner/WindowRunner.h"
@@ -21,8 +20,5 @@ int main(int argc, char** argv) {
         std::fputs(RunnerOptions::usage().c_str(), stdout);
         return 0;
     }
-    // The HTTP library opens on a thread of its own while the game starts; the first request
-    // waits for it.
-    HttpClient::startLoading();
     return options->headless ? HeadlessRunner::run(*options) : WindowRunner::run(*options);
 }

@@ -63,9 +63,11 @@ LoadedCurl openCurl() {
     return {&table, {}};
 }
 
+// Opened on the main thread when the first transfer needs it. (Not on a thread of its own: a
+// process ending while that thread still set up the TLS library crashed in its exit handlers.)
 const std::shared_future<LoadedCurl>& curlLoading() {
     static const std::shared_future<LoadedCurl> loading =
-        std::async(std::launch::async, openCurl).share();
+        std::async(std::launch::deferred, openCurl).share();
     return loading;
 }
 
@@ -122,13 +124,7 @@ std::string refusalOf(const HttpRequest& request) {
 
 }  // namespace
 
-void HttpClient::startLoading() {
-    curlLoading();
-}
-
-HttpClient::HttpClient() {
-    startLoading();
-}
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() {
     dropPoller();

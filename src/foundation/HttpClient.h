@@ -4,9 +4,7 @@
 // Main thread only.
 //
 // libcurl and its long tail of TLS, name and authentication libraries are not linked: they are
-// opened on a thread of their own when the first client is made (or earlier, through
-// startLoading()), while the game goes on starting, and the first transfer waits for them.
-// Without them every request fails with the reason.
+// opened when the first transfer needs them. Without them every request fails with the reason.
 
 #include <map>
 #include <memory>
@@ -19,8 +17,6 @@ namespace boutique {
 class HttpClient final : public Transport {
 public:
     HttpClient();
-    // Starts opening libcurl in the background, if no one has yet; returns at once.
-    static void startLoading();
     ~HttpClient() override;  // drops transfers in flight without calling their handlers
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;

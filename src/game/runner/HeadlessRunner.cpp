@@ -12,6 +12,7 @@
 #include "engine/TouchDispatcher.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "foundation/Clock.h"
+#include "foundation/HttpClient.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "foundation/StringFormat.h"
@@ -82,6 +83,12 @@ bool saveFrame(const std::string& path) {
     return false;
 }
 
+// Calls to a server on their way through the game's transport, their answers not yet handled.
+std::size_t serverCallsInFlight() {
+    const auto* http = dynamic_cast<const HttpClient*>(Transport::shared().get());
+    return http ? http->activeCount() : 0;
+}
+
 }  // namespace
 
 int HeadlessRunner::run(const RunnerOptions& options) {
@@ -137,6 +144,9 @@ int HeadlessRunner::run(const RunnerOptions& options) {
     // touches only once it has come in.
     double tapNodeSince = -1;
     double tapNodeShownAt = -1;
+    // After a tap-node that waited, the lines whose time passed meanwhile wait until its tap has
+    // reached the screen: a name typed after tapping a text field goes into the field.
+    double heldUntil = -1;
     auto lastFrame = std::chrono::steady_clock::now();
     const auto& commands = script.commands();
     const long long frames = std::llround(options.seconds / double(kFrame));
@@ -148,7 +158,9 @@ int HeadlessRunner::run(const RunnerOptions& options) {
             break;
         }
         const double now = double(frame) * double(kFrame);
-        for (; next < commands.size() && commands[next].time <= now + 1e-9; ++next) {
+        for (;
+             next < commands.size() && commands[next].time <= now + 1e-9 && heldUntil <= now + 1e-9;
+             ++next) {
             const RunnerScript::Command& c = commands[next];
             bool waiting = false;
             const auto& n = c.numbers;
@@ -210,14 +222,33 @@ int HeadlessRunner::run(const RunnerOptions& options) {
                 case RunnerScript::Verb::Buy:
                     InAppPurchaseManager::shared().purchaseCharms(c.query);
                     break;
+                case RunnerScript::Verb::WaitIdle:
+                    if (serverCallsInFlight() == 0) {
+                        tapNodeSince = -1;
+                    } else if (tapNodeSince < 0 || now - tapNodeSince < kTapNodeWait) {
+                        if (tapNodeSince < 0) tapNodeSince = now;
+                        waiting = true;
+                    } else {
+                        log("Runner: wait-idle at line " + std::to_string(c.line) +
+                            ": calls to a server are still on their way after " +
+                            std::to_string(int(kTapNodeWait)) + " s");
+                        tapNodeSince = -1;
+                        ok = false;
+                    }
+                    break;
                 case RunnerScript::Verb::TapNode:
-                    if (auto point = SceneDump::findTapPoint(c.query)) {
+                    // While the waiting overlay shows, a touch would go to it: the node is
+                    // waited for as one that does not show yet.
+                    if (auto point = SceneDump::waitingOverlayShown()
+                                         ? std::nullopt
+                                         : SceneDump::findTapPoint(c.query)) {
                         if (tapNodeSince >= 0 && tapNodeShownAt < 0) tapNodeShownAt = now;
                         if (tapNodeShownAt >= 0 && now - tapNodeShownAt < kTapNodeSettle) {
                             waiting = true;
                             break;
                         }
                         touches.tap(now, *point);
+                        if (tapNodeShownAt >= 0) heldUntil = now + kTapNodeSettle;
                         tapNodeSince = -1;
                         tapNodeShownAt = -1;
                     } else if (tapNodeSince < 0 || now - tapNodeSince < kTapNodeWait) {
@@ -226,7 +257,10 @@ int HeadlessRunner::run(const RunnerOptions& options) {
                     } else {
                         log("Runner: tap-node at line " + std::to_string(c.line) +
                             ": no visible node is \"" + c.query + "\" after waiting " +
-                            std::to_string(int(kTapNodeWait)) + " s");
+                            std::to_string(int(kTapNodeWait)) + " s" +
+                            (SceneDump::waitingOverlayShown()
+                                 ? " (the waiting overlay still takes every touch)"
+                                 : ""));
                         tapNodeSince = -1;
                         ok = false;
                     }
@@ -252,9 +286,13 @@ int HeadlessRunner::run(const RunnerOptions& options) {
         }
     }
     if (tapNodeSince >= 0 && next < commands.size()) {
-        // The run ended while a tap-node still waited for its node.
-        log("Runner: tap-node at line " + std::to_string(commands[next].line) +
-            ": no visible node is \"" + commands[next].query + "\"");
+        // The run ended while a tap-node still waited for its node, or a wait-idle for answers.
+        const RunnerScript::Command& c = commands[next];
+        log("Runner: " + (c.verb == RunnerScript::Verb::WaitIdle
+                              ? "wait-idle at line " + std::to_string(c.line) +
+                                    ": calls to a server were still on their way"
+                              : "tap-node at line " + std::to_string(c.line) +
+                                    ": no visible node is \"" + c.query + "\""));
         ok = false;
     }
     touches.cancelAll();

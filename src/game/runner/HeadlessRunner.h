@@ -11,7 +11,8 @@ class RunnerOptions;
 class HeadlessRunner {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
-    // How long (simulated seconds) a tap-node waits for its node to show before the run stops.
+    // How long (simulated seconds) a tap-node waits for its node to show, or a wait-idle for
+    // the servers' answers, before the run stops.
     // While it waits the run keeps to the pace of real time, so that the answer of a real
     // server it may be waiting for has the time it needs however busy the machine is.
     static constexpr double kTapNodeWait = 15;

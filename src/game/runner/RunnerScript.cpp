@@ -41,6 +41,7 @@ constexpr VerbShape kVerbs[] = {
     {"type", RunnerScript::Verb::Type, 0, false, true},
     {"key", RunnerScript::Verb::Key, 0, false, true},
     {"buy", RunnerScript::Verb::Buy, 0, false, true},
+    {"wait-idle", RunnerScript::Verb::WaitIdle, 0, false},
 };
 
 std::optional<double> toNumber(const std::string& word) {

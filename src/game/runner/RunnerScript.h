@@ -14,6 +14,9 @@
 //                                    rest of the line); the run stops with an error if none
 //   7.0 type TEXT                    TEXT (the rest of the line) typed on the keyboard
 //   7.5 key backspace | return       the Backspace or the Return (Done) key
+//   8.0 wait-idle                    waits until no call to a server is on its way (its
+//                                    answer handled); the run stops with an error if one
+//                                    still is after a while
 //
 // Points are the device screen's points with the origin at the top left, as a window
 // reports them. Blank lines and text after "#" are ignored.
@@ -46,6 +49,7 @@ public:
         Type,
         Key,
         Buy,
+        WaitIdle,
     };
 
     struct Command {

@@ -11,6 +11,7 @@
 #include "engine/BitmapFontLabel.h"
 #include "engine/Director.h"
 #include "engine/LabelMenuItem.h"
+#include "engine/ProgressOverlay.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteMenuItem.h"
@@ -183,6 +184,14 @@ std::optional<Point> SceneDump::findTapPoint(const std::string& query) {
     if (!found) return std::nullopt;
     const Rect r = screenRect(*found);
     return Point(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
+}
+
+bool SceneDump::waitingOverlayShown() {
+    for (const auto& overlay : Director::get().getOverlays()) {
+        const auto* waiting = dynamic_cast<const ProgressOverlay*>(overlay.get());
+        if (waiting && waiting->isShown() && waiting->isVisible()) return true;
+    }
+    return false;
 }
 
 }  // namespace boutique

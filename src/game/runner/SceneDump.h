@@ -29,6 +29,9 @@ public:
     // overlays) that shows on screen (it and every parent visible) and whose picture or frame
     // name, label text or kind equals `query`; none when there is no such node.
     static std::optional<Point> findTapPoint(const std::string& query);
+    // Whether a waiting overlay (the spinner shown while the game waits for a server) shows:
+    // it takes every touch, so a player waits for it to go before tapping.
+    static bool waitingOverlayShown();
 
     // The pieces, for the tests.
     static std::string kindOf(const Node& node);

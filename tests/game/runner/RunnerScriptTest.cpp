@@ -16,11 +16,12 @@ TEST(RunnerScript, ReadsEveryVerbAndSortsByTime) {
         "1 drag 10 20 30 40 0.5\n"
         "1 pinch 100 100 1.5\n"
         "1 wheel 100 100 -2\n"
-        "3 background\n3 foreground\n3 resign\n3 activate\n3 shake\n3 memory-warning\n4 quit\n",
+        "3 background\n3 foreground\n3 resign\n3 activate\n3 shake\n3 memory-warning\n4 quit\n"
+        "5 wait-idle\n",
         &error);
     ASSERT_TRUE(script) << error;
     const auto& c = script->commands();
-    ASSERT_EQ(c.size(), 12u);
+    ASSERT_EQ(c.size(), 13u);
     EXPECT_EQ(c[0].verb, RunnerScript::Verb::Tap);
     EXPECT_EQ(c[0].numbers, (std::vector<double>{240, 160}));
     EXPECT_EQ(c[1].verb, RunnerScript::Verb::Drag);  // equal times keep their order
@@ -32,6 +33,7 @@ TEST(RunnerScript, ReadsEveryVerbAndSortsByTime) {
     EXPECT_EQ(c[4].line, 2);
     EXPECT_EQ(c[10].verb, RunnerScript::Verb::MemoryWarning);
     EXPECT_EQ(c[11].verb, RunnerScript::Verb::Quit);
+    EXPECT_EQ(c[12].verb, RunnerScript::Verb::WaitIdle);
 }
 
 TEST(RunnerScript, RefusesMalformedLinesWithTheirNumber) {

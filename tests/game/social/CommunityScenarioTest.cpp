@@ -22,13 +22,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // The tutorial as HeadlessScenario plays it (Play once the restorer of a first start lets it
-// go), the daily reward collected, and the community pop-up opened by the HUD's social button
-// at 63 s.
+// go) and the daily reward collected. Simulated time runs far ahead of the server's answers:
+// the community pop-up (opened by the HUD's social button at 63 s) waits for the log-in the
+// game sent at its start, whose answer would reach the pop-up as if it had asked.
 const std::string kPastTutorial =
     "4.5 tap 405 190\n9 tap-node Design\n12 tap 131 301\n15 tap 81 260\n18 tap 242 219\n"
     "21 tap 242 219\n24 tap 448 256\n28 tap 70 202\n31 tap 158 130\n35 tap 70 202\n"
     "38 tap-node Instant Sew\n42 tap 70 202\n45 tap-node Place in Store\n49 tap 253 194\n"
-    "53 tap 444 25\n56 tap 451 18\n60 tap-node Collect\n";
+    "53 tap 444 25\n56 tap 451 18\n60 tap-node Collect\n62 wait-idle\n";
 
 class CommunityScenario : public HeadlessScenario {
 protected:
@@ -128,6 +129,7 @@ TEST_F(CommunityScenario, TwoPlayersRegisterBecomeNeighboursAndVisit) {
     // Anna finds the request in her Inbox and accepts it; Bob is then her neighbour.
     ASSERT_EQ(play("anna", 55,
                    "3 tap-node play_button.png\n"
+                   "7 wait-idle\n"
                    "8 tap-node social_button.png\n"
                    "25 tap-node Inbox\n"
                    "26 tap-node accept_request.png\n"
@@ -160,6 +162,7 @@ TEST_F(CommunityScenario, TwoPlayersRegisterBecomeNeighboursAndVisit) {
     // her guest book (the HUD's wall button), and goes home.
     ASSERT_EQ(play("bob", 60,
                    "3 tap-node play_button.png\n"
+                   "7 wait-idle\n"
                    "8 tap-node social_button.png\n"
                    "25 tap-node Anna\n"
                    "26 dump " +
@@ -214,6 +217,7 @@ TEST_F(CommunityScenario, TwoPlayersRegisterBecomeNeighboursAndVisit) {
     // Anna finds Bob's like in her Inbox.
     ASSERT_EQ(play("anna", 40,
                    "3 tap-node play_button.png\n"
+                   "7 wait-idle\n"
                    "8 tap-node social_button.png\n"
                    "25 tap-node Inbox\n"
                    "27 dump " +
