@@ -314,32 +314,14 @@ void GameState::setPlayerXp(int xp) {
     while (level < kMaxLevel && xp >= getNextThresholdForLevel(level + 1)) ++level;
     if (level <= oldLevel) return;
 
-    // Only a new level is news above the player data.
-    auto& services = GameServices::get();
-
+    // Only a new level is news above the player data: the HUD shows it, commerce reports it.
     setPlayerLevel(level);
-    services.commerce().reportEventWithNumberValue("USER_REACHED_LEVEL", level);
-    services.storeView().displayNewLevelNotificationForLevel(level);
-    if (!services.commerce().hasActiveInAppOffer())
-        services.commerce().checkForInAppOffersNew(true);
-    services.storeView().checkForNotificationForNewQuest();
+    announce({MoneyChange::Kind::LevelReached, oldLevel, level});
     checkForPrizeModeBetweenOldLlvAndNewLvl(oldLevel, level);
-    if (oldLevel <= 7 && level >= 8) {
-        services.storeView().showMessage(
-            "Customers",
-            "Congratulations on your progress! From now on your customers will expect clothes for "
-            "different occasions and they will leave your boutique unhappy if you don't have "
-            "anything that can satisfy their taste!");
-    }
-    for (const auto& store : stores) {
-        if (store->unlockLevel() == level) {
-            RunLoop::main().callAfter(
-                1.5, [] { GameServices::get().storeView().diplayNewStoreNotification(); });
-            SoundEngine::playLevelUp();
-            break;
-        }
-    }
-    services.storeView().showMysteryButton();
+    const bool storeOpens = std::any_of(stores.begin(), stores.end(), [level](const auto& store) {
+        return store->unlockLevel() == level;
+    });
+    if (storeOpens) SoundEngine::playLevelUp();
 }
 
 std::string GameState::description() const {

@@ -109,33 +109,46 @@ TEST_F(GameStateRules, MachineLimitsFollowTheLevel) {
     }
 }
 
-TEST_F(GameStateRules, LevellingGivesOneNotificationForTheFinalLevel) {
+// What a new level brings on screen is the HUD's (see the play part's tests); the player
+// state announces the level reached once, for the final level of a jump, and asks nothing
+// above it.
+TEST_F(GameStateRules, LevellingAnnouncesTheFinalLevelOnce) {
+    using Kind = GameState::MoneyChange::Kind;
     GameState s;
     s.setPlayerXp(25);
     EXPECT_EQ(s.playerLevel(), 1);
+    EXPECT_TRUE(hooks->levelsReached().empty());
     s.setPlayerXp(26);
     EXPECT_EQ(s.playerLevel(), 2);
-    EXPECT_EQ(hooks->levelNotifications, std::vector<int>{2});
-    EXPECT_TRUE(hooks->messages.empty());
+    EXPECT_EQ(hooks->levelsReached(), (std::vector<std::pair<int, int>>{{1, 2}}));
+    // The level itself is told first, then that it was reached.
+    ASSERT_GE(hooks->moneyChanges.size(), 2u);
+    EXPECT_EQ(hooks->moneyChanges[hooks->moneyChanges.size() - 2].kind, Kind::Level);
+    EXPECT_EQ(hooks->moneyChanges.back().kind, Kind::LevelReached);
 
     GameState jump;
-    hooks->levelNotifications.clear();
+    hooks->moneyChanges.clear();
     jump.setPlayerXp(434);
     EXPECT_EQ(jump.playerLevel(), 8);
-    EXPECT_EQ(hooks->levelNotifications, std::vector<int>{8});
-    ASSERT_EQ(hooks->messages.size(), 1u);
-    EXPECT_EQ(hooks->messages[0].first, "Customers");
+    EXPECT_EQ(hooks->levelsReached(), (std::vector<std::pair<int, int>>{{1, 8}}));
+
+    // A level set outright is no level reached.
+    hooks->moneyChanges.clear();
+    jump.setPlayerLevel(9);
+    jump.setPlayerXp(435);
+    EXPECT_TRUE(hooks->levelsReached().empty());
+    EXPECT_TRUE(hooks->messages.empty());
 }
 
-TEST_F(GameStateRules, LevelOfANewStoreAnnouncesItLater) {
+TEST_F(GameStateRules, LevelOfANewStorePlaysTheLevelUpSound) {
     GameState s;
-    s.setPlayerLevel(19);
+    s.setPlayerLevel(18);
+    s.setPlayerXp(GameState::getNextThresholdForLevel(19));
+    EXPECT_EQ(hooks->levelUpSounds, 0);
     s.setPlayerXp(GameState::getNextThresholdForLevel(20));
     EXPECT_EQ(s.playerLevel(), 20);
     EXPECT_EQ(hooks->levelUpSounds, 1);
-    EXPECT_EQ(hooks->storeNotices, 0);
-    advance(1.5);
-    EXPECT_EQ(hooks->storeNotices, 1);
+    EXPECT_EQ(hooks->levelsReached(), (std::vector<std::pair<int, int>>{{18, 19}, {19, 20}}));
 }
 
 TEST_F(GameStateRules, EachChangeOfMoneyIsAnnouncedOnceWithWhatItWas) {
