@@ -34,12 +34,11 @@ class RecordingHooks : public StoreViewService,
 public:
     std::vector<std::string> achievements;
     std::vector<std::pair<std::string, std::string>> messages;
-    std::vector<int> levelNotifications;
     std::vector<std::tuple<int, int, int>> questProgress;
     std::vector<GameState::MoneyChange> moneyChanges;  // as the player state announced them
     std::vector<Data> uploads;
     std::vector<bool> prizeButton;
-    int prizeStarts = 0, prizes = 0, storeNotices = 0, levelUpSounds = 0, reputationRefreshes = 0;
+    int prizeStarts = 0, prizes = 0, levelUpSounds = 0, reputationRefreshes = 0;
     std::vector<int> prizeItems;  // the prize each won challenge pays
     bool tutorial = false, neighbor = false;
     // The sale multiplier lives in the application's status record.
@@ -51,9 +50,6 @@ public:
                              int) override {
         messages.emplace_back(t, m);
     }
-    void displayNewLevelNotificationForLevel(int level) override {
-        levelNotifications.push_back(level);
-    }
     void updateQuestProgress(int a, int o, int q) override { questProgress.emplace_back(a, o, q); }
     void sendSaveGameRcvGiftsMessages(const Data& d) override { uploads.push_back(d); }
     void setPrizeModeButtonVisible(bool v) override { prizeButton.push_back(v); }
@@ -62,7 +58,15 @@ public:
         ++prizes;
         prizeItems.push_back(prizeItemId);
     }
-    void diplayNewStoreNotification() override { ++storeNotices; }
+    // The levels reached, as the player state announced them: {from, to}.
+    std::vector<std::pair<int, int>> levelsReached() const {
+        std::vector<std::pair<int, int>> reached;
+        for (const auto& change : moneyChanges) {
+            if (change.kind == GameState::MoneyChange::Kind::LevelReached)
+                reached.emplace_back(change.before, change.after);
+        }
+        return reached;
+    }
     void updateReputation() override { ++reputationRefreshes; }
     bool isInTutorial() override { return tutorial; }
     bool isNeighbor() override { return neighbor; }
@@ -104,6 +108,8 @@ protected:
         moneySubscription = GameState::subscribeToMoney(
             [this](const GameState&, const GameState::MoneyChange& change) {
                 hooks->moneyChanges.push_back(change);
+                if (change.kind == GameState::MoneyChange::Kind::Reputation)
+                    ++hooks->reputationRefreshes;
             });
     }
     void TearDown() override {

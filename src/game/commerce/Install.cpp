@@ -63,7 +63,7 @@ void addScreens() {
 void install() {
     auto services = std::make_shared<GameCommerce>();
     services->observeLifecycle();
-    services->observePurchases();
+    services->observeMoney();
     // The catalogue reads the server's prices of an earlier run from the start.
     services->feedCatalogue();
     Commerce::install(services);

@@ -21,7 +21,7 @@ MakerServices::MakerServices(std::shared_ptr<Transport> transport)
     : transport_(std::move(transport)) {}
 
 MakerServices::~MakerServices() {
-    if (purchases_) GameState::unsubscribeFromMoney(*purchases_);
+    if (money_) GameState::unsubscribeFromMoney(*money_);
 }
 
 void MakerServices::observeLifecycle() {
@@ -43,15 +43,25 @@ void MakerServices::observeLifecycle() {
     });
 }
 
-void MakerServices::observePurchases() {
-    if (purchases_) return;
+void MakerServices::observeMoney() {
+    if (money_) return;
     std::weak_ptr<MakerServices> weak = weak_from_this();
-    purchases_ =
+    money_ =
         GameState::subscribeToMoney([weak](const GameState&, const GameState::MoneyChange& change) {
-            if (change.kind != GameState::MoneyChange::Kind::Purchase || !change.purchased) return;
-            if (auto self = weak.lock())
+            using Kind = GameState::MoneyChange::Kind;
+            auto self = weak.lock();
+            if (!self) return;
+            if (change.kind == Kind::Purchase && change.purchased) {
                 self->purchaseMade(*change.purchased, change.coins, change.gems);
+            } else if (change.kind == Kind::LevelReached) {
+                self->levelReached(change.after);
+            }
         });
+}
+
+void MakerServices::levelReached(int level) {
+    reportEventWithNumberValue("USER_REACHED_LEVEL", level);
+    if (!hasActiveInAppOffer()) checkForInAppOffersNew(true);
 }
 
 void MakerServices::purchaseMade(const ProfileObject& record, int coins, int gems) {

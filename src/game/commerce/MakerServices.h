@@ -36,9 +36,10 @@ public:
     // Hands the catalogue the analytics server's prices and extras now (read from the storage)
     // and again whenever the server sends new ones, before kRefreshedNotification is posted.
     void feedCatalogue();
-    // Hears the player's purchases from now on (until destroyed): each is logged for the
-    // analytics, and one at an offer's price is reported to the ad server.
-    void observePurchases();
+    // Hears the player's money from now on (until destroyed). Each purchase is logged for the
+    // analytics, and one at an offer's price is reported to the ad server; each level reached
+    // is reported as an event and, unless an in-app offer runs, the offers are asked for anew.
+    void observeMoney();
 
     // The cross-promotion to advertise now, and the Supersonic service's start.
     std::string activeCrossPromotionIcon() override;
@@ -69,13 +70,14 @@ public:
 
 private:
     void purchaseMade(const ProfileObject& record, int coins, int gems);
+    void levelReached(int level);
 
     std::shared_ptr<Transport> transport_;
     std::unique_ptr<AnalyticsClient> analytics_;
     std::unique_ptr<EventReporter> events_;
     std::unique_ptr<AdReportClient> adReports_;
     std::shared_ptr<int> lifecycleOwner_;
-    std::optional<GameState::MoneySubscription> purchases_;
+    std::optional<GameState::MoneySubscription> money_;
     bool feedsCatalogue_ = false;
 };
 

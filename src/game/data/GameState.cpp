@@ -247,7 +247,9 @@ void GameState::unsubscribeFromMoney(MoneySubscription subscription) {
 }
 
 void GameState::announce(const MoneyChange& change) const {
-    if (change.kind != MoneyChange::Kind::Purchase && change.before == change.after) return;
+    if (change.kind != MoneyChange::Kind::Purchase &&
+        change.kind != MoneyChange::Kind::Reputation && change.before == change.after)
+        return;
     // A listener may subscribe or unsubscribe while it hears: the ones subscribed now hear
     // this change, except those gone before their turn.
     const std::vector<MoneySubscriber> hearing = moneySubscribers;
@@ -312,32 +314,14 @@ void GameState::setPlayerXp(int xp) {
     while (level < kMaxLevel && xp >= getNextThresholdForLevel(level + 1)) ++level;
     if (level <= oldLevel) return;
 
-    // Only a new level is news above the player data.
-    auto& services = GameServices::get();
-
+    // Only a new level is news above the player data: the HUD shows it, commerce reports it.
     setPlayerLevel(level);
-    services.commerce().reportEventWithNumberValue("USER_REACHED_LEVEL", level);
-    services.storeView().displayNewLevelNotificationForLevel(level);
-    if (!services.commerce().hasActiveInAppOffer())
-        services.commerce().checkForInAppOffersNew(true);
-    services.storeView().checkForNotificationForNewQuest();
+    announce({MoneyChange::Kind::LevelReached, oldLevel, level});
     checkForPrizeModeBetweenOldLlvAndNewLvl(oldLevel, level);
-    if (oldLevel <= 7 && level >= 8) {
-        services.storeView().showMessage(
-            "Customers",
-            "Congratulations on your progress! From now on your customers will expect clothes for "
-            "different occasions and they will leave your boutique unhappy if you don't have "
-            "anything that can satisfy their taste!");
-    }
-    for (const auto& store : stores) {
-        if (store->unlockLevel() == level) {
-            RunLoop::main().callAfter(
-                1.5, [] { GameServices::get().storeView().diplayNewStoreNotification(); });
-            SoundEngine::playLevelUp();
-            break;
-        }
-    }
-    services.storeView().showMysteryButton();
+    const bool storeOpens = std::any_of(stores.begin(), stores.end(), [level](const auto& store) {
+        return store->unlockLevel() == level;
+    });
+    if (storeOpens) SoundEngine::playLevelUp();
 }
 
 std::string GameState::description() const {
@@ -511,21 +495,24 @@ void GameState::loadUnlockedMerchAndItems() {
 
 void GameState::raiseRepo() {
     if (playerLevel() < 5) return;
+    const int before = repo;
     repo = std::min(100, repo + 2);
-    GameServices::get().storeView().updateReputation();
+    announce({MoneyChange::Kind::Reputation, before, repo});
 }
 
 void GameState::dropRepo() {
     if (playerLevel() < 5) return;
+    const int before = repo;
     if (repo > 0) --repo;
-    GameServices::get().storeView().updateReputation();
+    announce({MoneyChange::Kind::Reputation, before, repo});
 }
 
 void GameState::likeCollected() {
     // The window moves on first, so a like collected in a new window counts in it.
     communityReputation();
+    const int before = likesRepoPer10DayInterval;
     if (likesRepoPer10DayInterval < 20) ++likesRepoPer10DayInterval;
-    GameServices::get().storeView().updateReputation();
+    announce({MoneyChange::Kind::Reputation, before, likesRepoPer10DayInterval});
 }
 
 int GameState::customerReputation() const {

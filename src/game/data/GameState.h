@@ -66,11 +66,27 @@ public:
     // A change of the player's money, announced once by the state that changed it: the coins,
     // gems, experience or level as they were and now are, or a purchase paid for (after its
     // price and experience were announced one by one). A value set to what it already was is
-    // no change and is not announced. The HUD, the quests and the achievements subscribe in
-    // their part's install(); nothing below them pushes a refresh of the HUD's numbers.
+    // no change and is not announced. The HUD, the quests, the achievements and commerce
+    // subscribe in their part's install(); nothing below them pushes a refresh of the HUD's
+    // numbers or calls up for a new level.
     struct MoneyChange {
         // StoreReputation: the store's share of the reputation, worked out anew.
-        enum class Kind { Coins, Gems, Experience, Level, Purchase, StoreReputation };
+        // Reputation: the customers' share (before and after) or the likes of the current
+        // window moved, or were pushed against their bound; announced even when unchanged,
+        // since the likes' window moves with time.
+        // LevelReached: experience earned took the player from level `before` up to `after`
+        // (once, for the final level of a jump), after the Level change itself was announced.
+        // Setting a level outright (a save, a test) is a Level change only.
+        enum class Kind {
+            Coins,
+            Gems,
+            Experience,
+            Level,
+            LevelReached,
+            Purchase,
+            StoreReputation,
+            Reputation
+        };
         Kind kind = Kind::Coins;
         int before = 0;
         int after = 0;

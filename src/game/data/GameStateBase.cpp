@@ -69,23 +69,24 @@ bool GameStateBase::saveExists() {
            std::filesystem::exists(Paths::documentPath(kSecondSaveFile), ec);
 }
 
-KeyedUnarchiver::AllowedClasses GameStateBase::allowedClasses() {
+namespace {
+
+KeyedUnarchiver::AllowedClasses saveClasses(bool neighbour) {
     KeyedUnarchiver::AllowedClasses classes;
     classes.add<GameState>("GameState");
     classes.add<StoreObject>("StoreObject");
     classes.add<OrderedItem>("OrderedItem");
     classes.add<StorageItem>("StorageItem");
     classes.add("AvatarPartsObject", [] { return AvatarPartsObject::empty(); });
-    StoreFloorFactory::get().addArchiveClasses(classes);
+    if (neighbour) {
+        StoreFloorFactory::get().addNeighborArchiveClasses(classes);
+    } else {
+        StoreFloorFactory::get().addArchiveClasses(classes);
+    }
     return classes;
 }
 
-Data GameStateBase::archive(const GameState& state) {
-    return KeyedArchiver::archivedDataWithRootObject(state);
-}
-
-std::shared_ptr<GameState> GameStateBase::decodeSave(const Data& archive, std::string* error) {
-    auto root = KeyedUnarchiver::unarchiveObjectWithData(archive, allowedClasses(), error);
+std::shared_ptr<GameState> stateOf(std::shared_ptr<Archivable> root, std::string* error) {
     auto state = std::dynamic_pointer_cast<GameState>(root);
     if (root && !state) {
         if (error) *error = "the archive's root is not a game state";
@@ -94,8 +95,25 @@ std::shared_ptr<GameState> GameStateBase::decodeSave(const Data& archive, std::s
     return state;
 }
 
+}  // namespace
+
+KeyedUnarchiver::AllowedClasses GameStateBase::allowedClasses() {
+    return saveClasses(false);
+}
+
+Data GameStateBase::archive(const GameState& state) {
+    return KeyedArchiver::archivedDataWithRootObject(state);
+}
+
+std::shared_ptr<GameState> GameStateBase::decodeSave(const Data& archive, std::string* error) {
+    return stateOf(KeyedUnarchiver::unarchiveObjectWithData(archive, allowedClasses(), error),
+                   error);
+}
+
 std::shared_ptr<GameState> GameStateBase::decodeNeighbourSave(const Data& archive) {
-    auto state = decodeSave(archive);
+    // Decoded with floors that know whose they are before their objects are placed on them.
+    auto state =
+        stateOf(KeyedUnarchiver::unarchiveObjectWithData(archive, saveClasses(true)), nullptr);
     if (!state) return nullptr;
     state->didLoad(false);
     if (!state->gameIsLoaded) return nullptr;

@@ -71,6 +71,11 @@ public:
     // refuses (KeyedUnarchiver::fail) sizes, counts and ids it could not hold before it
     // builds anything from them.
     virtual void addArchiveClasses(KeyedUnarchiver::AllowedClasses& classes) = 0;
+    // The same classes for another player's save: its floors know they are a neighbour's
+    // before they take up their objects.
+    virtual void addNeighborArchiveClasses(KeyedUnarchiver::AllowedClasses& classes) {
+        addArchiveClasses(classes);
+    }
 
     // The installed factory (the stand-in's until the store simulation installs its own).
     static StoreFloorFactory& get();

@@ -4,12 +4,15 @@
 
 #include "game/play/HudLayer.h"
 
+#include <algorithm>
+
 #include "engine/Actions.h"
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ProgressTimer.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
 #include "foundation/Log.h"
+#include "foundation/RunLoop.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/kit/services/GameServices.h"
@@ -74,6 +77,13 @@ void HudLayer::moneyChanged(const GameState::MoneyChange& change) {
         if (GameLayer::getDidFinishGameLayerLoad()) hud->updateReputation();
         return;
     }
+    // The customers' or the community's share: only the reputation is read again.
+    if (change.kind == GameState::MoneyChange::Kind::Reputation) {
+        hud->updateReputation();
+        return;
+    }
+    // The new level itself came as a Level change; what it brings is levelReached's.
+    if (change.kind == GameState::MoneyChange::Kind::LevelReached) return;
     // Whatever else changed (a purchase too, free or not), the whole bar is read again.
     hud->updateLabels();
 }
@@ -82,6 +92,29 @@ void HudLayer::updateReputation() {
     if (!repo_ || !GameStateBase::getDidFinishLoadState()) return;
     if (auto state = GameState::get()) {
         repo_->setString(HudNumbers::grouped(state->overallReputation()));
+    }
+}
+
+void HudLayer::levelReached(const GameState& state, int oldLevel, int level) {
+    if (auto hud = get()) hud->displayNewLevelNotificationForLevel(level);
+    if (auto hud = existing()) hud->checkForNotificationForNewQuest();
+    if (oldLevel <= 7 && level >= 8) {
+        if (auto hud = get()) {
+            hud->displayNotificationWithTitleAndMessageAndOptions(
+                "Customers",
+                "Congratulations on your progress! From now on your customers will expect clothes "
+                "for different occasions and they will leave your boutique unhappy if you don't "
+                "have anything that can satisfy their taste!",
+                1);
+        }
+    }
+    const bool storeOpens =
+        std::any_of(state.stores.begin(), state.stores.end(),
+                    [level](const auto& store) { return store->unlockLevel() == level; });
+    if (storeOpens) {
+        RunLoop::main().callAfter(1.5, [] {
+            if (auto hud = get()) hud->diplayNewStoreNotification();
+        });
     }
 }
 

@@ -158,6 +158,10 @@ public:
     void updateQuestButtons(float dt = 0);
     // The player's money changed: the HUD on screen, if any, reads its numbers again.
     static void moneyChanged(const GameState::MoneyChange& change);
+    // Experience took the player from `oldLevel` up to `level` on `state`: the level-up pop-up,
+    // the quests' new marks, the customers' message on reaching level 8 and, 1.5 s later, the
+    // news of a store that opens at this level. Makes the HUD if there is none yet.
+    static void levelReached(const GameState& state, int oldLevel, int level);
     // The reputation shown, read again from the player state.
     void updateReputation();
     // "New store": a store of the city map opened at the new level.

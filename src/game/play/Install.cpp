@@ -32,7 +32,8 @@ void stopHearingMoney() {
 }
 
 // The player state announces each change of the player's money once; the achievements, the
-// HUD's numbers and the quests hear it, in that order.
+// HUD's numbers and the quests hear it, in that order, and then the HUD hears of a level
+// reached (before commerce, which is installed later).
 void hearMoney() {
     stopHearingMoney();
     for (auto listener :
@@ -42,6 +43,11 @@ void hearMoney() {
                 listener(change);
             }));
     }
+    moneySubscriptions.push_back(GameState::subscribeToMoney(
+        [](const GameState& state, const GameState::MoneyChange& change) {
+            if (change.kind == GameState::MoneyChange::Kind::LevelReached)
+                HudLayer::levelReached(state, change.before, change.after);
+        }));
 }
 
 }  // namespace

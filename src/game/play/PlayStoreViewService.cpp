@@ -140,10 +140,6 @@ bool PlayStoreViewService::removePopUpFromHud(PopUpLayer& popUp) {
     return popUp.getParent() != hud.get();
 }
 
-void PlayStoreViewService::diplayNewStoreNotification() {
-    if (auto hud = HudLayer::get()) hud->diplayNewStoreNotification();
-}
-
 void PlayStoreViewService::checkNetworkStatus() {
     if (auto hud = HudLayer::existing()) hud->checkNetworkStatus();
 }
@@ -154,10 +150,6 @@ void PlayStoreViewService::addLuckyCharmsMenu() {
 
 void PlayStoreViewService::addCoinsMenu() {
     if (auto hud = HudLayer::get()) hud->addCoinsMenu();
-}
-
-void PlayStoreViewService::displayNewLevelNotificationForLevel(int level) {
-    if (auto hud = HudLayer::get()) hud->displayNewLevelNotificationForLevel(level);
 }
 
 void PlayStoreViewService::showSpecialOfferMenu(const Array& ids) {
@@ -207,10 +199,6 @@ void PlayStoreViewService::showToolTipWithTextAtPositionAutoHide(const std::stri
     if (auto hud = HudLayer::get()) {
         hud->showToolTipWithTextAtPositionAutoHide(text, screenPoint, autoHide);
     }
-}
-
-void PlayStoreViewService::checkForNotificationForNewQuest() {
-    if (auto hud = HudLayer::existing()) hud->checkForNotificationForNewQuest();
 }
 
 bool PlayStoreViewService::isFloorMenuOpened() {

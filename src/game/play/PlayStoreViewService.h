@@ -40,9 +40,6 @@ public:
     void checkNetworkStatus() override;
     void addLuckyCharmsMenu() override;
     void addCoinsMenu() override;
-    void displayNewLevelNotificationForLevel(int level) override;
-    void checkForNotificationForNewQuest() override;
-    void diplayNewStoreNotification() override;
     bool isFloorMenuOpened() override;
     void openCloseFloorMenu() override;
     void setSocialPointsLabel(int points) override;

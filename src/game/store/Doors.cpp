@@ -1,7 +1,6 @@
 #include "game/store/Doors.h"
 
 #include "engine/Actions.h"
-#include "game/kit/services/GameServices.h"
 #include "game/store/Customer.h"
 #include "game/store/Level.h"
 #include "game/store/NeighborEngine.h"
@@ -12,19 +11,18 @@ namespace boutique {
 void Doors::initWithId(int id) {
     WallItem::initWithId(id);
     setTag(kTag);
-    registerAsSpawnPoint();
 }
 
 void Doors::initWithCoder(KeyedUnarchiver& coder) {
     WallItem::initWithCoder(coder);
     if (coder.failed()) return;
     setTag(kTag);
-    registerAsSpawnPoint();
 }
 
-void Doors::registerAsSpawnPoint() {
+void Doors::placedOnLevel(Level& level) {
+    // Customers come in through the doors of the floor they stand on, whoever's it is.
     auto self = std::static_pointer_cast<Item>(shared_from_this());
-    if (GameServices::get().storeView().isNeighbor()) {
+    if (level.belongsToNeighbor()) {
         NeighborEngine::get()->addSpawnPoint(self);
     } else if (auto engine = SpawnEngine::get()) {
         engine->addSpawnPoint(self);

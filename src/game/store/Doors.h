@@ -35,9 +35,10 @@ public:
     bool exitCharacter(const std::shared_ptr<Customer>& customer) override;
     void cleanupCharacters() override {}
 
-private:
-    void registerAsSpawnPoint();
+protected:
+    void placedOnLevel(Level& level) override;
 
+private:
     bool isOpen_ = false;
 };
 

@@ -356,7 +356,7 @@ void Item::refreshLikeButton() {
     // not be asked (every new object from the shop comes here).
     bool show = false;
     if (neighborLiked_ || likesPending_ > 0) {
-        show = GameServices::get().storeView().isNeighbor() ? neighborLiked_ : likesPending_ > 0;
+        show = standsOnNeighborFloor() ? neighborLiked_ : likesPending_ > 0;
     }
     if (show) {
         showLikeButton();
@@ -391,8 +391,7 @@ void Item::hideLikeButton() {
 }
 
 bool Item::applyCollectLike() {
-    StoreViewService& view = GameServices::get().storeView();
-    if (view.isNeighbor()) {
+    if (standsOnNeighborFloor()) {
         neighborLiked_ = true;
         refreshLikeButton();
         return true;
@@ -409,6 +408,7 @@ bool Item::applyCollectLike() {
         Point above =
             midpointOfTiles(*level, first, last) + Point(0, 2.1f * level->tileSize().height);
         Point screen = level->convertToWorldSpace(above);
+        StoreViewService& view = GameServices::get().storeView();
         view.displayXpAddedNumberWithAmount(screen, 2);
         view.displayXPAddedAnimation(screen);
     }

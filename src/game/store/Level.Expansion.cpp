@@ -18,7 +18,7 @@ namespace boutique {
 // --- Expansion -----------------------------------------------------------------------------
 
 void Level::loadExpandButtons() {
-    if (GameServices::get().storeView().isNeighbor()) return;
+    if (belongsToNeighbor_) return;
     if (!expandWidth_ && !expandHeight_) {
         auto widthPicture = LazyTextureSprite::createWithFile("arrow_expand.png");
         auto heightPicture = LazyTextureSprite::createWithFile("arrow_expand.png");

@@ -49,6 +49,7 @@ void Level::addChild(std::shared_ptr<Node> child, int z, int tag) {
     if (object && object->getParent() == this) {
         object->setParentMark(true);
         object->level_ = this;
+        object->placedOnLevel(*this);
     }
 }
 

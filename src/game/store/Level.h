@@ -101,8 +101,9 @@ public:
     void unlock() override { isUnlocked_ = true; }
     bool isReachable() const override { return isReachable_; }
     void setIsReachable(bool reachable) override { isReachable_ = reachable; }
-    // Whose floor this is: a neighbour's, shown on a visit, or the player's own. Set when the
-    // floors of a visit are taken up; whatever happens on the floor asks the floor.
+    // Whose floor this is: a neighbour's, shown on a visit, or the player's own. A neighbour's
+    // save makes its floors marked before they read their objects; whatever happens on the
+    // floor asks the floor.
     bool belongsToNeighbor() const { return belongsToNeighbor_; }
     void setBelongsToNeighbor(bool neighbor) { belongsToNeighbor_ = neighbor; }
     bool hasAirFreshener() const { return hasAirFreshener_; }

@@ -20,4 +20,13 @@ void LevelFactory::addArchiveClasses(KeyedUnarchiver::AllowedClasses& classes) {
     ItemClasses::addArchiveClasses(classes);
 }
 
+void LevelFactory::addNeighborArchiveClasses(KeyedUnarchiver::AllowedClasses& classes) {
+    addArchiveClasses(classes);
+    classes.add("Level", [] {
+        auto level = std::make_shared<Level>();
+        level->setBelongsToNeighbor(true);
+        return level;
+    });
+}
+
 }  // namespace boutique

@@ -14,6 +14,7 @@ public:
     std::shared_ptr<StoreFloor> makeFloor(int number) override;
     std::shared_ptr<StoreFloor> makeTutorialFloor() override;
     void addArchiveClasses(KeyedUnarchiver::AllowedClasses& classes) override;
+    void addNeighborArchiveClasses(KeyedUnarchiver::AllowedClasses& classes) override;
 };
 
 }  // namespace boutique

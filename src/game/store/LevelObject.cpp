@@ -76,6 +76,11 @@ Level* LevelObject::getLevel() const {
     return dynamic_cast<Level*>(parent);
 }
 
+bool LevelObject::standsOnNeighborFloor() const {
+    Level* level = getLevel();
+    return level && level->belongsToNeighbor();
+}
+
 Node* LevelObject::getGameLayer() const {
     Node* parent = getParent();
     return parent ? parent->getParent() : nullptr;

@@ -52,6 +52,8 @@ public:
     // Behind everything on the floor (figures that are no longer alive).
     void setLowestZ();
     virtual Level* getLevel() const;
+    // Whether the floor the object stands on is a neighbour's; no floor is the player's own.
+    bool standsOnNeighborFloor() const;
     // The view that holds the floor: the store view, or the neighbour's store view.
     Node* getGameLayer() const;
 
@@ -82,6 +84,10 @@ public:
     void reportInitProblem() {}
 
 protected:
+    // Called by the floor each time it takes the object as a child, once getLevel() answers
+    // with it. Decoded objects come here only after their floor has read whose it is.
+    virtual void placedOnLevel(Level& level) { (void)level; }
+
     void assignSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
     // A picture's rectangle with its object at `p`; without a picture, an empty one at `p`.
     static Rect extentOfSprite(const Sprite* sprite, Point p);

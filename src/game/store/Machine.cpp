@@ -48,10 +48,6 @@ Value dateValue(const std::optional<double>& date) {
     return date ? Value(Date::fromUnix(*date)) : Value();
 }
 
-bool visiting() {
-    return GameServices::get().storeView().isNeighbor();
-}
-
 }  // namespace
 
 Machine::Machine() = default;
@@ -93,18 +89,6 @@ void Machine::encodeWithCoder(KeyedArchiver& coder) const {
 void Machine::initWithCoder(KeyedUnarchiver& coder) {
     Item::initWithCoder(coder);
     if (coder.failed()) return;
-    auto record = machineItemObject();
-    if (visiting() && GameServices::get().progression().isInTutorial() && record &&
-        record->merchClass() == kMerchClassTops) {
-        // The tutorial's neighbour always has a clothes machine at work to help.
-        order_ = std::make_shared<OrderedItem>(kTutorialMerchId, SaveRange::stamp(now()));
-        brokenTime_.reset();
-        repairTime_.reset();
-        endTime_ = now() + productionSeconds();
-        changeState(kProducing);
-        scheduleTick();
-        return;
-    }
     int state = static_cast<int>(coder.decodeInteger("currentState"));
     if (state < kIdle || state > kRepairing) {
         log(stringWithFormat("Machine %d: unknown state %d in the save, kept idle", objectId(),
@@ -116,8 +100,25 @@ void Machine::initWithCoder(KeyedUnarchiver& coder) {
     repairTime_ = readDate(coder, "repairTime");
     lastAskForHelpTime_ = readDate(coder, "lastAskForHelpTime");
     order_ = coder.decodeObjectOfClass<OrderedItem>("order");
-    changeState(state);
+    // The cloud waits for the floor: a neighbour's machine shows another one.
+    currentState_ = state;
     scheduleTick();
+}
+
+void Machine::placedOnLevel(Level& level) {
+    if (cloud_) return;  // placed before: moved on its floor
+    auto record = machineItemObject();
+    if (level.belongsToNeighbor() && GameServices::get().progression().isInTutorial() && record &&
+        record->merchClass() == kMerchClassTops) {
+        // The tutorial's neighbour always has a clothes machine at work to help.
+        order_ = std::make_shared<OrderedItem>(kTutorialMerchId, SaveRange::stamp(now()));
+        brokenTime_.reset();
+        repairTime_.reset();
+        lastAskForHelpTime_.reset();
+        endTime_ = now() + productionSeconds();
+        currentState_ = kProducing;
+    }
+    changeState(currentState_);
 }
 
 int Machine::merchId() const {
@@ -341,7 +342,7 @@ void Machine::buildCloud(int state) {
     progress_ = 0;
     if (picture && (state == kReady || state == kBroken)) picture->removeAllChildren();
 
-    const bool neighbour = visiting();
+    const bool neighbour = standsOnNeighborFloor();
     const bool helpAllowed =
         state == kProducing && neighbour && GameServices::get().social().allowGifts();
     auto cloud = MachineCloud::create(*this, state, neighbour, helpAllowed);

@@ -98,6 +98,9 @@ public:
     const std::string& cloudText() const;
     float progressPercentage() const { return progress_; }
 
+protected:
+    void placedOnLevel(Level& level) override;
+
 private:
     void scheduleTick();
     void buildCloud(int state);

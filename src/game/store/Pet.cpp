@@ -68,6 +68,12 @@ void Pet::update() {
     unschedule(kPollKey);
 }
 
+void Pet::placedOnLevel(Level& level) {
+    // A pet read from a save builds its cloud before it has a floor; no cuddles for a
+    // neighbour's pet.
+    if (cloudMenu_ && level.belongsToNeighbor()) cloudMenu_->setVisible(false);
+}
+
 void Pet::buildCloud() {
     if (!sprite()) return;
     auto button = Sprite::createWithFile(ScreenProfile::chooseResourceHdImage(
@@ -85,7 +91,7 @@ void Pet::buildCloud() {
     }
     cloud->setAnchorPoint(Point());
     sprite()->addChild(cloud, kCloudZOrder);
-    cloud->setVisible(!GameServices::get().storeView().isNeighbor());
+    cloud->setVisible(!standsOnNeighborFloor());
     button->runAction(RepeatForever::create(
         Sequence::create({EaseInOut::create(ScaleTo::create(1.0f, 1.1f), 2),
                           EaseInOut::create(ScaleTo::create(1.0f, 0.9f), 2)})));

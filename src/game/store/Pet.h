@@ -39,6 +39,9 @@ public:
     bool pointInside(Point floorPoint) override;
     void draw(DrawContext& context) override;
 
+protected:
+    void placedOnLevel(Level& level) override;
+
 private:
     void startWaiting();
     void scheduleAnimation();

@@ -100,9 +100,9 @@ void SpawnEngine::engineUpdate(float dt) {
 void SpawnEngine::showCrowdedHint() const {
     auto& defaults = UserDefaults::standard();
     if (defaults.boolForKey(kCrowdedHintShownKey)) return;
-    auto& view = GameServices::get().storeView();
-    if (view.isNeighbor()) return;
-    view.showToolTipWithTextAtPositionAutoHide(
+    auto level = gameLevel();
+    if (level && level->belongsToNeighbor()) return;
+    GameServices::get().storeView().showToolTipWithTextAtPositionAutoHide(
         kCrowdedHint,
         Point(240 * ScreenProfile::getHorizontalScaleFactor(),
               180 * ScreenProfile::getVerticalScaleFactor()),

@@ -35,7 +35,12 @@ void Stairs::initWithId(int id) {
     upperPart_ = std::make_shared<Stairs>();
     upperPart_->initUpPartWithIdAndDownPart(id, self());
     customers_.reserve(8);
-    if (GameServices::get().storeView().isNeighbor()) {
+}
+
+void Stairs::placedOnLevel(Level& level) {
+    // Customers come down the lower part, into the spawner of the floor it stands on.
+    if (partType_ != kLowerPart) return;
+    if (level.belongsToNeighbor()) {
         NeighborEngine::get()->addSpawnPoint(self());
     } else if (auto engine = SpawnEngine::get()) {
         engine->addSpawnPoint(self());

@@ -78,6 +78,9 @@ public:
     // before the reducing scale. Staircase tops and elevator shafts cut climbers off with it.
     static std::shared_ptr<Quad> clipQuad(Size size, bool lowerFirstCorners, float drop, Point at);
 
+protected:
+    void placedOnLevel(Level& level) override;
+
 private:
     std::shared_ptr<Stairs> self();
     // The floor above (for a lower part) or below (for an upper part) of this part's floor.

@@ -12,6 +12,7 @@
 #include "foundation/UserDefaults.h"
 #include "foundation/XmlRpcCodec.h"
 #include "game/commerce/Commerce.h"
+#include "game/commerce/InAppOfferController.h"
 #include "game/commerce/Install.h"
 #include "game/commerce/MakerServices.h"
 #include "game/data/GameState.h"
@@ -211,6 +212,43 @@ TEST_F(MakerServicesTest, APurchaseIsLoggedAndAnOffersSaleReported) {
     state.purchase(item, false);
     EXPECT_EQ(transport->sent().size(), sent);
     UserDefaults::standard().removeObjectForKey("currentOffersDict");
+}
+
+// A level reached on the player's state reaches commerce through the state's announcement:
+// it is reported as an event, once for the final level of a jump, and the offers are looked
+// at anew (no in-app offer runs: a new player's offers come in the flow, which the update
+// server is asked for). A level set outright is no level reached.
+TEST_F(MakerServicesTest, ALevelReachedIsReportedAndTheOffersLookedAt) {
+    commerce().startEvents();
+    Clock::advance(5);
+    int offerChecks = 0;
+    auto owner = std::make_shared<int>();
+    NotificationCenter::defaultCenter().addObserver(owner,
+                                                    InAppOfferController::kOfferChangedNotification,
+                                                    [&](const auto&) { ++offerChecks; });
+
+    GameState state;
+    state.setPlayerXp(GameState::getNextThresholdForLevel(2) - 1);
+    EXPECT_EQ(offerChecks, 0);
+    state.setPlayerXp(GameState::getNextThresholdForLevel(4));
+    EXPECT_EQ(state.playerLevel(), 4);
+    EXPECT_EQ(offerChecks, 1);
+    state.setPlayerLevel(6);
+    EXPECT_EQ(offerChecks, 1);
+
+    NotificationCenter::defaultCenter().postNotificationName(
+        kApplicationDidEnterBackgroundNotification);
+    ASSERT_EQ(sentPaths(), (std::vector<std::string>{"/", "/report"}));
+    const auto offers = XmlRpcCodec::decodeCall(transport->sent()[0].request.body);
+    ASSERT_TRUE(offers);
+    EXPECT_EQ(offers->method, "flow");
+    const Value body = Json::parse(transport->sent()[1].request.body).value_or(Value());
+    std::vector<double> levels;
+    for (const Value& event : body["events"].asArray()) {
+        if (event["event"].asString() == "USER_REACHED_LEVEL")
+            levels.push_back(event["value"].asDouble());
+    }
+    EXPECT_EQ(levels, std::vector<double>{4});
 }
 
 TEST_F(MakerServicesTest, TheShellAndThePartsBelowReachTheSameServices) {

@@ -2,6 +2,7 @@
 // machine limits and storage.
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "support/StateFixture.h"
@@ -108,33 +109,46 @@ TEST_F(GameStateRules, MachineLimitsFollowTheLevel) {
     }
 }
 
-TEST_F(GameStateRules, LevellingGivesOneNotificationForTheFinalLevel) {
+// What a new level brings on screen is the HUD's (see the play part's tests); the player
+// state announces the level reached once, for the final level of a jump, and asks nothing
+// above it.
+TEST_F(GameStateRules, LevellingAnnouncesTheFinalLevelOnce) {
+    using Kind = GameState::MoneyChange::Kind;
     GameState s;
     s.setPlayerXp(25);
     EXPECT_EQ(s.playerLevel(), 1);
+    EXPECT_TRUE(hooks->levelsReached().empty());
     s.setPlayerXp(26);
     EXPECT_EQ(s.playerLevel(), 2);
-    EXPECT_EQ(hooks->levelNotifications, std::vector<int>{2});
-    EXPECT_TRUE(hooks->messages.empty());
+    EXPECT_EQ(hooks->levelsReached(), (std::vector<std::pair<int, int>>{{1, 2}}));
+    // The level itself is told first, then that it was reached.
+    ASSERT_GE(hooks->moneyChanges.size(), 2u);
+    EXPECT_EQ(hooks->moneyChanges[hooks->moneyChanges.size() - 2].kind, Kind::Level);
+    EXPECT_EQ(hooks->moneyChanges.back().kind, Kind::LevelReached);
 
     GameState jump;
-    hooks->levelNotifications.clear();
+    hooks->moneyChanges.clear();
     jump.setPlayerXp(434);
     EXPECT_EQ(jump.playerLevel(), 8);
-    EXPECT_EQ(hooks->levelNotifications, std::vector<int>{8});
-    ASSERT_EQ(hooks->messages.size(), 1u);
-    EXPECT_EQ(hooks->messages[0].first, "Customers");
+    EXPECT_EQ(hooks->levelsReached(), (std::vector<std::pair<int, int>>{{1, 8}}));
+
+    // A level set outright is no level reached.
+    hooks->moneyChanges.clear();
+    jump.setPlayerLevel(9);
+    jump.setPlayerXp(435);
+    EXPECT_TRUE(hooks->levelsReached().empty());
+    EXPECT_TRUE(hooks->messages.empty());
 }
 
-TEST_F(GameStateRules, LevelOfANewStoreAnnouncesItLater) {
+TEST_F(GameStateRules, LevelOfANewStorePlaysTheLevelUpSound) {
     GameState s;
-    s.setPlayerLevel(19);
+    s.setPlayerLevel(18);
+    s.setPlayerXp(GameState::getNextThresholdForLevel(19));
+    EXPECT_EQ(hooks->levelUpSounds, 0);
     s.setPlayerXp(GameState::getNextThresholdForLevel(20));
     EXPECT_EQ(s.playerLevel(), 20);
     EXPECT_EQ(hooks->levelUpSounds, 1);
-    EXPECT_EQ(hooks->storeNotices, 0);
-    advance(1.5);
-    EXPECT_EQ(hooks->storeNotices, 1);
+    EXPECT_EQ(hooks->levelsReached(), (std::vector<std::pair<int, int>>{{18, 19}, {19, 20}}));
 }
 
 TEST_F(GameStateRules, EachChangeOfMoneyIsAnnouncedOnceWithWhatItWas) {
@@ -170,6 +184,49 @@ TEST_F(GameStateRules, EachChangeOfMoneyIsAnnouncedOnceWithWhatItWas) {
     GameState::unsubscribeFromMoney(moneySubscription);
     s.setPlayerMoney(1);
     EXPECT_EQ(hooks->moneyChanges.size(), std::size(expected));
+}
+
+// The customers' share and the likes announce each move of the reputation, even one held at
+// its bound; below level 5 the customers' share does not move and nothing is told.
+TEST_F(GameStateRules, EachMoveOfTheReputationIsAnnounced) {
+    using Kind = GameState::MoneyChange::Kind;
+    struct Case {
+        const char* what;
+        int level, repo, likes;
+        std::function<void(GameState&)> change;
+        bool heard;
+        int before, after;
+    };
+    const Case cases[] = {
+        {"a sale", 5, 40, 0, [](GameState& s) { s.buy(merch(1, 100, 0)); }, true, 40, 42},
+        {"a sale at the top", 5, 100, 0, [](GameState& s) { s.buy(merch(1, 100, 0)); }, true, 100,
+         100},
+        {"a sale below level 5", 4, 40, 0, [](GameState& s) { s.buy(merch(1, 100, 0)); }, false, 0,
+         0},
+        {"an unhappy customer", 5, 40, 0, [](GameState& s) { s.dropRepo(); }, true, 40, 39},
+        {"an unhappy customer at 0", 5, 0, 0, [](GameState& s) { s.dropRepo(); }, true, 0, 0},
+        {"a like", 1, 0, 3, [](GameState& s) { s.likeCollected(); }, true, 3, 4},
+        {"a like over the window's 20", 1, 0, 20, [](GameState& s) { s.likeCollected(); }, true, 20,
+         20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameState s;
+        s.setPlayerLevel(c.level);
+        s.repo = c.repo;
+        s.communityReputation();  // opens the likes' window now
+        s.likesRepoPer10DayInterval = c.likes;
+        hooks->moneyChanges.clear();
+        c.change(s);
+        std::vector<GameState::MoneyChange> heard;
+        for (const auto& change : hooks->moneyChanges) {
+            if (change.kind == Kind::Reputation) heard.push_back(change);
+        }
+        ASSERT_EQ(heard.size(), c.heard ? 1u : 0u);
+        if (!c.heard) continue;
+        EXPECT_EQ(heard[0].before, c.before);
+        EXPECT_EQ(heard[0].after, c.after);
+    }
 }
 
 TEST_F(GameStateRules, CustomerPaymentAppliesSaleBoostAndShakeSale) {

@@ -439,13 +439,13 @@ TEST_F(SaveFiles, DecodingHasNoSideEffects) {
     const Data archive = readAll(second());
     hooks->achievements.clear();
     hooks->prizeStarts = 0;
-    hooks->levelNotifications.clear();
+    hooks->moneyChanges.clear();
 
     auto neighbour = GameStateBase::decodeNeighbourSave(archive);
     ASSERT_TRUE(neighbour);
     advance(10);
     EXPECT_TRUE(hooks->achievements.empty());
-    EXPECT_TRUE(hooks->levelNotifications.empty());
+    EXPECT_TRUE(hooks->levelsReached().empty());
     EXPECT_EQ(hooks->prizeStarts, 0);
     EXPECT_EQ(neighbour->playerMoney(), 6000000);
 

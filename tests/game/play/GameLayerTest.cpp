@@ -11,6 +11,8 @@
 #include "engine/ScreenProfile.h"
 #include "engine/TouchDispatcher.h"
 #include "foundation/UserDefaults.h"
+#include "game/data/GameProfile.h"
+#include "game/data/MerchandiseObject.h"
 #include "game/data/StoreObject.h"
 #include "game/kit/AppStatus.h"
 #include "game/play/Camera.h"
@@ -179,6 +181,34 @@ TEST_F(GameLayerTest, EachEarningsPassShowsTheReputationOfNow) {
         Clock::advance(864000);  // a new window: the likes no longer count
         pass();
         EXPECT_EQ(hud->getRepo()->getString(), std::to_string(shown - 20));
+    }
+}
+
+// A sale, an unhappy customer and a collected like move the reputation: the HUD shows the
+// new figure at once, on the player state's notice.
+TEST_F(GameLayerTest, TheReputationShownFollowsEachChangeAtOnce) {
+    startScene();
+    auto hud = hudShown();
+    ASSERT_NE(hud, nullptr);
+    auto state = GameState::get();
+    state->setPlayerLevel(5);  // the customers' share moves from level 5 on
+    state->repo = 40;
+    hud->updateReputation();
+    auto merch = GameProfile::get().getMerchandiseWithId(10001);
+    ASSERT_NE(merch, nullptr);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a sale", [&] { state->buy(*merch); }},
+        {"an unhappy customer", [&] { state->dropRepo(); }},
+        {"a like collected", [&] { state->likeCollected(); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        const std::string before = hud->getRepo()->getString();
+        // Twice: the reputation is worked out with half points, one change may not show.
+        change();
+        change();
+        EXPECT_NE(hud->getRepo()->getString(), before);
+        EXPECT_EQ(hud->getRepo()->getString(), std::to_string(state->overallReputation()));
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/BitmapFontLabel.h"
@@ -147,6 +149,63 @@ TEST_F(HudLayerTest, MessagesAskedForByThePlayerStateReachTheHud) {
     EXPECT_EQ(shownBox()->getTitle(), "Sale");
     press(shownBox()->getFirstButton());
     EXPECT_TRUE(confirmed);
+}
+
+// A level reached by experience reaches the HUD through the player state's announcement: the
+// customers' message once on the way past level 8, the new quests' marks at once, and a store
+// that opens at the level 1.5 s later.
+TEST_F(HudLayerTest, WhatANewLevelBringsReachesTheHud) {
+    AppStatus::current().blockPopups = true;  // the queue keeps what it is given
+    // The titles of the message boxes queued since the last look.
+    auto boxes = [&] {
+        std::vector<std::string> titles;
+        for (const auto& popUp : hud->getPopUpQueue()) {
+            if (auto box = std::dynamic_pointer_cast<NotificationMenu>(popUp))
+                titles.push_back(box->getTitle().value_or(""));
+        }
+        while (!hud->getPopUpQueue().empty()) hud->removeFirstFromPopUpQueue();
+        return titles;
+    };
+    auto reachLevel = [&](int from, int to) {
+        state->setPlayerLevel(from);
+        state->setPlayerXp(GameState::getNextThresholdForLevel(from));
+        boxes();
+        state->setPlayerXp(GameState::getNextThresholdForLevel(to));
+        EXPECT_EQ(state->playerLevel(), to);
+    };
+    using Titles = std::vector<std::string>;
+    const std::tuple<int, int, Titles> cases[] = {
+        {1, 2, {}}, {1, 8, {"Customers"}},  {7, 8, {"Customers"}},
+        {8, 9, {}}, {3, 14, {"Customers"}}, {9, 14, {}},
+    };
+    for (const auto& [from, to, expected] : cases) {
+        reachLevel(from, to);
+        EXPECT_EQ(boxes(), expected) << from << " to " << to;
+    }
+    // Set outright, a level brings nothing.
+    state->setPlayerLevel(8);
+    state->setPlayerLevel(1);
+    state->setPlayerLevel(8);
+    EXPECT_EQ(boxes(), Titles{});
+
+    runQuestsInGroupsOneAndThree();
+    auto newMark = [&](int group) {
+        return hud->getQuestButtons()->getChildByTag(group)->getChildByTag(
+                   HudLayer::kNewQuestMarkTag) != nullptr;
+    };
+    for (int group : {1, 3}) hud->hideExclamationMarkForQuestGroup(group);
+    ASSERT_FALSE(newMark(1));
+    reachLevel(10, 11);
+    EXPECT_TRUE(newMark(1));
+    EXPECT_TRUE(newMark(3));
+
+    // Level 20 opens the second store.
+    reachLevel(19, 20);
+    EXPECT_EQ(boxes(), Titles{});
+    advance(1.4f);
+    EXPECT_EQ(boxes(), Titles{});
+    advance(0.2f);
+    EXPECT_EQ(boxes(), Titles{"New store"});
 }
 
 TEST_F(HudLayerTest, TheNumbersAndTheExperienceBarFollowThePlayerState) {

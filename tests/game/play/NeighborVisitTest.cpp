@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "engine/BitmapFontLabel.h"
@@ -20,6 +21,7 @@
 #include "game/play/Quests.h"
 #include "game/store/Customer.h"
 #include "game/store/NeighborEngine.h"
+#include "game/store/SpawnEngine.h"
 #include "support/PlayFixture.h"
 #include "support/QuestPlan.h"
 
@@ -371,6 +373,67 @@ TEST_F(NeighborVisitTest, HomeTakesTheLikeBubbleAwayAndStepsTheTutorial) {
     HudLayer::existing()->backToTheGoodPart();
     EXPECT_FALSE(GameScene::isNeighbor());
     EXPECT_NE(tutorial.state(), step);
+}
+
+// The store view says one thing; the objects answer from the floor they stand on. The same
+// save decoded as the player's own and as a neighbour's, on the real floors and engines.
+class StoreViewSaying : public PlayStoreViewService {
+public:
+    explicit StoreViewSaying(bool neighbour) : neighbour_(neighbour) {}
+    bool isNeighbor() override { return neighbour_; }
+
+private:
+    bool neighbour_;
+};
+
+TEST_F(NeighborVisitTest, ObjectsAnswerFromTheFloorTheyStandOn) {
+    struct Case {
+        const char* what;
+        bool viewSaysNeighbour;
+        bool decodedAsNeighbour;
+    };
+    const Case cases[] = {
+        {"a neighbour's save while the view says it is the player's", false, true},
+        {"the player's save while the view says it is a neighbour's", true, false},
+        {"a neighbour's save while the view agrees", true, true},
+        {"the player's save while the view agrees", false, false},
+    };
+    auto state = nora();
+    ASSERT_NE(place<Item>(*floorOf(*state), kRack, {4, 4}), nullptr);
+    const Data save = GameStateBase::archive(*state);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameServices::get().setStoreView(std::make_shared<StoreViewSaying>(c.viewSaysNeighbour));
+        NeighborEngine::remove();
+        auto decoded = c.decodedAsNeighbour ? GameStateBase::decodeNeighbourSave(save)
+                                            : GameStateBase::decodeSave(save);
+        ASSERT_NE(decoded, nullptr);
+        auto floor = floorOf(*decoded);
+        EXPECT_EQ(floor->belongsToNeighbor(), c.decodedAsNeighbour);
+
+        std::shared_ptr<Item> door;
+        for (const auto& item : floor->itemsOnLevel()) {
+            if (item->isKindOf(ObjectKind::Doors)) door = item;
+        }
+        ASSERT_NE(door, nullptr);
+        EXPECT_EQ(door->standsOnNeighborFloor(), c.decodedAsNeighbour);
+        // The door brings customers through the engine of its floor's owner only.
+        auto inList = [&door](const CustomerSpawner& engine) {
+            const auto& list = engine.spawnArray();
+            return std::find(list.begin(), list.end(), door) != list.end();
+        };
+        EXPECT_EQ(inList(*NeighborEngine::get()), c.decodedAsNeighbour);
+        EXPECT_EQ(inList(*SpawnEngine::get()), !c.decodedAsNeighbour);
+        SpawnEngine::get()->removeSpawnPoint(door);
+
+        // A like on a neighbour's item is the player's to give; on the player's own item
+        // there is none to collect.
+        auto rack = itemOn(*floor, kRack);
+        ASSERT_NE(rack, nullptr);
+        EXPECT_EQ(rack->applyCollectLike(), c.decodedAsNeighbour);
+        EXPECT_EQ(rack->neighborLiked(), c.decodedAsNeighbour);
+    }
+    NeighborEngine::remove();
 }
 
 }  // namespace

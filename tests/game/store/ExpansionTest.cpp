@@ -2,8 +2,11 @@
 // edit state kept across the resize.
 
 #include "engine/Layer.h"
+#include "foundation/KeyedArchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 #include "game/data/CatalogueEnvironment.h"
 #include "game/data/GameState.h"
+#include "game/store/LevelFactory.h"
 #include "game/store/WallItem.h"
 #include "support/FloorFixture.h"
 
@@ -147,9 +150,15 @@ TEST_F(ExpansionTest, TheExpandButtonsOfferTheNextExpansion) {
     EXPECT_EQ(view->notifications[0].first, "Sorry!");
     EXPECT_EQ(view->notifications[0].second, "You can't expand your store any more.");
 
-    // A neighbour's store offers no expansion.
+    // A neighbour's store offers no expansion: its floors come from the neighbour's save.
     view->neighbor = true;
-    EXPECT_EQ(newFloor(0)->expandWidth(), nullptr);
+    KeyedUnarchiver::AllowedClasses classes;
+    LevelFactory().addNeighborArchiveClasses(classes);
+    auto visited = std::dynamic_pointer_cast<Level>(KeyedUnarchiver::unarchiveObjectWithData(
+        KeyedArchiver::archivedDataWithRootObject(*newFloor(0)), classes));
+    ASSERT_NE(visited, nullptr);
+    EXPECT_TRUE(visited->belongsToNeighbor());
+    EXPECT_EQ(visited->expandWidth(), nullptr);
 }
 
 }  // namespace

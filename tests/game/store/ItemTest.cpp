@@ -113,6 +113,7 @@ TEST_F(ItemTest, OneTapCollectsEveryPendingLike) {
 
     // On a visit, a tap marks the like instead.
     view->neighbor = true;
+    level->setBelongsToNeighbor(true);
     EXPECT_TRUE(item->applyCollectLike());
     EXPECT_TRUE(item->neighborLiked());
     EXPECT_TRUE(item->likeButton()->isVisible());

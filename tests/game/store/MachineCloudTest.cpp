@@ -61,6 +61,7 @@ TEST_F(MachineCloudTest, EachStateShowsItsCloud) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "state " << c.state << " neighbour " << c.neighbour);
         view->neighbor = c.neighbour;
+        level->setBelongsToNeighbor(c.neighbour);
         machine->changeState(c.state);
         const auto& cloud = machine->cloud();
         ASSERT_NE(cloud, nullptr);
@@ -76,6 +77,7 @@ TEST_F(MachineCloudTest, EachStateShowsItsCloud) {
         }
     }
     view->neighbor = false;
+    level->setBelongsToNeighbor(false);
 }
 
 // A touch on the cloud picks the machine even above its picture, and the button under it is

@@ -116,6 +116,7 @@ TEST_F(SpawnEngineTest, FloorWithoutSpawnPointsGivesNoCrowdingHint) {
 TEST_F(SpawnEngineTest, NoCrowdingHintWhileVisiting) {
     auto engine = engineOnStockedFloor();
     view->neighbor = true;
+    level->setBelongsToNeighbor(true);
     engine->setNumberOfCustomers(1000);
     run(0.1);
     EXPECT_TRUE(view->tooltips.empty());

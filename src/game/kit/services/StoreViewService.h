@@ -82,10 +82,6 @@ public:
     virtual void refreshSaleSticky() {}
     virtual void addLuckyCharmsMenu() {}
     virtual void addCoinsMenu() {}
-    virtual void displayNewLevelNotificationForLevel(int level) { (void)level; }
-    virtual void checkForNotificationForNewQuest() {}
-    virtual void diplayNewStoreNotification() {}
-    virtual void showMysteryButton() {}
     // The Design button's new-items mark: the catalogue found new featured items.
     virtual void showExclamationOnShopMenu() {}
     virtual void setPrizeModeButtonVisible(bool visible) { (void)visible; }
