@@ -99,11 +99,15 @@ void ActionManager::removeActionAt(Element* element, std::size_t index) {
 void ActionManager::dropElementIfEmpty(Element* element) {
     if (!element->actions.empty() || element == current_) return;
     element->dead = true;
+    deadElements_ = true;
     index_.erase(element->target);
     if (!updating_) compact();
 }
 
 void ActionManager::compact() {
+    // Most frames end no node's last action: then there is nothing to sweep.
+    if (!deadElements_) return;
+    deadElements_ = false;
     std::erase_if(elements_, [](const auto& e) { return e->dead; });
 }
 
@@ -131,6 +135,7 @@ void ActionManager::removeAllFromTarget(Node* target, bool stop) {
     element->next = 0;
     if (element != current_) {  // the current one is dropped once the update leaves it
         element->dead = true;
+        deadElements_ = true;
         index_.erase(target);
     }
     if (stop) {
@@ -250,6 +255,7 @@ void ActionManager::update(float dt) {
         current_ = nullptr;
         if (element->actions.empty() && !element->dead) {
             element->dead = true;
+            deadElements_ = true;
             if (elementFor(element->target) == element) index_.erase(element->target);
         }
         // Let go last: the node may go with it, and its destructor comes back here.

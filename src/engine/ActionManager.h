@@ -69,6 +69,7 @@ private:
     std::shared_ptr<Action> steppingHold_;  // keeps it alive if it was removed there
     std::shared_ptr<Node> targetHold_;      // the current node, once an action called out
     bool updating_ = false;
+    bool deadElements_ = false;  // some element waits to be swept by compact()
     std::uint64_t updateSerial_ = 0;
 };
 

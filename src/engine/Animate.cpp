@@ -8,6 +8,11 @@
 
 namespace boutique {
 
+namespace {
+// The margin ActionInterval::step allows a sum of frame times short of the duration.
+constexpr double kAnimateTimeEpsilon = 1e-6;
+}  // namespace
+
 Animate::Animate(std::shared_ptr<Animation> animation, bool restoreOriginalFrame)
     : ActionInterval(animation ? animation->duration() : 0),
       animation_(std::move(animation)),
@@ -38,6 +43,7 @@ void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     castTarget_ = nullptr;  // a new node may stand where an old one was
     shownOn_ = nullptr;
+    sameFrameUntil_ = -1;
     Sprite* sprite = targetSprite();
     originalFrame_.reset();
     if (sprite && restoreOriginalFrame_) originalFrame_ = sprite->displayedFrame();
@@ -49,12 +55,44 @@ void Animate::stop() {
     ActionInterval::stop();
 }
 
+float Animate::progressAt(double elapsed) const {
+    // As ActionInterval::step reckons it.
+    if (duration_ > 0 && elapsed + kAnimateTimeEpsilon < duration_) {
+        return static_cast<float>(std::clamp(elapsed / duration_, 0.0, 1.0));
+    }
+    return 1.0f;
+}
+
+std::size_t Animate::frameIndexAt(float t) const {
+    std::size_t count = animation_->frames().size();
+    return std::min(count - 1, std::size_t(std::max(0.0f, t) * float(count)));
+}
+
+void Animate::step(float dt) {
+    elapsed_ += dt;
+    if (dt >= 0 && elapsed_ <= sameFrameUntil_ && shownOn_ && getTarget() == castTarget_ &&
+        castSprite_ == shownOn_ && shownOn_->getFrameStamp() == shownStamp_) {
+        return;  // update() would find the same frame still on the same sprite
+    }
+    sameFrameUntil_ = -1;
+    update(progressAt(elapsed_));
+    if (dt < 0 || !shownOn_ || shownOn_ != castSprite_ || duration_ <= 0) return;
+    // The frame index only grows with the time run, so a bound that still gives the index
+    // shown holds it for every time between now and the bound.
+    const std::size_t count = animation_->frames().size();
+    double bound = duration_ * (double(shownIndex_ + 1) / double(count)) * (1 - 1e-6);
+    bound = std::min(bound, static_cast<double>(duration_) - 2 * kAnimateTimeEpsilon);
+    if (bound >= elapsed_ && bound + kAnimateTimeEpsilon < duration_ &&
+        frameIndexAt(progressAt(bound)) == shownIndex_) {
+        sameFrameUntil_ = bound;
+    }
+}
+
 void Animate::update(float t) {
     Sprite* sprite = targetSprite();
     if (!sprite || !animation_ || animation_->frames().empty()) return;
     const auto& frames = animation_->frames();
-    std::size_t count = frames.size();
-    std::size_t index = std::min(count - 1, std::size_t(std::max(0.0f, t) * float(count)));
+    std::size_t index = frameIndexAt(t);
     if (sprite == shownOn_ && index == shownIndex_ && sprite->getFrameStamp() == shownStamp_) {
         return;
     }

@@ -29,11 +29,17 @@ public:
     // The target must be a sprite; on any other node the action shows nothing.
     void startWithTarget(Node* target) override;
     void stop() override;
+    // Between frame changes a step only counts the time: the frame shown cannot change yet.
+    void step(float dt) override;
     void update(float t) override;
 
 private:
     // The target as a sprite, cast once a target rather than every frame.
     Sprite* targetSprite() const;
+    // The progress a step hands to update() once `elapsed` seconds have run.
+    float progressAt(double elapsed) const;
+    // The frame shown at progress `t` (the animation has frames).
+    std::size_t frameIndexAt(float t) const;
 
     std::shared_ptr<Animation> animation_;
     mutable const Node* castTarget_ = nullptr;
@@ -45,6 +51,9 @@ private:
     const Sprite* shownOn_ = nullptr;
     std::size_t shownIndex_ = 0;
     std::uint64_t shownStamp_ = 0;
+    // The time run up to which the frame last shown by a step stays the one to show (below
+    // zero: none known). Found once a frame change, so the steps between need no division.
+    double sameFrameUntil_ = -1;
 };
 
 }  // namespace boutique

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "engine/Animate.h"
 #include "engine/Animation.h"
@@ -104,6 +106,44 @@ TEST_F(AnimationTest, AnAnimationPutsItsFrameBackWhateverChangedThePictureMeanwh
         stepFrames(1, 0.05f);
         EXPECT_TRUE(figure->isFrameDisplayed(frames[1].get())) << c.name;
         EXPECT_EQ(figure->getTexture(), other) << c.name;
+        figure->removeFromParent(true);
+    }
+}
+
+TEST_F(AnimationTest, EveryStepShowsTheFrameItsTimeFallsIn) {
+    // Steps that keep the frame are cheap; none of them may hold a frame past its time, least
+    // of all a step that lands on a frame's edge or a hair either side of it.
+    struct StepCase {
+        const char* name;
+        float delay;
+        std::vector<float> steps;
+    };
+    std::vector<float> sixtieths(100, 1.0f / 60.0f);
+    std::vector<float> onEdges(16, 0.125f);
+    std::vector<float> uneven;
+    for (int i = 0; i < 40; ++i) uneven.push_back(i % 3 == 0 ? 0.0f : 0.01f * float(1 + i % 7));
+    const StepCase cases[] = {
+        {"a sixtieth of a second per step", 0.1f, sixtieths},
+        {"steps ending on the frames' edges", 0.25f, onEdges},
+        {"uneven steps, empty ones among them", 0.07f, uneven},
+    };
+    std::vector<std::shared_ptr<SpriteFrame>> eight;
+    for (int i = 0; i < 8; ++i) eight.push_back(frames[std::size_t(i % 4)]);
+    for (const auto& c : cases) {
+        auto animation = std::make_shared<Animation>(eight, c.delay);
+        auto figure = Sprite::createWithSpriteFrameName("still.png");
+        scene->addChild(figure);
+        figure->runAction(Animate::create(animation, false));
+        const double duration = animation->duration();
+        double elapsed = 0;
+        for (std::size_t i = 0; i < c.steps.size() && elapsed + 1e-6 < duration; ++i) {
+            stepFrames(1, c.steps[i]);
+            elapsed += c.steps[i];
+            float t = elapsed + 1e-6 < duration ? float(elapsed / duration) : 1.0f;
+            std::size_t index = std::min<std::size_t>(7, std::size_t(t * 8.0f));
+            ASSERT_TRUE(figure->isFrameDisplayed(eight[index].get()))
+                << c.name << ": step " << i << ", " << elapsed << " s run, frame " << index;
+        }
         figure->removeFromParent(true);
     }
 }

@@ -70,15 +70,20 @@ void Level::removeAllChildren(bool cleanup) {
 }
 
 void Level::reorderObject(Node* child, int z) {
-    const int old = child->getZOrder();
-    auto it = std::lower_bound(children_.begin(), children_.end(), old,
-                               [](const auto& c, int value) { return c->getZOrder() < value; });
-    while (it != children_.end() && (*it)->getZOrder() == old && it->get() != child) ++it;
-    if (it == children_.end() || it->get() != child) {
-        fastReorderChild(child, z);  // children out of order: search them all
-        return;
+    LevelObject* object = objectOf(child);
+    std::size_t i = object ? object->orderHint_ : children_.size();
+    // Most objects are still where they were put last; the others are looked for.
+    if (i >= children_.size() || children_[i].get() != child) {
+        const int old = child->getZOrder();
+        auto it = std::lower_bound(children_.begin(), children_.end(), old,
+                                   [](const auto& c, int value) { return c->getZOrder() < value; });
+        while (it != children_.end() && (*it)->getZOrder() == old && it->get() != child) ++it;
+        if (it == children_.end() || it->get() != child) {
+            fastReorderChild(child, z);  // children out of order: search them all
+            return;
+        }
+        i = static_cast<std::size_t>(it - children_.begin());
     }
-    auto i = static_cast<std::size_t>(it - children_.begin());
     while (i > 0 && z < children_[i - 1]->getZOrder()) {
         std::swap(children_[i], children_[i - 1]);
         --i;
@@ -88,6 +93,7 @@ void Level::reorderObject(Node* child, int z) {
         ++i;
     }
     child->setZOrderValue(z);
+    if (object) object->orderHint_ = i;
 }
 
 void Level::forgetObject(Node* child) {

@@ -7,6 +7,7 @@
 // The floor owns its objects as children; an object knows its floor as its parent, and the
 // floor marks itself on the objects it adds so that finding it takes no type test.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -106,6 +107,8 @@ private:
     std::int32_t tileX_ = 0;
     std::int32_t tileY_ = 0;
     std::int32_t objectId_ = 0;
+    // Where the floor last put this object among its children: checked before it is used.
+    std::size_t orderHint_ = 0;
 };
 
 }  // namespace boutique

@@ -209,5 +209,45 @@ TEST_F(LevelTest, DepthDrawsLowerObjectsInFront) {
     EXPECT_EQ(order(back), static_cast<long>(children.size()) - 1);
 }
 
+TEST_F(LevelTest, FiguresPassingEachOtherKeepTheDrawingOrder) {
+    // Figures walk up and down across furniture while others arrive and leave, so the place
+    // among the children where an object was last put goes out of date under it.
+    auto level = newFloor(1);
+    place(*level, kTable, Point(3, 4));
+    place(*level, kTable, Point(5, 2));
+    std::vector<std::shared_ptr<ProbeFigure>> walkers;
+    for (int i = 0; i < 6; ++i) {
+        auto figure = walkOn(*level, Point(float(i), float(8 - i)));
+        const float speed = (i % 2 == 0 ? 1.0f : -1.0f) * float(7 + 5 * i);
+        ProbeFigure* raw = figure.get();
+        figure->onUpdate = [raw, speed] { raw->setPosition(raw->getPosition() + Point(0, speed)); };
+        walkers.push_back(figure);
+    }
+    std::vector<std::shared_ptr<ProbeFigure>> visitors;
+    for (int frame = 0; frame < 40; ++frame) {
+        if (frame % 3 == 0) visitors.push_back(walkOn(*level, Point(float(frame % 7), 1)));
+        if (frame % 5 == 4 && !visitors.empty()) {
+            visitors.front()->removeFromLevel();
+            visitors.erase(visitors.begin());
+        }
+        level->update(0.05f);
+        const auto& children = level->getChildren();
+        for (std::size_t i = 1; i < children.size(); ++i) {
+            ASSERT_LE(children[i - 1]->getZOrder(), children[i]->getZOrder())
+                << "frame " << frame << ", child " << i;
+        }
+        // Each figure's depth follows where it stands, and the deeper one is drawn first.
+        for (const auto& a : walkers) {
+            float depth = (level->getFloorOffset() - a->getPosition().y) / level->tileSize().height;
+            EXPECT_EQ(a->getVertexZ(), depth) << "frame " << frame;
+            for (const auto& b : walkers) {
+                if (a->getVertexZ() < b->getVertexZ()) {
+                    EXPECT_LE(a->getZOrder(), b->getZOrder()) << "frame " << frame;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace boutique::test
