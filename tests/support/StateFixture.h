@@ -37,9 +37,8 @@ public:
     std::vector<std::tuple<int, int, int>> questProgress;
     std::vector<GameState::MoneyChange> moneyChanges;  // as the player state announced them
     std::vector<Data> uploads;
-    std::vector<bool> prizeButton;
-    int prizeStarts = 0, prizes = 0, levelUpSounds = 0, reputationRefreshes = 0;
-    std::vector<int> prizeItems;  // the prize each won challenge pays
+    // A saved level challenge the store view was asked to show again.
+    int prizeRestarts = 0, levelUpSounds = 0, reputationRefreshes = 0;
     bool tutorial = false, neighbor = false;
     // The sale multiplier lives in the application's status record.
     float& multiplier = AppStatus::current().saleMultiplier;
@@ -52,12 +51,7 @@ public:
     }
     void updateQuestProgress(int a, int o, int q) override { questProgress.emplace_back(a, o, q); }
     void sendSaveGameRcvGiftsMessages(const Data& d) override { uploads.push_back(d); }
-    void setPrizeModeButtonVisible(bool v) override { prizeButton.push_back(v); }
-    void startPrizeMode() override { ++prizeStarts; }
-    void displayPrize(int prizeItemId) override {
-        ++prizes;
-        prizeItems.push_back(prizeItemId);
-    }
+    void startPrizeMode() override { ++prizeRestarts; }
     // The levels reached, as the player state announced them: {from, to}.
     std::vector<std::pair<int, int>> levelsReached() const {
         std::vector<std::pair<int, int>> reached;
@@ -66,6 +60,32 @@ public:
                 reached.emplace_back(change.before, change.after);
         }
         return reached;
+    }
+    // The level challenge as the player state announced it: true for each start, false for
+    // each end, in order.
+    std::vector<bool> challengeNotices() const {
+        std::vector<bool> notices;
+        for (const auto& change : moneyChanges) {
+            if (change.kind == GameState::MoneyChange::Kind::ChallengeStarted)
+                notices.push_back(true);
+            if (change.kind == GameState::MoneyChange::Kind::ChallengeEnded)
+                notices.push_back(false);
+        }
+        return notices;
+    }
+    int challengesStarted() const {
+        int started = 0;
+        for (bool start : challengeNotices()) started += start ? 1 : 0;
+        return started;
+    }
+    // The prize of each challenge won (an end while it ran), in order.
+    std::vector<int> prizesWon() const {
+        std::vector<int> won;
+        for (const auto& change : moneyChanges) {
+            if (change.kind == GameState::MoneyChange::Kind::ChallengeEnded && change.before == 1)
+                won.push_back(change.prizeItemId);
+        }
+        return won;
     }
     void updateReputation() override { ++reputationRefreshes; }
     bool isInTutorial() override { return tutorial; }

@@ -247,9 +247,11 @@ void GameState::unsubscribeFromMoney(MoneySubscription subscription) {
 }
 
 void GameState::announce(const MoneyChange& change) const {
-    if (change.kind != MoneyChange::Kind::Purchase &&
-        change.kind != MoneyChange::Kind::Reputation && change.before == change.after)
-        return;
+    using Kind = MoneyChange::Kind;
+    const bool always = change.kind == Kind::Purchase || change.kind == Kind::Reputation ||
+                        change.kind == Kind::ChallengeStarted ||
+                        change.kind == Kind::ChallengeEnded;
+    if (!always && change.before == change.after) return;
     // A listener may subscribe or unsubscribe while it hears: the ones subscribed now hear
     // this change, except those gone before their turn.
     const std::vector<MoneySubscriber> hearing = moneySubscribers;
@@ -620,19 +622,19 @@ std::string GameState::getLocalPlayerId() {
 // Prize mode, offers and pop-ups
 
 void GameState::startPrizeChallenge(double seconds) {
+    const bool wasRunning = prizeMode.isPrizeModeActive;
     prizeMode.prizeModeEndDate = now() + seconds;
     prizeMode.isPrizeModeActive = true;
-    auto& view = GameServices::get().storeView();
-    view.setPrizeModeButtonVisible(true);
-    view.startPrizeMode();
+    announce({MoneyChange::Kind::ChallengeStarted, wasRunning ? 1 : 0, 1});
 }
 
 void GameState::endPrizeChallenge(int prizeItemId) {
-    auto& view = GameServices::get().storeView();
-    if (prizeMode.isPrizeModeActive) view.displayPrize(prizeItemId);
+    const bool wasRunning = prizeMode.isPrizeModeActive;
     prizeMode.isPrizeModeActive = false;
-    view.setPrizeModeButtonVisible(false);
     prizeMode.prizeModeEndDate.reset();
+    MoneyChange ended{MoneyChange::Kind::ChallengeEnded, wasRunning ? 1 : 0, 0};
+    ended.prizeItemId = prizeItemId;
+    announce(ended);
 }
 
 void GameState::checkForPrizeModeBetweenOldLlvAndNewLvl(int oldLevel, int newLevel) {

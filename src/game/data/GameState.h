@@ -77,6 +77,10 @@ public:
         // LevelReached: experience earned took the player from level `before` up to `after`
         // (once, for the final level of a jump), after the Level change itself was announced.
         // Setting a level outright (a save, a test) is a Level change only.
+        // ChallengeStarted / ChallengeEnded: a level reached started the timed level
+        // challenge, or reached its goal (after the LevelReached of the same jump); `before`
+        // and `after` say whether a challenge ran (1) or not (0), so an end with `before` 1
+        // is a challenge won, paying `prizeItemId`. Announced even when nothing ran.
         enum class Kind {
             Coins,
             Gems,
@@ -85,7 +89,9 @@ public:
             LevelReached,
             Purchase,
             StoreReputation,
-            Reputation
+            Reputation,
+            ChallengeStarted,
+            ChallengeEnded
         };
         Kind kind = Kind::Coins;
         int before = 0;
@@ -97,6 +103,8 @@ public:
         const ProfileObject* purchased = nullptr;
         int coins = 0;
         int gems = 0;
+        // Kind::ChallengeEnded: the prize of the challenge whose goal was reached.
+        int prizeItemId = 0;
     };
     using MoneyListener = std::function<void(const GameState& state, const MoneyChange& change)>;
     using MoneySubscription = int;
@@ -253,7 +261,8 @@ private:
     std::int32_t mask(std::int32_t v) const { return v ^ mask_; }
     // Tells the subscribers; a change of a value to itself is none.
     void announce(const MoneyChange& change) const;
-    // The running challenge ends; won when still running, paying its own prize.
+    // The running challenge ends; won when still running, paying its own prize. Start and
+    // end are announced; the HUD shows them.
     void endPrizeChallenge(int prizeItemId);
     void startPrizeChallenge(double seconds);
     static double now();

@@ -82,8 +82,12 @@ void HudLayer::moneyChanged(const GameState::MoneyChange& change) {
         hud->updateReputation();
         return;
     }
-    // The new level itself came as a Level change; what it brings is levelReached's.
-    if (change.kind == GameState::MoneyChange::Kind::LevelReached) return;
+    // The new level itself came as a Level change; what it brings is levelReached's, and the
+    // level challenge is challengeChanged's.
+    using Kind = GameState::MoneyChange::Kind;
+    if (change.kind == Kind::LevelReached || change.kind == Kind::ChallengeStarted ||
+        change.kind == Kind::ChallengeEnded)
+        return;
     // Whatever else changed (a purchase too, free or not), the whole bar is read again.
     hud->updateLabels();
 }

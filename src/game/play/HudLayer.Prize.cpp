@@ -48,6 +48,23 @@ void HudLayer::updatePrizeModeStatus(float) {
     if (prizeModeBtn_) prizeModeBtn_->setVisible(false);
 }
 
+void HudLayer::challengeChanged(const GameState::MoneyChange& change) {
+    using Kind = GameState::MoneyChange::Kind;
+    const auto showButton = [](bool visible) {
+        auto hud = existing();
+        if (hud && hud->prizeModeBtn_) hud->prizeModeBtn_->setVisible(visible);
+    };
+    if (change.kind == Kind::ChallengeStarted) {
+        showButton(true);
+        if (auto hud = existing()) hud->startPrizeMode();
+    } else if (change.kind == Kind::ChallengeEnded) {
+        if (change.before == 1) {
+            if (auto hud = get()) hud->displayPrize(change.prizeItemId);
+        }
+        showButton(false);
+    }
+}
+
 void HudLayer::displayPrize(int prizeItemId) {
     unschedule("updatePrizeModeStatus");
     auto prize = PrizeMenu::create(prizeItemId);

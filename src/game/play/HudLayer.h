@@ -178,6 +178,10 @@ public:
     void updatePrizeModeStatus(float dt = 0);
     // The challenge won: its prize pop-up, paying `prizeItemId`, queued 0.6 s later.
     void displayPrize(int prizeItemId);
+    // A level reached started the challenge (the button and its countdown on the HUD there
+    // is) or reached its goal (the prize pop-up when it was won, making the HUD if there is
+    // none; the button goes).
+    static void challengeChanged(const GameState::MoneyChange& change);
     // The button's countdown for `seconds` left ("%d h" above an hour, "%02d:%02d" from 1 s);
     // none when the time is up.
     static std::optional<std::string> prizeModeTimeText(int seconds);

@@ -33,7 +33,8 @@ void stopHearingMoney() {
 
 // The player state announces each change of the player's money once; the achievements, the
 // HUD's numbers and the quests hear it, in that order, and then the HUD hears of a level
-// reached (before commerce, which is installed later).
+// reached (before commerce, which is installed later) and of the level challenge it started
+// or ended (announced after the level reached, so after commerce heard that).
 void hearMoney() {
     stopHearingMoney();
     for (auto listener :
@@ -45,8 +46,11 @@ void hearMoney() {
     }
     moneySubscriptions.push_back(GameState::subscribeToMoney(
         [](const GameState& state, const GameState::MoneyChange& change) {
-            if (change.kind == GameState::MoneyChange::Kind::LevelReached)
+            using Kind = GameState::MoneyChange::Kind;
+            if (change.kind == Kind::LevelReached)
                 HudLayer::levelReached(state, change.before, change.after);
+            else if (change.kind == Kind::ChallengeStarted || change.kind == Kind::ChallengeEnded)
+                HudLayer::challengeChanged(change);
         }));
 }
 

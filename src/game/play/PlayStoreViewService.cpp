@@ -215,17 +215,8 @@ void PlayStoreViewService::setSocialPointsLabel(int points) {
     if (hud && hud->getSpLbl()) hud->getSpLbl()->setString(std::to_string(points));
 }
 
-void PlayStoreViewService::setPrizeModeButtonVisible(bool visible) {
-    auto hud = HudLayer::existing();
-    if (hud && hud->getPrizeModeBtn()) hud->getPrizeModeBtn()->setVisible(visible);
-}
-
 void PlayStoreViewService::startPrizeMode() {
     if (auto hud = HudLayer::existing()) hud->startPrizeMode();
-}
-
-void PlayStoreViewService::displayPrize(int prizeItemId) {
-    if (auto hud = HudLayer::get()) hud->displayPrize(prizeItemId);
 }
 
 void PlayStoreViewService::showExclamationOnShopMenu() {

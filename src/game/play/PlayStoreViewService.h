@@ -54,9 +54,7 @@ public:
     void displayXPAddedAnimation(Point screenPoint) override;
     void showToolTipWithTextAtPositionAutoHide(const std::string& text, Point screenPoint,
                                                bool autoHide) override;
-    void setPrizeModeButtonVisible(bool visible) override;
     void startPrizeMode() override;
-    void displayPrize(int prizeItemId) override;
     void showExclamationOnShopMenu() override;
 };
 

@@ -1,6 +1,7 @@
 // The timed level challenge, the local special offer, sale pop-up pacing, the spending type,
 // invitation counts and menu memory.
 
+#include "game/data/ProfileObject.h"
 #include "support/StateFixture.h"
 
 namespace boutique::test {
@@ -13,7 +14,7 @@ TEST_F(Pacing, ChallengesStartAndEndWithTheLevels) {
     s.checkForPrizeModeBetweenOldLlvAndNewLvl(2, 3);
     EXPECT_TRUE(s.prizeMode.isPrizeModeActive);
     EXPECT_EQ(s.prizeModeSecondsLeft(), 3600);
-    EXPECT_EQ(hooks->prizeStarts, 1);
+    EXPECT_EQ(hooks->challengesStarted(), 1);
     Clock::advance(100);
     EXPECT_EQ(s.prizeModeSecondsLeft(), 3500);
 
@@ -21,20 +22,20 @@ TEST_F(Pacing, ChallengesStartAndEndWithTheLevels) {
     EXPECT_FALSE(s.prizeMode.isPrizeModeActive);
     EXPECT_FALSE(s.prizeMode.prizeModeEndDate);
     EXPECT_EQ(s.prizeModeSecondsLeft(), -1);
-    EXPECT_EQ(hooks->prizes, 1);
-    EXPECT_EQ(hooks->prizeButton, (std::vector<bool>{true, false}));
+    EXPECT_EQ(hooks->prizesWon().size(), 1u);
+    EXPECT_EQ(hooks->challengeNotices(), (std::vector<bool>{true, false}));
 
     // Ending a challenge that is no longer running awards nothing.
     s.checkForPrizeModeBetweenOldLlvAndNewLvl(7, 8);
-    EXPECT_EQ(hooks->prizes, 1);
+    EXPECT_EQ(hooks->prizesWon().size(), 1u);
 
     s.checkForPrizeModeBetweenOldLlvAndNewLvl(11, 12);
     EXPECT_EQ(s.prizeModeSecondsLeft(), 86400);
     s.checkForPrizeModeBetweenOldLlvAndNewLvl(13, 14);
     EXPECT_FALSE(s.prizeMode.isPrizeModeActive);
-    EXPECT_EQ(hooks->prizes, 2);
+    EXPECT_EQ(hooks->prizesWon().size(), 2u);
     // Each won challenge pays its own prize.
-    EXPECT_EQ(hooks->prizeItems, (std::vector<int>{35001, 35002}));
+    EXPECT_EQ(hooks->prizesWon(), (std::vector<int>{35001, 35002}));
 }
 
 TEST_F(Pacing, AJumpPastAChallengesStartAndGoalTakesNoPartInIt) {
@@ -42,23 +43,49 @@ TEST_F(Pacing, AJumpPastAChallengesStartAndGoalTakesNoPartInIt) {
     s.checkForPrizeModeBetweenOldLlvAndNewLvl(1, 9);
     EXPECT_FALSE(s.prizeMode.isPrizeModeActive);
     EXPECT_EQ(s.prizeModeSecondsLeft(), -1);
-    EXPECT_EQ(hooks->prizeStarts, 0);
-    EXPECT_EQ(hooks->prizes, 0);
+    EXPECT_EQ(hooks->challengesStarted(), 0);
+    EXPECT_TRUE(hooks->prizesWon().empty());
     // Past both goals in one jump: neither challenge starts, nothing is won.
     GameState t;
     t.setPlayerXp(GameState::getNextThresholdForLevel(15));
     EXPECT_FALSE(t.prizeMode.isPrizeModeActive);
-    EXPECT_EQ(hooks->prizes, 0);
+    EXPECT_TRUE(hooks->prizesWon().empty());
     // Past the first challenge and into the second: the second runs.
     GameState u;
     u.setPlayerXp(GameState::getNextThresholdForLevel(12));
     EXPECT_TRUE(u.prizeMode.isPrizeModeActive);
     EXPECT_EQ(u.prizeModeSecondsLeft(), 86400);
-    EXPECT_EQ(hooks->prizeStarts, 1);
-    EXPECT_EQ(hooks->prizes, 0);
+    EXPECT_EQ(hooks->challengesStarted(), 1);
+    EXPECT_TRUE(hooks->prizesWon().empty());
     // A running challenge is still won by a jump past its goal.
     u.checkForPrizeModeBetweenOldLlvAndNewLvl(12, 20);
-    EXPECT_EQ(hooks->prizeItems, std::vector<int>{35002});
+    EXPECT_EQ(hooks->prizesWon(), std::vector<int>{35002});
+}
+
+// The challenge is news of the level reached: announced right after it, before the purchase
+// that earned the experience. A level set outright (a save, a test) starts nothing.
+TEST_F(Pacing, AChallengeIsAnnouncedAfterTheLevelThatStartedIt) {
+    using Kind = GameState::MoneyChange::Kind;
+    GameState outright;
+    outright.setPlayerLevel(3);
+    outright.setPlayerLevel(8);
+    EXPECT_FALSE(outright.prizeMode.isPrizeModeActive);
+    EXPECT_TRUE(hooks->challengeNotices().empty());
+
+    GameState s;
+    const ProfileObject record{Value(Dictionary{{"id", 20000}, {"priceGems", 1}})};
+    s.setPlayerLevel(2);
+    s.setPlayerXp(GameState::getNextThresholdForLevel(3) - 1);
+    hooks->moneyChanges.clear();
+    s.purchase(record, false);
+    std::vector<Kind> heard;
+    for (const auto& change : hooks->moneyChanges) heard.push_back(change.kind);
+    ASSERT_EQ(heard,
+              (std::vector<Kind>{Kind::Gems, Kind::Experience, Kind::Level, Kind::LevelReached,
+                                 Kind::ChallengeStarted, Kind::Purchase}));
+    EXPECT_TRUE(s.prizeMode.isPrizeModeActive);
+    EXPECT_EQ(hooks->moneyChanges[4].before, 0);
+    EXPECT_EQ(hooks->moneyChanges[4].after, 1);
 }
 
 TEST_F(Pacing, LocalSpecialOfferForNonSpendersFromLevelTen) {

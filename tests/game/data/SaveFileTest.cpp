@@ -438,7 +438,7 @@ TEST_F(SaveFiles, DecodingHasNoSideEffects) {
     ASSERT_TRUE(GameStateBase::saveState(*state));
     const Data archive = readAll(second());
     hooks->achievements.clear();
-    hooks->prizeStarts = 0;
+    hooks->prizeRestarts = 0;
     hooks->moneyChanges.clear();
 
     auto neighbour = GameStateBase::decodeNeighbourSave(archive);
@@ -446,7 +446,8 @@ TEST_F(SaveFiles, DecodingHasNoSideEffects) {
     advance(10);
     EXPECT_TRUE(hooks->achievements.empty());
     EXPECT_TRUE(hooks->levelsReached().empty());
-    EXPECT_EQ(hooks->prizeStarts, 0);
+    EXPECT_TRUE(hooks->challengeNotices().empty());
+    EXPECT_EQ(hooks->prizeRestarts, 0);
     EXPECT_EQ(neighbour->playerMoney(), 6000000);
 
     // The player's own save restarts the running challenge on the HUD, 5 s after loading.
@@ -455,9 +456,10 @@ TEST_F(SaveFiles, DecodingHasNoSideEffects) {
     EXPECT_TRUE(hooks->achievements.empty());
     EXPECT_TRUE(own->prizeMode.isPrizeModeActive);
     advance(4.9);
-    EXPECT_EQ(hooks->prizeStarts, 0);
+    EXPECT_EQ(hooks->prizeRestarts, 0);
     advance(0.2);
-    EXPECT_EQ(hooks->prizeStarts, 1);
+    EXPECT_EQ(hooks->prizeRestarts, 1);
+    EXPECT_TRUE(hooks->challengeNotices().empty()) << "a restart is no new challenge";
 }
 
 TEST_F(SaveFiles, AChallengeThatRanOutEndsQuietlyOnLoad) {
@@ -465,14 +467,16 @@ TEST_F(SaveFiles, AChallengeThatRanOutEndsQuietlyOnLoad) {
     state->checkForPrizeModeBetweenOldLlvAndNewLvl(2, 3);
     Clock::advance(3600 - 3);
     ASSERT_TRUE(GameStateBase::saveState(*state));
-    hooks->prizeStarts = 0;
+    hooks->prizeRestarts = 0;
+    hooks->moneyChanges.clear();
     GameStateBase::purge();
     auto loaded = GameState::get();
     EXPECT_FALSE(loaded->prizeMode.isPrizeModeActive);
     EXPECT_FALSE(loaded->prizeMode.prizeModeEndDate);
     advance(10);
-    EXPECT_EQ(hooks->prizeStarts, 0);
-    EXPECT_EQ(hooks->prizes, 0);
+    EXPECT_EQ(hooks->prizeRestarts, 0);
+    EXPECT_TRUE(hooks->challengeNotices().empty());
+    EXPECT_TRUE(hooks->prizesWon().empty());
 }
 
 TEST_F(SaveFiles, AnOldFormatSaveKeepsOnlyItsActiveQuest) {

@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/MenuItem.h"
 #include "engine/MultilineBitmapFontLabel.h"
 #include "foundation/Clock.h"
+#include "game/data/ProfileObject.h"
 #include "game/data/StorageItem.h"
+#include "game/kit/AppStatus.h"
+#include "game/kit/ui/NotificationMenu.h"
+#include "game/play/HudScreens.h"
 #include "game/play/PrizeMenu.h"
 #include "game/play/PrizeNotificationMenu.h"
 #include "support/HudFixture.h"
@@ -104,6 +109,54 @@ TEST_F(LevelChallengeTest, WonChallengePaysItsOwnPrize) {
     EXPECT_EQ(state->storage.size(), stored + 2);
     advance(1.2f);
     EXPECT_EQ(hud->getActivePopUp(), nullptr);
+}
+
+// A purchase whose experience reaches a challenge's level shows it on the HUD through the
+// player state's notice: at the start the button and its countdown; at the goal the level-up
+// pop-up, the customers' message and then the prize pop-up, in that order, and the button goes.
+TEST_F(LevelChallengeTest, APurchaseReachingAChallengeLevelShowsItOnTheHud) {
+    HudScreens::add(ScreenKind::NewLevelMerchAndItemMenu, [](const ScreenArgs& args) {
+        return RecordingPopUp::make("level " + std::to_string(args.number));
+    });
+    AppStatus::current().blockPopups = true;  // the queue keeps what it is given, in order
+    // What the queue holds, then emptied.
+    auto queued = [&] {
+        std::vector<std::string> names;
+        for (const auto& popUp : hud->getPopUpQueue()) {
+            if (auto recording = std::dynamic_pointer_cast<RecordingPopUp>(popUp))
+                names.push_back(recording->name);
+            else if (auto box = std::dynamic_pointer_cast<NotificationMenu>(popUp))
+                names.push_back(box->getTitle().value_or(""));
+            else if (auto prize = std::dynamic_pointer_cast<PrizeMenu>(popUp))
+                names.push_back("prize " + std::to_string(prize->getPrizeItemId()));
+        }
+        while (!hud->getPopUpQueue().empty()) hud->removeFirstFromPopUpQueue();
+        return names;
+    };
+    // One gem: one point of experience.
+    const ProfileObject record{Value(Dictionary{{"id", 20000}, {"priceGems", 1}})};
+    state->setPlayerGems(100);
+    Clock::set(kStart);
+    state->setPlayerLevel(2);
+    state->setPlayerXp(GameState::getNextThresholdForLevel(3) - 1);
+    ASSERT_FALSE(hud->getPrizeModeBtn()->isVisible());
+    state->purchase(record, false);
+    ASSERT_EQ(state->playerLevel(), 3);
+    EXPECT_TRUE(state->prizeMode.isPrizeModeActive);
+    EXPECT_TRUE(hud->getPrizeModeBtn()->isVisible());
+    advance(1.1f);
+    EXPECT_EQ(countdown().getString(), "59:58");
+    EXPECT_EQ(queued(), std::vector<std::string>{"level 3"});
+
+    state->setPlayerXp(GameState::getNextThresholdForLevel(8) - 1);
+    ASSERT_EQ(state->playerLevel(), 7);
+    queued();
+    state->purchase(record, false);
+    ASSERT_EQ(state->playerLevel(), 8);
+    EXPECT_FALSE(state->prizeMode.isPrizeModeActive);
+    EXPECT_FALSE(hud->getPrizeModeBtn()->isVisible());
+    advance(1);
+    EXPECT_EQ(queued(), (std::vector<std::string>{"level 8", "Customers", "prize 35001"}));
 }
 
 // A level jump that passes a challenge's start and its goal together neither starts nor wins

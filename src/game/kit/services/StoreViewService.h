@@ -84,11 +84,8 @@ public:
     virtual void addCoinsMenu() {}
     // The Design button's new-items mark: the catalogue found new featured items.
     virtual void showExclamationOnShopMenu() {}
-    virtual void setPrizeModeButtonVisible(bool visible) { (void)visible; }
+    // A saved level challenge still running: the prize button and its countdown again.
     virtual void startPrizeMode() {}
-    // The level challenge won: its prize pop-up, paying `prizeItemId` (the prize of the
-    // challenge that was won, whenever it is collected).
-    virtual void displayPrize(int prizeItemId) { (void)prizeItemId; }
     virtual void showSpecialOfferMenu(const Array& ids) { (void)ids; }
     virtual void showMerchStatusMenu(Machine& machine) { (void)machine; }
     virtual void showMachineMenu(Machine& machine) { (void)machine; }
