@@ -13,7 +13,6 @@
 #include "game/menus/Install.h"
 #include "game/menus/StartMenu.h"
 #include "game/play/HudLayer.h"
-#include "game/play/PlayStoreViewService.h"
 #include "platform/Platform.h"
 #include "platform/fake/RecordingServices.h"
 #include "support/MenuTestSupport.h"
@@ -25,8 +24,6 @@ class CommerceFixture : public StoreTouchFixture {
 protected:
     void SetUp() override {
         StoreTouchFixture::SetUp();
-        // The real store-view answers, so pop-ups leave through the HUD's queue.
-        GameServices::get().setStoreView(std::make_shared<PlayStoreViewService>());
         Platform::get().setSupersonic(outside);
         Platform::get().setChartboost(outside);
         StartMenu::setUrlOpener([this](const std::string& url) {

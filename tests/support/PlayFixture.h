@@ -62,12 +62,17 @@ public:
 
 class PlayFixture : public SimulationFixture {
 protected:
+    PlayFixture() = default;
+    // Without `recordsStoreView`, the store view and the progression stay those play's
+    // install() puts in; the recorder then stands in for the social client alone, until a
+    // test calls recordStoreView().
+    explicit PlayFixture(bool recordsStoreView) : recordsStoreView_(recordsStoreView) {}
+
     void SetUp() override {
         SimulationFixture::SetUp();
         play::install();
         recorder = std::make_shared<PlayRecorder>();
-        GameServices::get().setStoreView(recorder);
-        GameServices::get().setProgression(recorder);
+        if (recordsStoreView_) recordStoreView();
         GameServices::get().setSocial(recorder);
         // The menus part is not installed: the screens the play part opens are stand-ins.
         for (ScreenKind kind : {ScreenKind::MachineMenu, ScreenKind::PurchaseCoinsMenu,
@@ -86,6 +91,13 @@ protected:
     void TearDown() override {
         for (ScreenKind kind : standIns_) HudScreens::remove(kind);
         SimulationFixture::TearDown();
+    }
+
+    // The recorder in place of the store view and the progression that play's install() put
+    // in: what the parts below ask of them is recorded and goes no further.
+    void recordStoreView() {
+        GameServices::get().setStoreView(recorder);
+        GameServices::get().setProgression(recorder);
     }
 
     // The store view on a running play scene.
@@ -260,6 +272,7 @@ protected:
     std::shared_ptr<PlayRecorder> recorder;
 
 private:
+    bool recordsStoreView_ = true;
     std::vector<ScreenKind> standIns_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
-// The quest engine on the real HUD and player state: the play part's own progression answers
-// the reports, and a test writes the quest catalogue it needs.
+// The quest engine on the real HUD and player state, set up by the play part's install() (through
+// HudFixture): its own progression answers the reports, and a test writes the quest catalogue
+// it needs.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "game/data/GameProfile.h"
-#include "game/play/PlayProgression.h"
 #include "game/play/Quests.h"
 #include "support/HudFixture.h"
 #include "support/QuestPlan.h"
@@ -23,7 +23,6 @@ class QuestFixture : public HudFixture {
 protected:
     void SetUp() override {
         HudFixture::SetUp();
-        GameServices::get().setProgression(std::make_shared<PlayProgression>());
         hud->displayHuduttons();
         // Past the HUD's first look at the quests a second after it starts.
         advance(1.1f);

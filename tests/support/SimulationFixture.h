@@ -1,7 +1,9 @@
 #pragma once
-// A store floor with live customers: the floors' test world, a fresh player state, the store's
-// own spawn engines behind the floors' seams, and the floor on a running scene so that its
-// frames, the customers' ticks and their walks run as the director steps.
+// A store floor with live customers: the floors' test world (the kit, the player data and the
+// store set up by their own install(), in FloorFixture), a fresh player state, the store's own
+// spawn engines behind the floors' seams, and the floor on a running scene so that its frames,
+// the customers' ticks and their walks run as the director steps. The play part above the
+// store is not installed: FloorFixture's recording view answers for its store view and quests.
 
 #include <memory>
 #include <vector>

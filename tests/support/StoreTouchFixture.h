@@ -1,7 +1,10 @@
 #pragma once
 // The store view on a running play scene, touched through the real touch dispatcher: fingers
 // land on floor tiles and points, rest and move on the virtual clock, and the floor can be
-// cleared of its furniture to leave a small known layout.
+// cleared of its furniture to leave a small known layout. The play part is set up by its own
+// install() alone: what the floors ask of the store view and the progression reaches the real
+// GameLayer, HUD and quests. A test that counts what they are asked calls recordStoreView():
+// GameLayerEditingTest.GoodsGoOnlyWhereTheirContainerTakesThem counts the quest reports so.
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +24,8 @@ namespace boutique::test {
 
 class StoreTouchFixture : public PlayFixture {
 protected:
+    StoreTouchFixture() : PlayFixture(false) {}
+
     void SetUp() override {
         PlayFixture::SetUp();
         scene = startScene();

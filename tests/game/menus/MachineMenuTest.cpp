@@ -22,7 +22,6 @@
 #include "game/menus/ScrollableMachineMenu.h"
 #include "game/menus/UnlockEarly.h"
 #include "game/play/HudLayer.h"
-#include "game/play/Install.h"
 #include "support/MenuTestSupport.h"
 #include "support/StoreTouchFixture.h"
 
@@ -420,9 +419,7 @@ TEST_F(MachineMenuTest, RemoveGivesNoRefundAndAReadyMachineOffersOnlyPlacing) {
 // --- A whole round through the store view and the HUD ----------------------------------------
 
 TEST_F(MachineMenuTest, TapOrderAndFinishForGemsOnARealFloor) {
-    play::install();
     menus::install();
-    GameServices::get().setProgression(recorder);
     GameServices::get().setCommerce(analytics);
     auto hud = HudLayer::get();
     ASSERT_NE(hud, nullptr);

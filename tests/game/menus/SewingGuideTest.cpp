@@ -15,8 +15,6 @@
 #include "game/menus/MerchStatusMenu.h"
 #include "game/menus/ScrollableMachineMenu.h"
 #include "game/play/HudLayer.h"
-#include "game/play/Install.h"
-#include "game/play/PlayProgression.h"
 #include "game/play/Quests.h"
 #include "game/play/TutorialManager.h"
 #include "game/play/WalkthroughManager.h"
@@ -33,9 +31,7 @@ class SewingGuideTest : public StoreTouchFixture {
 protected:
     void SetUp() override {
         StoreTouchFixture::SetUp();
-        play::install();
         menus::install();
-        GameServices::get().setProgression(std::make_shared<PlayProgression>());
         clearFloor();
         GameProfile::get().setQuests({questOf({10, 0, {{Quests::kMerchPlaced, kRedPants}}})});
         state->questBook = QuestBook();

@@ -28,7 +28,6 @@
 #include "game/menus/ShopMenu.h"
 #include "game/menus/UnlockEarly.h"
 #include "game/play/HudLayer.h"
-#include "game/play/PlayStoreViewService.h"
 #include "game/play/TutorialManager.h"
 #include "support/MenuTestSupport.h"
 #include "support/StoreTouchFixture.h"
@@ -443,7 +442,6 @@ TEST_F(ShopMenuTest, InfoBuyAfterATabChangeTakesTheRecordShownAndLowersTheShop) 
 
 TEST_F(ShopMenuTest, StorageShowsEverySlotAndPlacesOrTransportsItsObjects) {
     // The store view's own service says which store is shown: the park, bought and on screen.
-    GameServices::get().setStoreView(std::make_shared<PlayStoreViewService>());
     state->getStoreWithId(1)->buy();
     layer->setStoreWithId(1);
     run(1);

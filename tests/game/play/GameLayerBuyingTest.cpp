@@ -15,7 +15,6 @@
 #include "game/data/StoreObject.h"
 #include "game/data/TileWallObject.h"
 #include "game/play/HudLayer.h"
-#include "game/play/PlayStoreViewService.h"
 #include "game/play/RewardItem.h"
 #include "support/CatalogueIds.h"
 #include "support/LogCapture.h"
@@ -309,7 +308,6 @@ TEST_F(GameLayerBuyingTest, AnObjectFromStorageIsFreeAndCountsNoAchievement) {
 // The shop's entry point with the real store view and its answers to the floors: the unpaid
 // rack stays out of the save, the paid one is in it where it stands.
 TEST_F(GameLayerBuyingTest, ARackBoughtThroughTheEntryPointIsPaidPlacedAndSaved) {
-    GameServices::get().setStoreView(std::make_shared<PlayStoreViewService>());
     auto savedRacks = [this] {
         auto decoded = GameStateBase::decodeSave(GameStateBase::archive(*state));
         EXPECT_NE(decoded, nullptr);

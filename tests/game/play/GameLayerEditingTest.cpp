@@ -18,7 +18,6 @@
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/play/HudLayer.h"
 #include "game/play/HudNumbers.h"
-#include "game/play/PlayStoreViewService.h"
 #include "game/play/Quests.h"
 #include "game/play/TutorialManager.h"
 #include "game/store/Container.h"
@@ -374,6 +373,8 @@ TEST_F(GameLayerEditingTest, RemovingGoodsCountsThePiecesCustomersHold) {
 }
 
 TEST_F(GameLayerEditingTest, GoodsGoOnlyWhereTheirContainerTakesThem) {
+    // The quest reports of goods put down are counted as the recorder hears them.
+    recordStoreView();
     struct Case {
         const char* name;
         int container;
@@ -459,7 +460,6 @@ TEST_F(GameLayerEditingTest, WithNowhereToPutThemOnlyTheTablesHintGoesByItself) 
                   false},
          }) {
         SCOPED_TRACE(c.text);
-        GameServices::get().setStoreView(std::make_shared<PlayStoreViewService>());
         clearFloor();
         auto machine = readyMachine(c.machine, c.goods, {3, 3});
         layer->setPLaceMerchWithMachine(c.goods, machine);
@@ -496,7 +496,6 @@ TEST_F(GameLayerEditingTest, CancelBringsTheDesignButtonBackAndLeavesTheGoodsWit
 // The whole road through the real objects: a ready machine sends its goods through the store
 // view's service, the player taps an empty rack, and a customer buys a piece of it.
 TEST_F(GameLayerEditingTest, GoodsPlacedOnARackAreBoughtByACustomer) {
-    GameServices::get().setStoreView(std::make_shared<PlayStoreViewService>());
     // The new game's floor as it was, with its desk, mirror and changing room, and a rack.
     for (const auto& item : removed)
         level->addItemToTileWithDirection(item, item->tilePosition(), item->currentDir());

@@ -201,7 +201,6 @@ TEST_F(ObstacleCheckTest, NotDuringTheTutorial) {
     clearFloor();
     // The tutorial's real lock, which the store view reads.
     TutorialManager::sharedTutorialManager().setIsInTutorial(true);
-    recorder->tutorial = true;
     EXPECT_TRUE(check().empty());
     EXPECT_FALSE(layer->isScheduled("obstacleScheduler"));
 }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "game/data/GameProfile.h"
-#include "game/play/Install.h"
 #include "game/play/Quests.h"
 #include "support/StoreTouchFixture.h"
 
@@ -31,9 +30,6 @@ class QuestReportsTest : public StoreTouchFixture {
 protected:
     void SetUp() override {
         StoreTouchFixture::SetUp();
-        // The play part as the game installs it: its store view, its progression, and the
-        // quests hearing the player state's purchases.
-        play::install();
         state = GameState::get();
         state->questBook = QuestBook();
     }
