@@ -101,7 +101,7 @@ TEST(DepthMaskTest, TrianglesAreCutWhereAMaskInFrontCoversThem) {
     }
 }
 
-constexpr Color4B kBlack{0, 0, 0, 255};
+constexpr Color4B kShadowBlack{0, 0, 0, 255};
 
 class DepthMaskSceneTest : public EngineFixture {
 protected:
@@ -144,8 +144,8 @@ TEST_F(DepthMaskSceneTest, AClearMaskHidesWhatIsDrawnAfterItFurtherBack) {
     auto shot = Director::get().screenshotUIImage();
     ASSERT_NE(shot, nullptr);
 
-    EXPECT_EQ(pixelAt(*shot, 110, 110), kBlack) << "hidden behind the mask";
-    EXPECT_EQ(pixelAt(*shot, 148, 148), kBlack);
+    EXPECT_EQ(pixelAt(*shot, 110, 110), kShadowBlack) << "hidden behind the mask";
+    EXPECT_EQ(pixelAt(*shot, 148, 148), kShadowBlack);
     EXPECT_EQ(pixelAt(*shot, 90, 90), kRed) << "drawn beside it";
     EXPECT_EQ(pixelAt(*shot, 160, 160), kRed);
     EXPECT_EQ(pixelAt(*shot, 110, 160), kRed);

@@ -38,13 +38,13 @@ Value peerSample() {
     return v;
 }
 
-Data bytesOf(const std::string& s) {
+Data textBytes(const std::string& s) {
     return Data(s.begin(), s.end());
 }
 
 // A hand-built binary list: each object is its raw bytes, references one byte wide.
 Data binaryList(const std::vector<Data>& objects, std::uint64_t top = 0) {
-    Data out = bytesOf("bplist00");
+    Data out = textBytes("bplist00");
     std::vector<std::uint32_t> offsets;
     for (const Data& o : objects) {
         offsets.push_back(static_cast<std::uint32_t>(out.size()));
@@ -175,7 +175,7 @@ TEST(PropertyList, HostileBinaryStructuresAreRefused) {
         {"object offset out of range", badOffset},
         {"top object out of range", badTop},
         {"container longer than the file", binaryList({Data{0xAF, 0x13, 0x7F, 0xFF, 0xFF, 0xFF}})},
-        {"header only", bytesOf("bplist00")},
+        {"header only", textBytes("bplist00")},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -209,7 +209,7 @@ TEST(PropertyList, HostileXmlIsRefused) {
     };
     for (const std::string& c : cases) {
         std::string error;
-        EXPECT_FALSE(PropertyList::parse(bytesOf(c), &error)) << c.substr(0, 60);
+        EXPECT_FALSE(PropertyList::parse(textBytes(c), &error)) << c.substr(0, 60);
         EXPECT_FALSE(error.empty());
     }
     EXPECT_FALSE(PropertyList::parse(Data(65u * 1024 * 1024, ' ')));
@@ -268,12 +268,12 @@ TEST(PropertyList, XmlListsAreHeldToTheNodeBudget) {
     };
     // The plist and array elements are nodes too.
     std::string error;
-    auto inside = PropertyList::parse(bytesOf(list(InputBudget::kMaxListNodes - 2)), &error);
+    auto inside = PropertyList::parse(textBytes(list(InputBudget::kMaxListNodes - 2)), &error);
     ASSERT_TRUE(inside) << error;
     EXPECT_EQ(inside->size(), InputBudget::kMaxListNodes - 2);
 
     test::LogCapture log;
-    EXPECT_FALSE(PropertyList::parse(bytesOf(list(InputBudget::kMaxListNodes - 1)), &error));
+    EXPECT_FALSE(PropertyList::parse(textBytes(list(InputBudget::kMaxListNodes - 1)), &error));
     EXPECT_EQ(error, "XML list has too many nodes");
     EXPECT_EQ(log.stop(), "Property list refused: XML list has too many nodes\n");
 }

@@ -56,7 +56,7 @@ void writeZip(const fs::path& file, const std::vector<ZipEntry>& entries) {
     ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
 }
 
-std::string readText(const fs::path& path) {
+std::string readExtracted(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -88,11 +88,11 @@ TEST_F(ZipArchiveTest, UnpacksFoldersAndFilesOverwritingOldOnes) {
                      {"__MACOSX/._shirt.png", "resource fork", {}, {}},
                      {"empty.txt", "", {}, {}}});
     ASSERT_TRUE(ZipArchive::extract(zip(), target()));
-    EXPECT_EQ(readText(target() / "list-of-items.plist"), "<plist>new</plist>");
+    EXPECT_EQ(readExtracted(target() / "list-of-items.plist"), "<plist>new</plist>");
     EXPECT_TRUE(fs::is_directory(target() / "art"));
-    EXPECT_EQ(readText(target() / "art/sprites/shirt.png"), std::string(70'000, 'p'));
-    EXPECT_EQ(readText(target() / "layouts/GuestbookMenu.plist"), "menu");
-    EXPECT_EQ(readText(target() / "__MACOSX/._shirt.png"), "resource fork");
+    EXPECT_EQ(readExtracted(target() / "art/sprites/shirt.png"), std::string(70'000, 'p'));
+    EXPECT_EQ(readExtracted(target() / "layouts/GuestbookMenu.plist"), "menu");
+    EXPECT_EQ(readExtracted(target() / "__MACOSX/._shirt.png"), "resource fork");
     EXPECT_TRUE(fs::is_regular_file(target() / "empty.txt"));
 }
 
@@ -153,7 +153,7 @@ TEST_F(ZipArchiveTest, NeverWritesThroughALinkAlreadyInTheFolder) {
     writeZip(zip(), {{"victim.txt", "overwritten", {}, {}}});
     EXPECT_FALSE(ZipArchive::extract(zip(), target()));
     EXPECT_EQ(countEntries(outside), 1u);
-    EXPECT_EQ(readText(outside / "victim.txt"), "keep me");
+    EXPECT_EQ(readExtracted(outside / "victim.txt"), "keep me");
 }
 
 TEST_F(ZipArchiveTest, DamagedOrMissingArchivesAreRefused) {
@@ -163,7 +163,7 @@ TEST_F(ZipArchiveTest, DamagedOrMissingArchivesAreRefused) {
 
     // A flipped byte inside the compressed data of a good archive.
     writeZip(zip(), {{"list-of-merch.plist", std::string(20'000, 'm') + "end", {}, {}}});
-    std::string bytes = readText(zip());
+    std::string bytes = readExtracted(zip());
     auto field = [&](std::size_t at) {
         return static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1]) << 8;
     };

@@ -47,14 +47,14 @@ bool flag(const char* name) {
     return QuorSettings::settingForValue(name).asBool();
 }
 
-std::string lower(std::string_view s) {
+std::string lowerCase(std::string_view s) {
     std::string out(s);
     for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
 bool sameIgnoringCase(const std::optional<std::string>& a, const std::optional<std::string>& b) {
-    return a && b && lower(*a) == lower(*b);
+    return a && b && lowerCase(*a) == lowerCase(*b);
 }
 
 std::int32_t endAfter(std::int32_t seconds) {
@@ -269,9 +269,9 @@ void InAppOfferController::bindOfferForPayment(const std::string& productId) {
     Dictionary bound = defaults.dictionaryForKey(kBoundPurchasesKey);
     const auto offer = getActiveInAppOfferNew();
     if (offer && sameIgnoringCase(offer->productIdToBuyOnSale, productId)) {
-        bound[lower(productId)] = InAppOffer::dictWithObject(*offer);
+        bound[lowerCase(productId)] = InAppOffer::dictWithObject(*offer);
     } else {
-        bound.erase(lower(productId));
+        bound.erase(lowerCase(productId));
     }
     if (bound.empty()) {
         defaults.removeObjectForKey(kBoundPurchasesKey);
@@ -284,7 +284,7 @@ void InAppOfferController::bindOfferForPayment(const std::string& productId) {
 void InAppOfferController::settlePayment(const std::string& productId) {
     auto& defaults = UserDefaults::standard();
     Dictionary bound = defaults.dictionaryForKey(kBoundPurchasesKey);
-    if (bound.erase(lower(productId)) == 0) return;
+    if (bound.erase(lowerCase(productId)) == 0) return;
     if (bound.empty()) {
         defaults.removeObjectForKey(kBoundPurchasesKey);
     } else {
@@ -294,7 +294,7 @@ void InAppOfferController::settlePayment(const std::string& productId) {
 
 void InAppOfferController::grantBoundOffer(const std::string& productId) {
     const Dictionary bound = UserDefaults::standard().dictionaryForKey(kBoundPurchasesKey);
-    auto found = bound.find(lower(productId));
+    auto found = bound.find(lowerCase(productId));
     if (found == bound.end() || !found->second.isDictionary()) return;
     InAppOffer offer = InAppOffer::objectWithDict(found->second);
     if (!sameIgnoringCase(offer.productIdToBuyOnSale, productId)) return;

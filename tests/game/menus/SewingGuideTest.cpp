@@ -18,13 +18,13 @@
 #include "game/play/Quests.h"
 #include "game/play/TutorialManager.h"
 #include "game/play/WalkthroughManager.h"
+#include "support/CatalogueIds.h"
 #include "support/QuestPlan.h"
 #include "support/StoreTouchFixture.h"
 
 namespace boutique::test {
 namespace {
 
-constexpr int kClothesMachine = 31001;
 constexpr int kRedPants = 10051;
 
 class SewingGuideTest : public StoreTouchFixture {
@@ -50,7 +50,7 @@ protected:
     // placed and idle at (4, 4).
     void tutorialAtTheClothingMachine() {
         useScreen();
-        auto machine = std::dynamic_pointer_cast<Machine>(placed(kClothesMachine, Point(4, 4)));
+        auto machine = std::dynamic_pointer_cast<Machine>(placed(kSewing, Point(4, 4)));
         ASSERT_NE(machine, nullptr);
         machine->editingModeExit();
         auto& tutorial = TutorialManager::sharedTutorialManager();
@@ -74,7 +74,7 @@ protected:
 };
 
 TEST_F(SewingGuideTest, ClosingTheMachineMenuEndsTheGuideAndHidesItsArrow) {
-    auto machine = std::dynamic_pointer_cast<Machine>(placed(kClothesMachine, Point(4, 4)));
+    auto machine = std::dynamic_pointer_cast<Machine>(placed(kSewing, Point(4, 4)));
     ASSERT_NE(machine, nullptr);
     machine->editingModeExit();
     auto hud = HudLayer::get();

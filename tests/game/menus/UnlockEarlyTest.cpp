@@ -40,7 +40,7 @@ std::shared_ptr<ItemObject> item(int unlockLevel) {
     return std::make_shared<ItemObject>(Value(std::move(d)));
 }
 
-bool contains(const std::vector<std::string>& texts, const std::string& text) {
+bool hasText(const std::vector<std::string>& texts, const std::string& text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
@@ -132,7 +132,7 @@ TEST_F(UnlockEarlyTest, ACoinPricedAvatarPieceUnlocksForItsCoins) {
         auto menu = UnlockMerchMenu::initWithMerchandiseObject(piece);
         parent->addChild(menu, UnlockMerchMenu::kZ);
         // The pop-up names the price the dressing room showed.
-        EXPECT_TRUE(contains(textsUnder(*menu), "800"));
+        EXPECT_TRUE(hasText(textsUnder(*menu), "800"));
 
         menu->unlockMerch();
         EXPECT_EQ(state->playerGems(), 50);

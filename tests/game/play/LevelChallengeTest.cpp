@@ -50,10 +50,10 @@ protected:
 
 // The clock starts a quarter second past a whole second, so every countdown step below lies
 // well inside a second.
-constexpr double kStart = 1800000000.25;
+constexpr double kChallengeStart = 1800000000.25;
 
 TEST_F(LevelChallengeTest, ButtonCountsDownAndGoesQuietlyAtZero) {
-    Clock::set(kStart);
+    Clock::set(kChallengeStart);
     state->checkForPrizeModeBetweenOldLlvAndNewLvl(2, 3);
     EXPECT_TRUE(hud->getPrizeModeBtn()->isVisible());
     advance(1.1f);
@@ -72,7 +72,7 @@ TEST_F(LevelChallengeTest, ButtonCountsDownAndGoesQuietlyAtZero) {
 }
 
 TEST_F(LevelChallengeTest, PopUpClosesItselfWhenTheTimeIsUp) {
-    Clock::set(kStart);
+    Clock::set(kChallengeStart);
     state->checkForPrizeModeBetweenOldLlvAndNewLvl(2, 3);
     Clock::advance(3597);
     auto popUp = PrizeNotificationMenu::create();
