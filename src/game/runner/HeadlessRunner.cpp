@@ -147,6 +147,17 @@ int HeadlessRunner::run(const RunnerOptions& options) {
     // After a tap-node that waited, the lines whose time passed meanwhile wait until its tap has
     // reached the screen: a name typed after tapping a text field goes into the field.
     double heldUntil = -1;
+    double now = 0;
+    // A line that waits (for its node, or for the servers' answers) keeps waiting up to
+    // kTapNodeWait; then the run stops with the reason.
+    auto waitOrGiveUp = [&](const std::string& why) {
+        if (tapNodeSince < 0) tapNodeSince = now;
+        if (now - tapNodeSince < kTapNodeWait) return true;
+        log("Runner: " + why + " after waiting " + std::to_string(int(kTapNodeWait)) + " s");
+        tapNodeSince = -1;
+        ok = false;
+        return false;
+    };
     auto lastFrame = std::chrono::steady_clock::now();
     const auto& commands = script.commands();
     const long long frames = std::llround(options.seconds / double(kFrame));
@@ -157,7 +168,7 @@ int HeadlessRunner::run(const RunnerOptions& options) {
                                       : "Runner: asked to stop; saving and stopping");
             break;
         }
-        const double now = double(frame) * double(kFrame);
+        now = double(frame) * double(kFrame);
         for (;
              next < commands.size() && commands[next].time <= now + 1e-9 && heldUntil <= now + 1e-9;
              ++next) {
@@ -225,15 +236,10 @@ int HeadlessRunner::run(const RunnerOptions& options) {
                 case RunnerScript::Verb::WaitIdle:
                     if (serverCallsInFlight() == 0) {
                         tapNodeSince = -1;
-                    } else if (tapNodeSince < 0 || now - tapNodeSince < kTapNodeWait) {
-                        if (tapNodeSince < 0) tapNodeSince = now;
-                        waiting = true;
                     } else {
-                        log("Runner: wait-idle at line " + std::to_string(c.line) +
-                            ": calls to a server are still on their way after " +
-                            std::to_string(int(kTapNodeWait)) + " s");
-                        tapNodeSince = -1;
-                        ok = false;
+                        waiting = waitOrGiveUp("wait-idle at line " + std::to_string(c.line) +
+                                               ": calls to a server are still on their "
+                                               "way");
                     }
                     break;
                 case RunnerScript::Verb::TapNode:
@@ -251,18 +257,13 @@ int HeadlessRunner::run(const RunnerOptions& options) {
                         if (tapNodeShownAt >= 0) heldUntil = now + kTapNodeSettle;
                         tapNodeSince = -1;
                         tapNodeShownAt = -1;
-                    } else if (tapNodeSince < 0 || now - tapNodeSince < kTapNodeWait) {
-                        if (tapNodeSince < 0) tapNodeSince = now;
-                        waiting = true;
                     } else {
-                        log("Runner: tap-node at line " + std::to_string(c.line) +
-                            ": no visible node is \"" + c.query + "\" after waiting " +
-                            std::to_string(int(kTapNodeWait)) + " s" +
-                            (SceneDump::waitingOverlayShown()
-                                 ? " (the waiting overlay still takes every touch)"
-                                 : ""));
-                        tapNodeSince = -1;
-                        ok = false;
+                        waiting =
+                            waitOrGiveUp("tap-node at line " + std::to_string(c.line) +
+                                         ": no visible node is \"" + c.query + "\"" +
+                                         (SceneDump::waitingOverlayShown()
+                                              ? " (the waiting overlay still takes every touch)"
+                                              : ""));
                     }
                     break;
             }

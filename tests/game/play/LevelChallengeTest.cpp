@@ -136,7 +136,7 @@ TEST_F(LevelChallengeTest, APurchaseReachingAChallengeLevelShowsItOnTheHud) {
     // One gem: one point of experience.
     const ProfileObject record{Value(Dictionary{{"id", 20000}, {"priceGems", 1}})};
     state->setPlayerGems(100);
-    Clock::set(kStart);
+    Clock::set(kChallengeStart);
     state->setPlayerLevel(2);
     state->setPlayerXp(GameState::getNextThresholdForLevel(3) - 1);
     ASSERT_FALSE(hud->getPrizeModeBtn()->isVisible());
