@@ -219,6 +219,8 @@ TEST_F(CommunityScenario, TwoPlayersRegisterBecomeNeighboursAndVisit) {
                    "3 tap-node play_button.png\n"
                    "7 wait-idle\n"
                    "8 tap-node social_button.png\n"
+                   // Bob's like comes with the messages the game fetches on its own.
+                   "24 wait-idle\n"
                    "25 tap-node Inbox\n"
                    "27 dump " +
                        file("anna3.json").string() +
