@@ -12,6 +12,20 @@
 
 namespace {
 
+// Under AddressSanitizer its own allocator serves malloc: the C library's heap, which the game
+// tunes, is not in use.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOwnAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kOwnAllocator = true;
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+
 // The line `field:` of the mapping of /proc/self/smaps that holds `address`; "" when none.
 std::string smapsField(const void* address, const std::string& field) {
     const auto at = reinterpret_cast<std::uintptr_t>(address);
@@ -44,6 +58,7 @@ bool largePagesOnRequest() {
 }  // namespace
 
 TEST(Heap, BigBlocksComeFromTheHeapWhichMayUseLargePages) {
+    if (kOwnAllocator) GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's";
     boutique::Heap::preferLargePages();
     // A picture's worth of pixels: cut from the heap, below the program break, not mapped
     // on its own; freed and asked for again, the same memory comes back.
