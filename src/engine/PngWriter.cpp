@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/FileWrite.h"
 #include "foundation/Log.h"
 #include "foundation/StringFormat.h"
 
@@ -27,14 +28,7 @@ bool writeWholeFile(const std::filesystem::path& path, const std::vector<std::ui
     }
     struct stat info {};
     const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    std::size_t written = 0;
-    bool ok = true;
-    while (ok && written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) written += static_cast<std::size_t>(n);
-    }
+    bool ok = writeAll(fd, bytes.data(), bytes.size());
     // Space a file system only promised shows up missing here.
     if (ok && regular) ok = ::fsync(fd) == 0;
     const int error = ok ? 0 : errno;

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/FileWrite.h"
 #include "foundation/Log.h"
 #include "foundation/PlistTree.h"
 
@@ -199,14 +200,7 @@ bool writeBytesAtomically(const std::filesystem::path& path, const Data& bytes) 
         log("Cannot write " + path.string() + ": " + std::strerror(errno));
         return false;
     }
-    std::size_t written = 0;
-    bool ok = true;
-    while (ok && written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) written += static_cast<std::size_t>(n);
-    }
+    bool ok = writeAll(fd, bytes.data(), bytes.size());
     ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
