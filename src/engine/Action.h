@@ -18,6 +18,9 @@ public:
     virtual std::shared_ptr<Action> clone() const = 0;
 
     virtual bool isDone() const;
+    // True for an action that never ends by itself (isDone() is always false), so whoever
+    // steps it need not ask after every step.
+    bool isEndless() const { return endless_; }
     virtual void startWithTarget(Node* target);
     // Called when the action finishes or is stopped; the target is forgotten.
     virtual void stop();
@@ -33,10 +36,15 @@ public:
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
+protected:
+    // For actions whose isDone() is false whatever happens.
+    void markEndless() { endless_ = true; }
+
 private:
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
     int tag_ = kInvalidTag;
+    bool endless_ = false;
 };
 
 }  // namespace boutique

@@ -213,11 +213,30 @@ void ActionManager::keepSteppingTargetAlive() {
     manager->targetHold_ = manager->current_->target->weak_from_this().lock();
 }
 
+bool ActionManager::settleUnusualStep(Element* element, Action* action) {
+    auto& list = element->actions;
+    // Unless it was taken off, the action stays just before `next`.
+    bool listed = element->next > 0 && element->next <= list.size() &&
+                  list[element->next - 1].action.get() == action;
+    std::shared_ptr<Action> leaving;  // a finished or removed action, gone at the end
+    if (steppingRemoved_) {
+        // Removed while it ran: already off the list, its stop was held back.
+        action->stop();
+    } else if (listed && action->isDone()) {
+        // Off the list before its stop, so a call-back in the stop cannot stop it again.
+        leaving = std::move(list[element->next - 1].action);
+        eraseAt(element, element->next - 1);
+        leaving->stop();
+    }
+    if (steppingHold_) leaving = std::move(steppingHold_);
+    return element->paused;
+}
+
 void ActionManager::update(float dt) {
     ActionManager* outer = updatingManager;
     updatingManager = this;
     updating_ = true;
-    ++updateSerial_;
+    const std::uint64_t serial = ++updateSerial_;
     for (std::size_t e = 0; e < elements_.size(); ++e) {
         Element* element = elements_[e].get();
         if (element->dead || element->paused) continue;
@@ -227,7 +246,7 @@ void ActionManager::update(float dt) {
         element->next = 0;
         while (element->next < element->actions.size()) {
             const Entry& entry = element->actions[element->next++];
-            if (entry.addedInUpdate == updateSerial_) continue;
+            if (entry.addedInUpdate == serial) continue;
             // The list keeps the action alive; one taken off during its step is held in
             // `steppingHold_` until the step is over, so no count changes hands per frame.
             Action* action = entry.action.get();
@@ -235,31 +254,26 @@ void ActionManager::update(float dt) {
             steppingRemoved_ = false;
             action->step(dt);
             stepping_ = nullptr;
-            auto& list = element->actions;
-            // Unless it was taken off, the action stays just before `next`.
-            bool listed = element->next > 0 && element->next <= list.size() &&
-                          list[element->next - 1].action.get() == action;
-            std::shared_ptr<Action> leaving;  // a finished or removed action, gone at the end
-            if (steppingRemoved_) {
-                // Removed while it ran: already off the list, its stop was held back.
-                action->stop();
-            } else if (listed && action->isDone()) {
-                // Off the list before its stop, so a call-back in the stop cannot stop it again.
-                leaving = std::move(list[element->next - 1].action);
-                eraseAt(element, element->next - 1);
-                leaving->stop();
+            if (steppingRemoved_ || steppingHold_ || element->paused) [[unlikely]] {
+                if (settleUnusualStep(element, action)) break;
+                continue;
             }
-            if (steppingHold_) leaving = std::move(steppingHold_);
-            if (element->paused) break;
+            // Nothing took the action off nor held it: it is still listed just before `next`
+            // (an action erased before it moved `next` back with it), so only its end needs
+            // asking about, and not at all for one that never ends.
+            if (action->isEndless() || !action->isDone()) continue;
+            if (settleUnusualStep(element, action)) break;
         }
         current_ = nullptr;
-        if (element->actions.empty() && !element->dead) {
+        if (element->actions.empty() && !element->dead) [[unlikely]] {
             element->dead = true;
             deadElements_ = true;
             if (elementFor(element->target) == element) index_.erase(element->target);
         }
         // Let go last: the node may go with it, and its destructor comes back here.
-        std::shared_ptr<Node> keep = std::move(targetHold_);
+        if (targetHold_) [[unlikely]] {
+            std::shared_ptr<Node> keep = std::move(targetHold_);
+        }
     }
     updating_ = false;
     updatingManager = outer;

@@ -59,6 +59,9 @@ private:
     void removeAllFromTarget(Node* target, bool stop);
     void stopRemoved(const std::shared_ptr<Action>& action);
     void dropElementIfEmpty(Element* element);
+    // After a step that took an action off, held one back, paused the node or ended the
+    // action: stops and drops what leaves; true when the node's actions wait from now on.
+    bool settleUnusualStep(Element* element, Action* action);
     void compact();
 
     std::vector<std::unique_ptr<Element>> elements_;  // in order of arrival

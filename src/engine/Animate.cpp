@@ -69,13 +69,14 @@ std::size_t Animate::frameIndexAt(float t) const {
 }
 
 void Animate::step(float dt) {
+    if (stepWithinFrame(dt)) return;  // update() would find the same frame on the same sprite
     elapsed_ += dt;
-    if (dt >= 0 && elapsed_ <= sameFrameUntil_ && shownOn_ && getTarget() == castTarget_ &&
-        castSprite_ == shownOn_ && shownOn_->getFrameStamp() == shownStamp_) {
-        return;  // update() would find the same frame still on the same sprite
-    }
     sameFrameUntil_ = -1;
     update(progressAt(elapsed_));
+    holdShownFrame(dt);
+}
+
+void Animate::holdShownFrame(float dt) {
     if (dt < 0 || !shownOn_ || shownOn_ != castSprite_ || duration_ <= 0) return;
     // The frame index only grows with the time run, so a bound that still gives the index
     // shown holds it for every time between now and the bound.
@@ -86,6 +87,39 @@ void Animate::step(float dt) {
         frameIndexAt(progressAt(bound)) == shownIndex_) {
         sameFrameUntil_ = bound;
     }
+}
+
+bool Animate::runAgain(Node* target, float dt) {
+    // Started on this very sprite and still on it: a new start would find the same target.
+    Sprite* sprite = castSprite_;
+    if (!sprite || target != castTarget_ || target != getTarget() ||
+        target != getOriginalTarget() || !animation_ || animation_->frames().empty() || !(dt > 0)) {
+        return false;
+    }
+    if (restoreOriginalFrame_) {
+        // stop() would show the original frame, and the step the frame its time falls in
+        // unless the original already counts as showing it; a sprite's picture is wholly
+        // set by the last frame it was given, so only the last one matters. A start right
+        // after would take the original back from the sprite as it was (the same values).
+        // A frame on another texture would change the sprite's texture twice, not once:
+        // that is left to the long way.
+        if (!originalFrame_) return false;
+        const auto& frame = animation_->frames()[frameIndexAt(progressAt(0.0 + dt))];
+        if (frame->getTexture() != originalFrame_->getTexture()) return false;
+        if (frame->getRect() == originalFrame_->getRect() &&
+            frame->isRotated() == originalFrame_->isRotated()) {
+            sprite->setDisplayFrame(originalFrame_);
+        } else if (sprite->isFrameDisplayed(frame.get())) {
+            // The step below would leave it as it is: give the frame in full here.
+            sprite->setDisplayFrame(frame);
+        }
+    }
+    // What startWithTarget() resets, the target and the sprite being the same.
+    elapsed_ = 0;
+    shownOn_ = nullptr;
+    sameFrameUntil_ = -1;
+    step(dt);
+    return true;
 }
 
 void Animate::update(float t) {

@@ -7,14 +7,14 @@
 #include <memory>
 
 #include "engine/ActionInterval.h"
+#include "engine/Sprite.h"
 
 namespace boutique {
 
 class Animation;
-class Sprite;
 class SpriteFrame;
 
-class Animate : public ActionInterval {
+class Animate final : public ActionInterval {
 public:
     Animate(std::shared_ptr<Animation> animation, bool restoreOriginalFrame);
     static std::shared_ptr<Animate> create(std::shared_ptr<Animation> animation,
@@ -33,6 +33,26 @@ public:
     void step(float dt) override;
     void update(float t) override;
 
+    // The step between two frame changes, the most common one: when the picture shown stays
+    // as it is (same sprite, same frame, not changed by anyone else since) and the run goes
+    // on, counts the time and answers true; otherwise changes nothing and answers false,
+    // and step() does the rest.
+    bool stepWithinFrame(float dt) {
+        const double elapsed = elapsed_ + dt;
+        if (!(dt >= 0 && elapsed <= sameFrameUntil_ && shownOn_ && getTarget() == shownOn_ &&
+              shownOn_->getFrameStamp() == shownStamp_)) {
+            return false;
+        }
+        elapsed_ = elapsed;
+        return true;
+    }
+    // Begins the next run on the node it runs on and steps it `dt` seconds (above zero),
+    // leaving the sprite and itself as stop(), startWithTarget(target) and step(dt) would,
+    // without putting the original frame back just to show another over it. Answers false,
+    // having changed nothing, where that cannot be shown to come to the same: then the caller
+    // goes the long way.
+    bool runAgain(Node* target, float dt);
+
 private:
     // The target as a sprite, cast once a target rather than every frame.
     Sprite* targetSprite() const;
@@ -40,6 +60,8 @@ private:
     float progressAt(double elapsed) const;
     // The frame shown at progress `t` (the animation has frames).
     std::size_t frameIndexAt(float t) const;
+    // After a step that showed its frame: the time up to which that frame stays.
+    void holdShownFrame(float dt);
 
     std::shared_ptr<Animation> animation_;
     mutable const Node* castTarget_ = nullptr;

@@ -176,6 +176,19 @@ TEST_F(ActionTest, RemovedWithoutCleanupActionsWaitAndResume) {
     EXPECT_NEAR(node->getPosition().x, 50.0f, 1e-3);
 }
 
+TEST_F(ActionTest, ANodeTakenOffTheStageByItsOwnActionHoldsItsOtherActionsAtOnce) {
+    // The call-back takes its node off the stage without clean-up: the node's next action
+    // does not step in that frame, and goes on from where it was once the node is back.
+    node->runAction(CallFuncN::create([this](Node* n) { scene->removeChild(n, false); }));
+    node->runAction(MoveBy::create(1.0f, Point(100, 0)));
+    Director::get().step(0.25f);
+    EXPECT_EQ(node->getPosition().x, 0.0f);
+    EXPECT_EQ(node->numberOfRunningActions(), 1u);
+    scene->addChild(node);
+    Director::get().step(0.25f);
+    EXPECT_NEAR(node->getPosition().x, 25.0f, 1e-3);
+}
+
 TEST_F(ActionTest, RemovedWithCleanupActionsAndTimersEnd) {
     auto child = Node::create();
     node->addChild(child);

@@ -12,6 +12,7 @@
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "engine/actions/RepeatForever.h"
 
 namespace boutique::test {
 namespace {
@@ -145,6 +146,83 @@ TEST_F(AnimationTest, EveryStepShowsTheFrameItsTimeFallsIn) {
                 << c.name << ": step " << i << ", " << elapsed << " s run, frame " << index;
         }
         figure->removeFromParent(true);
+    }
+}
+
+TEST_F(AnimationTest, ALoopLooksAfterEveryStepAsIfEachRunWereStoppedAndStartedAgain) {
+    // A looping animation begins each run without stopping and starting it in full; after
+    // every step its sprite must look just as it would had each run been stopped (the
+    // original frame put back) and started anew, and the original frame must come back
+    // when the loop is stopped for good.
+    writePicture("other.png", 64, 16, Color4B{40, 50, 60, 255});
+    auto sheet = TextureCache::get().addImage("sheet.png");
+    auto other = TextureCache::get().addImage("other.png");
+    ASSERT_TRUE(sheet && other);
+    // Offsets and untrimmed sizes of their own, so that a frame sharing only the rectangle
+    // of another shows otherwise.
+    auto frameAt = [](const std::shared_ptr<Texture>& texture, float x, Point offset, Size size) {
+        return std::make_shared<SpriteFrame>(texture, Rect(x, 0, 16, 16), false, offset, size);
+    };
+    auto animation =
+        std::make_shared<Animation>(std::vector{frameAt(sheet, 0, Point(1, 2), Size(20, 20)),
+                                                frameAt(sheet, 16, Point(), Size(16, 16)),
+                                                frameAt(sheet, 32, Point(-1, 0), Size(18, 16))},
+                                    0.1f);
+    std::vector<float> sixtieths(200, 1.0f / 60.0f);
+    std::vector<float> onRunEnds(40, 0.15f);  // every other step lands on a run's end
+    std::vector<float> acrossRuns{0.35f, 0.05f, 0.7f, 0.01f, 0.29f, 0.3f, 1.0f, 0.02f, 0.61f};
+    struct LoopCase {
+        const char* name;
+        std::shared_ptr<SpriteFrame> original;
+        bool restore;
+        const std::vector<float>& steps;
+    };
+    const LoopCase cases[] = {
+        {"original with the first frame's rectangle", frameAt(sheet, 0, Point(3, -3), Size(24, 24)),
+         true, sixtieths},
+        {"original elsewhere on the sheet", frameAt(sheet, 48, Point(), Size(16, 16)), true,
+         sixtieths},
+        {"original on another texture", frameAt(other, 0, Point(), Size(16, 16)), true, sixtieths},
+        {"no original to restore", frameAt(sheet, 48, Point(2, 2), Size(20, 16)), false, sixtieths},
+        {"steps ending on the runs' ends", frameAt(sheet, 0, Point(3, -3), Size(24, 24)), true,
+         onRunEnds},
+        {"steps across several runs", frameAt(sheet, 0, Point(3, -3), Size(24, 24)), true,
+         acrossRuns},
+    };
+    auto expectSameLook = [](const Sprite& got, const Sprite& want, const std::string& where) {
+        EXPECT_EQ(got.getTexture(), want.getTexture()) << where;
+        EXPECT_EQ(got.getTextureRect(), want.getTextureRect()) << where;
+        EXPECT_EQ(got.isTextureRectRotated(), want.isTextureRectRotated()) << where;
+        EXPECT_EQ(got.getOffsetPosition(), want.getOffsetPosition()) << where;
+        EXPECT_EQ(got.getContentSize(), want.getContentSize()) << where;
+    };
+    for (const auto& c : cases) {
+        auto looped = Sprite::createWithSpriteFrame(c.original);
+        auto loop = RepeatForever::create(Animate::create(animation, c.restore));
+        loop->startWithTarget(looped.get());
+        // The same animation, every run stopped and started in full.
+        auto reference = Sprite::createWithSpriteFrame(c.original);
+        auto runs = Animate::create(animation, c.restore);
+        runs->startWithTarget(reference.get());
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            loop->step(c.steps[i]);
+            runs->step(c.steps[i]);
+            while (runs->isDone()) {
+                float overshoot = runs->getOvershoot();
+                runs->stop();
+                runs->startWithTarget(reference.get());
+                if (overshoot <= 0) break;
+                runs->step(overshoot);
+            }
+            expectSameLook(*looped, *reference,
+                           std::string(c.name) + ", step " + std::to_string(i));
+        }
+        loop->stop();
+        runs->stop();
+        expectSameLook(*looped, *reference, std::string(c.name) + ", stopped");
+        if (c.restore) {
+            EXPECT_TRUE(looped->isFrameDisplayed(c.original.get())) << c.name;
+        }
     }
 }
 

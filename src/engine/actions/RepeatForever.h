@@ -8,7 +8,9 @@
 
 namespace boutique {
 
-class RepeatForever : public ActionInterval {
+class Animate;
+
+class RepeatForever final : public ActionInterval {
 public:
     explicit RepeatForever(std::shared_ptr<ActionInterval> action);
     static std::shared_ptr<RepeatForever> create(std::shared_ptr<ActionInterval> action) {
@@ -24,6 +26,8 @@ public:
 
 private:
     std::shared_ptr<ActionInterval> inner_;
+    // The inner action when it is an animation, the common case, stepped without a detour.
+    Animate* animate_;
 };
 
 }  // namespace boutique
