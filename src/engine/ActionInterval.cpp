@@ -4,11 +4,6 @@
 
 namespace boutique {
 
-namespace {
-// Sums of frame times land a hair off the duration; that still counts as reaching it.
-constexpr double kTimeEpsilon = 1e-6;
-}  // namespace
-
 ActionInterval::ActionInterval(float duration) {
     duration_ = std::max(0.0f, duration);
 }
@@ -18,7 +13,7 @@ float ActionInterval::getOvershoot() const {
 }
 
 bool ActionInterval::isDone() const {
-    return elapsed_ + kTimeEpsilon >= duration_;
+    return elapsed_ + kIntervalTimeEpsilon >= duration_;
 }
 
 void ActionInterval::startWithTarget(Node* target) {
@@ -27,12 +22,7 @@ void ActionInterval::startWithTarget(Node* target) {
 }
 
 void ActionInterval::step(float dt) {
-    elapsed_ += dt;
-    float t = 1.0f;
-    if (duration_ > 0 && elapsed_ + kTimeEpsilon < duration_) {
-        t = static_cast<float>(std::clamp(elapsed_ / duration_, 0.0, 1.0));
-    }
-    update(t);
+    update(progressAfter(dt));
 }
 
 std::shared_ptr<ActionInterval> ActionInterval::cloneInterval() const {

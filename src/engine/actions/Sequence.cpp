@@ -40,13 +40,17 @@ std::shared_ptr<FiniteTimeAction> Sequence::reverse() const {
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     next_ = 0;
-    running_ = -1;
+    running_ = nullptr;
 }
 
 void Sequence::stop() {
-    if (running_ >= 0) actions_[static_cast<std::size_t>(running_)]->stop();
-    running_ = -1;
+    if (running_) running_->stop();
+    running_ = nullptr;
     ActionInterval::stop();
+}
+
+void Sequence::step(float dt) {
+    update(progressAfter(dt));
 }
 
 void Sequence::update(float t) {
@@ -56,24 +60,24 @@ void Sequence::update(float t) {
         std::clamp(static_cast<double>(t) * duration_, 0.0, static_cast<double>(duration_));
     if (t >= 1.0f) now = duration_;
     while (true) {
-        if (running_ >= 0) {
-            auto index = static_cast<std::size_t>(running_);
-            auto& action = actions_[index];
-            double start = starts_[index];
+        if (running_) {
+            // Held here: a call-back in the update may stop or restart the sequence.
+            FiniteTimeAction* action = running_;
             double length = action->getDuration();
-            if (now + kSequenceTimeEpsilon >= start + length) {
+            if (now + kSequenceTimeEpsilon >= runningStart_ + length) {
                 action->update(1.0f);
                 action->stop();
-                running_ = -1;
+                running_ = nullptr;
                 continue;
             }
-            action->update(static_cast<float>((now - start) / length));
+            action->update(static_cast<float>((now - runningStart_) / length));
             return;
         }
         if (next_ >= actions_.size() || !target) return;
         if (now + kSequenceTimeEpsilon < starts_[next_]) return;
         actions_[next_]->startWithTarget(target);
-        running_ = static_cast<int>(next_);
+        running_ = actions_[next_].get();
+        runningStart_ = starts_[next_];
         ++next_;
     }
 }

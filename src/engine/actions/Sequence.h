@@ -11,7 +11,7 @@
 
 namespace boutique {
 
-class Sequence : public ActionInterval {
+class Sequence final : public ActionInterval {
 public:
     explicit Sequence(std::vector<std::shared_ptr<FiniteTimeAction>> actions);
     static std::shared_ptr<Sequence> create(
@@ -27,13 +27,16 @@ public:
     std::shared_ptr<FiniteTimeAction> reverse() const override;
     void startWithTarget(Node* target) override;
     void stop() override;
+    void step(float dt) override;
     void update(float t) override;
 
 private:
     std::vector<std::shared_ptr<FiniteTimeAction>> actions_;
     std::vector<double> starts_;
     std::size_t next_ = 0;
-    int running_ = -1;
+    // The action running now (one of `actions_`) and the time it started at.
+    FiniteTimeAction* running_ = nullptr;
+    double runningStart_ = 0;
 };
 
 }  // namespace boutique
