@@ -143,6 +143,25 @@ TEST_F(SchedulerTest, TimersRunTargetByTargetInOrderOfArrivalWhereverTheyWereSch
     EXPECT_EQ(Scheduler::get().timerCount(), 4u);
 }
 
+TEST_F(SchedulerTest, ATargetWhoseTimersWereAllEndedComesLastWhenItSchedulesAgain) {
+    auto other = Node::create();
+    scene->addChild(other);
+    std::vector<std::string> log;
+    node->schedule("a", [&](float) {
+        log.push_back("a");
+        node->unscheduleAllSelectors();
+        node->schedule("b", [&](float) { log.push_back("b"); });
+    });
+    other->schedule("o", [&](float) { log.push_back("o"); });
+    Director::get().step(kFrame);
+    Director::get().step(kFrame);
+    node->unscheduleAllSelectors();  // between frames as well
+    node->schedule("c", [&](float) { log.push_back("c"); });
+    Director::get().step(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "o", "o", "b", "o", "c"}));
+    EXPECT_EQ(Scheduler::get().timerCount(), 2u);
+}
+
 TEST_F(SchedulerTest, TheTimeHandedOnIsTheFrameTimesAddedOneFrameAtATime) {
     // Every timer sums the frame times since it last fired, one frame at a time from 0, in
     // double precision; it is handed that sum as a float.
