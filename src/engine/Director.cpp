@@ -251,7 +251,8 @@ void Director::step(float dt) {
         dt = 0;
         nextDeltaTimeZero_ = false;
     }
-    if (Clock::isVirtual() && dt > 0) Clock::advance(dt);
+    // Moves virtual time only; real time goes on by itself.
+    if (dt > 0) Clock::advance(dt);
     drawScene(dt);
 }
 

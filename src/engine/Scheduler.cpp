@@ -11,37 +11,53 @@ namespace {
 // Frame times summed in floating point land a hair off the interval; that still counts.
 constexpr double kSchedulerTimeEpsilon = 1e-6;
 
-std::shared_ptr<const Node> keepAlive(const Node* node) {
-    return node ? node->weak_from_this().lock() : nullptr;
+// Why the tick passes a timer by.
+constexpr unsigned char kRemoved = 1;
+constexpr unsigned char kPaused = 2;  // its target is paused
+
+std::weak_ptr<const Node> weakNode(const Node* node) {
+    return node ? node->weak_from_this() : std::weak_ptr<const Node>();
+}
+
+// A share of the node while its callbacks run, so a callback may remove its own node. The
+// weak reference is taken when the callback is scheduled; a node not yet owned then is
+// looked up again.
+std::shared_ptr<const Node> keepAlive(const Node* node, const std::weak_ptr<const Node>& weak) {
+    if (!node) return nullptr;
+    if (auto kept = weak.lock()) return kept;
+    return node->weak_from_this().lock();
 }
 }  // namespace
 
 struct Scheduler::Timer {
-    std::string key;
-    Callback callback;
-    double interval = 0;
-    double delay = 0;
+    // What the tick reads for every timer every frame comes first.
     double elapsed = 0;
+    double due = 0;          // the delay until the first firing, then the interval
+    unsigned char skip = 0;  // kRemoved, kPaused
+    bool useDelay = false;
+    bool replaced = false;  // scheduled again while its callback ran
     unsigned repeat = kRepeatForever;
     unsigned timesFired = 0;
-    bool useDelay = false;
-    bool fresh = true;  // scheduled during this tick: starts counting next frame
-    bool removed = false;
+    TargetTimers* group = nullptr;
+    double interval = 0;
+    double delay = 0;
+    std::string key;
+    Callback callback;
 };
 
 struct Scheduler::TargetTimers {
     const void* target = nullptr;
     Node* node = nullptr;
+    std::weak_ptr<const Node> weak;
     bool paused = false;
     bool removed = false;
-    // By value, beside each other: the tick walks them every frame. A timer scheduled from a
-    // callback may move them; the tick holds no timer across a callback.
-    std::vector<Timer> timers;
+    bool hasTimers = false;  // for the sweep
 };
 
 struct Scheduler::UpdateEntry {
     const void* target = nullptr;
     Node* node = nullptr;
+    std::weak_ptr<const Node> weak;
     int priority = 0;
     Callback callback;
     bool paused = false;
@@ -65,6 +81,24 @@ Scheduler::UpdateEntry* Scheduler::updateFor(const void* target) const {
     return it == updateIndex_.end() ? nullptr : it->second;
 }
 
+Scheduler::Timer* Scheduler::findTimer(const TargetTimers* group, std::string_view key) {
+    for (auto* list : {&timers_, &waiting_}) {
+        for (auto& timer : *list) {
+            if (timer.group == group && !(timer.skip & kRemoved) && timer.key == key) return &timer;
+        }
+    }
+    return nullptr;
+}
+
+void Scheduler::flagTimers(const TargetTimers* group, unsigned char flag, bool on) {
+    for (auto* list : {&timers_, &waiting_}) {
+        for (auto& timer : *list) {
+            if (timer.group != group) continue;
+            timer.skip = on ? (timer.skip | flag) : (timer.skip & ~flag);
+        }
+    }
+}
+
 void Scheduler::schedule(const void* target, std::string key, Callback callback, float interval,
                          unsigned repeat, float delay, bool paused, Node* node) {
     TargetTimers* entry = timersFor(target);
@@ -76,16 +110,19 @@ void Scheduler::schedule(const void* target, std::string key, Callback callback,
         targets_.push_back(std::move(owned));
         targetIndex_[target] = entry;
     }
-    if (node) entry->node = node;
-    for (auto& timer : entry->timers) {
-        if (!timer.removed && timer.key == key) {
-            // Rescheduling keeps the timer running and only changes its timing.
-            timer.interval = interval;
-            timer.repeat = repeat;
-            timer.delay = delay;
-            timer.callback = std::move(callback);
-            return;
-        }
+    if (node && node != entry->node) {
+        entry->node = node;
+        entry->weak = weakNode(node);
+    }
+    if (Timer* timer = findTimer(entry, key)) {
+        // Rescheduling keeps the timer running and only changes its timing.
+        timer->interval = interval;
+        timer->repeat = repeat;
+        timer->delay = delay;
+        timer->due = timer->useDelay ? timer->delay : timer->interval;
+        timer->callback = std::move(callback);
+        timer->replaced = true;
+        return;
     }
     Timer timer;
     timer.key = std::move(key);
@@ -93,26 +130,36 @@ void Scheduler::schedule(const void* target, std::string key, Callback callback,
     timer.interval = std::max(0.0f, interval);
     timer.delay = std::max(0.0f, delay);
     timer.useDelay = delay > 0;
+    timer.due = timer.useDelay ? timer.delay : timer.interval;
     timer.repeat = repeat;
-    timer.fresh = ticking_;
-    freshTimers_ = freshTimers_ || ticking_;
-    entry->timers.push_back(std::move(timer));
+    timer.group = entry;
+    timer.skip = entry->paused ? kPaused : 0;
+    if (ticking_) {
+        // It starts counting with the next frame; the frame's walk over the timers must not
+        // see them move meanwhile.
+        waiting_.push_back(std::move(timer));
+        return;
+    }
+    // Beside the target's other timers, or last for a new target.
+    auto last = std::find_if(timers_.rbegin(), timers_.rend(),
+                             [entry](const Timer& t) { return t.group == entry; });
+    timers_.insert(last == timers_.rend() ? timers_.end() : last.base(), std::move(timer));
 }
 
 void Scheduler::unschedule(const void* target, std::string_view key) {
     TargetTimers* entry = timersFor(target);
     if (!entry) return;
-    for (auto& timer : entry->timers) {
-        if (!timer.removed && timer.key == key) timer.removed = sweep_ = true;
+    if (Timer* timer = findTimer(entry, key)) {
+        timer->skip |= kRemoved;
+        sweep_ = true;
     }
-    if (!ticking_) removeDeadEntries();
+    if (!ticking_ && sweep_) removeDeadEntries();
 }
 
 bool Scheduler::isScheduled(const void* target, std::string_view key) const {
     TargetTimers* entry = timersFor(target);
     if (!entry) return false;
-    return std::any_of(entry->timers.begin(), entry->timers.end(),
-                       [&](const auto& t) { return !t.removed && t.key == key; });
+    return const_cast<Scheduler*>(this)->findTimer(entry, key) != nullptr;
 }
 
 void Scheduler::scheduleUpdate(const void* target, int priority, Callback callback, bool paused,
@@ -124,6 +171,7 @@ void Scheduler::scheduleUpdate(const void* target, int priority, Callback callba
     auto entry = std::make_unique<UpdateEntry>();
     entry->target = target;
     entry->node = node;
+    entry->weak = weakNode(node);
     entry->priority = priority;
     entry->callback = std::move(callback);
     entry->paused = paused;
@@ -145,39 +193,44 @@ void Scheduler::unscheduleUpdate(const void* target) {
     // dead entries are swept, so the loop can call it in place.
     if (!ticking_) entry->callback = nullptr;
     updateIndex_.erase(target);
-    if (!ticking_) removeDeadEntries();
+    if (!ticking_ && sweep_) removeDeadEntries();
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
     if (TargetTimers* entry = timersFor(target)) {
-        for (auto& timer : entry->timers) timer.removed = true;
+        flagTimers(entry, kRemoved, true);
         entry->removed = sweep_ = true;
         targetIndex_.erase(target);
     }
     unscheduleUpdate(target);
-    if (!ticking_) removeDeadEntries();
+    if (!ticking_ && sweep_) removeDeadEntries();
 }
 
 void Scheduler::unscheduleAll() {
-    for (auto& entry : targets_) {
-        entry->removed = true;
-        for (auto& timer : entry->timers) timer.removed = true;
-    }
+    for (auto& entry : targets_) entry->removed = true;
+    for (auto& timer : timers_) timer.skip |= kRemoved;
+    for (auto& timer : waiting_) timer.skip |= kRemoved;
     for (auto& entry : updates_) entry->removed = true;
     for (auto& entry : updatesToAdd_) entry->removed = true;
     targetIndex_.clear();
     updateIndex_.clear();
     sweep_ = true;
-    if (!ticking_) removeDeadEntries();
+    if (!ticking_ && sweep_) removeDeadEntries();
 }
 
 void Scheduler::pauseTarget(const void* target) {
-    if (TargetTimers* entry = timersFor(target)) entry->paused = true;
+    if (TargetTimers* entry = timersFor(target)) {
+        entry->paused = true;
+        flagTimers(entry, kPaused, true);
+    }
     if (UpdateEntry* entry = updateFor(target)) entry->paused = true;
 }
 
 void Scheduler::resumeTarget(const void* target) {
-    if (TargetTimers* entry = timersFor(target)) entry->paused = false;
+    if (TargetTimers* entry = timersFor(target)) {
+        entry->paused = false;
+        flagTimers(entry, kPaused, false);
+    }
     if (UpdateEntry* entry = updateFor(target)) entry->paused = false;
 }
 
@@ -189,8 +242,8 @@ bool Scheduler::isTargetPaused(const void* target) const {
 
 std::size_t Scheduler::timerCount() const {
     std::size_t n = 0;
-    for (const auto& entry : targets_) {
-        for (const auto& timer : entry->timers) n += timer.removed ? 0 : 1;
+    for (auto* list : {&timers_, &waiting_}) {
+        for (const auto& timer : *list) n += (timer.skip & kRemoved) ? 0 : 1;
     }
     return n;
 }
@@ -199,18 +252,77 @@ std::size_t Scheduler::updateCount() const {
     return updateIndex_.size();
 }
 
+void Scheduler::addWaitingTimers() {
+    // Ended ones too: they hold their target's place until the sweep, as a target's first
+    // timer does when it ends in the frame that scheduled it.
+    for (auto& timer : waiting_) {
+        TargetTimers* entry = timer.group;
+        auto last = std::find_if(timers_.rbegin(), timers_.rend(),
+                                 [entry](const Timer& t) { return t.group == entry; });
+        timers_.insert(last == timers_.rend() ? timers_.end() : last.base(), std::move(timer));
+    }
+    waiting_.clear();
+}
+
+// Only timers and entries marked removed go; a target loses its last timer only so.
 void Scheduler::removeDeadEntries() {
     sweep_ = false;
     std::erase_if(updates_, [](const auto& e) { return e->removed; });
     std::erase_if(updatesToAdd_, [](const auto& e) { return e->removed; });
-    for (auto& entry : targets_) {
-        std::erase_if(entry->timers, [](const auto& t) { return t.removed; });
-        if (entry->timers.empty() && !entry->removed) {
-            entry->removed = true;
-            targetIndex_.erase(entry->target);
-        }
+    std::erase_if(timers_, [](const Timer& t) { return t.skip & kRemoved; });
+    std::erase_if(waiting_, [](const Timer& t) { return t.skip & kRemoved; });
+    // A target goes with its last timer.
+    for (auto& entry : targets_) entry->hasTimers = false;
+    for (auto* list : {&timers_, &waiting_}) {
+        for (auto& timer : *list) timer.group->hasTimers = true;
     }
-    std::erase_if(targets_, [](const auto& e) { return e->removed; });
+    std::erase_if(targets_, [this](const auto& entry) {
+        if (entry->hasTimers) return false;
+        // A removed target left the index already; another may stand there under its key.
+        if (!entry->removed) targetIndex_.erase(entry->target);
+        return true;
+    });
+}
+
+std::size_t Scheduler::runTarget(std::size_t first, float dt) {
+    TargetTimers* entry = timers_[first].group;
+    // Taken at the first timer that fires and held through the target's other timers.
+    auto keep = keepAlive(entry->node, entry->weak);
+    std::size_t i = first;
+    for (;;) {
+        // timers_[i] counted this frame's time and is due. The vector neither grows nor
+        // shrinks while the frame runs (new timers wait, ended ones are only marked), so the
+        // reference stays good across the callback.
+        Timer& timer = timers_[i];
+        float passed = static_cast<float>(timer.elapsed);
+        timer.elapsed = 0;
+        if (timer.useDelay) {
+            timer.useDelay = false;
+            timer.due = timer.interval;
+        }
+        bool last = timer.repeat != kRepeatForever && timer.timesFired >= timer.repeat;
+        ++timer.timesFired;
+        if (last) {
+            timer.skip |= kRemoved;
+            sweep_ = true;
+        }
+        // Moved out for the call, which may end this timer or schedule its key again with
+        // another function; it comes back unless it was replaced.
+        Callback callback = std::move(timer.callback);
+        timer.replaced = false;
+        if (callback) callback(passed);
+        if (!timer.replaced) timer.callback = std::move(callback);
+
+        // The rest of the target's timers. A callback that paused or removed the target has
+        // marked them all.
+        for (++i; i < timers_.size() && timers_[i].group == entry; ++i) {
+            Timer& next = timers_[i];
+            if (next.skip) continue;
+            next.elapsed += dt;
+            if (next.elapsed + kSchedulerTimeEpsilon >= next.due) break;
+        }
+        if (i == timers_.size() || timers_[i].group != entry) return i - 1;
+    }
 }
 
 void Scheduler::tick(float frameTime) {
@@ -222,39 +334,21 @@ void Scheduler::tick(float frameTime) {
     for (std::size_t i = 0; i < updates_.size(); ++i) {
         UpdateEntry* entry = updates_[i].get();
         if (entry->removed || entry->paused) continue;
-        auto keep = keepAlive(entry->node);
+        auto keep = keepAlive(entry->node, entry->weak);
         if (entry->callback) entry->callback(dt);
     }
 
-    // Interval timers, target by target in order of arrival. Targets added during the loop
-    // are appended and start with the next frame.
-    for (std::size_t i = 0; i < targets_.size(); ++i) {
-        TargetTimers* entry = targets_[i].get();
-        if (entry->removed || entry->paused) continue;
-        // Taken at the first timer that fires: most targets have none due in a given frame.
-        std::shared_ptr<const Node> keep;
-        for (std::size_t j = 0; j < entry->timers.size(); ++j) {
-            Timer* timer = &entry->timers[j];
-            if (timer->removed) continue;
-            if (timer->fresh) {
-                timer->fresh = false;
-                continue;
-            }
-            if (entry->paused || entry->removed) break;
-            timer->elapsed += dt;
-            double due = timer->useDelay ? timer->delay : timer->interval;
-            if (timer->elapsed + kSchedulerTimeEpsilon < due) continue;
-            float passed = static_cast<float>(timer->elapsed);
-            timer->elapsed = 0;
-            timer->useDelay = false;
-            bool last = timer->repeat != kRepeatForever && timer->timesFired >= timer->repeat;
-            ++timer->timesFired;
-            if (last) timer->removed = sweep_ = true;
-            if (!keep) keep = keepAlive(entry->node);
-            // A copy: the call may unschedule this timer or schedule others beside it.
-            Callback callback = timer->callback;
-            if (callback) callback(passed);
-        }
+    // Interval timers. Most frames fire one or none of them: the walk only counts the time
+    // of those running and leaves the firing to runTarget. The array neither grows nor shrinks
+    // while the frame runs (a frame never runs inside another), so the walk may hold pointers.
+    const double step = dt;  // the float widened once: the same sums as adding the float
+    Timer* const first = timers_.data();
+    Timer* const end = first + timers_.size();
+    for (Timer* timer = first; timer != end; ++timer) {
+        if (timer->skip) continue;
+        timer->elapsed += step;
+        if (timer->elapsed + kSchedulerTimeEpsilon < timer->due) continue;
+        timer = first + runTarget(static_cast<std::size_t>(timer - first), dt);
     }
 
     ticking_ = false;
@@ -266,13 +360,8 @@ void Scheduler::tick(float frameTime) {
         updates_.insert(pos, std::move(entry));
     }
     updatesToAdd_.clear();
-    // Most frames schedule and end nothing: then there is nothing to clear or sweep.
-    if (freshTimers_) {
-        for (auto& entry : targets_) {
-            for (auto& timer : entry->timers) timer.fresh = false;
-        }
-        freshTimers_ = false;
-    }
+    // Most frames schedule and end nothing: then there is nothing to add or sweep.
+    if (!waiting_.empty()) addWaitingTimers();
     if (sweep_) removeDeadEntries();
 }
 

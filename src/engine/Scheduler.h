@@ -74,16 +74,29 @@ private:
 
     TargetTimers* timersFor(const void* target) const;
     UpdateEntry* updateFor(const void* target) const;
+    // The live timer under `key` of `group`, among the running and the waiting ones.
+    Timer* findTimer(const TargetTimers* group, std::string_view key);
+    // Marks or clears `flag` on every timer of `group`.
+    void flagTimers(const TargetTimers* group, unsigned char flag, bool on);
+    // Counts the time of the timers of one target from `first` on, firing those due, and
+    // returns the index of the target's last timer.
+    std::size_t runTarget(std::size_t first, float dt);
+    void addWaitingTimers();
     void removeDeadEntries();
 
     float timeScale_ = 1.0f;
     bool ticking_ = false;
-    bool sweep_ = false;        // something was marked removed since the last sweep
-    bool freshTimers_ = false;  // a timer was scheduled during this tick
+    bool sweep_ = false;  // something was marked removed since the last sweep
     std::vector<std::unique_ptr<UpdateEntry>> updates_;  // sorted by priority
     std::vector<std::unique_ptr<UpdateEntry>> updatesToAdd_;
     std::unordered_map<const void*, UpdateEntry*> updateIndex_;
-    std::vector<std::unique_ptr<TargetTimers>> targets_;  // in order of arrival
+    // Every interval timer in one run, in the order they fire within a frame: target by
+    // target in order of arrival, a target's timers in the order they were scheduled. A
+    // target's timers are side by side.
+    std::vector<Timer> timers_;
+    // Timers scheduled while a frame runs: they join `timers_` when it ends.
+    std::vector<Timer> waiting_;
+    std::vector<std::unique_ptr<TargetTimers>> targets_;  // any order; timers point at them
     std::unordered_map<const void*, TargetTimers*> targetIndex_;
 };
 

@@ -60,6 +60,13 @@ void RunLoop::poll() {
     // re-posts itself or schedules a zero-delay call cannot spin the frame forever.
     const TaskId limit = nextId_;
 
+    // Most frames have nothing to do: no poller, nothing posted, no call due yet. The clock is
+    // read only when a call waits.
+    if (pollers_.empty() && posted_.empty() &&
+        (calls_.empty() || calls_.begin()->first.first > Clock::now())) {
+        return;
+    }
+
     std::vector<TaskId> pollerIds;
     pollerIds.reserve(pollers_.size());
     for (const auto& [id, poller] : pollers_) pollerIds.push_back(id);
@@ -73,15 +80,18 @@ void RunLoop::poll() {
         if (generation_ != generation) return;
     }
 
-    std::deque<Task> posted;
-    posted.swap(posted_);
-    while (!posted.empty()) {
-        Task task = std::move(posted.front());
-        posted.pop_front();
-        lock.unlock();
-        task();
-        lock.lock();
-        if (generation_ != generation) return;
+    // A deque allocates even when empty: take the posted tasks only when there are some.
+    if (!posted_.empty()) {
+        std::deque<Task> posted;
+        posted.swap(posted_);
+        while (!posted.empty()) {
+            Task task = std::move(posted.front());
+            posted.pop_front();
+            lock.unlock();
+            task();
+            lock.lock();
+            if (generation_ != generation) return;
+        }
     }
 
     // Due calls, earliest first; one at a time so a call cancelled by an earlier one

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,140 @@ TEST_F(SchedulerTest, TimersScheduledDuringAFrameStartCountingWithTheNext) {
     EXPECT_EQ(inner, 0);
     Director::get().step(0.5f);
     EXPECT_EQ(inner, 1);
+}
+
+TEST_F(SchedulerTest, TimersRunTargetByTargetInOrderOfArrivalWhereverTheyWereScheduled) {
+    auto first = Node::create();
+    auto second = Node::create();
+    auto third = Node::create();
+    for (const auto& n : {first, second, third}) scene->addChild(n);
+    std::vector<std::string> log;
+    auto logger = [&log](std::string name) { return [&log, name](float) { log.push_back(name); }; };
+    first->schedule("a", logger("first.a"));
+    second->schedule("b", [&](float) {
+        log.push_back("second.b");
+        // During the frame: one for a target earlier in the order, one for a new target,
+        // one for a target whose only timer ended in this frame.
+        first->schedule("c", logger("first.c"));
+        third->schedule("d", logger("third.d"));
+        second->unschedule("b");
+        second->schedule("e", logger("second.e"));
+    });
+    Director::get().step(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"first.a", "second.b"}));
+    log.clear();
+    Director::get().step(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"first.a", "first.c", "second.e", "third.d"}));
+    EXPECT_EQ(Scheduler::get().timerCount(), 4u);
+}
+
+TEST_F(SchedulerTest, ATargetWhoseTimersWereAllEndedComesLastWhenItSchedulesAgain) {
+    auto other = Node::create();
+    scene->addChild(other);
+    std::vector<std::string> log;
+    node->schedule("a", [&](float) {
+        log.push_back("a");
+        node->unscheduleAllSelectors();
+        node->schedule("b", [&](float) { log.push_back("b"); });
+    });
+    other->schedule("o", [&](float) { log.push_back("o"); });
+    Director::get().step(kFrame);
+    Director::get().step(kFrame);
+    node->unscheduleAllSelectors();  // between frames as well
+    node->schedule("c", [&](float) { log.push_back("c"); });
+    Director::get().step(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "o", "o", "b", "o", "c"}));
+    EXPECT_EQ(Scheduler::get().timerCount(), 2u);
+}
+
+TEST_F(SchedulerTest, TheTimeHandedOnIsTheFrameTimesAddedOneFrameAtATime) {
+    // Every timer sums the frame times since it last fired, one frame at a time from 0, in
+    // double precision; it is handed that sum as a float.
+    auto counted = [](std::initializer_list<float> frames) {
+        double elapsed = 0;
+        for (float dt : frames) elapsed += dt;
+        return static_cast<float>(elapsed);
+    };
+    const float f[] = {kFrame, 0.013f, kFrame, 0.021f, kFrame, 0.0071f, 0.03f};
+    std::vector<float> early, late;
+    node->schedule(
+        "early", [&](float dt) { early.push_back(dt); }, 0.05f);
+    Director::get().step(f[0]);
+    node->schedule(
+        "late", [&](float dt) { late.push_back(dt); }, 0.05f);
+    for (int i = 1; i < 7; ++i) Director::get().step(f[i]);
+    // Both pass 0.05 s on the fourth frame, and again on the last.
+    EXPECT_EQ(early,
+              (std::vector<float>{counted({f[0], f[1], f[2], f[3]}), counted({f[4], f[5], f[6]})}));
+    EXPECT_EQ(late, (std::vector<float>{counted({f[1], f[2], f[3]}), counted({f[4], f[5], f[6]})}));
+}
+
+TEST_F(SchedulerTest, ACallbackMayRescheduleItsOwnKeyWithAnotherFunction) {
+    std::vector<std::string> log;
+    node->schedule(
+        "job",
+        [&](float) {
+            log.push_back("old");
+            node->schedule(
+                "job", [&](float) { log.push_back("new"); }, 0.5f);
+        },
+        0.1f);
+    node->schedule(
+        "steady", [&](float) { log.push_back("steady"); }, 0.1f);
+    stepFrames(3, 0.1f);
+    // The new function at the new interval; the other timer keeps its own.
+    EXPECT_EQ(log, (std::vector<std::string>{"old", "steady", "steady", "steady"}));
+    stepFrames(3, 0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"old", "steady", "steady", "steady", "steady",
+                                             "steady", "new", "steady"}));
+}
+
+TEST_F(SchedulerTest, PausingAndResumingFromACallbackActsWithinTheFrame) {
+    auto later = Node::create();
+    scene->addChild(later);
+    stepFrames(1);
+    std::vector<std::string> log;
+    node->schedule("pause", [&](float) {
+        log.push_back("pause");
+        node->pauseSchedulerAndActions();  // its other timer stops at once
+        later->resumeSchedulerAndActions();
+    });
+    node->schedule("after", [&](float) { log.push_back("after"); });
+    later->schedule("later", [&](float) { log.push_back("later"); });
+    later->pauseSchedulerAndActions();
+    Director::get().step(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"pause", "later"}));
+    node->resumeSchedulerAndActions();
+    log.clear();
+    Director::get().step(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"pause", "later"}));
+    EXPECT_TRUE(Scheduler::get().isTargetPaused(node.get()));
+}
+
+TEST_F(SchedulerTest, ANodeRemovedByItsTimerLivesUntilItsTimersOfTheFrameAreThrough) {
+    struct Watched : Node {
+        std::vector<std::string>* log = nullptr;
+        ~Watched() override { log->push_back("gone"); }
+    };
+    std::vector<std::string> log;
+    auto watched = std::make_shared<Watched>();
+    watched->log = &log;
+    auto other = Node::create();
+    scene->addChild(watched);
+    scene->addChild(other);
+    stepFrames(1);
+    Watched* raw = watched.get();
+    watched->schedule("leave", [&, raw](float) {
+        log.push_back("leave");
+        scene->removeChild(raw, true);
+        log.push_back(raw->isRunning() ? "running" : "off stage");
+    });
+    watched->schedule("stay", [&](float) { log.push_back("stay"); });
+    other->schedule("other", [&](float) { log.push_back("other"); });
+    watched.reset();
+    Director::get().step(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"leave", "off stage", "gone", "other"}));
+    EXPECT_EQ(Scheduler::get().timerCount(), 1u);
 }
 
 TEST_F(SchedulerTest, OffStageNodesArePausedAndTheirTimeDoesNotCount) {
