@@ -219,7 +219,7 @@ void Level::update(float dt) {
     for (LevelObject* object : frameObjects_) {
         if (object->takesFrames()) object->update(step);
         // Most furniture never moves, and a figure standing still keeps its depth.
-        if (object->getParent() == this && object->depthMayBeStale(depthEpoch_)) object->setZ();
+        if (object->depthMayBeStale(depthEpoch_) && object->getParent() == this) object->setZ();
     }
     walking_ = false;
     if (!heldBack_.empty()) {

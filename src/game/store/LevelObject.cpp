@@ -60,11 +60,12 @@ int LevelObject::zOrderForDepth(const Level& level, float depth) {
 }
 
 void LevelObject::noteDepth(const Level& level, float depth) {
-    // A vertex z that does not keep the depth leaves the depth to be computed again.
+    // A vertex z that does not keep the depth (or a depth that is no number) leaves the depth to
+    // be computed again.
     if (getVertexZ() != depth) return;
     depthEpoch_ = level.depthEpoch();
-    depthY_ = getPosition().y;
-    depthZ_ = depth;
+    depthYBits_ = std::bit_cast<std::uint32_t>(getPosition().y);
+    depthZBits_ = std::bit_cast<std::uint32_t>(getVertexZ());
 }
 
 void LevelObject::setZ() {

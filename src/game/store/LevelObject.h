@@ -7,6 +7,7 @@
 // The floor owns its objects as children; an object knows its floor as its parent, and the
 // floor marks itself on the objects it adds so that finding it takes no type test.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -65,9 +66,15 @@ public:
     // are the floor (its number, tile size and scale: the floor's epoch), the position's y, the
     // vertex z (compared here) and what a kind's setZ also reads (an item's tile, footprint and
     // editing: those setters call depthInputsChanged).
+    // Position and vertex z are compared bit for bit: equal bits are equal values (no NaN is
+    // kept), and any other difference only asks for the computation again.
     bool depthMayBeStale(std::uint32_t floorEpoch) const {
-        return depthEpoch_ != floorEpoch || getPosition().y != depthY_ || getVertexZ() != depthZ_;
+        return depthEpoch_ != floorEpoch ||
+               std::bit_cast<std::uint32_t>(getPosition().y) != depthYBits_ ||
+               std::bit_cast<std::uint32_t>(getVertexZ()) != depthZBits_;
     }
+    // Kept plain, so that setZ stores the depth without a virtual call.
+    void setVertexZ(float z) final { Node::setVertexZ(z); }
     // Behind everything on the floor (figures that are no longer alive).
     void setLowestZ();
     // The floor this object stands on: its parent when that is a floor.
@@ -148,8 +155,8 @@ private:
     std::size_t orderHint_ = 0;
     // What setZ last computed the depth from (see depthMayBeStale); epoch 0 is none.
     std::uint32_t depthEpoch_ = 0;
-    float depthY_ = 0;
-    float depthZ_ = 0;
+    std::uint32_t depthYBits_ = 0;
+    std::uint32_t depthZBits_ = 0;
     bool takesFrames_ = true;
 };
 
