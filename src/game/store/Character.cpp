@@ -158,10 +158,6 @@ void Character::die() {
     }
 }
 
-void Character::setZ() {
-    LevelObject::setZ();
-}
-
 std::optional<std::vector<Point>> Character::getBorderPositions() const {
     Level* level = getLevel();
     if (!level) return std::nullopt;

@@ -64,7 +64,6 @@ public:
     // Plays the dying animation, keeping its last frame.
     virtual void die();
 
-    void setZ() override;
     // The free tiles beside the figure in the order +y, -y, +x, -x; none when all four are
     // blocked.
     std::optional<std::vector<Point>> getBorderPositions() const;

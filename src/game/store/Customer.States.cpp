@@ -85,7 +85,7 @@ void Customer::stateChangeScheduler(float) {
 
 void Customer::update(float dt) {
     // Only some states count frames; the floor test is left until one of them.
-    if (!states().takes(customerState_, kFrame) || !getLevel()) return;
+    if (!states().takesFrames(customerState_) || !getLevel()) return;
     runState(kFrame, dt);
 }
 

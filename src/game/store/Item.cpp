@@ -179,8 +179,7 @@ bool Item::setSizeOnMap(int direction) {
     if (w == tileWidth_ && h == tileHeight_ && direction == currentDir_) return true;
     Level* level = getLevel();
     if (level) level->removeLevelObjectOnMapMatrix(*this);
-    tileWidth_ = w;
-    tileHeight_ = h;
+    setFootprint(w, h);
     if (level) level->addLevelObjectToMapMatrix(std::static_pointer_cast<Item>(shared_from_this()));
     return true;
 }
@@ -311,10 +310,12 @@ void Item::setZ() {
         depth += float(tile_position_X() - tile_position_Y()) * float(tileHeight_ - tileWidth_) /
                  (8 * (tile.width + tile.height));
     }
-    if (depth == getVertexZ()) return;
-    setVertexZ(depth);
-    int z = zOrderForDepth(*level, depth);
-    if (z != getZOrder()) level->reorderObject(this, z);
+    if (depth != getVertexZ()) {
+        setVertexZ(depth);
+        int z = zOrderForDepth(*level, depth);
+        if (z != getZOrder()) level->reorderObject(*this, z);
+    }
+    noteDepth(*level, depth);
 }
 
 void Item::draw(DrawContext& context) {

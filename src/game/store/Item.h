@@ -101,7 +101,10 @@ public:
     // down: it stands on a floor to be seen, but the floor's archive leaves it out.
     bool beingPlaced() const { return beingPlaced_; }
     void setBeingPlaced(bool placing) { beingPlaced_ = placing; }
-    virtual void setEditing(bool editing) { editing_ = editing; }
+    virtual void setEditing(bool editing) {
+        editing_ = editing;
+        depthInputsChanged();
+    }
     void setSelected(bool selected);
     void refreshLabel();
     void setZ() override;
@@ -145,6 +148,7 @@ protected:
     void setFootprint(int width, int height) {
         tileWidth_ = width;
         tileHeight_ = height;
+        depthInputsChanged();
     }
     void setCurrentDirValue(int direction) { currentDir_ = direction; }
     void setProfile(std::shared_ptr<ItemProfile> profile) { profile_ = std::move(profile); }

@@ -21,8 +21,7 @@ using namespace level_internal;
 
 // --- Coordinates -------------------------------------------------------------------------
 
-float Level::getFloorOffset() const {
-    if (floor_ == 0) return 0.0f;  // asked for every object every frame; the ground floor's is 0
+float Level::offsetOfFloor() const {
     return float(floor_) * kFloorHeight * reducing();
 }
 

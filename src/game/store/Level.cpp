@@ -39,7 +39,7 @@ Level::~Level() {
     unscheduleUpdate();
     // The objects outlive their floor only as orphans; none may keep its address.
     for (const auto& child : getChildren()) {
-        if (LevelObject* object = objectOf(child.get())) object->level_ = nullptr;
+        if (LevelObject* object = objectOf(child.get())) object->setLevelLink(nullptr, nullptr);
     }
 }
 
@@ -48,7 +48,8 @@ void Level::addChild(std::shared_ptr<Node> child, int z, int tag) {
     Node::addChild(child, z, tag);
     if (object && object->getParent() == this) {
         object->setParentMark(true);
-        object->level_ = this;
+        object->setLevelLink(this, this);
+        object->depthInputsChanged();
         object->placedOnLevel(*this);
     }
 }
@@ -58,20 +59,32 @@ void Level::removeChild(Node* child, bool cleanup) {
     std::shared_ptr<Node> keep =
         child && child->getParent() == this ? child->shared_from_this() : nullptr;
     Node::removeChild(child, cleanup);
-    if (keep && keep->getParent() != this) forgetObject(keep.get());
+    if (keep && keep->getParent() != this) {
+        forgetObject(keep.get());
+        if (walking_) holdBackLeaving(std::move(keep));
+    }
 }
 
 void Level::removeAllChildren(bool cleanup) {
     std::vector<std::shared_ptr<Node>> leaving = getChildren();
     Node::removeAllChildren(cleanup);
-    for (const auto& child : leaving) {
-        if (child->getParent() != this) forgetObject(child.get());
+    for (auto& child : leaving) {
+        if (child->getParent() != this) {
+            forgetObject(child.get());
+            if (walking_) holdBackLeaving(std::move(child));
+        }
     }
 }
 
-void Level::reorderObject(Node* child, int z) {
-    LevelObject* object = objectOf(child);
-    std::size_t i = object ? object->orderHint_ : children_.size();
+void Level::holdBackLeaving(std::shared_ptr<Node> child) {
+    // Only the walked objects: any other leaves as it would outside the walk.
+    auto walked = std::find(frameObjects_.begin(), frameObjects_.end(), child.get());
+    if (walked != frameObjects_.end()) heldBack_.push_back(std::move(child));
+}
+
+void Level::reorderObject(LevelObject& object, int z) {
+    Node* const child = &object;
+    std::size_t i = object.orderHint_;
     // Most objects are still where they were put last; the others are looked for.
     if (i >= children_.size() || children_[i].get() != child) {
         const int old = child->getZOrder();
@@ -93,12 +106,12 @@ void Level::reorderObject(Node* child, int z) {
         ++i;
     }
     child->setZOrderValue(z);
-    if (object) object->orderHint_ = i;
+    object.orderHint_ = i;
 }
 
 void Level::forgetObject(Node* child) {
     if (LevelObject* object = objectOf(child)) {
-        if (object->level_ == this) object->level_ = nullptr;
+        if (object->level_ == this) object->setLevelLink(nullptr, nullptr);
         object->setParentMark(false);
     }
 }
@@ -136,6 +149,7 @@ std::int32_t Level::defaultWallId() {
 void Level::setUpFloor(int floor, Size mapSize, std::vector<std::int32_t> tileIds,
                        std::vector<std::int32_t> wallIds) {
     floor_ = floor;
+    depthInputsChanged();
     map_.reset(mapSize, std::move(tileIds), std::move(wallIds));
     isUnlocked_ = false;
     facadeFactor_ = 1.0f;
@@ -188,16 +202,33 @@ void Level::initTutorialLevel() {
 
 void Level::update(float dt) {
     float step = Node::clampDelta(dt);
-    // Objects reorder themselves as they go, and a figure may queue another's removal: walk a
-    // copy so that every object present at the start is visited once.
-    frameObjects_.clear();
-    for (const auto& child : getChildren()) {
-        if (objectOf(child.get()))
-            frameObjects_.push_back(std::static_pointer_cast<LevelObject>(child));
+    // The screen's scale comes into the offset of an upper floor without the floor knowing.
+    if (float offset = getFloorOffset(); offset != depthFloorOffset_) {
+        depthFloorOffset_ = offset;
+        depthInputsChanged();
     }
-    for (const auto& object : frameObjects_) {
-        object->update(step);
-        if (object->getParent() == this) object->setZ();
+    // Objects reorder themselves as they go, and a figure may remove another: walk a copy so
+    // that every object present at the start is visited once. The copy holds no reference:
+    // an object walked that leaves the floor during the walk is held until it ends, and let
+    // go of in the order of the walk.
+    frameObjects_.clear();
+    for (const auto& child : children_) {
+        if (LevelObject* object = objectOf(child.get())) frameObjects_.push_back(object);
+    }
+    walking_ = true;
+    for (LevelObject* object : frameObjects_) {
+        if (object->takesFrames()) object->update(step);
+        // Most furniture never moves, and a figure standing still keeps its depth.
+        if (object->depthMayBeStale(depthEpoch_) && object->getParent() == this) object->setZ();
+    }
+    walking_ = false;
+    if (!heldBack_.empty()) {
+        for (LevelObject* object : frameObjects_) {
+            for (auto& held : heldBack_) {
+                if (held.get() == object) held.reset();
+            }
+        }
+        heldBack_.clear();
     }
     frameObjects_.clear();
     flushRemoveQueue();

@@ -95,7 +95,10 @@ public:
 
     // --- Fields -------------------------------------------------------------------------
     int floor() const override { return floor_; }
-    void setFloor(int floor) { floor_ = floor; }
+    void setFloor(int floor) {
+        floor_ = floor;
+        depthInputsChanged();
+    }
     bool isUnlocked() const override { return isUnlocked_; }
     void setIsUnlocked(bool unlocked) { isUnlocked_ = unlocked; }
     void unlock() override { isUnlocked_ = true; }
@@ -144,7 +147,9 @@ public:
     Point transformTileSpaceToTilePoint(Point tileSpacePoint) const;
     Point transformTileSpaceToTile(Point tileSpacePoint) const;
     Point wallIdToTile(int index) const;
-    float getFloorOffset() const;
+    float getFloorOffset() const {
+        return floor_ == 0 ? 0.0f : offsetOfFloor();  // asked for every object every frame
+    }
     Size totalSize() const;
     Size getRealSize() const;
 
@@ -201,7 +206,10 @@ public:
     void removeAllChildren(bool cleanup = true) override;
     // fastReorderChild for an object that moved: the same moves, but the object is looked for
     // among the children of its old z order, not through all of them.
-    void reorderObject(Node* child, int z);
+    void reorderObject(LevelObject& object, int z);
+    // Changes whenever something that moves every object's depth at once changes: the floor
+    // number, the tile size, the screen's scale. Never 0.
+    std::uint32_t depthEpoch() const { return depthEpoch_; }
     void pleaseRemove(const std::shared_ptr<LevelObject>& object);
     void flushRemoveQueue();
     void stopUpdating();
@@ -321,6 +329,13 @@ private:
     LevelObject* objectOf(const Node* child) const;
     std::shared_ptr<LevelObject> objectOf(const std::shared_ptr<Node>& child) const;
     void forgetObject(Node* child);
+    // During the frame's walk: keeps an object that was walked and has now left the floor alive
+    // until the walk ends.
+    void holdBackLeaving(std::shared_ptr<Node> child);
+    void depthInputsChanged() {
+        if (++depthEpoch_ == 0) depthEpoch_ = 1;
+    }
+    float offsetOfFloor() const;
 
     void setUpFloor(int floor, Size mapSize, std::vector<std::int32_t> tileIds,
                     std::vector<std::int32_t> wallIds);
@@ -364,7 +379,13 @@ private:
     mutable std::uint64_t obstacleCellsVersion_ = ~std::uint64_t{0};  // map_'s items, or none
     Size tileSize_;
     ObjectList objectsToRemove_;
-    ObjectList frameObjects_;  // the frame's walk, kept for its room
+    // The frame's walk: the level objects among the children as it starts (kept for its room),
+    // and those of them that left the floor during it, held until it ends.
+    std::vector<LevelObject*> frameObjects_;
+    std::vector<std::shared_ptr<Node>> heldBack_;
+    bool walking_ = false;
+    std::uint32_t depthEpoch_ = 1;
+    float depthFloorOffset_ = 0;  // the floor offset the epoch stands for
     std::shared_ptr<Texture> mapTexture_;
     std::vector<Point> mapVertArray_;
     std::vector<Point> mapTexCoordArray_;
@@ -398,7 +419,6 @@ private:
     float airFreshenerTryChanceAdd_ = 0;
     float airFreshenerBuyChanceAdd_ = 0;
     mutable int numSavedObjects_ = 0;
-    bool updating_ = false;
 
     // What the renderer draws of a mesh: triangles in the floor's space, rebuilt only when
     // the mesh changes. Repeating textures are cut into one cell per repeat, so that each

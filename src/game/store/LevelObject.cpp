@@ -27,9 +27,12 @@ void LevelObject::setTilePosition(Point tile) {
     }
     tileX_ = x;
     tileY_ = y;
+    depthInputsChanged();
 }
 
-void LevelObject::update(float) {}
+void LevelObject::update(float) {
+    takesFrames_ = false;
+}
 
 void LevelObject::destroy() {
     Level* level = getLevel();
@@ -56,23 +59,31 @@ int LevelObject::zOrderForDepth(const Level& level, float depth) {
     return static_cast<int>((depth + (map.width + map.height) / 2 + 4) * 1000);
 }
 
+void LevelObject::noteDepth(const Level& level, float depth) {
+    // A vertex z that does not keep the depth (or a depth that is no number) leaves the depth to
+    // be computed again.
+    if (getVertexZ() != depth) return;
+    depthEpoch_ = level.depthEpoch();
+    depthYBits_ = std::bit_cast<std::uint32_t>(getPosition().y);
+    depthZBits_ = std::bit_cast<std::uint32_t>(getVertexZ());
+}
+
 void LevelObject::setZ() {
     Level* level = getLevel();
     if (!level) return;
     float depth = baseDepth(*level, getPosition().y);
-    if (depth == getVertexZ()) return;
-    setVertexZ(depth);
-    level->reorderObject(this, zOrderForDepth(*level, depth));
+    if (depth != getVertexZ()) {
+        setVertexZ(depth);
+        level->reorderObject(*this, zOrderForDepth(*level, depth));
+    }
+    noteDepth(*level, depth);
 }
 
 void LevelObject::setLowestZ() {
     setVertexZ(-900.0f);
 }
 
-Level* LevelObject::getLevel() const {
-    Node* parent = getParent();
-    if (!parent) return nullptr;
-    if (parent == level_) return level_;
+Level* LevelObject::levelOfParent(Node* parent) {
     return dynamic_cast<Level*>(parent);
 }
 

@@ -7,6 +7,7 @@
 // The floor owns its objects as children; an object knows its floor as its parent, and the
 // floor marks itself on the objects it adds so that finding it takes no type test.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -33,8 +34,14 @@ public:
     std::int32_t tile_position_X() const { return tileX_; }
     std::int32_t tile_position_Y() const { return tileY_; }
     // Store the value alone, telling the floor nothing.
-    void setTile_position_X(std::int32_t x) { tileX_ = x; }
-    void setTile_position_Y(std::int32_t y) { tileY_ = y; }
+    void setTile_position_X(std::int32_t x) {
+        tileX_ = x;
+        depthInputsChanged();
+    }
+    void setTile_position_Y(std::int32_t y) {
+        tileY_ = y;
+        depthInputsChanged();
+    }
     std::int32_t objectId() const { return objectId_; }
     void setObjectId(std::int32_t id) { objectId_ = id; }
 
@@ -43,16 +50,40 @@ public:
     // are truncated; an unchanged tile changes nothing.
     virtual void setTilePosition(Point tile);
 
-    // Called every frame by the floor, which then calls setZ.
+    // Called every frame by the floor, which then calls setZ. This empty one notes that the
+    // kind has nothing to do each frame, and the floor stops calling it: a kind that overrides
+    // it must not call it.
     void update(float dt) override;
+    bool takesFrames() const { return takesFrames_; }
     // Off the maps now, off the floor at the end of the floor's frame.
     virtual void destroy();
     // Off the maps and off the floor at once, kept alive to be added again.
     virtual void removeFromLevel();
+    // Brings the depth (vertex z) and the child order in line with where the object stands.
     virtual void setZ();
+    // Whether setZ may change something: false only when setZ last computed the depth on this
+    // floor (`floorEpoch` its depthEpoch()) and none of its inputs changed since. Its inputs
+    // are the floor (its number, tile size and scale: the floor's epoch), the position's y, the
+    // vertex z (compared here) and what a kind's setZ also reads (an item's tile, footprint and
+    // editing: those setters call depthInputsChanged).
+    // Position and vertex z are compared bit for bit: equal bits are equal values (no NaN is
+    // kept), and any other difference only asks for the computation again.
+    bool depthMayBeStale(std::uint32_t floorEpoch) const {
+        return depthEpoch_ != floorEpoch ||
+               std::bit_cast<std::uint32_t>(getPosition().y) != depthYBits_ ||
+               std::bit_cast<std::uint32_t>(getVertexZ()) != depthZBits_;
+    }
+    // Kept plain, so that setZ stores the depth without a virtual call.
+    void setVertexZ(float z) final { Node::setVertexZ(z); }
     // Behind everything on the floor (figures that are no longer alive).
     void setLowestZ();
-    virtual Level* getLevel() const;
+    // The floor this object stands on: its parent when that is a floor.
+    Level* getLevel() const {
+        Node* parent = getParent();
+        if (!parent) return nullptr;
+        if (parent == levelNode_) return level_;
+        return levelOfParent(parent);
+    }
     // Whether the floor the object stands on is a neighbour's; no floor is the player's own.
     bool standsOnNeighborFloor() const;
     // The view that holds the floor: the store view, or the neighbour's store view.
@@ -98,17 +129,35 @@ protected:
     static float baseDepth(const Level& level, float y);
     // The child order of a depth among the floor's children.
     static int zOrderForDepth(const Level& level, float depth);
+    // setZ calls this once the vertex z is the depth `depth` it computed on `level`.
+    void noteDepth(const Level& level, float depth);
+    // An input of setZ other than the floor, the position and the vertex z changed.
+    void depthInputsChanged() { depthEpoch_ = 0; }
 
 private:
     friend class Level;
 
+    static Level* levelOfParent(Node* parent);
+    void setLevelLink(Level* level, const Node* levelNode) {
+        level_ = level;
+        levelNode_ = levelNode;
+    }
+
     std::shared_ptr<Sprite> sprite_;
-    Level* level_ = nullptr;  // set and cleared by the floor; trusted only while the parent
+    // Set and cleared by the floor (the same floor as a node, to compare with the parent where
+    // Level is not known); trusted only while the parent.
+    Level* level_ = nullptr;
+    const Node* levelNode_ = nullptr;
     std::int32_t tileX_ = 0;
     std::int32_t tileY_ = 0;
     std::int32_t objectId_ = 0;
     // Where the floor last put this object among its children: checked before it is used.
     std::size_t orderHint_ = 0;
+    // What setZ last computed the depth from (see depthMayBeStale); epoch 0 is none.
+    std::uint32_t depthEpoch_ = 0;
+    std::uint32_t depthYBits_ = 0;
+    std::uint32_t depthZBits_ = 0;
+    bool takesFrames_ = true;
 };
 
 }  // namespace boutique

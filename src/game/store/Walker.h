@@ -13,6 +13,7 @@
 // that the walk itself needs no running scene.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "foundation/Geometry.h"
 #include "game/store/TileWalk.h"
@@ -41,7 +42,13 @@ public:
         };
 
         template <std::size_t N>
-        constexpr explicit StateTable(const Row (&rows)[N]) : rows_(rows), count_(N) {}
+        constexpr explicit StateTable(const Row (&rows)[N]) : rows_(rows), count_(N) {
+            static_assert(N <= 64, "one bit per state in the frame mask");
+            for (std::size_t i = 0; i < N; ++i) {
+                if (rows[i].method && (rows[i].beats & kFrame))
+                    frameStates_ |= std::uint64_t{1} << i;
+            }
+        }
 
         // Whether the rows run one number apart from the first state to `last`.
         constexpr bool numberedUpTo(int last) const {
@@ -61,6 +68,12 @@ public:
             const Row* found = row(state);
             return found && found->method && (found->beats & beat);
         }
+        // takes(state, kFrame), read off a mask: asked of every figure every frame.
+        constexpr bool takesFrames(int state) const {
+            const auto index = static_cast<std::uint64_t>(state) -
+                               static_cast<std::uint64_t>(count_ ? rows_[0].state : 0);
+            return index < count_ && ((frameStates_ >> index) & 1) != 0;
+        }
         // Calls the state's method when it takes the beat.
         void run(Figure& figure, int state, Beat beat, float dt) const {
             if (takes(state, beat)) (figure.*(row(state)->method))(beat, dt);
@@ -69,6 +82,7 @@ public:
     private:
         const Row* rows_;
         std::size_t count_;
+        std::uint64_t frameStates_ = 0;  // bit i: row i's method takes frames
     };
 
     virtual ~Walker() = default;

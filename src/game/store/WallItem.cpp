@@ -99,9 +99,11 @@ void WallItem::setZ() {
                      float(tile_height_Y() - tile_width_X()) / (8 * (tile.width + tile.height)) -
                  1.0f;
     }
-    if (depth == getVertexZ()) return;
-    setVertexZ(depth);
-    level->reorderChild(this, zOrderForDepth(*level, depth));
+    if (depth != getVertexZ()) {
+        setVertexZ(depth);
+        level->reorderChild(this, zOrderForDepth(*level, depth));
+    }
+    noteDepth(*level, depth);
 }
 
 }  // namespace boutique

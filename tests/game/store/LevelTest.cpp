@@ -1,6 +1,11 @@
 // The floor model: coordinates, the furnished ground floor, queries, the frame tick and its
 // remove queue, depth order.
 
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "game/store/Cashier.h"
 #include "game/store/Doors.h"
 #include "support/FloorFixture.h"
@@ -149,6 +154,56 @@ TEST_F(LevelTest, TickClampsTheStepAndRemovesAfterTheWalk) {
     EXPECT_FLOAT_EQ(first->steps[1], 0.01f);
 }
 
+// A figure that notes its steps and its end in a shared log.
+class LoggedFigure : public ProbeFigure {
+public:
+    LoggedFigure(std::string name, std::vector<std::string>& log)
+        : name_(std::move(name)), log_(log) {}
+    ~LoggedFigure() override { log_.push_back("gone " + name_); }
+    void update(float dt) override {
+        log_.push_back("step " + name_);
+        ProbeFigure::update(dt);
+    }
+
+private:
+    std::string name_;
+    std::vector<std::string>& log_;
+};
+
+TEST_F(LevelTest, ObjectsTakenOffDuringTheWalkLiveUntilItEnds) {
+    auto level = newFloor(1);
+    std::vector<std::string> log;
+    auto put = [&](const std::string& name, Point tile) {
+        auto figure = std::make_shared<LoggedFigure>(name, log);
+        figure->setTile_position_X(static_cast<int>(tile.x));
+        figure->setTile_position_Y(static_cast<int>(tile.y));
+        level->addChild(figure, 1);
+        return figure;
+    };
+    auto first = put("first", Point(1, 1));
+    std::weak_ptr<Node> second = put("second", Point(2, 2));
+    std::weak_ptr<Node> third = put("third", Point(3, 3));
+    // The first figure takes the third and then the second off the floor at once, and brings
+    // in a newcomer that it takes off again; nothing else holds them.
+    first->onUpdate = [&] {
+        if (first->steps.size() > 1) return;
+        third.lock()->removeFromParent();
+        level->removeChild(second.lock().get());
+        std::weak_ptr<Node> newcomer = put("newcomer", Point(4, 4));
+        level->removeChild(newcomer.lock().get());
+    };
+    level->update(0.1f);
+    // The walked figures are still stepped, and let go of in the order of the walk once it is
+    // over; the newcomer, never walked, goes at once.
+    EXPECT_EQ(log, (std::vector<std::string>{"step first", "gone newcomer", "step second",
+                                             "step third", "gone second", "gone third"}));
+    EXPECT_TRUE(second.expired());
+    EXPECT_TRUE(third.expired());
+    level->update(0.1f);
+    EXPECT_EQ(log.back(), "step first");
+    EXPECT_EQ(level->customersOnLevel().size(), 1u);
+}
+
 // The floor keeps its own note of which children are objects: every way in and out of it
 // must keep that note true, or a departed object would still be stepped and still find it.
 TEST_F(LevelTest, ObjectsFindAndLeaveTheirFloorByEveryWay) {
@@ -247,6 +302,121 @@ TEST_F(LevelTest, FiguresPassingEachOtherKeepTheDrawingOrder) {
             }
         }
     }
+}
+
+// Whatever changes where an object stands, the frame's walk leaves every depth and the child
+// order as a full computation gives them, though it skips objects whose depth cannot change.
+TEST_F(LevelTest, TheFrameKeepsEveryDepthCurrent) {
+    struct Scene {
+        std::shared_ptr<Level> level, other;
+        std::shared_ptr<Item> table, cashier, window;
+        std::shared_ptr<ProbeFigure> figure;
+    };
+    struct Case {
+        const char* name;
+        // Changes the scene between two frames; returns the object whose depth it changes.
+        std::function<LevelObject*(Scene&)> change;
+    };
+    const Case cases[] = {
+        {"moved to another tile",
+         [](Scene& s) {
+             s.table->moveToTile(Point(5, 6));
+             return s.table.get();
+         }},
+        {"taken up to be moved",
+         [](Scene& s) {
+             s.table->setEditing(true);
+             return s.table.get();
+         }},
+        {"wall item taken up",
+         [](Scene& s) {
+             s.window->setEditing(true);
+             return s.window.get();
+         }},
+        {"tile noted without moving",
+         [](Scene& s) {
+             s.cashier->setTile_position_X(s.cashier->tile_position_X() + 1);
+             return s.cashier.get();
+         }},
+        {"depth set by another",
+         [](Scene& s) {
+             s.figure->setVertexZ(0);
+             return s.figure.get();
+         }},
+        {"put behind everything",
+         [](Scene& s) {
+             s.cashier->setLowestZ();
+             return s.cashier.get();
+         }},
+        {"stepped",
+         [](Scene& s) {
+             s.figure->setPosition(s.figure->getPosition() + Point(0, 40));
+             return s.figure.get();
+         }},
+        {"floor renumbered",
+         [](Scene& s) {
+             s.level->setFloor(3);
+             return s.table.get();
+         }},
+        {"floor renumbered during the frame",
+         [](Scene& s) {
+             // The figure stands furthest back and is walked first.
+             s.figure->onUpdate = [level = s.level.get()] { level->setFloor(3); };
+             return s.table.get();
+         }},
+        {"screen scale changed",
+         [](Scene&) -> LevelObject* {
+             ScreenProfile::initGameParameters(960, 640);
+             return nullptr;
+         }},
+        {"floor grown",
+         [](Scene& s) {
+             s.level->resizeThisLevelTo(Size(9, 11));
+             return s.table.get();
+         }},
+        {"carried to another floor",
+         [](Scene& s) {
+             s.figure->removeFromLevel();
+             s.other->addChild(s.figure, 1);
+             return s.figure.get();
+         }},
+    };
+    auto depths = [](const Level& level) {
+        std::vector<std::tuple<const Node*, int, float>> seen;
+        for (const auto& child : level.getChildren()) {
+            seen.emplace_back(child.get(), child->getZOrder(), child->getVertexZ());
+        }
+        return seen;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenProfile::initGameParameters(480, 320);
+        Scene s;
+        s.level = newFloor(2);
+        s.other = newFloor(4);
+        s.table = place(*s.level, kTable, Point(2, 3));
+        s.cashier = place(*s.level, kWideCashier, Point(4, 1), 0);
+        s.window = place(*s.level, kWindow, Point(0, 4));
+        s.figure = walkOn(*s.level, Point(0, 0));
+        s.figure->setPosition(s.level->transformTileToTileSpace(Point(0, 0)));
+        s.level->update(0);
+        s.other->update(0);
+        float tableDepth = s.table->getVertexZ();
+        LevelObject* target = c.change(s);
+        float changed = target ? target->getVertexZ() : tableDepth;
+        if (!target) target = s.table.get();
+        s.level->update(0);
+        s.other->update(0);
+        EXPECT_NE(target->getVertexZ(), changed);
+        for (Level* level : {s.level.get(), s.other.get()}) {
+            auto walked = depths(*level);
+            for (const auto& child : std::vector(level->getChildren())) {
+                if (auto* object = dynamic_cast<LevelObject*>(child.get())) object->setZ();
+            }
+            EXPECT_EQ(depths(*level), walked);
+        }
+    }
+    ScreenProfile::initGameParameters(480, 320);
 }
 
 }  // namespace

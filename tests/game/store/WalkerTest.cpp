@@ -235,6 +235,10 @@ TEST_F(WalkerTest, TheStateTableCallsTheStatesMethodForTheBeatsItTakes) {
         {PaperWalker::kLooking, Walker::kArrival, {}},
         {PaperWalker::kStanding - 1, Walker::kTick, {}},
         {PaperWalker::kLooking + 1, Walker::kTick, {}},
+        {PaperWalker::kWalking, Walker::kFrame, {}},
+        {PaperWalker::kResting, Walker::kFrame, {}},
+        {PaperWalker::kStanding - 1, Walker::kFrame, {}},
+        {PaperWalker::kLooking + 1, Walker::kFrame, {}},
     };
     for (const Case& c : cases) {
         walker.state = c.state;
@@ -243,6 +247,11 @@ TEST_F(WalkerTest, TheStateTableCallsTheStatesMethodForTheBeatsItTakes) {
         EXPECT_EQ(walker.calls, c.calls) << "state " << c.state << ", beat " << c.beat;
         EXPECT_EQ(PaperWalker::states().takes(c.state, c.beat), !c.calls.empty())
             << "state " << c.state << ", beat " << c.beat;
+        // The floor asks every figure each frame through the table's mask.
+        if (c.beat == Walker::kFrame) {
+            EXPECT_EQ(PaperWalker::states().takesFrames(c.state), !c.calls.empty())
+                << "state " << c.state;
+        }
     }
     EXPECT_EQ(walker.framesSeen, 0.25f) << "the frame's time reaches the method";
 }
