@@ -83,6 +83,20 @@ void Level::holdBackLeaving(std::shared_ptr<Node> child) {
 }
 
 void Level::reorderObject(LevelObject& object, int z) {
+    // Most moves leave an object between the same neighbours, in the slot it was put in last:
+    // then only its order value changes, as it would after the moves below found no swap.
+    const std::size_t i = object.orderHint_;
+    const std::size_t count = children_.size();
+    if (i < count && children_[i].get() == &object &&
+        (i == 0 || !(z < children_[i - 1]->getZOrder())) &&
+        (i + 1 == count || !(children_[i + 1]->getZOrder() < z))) {
+        static_cast<Node&>(object).setZOrderValue(z);
+        return;
+    }
+    moveObjectInOrder(object, z);
+}
+
+void Level::moveObjectInOrder(LevelObject& object, int z) {
     Node* const child = &object;
     std::size_t i = object.orderHint_;
     // Most objects are still where they were put last; the others are looked for.
@@ -211,10 +225,13 @@ void Level::update(float dt) {
     // that every object present at the start is visited once. The copy holds no reference:
     // an object walked that leaves the floor during the walk is held until it ends, and let
     // go of in the order of the walk.
-    frameObjects_.clear();
+    // Room for every child first, so that the copy is a plain store per object.
+    frameObjects_.resize(children_.size());
+    LevelObject** next = frameObjects_.data();
     for (const auto& child : children_) {
-        if (LevelObject* object = objectOf(child.get())) frameObjects_.push_back(object);
+        if (LevelObject* object = objectOf(child.get())) *next++ = object;
     }
+    frameObjects_.resize(static_cast<std::size_t>(next - frameObjects_.data()));
     walking_ = true;
     for (LevelObject* object : frameObjects_) {
         if (object->takesFrames()) object->update(step);

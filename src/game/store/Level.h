@@ -332,6 +332,8 @@ private:
     // During the frame's walk: keeps an object that was walked and has now left the floor alive
     // until the walk ends.
     void holdBackLeaving(std::shared_ptr<Node> child);
+    // reorderObject once the object has to move among its neighbours (or was not in its slot).
+    void moveObjectInOrder(LevelObject& object, int z);
     void depthInputsChanged() {
         if (++depthEpoch_ == 0) depthEpoch_ = 1;
     }
