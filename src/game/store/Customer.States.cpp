@@ -83,6 +83,16 @@ void Customer::stateChangeScheduler(float) {
     runState(kTick, 0);
 }
 
+Customer::StateSlot::StateSlot(Customer& owner) : owner_(owner) {
+    owner_.setTakesFrames(states().takesFrames(value_));
+}
+
+Customer::StateSlot& Customer::StateSlot::operator=(int state) {
+    value_ = state;
+    owner_.setTakesFrames(states().takesFrames(state));
+    return *this;
+}
+
 void Customer::update(float dt) {
     // Only some states count frames; the floor test is left until one of them.
     if (!states().takesFrames(customerState_) || !getLevel()) return;

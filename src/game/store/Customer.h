@@ -248,7 +248,21 @@ private:
     std::shared_ptr<CustomerObject> customerObject_;
     int occasion_ = -1;
     int typeLookingFor_ = -1;
-    int customerState_ = kPlaced;
+    // The state, which keeps the floor's note of whether the customer takes frames in step
+    // (takesFrames): the floor calls update only while the state's method counts frames.
+    class StateSlot {
+    public:
+        explicit StateSlot(Customer& owner);
+        StateSlot(const StateSlot&) = delete;
+        StateSlot& operator=(const StateSlot&) = delete;
+        StateSlot& operator=(int state);
+        operator int() const { return value_; }
+
+    private:
+        Customer& owner_;
+        int value_ = kPlaced;
+    };
+    StateSlot customerState_{*this};
     bool visiting_ = false;
     float patience_ = kDefaultPatience;
     float timeRemaining_ = kDefaultPatience;

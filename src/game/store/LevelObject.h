@@ -52,7 +52,7 @@ public:
 
     // Called every frame by the floor, which then calls setZ. This empty one notes that the
     // kind has nothing to do each frame, and the floor stops calling it: a kind that overrides
-    // it must not call it.
+    // it must not call it. A kind whose frames come and go says so with setTakesFrames.
     void update(float dt) override;
     bool takesFrames() const { return takesFrames_; }
     // Off the maps now, off the floor at the end of the floor's frame.
@@ -131,6 +131,9 @@ protected:
     static int zOrderForDepth(const Level& level, float depth);
     // setZ calls this once the vertex z is the depth `depth` it computed on `level`.
     void noteDepth(const Level& level, float depth);
+    // Whether the floor calls update each frame; an update that has nothing to do then may be
+    // left out, never one that does something.
+    void setTakesFrames(bool takes) { takesFrames_ = takes; }
     // An input of setZ other than the floor, the position and the vertex z changed.
     void depthInputsChanged() { depthEpoch_ = 0; }
 
