@@ -18,7 +18,6 @@ public:
     }
 
     std::shared_ptr<Action> clone() const override;
-    bool isDone() const override { return false; }
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
