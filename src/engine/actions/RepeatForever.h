@@ -24,6 +24,9 @@ public:
     const std::shared_ptr<ActionInterval>& getInnerAction() const { return inner_; }
 
 private:
+    // The step of the inner action, and each run that ends in it.
+    void stepInner(float dt);
+
     std::shared_ptr<ActionInterval> inner_;
     // The inner action when it is an animation, the common case, stepped without a detour.
     Animate* animate_;

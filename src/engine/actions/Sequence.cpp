@@ -49,7 +49,8 @@ void Sequence::stop() {
     ActionInterval::stop();
 }
 
-inline void Sequence::advanceTo(double now) {
+// Out of line, so that the common step below needs no registers saved and restored.
+[[gnu::noinline]] void Sequence::advanceTo(double now) {
     Node* target = getTarget();
     while (true) {
         if (running_) {
@@ -79,7 +80,17 @@ void Sequence::step(float dt) {
     // [0, 1], and the product of two floats is exact in a double, so a progress below 1 times
     // the duration already lies within [0, duration] (a NaN goes through either way).
     const float t = progressAfter(dt);
-    advanceTo(t >= 1.0f ? static_cast<double>(duration_) : static_cast<double>(t) * duration_);
+    const double now =
+        t >= 1.0f ? static_cast<double>(duration_) : static_cast<double>(t) * duration_;
+    // Most steps only move the running action on: advanceTo() would do just this.
+    if (FiniteTimeAction* action = running_) {
+        const double length = action->getDuration();
+        if (now + kSequenceTimeEpsilon < runningStart_ + length) {
+            action->update(static_cast<float>((now - runningStart_) / length));
+            return;
+        }
+    }
+    advanceTo(now);
 }
 
 void Sequence::update(float t) {
