@@ -21,6 +21,9 @@ public:
     // True for an action that never ends by itself (isDone() is always false), so whoever
     // steps it need not ask after every step.
     bool isEndless() const { return endless_; }
+    // True for an ActionInterval, whose end is its elapsed time reaching its duration (its
+    // isDone() cannot be overridden), so whoever steps it may ask that without a virtual call.
+    bool endsByDuration() const { return endsByDuration_; }
     virtual void startWithTarget(Node* target);
     // Called when the action finishes or is stopped; the target is forgotten.
     virtual void stop();
@@ -39,12 +42,15 @@ public:
 protected:
     // For actions whose isDone() is false whatever happens.
     void markEndless() { endless_ = true; }
+    // For ActionInterval only.
+    void markEndsByDuration() { endsByDuration_ = true; }
 
 private:
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
     int tag_ = kInvalidTag;
     bool endless_ = false;
+    bool endsByDuration_ = false;
 };
 
 }  // namespace boutique

@@ -6,14 +6,11 @@ namespace boutique {
 
 ActionInterval::ActionInterval(float duration) {
     duration_ = std::max(0.0f, duration);
+    markEndsByDuration();
 }
 
 float ActionInterval::getOvershoot() const {
     return static_cast<float>(std::max(0.0, elapsed_ - duration_));
-}
-
-bool ActionInterval::isDone() const {
-    return elapsed_ + kIntervalTimeEpsilon >= duration_;
 }
 
 void ActionInterval::startWithTarget(Node* target) {

@@ -21,7 +21,11 @@ public:
     // Time past the end in the last step (what a repeat or sequence hands on).
     float getOvershoot() const;
 
-    bool isDone() const override;
+    // Final, so that the time run alone tells the end (see endsByDuration()); an action that
+    // repeats for ever marks itself endless instead.
+    bool isDone() const final { return !isEndless() && reachedDuration(); }
+    // isDone() for an action known not to be endless.
+    bool reachedDuration() const { return elapsed_ + kIntervalTimeEpsilon >= duration_; }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
 

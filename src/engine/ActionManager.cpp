@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/Action.h"
+#include "engine/ActionInterval.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "foundation/Log.h"
@@ -77,6 +78,7 @@ void ActionManager::stopRemoved(const std::shared_ptr<Action>& action) {
         steppingRemoved_ = true;
         // The update steps it through a plain pointer; it must outlive its own step.
         steppingHold_ = action;
+        steppingDisturbed_ = true;
         return;
     }
     action->stop();
@@ -146,6 +148,7 @@ void ActionManager::removeAllFromTarget(Node* target, bool stop) {
             if (entry.action.get() == stepping_) {
                 steppingRemoved_ = false;
                 steppingHold_ = entry.action;
+                steppingDisturbed_ = true;
             }
         }
     }
@@ -200,7 +203,10 @@ std::size_t ActionManager::numberOfRunningActions() const {
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    if (Element* element = elementFor(target)) element->paused = true;
+    Element* element = elementFor(target);
+    if (!element) return;
+    element->paused = true;
+    if (element == current_) steppingDisturbed_ = true;  // the update stops at this step
 }
 
 void ActionManager::resumeTarget(Node* target) {
@@ -229,6 +235,8 @@ bool ActionManager::settleUnusualStep(Element* element, Action* action) {
         leaving->stop();
     }
     if (steppingHold_) leaving = std::move(steppingHold_);
+    steppingRemoved_ = false;
+    steppingDisturbed_ = false;
     return element->paused;
 }
 
@@ -251,17 +259,22 @@ void ActionManager::update(float dt) {
             // `steppingHold_` until the step is over, so no count changes hands per frame.
             Action* action = entry.action.get();
             stepping_ = action;
-            steppingRemoved_ = false;
             action->step(dt);
             stepping_ = nullptr;
-            if (steppingRemoved_ || steppingHold_ || element->paused) [[unlikely]] {
+            if (steppingDisturbed_) [[unlikely]] {
                 if (settleUnusualStep(element, action)) break;
                 continue;
             }
             // Nothing took the action off nor held it: it is still listed just before `next`
             // (an action erased before it moved `next` back with it), so only its end needs
-            // asking about, and not at all for one that never ends.
-            if (action->isEndless() || !action->isDone()) continue;
+            // asking about, and not at all for one that never ends. An interval's end is its
+            // time run, read here without a virtual call.
+            if (action->isEndless()) continue;
+            if (action->endsByDuration()
+                    ? !static_cast<const ActionInterval*>(action)->reachedDuration()
+                    : !action->isDone()) {
+                continue;
+            }
             if (settleUnusualStep(element, action)) break;
         }
         current_ = nullptr;

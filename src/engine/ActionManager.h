@@ -67,8 +67,11 @@ private:
     std::vector<std::unique_ptr<Element>> elements_;  // in order of arrival
     std::unordered_map<Node*, Element*> index_;
     Element* current_ = nullptr;
-    Action* stepping_ = nullptr;            // the action inside its step() right now
-    bool steppingRemoved_ = false;          // it was removed there; its stop() waits for the step
+    Action* stepping_ = nullptr;    // the action inside its step() right now
+    bool steppingRemoved_ = false;  // it was removed there; its stop() waits for the step
+    // Set when something its step did needs settling: the action was removed or held, or its
+    // node paused. Cleared, like steppingRemoved_, once the step is settled.
+    bool steppingDisturbed_ = false;
     std::shared_ptr<Action> steppingHold_;  // keeps it alive if it was removed there
     std::shared_ptr<Node> targetHold_;      // the current node, once an action called out
     bool updating_ = false;

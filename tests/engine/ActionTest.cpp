@@ -189,6 +189,20 @@ TEST_F(ActionTest, ANodeTakenOffTheStageByItsOwnActionHoldsItsOtherActionsAtOnce
     EXPECT_NEAR(node->getPosition().x, 25.0f, 1e-3);
 }
 
+TEST_F(ActionTest, ANodeTakenOffAndPutBackByItsOwnActionRunsItsOtherActionsOn) {
+    // Off the stage and back within one call-back: the node never waits, so its next action
+    // still steps in that frame, and the finished call-back leaves.
+    node->runAction(CallFuncN::create([this](Node* n) {
+        auto keep = n->shared_from_this();
+        scene->removeChild(n, false);
+        scene->addChild(keep);
+    }));
+    node->runAction(MoveBy::create(1.0f, Point(100, 0)));
+    Director::get().step(0.25f);
+    EXPECT_NEAR(node->getPosition().x, 25.0f, 1e-3);
+    EXPECT_EQ(node->numberOfRunningActions(), 1u);
+}
+
 TEST_F(ActionTest, RemovedWithCleanupActionsAndTimersEnd) {
     auto child = Node::create();
     node->addChild(child);

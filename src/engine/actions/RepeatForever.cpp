@@ -26,6 +26,11 @@ void RepeatForever::stop() {
 void RepeatForever::step(float dt) {
     // Most frames of a looping animation show the frame already shown and end no run.
     if (animate_ && animate_->stepWithinFrame(dt)) return;
+    stepInner(dt);
+}
+
+// Out of line, so that the common step above needs no registers saved and restored.
+[[gnu::noinline]] void RepeatForever::stepInner(float dt) {
     if (!inner_) return;
     Node* target = getTarget();
     inner_->step(dt);

@@ -18,13 +18,15 @@ public:
     }
 
     std::shared_ptr<Action> clone() const override;
-    bool isDone() const override { return false; }
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
     const std::shared_ptr<ActionInterval>& getInnerAction() const { return inner_; }
 
 private:
+    // The step of the inner action, and each run that ends in it.
+    void stepInner(float dt);
+
     std::shared_ptr<ActionInterval> inner_;
     // The inner action when it is an animation, the common case, stepped without a detour.
     Animate* animate_;

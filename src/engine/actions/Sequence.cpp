@@ -49,16 +49,9 @@ void Sequence::stop() {
     ActionInterval::stop();
 }
 
-void Sequence::step(float dt) {
-    update(progressAfter(dt));
-}
-
-void Sequence::update(float t) {
+// Out of line, so that the common step below needs no registers saved and restored.
+[[gnu::noinline]] void Sequence::advanceTo(double now) {
     Node* target = getTarget();
-    // Eased progress may step past either end; the actions see it within the sequence.
-    double now =
-        std::clamp(static_cast<double>(t) * duration_, 0.0, static_cast<double>(duration_));
-    if (t >= 1.0f) now = duration_;
     while (true) {
         if (running_) {
             // Held here: a call-back in the update may stop or restart the sequence.
@@ -80,6 +73,32 @@ void Sequence::update(float t) {
         runningStart_ = starts_[next_];
         ++next_;
     }
+}
+
+void Sequence::step(float dt) {
+    // As update(progressAfter(dt)), without its clamp: the progress of a step lies within
+    // [0, 1], and the product of two floats is exact in a double, so a progress below 1 times
+    // the duration already lies within [0, duration] (a NaN goes through either way).
+    const float t = progressAfter(dt);
+    const double now =
+        t >= 1.0f ? static_cast<double>(duration_) : static_cast<double>(t) * duration_;
+    // Most steps only move the running action on: advanceTo() would do just this.
+    if (FiniteTimeAction* action = running_) {
+        const double length = action->getDuration();
+        if (now + kSequenceTimeEpsilon < runningStart_ + length) {
+            action->update(static_cast<float>((now - runningStart_) / length));
+            return;
+        }
+    }
+    advanceTo(now);
+}
+
+void Sequence::update(float t) {
+    // Eased progress may step past either end; the actions see it within the sequence.
+    double now =
+        std::clamp(static_cast<double>(t) * duration_, 0.0, static_cast<double>(duration_));
+    if (t >= 1.0f) now = duration_;
+    advanceTo(now);
 }
 
 }  // namespace boutique

@@ -31,6 +31,9 @@ public:
     void update(float t) override;
 
 private:
+    // Runs the actions up to `now` seconds into the sequence (within [0, duration]).
+    void advanceTo(double now);
+
     std::vector<std::shared_ptr<FiniteTimeAction>> actions_;
     std::vector<double> starts_;
     std::size_t next_ = 0;
