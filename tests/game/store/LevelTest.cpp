@@ -171,8 +171,9 @@ private:
 };
 
 TEST_F(LevelTest, ObjectsTakenOffDuringTheWalkLiveUntilItEnds) {
-    auto level = newFloor(1);
+    // The log outlives the floor: the figures left on it note their end when it goes.
     std::vector<std::string> log;
+    auto level = newFloor(1);
     auto put = [&](const std::string& name, Point tile) {
         auto figure = std::make_shared<LoggedFigure>(name, log);
         figure->setTile_position_X(static_cast<int>(tile.x));
