@@ -98,8 +98,10 @@ bool AStar::isWall(Point tile) const {
 }
 
 void AStar::addRecord(Point position, int g, int h, int parent) {
-    int order = static_cast<int>(records_.size());
-    records_.push_back(Record{position, g, h, parent, false});
+    int order = static_cast<int>(recordCount_);
+    if (recordCount_ == records_.size())
+        records_.resize(std::max<std::size_t>(64, 2 * recordCount_));
+    records_[recordCount_++] = Record{position, g, h, parent, false};
     openHeap_.push_back((static_cast<std::uint64_t>(g + h) << 32) |
                         static_cast<std::uint32_t>(order));
     std::push_heap(openHeap_.begin(), openHeap_.end(), std::greater<>());
@@ -107,7 +109,7 @@ void AStar::addRecord(Point position, int g, int h, int parent) {
 
 void AStar::checkAndAddToOpenList(Point position, int g, int h, int parent) {
     if (index_->find(position) >= 0) return;
-    index_->insert(position, static_cast<int>(records_.size()));
+    index_->insert(position, static_cast<int>(recordCount_));
     addRecord(position, g, h, parent);
 }
 
@@ -127,8 +129,8 @@ int AStar::search(Point start, Point goal) {
     auto grid = delegate_.lock();
     if (!grid || grid->isWall(goal)) return -1;
 
-    records_.clear();
-    closedOrder_.clear();
+    recordCount_ = 0;
+    closedCount_ = 0;
     openHeap_.clear();
     // Whole tiles on the cells of a grid handed over whole are searched cell by cell.
     const AStarDelegate::Walls* walls = grid->walls();
@@ -152,7 +154,9 @@ int AStar::searchTileByTile(const AStarDelegate& grid, Point start, Point goal) 
 
         if (records_[current].position == goal) return current;
         records_[current].closed = true;
-        closedOrder_.push_back(current);
+        if (closedCount_ == closedOrder_.size())
+            closedOrder_.resize(std::max<std::size_t>(64, 2 * closedCount_));
+        closedOrder_[closedCount_++] = current;
 
         const Point here = records_[current].position;
         const int g = records_[current].g + 1;
@@ -173,84 +177,127 @@ int AStar::searchTileByTile(const AStarDelegate& grid, Point start, Point goal) 
 }
 
 int AStar::searchCells(const AStarDelegate::Walls& walls, Point start, Point goal) {
+    return allowDiagonals_ ? searchCellsOf<true>(walls, start, goal)
+                           : searchCellsOf<false>(walls, start, goal);
+}
+
+std::uint32_t AStar::freshCellStamp(std::size_t cells) {
+    // A cell was found in this search when its stamp is this search's; a new stamp forgets
+    // every earlier search without touching the cells. Cells added for a larger grid, and all
+    // of them when the stamps wrap round, start at 0, which no search uses.
+    if (cellSeen_.size() < cells) cellSeen_.resize(cells, 0);
+    if (++cellStamp_ == 0) {
+        std::fill(cellSeen_.begin(), cellSeen_.end(), 0u);
+        cellStamp_ = 1;
+    }
+    return cellStamp_;
+}
+
+template <bool kDiagonals>
+int AStar::searchCellsOf(const AStarDelegate::Walls& walls, Point start, Point goal) {
     const int W = walls.width, H = walls.height;
+    const std::size_t cells = static_cast<std::size_t>(W) * static_cast<std::size_t>(H);
     const std::uint8_t* blocked = walls.blocked;
-    cellRecord_.assign(static_cast<std::size_t>(W) * static_cast<std::size_t>(H), -1);
+    const std::uint32_t stamp = freshCellStamp(cells);
+    std::uint32_t* const seen = cellSeen_.data();
     const int gx = static_cast<int>(goal.x), gy = static_cast<int>(goal.y);
     const int goalCell = gx + W * gy;
 
-    // The neighbours in the order the search offers them.
-    struct Step {
-        int dx, dy;
-    };
-    static constexpr Step kFourWay[] = {{-1, 0}, {0, -1}, {0, 1}, {1, 0}};
-    static constexpr Step kEightWay[] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1},
-                                         {0, 1},   {1, -1}, {1, 0},  {1, 1}};
-    const Step* steps = allowDiagonals_ ? kEightWay : kFourWay;
-    const int stepCount = allowDiagonals_ ? 8 : 4;
-
-    // The open set as one queue per cost: a node joins its cost's queue in the order found,
-    // so the front of the cheapest queue is the node the heap would pick. Costs are small
-    // whole numbers; a diagonal step may lower the cost, so the cheapest is tracked both ways.
-    for (int f = 0; f <= highestCost_; ++f) {
-        buckets_[static_cast<std::size_t>(f)].clear();
-        bucketHeads_[static_cast<std::size_t>(f)] = 0;
+    // Every cell is found at most once and expanded at most once, so the records and the
+    // order of expansion fit in a cell's room each, and no cost exceeds the longest chain of
+    // steps over the cells (cells - 1) plus the farthest estimate (W - 1 + H - 1). The
+    // storage only grows; the search writes it in place without asking for room per node.
+    if (records_.size() < cells) records_.resize(cells);
+    if (closedOrder_.size() < cells) closedOrder_.resize(cells);
+    const std::size_t costs = cells + static_cast<std::size_t>(W + H);
+    if (bucketHead_.size() < costs) {
+        bucketHead_.resize(costs, -1);
+        bucketTail_.resize(costs, -1);
     }
-    highestCost_ = -1;
-    int cheapest = 0;
-    std::size_t open = 0;
-    auto addOpen = [&](Point position, int x, int y, int g, int h, int parent) {
+    Record* const records = records_.data();
+    int* const expanded = closedOrder_.data();
+    int* const head = bucketHead_.data();
+    int* const tail = bucketTail_.data();
+
+    // The open set as one queue per cost, chained through the records: a node joins its
+    // cost's queue in the order found, so the front of the cheapest queue is the node the
+    // heap would pick. Costs are small whole numbers; a diagonal step may lower the cost, so
+    // the cheapest is tracked both ways. The queues the last search used are emptied first.
+    for (int f = 0; f <= highestCost_; ++f) head[f] = -1;
+    int highest = -1, cheapest = 0, count = 0, closedCount = 0, open = 0;
+    auto addOpen = [&](Point position, int cell, int g, int h, int parent)
+        __attribute__((always_inline)) {
         const int f = g + h;
-        if (f >= static_cast<int>(buckets_.size())) {
-            buckets_.resize(static_cast<std::size_t>(f) + 1);
-            bucketHeads_.resize(static_cast<std::size_t>(f) + 1, 0);
-        }
-        highestCost_ = std::max(highestCost_, f);
+        highest = std::max(highest, f);
         cheapest = std::min(cheapest, f);
-        buckets_[static_cast<std::size_t>(f)].push_back(
-            OpenCell{static_cast<int>(records_.size()), x, y, g});
-        records_.push_back(Record{position, g, h, parent, false});
+        seen[cell] = stamp;
+        records[count] = Record{position, g, h, parent, false};
+        if (head[f] < 0) {
+            head[f] = count;
+        } else {
+            records[tail[f]].next = count;
+        }
+        tail[f] = count;
+        ++count;
         ++open;
+    };
+    auto finish = [&](int found) {
+        recordCount_ = static_cast<std::size_t>(count);
+        closedCount_ = static_cast<std::size_t>(closedCount);
+        highestCost_ = highest;
+        return found;
     };
 
     const int sx = static_cast<int>(start.x), sy = static_cast<int>(start.y);
-    cellRecord_[static_cast<std::size_t>(sx + W * sy)] = 0;
     cheapest = std::abs(sx - gx) + std::abs(sy - gy);
-    addOpen(start, sx, sy, 0, cheapest, -1);
+    addOpen(start, sx + W * sy, 0, cheapest, -1);
 
     while (open > 0) {
-        while (bucketHeads_[static_cast<std::size_t>(cheapest)] ==
-               buckets_[static_cast<std::size_t>(cheapest)].size()) {
-            ++cheapest;
-        }
-        const OpenCell here = buckets_[static_cast<std::size_t>(cheapest)]
-                                      [bucketHeads_[static_cast<std::size_t>(cheapest)]++];
+        while (head[cheapest] < 0) ++cheapest;
+        const int current = head[cheapest];
+        Record& here = records[current];
+        head[cheapest] = here.next;
         --open;
 
-        if (here.x + W * here.y == goalCell) return here.record;
-        records_[static_cast<std::size_t>(here.record)].closed = true;
-        closedOrder_.push_back(here.record);
+        // Positions on the cells hold whole numbers (the start's may be -0, which is 0).
+        const int x = static_cast<int>(here.position.x), y = static_cast<int>(here.position.y);
+        const int cell = x + W * y;
+        if (cell == goalCell) return finish(current);
+        here.closed = true;
+        expanded[closedCount++] = current;
 
         const int g = here.g + 1;
-        for (int i = 0; i < stepCount; ++i) {
-            const int nx = here.x + steps[i].dx, ny = here.y + steps[i].dy;
-            if (nx < 0 || nx >= W || ny < 0 || ny >= H) continue;
-            const int cell = nx + W * ny;
-            // Found before, open or closed: the first finder keeps it.
-            if (cellRecord_[static_cast<std::size_t>(cell)] >= 0) continue;
-            if (cell != goalCell && blocked[cell] != 0) continue;
-            cellRecord_[static_cast<std::size_t>(cell)] = static_cast<int>(records_.size());
-            addOpen(Point(static_cast<float>(nx), static_cast<float>(ny)), nx, ny, g,
-                    std::abs(nx - gx) + std::abs(ny - gy), here.record);
+        // A neighbour on the grid (the callers below keep to it): found before, open or
+        // closed, the first finder keeps it; a blocked one is left out unless it is the goal.
+        auto offer = [&](int n, int nx, int ny) __attribute__((always_inline)) {
+            if (seen[n] == stamp) return;
+            if (n != goalCell && blocked[n] != 0) return;
+            addOpen(Point(static_cast<float>(nx), static_cast<float>(ny)), n, g,
+                    std::abs(nx - gx) + std::abs(ny - gy), current);
+        };
+        // The neighbours in the order the search offers them: x-1, y-1, y+1, x+1, with the
+        // diagonals in between (x-1 y-1, x-1, x-1 y+1, y-1, y+1, x+1 y-1, x+1, x+1 y+1).
+        const bool up = y > 0, down = y < H - 1;
+        if (x > 0) {
+            if (kDiagonals && up) offer(cell - 1 - W, x - 1, y - 1);
+            offer(cell - 1, x - 1, y);
+            if (kDiagonals && down) offer(cell - 1 + W, x - 1, y + 1);
+        }
+        if (up) offer(cell - W, x, y - 1);
+        if (down) offer(cell + W, x, y + 1);
+        if (x < W - 1) {
+            if (kDiagonals && up) offer(cell + 1 - W, x + 1, y - 1);
+            offer(cell + 1, x + 1, y);
+            if (kDiagonals && down) offer(cell + 1 + W, x + 1, y + 1);
         }
     }
-    return -1;
+    return finish(-1);
 }
 
 AStar::Path AStar::findPathTo(Point start, Point goal) {
     const int found = search(start, goal);
     if (found < 0) return {};
-    std::vector<std::shared_ptr<PathNode>> built(records_.size());
+    std::vector<std::shared_ptr<PathNode>> built(recordCount_);
     return materialise(found, built);
 }
 
@@ -291,18 +338,19 @@ AStar::Path AStar::materialise(int index, std::vector<std::shared_ptr<PathNode>>
 }
 
 AStar::Path AStar::openList() const {
-    std::vector<std::shared_ptr<PathNode>> built(records_.size());
+    std::vector<std::shared_ptr<PathNode>> built(recordCount_);
     Path open;
-    for (int i = 0; i < static_cast<int>(records_.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(recordCount_); ++i) {
         if (!records_[i].closed) open.push_back(nodeFor(i, built));
     }
     return open;
 }
 
 AStar::Path AStar::closedList() const {
-    std::vector<std::shared_ptr<PathNode>> built(records_.size());
+    std::vector<std::shared_ptr<PathNode>> built(recordCount_);
     Path closed;
-    for (int i : closedOrder_) closed.push_back(nodeFor(i, built));
+    for (std::size_t i = 0; i < closedCount_; ++i)
+        closed.push_back(nodeFor(closedOrder_[i], built));
     return closed;
 }
 

@@ -65,6 +65,7 @@ private:
         int h;
         int parent;  // index into records_, -1 for the start
         bool closed;
+        int next = -1;  // a whole grid's search: the next record in the same cost's queue
     };
     class TileIndex;
 
@@ -75,6 +76,10 @@ private:
     // The search over the cells of a grid handed over whole; start and goal are whole tiles
     // and the start lies on the cells.
     int searchCells(const AStarDelegate::Walls& walls, Point start, Point goal);
+    template <bool kDiagonals>
+    int searchCellsOf(const AStarDelegate::Walls& walls, Point start, Point goal);
+    // A stamp no cell of a grid of `cells` cells holds yet (see cellSeen_).
+    std::uint32_t freshCellStamp(std::size_t cells);
     // Adds a node unless its tile was found before (open or closed); the first finder keeps it.
     void checkAndAddToOpenList(Point position, int g, int h, int parent);
     void addRecord(Point position, int g, int h, int parent);
@@ -85,19 +90,23 @@ private:
     std::weak_ptr<AStarDelegate> delegate_;
     bool allowDiagonals_ = true;
 
-    std::vector<Record> records_;          // every node found, in the order found
-    std::vector<int> closedOrder_;         // indexes in the order of expansion
+    // Both lists only grow: the last search's entries are the first recordCount_ and
+    // closedCount_ of them.
+    std::vector<Record> records_;   // every node found, in the order found
+    std::vector<int> closedOrder_;  // indexes in the order of expansion
+    std::size_t recordCount_ = 0;
+    std::size_t closedCount_ = 0;
     std::vector<std::uint64_t> openHeap_;  // (f << 32 | order found), smallest on top
     std::unique_ptr<TileIndex> index_;     // tile -> record
-    // A whole grid's search: cell -> record (-1 for none), and the open records by cost.
-    std::vector<int> cellRecord_;
-    struct OpenCell {
-        int record;
-        int x, y, g;
-    };
-    std::vector<std::vector<OpenCell>> buckets_;
-    std::vector<std::size_t> bucketHeads_;  // the first record of each cost still open
-    int highestCost_ = -1;                  // of the buckets the last search used
+    // A whole grid's search: the cells found by it hold its stamp, and the open records wait
+    // by cost.
+    std::vector<std::uint32_t> cellSeen_;
+    std::uint32_t cellStamp_ = 0;
+    // The first and last open record of each cost (-1 for none), and the highest cost the
+    // last search used.
+    std::vector<int> bucketHead_;
+    std::vector<int> bucketTail_;
+    int highestCost_ = -1;
 };
 
 }  // namespace boutique

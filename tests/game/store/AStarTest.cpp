@@ -73,6 +73,7 @@ public:
     }
 
     const AStar::Path& closedList() const { return closed_; }
+    const AStar::Path& openList() const { return open_; }
 
 private:
     void addToOpen(const std::shared_ptr<PathNode>& node) {
@@ -241,6 +242,9 @@ template <class Grid>
 void compareWithTheListScanOnRandomMaps() {
     std::mt19937 rng(20240611);
     int compared = 0, found = 0;
+    // One searcher kept from round to round, as the floor keeps its own, over maps of every
+    // size: nothing of an earlier search may leak into a later one.
+    AStar kept;
     for (int round = 0; round < 1500; ++round) {
         int w = std::uniform_int_distribution<int>(1, 14)(rng);
         int h = std::uniform_int_distribution<int>(1, 14)(rng);
@@ -263,7 +267,21 @@ void compareWithTheListScanOnRandomMaps() {
         if (!expected.empty()) {
             ASSERT_EQ(positions(astar.closedList()), positions(reference.closedList()))
                 << "round " << round;
+            ASSERT_EQ(positions(astar.openList()), positions(reference.openList()))
+                << "round " << round;
             ++found;
+        }
+        kept.setAllowDiagonals(diagonals);
+        kept.setDelegate(grid);
+        AStar::Path again = kept.findPathTo(start, goal);
+        ASSERT_EQ(positions(again), positions(expected)) << "kept searcher, round " << round;
+        if (!expected.empty()) {
+            ASSERT_EQ(positions(kept.closedList()), positions(astar.closedList()))
+                << "kept searcher, round " << round;
+        }
+        for (std::size_t i = 0; i < again.size(); ++i) {
+            ASSERT_EQ(again[i]->g, expected[i]->g) << "round " << round << " node " << i;
+            ASSERT_EQ(again[i]->h, expected[i]->h) << "round " << round << " node " << i;
         }
         // The steps alone are the path from its second tile on, in walking order.
         std::vector<Point> steps{Point(-9, -9)};
