@@ -136,10 +136,13 @@ int TileWalk::directionFacingCustomer(Point own, Point customer) {
 }
 
 std::shared_ptr<Action> TileWalk::stepTo(const Level& level, Point tile,
-                                         std::function<void()> landed, std::function<void()> next) {
-    return Sequence::create({MoveTo::create(stepDuration(), level.transformTileToTileSpace(tile)),
-                             CallFunc::create(std::move(landed)),
-                             CallFunc::create(std::move(next))});
+                                         std::function<void(Node*)> landed) {
+    // Moved into the sequence's list rather than copied out of an initialiser list.
+    std::vector<std::shared_ptr<FiniteTimeAction>> actions;
+    actions.reserve(2);
+    actions.push_back(MoveTo::create(stepDuration(), level.transformTileToTileSpace(tile)));
+    actions.push_back(CallFuncN::create(std::move(landed)));
+    return Sequence::create(std::move(actions));
 }
 
 void TileWalk::runWalkAnimation(Sprite& picture, const CharacterProfile& profile,

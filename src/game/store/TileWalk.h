@@ -64,12 +64,12 @@ public:
     static std::size_t randomIndex(std::size_t count);
 
     // One step of a walk: a move of a fresh 0.8 to 1.2 s to the tile's place on the floor,
-    // then `landed` (the figure now stands on the tile), then `next` (the following step).
+    // then `landed`, called with the figure that stepped (the action's target).
     static std::shared_ptr<Action> stepTo(const Level& level, Point tile,
-                                          std::function<void()> landed, std::function<void()> next);
+                                          std::function<void(Node*)> landed);
     // Runs a walking figure's step to the next tile (see Walker::stepTo): when it lands it
-    // takes the tile and asks for the step after. The call-backs hold the figure weakly, so a
-    // figure removed mid-step is simply not called.
+    // takes the tile, then asks for the step after. Each of the two calls is made only while
+    // the figure lives (it is held weakly), so a figure gone mid-step is simply not called.
     template <class Figure>
     static void stepWalkerTo(Figure& figure, const Level& level, Point tile);
     // The walking (or carrying) animation of a direction, repeated for ever under `tag`.
@@ -108,15 +108,17 @@ T TileWalk::takeRandom(std::vector<T>& list) {
 
 template <class Figure>
 void TileWalk::stepWalkerTo(Figure& figure, const Level& level, Point tile) {
-    std::weak_ptr<Node> weak = figure.shared_from_this();
-    figure.runAction(stepTo(
-        level, tile,
-        [weak, tile] {
-            if (auto node = weak.lock()) static_cast<Figure&>(*node).setTilePositionCallback(tile);
-        },
-        [weak] {
-            if (auto node = weak.lock()) static_cast<Figure&>(*node).oneMoveStep();
-        }));
+    // A step is made for every tile walked, so its call-back keeps nothing but the tile: that
+    // is small enough for std::function to hold without allocating, and copying it costs
+    // nothing. The figure comes as the action's target, which is alive when its action calls
+    // out (the action manager holds it); the landing may still drop the figure, so the step
+    // after asks the weak reference again, as two separate call-backs would.
+    figure.runAction(stepTo(level, tile, [tile](Node* target) {
+        if (!target) return;
+        std::weak_ptr<Node> weak = static_cast<Figure&>(*target).weak_from_this();
+        if (auto node = weak.lock()) static_cast<Figure&>(*node).setTilePositionCallback(tile);
+        if (auto node = weak.lock()) static_cast<Figure&>(*node).oneMoveStep();
+    }));
 }
 
 }  // namespace boutique
