@@ -305,10 +305,13 @@ bool AStar::findStepsTo(Point start, Point goal, std::vector<Point>& steps) {
     steps.clear();
     const int found = search(start, goal);
     if (found < 0) return false;
+    // A node's g is the number of steps back to the start: the room is asked for once and
+    // filled from the end.
+    auto length = static_cast<std::size_t>(records_[found].g);
+    steps.resize(length);
     for (int i = found; records_[i].parent >= 0; i = records_[i].parent) {
-        steps.push_back(records_[i].position);
+        steps[--length] = records_[i].position;
     }
-    std::reverse(steps.begin(), steps.end());
     return true;
 }
 
