@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/ActionManager.h"
 #include "engine/Actions.h"
 #include "engine/Animate.h"
 #include "engine/LazyTextureSprite.h"
@@ -135,14 +136,88 @@ int TileWalk::directionFacingCustomer(Point own, Point customer) {
     return 0;
 }
 
-std::shared_ptr<Action> TileWalk::stepTo(const Level& level, Point tile,
-                                         std::function<void(Node*)> landed) {
-    // Moved into the sequence's list rather than copied out of an initialiser list.
-    std::vector<std::shared_ptr<FiniteTimeAction>> actions;
-    actions.reserve(2);
-    actions.push_back(MoveTo::create(stepDuration(), level.transformTileToTileSpace(tile)));
-    actions.push_back(CallFuncN::create(std::move(landed)));
-    return Sequence::create(std::move(actions));
+namespace {
+
+// A step of a walk: what Sequence(MoveTo, CallFuncN) does, in one object with nothing
+// allocated beside it, as every tile walked makes one. It follows the sequence step for
+// step, so that positions and the landing come out in the same frames, bit for bit:
+// - the move starts (takes its start position) at the first step, not when the action is run;
+// - the time is the sequence's: `now` in double, the move's progress (now - 0) / duration
+//   cast to float, and the move is over once now + the sequence's epsilon reaches the
+//   duration: then it is updated to exactly 1 and the landing is called in the same step;
+// - after the landing nothing more happens, and the action is done (and taken off) once its
+//   time run reaches the duration, as an interval's is.
+class WalkStep final : public MoveTo {
+public:
+    // Sequence's allowance for the time it hands on to the next action.
+    static constexpr double kSequenceTimeEpsilon = 1e-6;
+
+    WalkStep(float duration, Point position, Point tile, TileWalk::Landing landed)
+        : MoveTo(duration, position), tile_(tile), landed_(landed) {}
+
+    std::shared_ptr<Action> clone() const override {
+        return std::make_shared<WalkStep>(duration_, endPosition_, tile_, landed_);
+    }
+
+    void startWithTarget(Node* target) override {
+        // The interval's start only: the move's start position is taken at the first step.
+        ActionInterval::startWithTarget(target);
+        phase_ = Phase::kWaiting;
+    }
+
+    void step(float dt) override {
+        const float t = progressAfter(dt);
+        advanceTo(t >= 1.0f ? static_cast<double>(duration_) : static_cast<double>(t) * duration_);
+    }
+
+    void update(float t) override {
+        double now =
+            std::clamp(static_cast<double>(t) * duration_, 0.0, static_cast<double>(duration_));
+        if (t >= 1.0f) now = duration_;
+        advanceTo(now);
+    }
+
+private:
+    enum class Phase { kWaiting, kMoving, kLanded };
+
+    void advanceTo(double now) {
+        if (phase_ == Phase::kLanded) return;
+        Node* target = getTarget();
+        if (phase_ == Phase::kWaiting) {
+            if (!target) return;
+            startPosition_ = target->getPosition();
+            delta_ = endPosition_ - startPosition_;
+            phase_ = Phase::kMoving;
+        }
+        // The move started at 0 in the sequence, and x - 0.0 is x.
+        const double length = duration_;
+        if (!(now + kSequenceTimeEpsilon >= length)) {
+            MoveTo::update(static_cast<float>(now / length));
+            return;
+        }
+        MoveTo::update(1.0f);
+        phase_ = Phase::kLanded;
+        if (!target) return;
+        const Point tile = tile_;
+        ActionManager::keepSteppingTargetAlive();
+        landed_(target, tile);
+    }
+
+    Point tile_;
+    TileWalk::Landing landed_;
+    Phase phase_ = Phase::kWaiting;
+};
+
+}  // namespace
+
+std::shared_ptr<Action> TileWalk::stepAction(float duration, Point position, Point tile,
+                                             Landing landed) {
+    return std::make_shared<WalkStep>(duration, position, tile, landed);
+}
+
+std::shared_ptr<Action> TileWalk::stepTo(const Level& level, Point tile, Landing landed) {
+    const float duration = stepDuration();
+    return stepAction(duration, level.transformTileToTileSpace(tile), tile, landed);
 }
 
 void TileWalk::runWalkAnimation(Sprite& picture, const CharacterProfile& profile,

@@ -63,10 +63,16 @@ public:
     static int directionFacingCustomer(Point own, Point customer);
     static std::size_t randomIndex(std::size_t count);
 
+    // What a step calls when it is over: the figure that stepped (the action's target) and
+    // the tile it stepped to.
+    using Landing = void (*)(Node* figure, Point tile);
     // One step of a walk: a move of a fresh 0.8 to 1.2 s to the tile's place on the floor,
-    // then `landed`, called with the figure that stepped (the action's target).
-    static std::shared_ptr<Action> stepTo(const Level& level, Point tile,
-                                          std::function<void(Node*)> landed);
+    // then `landed`.
+    static std::shared_ptr<Action> stepTo(const Level& level, Point tile, Landing landed);
+    // The step's action: a move to `position` over `duration`, then `landed` with the tile.
+    // It runs exactly as Sequence(MoveTo, CallFuncN) would, frame by frame, in one object.
+    static std::shared_ptr<Action> stepAction(float duration, Point position, Point tile,
+                                              Landing landed);
     // Runs a walking figure's step to the next tile (see Walker::stepTo): when it lands it
     // takes the tile, then asks for the step after. Each of the two calls is made only while
     // the figure lives (it is held weakly), so a figure gone mid-step is simply not called.
@@ -108,15 +114,14 @@ T TileWalk::takeRandom(std::vector<T>& list) {
 
 template <class Figure>
 void TileWalk::stepWalkerTo(Figure& figure, const Level& level, Point tile) {
-    // A step is made for every tile walked, so its call-back keeps nothing but the tile: that
-    // is small enough for std::function to hold without allocating, and copying it costs
-    // nothing. The figure comes as the action's target, which is alive when its action calls
-    // out (the action manager holds it); the landing may still drop the figure, so the step
-    // after asks the weak reference again, as two separate call-backs would.
-    figure.runAction(stepTo(level, tile, [tile](Node* target) {
+    // A step is made for every tile walked, so its action keeps nothing but the tile and a
+    // plain function. The figure comes as the action's target, which is alive when its action
+    // calls out (the action manager holds it); the landing may still drop the figure, so the
+    // step after asks the weak reference again, as two separate call-backs would.
+    figure.runAction(stepTo(level, tile, [](Node* target, Point to) {
         if (!target) return;
         std::weak_ptr<Node> weak = static_cast<Figure&>(*target).weak_from_this();
-        if (auto node = weak.lock()) static_cast<Figure&>(*node).setTilePositionCallback(tile);
+        if (auto node = weak.lock()) static_cast<Figure&>(*node).setTilePositionCallback(to);
         if (auto node = weak.lock()) static_cast<Figure&>(*node).oneMoveStep();
     }));
 }

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/ActionManager.h"
+#include "engine/Actions.h"
 #include "game/store/Container.h"
 #include "game/store/Seller.h"
 #include "game/store/Walker.h"
@@ -266,6 +271,73 @@ TEST_F(WalkerTest, AStateTableKnowsWhetherItsRowsRunWithoutAGap) {
     EXPECT_EQ(Table(kGap).row(2), &kGap[1]);
     EXPECT_EQ(Table(kGap).row(0), nullptr);
     EXPECT_EQ(Table(kGap).row(4), nullptr) << "numbers past the rows are no state";
+}
+
+// A step of a walk is one action that stands for the sequence of a move and a call; it must
+// run as that sequence does, frame by frame, through the action manager: the same position
+// after every frame, bit for bit, the call in the same frame with the move already at its
+// end, and the action taken off in the same frame. The start position is the one at the
+// first frame, not the one when the action was run. Frame times include a step longer than
+// the move, frames of no time, and irregular ones.
+TEST(WalkStepTest, RunsFrameByFrameAsTheSequenceOfAMoveAndACall) {
+    struct Case {
+        const char* name;
+        float duration;
+        std::vector<float> frames;  // repeated until both are done
+    };
+    const Case cases[] = {
+        {"sixtieths", 1.0f, {1.0f / 60.0f}},
+        {"odd length", 0.8123457f, {1.0f / 60.0f}},
+        {"thirtieths", 1.1999f, {1.0f / 30.0f}},
+        {"tenths on the edge", 0.9f, {0.1f}},
+        {"thirds", 1.0f, {1.0f / 3.0f}},
+        {"one long frame", 0.85f, {2.0f}},
+        {"irregular", 1.05f, {0.0f, 0.016f, 0.034f, 0.001f, 0.0999999f, 0.0f, 0.05f}},
+    };
+    static Point landedAt[2];
+    static int landings[2];
+    const Point end(123.5f, -47.25f);
+    const Point tile(7, 3);
+    for (const Case& c : cases) {
+        landings[0] = landings[1] = 0;
+        ActionManager manager;
+        auto stepNode = Node::create();
+        auto sequenceNode = Node::create();
+        manager.addAction(TileWalk::stepAction(c.duration, end, tile,
+                                               [](Node* figure, Point to) {
+                                                   ASSERT_EQ(to, Point(7, 3));
+                                                   landedAt[0] = figure->getPosition();
+                                                   ++landings[0];
+                                               }),
+                          stepNode.get(), false);
+        manager.addAction(
+            Sequence::create({MoveTo::create(c.duration, end), CallFuncN::create([](Node* figure) {
+                                  landedAt[1] = figure->getPosition();
+                                  ++landings[1];
+                              })}),
+            sequenceNode.get(), false);
+        // Moved after the actions were run: the move starts from here.
+        stepNode->setPosition(Point(10.5f, 20.25f));
+        sequenceNode->setPosition(Point(10.5f, 20.25f));
+
+        int frame = 0;
+        for (; frame < 1000; ++frame) {
+            manager.update(c.frames[static_cast<std::size_t>(frame) % c.frames.size()]);
+            const Point a = stepNode->getPosition(), b = sequenceNode->getPosition();
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(a), std::bit_cast<std::uint64_t>(b))
+                << c.name << ", frame " << frame << ": " << a.x << "," << a.y << " against " << b.x
+                << "," << b.y;
+            ASSERT_EQ(landings[0], landings[1]) << c.name << ", frame " << frame;
+            const std::size_t left = manager.numberOfRunningActionsInTarget(stepNode.get());
+            ASSERT_EQ(left, manager.numberOfRunningActionsInTarget(sequenceNode.get()))
+                << c.name << ", frame " << frame;
+            if (left == 0) break;
+        }
+        EXPECT_LT(frame, 1000) << c.name;
+        EXPECT_EQ(landings[0], 1) << c.name;
+        EXPECT_EQ(landedAt[0], end) << c.name;
+        EXPECT_EQ(landedAt[1], end) << c.name;
+    }
 }
 
 // A shop assistant stepping aside on a running floor: the engine's moves carry it along its
