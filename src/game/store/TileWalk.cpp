@@ -167,7 +167,17 @@ public:
 
     void step(float dt) override {
         const float t = progressAfter(dt);
-        advanceTo(t >= 1.0f ? static_cast<double>(duration_) : static_cast<double>(t) * duration_);
+        const double now =
+            t >= 1.0f ? static_cast<double>(duration_) : static_cast<double>(t) * duration_;
+        // Most steps only move the figure on, as advanceTo() would; the rest is out of line.
+        if (phase_ == Phase::kMoving) {
+            const double length = duration_;
+            if (!(now + kSequenceTimeEpsilon >= length)) {
+                MoveTo::update(static_cast<float>(now / length));
+                return;
+            }
+        }
+        advanceTo(now);
     }
 
     void update(float t) override {
@@ -180,7 +190,7 @@ public:
 private:
     enum class Phase { kWaiting, kMoving, kLanded };
 
-    void advanceTo(double now) {
+    [[gnu::noinline]] void advanceTo(double now) {
         if (phase_ == Phase::kLanded) return;
         Node* target = getTarget();
         if (phase_ == Phase::kWaiting) {
