@@ -229,7 +229,9 @@ int AStar::searchCellsOf(const AStarDelegate::Walls& walls, Point start, Point g
         __attribute__((always_inline)) {
         const int f = g + h;
         highest = std::max(highest, f);
-        cheapest = std::min(cheapest, f);
+        // A four-way step changes the estimate by one, so a node found never costs less than
+        // the one expanded (the cheapest open); only a diagonal step may lower the cost.
+        if constexpr (kDiagonals) cheapest = std::min(cheapest, f);
         seen[cell] = stamp;
         records[count] = Record{position, g, h, parent, false};
         if (head[f] < 0) {
