@@ -573,7 +573,8 @@ void Customer::setClimbing() {
 
 void Customer::setZ() {
     if (customerState_ == kLeavingFloor) return;
-    Character::setZ();
+    // Character keeps LevelObject's setZ; this is its body without the calls.
+    if (Level* level = getLevel()) placeAtDepth(*level);
 }
 
 void Customer::setMood(const std::string& picture) {

@@ -4,6 +4,7 @@
 #include "game/store/Level.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/Actions.h"
 #include "engine/ScreenProfile.h"
@@ -47,6 +48,7 @@ void Level::addChild(std::shared_ptr<Node> child, int z, int tag) {
     auto* object = dynamic_cast<LevelObject*>(child.get());
     Node::addChild(child, z, tag);
     if (object && object->getParent() == this) {
+        walkOrderChanged();
         object->setParentMark(true);
         object->setLevelLink(this, this);
         object->depthInputsChanged();
@@ -60,6 +62,7 @@ void Level::removeChild(Node* child, bool cleanup) {
         child && child->getParent() == this ? child->shared_from_this() : nullptr;
     Node::removeChild(child, cleanup);
     if (keep && keep->getParent() != this) {
+        if (keep->hasParentMark()) walkOrderChanged();
         forgetObject(keep.get());
         if (walking_) holdBackLeaving(std::move(keep));
     }
@@ -68,6 +71,7 @@ void Level::removeChild(Node* child, bool cleanup) {
 void Level::removeAllChildren(bool cleanup) {
     std::vector<std::shared_ptr<Node>> leaving = getChildren();
     Node::removeAllChildren(cleanup);
+    walkOrderChanged();
     for (auto& child : leaving) {
         if (child->getParent() != this) {
             forgetObject(child.get());
@@ -79,21 +83,108 @@ void Level::removeAllChildren(bool cleanup) {
 void Level::holdBackLeaving(std::shared_ptr<Node> child) {
     // Only the walked objects: any other leaves as it would outside the walk.
     auto walked = std::find(frameObjects_.begin(), frameObjects_.end(), child.get());
-    if (walked != frameObjects_.end()) heldBack_.push_back(std::move(child));
+    if (walked == frameObjects_.end()) return;
+    // It is still visited if the walk has not passed it, awake or not (nothing wakes an object
+    // off the floor).
+    auto index = static_cast<std::size_t>(walked - frameObjects_.begin());
+    if (index > walkCursor_) frameAwake_[index / 64] |= std::uint64_t{1} << (index % 64);
+    heldBack_.push_back(std::move(child));
 }
 
-void Level::reorderObject(LevelObject& object, int z) {
-    // Most moves leave an object between the same neighbours, in the slot it was put in last:
-    // then only its order value changes, as it would after the moves below found no swap.
-    const std::size_t i = object.orderHint_;
-    const std::size_t count = children_.size();
-    if (i < count && children_[i].get() == &object &&
-        (i == 0 || !(z < children_[i - 1]->getZOrder())) &&
-        (i + 1 == count || !(children_[i + 1]->getZOrder() < z))) {
-        static_cast<Node&>(object).setZOrderValue(z);
-        return;
+void Level::reorderChild(Node* child, int z) {
+    if (objectOf(child)) walkOrderChanged();
+    Node::reorderChild(child, z);
+}
+
+void Level::fastReorderChild(Node* child, int z) {
+    if (objectOf(child)) walkOrderChanged();
+    Node::fastReorderChild(child, z);
+}
+
+// --- The walk order ------------------------------------------------------------------------
+
+void Level::findWalkOrder() {
+    walkOrder_.clear();
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (LevelObject* object = objectOf(children_[i].get())) {
+            object->walkSlot_ = static_cast<std::uint32_t>(walkOrder_.size());
+            object->orderHint_ = i;  // children came or went: every place may have moved
+            walkOrder_.push_back(object);
+        }
     }
-    moveObjectInOrder(object, z);
+    awakeSlots_.assign((walkOrder_.size() + 63) / 64, 0);
+    for (std::size_t slot = 0; slot < walkOrder_.size(); ++slot) {
+        if (walkOrder_[slot]->awake_) setAwakeBit(slot, true);
+    }
+    walkOrderKnown_ = true;
+}
+
+void Level::objectWoke(LevelObject& object) {
+    if (holdsWalkSlot(object)) setAwakeBit(object.walkSlot_, true);
+    if (walking_) visitLaterInWalk(object);
+}
+
+void Level::objectSlept(LevelObject& object) {
+    object.awake_ = false;
+    if (holdsWalkSlot(object)) setAwakeBit(object.walkSlot_, false);
+}
+
+void Level::wakeAllObjects() {
+    for (const auto& child : children_) {
+        if (LevelObject* object = objectOf(child.get())) object->awake_ = true;
+    }
+    walkOrderChanged();  // the next frame reads the flags again
+    if (!walking_) return;
+    // Everything the walk has not passed yet is visited.
+    for (std::size_t index = walkCursor_ + 1; index < frameObjects_.size(); ++index) {
+        frameAwake_[index / 64] |= std::uint64_t{1} << (index % 64);
+    }
+}
+
+void Level::visitLaterInWalk(const LevelObject& object) {
+    // The walk's copy is in the order the walk began with; an object that has kept its slot
+    // since is found there at once, any other is looked for.
+    std::size_t index = object.walkSlot_;
+    if (index >= frameObjects_.size() || frameObjects_[index] != &object) {
+        auto it = std::find(frameObjects_.begin(), frameObjects_.end(), &object);
+        if (it == frameObjects_.end()) return;  // came during the walk: not visited
+        index = static_cast<std::size_t>(it - frameObjects_.begin());
+    }
+    if (index > walkCursor_) frameAwake_[index / 64] |= std::uint64_t{1} << (index % 64);
+}
+
+void Level::passedBy(LevelObject& object, Node* neighbour, std::size_t at) {
+    LevelObject* other = objectOf(neighbour);
+    if (!other) return;  // a plain node keeps the order of the objects
+    other->orderHint_ = at;
+    if (!walkOrderKnown_) return;
+    // Both stand side by side among the children, so they do in the walk order too.
+    std::swap(object.walkSlot_, other->walkSlot_);
+    walkOrder_[object.walkSlot_] = &object;
+    walkOrder_[other->walkSlot_] = other;
+    if (object.awake_ != other->awake_) {
+        setAwakeBit(object.walkSlot_, object.awake_);
+        setAwakeBit(other->walkSlot_, other->awake_);
+    }
+}
+
+bool Level::walkNotesHold() const {
+    std::vector<LevelObject*> order;
+    for (const auto& child : children_) {
+        LevelObject* object = objectOf(child.get());
+        if (!object) continue;
+        order.push_back(object);
+        if (!object->awake_ && (object->takesFrames() || object->depthMayBeStale(depthEpoch_))) {
+            return false;
+        }
+    }
+    if (!walkOrderKnown_) return true;
+    if (order != walkOrder_ || awakeSlots_.size() != (order.size() + 63) / 64) return false;
+    for (std::size_t slot = 0; slot < order.size(); ++slot) {
+        bool bit = (awakeSlots_[slot / 64] >> (slot % 64)) & 1;
+        if (order[slot]->walkSlot_ != slot || bit != order[slot]->awake_) return false;
+    }
+    return true;
 }
 
 void Level::moveObjectInOrder(LevelObject& object, int z) {
@@ -113,10 +204,12 @@ void Level::moveObjectInOrder(LevelObject& object, int z) {
     }
     while (i > 0 && z < children_[i - 1]->getZOrder()) {
         std::swap(children_[i], children_[i - 1]);
+        passedBy(object, children_[i].get(), i);
         --i;
     }
     while (i + 1 < children_.size() && children_[i + 1]->getZOrder() < z) {
         std::swap(children_[i], children_[i + 1]);
+        passedBy(object, children_[i].get(), i);
         ++i;
     }
     child->setZOrderValue(z);
@@ -225,18 +318,32 @@ void Level::update(float dt) {
     // that every object present at the start is visited once. The copy holds no reference:
     // an object walked that leaves the floor during the walk is held until it ends, and let
     // go of in the order of the walk.
-    // Room for every child first, so that the copy is a plain store per object.
-    frameObjects_.resize(children_.size());
-    LevelObject** next = frameObjects_.data();
-    for (const auto& child : children_) {
-        if (LevelObject* object = objectOf(child.get())) *next++ = object;
-    }
-    frameObjects_.resize(static_cast<std::size_t>(next - frameObjects_.data()));
+    // The copy is the walk order, kept from frame to frame (found again after children came
+    // or went), and only its awake objects are visited: an object asleep would do nothing.
+    // One woken during the walk is still visited if the walk has not passed it.
+    if (!walkOrderKnown_) findWalkOrder();
+    frameObjects_.assign(walkOrder_.begin(), walkOrder_.end());
+    frameAwake_.assign(awakeSlots_.begin(), awakeSlots_.end());
     walking_ = true;
-    for (LevelObject* object : frameObjects_) {
-        if (object->takesFrames()) object->update(step);
-        // Most furniture never moves, and a figure standing still keeps its depth.
-        if (object->depthMayBeStale(depthEpoch_) && object->getParent() == this) object->setZ();
+    for (std::size_t word = 0; word < frameAwake_.size(); ++word) {
+        // Read again after each visit, which may wake an object further on.
+        while (std::uint64_t bits = frameAwake_[word]) {
+            frameAwake_[word] = bits & (bits - 1);
+            walkCursor_ = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            LevelObject* object = frameObjects_[walkCursor_];
+            bool idle = true;
+            if (object->takesFrames()) {
+                object->update(step);
+                idle = false;
+            }
+            // Most furniture never moves, and a figure standing still keeps its depth.
+            if (object->depthMayBeStale(depthEpoch_) && object->getParent() == this) {
+                object->setZ();
+                idle = false;
+            }
+            // Only on this floor: one that went to another has to be awake there.
+            if (idle && object->getParent() == this) objectSlept(*object);
+        }
     }
     walking_ = false;
     if (!heldBack_.empty()) {

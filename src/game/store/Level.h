@@ -29,6 +29,7 @@
 #include "foundation/Value.h"
 #include "game/data/StoreFloor.h"
 #include "game/store/FloorMap.h"
+#include "game/store/LevelObject.h"
 #include "game/store/ObjectKind.h"
 
 namespace boutique {
@@ -204,12 +205,20 @@ public:
     void addChild(std::shared_ptr<Node> child, int z, int tag) override;
     void removeChild(Node* child, bool cleanup = true) override;
     void removeAllChildren(bool cleanup = true) override;
+    // Node's, noting that the walk order changes when the child is a level object.
+    void reorderChild(Node* child, int z) override;
+    void fastReorderChild(Node* child, int z);
     // fastReorderChild for an object that moved: the same moves, but the object is looked for
-    // among the children of its old z order, not through all of them.
+    // among the children of its old z order, not through all of them. Inline (below), as every
+    // walking figure asks it every frame.
     void reorderObject(LevelObject& object, int z);
     // Changes whenever something that moves every object's depth at once changes: the floor
     // number, the tile size, the screen's scale. Never 0.
     std::uint32_t depthEpoch() const { return depthEpoch_; }
+    // Whether the floor's note of its objects in child order and of which are awake agrees
+    // with its children (when it holds one), and every object asleep has nothing to do.
+    // For tests: it costs a pass over every child.
+    bool walkNotesHold() const;
     void pleaseRemove(const std::shared_ptr<LevelObject>& object);
     void flushRemoveQueue();
     void stopUpdating();
@@ -336,7 +345,36 @@ private:
     void moveObjectInOrder(LevelObject& object, int z);
     void depthInputsChanged() {
         if (++depthEpoch_ == 0) depthEpoch_ = 1;
+        wakeAllObjects();
     }
+    // The walk order (Level.cpp): the level objects among the children in child order, each
+    // knowing its slot, with a bit per slot for the awake ones. Kept while the children keep
+    // their order; anything else that moves a level object among them makes it unknown, and
+    // the next frame finds it again. The awake flags on the objects are the truth; the bits
+    // follow them.
+    friend class LevelObject;
+    void objectWoke(LevelObject& object);
+    void objectSlept(LevelObject& object);
+    void wakeAllObjects();
+    void walkOrderChanged() { walkOrderKnown_ = false; }
+    void findWalkOrder();
+    bool holdsWalkSlot(const LevelObject& object) const {
+        return walkOrderKnown_ && object.walkSlot_ < walkOrder_.size() &&
+               walkOrder_[object.walkSlot_] == &object;
+    }
+    void setAwakeBit(std::size_t slot, bool awake) {
+        std::uint64_t bit = std::uint64_t{1} << (slot % 64);
+        if (awake) {
+            awakeSlots_[slot / 64] |= bit;
+        } else {
+            awakeSlots_[slot / 64] &= ~bit;
+        }
+    }
+    // The object moving among the children swapped places with the neighbour, which is now
+    // at `at`: a level object notes its new place and takes the object's old walk slot.
+    void passedBy(LevelObject& object, Node* neighbour, std::size_t at);
+    // During the walk: the object will still be visited when the walk has not passed it.
+    void visitLaterInWalk(const LevelObject& object);
     float offsetOfFloor() const;
 
     void setUpFloor(int floor, Size mapSize, std::vector<std::int32_t> tileIds,
@@ -386,6 +424,12 @@ private:
     std::vector<LevelObject*> frameObjects_;
     std::vector<std::shared_ptr<Node>> heldBack_;
     bool walking_ = false;
+    bool walkOrderKnown_ = false;
+    std::vector<LevelObject*> walkOrder_;
+    std::vector<std::uint64_t> awakeSlots_;
+    // The frame's awake bits by index in frameObjects_, and the index being visited.
+    std::vector<std::uint64_t> frameAwake_;
+    std::size_t walkCursor_ = 0;
     std::uint32_t depthEpoch_ = 1;
     float depthFloorOffset_ = 0;  // the floor offset the epoch stands for
     std::shared_ptr<Texture> mapTexture_;
@@ -440,5 +484,50 @@ private:
     void rebuildLayers();
     static std::shared_ptr<Texture> floorTexture(const std::string& name);
 };
+
+// --- Depth arithmetic, inline ------------------------------------------------------------
+// Every walking figure comes through here every frame; the floor and its objects share these
+// so that a figure's depth costs no calls. Same operations in the same order as ever.
+
+inline void Level::reorderObject(LevelObject& object, int z) {
+    // Most moves leave an object between the same neighbours, in the slot it was put in last:
+    // then only its order value changes, as it would after the moves below found no swap.
+    const std::size_t i = object.orderHint_;
+    const std::size_t count = children_.size();
+    if (i < count && children_[i].get() == &object &&
+        (i == 0 || !(z < children_[i - 1]->getZOrder())) &&
+        (i + 1 == count || !(children_[i + 1]->getZOrder() < z))) {
+        static_cast<Node&>(object).setZOrderValue(z);
+        return;
+    }
+    moveObjectInOrder(object, z);
+}
+
+inline float LevelObject::baseDepth(const Level& level, float y) {
+    return (level.getFloorOffset() - y) / level.tileSize().height;
+}
+
+inline int LevelObject::zOrderForDepth(const Level& level, float depth) {
+    Size map = level.mapSize();
+    return static_cast<int>((depth + (map.width + map.height) / 2 + 4) * 1000);
+}
+
+inline void LevelObject::noteDepth(const Level& level, float depth) {
+    // A vertex z that does not keep the depth (or a depth that is no number) leaves the depth to
+    // be computed again.
+    if (getVertexZ() != depth) return;
+    depthEpoch_ = level.depthEpoch();
+    depthYBits_ = std::bit_cast<std::uint32_t>(getPosition().y);
+    depthZBits_ = std::bit_cast<std::uint32_t>(getVertexZ());
+}
+
+inline void LevelObject::placeAtDepth(Level& level) {
+    float depth = baseDepth(level, getPosition().y);
+    if (depth != getVertexZ()) {
+        setVertexZ(depth);
+        level.reorderObject(*this, zOrderForDepth(level, depth));
+    }
+    noteDepth(level, depth);
+}
 
 }  // namespace boutique

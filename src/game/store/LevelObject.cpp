@@ -34,6 +34,16 @@ void LevelObject::update(float) {
     takesFrames_ = false;
 }
 
+void LevelObject::wake() {
+    awake_ = true;
+    if (level_ && getParent() == levelNode_) level_->objectWoke(*this);
+}
+
+void LevelObject::wakeAt(Point position) {
+    wake();
+    Node::setPosition(position);
+}
+
 void LevelObject::destroy() {
     Level* level = getLevel();
     if (!level) return;
@@ -50,33 +60,8 @@ void LevelObject::removeFromLevel() {
     level->removeChild(this, false);
 }
 
-float LevelObject::baseDepth(const Level& level, float y) {
-    return (level.getFloorOffset() - y) / level.tileSize().height;
-}
-
-int LevelObject::zOrderForDepth(const Level& level, float depth) {
-    Size map = level.mapSize();
-    return static_cast<int>((depth + (map.width + map.height) / 2 + 4) * 1000);
-}
-
-void LevelObject::noteDepth(const Level& level, float depth) {
-    // A vertex z that does not keep the depth (or a depth that is no number) leaves the depth to
-    // be computed again.
-    if (getVertexZ() != depth) return;
-    depthEpoch_ = level.depthEpoch();
-    depthYBits_ = std::bit_cast<std::uint32_t>(getPosition().y);
-    depthZBits_ = std::bit_cast<std::uint32_t>(getVertexZ());
-}
-
 void LevelObject::setZ() {
-    Level* level = getLevel();
-    if (!level) return;
-    float depth = baseDepth(*level, getPosition().y);
-    if (depth != getVertexZ()) {
-        setVertexZ(depth);
-        level->reorderObject(*this, zOrderForDepth(*level, depth));
-    }
-    noteDepth(*level, depth);
+    if (Level* level = getLevel()) placeAtDepth(*level);
 }
 
 void LevelObject::setLowestZ() {

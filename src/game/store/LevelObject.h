@@ -53,6 +53,8 @@ public:
     // Called every frame by the floor, which then calls setZ. This empty one notes that the
     // kind has nothing to do each frame, and the floor stops calling it: a kind that overrides
     // it must not call it. A kind whose frames come and go says so with setTakesFrames.
+    // The floor's walk passes over an object asleep (see isAwake): one whose last visit found
+    // nothing to do, and nothing changed since that could give it something.
     void update(float dt) override;
     bool takesFrames() const { return takesFrames_; }
     // Off the maps now, off the floor at the end of the floor's frame.
@@ -73,8 +75,22 @@ public:
                std::bit_cast<std::uint32_t>(getPosition().y) != depthYBits_ ||
                std::bit_cast<std::uint32_t>(getVertexZ()) != depthZBits_;
     }
-    // Kept plain, so that setZ stores the depth without a virtual call.
-    void setVertexZ(float z) final { Node::setVertexZ(z); }
+    // Kept plain, so that setZ stores the depth without a virtual call. Like a new position,
+    // a new vertex z wakes the object: its depth may be out of date.
+    void setVertexZ(float z) final {
+        Node::setVertexZ(z);
+        if (!awake_) wake();
+    }
+    using Node::setPosition;
+    void setPosition(Point position) override {
+        if (awake_) return Node::setPosition(position);  // a plain jump
+        wakeAt(position);
+    }
+    // Whether the floor's walk visits the object: false only while the object is asleep.
+    // Asleep, it takes no frames and its depth is current (depthMayBeStale is false); whatever
+    // could change either wakes it: setTakesFrames(true), depthInputsChanged, a new position or
+    // vertex z, and the floor's own depth inputs (which wake every object on it).
+    bool isAwake() const { return awake_; }
     // Behind everything on the floor (figures that are no longer alive).
     void setLowestZ();
     // The floor this object stands on: its parent when that is a floor.
@@ -131,16 +147,30 @@ protected:
     static int zOrderForDepth(const Level& level, float depth);
     // setZ calls this once the vertex z is the depth `depth` it computed on `level`.
     void noteDepth(const Level& level, float depth);
+    // LevelObject's setZ on the floor it stands on: the depth of the position, the vertex z and
+    // the child order brought in line with it, and the depth noted. Kinds that keep this depth
+    // call it in place of setZ to save the calls (inline in Level.h, like the three above).
+    void placeAtDepth(Level& level);
     // Whether the floor calls update each frame; an update that has nothing to do then may be
     // left out, never one that does something.
-    void setTakesFrames(bool takes) { takesFrames_ = takes; }
+    void setTakesFrames(bool takes) {
+        takesFrames_ = takes;
+        if (takes && !awake_) wake();
+    }
     // An input of setZ other than the floor, the position and the vertex z changed.
-    void depthInputsChanged() { depthEpoch_ = 0; }
+    void depthInputsChanged() {
+        depthEpoch_ = 0;
+        if (!awake_) wake();
+    }
 
 private:
     friend class Level;
 
     static Level* levelOfParent(Node* parent);
+    // Marks the object awake and tells its floor, which may still visit it in this frame.
+    void wake();
+    // wake, then Node's setPosition.
+    void wakeAt(Point position);
     void setLevelLink(Level* level, const Node* levelNode) {
         level_ = level;
         levelNode_ = levelNode;
@@ -160,7 +190,11 @@ private:
     std::uint32_t depthEpoch_ = 0;
     std::uint32_t depthYBits_ = 0;
     std::uint32_t depthZBits_ = 0;
+    // The object's place in the floor's walk order (checked before it is used), and whether the
+    // walk visits it.
+    std::uint32_t walkSlot_ = 0;
     bool takesFrames_ = true;
+    bool awake_ = true;
 };
 
 }  // namespace boutique

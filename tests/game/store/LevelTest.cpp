@@ -420,5 +420,157 @@ TEST_F(LevelTest, TheFrameKeepsEveryDepthCurrent) {
     ScreenProfile::initGameParameters(480, 320);
 }
 
+// A figure that rests after each frame it is given, counting its frames and its depth
+// computations: with nothing to do it falls asleep on the floor until something wakes it.
+class NappingFigure : public LevelObject {
+public:
+    void update(float) override {
+        ++frames;
+        setTakesFrames(false);
+    }
+    void setZ() override {
+        ++depths;
+        LevelObject::setZ();
+    }
+    void wantFrames() { setTakesFrames(true); }
+    void noteTileChanged() { depthInputsChanged(); }
+    int frames = 0;
+    int depths = 0;
+};
+
+// The walk passes over sleeping objects, but one woken during the walk is visited as every
+// object used to be: in that frame when the walk has not passed it yet, else in the next.
+TEST_F(LevelTest, AnObjectWokenDuringTheWalkIsVisitedWhereTheWalkStands) {
+    struct Case {
+        const char* name;
+        std::function<void(NappingFigure&)> wake;
+        int NappingFigure::*counter;
+    };
+    const Case cases[] = {
+        {"given frames", [](NappingFigure& f) { f.wantFrames(); }, &NappingFigure::frames},
+        {"moved", [](NappingFigure& f) { f.setPosition(f.getPosition() + Point(3, -2)); },
+         &NappingFigure::depths},
+        {"depth set by another", [](NappingFigure& f) { f.setVertexZ(-3); },
+         &NappingFigure::depths},
+        {"tile noted", [](NappingFigure& f) { f.noteTileChanged(); }, &NappingFigure::depths},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto level = newFloor(1);
+        auto put = [&](auto figure, float y) {
+            figure->setPosition(Point(10, y));
+            level->addChild(figure, 1);
+            return figure;
+        };
+        // Further back is walked first: early, then the waker, then late.
+        auto early = put(std::make_shared<NappingFigure>(), 300);
+        auto waker = put(std::make_shared<ProbeFigure>(), 200);
+        auto late = put(std::make_shared<NappingFigure>(), 100);
+        level->update(0);
+        level->update(0);
+        const auto& children = level->getChildren();
+        auto order = [&](const std::shared_ptr<LevelObject>& object) {
+            return std::find(children.begin(), children.end(), object) - children.begin();
+        };
+        ASSERT_LT(order(early), order(waker));
+        ASSERT_LT(order(waker), order(late));
+        ASSERT_FALSE(early->isAwake());
+        ASSERT_FALSE(late->isAwake());
+        ASSERT_TRUE(level->walkNotesHold());
+        const int earlyBefore = (*early).*c.counter, lateBefore = (*late).*c.counter;
+
+        waker->onUpdate = [&] {
+            c.wake(*early);
+            c.wake(*late);
+        };
+        level->update(0);
+        EXPECT_EQ((*late).*c.counter, lateBefore + 1);
+        EXPECT_EQ((*early).*c.counter, earlyBefore);
+        EXPECT_TRUE(level->walkNotesHold());
+        waker->onUpdate = nullptr;
+        level->update(0);
+        EXPECT_EQ((*early).*c.counter, earlyBefore + 1);
+        EXPECT_EQ((*late).*c.counter, lateBefore + 1);
+        // Each depth ends as a full computation gives it.
+        for (const auto& figure : {early, late}) {
+            EXPECT_EQ(figure->getVertexZ(), (level->getFloorOffset() - figure->getPosition().y) /
+                                                level->tileSize().height);
+        }
+        level->update(0);
+        EXPECT_FALSE(early->isAwake());
+        EXPECT_FALSE(late->isAwake());
+        EXPECT_TRUE(level->walkNotesHold());
+    }
+}
+
+// The floor's notes of its objects in walk order and of which sleep stay true through
+// everything that moves objects among its children, and no sleeping object has work waiting.
+TEST_F(LevelTest, TheWalkNotesHoldThroughABusyFloor) {
+    auto level = newFloor(1);
+    auto other = newFloor(2);
+    place(*level, kTable, Point(3, 4));
+    auto window = place(*level, kWindow, Point(0, 4));
+    level->addChild(Node::create(), 5);  // a plain node among the objects
+    std::vector<std::shared_ptr<ProbeFigure>> walkers;
+    for (int i = 0; i < 5; ++i) {
+        auto figure = walkOn(*level, Point(float(i), float(8 - i)));
+        const float speed = (i % 2 == 0 ? 1.0f : -1.0f) * float(9 + 6 * i);
+        ProbeFigure* raw = figure.get();
+        figure->onUpdate = [raw, speed] { raw->setPosition(raw->getPosition() + Point(0, speed)); };
+        walkers.push_back(figure);
+    }
+    std::vector<std::shared_ptr<NappingFigure>> nappers;
+    for (int i = 0; i < 6; ++i) {
+        auto napper = std::make_shared<NappingFigure>();
+        napper->setPosition(level->transformTileToTileSpace(Point(float(i), float(i % 3))));
+        level->addChild(napper, 1);
+        nappers.push_back(napper);
+    }
+    NappingFigure* carried = nullptr;
+    auto carrier = std::make_shared<ProbeFigure>();
+    carrier->setPosition(level->transformTileToTileSpace(Point(2, 2)));
+    level->addChild(carrier, 1);
+    carrier->onUpdate = [&] {
+        if (!carried) return;
+        auto keep = std::static_pointer_cast<LevelObject>(carried->shared_from_this());
+        carried = nullptr;
+        keep->removeFromLevel();
+        other->addChild(keep, 1);
+        keep->removeFromLevel();
+        level->addChild(keep, 1);
+    };
+    int sleepersSeen = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        SCOPED_TRACE(frame);
+        NappingFigure& napper = *nappers[std::size_t(frame) % nappers.size()];
+        switch (frame % 6) {
+            case 0:  // woken between frames
+                napper.setPosition(napper.getPosition() + Point(0, float(frame % 7) - 3));
+                break;
+            case 1:  // carried to another floor and back during the walk
+                carried = &napper;
+                break;
+            case 2:
+                napper.wantFrames();
+                break;
+            case 3:
+                window->setEditing(frame % 12 == 3);
+                break;
+            case 4:
+                if (frame == 28) level->setFloor(3);
+                break;
+            default:
+                napper.noteTileChanged();
+                break;
+        }
+        level->update(0.05f);
+        other->update(0.05f);
+        ASSERT_TRUE(level->walkNotesHold());
+        ASSERT_TRUE(other->walkNotesHold());
+        for (const auto& n : nappers) sleepersSeen += n->isAwake() ? 0 : 1;
+    }
+    EXPECT_GT(sleepersSeen, 100);
+}
+
 }  // namespace
 }  // namespace boutique::test
