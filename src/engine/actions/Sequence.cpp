@@ -17,6 +17,7 @@ Sequence::Sequence(std::vector<std::shared_ptr<FiniteTimeAction>> actions)
         return !a;
     });
     double total = 0;
+    starts_.reserve(actions_.size());  // one allocation, not one per doubling
     for (const auto& action : actions_) {
         starts_.push_back(total);
         total += action->getDuration();
