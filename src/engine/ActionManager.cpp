@@ -273,7 +273,6 @@ void ActionManager::update(float dt) {
         // off, the node paused or held) marks the step disturbed. Up to the first disturbed
         // or finished step, the list is as it was here, so it is walked with plain pointers;
         // from there on finishElement() goes on with the list read afresh after every step.
-        element->next = 0;
         const Entry* entry = element->actions.data();
         const Entry* const end = entry + element->actions.size();
         for (std::size_t next = 1; entry != end; ++entry, ++next) {
@@ -285,10 +284,10 @@ void ActionManager::update(float dt) {
             stepping_ = action;
             action->step(dt);
             stepping_ = nullptr;
-            if (stepsOnQuietly(action)) [[likely]]
-                continue;
-            finishElement(element, action, dt, serial);
-            break;
+            if (!stepsOnQuietly(action)) [[unlikely]] {
+                finishElement(element, action, dt, serial);
+                break;
+            }
         }
         current_ = nullptr;
     }
