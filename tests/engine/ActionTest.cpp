@@ -82,6 +82,41 @@ TEST_F(ActionTest, SequencePassesLeftoverTimeToTheNextAction) {
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
 }
 
+TEST_F(ActionTest, ASequenceLeavesOutMissingActionsHoweverItIsMade) {
+    auto parts = [] {
+        return std::vector<std::shared_ptr<FiniteTimeAction>>{
+            MoveBy::create(0.1f, Point(10, 0)), nullptr, MoveBy::create(0.1f, Point(0, 10))};
+    };
+    struct MadeCase {
+        const char* name;
+        std::function<std::shared_ptr<Action>()> make;
+    };
+    const MadeCase cases[] = {
+        {"from a braced list",
+         [] {
+             return Sequence::create(
+                 {MoveBy::create(0.1f, Point(10, 0)), nullptr, MoveBy::create(0.1f, Point(0, 10))});
+         }},
+        {"from a vector", [&] { return Sequence::create(parts()); }},
+        {"as a clone", [&] { return Sequence::create(parts())->clone(); }},
+        {"reversed twice", [&] { return Sequence::create(parts())->reverse()->reverse(); }},
+    };
+    for (const auto& c : cases) {
+        auto n = Node::create();
+        scene->addChild(n);
+        auto action = c.make();
+        EXPECT_FLOAT_EQ(std::static_pointer_cast<FiniteTimeAction>(action)->getDuration(), 0.2f)
+            << c.name;
+        n->runAction(action);
+        Director::get().step(0.15f);
+        EXPECT_NEAR(n->getPosition().x, 10.0f, 1e-4) << c.name;
+        EXPECT_NEAR(n->getPosition().y, 5.0f, 1e-4) << c.name;
+        Director::get().step(0.05f);
+        EXPECT_EQ(n->getPosition(), Point(10, 10)) << c.name;
+        EXPECT_EQ(n->numberOfRunningActions(), 0u) << c.name;
+    }
+}
+
 TEST_F(ActionTest, CallbacksFireAtTheirTimeInASequence) {
     std::vector<int> order;
     int three = 3;
