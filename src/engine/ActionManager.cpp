@@ -68,6 +68,7 @@ void ActionManager::addAction(std::shared_ptr<Action> action, Node* target, bool
         action->stop();
     }
     element->actions.push_back(Entry{action, updating_ ? updateSerial_ : 0});
+    if (element == current_) steppingDisturbed_ = true;  // the update reloads the node's list
     action->startWithTarget(target);
 }
 
@@ -86,8 +87,11 @@ void ActionManager::stopRemoved(const std::shared_ptr<Action>& action) {
 
 void ActionManager::eraseAt(Element* element, std::size_t index) {
     element->actions.erase(element->actions.begin() + static_cast<std::ptrdiff_t>(index));
-    // The update of this element goes on with the action that followed the erased one.
-    if (element == current_ && index < element->next) --element->next;
+    if (element == current_) {
+        // The update of this element goes on with the action that followed the erased one.
+        if (index < element->next) --element->next;
+        steppingDisturbed_ = true;
+    }
 }
 
 void ActionManager::removeActionAt(Element* element, std::size_t index) {
@@ -135,6 +139,7 @@ void ActionManager::removeAllFromTarget(Node* target, bool stop) {
     auto actions = std::move(element->actions);
     element->actions.clear();
     element->next = 0;
+    if (element == current_) steppingDisturbed_ = true;
     if (element != current_) {  // the current one is dropped once the update leaves it
         element->dead = true;
         deadElements_ = true;
@@ -217,6 +222,7 @@ void ActionManager::keepSteppingTargetAlive() {
     ActionManager* manager = updatingManager;
     if (!manager || !manager->current_ || manager->targetHold_) return;
     manager->targetHold_ = manager->current_->target->weak_from_this().lock();
+    manager->steppingDisturbed_ = true;  // the hold is let go once the node's actions are done
 }
 
 bool ActionManager::settleUnusualStep(Element* element, Action* action) {
@@ -240,6 +246,17 @@ bool ActionManager::settleUnusualStep(Element* element, Action* action) {
     return element->paused;
 }
 
+bool ActionManager::stepsOnQuietly(Action* action) const {
+    if (steppingDisturbed_) [[unlikely]]
+        return false;
+    // Nothing took the action off nor held it: it is still listed just before `next`, so only
+    // its end needs asking about, and not at all for one that never ends. An interval's end
+    // is its time run, read here without a virtual call.
+    if (action->isEndless()) return true;
+    return action->endsByDuration() ? !static_cast<const ActionInterval*>(action)->reachedDuration()
+                                    : !action->isDone();
+}
+
 void ActionManager::update(float dt) {
     ActionManager* outer = updatingManager;
     updatingManager = this;
@@ -251,46 +268,58 @@ void ActionManager::update(float dt) {
         current_ = element;
         // The node stays alive while its own actions run, even if one of them removes it:
         // an action that calls out holds it in `targetHold_` (keepSteppingTargetAlive).
-        element->next = 0;
-        while (element->next < element->actions.size()) {
-            const Entry& entry = element->actions[element->next++];
-            if (entry.addedInUpdate == serial) continue;
+        //
+        // Every change to this node's list while it is stepped (an action added or taken
+        // off, the node paused or held) marks the step disturbed. Up to the first disturbed
+        // or finished step, the list is as it was here, so it is walked with plain pointers;
+        // from there on finishElement() goes on with the list read afresh after every step.
+        const Entry* entry = element->actions.data();
+        const Entry* const end = entry + element->actions.size();
+        for (std::size_t next = 1; entry != end; ++entry, ++next) {
+            element->next = next;
+            if (entry->addedInUpdate == serial) continue;
             // The list keeps the action alive; one taken off during its step is held in
             // `steppingHold_` until the step is over, so no count changes hands per frame.
-            Action* action = entry.action.get();
+            Action* action = entry->action.get();
             stepping_ = action;
             action->step(dt);
             stepping_ = nullptr;
-            if (steppingDisturbed_) [[unlikely]] {
-                if (settleUnusualStep(element, action)) break;
-                continue;
+            if (!stepsOnQuietly(action)) [[unlikely]] {
+                finishElement(element, action, dt, serial);
+                break;
             }
-            // Nothing took the action off nor held it: it is still listed just before `next`
-            // (an action erased before it moved `next` back with it), so only its end needs
-            // asking about, and not at all for one that never ends. An interval's end is its
-            // time run, read here without a virtual call.
-            if (action->isEndless()) continue;
-            if (action->endsByDuration()
-                    ? !static_cast<const ActionInterval*>(action)->reachedDuration()
-                    : !action->isDone()) {
-                continue;
-            }
-            if (settleUnusualStep(element, action)) break;
         }
         current_ = nullptr;
-        if (element->actions.empty() && !element->dead) [[unlikely]] {
-            element->dead = true;
-            deadElements_ = true;
-            if (elementFor(element->target) == element) index_.erase(element->target);
-        }
-        // Let go last: the node may go with it, and its destructor comes back here.
-        if (targetHold_) [[unlikely]] {
-            std::shared_ptr<Node> keep = std::move(targetHold_);
-        }
     }
     updating_ = false;
     updatingManager = outer;
     compact();
+}
+
+void ActionManager::finishElement(Element* element, Action* action, float dt,
+                                  std::uint64_t serial) {
+    if (!settleUnusualStep(element, action)) {
+        while (element->next < element->actions.size()) {
+            const Entry& entry = element->actions[element->next++];
+            if (entry.addedInUpdate == serial) continue;
+            Action* later = entry.action.get();
+            stepping_ = later;
+            later->step(dt);
+            stepping_ = nullptr;
+            if (stepsOnQuietly(later)) continue;
+            if (settleUnusualStep(element, later)) break;
+        }
+    }
+    current_ = nullptr;
+    if (element->actions.empty() && !element->dead) {
+        element->dead = true;
+        deadElements_ = true;
+        if (elementFor(element->target) == element) index_.erase(element->target);
+    }
+    // Let go last: the node may go with it, and its destructor comes back here.
+    if (targetHold_) {
+        std::shared_ptr<Node> keep = std::move(targetHold_);
+    }
 }
 
 }  // namespace boutique

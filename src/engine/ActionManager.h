@@ -62,6 +62,13 @@ private:
     // After a step that took an action off, held one back, paused the node or ended the
     // action: stops and drops what leaves; true when the node's actions wait from now on.
     bool settleUnusualStep(Element* element, Action* action);
+    // After a step: true when nothing needs settling and the action runs on.
+    bool stepsOnQuietly(Action* action) const;
+    // The update of a node's actions from a step that needs settling on: each later step
+    // reads the list afresh. Then drops the node's element if it emptied, and lets go of
+    // the node if an action held it.
+    [[gnu::noinline]] void finishElement(Element* element, Action* action, float dt,
+                                         std::uint64_t serial);
     void compact();
 
     std::vector<std::unique_ptr<Element>> elements_;  // in order of arrival
@@ -69,8 +76,9 @@ private:
     Element* current_ = nullptr;
     Action* stepping_ = nullptr;    // the action inside its step() right now
     bool steppingRemoved_ = false;  // it was removed there; its stop() waits for the step
-    // Set when something its step did needs settling: the action was removed or held, or its
-    // node paused. Cleared, like steppingRemoved_, once the step is settled.
+    // Set when something its step did needs settling: the action was removed or held, its
+    // node paused or held, or the node's list changed (the update then reads it afresh).
+    // Cleared, like steppingRemoved_, once the step is settled.
     bool steppingDisturbed_ = false;
     std::shared_ptr<Action> steppingHold_;  // keeps it alive if it was removed there
     std::shared_ptr<Node> targetHold_;      // the current node, once an action called out

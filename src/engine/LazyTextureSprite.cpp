@@ -11,7 +11,7 @@ std::shared_ptr<LazyTextureSprite> LazyTextureSprite::createWithSpriteFrameName(
     const std::string& name) {
     auto frame = SpriteFrameCache::get().requiredSpriteFrame(name);
     auto sprite = std::make_shared<LazyTextureSprite>();
-    sprite->setDisplayFrame(std::move(frame));
+    sprite->setDisplayFrame(frame);
     return sprite;
 }
 

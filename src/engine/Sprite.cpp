@@ -39,7 +39,7 @@ std::shared_ptr<Sprite> Sprite::createWithTexture(std::shared_ptr<Texture> textu
 
 std::shared_ptr<Sprite> Sprite::createWithSpriteFrame(std::shared_ptr<SpriteFrame> frame) {
     auto sprite = std::make_shared<Sprite>();
-    if (frame) sprite->setDisplayFrame(std::move(frame));
+    if (frame) sprite->setDisplayFrame(frame);
     return sprite;
 }
 
@@ -121,8 +121,10 @@ void Sprite::updateTextureCoords() {
     }
 }
 
-void Sprite::setDisplayFrame(std::shared_ptr<SpriteFrame> frame) {
+void Sprite::setDisplayFrame(const std::shared_ptr<SpriteFrame>& frame) {
     if (!frame) return;
+    // Nothing below lets go of a frame (a texture setter only takes a new texture), so the
+    // caller's frame stays alive throughout.
     unflippedOffsetFromCenter_ = frame->getOffset();
     if (frame->getTexture() != texture_) setTexture(frame->getTexture());
     setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());

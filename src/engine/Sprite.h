@@ -41,7 +41,8 @@ public:
     bool isTextureRectRotated() const { return rectRotated_; }
     const Point& getOffsetPosition() const { return offsetPosition_; }
 
-    void setDisplayFrame(std::shared_ptr<SpriteFrame> frame);
+    // The frame is read, not kept: the sprite takes its texture, rectangle and offset.
+    void setDisplayFrame(const std::shared_ptr<SpriteFrame>& frame);
     bool isFrameDisplayed(const SpriteFrame* frame) const;
     // Changes whenever the texture or its rectangle is set, and is never the same for two
     // settings of any two sprites: whoever remembers it knows whether the picture shown is

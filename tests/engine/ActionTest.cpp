@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/Actions.h"
@@ -79,6 +80,41 @@ TEST_F(ActionTest, SequencePassesLeftoverTimeToTheNextAction) {
     Director::get().step(0.05f);
     EXPECT_EQ(node->getPosition(), Point(10, 10));
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionTest, ASequenceLeavesOutMissingActionsHoweverItIsMade) {
+    auto parts = [] {
+        return std::vector<std::shared_ptr<FiniteTimeAction>>{
+            MoveBy::create(0.1f, Point(10, 0)), nullptr, MoveBy::create(0.1f, Point(0, 10))};
+    };
+    struct MadeCase {
+        const char* name;
+        std::function<std::shared_ptr<Action>()> make;
+    };
+    const MadeCase cases[] = {
+        {"from a braced list",
+         [] {
+             return Sequence::create(
+                 {MoveBy::create(0.1f, Point(10, 0)), nullptr, MoveBy::create(0.1f, Point(0, 10))});
+         }},
+        {"from a vector", [&] { return Sequence::create(parts()); }},
+        {"as a clone", [&] { return Sequence::create(parts())->clone(); }},
+        {"reversed twice", [&] { return Sequence::create(parts())->reverse()->reverse(); }},
+    };
+    for (const auto& c : cases) {
+        auto n = Node::create();
+        scene->addChild(n);
+        auto action = c.make();
+        EXPECT_FLOAT_EQ(std::static_pointer_cast<FiniteTimeAction>(action)->getDuration(), 0.2f)
+            << c.name;
+        n->runAction(action);
+        Director::get().step(0.15f);
+        EXPECT_NEAR(n->getPosition().x, 10.0f, 1e-4) << c.name;
+        EXPECT_NEAR(n->getPosition().y, 5.0f, 1e-4) << c.name;
+        Director::get().step(0.05f);
+        EXPECT_EQ(n->getPosition(), Point(10, 10)) << c.name;
+        EXPECT_EQ(n->numberOfRunningActions(), 0u) << c.name;
+    }
 }
 
 TEST_F(ActionTest, CallbacksFireAtTheirTimeInASequence) {
@@ -364,6 +400,97 @@ TEST_F(ActionTest, EveryActionThatLeavesIsStoppedOnceAfterItsStep) {
         EXPECT_EQ(n->numberOfRunningActions(), 0u) << c.name;
     }
     EXPECT_EQ(ActionManager::get().numberOfRunningActions(), 0u);
+}
+
+// Writes its name into a shared log at every step; `onFirstStep` runs once, inside the first.
+class StepLogger : public ActionInterval {
+public:
+    StepLogger(char name, std::string& log) : ActionInterval(10.0f), name_(name), log_(log) {}
+    std::shared_ptr<Action> clone() const override {
+        return std::make_shared<StepLogger>(name_, log_);
+    }
+    void update(float) override {
+        log_ += name_;
+        if (auto hook = std::move(onFirstStep)) hook(*getTarget());
+    }
+    std::function<void(Node&)> onFirstStep;
+
+private:
+    char name_;
+    std::string& log_;
+};
+
+TEST_F(ActionTest, AStepThatChangesItsOwnNodesActionsLeavesTheRestOfTheFrameInOrder) {
+    // Three actions a, b, c on one node; in its first step one of them changes the node's
+    // list. Each frame's log names the actions stepped, in order.
+    struct ListChangeCase {
+        const char* name;
+        char who;  // the action whose first step makes the change
+        std::function<void(Node&, std::vector<std::shared_ptr<Action>>&, std::string&)> change;
+        const char* firstFrame;
+        const char* secondFrame;
+    };
+    const ListChangeCase cases[] = {
+        {"adds an action to its node", 'a',
+         [](Node& n, auto&, std::string& log) {
+             n.runAction(std::make_shared<StepLogger>('d', log));
+         },
+         "abc", "abcd"},
+        {"stops the action after it", 'a',
+         [](Node& n, auto& list, std::string&) { n.stopAction(list[1].get()); }, "ac", "ac"},
+        {"stops itself", 'b',
+         [](Node& n, auto& list, std::string&) { n.stopAction(list[1].get()); }, "abc", "ac"},
+        {"stops the action before it", 'b',
+         [](Node& n, auto& list, std::string&) { n.stopAction(list[0].get()); }, "abc", "bc"},
+        {"stops all and starts another", 'b',
+         [](Node& n, auto&, std::string& log) {
+             n.stopAllActions();
+             n.runAction(std::make_shared<StepLogger>('d', log));
+         },
+         "ab", "d"},
+        {"pauses its node", 'a', [](Node& n, auto&, std::string&) { n.pauseSchedulerAndActions(); },
+         "a", ""},
+    };
+    for (const auto& c : cases) {
+        auto n = Node::create();
+        scene->addChild(n);
+        std::string log;
+        std::vector<std::shared_ptr<Action>> list;
+        for (char name : {'a', 'b', 'c'}) {
+            auto action = std::make_shared<StepLogger>(name, log);
+            if (name == c.who)
+                action->onFirstStep = [&](Node& target) { c.change(target, list, log); };
+            list.push_back(action);
+            n->runAction(action);
+        }
+        Director::get().step(kFrame);
+        EXPECT_EQ(log, c.firstFrame) << c.name;
+        log.clear();
+        Director::get().step(kFrame);
+        EXPECT_EQ(log, c.secondFrame) << c.name;
+        n->removeFromParent(true);
+    }
+    EXPECT_EQ(ActionManager::get().numberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionTest, ACallbackMayLetGoOfItsOwnCallFunc) {
+    // Its function, captures and all, stays whole until the call returns, whether the call
+    // lets go of the last owner of the action or the action has no shared owner at all.
+    const std::string payload(64, 'x');  // long enough to live on the heap
+    std::string seen;
+    std::shared_ptr<CallFunc> owner;
+    owner = CallFunc::create([&owner, &seen, payload] {
+        owner.reset();
+        seen = payload;
+    });
+    owner->update(1.0f);
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_EQ(seen, payload);
+
+    seen.clear();
+    CallFunc unowned([&seen, payload] { seen = payload; });
+    unowned.update(1.0f);
+    EXPECT_EQ(seen, payload);
 }
 
 TEST_F(ActionTest, ActionsStartedDuringAFrameBeginWithTheNext) {

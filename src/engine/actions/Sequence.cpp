@@ -10,30 +10,42 @@ namespace {
 constexpr double kSequenceTimeEpsilon = 1e-6;
 }
 
-Sequence::Sequence(std::vector<std::shared_ptr<FiniteTimeAction>> actions)
-    : ActionInterval(0), actions_(std::move(actions)) {
-    std::erase_if(actions_, [](const auto& a) {
-        if (!a) log("Sequence: a missing action is left out");
-        return !a;
-    });
+template <class List>
+void Sequence::addParts(List& actions) {
+    parts_.reserve(actions.size());
     double total = 0;
-    for (const auto& action : actions_) {
-        starts_.push_back(total);
+    // Moved out of a list of our own; copied out of a list of constants.
+    for (auto& action : actions) {
+        if (!action) {
+            log("Sequence: a missing action is left out");
+            continue;
+        }
+        const double start = total;
         total += action->getDuration();
+        parts_.push_back(Part{std::move(action), start});
     }
     duration_ = static_cast<float>(total);
 }
 
+Sequence::Sequence(std::vector<std::shared_ptr<FiniteTimeAction>> actions) : ActionInterval(0) {
+    addParts(actions);
+}
+
+Sequence::Sequence(std::initializer_list<std::shared_ptr<FiniteTimeAction>> actions)
+    : ActionInterval(0) {
+    addParts(actions);
+}
+
 std::shared_ptr<Action> Sequence::clone() const {
     std::vector<std::shared_ptr<FiniteTimeAction>> copies;
-    for (const auto& action : actions_) copies.push_back(action->cloneFinite());
+    for (const auto& part : parts_) copies.push_back(part.action->cloneFinite());
     return create(std::move(copies));
 }
 
 std::shared_ptr<FiniteTimeAction> Sequence::reverse() const {
     std::vector<std::shared_ptr<FiniteTimeAction>> reversed;
-    for (auto it = actions_.rbegin(); it != actions_.rend(); ++it)
-        reversed.push_back((*it)->reverse());
+    for (auto it = parts_.rbegin(); it != parts_.rend(); ++it)
+        reversed.push_back(it->action->reverse());
     return create(std::move(reversed));
 }
 
@@ -66,11 +78,12 @@ void Sequence::stop() {
             action->update(static_cast<float>((now - runningStart_) / length));
             return;
         }
-        if (next_ >= actions_.size() || !target) return;
-        if (now + kSequenceTimeEpsilon < starts_[next_]) return;
-        actions_[next_]->startWithTarget(target);
-        running_ = actions_[next_].get();
-        runningStart_ = starts_[next_];
+        if (next_ >= parts_.size() || !target) return;
+        const Part& part = parts_[next_];
+        if (now + kSequenceTimeEpsilon < part.start) return;
+        part.action->startWithTarget(target);
+        running_ = part.action.get();
+        runningStart_ = part.start;
         ++next_;
     }
 }

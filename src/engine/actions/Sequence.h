@@ -14,9 +14,10 @@ namespace boutique {
 class Sequence final : public ActionInterval {
 public:
     explicit Sequence(std::vector<std::shared_ptr<FiniteTimeAction>> actions);
+    explicit Sequence(std::initializer_list<std::shared_ptr<FiniteTimeAction>> actions);
     static std::shared_ptr<Sequence> create(
         std::initializer_list<std::shared_ptr<FiniteTimeAction>> actions) {
-        return std::make_shared<Sequence>(std::vector(actions));
+        return std::make_shared<Sequence>(actions);
     }
     static std::shared_ptr<Sequence> create(
         std::vector<std::shared_ptr<FiniteTimeAction>> actions) {
@@ -31,13 +32,21 @@ public:
     void update(float t) override;
 
 private:
+    // An action and the time into the sequence it starts at.
+    struct Part {
+        std::shared_ptr<FiniteTimeAction> action;
+        double start;
+    };
+
+    // Takes the actions in order, leaving out missing ones; the sequence lasts their sum.
+    template <class List>
+    void addParts(List& actions);
     // Runs the actions up to `now` seconds into the sequence (within [0, duration]).
     void advanceTo(double now);
 
-    std::vector<std::shared_ptr<FiniteTimeAction>> actions_;
-    std::vector<double> starts_;
+    std::vector<Part> parts_;  // one allocation for the actions and their start times
     std::size_t next_ = 0;
-    // The action running now (one of `actions_`) and the time it started at.
+    // The action running now (one of `parts_`) and the time it started at.
     FiniteTimeAction* running_ = nullptr;
     double runningStart_ = 0;
 };
