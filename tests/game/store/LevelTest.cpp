@@ -13,7 +13,25 @@
 namespace boutique::test {
 namespace {
 
-class LevelTest : public FloorFixture {};
+class LevelTest : public FloorFixture {
+protected:
+    // Figures on a diagonal of the floor, each pacing up or down by its own speed per frame
+    // (`base` plus `step` for each figure before it; every other one goes the other way).
+    std::vector<std::shared_ptr<ProbeFigure>> pacingWalkers(Level& level, int count, int base,
+                                                            int step) {
+        std::vector<std::shared_ptr<ProbeFigure>> walkers;
+        for (int i = 0; i < count; ++i) {
+            auto figure = walkOn(level, Point(float(i), float(8 - i)));
+            const float speed = (i % 2 == 0 ? 1.0f : -1.0f) * float(base + step * i);
+            ProbeFigure* raw = figure.get();
+            figure->onUpdate = [raw, speed] {
+                raw->setPosition(raw->getPosition() + Point(0, speed));
+            };
+            walkers.push_back(figure);
+        }
+        return walkers;
+    }
+};
 
 TEST_F(LevelTest, TileSpaceOfA7x9GroundFloor) {
     auto level = newFloor(0);
@@ -271,14 +289,7 @@ TEST_F(LevelTest, FiguresPassingEachOtherKeepTheDrawingOrder) {
     auto level = newFloor(1);
     place(*level, kTable, Point(3, 4));
     place(*level, kTable, Point(5, 2));
-    std::vector<std::shared_ptr<ProbeFigure>> walkers;
-    for (int i = 0; i < 6; ++i) {
-        auto figure = walkOn(*level, Point(float(i), float(8 - i)));
-        const float speed = (i % 2 == 0 ? 1.0f : -1.0f) * float(7 + 5 * i);
-        ProbeFigure* raw = figure.get();
-        figure->onUpdate = [raw, speed] { raw->setPosition(raw->getPosition() + Point(0, speed)); };
-        walkers.push_back(figure);
-    }
+    auto walkers = pacingWalkers(*level, 6, 7, 5);
     std::vector<std::shared_ptr<ProbeFigure>> visitors;
     for (int frame = 0; frame < 40; ++frame) {
         if (frame % 3 == 0) visitors.push_back(walkOn(*level, Point(float(frame % 7), 1)));
@@ -511,14 +522,7 @@ TEST_F(LevelTest, TheWalkNotesHoldThroughABusyFloor) {
     place(*level, kTable, Point(3, 4));
     auto window = place(*level, kWindow, Point(0, 4));
     level->addChild(Node::create(), 5);  // a plain node among the objects
-    std::vector<std::shared_ptr<ProbeFigure>> walkers;
-    for (int i = 0; i < 5; ++i) {
-        auto figure = walkOn(*level, Point(float(i), float(8 - i)));
-        const float speed = (i % 2 == 0 ? 1.0f : -1.0f) * float(9 + 6 * i);
-        ProbeFigure* raw = figure.get();
-        figure->onUpdate = [raw, speed] { raw->setPosition(raw->getPosition() + Point(0, speed)); };
-        walkers.push_back(figure);
-    }
+    auto walkers = pacingWalkers(*level, 5, 9, 6);
     std::vector<std::shared_ptr<NappingFigure>> nappers;
     for (int i = 0; i < 6; ++i) {
         auto napper = std::make_shared<NappingFigure>();
