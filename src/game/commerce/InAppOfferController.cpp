@@ -129,6 +129,7 @@ void InAppOfferController::save() const {
 }
 
 void InAppOfferController::postChange() const {
+    onShowAtLastCheck_ = getActiveInAppOfferNew().has_value();
     NotificationCenter::defaultCenter().postNotificationName(kOfferChangedNotification);
 }
 
@@ -254,6 +255,11 @@ void InAppOfferController::checkForExpiredOffers() {
             changed = true;
         }
     }
+    // A visible window that ends changes no stored value, but the offer on show is gone: the
+    // HUD takes its button and pop-up away on the notice.
+    const bool onShow = getActiveInAppOfferNew().has_value();
+    if (onShowAtLastCheck_ && *onShowAtLastCheck_ != onShow) postChange();
+    onShowAtLastCheck_ = onShow;
     if (changed) save();
 }
 

@@ -88,6 +88,8 @@ private:
     std::optional<InAppOffer> currentFlowOffer_;
     bool flowOffersEnded_ = false;
     bool currentFlowOfferPurchased_ = false;
+    // Whether an offer was on show at the last notice or expiry check (none before either).
+    mutable std::optional<bool> onShowAtLastCheck_;
     std::shared_ptr<int> observerOwner_ = std::make_shared<int>(0);
 };
 

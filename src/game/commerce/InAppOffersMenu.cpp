@@ -50,8 +50,19 @@ std::optional<CharmsPurchaseObject> InAppOffersMenu::packFor(const InAppOffer& o
     const bool coinPack =
         names(offer.productIdToBuy, "coins") || names(offer.productIdToBuyOnSale, "coins");
     if (!gemPack && !coinPack) return std::nullopt;
-    if (gems) *gems = gemPack;
-    return packOf(offer);
+    auto pack = packOf(offer);
+    if (!pack) return std::nullopt;
+    bool sellsGems = gemPack;
+    // The catalogue's records know gem packs alone (a coin pack's would read 10 gems at the
+    // first gem pack's price): what is shown is what the purchase credits by the pack tables
+    // and what the store charges for that product.
+    if (const auto table = packs::packForProductId(pack->productId)) {
+        pack->charmsGain = table->amount;
+        sellsGems = table->kind == PackKind::Gems;
+    }
+    pack->price = InAppPurchaseManager::shared().priceTextForProductId(pack->productId);
+    if (gems) *gems = sellsGems;
+    return pack;
 }
 
 std::vector<InAppOffersMenu::Cell> InAppOffersMenu::cellsFor(const InAppOffer& offer,
@@ -204,9 +215,7 @@ void InAppOffersMenu::setAppearance() {
     frame_.list->setLayerBottom(Point(x, 0));
     // A pack that brings nothing is no offer.
     if (pack->charmsGain == 0) closesAtOnce_ = true;
-    const int remaining =
-        static_cast<int>(std::trunc(double(offer_.getFakeEndTime()) - ServerCommunicator::time()));
-    if (timeLabel_) timeLabel_->setString(clockyTime(std::max(remaining, 0)));
+    if (timeLabel_) timeLabel_->setString(clockyTime(std::max(remainingSeconds(), 0)));
 }
 
 void InAppOffersMenu::appearFinished() {
@@ -214,15 +223,16 @@ void InAppOffersMenu::appearFinished() {
     if (frame_.list && !closed_) frame_.list->setVisible(true);
 }
 
+int InAppOffersMenu::remainingSeconds() const {
+    return static_cast<int>(
+        std::trunc(double(offer_.getFakeEndTime()) - ServerCommunicator::time()));
+}
+
 void InAppOffersMenu::updateStatus() {
     if (closed_) return;
-    const int remaining =
-        static_cast<int>(std::trunc(double(offer_.getFakeEndTime()) - ServerCommunicator::time()));
+    const int remaining = remainingSeconds();
     if (remaining < 1) {
         exitMenu();
-        if (auto hud = HudLayer::get())
-            hud->displayNotificationWithTitleAndMessage("Special offer ended",
-                                                        "Limited time special offer ended.");
         return;
     }
     if (timeLabel_) timeLabel_->setString(clockyTime(remaining));
@@ -267,6 +277,8 @@ void InAppOffersMenu::purchaseCompleted() {
 void InAppOffersMenu::exitMenu() {
     if (closed_) return;
     closed_ = true;
+    // Closed because its window ended, by its own countdown or by the HUD hearing of it first.
+    const bool ended = remainingSeconds() < 1;
     unschedule("updateStatus");
     if (frame_.list) frame_.list->setVisible(false);
     hideBlack();
@@ -275,6 +287,10 @@ void InAppOffersMenu::exitMenu() {
     if (!waiting || waiting.get() == static_cast<PurchaseWaiter*>(this))
         manager.setDelegate(std::weak_ptr<PurchaseWaiter>());
     PopUpLayer::exitMenu();
+    if (!ended) return;
+    if (auto hud = HudLayer::get())
+        hud->displayNotificationWithTitleAndMessage("Special offer ended",
+                                                    "Limited time special offer ended.");
 }
 
 }  // namespace boutique

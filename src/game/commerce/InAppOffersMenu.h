@@ -39,7 +39,8 @@ public:
         int amount = 0;
     };
     // The pack the offer sells (its sale pack, else its normal one), none when the store does
-    // not know it or it names neither gems nor coins; and the cells, in the order shown.
+    // not know it or it names neither gems nor coins, with the gems or coins its purchase
+    // credits and the price the store charges; and the cells, in the order shown.
     static std::optional<CharmsPurchaseObject> packFor(const InAppOffer& offer, bool* gems);
     static std::vector<Cell> cellsFor(const InAppOffer& offer, const CharmsPurchaseObject& pack,
                                       bool gems);
@@ -66,6 +67,8 @@ public:
 
 private:
     void setAppearance();
+    // Whole seconds to the end of the offer's window.
+    int remainingSeconds() const;
 
     InAppOffer offer_;
     std::vector<Cell> cells_;

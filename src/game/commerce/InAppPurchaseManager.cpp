@@ -102,6 +102,15 @@ std::optional<CharmsPurchaseObject> InAppPurchaseManager::purchaseObjectForProdu
     return found->second;
 }
 
+std::string InAppPurchaseManager::priceTextForProductId(const std::string& id) const {
+    const auto listed = products_.find(id);
+    if (listed != products_.end()) return listed->second.localizedPrice();
+    StoreProduct asBuilt;
+    asBuilt.productId = id;
+    asBuilt.price = packs::priceInCents(id) / 100.0;
+    return asBuilt.localizedPrice();
+}
+
 void InAppPurchaseManager::requestProUpgradeProductData() {
     const auto ids = packs::requestIds(isSale());
     std::string list;

@@ -66,6 +66,9 @@ public:
     std::array<PurchaseRatio, packs::kPacks> coinRatios() const { return coinRows_; }
     // The catalogue record stored under exactly this id; none outside the 24 ids.
     std::optional<CharmsPurchaseObject> purchaseObjectForProductId(const std::string& id) const;
+    // What the store charges for one product: its price text when its last answer listed
+    // it, else the pack table's US price.
+    std::string priceTextForProductId(const std::string& id) const;
     // The products of the last answer, by id.
     const std::map<std::string, StoreProduct>& products() const { return products_; }
     // Asks the store for the twelve products of the price set in force (the "_sale" twins

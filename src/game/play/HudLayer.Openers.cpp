@@ -98,6 +98,9 @@ void HudLayer::showFBConnectMenu() {
 
 void HudLayer::showFashionShowMenuWithThemeObject(
     const std::shared_ptr<FashionShowThemeObject>& theme, const std::shared_ptr<Node>& catwalk) {
+    // One intro at a time: a second tap (the Show button, the catwalk, the instant show's
+    // delayed opening) while one is open would hold the same show twice.
+    if (getChildByTag(kFashionShowIntroTag)) return;
     ScreenArgs args;
     args.theme = theme;
     args.object = catwalk;

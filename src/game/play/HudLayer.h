@@ -278,7 +278,7 @@ public:
                                              int tab);
     void showMerchStatusMenu(const std::shared_ptr<Node>& machine);
     void showFBConnectMenu();
-    // The show intro for the theme, held on the given catwalk.
+    // The show intro for the theme, held on the given catwalk; nothing while an intro is open.
     void showFashionShowMenuWithThemeObject(const std::shared_ptr<FashionShowThemeObject>& theme,
                                             const std::shared_ptr<Node>& catwalk = nullptr);
     void showFortuneMenu();

@@ -1,5 +1,7 @@
 #include "game/play/PlayStoreViewService.h"
 
+#include <charconv>
+
 #include "engine/BitmapFontLabel.h"
 #include "engine/MenuItem.h"
 #include "foundation/Log.h"
@@ -155,9 +157,22 @@ void PlayStoreViewService::addCoinsMenu() {
 void PlayStoreViewService::showSpecialOfferMenu(const Array& ids) {
     auto hud = HudLayer::get();
     if (!hud) return;
+    // The ids come as numbers (a reply of the offer server) or as the "%d" keys of the stored
+    // offers (a start within their time); both name the same catalogue records.
     std::vector<int> numbers;
     for (const Value& id : ids) {
-        if (id.isNumber()) numbers.push_back(static_cast<int>(id.asInt()));
+        if (id.isNumber()) {
+            numbers.push_back(static_cast<int>(id.asInt()));
+            continue;
+        }
+        const std::string text = id.isString() ? id.asString() : std::string();
+        int number = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+            log("Special offers: the id '" + text + "' is no number; left out");
+            continue;
+        }
+        numbers.push_back(number);
     }
     hud->showSpecialOfferMenu(numbers);
 }

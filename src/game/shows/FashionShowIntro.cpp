@@ -147,9 +147,16 @@ bool FashionShowIntro::beginExit() {
 
 void FashionShowIntro::goToFashionShowSelectMenu() {
     if (!beginExit()) return;
+    auto catwalk = catwalk_.lock();
+    if (catwalk && !catwalk->isFashionShowAvailable()) {
+        // The catwalk's show was held since this intro opened: nothing is due to begin.
+        log("FashionShowIntro: the catwalk has no show due; BEGIN opens none");
+        leave();
+        return;
+    }
     auto hud = HudLayer::existing();
     if (hud) hud->blockPopups();
-    if (auto catwalk = catwalk_.lock()) {
+    if (catwalk) {
         catwalk->fashionShowVisited();
     } else {
         log("FashionShowIntro: the show's catwalk is gone; the show is not counted on it");
@@ -165,6 +172,12 @@ void FashionShowIntro::goToFashionShowSelectMenu() {
 
 void FashionShowIntro::exitMenu() {
     if (!beginExit()) return;
+    leave();
+}
+
+void FashionShowIntro::leave() {
+    // An intro on its way out is no longer the one open: the HUD may open the next.
+    setTag(kInvalidTag);
     std::weak_ptr<Node> weak = shared_from_this();
     runAction(
         Sequence::create({showart::slide(kLeaveTime, showart::below()), CallFunc::create([weak] {

@@ -2,8 +2,9 @@
 // The first stage of a fashion show: "Your theme is:" and the theme's title, which grows in
 // over a second, then BEGIN. BEGIN holds back the HUD's pop-ups until the show ends, counts
 // the show on its catwalk (from then on it is held whatever the player does) and opens the
-// dressing stage. The red close button leaves without counting it: the catwalk keeps its
-// theme and its show stays due. Each way out happens once.
+// dressing stage; when the catwalk's show is no longer due (held since the intro opened) BEGIN
+// only leaves. The red close button leaves without counting it: the catwalk keeps its
+// theme and its show stays due. Each way out happens once. The HUD holds one intro at a time.
 //
 // The intro is given its catwalk directly and holds it weakly: a catwalk sold or stored while
 // the intro is open is simply not counted.
@@ -45,6 +46,8 @@ private:
     void setAppearance();
     // Tests and sets the one-way-out flag; false when a way out already began.
     bool beginExit();
+    // Slides out and leaves the HUD.
+    void leave();
 
     std::mutex exitLock_;
     bool exitInProgress_ = false;

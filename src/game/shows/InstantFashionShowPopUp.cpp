@@ -1,6 +1,7 @@
 #include "game/shows/InstantFashionShowPopUp.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ImageMenuItem.h"
 #include "engine/Menu.h"
@@ -21,16 +22,23 @@ std::shared_ptr<InstantFashionShowPopUp> InstantFashionShowPopUp::initWithCatwal
     return popUp;
 }
 
-std::string InstantFashionShowPopUp::countdownText(int seconds) {
-    seconds = std::max(seconds, 0);
-    return stringWithFormat("Time remaining:   %02d:%02d:%02d", seconds / 3600,
-                            (seconds % 3600) / 60, seconds % 60);
+std::string InstantFashionShowPopUp::countdownText(std::int64_t seconds) {
+    seconds = std::max<std::int64_t>(seconds, 0);
+    return stringWithFormat(
+        "Time remaining:   %02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+        static_cast<long long>((seconds % 3600) / 60), static_cast<long long>(seconds % 60));
 }
 
-int InstantFashionShowPopUp::secondsLeft() const {
+std::int64_t InstantFashionShowPopUp::secondsLeft() const {
     auto catwalk = catwalk_.lock();
     if (!catwalk) return 0;
-    return static_cast<int>(catwalk->nextShow() - Clock::now());
+    // A next show far ahead (a save from a clock set far forward) outgrows 32 bits; beyond
+    // what 64 bits hold the count stays at their largest.
+    const double left = std::trunc(catwalk->nextShow() - Clock::now());
+    constexpr double kMost = 9.2e18;
+    if (!(left < kMost)) return left > 0 ? static_cast<std::int64_t>(kMost) : 0;
+    if (left < -kMost) return 0;
+    return static_cast<std::int64_t>(left);
 }
 
 void InstantFashionShowPopUp::loadMenu() {
@@ -91,7 +99,7 @@ void InstantFashionShowPopUp::onEnter() {
 }
 
 void InstantFashionShowPopUp::refreshTime() {
-    const int left = secondsLeft();
+    const std::int64_t left = secondsLeft();
     if (left < 1) {
         unschedule("refreshTime");
         exitMenu();

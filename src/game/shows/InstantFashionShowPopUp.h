@@ -5,6 +5,7 @@
 // it, asks the catwalk for the instant show and closes the pop-up (without the gems the
 // catwalk queues its own message).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,7 +25,7 @@ public:
         const std::shared_ptr<Catwalk>& catwalk);
 
     // "Time remaining:   %02d:%02d:%02d", hours not limited to 24; none below 0 s.
-    static std::string countdownText(int secondsLeft);
+    static std::string countdownText(std::int64_t secondsLeft);
 
     void onEnter() override;
     void refreshTime();
@@ -38,7 +39,7 @@ public:
 
 private:
     void loadMenu();
-    int secondsLeft() const;
+    std::int64_t secondsLeft() const;
 
     // Not owned: a catwalk sold while the pop-up waits leaves it with nothing to count.
     std::weak_ptr<Catwalk> catwalk_;

@@ -6,6 +6,7 @@
 
 #include "engine/Menu.h"
 #include "foundation/Clock.h"
+#include "foundation/FakeTransport.h"
 #include "foundation/UserDefaults.h"
 #include "game/commerce/ConvertCoinsMenu.h"
 #include "game/commerce/SpecialOfferMenu.h"
@@ -13,9 +14,11 @@
 #include "game/commerce/TapjoyMenu.h"
 #include "game/data/MerchandiseObject.h"
 #include "game/data/TileWallObject.h"
+#include "game/data/UpdateCommunicator.h"
 #include "game/kit/ui/ScrollLayer.h"
 #include "game/menus/StartMenu.h"
 #include "support/CommerceFixture.h"
+#include "support/LogCapture.h"
 
 namespace boutique::test {
 namespace {
@@ -76,6 +79,62 @@ TEST_F(OffersAndTradeTest, AnOfferAtBothPricesZeroShowsCoinsAndPlacesAtOnce) {
     EXPECT_NE(hud->getFunctionalItemsMenu(), nullptr);
     settle();
     EXPECT_EQ(menu->getParent(), nullptr);
+}
+
+TEST_F(OffersAndTradeTest, TheStoredOffersShowTheCellsTheServersOffersShowed) {
+    // The content client as the game has it, its offers from the server's reply, then from
+    // the user defaults at a start within two hours of that reply.
+    UpdateCommunicator client(std::make_shared<FakeTransport>());
+    auto serverOffer = [](int item, int coins) {
+        return Value(Dictionary{{"itemId", item},
+                                {"offerId", 4},
+                                {"priceCoins", coins},
+                                {"priceGems", 0},
+                                {"name", "Deal"}});
+    };
+    const auto ids = [](const std::shared_ptr<SpecialOfferMenu>& menu) {
+        std::vector<int> out;
+        for (const auto& record : menu->specialOfferItems()) out.push_back(record->objectId());
+        return out;
+    };
+    client.handleReply(
+        Value(Dictionary{{"offers", Array{serverOffer(kTable, 40), serverOffer(kWindow, 30)}}}));
+    settle();
+    auto fromServer = queued<SpecialOfferMenu>();
+    ASSERT_EQ(fromServer.size(), 1u);
+    const std::vector<int> shown = ids(fromServer[0]);
+    EXPECT_EQ(shown.size(), 2u);
+    fromServer[0]->exitMenu();
+    settle();
+    ASSERT_TRUE(queued<SpecialOfferMenu>().empty());
+
+    Clock::advance(3600);
+    client.mainCheckForOffers();
+    settle();
+    auto stored = queued<SpecialOfferMenu>();
+    ASSERT_EQ(stored.size(), 1u);
+    std::vector<int> again = ids(stored[0]);
+    std::sort(again.begin(), again.end());
+    std::vector<int> before = shown;
+    std::sort(before.begin(), before.end());
+    EXPECT_EQ(again, before) << "the same offers, from the stored keys";
+    EXPECT_EQ(stored[0]->buyButtons().size(), 2u) << "a cell with its Buy button for each";
+    stored[0]->exitMenu();
+    settle();
+
+    // A stored key that is no number is left out, in one line of the log.
+    offer(0, 10, 0);
+    Dictionary offers = UserDefaults::standard().dictionaryForKey("currentOffersDict");
+    offers["12x"] = offers["0"];
+    offers.erase("0");
+    UserDefaults::standard().setObjectForKey(Value(offers), "currentOffersDict");
+    LogCapture log;
+    client.mainCheckForOffers();
+    settle();
+    stored = queued<SpecialOfferMenu>();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]->specialOfferItems().size(), 2u);
+    EXPECT_NE(log.text().find("'12x' is no number"), std::string::npos) << log.text();
 }
 
 TEST_F(OffersAndTradeTest, BuyingPlacesByKindAndAskForMoreInFrontOfThePopUp) {

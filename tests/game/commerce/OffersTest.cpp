@@ -7,16 +7,20 @@
 
 #include <cmath>
 
+#include "engine/MenuItem.h"
+#include "engine/TextLabel.h"
 #include "foundation/Clock.h"
 #include "foundation/UserDefaults.h"
 #include "game/commerce/AppRating.h"
 #include "game/commerce/InAppOfferController.h"
+#include "game/commerce/InAppOffersMenu.h"
 #include "game/data/OwedItems.h"
 #include "game/kit/services/GameServices.h"
 #include "game/menus/StartMenu.h"
 #include "platform/BundleInfo.h"
 #include "platform/fake/FakeApplication.h"
 #include "platform/fake/FakeReachability.h"
+#include "support/MenuTestSupport.h"
 #include "support/PurchaseFixture.h"
 
 namespace boutique::test {
@@ -212,6 +216,99 @@ TEST_F(Offers, ExtrasGoToTheOfferOnShowWhenThePaymentStarted) {
     pump();
     EXPECT_EQ(state->playerGems() - before, 240);
     EXPECT_TRUE(onShow("X"));
+}
+
+TEST_F(Offers, TheOfferPopUpShowsWhatItsPackCreditsAndWhatItCosts) {
+    setSettings({{InAppOfferController::kOfferShowPeriodHours, 24},
+                 {InAppOfferController::kOfferHoursPerPeriod, 4},
+                 {InAppOfferController::kInAppOfferHasPriority, 1}});
+    struct Case {
+        const char* uuid;
+        const char* product;
+        int extraCoins, extraGems;
+        const char* storeLocale;  // the store's answer, none before it answered
+        std::vector<std::string> amounts;
+        const char* price;
+        int coins, gems;  // credited
+    };
+    for (const Case& c : {
+             Case{"coins", "fashion_coins_2_sale", 500, 0, nullptr, {"+30500"}, "$3.99", 30500, 0},
+             Case{"gems", "fashion_gems_3_sale", 0, 5, nullptr, {"+115"}, "$6.99", 0, 115},
+             Case{"answered",
+                  "fashion_coins_4",
+                  0,
+                  3,
+                  "de_DE",
+                  {"+3", "+150000"},
+                  "19,99 €",
+                  150000,
+                  3},
+         }) {
+        if (c.storeLocale) {
+            store->setProducts(packs::standInProducts(c.storeLocale));
+            manager().requestProUpgradeProductData();
+            pump();
+        }
+        offers().processInAppOffers(
+            Value(Array{offer(c.uuid, 86400, c.product, c.extraCoins, c.extraGems)}));
+        advance(1);
+        auto menu = std::dynamic_pointer_cast<InAppOffersMenu>(hud->getActivePopUp());
+        ASSERT_NE(menu, nullptr) << c.uuid;
+        std::vector<std::string> amounts;
+        for (const auto& text : textsUnder(*menu->frame().list))
+            if (text.starts_with("+")) amounts.push_back(text);
+        EXPECT_EQ(amounts, c.amounts) << c.uuid;
+        std::string price;
+        for (const auto& child : menu->purchaseBtn()->getChildren())
+            if (auto label = std::dynamic_pointer_cast<TextLabel>(child))
+                price = label->getString();
+        EXPECT_EQ(price, c.price) << c.uuid;
+
+        // The purchase credits what was shown.
+        const int coins = state->playerMoney(), gems = state->playerGems();
+        menu->purchaseBtn()->activate();
+        pump();
+        EXPECT_EQ(state->playerMoney() - coins, c.coins) << c.uuid;
+        EXPECT_EQ(state->playerGems() - gems, c.gems) << c.uuid;
+        advance(1);
+    }
+}
+
+TEST_F(Offers, TheOfferButtonGoesWhenTheOffersWindowEnds) {
+    setSettings({{InAppOfferController::kOfferShowPeriodHours, 24},
+                 {InAppOfferController::kOfferHoursPerPeriod, 1},
+                 {InAppOfferController::kInAppOfferHasPriority, 1}});
+    const auto endedNotices = [this] {
+        int n = 0;
+        std::vector<std::shared_ptr<Node>> popUps(hud->getPopUpQueue().begin(),
+                                                  hud->getPopUpQueue().end());
+        popUps.push_back(hud->getActivePopUp());
+        for (const auto& popUp : popUps) {
+            auto box = std::dynamic_pointer_cast<NotificationMenu>(popUp);
+            n += box && box->getTitle() == std::string("Special offer ended");
+        }
+        return n;
+    };
+    offers().processInAppOffers(Value(Array{offer("V", 3 * 86400, "fashion_gems_2_sale")}));
+    advance(1);
+    ASSERT_TRUE(hud->getInAppOfferBtn()->isVisible());
+    auto menu = std::dynamic_pointer_cast<InAppOffersMenu>(hud->getActivePopUp());
+    ASSERT_NE(menu, nullptr);
+
+    // The window ends; the play scene's one-second check hears of it before the pop-up's
+    // own countdown does.
+    Clock::advance(kHour);
+    offers().checkForExpiredOffers();
+    advance(0.1f);
+    EXPECT_FALSE(hud->getInAppOfferBtn()->isVisible());
+    advance(1);
+    EXPECT_EQ(menu->getParent(), nullptr);
+    EXPECT_EQ(endedNotices(), 1) << "the pop-up says why it went, once";
+    // The next window brings it back.
+    Clock::advance(23 * kHour + 1);
+    offers().checkForExpiredOffers();
+    advance(0.1f);
+    EXPECT_TRUE(hud->getInAppOfferBtn()->isVisible());
 }
 
 // --- Owed items ------------------------------------------------------------------------------

@@ -234,6 +234,65 @@ TEST_F(CatwalkTest, TheInstantShowCostsFiveGemsAndOpensTheShow) {
     EXPECT_NE(hud->getChildByTag(120), nullptr) << "the intro 0.6 s later";
 }
 
+TEST_F(CatwalkTest, AnInstantShowOpensOneIntroWhateverIsTappedBeforeItOpens) {
+    catwalk->setNextShow(Clock::now() + 600);
+    state->setPlayerGems(10);
+    catwalk->instantFashionShow();
+    // The show is due at once; taps on the catwalk before the intro opens by itself.
+    advance(0.1f);
+    catwalk->goToFashionShow();
+    advance(0.2f);
+    catwalk->goToFashionShow();
+    advance(0.5f);
+    int intros = 0;
+    for (const auto& child : hud->getChildren())
+        intros += std::dynamic_pointer_cast<FashionShowIntro>(child) != nullptr;
+    EXPECT_EQ(intros, 1);
+    EXPECT_EQ(state->playerGems(), 5) << "paid once";
+
+    // Closed, the intro no longer counts as open even while it slides away.
+    auto first = onHud<FashionShowIntro>();
+    ASSERT_NE(first, nullptr);
+    first->exitMenu();
+    catwalk->goToFashionShow();
+    auto second = std::dynamic_pointer_cast<FashionShowIntro>(hud->getChildByTag(120));
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+}
+
+TEST_F(CatwalkTest, BeginOnAShowAlreadyHeldOpensNothingAndCountsNothing) {
+    Clock::advance(1);
+    catwalk->goToFashionShow();
+    auto intro = std::dynamic_pointer_cast<FashionShowIntro>(hud->getChildByTag(120));
+    ASSERT_NE(intro, nullptr);
+    advance(1.1f);
+    // Held meanwhile: the next show is a period ahead.
+    catwalk->fashionShowVisited();
+    auto& defaults = UserDefaults::standard();
+    const auto themeNumber = defaults.integerForKey("currentFashionShowThemeNumber");
+    const double nextShow = catwalk->nextShow();
+    tapNode(*intro->beginButton());
+    EXPECT_DOUBLE_EQ(catwalk->nextShow(), nextShow);
+    EXPECT_EQ(defaults.integerForKey("currentFashionShowThemeNumber"), themeNumber);
+    EXPECT_EQ(hud->getChildByTag(116), nullptr) << "no dressing stage";
+    EXPECT_FALSE(state->offerPacing.blockPopups);
+    advance(0.6f);
+    EXPECT_EQ(onHud<FashionShowIntro>(), nullptr) << "the intro has left";
+}
+
+TEST_F(CatwalkTest, TheCountdownCountsANextShowBeyondThirtyTwoBits) {
+    // Three thousand million seconds ahead: more than 32 bits count.
+    catwalk->setNextShow(Clock::now() + 3e9);
+    catwalk->goToFashionShow();
+    auto popUp = queued<InstantFashionShowPopUp>();
+    ASSERT_NE(popUp, nullptr);
+    watch(1);
+    ASSERT_EQ(hud->getActivePopUp(), popUp) << "still open after its refreshes";
+    EXPECT_EQ(popUp->timeRemainingLabel()->getString(), "Time remaining:   833333:19:59");
+    EXPECT_EQ(InstantFashionShowPopUp::countdownText(std::int64_t(1) << 40),
+              "Time remaining:   305419896:36:16");
+}
+
 TEST_F(CatwalkTest, FourGemsAreNotEnough) {
     catwalk->setNextShow(Clock::now() + 600);
     state->setPlayerGems(4);

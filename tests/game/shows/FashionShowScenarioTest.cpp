@@ -10,7 +10,9 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
+#include "foundation/Clock.h"
 #include "foundation/Paths.h"
 #include "game/data/GameState.h"
 #include "game/data/GameStateBase.h"
@@ -69,12 +71,11 @@ protected:
         GameStateBase::loadState();
         return GameState::get();
     }
-};
 
-TEST_F(FashionShowScenarioTest, ACatwalkHoldsAShowThatPaysOnceAndCountsOnce) {
-    ASSERT_EQ(playTheTutorial(), 0);
-    int xpBefore = 0;
-    {
+    // Puts a catwalk towards the front of the ground floor of the saved store, its next show
+    // `dueIn` seconds ahead (a new catwalk's when none), and the show quest among the active
+    // ones; `xpBefore` gets the experience saved.
+    void placeACatwalk(std::optional<double> dueIn, int& xpBefore, int gems = -1) {
         auto state = openTheSave();
         ASSERT_TRUE(state && !state->stores.empty());
         auto level = std::dynamic_pointer_cast<Level>(state->stores.front()->levelFloors()[0]);
@@ -92,11 +93,19 @@ TEST_F(FashionShowScenarioTest, ACatwalkHoldsAShowThatPaysOnceAndCountsOnce) {
             }
         }
         ASSERT_TRUE(placed);
+        if (dueIn) catwalk->setNextShow(Clock::now() + *dueIn);
+        if (gems >= 0) state->setPlayerGems(gems);
         state->questBook.activeQuests[kShowQuestGroup] = kShowQuest;
         xpBefore = state->playerXp();
         ASSERT_TRUE(GameStateBase::saveState(*state));
         world.reset();
     }
+};
+
+TEST_F(FashionShowScenarioTest, ACatwalkHoldsAShowThatPaysOnceAndCountsOnce) {
+    ASSERT_EQ(playTheTutorial(), 0);
+    int xpBefore = 0;
+    ASSERT_NO_FATAL_FAILURE(placeACatwalk(std::nullopt, xpBefore));
     const auto at = [&](const char* time, const char* name) {
         return std::string(time) + " dump " + file(name).string() + "\n";
     };
@@ -134,6 +143,42 @@ TEST_F(FashionShowScenarioTest, ACatwalkHoldsAShowThatPaysOnceAndCountsOnce) {
     auto state = openTheSave();
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(state->playerXp() - xpBefore, won / 100) << "the reward level in experience";
+    EXPECT_EQ(Quests::objectiveCount(*state, kShowQuestGroup, 0), 1) << "counted once";
+    world.reset();
+}
+
+TEST_F(FashionShowScenarioTest, AnInstantShowWithTheShowButtonTappedAtOnceHoldsOneShow) {
+    ASSERT_EQ(playTheTutorial(), 0);
+    int xpBefore = 0;
+    ASSERT_NO_FATAL_FAILURE(placeACatwalk(600, xpBefore, 20));
+    const auto at = [&](const char* time, const char* name) {
+        return std::string(time) + " dump " + file(name).string() + "\n";
+    };
+    // The instant show bought, then the Show button tapped before its intro opens by itself.
+    const std::string script =
+        std::string("3 tap 405 190\n8 tap-node Collect\n11 tap-node Show\n") +
+        at("12.5", "instant.json") + "13 tap-node INSTANT FOR 5\n13.3 tap-node Show\n" +
+        at("15", "intro.json") + "15.5 tap-node BEGIN\n" +
+        "18 tap 246 92\n19 tap 246 180\n20 tap 246 268\n" + at("90.8", "award.json") +
+        "91 tap-node OK\n" + at("91.1", "paid.json") + "91.2 tap-node OK\n" +
+        at("93", "after.json") + "93 screenshot " + file("after.png").string() + "\n";
+    ASSERT_EQ(run(94, script), 0);
+
+    EXPECT_EQ(find(load("instant.json"), "InstantFashionShowPopUp").size(), 1u);
+    EXPECT_EQ(find(load("intro.json"), "FashionShowIntro").size(), 1u) << "one intro";
+    const Json award = load("award.json");
+    auto comments = find(award, "FashionShowComments");
+    ASSERT_EQ(comments.size(), 1u);
+    const int won = firstNumberUnder(comments[0]);
+    EXPECT_EQ(coinsOnTheHud(load("paid.json")) - coinsOnTheHud(award), won);
+    const Json after = load("after.json");
+    EXPECT_TRUE(find(after, "FashionShowComments").empty());
+    EXPECT_TRUE(find(after, "FashionShowIntro").empty()) << "no second show waiting";
+
+    auto state = openTheSave();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->playerGems(), 15) << "the instant show paid once";
+    EXPECT_EQ(state->playerXp() - xpBefore, 5 + won / 100) << "the instant show and one award";
     EXPECT_EQ(Quests::objectiveCount(*state, kShowQuestGroup, 0), 1) << "counted once";
     world.reset();
 }

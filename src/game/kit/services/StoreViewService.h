@@ -86,6 +86,7 @@ public:
     virtual void showExclamationOnShopMenu() {}
     // A saved level challenge still running: the prize button and its countdown again.
     virtual void startPrizeMode() {}
+    // The special-offer pop-up for the offered catalogue ids, numbers or "%d" strings.
     virtual void showSpecialOfferMenu(const Array& ids) { (void)ids; }
     virtual void showMerchStatusMenu(Machine& machine) { (void)machine; }
     virtual void showMachineMenu(Machine& machine) { (void)machine; }
