@@ -292,7 +292,8 @@ void InAppPurchaseManager::stateSaved() {
     auto held = std::move(unsaved_);
     unsaved_.clear();
     for (auto& u : held) {
-        if (u.state.lock() == state && state->hasProcessedTransaction(u.transaction.transactionId)) {
+        if (u.state.lock() == state &&
+            state->hasProcessedTransaction(u.transaction.transactionId)) {
             finish(u.transaction.transactionId, u.transaction.productId);
         } else {
             unsaved_.push_back(std::move(u));
@@ -300,8 +301,7 @@ void InAppPurchaseManager::stateSaved() {
     }
 }
 
-void InAppPurchaseManager::finish(const std::string& transactionId,
-                                  const std::string& productId) {
+void InAppPurchaseManager::finish(const std::string& transactionId, const std::string& productId) {
     auto& offers = InAppOfferController::shared();
     offers.settlePayment(productId);
     offers.save();

@@ -379,7 +379,8 @@ bool GameStateBase::noteHeldValues(std::int32_t stamp) {
                                               {"values", Value(std::move(values))},
                                               {"removed", Value(std::move(removed))}}),
                              kWrittenWithSaveKey);
-    if (!defaults.synchronize()) log("Saving: the user defaults could not note what the save holds");
+    if (!defaults.synchronize())
+        log("Saving: the user defaults could not note what the save holds");
     return true;
 }
 

@@ -172,8 +172,8 @@ TEST_P(KilledTutorialPurchase, LeavesTheTutorialToRunAgainAndCreditsOnce) {
             cut("first save");
         }));
 
-    const bool saved = std::string(GetParam()) == "save file written" ||
-                       std::string(GetParam()) == "first save";
+    const bool saved =
+        std::string(GetParam()) == "save file written" || std::string(GetParam()) == "first save";
     if (!saved) {
         // No save: the next start is a first start again, and the store still has the purchase.
         EXPECT_FALSE(GameStateBase::saveExists());

@@ -175,7 +175,8 @@ TEST_F(SaveKills, AValueHeldForASaveThatFailedGoesWithTheNextSave) {
     EXPECT_FALSE(GameStateBase::saveState(*state));
     GameStateBase::setWriteLimitForTesting(-1);
     UserDefaults::standard().synchronize();
-    EXPECT_TRUE(UserDefaults(Paths::userDefaultsFile()).objectForKey("numOfMysteryBoxesSize2").isNull());
+    EXPECT_TRUE(
+        UserDefaults(Paths::userDefaultsFile()).objectForKey("numOfMysteryBoxesSize2").isNull());
     ASSERT_TRUE(GameStateBase::saveState(*state));
     EXPECT_EQ(UserDefaults(Paths::userDefaultsFile()).integerForKey("numOfMysteryBoxesSize2"), 3);
 }

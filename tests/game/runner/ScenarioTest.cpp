@@ -336,9 +336,9 @@ TEST_F(ScenarioTest, APackBoughtInTheTutorialKeepsTheTutorialAfterARestart) {
     EXPECT_FALSE(std::filesystem::exists(world.path() / "data" / "Documents" / "savefile1.sav"));
 
     // The store delivers the pack again once the store view is up, with its thanks.
-    ASSERT_EQ(playTheTutorial(lines({"7 dump delivered.json", "7.5 tap-node Ok",
-                                     "58 dump after.json"})),
-              0);
+    ASSERT_EQ(
+        playTheTutorial(lines({"7 dump delivered.json", "7.5 tap-node Ok", "58 dump after.json"})),
+        0);
     EXPECT_EQ(gemsOnTheHud(load("delivered.json")), 20 + 50);
     EXPECT_EQ(gemsOnTheHud(load("after.json")), 19 + 50);
     ASSERT_EQ(run(4, ""), 0);
