@@ -146,6 +146,24 @@ TEST_F(TutorialPurchase, IsCreditedAtOnceAndFinishedWithTheFirstSaveAfterTheTuto
     EXPECT_EQ(UserDefaults::standard().integerForKey(InAppPurchaseManager::kGemsPurchasedKey), 50);
 }
 
+// The state the purchase went into is replaced before a save held it (a save game taken back
+// from the server right after the tutorial): the purchase goes into the state now played.
+TEST_F(TutorialPurchase, GoesIntoTheStateThatReplacedTheOneItWasCreditedInto) {
+    const int gems = state->playerGems();
+    startTutorial();
+    buy("fashion_gems_2");
+    TutorialManager::purge();
+    GameStateBase::purge();
+    auto replaced = GameState::get();
+    ASSERT_NE(replaced, state);
+    EXPECT_EQ(replaced->playerGems(), gems);
+    manager().serveWaitingPurchases();
+    pump();
+    EXPECT_EQ(replaced->playerGems(), gems + 50);
+    EXPECT_TRUE(store->transactions().empty());
+    EXPECT_EQ(restart()->playerGems(), gems + 50);
+}
+
 // Killed in the tutorial after the purchase, after the tutorial before its first save, and in
 // that save: the pack is the player's exactly once, and the tutorial runs again as long as no
 // save holds it.
