@@ -138,8 +138,9 @@ TEST_P(KilledBookkeeping, TheValueReachesTheNextStartExactlyWithItsSave) {
     ASSERT_TRUE(UserDefaults::standard().synchronize());
 
     std::function<void(const std::string&)> cut;
+    const std::string cutTo = GetParam();
     ASSERT_NO_FATAL_FAILURE(runCutAt(
-        GetParam(),
+        cutTo,
         [&](auto at) {
             cut = at;
             GameStateBase::setSaveFileWrittenHookForTesting([at] { at("file written"); });
@@ -151,13 +152,19 @@ TEST_P(KilledBookkeeping, TheValueReachesTheNextStartExactlyWithItsSave) {
             // As the offers, the autosave or any other part write the defaults meanwhile.
             UserDefaults::standard().synchronize();
             cut("defaults written");
+            if (cutTo == "save file cut off") {
+                // The defaults noted the values for a save whose file never became whole.
+                GameStateBase::setWriteLimitForTesting(100);
+                GameStateBase::saveState(*live);
+                cut(cutTo);
+            }
             GameStateBase::saveState(*live);
             cut("saved");
         }));
 
     auto next = restart();
     const bool saved = next->playerMoney() == 2000;
-    EXPECT_EQ(saved, std::string(GetParam()) != "defaults written");
+    EXPECT_EQ(saved, cutTo == "file written" || cutTo == "saved");
     EXPECT_EQ(UserDefaults::standard().integerForKey(kKey), saved ? 2 : 1);
     EXPECT_TRUE(UserDefaults::standard().objectForKey(GameStateBase::kWrittenWithSaveKey).isNull());
     // And the start after that one keeps it.
@@ -166,7 +173,13 @@ TEST_P(KilledBookkeeping, TheValueReachesTheNextStartExactlyWithItsSave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, KilledBookkeeping,
-                         ::testing::Values("defaults written", "file written", "saved"));
+                         ::testing::Values("defaults written", "save file cut off", "file written",
+                                           "saved"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::erase(name, ' ');
+                             return name;
+                         });
 
 TEST_F(SaveKills, AValueHeldForASaveThatFailedGoesWithTheNextSave) {
     auto state = GameState::get();
