@@ -157,6 +157,42 @@ bool UserDefaults::synchronize() {
     return writeLocked();
 }
 
+void UserDefaults::holdBack(std::string_view key) {
+    std::lock_guard lock(mutex_);
+    if (held_.find(key) != held_.end()) return;
+    auto it = values_.find(key);
+    held_.emplace(std::string(key), it == values_.end() ? Value() : it->second);
+}
+
+Dictionary UserDefaults::heldBackChanges() const {
+    std::lock_guard lock(mutex_);
+    Dictionary changes;
+    for (const auto& [key, kept] : held_) {
+        auto it = values_.find(key);
+        changes.emplace(key, it == values_.end() ? Value() : it->second);
+    }
+    return changes;
+}
+
+void UserDefaults::releaseHeldBack() {
+    std::lock_guard lock(mutex_);
+    if (held_.empty()) return;
+    held_.clear();
+    markChangedLocked();
+}
+
+void UserDefaults::revertHeldBack() {
+    std::lock_guard lock(mutex_);
+    for (auto& [key, kept] : held_) {
+        if (kept.isNull()) {
+            values_.erase(key);
+        } else {
+            values_[key] = std::move(kept);
+        }
+    }
+    held_.clear();
+}
+
 void UserDefaults::markChangedLocked() {
     dirty_ = true;
     // A run loop reset (between tests) drops the pending write, so look rather than trust the id.
@@ -174,7 +210,21 @@ void UserDefaults::markChangedLocked() {
 
 bool UserDefaults::writeLocked() {
     if (!Paths::ensureDirectory(file_.parent_path())) return false;
-    if (!PropertyList::writeFile(file_, Value(values_), PlistFormat::Xml)) {
+    Value written;
+    if (held_.empty()) {
+        written = Value(values_);
+    } else {
+        Dictionary kept = values_;
+        for (const auto& [key, value] : held_) {
+            if (value.isNull()) {
+                kept.erase(key);
+            } else {
+                kept[key] = value;
+            }
+        }
+        written = Value(std::move(kept));
+    }
+    if (!PropertyList::writeFile(file_, written, PlistFormat::Xml)) {
         log("Could not write user defaults " + file_.string());
         return false;
     }

@@ -62,6 +62,18 @@ public:
     // Writes the stored values atomically; YES when the file now holds them.
     bool synchronize();
 
+    // Values that describe something written elsewhere (the player's save) and must reach the
+    // file only together with it. Once a key is held back, readers see its changes at once,
+    // while every write keeps the key as the file held it when the hold began (absent if it
+    // was); holding a held key again changes nothing.
+    void holdBack(std::string_view key);
+    // The held keys with their values now (null for one removed since).
+    Dictionary heldBackChanges() const;
+    // The holds end: the next write takes the values as they are.
+    void releaseHeldBack();
+    // The holds end the other way: the held keys take back the values the file holds.
+    void revertHeldBack();
+
     const std::filesystem::path& file() const { return file_; }
 
 private:
@@ -72,6 +84,8 @@ private:
     mutable std::mutex mutex_;  // the store promises any thread may use it
     Dictionary values_;
     Dictionary registered_;
+    // The held-back keys with what the file keeps for them (null: absent).
+    Dictionary held_;
     bool dirty_ = false;
     bool autosave_ = false;
     RunLoop::TaskId autosaveCall_ = 0;

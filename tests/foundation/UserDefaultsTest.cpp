@@ -170,3 +170,60 @@ TEST_F(UserDefaultsTest, AProgramMayExitWithAnAutosavePending) {
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+TEST_F(UserDefaultsTest, HeldBackKeysAreReadAtOnceAndReachTheFileOnlyWhenReleased) {
+    {
+        UserDefaults defaults(file());
+        defaults.setIntegerForKey(3, "count");
+        defaults.setObjectForKey(Array{Value(1)}, "list");
+        defaults.setBoolForKey(true, "gone");
+        ASSERT_TRUE(defaults.synchronize());
+
+        defaults.holdBack("count");
+        defaults.holdBack("list");
+        defaults.holdBack("gone");
+        defaults.holdBack("fresh");
+        defaults.setIntegerForKey(4, "count");
+        defaults.holdBack("count");  // a second hold keeps the file's 3
+        defaults.setIntegerForKey(5, "count");
+        defaults.setObjectForKey(Array{Value(1), Value(2)}, "list");
+        defaults.removeObjectForKey("gone");
+        defaults.setIntegerForKey(1, "fresh");
+        defaults.setIntegerForKey(9, "free");
+        EXPECT_EQ(defaults.integerForKey("count"), 5);
+        EXPECT_EQ(defaults.heldBackChanges(),
+                  (Dictionary{{"count", Value(5)},
+                              {"list", Value(Array{Value(1), Value(2)})},
+                              {"gone", Value()},
+                              {"fresh", Value(1)}}));
+        ASSERT_TRUE(defaults.synchronize());
+        UserDefaults file1(file());
+        EXPECT_EQ(file1.integerForKey("count"), 3);
+        EXPECT_EQ(file1.arrayForKey("list").size(), 1u);
+        EXPECT_TRUE(file1.boolForKey("gone"));
+        EXPECT_TRUE(file1.objectForKey("fresh").isNull());
+        EXPECT_EQ(file1.integerForKey("free"), 9) << "keys not held are written as ever";
+
+        defaults.releaseHeldBack();
+        EXPECT_TRUE(defaults.heldBackChanges().empty());
+        ASSERT_TRUE(defaults.synchronize());
+    }
+    UserDefaults released(file());
+    EXPECT_EQ(released.integerForKey("count"), 5);
+    EXPECT_EQ(released.arrayForKey("list").size(), 2u);
+    EXPECT_TRUE(released.objectForKey("gone").isNull());
+    EXPECT_EQ(released.integerForKey("fresh"), 1);
+
+    // Reverted: the values the file holds come back.
+    released.holdBack("count");
+    released.holdBack("fresh");
+    released.setIntegerForKey(6, "count");
+    released.removeObjectForKey("fresh");
+    released.holdBack("new");
+    released.setIntegerForKey(2, "new");
+    released.revertHeldBack();
+    EXPECT_EQ(released.integerForKey("count"), 5);
+    EXPECT_EQ(released.integerForKey("fresh"), 1);
+    EXPECT_TRUE(released.objectForKey("new").isNull());
+    EXPECT_TRUE(released.heldBackChanges().empty());
+}

@@ -35,6 +35,7 @@ protected:
         o.seconds = seconds;
         o.seed = 7;
         o.script = file("script.txt").string();
+        o.standInStore = standInStore;
         const int status = HeadlessRunner::run(o);
         world.reset();
         return status;
@@ -89,6 +90,8 @@ protected:
     }
 
     TestWorld world;
+    // Runs buy from the stand-in store, which keeps its queue in the data folder.
+    bool standInStore = false;
 };
 
 }  // namespace boutique::test

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "foundation/Clock.h"
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/GameState.h"
@@ -10,6 +11,8 @@
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/menus/StartMenu.h"
 #include "game/play/HudLayer.h"
+#include "game/play/QuickSave.h"
+#include "game/play/SaveStamp.h"
 #include "game/social/ServerCommunicator.h"
 #include "platform/BundleInfo.h"
 #include "platform/Platform.h"
@@ -73,12 +76,21 @@ void AppRating::rateIt() {
     } else {
         log("Rate: no store id among the application's settings; no review page");
     }
-    if (auto state = GameState::loaded()) {
-        state->setPlayerMoney(SaveRange::addCurrency(state->playerMoney(), kRewardCoins));
-    }
+    // The flag that the reward was paid goes to the file with the save that holds the coins;
+    // the prompt is no longer declined at once, so a game ended before that save asks again.
+    auto state = GameState::loaded();
+    if (state) state->setPlayerMoney(SaveRange::addCurrency(state->playerMoney(), kRewardCoins));
     SoundEngine::playCashReg();
     defaults.setBoolForKey(false, kDeclinedKey);
-    defaults.setBoolForKey(true, kRatedKey);
+    GameStateBase::setDefaultWithSave(Value(true), kRatedKey);
+    if (state && !play::tutorialHoldsSaves()) {
+        // Saved now, stamped as a quick save stamps it, rather than at the next quick save.
+        if (saveStamp::saveWith(*state, SaveRange::stamp(Clock::now()))) {
+            play::shareSave();
+        } else {
+            log("Rate: the save failed; the next save keeps the coins");
+        }
+    }
     defaults.synchronize();
 }
 

@@ -30,7 +30,8 @@ public:
     // Counts a launch and queues the prompt when it is due. Answers whether it was queued.
     static bool appLaunched();
     // The player said "Yes": the review page opens (when the store id is known) and the
-    // reward is paid, once per version.
+    // reward is paid, once per version: the coins are saved at once (after the tutorial, when
+    // it runs) and the rated flag reaches the user defaults' file with that save.
     static void rateIt();
 };
 

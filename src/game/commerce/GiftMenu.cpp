@@ -68,7 +68,9 @@ int GiftMenu::updateCollectedItems(int giftId, int giftSize) {
     if (held) return static_cast<int>(ids.size());
     collected.push(Value(std::int64_t(giftId)));
     const int count = static_cast<int>(collected.size());
-    defaults.setObjectForKey(std::move(collected), key);
+    // The item is in storage only in memory until the next save: the collection reaches the
+    // file with that save.
+    GameStateBase::setDefaultWithSave(std::move(collected), key);
     return count;
 }
 

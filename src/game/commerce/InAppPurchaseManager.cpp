@@ -91,6 +91,16 @@ InAppPurchaseManager::InAppPurchaseManager()
     for (const auto& id : packs::allProductIds()) {
         catalogue_.emplace(id, CharmsPurchaseObject::objectWithProductId(id));
     }
+    NotificationCenter::defaultCenter().addObserver(
+        observerOwner_, GameStateBase::kSavedNotification, [](const auto&) {
+            if (purchaseManager()) purchaseManager()->stateSaved();
+        });
+}
+
+std::vector<std::string> InAppPurchaseManager::unsavedTransactionIds() const {
+    std::vector<std::string> ids;
+    for (const auto& u : unsaved_) ids.push_back(u.transaction.transactionId);
+    return ids;
 }
 
 // --- Tables and products ---------------------------------------------------------------------
@@ -268,10 +278,43 @@ void InAppPurchaseManager::updatedTransactions(const std::vector<StoreTransactio
 }
 
 void InAppPurchaseManager::serveWaitingPurchases() {
-    if (waiting_.empty() || !GameState::loaded()) return;
-    auto waiting = std::move(waiting_);
+    auto state = GameState::loaded();
+    if (!state) return;
+    // A credit that went into a state since replaced (a save game taken back from the server)
+    // is not in the live one: it is credited again.
+    std::vector<StoreTransaction> waiting = std::move(waiting_);
     waiting_.clear();
-    updatedTransactions(waiting);
+    for (auto it = unsaved_.begin(); it != unsaved_.end();) {
+        if (it->state.lock() == state) {
+            ++it;
+            continue;
+        }
+        waiting.push_back(it->transaction);
+        it = unsaved_.erase(it);
+    }
+    if (!waiting.empty()) updatedTransactions(waiting);
+}
+
+void InAppPurchaseManager::stateSaved() {
+    auto state = GameState::loaded();
+    if (!state) return;
+    auto held = std::move(unsaved_);
+    unsaved_.clear();
+    for (auto& u : held) {
+        if (u.state.lock() == state &&
+            state->hasProcessedTransaction(u.transaction.transactionId)) {
+            finish(u.transaction.transactionId, u.transaction.productId);
+        } else {
+            unsaved_.push_back(std::move(u));
+        }
+    }
+}
+
+void InAppPurchaseManager::finish(const std::string& transactionId, const std::string& productId) {
+    auto& offers = InAppOfferController::shared();
+    offers.settlePayment(productId);
+    offers.save();
+    Platform::get().paymentStore().finishTransaction(transactionId);
 }
 
 void InAppPurchaseManager::releasePurchase() {
@@ -332,6 +375,17 @@ void InAppPurchaseManager::completeTransaction(const StoreTransaction& transacti
         log("Purchase " + tid + " waits for the player state");
         return;
     }
+    if (auto u = std::find_if(unsaved_.begin(), unsaved_.end(),
+                              [&](const Unsaved& u) { return u.transaction.transactionId == tid; });
+        u != unsaved_.end()) {
+        if (u->state.lock() == state) {
+            // Credited already; the store keeps it until a save holds the credit.
+            log("Purchase " + tid + " is credited and waits for the save that holds it");
+            if (paymentRunning_ == id) releasePurchase();
+            return;
+        }
+        unsaved_.erase(u);
+    }
     if (state->hasProcessedTransaction(tid)) {
         log("Purchase " + tid + " was credited before; finished without a second credit");
         InAppOfferController::shared().settlePayment(id);
@@ -367,22 +421,27 @@ void InAppPurchaseManager::completeTransaction(const StoreTransaction& transacti
     cut("recorded");
     const double cents = packs::priceInCents(id);
     if (cents > 0) {
-        UserDefaults::standard().setObjectForKey(Value(ServerCommunicator::date()),
-                                                 kLastPurchaseTimeKey);
+        GameStateBase::setDefaultWithSave(Value(ServerCommunicator::date()), kLastPurchaseTimeKey);
     }
-    // The purchase's one save, in the tutorial too, stamped as a quick save stamps it.
-    const bool saved = saveStamp::saveWith(*state, SaveRange::stamp(Clock::now()));
-    UserDefaults::standard().synchronize();
-    cut("saved");
-    if (!saved) {
-        // Not finished: the store delivers it again at the next start, where the save
-        // loaded tells whether the credit reached the disk.
-        log("Purchase " + tid + " credited but not saved; left unfinished");
+    if (play::tutorialHoldsSaves()) {
+        // A save now would end the tutorial for good. The credit stays in memory and the store
+        // keeps the purchase: the first save after the tutorial holds both and finishes it; a
+        // game ended before then runs the tutorial again and is given the purchase again.
+        unsaved_.push_back({transaction, state});
+        log("Purchase " + tid + " credited; it is saved and finished after the tutorial");
     } else {
-        offers.settlePayment(id);
-        offers.save();
-        store.finishTransaction(tid);
-        cut("finished");
+        // The purchase's one save, stamped as a quick save stamps it; the counters go with it.
+        const bool saved = saveStamp::saveWith(*state, SaveRange::stamp(Clock::now()));
+        cut("saved");
+        if (!saved) {
+            // Not finished: the next save written holds the credit and finishes it; a game
+            // ended before then is given it again at the next start.
+            unsaved_.push_back({transaction, state});
+            log("Purchase " + tid + " credited but not saved; left unfinished");
+        } else {
+            finish(tid, id);
+            cut("finished");
+        }
     }
 
     if (auto waiter = delegate(); waiter && waited) waiter->purchaseCompleted();
@@ -420,19 +479,19 @@ void InAppPurchaseManager::report(const std::string& productId) {
     }
 }
 
+// The counters tell of credits in the save: they reach the file with it.
 void InAppPurchaseManager::updateGemsPurchase(int gems) {
     if (gems < 0) return;
-    auto& defaults = UserDefaults::standard();
-    defaults.setIntegerForKey(defaults.integerForKey(kGemsPurchasedKey) + gems, kGemsPurchasedKey);
-    defaults.setIntegerForKey(2, kLastPurchaseTypeKey);
+    const std::int64_t total = UserDefaults::standard().integerForKey(kGemsPurchasedKey) + gems;
+    GameStateBase::setDefaultWithSave(Value(total), kGemsPurchasedKey);
+    GameStateBase::setDefaultWithSave(Value(std::int64_t{2}), kLastPurchaseTypeKey);
 }
 
 void InAppPurchaseManager::updateCoinsPurchase(int coins) {
     if (coins < 0) return;
-    auto& defaults = UserDefaults::standard();
-    defaults.setIntegerForKey(defaults.integerForKey(kCoinsPurchasedKey) + coins,
-                              kCoinsPurchasedKey);
-    defaults.setIntegerForKey(1, kLastPurchaseTypeKey);
+    const std::int64_t total = UserDefaults::standard().integerForKey(kCoinsPurchasedKey) + coins;
+    GameStateBase::setDefaultWithSave(Value(total), kCoinsPurchasedKey);
+    GameStateBase::setDefaultWithSave(Value(std::int64_t{1}), kLastPurchaseTypeKey);
 }
 
 }  // namespace boutique

@@ -8,9 +8,13 @@
 // and a spinner turns until the store answers. A purchased transaction is credited exactly
 // once: its receipt is checked, the pack's gems or coins (fixed by product id) and the extras
 // of the offer bound when the payment started are added, the transaction id is recorded in the
-// player state, the state is saved (also during the tutorial), and only then is the
-// transaction finished. A transaction delivered again whose id the save already holds, and a
-// restored one, are finished without a credit. The waiting party is told the purchase is done
+// player state, the state is saved, and only then is the transaction finished. The purchase
+// counters of the user defaults are written with that save. While the first-run tutorial runs
+// no save is written (one would end the tutorial for good): the credit stays in memory and the
+// transaction unfinished until the first save after the tutorial holds it; a game ended before
+// that starts over with the tutorial, and the store delivers the purchase again into it. A
+// transaction delivered again whose id the save already holds, and a restored one, are
+// finished without a credit. The waiting party is told the purchase is done
 // (a list closes itself), or, on a failure, a deferred payment or a refusal, it is given back
 // to the player. Main thread only.
 
@@ -26,6 +30,8 @@
 #include "platform/PaymentStore.h"
 
 namespace boutique {
+
+class GameState;
 
 // The list or pop-up waiting for the running purchase.
 class PurchaseWaiter {
@@ -106,6 +112,9 @@ public:
     // play scene's one-second check asks).
     void serveWaitingPurchases();
 
+    // Purchases credited into the live state that no save on disk holds yet.
+    std::vector<std::string> unsavedTransactionIds() const;
+
     // Tests end the run at a named step of a credit: "credited", "extras", "recorded",
     // "saved", "finished" (PurchaseKillTest, for a run killed between them).
     using CutPoint = std::function<void(const std::string& point)>;
@@ -123,6 +132,10 @@ private:
     void report(const std::string& productId);
     void updateGemsPurchase(int gems);
     void updateCoinsPurchase(int coins);
+    // A save was written: the purchases it holds are finished.
+    void stateSaved();
+    // Settles the bound offer and finishes the transaction with the store.
+    void finish(const std::string& transactionId, const std::string& productId);
 
     std::array<PurchaseRatio, packs::kPacks> gemRows_;
     std::array<PurchaseRatio, packs::kPacks> coinRows_;
@@ -135,6 +148,15 @@ private:
     bool observing_ = false;
     // Purchased transactions that came before the player state was loaded.
     std::vector<StoreTransaction> waiting_;
+    // Purchases credited into a state no save on disk holds yet (during the tutorial, or when
+    // their own save could not be written), with the state they went into: the store keeps
+    // them until a save holds them. One whose state was replaced is credited again.
+    struct Unsaved {
+        StoreTransaction transaction;
+        std::weak_ptr<GameState> state;
+    };
+    std::vector<Unsaved> unsaved_;
+    std::shared_ptr<int> observerOwner_ = std::make_shared<int>(0);
 };
 
 }  // namespace boutique

@@ -16,6 +16,7 @@
 #include "game/data/CatalogueResources.h"
 #include "game/data/CatalogueTypes.h"
 #include "game/data/CatalogueWords.h"
+#include "game/data/GameStateBase.h"
 #include "game/data/QuorSettings.h"
 
 namespace boutique {
@@ -487,7 +488,8 @@ std::shared_ptr<ItemObject> GameProfile::getMysteryBoxOfSize(int size) const {
         if (!chosen) return mystery[Random::arc4random() % mystery.size()];
     }
     given.push_back(chosen->objectId());
-    defaults.setObjectForKey(Value(std::move(given)), key);
+    // The item goes into storage: the list reaches the file with the save that holds it.
+    GameStateBase::setDefaultWithSave(Value(std::move(given)), key);
     return chosen;
 }
 
@@ -497,17 +499,16 @@ bool GameProfile::isMysteryBoxAvailable(int size) const {
     return owned != static_cast<std::int64_t>(getMysteryArray(size).size());
 }
 
+// The count tells of boxes on the floors of the save: it reaches the file with the save.
 void GameProfile::reportBuyMysteryBox(int size) const {
-    UserDefaults& defaults = UserDefaults::standard();
     std::string key = sizeKey("numOfMysteryBoxesSize%d", size);
-    defaults.setIntegerForKey(defaults.integerForKey(key) + 1, key);
+    GameStateBase::setDefaultWithSave(Value(UserDefaults::standard().integerForKey(key) + 1), key);
 }
 
 void GameProfile::reportSellMysteryBox(int size) const {
-    UserDefaults& defaults = UserDefaults::standard();
     std::string key = sizeKey("numOfMysteryBoxesSize%d", size);
-    std::int64_t owned = defaults.integerForKey(key);
-    if (owned != 0) defaults.setIntegerForKey(owned - 1, key);
+    std::int64_t owned = UserDefaults::standard().integerForKey(key);
+    if (owned != 0) GameStateBase::setDefaultWithSave(Value(owned - 1), key);
 }
 
 // ---------------------------------------------------------------------------

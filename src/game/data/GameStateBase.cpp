@@ -11,6 +11,7 @@
 
 #include "foundation/KeyedArchiver.h"
 #include "foundation/Log.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/Paths.h"
 #include "foundation/PlistTree.h"
 #include "foundation/PropertyList.h"
@@ -266,6 +267,8 @@ void GameStateBase::loadState() {
         }
     }
 
+    settleNoteOfLastSave(chosen ? std::optional<std::int32_t>(chosen->state->lastSaveTimestamp)
+                                : std::nullopt);
     std::shared_ptr<GameState> state;
     if (chosen) {
         state = chosen->state;
@@ -320,6 +323,7 @@ bool GameStateBase::saveState(GameState& state) {
         log("Saving failed: the state cannot be archived; the previous save stays in use");
         return false;
     }
+    const bool noted = noteHeldValues(state.lastSaveTimestamp);
     // The file written less recently first; when it cannot be written (a folder in its place,
     // a file that could not be kept aside), the other one, so the session's progress is kept.
     for (const bool writeFirst : {preferFirst, !preferFirst}) {
@@ -336,11 +340,74 @@ bool GameStateBase::saveState(GameState& state) {
         if (writeFirst != preferFirst) log("Saved to " + path.filename().string() + " instead");
         nextSaveTimestamp = std::int64_t{state.lastSaveTimestamp} + 1;
         if (saveFileWrittenHook) saveFileWrittenHook();
+        // The held values and the file flag in one write, which also drops the note.
+        if (noted) {
+            defaults.releaseHeldBack();
+            defaults.removeObjectForKey(kWrittenWithSaveKey);
+        }
         defaults.setBoolForKey(!writeFirst, kShouldTrySecondSaveKey);
         defaults.synchronize();
+        NotificationCenter::defaultCenter().postNotificationName(kSavedNotification);
         return true;
     }
+    // Nothing was written: the values stay held for the next save, and the note names a stamp
+    // no save on disk reaches.
+    if (noted) defaults.removeObjectForKey(kWrittenWithSaveKey);
     return false;
+}
+
+void GameStateBase::setDefaultWithSave(Value value, std::string_view key) {
+    auto& defaults = UserDefaults::standard();
+    defaults.holdBack(key);
+    defaults.setObjectForKey(std::move(value), key);
+}
+
+bool GameStateBase::noteHeldValues(std::int32_t stamp) {
+    auto& defaults = UserDefaults::standard();
+    const Dictionary held = defaults.heldBackChanges();
+    if (held.empty()) return false;
+    Dictionary values;
+    Array removed;
+    for (const auto& [key, value] : held) {
+        if (value.isNull()) {
+            removed.push_back(Value(key));
+        } else {
+            values.emplace(key, value);
+        }
+    }
+    defaults.setObjectForKey(Value(Dictionary{{"stamp", Value(std::int64_t{stamp})},
+                                              {"values", Value(std::move(values))},
+                                              {"removed", Value(std::move(removed))}}),
+                             kWrittenWithSaveKey);
+    if (!defaults.synchronize())
+        log("Saving: the user defaults could not note what the save holds");
+    return true;
+}
+
+void GameStateBase::settleNoteOfLastSave(const std::optional<std::int32_t>& loadedStamp) {
+    auto& defaults = UserDefaults::standard();
+    // Whatever was held back told of the state that is being replaced.
+    defaults.revertHeldBack();
+    const Value note = defaults.objectForKey(kWrittenWithSaveKey);
+    if (note.isNull()) return;
+    defaults.removeObjectForKey(kWrittenWithSaveKey);
+    if (!note.isDictionary() || !note["stamp"].isInteger()) {
+        log("Refused the user defaults' note of the last save: it is not a stamped record");
+        return;
+    }
+    // The save that carried the values was cut off before the defaults took them: they count
+    // when that save is the one loaded, and are dropped with it otherwise.
+    if (!loadedStamp || std::int64_t{*loadedStamp} < note["stamp"].asInt()) return;
+    if (note["values"].isDictionary()) {
+        for (const auto& [key, value] : note["values"].asDictionary()) {
+            if (key != kWrittenWithSaveKey) defaults.setObjectForKey(value, key);
+        }
+    }
+    if (note["removed"].isArray()) {
+        for (const auto& key : note["removed"].asArray()) {
+            if (key.isString()) defaults.removeObjectForKey(key.asString());
+        }
+    }
 }
 
 bool GameStateBase::saveRestoreState(const Data& archive) {

@@ -23,6 +23,11 @@ public:
     static constexpr const char* kShouldTrySecondSaveKey = "__shouldTrySecondSave";
     static constexpr const char* kGameLoadTryNumKey = "__gameLoadTryNum";
     static constexpr const char* kResourceVersionKey = "resourceVersion";
+    // What a save about to be written carries into the user defaults once it is on disk: its
+    // stamp ("stamp") and the held-back values ("values"; "removed" lists the keys to remove).
+    static constexpr const char* kWrittenWithSaveKey = "__writtenWithSave";
+    // Posted after each save written, once the user defaults record it.
+    static constexpr const char* kSavedNotification = "gameStateSaved";
 
     // The live state, loading it first when there is none.
     static std::shared_ptr<GameState> get();
@@ -31,10 +36,19 @@ public:
     // "__shouldTrySecondSave" flag), so neither a kill between a save and the defaults write
     // nor damaged defaults make an older save win. A save that cannot be used is kept aside
     // before anything may overwrite it, and the next save goes to the other file.
+    // The values a save wrote into the user defaults (setDefaultWithSave) count when that save
+    // is the one loaded, and are dropped when it is not; values still held back from an
+    // earlier state go back to what the file holds.
     static void loadState();
     // A new game as the live state will hold it; a second one while a live state exists
     // is a fatal assertion. Decoded states (a neighbour's save) do not pass through here.
     static std::shared_ptr<GameState> alloc();
+    // Sets a user-defaults value that tells of the player state (a count of what it holds, a
+    // reward paid into it): readers see it at once, the file takes it only with the next save
+    // of the state, and never when the game ends before one. The defaults first note the
+    // values with the stamp of that save, the save is written, and the values then replace
+    // the note in one write; a game ended in between finds the note at its next start.
+    static void setDefaultWithSave(Value value, std::string_view key);
     // Writes the state into the file written less recently, or into the other file when that
     // one cannot be written (logged); NO when neither could be written, in which case the
     // save loaded last stays the one to load. A save that could not be kept aside is never
@@ -94,6 +108,12 @@ private:
     // save of any size (one refused as too large to read included).
     static bool keepAside(const std::filesystem::path& path, const char* suffix);
     static bool writeFile(const std::filesystem::path& path, const Data& bytes);
+    // Notes the held-back user defaults with the stamp of the save about to be written;
+    // answers whether any were held.
+    static bool noteHeldValues(std::int32_t stamp);
+    // At loading: values held back are given up, and the note of a save cut off before the
+    // defaults took its values is applied when the save loaded is that one, else dropped.
+    static void settleNoteOfLastSave(const std::optional<std::int32_t>& loadedStamp);
 };
 
 }  // namespace boutique

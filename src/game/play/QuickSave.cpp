@@ -18,6 +18,10 @@ bool quickSave() {
     return true;
 }
 
+bool tutorialHoldsSaves() {
+    return TutorialManager::sharedTutorialManager().isTutorialRunning();
+}
+
 void shareSave() {
     if (inTutorial()) return;
     GameState::sendSaveRcvGiftsMsgs();

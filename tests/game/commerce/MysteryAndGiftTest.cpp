@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Menu.h"
+#include "foundation/Paths.h"
 #include "foundation/UserDefaults.h"
 #include "game/commerce/GiftMenu.h"
 #include "game/commerce/MysteryBoxMenu.h"
@@ -13,6 +14,7 @@
 #include "game/data/StorageItem.h"
 #include "game/kit/ui/ScrollLayer.h"
 #include "game/play/HudScreens.h"
+#include "game/play/QuickSave.h"
 #include "support/CommerceFixture.h"
 #include "support/LogCapture.h"
 
@@ -263,6 +265,43 @@ TEST_F(MysteryAndGiftTest, GiftCollectionsCountEachItemOncePerSize) {
     // Its picture sits 13 points lower than a gift's.
     EXPECT_FLOAT_EQ(gift->thumb()->getPosition().y - mystery->thumb()->getPosition().y,
                     13 * art::k());
+}
+
+// The boxes bought, the box and the gift opened live in the player state until the next quick
+// save: the counts and lists that tell of them reach the user defaults' file only with it, so a
+// game ended before that save finds neither.
+TEST_F(MysteryAndGiftTest, BoxCountsAndCollectionsReachTheDiskOnlyWithTheSaveTheyTellOf) {
+    clearFloor();
+    state->setPlayerGems(100);
+    state->storageCapacity = 100;
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    for (Point tile : {Point(3, 3), Point(5, 3)}) {
+        layer->putNewItem(record(kBoxSize1));
+        placeAndConfirm(tile);
+    }
+    placed(kSmallGift, Point(4, 6));
+    layer->setEditing(false);
+    tapTile(Point(4, 6));
+    tapTile(Point(5, 3));
+    ASSERT_EQ(queued<GiftMenu>().size(), 2u);
+    EXPECT_EQ(boxesOfSize(1), 2);
+    EXPECT_EQ(defaults().objectForKey("smallGifts").size(), 1u);
+    EXPECT_EQ(defaults().objectForKey("mystery1").size(), 1u);
+
+    // Whatever writes the defaults meanwhile (here at once) leaves these as the last save has
+    // them, which is what a start after a kill now reads.
+    ASSERT_TRUE(defaults().synchronize());
+    {
+        UserDefaults file(Paths::userDefaultsFile());
+        EXPECT_EQ(file.integerForKey("numOfMysteryBoxesSize1"), 0);
+        EXPECT_TRUE(file.objectForKey("smallGifts").isNull());
+        EXPECT_TRUE(file.objectForKey("mystery1").isNull());
+    }
+    ASSERT_TRUE(play::quickSave());
+    UserDefaults file(Paths::userDefaultsFile());
+    EXPECT_EQ(file.integerForKey("numOfMysteryBoxesSize1"), 2);
+    EXPECT_EQ(file.objectForKey("smallGifts").size(), 1u);
+    EXPECT_EQ(file.objectForKey("mystery1").size(), 1u);
 }
 
 TEST_F(MysteryAndGiftTest, TheButtonsComeAfterTheAnimationTheFadeInAndEightTenthsOfASecond) {

@@ -17,9 +17,11 @@
 #include "game/data/OwedItems.h"
 #include "game/kit/services/GameServices.h"
 #include "game/menus/StartMenu.h"
+#include "game/play/TutorialManager.h"
 #include "platform/BundleInfo.h"
 #include "platform/fake/FakeApplication.h"
 #include "platform/fake/FakeReachability.h"
+#include "support/CutRun.h"
 #include "support/MenuTestSupport.h"
 #include "support/PurchaseFixture.h"
 
@@ -437,6 +439,51 @@ TEST_F(RatePrompt, YesPaysOnceAndANewVersionCountsAgain) {
     EXPECT_FALSE(defaults.boolForKey(AppRating::kDeclinedKey));
     EXPECT_EQ(defaults.stringForKey(AppRating::kCurrentVersionKey), "2.1");
 }
+
+// The player says "Yes" and the game is cut: after the answer, inside the save (its file
+// written, the defaults not), during the tutorial (which writes no save), or after a save that
+// failed. The next start has either the coins and the rated flag, or neither, and then asks
+// again.
+class RateKilled : public RatePrompt, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RateKilled, TheRewardAndTheRatedFlagAreKeptTogether) {
+    launchesAt({0, 1, 2, 3, 4});
+    Clock::advance(86401);
+    ASSERT_TRUE(AppRating::appLaunched());
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    const int coins = state->playerMoney();
+    const std::string at = GetParam();
+    std::function<void(const std::string&)> cut;
+    ASSERT_NO_FATAL_FAILURE(runCutAt(
+        at,
+        [&](auto to) {
+            cut = to;
+            GameStateBase::setSaveFileWrittenHookForTesting([to] { to("save file written"); });
+        },
+        [&] {
+            if (at == "in the tutorial") TutorialManager::sharedTutorialManager().startTutorial();
+            if (at == "save failed") GameStateBase::setWriteLimitForTesting(10);
+            AppRating::rateIt();
+            cut(at);
+        }));
+
+    UserDefaults::resetStandard();
+    GameStateBase::purge();
+    auto next = GameState::get();
+    const bool paid = at == "answered" || at == "save file written";
+    EXPECT_EQ(next->playerMoney(), coins + (paid ? AppRating::kRewardCoins : 0));
+    EXPECT_EQ(UserDefaults::standard().boolForKey(AppRating::kRatedKey), paid);
+    EXPECT_EQ(AppRating::appLaunched(), !paid) << "unpaid, the prompt comes back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, RateKilled,
+                         ::testing::Values("answered", "save file written", "in the tutorial",
+                                           "save failed"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::erase(name, ' ');
+                             return name;
+                         });
 
 TEST_F(RatePrompt, NoNetworkNoPromptButTheCountRises) {
     network->status = NetworkStatus::NotReachable;

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "foundation/Paths.h"
+#include "support/CutRun.h"
 #include "support/StateFixture.h"
 
 namespace boutique::test {
@@ -112,6 +113,85 @@ TEST_F(SaveKills, NoKillLosesACompletedSave) {
         }
         if (HasFatalFailure()) return;
     }
+}
+
+// A user-defaults value that tells of the save (a count of what the state holds) set, the
+// defaults written by someone else, then the state saved; the game is cut between each of these
+// writes. The next start finds the value exactly when it finds the save that holds what it
+// tells of.
+class KilledBookkeeping : public StateTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    static constexpr const char* kKey = "numOfMysteryBoxesSize1";
+
+    static std::shared_ptr<GameState> restart() {
+        UserDefaults::resetStandard();
+        GameStateBase::purge();
+        return GameState::get();
+    }
+};
+
+TEST_P(KilledBookkeeping, TheValueReachesTheNextStartExactlyWithItsSave) {
+    auto state = GameState::get();
+    state->setPlayerMoney(1000);
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    UserDefaults::standard().setIntegerForKey(1, kKey);
+    ASSERT_TRUE(UserDefaults::standard().synchronize());
+
+    std::function<void(const std::string&)> cut;
+    const std::string cutTo = GetParam();
+    ASSERT_NO_FATAL_FAILURE(runCutAt(
+        cutTo,
+        [&](auto at) {
+            cut = at;
+            GameStateBase::setSaveFileWrittenHookForTesting([at] { at("file written"); });
+        },
+        [&] {
+            auto live = restart();
+            live->setPlayerMoney(2000);
+            GameStateBase::setDefaultWithSave(Value(std::int64_t{2}), kKey);
+            // As the offers, the autosave or any other part write the defaults meanwhile.
+            UserDefaults::standard().synchronize();
+            cut("defaults written");
+            if (cutTo == "save file cut off") {
+                // The defaults noted the values for a save whose file never became whole.
+                GameStateBase::setWriteLimitForTesting(100);
+                GameStateBase::saveState(*live);
+                cut(cutTo);
+            }
+            GameStateBase::saveState(*live);
+            cut("saved");
+        }));
+
+    auto next = restart();
+    const bool saved = next->playerMoney() == 2000;
+    EXPECT_EQ(saved, cutTo == "file written" || cutTo == "saved");
+    EXPECT_EQ(UserDefaults::standard().integerForKey(kKey), saved ? 2 : 1);
+    EXPECT_TRUE(UserDefaults::standard().objectForKey(GameStateBase::kWrittenWithSaveKey).isNull());
+    // And the start after that one keeps it.
+    restart();
+    EXPECT_EQ(UserDefaults::standard().integerForKey(kKey), saved ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, KilledBookkeeping,
+                         ::testing::Values("defaults written", "save file cut off", "file written",
+                                           "saved"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::erase(name, ' ');
+                             return name;
+                         });
+
+TEST_F(SaveKills, AValueHeldForASaveThatFailedGoesWithTheNextSave) {
+    auto state = GameState::get();
+    GameStateBase::setDefaultWithSave(Value(std::int64_t{3}), "numOfMysteryBoxesSize2");
+    GameStateBase::setWriteLimitForTesting(10);
+    EXPECT_FALSE(GameStateBase::saveState(*state));
+    GameStateBase::setWriteLimitForTesting(-1);
+    UserDefaults::standard().synchronize();
+    EXPECT_TRUE(
+        UserDefaults(Paths::userDefaultsFile()).objectForKey("numOfMysteryBoxesSize2").isNull());
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    EXPECT_EQ(UserDefaults(Paths::userDefaultsFile()).integerForKey("numOfMysteryBoxesSize2"), 3);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "game/store/Item.h"
 #include "game/store/Level.h"
 #include "game/store/Merchandise.h"
+#include "platform/fake/FakeStore.h"
 #include "support/HeadlessScenario.h"
 
 namespace boutique::test {
@@ -320,6 +321,36 @@ TEST_F(ScenarioTest, ANewPlayerPlaysTheWholeTutorial) {
     // The quests of the first level are running.
     for (int group : {0, 1, 3}) EXPECT_GT(state->questBook.activeQuests[group], 0) << group;
     world.reset();
+}
+
+// A pack bought in the middle of the tutorial, and the game ended before the tutorial did: the
+// next start runs the tutorial again with the pack delivered into it, and once the tutorial is
+// over the save holds the pack once, the tutorial's experience and its rack.
+TEST_F(ScenarioTest, APackBoughtInTheTutorialKeepsTheTutorialAfterARestart) {
+    standInStore = true;
+    ASSERT_EQ(run(20, lines({"4.5 tap 405 190", "9 tap-node Design", "12 tap 131 301",
+                             "15 tap 81 260", "16 buy fashion_gems_2", "19 dump mid.json"})),
+              0);
+    EXPECT_EQ(gemsOnTheHud(load("mid.json")), 20 + 50);
+    EXPECT_FALSE(std::filesystem::exists(world.path() / "data" / "Documents" / "savefile.sav"));
+    EXPECT_FALSE(std::filesystem::exists(world.path() / "data" / "Documents" / "savefile1.sav"));
+
+    // The store delivers the pack again once the store view is up, with its thanks.
+    ASSERT_EQ(
+        playTheTutorial(lines({"7 dump delivered.json", "7.5 tap-node Ok", "58 dump after.json"})),
+        0);
+    EXPECT_EQ(gemsOnTheHud(load("delivered.json")), 20 + 50);
+    EXPECT_EQ(gemsOnTheHud(load("after.json")), 19 + 50);
+    ASSERT_EQ(run(4, ""), 0);
+    auto state = openTheSave();
+    ASSERT_TRUE(state && !state->stores.empty());
+    EXPECT_TRUE(UserDefaults::standard().boolForKey("tutorialFinished"));
+    EXPECT_EQ(UserDefaults::standard().integerForKey("gemsPurchased"), 50);
+    EXPECT_EQ(state->playerGems(), 19 + 50);
+    EXPECT_EQ(state->playerXp(), 28);
+    EXPECT_NE(batchOn(*state, 19001), nullptr) << "no goods on the Basic Rack";
+    world.reset();
+    EXPECT_TRUE(FakeStore(world.path() / "data" / "stand-in-store.plist").transactions().empty());
 }
 
 // A new store opens on its whole ground floor on every screen: everything standing on it is
