@@ -212,6 +212,10 @@ void ServerCommunicator::handleReply(RequestId id, const std::string& method, co
     }
     // The server has the confirmations this request carried: they are done.
     eraseAll(confirmedGiftsArray, request.confirmed);
+    if (!request.confirmed.empty()) {
+        log("Social server took the confirmation of " + std::to_string(request.confirmed.size()) +
+            " messages");
+    }
 
     const Value& data = reply["data"];
     const Value& confirm = reply["confirm"];
