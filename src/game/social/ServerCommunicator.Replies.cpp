@@ -602,7 +602,9 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
     std::vector<std::int64_t> keptInState;
     std::size_t taken = 0, left = 0, notMessages = 0, withoutId = 0, beyondIds = 0;
 
-    for (const Value& record : records.asArray()) {
+    const Array& all = records.asArray();
+    for (std::size_t at = 0; at < all.size(); ++at) {
+        const Value& record = all[at];
         const Value& typeValue = record["giftType"];
         if (!record.isDictionary() || !typeValue.isInteger()) {
             ++notMessages;
@@ -616,8 +618,9 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
             continue;
         }
         if (taken == kMessagesPerReply) {
-            ++left;
-            continue;
+            // The rest is not even looked at: it comes again with the next reply.
+            left = all.size() - at;
+            break;
         }
         ++taken;
         const std::int64_t id = serverId.asInt();
@@ -766,7 +769,7 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
     }
     if (left > 0) {
         log("Social messages: " + std::to_string(kMessagesPerReply) + " handled, " +
-            std::to_string(left) + " more wait on the server for the next reply");
+            std::to_string(left) + " more records wait on the server for the next reply");
     }
 
     // The ids kept in the user defaults stay bounded: the oldest go first.

@@ -744,7 +744,7 @@ TEST_F(ReplyHandlerTest, AReplyIsHandledABatchAtATime) {
     ASSERT_EQ(confirmations().size(), 1u);
     EXPECT_EQ(confirmations()[0].size(), SC::kMessagesPerReply);
     EXPECT_EQ(confirmations()[0].back(), static_cast<std::int64_t>(SC::kMessagesPerReply));
-    EXPECT_EQ(count(capture.text(), "30 more wait on the server for the next reply"), 1u);
+    EXPECT_EQ(count(capture.text(), "30 more records wait on the server for the next reply"), 1u);
     // The server takes the confirmation and sends what it still holds.
     answerAll();
     deliver(Array(all.begin() + static_cast<std::ptrdiff_t>(SC::kMessagesPerReply), all.end()));
