@@ -804,41 +804,19 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
     if (gems >= 1) {
         state->rewardGems(static_cast<int>(std::min<std::int64_t>(gems, INT32_MAX)));
     }
-    auto menu = delegate();
-    auto hud = HudLayer::existing();
-    if (gems >= 1 || marks.helpApplied || marks.helpRequested || marks.likeApplied ||
-        marks.invitationRequested || marks.invitationReceived) {
-        SoundEngine::playGemSocialGift();
+    const bool inboxNews = gems >= 1 || marks.helpApplied || marks.helpRequested ||
+                           marks.likeApplied || marks.invitationRequested ||
+                           marks.invitationReceived;
+    if (inboxNews || marks.friendRequestRecorded || marks.approvalReceived) {
         setHasNewInboxItems(true);
-        if (menu) {
-            menu->reloadMenu();
-        } else if (hud) {
-            hud->showExclamationMarkSocial();
-        }
-    }
-    if (marks.friendRequestRecorded) {
-        setHasNewInboxItems(true);
-        if (menu) {
-            menu->friendRequestsReceived();
-        } else if (hud) {
-            hud->showExclamationMarkSocial();
-        }
-    }
-    if (marks.approvalReceived) {
-        setHasNewInboxItems(true);
-        if (menu) {
-            menu->friendRequestsApproved();
-        } else {
-            shouldReceiveFromServer = true;
-            if (hud) hud->showExclamationMarkSocial();
-        }
     }
 
-    // The batch reaches the disk before any of it is confirmed (the confirmation goes out once
-    // the reply is handled): the player state with its gifts and their ids in one write (the
-    // save writes the user defaults after it), or the user defaults alone with the other
-    // messages and theirs. A kill before a write finds each message either applied and
-    // recorded, or neither and still on the server.
+    // The batch reaches the disk before anything can confirm it (the confirmation goes out once
+    // the reply is handled; a screen told of the batch below might send a request that carries
+    // it): the player state with its gifts and their ids in one write (the save writes the
+    // user defaults after it), or the user defaults alone with the other messages and theirs.
+    // A kill before a write finds each message either applied and recorded, or neither and
+    // still on the server.
     bool defaultsWritten = false;
     if (stateChanged || (stateUnsaved_ && !keptInState.empty())) {
         if (saveStamp::saveWith(*state, SaveRange::stamp(Clock::now()))) {
@@ -851,6 +829,32 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
         }
     }
     if (!defaultsWritten && (defaultsChanged || stateChanged)) repliesDefaults().synchronize();
+
+    auto menu = delegate();
+    auto hud = HudLayer::existing();
+    if (inboxNews) {
+        SoundEngine::playGemSocialGift();
+        if (menu) {
+            menu->reloadMenu();
+        } else if (hud) {
+            hud->showExclamationMarkSocial();
+        }
+    }
+    if (marks.friendRequestRecorded) {
+        if (menu) {
+            menu->friendRequestsReceived();
+        } else if (hud) {
+            hud->showExclamationMarkSocial();
+        }
+    }
+    if (marks.approvalReceived) {
+        if (menu) {
+            menu->friendRequestsApproved();
+        } else {
+            shouldReceiveFromServer = true;
+            if (hud) hud->showExclamationMarkSocial();
+        }
+    }
 }
 
 }  // namespace boutique

@@ -611,6 +611,36 @@ TEST_F(ReplyHandlerTest, AGiftDuringAVisitIsInThePlayersOwnSaveBeforeItIsConfirm
     EXPECT_EQ(saved->appliedServerIds(), (std::vector<std::int64_t>{21}));
 }
 
+// The community menu fetches again when it hears of an approval, and that request carries
+// the confirmations of the batch that brought it: the batch is on the disk before any screen
+// hears of it.
+class FetchingMenu : public ServerCommunicatorDelegate {
+public:
+    std::function<void()> onApproval;
+    void friendRequestsApproved() override { onApproval(); }
+};
+
+TEST_F(ReplyHandlerTest, TheBatchIsSavedBeforeAScreenThatFetchesAgainHearsOfIt) {
+    SC::setFriendRequestsSent(
+        Dictionary{{"nora", Dictionary{{"lastRequest", 5}, {"status", 30}, {"requestCount", 1}}}});
+    int writes = 0;
+    GameStateBase::setSaveFileWrittenHookForTesting([&writes] { ++writes; });
+    int writesWhenTold = -1;
+    auto menu = std::make_shared<FetchingMenu>();
+    menu->onApproval = [&] {
+        writesWhenTold = writes;
+        client->startFirstCommunication();
+    };
+    client->setDelegate(menu);
+    const int before = gems();
+    deliver(Array{message(kSocialGemGift, 1, 71), message(kSocialFriendApproval, 0, 72)});
+    GameStateBase::setSaveFileWrittenHookForTesting(nullptr);
+    EXPECT_EQ(writesWhenTold, 1);
+    EXPECT_TRUE(confirmed(71));
+    EXPECT_TRUE(confirmed(72));
+    EXPECT_EQ(restart()->playerGems(), before + 1);
+}
+
 // A save that fails keeps the gift unconfirmed: the server keeps it until one succeeds.
 TEST_F(ReplyHandlerTest, AGiftWhoseSaveFailedWaitsOnTheServer) {
     const int before = gems();
