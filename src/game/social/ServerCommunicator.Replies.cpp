@@ -537,7 +537,11 @@ void ServerCommunicator::receiveMessageResults(const SentRequest& request, const
     const Value& data = reply["data"];
     const int status = statusOf(data["giftStatus"]).value_or(-1);
     const Value& typeValue = data["gift"]["giftType"];
-    const int type = typeValue.isInteger() ? static_cast<int>(typeValue.asInt()) : 0;
+    // A type beyond 32 bits is none, never cut down to another.
+    const int type =
+        typeValue.isInteger() && typeValue.asInt() >= INT32_MIN && typeValue.asInt() <= INT32_MAX
+            ? static_cast<int>(typeValue.asInt())
+            : 0;
     // The client records a sent friend request itself, whether or not a menu is open.
     if (type == kSocialFriendRequest && status == 0 && request.kind == RequestKind::Message &&
         request.messageType == kSocialFriendRequest && !request.recipient.empty()) {

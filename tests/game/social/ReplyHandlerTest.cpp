@@ -759,6 +759,16 @@ TEST_F(ReplyHandlerTest, IdsBeyond32BitsAreRefused) {
     EXPECT_EQ(count(capture.text(), "5 name an item or invitation beyond 32 bits"), 1u);
     // Confirmed all the same, so the server lets them go.
     EXPECT_EQ(confirmations(), (std::vector<std::vector<std::int64_t>>{{61, 62, 63, 64, 65}}));
+
+    // The answer to a friend request the player sent names its type: one beyond 32 bits is no
+    // friend request.
+    answerAll();
+    client->sendFashionMessageWithTypeToUser(0, kSocialFriendRequest, "Nora");
+    answer(Value(Dictionary{
+        {"flags", Dictionary{{"confirmGift", 1}}},
+        {"data", Dictionary{{"giftStatus", 0},
+                            {"gift", Dictionary{{"giftType", beyond + kSocialFriendRequest}}}}}}));
+    EXPECT_FALSE(SC::friendRequestsSent().has_value());
 }
 
 // A reply brings at most a batch's worth of messages to handle; the rest stay on the server,
