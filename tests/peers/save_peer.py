@@ -35,6 +35,8 @@ GAME_STATE_KEYS = [
     ("completedCrossPromotions", OBJ), ("activeCrossPromotionID", INT)]
 # Written only once the player has bought a pack: the store transactions credited.
 GAME_STATE_PURCHASE_KEYS = [("processedTransactions", OBJ)]
+# Written only once the player was given something through the social server: its message ids.
+GAME_STATE_SOCIAL_KEYS = [("appliedServerIds", OBJ)]
 STORE_KEYS = [("name", OBJ), ("unlockLevel", INT), ("priceCoins", "real"), ("priceGems", "real"),
               ("type", INT), ("isBought", BOOL), ("levelFloors", OBJ)]
 AVATAR_KEYS = ["avatarTop", "avatarBottom", "avatarShoes", "avatarEyes", "avatarMouth",
@@ -73,7 +75,9 @@ def check(path):
     expect(reader.classname(root) == "GameState", "root is not a GameState")
     keys = GAME_STATE_KEYS
     if "processedTransactions" in root:
-        keys = GAME_STATE_KEYS + GAME_STATE_PURCHASE_KEYS
+        keys = keys + GAME_STATE_PURCHASE_KEYS
+    if "appliedServerIds" in root:
+        keys = keys + GAME_STATE_SOCIAL_KEYS
     reader.check_keys(root, keys, "GameState")
     for store_ref in reader.record(root["stores"])["NS.objects"]:
         store = reader.record(store_ref)

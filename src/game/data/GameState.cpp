@@ -458,6 +458,19 @@ void GameState::recordProcessedTransaction(const std::string& transactionId) {
     }
 }
 
+bool GameState::hasAppliedServerId(std::int64_t serverId) const {
+    return std::find(appliedServerIds_.begin(), appliedServerIds_.end(), serverId) !=
+           appliedServerIds_.end();
+}
+
+void GameState::recordAppliedServerId(std::int64_t serverId) {
+    if (hasAppliedServerId(serverId)) return;
+    appliedServerIds_.push_back(serverId);
+    if (appliedServerIds_.size() > kMaxAppliedServerIds) {
+        appliedServerIds_.erase(appliedServerIds_.begin());
+    }
+}
+
 void GameState::unlockMerch(MerchandiseObject& merchandise) {
     merchandise.setUnlocked(true);
     unlockedMerch.push_back(merchandise.objectId());
@@ -822,6 +835,12 @@ void GameState::encodeWithCoder(KeyedArchiver& coder) const {
         for (const auto& id : processedTransactions_) transactions.emplace_back(id);
         coder.encodeValue(Value(std::move(transactions)), "processedTransactions");
     }
+    // Likewise only a player who was given something through the social server.
+    if (!appliedServerIds_.empty()) {
+        Array ids;
+        for (std::int64_t id : appliedServerIds_) ids.emplace_back(id);
+        coder.encodeValue(Value(std::move(ids)), "appliedServerIds");
+    }
     GameStateBase::encodeWithCoder(coder);
 }
 
@@ -937,6 +956,16 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     if (const Value ids = coder.decodeValue("processedTransactions"); ids.isArray()) {
         for (const auto& id : ids.asArray()) {
             if (id.isString() && !id.asString().empty()) recordProcessedTransaction(id.asString());
+        }
+    }
+    appliedServerIds_.clear();
+    if (const Value ids = coder.decodeValue("appliedServerIds"); ids.isArray()) {
+        // Only the newest are kept anyway: a longer list is read from where they start.
+        const Array& all = ids.asArray();
+        const std::size_t from =
+            all.size() > kMaxAppliedServerIds ? all.size() - kMaxAppliedServerIds : 0;
+        for (std::size_t i = from; i < all.size(); ++i) {
+            if (all[i].isInteger()) recordAppliedServerId(all[i].asInt());
         }
     }
 

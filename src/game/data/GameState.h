@@ -194,6 +194,14 @@ public:
     bool hasProcessedTransaction(const std::string& transactionId) const;
     void recordProcessedTransaction(const std::string& transactionId);
     const std::vector<std::string>& processedTransactions() const { return processedTransactions_; }
+    // The social server's messages whose effect this state holds (gem gifts, help, likes): a
+    // message delivered again with an id found here was applied already. Kept in the save, so
+    // that a gift and the record of it reach the disk in one write; the oldest ids give way
+    // past kMaxAppliedServerIds.
+    static constexpr std::size_t kMaxAppliedServerIds = 500;
+    bool hasAppliedServerId(std::int64_t serverId) const;
+    void recordAppliedServerId(std::int64_t serverId);
+    const std::vector<std::int64_t>& appliedServerIds() const { return appliedServerIds_; }
     void receivedInvitationWithId(int kind);
     int numInvitationsWithId(int kind) const;
     void initMenuPossitionMemory();
@@ -274,6 +282,7 @@ private:
     std::int32_t decodedPK_ = 0;
     bool connectedWithFB_ = false;
     std::vector<std::string> processedTransactions_;
+    std::vector<std::int64_t> appliedServerIds_;
 };
 
 }  // namespace boutique

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <unordered_set>
 
 #include "engine/FileUtils.h"
 #include "foundation/Clock.h"
@@ -18,12 +19,14 @@
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/GameState.h"
+#include "game/data/SaveRange.h"
 #include "game/data/StoreObject.h"
 #include "game/kit/sound/SoundEngine.h"
 #include "game/play/GameLayer.h"
 #include "game/play/GameScene.h"
 #include "game/play/HudLayer.h"
 #include "game/play/Quests.h"
+#include "game/play/SaveStamp.h"
 #include "game/play/TutorialManager.h"
 #include "game/social/Friend.h"
 #include "game/store/Item.h"
@@ -119,6 +122,30 @@ bool applyLike(GameState& state, std::int64_t key) {
     return applied;
 }
 
+// Takes every id of `gone` out of `ids`, in one pass.
+void eraseAll(std::vector<std::int64_t>& ids, const std::vector<std::int64_t>& gone) {
+    if (gone.empty() || ids.empty()) return;
+    const std::unordered_set<std::int64_t> drop(gone.begin(), gone.end());
+    std::erase_if(ids, [&drop](std::int64_t id) { return drop.count(id) != 0; });
+}
+
+// A member of a reply that is there but of another kind than the protocol's: said in one line.
+void refuseMember(const std::string& what, const char* kind) {
+    log("Social server reply: " + what + " refused: it is no " + kind);
+}
+
+// Gem gifts, help and likes change the player state, and their ids are kept in it; every
+// other message changes the user defaults only, and its id is kept there.
+bool keptInTheSave(int type) {
+    return type == kSocialGemGift || type == kSocialHelpGiven || type == kSocialLike;
+}
+
+// Messages whose value names an item, a machine or an invitation: 32-bit ids.
+bool valueIsAnId(int type) {
+    return type == kSocialHelpGiven || type == kSocialHelpRequest || type == kSocialLike ||
+           type == kSocialInvitationRequest || type == kSocialInvitationSent;
+}
+
 // Marks of one batch.
 struct Marks {
     bool helpApplied = false;
@@ -164,9 +191,7 @@ ServerCommunicator::SentRequest ServerCommunicator::settle(RequestId id) {
         sent_.erase(found);
     }
     // Whatever the request was, the ids it carried are no longer on their way.
-    for (std::int64_t confirmed : request.confirmed) {
-        std::erase(confirmationsInFlight_, confirmed);
-    }
+    eraseAll(confirmationsInFlight_, request.confirmed);
     if (gSaveTaskEnder) gSaveTaskEnder();
     return request;
 }
@@ -186,10 +211,22 @@ void ServerCommunicator::handleReply(RequestId id, const std::string& method, co
         return;
     }
     // The server has the confirmations this request carried: they are done.
-    for (std::int64_t confirmed : request.confirmed) std::erase(confirmedGiftsArray, confirmed);
+    eraseAll(confirmedGiftsArray, request.confirmed);
+    if (!request.confirmed.empty()) {
+        log("Social server took the confirmation of " + std::to_string(request.confirmed.size()) +
+            " messages");
+    }
 
     const Value& data = reply["data"];
     const Value& confirm = reply["confirm"];
+    // A member of another kind is passed over as a missing one would be, but said.
+    if (!reply["flags"].isDictionary()) {
+        log("Social server reply to " + method +
+            (reply.contains("flags") ? ": its flags are no struct" : ": it has no flags") +
+            "; nothing in it is handled");
+    }
+    if (reply.contains("data") && !data.isDictionary()) refuseMember("data", "struct");
+    if (reply.contains("confirm") && !confirm.isDictionary()) refuseMember("confirm", "struct");
     auto flag = [&reply](std::string_view name) { return GameServerClient::flagSet(reply, name); };
     auto menu = delegate();
     bool reload = false;
@@ -198,15 +235,16 @@ void ServerCommunicator::handleReply(RequestId id, const std::string& method, co
         const std::optional<double> serverTime = GameServerClient::serverTimeOf(data);
         auto waiting = timeSceneDelegate_.lock();
         if (!serverTime) {
+            // Only the time is refused: whatever else the reply brings is handled as usual.
             log("Social server time refused: not a time");
             // The waiting scene cannot go on with a time it never got: it offers to try again.
             if (waiting) waiting->errorWithServerTimeRequest();
-            return;
-        }
-        timeOffset_ = *serverTime - Clock::now();
-        if (waiting) {
-            waiting->continueLoading();
-            return;
+        } else {
+            timeOffset_ = *serverTime - Clock::now();
+            if (waiting) {
+                waiting->continueLoading();
+                return;
+            }
         }
     }
     if (flag("returnUpdateUDIDStatus")) {
@@ -240,12 +278,18 @@ void ServerCommunicator::handleReply(RequestId id, const std::string& method, co
     receiveAccountResults(request, reply);
     if (flag("returnSocialRating")) {
         const Value& rating = data["socialRating"];
-        if (rating.isInteger()) setSocialRating(rating.asInt());
+        if (rating.isInteger()) {
+            setSocialRating(rating.asInt());
+        } else if (data.contains("socialRating")) {
+            refuseMember("\"socialRating\"", "integer");
+        }
     }
     if (flag("confirmGift")) receiveMessageResults(request, reply);
     tellMessageAnswered(request,
                         flag("confirmGift") ? statusOf(data["giftStatus"]).value_or(1) : 0);
     if (flag("checkOtherInstalls")) {
+        if (data.contains("otherInstalls") && !data["otherInstalls"].isArray())
+            refuseMember("\"otherInstalls\"", "list");
         for (int game : GameServerClient::otherInstallsOf(data)) {
             Quests::updateQuestProgressWithActionObjectAndQuantity(Quests::kOtherGameInstalled,
                                                                    game, 1);
@@ -253,6 +297,7 @@ void ServerCommunicator::handleReply(RequestId id, const std::string& method, co
     }
     if (flag("returnMessages")) {
         const Value& messages = data["messages"];
+        if (data.contains("messages") && !messages.isArray()) refuseMember("\"messages\"", "list");
         post("serverCommunicatorMessagesReceived",
              std::make_shared<Value>(messages.isArray() ? messages : Value(Array{})));
     }
@@ -275,7 +320,11 @@ void ServerCommunicator::handleReply(RequestId id, const std::string& method, co
             post("kSavegameEventSavegameFailed", weak_from_this().lock());
         }
     }
-    if (flag("returnGameStatsData")) processGameStatsData(data);
+    if (flag("returnGameStatsData")) {
+        if (data.contains("gameStatsData") && !data["gameStatsData"].isDictionary())
+            refuseMember("\"gameStatsData\"", "struct");
+        processGameStatsData(data);
+    }
 
     confirmHandledMessages();
     if (reload) {
@@ -488,7 +537,11 @@ void ServerCommunicator::receiveMessageResults(const SentRequest& request, const
     const Value& data = reply["data"];
     const int status = statusOf(data["giftStatus"]).value_or(-1);
     const Value& typeValue = data["gift"]["giftType"];
-    const int type = typeValue.isInteger() ? static_cast<int>(typeValue.asInt()) : 0;
+    // A type beyond 32 bits is none, never cut down to another.
+    const int type =
+        typeValue.isInteger() && typeValue.asInt() >= INT32_MIN && typeValue.asInt() <= INT32_MAX
+            ? static_cast<int>(typeValue.asInt())
+            : 0;
     // The client records a sent friend request itself, whether or not a menu is open.
     if (type == kSocialFriendRequest && status == 0 && request.kind == RequestKind::Message &&
         request.messageType == kSocialFriendRequest && !request.recipient.empty()) {
@@ -512,11 +565,10 @@ void ServerCommunicator::receiveMessageResults(const SentRequest& request, const
 
 void ServerCommunicator::confirmHandledMessages() {
     std::vector<std::int64_t> due;
+    const std::unordered_set<std::int64_t> onTheirWay(confirmationsInFlight_.begin(),
+                                                      confirmationsInFlight_.end());
     for (std::int64_t id : confirmedGiftsArray) {
-        if (std::find(confirmationsInFlight_.begin(), confirmationsInFlight_.end(), id) ==
-            confirmationsInFlight_.end()) {
-            due.push_back(id);
-        }
+        if (onTheirWay.count(id) == 0) due.push_back(id);
     }
     if (due.empty()) return;
     SentRequest request;
@@ -531,6 +583,11 @@ void ServerCommunicator::confirmHandledMessages() {
 // The pending-message batch
 
 void ServerCommunicator::receivePendingGifts(const Value& data) {
+    const Value& records = data["pendingGifts"];
+    if (!records.isArray()) {
+        if (data.contains("pendingGifts")) refuseMember("\"pendingGifts\"", "list");
+        return;
+    }
     auto state = GameState::loaded();
     giftsArray.clear();
     const double batchTime = time();
@@ -538,34 +595,57 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
     std::int64_t gems = 0;
     Marks marks;
 
-    std::vector<std::int64_t> applied = appliedServerIds();
-    const std::set<std::int64_t> appliedBefore(applied.begin(), applied.end());
-    std::set<std::int64_t> appliedNow;
-    auto confirm = [this](std::int64_t id) {
-        if (std::find(confirmedGiftsArray.begin(), confirmedGiftsArray.end(), id) ==
-            confirmedGiftsArray.end()) {
-            confirmedGiftsArray.push_back(id);
-        }
-    };
+    // Every id applied before, wherever it is kept, looked up in one step per record.
+    std::vector<std::int64_t> appliedInDefaults = appliedServerIds();
+    std::unordered_set<std::int64_t> applied(appliedInDefaults.begin(), appliedInDefaults.end());
+    applied.insert(state->appliedServerIds().begin(), state->appliedServerIds().end());
+    const std::size_t appliedInDefaultsBefore = appliedInDefaults.size();
+    std::unordered_set<std::int64_t> confirming(confirmedGiftsArray.begin(),
+                                                confirmedGiftsArray.end());
+    // The ids of this batch whose effect the player state keeps, applied now or before.
+    std::vector<std::int64_t> keptInState;
+    std::size_t taken = 0, left = 0, notMessages = 0, withoutId = 0, beyondIds = 0;
 
-    for (const Value& record : data["pendingGifts"].asArray()) {
-        if (!record.isDictionary()) continue;
+    const Array& all = records.asArray();
+    for (std::size_t at = 0; at < all.size(); ++at) {
+        const Value& record = all[at];
         const Value& typeValue = record["giftType"];
-        const int type = typeValue.isInteger() ? static_cast<int>(typeValue.asInt()) : 0;
-        if (type < 1 || type > 9) continue;
-        const Value& serverId = record["serverID"];
-        if (!serverId.isInteger()) {
-            log("Social message skipped: it has no server id to confirm it by");
+        if (!record.isDictionary() || !typeValue.isInteger()) {
+            ++notMessages;
             continue;
         }
+        if (typeValue.asInt() < 1 || typeValue.asInt() > 9) continue;
+        const int type = static_cast<int>(typeValue.asInt());
+        const Value& serverId = record["serverID"];
+        if (!serverId.isInteger()) {
+            ++withoutId;
+            continue;
+        }
+        if (taken == kMessagesPerReply) {
+            // The rest is not even looked at: it comes again with the next reply.
+            left = all.size() - at;
+            break;
+        }
+        ++taken;
         const std::int64_t id = serverId.asInt();
-        confirm(id);
+        if (confirming.insert(id).second) confirmedGiftsArray.push_back(id);
+        if (keptInTheSave(type)) keptInState.push_back(id);
         // Delivered again (its confirmation was lost): confirmed once more, applied once only.
-        if (appliedBefore.count(id) || !appliedNow.insert(id).second) continue;
-        applied.push_back(id);
+        if (!applied.insert(id).second) continue;
 
         const Value& valueOf = record["giftValue"];
         const std::int64_t value = valueOf.isNumber() ? valueOf.asInt() : 0;
+        if (valueIsAnId(type) && value != static_cast<std::int32_t>(value)) {
+            // Confirmed, so the server drops it, but never cut down to another id.
+            ++beyondIds;
+            continue;
+        }
+        // The id is kept where the message's effect is: both are written together below.
+        if (keptInTheSave(type)) {
+            state->recordAppliedServerId(id);
+        } else {
+            appliedInDefaults.push_back(id);
+        }
         const std::string sender = textOf(record["udid"]);
         const std::string senderName = textOf(record["username"]);
         Value copy = record;
@@ -656,8 +736,7 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
                 break;
             }
             case kSocialInvitationSent: {
-                state->receivedInvitationWithId(
-                    static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX)));
+                state->receivedInvitationWithId(static_cast<int>(value));
                 std::optional<Dictionary> asked = sentRequestsForInvitation();
                 if (asked) {
                     auto mine = asked->find(sender);
@@ -680,17 +759,38 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
         }
     }
 
-    // The set of applied ids stays bounded: the oldest go first.
-    if (applied.size() > kAppliedServerIdsLimit) {
-        applied.erase(
-            applied.begin(),
-            applied.begin() + static_cast<std::ptrdiff_t>(applied.size() - kAppliedServerIdsLimit));
+    if (notMessages > 0) {
+        log("Social messages refused: " + std::to_string(notMessages) +
+            " of the pending ones are no message records");
     }
-    Array ids;
-    for (std::int64_t id : applied) ids.emplace_back(id);
-    repliesDefaults().setObjectForKey(Value(std::move(ids)), kAppliedServerIdsKey);
+    if (withoutId > 0) {
+        log("Social messages skipped: " + std::to_string(withoutId) +
+            " have no server id to confirm them by");
+    }
+    if (beyondIds > 0) {
+        log("Social messages refused: " + std::to_string(beyondIds) +
+            " name an item or invitation beyond 32 bits");
+    }
+    if (left > 0) {
+        log("Social messages: " + std::to_string(kMessagesPerReply) + " handled, " +
+            std::to_string(left) + " more records wait on the server for the next reply");
+    }
 
-    if (marks.likeApplied) GameState::saveState();
+    // The ids kept in the user defaults stay bounded: the oldest go first.
+    const bool defaultsChanged = appliedInDefaults.size() > appliedInDefaultsBefore;
+    if (defaultsChanged) {
+        if (appliedInDefaults.size() > kAppliedServerIdsLimit) {
+            appliedInDefaults.erase(
+                appliedInDefaults.begin(),
+                appliedInDefaults.begin() +
+                    static_cast<std::ptrdiff_t>(appliedInDefaults.size() - kAppliedServerIdsLimit));
+        }
+        Array ids;
+        for (std::int64_t id : appliedInDefaults) ids.emplace_back(id);
+        repliesDefaults().setObjectForKey(Value(std::move(ids)), kAppliedServerIdsKey);
+    }
+    const bool stateChanged =
+        gems >= 1 || marks.helpApplied || marks.likeApplied || marks.invitationReceived;
 
     // The history: newest first, one like per sender and batch, at most kHistoryLimit entries.
     Array history = receivedGiftsHistory().value_or(Array{});
@@ -708,12 +808,36 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
     if (gems >= 1) {
         state->rewardGems(static_cast<int>(std::min<std::int64_t>(gems, INT32_MAX)));
     }
+    const bool inboxNews = gems >= 1 || marks.helpApplied || marks.helpRequested ||
+                           marks.likeApplied || marks.invitationRequested ||
+                           marks.invitationReceived;
+    if (inboxNews || marks.friendRequestRecorded || marks.approvalReceived) {
+        setHasNewInboxItems(true);
+    }
+
+    // The batch reaches the disk before anything can confirm it (the confirmation goes out once
+    // the reply is handled; a screen told of the batch below might send a request that carries
+    // it): the player state with its gifts and their ids in one write (the save writes the
+    // user defaults after it), or the user defaults alone with the other messages and theirs.
+    // A kill before a write finds each message either applied and recorded, or neither and
+    // still on the server.
+    bool defaultsWritten = false;
+    if (stateChanged || (stateUnsaved_ && !keptInState.empty())) {
+        if (saveStamp::saveWith(*state, SaveRange::stamp(Clock::now()))) {
+            stateUnsaved_ = false;
+            defaultsWritten = true;
+        } else {
+            stateUnsaved_ = true;
+            log("Social messages applied but not saved; they are confirmed once a save succeeds");
+            eraseAll(confirmedGiftsArray, keptInState);
+        }
+    }
+    if (!defaultsWritten && (defaultsChanged || stateChanged)) repliesDefaults().synchronize();
+
     auto menu = delegate();
     auto hud = HudLayer::existing();
-    if (gems >= 1 || marks.helpApplied || marks.helpRequested || marks.likeApplied ||
-        marks.invitationRequested || marks.invitationReceived) {
+    if (inboxNews) {
         SoundEngine::playGemSocialGift();
-        setHasNewInboxItems(true);
         if (menu) {
             menu->reloadMenu();
         } else if (hud) {
@@ -721,7 +845,6 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
         }
     }
     if (marks.friendRequestRecorded) {
-        setHasNewInboxItems(true);
         if (menu) {
             menu->friendRequestsReceived();
         } else if (hud) {
@@ -729,7 +852,6 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
         }
     }
     if (marks.approvalReceived) {
-        setHasNewInboxItems(true);
         if (menu) {
             menu->friendRequestsApproved();
         } else {

@@ -145,10 +145,18 @@ public:
         "__quorsocial_receivedRequestsForInvitation";
     static constexpr const char* kInvitationsSentKey = "__quorsocial_invitationsSent";
     static constexpr const char* kInvitationsRemainingKey = "__quorsocial_invitationsRemaining";
-    // The server ids of the messages already applied, oldest first (at most
-    // kAppliedServerIdsLimit): a message the server delivers again is confirmed, not applied.
+    // The server ids of the messages already applied whose effect the user defaults keep,
+    // oldest first (at most kAppliedServerIdsLimit): a message the server delivers again is
+    // confirmed, not applied. Gem gifts, help and likes change the player state: their ids are
+    // kept in it (GameState::appliedServerIds), so each is saved in the same write as the
+    // message's effect.
     static constexpr const char* kAppliedServerIdsKey = "__quorsocial_appliedServerIds";
     static constexpr std::size_t kAppliedServerIdsLimit = 500;
+    // The pending messages one reply may bring that are handled; the rest stay on the server,
+    // unconfirmed, for the next reply. A batch whose confirmation is lost comes again beside
+    // the next one, so two batches fit within the ids kept.
+    static constexpr std::size_t kMessagesPerReply = 200;
+    static_assert(2 * kMessagesPerReply <= kAppliedServerIdsLimit);
     // Keys of the family without the prefix.
     static constexpr const char* kAvatarTimestampsKey = "avatarTimestamps";
     static constexpr const char* kTimeForFeaturedKey = "timeForFeatured";
@@ -264,7 +272,7 @@ public:
     // A guest-book notice arrived; the community menu shows and clears it.
     static bool newGuestBookMsg();
     static void setNewGuestBookMsg(bool value);
-    // The server ids of the messages already applied, oldest first.
+    // The server ids kept under kAppliedServerIdsKey, oldest first.
     static std::vector<std::int64_t> appliedServerIds();
 
     static std::string storeName();
@@ -481,6 +489,9 @@ private:
     std::map<RequestId, SentRequest> sent_;
     // Message ids on their way to the server in a confirmation not yet answered.
     std::vector<std::int64_t> confirmationsInFlight_;
+    // A batch changed the player state and the save that should have kept it failed: the
+    // messages kept in the state are not confirmed until a save succeeds.
+    bool stateUnsaved_ = false;
 };
 
 }  // namespace boutique

@@ -22,6 +22,7 @@
 #include "game/play/NeighborGameLayer.h"
 #include "game/social/ServerCommunicator.h"
 #include "platform/BundleInfo.h"
+#include "support/CutRun.h"
 #include "support/LogCapture.h"
 #include "support/PlayFixture.h"
 
@@ -142,6 +143,36 @@ public:
         return found;
     }
     int gems() const { return GameState::get()->playerGems(); }
+    // The next start: the user defaults and the save read again from the disk.
+    static std::shared_ptr<GameState> restart() {
+        UserDefaults::resetStandard();
+        GameStateBase::purge();
+        return GameState::get();
+    }
+    // The object with this id on the ground floor of a state's first store.
+    template <class Kind>
+    static std::shared_ptr<Kind> objectIn(const GameState& state, std::int32_t pk) {
+        if (state.stores.empty()) return nullptr;
+        auto level = std::dynamic_pointer_cast<Level>(state.stores.front()->levelFloors()[0]);
+        return level ? std::dynamic_pointer_cast<Kind>(level->getItemWithPK(pk)) : nullptr;
+    }
+    // The server takes every request waiting, answering nothing more.
+    void answerAll() {
+        while (!transport->pending().empty()) answer(Value(Dictionary{{"flags", Dictionary{}}}));
+    }
+    bool confirmed(std::int64_t id) const {
+        for (const auto& ids : confirmations()) {
+            if (std::find(ids.begin(), ids.end(), id) != ids.end()) return true;
+        }
+        return false;
+    }
+    static std::size_t count(const std::string& text, const std::string& part) {
+        std::size_t found = 0;
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+            ++found;
+        }
+        return found;
+    }
     bool socialMark() const {
         auto hud = HudLayer::existing();
         return hud && hud->getSocialBtn() &&
@@ -383,6 +414,8 @@ TEST_F(ReplyHandlerTest, DuringTheTutorialOrBeforeTheStoreViewTheBatchWaitsWhole
     TutorialManager::sharedTutorialManager().setIsInTutorial(true);
     deliver(Array{message(kSocialGemGift, 1, 1), message(kSocialFriendRequest, 0, 2)});
     TutorialManager::sharedTutorialManager().setIsInTutorial(false);
+    // No save either: one on the disk would end the tutorial for good at the next start.
+    EXPECT_FALSE(GameStateBase::saveExists());
     EXPECT_EQ(gems(), before);
     EXPECT_FALSE(SC::friendRequestsReceived().has_value());
     EXPECT_TRUE(confirmations().empty());
@@ -425,7 +458,10 @@ TEST_F(ReplyHandlerTest, ADeliveryThatComesAgainIsAppliedOnce) {
     // Answered at last: nothing is left to confirm.
     while (!transport->pending().empty()) answer(Value(Dictionary{}));
     EXPECT_TRUE(client->confirmedGiftsArray.empty());
-    EXPECT_EQ(SC::appliedServerIds(), (std::vector<std::int64_t>{7, 8}));
+    // A gem gift and a like change the player state: their ids are kept in it, not in the
+    // user defaults.
+    EXPECT_EQ(GameState::get()->appliedServerIds(), (std::vector<std::int64_t>{7, 8}));
+    EXPECT_TRUE(SC::appliedServerIds().empty());
 }
 
 // A confirmation on its way to a server that moved is dropped unanswered; it goes out again with
@@ -442,15 +478,319 @@ TEST_F(ReplyHandlerTest, AConfirmationDroppedWithAMovedServerGoesOutAgain) {
 }
 
 TEST_F(ReplyHandlerTest, TheAppliedIdsStayBounded) {
-    Array many;
-    for (std::size_t i = 0; i < SC::kAppliedServerIdsLimit + 20; ++i) {
-        many.push_back(message(kSocialGuestBookNotice, 0, static_cast<std::int64_t>(i)));
+    // A reply's worth at a time, as the server sends what is left after each confirmation.
+    const std::size_t total = SC::kAppliedServerIdsLimit + 20;
+    for (std::size_t from = 0; from < total; from += SC::kMessagesPerReply) {
+        Array batch;
+        for (std::size_t i = from; i < std::min(total, from + SC::kMessagesPerReply); ++i) {
+            batch.push_back(message(kSocialGuestBookNotice, 0, static_cast<std::int64_t>(i)));
+        }
+        deliver(batch);
     }
-    deliver(many);
     const std::vector<std::int64_t> kept = SC::appliedServerIds();
     ASSERT_EQ(kept.size(), SC::kAppliedServerIdsLimit);
     EXPECT_EQ(kept.front(), 20);
     EXPECT_EQ(kept.back(), static_cast<std::int64_t>(SC::kAppliedServerIdsLimit + 19));
+}
+
+// A batch killed at each point of its handling, then the next start from the files it left
+// and the server delivering again whatever it was not told of: every message applied exactly
+// once. Each effect is written together with the id that marks it applied, before the
+// confirmation goes out.
+struct BatchCut {
+    const char* what;
+    const char* point;  // "save file": the save is on the disk, the user defaults not yet
+    bool serverHasTheConfirmation;
+};
+
+class KilledBatch : public ReplyHandlerTest, public ::testing::WithParamInterface<BatchCut> {};
+
+TEST_P(KilledBatch, EachMessageIsAppliedExactlyOnceAfterTheRestart) {
+    produce();
+    SC::setFriendRequestsSent(
+        Dictionary{{"nora", Dictionary{{"lastRequest", 5}, {"status", 30}, {"requestCount", 1}}}});
+    ASSERT_TRUE(GameStateBase::saveState(*GameState::get()));
+    const std::int32_t machinePK = machine->itemPK();
+    const std::int32_t rackPK = rack->itemPK();
+    // The game as the disk has it; the batch is applied to it.
+    auto state = restart();
+    ASSERT_NE(state, nullptr);
+    const int gemsAtStart = state->playerGems();
+    auto producing = objectIn<Machine>(*state, machinePK);
+    ASSERT_TRUE(producing && producing->currentState() == Machine::kProducing);
+    const double helpedEnd = producing->endTime() - std::max(Machine::kMinimumHelpSeconds,
+                                                             0.1 * producing->productionSeconds());
+    const Array batch{message(kSocialGemGift, 1, 11),
+                      message(kSocialHelpGiven, machinePK, 12),
+                      message(kSocialLike, rackPK, 13),
+                      message(kSocialFriendApproval, 0, 14),
+                      message(kSocialInvitationSent, 3, 15),
+                      message(kSocialFriendRequest, 0, 16, "bob-device", "Bob")};
+
+    std::function<void(const std::string&)> cutAt;
+    ASSERT_NO_FATAL_FAILURE(runCutAt(
+        GetParam().point,
+        [&cutAt](auto cut) {
+            cutAt = cut;
+            GameStateBase::setSaveFileWrittenHookForTesting([cut] { cut("save file"); });
+        },
+        [&] {
+            deliver(batch);
+            // The reply is handled and its confirmation sent.
+            cutAt("handled");
+        }));
+
+    auto expectAppliedOnce = [&](const GameState& loaded) {
+        EXPECT_EQ(loaded.playerGems(), gemsAtStart + 1);
+        auto helped = objectIn<Machine>(loaded, machinePK);
+        ASSERT_NE(helped, nullptr);
+        EXPECT_DOUBLE_EQ(helped->endTime(), helpedEnd);
+        auto liked = objectIn<Item>(loaded, rackPK);
+        ASSERT_NE(liked, nullptr);
+        EXPECT_EQ(liked->likesPending(), 1);
+        EXPECT_EQ(Value(SC::friendRequestsSent().value_or(Dictionary{}))["nora"]["status"],
+                  Value(31));
+        EXPECT_EQ(loaded.numInvitationsWithId(3), 1);
+        EXPECT_EQ(Value(SC::friendRequestsReceived().value_or(Dictionary{}))["Bob"]["serverId"],
+                  Value(16));
+    };
+    // The next start; a server that never had the confirmation delivers the batch again.
+    auto deliveredAgain = [&] {
+        transport = std::make_shared<FakeTransport>();
+        client = std::make_shared<SC>(SocialDeviceIds{"anna-device", kHandlerMac}, transport);
+        deliver(batch);
+        return restart();
+    };
+    state = restart();
+    ASSERT_NE(state, nullptr);
+    if (GetParam().serverHasTheConfirmation) {
+        expectAppliedOnce(*state);
+    } else {
+        state = deliveredAgain();
+        ASSERT_NE(state, nullptr);
+        expectAppliedOnce(*state);
+        // And once more, as when that confirmation was lost too.
+        state = deliveredAgain();
+        ASSERT_NE(state, nullptr);
+        expectAppliedOnce(*state);
+    }
+}
+
+void PrintTo(const BatchCut& cut, std::ostream* out) {
+    *out << cut.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, KilledBatch,
+    ::testing::Values(BatchCut{"between the save file and the user defaults", "save file", false},
+                      BatchCut{"with the confirmation on its way", "handled", false},
+                      BatchCut{"once the server took the confirmation", "handled", true}),
+    [](const auto& info) {
+        return std::string(info.param.point == std::string("save file") ? "SaveFileWritten"
+                           : info.param.serverHasTheConfirmation        ? "ConfirmationTaken"
+                                                                        : "ConfirmationOnItsWay");
+    });
+
+// A gift that comes while the player looks round a neighbour's store is the player's own: it
+// is in the player's save, not the neighbour's, by the time it is confirmed.
+TEST_F(ReplyHandlerTest, AGiftDuringAVisitIsInThePlayersOwnSaveBeforeItIsConfirmed) {
+    GameState::get()->boutiqueName = "Chez Anna";
+    const int before = gems();
+    client->requestSaveFromUserWithUsername("nora-device", "Nora");
+    answer(storeReply(neighbourSave("Chez Nora")));
+    ASSERT_TRUE(GameScene::isNeighbor());
+    const int norasGems = GameScene::getNeighborLayer()->neighborState()->playerGems();
+
+    deliver(Array{message(kSocialGemGift, 1, 21)});
+    ASSERT_EQ(confirmations(), (std::vector<std::vector<std::int64_t>>{{21}}));
+    EXPECT_EQ(GameScene::getNeighborLayer()->neighborState()->playerGems(), norasGems);
+    auto saved = restart();
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->boutiqueName, std::optional<std::string>("Chez Anna"));
+    EXPECT_EQ(saved->playerGems(), before + 1);
+    EXPECT_EQ(saved->appliedServerIds(), (std::vector<std::int64_t>{21}));
+}
+
+// The community menu fetches again when it hears of an approval, and that request carries
+// the confirmations of the batch that brought it: the batch is on the disk before any screen
+// hears of it.
+class FetchingMenu : public ServerCommunicatorDelegate {
+public:
+    std::function<void()> onApproval;
+    void friendRequestsApproved() override { onApproval(); }
+};
+
+TEST_F(ReplyHandlerTest, TheBatchIsSavedBeforeAScreenThatFetchesAgainHearsOfIt) {
+    SC::setFriendRequestsSent(
+        Dictionary{{"nora", Dictionary{{"lastRequest", 5}, {"status", 30}, {"requestCount", 1}}}});
+    int writes = 0;
+    GameStateBase::setSaveFileWrittenHookForTesting([&writes] { ++writes; });
+    int writesWhenTold = -1;
+    auto menu = std::make_shared<FetchingMenu>();
+    menu->onApproval = [&] {
+        writesWhenTold = writes;
+        client->startFirstCommunication();
+    };
+    client->setDelegate(menu);
+    const int before = gems();
+    deliver(Array{message(kSocialGemGift, 1, 71), message(kSocialFriendApproval, 0, 72)});
+    GameStateBase::setSaveFileWrittenHookForTesting(nullptr);
+    EXPECT_EQ(writesWhenTold, 1);
+    EXPECT_TRUE(confirmed(71));
+    EXPECT_TRUE(confirmed(72));
+    EXPECT_EQ(restart()->playerGems(), before + 1);
+}
+
+// A save that fails keeps the gift unconfirmed: the server keeps it until one succeeds.
+TEST_F(ReplyHandlerTest, AGiftWhoseSaveFailedWaitsOnTheServer) {
+    const int before = gems();
+    GameStateBase::setWriteLimitForTesting(0);
+    deliver(Array{message(kSocialGemGift, 1, 31), message(kSocialGuestBookNotice, 0, 32)});
+    answerAll();
+    EXPECT_EQ(gems(), before + 1);
+    EXPECT_FALSE(confirmed(31));
+    EXPECT_TRUE(confirmed(32)) << "the notice is kept in the user defaults, which were written";
+    // Delivered again while saves still fail: applied once, still not confirmed.
+    deliver(Array{message(kSocialGemGift, 1, 31)});
+    answerAll();
+    EXPECT_EQ(gems(), before + 1);
+    EXPECT_FALSE(confirmed(31));
+    // Once the save goes through, the gift is confirmed.
+    GameStateBase::setWriteLimitForTesting(-1);
+    deliver(Array{message(kSocialGemGift, 1, 31)});
+    EXPECT_EQ(gems(), before + 1);
+    EXPECT_TRUE(confirmed(31));
+    EXPECT_EQ(restart()->playerGems(), before + 1);
+}
+
+// A server time that is no time is refused on its own; the rest of the reply is handled.
+TEST_F(ReplyHandlerTest, ABadServerTimeIsRefusedAloneAndTheRestIsHandled) {
+    for (const bool sceneWaits : {false, true}) {
+        SCOPED_TRACE(sceneWaits ? "the time scene waits" : "no scene waits");
+        auto waiting = std::make_shared<WaitingScene>();
+        transport = std::make_shared<FakeTransport>();
+        client = std::make_shared<SC>(SocialDeviceIds{"anna-device", kHandlerMac}, transport);
+        if (sceneWaits) client->setTimeSceneDelegate(waiting);
+        const int before = gems();
+        const std::int64_t id = sceneWaits ? 42 : 41;
+        LogCapture capture;
+        client->startFirstCommunication();
+        answer(Value(Dictionary{
+            {"flags", Dictionary{{"returnServerTime", 1}, {"returnPendingGifts", 1}}},
+            {"data", Dictionary{{"serverTime", "noon"},
+                                {"pendingGifts", Array{message(kSocialGemGift, 1, id)}}}}}));
+        EXPECT_EQ(client->timeOffset(), 0.0);
+        EXPECT_EQ(count(capture.text(), "Social server time refused"), 1u);
+        EXPECT_EQ(waiting->failed, sceneWaits ? 1 : 0);
+        EXPECT_EQ(waiting->continued, 0);
+        EXPECT_EQ(gems(), before + 1);
+        EXPECT_EQ(confirmations(), (std::vector<std::vector<std::int64_t>>{{id}}));
+    }
+}
+
+// Members of another kind than the protocol's are passed over, each said in one line, and
+// whatever else the reply holds is handled.
+TEST_F(ReplyHandlerTest, MembersOfTheWrongKindAreSaidInOneLine) {
+    const Value gift = message(kSocialGemGift, 1, 51);
+    const struct {
+        const char* what;
+        Value reply;
+        const char* line;
+        int gems;
+    } cases[] = {
+        {"flags that are text", Value(Dictionary{{"flags", "x"}, {"data", Dictionary{}}}),
+         "its flags are no struct", 0},
+        {"a reply without flags", Value(Dictionary{}), "it has no flags", 0},
+        {"data that is a number",
+         Value(Dictionary{{"flags", Dictionary{{"returnPendingGifts", 1}}}, {"data", 5}}),
+         "data refused: it is no struct", 0},
+        {"pending messages that are text",
+         Value(Dictionary{{"flags", Dictionary{{"returnPendingGifts", 1}}},
+                          {"data", Dictionary{{"pendingGifts", "notalist"}}}}),
+         "\"pendingGifts\" refused: it is no list", 0},
+        {"records that are no records beside a gift",
+         Value(Dictionary{
+             {"flags", Dictionary{{"returnPendingGifts", 1}}},
+             {"data",
+              Dictionary{{"pendingGifts", Array{5, "x", Dictionary{{"giftType", "1"}}, gift}}}}}),
+         "3 of the pending ones are no message records", 1},
+        {"a social rating that is text beside a gift",
+         Value(
+             Dictionary{{"flags", Dictionary{{"returnPendingGifts", 1}, {"returnSocialRating", 1}}},
+                        {"data", Dictionary{{"pendingGifts", Array{message(kSocialGemGift, 1, 52)}},
+                                            {"socialRating", "high"}}}}),
+         "\"socialRating\" refused: it is no integer", 1},
+        {"guest-book entries that are a struct",
+         Value(Dictionary{{"flags", Dictionary{{"returnMessages", 1}}},
+                          {"data", Dictionary{{"messages", Dictionary{}}}}}),
+         "\"messages\" refused: it is no list", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = gems();
+        LogCapture capture;
+        client->startFirstCommunication();
+        answer(c.reply);
+        answerAll();
+        EXPECT_EQ(count(capture.text(), c.line), 1u) << capture.text();
+        EXPECT_EQ(gems(), before + c.gems);
+    }
+}
+
+// Item, machine and invitation ids are 32-bit: a value beyond is refused, never cut down to
+// another id.
+TEST_F(ReplyHandlerTest, IdsBeyond32BitsAreRefused) {
+    produce();
+    const double end = machine->endTime();
+    const std::int64_t beyond = std::int64_t{1} << 32;
+    LogCapture capture;
+    deliver(Array{message(kSocialLike, beyond + rack->itemPK(), 61),
+                  message(kSocialHelpGiven, beyond + machine->itemPK(), 62),
+                  message(kSocialInvitationSent, beyond + 3, 63),
+                  message(kSocialHelpRequest, beyond + machine->itemPK(), 64),
+                  message(kSocialInvitationRequest, -beyond + 3, 65)});
+    EXPECT_EQ(rack->likesPending(), 0);
+    EXPECT_DOUBLE_EQ(machine->endTime(), end);
+    EXPECT_EQ(GameState::get()->numInvitationsWithId(3), 0);
+    EXPECT_EQ(GameState::get()->numInvitationsWithId(INT32_MAX), 0);
+    EXPECT_FALSE(SC::requestsForHelp().has_value());
+    EXPECT_FALSE(SC::receivedRequestsForInvitation().has_value());
+    EXPECT_TRUE(client->giftsArray.empty());
+    EXPECT_EQ(count(capture.text(), "5 name an item or invitation beyond 32 bits"), 1u);
+    // Confirmed all the same, so the server lets them go.
+    EXPECT_EQ(confirmations(), (std::vector<std::vector<std::int64_t>>{{61, 62, 63, 64, 65}}));
+
+    // The answer to a friend request the player sent names its type: one beyond 32 bits is no
+    // friend request.
+    answerAll();
+    client->sendFashionMessageWithTypeToUser(0, kSocialFriendRequest, "Nora");
+    answer(Value(Dictionary{
+        {"flags", Dictionary{{"confirmGift", 1}}},
+        {"data", Dictionary{{"giftStatus", 0},
+                            {"gift", Dictionary{{"giftType", beyond + kSocialFriendRequest}}}}}}));
+    EXPECT_FALSE(SC::friendRequestsSent().has_value());
+}
+
+// A reply brings at most a batch's worth of messages to handle; the rest stay on the server,
+// unconfirmed, and come with the next reply.
+TEST_F(ReplyHandlerTest, AReplyIsHandledABatchAtATime) {
+    const int before = gems();
+    const std::int64_t total = SC::kMessagesPerReply + 30;
+    Array all;
+    for (std::int64_t id = 1; id <= total; ++id) all.push_back(message(kSocialGemGift, 1, id));
+    LogCapture capture;
+    deliver(all);
+    EXPECT_EQ(gems(), before + static_cast<int>(SC::kMessagesPerReply));
+    ASSERT_EQ(confirmations().size(), 1u);
+    EXPECT_EQ(confirmations()[0].size(), SC::kMessagesPerReply);
+    EXPECT_EQ(confirmations()[0].back(), static_cast<std::int64_t>(SC::kMessagesPerReply));
+    EXPECT_EQ(count(capture.text(), "30 more records wait on the server for the next reply"), 1u);
+    // The server takes the confirmation and sends what it still holds.
+    answerAll();
+    deliver(Array(all.begin() + static_cast<std::ptrdiff_t>(SC::kMessagesPerReply), all.end()));
+    EXPECT_EQ(gems(), before + static_cast<int>(total));
+    ASSERT_EQ(confirmations().size(), 2u);
+    EXPECT_EQ(confirmations()[1].size(), 30u);
 }
 
 // The player asks for Nora's store, then for Bob's before Nora's arrives: Nora's is dropped

@@ -1,0 +1,208 @@
+// A player past the tutorial, her neighbour's gem gift waiting on the stand-in social server:
+// the game's own executable fetches it, the server takes its confirmation and the game is
+// killed that moment. The next start shows the gem, and the server has nothing more to give.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/PropertyList.h"
+#include "game/social/ServerCommunicator.h"
+#include "support/CheckoutPaths.h"
+#include "support/EchoServer.h"
+#include "support/HeadlessScenario.h"
+#include "support/LogCapture.h"
+
+extern char** environ;
+
+namespace boutique::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GiftKilledScenario : public HeadlessScenario {
+protected:
+    void SetUp() override {
+        if (std::system("python3 -c 'import xmlrpc.server' >/dev/null 2>&1") != 0) {
+            GTEST_SKIP() << "python3 is not installed";
+        }
+        server = std::make_unique<EchoServer>("tests/peers/social_server.py",
+                                              (world.path() / "server").string());
+        ASSERT_TRUE(server->running());
+        fs::create_directories(data());
+        std::ofstream(data() / "servers.json")
+            << R"({"social": {"host": "127.0.0.1", "port": )" << server->port() << "}}";
+    }
+    fs::path data() { return world.path() / "data"; }
+
+    // Runs Python against the stand-in; its exit status.
+    int python(const std::string& code) {
+        const std::string command =
+            "python3 -c \"import sys, xmlrpc.client; s = "
+            "xmlrpc.client.ServerProxy('" +
+            server->url() + "'); " + code + "\"";
+        return std::system(command.c_str());
+    }
+
+    // The gems the HUD's bar shows in a dump, -1 when it shows none.
+    int gemsShown(const std::string& dump) {
+        std::vector<Json> bars;
+        collect(
+            load(dump)["scene"], [](const Json& n) { return n["tag"] == 602; }, bars);
+        if (bars.empty()) return -1;
+        std::vector<Json> labels;
+        collect(
+            bars[0], [](const Json& n) { return n.contains("text"); }, labels);
+        for (const auto& label : labels) {
+            std::string text = label["text"];
+            std::erase(text, ',');
+            if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
+                return std::stoi(text);
+            }
+        }
+        return -1;
+    }
+
+    // Anna's account on this device, as her user defaults hold it.
+    void signIn() {
+        const fs::path file = data() / "UserDefaults.plist";
+        std::optional<Value> defaults =
+            fs::exists(file) ? PropertyList::readFile(file) : Value(Dictionary{});
+        ASSERT_TRUE(defaults && defaults->isDictionary());
+        defaults->set(ServerCommunicator::kUsernameKey, Value("Anna"));
+        defaults->set(ServerCommunicator::kUdidKey, Value("anna-device"));
+        ASSERT_TRUE(PropertyList::writeFile(file, *defaults, PlistFormat::Xml));
+    }
+    // Anna and Nora, neighbours, on the server, and Nora's gem for Anna waiting there.
+    void seedAGift() {
+        ASSERT_EQ(python("s.standInSeed({'accounts': [{'username': 'Anna', 'udid': 'anna-device'}, "
+                         "{'username': 'Nora', 'udid': 'nora-device'}], 'neighbors': [['Anna', "
+                         "'Nora']], 'messages': [{'to': 'anna-device', 'from': 'Nora', 'giftType': "
+                         "1, 'giftValue': 1}]})"),
+                  0);
+    }
+    bool serverHoldsAGift() {
+        return python(
+                   "q = s.standInState()['queues'].get('anna-device', []); "
+                   "sys.exit(1 if q else 0)") != 0;
+    }
+
+    // The game's own executable plays `script` in the data folder and is killed (SIGKILL) the
+    // moment it says the server took a confirmation; what it said until then.
+    std::string playUntilConfirmed(const std::string& script) {
+        std::ofstream(file("play.txt")) << script;
+        int fds[2];
+        EXPECT_EQ(pipe(fds), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        std::vector<std::string> args{(resourcesDir().parent_path() / "boutique").string(),
+                                      "--headless",
+                                      "--data-dir",
+                                      data().string(),
+                                      "--seconds",
+                                      "600",
+                                      "--script",
+                                      file("play.txt").string()};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t game = -1;
+        const int spawned = posix_spawn(&game, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (spawned != 0) {
+            ::close(fds[0]);
+            ADD_FAILURE() << "the game did not start";
+            return {};
+        }
+        FILE* err = fdopen(fds[0], "r");
+        std::string output;
+        bool confirmed = false;
+        char line[4096];
+        while (!confirmed && std::fgets(line, sizeof line, err)) {
+            output += line;
+            confirmed =
+                std::string(line).find("Social server took the confirmation") != std::string::npos;
+            if (confirmed) kill(game, SIGKILL);
+        }
+        fclose(err);
+        int status = 0;
+        EXPECT_EQ(waitpid(game, &status, 0), game);
+        EXPECT_TRUE(confirmed) << output;
+        EXPECT_TRUE(WIFSIGNALED(status)) << "the game ended on its own:\n" << output;
+        return output;
+    }
+
+    std::unique_ptr<EchoServer> server;
+};
+
+TEST_F(GiftKilledScenario, AGiftConfirmedAndTheGameKilledAtOnceKeepsItsGem) {
+    ASSERT_EQ(playTheTutorial("59 dump " + file("tutorial.json").string() + "\n"), 0);
+    const int gems = gemsShown("tutorial.json");
+    ASSERT_GT(gems, 0);
+
+    // Anna has an account; Nora, her neighbour, has sent her a gem.
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_NO_FATAL_FAILURE(seedAGift());
+
+    // The game as a player starts it; killed the moment the server has the confirmation.
+    playUntilConfirmed("3 tap-node play_button.png\n");
+    ASSERT_FALSE(HasFailure());
+    EXPECT_FALSE(serverHoldsAGift()) << "the server took the confirmation";
+
+    // The next start shows the gem, once.
+    ASSERT_EQ(run(10, "3 tap-node play_button.png\n8 dump " + file("after.json").string() + "\n"),
+              0);
+    EXPECT_EQ(gemsShown("after.json"), gems + 1);
+}
+
+// Anna signs in on a new device and starts a new game while Nora's gem waits on the server:
+// nothing of it is applied, confirmed or saved while the tutorial runs (a save would end the
+// tutorial for good). Once the tutorial is over and the day's reward collected, the next quick
+// save brings the gem; the game is killed the moment the server has the confirmation. The next
+// start has the gem and a finished tutorial, which does not run again.
+TEST_F(GiftKilledScenario, AGiftWaitingDuringTheTutorialComesAfterItOnce) {
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_NO_FATAL_FAILURE(seedAGift());
+    // The save-game restorer finds her account and asks; she starts anew. The tutorial's taps
+    // follow as HeadlessScenario plays them, two seconds later.
+    const std::string output = playUntilConfirmed(
+        "4 tap-node Start new\n6.5 tap 405 190\n11 tap-node Design\n14 tap 131 301\n"
+        "17 tap 81 260\n20 tap 242 219\n23 tap 242 219\n26 tap 448 256\n30 tap 70 202\n"
+        "33 tap 158 130\n37 tap 70 202\n40 tap-node Instant Sew\n44 tap 70 202\n"
+        "47 tap-node Place in Store\n51 tap 253 194\n55 tap 444 25\n58 tap 451 18\n"
+        "61 dump " +
+        file("tutorial.json").string() + "\n62 tap-node Collect\n");
+    ASSERT_FALSE(HasFailure());
+    const auto over = output.find("TutorialManager: the tutorial is over");
+    ASSERT_NE(over, std::string::npos) << output;
+    EXPECT_GT(output.find("Social server took the confirmation"), over);
+    EXPECT_FALSE(serverHoldsAGift());
+    const int gems = gemsShown("tutorial.json");
+    ASSERT_GT(gems, 0);
+
+    LogCapture capture;
+    ASSERT_EQ(run(10, "3 tap-node play_button.png\n8 dump " + file("after.json").string() + "\n"),
+              0);
+    EXPECT_EQ(gemsShown("after.json"), gems + 1);
+    ASSERT_NE(capture.text().find("Session paused"), std::string::npos) << "the run's log was read";
+    EXPECT_EQ(capture.text().find("the tutorial starts"), std::string::npos);
+    const std::optional<Value> defaults = PropertyList::readFile(data() / "UserDefaults.plist");
+    ASSERT_TRUE(defaults);
+    EXPECT_EQ((*defaults)["tutorialFinished"], Value(true));
+}
+
+}  // namespace
+}  // namespace boutique::test
