@@ -390,10 +390,12 @@ void UpdateCommunicator::recordApplied(double version, const std::vector<int>& n
         commitNewObjects();
     }
     defaults().setIntegerForKey(today(), "dateOfLastUpdate");
-    // Durable first: the journal is what stands for the record until it is.
+    // Durable first: the journal is what stands for the record until it is. A journal of a
+    // later package whose files could not all be put in place stays for the next start.
     defaults().synchronize();
     ContentPackage::passedStep("recorded");
-    ContentPackage::removeJournal();
+    if (auto journal = ContentPackage::readJournal(); journal && journal->version <= version)
+        ContentPackage::removeJournal();
 }
 
 void UpdateCommunicator::finishUpdate() {
