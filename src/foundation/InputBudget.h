@@ -48,5 +48,10 @@ inline constexpr std::size_t kMaxMergeRecords = 20000;
 // The fixture save of a level-12 player holds 188; four stores of four floors each, every
 // floor at the largest expansion (24 x 28) furnished tile by tile, come to about 100,000.
 inline constexpr std::size_t kMaxSaveObjects = 250000;
+// References a save's decode may follow: an object named from many places costs its work each
+// time it is met (a list naming one object millions of times is small on disk and huge in
+// memory). An honest save names most objects once and none more than a few times, so four
+// references per object of the budget leave it far behind.
+inline constexpr std::size_t kMaxSaveReferences = 4 * kMaxSaveObjects;
 
 }  // namespace boutique::InputBudget

@@ -1,5 +1,6 @@
 #include "foundation/KeyedUnarchiver.h"
 
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -14,9 +15,6 @@ namespace {
 
 // Each nested reference costs a few stack frames; real saves nest about a dozen deep.
 constexpr std::size_t kMaxUnarchiveDepth = 256;
-// References one decode may follow (a shared object counts each time it is met): far above
-// any save, far below what would freeze the game.
-constexpr std::size_t kMaxSteps = std::size_t{1} << 23;
 
 using Kind = BinaryPlistReader::Kind;
 
@@ -142,8 +140,15 @@ bool KeyedUnarchiver::checkReference(std::uint64_t uid) {
 }
 
 bool KeyedUnarchiver::step() {
-    if (++steps_ <= kMaxSteps) return true;
-    fail("archive takes too much work to decode");
+    if (!stepsLeft(1)) return false;
+    ++steps_;
+    return true;
+}
+
+bool KeyedUnarchiver::stepsLeft(std::uint64_t count) {
+    if (count <= InputBudget::kMaxSaveReferences - steps_) return true;
+    fail("archive refers to its objects more than " +
+         std::to_string(InputBudget::kMaxSaveReferences) + " times, past the save budget");
     return false;
 }
 
@@ -254,6 +259,9 @@ bool KeyedUnarchiver::readUidList(const Object& object, const char* key,
         fail(std::string("collection has no \"") + key + "\" list");
         return false;
     }
+    // Every reference of a collection is followed: one naming an object millions of times is
+    // refused here, before its references are copied out.
+    if (!stepsLeft(list.count)) return false;
     uids.clear();
     uids.reserve(list.count);
     for (std::uint64_t i = 0; i < list.count; ++i) {
@@ -443,7 +451,7 @@ std::shared_ptr<Archivable> KeyedUnarchiver::objectAt(std::uint64_t uid) {
 }
 
 Value KeyedUnarchiver::opaqueAt(std::uint64_t uid) {
-    if (uid == 0 || failed_) return Value();
+    if (uid == 0 || failed_ || !step()) return Value();
     if (auto done = opaque_.find(uid); done != opaque_.end()) return done->second;
     if (opaqueOpen_[uid]) {
         fail("object " + std::to_string(uid) + " contains itself");
@@ -569,9 +577,17 @@ bool KeyedUnarchiver::number(std::string_view key, Value& out) {
     return true;
 }
 
+bool KeyedUnarchiver::isWholeNumber(std::string_view key, const Value& v) {
+    if (!v.isReal() || std::isfinite(v.asDouble())) return true;
+    fail("key \"" + std::string(key) + "\" holds " +
+         (std::isnan(v.asDouble()) ? "NaN (not a number)" : "an infinite number") +
+         " where a whole number belongs");
+    return false;
+}
+
 std::int32_t KeyedUnarchiver::decodeInt32(std::string_view key) {
     Value v;
-    if (!number(key, v)) return 0;
+    if (!number(key, v) || !isWholeNumber(key, v)) return 0;
     const bool fits = v.isReal() ? (v.asDouble() > -2147483649.0 && v.asDouble() < 2147483648.0)
                                  : (v.asInt() >= std::numeric_limits<std::int32_t>::min() &&
                                     v.asInt() <= std::numeric_limits<std::int32_t>::max());
@@ -584,7 +600,7 @@ std::int32_t KeyedUnarchiver::decodeInt32(std::string_view key) {
 
 std::int64_t KeyedUnarchiver::decodeInteger(std::string_view key) {
     Value v;
-    if (!number(key, v)) return 0;
+    if (!number(key, v) || !isWholeNumber(key, v)) return 0;
     if (v.isReal() && !(v.asDouble() > -9.2e18 && v.asDouble() < 9.2e18)) {
         fail("key \"" + std::string(key) + "\" holds a number too large for an integer");
         return 0;

@@ -125,8 +125,11 @@ private:
     Object lookup(std::string_view key);
     bool isReference(const Object& o, std::uint64_t& uid) const;
     bool checkReference(std::uint64_t uid);
-    // Counts one followed reference; refuses the archive past the bound of a decode's work.
+    // Counts one followed reference; refuses the archive past InputBudget::kMaxSaveReferences
+    // (an object met again counts again, as its use costs again).
     bool step();
+    // Whether `count` more references fit the budget; refuses the archive when not.
+    bool stepsLeft(std::uint64_t count);
     bool referenceAt(std::string_view key, std::uint64_t& uid);
     Object record(std::uint64_t uid) const { return reader_.object(objects_[uid]); }
     bool scalarOf(const Object& o, Value& out) const;
@@ -145,6 +148,8 @@ private:
     std::vector<std::pair<Value, std::shared_ptr<Archivable>>> decodeObjectPairs(
         std::string_view key);
     bool number(std::string_view key, Value& out);
+    // NO (the archive refused, saying what it holds) for NaN or an infinity.
+    bool isWholeNumber(std::string_view key, const Value& v);
     template <class T>
     std::shared_ptr<T> as(std::shared_ptr<Archivable> object) {
         if (!object) return nullptr;

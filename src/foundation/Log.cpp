@@ -25,9 +25,42 @@ void writeToStandardError(const std::string& line) {
     std::fflush(stderr);
 }
 
+thread_local HeldLog* tHolder = nullptr;
+
 }  // namespace
 
+HeldLog::HeldLog() : outer_(tHolder) {
+    tHolder = this;
+}
+
+HeldLog::~HeldLog() {
+    release();
+}
+
+void HeldLog::stopHolding() {
+    if (!holding_) return;
+    holding_ = false;
+    // Holders end in the reverse order of their making on one thread.
+    if (tHolder == this) tHolder = outer_;
+}
+
+void HeldLog::release() {
+    stopHolding();
+    std::vector<std::string> lines = std::move(lines_);
+    lines_.clear();
+    for (const auto& line : lines) log(line);
+}
+
+void HeldLog::drop() {
+    stopHolding();
+    lines_.clear();
+}
+
 void log(const std::string& line) {
+    if (tHolder) {
+        tHolder->lines_.push_back(line);
+        return;
+    }
     LogState& s = state();
     std::lock_guard lock(s.mutex);
     if (s.sink) {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace boutique {
 
@@ -22,6 +23,30 @@ void log(const std::string& line);
 // Makes `sink` receive the lines from now on and returns the one it replaces. An empty
 // sink means standard error again.
 LogSink setLogSink(LogSink sink);
+
+// While one lives, the lines its own thread logs are held in it instead of reaching the sink:
+// for a step that reports a failure in one line of its own, with the reason its parts gave.
+// Other threads log as before. Holders nest; the innermost holds.
+class HeldLog {
+public:
+    HeldLog();
+    ~HeldLog();
+    HeldLog(const HeldLog&) = delete;
+    HeldLog& operator=(const HeldLog&) = delete;
+
+    const std::vector<std::string>& lines() const { return lines_; }
+    // Hands the lines held so far on (to the outer holder or the sink) and holds no more.
+    void release();
+    // Forgets the lines held so far (they were said another way) and holds no more.
+    void drop();
+
+private:
+    friend void log(const std::string& line);
+    void stopHolding();
+    HeldLog* outer_;
+    bool holding_ = true;
+    std::vector<std::string> lines_;
+};
 
 // Logs `message` and stops the program.
 [[noreturn]] void fatalAssertion(const std::string& message);

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -463,4 +464,50 @@ TEST(KeyedArchive, ObjectTablesAreHeldToTheSaveBudget) {
     EXPECT_NE(error.find("more than the 250000 of the save budget"), std::string::npos) << error;
     const std::string lines = log.stop();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+}
+
+// References are held to the save budget as well as objects: a list naming one object millions
+// of times is a few hundred objects and megabytes on disk, and was decoded into hundreds of
+// megabytes. The list is refused from its length, before its references are copied out.
+TEST(KeyedArchive, ReferencesAreHeldToTheSaveBudget) {
+    // The archiver writes a text met again as a reference to the one written first.
+    const auto naming = [](std::size_t times) {
+        return KeyedArchiver::archivedDataWithRootValue(Value(Array(times, Value("item"))));
+    };
+    // The root list is one reference followed, each of its members one more.
+    const std::size_t inside = InputBudget::kMaxSaveReferences - 1;
+    std::string error;
+    auto decoded = KeyedUnarchiver::unarchiveValueWithData(naming(inside), &error);
+    ASSERT_TRUE(decoded) << error;
+    EXPECT_EQ(decoded->size(), inside);
+
+    test::LogCapture log;
+    EXPECT_FALSE(KeyedUnarchiver::unarchiveValueWithData(naming(inside + 1), &error));
+    EXPECT_EQ(log.stop(), "Keyed archive refused: archive refers to its objects more than " +
+                              std::to_string(InputBudget::kMaxSaveReferences) +
+                              " times, past the save budget\n");
+    // Objects met again in a record count each time too.
+    Array shared{"$null",
+                 record(2, {{"payload", Uid{3}}}),
+                 classRecord("Link"),
+                 record(4, {{"NS.objects", Array(InputBudget::kMaxSaveReferences, Uid{5})}}),
+                 classRecord("NSArray"),
+                 "item"};
+    EXPECT_FALSE(decodeLink(archiveOf(shared), &error));
+    EXPECT_NE(error.find("past the save budget"), std::string::npos) << error;
+}
+
+// A number that is no number is refused as what it is, not as one too large.
+TEST(KeyedArchive, NaNAndInfinitiesAreRefusedByName) {
+    const std::vector<std::pair<double, std::string>> cases = {
+        {std::nan(""), "key \"count\" holds NaN (not a number) where a whole number belongs"},
+        {HUGE_VAL, "key \"count\" holds an infinite number where a whole number belongs"},
+        {-HUGE_VAL, "key \"count\" holds an infinite number where a whole number belongs"},
+        {4294967296.0, "key \"count\" holds a number too large for 32 bits"},
+    };
+    for (const auto& [stored, reason] : cases) {
+        std::string error;
+        EXPECT_FALSE(decodeLink(linkArchive({{"count", stored}}), &error)) << stored;
+        EXPECT_EQ(error, reason);
+    }
 }

@@ -32,6 +32,34 @@ TEST_F(LogTest, ASwappedSinkGetsEachLineAndHandsBackThePreviousOne) {
     EXPECT_EQ(second, (std::vector<std::string>{"two"}));
 }
 
+// A held log keeps its own thread's lines until it hands them on or forgets them; another
+// thread's lines pass meanwhile, and an inner holder hands its lines to the outer one.
+TEST_F(LogTest, HeldLinesWaitForTheirHolder) {
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& line) { lines.push_back(line); });
+    {
+        HeldLog outer;
+        boutique::log("kept");
+        std::thread([] { boutique::log("from a worker"); }).join();
+        {
+            HeldLog inner;
+            boutique::log("said another way");
+            inner.drop();
+            boutique::log("after the drop");
+        }
+        {
+            HeldLog inner;
+            boutique::log("inner");
+        }
+        EXPECT_EQ(lines, (std::vector<std::string>{"from a worker"}));
+        EXPECT_EQ(outer.lines(), (std::vector<std::string>{"kept", "after the drop", "inner"}));
+    }
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"from a worker", "kept", "after the drop", "inner"}));
+    boutique::log("free again");
+    EXPECT_EQ(lines.back(), "free again");
+}
+
 TEST_F(LogTest, AnEmptySinkMeansStandardErrorAgain) {
     std::vector<std::string> lines;
     setLogSink([&](const std::string& line) { lines.push_back(line); });

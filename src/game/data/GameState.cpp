@@ -866,6 +866,11 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     achievements = achievementList.isArray() ? achievementList.asArray() : Array{};
     orders = coder.decodeObjects<OrderedItem>("orders");
     storage = coder.decodeObjects<StorageItem>("storage");
+    if (storage.size() > static_cast<std::size_t>(kMaxStorageItems)) {
+        coder.fail("save holds " + std::to_string(storage.size()) + " storage items, more than " +
+                   std::to_string(kMaxStorageItems));
+        return;
+    }
     if (!readIds(coder, "unlocked", unlocked) || !readIds(coder, "unlockedMerch", unlockedMerch) ||
         !readIds(coder, "unlockedItems", unlockedItems)) {
         return;
@@ -874,23 +879,35 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     boutiqueName = name.isString() ? std::optional<std::string>(name.asString()) : std::nullopt;
 
     // Every number comes into its range before anything adds to it (SaveRange); the four the
-    // digest covers once the digest has been checked, below.
+    // digest covers once the digest has been checked, below. Each one moved is noted for the
+    // log: a save that needed it was edited or damaged.
+    rangedOnDecode_.clear();
+    const auto ranged = [this](const char* key, std::int64_t stored, int kept) {
+        if (stored != kept) {
+            rangedOnDecode_.push_back(std::string(key) + " " + std::to_string(stored) + " -> " +
+                                      std::to_string(kept));
+        }
+        return kept;
+    };
+    const auto count = [&](const char* key, int high = SaveRange::kMaxCount) {
+        const std::int32_t stored = coder.decodeInt32(key);
+        return ranged(key, stored, SaveRange::count(stored, high));
+    };
     maskedLevel_ = mask(coder.decodeInt32("playerLevel"));
     maskedMoney_ = mask(coder.decodeInt32("playerMoney"));
     maskedGems_ = mask(coder.decodeInt32("playerGems"));
     maskedXp_ = mask(coder.decodeInt32("playerXp"));
-    repo = SaveRange::count(coder.decodeInt32("reputation"));
-    last10DayTimeIntervalForLikeRepo =
-        SaveRange::count(coder.decodeInt32("last10DayTimeIntervalForLikeRepo"));
-    likesRepoPer10DayInterval = SaveRange::count(coder.decodeInt32("likesRepoPer10DayInterval"));
+    repo = count("reputation");
+    last10DayTimeIntervalForLikeRepo = count("last10DayTimeIntervalForLikeRepo");
+    likesRepoPer10DayInterval = count("likesRepoPer10DayInterval");
     if (coder.containsValueForKey("storageCapacity")) {
-        storageCapacity = SaveRange::count(coder.decodeInt32("storageCapacity"));
+        storageCapacity = count("storageCapacity", kMaxStorageItems);
     }
-    availableOrderSlots = SaveRange::count(coder.decodeInt32("availableSlots"));
+    availableOrderSlots = count("availableSlots");
     lastSaveTimestamp = coder.decodeInt32("timestamp");
     storeReputation_ = -1;
     QuestBook& quests = questBook;
-    quests.numFinishedQuests = SaveRange::count(coder.decodeInt32("finishedQuests"));
+    quests.numFinishedQuests = count("finishedQuests");
 
     const bool oldFormat = !coder.containsValueForKey("activeQuests");
     if (!oldFormat) {
@@ -941,9 +958,8 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
         !readIdSet(coder, "collectedRewardGroups", collectedRewardGroups)) {
         return;
     }
-    numOfFreeWheelSpins = SaveRange::count(coder.decodeInt32("numOfFreeWheelSpins"));
-    offerPacing.numOfDisplayedSalePopups =
-        SaveRange::count(coder.decodeInt32("numOfDisplayedSalePopups"));
+    numOfFreeWheelSpins = count("numOfFreeWheelSpins");
+    offerPacing.numOfDisplayedSalePopups = count("numOfDisplayedSalePopups");
     offerPacing.salePopupPeriod = readDate(coder, "salePopupPeriod");
     prizeMode.prizeModeEndDate = readDate(coder, "prizeModeEndDate");
     prizeMode.isPrizeModeActive = coder.decodeBool("isPrizeModeActive");
@@ -979,10 +995,12 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     // The digest is of the values as the save holds them; a save whose digest matches them
     // still matches once they are in range, so an honest save never resets the player.
     const bool digestOfStoredValues = decodedHash_ == getSavegameHash();
-    maskedLevel_ = mask(SaveRange::clamp(playerLevel(), 1, kMaxLevel));
-    maskedMoney_ = mask(SaveRange::currency(playerMoney()));
-    maskedGems_ = mask(SaveRange::currency(playerGems()));
-    maskedXp_ = mask(SaveRange::count(playerXp(), SaveRange::kMaxXp));
+    maskedLevel_ =
+        mask(ranged("playerLevel", playerLevel(), SaveRange::clamp(playerLevel(), 1, kMaxLevel)));
+    maskedMoney_ = mask(ranged("playerMoney", playerMoney(), SaveRange::currency(playerMoney())));
+    maskedGems_ = mask(ranged("playerGems", playerGems(), SaveRange::currency(playerGems())));
+    maskedXp_ =
+        mask(ranged("playerXp", playerXp(), SaveRange::count(playerXp(), SaveRange::kMaxXp)));
     if (digestOfStoredValues) decodedHash_ = getSavegameHash();
     gameIsLoaded = true;
     initMenuPossitionMemory();
@@ -996,6 +1014,13 @@ bool GameState::decodedDigestMatches() const {
 void GameState::didLoad(bool ownSave) {
     using Kind = StoreFloor::PlacedObject::Kind;
     const GameProfile& profile = GameProfile::get();
+    if (!rangedOnDecode_.empty()) {
+        std::string which;
+        for (const auto& change : rangedOnDecode_) which += (which.empty() ? "" : ", ") + change;
+        log(std::string(ownSave ? "Save" : "Neighbour's save") +
+            " values brought into range: " + which);
+        rangedOnDecode_.clear();
+    }
     if (!ownSave) {
         // A neighbour's save may only name what our catalogue knows.
         for (const auto& store : stores) {

@@ -48,6 +48,9 @@ public:
     // The experience at which a level is reached. The curve ends at the last level whose
     // threshold fits a 32-bit integer; the levels past it are out of reach.
     static constexpr int kMaxLevel = 109;
+    // Storage entries a save may hold, and the largest capacity it may name: a hundred times
+    // the capacity every game has, far above what gifts and prizes can pile up past it.
+    static constexpr int kMaxStorageItems = 10000;
     static int getNextThresholdForLevel(int level);
     // The gem price of finishing a production with the given seconds left.
     static int priceInVCForInstant(double secondsLeft);
@@ -280,6 +283,9 @@ private:
     int storeReputation_ = -1;
     std::optional<std::string> decodedHash_;  // "savegameHash" as the save holds it
     std::int32_t decodedPK_ = 0;
+    // The values decoding brought into their range ("playerMoney 2147483647 -> 1000000000"),
+    // reported once the save is loaded.
+    std::vector<std::string> rangedOnDecode_;
     bool connectedWithFB_ = false;
     std::vector<std::string> processedTransactions_;
     std::vector<std::int64_t> appliedServerIds_;

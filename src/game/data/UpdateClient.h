@@ -40,6 +40,8 @@ public:
         UserDefaults::standard().setDoubleForKey(version, kUpdateVersionKey);
     }
     virtual void requestUpdate() {}
+    // At start: a content update a stopped run left half done is finished or undone.
+    virtual void finishInterruptedUpdate() {}
     virtual void mainCheckForOffers() {}
     // A content update is being applied.
     virtual bool updating() { return false; }

@@ -69,6 +69,16 @@ UpdateCommunicator::UpdateCommunicator(std::shared_ptr<Transport> transport)
 
 UpdateCommunicator::~UpdateCommunicator() {
     waitForWorker();
+    // The session ends before the main thread heard the worker: the packages it put in place
+    // are recorded now, so the next start neither applies them again nor loses their marks.
+    std::optional<Outcome> outcome;
+    {
+        std::lock_guard lock(outcomeMutex_);
+        outcome.swap(outcome_);
+    }
+    if (outcome && outcome->version > outcome->startVersion) {
+        recordApplied(outcome->version, outcome->newIds);
+    }
 }
 
 void UpdateCommunicator::waitForWorker() {
@@ -326,53 +336,85 @@ void UpdateCommunicator::startUpdate(const Value& packages) {
     waitForWorker();
     const double start = updateVersion();
     std::weak_ptr<UpdateCommunicator*> self = self_;
-    worker_ = std::thread([list = std::move(list), start, self, failed = failedPackages_] {
+    worker_ = std::thread([this, list = std::move(list), start, self, failed = failedPackages_] {
         Outcome outcome;
+        outcome.startVersion = start;
         outcome.version = start;
+        // What this update has applied so far: each package adds to it and writes it down
+        // before its files take their places.
+        ContentPackage::Journal applied;
+        applied.version = start;
         for (const auto& package : list) {
             if (!(static_cast<float>(package.version) > static_cast<float>(outcome.version))) {
                 continue;
             }
+            const std::string version = stringWithFormat("%g", package.version);
             const std::string digest = Digest::sha1Hex(package.zip);
             if (failed.count(digest)) {
-                log("Content package " + stringWithFormat("%g", package.version) +
+                log("Content package " + version +
                     " failed before; not tried again before the next start");
                 outcome.failedPackage = digest;
                 break;
             }
-            auto result = ContentPackage::processUpdate(package.zip, package.filename);
+            ContentPackage::Journal next = applied;
+            next.version = package.version;
+            auto result = ContentPackage::processUpdate(package.zip, package.filename, &next);
             if (!result.ok) {
                 // Later packages build on this one: stop here and try it again next time.
-                log("Content package " + stringWithFormat("%g", package.version) +
-                    " failed; update stopped");
+                log("Refused content package " + version + ": " + result.refusal +
+                    "; the update stops here");
                 outcome.failedPackage = digest;
                 break;
             }
+            applied = std::move(next);
             outcome.version = package.version;
             outcome.texturesChanged = outcome.texturesChanged || result.texturesChanged;
             outcome.newIds.insert(outcome.newIds.end(), result.newIds.begin(), result.newIds.end());
         }
-        RunLoop::main().post([self, outcome, start] {
-            if (auto alive = self.lock()) (*alive)->finishUpdate(outcome, start);
+        {
+            // Under the lock the communicator, alive until this thread is joined, takes it.
+            std::lock_guard lock(outcomeMutex_);
+            outcome_ = std::move(outcome);
+        }
+        RunLoop::main().post([self] {
+            if (auto alive = self.lock()) (*alive)->finishUpdate();
         });
     });
 }
 
-void UpdateCommunicator::finishUpdate(const Outcome& outcome, double startVersion) {
+void UpdateCommunicator::recordApplied(double version, const std::vector<int>& newIds) {
+    setUpdateVersion(version);
+    objectIdArray_ = newIds;
+    if (!objectIdArray_.empty()) {
+        clearListOfNew();
+        commitNewObjects();
+    }
+    defaults().setIntegerForKey(today(), "dateOfLastUpdate");
+    // Durable first: the journal is what stands for the record until it is. A journal of a
+    // later package whose files could not all be put in place stays for the next start.
+    defaults().synchronize();
+    ContentPackage::passedStep("recorded");
+    if (auto journal = ContentPackage::readJournal(); journal && journal->version <= version)
+        ContentPackage::removeJournal();
+}
+
+void UpdateCommunicator::finishUpdate() {
     waitForWorker();
+    std::optional<Outcome> taken;
+    {
+        std::lock_guard lock(outcomeMutex_);
+        taken.swap(outcome_);
+    }
+    if (!taken) return;  // recorded already
+    const Outcome& outcome = *taken;
     if (!outcome.failedPackage.empty()) {
         // The server would offer the same package again at once: back off until the next
         // regular check instead of asking in a loop.
         failedPackages_.insert(outcome.failedPackage);
         setAdditionalUpdatesPresent(false);
     }
-    if (outcome.version > startVersion) {
-        setUpdateVersion(outcome.version);
-        objectIdArray_ = outcome.newIds;
-        if (!objectIdArray_.empty()) {
-            clearListOfNew();
-            commitNewObjects();
-        }
+    if (outcome.version > outcome.startVersion) {
+        recordApplied(outcome.version, outcome.newIds);
         GameProfile::get().init();
         auto& services = GameServices::get();
         if (!services.storeView().isNeighbor() && GameStateBase::getDidFinishLoadState()) {
@@ -383,6 +425,24 @@ void UpdateCommunicator::finishUpdate(const Outcome& outcome, double startVersio
     updating_ = false;
     updateCompleted();
     if (Outside::holdsUpdateBackgroundTask()) Outside::endUpdateBackgroundTask();
+}
+
+void UpdateCommunicator::finishInterruptedUpdate() {
+    if (auto journal = ContentPackage::readJournal()) {
+        if (!ContentPackage::placeWaitingFiles(*journal)) {
+            log("Content package " + stringWithFormat("%g", journal->version) +
+                " could not be put in place whole; trying again at the next start");
+            return;
+        }
+        if (journal->version > updateVersion()) {
+            log("Content package " + stringWithFormat("%g", journal->version) +
+                " was being applied when the game stopped; it is in place now");
+            recordApplied(journal->version, journal->newIds);
+        } else {
+            ContentPackage::removeJournal();  // recorded before the game stopped
+        }
+    }
+    ContentPackage::removeLeftovers();
 }
 
 void UpdateCommunicator::updateCompleted() {

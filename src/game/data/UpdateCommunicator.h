@@ -7,6 +7,7 @@
 // change happens on the main thread.
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -68,8 +69,14 @@ public:
     // shutdown); its results still arrive through the main run loop.
     void waitForWorker();
 
+    // At start, before the catalogue is read: a package a stopped run left half in place is
+    // put in place whole and recorded (ContentPackage's journal), and what interrupted
+    // packages left behind is removed.
+    void finishInterruptedUpdate() override;
+
 private:
     struct Outcome {
+        double startVersion = 0;
         double version = 0;
         bool texturesChanged = false;
         std::vector<int> newIds;
@@ -77,7 +84,10 @@ private:
     };
 
     void startUpdate(const Value& packages);
-    void finishUpdate(const Outcome& outcome, double startVersion);
+    void finishUpdate();
+    // The record of an applied update in the user defaults (version, new ids, the day), made
+    // durable before the journal that stood for it goes.
+    void recordApplied(double version, const std::vector<int>& newIds);
     void updateCompleted();
     void processOffers(const Value& offers);
     void processSale(const Value& sale);
@@ -94,6 +104,10 @@ private:
     bool isDownloading_ = false;
     bool isUpdating_ = false;
     std::thread worker_;
+    // The worker's outcome until the main thread has recorded it: a session that ends first
+    // records it as it ends (the call posted to the run loop would never run).
+    std::mutex outcomeMutex_;
+    std::optional<Outcome> outcome_;
     // Packages (by the digest of their bytes) that failed in this session: never tried again
     // before the next start.
     std::set<std::string> failedPackages_;

@@ -147,6 +147,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // Every menu item clicks, and only the tutorial's own items work during it.
     MenuItem::setClickSound([] { SoundEngine::playClick(); });
     MenuItem::setTutorialCheck([] { return inTutorial(); });
+    // A content package a stopped run left half applied is settled before anything reads the
+    // downloaded content or asks for more.
+    updates().finishInterruptedUpdate();
     resolveUpdateConflicts();
     calculateBackupResolving();
     // A save game taken back from the server asks for the downloaded content again.

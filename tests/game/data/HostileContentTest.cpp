@@ -4,6 +4,7 @@
 
 #include "engine/FileUtils.h"
 #include "foundation/InputBudget.h"
+#include "foundation/StringFormat.h"
 #include "game/data/CatalogueResources.h"
 #include "game/data/ContentPackage.h"
 #include "game/data/UpdateFixture.h"
@@ -79,7 +80,12 @@ TEST_F(HostileContent, PackagesPastABudgetAreRefusedAndChangeNothing) {
         version += 0.1;  // a package of its own, not one already refused
         LogCapture log;
         connectAndAnswer(Value(Dictionary{{"updates", Array{package(version, zip(all))}}}));
-        EXPECT_NE(log.stop().find("Refus"), std::string::npos) << "the package was looked at";
+        // One line, saying which package and why.
+        const std::string lines = log.stop();
+        EXPECT_EQ(
+            lines.rfind("Refused content package " + stringWithFormat("%g", version) + ": ", 0), 0u)
+            << lines;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
         EXPECT_EQ(client->updateVersion(), 11.0);
         EXPECT_FALSE(fs::exists(mdr("ok.txt")));
         // The list the first package left stays as it was (checked below); no other file came.

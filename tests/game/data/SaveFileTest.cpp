@@ -9,6 +9,7 @@
 
 #include "foundation/Compression.h"
 #include "foundation/Digest.h"
+#include "foundation/InputBudget.h"
 #include "foundation/KeyedArchiver.h"
 #include "foundation/Paths.h"
 #include "foundation/PlistTree.h"
@@ -213,6 +214,62 @@ TEST_F(SaveFiles, ARejectedSaveFallsBackToTheOtherFileAndIsKeptAside) {
     EXPECT_FALSE(GameState::get()->gameIsLoaded);
     EXPECT_EQ(readAll(fs::path(first()) += ".rejected.1"), (Data{'b', 'a', 'd'}));
     EXPECT_TRUE(fs::exists(fs::path(second()) += ".rejected"));
+}
+
+// A save whose storage names items past what the decoder or the storage may hold is refused
+// like any damaged save: the honest save in the other slot is loaded and stays where it is,
+// the other is kept aside, and the next save goes over it. One item named a million times is a
+// small file that decoded into hundreds of megabytes and was then written into both slots.
+TEST_F(SaveFiles, AStorageNamingTooManyItemsLeavesTheHonestSlot) {
+    auto state = GameState::get();
+    state->lastSaveTimestamp = 100;
+    saveWithCoins(777);  // second file: the honest save
+    const Data honest = readAll(second());
+
+    const auto stuffed = [](std::vector<std::shared_ptr<StorageItem>> storage) {
+        GameState crafted;
+        crafted.setPlayerMoney(5);
+        crafted.lastSaveTimestamp = 5000;  // newer than the honest one
+        crafted.storage = std::move(storage);
+        return GameStateBase::archive(crafted);
+    };
+    std::vector<std::shared_ptr<StorageItem>> distinct;
+    for (int i = 0; i <= GameState::kMaxStorageItems; ++i)
+        distinct.push_back(std::make_shared<StorageItem>(20000));
+    const struct {
+        const char* what;
+        Data bytes;
+        const char* reason;
+    } cases[] = {
+        {"one item named past the reference budget",
+         stuffed(std::vector<std::shared_ptr<StorageItem>>(InputBudget::kMaxSaveReferences,
+                                                           std::make_shared<StorageItem>(20000))),
+         "past the save budget"},
+        {"more items than a storage may hold", stuffed(distinct),
+         "holds 10001 storage items, more than 10000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeAll(first(), c.bytes);
+        UserDefaults::standard().setBoolForKey(false, "__shouldTrySecondSave");
+        LogCapture log;
+        EXPECT_EQ(loadedCoins(), 777);
+        const std::string lines = log.stop();
+        EXPECT_NE(lines.find(c.reason), std::string::npos) << lines;
+        EXPECT_EQ(readAll(fs::path(first()) += ".rejected"), c.bytes);
+        // The next save goes over the refused file; the honest one is still there.
+        saveWithCoins(778);
+        EXPECT_EQ(readAll(second()), honest);
+        EXPECT_EQ(loadedCoins(), 778);
+        fs::remove(fs::path(first()) += ".rejected");
+    }
+    // At the bound, a storage loads whole.
+    distinct.pop_back();
+    auto full = GameState::get();
+    full->storage = distinct;
+    saveWithCoins(779);
+    GameStateBase::purge();
+    EXPECT_EQ(GameState::get()->storage.size(), std::size_t(GameState::kMaxStorageItems));
 }
 
 // A write killed before its rename leaves "<name>.XXXXXX"; the next start clears them away
@@ -700,6 +757,8 @@ TEST_F(SaveFiles, HostileValuesAreBroughtIntoRangeOnLoadAndASaleCannotOverflow) 
         {"playerXp", -100, xp, 0},
         {"reputation", -1, [](const GameState& s) { return s.repo; }, 0},
         {"storageCapacity", -40, [](const GameState& s) { return s.storageCapacity; }, 0},
+        {"storageCapacity", 2147483647, [](const GameState& s) { return s.storageCapacity; },
+         GameState::kMaxStorageItems},
         {"availableSlots", 2147483647, [](const GameState& s) { return s.availableOrderSlots; },
          SaveRange::kMaxCount},
         {"numOfFreeWheelSpins", -2, [](const GameState& s) { return s.numOfFreeWheelSpins; }, 0},
@@ -715,10 +774,30 @@ TEST_F(SaveFiles, HostileValuesAreBroughtIntoRangeOnLoadAndASaleCannotOverflow) 
         SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored.asInt()));
         writeAll(second(), editRoot(saved, [&](Dictionary& root) { root[c.key] = c.stored; }));
         GameStateBase::purge();
+        LogCapture log;
         state = GameState::get();
         ASSERT_TRUE(state->gameIsLoaded);
         EXPECT_EQ(c.read(*state), c.expected);
+        // One line says which value moved, from what to what.
+        EXPECT_EQ(log.stop(), "Save values brought into range: " + std::string(c.key) + " " +
+                                  std::to_string(c.stored.asInt()) + " -> " +
+                                  std::to_string(c.expected) + "\n");
     }
+    // Several at once share the line; values already in range say nothing.
+    writeAll(second(), editRoot(saved, [](Dictionary& root) {
+                 root["playerGems"] = -7;
+                 root["reputation"] = -1;
+             }));
+    GameStateBase::purge();
+    LogCapture several;
+    GameState::get();
+    EXPECT_EQ(several.stop(),
+              "Save values brought into range: reputation -1 -> 0, playerGems -7 -> 0\n");
+    writeAll(second(), saved);
+    GameStateBase::purge();
+    LogCapture none;
+    GameState::get();
+    EXPECT_EQ(none.stop(), "");
 
     // The richest save possible, then a sale and a reward: the balance stays at the cap.
     writeAll(second(), editRoot(saved, [](Dictionary& root) { root["playerMoney"] = 2147483647; }));

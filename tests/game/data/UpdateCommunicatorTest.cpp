@@ -180,19 +180,35 @@ TEST_F(Updates, AFailedPackageAnnouncedAgainIsNotAskedForAgainThatSession) {
 
 TEST_F(Updates, FilesTheGameReadsAreCheckedBeforeTheyReplaceAnything) {
     const std::string profile = "item20000 profile.plist";
-    const std::vector<std::pair<std::string, ZipEntry>> bad = {
-        {"a profile that is no property list", {profile, "garbage"}},
-        {"a profile without sheets", {profile, plist(Value(Dictionary{{"offsetX", 1}}))}},
-        {"a sprite sheet cut off", {"item20000.plist", "<?xml version=\"1.0\"?><plist><dict>"}},
-        {"settings that are a list", {"settings.plist", plist(Value(Array{1, 2}))}},
-        {"a picture that is none", {"item20000.png", "not a picture"}},
-        {"a broken layout in a folder", {"layouts/GuestbookMenu.plist", "{"}},
+    // Each refused in one line that names the file and says what is wrong with it.
+    const std::vector<std::pair<ZipEntry, std::string>> bad = {
+        {{profile, "garbage"},
+         "its item20000 profile.plist is not a property list (malformed XML list)"},
+        {{profile, plist(Value(Dictionary{{"offsetX", 1}}))},
+         "its item20000 profile.plist names no sprite sheets"},
+        {{"item20000.plist", "<?xml version=\"1.0\"?><plist><dict>"},
+         "its item20000.plist is not a property list (malformed XML list)"},
+        {{"settings.plist", plist(Value(Array{1, 2}))},
+         "its settings.plist is not a property list dictionary"},
+        {{"item20000.png", "not a picture"}, "its item20000.png is not a picture"},
+        {{"layouts/GuestbookMenu.plist", "{"},
+         "its GuestbookMenu.plist is not a property list (malformed XML list)"},
+        {{profile, plist(Value(Dictionary{
+                       {"spritesheets", Array{"item20000.plist", "../../../../etc/passwd"}}}))},
+         "its item20000 profile.plist names the sprite sheet \"../../../../etc/passwd\", which "
+         "leads out of the game's folders"},
+        {{profile, plist(Value(Dictionary{{"spritesheets", Array{"/etc/passwd"}}}))},
+         "its item20000 profile.plist names the sprite sheet \"/etc/passwd\", which leads out "
+         "of the game's folders"},
     };
-    for (const auto& [what, entry] : bad) {
-        SCOPED_TRACE(what);
+    for (const auto& [entry, reason] : bad) {
+        SCOPED_TRACE(reason);
         Clock::advance(86400);
+        LogCapture log;
         connectAndAnswer(
             Value(Dictionary{{"updates", Array{package(11.0, zip({{"ok.txt", "ok"}, entry}))}}}));
+        EXPECT_EQ(log.stop(),
+                  "Refused content package 11: " + reason + "; the update stops here\n");
         EXPECT_EQ(client->updateVersion(), 10.9);
         EXPECT_FALSE(fs::exists(mdr("ok.txt")));
         EXPECT_FALSE(fs::exists(mdr(entry.name)));

@@ -458,6 +458,57 @@ TEST_F(HeadlessRunnerTest, TheClockComesOnlyFromTheSaveThatIsLoaded) {
     Clock::useRealTime();
 }
 
+// A run killed while a content package was put in place leaves the package's journal, the
+// files still waiting in the download folder and the temporaries of its writes. The game
+// started again puts the rest in place and records the package with its new-item marks before
+// anything reads the downloaded content, and clears what else was left.
+TEST_F(HeadlessRunnerTest, TheNextStartFinishesAPackageAKilledRunLeftHalfInPlace) {
+    const auto fixture = boutique::test::sourceDir() / "tests/fixtures/save-before-records";
+    const auto data = world.path() / "data";
+    const auto documents = data / "Documents";
+    const auto mdr = documents / "mdrData";
+    const auto downloads = documents / "downloadData";
+    std::filesystem::create_directories(mdr);
+    std::filesystem::create_directories(downloads / "11.0");
+    std::filesystem::copy_file(fixture / "savefile1.sav", documents / "savefile1.sav");
+    {
+        // A game started before, with its version recorded, so "mdrData" is kept.
+        auto defaults = PropertyList::readFile(fixture / "UserDefaults.plist");
+        ASSERT_TRUE(defaults);
+        defaults->set("appVersion", 1000000.0);
+        defaults->set("updateVersion", 10.9);
+        ASSERT_TRUE(PropertyList::writeFile(data / "UserDefaults.plist", *defaults));
+    }
+    std::ofstream(mdr / "a.txt") << "a";  // the first file was in place
+    std::ofstream(downloads / "11.0" / "b.txt") << "b";
+    std::ofstream(downloads / "11.0.zip") << "zip";
+    std::ofstream(mdr / "c.txt.incoming") << "c";
+    std::ofstream(mdr / "list-of-items.plist.Ab12Cd") << "partial";
+    ASSERT_TRUE(PropertyList::writeFile(documents / "downloadJournal.plist",
+                                        Value(Dictionary{{"version", 11.0},
+                                                         {"texturesChanged", false},
+                                                         {"newIds", Array{20000}},
+                                                         {"folder", "11.0"}})));
+
+    LogCapture log;
+    ASSERT_EQ(HeadlessRunner::run(options("phone", 2.0)), 0);
+    const std::string lines = log.stop();
+    EXPECT_NE(lines.find("Content package 11 was being applied when the game stopped; it is in "
+                         "place now"),
+              std::string::npos)
+        << lines;
+    EXPECT_TRUE(std::filesystem::exists(mdr / "a.txt"));
+    EXPECT_TRUE(std::filesystem::exists(mdr / "b.txt"));
+    EXPECT_FALSE(std::filesystem::exists(mdr / "c.txt.incoming"));
+    EXPECT_FALSE(std::filesystem::exists(mdr / "list-of-items.plist.Ab12Cd"));
+    EXPECT_FALSE(std::filesystem::exists(documents / "downloadJournal.plist"));
+    EXPECT_TRUE(std::filesystem::is_empty(downloads));
+    auto defaults = PropertyList::readFile(data / "UserDefaults.plist");
+    ASSERT_TRUE(defaults);
+    EXPECT_EQ((*defaults)["updateVersion"].asDouble(), 11.0);
+    EXPECT_EQ((*defaults)["listOfNewUpdateId"], Value(Array{20000}));
+}
+
 // A minute of play with every hostile file of the issue in place, as a download or a hand
 // leaves them: each is refused from its budget (the log says so, and the downloaded ones are
 // gone afterwards), so the run takes the time and memory of an ordinary one. The bounds are
