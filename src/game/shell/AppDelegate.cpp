@@ -565,11 +565,13 @@ void AppDelegate::calculateBackupResolving() {
     if (version > kBaseUpdateVersion && !folderHasEntries(Paths::documentPath("mdrData"))) {
         // The content the update version promises is gone (a restored backup, or the
         // clean-up after an application update): fetch every package again.
+        // The flag is stored before the request: an update server that cannot be asked lets
+        // the player in at once, and the stored flag keeps the repair for later.
         setIsBackupResolving(true);
         updates().setUpdateVersion(kBaseUpdateVersion);
-        updates().requestUpdate();
         d.setIntegerForKey(1, kCurrentUpdateKey);
         d.setBoolForKey(true, kIsResolvingKey);
+        updates().requestUpdate();
     } else if (d.boolForKey(kIsResolvingKey)) {
         setIsBackupResolving(true);
         updates().requestUpdate();

@@ -1,0 +1,109 @@
+// A repair of the downloaded content, as a player meets it on the desktop: a save taken back
+// from the server (or content an application update dropped) leaves the repair pending, and
+// the desktop usually runs no update server. Play answers and the store opens from the save;
+// the next start whose update server answers finishes the repair.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "foundation/Paths.h"
+#include "foundation/UserDefaults.h"
+#include "game/data/GameState.h"
+#include "game/data/GameStateBase.h"
+#include "game/data/Install.h"
+#include "game/data/StoreObject.h"
+#include "game/kit/Install.h"
+#include "game/store/Install.h"
+#include "support/EchoServer.h"
+#include "support/HeadlessScenario.h"
+
+namespace boutique::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RepairScenarioTest : public HeadlessScenario {
+protected:
+    // The game's stores in the data folder, opened as the next start opens them; the caller
+    // ends with world.reset().
+    void openTheDataFolder() {
+        Paths::setDataDirectory(world.path() / "data");
+        kit::install();
+        data::install();
+        store::install();
+    }
+    // Where the update server is: at `port` of this machine (port 1: nothing listens there).
+    void updateServerAt(int port) {
+        std::ofstream(world.path() / "data" / "servers.json")
+            << R"({"updates": {"host": "127.0.0.1", "port": )" << port << "}}";
+    }
+    static bool shows(const Json& dump, const std::string& text) {
+        std::vector<Json> found;
+        auto pick = [&](const Json& n) { return n.contains("text") && n["text"] == text; };
+        collect(dump["scene"], pick, found);
+        for (const auto& overlay : dump["overlays"]) collect(overlay, pick, found);
+        return !found.empty();
+    }
+};
+
+TEST_F(RepairScenarioTest, APendingRepairWaitsForTheUpdateServerWithoutHoldingThePlayer) {
+    // A player's game, its store bought, as a restore leaves it: the save on disk, the
+    // repair of the downloaded content pending.
+    ASSERT_EQ(run(1, ""), 0);
+    openTheDataFolder();
+    {
+        auto state = GameState::get();
+        ASSERT_TRUE(state && !state->stores.empty());
+        state->stores.front()->buy();
+        state->setPlayerMoney(12345);
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        // As the restore marks it: the first coins counted as given, the repair pending.
+        UserDefaults::standard().setBoolForKey(true, "someCoinsGiven_1");
+        UserDefaults::standard().setBoolForKey(true, "__backupResolver_isResolving");
+        UserDefaults::standard().synchronize();
+    }
+    world.reset();
+    updateServerAt(1);
+
+    // Play as soon as the title lets it; the store is on screen well within 20 s.
+    ASSERT_EQ(
+        run(20, "0.5 tap-node play_button.png\n19 dump " + file("store.json").string() + "\n"), 0);
+    const Json store = load("store.json");
+    EXPECT_EQ(find(store, "GameLayer").size(), 1u);
+    EXPECT_TRUE(shows(store, "12,345")) << "the HUD shows the save's coins";
+    EXPECT_FALSE(shows(store, "Please Wait"));
+    openTheDataFolder();
+    EXPECT_TRUE(UserDefaults::standard().boolForKey("__backupResolver_isResolving"))
+        << "the repair stays pending";
+    world.reset();
+
+    // A later start with an update server: the repair fetches what it serves and ends.
+    if (std::system("python3 -c 'import xmlrpc.server, zipfile' >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "python3 is not installed";
+    }
+    const fs::path packages = world.path() / "server";
+    fs::create_directories(packages);
+    const std::string makeZip =
+        "python3 -c \"import zipfile, sys; z = zipfile.ZipFile(sys.argv[1], 'w'); "
+        "z.writestr('pkg.txt', '11.0'); z.close()\" '" +
+        (packages / "11.0.zip").string() + "'";
+    ASSERT_EQ(std::system(makeZip.c_str()), 0);
+    EchoServer server("tools/update_server.py", packages.string());
+    ASSERT_TRUE(server.running());
+    updateServerAt(server.port());
+    ASSERT_EQ(run(10, "0.5 tap-node play_button.png\n9 dump " + file("again.json").string() + "\n"),
+              0);
+    EXPECT_EQ(find(load("again.json"), "GameLayer").size(), 1u);
+    openTheDataFolder();
+    EXPECT_FALSE(UserDefaults::standard().boolForKey("__backupResolver_isResolving"));
+    EXPECT_EQ(UserDefaults::standard().doubleForKey("updateVersion"), 11.0);
+    EXPECT_TRUE(fs::exists(Paths::documentPath("mdrData") / "pkg.txt"));
+    world.reset();
+}
+
+}  // namespace
+}  // namespace boutique::test
