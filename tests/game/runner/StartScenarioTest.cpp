@@ -1,7 +1,8 @@
-// A repair of the downloaded content, as a player meets it on the desktop: a save taken back
-// from the server (or content an application update dropped) leaves the repair pending, and
-// the desktop usually runs no update server. Play answers and the store opens from the save;
-// the next start whose update server answers finishes the repair.
+// The title as a player meets it on the desktop, where no server of the game usually runs.
+// On a first start the save-game restorer's log-in finds no server: Play answers at once. A
+// repair of the downloaded content (left pending by a save taken back from the server, or by
+// content an application update dropped) finds no update server: Play answers and the store
+// opens from the save; the next start whose update server answers finishes the repair.
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RepairScenarioTest : public HeadlessScenario {
+class StartScenarioTest : public HeadlessScenario {
 protected:
     // The game's stores in the data folder, opened as the next start opens them; the caller
     // ends with world.reset().
@@ -36,10 +37,13 @@ protected:
         data::install();
         store::install();
     }
-    // Where the update server is: at `port` of this machine (port 1: nothing listens there).
-    void updateServerAt(int port) {
+    // The social and the update server at these ports of this machine (port 1: nothing
+    // listens there).
+    void serversAt(int social, int updates) {
+        fs::create_directories(world.path() / "data");
         std::ofstream(world.path() / "data" / "servers.json")
-            << R"({"updates": {"host": "127.0.0.1", "port": )" << port << "}}";
+            << R"({"social": {"host": "127.0.0.1", "port": )" << social
+            << R"(}, "updates": {"host": "127.0.0.1", "port": )" << updates << "}}";
     }
     static bool shows(const Json& dump, const std::string& text) {
         std::vector<Json> found;
@@ -50,7 +54,16 @@ protected:
     }
 };
 
-TEST_F(RepairScenarioTest, APendingRepairWaitsForTheUpdateServerWithoutHoldingThePlayer) {
+TEST_F(StartScenarioTest, OnAFirstStartPlayAnswersAsSoonAsTheLogInFindsNoServer) {
+    serversAt(1, 1);
+    // The log-in's call fails at once; Play, tapped then, opens the new store.
+    ASSERT_EQ(run(3, "0.5 wait-idle\n0.5 tap-node play_button.png\n2.5 dump " +
+                         file("first.json").string() + "\n"),
+              0);
+    EXPECT_EQ(find(load("first.json"), "GameLayer").size(), 1u);
+}
+
+TEST_F(StartScenarioTest, APendingRepairWaitsForTheUpdateServerWithoutHoldingThePlayer) {
     // A player's game, its store bought, as a restore leaves it: the save on disk, the
     // repair of the downloaded content pending.
     ASSERT_EQ(run(1, ""), 0);
@@ -67,7 +80,7 @@ TEST_F(RepairScenarioTest, APendingRepairWaitsForTheUpdateServerWithoutHoldingTh
         UserDefaults::standard().synchronize();
     }
     world.reset();
-    updateServerAt(1);
+    serversAt(1, 1);
 
     // Play as soon as the title lets it; the store is on screen well within 20 s.
     ASSERT_EQ(
@@ -94,7 +107,7 @@ TEST_F(RepairScenarioTest, APendingRepairWaitsForTheUpdateServerWithoutHoldingTh
     ASSERT_EQ(std::system(makeZip.c_str()), 0);
     EchoServer server("tools/update_server.py", packages.string());
     ASSERT_TRUE(server.running());
-    updateServerAt(server.port());
+    serversAt(1, server.port());
     ASSERT_EQ(run(10, "0.5 tap-node play_button.png\n9 dump " + file("again.json").string() + "\n"),
               0);
     EXPECT_EQ(find(load("again.json"), "GameLayer").size(), 1u);
