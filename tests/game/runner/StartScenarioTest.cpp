@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "foundation/Paths.h"
 #include "foundation/UserDefaults.h"
@@ -18,6 +19,8 @@
 #include "game/data/Install.h"
 #include "game/data/StoreObject.h"
 #include "game/kit/Install.h"
+#include "game/runner/HeadlessRunner.h"
+#include "game/runner/RunnerOptions.h"
 #include "game/store/Install.h"
 #include "support/EchoServer.h"
 #include "support/HeadlessScenario.h"
@@ -116,6 +119,41 @@ TEST_F(StartScenarioTest, APendingRepairWaitsForTheUpdateServerWithoutHoldingThe
     EXPECT_EQ(UserDefaults::standard().doubleForKey("updateVersion"), 11.0);
     EXPECT_TRUE(fs::exists(Paths::documentPath("mdrData") / "pkg.txt"));
     world.reset();
+}
+
+// Writes a kill cut short leave their temporaries beside the event queue, the remote
+// settings' and the analytics' caches and the stand-in store's file; the next start sweeps
+// them, and what only looks like one stays.
+TEST_F(StartScenarioTest, WhatKilledWritesLeftIsSweptAtTheStart) {
+    const fs::path data = world.path() / "data";
+    const fs::path documents = data / "Documents";
+    const std::vector<fs::path> left = {
+        documents / "quorevents" / "events.qa.a1B2c3",
+        documents / "quorsettings" / "settings.qa.Zz9Yy8",
+        documents / "quoranalytics" / "cache.qa.Q1w2E3",
+        documents / "quoranalytics" / "prices.qa.R4t5Y6",
+        data / "stand-in-store.plist.U7i8O9",
+    };
+    const std::vector<fs::path> kept = {
+        documents / "quorevents" / "events.qa.rejected",
+        documents / "quorsettings" / "settings.qa.old",
+    };
+    for (const auto& list : {left, kept}) {
+        for (const auto& file : list) {
+            fs::create_directories(file.parent_path());
+            std::ofstream(file) << std::string(300, 'x');
+        }
+    }
+    RunnerOptions o;
+    o.headless = true;
+    o.dataDir = data.string();
+    o.seconds = 1;
+    o.seed = 7;
+    o.standInStore = true;
+    ASSERT_EQ(HeadlessRunner::run(o), 0);
+    world.reset();
+    for (const auto& file : left) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const auto& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
 }
 
 }  // namespace
