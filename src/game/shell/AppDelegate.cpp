@@ -235,6 +235,7 @@ void AppDelegate::applicationDidBecomeActive() {
 
 void AppDelegate::resumeApp() {
     NotificationHandler::cancelAllNotifications();
+    noticesScheduled_ = false;
     loadChartBoost();
     continueResumeAppWithSaveGameRestore();
 }
@@ -367,6 +368,7 @@ void AppDelegate::pauseApp() {
     NotificationHandler::cancelAllNotifications();
     if (GameSettings::sharedGameSettings().pushNotifications())
         NotificationHandler::scheduleAllNotifications();
+    noticesScheduled_ = true;
     if (auto scene = GameScene::get()) scene->unscheduleQuickSave();
 }
 
@@ -407,9 +409,13 @@ void AppDelegate::applicationWillTerminate() {
 }
 
 void AppDelegate::stopApp() {
-    NotificationHandler::cancelAllNotifications();
-    if (GameSettings::sharedGameSettings().pushNotifications())
-        NotificationHandler::scheduleAllNotifications();
+    // The end comes right after resigning, which scheduled the same notices from the same
+    // paused game: scheduling them again would only tell each one twice.
+    if (!noticesScheduled_) {
+        NotificationHandler::cancelAllNotifications();
+        if (GameSettings::sharedGameSettings().pushNotifications())
+            NotificationHandler::scheduleAllNotifications();
+    }
     if (!isBackupResolving()) social().setExiting(true);
     if (!defaults().boolForKey("restoreDialogActive")) play::quickSave();
     GameState::purge();
