@@ -60,13 +60,13 @@ protected:
     }
 
     // The first-run tutorial as a new player plays it on the retina screen (480 x 320
-    // points): Play, once the save-game restorer of a first start stops holding it (4 s
-    // after the start, when no server answers its log-in); Design opens the shop; the Racks tab;
-    // the Basic Rack card; the floor, tapped once to put the rack down and again to buy it; the
-    // shop closed; the clothes machine and its Red Pants card; the machine again and Instant Sew;
-    // the machine again and Place in Store; the new rack. The level-up and achievement pop-ups that
-    // follow are closed by their x buttons. `extra` lines are added to the script. The floor taps
-    // are where the store view's first frame, the whole ground floor, shows those tiles; the
+    // points): Play, which the save-game restorer of a first start holds until its log-in is
+    // answered (at once when it finds no server, 4 s at most); Design opens the shop; the Racks
+    // tab; the Basic Rack card; the floor, tapped once to put the rack down and again to buy it;
+    // the shop closed; the clothes machine and its Red Pants card; the machine again and Instant
+    // Sew; the machine again and Place in Store; the new rack. The level-up and achievement pop-ups
+    // that follow are closed by their x buttons. `extra` lines are added to the script. The floor
+    // taps are where the store view's first frame, the whole ground floor, shows those tiles; the
     // phone's screen has the same points.
     int playTheTutorial(const std::string& extra = "", const std::string& device = "retina") {
         const std::string script =

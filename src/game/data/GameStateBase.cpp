@@ -277,7 +277,10 @@ void GameStateBase::loadState() {
         // The file loaded counts as the one written last, so the next save goes to the other.
         defaults.setBoolForKey(chosen->second, kShouldTrySecondSaveKey);
     } else {
-        log("Couldn't load game state, so initialized with defaults");
+        // A first start is no error; saves that were there but refused have said why.
+        const bool refused = files[0].exists || files[1].exists;
+        log(refused ? "No saved game could be read: a new game starts"
+                    : "No saved game yet: a new game starts");
         state = alloc();
     }
     singleton = std::move(state);

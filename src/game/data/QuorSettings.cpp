@@ -110,6 +110,8 @@ void QuorSettings::loadLocalSettings() {
 
 void QuorSettings::loadCache() {
     Paths::ensureDirectory(Paths::documentsDirectory() / kFolder);
+    // Writes a kill cut short leave their temporaries beside the cache.
+    PropertyList::removeStaleTemporaries(cachePath());
     std::error_code ignored;
     if (!std::filesystem::exists(cachePath(), ignored)) return;
     std::ifstream in(cachePath(), std::ios::binary);

@@ -144,6 +144,35 @@ bool UpdateCommunicator::isRepairRunning() const {
 void UpdateCommunicator::endRepair() {
     defaults().setBoolForKey(false, kResolvingKey);
     AppStatus::current().backupResolving = false;
+    if (repairRetry_) RunLoop::main().cancel(repairRetry_);
+    repairRetry_ = 0;
+    repairRetryDelay_ = kRepairRetrySeconds;
+}
+
+void UpdateCommunicator::repairWaitsForServer() {
+    // The desktop usually has no update server: holding the player at the title until one
+    // answers would hold them for good. The game plays on with the content there is; the
+    // stored flag keeps the repair, which finishes whenever the server answers.
+    if (AppStatus::current().backupResolving) {
+        AppStatus::current().backupResolving = false;
+        log("Content repair: the update server does not answer; play goes on and the repair "
+            "resumes once it answers");
+    }
+    askAgainForRepair();
+}
+
+void UpdateCommunicator::askAgainForRepair() {
+    if (repairRetry_ && RunLoop::main().isPending(repairRetry_)) return;
+    const double delay = repairRetryDelay_;
+    repairRetryDelay_ = std::min(repairRetryDelay_ * 2, kRepairRetryCapSeconds);
+    std::weak_ptr<UpdateCommunicator*> self = self_;
+    repairRetry_ = RunLoop::main().callAfter(delay, [self] {
+        auto alive = self.lock();
+        if (!alive) return;
+        UpdateCommunicator& me = **alive;
+        me.repairRetry_ = 0;
+        if (me.isRepairRunning() && !me.isDownloading_ && !me.updating_) me.requestUpdate();
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -171,6 +200,7 @@ void UpdateCommunicator::requestUpdate() {
     const std::string bundleVersion = BundleInfo::string(BundleInfo::kBundleVersion);
     if (!header || bundleVersion.empty()) {
         log("Update request not sent: its header is incomplete");
+        if (isRepairRunning()) repairWaitsForServer();
         return;
     }
     isDownloading_ = true;
@@ -230,12 +260,7 @@ void UpdateCommunicator::handleFailure(const std::string& reason) {
     if (!ServerReach::quiet(reason)) log("Update server request failed: " + reason);
     isDownloading_ = false;
     isUpdating_ = false;
-    if (isRepairRunning()) {
-        std::weak_ptr<UpdateCommunicator*> self = self_;
-        RunLoop::main().callAfter(2, [self] {
-            if (auto alive = self.lock()) (*alive)->requestUpdate();
-        });
-    }
+    if (isRepairRunning()) repairWaitsForServer();
 }
 
 void UpdateCommunicator::handleAuthenticationChallenge() {
@@ -248,8 +273,10 @@ void UpdateCommunicator::handleReply(const Value& reply) {
     if (!reply.isDictionary()) {
         log("Update server reply refused: not a dictionary");
         isUpdating_ = false;
+        if (isRepairRunning()) repairWaitsForServer();
         return;
     }
+    repairRetryDelay_ = kRepairRetrySeconds;
     const bool more = reply.contains("additionalUpdatesPresent")
                           ? reply["additionalUpdatesPresent"].asBool()
                           : additionalUpdatesPresent();
@@ -266,6 +293,9 @@ void UpdateCommunicator::handleReply(const Value& reply) {
                 if (isRepairRunning()) endRepair();
             }
         }
+    } else if (!updating_ && isRepairRunning()) {
+        // No package is applied during the tutorial: the repair asks again after it.
+        askAgainForRepair();
     }
     isUpdating_ = false;
     if (reply.contains("offers") && !offering_) {

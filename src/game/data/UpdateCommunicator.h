@@ -5,6 +5,10 @@
 // scheduler, and which catalogue ids arrived recently. Packages are unpacked and merged into
 // mdrData on a worker thread that touches files only; every flag, default and catalogue
 // change happens on the main thread.
+//
+// A repair of the downloaded content (a restored save, or the content an application update
+// dropped) holds the player at the title only until the update server first fails to answer;
+// it stays recorded and finishes whenever the server answers, at this start or a later one.
 
 #include <memory>
 #include <mutex>
@@ -14,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/RunLoop.h"
 #include "foundation/Transport.h"
 #include "foundation/Value.h"
 #include "game/data/UpdateClient.h"
@@ -23,6 +28,11 @@ namespace boutique {
 
 class UpdateCommunicator : public UpdateClient {
 public:
+    // A repair the update server does not answer asks again after this long, twice as long
+    // after each further failure, up to the cap; an answer brings the wait back to the start.
+    static constexpr double kRepairRetrySeconds = 2;
+    static constexpr double kRepairRetryCapSeconds = 64;
+
     // The shared client, created on first use.
     static UpdateCommunicator& get();
     static std::shared_ptr<UpdateCommunicator> shared();
@@ -95,6 +105,10 @@ private:
     void commitNewObjects();
     bool isRepairRunning() const;
     void endRepair();
+    // The update server did not answer a pending repair: the player is let in with the content
+    // there is, and the repair asks again later, each time after a longer wait.
+    void repairWaitsForServer();
+    void askAgainForRepair();
     static long long today();
 
     std::vector<int> objectIdArray_;
@@ -103,6 +117,9 @@ private:
     bool offering_ = false, saleing_ = false, promoing_ = false, flowing_ = false;
     bool isDownloading_ = false;
     bool isUpdating_ = false;
+    // A pending repair's next request, and how long the one after it waits.
+    RunLoop::TaskId repairRetry_ = 0;
+    double repairRetryDelay_ = kRepairRetrySeconds;
     std::thread worker_;
     // The worker's outcome until the main thread has recorded it: a session that ends first
     // records it as it ends (the call posted to the run loop would never run).

@@ -271,8 +271,14 @@ void StartMenu::updateResolving() {
         if (round % 10 == 0) RunLoop::main().post([] { StartMenu::showInternetHUD(); });
     }
     top->setMode(ProgressOverlay::Mode::CustomView);
-    top->setLabelText("Completed");
-    top->setDetailsLabelText("");
+    if (UserDefaults::standard().boolForKey("__backupResolver_isResolving")) {
+        // The update server did not answer: the game goes on, the content comes later.
+        top->setLabelText("Restore Continues Later");
+        top->setDetailsLabelText("Your new content is downloaded once the server answers");
+    } else {
+        top->setLabelText("Completed");
+        top->setDetailsLabelText("");
+    }
     std::this_thread::sleep_for(std::chrono::seconds(2));
 }
 
@@ -303,6 +309,9 @@ void StartMenu::startGame() {
     if (shoulBlockButton()) return;
     social().savegameRestorerEnd();
     AppStatus::current().blockPopups = false;
+    // A save taken back from the server replaced the one loaded at the start, and a start
+    // spent waiting for a content repair loaded none: the store opens from the save on disk.
+    if (!isLoadedFromGame_ && !GameStateBase::getDidFinishLoadState()) GameState::loadState();
     if (isLoadedFromGame_) {
         if (auto layer = GameLayer::existing()) layer->setVisible(true);
         removeFromParent(true);

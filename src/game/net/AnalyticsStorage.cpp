@@ -9,6 +9,7 @@
 #include "foundation/KeyedUnarchiver.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
+#include "foundation/PropertyList.h"
 
 namespace boutique {
 
@@ -216,6 +217,9 @@ std::filesystem::path AnalyticsStorage::defaultFolder() {
 AnalyticsStorage::AnalyticsStorage(std::filesystem::path folder)
     : folder_(folder.empty() ? defaultFolder() : std::move(folder)) {
     Paths::ensureDirectory(folder_);
+    // Writes a kill cut short leave their temporaries beside the files.
+    PropertyList::removeStaleTemporaries(pricesFile());
+    PropertyList::removeStaleTemporaries(cacheFile());
     loadPrices();
     loadCache();
 }

@@ -12,6 +12,7 @@
 #include "foundation/PlistTree.h"
 #include "foundation/PropertyList.h"
 #include "foundation/ServerEndpoints.h"
+#include "foundation/ServerReach.h"
 #include "game/net/DeviceIdentities.h"
 #include "platform/DesktopDeviceIdentity.h"
 
@@ -39,6 +40,7 @@ EventReporter::EventReporter(Hooks hooks, std::shared_ptr<Transport> transport)
 }
 
 EventReporter::~EventReporter() {
+    if (unsaved_ > 0) save();
     if (!transport_) return;
     for (const auto& [id, unused] : inFlight_) transport_->cancel(id);
 }
@@ -77,7 +79,7 @@ void EventReporter::add(const std::string& name, std::optional<Value> value) {
         events_.erase(oldest);
     }
     events_[identifier] = Value(std::move(record));
-    save();
+    if (++unsaved_ >= kBatchSize) save();
     trySend();
 }
 
@@ -96,6 +98,8 @@ Dictionary EventReporter::header() const {
 
 void EventReporter::send() {
     if (!enabled() || events_.empty()) return;
+    // What goes out is on disk first: a kill during the send loses nothing.
+    if (unsaved_ > 0) save();
     if (!transport_) transport_ = Transport::shared();
     Array records;
     records.reserve(events_.size());
@@ -122,11 +126,18 @@ void EventReporter::send() {
 void EventReporter::handleReply(Transport::RequestId id, const HttpResponse& response) {
     inFlight_.erase(id);
     if (!response.completed() || response.status > 399) {
-        log("QuorConnection Has Failed! " + (response.completed()
-                                                 ? "HTTP status " + std::to_string(response.status)
-                                                 : response.error));
+        // A server that is not there is said once for every client (ServerReach); another
+        // failure once, until a send gets through again.
+        const bool away = !response.completed() && ServerReach::quiet(response.error);
+        if (!away && !failing_) {
+            log("QuorConnection Has Failed! " +
+                (response.completed() ? "HTTP status " + std::to_string(response.status)
+                                      : response.error));
+        }
+        failing_ = !away;
         return;
     }
+    failing_ = false;
     std::string error;
     const std::optional<Value> reply = Json::parse(response.body, &error);
     std::size_t removed = 0;
@@ -143,23 +154,26 @@ void EventReporter::handleReply(Transport::RequestId id, const HttpResponse& res
 void EventReporter::pauseSession() {
     log("Session paused");
     send();
-    save();
+    if (unsaved_ > 0) save();
 }
 
 void EventReporter::resumeSession() {
     log("Session resumed");
 }
 
-bool EventReporter::save() const {
+bool EventReporter::save() {
     const Data bytes = KeyedArchiver::archivedDataWithRootValue(Value(events_));
     if (bytes.empty() || !PropertyList::writeBytesAtomically(queueFile(), bytes)) {
         log("Event queue could not be written to " + queueFile().string());
         return false;
     }
+    unsaved_ = 0;
     return true;
 }
 
 void EventReporter::load() {
+    // Writes a kill cut short leave their temporaries beside the queue file.
+    PropertyList::removeStaleTemporaries(queueFile());
     std::error_code ec;
     if (!std::filesystem::exists(queueFile(), ec)) return;
     Data bytes;

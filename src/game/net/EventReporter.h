@@ -7,10 +7,16 @@
 // answers with the identifiers it stored; only those leave the queue.
 //
 // Nothing waits for the server: a send that fails, times out or is answered with nonsense
-// leaves the queue as it was, and the records go out again with the next send. The queue file
-// is written whenever the queue changes, so a record reported is on disk before the call
-// returns. A gate (the remote setting "kReportQuorEvents") switches the reporter off as a
-// whole. Main thread only.
+// leaves the queue as it was, and the records go out again with the next send. A server that
+// is not there is said once (ServerReach), other failures once until a send gets through.
+//
+// The queue file is the whole queue (a few hundred kilobytes once the server has been away a
+// while), so it is written when it matters rather than at every report: once a batch of
+// kBatchSize records waits unwritten, when a send begins, when the server took records, on
+// the way to the background and when the reporter ends. A kill loses at most the last
+// kBatchSize - 1 records reported. What killed writes left beside it is swept at the start.
+// A gate (the remote setting "kReportQuorEvents") switches the reporter off as a whole. Main
+// thread only.
 
 #include <cstddef>
 #include <filesystem>
@@ -52,7 +58,7 @@ public:
     // Makes the folder, loads what an earlier run left in the queue file and sends it at once,
     // whatever its count (when the gate lets it). Without a transport the shared one is used.
     explicit EventReporter(Hooks hooks = {}, std::shared_ptr<Transport> transport = nullptr);
-    // Sends in flight are dropped; the queue is on disk already.
+    // Sends in flight are dropped; records not yet on disk are written.
     ~EventReporter();
     EventReporter(const EventReporter&) = delete;
     EventReporter& operator=(const EventReporter&) = delete;
@@ -78,7 +84,7 @@ public:
 
     static std::filesystem::path queueFile();
     // Writes the queue file atomically; false when it could not be written.
-    bool save() const;
+    bool save();
 
 private:
     bool enabled() const;
@@ -91,6 +97,9 @@ private:
     Dictionary events_;
     std::map<Transport::RequestId, bool> inFlight_;
     double lastConnectionTimestamp_ = 0;
+    std::size_t unsaved_ = 0;
+    // The last send failed other than by a server that is not there: said once.
+    bool failing_ = false;
     std::shared_ptr<EventReporter*> self_ = std::make_shared<EventReporter*>(this);
 };
 

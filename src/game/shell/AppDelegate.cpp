@@ -238,6 +238,7 @@ void AppDelegate::applicationDidBecomeActive() {
 
 void AppDelegate::resumeApp() {
     NotificationHandler::cancelAllNotifications();
+    noticesScheduled_ = false;
     loadChartBoost();
     continueResumeAppWithSaveGameRestore();
 }
@@ -370,6 +371,7 @@ void AppDelegate::pauseApp() {
     NotificationHandler::cancelAllNotifications();
     if (GameSettings::sharedGameSettings().pushNotifications())
         NotificationHandler::scheduleAllNotifications();
+    noticesScheduled_ = true;
     if (auto scene = GameScene::get()) scene->unscheduleQuickSave();
 }
 
@@ -410,9 +412,13 @@ void AppDelegate::applicationWillTerminate() {
 }
 
 void AppDelegate::stopApp() {
-    NotificationHandler::cancelAllNotifications();
-    if (GameSettings::sharedGameSettings().pushNotifications())
-        NotificationHandler::scheduleAllNotifications();
+    // The end comes right after resigning, which scheduled the same notices from the same
+    // paused game: scheduling them again would only tell each one twice.
+    if (!noticesScheduled_) {
+        NotificationHandler::cancelAllNotifications();
+        if (GameSettings::sharedGameSettings().pushNotifications())
+            NotificationHandler::scheduleAllNotifications();
+    }
     if (!isBackupResolving()) social().setExiting(true);
     if (!defaults().boolForKey("restoreDialogActive")) play::quickSave();
     GameState::purge();
@@ -568,11 +574,13 @@ void AppDelegate::calculateBackupResolving() {
     if (version > kBaseUpdateVersion && !folderHasEntries(Paths::documentPath("mdrData"))) {
         // The content the update version promises is gone (a restored backup, or the
         // clean-up after an application update): fetch every package again.
+        // The flag is stored before the request: an update server that cannot be asked lets
+        // the player in at once, and the stored flag keeps the repair for later.
         setIsBackupResolving(true);
         updates().setUpdateVersion(kBaseUpdateVersion);
-        updates().requestUpdate();
         d.setIntegerForKey(1, kCurrentUpdateKey);
         d.setBoolForKey(true, kIsResolvingKey);
+        updates().requestUpdate();
     } else if (d.boolForKey(kIsResolvingKey)) {
         setIsBackupResolving(true);
         updates().requestUpdate();

@@ -180,6 +180,9 @@ private:
     BackgroundTaskId savegameBti_ = kInvalidBackgroundTask;
     BackgroundTaskId updateBti_ = kInvalidBackgroundTask;
     bool gcViewControllerShown_ = false;
+    // The local notices were scheduled on resigning and nothing cancelled them since: the end
+    // that follows leaves them as they are.
+    bool noticesScheduled_ = false;
     // Where the application stands, for handleLifecycleEvent.
     bool active_ = false;
     bool inBackground_ = false;

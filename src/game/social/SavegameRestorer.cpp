@@ -133,7 +133,12 @@ void SavegameRestorer::gamecenterCompleted() {
             self->waitingForLogin_ = false;
         }
     });
-    if (auto client = ServerCommunicator::get()) client->login();
+    if (auto client = ServerCommunicator::get()) {
+        client->login();
+    } else {
+        // No client to send the log-in (a content repair holds it back): a failed log-in.
+        quorloginFailed();
+    }
 }
 
 void SavegameRestorer::quorloginFailed() {

@@ -8,6 +8,8 @@
 // ("__savegame_did_complete_restoring"); an end of any kind is for good, except a save that
 // came back and cannot be used: then nothing is written, the player is told and the offer
 // stays open, so the new game's first upload does not overwrite the server's copy unasked.
+// The title's Play waits for the log-in's answer (kWaitForLoginSeconds at most); a log-in that
+// is refused or never reaches the server ends the restorer at once, and Play answers.
 //
 // The replies reach it as notifications by name (posted by the social client's reply
 // handling and the Game Center sign-in): "kSavegameEventGamecenterLogin",

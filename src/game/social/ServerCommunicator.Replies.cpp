@@ -359,6 +359,11 @@ void ServerCommunicator::handleFailure(RequestId id, const std::string& method,
     if (request.kind == RequestKind::Restore && restorerState() == 4) {
         post("kSavegameEventSavegameFailed", weak_from_this().lock());
     }
+    // The restorer waits for the log-in's answer: one that never reaches the server is a
+    // failed log-in, not a reason to keep the player waiting.
+    if (request.kind == RequestKind::Login) {
+        post("kSavegameEventQuorloginFailed", weak_from_this().lock());
+    }
     (void)method;
 }
 

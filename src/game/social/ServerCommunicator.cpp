@@ -262,7 +262,7 @@ void ServerCommunicator::updateUser(bool withFriends) {
 }
 
 void ServerCommunicator::login() {
-    send(GameServerClient::login(accountValues()));
+    send(GameServerClient::login(accountValues()), SentRequest::of(RequestKind::Login));
 }
 
 void ServerCommunicator::removeFriend(const std::string& name) {

@@ -432,7 +432,8 @@ public:
     //
     // A reply or failure of a request this client did not send (or no longer knows) is handled
     // as the protocol's: whatever it names that needs its request (a neighbour's store, the
-    // restore) is dropped.
+    // restore) is dropped. A log-in that fails on its way (no server answers) is a failed
+    // log-in: "kSavegameEventQuorloginFailed" is posted for it as for a refused one.
     void requestDidReceiveResponse(const std::string& method, const Value& reply);
     void requestDidFailWithError(const std::string& method, const std::string& why);
     // Hears every struct reply once this client has acted on its parts (the handling of
@@ -443,7 +444,7 @@ public:
     std::size_t pendingCount() const { return client_.pendingCount(); }
 
     // Requests in flight, by what their answer is tied to.
-    enum class RequestKind { Other, ServerTime, NeighborSave, Restore, Update, Message };
+    enum class RequestKind { Other, ServerTime, NeighborSave, Restore, Update, Message, Login };
     struct SentRequest {
         RequestKind kind = RequestKind::Other;
         std::string neighbor;                 // NeighborSave: the device id asked for

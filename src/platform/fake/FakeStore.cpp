@@ -192,6 +192,8 @@ void FakeStore::deliver(std::vector<StoreTransaction> transactions) {
 }
 
 void FakeStore::load() {
+    // Writes a kill cut short leave their temporaries beside the queue's file.
+    PropertyList::removeStaleTemporaries(file_);
     if (!std::filesystem::exists(file_)) return;
     auto contents = PropertyList::readFile(file_);
     if (!contents || !contents->isDictionary()) {

@@ -272,6 +272,30 @@ TEST_F(SaveFiles, AStorageNamingTooManyItemsLeavesTheHonestSlot) {
     EXPECT_EQ(GameState::get()->storage.size(), std::size_t(GameState::kMaxStorageItems));
 }
 
+// A start without a save that loads is a new game, told as one: a first start is no error,
+// and saves that were there but refused have said why before.
+TEST_F(SaveFiles, WithoutASaveThatLoadsTheLogSaysANewGameStarts) {
+    const struct {
+        const char* what;
+        Data firstFile;  // none when empty
+        const char* told;
+    } cases[] = {
+        {"a first start", {}, "No saved game yet: a new game starts"},
+        {"a damaged save", Data{'b', 'a', 'd'}, "No saved game could be read: a new game starts"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(first());
+        fs::remove(second());
+        if (!c.firstFile.empty()) writeAll(first(), c.firstFile);
+        GameStateBase::purge();
+        LogCapture log;
+        EXPECT_FALSE(GameState::get()->gameIsLoaded);
+        EXPECT_NE(log.text().find(c.told), std::string::npos) << log.text();
+        EXPECT_EQ(log.text().find("Couldn't"), std::string::npos) << log.text();
+    }
+}
+
 // A write killed before its rename leaves "<name>.XXXXXX"; the next start clears them away
 // and leaves everything else in the folder alone.
 TEST_F(SaveFiles, UnfinishedWritesAreRemovedAtStart) {

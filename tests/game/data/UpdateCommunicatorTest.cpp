@@ -392,6 +392,46 @@ TEST_F(Updates, AFailedRequestIsRetriedOnlyDuringTheRepair) {
     EXPECT_EQ(transport->sent().size(), 3u);
 }
 
+// A repair holds the player at the title only until the update server first fails to answer;
+// then the game plays on, the stored flag keeps the repair, and it asks again after longer and
+// longer waits (one chain of retries, whatever else fails) until an answer finishes it.
+TEST_F(Updates, ARepairTheServerDoesNotAnswerLetsThePlayerInAndFinishesOnceItAnswers) {
+    auto& d = UserDefaults::standard();
+    d.setBoolForKey(true, "__backupResolver_isResolving");
+    AppStatus::current().backupResolving = true;
+    const std::string refused =
+        "Failed to connect to localhost port 7183 after 0 ms: Couldn't connect to server";
+    client->requestUpdate();
+    ASSERT_TRUE(transport->fail(transport->pending().front(), refused));
+    settle();
+    EXPECT_FALSE(AppStatus::current().backupResolving);
+    EXPECT_TRUE(d.boolForKey("__backupResolver_isResolving"));
+
+    // An offers request failing meanwhile starts no second chain of retries.
+    client->requestOffers();
+    ASSERT_TRUE(transport->fail(transport->pending().front(), refused));
+    settle();
+    advance(2.1);
+    ASSERT_EQ(transport->sent().size(), 3u);
+    EXPECT_EQ(sentMethod(2), "connect");
+    ASSERT_TRUE(transport->fail(transport->pending().front(), refused));
+    settle();
+    advance(3.8);
+    EXPECT_EQ(transport->sent().size(), 3u);
+    advance(0.3);
+    ASSERT_EQ(transport->sent().size(), 4u);
+
+    // The server is back: the repair applies what it sends and ends.
+    answer(Value(Dictionary{{"updates", Array{package(11.0, zip({{"pkg.txt", "11.0"}}))}},
+                            {"additionalUpdatesPresent", false}}));
+    EXPECT_EQ(client->updateVersion(), 11.0);
+    EXPECT_EQ(readText(mdr("pkg.txt")), "11.0");
+    EXPECT_FALSE(d.boolForKey("__backupResolver_isResolving"));
+    EXPECT_FALSE(AppStatus::current().backupResolving);
+    advance(120);
+    EXPECT_EQ(transport->sent().size(), 4u);
+}
+
 TEST_F(Updates, ChecksForUpdatesFollowTheDayAndTheSetting) {
     auto& d = UserDefaults::standard();
     d.setIntegerForKey(static_cast<long long>(kStart / 86400), "dateOfLastUpdate");

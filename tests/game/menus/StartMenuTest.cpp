@@ -85,6 +85,21 @@ TEST_F(StartMenuTest, PlayCrossFadesToThePlayScene) {
     EXPECT_EQ(scene->getChildByTag(GameScene::kGameLayerTag), GameLayer::get());
 }
 
+// A save taken back from the server replaces the loaded one, and a start spent waiting for a
+// content repair loads none: Play opens the store of the save on disk.
+TEST_F(StartMenuTest, PlayOpensTheSaveOnDiskWhenNoneIsLoaded) {
+    state->setPlayerMoney(4321);
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    GameStateBase::purge();
+    auto menu = onStage(StartMenu::create());
+    menu->startGame();
+    run(1);
+    auto scene = GameScene::get();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->getChildByTag(GameScene::kGameLayerTag), nullptr);
+    EXPECT_EQ(GameState::get()->playerMoney(), 4321);
+}
+
 TEST_F(StartMenuTest, TheForumOpensThroughTheOpenerOrLogsItsRefusal) {
     std::vector<std::string> opened;
     StartMenu::setUrlOpener([&](const std::string& url) {

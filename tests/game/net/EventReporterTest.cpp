@@ -10,7 +10,9 @@
 #include "foundation/FakeTransport.h"
 #include "foundation/Json.h"
 #include "foundation/KeyedArchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 #include "foundation/PropertyList.h"
+#include "foundation/ServerReach.h"
 #include "game/net/DeviceIdentities.h"
 #include "game/net/EventReporter.h"
 #include "support/LogCapture.h"
@@ -246,6 +248,99 @@ TEST_F(EventReporterTest, TheQueueSurvivesARestartAndLeftoversGoAtOnce) {
     EXPECT_TRUE(make()->events().empty());
 }
 
+// The queue file is the whole queue: it is written for a batch, a send, the background and
+// the reporter's end, not at every report. A kill loses at most the records of one batch.
+TEST_F(EventReporterTest, TheQueueFileIsWrittenWhenItMattersNotAtEveryReport) {
+    auto onDisk = [] {
+        std::ifstream in(EventReporter::queueFile(), std::ios::binary);
+        const Data bytes{std::istreambuf_iterator<char>(in), {}};
+        const auto queue = KeyedUnarchiver::unarchiveValueWithData(bytes);
+        return queue && queue->isDictionary() ? queue->asDictionary().size() : 0u;
+    };
+    auto reporter = make();
+    // Each step: seconds to wait, then what happens; the records on disk after it.
+    struct Step {
+        double wait;
+        std::function<void()> act;
+        std::size_t written;
+    };
+    auto report = [&] { reporter->reportEvent("E"); };
+    const Step steps[] = {
+        {0, report, 0}, {0, report, 0},
+        {0, report, 0}, {0, report, 4},   // a batch waits unwritten
+        {0, report, 4}, {5, report, 6},   // a send begins: what it carries is on disk first
+        {0, report, 6}, {0, [&] { reporter->pauseSession(); }, 7},  // the background
+        {0, report, 7}, {0, [&] { reporter.reset(); }, 8},  // the reporter's end
+    };
+    int index = 0;
+    for (const Step& step : steps) {
+        Clock::advance(step.wait);
+        step.act();
+        EXPECT_EQ(onDisk(), step.written) << "step " << index;
+        ++index;
+    }
+    EXPECT_EQ(transport->sent().size(), 2u);
+}
+
+// Sends that keep failing are told once: a server that is not there as every client tells
+// it, another failure until a send gets through again.
+TEST_F(EventReporterTest, FailedSendsAreToldOnce) {
+    const struct {
+        const char* what;
+        HttpResponse response;
+        const char* told;
+    } cases[] = {
+        {"nothing listens",
+         [] {
+             HttpResponse r;
+             r.error =
+                 "Failed to connect to localhost port 5000 after 0 ms: Couldn't connect "
+                 "to server";
+             return r;
+         }(),
+         "nothing answers at localhost:5000"},
+        {"status 503", FakeTransport::ok("busy", 503),
+         "QuorConnection Has Failed! HTTP status 503"},
+        {"timed out",
+         [] {
+             HttpResponse r;
+             r.error = "Operation timed out";
+             r.timedOut = true;
+             return r;
+         }(),
+         "QuorConnection Has Failed! Operation timed out"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(EventReporter::queueFile());
+        ServerReach::reset();
+        transport = std::make_shared<FakeTransport>();
+        auto reporter = make();
+        reporter->reportEvent("E");
+        LogCapture log;
+        for (int i = 0; i < 10; ++i) {
+            Clock::advance(5);
+            reporter->send();
+            ASSERT_TRUE(transport->answerOldest(c.response));
+        }
+        const std::string text = log.text();
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+        EXPECT_NE(text.find(c.told), std::string::npos) << text;
+    }
+    // Once a send gets through, the next failure is told again.
+    auto reporter = make();
+    LogCapture log;
+    for (const HttpResponse& reply :
+         {FakeTransport::ok("busy", 503), acknowledging({}), FakeTransport::ok("busy", 503)}) {
+        reporter->reportEvent("E");
+        Clock::advance(5);
+        reporter->send();
+        ASSERT_TRUE(transport->answerOldest(reply));
+    }
+    const std::string text = log.text();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+}
+
 TEST_F(EventReporterTest, WithTheGateOffNothingIsQueuedOrSent) {
     {
         auto reporter = make();
@@ -311,9 +406,10 @@ TEST_F(EventReporterTest, ADamagedQueueFileIsRefusedAndTheQueueStartsEmpty) {
         EXPECT_EQ(reporter->events().size(), c.kept) << c.what;
         EXPECT_EQ(log.text().find("Event queue") != std::string::npos, c.logged)
             << c.what << ": " << log.text();
-        // The reporter goes on working: a new report is queued and written.
+        // The reporter goes on working: a new report is queued and written (at its end).
         gateOn = true;
         reporter->reportEvent("AFTER");
+        reporter.reset();
         EXPECT_EQ(make()->events().size(), c.kept + 1) << c.what;
         std::filesystem::remove(EventReporter::queueFile());
     }

@@ -13,7 +13,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include "engine/Texture.h"
@@ -321,7 +323,7 @@ TEST_F(HeadlessRunnerTest, ATerminatedRunSavesAndExitsAsAClosedWindowDoes) {
         ASSERT_GT(game.pid, 0);
         // Once the game has loaded (a new player here), stop it.
         game.readUntil([](const std::string& line) {
-            return line.find("Couldn't load game state") != std::string::npos;
+            return line.find("a new game starts") != std::string::npos;
         });
         kill(game.pid, signal);
         EXPECT_EQ(game.wait(), 0) << game.output;
@@ -330,6 +332,27 @@ TEST_F(HeadlessRunnerTest, ATerminatedRunSavesAndExitsAsAClosedWindowDoes) {
             << "the game went through its end";
         EXPECT_TRUE(std::filesystem::exists(data / "Documents" / "savefile1.sav"));
     }
+}
+
+// Ctrl-C in the store: the game resigns, then ends; each local notification it leaves is
+// told in the terminal once.
+TEST_F(HeadlessRunnerTest, CtrlCInTheStoreTellsEachLocalNotificationOnce) {
+    writeScript("4.5 tap-node play_button.png\n");
+    GameProcess game(builtGame(), {"--headless", "--data-dir", (world.path() / "data").string(),
+                                   "--seconds", "86400", "--script", file("script.txt").string()});
+    ASSERT_GT(game.pid, 0);
+    game.readUntil([](const std::string& line) {
+        return line.find("the tutorial starts") != std::string::npos;
+    });
+    kill(game.pid, SIGINT);
+    EXPECT_EQ(game.wait(), 0) << game.output;
+    std::map<std::string, int> told;
+    std::istringstream lines(game.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("Local notification for ")) ++told[line];
+    }
+    EXPECT_FALSE(told.empty()) << game.output;
+    for (const auto& [line, times] : told) EXPECT_EQ(times, 1) << line;
 }
 
 TEST_F(HeadlessRunnerTest, TheSameSeedReplaysTheSameDrawsWhateverTheStartTime) {

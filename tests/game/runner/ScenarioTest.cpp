@@ -184,8 +184,8 @@ protected:
 };
 
 TEST_F(ScenarioTest, FromTheTitleToTheStoreAndBackAfterARestart) {
-    // Play once the save-game restorer of a first start stops holding it: 4 s after the
-    // start, when no server answers its log-in.
+    // Play on the title of a first start, which the save-game restorer lets go as soon as
+    // its log-in finds no server.
     const std::string toTheStore = "1 dump " + file("title.json").string() +
                                    "\n4.5 tap-node play_button.png\n"
                                    "7 dump " +

@@ -339,6 +339,25 @@ TEST_F(AppDelegateLifecycleTest, ResignSavesAndSchedulesTheReminders) {
     EXPECT_FALSE(application->isRunning(1));
 }
 
+// Closing the game resigns first, then ends: the reminders the resign scheduled stand, each
+// scheduled (and told in the terminal) once.
+TEST_F(AppDelegateLifecycleTest, AnEndRightAfterResigningSchedulesTheRemindersOnce) {
+    using E = LifecycleEvent;
+    started();
+    app->handleLifecycleEvent(E::BecomeActive);
+    log->clear();
+    app->handleLifecycleEvent(E::ResignActive);
+    const std::size_t once = log->count("notifications.schedule");
+    const std::size_t scheduled = notifications->scheduledLocalNotifications().size();
+    ASSERT_GT(once, 0u);
+    app->handleLifecycleEvent(E::BecomeActive);  // back: they are cancelled
+    EXPECT_TRUE(notifications->scheduledLocalNotifications().empty());
+    log->clear();
+    app->handleLifecycleEvent(E::Terminate);  // closed while focused
+    EXPECT_EQ(log->count("notifications.schedule"), once);
+    EXPECT_EQ(notifications->scheduledLocalNotifications().size(), scheduled);
+}
+
 TEST_F(AppDelegateLifecycleTest, ResignWithTheRemindersSwitchedOff) {
     social->name = "anna";
     started();

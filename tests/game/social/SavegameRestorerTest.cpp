@@ -262,6 +262,19 @@ TEST_F(RestorerTest, ARestoreRequestThatFailsEndsTheWait) {
     EXPECT_FALSE(GameStateBase::saveExists());
 }
 
+// A log-in that never reaches the server (nothing listens) is a failed log-in: the restorer
+// ends at once, before the wait for the log-in's answer runs out, and the title lets Play go.
+TEST_F(RestorerTest, ALogInThatReachesNoServerEndsTheRestorerAtOnce) {
+    server.reset();
+    restorer()->start();
+    signIn();
+    ASSERT_EQ(restorer()->state(), R::kLoggingIn);
+    EXPECT_TRUE(pumpUntil([&] { return restorer()->state() != R::kLoggingIn; }, http(), 10));
+    EXPECT_EQ(restorer()->state(), R::kEnded);
+    EXPECT_FALSE(restorer()->waitingForLogin());
+    EXPECT_TRUE(alerts->shown().empty());
+}
+
 TEST_F(RestorerTest, NothingToAskForEndsWithoutAQuestion) {
     struct Case {
         std::string what;
