@@ -3,6 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <system_error>
+
+#include "foundation/Log.h"
 
 namespace boutique {
 
@@ -15,6 +19,26 @@ bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
         written += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+bool keepFileAside(const std::filesystem::path& path, const char* suffix) {
+    std::error_code ec;
+    for (int n = 0; n < 1000; ++n) {
+        auto aside = path;
+        aside += suffix;
+        if (n > 0) aside += "." + std::to_string(n);
+        if (std::filesystem::symlink_status(aside, ec).type() !=
+            std::filesystem::file_type::not_found) {
+            continue;
+        }
+        std::filesystem::rename(path, aside, ec);
+        if (ec) break;
+        log("Kept " + path.filename().string() + " aside as " + aside.filename().string());
+        return true;
+    }
+    log("Could not keep " + path.filename().string() + " aside" +
+        (ec ? ": " + ec.message() : std::string(": too many copies")));
+    return false;
 }
 
 }  // namespace boutique

@@ -2,8 +2,10 @@
 
 #include <system_error>
 
+#include "foundation/FileWrite.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
+#include "foundation/PlistTree.h"
 #include "foundation/PropertyList.h"
 
 namespace boutique {
@@ -42,10 +44,11 @@ UserDefaults::UserDefaults(std::filesystem::path file)
     std::string reason;
     std::optional<Value> stored = PropertyList::readFile(file_, &reason);
     if (!stored || !stored->isDictionary()) {
-        // Keep the file: it may still be repaired by hand, and it is only replaced once a
-        // good copy is written.
+        // The file may hold the account and what was already paid out: it is moved out of the
+        // way whole (it may still be repaired by hand), never written over.
         log("Ignoring unreadable user defaults " + file_.string() + ": " +
             (stored ? "the top level is not a dictionary" : reason));
+        keepFile_ = !keepFileAside(file_, ".rejected");
         return;
     }
     values_ = stored->asDictionary();
@@ -173,8 +176,21 @@ void UserDefaults::markChangedLocked() {
 }
 
 bool UserDefaults::writeLocked() {
+    if (keepFile_) {
+        log("User defaults not written: " + file_.filename().string() +
+            " could not be read nor kept aside");
+        return false;
+    }
     if (!Paths::ensureDirectory(file_.parent_path())) return false;
-    if (!PropertyList::writeFile(file_, Value(values_), PlistFormat::Xml)) {
+    const Data bytes = PropertyList::serialize(Value(values_), PlistFormat::Xml);
+    // A file the next start would refuse loses everything in it: the last good one stays.
+    std::string reason;
+    if (bytes.empty() || !PlistTree::withinBudget(bytes, &reason)) {
+        log("User defaults not written: they would not be read back (" +
+            (reason.empty() ? std::string("nothing to write") : reason) + ")");
+        return false;
+    }
+    if (!PropertyList::writeBytesAtomically(file_, bytes)) {
         log("Could not write user defaults " + file_.string());
         return false;
     }

@@ -6,11 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 
 #include "engine/BitmapFontLabel.h"
 #include "engine/Director.h"
 #include "engine/MultilineBitmapFontLabel.h"
+#include "engine/Sprite.h"
 #include "engine/TextLabel.h"
+#include "engine/Texture.h"
+#include "foundation/Paths.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/kit/ui/Alerts.h"
@@ -29,9 +34,12 @@
 #include "support/MenuTestSupport.h"
 #include "support/PlayFixture.h"
 #include "support/QuestPlan.h"
+#include "support/TestImages.h"
 
 namespace boutique::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 // Every text drawn under a node, in drawing order.
 void textsUnder(const Node& node, std::vector<std::string>& out) {
@@ -166,6 +174,61 @@ TEST_F(CommunityMenuTest, RowsComeFromTheStoredNeighboursAndTheInbox) {
     settle();
     EXPECT_TRUE(shows(*menu, "rita wants to be your friend!"));
     EXPECT_FALSE(backend->newInbox);
+}
+
+// The menu tells whose pictures its list shows: the rows in view, again as the player scrolls,
+// never the whole list; a picture that arrives is drawn on its row at once.
+TEST_F(CommunityMenuTest, OnlyTheRowsInViewAskForPicturesAndAnArrivedOneIsDrawn) {
+    backend->user = "anna";
+    for (int i = 0; i < 40; ++i) {
+        backend->friends.push_back(MemoryBackend::neighbour("n" + std::to_string(i)));
+    }
+    HudLayer::get()->openSocial();
+    auto menu = shown();
+    ASSERT_TRUE(menu);
+    menu->controller().reloadMenu();
+    settle();
+    ASSERT_FALSE(backend->shownAvatars.empty());
+    const std::vector<std::string> first = backend->shownAvatars.back();
+    ASSERT_FALSE(first.empty());
+    EXPECT_LT(first.size(), 8u);
+    EXPECT_EQ(first.front(), "n0-udid");
+
+    // Dragged up by ten rows' height: other rows come into view.
+    std::shared_ptr<ScrollLayer> list;
+    for (const auto& child : menu->content()->getChildren()) {
+        if (auto l = std::dynamic_pointer_cast<ScrollLayer>(child)) list = l;
+    }
+    ASSERT_TRUE(list);
+    const std::size_t told = backend->shownAvatars.size();
+    list->setPosition(list->getPosition() + Point(0, list->getViewSize().height * 3));
+    settle();
+    ASSERT_EQ(backend->shownAvatars.size(), told + 1) << "told once, when it changed";
+    const std::vector<std::string> later = backend->shownAvatars.back();
+    ASSERT_FALSE(later.empty());
+    EXPECT_LT(later.size(), 8u);
+    EXPECT_EQ(std::find(later.begin(), later.end(), "n0-udid"), later.end());
+
+    // A picture arrives for a shown row: the row draws it.
+    const std::string udid = later.front();
+    const fs::path picture = Paths::cachesDirectory() / (udid + ".jpg");
+    ASSERT_TRUE(writeSolid(picture, 3, 3, kRed));
+    backend->pictures[udid] = picture.string();
+    menu->avatarArrived(udid);
+    bool drawn = false;
+    std::function<void(const Node&)> find = [&](const Node& node) {
+        if (auto sprite = dynamic_cast<const Sprite*>(&node)) {
+            if (sprite->getTexture() && sprite->getTexture()->getPixelsWide() == 3) drawn = true;
+        }
+        for (const auto& child : node.getChildren()) find(*child);
+    };
+    find(*list);
+    EXPECT_TRUE(drawn);
+
+    // A closed menu shows nothing.
+    menu->controller().exitMenu();
+    settle();
+    EXPECT_TRUE(backend->shownAvatars.back().empty());
 }
 
 TEST_F(CommunityMenuTest, AskingForHelpOffersOnlyFriendsAndTheAskGoesToTheMachine) {
