@@ -27,6 +27,7 @@
 #include "platform/Platform.h"
 #include "platform/fake/FakeDeviceIdentity.h"
 #include "support/LogCapture.h"
+#include "support/RunLoopPump.h"
 #include "support/TestWorld.h"
 
 namespace boutique::test {
@@ -395,6 +396,9 @@ TEST_F(ServerCommunicatorTest, PicturesAreAskedForAsShownAFewAtATime) {
     answer(Value(Dictionary{
         {"flags", Dictionary{{"returnNeighbors", 1}, {"returnFeatured", 1}}},
         {"data", Dictionary{{"neighbors", neighbours}, {"featuredPlayers", neighbours}}}}));
+    // A reply this large is decoded on a worker thread.
+    ASSERT_TRUE(pumpUntil(
+        [] { return ServerCommunicator::friendsArray() && ServerCommunicator::featuredUsers(); }));
     EXPECT_TRUE(picturesAsked().empty());
 
     // The tutorial neighbour and a picture that came within its period are never asked for.
