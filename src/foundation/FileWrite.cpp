@@ -6,8 +6,6 @@
 #include <string>
 #include <system_error>
 
-#include "foundation/Log.h"
-
 namespace boutique {
 
 bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
@@ -21,7 +19,8 @@ bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
     return true;
 }
 
-bool keepFileAside(const std::filesystem::path& path, const char* suffix) {
+std::optional<std::filesystem::path> keepFileAside(const std::filesystem::path& path,
+                                                   const char* suffix, std::string* error) {
     std::error_code ec;
     for (int n = 0; n < 1000; ++n) {
         auto aside = path;
@@ -33,12 +32,10 @@ bool keepFileAside(const std::filesystem::path& path, const char* suffix) {
         }
         std::filesystem::rename(path, aside, ec);
         if (ec) break;
-        log("Kept " + path.filename().string() + " aside as " + aside.filename().string());
-        return true;
+        return aside;
     }
-    log("Could not keep " + path.filename().string() + " aside" +
-        (ec ? ": " + ec.message() : std::string(": too many copies")));
-    return false;
+    if (error) *error = ec ? ec.message() : std::string("too many copies");
+    return std::nullopt;
 }
 
 }  // namespace boutique

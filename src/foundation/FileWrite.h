@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace boutique {
 
@@ -13,8 +15,9 @@ namespace boutique {
 bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size);
 
 // Renames `path` to the first free name of "<path><suffix>", "<path><suffix>.1", ... so that
-// nothing written to `path` afterwards touches it; logs where it went. NO (with a log line) when
-// it could not be moved: the caller must then leave `path` alone.
-bool keepFileAside(const std::filesystem::path& path, const char* suffix);
+// nothing written to `path` afterwards touches it, and answers that name; nothing (with why in
+// *error) when it could not be moved: the caller must then leave `path` alone.
+std::optional<std::filesystem::path> keepFileAside(const std::filesystem::path& path,
+                                                   const char* suffix, std::string* error);
 
 }  // namespace boutique

@@ -46,9 +46,13 @@ UserDefaults::UserDefaults(std::filesystem::path file)
     if (!stored || !stored->isDictionary()) {
         // The file may hold the account and what was already paid out: it is moved out of the
         // way whole (it may still be repaired by hand), never written over.
-        log("Ignoring unreadable user defaults " + file_.string() + ": " +
-            (stored ? "the top level is not a dictionary" : reason));
-        keepFile_ = !keepFileAside(file_, ".rejected");
+        std::string why;
+        const auto aside = keepFileAside(file_, ".rejected", &why);
+        keepFile_ = !aside;
+        log("Ignoring unreadable user defaults " + file_.string() + " (" +
+            (stored ? "the top level is not a dictionary" : reason) + "): " +
+            (aside ? "kept aside as " + aside->filename().string()
+                   : "it could not be kept aside (" + why + ") and is not written over"));
         return;
     }
     values_ = stored->asDictionary();

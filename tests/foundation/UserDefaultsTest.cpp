@@ -114,6 +114,21 @@ TEST_F(UserDefaultsTest, AnUnreadableFileIsKeptAsideAndNeverWrittenOver) {
     EXPECT_EQ(fs::file_size(aside.back()), PlistTree::kMaxInputBytes + 1);
 }
 
+// A refused file that cannot be moved aside (here every name for it is taken) is never
+// written over: the session's values stay in memory only.
+TEST_F(UserDefaultsTest, ARefusedFileThatCannotBeMovedIsNotWrittenOver) {
+    std::ofstream(file(), std::ios::binary) << "bplist00 damaged";
+    std::ofstream(file().string() + ".rejected") << "";
+    for (int n = 1; n < 1000; ++n) {
+        std::ofstream(file().string() + ".rejected." + std::to_string(n)) << "";
+    }
+    UserDefaults defaults(file());
+    defaults.setIntegerForKey(3, "__gameLoadTryNum");
+    EXPECT_FALSE(defaults.synchronize());
+    EXPECT_EQ(defaults.integerForKey("__gameLoadTryNum"), 3);
+    EXPECT_EQ(readText(file()), "bplist00 damaged");
+}
+
 // Values the reader would refuse are never written: the last good file, which the next start
 // reads, stays.
 TEST_F(UserDefaultsTest, ValuesPastWhatIsReadBackAreNotWritten) {
