@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "engine/BitmapFontLabel.h"
 #include "engine/Director.h"
@@ -15,7 +17,9 @@
 #include "engine/Sprite.h"
 #include "engine/TextLabel.h"
 #include "engine/Texture.h"
+#include "foundation/FakeTransport.h"
 #include "foundation/Paths.h"
+#include "foundation/XmlRpcCodec.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/kit/ui/Alerts.h"
@@ -25,8 +29,10 @@
 #include "game/play/HudScreens.h"
 #include "game/play/Quests.h"
 #include "game/social/CommunityMemory.h"
+#include "game/social/ServerCommunicator.h"
 #include "game/social/community/CommunityInstall.h"
 #include "game/social/community/CommunityMenu.h"
+#include "game/social/community/ServerCommunityBackend.h"
 #include "game/store/Machine.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakeReachability.h"
@@ -189,6 +195,8 @@ TEST_F(CommunityMenuTest, OnlyTheRowsInViewAskForPicturesAndAnArrivedOneIsDrawn)
     menu->controller().reloadMenu();
     settle();
     ASSERT_FALSE(backend->shownAvatars.empty());
+    // Never the whole list, not even while the pop-up grows into view.
+    for (const auto& told : backend->shownAvatars) EXPECT_LT(told.size(), 8u);
     const std::vector<std::string> first = backend->shownAvatars.back();
     ASSERT_FALSE(first.empty());
     EXPECT_LT(first.size(), 8u);
@@ -229,6 +237,62 @@ TEST_F(CommunityMenuTest, OnlyTheRowsInViewAskForPicturesAndAnArrivedOneIsDrawn)
     menu->controller().exitMenu();
     settle();
     EXPECT_TRUE(backend->shownAvatars.back().empty());
+}
+
+// The menu over the game's own backend and the shared social client on a fake wire that
+// answers each request at the next poll: forty stored neighbours ask only for the pictures of
+// the rows in view, three at a time, and the one the server has is drawn on its row.
+TEST_F(CommunityMenuTest, PicturesComeThroughTheSocialClientOnlyForTheRowsInView) {
+    const fs::path drawn = world.path() / "drawn.png";
+    ASSERT_TRUE(writeSolid(drawn, 3, 3, kRed));
+    std::ifstream in(drawn, std::ios::binary);
+    const Data picture{std::istreambuf_iterator<char>(in), {}};
+    auto wire = std::make_shared<FakeTransport>();
+    std::vector<std::string> asked;
+    std::size_t mostInFlight = 0;
+    wire->setResponder([&](const HttpRequest& request) {
+        mostInFlight = std::max(mostInFlight, wire->pending().size());
+        const auto call = XmlRpcCodec::decodeCall(request.body);
+        Value reply = Dictionary{};
+        if (call && call->params.size() > 2 && call->params[1]["reqUserAvatar"].asBool()) {
+            const std::string udid = call->params[2]["reqAvatar"].asString();
+            asked.push_back(udid);
+            reply = Dictionary{
+                {"flags", Dictionary{{"returnAvatar", 1}}},
+                {"data",
+                 Dictionary{{"userAvatar",
+                             Dictionary{{"udid", udid},
+                                        {"avatar", udid == "n1-udid" ? picture : Data{}}}}}}};
+        }
+        return FakeTransport::ok(*XmlRpcCodec::encodeResponse(reply));
+    });
+    Transport::setShared(wire);
+    social::community::setFactories([] { return std::make_shared<ServerCommunityBackend>(); },
+                                    nullptr);
+    ServerCommunicator::setUsername("anna");
+    Array friends;
+    for (int i = 0; i < 40; ++i)
+        friends.push_back(MemoryBackend::neighbour("n" + std::to_string(i)));
+    ServerCommunicator::setFriendsArray(friends);
+    HudLayer::get()->openSocial();
+    auto menu = shown();
+    ASSERT_TRUE(menu);
+    menu->controller().reloadMenu();
+    settle();
+
+    ASSERT_FALSE(asked.empty());
+    EXPECT_LT(asked.size(), 8u) << ::testing::PrintToString(asked);
+    EXPECT_EQ(asked.front(), "n0-udid");
+    EXPECT_LE(mostInFlight, ServerCommunicator::kAvatarsAtOnce + 2) << "the opening's own calls";
+    bool shown3x3 = false;
+    std::function<void(const Node&)> find = [&](const Node& node) {
+        if (auto sprite = dynamic_cast<const Sprite*>(&node)) {
+            if (sprite->getTexture() && sprite->getTexture()->getPixelsWide() == 3) shown3x3 = true;
+        }
+        for (const auto& child : node.getChildren()) find(*child);
+    };
+    find(*menu->content());
+    EXPECT_TRUE(shown3x3);
 }
 
 TEST_F(CommunityMenuTest, AskingForHelpOffersOnlyFriendsAndTheAskGoesToTheMachine) {

@@ -314,13 +314,15 @@ void CommunityMenu::avatar(Sprite& tile, const std::string& udid, Point at) {
 void CommunityMenu::tellShownAvatars() {
     std::vector<std::string> shown;
     auto list = avatarList_.lock();
-    if (list && list->isVisible() && list->getParent() && !controller_->closed()) {
-        const Rect window = list->getParent()->nodeToWorldTransform().apply(
-            Rect(list->getViewOrigin(), list->getViewSize()));
+    if (list && list->isVisible() && !controller_->closed()) {
+        // Measured in the list's own frame, so that the pop-up growing into view (its scale
+        // starting near nothing) makes no row seem shown.
+        const Rect window(list->getViewOrigin(), list->getViewSize());
+        const AffineTransform toFrame = list->nodeToParentTransform();
         for (const RowAvatar& row : avatars_) {
             auto tile = row.tile.lock();
-            if (!tile || !tile->getParent()) continue;
-            const Rect box = tile->getParent()->nodeToWorldTransform().apply(tile->boundingBox());
+            if (!tile || tile->getParent() != list.get()) continue;
+            const Rect box = toFrame.apply(tile->boundingBox());
             if (box.intersectsRect(window) &&
                 std::find(shown.begin(), shown.end(), row.udid) == shown.end()) {
                 shown.push_back(row.udid);
