@@ -379,8 +379,8 @@ void ServerCommunicator::receiveNeighbors(const Value& data) {
     Dictionary names;
     for (const Value& neighbor : data["neighbors"].asArray()) {
         if (!neighbor.isDictionary()) continue;
+        // Pictures are asked for when a screen shows the neighbour (showAvatars).
         const Friend record = Friend::friendFromDict(neighbor);
-        if (!record.udid().empty()) processAvatarRequest(record.udid());
         neighbors.push_back(neighbor);
         names[record.username()] = record.udid();
     }
@@ -403,10 +403,6 @@ void ServerCommunicator::receiveFeatured(const Value& data) {
     const Array& featured = players.asArray();
     setFeaturedUsers(featured);
     repliesDefaults().setIntegerForKey(timeInSeconds(), kTimeForFeaturedKey);
-    for (const Value& player : featured) {
-        const std::string id = textOf(player["udid"]);
-        if (!id.empty()) processAvatarRequest(id);
-    }
 }
 
 void ServerCommunicator::receiveNeighborSave(const SentRequest& request, const Value& data) {

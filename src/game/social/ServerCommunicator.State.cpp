@@ -2,9 +2,12 @@
 
 #include "game/social/ServerCommunicator.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "foundation/Clock.h"
+#include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
 
 namespace boutique {
@@ -49,10 +52,110 @@ std::optional<Dictionary> tableFor<Dictionary>(const char* key) {
     return value.asDictionary();
 }
 
+using SC = ServerCommunicator;
+
+constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
+
+// The end of the last whole character within `limit` bytes of `text`.
+std::size_t characterEnd(const std::string& text, std::size_t limit) {
+    std::size_t end = std::min(limit, text.size());
+    while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return end;
+}
+
+// What keeping one value within the stored bounds left out.
+struct Kept {
+    std::size_t bytes = 0;
+    std::size_t textsCut = 0;
+    bool full() const { return bytes > SC::kStoredTableBytesLimit; }
+};
+
+std::string boundedText(std::string text, Kept& kept) {
+    if (text.size() > SC::kStoredTextLimit) {
+        text.resize(characterEnd(text, SC::kStoredTextLimit));
+        ++kept.textsCut;
+    }
+    kept.bytes += SC::kStoredValueBytes + text.size();
+    return text;
+}
+
+// The value within the stored bounds; null when it is left out whole. `depth` counts the
+// containers around it inside the table.
+Value bounded(const Value& value, std::size_t depth, Kept& kept) {
+    switch (value.type()) {
+        case Value::Type::String:
+            return boundedText(value.asString(), kept);
+        case Value::Type::Data:
+            if (value.asData().size() > SC::kStoredTextLimit) return {};
+            kept.bytes += SC::kStoredValueBytes + value.asData().size();
+            return value;
+        case Value::Type::Array: {
+            if (depth > SC::kStoredDepthLimit) return {};
+            kept.bytes += SC::kStoredValueBytes;
+            Array out;
+            for (const Value& item : value.asArray()) {
+                if (out.size() == SC::kStoredEntriesLimit || kept.full()) break;
+                Value b = bounded(item, depth + 1, kept);
+                // An entry that does not fit whole is left out.
+                if (kept.full()) break;
+                if (!b.isNull()) out.push_back(std::move(b));
+            }
+            return out;
+        }
+        case Value::Type::Dictionary: {
+            if (depth > SC::kStoredDepthLimit) return {};
+            kept.bytes += SC::kStoredValueBytes;
+            Dictionary out;
+            for (const auto& [key, item] : value.asDictionary()) {
+                if (out.size() == SC::kStoredEntriesLimit || kept.full()) break;
+                std::string name = boundedText(key, kept);
+                Value b = bounded(item, depth + 1, kept);
+                if (kept.full()) break;
+                if (!b.isNull()) out.emplace(std::move(name), std::move(b));
+            }
+            return out;
+        }
+        default:
+            kept.bytes += SC::kStoredValueBytes;
+            return value;
+    }
+}
+
+// How many values (texts and keys counted) `value` holds, up to `stop`.
+std::size_t valuesIn(const Value& value, std::size_t stop) {
+    std::size_t count = 1;
+    if (value.isArray()) {
+        for (const Value& item : value.asArray()) {
+            if (count >= stop) break;
+            count += valuesIn(item, stop - count);
+        }
+    } else if (value.isDictionary()) {
+        for (const auto& [key, item] : value.asDictionary()) {
+            if (count >= stop) break;
+            count += 1 + valuesIn(item, stop - count);
+        }
+    }
+    return count;
+}
+
+void storeBounded(Value value, const char* key) {
+    Kept kept;
+    Value stored = bounded(value, 0, kept);
+    const std::size_t before = valuesIn(value, kAll);
+    const std::size_t after = valuesIn(stored, before);
+    if (kept.textsCut > 0 || after < before) {
+        log(std::string("Social state ") + key +
+            " kept within bounds: " + std::to_string(kept.textsCut) + " text(s) cut, " +
+            std::to_string(before - after) + " value(s) left out");
+    }
+    stateDefaults().setObjectForKey(std::move(stored), key);
+}
+
 template <class T>
 void store(const std::optional<T>& value, const char* key) {
     if (value) {
-        stateDefaults().setObjectForKey(Value(*value), key);
+        storeBounded(Value(*value), key);
     } else {
         stateDefaults().removeObjectForKey(key);
     }
@@ -192,6 +295,43 @@ BOUTIQUE_SOCIAL_TABLE(Dictionary, invitationsRemaining, setInvitationsRemaining,
                       kInvitationsRemainingKey)
 
 #undef BOUTIQUE_SOCIAL_TABLE
+
+void ServerCommunicator::boundStoredState() {
+    for (const char* key : {kUsernameKey,
+                            kUdidKey,
+                            kEmailKey,
+                            kFacebookNameKey,
+                            kFacebookIdKey,
+                            kGamecenterNameKey,
+                            kGamecenterIdKey,
+                            kFriendsKey,
+                            kFriendsNamesKey,
+                            kFeaturedUsersKey,
+                            kFacebookFriendsKey,
+                            kGameCenterFriendsKey,
+                            kNewFacebookFriendsIdsKey,
+                            kNewGameCenterFriendsIdsKey,
+                            kReceivedGiftsHistoryKey,
+                            kRequestsForHelpKey,
+                            kFriendsAskedForHelpTimeKey,
+                            kFriendsIAskedForHelpTimeKey,
+                            kHelpSentKey,
+                            kFriendRequestsSentKey,
+                            kFriendRequestsReceivedKey,
+                            kSentRequestsForInvitationKey,
+                            kReceivedRequestsForInvitationKey,
+                            kInvitationsSentKey,
+                            kInvitationsRemainingKey,
+                            kAvatarTimestampsKey}) {
+        const Value stored = stateDefaults().objectForKey(key);
+        if (stored.isNull()) continue;
+        Kept kept;
+        const Value within = bounded(stored, 0, kept);
+        if (kept.textsCut > 0 || valuesIn(within, kAll) < valuesIn(stored, kAll)) {
+            storeBounded(stored, key);
+        }
+    }
+}
 
 std::vector<std::int64_t> ServerCommunicator::appliedServerIds() {
     std::vector<std::int64_t> ids;

@@ -1,5 +1,6 @@
 #include "game/social/ServerCommunicator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -66,15 +67,24 @@ void ServerCommunicator::purge() {
 
 ServerCommunicator::ServerCommunicator(SocialDeviceIds ids, std::shared_ptr<Transport> transport)
     : deviceIds_(std::move(ids)),
-      client_([this](GameServerClient::RequestId id, const std::string& method,
-                     const Value& reply) { handleReply(id, method, reply); },
-              [this](GameServerClient::RequestId id, const std::string& method,
-                     const std::string& why) { handleFailure(id, method, why); },
-              std::move(transport)) {}
+      client_(
+          [this](GameServerClient::RequestId id, const std::string& method, const Value& reply) {
+              const std::weak_ptr<ServerCommunicator> alive = weak_from_this();
+              handleReply(id, method, reply);
+              if (!alive.expired()) avatarAnswered(id);
+          },
+          [this](GameServerClient::RequestId id, const std::string& method,
+                 const std::string& why) {
+              const std::weak_ptr<ServerCommunicator> alive = weak_from_this();
+              handleFailure(id, method, why);
+              if (!alive.expired()) avatarAnswered(id);
+          },
+          std::move(transport)) {}
 
 ServerCommunicator::~ServerCommunicator() = default;
 
 void ServerCommunicator::init() {
+    boundStoredState();
     if (udid().empty()) setUdid(deviceIds_.deviceId);
     auto& center = NotificationCenter::defaultCenter();
     std::weak_ptr<ServerCommunicator> weak = weak_from_this();
@@ -302,6 +312,51 @@ void ServerCommunicator::processAvatarRequest(const std::string& udid) {
     if (avatarDue(udid, nowSeconds())) requestAvatar(udid);
 }
 
+void ServerCommunicator::showAvatars(const std::vector<std::string>& udids) {
+    const std::int64_t now = nowSeconds();
+    avatarsWaiting_.clear();
+    for (const std::string& udid : udids) {
+        if (avatarsWaiting_.size() == kAvatarsWaitingLimit) break;
+        // The tutorial neighbour lives among the game's resources, not on the server.
+        if (udid == kZunoUdid || !avatarFileName(udid) || !avatarDue(udid, now)) continue;
+        if (auto asked = avatarsAsked_.find(udid);
+            asked != avatarsAsked_.end() && now - asked->second < kAvatarRetryPause) {
+            continue;
+        }
+        if (std::find(avatarsWaiting_.begin(), avatarsWaiting_.end(), udid) ==
+            avatarsWaiting_.end()) {
+            avatarsWaiting_.push_back(udid);
+        }
+    }
+    askForWaitingAvatars();
+}
+
+void ServerCommunicator::askForWaitingAvatars() {
+    // Requests the client no longer has in flight (a server that moved drops them unanswered)
+    // hold no place.
+    if (client_.pendingCount() < avatarsInFlight_.size()) avatarsInFlight_.clear();
+    const std::int64_t now = nowSeconds();
+    std::erase_if(avatarsAsked_,
+                  [now](const auto& entry) { return now - entry.second >= kAvatarRetryPause; });
+    while (avatarsInFlight_.size() < kAvatarsAtOnce && !avatarsWaiting_.empty()) {
+        const std::string udid = std::move(avatarsWaiting_.front());
+        avatarsWaiting_.pop_front();
+        avatarsAsked_[udid] = now;
+        const RequestId id =
+            send(GameServerClient::requestAvatar(createHeader(), username(), udid));
+        if (id == 0) {
+            avatarsWaiting_.clear();  // nothing can be sent (no account)
+            return;
+        }
+        avatarsInFlight_.emplace(id, udid);
+    }
+}
+
+void ServerCommunicator::avatarAnswered(RequestId id) {
+    if (avatarsInFlight_.erase(id) == 0) return;
+    askForWaitingAvatars();
+}
+
 void ServerCommunicator::saveAvatarForUser(const Data& picture, const std::string& udid) {
     const std::optional<std::string> name = avatarFileName(udid);
     if (!name) {
@@ -325,7 +380,17 @@ void ServerCommunicator::saveAvatarForUser(const Data& picture, const std::strin
     }
     Dictionary stamps = communicatorDefaults().dictionaryForKey(kAvatarTimestampsKey);
     stamps[udid] = nowSeconds();
+    // Bounded as the social state is: the pictures that arrived longest ago are forgotten
+    // first (they are simply asked for again when shown).
+    while (stamps.size() > kStoredEntriesLimit) {
+        stamps.erase(std::min_element(
+            stamps.begin(), stamps.end(),
+            [](const auto& a, const auto& b) { return a.second.asInt() < b.second.asInt(); }));
+    }
     communicatorDefaults().setObjectForKey(Value(std::move(stamps)), kAvatarTimestampsKey);
+    if (!picture.empty()) {
+        if (auto menu = delegate()) menu->avatarReceived(udid);
+    }
 }
 
 std::string ServerCommunicator::getAvatarForUser(const std::string& udid) {

@@ -15,6 +15,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -58,6 +59,8 @@ public:
     // The neighbour's store that was asked for cannot be opened (it could not be inflated):
     // the waiting is over; the HUD says so.
     virtual void neighborSaveFailed() {}
+    // A neighbour's picture arrived and is kept in the caches folder.
+    virtual void avatarReceived(const std::string& udid) { (void)udid; }
     // How a message the player sent went: the server's "giftStatus" when it answered one, 0
     // when it took the request without one, -1 when the request failed on its way (no answer,
     // or an answer that is no reply). Sent for every message type; `recipient` is the user the
@@ -157,6 +160,19 @@ public:
     // the next one, so two batches fit within the ids kept.
     static constexpr std::size_t kMessagesPerReply = 200;
     static_assert(2 * kMessagesPerReply <= kAppliedServerIdsLimit);
+    // What the social state keeps of what it is given (most of it comes from server replies as
+    // received), so that no reply grows the user defaults, which also hold the account and the
+    // applied ids, past what is read back. A real game stays far below: 75 neighbours, a few
+    // dozen featured players, 50 history entries, names of 32 characters, ids of 64, guest-book
+    // lines of 120. A longer text (or key) is cut at a character's end, a longer data member is
+    // left out, and so are the entries of a list or dictionary past the count, containers
+    // nested deeper, and the rest of a table once its texts and values reach the byte bound
+    // (each value counting kStoredValueBytes besides its text). One log line names the key.
+    static constexpr std::size_t kStoredTextLimit = 256;
+    static constexpr std::size_t kStoredEntriesLimit = 500;
+    static constexpr std::size_t kStoredDepthLimit = 4;
+    static constexpr std::size_t kStoredTableBytesLimit = 256 * 1024;
+    static constexpr std::size_t kStoredValueBytes = 32;
     // Keys of the family without the prefix.
     static constexpr const char* kAvatarTimestampsKey = "avatarTimestamps";
     static constexpr const char* kTimeForFeaturedKey = "timeForFeatured";
@@ -274,6 +290,9 @@ public:
     static void setNewGuestBookMsg(bool value);
     // The server ids kept under kAppliedServerIdsKey, oldest first.
     static std::vector<std::int64_t> appliedServerIds();
+    // Brings the stored social state within the stored bounds (kStoredTextLimit and the
+    // others), for what an older version stored as received; init() does it once.
+    static void boundStoredState();
 
     static std::string storeName();
     static int playerLevel();
@@ -399,7 +418,16 @@ public:
     static bool avatarDue(const std::string& udid, std::int64_t now);
 
     // --- Neighbours' pictures -----------------------------------------------------------------
+    // Asks for the picture when it is due (see avatarDue).
     void processAvatarRequest(const std::string& udid);
+    // The neighbours whose pictures a screen shows now, in the order shown. Pictures are asked
+    // for only so: those due go out kAvatarsAtOnce at a time, the next when one is answered or
+    // fails; a later call replaces those still waiting (the player scrolled on). A picture asked
+    // for is not asked again within kAvatarRetryPause seconds, whether or not it came.
+    void showAvatars(const std::vector<std::string>& udids);
+    static constexpr std::size_t kAvatarsAtOnce = 3;
+    static constexpr std::size_t kAvatarsWaitingLimit = 24;
+    static constexpr std::int64_t kAvatarRetryPause = 600;
     // Writes (or, for empty bytes, removes) the neighbour's picture in the caches folder and
     // notes the time. An id that cannot name a file is refused whole with a log line.
     void saveAvatarForUser(const Data& picture, const std::string& udid);
@@ -467,6 +495,9 @@ private:
     RequestId send(const std::optional<XmlRpcCall>& call) { return send(call, SentRequest()); }
     void handleReply(RequestId id, const std::string& method, const Value& reply);
     void handleFailure(RequestId id, const std::string& method, const std::string& why);
+    // The picture request `id` (if it is one) is over: the next waiting one may go.
+    void avatarAnswered(RequestId id);
+    void askForWaitingAvatars();
     SentRequest settle(RequestId id);
     void receiveNeighbors(const Value& data);
     void receiveNeighborSave(const SentRequest& request, const Value& data);
@@ -493,6 +524,11 @@ private:
     // A batch changed the player state and the save that should have kept it failed: the
     // messages kept in the state are not confirmed until a save succeeds.
     bool stateUnsaved_ = false;
+    // Pictures a screen shows that wait for their turn, the requests out for them, and when
+    // each picture was last asked for (game clock, whole seconds).
+    std::deque<std::string> avatarsWaiting_;
+    std::map<RequestId, std::string> avatarsInFlight_;
+    std::map<std::string, std::int64_t> avatarsAsked_;
 };
 
 }  // namespace boutique

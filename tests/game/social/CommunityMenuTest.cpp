@@ -6,11 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "engine/BitmapFontLabel.h"
 #include "engine/Director.h"
 #include "engine/MultilineBitmapFontLabel.h"
+#include "engine/Sprite.h"
 #include "engine/TextLabel.h"
+#include "engine/Texture.h"
+#include "foundation/FakeTransport.h"
+#include "foundation/Paths.h"
+#include "foundation/XmlRpcCodec.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/kit/ui/Alerts.h"
@@ -20,8 +29,10 @@
 #include "game/play/HudScreens.h"
 #include "game/play/Quests.h"
 #include "game/social/CommunityMemory.h"
+#include "game/social/ServerCommunicator.h"
 #include "game/social/community/CommunityInstall.h"
 #include "game/social/community/CommunityMenu.h"
+#include "game/social/community/ServerCommunityBackend.h"
 #include "game/store/Machine.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakeReachability.h"
@@ -29,9 +40,12 @@
 #include "support/MenuTestSupport.h"
 #include "support/PlayFixture.h"
 #include "support/QuestPlan.h"
+#include "support/TestImages.h"
 
 namespace boutique::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 // Every text drawn under a node, in drawing order.
 void textsUnder(const Node& node, std::vector<std::string>& out) {
@@ -166,6 +180,119 @@ TEST_F(CommunityMenuTest, RowsComeFromTheStoredNeighboursAndTheInbox) {
     settle();
     EXPECT_TRUE(shows(*menu, "rita wants to be your friend!"));
     EXPECT_FALSE(backend->newInbox);
+}
+
+// The menu tells whose pictures its list shows: the rows in view, again as the player scrolls,
+// never the whole list; a picture that arrives is drawn on its row at once.
+TEST_F(CommunityMenuTest, OnlyTheRowsInViewAskForPicturesAndAnArrivedOneIsDrawn) {
+    backend->user = "anna";
+    for (int i = 0; i < 40; ++i) {
+        backend->friends.push_back(MemoryBackend::neighbour("n" + std::to_string(i)));
+    }
+    HudLayer::get()->openSocial();
+    auto menu = shown();
+    ASSERT_TRUE(menu);
+    menu->controller().reloadMenu();
+    settle();
+    ASSERT_FALSE(backend->shownAvatars.empty());
+    // Never the whole list, not even while the pop-up grows into view.
+    for (const auto& told : backend->shownAvatars) EXPECT_LT(told.size(), 8u);
+    const std::vector<std::string> first = backend->shownAvatars.back();
+    ASSERT_FALSE(first.empty());
+    EXPECT_LT(first.size(), 8u);
+    EXPECT_EQ(first.front(), "n0-udid");
+
+    // Dragged up by ten rows' height: other rows come into view.
+    std::shared_ptr<ScrollLayer> list;
+    for (const auto& child : menu->content()->getChildren()) {
+        if (auto l = std::dynamic_pointer_cast<ScrollLayer>(child)) list = l;
+    }
+    ASSERT_TRUE(list);
+    const std::size_t told = backend->shownAvatars.size();
+    list->setPosition(list->getPosition() + Point(0, list->getViewSize().height * 3));
+    settle();
+    ASSERT_EQ(backend->shownAvatars.size(), told + 1) << "told once, when it changed";
+    const std::vector<std::string> later = backend->shownAvatars.back();
+    ASSERT_FALSE(later.empty());
+    EXPECT_LT(later.size(), 8u);
+    EXPECT_EQ(std::find(later.begin(), later.end(), "n0-udid"), later.end());
+
+    // A picture arrives for a shown row: the row draws it.
+    const std::string udid = later.front();
+    const fs::path picture = Paths::cachesDirectory() / (udid + ".jpg");
+    ASSERT_TRUE(writeSolid(picture, 3, 3, kRed));
+    backend->pictures[udid] = picture.string();
+    menu->avatarArrived(udid);
+    bool drawn = false;
+    std::function<void(const Node&)> find = [&](const Node& node) {
+        if (auto sprite = dynamic_cast<const Sprite*>(&node)) {
+            if (sprite->getTexture() && sprite->getTexture()->getPixelsWide() == 3) drawn = true;
+        }
+        for (const auto& child : node.getChildren()) find(*child);
+    };
+    find(*list);
+    EXPECT_TRUE(drawn);
+
+    // A closed menu shows nothing.
+    menu->controller().exitMenu();
+    settle();
+    EXPECT_TRUE(backend->shownAvatars.back().empty());
+}
+
+// The menu over the game's own backend and the shared social client on a fake wire that
+// answers each request at the next poll: forty stored neighbours ask only for the pictures of
+// the rows in view, three at a time, and the one the server has is drawn on its row.
+TEST_F(CommunityMenuTest, PicturesComeThroughTheSocialClientOnlyForTheRowsInView) {
+    const fs::path drawn = world.path() / "drawn.png";
+    ASSERT_TRUE(writeSolid(drawn, 3, 3, kRed));
+    std::ifstream in(drawn, std::ios::binary);
+    const Data picture{std::istreambuf_iterator<char>(in), {}};
+    auto wire = std::make_shared<FakeTransport>();
+    std::vector<std::string> asked;
+    std::size_t mostInFlight = 0;
+    wire->setResponder([&](const HttpRequest& request) {
+        mostInFlight = std::max(mostInFlight, wire->pending().size());
+        const auto call = XmlRpcCodec::decodeCall(request.body);
+        Value reply = Dictionary{};
+        if (call && call->params.size() > 2 && call->params[1]["reqUserAvatar"].asBool()) {
+            const std::string udid = call->params[2]["reqAvatar"].asString();
+            asked.push_back(udid);
+            reply = Dictionary{
+                {"flags", Dictionary{{"returnAvatar", 1}}},
+                {"data",
+                 Dictionary{{"userAvatar",
+                             Dictionary{{"udid", udid},
+                                        {"avatar", udid == "n1-udid" ? picture : Data{}}}}}}};
+        }
+        return FakeTransport::ok(*XmlRpcCodec::encodeResponse(reply));
+    });
+    Transport::setShared(wire);
+    social::community::setFactories([] { return std::make_shared<ServerCommunityBackend>(); },
+                                    nullptr);
+    ServerCommunicator::setUsername("anna");
+    Array friends;
+    for (int i = 0; i < 40; ++i)
+        friends.push_back(MemoryBackend::neighbour("n" + std::to_string(i)));
+    ServerCommunicator::setFriendsArray(friends);
+    HudLayer::get()->openSocial();
+    auto menu = shown();
+    ASSERT_TRUE(menu);
+    menu->controller().reloadMenu();
+    settle();
+
+    ASSERT_FALSE(asked.empty());
+    EXPECT_LT(asked.size(), 8u) << ::testing::PrintToString(asked);
+    EXPECT_EQ(asked.front(), "n0-udid");
+    EXPECT_LE(mostInFlight, ServerCommunicator::kAvatarsAtOnce + 2) << "the opening's own calls";
+    bool shown3x3 = false;
+    std::function<void(const Node&)> find = [&](const Node& node) {
+        if (auto sprite = dynamic_cast<const Sprite*>(&node)) {
+            if (sprite->getTexture() && sprite->getTexture()->getPixelsWide() == 3) shown3x3 = true;
+        }
+        for (const auto& child : node.getChildren()) find(*child);
+    };
+    find(*menu->content());
+    EXPECT_TRUE(shown3x3);
 }
 
 TEST_F(CommunityMenuTest, AskingForHelpOffersOnlyFriendsAndTheAskGoesToTheMachine) {

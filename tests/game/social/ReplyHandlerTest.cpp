@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,11 +26,13 @@
 #include "support/CutRun.h"
 #include "support/LogCapture.h"
 #include "support/PlayFixture.h"
+#include "support/RunLoopPump.h"
 
 namespace boutique::test {
 namespace {
 
 using SC = ServerCommunicator;
+namespace fs = std::filesystem;
 
 const std::string kHandlerMac(40, 'e');
 
@@ -791,6 +794,55 @@ TEST_F(ReplyHandlerTest, AReplyIsHandledABatchAtATime) {
     EXPECT_EQ(gems(), before + static_cast<int>(total));
     ASSERT_EQ(confirmations().size(), 2u);
     EXPECT_EQ(confirmations()[1].size(), 30u);
+}
+
+// Replies whose members are 24 MB of text each (a neighbour's store name, a featured player's
+// name, a message sender's name; together past what a defaults file may hold) leave the user
+// defaults small and readable: after a restart the account, the applied message ids, the
+// neighbours and the finished tutorial are all there.
+TEST_F(ReplyHandlerTest, HugeRepliesLeaveTheDefaultsReadableAcrossARestart) {
+    UserDefaults::standard().setBoolForKey(true, "tutorialFinished");
+    // A gem's id is kept in the player state, an invitation's in the user defaults.
+    deliver(Array{message(kSocialGemGift, 1, 7), message(kSocialInvitationSent, 3, 9)});
+    const std::string huge(24u << 20, 'x');
+    Value nora = Dictionary{{"udid", "nora-device"}, {"username", "Nora"}, {"storeName", huge}};
+    Value flood = message(kSocialGemGift, 1, 8);
+    flood.set("username", Value(huge));
+    LogCapture log;
+    client->startFirstCommunication();
+    answer(Value(Dictionary{{"flags", Dictionary{{"returnNeighbors", 1}}},
+                            {"data", Dictionary{{"neighbors", Array{nora}}}}}));
+    client->startFirstCommunication();
+    answer(Value(Dictionary{
+        {"flags", Dictionary{{"returnFeatured", 1}}},
+        {"data", Dictionary{{"featuredPlayers",
+                             Array{Dictionary{{"udid", "bob-device"}, {"username", huge}}}}}}}));
+    client->startFirstCommunication();
+    answer(pending(Array{flood}));
+    // Large replies are decoded on a worker thread.
+    ASSERT_TRUE(pumpUntil([] {
+        return GameState::get()->appliedServerIds().size() == 2 && SC::friendsArray() &&
+               SC::featuredUsers();
+    }));
+    const std::string said = log.stop();
+    EXPECT_NE(said.find("Social state __quorsocial_friends kept within bounds: 1 text(s) cut"),
+              std::string::npos);
+    ASSERT_TRUE(UserDefaults::standard().synchronize());
+    EXPECT_LT(fs::file_size(UserDefaults::standard().file()), 64u << 10);
+
+    UserDefaults::resetStandard();
+    EXPECT_EQ(SC::username(), "Anna");
+    EXPECT_EQ(SC::appliedServerIds(), (std::vector<std::int64_t>{9}));
+    EXPECT_TRUE(UserDefaults::standard().boolForKey("tutorialFinished"));
+    const Array friends = SC::friendsArray().value_or(Array{});
+    ASSERT_EQ(friends.size(), 1u);
+    EXPECT_EQ(friends[0]["udid"], Value("nora-device"));
+    EXPECT_EQ(friends[0]["storeName"], Value(huge.substr(0, SC::kStoredTextLimit)));
+    EXPECT_EQ(Value(*SC::friendsNamesDict()), Value(Dictionary{{"Nora", "nora-device"}}));
+    EXPECT_EQ(SC::featuredUsers().value_or(Array{}).at(0)["username"].asString().size(),
+              SC::kStoredTextLimit);
+    EXPECT_EQ(SC::receivedGiftsHistory().value_or(Array{}).at(0)["username"].asString().size(),
+              SC::kStoredTextLimit);
 }
 
 // The player asks for Nora's store, then for Bob's before Nora's arrives: Nora's is dropped

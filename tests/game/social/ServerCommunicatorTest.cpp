@@ -27,6 +27,7 @@
 #include "platform/Platform.h"
 #include "platform/fake/FakeDeviceIdentity.h"
 #include "support/LogCapture.h"
+#include "support/RunLoopPump.h"
 #include "support/TestWorld.h"
 
 namespace boutique::test {
@@ -367,6 +368,65 @@ TEST_F(ServerCommunicatorTest, FeaturedPlayersAndPicturesWaitTheirPeriods) {
     client->processAvatarRequest("n-2");
     client->processAvatarRequest("n-2");
     EXPECT_EQ(sentCount(), index + 2);
+}
+
+// Pictures are asked for only as a screen shows neighbours, a few at a time: a neighbour list
+// of 2,000 asks for none, a screen of ten asks for three and the next as each is answered.
+TEST_F(ServerCommunicatorTest, PicturesAreAskedForAsShownAFewAtATime) {
+    account();
+    auto pictureOf = [this](std::size_t index) {
+        const XmlRpcCall call = sent(index);
+        return call.params[1]["reqUserAvatar"].asBool() ? call.params[2]["reqAvatar"].asString()
+                                                        : std::string();
+    };
+    auto picturesAsked = [&] {
+        std::vector<std::string> ids;
+        for (std::size_t i = 0; i < sentCount(); ++i) {
+            if (const std::string id = pictureOf(i); !id.empty()) ids.push_back(id);
+        }
+        return ids;
+    };
+    Array neighbours;
+    std::vector<std::string> shown;
+    for (int i = 0; i < 2000; ++i) {
+        neighbours.emplace_back(Dictionary{{"udid", "n-" + std::to_string(i)}});
+        if (i < 10) shown.push_back("n-" + std::to_string(i));
+    }
+    client->startFirstCommunication();
+    answer(Value(Dictionary{
+        {"flags", Dictionary{{"returnNeighbors", 1}, {"returnFeatured", 1}}},
+        {"data", Dictionary{{"neighbors", neighbours}, {"featuredPlayers", neighbours}}}}));
+    // A reply this large is decoded on a worker thread.
+    ASSERT_TRUE(pumpUntil(
+        [] { return ServerCommunicator::friendsArray() && ServerCommunicator::featuredUsers(); }));
+    EXPECT_TRUE(picturesAsked().empty());
+
+    // The tutorial neighbour and a picture that came within its period are never asked for.
+    defaults().setObjectForKey(Dictionary{{"n-1", static_cast<std::int64_t>(kNow)}},
+                               ServerCommunicator::kAvatarTimestampsKey);
+    shown.insert(shown.begin(), ServerCommunicator::kZunoUdid);
+    client->showAvatars(shown);
+    EXPECT_EQ(picturesAsked(), (std::vector<std::string>{"n-0", "n-2", "n-3"}));
+    // One answered with its picture, one failed: two more go out.
+    const Data jpeg{0xff, 0xd8, 0xff, 0xe0};
+    answer(Value(Dictionary{
+        {"flags", Dictionary{{"returnAvatar", 1}}},
+        {"data", Dictionary{{"userAvatar", Dictionary{{"udid", "n-0"}, {"avatar", jpeg}}}}}}));
+    ASSERT_TRUE(transport->fail(transport->pending().front(), "timed out"));
+    RunLoop::main().poll();
+    EXPECT_EQ(picturesAsked(), (std::vector<std::string>{"n-0", "n-2", "n-3", "n-4", "n-5"}));
+
+    // The player scrolls on: those still waiting give way to the rows now shown, and a picture
+    // asked for a moment ago (answered or not) is not asked for again.
+    client->showAvatars({"n-2", "n-0", "n-1500", "n-1501", "n-1502"});
+    while (!transport->pending().empty()) answer(Value(Dictionary{}));
+    EXPECT_EQ(picturesAsked(), (std::vector<std::string>{"n-0", "n-2", "n-3", "n-4", "n-5",
+                                                         "n-1500", "n-1501", "n-1502"}));
+    // Once the pause is over a picture that never came is asked for again.
+    Clock::advance(ServerCommunicator::kAvatarRetryPause);
+    client->showAvatars({"n-2", "n-0"});
+    EXPECT_EQ(picturesAsked().back(), "n-2");
+    EXPECT_EQ(picturesAsked().size(), 9u);
 }
 
 TEST_F(ServerCommunicatorTest, APictureFileIsNamedOnlyBySafeIds) {

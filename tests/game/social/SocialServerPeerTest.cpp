@@ -120,7 +120,10 @@ TEST_F(SocialServerPeer, NeighboursComeFromARequestAndItsApproval) {
     ASSERT_EQ(reply["data"]["neighbors"].size(), 1u);
     EXPECT_EQ(reply["data"]["neighbors"][0]["udid"], Value("bob-device"));
     EXPECT_EQ(reply["data"]["pendingGifts"][0]["giftType"], Value(6));
-    // The new neighbour's picture is asked for with the list.
+    // The new neighbour's picture is asked for once a screen shows him, not with the list.
+    const std::size_t listed = replies.size();
+    EXPECT_FALSE(pumpUntil([&] { return replies.size() > listed; }, http(), 0.3));
+    client->showAvatars({"bob-device"});
     EXPECT_EQ(nextReply()["data"]["userAvatar"]["udid"], Value("bob-device"));
 
     // A new installation logs in by Game Center id and is handed the account's device id.
@@ -166,7 +169,8 @@ TEST_F(SocialServerPeer, SavesGuestBooksPicturesAndStatisticsTravel) {
     ASSERT_EQ(featured.size(), 1u);
     EXPECT_EQ(featured[0]["username"], Value("Nora"));
     EXPECT_EQ(featured[0]["udid"], Value("nora-device"));
-    // Nora's picture is asked for with the featured players.
+    // Nora's picture is asked for once a screen shows her.
+    client->showAvatars({"nora-device"});
     EXPECT_EQ(nextReply()["data"]["userAvatar"]["udid"], Value("nora-device"));
 
     // The save with the picture goes up; the restore brings the same bytes back.

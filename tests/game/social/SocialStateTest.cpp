@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "foundation/UserDefaults.h"
 #include "game/social/Friend.h"
 #include "game/social/ServerCommunicator.h"
+#include "support/LogCapture.h"
 #include "support/TestWorld.h"
 
 namespace boutique::test {
@@ -166,6 +168,82 @@ TEST(SocialState, EachSetterStoresUnderItsKeyAndNothingRemovesIt) {
     EXPECT_FALSE(SC::isQuorIdDefined());
     SC::setUsername("Anna");
     EXPECT_TRUE(SC::isQuorIdDefined());
+}
+
+// Server replies reach the user defaults through these setters: whatever a reply holds, what
+// is stored stays within what a real game needs (an honest table is stored whole, above).
+TEST(SocialState, WhatIsStoredStaysWithinTheStoredBounds) {
+    TestWorld world;
+    const std::string atBound(SC::kStoredTextLimit, 'n');
+    // "é" takes two bytes; after the "x" the bound falls inside one, which is left out whole.
+    std::string accents = "x";
+    while (accents.size() < SC::kStoredTextLimit + 10) accents += "\xc3\xa9";
+    Array many;
+    for (int i = 0; i < 600; ++i) many.emplace_back(i);
+    const Array first500(many.begin(), many.begin() + SC::kStoredEntriesLimit);
+    auto nest = [](int levels, Value inner) {
+        for (int i = 0; i < levels; ++i) inner = Value(Array{std::move(inner)});
+        return inner;
+    };
+    struct Case {
+        const char* what;
+        Array given, kept;
+    };
+    const Case cases[] = {
+        {"a text at the bound",
+         {Dictionary{{"storeName", atBound}}},
+         {Dictionary{{"storeName", atBound}}}},
+        {"a longer text, cut at a character's end",
+         {Dictionary{{"storeName", accents}}},
+         {Dictionary{{"storeName", accents.substr(0, SC::kStoredTextLimit - 1)}}}},
+        {"a list past the entry bound", many, first500},
+        {"a data member past the text bound",
+         {Dictionary{{"udid", "n"}, {"picture", Data(SC::kStoredTextLimit + 1, 7)}}},
+         {Dictionary{{"udid", "n"}}}},
+        {"containers nested past the depth bound", {nest(5, Value(1))}, {nest(3, Value(Array{}))}},
+    };
+    for (const Case& c : cases) {
+        SC::setFriendsArray(c.given);
+        EXPECT_EQ(Value(*SC::friendsArray()), Value(c.kept)) << c.what;
+    }
+
+    // Keys and plain texts are texts too.
+    SC::setFriendsNamesDict(Dictionary{{std::string(1000, 'k'), "nora-device"}});
+    EXPECT_EQ(Value(*SC::friendsNamesDict()),
+              Value(Dictionary{{std::string(SC::kStoredTextLimit, 'k'), "nora-device"}}));
+    SC::setUsername(std::string(1u << 20, 'a'));
+    EXPECT_EQ(SC::username(), std::string(SC::kStoredTextLimit, 'a'));
+
+    // A table of many large records keeps its first ones up to the byte bound.
+    Array records;
+    for (int i = 0; i < 400; ++i) {
+        records.emplace_back(Dictionary{{"udid", std::to_string(i)},
+                                        {"username", atBound},
+                                        {"storeName", atBound},
+                                        {"playerAlias", atBound}});
+    }
+    LogCapture log;
+    SC::setFeaturedUsers(records);
+    const Array kept = SC::featuredUsers().value_or(Array{});
+    EXPECT_GT(kept.size(), 100u);
+    EXPECT_LT(kept.size(), records.size());
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), records.begin()));
+    EXPECT_NE(log.stop().find("Social state __quorsocial_featuredUsers kept within bounds: 0 "
+                              "text(s) cut, "),
+              std::string::npos);
+}
+
+// What an earlier game stored as received is brought within the bounds when the client starts.
+TEST(SocialState, TheClientBringsWhatWasStoredWithinTheBounds) {
+    TestWorld world;
+    const Array honest{Dictionary{{"udid", "nora-device"}, {"username", "Nora"}}};
+    defaults().setObjectForKey(honest, SC::kFriendsKey);
+    defaults().setObjectForKey(Array{Dictionary{{"username", std::string(5000, 'z')}}},
+                               SC::kReceivedGiftsHistoryKey);
+    SC::boundStoredState();
+    EXPECT_EQ(defaults().objectForKey(SC::kFriendsKey), Value(honest));
+    EXPECT_EQ(defaults().objectForKey(SC::kReceivedGiftsHistoryKey),
+              Value(Array{Dictionary{{"username", std::string(SC::kStoredTextLimit, 'z')}}}));
 }
 
 TEST(SocialState, AKeyHoldingTheWrongKindReadsAsNothing) {

@@ -96,6 +96,14 @@ void CommunityMenu::open() {
     loadMenu();
     controller_->open();
     refresh();
+    // Scrolling shows other rows: their pictures are asked for once they come into view.
+    schedule(
+        "tellShownAvatars",
+        [weak = std::weak_ptr<CommunityMenu>(
+             std::static_pointer_cast<CommunityMenu>(shared_from_this()))](float) {
+            if (auto menu = weak.lock()) menu->tellShownAvatars();
+        },
+        0.25f);
 }
 
 void CommunityMenu::loadMenu() {
@@ -211,6 +219,8 @@ void CommunityMenu::refresh() {
 void CommunityMenu::buildContent() {
     // The tab contents are laid out in the backdrop's space, over the panel picture.
     if (content_) background_->removeChild(content_.get(), true);
+    avatars_.clear();
+    avatarList_.reset();
     content_ = Node::create();
     switch (controller_->activeTab()) {
         case CommunityController::kFriends:
@@ -227,6 +237,7 @@ void CommunityMenu::buildContent() {
             break;
     }
     background_->addChild(content_, kContentZ);
+    tellShownAvatars();
 }
 
 // --- Lists --------------------------------------------------------------------------------------
@@ -242,6 +253,7 @@ std::shared_ptr<ScrollLayer> CommunityMenu::list(Node& node, Point at, Size size
     scroll->setVisible(!controller_->listsHidden());
     node.addChild(scroll, kContentZ);
     lastBottom_ = 0;
+    avatarList_ = scroll;
     return scroll;
 }
 
@@ -283,7 +295,9 @@ std::shared_ptr<ImageMenuItem> CommunityMenu::rowButton(Sprite& tile, const std:
     return item;
 }
 
-void CommunityMenu::avatar(Sprite& tile, const std::string& path, Point at) {
+void CommunityMenu::avatar(Sprite& tile, const std::string& udid, Point at) {
+    const std::string path = controller_->backend().avatarForUser(
+        udid.empty() ? CommunityController::kAvatarPlaceholderUdid : udid);
     auto sprite = Sprite::createWithFile(path);
     if (!sprite || !sprite->getTexture()) sprite = art::picture("avatar_default.png");
     sprite->setPosition(at * ScreenProfile::getFontScaleFactor());
@@ -291,6 +305,46 @@ void CommunityMenu::avatar(Sprite& tile, const std::string& path, Point at) {
         ScreenProfile::isPad() ? 1.12f : 1.12f * ScreenProfile::getRetinaScaleFactor();
     sprite->setScale(scale);
     tile.addChild(sprite, 5);
+    if (!udid.empty()) {
+        avatars_.push_back(
+            {udid, std::static_pointer_cast<Sprite>(tile.shared_from_this()), sprite, at});
+    }
+}
+
+void CommunityMenu::tellShownAvatars() {
+    std::vector<std::string> shown;
+    auto list = avatarList_.lock();
+    if (list && list->isVisible() && !controller_->closed()) {
+        // Measured in the list's own frame, so that the pop-up growing into view (its scale
+        // starting near nothing) makes no row seem shown.
+        const Rect window(list->getViewOrigin(), list->getViewSize());
+        const AffineTransform toFrame = list->nodeToParentTransform();
+        for (const RowAvatar& row : avatars_) {
+            auto tile = row.tile.lock();
+            if (!tile || tile->getParent() != list.get()) continue;
+            const Rect box = toFrame.apply(tile->boundingBox());
+            if (box.intersectsRect(window) &&
+                std::find(shown.begin(), shown.end(), row.udid) == shown.end()) {
+                shown.push_back(row.udid);
+            }
+        }
+    }
+    if (shown == avatarsShown_) return;
+    avatarsShown_ = shown;
+    controller_->backend().showAvatars(shown);
+}
+
+void CommunityMenu::avatarArrived(const std::string& udid) {
+    const std::vector<RowAvatar> rows = avatars_;
+    for (const RowAvatar& row : rows) {
+        if (row.udid != udid) continue;
+        auto tile = row.tile.lock();
+        if (!tile) continue;
+        if (auto old = row.picture.lock()) tile->removeChild(old.get(), true);
+        std::erase_if(avatars_,
+                      [&](const RowAvatar& r) { return r.tile.lock() == tile && r.udid == udid; });
+        avatar(*tile, udid, row.at);
+    }
 }
 
 namespace {
@@ -405,7 +459,7 @@ void CommunityMenu::buildFriends(Node& node) {
     int k = 0;
     for (const auto& f : c.friendRows()) {
         auto tile = row(*scroll, "community-tile.png", k++, 179, 3);
-        avatar(*tile, f.avatar, Point(21, 19));
+        avatar(*tile, f.udid, Point(21, 19));
         rowLabel(*tile, "Level " + std::to_string(f.level), Point(43, 10), 200, 1);
         stars(*tile, f.stars);
         if (auto name = TextLabel::labelWithString(f.name, "Helvetica-Bold",
@@ -440,8 +494,7 @@ void CommunityMenu::buildFriends(Node& node) {
     }
     for (const auto& name : c.pendingRows()) {
         auto tile = row(*scroll, "community-tile.png", k++, 179, 3);
-        avatar(*tile, c.backend().avatarForUser(CommunityController::kAvatarPlaceholderUdid),
-               Point(21, 19));
+        avatar(*tile, "", Point(21, 19));
         rowLabel(*tile, name, Point(43, 19), 200, 1);
         rowLabel(*tile, "Waiting...", Point(290, 18), 50, 2);
         const Size size = tile->getContentSize();
@@ -474,7 +527,7 @@ void CommunityMenu::buildCommunity(Node& node) {
             if (auto m = weak.lock()) m->controller_->visitCommunityClicked(index);
         });
         stars(*tile, f.stars);
-        avatar(*tile, f.avatar, Point(21, 19));
+        avatar(*tile, f.udid, Point(21, 19));
     }
     finishList(*scroll, k, 7);
 }
@@ -491,7 +544,7 @@ void CommunityMenu::buildInbox(Node& node) {
         const bool request = r.button == Button::AcceptDecline;
         rowLabel(*tile, r.text, Point(43, request ? 17 : 18), 200, 1, kRowText);
         if (r.picture.starts_with("avatar:")) {
-            avatar(*tile, c.backend().avatarForUser(r.picture.substr(7)), Point(21, 20));
+            avatar(*tile, r.picture.substr(7), Point(21, 20));
         } else if (r.picture.starts_with("merch:")) {
             if (auto thumb = CharacterProfile::getThumb(std::stoi(r.picture.substr(6)))) {
                 thumb->setPosition(Point(21, 19) * ScreenProfile::getFontScaleFactor());
@@ -674,6 +727,11 @@ void CommunityMenu::closeMenu() {
 
 void CommunityMenu::onExit() {
     controller_->guestBookRequestTimeout();
+    // Off the stage nothing is shown: pictures still waiting are not asked for.
+    if (!avatarsShown_.empty()) {
+        avatarsShown_.clear();
+        controller_->backend().showAvatars({});
+    }
     PopUpLayer::onExit();
 }
 

@@ -30,6 +30,7 @@ public:
     void reloadMenu() override { c_.reloadMenu(); }
     void exitMenu() override { c_.exitMenu(); }
     void neighborSaveFailed() override { c_.setCommunication(false); }
+    void avatarReceived(const std::string& udid) override { c_.avatarReceived(udid); }
     void messageAnswered(int type, const std::string& recipient, int status) override {
         c_.messageAnswered(type, recipient, status);
     }
@@ -221,6 +222,9 @@ void ServerCommunityBackend::removeMessage(std::int64_t messageId) {
 }
 std::string ServerCommunityBackend::avatarForUser(const std::string& udid) {
     return SC::getAvatarForUser(udid);
+}
+void ServerCommunityBackend::showAvatars(const std::vector<std::string>& udids) {
+    withClient([&](SC& c) { c.showAvatars(udids); });
 }
 
 void ServerCommunityBackend::attach(CommunityController& controller) {

@@ -71,6 +71,7 @@ public:
     void getMessages(const std::string& udid) override;
     void removeMessage(std::int64_t messageId) override;
     std::string avatarForUser(const std::string& udid) override;
+    void showAvatars(const std::vector<std::string>& udids) override;
     void attach(CommunityController& controller) override;
     void detach() override;
 
