@@ -181,10 +181,12 @@ struct Plate {
 };
 
 // The measure of one label on the frames drawn with it, without it and with it in the probe
-// colour. `plateAt` answers the footprint of the plate under a point of the screen (pixels,
+// colour. `above` holds the screen rectangles (points, origin top left) of the pictures drawn
+// after the label: only where one of them lies can the label be covered.
+// `plateAt` answers the footprint of the plate under a point of the screen (pixels,
 // rows from the top), null when there is none.
 LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& without,
-                             const Frame& probed,
+                             const Frame& probed, const std::vector<Rect>& above,
                              const std::function<const Plate*(int, int)>& plateAt) {
     LabelContrastMeasure m;
     m.text = SceneDump::textOf(label);
@@ -257,6 +259,12 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
                 // renderer's rounding of a scaled letter's edge is not taken for a picture
                 // over it.
                 auto inside = [&] {
+                    const Point at((float(px) + 0.5f) / scale,
+                                   (float(height - 1 - py) + 0.5f) / scale);
+                    if (std::none_of(above.begin(), above.end(),
+                                     [&](const Rect& r) { return r.containsPoint(at); })) {
+                        return false;
+                    }
                     for (auto [dx, dy] :
                          {std::pair{-1.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, -1.0f}, {0.0f, 1.0f}}) {
                         const auto t = texelAt(float(px) + 0.5f + dx, float(py) + 0.5f + dy);
@@ -432,7 +440,12 @@ std::vector<LabelContrastMeasure> LabelContrast::measureScreen() {
         const Frame probed{director.screenshotUIImage()};
         label->setColor(tint);
         if (!without.picture || !probed.picture) break;
-        measures.push_back(measure(*label, with, without, probed, plateAt));
+        std::vector<Rect> above;
+        for (auto it = drawnAt == order.end() ? drawnAt : std::next(drawnAt); it < order.end();
+             ++it) {
+            if (!drawsNothing(**it)) above.push_back(SceneDump::screenRect(**it));
+        }
+        measures.push_back(measure(*label, with, without, probed, above, plateAt));
     }
     return measures;
 }
