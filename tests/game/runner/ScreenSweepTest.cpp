@@ -64,6 +64,7 @@ const std::vector<SweepGroup>& sweepGroups() {
         {"store",
          {
              {"store-view", Save::AsTheTutorialLeftIt, "0 wait-idle", "Design"},
+             {"every-holder", Save::EveryHolder, "0 wait-idle", "Design"},
          }},
     };
     return groups;
@@ -142,7 +143,7 @@ protected:
     std::string measureLines(double time, const std::string& name) {
         std::ostringstream line;
         line << time << " contrast " << file(name + ".json").string() << "\n"
-             << time << " dump " << file(name + ".dump.json").string() << "\n";
+             << time << " goods " << file(name + ".goods.json").string() << "\n";
         return line.str();
     }
 
@@ -177,48 +178,21 @@ protected:
             faults += why.str();
         }
         if (!found) faults += "  no label \"" + mustShow + "\" shows\n";
-        faults += goodsFaultsOf(load(name + ".dump.json"));
+        faults += goodsFaultsOf(load(name + ".goods.json"));
         return faults;
     }
 
-    // Each piece of merchandise on the floor lies within the pictures of what holds it.
-    static std::string goodsFaultsOf(const Json& dump) {
+    // Each piece of merchandise on the floor meets the picture of what holds it.
+    static std::string goodsFaultsOf(const Json& goods) {
         std::string faults;
-        std::vector<Json> holders;
-        collect(
-            dump["scene"],
-            [](const Json& n) {
-                return std::any_of(n["children"].begin(), n["children"].end(),
-                                   [](const Json& c) { return c["kind"] == "Merchandise"; });
-            },
-            holders);
-        for (const Json& holder : holders) {
-            double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
-            for (const Json& picture : holder["children"]) {
-                if (!picture.contains("textureRect")) continue;
-                const auto& r = picture["rect"];
-                left = std::min(left, r["x"].get<double>());
-                top = std::min(top, r["y"].get<double>());
-                right = std::max(right, r["x"].get<double>() + r["width"].get<double>());
-                bottom = std::max(bottom, r["y"].get<double>() + r["height"].get<double>());
-            }
-            for (const Json& batch : holder["children"]) {
-                if (batch["kind"] != "Merchandise") continue;
-                for (const Json& piece : batch["children"]) {
-                    const auto& r = piece["rect"];
-                    const double x = r["x"], y = r["y"];
-                    const double w = r["width"], h = r["height"];
-                    constexpr double kSlack = 1;
-                    if (x < left - kSlack || y < top - kSlack || x + w > right + kSlack ||
-                        y + h > bottom + kSlack) {
-                        std::ostringstream why;
-                        why << "  a piece on the " << holder["kind"].get<std::string>() << " at ("
-                            << x << ", " << y << ") lies outside its picture (" << left << ", "
-                            << top << ") - (" << right << ", " << bottom << ")\n";
-                        faults += why.str();
-                    }
-                }
-            }
+        for (const Json& piece : goods) {
+            if (piece["onHolder"].get<bool>()) continue;
+            std::ostringstream why;
+            why << "  a piece of " << piece["goodsId"]
+                << (piece["hanging"] ? " hanging" : " standing") << " at (" << piece["contact"]["x"]
+                << ", " << piece["contact"]["y"] << ") is off its "
+                << piece["holder"].get<std::string>() << " " << piece["holderId"] << "\n";
+            faults += why.str();
         }
         return faults;
     }
@@ -259,10 +233,15 @@ protected:
             auto item = std::dynamic_pointer_cast<Container>(
                 ItemClasses::createWithClassNameAndId(kind, record->objectId()));
             ASSERT_TRUE(item) << record->objectId();
-            for (int y = 0; y < level->mapHeight() && !item->getLevel(); ++y) {
-                for (int x = 0; x < level->mapWidth() && !item->getLevel(); ++x) {
-                    if (level->canPositionLevelObjectToPoint(*item, Point(float(x), float(y)))) {
-                        level->addItemToTileWithDirection(item, Point(float(x), float(y)), 1);
+            bool found = false;
+            for (int y = 0; y < level->mapHeight() && !found; ++y) {
+                for (int x = 0; x < level->mapWidth() && !found; ++x) {
+                    const Point tile{float(x), float(y)};
+                    item->setTilePositionAndDirection(tile, 1);
+                    const Size size{float(item->tile_width_X()), float(item->tile_height_Y())};
+                    if (level->canPositionItemToPointWithSize(*item, tile, size)) {
+                        level->addItemToTileWithDirection(item, tile, 1);
+                        found = true;
                         ++placed;
                     }
                 }
