@@ -182,11 +182,14 @@ struct Plate {
 
 // The measure of one label on the frames drawn with it, without it and with it in the probe
 // colour. `above` holds the screen rectangles (points, origin top left) of the pictures drawn
-// after the label: only where one of them lies can the label be covered.
+// after the label: only where one of them lies can the label be covered. `uncovered` draws
+// (once, when first asked) the frame with those pictures hidden, the label in its colour and
+// in the probe colour: a text pixel counts as covered only where the label shows there then.
 // `plateAt` answers the footprint of the plate under a point of the screen (pixels,
 // rows from the top), null when there is none.
 LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& without,
                              const Frame& probed, const std::vector<Rect>& above,
+                             const std::function<const std::pair<Frame, Frame>*()>& uncovered,
                              const std::function<const Plate*(int, int)>& plateAt) {
     LabelContrastMeasure m;
     m.text = SceneDump::textOf(label);
@@ -255,22 +258,23 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
                         Point((float(px) + 0.5f) / scale, (float(py) + 0.5f) / scale));
                     return (quad.rect.maxY() - p.y) / quad.rect.size.height;
                 }();
-                // Deep inside a letter: the text covers the pixels around too, so that the
-                // renderer's rounding of a scaled letter's edge is not taken for a picture
-                // over it.
-                auto inside = [&] {
-                    const Point at((float(px) + 0.5f) / scale,
-                                   (float(height - 1 - py) + 0.5f) / scale);
+                // Under a picture drawn after the label: one of them lies there, and with
+                // them hidden the label shows there (the probe moves the pixel as far as the
+                // text moves it, or the pixel is no longer the one shown).
+                auto coveredAt = [&](int row, float change) {
+                    const Point at((float(px) + 0.5f) / scale, (float(row) + 0.5f) / scale);
                     if (std::none_of(above.begin(), above.end(),
                                      [&](const Rect& r) { return r.containsPoint(at); })) {
                         return false;
                     }
-                    for (auto [dx, dy] :
-                         {std::pair{-1.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, -1.0f}, {0.0f, 1.0f}}) {
-                        const auto t = texelAt(float(px) + 0.5f + dx, float(py) + 0.5f + dy);
-                        if (!t || float(t->a) / 255 * opacity < kFullCover) return false;
+                    const auto* open = uncovered();
+                    if (!open) return false;
+                    const Color3B bare = open->first.at(px, row);
+                    if (change > 0) {
+                        return float(farthest(bare, open->second.at(px, row))) >=
+                               kFullCover * change;
                     }
-                    return true;
+                    return farthest(bare, with.at(px, row)) > kShowsTolerance;
                 };
                 const float drawn = float(texel.a) / 255 * opacity;
                 if (!onScreenPixel) {
@@ -297,7 +301,8 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
                     const float cover = float(farthest(shown, probed.at(px, row))) / change;
                     text = cover >= kFullCover;
                     // Drawn by the text's picture but not reaching the frame: under another.
-                    if (!text && drawn >= kFullCover && cover < 1 - kFullCover && inside()) {
+                    if (!text && drawn >= kFullCover && cover < 1 - kFullCover &&
+                        coveredAt(row, change)) {
                         ++m.coveredPixels;
                     }
                 } else if (drawn >= kFullCover) {
@@ -308,7 +313,7 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
                                            std::uint8_t(blend(ink.g, under.g)),
                                            std::uint8_t(blend(ink.b, under.b))};
                     text = farthest(shown, expected) <= kShowsTolerance;
-                    if (!text && inside()) ++m.coveredPixels;
+                    if (!text && coveredAt(row, -1)) ++m.coveredPixels;
                 }
                 if (!text) continue;
                 const double ratio = LabelContrast::contrast(ink, under);
@@ -441,11 +446,33 @@ std::vector<LabelContrastMeasure> LabelContrast::measureScreen() {
         label->setColor(tint);
         if (!without.picture || !probed.picture) break;
         std::vector<Rect> above;
+        std::vector<Node*> drawnAfter;
         for (auto it = drawnAt == order.end() ? drawnAt : std::next(drawnAt); it < order.end();
              ++it) {
-            if (!drawsNothing(**it)) above.push_back(SceneDump::screenRect(**it));
+            if (drawsNothing(**it)) continue;
+            above.push_back(SceneDump::screenRect(**it));
+            drawnAfter.push_back(*it);
         }
-        measures.push_back(measure(*label, with, without, probed, above, plateAt));
+        std::optional<std::pair<Frame, Frame>> open;
+        auto uncovered = [&]() -> const std::pair<Frame, Frame>* {
+            if (!open) {
+                std::vector<Node*> hidden;
+                for (Node* node : drawnAfter) {
+                    if (node->isVisible()) {
+                        node->setVisible(false);
+                        hidden.push_back(node);
+                    }
+                }
+                Frame shown{director.screenshotUIImage()};
+                label->setColor(probeFor(tint));
+                Frame probedOpen{director.screenshotUIImage()};
+                label->setColor(tint);
+                for (Node* node : hidden) node->setVisible(true);
+                open.emplace(std::move(shown), std::move(probedOpen));
+            }
+            return open->first.picture && open->second.picture ? &*open : nullptr;
+        };
+        measures.push_back(measure(*label, with, without, probed, above, uncovered, plateAt));
     }
     return measures;
 }

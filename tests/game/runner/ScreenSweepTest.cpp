@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -39,6 +40,9 @@ enum class Save {
     Level8,          // the player at level 8: the shop's later tabs, the mystery boxes
     WithAChallenge,  // a challenge running for a day, as reaching level 3 starts one
     EveryHolder,     // one of every rack and table of the catalogue on the floor, stocked
+    WithASpin,       // a free spin of the wheel of fortune waiting, as the calendar gives one
+    AtTheTitle,      // as the tutorial left it, the screen opened from the title menu (its
+                     // lines' times from the start, no store before them)
 };
 
 // One screen: its name, how the saved store is set, the script lines that open it from the
@@ -65,6 +69,29 @@ const std::vector<SweepGroup>& sweepGroups() {
          {
              {"store-view", Save::AsTheTutorialLeftIt, "0 wait-idle", "Design"},
              {"every-holder", Save::EveryHolder, "0 wait-idle", "Design"},
+             {"settings", Save::AsTheTutorialLeftIt, "0 tap-node main_meni_button.png", ""},
+             {"daily-reward", Save::AtTheTitle, "3 tap-node play_button.png\n5 wait-idle",
+              "Collect"},
+         }},
+        {"shop",
+         {
+             {"shop-featured", Save::Level8, "0 tap-node Design\n3 tap-node ftab0.png", ""},
+             {"shop-tables", Save::Level8, "0 tap-node Design\n3 tap-node ftab1.png", ""},
+             {"shop-racks", Save::Level8, "0 tap-node Design\n3 tap-node ftab2.png", ""},
+             {"shop-mirrors", Save::Level8, "0 tap-node Design\n3 tap-node ftab3.png", ""},
+             {"shop-stairs", Save::Level8, "0 tap-node Design\n3 tap-node ftab4.png", ""},
+             {"shop-machines", Save::Level8, "0 tap-node Design\n3 tap-node ftab5.png", ""},
+             {"shop-staff", Save::Level8, "0 tap-node Design\n3 tap-node ftab6.png", ""},
+             {"shop-catwalk", Save::Level8, "0 tap-node Design\n3 tap-node ftab7.png", ""},
+             {"shop-tiles", Save::Level8, "0 tap-node Design\n3 tap-node ftab8.png", ""},
+             {"shop-wall", Save::Level8, "0 tap-node Design\n3 tap-node ftab9.png", ""},
+             {"shop-windows", Save::Level8, "0 tap-node Design\n3 tap-node ftab10.png", ""},
+             {"shop-furniture", Save::Level8, "0 tap-node Design\n3 tap-node ftab11.png", ""},
+             {"shop-gifts", Save::Level8, "0 tap-node Design\n3 tap-node ftab12.png", ""},
+             {"shop-misc", Save::Level8, "0 tap-node Design\n3 tap-node ftab13.png", ""},
+             {"shop-expand", Save::Level8, "0 tap-node Design\n3 tap-node ftab14.png", ""},
+             {"shop-boosts", Save::Level8, "0 tap-node Design\n3 tap-node ftab15.png", ""},
+             {"shop-storage", Save::Level8, "0 tap-node Design\n3 tap-node ftab16.png", ""},
          }},
     };
     return groups;
@@ -80,6 +107,9 @@ const std::vector<TutorialScreen>& tutorialScreens() {
     static const std::vector<TutorialScreen> screens = {
         {1, "title", ""},
         {6.5, "new-store", "Welcome"},
+        {14, "tutorial-shop", "Level"},
+        {55, "achievement", ""},
+
     };
     return screens;
 }
@@ -144,6 +174,10 @@ protected:
         std::ostringstream line;
         line << time << " contrast " << file(name + ".json").string() << "\n"
              << time << " goods " << file(name + ".goods.json").string() << "\n";
+        // Pictures of the screens measured, for a developer who looks at what fails.
+        if (const char* shots = std::getenv("BOUTIQUE_SWEEP_SHOTS")) {
+            line << time << " screenshot " << shots << "/" << device() << "-" << name << ".png\n";
+        }
         return line.str();
     }
 
@@ -198,7 +232,7 @@ protected:
     }
 
     void setTheSave(Save save) {
-        if (save == Save::AsTheTutorialLeftIt) return;
+        if (save == Save::AsTheTutorialLeftIt || save == Save::AtTheTitle) return;
         Paths::setDataDirectory(world.path() / "data");
         kit::install();
         data::install();
@@ -207,6 +241,7 @@ protected:
         auto state = GameState::get();
         ASSERT_TRUE(state);
         if (save == Save::Level8) state->setPlayerLevel(8);
+        if (save == Save::WithASpin) state->numOfFreeWheelSpins = 1;
         if (save == Save::EveryHolder) putEveryHolderOnTheFloor(*state);
         if (save == Save::WithAChallenge) {
             state->prizeMode.isPrizeModeActive = true;
@@ -295,8 +330,9 @@ TEST_P(ScreenSweepTest, EveryLabelReadsOnItsPlateAndEveryPieceOnItsHolder) {
         restoreTheSave();
         setTheSave(screen.save);
         // The start: Play, then the day's bonus collected; the screen's lines follow at 10 s.
-        constexpr double kOpened = 10;
-        std::string script = "3 tap-node play_button.png\n8 tap-node Collect\n";
+        const bool atTitle = screen.save == Save::AtTheTitle;
+        const double opened = atTitle ? 0 : 10;
+        std::string script = atTitle ? "" : "3 tap-node play_button.png\n8 tap-node Collect\n";
         double last = 0;
         std::istringstream lines(screen.opens);
         for (std::string line; std::getline(lines, line);) {
@@ -307,10 +343,10 @@ TEST_P(ScreenSweepTest, EveryLabelReadsOnItsPlateAndEveryPieceOnItsHolder) {
             std::getline(words, rest);
             last = std::max(last, at);
             std::ostringstream out;
-            out << kOpened + at << rest << "\n";
+            out << opened + at << rest << "\n";
             script += out.str();
         }
-        const double measured = kOpened + last + 3;
+        const double measured = opened + last + 3;
         script += measureLines(measured, screen.name);
         ASSERT_EQ(run(measured + 1, script, device()), 0);
         const std::string found = faultsOf(screen.name, screen.mustShow);
