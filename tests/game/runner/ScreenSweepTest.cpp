@@ -95,6 +95,9 @@ const std::vector<SweepGroup>& sweepGroups() {
              {"shop-expand", Save::Level8, "0 tap-node Design\n3 tab 14", "Expand"},
              {"shop-boosts", Save::Level8, "0 tap-node Design\n3 tab 15", "Enhancement"},
              {"shop-storage", Save::Level8, "0 tap-node Design\n3 tab 16", "Storage"},
+             // At level 2 the first expansion is new: its card wears the "Unlocked!" ribbon.
+             {"shop-expand-unlocked", Save::AsTheTutorialLeftIt, "0 tap-node Design\n3 tab 14",
+              "Expand to 8x10"},
          }},
     };
     return groups;
