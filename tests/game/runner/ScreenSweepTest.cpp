@@ -69,9 +69,24 @@ const std::vector<SweepGroup>& sweepGroups() {
          {
              {"store-view", Save::AsTheTutorialLeftIt, "0 wait-idle", "Design"},
              {"every-holder", Save::EveryHolder, "0 wait-idle", "Design"},
+             {"quests", Save::AsTheTutorialLeftIt, "0 tap-node quest_button_0.png", "Reward:"},
+             // The gear leads back to the title, whose words are its buttons' pictures.
+             {"title-again", Save::AsTheTutorialLeftIt, "0 tap-node main_meni_button.png", ""},
+             {"city", Save::AsTheTutorialLeftIt, "0 tap-node town_button.png", ""},
+             {"reputation", Save::AsTheTutorialLeftIt, "0 tap-node satisfacion_bar.png",
+              "Store Reputation"},
+             {"floors", Save::AsTheTutorialLeftIt, "0 tap-node floor_hud.png", ""},
+             {"challenge", Save::WithAChallenge, "2 tap-node timer_button.png",
+              "Fashion Challenge!"},
+             {"wheel", Save::WithASpin, "0 wait-idle", "Spin the wheel!"},
+             {"wheel-won", Save::WithASpin, "0 wait-idle\n2 spin\n14 wait-idle", "You have won!"},
+             {"expand", Save::AsTheTutorialLeftIt, "0 tap-node arrow_expand.png", "Expand!"},
+             {"machine-menu", Save::AsTheTutorialLeftIt, "0 tap-node Machine", "Casual"},
              {"machine-sewing", Save::AsTheTutorialLeftIt,
               "0 tap-node Machine\n3 tap-node catalog_item_bg.png\n6 tap-node Machine",
               "Instant Sew"},
+             {"settings", Save::AtTheTitle, "1 tap-node settings_button.png", "Game Music"},
+             {"profile", Save::AtTheTitle, "1 tap-node profile_button.png", "Boutique Name"},
              {"daily-reward", Save::AtTheTitle, "3 tap-node play_button.png\n5 wait-idle",
               "Collect"},
          }},
@@ -116,6 +131,7 @@ const std::vector<TutorialScreen>& tutorialScreens() {
         {14, "tutorial-shop", "Level"},
         {37, "machine-status", "Red Pants"},
         {44, "machine-ready", "Place in Store"},
+        {52, "level-up", "You have unlocked:"},
         {55, "achievement", ""},
 
     };
@@ -209,6 +225,21 @@ protected:
         at += 0.3;
         out << at << " tap-node ftab" << tab << ".png\n";
         return {out.str(), at};
+    }
+
+    // A quick stroke across the wheel of fortune from its left to its top, which spins it:
+    // the wheel's middle lies at (145, 151) of its pop-up's 480 x 320 art, in the middle of
+    // the screen (the pad's art is twice the size, drawn a fifteenth larger).
+    std::string spinTheWheel(double at) const {
+        const bool pad = device().starts_with("pad");
+        const double width = device() == "tall" ? 568 : pad ? 1024 : 480;
+        const double height = pad ? 768 : 320;
+        const double scale = pad ? 2 * 1.0667 : 1;
+        const double x = width / 2 + (145 - 240) * scale, y = height / 2 - (151 - 160) * scale;
+        const double reach = 70 * scale;
+        std::ostringstream out;
+        out << at << " drag " << x - reach << " " << y << " " << x << " " << y - reach << " 0.1\n";
+        return out.str();
     }
 
     // What does not read on the screen, one line each; empty when all of it reads.
@@ -371,6 +402,11 @@ TEST_P(ScreenSweepTest, EveryLabelReadsOnItsPlateAndEveryPieceOnItsHolder) {
             std::string rest;
             words >> at;
             std::getline(words, rest);
+            if (rest == " spin") {
+                script += spinTheWheel(opened + at);
+                last = std::max(last, at);
+                continue;
+            }
             if (rest.starts_with(" tab ")) {
                 const auto [lines, end] = openShopTab(opened + at, std::stoi(rest.substr(5)));
                 script += lines;
