@@ -37,12 +37,13 @@ namespace {
 // How the saved store is set before a screen is opened.
 enum class Save {
     AsTheTutorialLeftIt,
-    Level8,          // the player at level 8: the shop's later tabs, the mystery boxes
-    WithAChallenge,  // a challenge running for a day, as reaching level 3 starts one
-    EveryHolder,     // one of every rack and table of the catalogue on the floor, stocked
-    WithASpin,       // a free spin of the wheel of fortune waiting, as the calendar gives one
-    AtTheTitle,      // as the tutorial left it, the screen opened from the title menu (its
-                     // lines' times from the start, no store before them)
+    Level8,                // the player at level 8: the shop's later tabs, the mystery boxes
+    WithAChallenge,        // a challenge running for a day, as reaching level 3 starts one
+    EveryHolder,           // one of every rack and table of the catalogue on the floor, stocked
+    WithASpin,             // a free spin of the wheel of fortune waiting, as the calendar gives one
+    Level8WithAChallenge,  // both: the HUD shows the mystery box above the challenge's timer
+    AtTheTitle,            // as the tutorial left it, the screen opened from the title menu (its
+                           // lines' times from the start, no store before them)
 };
 
 // One screen: its name, how the saved store is set, the script lines that open it from the
@@ -89,6 +90,12 @@ const std::vector<SweepGroup>& sweepGroups() {
              {"profile", Save::AtTheTitle, "1 tap-node profile_button.png", "Boutique Name"},
              {"daily-reward", Save::AtTheTitle, "3 tap-node play_button.png\n5 wait-idle",
               "Collect"},
+         }},
+        {"others",
+         {
+             {"store-with-challenge", Save::Level8WithAChallenge, "0 wait-idle", "Design"},
+             {"coin-list", Save::AsTheTutorialLeftIt, "0 tap-node coins_bar.png", "Get Coins"},
+             {"gem-list", Save::AsTheTutorialLeftIt, "0 tap-node gems_bar.png", "Get Gems"},
          }},
         {"shop",
          {
@@ -301,10 +308,10 @@ protected:
         GameStateBase::loadState();
         auto state = GameState::get();
         ASSERT_TRUE(state);
-        if (save == Save::Level8) state->setPlayerLevel(8);
+        if (save == Save::Level8 || save == Save::Level8WithAChallenge) state->setPlayerLevel(8);
         if (save == Save::WithASpin) state->numOfFreeWheelSpins = 1;
         if (save == Save::EveryHolder) putEveryHolderOnTheFloor(*state);
-        if (save == Save::WithAChallenge) {
+        if (save == Save::WithAChallenge || save == Save::Level8WithAChallenge) {
             state->prizeMode.isPrizeModeActive = true;
             state->prizeMode.prizeModeEndDate = Clock::now() + 86400;
             state->prizeMode.prizeNotificationDisplayed = false;
