@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/BitmapFontLabel.h"
 #include "engine/Director.h"
 #include "engine/MultilineBitmapFontLabel.h"
+#include "engine/SpriteMenuItem.h"
 #include "engine/TextLabel.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
@@ -24,6 +26,8 @@
 #include "game/social/community/CommunityMenu.h"
 #include "game/store/Machine.h"
 #include "platform/Platform.h"
+#include "platform/fake/FakeFacebook.h"
+#include "platform/fake/FakeGameCenter.h"
 #include "platform/fake/FakeReachability.h"
 #include "platform/fake/FakeTextInput.h"
 #include "support/MenuTestSupport.h"
@@ -141,6 +145,64 @@ TEST_F(CommunityMenuTest, TheSocialButtonOpensTheMenuAndRegistrationCountsForThe
     c.exitMenu();
     settle();
     EXPECT_FALSE(HudLayer::isSocialBlocked()) << "the HUD may open it again";
+}
+
+// On a computer where neither Facebook nor Game Center can be reached, each button says so
+// when tapped, the greyed Game Center button too, and nothing starts waiting for them.
+TEST_F(CommunityMenuTest, ServicesThisComputerCannotReachSaySoWhenTapped) {
+    auto facebook = std::make_shared<FakeFacebook>();
+    auto gameCenter = std::make_shared<FakeGameCenter>();
+    facebook->available = false;
+    gameCenter->available = false;
+    Platform::get().setFacebook(facebook);
+    Platform::get().setGameCenter(gameCenter);
+    backend->user = "anna";
+    HudLayer::get()->openSocial();
+    auto menu = shown();
+    ASSERT_TRUE(menu);
+    menu->controller().reloadMenu();
+    settle();
+    const int waiting = menu->controller().waitingCount();
+    // The buttons by their pictures, tapped where they show.
+    const auto button = [&](const std::string& picture) -> std::shared_ptr<SpriteMenuItem> {
+        std::shared_ptr<SpriteMenuItem> found;
+        std::function<void(const Node&)> walk = [&](const Node& node) {
+            for (const auto& child : node.getChildren()) {
+                auto item = std::dynamic_pointer_cast<SpriteMenuItem>(child);
+                if (item && item->getNormalImage() &&
+                    item->getNormalImage()->getPictureName().starts_with(picture)) {
+                    found = item;
+                }
+                walk(*child);
+            }
+        };
+        walk(*menu);
+        return found;
+    };
+    const auto tap = [&](const std::shared_ptr<SpriteMenuItem>& item) {
+        const Size size = item->getContentSize();
+        tapAt(item->convertToWorldSpace(Point(size.width / 2, size.height / 2)));
+        settle();
+    };
+
+    auto gameCenterButton = button("game_center_disabled");
+    ASSERT_TRUE(gameCenterButton) << "the Game Center button is greyed";
+    tap(gameCenterButton);
+    ASSERT_EQ(alerts->shown().size(), 1u);
+    EXPECT_EQ(alerts->shown().back().request.message,
+              "Game Center is not available on this computer.");
+    alerts->answer(0);
+
+    auto facebookButton = button("f_connect_comm");
+    ASSERT_TRUE(facebookButton);
+    tap(facebookButton);
+    ASSERT_EQ(alerts->shown().size(), 2u);
+    EXPECT_EQ(alerts->shown().back().request.message,
+              "Facebook is not available on this computer.");
+    alerts->answer(0);
+    settle();
+    EXPECT_EQ(menu->controller().waitingCount(), waiting);
+    EXPECT_FALSE(menu->controller().communication()) << "no spinner waits for them";
 }
 
 TEST_F(CommunityMenuTest, RowsComeFromTheStoredNeighboursAndTheInbox) {
