@@ -79,7 +79,9 @@ void FashionShowSelectMenu::setAppearance() {
     panel->setScaleY(IV);
     addChild(panel);
 
-    model_->setPosition(Point((offset_ + 108) * H, 155 * V));
+    // The model stands large on the room's floor, as the avatar does in the dressing room.
+    model_->setPosition(Point((offset_ + 112) * H, 150 * V));
+    model_->setScale(1.4f);
     addChild(model_);
 
     const std::string smallFont =
