@@ -1,0 +1,376 @@
+// Every screen and pop-up of the game opened as a player opens them, on each device, and
+// read as the player reads them: each label's worst line meets its contrast (4.5:1, 3:1 for
+// text of 18 points and more), no label runs off the picture it lies on or lies under
+// another picture, and the goods on the store's floor hang on, or stand on, the picture of
+// what holds them. The table of screens below is the list every new screen joins.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/Clock.h"
+#include "foundation/Paths.h"
+#include "game/data/GameProfile.h"
+#include "game/data/GameState.h"
+#include "game/data/GameStateBase.h"
+#include "game/data/Install.h"
+#include "game/data/ItemObject.h"
+#include "game/data/StoreObject.h"
+#include "game/kit/Install.h"
+#include "game/runner/LabelContrast.h"
+#include "game/store/Container.h"
+#include "game/store/Install.h"
+#include "game/store/ItemClasses.h"
+#include "game/store/Level.h"
+#include "game/store/Merchandise.h"
+#include "support/HeadlessScenario.h"
+
+namespace boutique::test {
+namespace {
+
+// How the saved store is set before a screen is opened.
+enum class Save {
+    AsTheTutorialLeftIt,
+    Level8,          // the player at level 8: the shop's later tabs, the mystery boxes
+    WithAChallenge,  // a challenge running for a day, as reaching level 3 starts one
+    EveryHolder,     // one of every rack and table of the catalogue on the floor, stocked
+    WithASpin,       // a free spin of the wheel of fortune waiting, as the calendar gives one
+    AtTheTitle,      // as the tutorial left it, the screen opened from the title menu (its
+                     // lines' times from the start, no store before them)
+};
+
+// One screen: its name, how the saved store is set, the script lines that open it from the
+// store view (times from the moment the start's day bonus is collected), and a text that
+// shows the screen is the one meant. The screen is measured three seconds after its last
+// line.
+struct SweepScreen {
+    const char* name;
+    Save save;
+    const char* opens;
+    const char* mustShow;
+};
+
+// The screens, a group to a test on each device. A screen that opens from the tutorial's
+// own steps is measured while the tutorial plays.
+struct SweepGroup {
+    const char* name;
+    std::vector<SweepScreen> screens;
+};
+
+const std::vector<SweepGroup>& sweepGroups() {
+    static const std::vector<SweepGroup> groups = {
+        {"store",
+         {
+             {"store-view", Save::AsTheTutorialLeftIt, "0 wait-idle", "Design"},
+             {"every-holder", Save::EveryHolder, "0 wait-idle", "Design"},
+             {"settings", Save::AsTheTutorialLeftIt, "0 tap-node main_meni_button.png", ""},
+             {"daily-reward", Save::AtTheTitle, "3 tap-node play_button.png\n5 wait-idle",
+              "Collect"},
+         }},
+        {"shop",
+         {
+             {"shop-featured", Save::Level8, "0 tap-node Design\n3 tap-node ftab0.png", ""},
+             {"shop-tables", Save::Level8, "0 tap-node Design\n3 tap-node ftab1.png", ""},
+             {"shop-racks", Save::Level8, "0 tap-node Design\n3 tap-node ftab2.png", ""},
+             {"shop-mirrors", Save::Level8, "0 tap-node Design\n3 tap-node ftab3.png", ""},
+             {"shop-stairs", Save::Level8, "0 tap-node Design\n3 tap-node ftab4.png", ""},
+             {"shop-machines", Save::Level8, "0 tap-node Design\n3 tap-node ftab5.png", ""},
+             {"shop-staff", Save::Level8, "0 tap-node Design\n3 tap-node ftab6.png", ""},
+             {"shop-catwalk", Save::Level8, "0 tap-node Design\n3 tap-node ftab7.png", ""},
+             {"shop-tiles", Save::Level8, "0 tap-node Design\n3 tap-node ftab8.png", ""},
+             {"shop-wall", Save::Level8, "0 tap-node Design\n3 tap-node ftab9.png", ""},
+             {"shop-windows", Save::Level8, "0 tap-node Design\n3 tap-node ftab10.png", ""},
+             {"shop-furniture", Save::Level8, "0 tap-node Design\n3 tap-node ftab11.png", ""},
+             {"shop-gifts", Save::Level8, "0 tap-node Design\n3 tap-node ftab12.png", ""},
+             {"shop-misc", Save::Level8, "0 tap-node Design\n3 tap-node ftab13.png", ""},
+             {"shop-expand", Save::Level8, "0 tap-node Design\n3 tap-node ftab14.png", ""},
+             {"shop-boosts", Save::Level8, "0 tap-node Design\n3 tap-node ftab15.png", ""},
+             {"shop-storage", Save::Level8, "0 tap-node Design\n3 tap-node ftab16.png", ""},
+         }},
+    };
+    return groups;
+}
+
+// The tutorial's own screens, measured at these times of its run (HeadlessScenario's taps).
+struct TutorialScreen {
+    double time;
+    const char* name;
+    const char* mustShow;
+};
+const std::vector<TutorialScreen>& tutorialScreens() {
+    static const std::vector<TutorialScreen> screens = {
+        {1, "title", ""},
+        {6.5, "new-store", "Welcome"},
+        {14, "tutorial-shop", "Level"},
+        {55, "achievement", ""},
+
+    };
+    return screens;
+}
+
+// A label lies off its plate or under another picture when more of its text pixels than
+// this do (a letter's edge may touch the plate's outline).
+int allowance(int inkPixels) {
+    return std::max(4, inkPixels / 50);
+}
+
+class ScreenSweepTest : public HeadlessScenario,
+                        public ::testing::WithParamInterface<std::tuple<const char*, std::string>> {
+protected:
+    std::string device() const { return std::get<0>(GetParam()); }
+
+    // The first-run tutorial as a new player taps through it (HeadlessScenario's steps), on
+    // any device: buttons and cards by their pictures and captions, the floor where the
+    // store view's first frame shows its tiles. The pad shows the floor larger and lower.
+    int playTheTutorialHere(const std::string& extra) {
+        const bool pad = device().starts_with("pad");
+        auto floor = [pad](float x, float y) {
+            std::ostringstream at;
+            if (pad) {
+                at << std::lround(2.34f * x - 49) << " " << std::lround(2.34f * y + 13);
+            } else {
+                at << x << " " << y;
+            }
+            return at.str();
+        };
+        const std::string script =
+            "4.5 tap-node play_button.png\n"
+            "9 tap-node Design\n"
+            "12 tap-node ftab2.png\n"
+            "15 tap-node item_bg_unlocked.png\n"
+            "18 tap " +
+            floor(242, 219) +
+            "\n"
+            "21 tap " +
+            floor(242, 219) +
+            "\n"
+            "24 tap-node x_button_round.png\n"
+            "28 tap " +
+            floor(70, 202) +
+            "\n"
+            "31 tap-node catalog_item_bg.png\n"
+            "35 tap " +
+            floor(70, 202) +
+            "\n"
+            "38 tap-node Instant Sew\n"
+            "42 tap " +
+            floor(70, 202) +
+            "\n"
+            "45 tap-node Place in Store\n"
+            "49 tap " +
+            floor(253, 194) +
+            "\n"
+            "53 tap-node x_button_round.png\n";
+        return run(60, script + extra, device());
+    }
+
+    std::string measureLines(double time, const std::string& name) {
+        std::ostringstream line;
+        line << time << " contrast " << file(name + ".json").string() << "\n"
+             << time << " goods " << file(name + ".goods.json").string() << "\n";
+        // Pictures of the screens measured, for a developer who looks at what fails.
+        if (const char* shots = std::getenv("BOUTIQUE_SWEEP_SHOTS")) {
+            line << time << " screenshot " << shots << "/" << device() << "-" << name << ".png\n";
+        }
+        return line.str();
+    }
+
+    // What does not read on the screen, one line each; empty when all of it reads.
+    std::string faultsOf(const std::string& name, const std::string& mustShow) {
+        std::string faults;
+        const Json measures = load(name + ".json");
+        bool found = mustShow.empty();
+        for (const auto& m : measures) {
+            const int ink = m["inkPixels"].get<int>();
+            if (ink < LabelContrast::kFewestPixels) continue;
+            std::string text = m["text"];
+            std::replace(text.begin(), text.end(), '\n', ' ');
+            if (text.find(mustShow) != std::string::npos) found = true;
+            std::ostringstream why;
+            const double ratio = m["contrast"];
+            const float points = m["points"];
+            if (ratio < LabelContrast::readableFor(points)) {
+                why << "  \"" << text.substr(0, 40) << "\" (" << points << " pt) reads at " << ratio
+                    << ":1 on its worst line\n";
+            }
+            if (m["offPlatePixels"].get<int>() > allowance(ink)) {
+                why << "  \"" << text.substr(0, 40) << "\" runs off its plate ("
+                    << m["plate"].get<std::string>() << "): " << m["offPlatePixels"] << " of "
+                    << ink << " text pixels\n";
+            }
+            if (m["coveredPixels"].get<int>() > allowance(ink)) {
+                why << "  \"" << text.substr(0, 40)
+                    << "\" lies under another picture: " << m["coveredPixels"]
+                    << " text pixels covered\n";
+            }
+            faults += why.str();
+        }
+        if (!found) faults += "  no label \"" + mustShow + "\" shows\n";
+        faults += goodsFaultsOf(load(name + ".goods.json"));
+        return faults;
+    }
+
+    // Each piece of merchandise on the floor meets the picture of what holds it.
+    static std::string goodsFaultsOf(const Json& goods) {
+        std::string faults;
+        for (const Json& piece : goods) {
+            if (piece["onHolder"].get<bool>()) continue;
+            std::ostringstream why;
+            why << "  a piece of " << piece["goodsId"]
+                << (piece["hanging"] ? " hanging" : " standing") << " at (" << piece["contact"]["x"]
+                << ", " << piece["contact"]["y"] << ") is off its "
+                << piece["holder"].get<std::string>() << " " << piece["holderId"] << "\n";
+            faults += why.str();
+        }
+        return faults;
+    }
+
+    void setTheSave(Save save) {
+        if (save == Save::AsTheTutorialLeftIt || save == Save::AtTheTitle) return;
+        Paths::setDataDirectory(world.path() / "data");
+        kit::install();
+        data::install();
+        store::install();
+        GameStateBase::loadState();
+        auto state = GameState::get();
+        ASSERT_TRUE(state);
+        if (save == Save::Level8) state->setPlayerLevel(8);
+        if (save == Save::WithASpin) state->numOfFreeWheelSpins = 1;
+        if (save == Save::EveryHolder) putEveryHolderOnTheFloor(*state);
+        if (save == Save::WithAChallenge) {
+            state->prizeMode.isPrizeModeActive = true;
+            state->prizeMode.prizeModeEndDate = Clock::now() + 86400;
+            state->prizeMode.prizeNotificationDisplayed = false;
+        }
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        world.reset();
+    }
+
+    // Every rack and table of the catalogue joins the ground floor where it fits, each with a
+    // batch of goods of its kind; the tutorial's rack and table are stocked too.
+    static void putEveryHolderOnTheFloor(GameState& state) {
+        ASSERT_FALSE(state.stores.empty());
+        auto level = std::dynamic_pointer_cast<Level>(state.stores.front()->levelFloors()[0]);
+        ASSERT_TRUE(level);
+        constexpr int kPants = 10051;  // hang on racks
+        constexpr int kShoes = 10201;  // stand on tables
+        int placed = 0, holders = 0;
+        for (const auto& record : GameProfile::get().getAllItems()) {
+            const std::string kind = record->className();
+            if (kind != "Rack" && kind != "Container") continue;
+            ++holders;
+            auto item = std::dynamic_pointer_cast<Container>(
+                ItemClasses::createWithClassNameAndId(kind, record->objectId()));
+            ASSERT_TRUE(item) << record->objectId();
+            bool found = false;
+            for (int y = 0; y < level->mapHeight() && !found; ++y) {
+                for (int x = 0; x < level->mapWidth() && !found; ++x) {
+                    const Point tile{float(x), float(y)};
+                    item->setTilePositionAndDirection(tile, 1);
+                    const Size size{float(item->tile_width_X()), float(item->tile_height_Y())};
+                    if (level->canPositionItemToPointWithSize(*item, tile, size)) {
+                        level->addItemToTileWithDirection(item, tile, 1);
+                        found = true;
+                        ++placed;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(placed, holders) << "every holder finds room on the floor";
+        for (const auto& item : level->itemsOnLevel()) {
+            if (auto holder = std::dynamic_pointer_cast<Container>(item)) {
+                holder->setNewContainedItem(Merchandise::create(
+                    holder->type() == Container::kRackType ? kPants : kShoes, 300));
+            }
+        }
+    }
+
+    // The data folder as the tutorial left it, kept aside so that every screen starts from it.
+    void keepTheSave() {
+        std::filesystem::remove_all(file("tutorial-save"));
+        std::filesystem::copy(file("data"), file("tutorial-save"),
+                              std::filesystem::copy_options::recursive);
+    }
+    void restoreTheSave() {
+        std::filesystem::remove_all(file("data"));
+        std::filesystem::copy(file("tutorial-save"), file("data"),
+                              std::filesystem::copy_options::recursive);
+    }
+};
+
+TEST_P(ScreenSweepTest, EveryLabelReadsOnItsPlateAndEveryPieceOnItsHolder) {
+    const std::string group = std::get<1>(GetParam());
+    std::string faults;
+    if (group == "tutorial") {
+        std::string extra;
+        for (const auto& screen : tutorialScreens())
+            extra += measureLines(screen.time, screen.name);
+        ASSERT_EQ(playTheTutorialHere(extra), 0);
+        for (const auto& screen : tutorialScreens()) {
+            const std::string found = faultsOf(screen.name, screen.mustShow);
+            if (!found.empty()) faults += std::string(screen.name) + ":\n" + found;
+        }
+        EXPECT_TRUE(faults.empty()) << "on the " << device() << ":\n" << faults;
+        return;
+    }
+    ASSERT_EQ(playTheTutorialHere(""), 0);
+    keepTheSave();
+    const auto& groups = sweepGroups();
+    const auto it = std::find_if(groups.begin(), groups.end(),
+                                 [&](const SweepGroup& g) { return g.name == group; });
+    ASSERT_NE(it, groups.end());
+    for (const SweepScreen& screen : it->screens) {
+        SCOPED_TRACE(screen.name);
+        restoreTheSave();
+        setTheSave(screen.save);
+        // The start: Play, then the day's bonus collected; the screen's lines follow at 10 s.
+        const bool atTitle = screen.save == Save::AtTheTitle;
+        const double opened = atTitle ? 0 : 10;
+        std::string script = atTitle ? "" : "3 tap-node play_button.png\n8 tap-node Collect\n";
+        double last = 0;
+        std::istringstream lines(screen.opens);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            double at = 0;
+            std::string rest;
+            words >> at;
+            std::getline(words, rest);
+            last = std::max(last, at);
+            std::ostringstream out;
+            out << opened + at << rest << "\n";
+            script += out.str();
+        }
+        const double measured = opened + last + 3;
+        script += measureLines(measured, screen.name);
+        ASSERT_EQ(run(measured + 1, script, device()), 0);
+        const std::string found = faultsOf(screen.name, screen.mustShow);
+        if (!found.empty()) faults += std::string(screen.name) + ":\n" + found;
+    }
+    EXPECT_TRUE(faults.empty()) << "on the " << device() << ":\n" << faults;
+}
+
+std::vector<std::string> groupNames() {
+    std::vector<std::string> names = {"tutorial"};
+    for (const auto& group : sweepGroups()) names.push_back(group.name);
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ScreenSweepTest,
+                         ::testing::Combine(::testing::Values("phone", "retina", "tall", "pad",
+                                                              "pad-retina"),
+                                            ::testing::ValuesIn(groupNames())),
+                         [](const auto& info) {
+                             std::string name = std::string(std::get<0>(info.param)) + "_" +
+                                                std::get<1>(info.param);
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace boutique::test
