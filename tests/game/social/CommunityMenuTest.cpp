@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/BitmapFontLabel.h"
 #include "engine/Director.h"
+#include "engine/MenuItem.h"
 #include "engine/MultilineBitmapFontLabel.h"
+#include "engine/Sprite.h"
 #include "engine/SpriteMenuItem.h"
 #include "engine/TextLabel.h"
+#include "foundation/UserDefaults.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/kit/ui/Alerts.h"
@@ -203,6 +207,121 @@ TEST_F(CommunityMenuTest, ServicesThisComputerCannotReachSaySoWhenTapped) {
     settle();
     EXPECT_EQ(menu->controller().waitingCount(), waiting);
     EXPECT_FALSE(menu->controller().communication()) << "no spinner waits for them";
+}
+
+// A node's rectangle in the scene.
+Rect inScene(const Node& node) {
+    const Size size = node.getContentSize();
+    const Point a = node.convertToWorldSpace(Point(0, 0));
+    const Point b = node.convertToWorldSpace(Point(size.width, size.height));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+bool inside(const Rect& inner, const Rect& outer) {
+    return inner.minX() >= outer.minX() - 0.5f && inner.minY() >= outer.minY() - 0.5f &&
+           inner.maxX() <= outer.maxX() + 0.5f && inner.maxY() <= outer.maxY() + 0.5f;
+}
+
+// Every node under `node` for which `pick` holds.
+void collectUnder(const Node& node, const std::function<bool(const Node&)>& pick,
+                  std::vector<const Node*>& out) {
+    for (const auto& child : node.getChildren()) {
+        if (!child->isVisible()) continue;
+        if (pick(*child)) out.push_back(child.get());
+        collectUnder(*child, pick, out);
+    }
+}
+
+// The header stands on the panel above the entry; a friend's face fills most of its row; the
+// guest book's mark sits off its caption; a long message shows whole in its cell, clear of the
+// cell's buttons.
+TEST_F(CommunityMenuTest, TheHeaderRowsMarkAndMessagesKeepToTheirPlaces) {
+    backend->user = "anna";
+    backend->friends = {MemoryBackend::neighbour("bob", 12)};
+    UserDefaults::standard().setBoolForKey(true, CommunityController::kNewGuestBookKey);
+    HudLayer::get()->openSocial();
+    auto menu = shown();
+    ASSERT_TRUE(menu);
+    menu->controller().reloadMenu();
+    settle();
+
+    std::vector<const Node*> found;
+    const auto picture = [&](const std::string& name) -> const Node* {
+        found.clear();
+        collectUnder(
+            *menu,
+            [&](const Node& n) {
+                auto sprite = dynamic_cast<const Sprite*>(&n);
+                return sprite && sprite->getPictureName().starts_with(name);
+            },
+            found);
+        return found.empty() ? nullptr : found.front();
+    };
+    const Node* panel = picture("bg-comunitiy");
+    const Node* entry = picture("bg_invite");
+    ASSERT_TRUE(panel && entry);
+    const Node* header = nullptr;
+    found.clear();
+    collectUnder(
+        *menu,
+        [](const Node& n) {
+            auto label = dynamic_cast<const BitmapFontLabel*>(&n);
+            return label && label->getString().starts_with("Your Quorin ID:");
+        },
+        found);
+    ASSERT_FALSE(found.empty());
+    header = found.front();
+    EXPECT_TRUE(inside(inScene(*header), inScene(*panel))) << "the header on the panel";
+    EXPECT_FALSE(inScene(*header).intersectsRect(inScene(*entry))) << "and clear of the entry";
+
+    const Node* tile = picture("community-tile");
+    const Node* face = picture("avatar_default");
+    ASSERT_TRUE(tile && face);
+    EXPECT_GE(inScene(*face).size.height, 0.7f * inScene(*tile).size.height);
+    EXPECT_LE(inScene(*face).size.height, inScene(*tile).size.height);
+
+    for (const auto& button : menu->tabButtons()) {
+        if (button->getTag() != CommunityController::kGuestbook) continue;
+        auto mark = button->getChildByTag(CommunityMenu::kGuestbookMarkTag);
+        ASSERT_TRUE(mark);
+        for (const auto& child : button->getChildren()) {
+            if (auto caption = std::dynamic_pointer_cast<MultilineBitmapFontLabel>(child)) {
+                EXPECT_FALSE(inScene(*mark).intersectsRect(inScene(*caption)))
+                    << "the mark covers \"" << caption->getString() << "\"";
+            }
+        }
+    }
+
+    tapTab(*menu, CommunityController::kGuestbook);
+    settle();
+    const std::string message =
+        "Welcome to the street! Your racks look lovely and the new catwalk is the talk of the "
+        "whole town, come and see mine soon.";
+    menu->controller().guestBookReceived({Value(Dictionary{{"messageId", 4},
+                                                           {"fromUsername", "nora"},
+                                                           {"fromUdid", "nora-udid"},
+                                                           {"time", Date::fromUnix(1.7e9)},
+                                                           {"body", message}})});
+    settle();
+    const Node* cell = picture("guestbook_cell");
+    ASSERT_TRUE(cell);
+    found.clear();
+    collectUnder(
+        *cell, [](const Node& n) { return dynamic_cast<const TextLabel*>(&n) != nullptr; }, found);
+    ASSERT_EQ(found.size(), 1u);
+    auto body = static_cast<const TextLabel*>(found.front());
+    std::string shown;
+    for (const auto& line : body->lines()) shown += (shown.empty() ? "" : " ") + line;
+    EXPECT_EQ(shown, message);
+    EXPECT_TRUE(inside(inScene(*body), inScene(*cell))) << "the message inside its cell";
+    std::vector<const Node*> buttons;
+    collectUnder(
+        *cell, [](const Node& n) { return dynamic_cast<const MenuItem*>(&n) != nullptr; }, buttons);
+    EXPECT_FALSE(buttons.empty());
+    for (const Node* button : buttons) {
+        EXPECT_FALSE(inScene(*body).intersectsRect(inScene(*button)))
+            << "the message under a button";
+    }
 }
 
 TEST_F(CommunityMenuTest, RowsComeFromTheStoredNeighboursAndTheInbox) {

@@ -198,14 +198,15 @@ void CommunityMenu::refresh() {
                                     : kDisabledCaption);
             }
         }
+        // A tab's mark stands over its right end, above the caption rather than on a letter.
         if (tab == CommunityController::kInbox) {
             const bool shown = button->getChildByTag(kInboxMarkTag) != nullptr;
-            if (c.inboxMark() && !shown) mark(*button, 1.0f, 1.0f, kInboxMarkTag);
+            if (c.inboxMark() && !shown) mark(*button, 0.9f, 1.45f, kInboxMarkTag);
             if (!c.inboxMark() && shown) button->removeChildByTag(kInboxMarkTag, true);
         }
         if (tab == CommunityController::kGuestbook) {
             const bool shown = button->getChildByTag(kGuestbookMarkTag) != nullptr;
-            if (c.guestbookMark() && !shown) mark(*button, 1.0f, 1.0f, kGuestbookMarkTag);
+            if (c.guestbookMark() && !shown) mark(*button, 0.9f, 1.45f, kGuestbookMarkTag);
             if (!c.guestbookMark() && shown) button->removeChildByTag(kGuestbookMarkTag, true);
         }
     }
