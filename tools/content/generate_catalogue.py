@@ -1088,6 +1088,21 @@ def other_art(params, invitation_list):
     return lines
 
 
+def floor_thumbs(tile_list, wall_list, expansion_list):
+    """The shop's thumbnails of tiles, wallpapers and expansions: each tile and wallpaper
+    shows its own cell of the floors atlases (content/art/floors.svg: 64 x 64 tiles in rows
+    of eight, 64-wide wallpaper strips)."""
+    lines = []
+    for i, t in enumerate(tile_list):
+        lines.append(f"image thumb{t['id']}.png size=50x46 art=floors/tile-thumb "
+                     f"cx={64 * (i % 8)} cy={64 * (i // 8)}")
+    for i, w in enumerate(wall_list):
+        lines.append(f"image thumb{w['id']}.png size=50x46 art=floors/wall-thumb cx={64 * i} cy=40")
+    for e in expansion_list:
+        lines.append(f"image thumb{e['id']}.png size=50x46 art=floors/expand-thumb")
+    return lines
+
+
 def write_manifest(lines):
     path = os.path.join(CONTENT, "assets.manifest")
     with open(path) as f:
@@ -1117,7 +1132,8 @@ def main():
     profile_files, art = profiles(item_list, merch, customers())
     for name, profile in profile_files.items():
         write(name, profile)
-    write_manifest(art + other_art(parameters(), invitations()))
+    write_manifest(art + other_art(parameters(), invitations()) +
+                   floor_thumbs(tiles(), walls(), expansions()))
     return 0
 
 

@@ -10,6 +10,7 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/kit/services/GameServices.h"
+#include "game/kit/ui/TextColors.h"
 #include "game/menus/MenuArt.h"
 #include "game/play/HudLayer.h"
 #include "game/play/PlayHud.h"
@@ -56,7 +57,7 @@ void ExpandStoreMenu::loadMenu() {
                 "Expand!",
                 menuart::font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
                 Point(170, 26) * D, 240 * E, 0, 10)) {
-            title->setColor(Color3B{109, 74, 92});
+            title->setColor(kInkText);
             title->setScale(title->getScale() / 0.75f);
         }
     }

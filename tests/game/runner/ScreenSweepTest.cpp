@@ -74,7 +74,9 @@ const std::vector<SweepGroup>& sweepGroups() {
          {
              {"store-view", Save::AsTheTutorialLeftIt, "0 wait-idle", "Design"},
              {"every-holder", Save::EveryHolder, "0 wait-idle", "Design"},
-             {"settings", Save::AsTheTutorialLeftIt, "0 tap-node main_meni_button.png", ""},
+             {"machine-sewing", Save::AsTheTutorialLeftIt,
+              "0 tap-node Machine\n3 tap-node catalog_item_bg.png\n6 tap-node Machine",
+              "Instant Sew"},
              {"daily-reward", Save::AtTheTitle, "3 tap-node play_button.png\n5 wait-idle",
               "Collect"},
          }},
@@ -115,23 +117,27 @@ const std::vector<SweepGroup>& sweepGroups() {
          }},
         {"shop",
          {
-             {"shop-featured", Save::Level8, "0 tap-node Design\n3 tap-node ftab0.png", ""},
-             {"shop-tables", Save::Level8, "0 tap-node Design\n3 tap-node ftab1.png", ""},
-             {"shop-racks", Save::Level8, "0 tap-node Design\n3 tap-node ftab2.png", ""},
-             {"shop-mirrors", Save::Level8, "0 tap-node Design\n3 tap-node ftab3.png", ""},
-             {"shop-stairs", Save::Level8, "0 tap-node Design\n3 tap-node ftab4.png", ""},
-             {"shop-machines", Save::Level8, "0 tap-node Design\n3 tap-node ftab5.png", ""},
-             {"shop-staff", Save::Level8, "0 tap-node Design\n3 tap-node ftab6.png", ""},
-             {"shop-catwalk", Save::Level8, "0 tap-node Design\n3 tap-node ftab7.png", ""},
-             {"shop-tiles", Save::Level8, "0 tap-node Design\n3 tap-node ftab8.png", ""},
-             {"shop-wall", Save::Level8, "0 tap-node Design\n3 tap-node ftab9.png", ""},
-             {"shop-windows", Save::Level8, "0 tap-node Design\n3 tap-node ftab10.png", ""},
-             {"shop-furniture", Save::Level8, "0 tap-node Design\n3 tap-node ftab11.png", ""},
-             {"shop-gifts", Save::Level8, "0 tap-node Design\n3 tap-node ftab12.png", ""},
-             {"shop-misc", Save::Level8, "0 tap-node Design\n3 tap-node ftab13.png", ""},
-             {"shop-expand", Save::Level8, "0 tap-node Design\n3 tap-node ftab14.png", ""},
-             {"shop-boosts", Save::Level8, "0 tap-node Design\n3 tap-node ftab15.png", ""},
-             {"shop-storage", Save::Level8, "0 tap-node Design\n3 tap-node ftab16.png", ""},
+             {"shop-featured", Save::Level8, "0 tap-node Design\n3 tab 0", "Featured Items"},
+             {"shop-tables", Save::Level8, "0 tap-node Design\n3 tab 1", "Tables and Stands"},
+             {"shop-racks", Save::Level8, "0 tap-node Design\n3 tab 2", "Racks"},
+             {"shop-mirrors", Save::Level8, "0 tap-node Design\n3 tab 3",
+              "Mirrors and Changing Rooms"},
+             {"shop-stairs", Save::Level8, "0 tap-node Design\n3 tab 4", "Elevators and Stairs"},
+             {"shop-machines", Save::Level8, "0 tap-node Design\n3 tab 5", "Sewing Machines"},
+             {"shop-staff", Save::Level8, "0 tap-node Design\n3 tab 6", "Sellers and Cashiers"},
+             {"shop-catwalk", Save::Level8, "0 tap-node Design\n3 tab 7", "Catwalk"},
+             {"shop-tiles", Save::Level8, "0 tap-node Design\n3 tab 8", "Tiles"},
+             {"shop-wall", Save::Level8, "0 tap-node Design\n3 tab 9", "Wall"},
+             {"shop-windows", Save::Level8, "0 tap-node Design\n3 tab 10", "Windows and Doors"},
+             {"shop-furniture", Save::Level8, "0 tap-node Design\n3 tab 11", "Furniture"},
+             {"shop-gifts", Save::Level8, "0 tap-node Design\n3 tab 12", "Gifts"},
+             {"shop-misc", Save::Level8, "0 tap-node Design\n3 tab 13", "Misc"},
+             {"shop-expand", Save::Level8, "0 tap-node Design\n3 tab 14", "Expand"},
+             {"shop-boosts", Save::Level8, "0 tap-node Design\n3 tab 15", "Enhancement"},
+             {"shop-storage", Save::Level8, "0 tap-node Design\n3 tab 16", "Storage"},
+             // At level 2 the first expansion is new: its card wears the "Unlocked!" ribbon.
+             {"shop-expand-unlocked", Save::AsTheTutorialLeftIt, "0 tap-node Design\n3 tab 14",
+              "Expand to 8x10"},
          }},
     };
     return groups;
@@ -148,6 +154,8 @@ const std::vector<TutorialScreen>& tutorialScreens() {
         {1, "title", ""},
         {6.5, "new-store", "Welcome"},
         {14, "tutorial-shop", "Level"},
+        {37, "machine-status", "Red Pants"},
+        {44, "machine-ready", "Place in Store"},
         {55, "achievement", ""},
 
     };
@@ -219,6 +227,28 @@ protected:
             line << time << " screenshot " << shots << "/" << device() << "-" << name << ".png\n";
         }
         return line.str();
+    }
+
+    // A shop tab as a player opens it: the strip of tabs along the foot of the screen (where
+    // the shop opens) dragged until the tab is in the middle, then the tab tapped. The script
+    // lines from `at`, and the time of the tap.
+    std::pair<std::string, double> openShopTab(double at, int tab) const {
+        const bool pad = device().starts_with("pad");
+        const double width = device() == "tall" ? 568 : pad ? 1024 : 480;
+        const double pitch = pad ? 181 : 85;  // a tab and the gap after it
+        const double stripY = pad ? 730 : 301;
+        const double offset = std::max(0.0, (tab + 0.5) * pitch - width / 2);
+        const int drags = int(std::ceil(offset / (0.6 * width)));
+        std::ostringstream out;
+        for (int i = 0; i < drags; ++i) {
+            const double from = 0.8 * width;
+            out << at << " drag " << from << " " << stripY << " " << from - offset / drags << " "
+                << stripY << " 0.5\n";
+            at += 0.7;
+        }
+        at += 0.3;
+        out << at << " tap-node ftab" << tab << ".png\n";
+        return {out.str(), at};
     }
 
     // What does not read on the screen, one line each; empty when all of it reads.
@@ -402,6 +432,12 @@ TEST_P(ScreenSweepTest, EveryLabelReadsOnItsPlateAndEveryPieceOnItsHolder) {
             std::string rest;
             words >> at;
             std::getline(words, rest);
+            if (rest.starts_with(" tab ")) {
+                const auto [lines, end] = openShopTab(opened + at, std::stoi(rest.substr(5)));
+                script += lines;
+                last = std::max(last, end - opened);
+                continue;
+            }
             last = std::max(last, at);
             std::ostringstream out;
             out << opened + at << rest << "\n";
