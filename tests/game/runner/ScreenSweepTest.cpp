@@ -24,11 +24,14 @@
 #include "game/data/StoreObject.h"
 #include "game/kit/Install.h"
 #include "game/runner/LabelContrast.h"
+#include "game/shows/Catwalk.h"
+#include "game/shows/Install.h"
 #include "game/store/Container.h"
 #include "game/store/Install.h"
 #include "game/store/ItemClasses.h"
 #include "game/store/Level.h"
 #include "game/store/Merchandise.h"
+#include "support/CatalogueIds.h"
 #include "support/HeadlessScenario.h"
 
 namespace boutique::test {
@@ -44,6 +47,8 @@ enum class Save {
     Level8WithAChallenge,  // both: the HUD shows the mystery box above the challenge's timer
     AtTheTitle,            // as the tutorial left it, the screen opened from the title menu (its
                            // lines' times from the start, no store before them)
+    WithACatwalk,          // the player at level 8 with a catwalk on the floor, its show due
+    Level12,               // the player at level 12, never paid: the purchase lists hold a sale
 };
 
 // One screen: its name, how the saved store is set, the script lines that open it from the
@@ -94,8 +99,41 @@ const std::vector<SweepGroup>& sweepGroups() {
         {"others",
          {
              {"store-with-challenge", Save::Level8WithAChallenge, "0 wait-idle", "Design"},
-             {"coin-list", Save::AsTheTutorialLeftIt, "0 tap-node coins_bar.png", "Get Coins"},
-             {"gem-list", Save::AsTheTutorialLeftIt, "0 tap-node gems_bar.png", "Get Gems"},
+         }},
+        {"shows",
+         {
+             {"show-intro", Save::WithACatwalk, "0 tap-node Show", "Your theme is:"},
+             {"show-dressing", Save::WithACatwalk, "0 tap-node Show\n2 tap-node BEGIN",
+              "Select item from each category:"},
+             // The third judge holds up a card about 7 s after Next.
+             {"show-judging", Save::WithACatwalk,
+              "0 tap-node Show\n2 tap-node BEGIN\n4 tap-node Next\n9 wait-idle", ""},
+             {"show-comments", Save::WithACatwalk,
+              "0 tap-node Show\n2 tap-node BEGIN\n4 tap-node Next\n21 wait-idle",
+              "CONGRATULATIONS!"},
+             // A show held, the achievement closed: the catwalk offers the next one for gems.
+             {"instant-show", Save::WithACatwalk,
+              "0 tap-node Show\n2 tap-node BEGIN\n4 tap-node x_button_red.png\n"
+              "6 tap-node x_button_round.png\n8 tap-node Show",
+              "INSTANT FOR 5"},
+             {"dressing-room", Save::AtTheTitle, "2 tap-node profile_button.png\n5 tap-node change",
+              "Save"},
+         }},
+        {"social",
+         {
+             // With no server answering, once the wait for it is over.
+             {"community", Save::AsTheTutorialLeftIt, "0 tap-node social_button.png\n17 wait-idle",
+              "Facebook"},
+         }},
+        {"commerce",
+         {
+             {"coin-list", Save::Level8, "0 tap-node coins_bar.png", "Purchase Coins"},
+             {"gem-list", Save::Level8, "0 tap-node gems_bar.png", "Purchase Gems"},
+             {"coin-sale", Save::Level12, "0 tap-node coins_bar.png", "Ends:"},
+             {"gem-sale", Save::Level12, "0 tap-node gems_bar.png", "Ends:"},
+             // The desktop has no store: a pack's button says so.
+             {"store-unavailable", Save::Level8, "0 tap-node coins_bar.png\n3 tap-node Get Coins",
+              "Store unavailable"},
          }},
         {"shop",
          {
@@ -308,7 +346,11 @@ protected:
         GameStateBase::loadState();
         auto state = GameState::get();
         ASSERT_TRUE(state);
-        if (save == Save::Level8 || save == Save::Level8WithAChallenge) state->setPlayerLevel(8);
+        if (save == Save::Level8 || save == Save::Level8WithAChallenge ||
+            save == Save::WithACatwalk)
+            state->setPlayerLevel(8);
+        if (save == Save::Level12) state->setPlayerLevel(12);
+        if (save == Save::WithACatwalk) putACatwalkOnTheFloor(*state);
         if (save == Save::WithASpin) state->numOfFreeWheelSpins = 1;
         if (save == Save::EveryHolder) putEveryHolderOnTheFloor(*state);
         if (save == Save::WithAChallenge || save == Save::Level8WithAChallenge) {
@@ -357,6 +399,25 @@ protected:
                     holder->type() == Container::kRackType ? kPants : kShoes, 300));
             }
         }
+    }
+
+    // A catwalk towards the front of the ground floor, its first show due.
+    static void putACatwalkOnTheFloor(GameState& state) {
+        ASSERT_FALSE(state.stores.empty());
+        auto level = std::dynamic_pointer_cast<Level>(state.stores.front()->levelFloors()[0]);
+        ASSERT_TRUE(level);
+        shows::install();
+        auto catwalk = Item::create<Catwalk>(kCatwalkId);
+        const Size size = level->mapSize();
+        for (int y = int(size.height) - 3; y >= 0; --y) {
+            for (int x = int(size.width) - 3; x >= 0; --x) {
+                if (catwalk->canPositionToLevelOnTile(*level, Point(float(x), float(y)))) {
+                    level->addItemToTileWithDirection(catwalk, Point(float(x), float(y)), 1);
+                    return;
+                }
+            }
+        }
+        FAIL() << "no room for a catwalk";
     }
 
     // The data folder as the tutorial left it, kept aside so that every screen starts from it.

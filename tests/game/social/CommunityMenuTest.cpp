@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,12 +14,15 @@
 
 #include "engine/BitmapFontLabel.h"
 #include "engine/Director.h"
+#include "engine/MenuItem.h"
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteMenuItem.h"
 #include "engine/TextLabel.h"
 #include "engine/Texture.h"
 #include "foundation/FakeTransport.h"
 #include "foundation/Paths.h"
+#include "foundation/UserDefaults.h"
 #include "foundation/XmlRpcCodec.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
@@ -35,6 +39,8 @@
 #include "game/social/community/ServerCommunityBackend.h"
 #include "game/store/Machine.h"
 #include "platform/Platform.h"
+#include "platform/fake/FakeFacebook.h"
+#include "platform/fake/FakeGameCenter.h"
 #include "platform/fake/FakeReachability.h"
 #include "platform/fake/FakeTextInput.h"
 #include "support/MenuTestSupport.h"
@@ -155,6 +161,179 @@ TEST_F(CommunityMenuTest, TheSocialButtonOpensTheMenuAndRegistrationCountsForThe
     c.exitMenu();
     settle();
     EXPECT_FALSE(HudLayer::isSocialBlocked()) << "the HUD may open it again";
+}
+
+// On a computer where neither Facebook nor Game Center can be reached, each button says so
+// when tapped, the greyed Game Center button too, and nothing starts waiting for them.
+TEST_F(CommunityMenuTest, ServicesThisComputerCannotReachSaySoWhenTapped) {
+    auto facebook = std::make_shared<FakeFacebook>();
+    auto gameCenter = std::make_shared<FakeGameCenter>();
+    facebook->available = false;
+    gameCenter->available = false;
+    Platform::get().setFacebook(facebook);
+    Platform::get().setGameCenter(gameCenter);
+    backend->user = "anna";
+    HudLayer::get()->openSocial();
+    auto menu = shown();
+    ASSERT_TRUE(menu);
+    menu->controller().reloadMenu();
+    settle();
+    const int waiting = menu->controller().waitingCount();
+    // The buttons by their pictures, tapped where they show.
+    const auto button = [&](const std::string& picture) -> std::shared_ptr<SpriteMenuItem> {
+        std::shared_ptr<SpriteMenuItem> found;
+        std::function<void(const Node&)> walk = [&](const Node& node) {
+            for (const auto& child : node.getChildren()) {
+                auto item = std::dynamic_pointer_cast<SpriteMenuItem>(child);
+                if (item && item->getNormalImage() &&
+                    item->getNormalImage()->getPictureName().starts_with(picture)) {
+                    found = item;
+                }
+                walk(*child);
+            }
+        };
+        walk(*menu);
+        return found;
+    };
+    const auto tap = [&](const std::shared_ptr<SpriteMenuItem>& item) {
+        const Size size = item->getContentSize();
+        tapAt(item->convertToWorldSpace(Point(size.width / 2, size.height / 2)));
+        settle();
+    };
+
+    auto gameCenterButton = button("game_center_disabled");
+    ASSERT_TRUE(gameCenterButton) << "the Game Center button is greyed";
+    tap(gameCenterButton);
+    ASSERT_EQ(alerts->shown().size(), 1u);
+    EXPECT_EQ(alerts->shown().back().request.message,
+              "Game Center is not available on this computer.");
+    alerts->answer(0);
+
+    auto facebookButton = button("f_connect_comm");
+    ASSERT_TRUE(facebookButton);
+    tap(facebookButton);
+    ASSERT_EQ(alerts->shown().size(), 2u);
+    EXPECT_EQ(alerts->shown().back().request.message,
+              "Facebook is not available on this computer.");
+    alerts->answer(0);
+    settle();
+    EXPECT_EQ(menu->controller().waitingCount(), waiting);
+    EXPECT_FALSE(menu->controller().communication()) << "no spinner waits for them";
+}
+
+// A node's rectangle in the scene.
+Rect inScene(const Node& node) {
+    const Size size = node.getContentSize();
+    const Point a = node.convertToWorldSpace(Point(0, 0));
+    const Point b = node.convertToWorldSpace(Point(size.width, size.height));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+bool inside(const Rect& inner, const Rect& outer) {
+    return inner.minX() >= outer.minX() - 0.5f && inner.minY() >= outer.minY() - 0.5f &&
+           inner.maxX() <= outer.maxX() + 0.5f && inner.maxY() <= outer.maxY() + 0.5f;
+}
+
+// Every node under `node` for which `pick` holds.
+void collectUnder(const Node& node, const std::function<bool(const Node&)>& pick,
+                  std::vector<const Node*>& out) {
+    for (const auto& child : node.getChildren()) {
+        if (!child->isVisible()) continue;
+        if (pick(*child)) out.push_back(child.get());
+        collectUnder(*child, pick, out);
+    }
+}
+
+// The header stands on the panel above the entry; a friend's face fills most of its row; the
+// guest book's mark sits off its caption; a long message shows whole in its cell, clear of the
+// cell's buttons.
+TEST_F(CommunityMenuTest, TheHeaderRowsMarkAndMessagesKeepToTheirPlaces) {
+    backend->user = "anna";
+    backend->friends = {MemoryBackend::neighbour("bob", 12)};
+    UserDefaults::standard().setBoolForKey(true, CommunityController::kNewGuestBookKey);
+    HudLayer::get()->openSocial();
+    auto menu = shown();
+    ASSERT_TRUE(menu);
+    menu->controller().reloadMenu();
+    settle();
+
+    std::vector<const Node*> found;
+    const auto picture = [&](const std::string& name) -> const Node* {
+        found.clear();
+        collectUnder(
+            *menu,
+            [&](const Node& n) {
+                auto sprite = dynamic_cast<const Sprite*>(&n);
+                return sprite && sprite->getPictureName().starts_with(name);
+            },
+            found);
+        return found.empty() ? nullptr : found.front();
+    };
+    const Node* panel = picture("bg-comunitiy");
+    const Node* entry = picture("bg_invite");
+    ASSERT_TRUE(panel && entry);
+    const Node* header = nullptr;
+    found.clear();
+    collectUnder(
+        *menu,
+        [](const Node& n) {
+            auto label = dynamic_cast<const BitmapFontLabel*>(&n);
+            return label && label->getString().starts_with("Your Quorin ID:");
+        },
+        found);
+    ASSERT_FALSE(found.empty());
+    header = found.front();
+    EXPECT_TRUE(inside(inScene(*header), inScene(*panel))) << "the header on the panel";
+    EXPECT_FALSE(inScene(*header).intersectsRect(inScene(*entry))) << "and clear of the entry";
+
+    const Node* tile = picture("community-tile");
+    const Node* face = picture("avatar_default");
+    ASSERT_TRUE(tile && face);
+    EXPECT_GE(inScene(*face).size.height, 0.7f * inScene(*tile).size.height);
+    EXPECT_LE(inScene(*face).size.height, inScene(*tile).size.height);
+
+    for (const auto& button : menu->tabButtons()) {
+        if (button->getTag() != CommunityController::kGuestbook) continue;
+        auto mark = button->getChildByTag(CommunityMenu::kGuestbookMarkTag);
+        ASSERT_TRUE(mark);
+        for (const auto& child : button->getChildren()) {
+            if (auto caption = std::dynamic_pointer_cast<MultilineBitmapFontLabel>(child)) {
+                EXPECT_FALSE(inScene(*mark).intersectsRect(inScene(*caption)))
+                    << "the mark covers \"" << caption->getString() << "\"";
+            }
+        }
+    }
+
+    tapTab(*menu, CommunityController::kGuestbook);
+    settle();
+    const std::string message =
+        "Welcome to the street! Your racks look lovely and the new catwalk is the talk of the "
+        "whole town, come and see mine soon.";
+    menu->controller().guestBookReceived({Value(Dictionary{{"messageId", 4},
+                                                           {"fromUsername", "nora"},
+                                                           {"fromUdid", "nora-udid"},
+                                                           {"time", Date::fromUnix(1.7e9)},
+                                                           {"body", message}})});
+    settle();
+    const Node* cell = picture("guestbook_cell");
+    ASSERT_TRUE(cell);
+    found.clear();
+    collectUnder(
+        *cell, [](const Node& n) { return dynamic_cast<const TextLabel*>(&n) != nullptr; }, found);
+    ASSERT_EQ(found.size(), 1u);
+    auto body = static_cast<const TextLabel*>(found.front());
+    std::string shown;
+    for (const auto& line : body->lines()) shown += (shown.empty() ? "" : " ") + line;
+    EXPECT_EQ(shown, message);
+    EXPECT_TRUE(inside(inScene(*body), inScene(*cell))) << "the message inside its cell";
+    std::vector<const Node*> buttons;
+    collectUnder(
+        *cell, [](const Node& n) { return dynamic_cast<const MenuItem*>(&n) != nullptr; }, buttons);
+    EXPECT_FALSE(buttons.empty());
+    for (const Node* button : buttons) {
+        EXPECT_FALSE(inScene(*body).intersectsRect(inScene(*button)))
+            << "the message under a button";
+    }
 }
 
 TEST_F(CommunityMenuTest, RowsComeFromTheStoredNeighboursAndTheInbox) {

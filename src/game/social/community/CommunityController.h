@@ -210,6 +210,8 @@ public:
     // --- Friend import ------------------------------------------------------------------------
     bool facebookButtonEnabled();
     bool gameCenterButtonEnabled();
+    // Game Center cannot be reached here: its button is greyed but still answers a tap.
+    bool gameCenterUnavailable();
     void fetchFriends();
     void facebookLoginFindFriendsClicked();
     void gameCenterLoginFindFriendsClicked();
