@@ -401,8 +401,9 @@ std::size_t skipPast(std::string_view xml, std::size_t from, std::string_view en
 
 // Checks a document from outside before the parser sees it. The parser builds the
 // whole element tree and walks it recursively, so a deep enough tree overflows the
-// stack, and it expands entities declared inline. Answers why it is refused, or "".
-std::string screen(std::string_view xml, std::size_t maxBytes) {
+// stack, and it expands entities declared inline. Answers why it is refused, or "";
+// `*values` receives the number of <value> elements when asked for.
+std::string screen(std::string_view xml, std::size_t maxBytes, std::size_t* values = nullptr) {
     if (xml.size() > maxBytes)
         return "document of " + std::to_string(xml.size()) + " bytes exceeds the limit of " +
                std::to_string(maxBytes);
@@ -436,6 +437,10 @@ std::string screen(std::string_view xml, std::size_t maxBytes) {
                 }
             }
             if (end >= xml.size()) return "document ends inside a tag";
+            if (values && rest.starts_with("<value") &&
+                (rest.size() <= 6 || rest[6] == '>' || rest[6] == '/' || rest[6] == ' ' ||
+                 rest[6] == '\t' || rest[6] == '\n' || rest[6] == '\r'))
+                ++*values;
             if (xml[end - 1] != '/' && ++depth > kMaxElementDepth)
                 return "elements nested deeper than the limit";
             at = end + 1;
@@ -470,13 +475,23 @@ std::optional<std::string> encodeCall(std::string_view method, const Array& para
 }
 
 XmlRpcReply decodeResponse(std::string_view xml, std::size_t maxBytes) {
-    std::string reason = screen(xml, maxBytes);
+    std::size_t values = 0;
+    std::string reason = screen(xml, maxBytes, &values);
     if (reason.empty()) {
         // Plain replies are read directly; the library reads the rest, and gives the
         // reasons of its refusals.
-        if (std::optional<XmlRpcReply> reply = XmlRpcReader::readResponse(xml)) {
+        std::string cut;
+        if (std::optional<XmlRpcReply> reply = XmlRpcReader::readResponse(xml, &cut)) {
             if (reply->failed()) logRefusal("reply", reply->message);
             return std::move(*reply);
+        }
+        if (!cut.empty()) {
+            xml = cut;  // a plain reply the reader cut, the same cuts made
+        } else if (values > kMaxValues) {
+            reason = "reply holds " + std::to_string(values) +
+                     " values, more than the limit of " + std::to_string(kMaxValues);
+            logRefusal("reply", reason);
+            return XmlRpcReply::failure(reason);
         }
         setLibraryLimits();
         try {
