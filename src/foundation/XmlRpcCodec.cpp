@@ -488,8 +488,8 @@ XmlRpcReply decodeResponse(std::string_view xml, std::size_t maxBytes) {
         if (!cut.empty()) {
             xml = cut;  // a plain reply the reader cut, the same cuts made
         } else if (values > kMaxValues) {
-            reason = "reply holds " + std::to_string(values) +
-                     " values, more than the limit of " + std::to_string(kMaxValues);
+            reason = "reply holds " + std::to_string(values) + " values, more than the limit of " +
+                     std::to_string(kMaxValues);
             logRefusal("reply", reason);
             return XmlRpcReply::failure(reason);
         }

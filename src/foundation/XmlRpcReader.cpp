@@ -198,7 +198,7 @@ std::size_t declarationEnd(std::string_view xml) {
 // array past the limit) and how much is read.
 struct Shape {
     std::vector<std::pair<std::size_t, std::size_t>> cuts;  // [from, to) byte ranges
-    std::size_t values = 0;                                   // values outside the cuts
+    std::size_t values = 0;                                 // values outside the cuts
     std::size_t longestArray = 0;
 };
 
