@@ -60,10 +60,9 @@ constexpr std::size_t kDefaultMaxDocumentBytes = 64u << 20;
 // than its text does (a pending gift of 380 bytes is a few kilobytes as an element tree and
 // values). The largest honest replies, a neighbour list or a queue of pending messages, hold
 // a few hundred elements, and the social client handles at most 200 messages and keeps at
-// most 500 entries of a list per reply. In a reply of the plain form servers write, an
-// array past kMaxArrayElements keeps its first elements and skips the rest, with one log
-// line; any reply of more than kMaxValues values in all (counting those kept, for arrays
-// nested in arrays and for replies the library reads) is refused.
+// most 500 entries of a list per reply. An array past kMaxArrayElements keeps its first
+// elements and skips the rest before any parser builds them, with one log line; a reply of
+// more than kMaxValues values kept in all (arrays nested in arrays) is refused.
 constexpr std::size_t kMaxArrayElements = 5000;
 constexpr std::size_t kMaxValues = 200000;
 

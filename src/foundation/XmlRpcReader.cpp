@@ -1,23 +1,16 @@
 #include "foundation/XmlRpcReader.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
 #include <limits>
 #include <pugixml.hpp>
 #include <string>
-#include <utility>
-#include <vector>
-
-#include "foundation/Log.h"
 
 namespace boutique::XmlRpcReader {
 namespace {
 
-using XmlRpcCodec::kMaxArrayElements;
 using XmlRpcCodec::kMaxDepth;
-using XmlRpcCodec::kMaxValues;
 
 constexpr bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -194,81 +187,45 @@ std::size_t declarationEnd(std::string_view xml) {
     return xml.substr(at).starts_with("?>") ? at + 2 : 0;
 }
 
-// What the scan of a plain document found: the stretches to leave out (the elements of an
-// array past the limit) and how much is read.
-struct Shape {
-    std::vector<std::pair<std::size_t, std::size_t>> cuts;  // [from, to) byte ranges
-    std::size_t values = 0;                                 // values outside the cuts
-    std::size_t longestArray = 0;
-};
-
 // Whether the document is in the plain form this reader takes (see the header): every
 // character one XML allows, every reference known, one root element, XML-RPC element
-// names without attributes, each closed by its own name, no other markup. The elements of
-// an array past kMaxArrayElements are marked in `shape` to be left out, so the element tree
-// of a flood is never built.
-bool plainDocument(std::string_view xml, Shape& shape) {
+// names without attributes, no other markup.
+bool plainDocument(std::string_view xml) {
     std::size_t at = 0;
     if (xml.starts_with("<?xml")) {
         at = declarationEnd(xml);
         if (at == 0) return false;
     }
-    // The open elements, each with the values met directly inside it (for <data>).
-    struct Open {
-        std::string_view name;
-        std::size_t values;
-    };
-    std::vector<Open> open;
-    constexpr std::size_t kNoCut = std::string_view::npos;
-    std::size_t cutFrom = kNoCut;
-    std::size_t cutDepth = 0;
+    int depth = 0;
     bool rootSeen = false;
     const std::size_t size = xml.size();
     while (at < size) {
         const char c = xml[at];
         const auto byte = static_cast<unsigned char>(c);
         if (c == '<') {
-            const std::size_t tagStart = at;
             const bool closing = at + 1 < size && xml[at + 1] == '/';
             const std::size_t nameStart = at + 1 + (closing ? 1 : 0);
             std::size_t i = nameStart;
             while (i < size && !isSpace(xml[i]) && xml[i] != '>' && xml[i] != '/') ++i;
-            const std::string_view name = xml.substr(nameStart, i - nameStart);
-            const Tag tag = tagNamed(name);
-            if (tag == Tag::Unknown) return false;
+            if (tagNamed(xml.substr(nameStart, i - nameStart)) == Tag::Unknown) return false;
             while (i < size && isSpace(xml[i])) ++i;
             const bool empty = !closing && i < size && xml[i] == '/';
             if (empty) ++i;
             if (i >= size || xml[i] != '>') return false;
             at = i + 1;
             if (closing) {
-                if (open.empty() || open.back().name != name) return false;
-                if (cutFrom != kNoCut && open.size() == cutDepth) {
-                    shape.cuts.emplace_back(cutFrom, tagStart);
-                    cutFrom = kNoCut;
+                if (depth == 0) return false;
+                --depth;
+            } else {
+                if (depth == 0) {
+                    if (rootSeen) return false;
+                    rootSeen = true;
                 }
-                open.pop_back();
-                continue;
+                if (!empty) ++depth;
             }
-            if (open.empty()) {
-                if (rootSeen) return false;
-                rootSeen = true;
-            }
-            if (tag == Tag::Value) {
-                if (!open.empty() && tagNamed(open.back().name) == Tag::Data) {
-                    const std::size_t count = ++open.back().values;
-                    shape.longestArray = std::max(shape.longestArray, count);
-                    if (count > kMaxArrayElements && cutFrom == kNoCut) {
-                        cutFrom = tagStart;
-                        cutDepth = open.size();
-                    }
-                }
-                if (cutFrom == kNoCut) ++shape.values;
-            }
-            if (!empty) open.push_back({name, 0});
         } else if (byte < 0x80) {
             if (byte < 0x20 && !isSpace(c)) return false;
-            if (open.empty() && !isSpace(c)) return false;
+            if (depth == 0 && !isSpace(c)) return false;
             if (c == '&') {
                 const std::size_t length = referenceLength(xml, at);
                 if (length == 0) return false;
@@ -279,11 +236,11 @@ bool plainDocument(std::string_view xml, Shape& shape) {
             ++at;
         } else {
             const std::size_t length = utf8Length(xml, at);
-            if (length == 0 || open.empty()) return false;
+            if (length == 0 || depth == 0) return false;
             at += length;
         }
     }
-    return rootSeen && open.empty();
+    return rootSeen && depth == 0;
 }
 
 // --- From elements to values ---------------------------------------------------------
@@ -586,63 +543,30 @@ pugi::xml_node memberValue(pugi::xml_node value, std::string_view key) {
     return found;
 }
 
-// The document with the cuts left out.
-std::string withoutCuts(std::string_view xml, const Shape& shape) {
-    if (shape.cuts.empty()) return std::string(xml);
-    std::size_t cutBytes = 0;
-    for (const auto& [from, to] : shape.cuts) cutBytes += to - from;
-    std::string kept;
-    kept.reserve(xml.size() - cutBytes);
-    std::size_t copied = 0;
-    for (const auto& [from, to] : shape.cuts) {
-        kept.append(xml, copied, from - copied);
-        copied = to;
-    }
-    kept.append(xml, copied);
-    return kept;
-}
-
 }  // namespace
 
-std::optional<XmlRpcReply> readResponse(std::string_view xml, std::string* forLibrary) {
-    Shape shape;
-    if (!plainDocument(xml, shape)) return std::nullopt;
-    if (shape.values > kMaxValues)
-        return XmlRpcReply::failure("reply holds " + std::to_string(shape.values) +
-                                    " values, more than the limit of " +
-                                    std::to_string(kMaxValues));
-    if (!shape.cuts.empty()) {
-        log("XML-RPC reply: " + std::to_string(shape.cuts.size()) +
-            (shape.cuts.size() == 1 ? " array" : " arrays") + " of more than " +
-            std::to_string(kMaxArrayElements) + " elements (the longest holds " +
-            std::to_string(shape.longestArray) + ") read in part: the first " +
-            std::to_string(kMaxArrayElements) + " of each are kept, the rest skipped");
-    }
+std::optional<XmlRpcReply> readResponse(std::string_view xml) {
+    if (!plainDocument(xml)) return std::nullopt;
     // Parsed in place: the element tree points into this copy.
-    std::string buffer = withoutCuts(xml, shape);
-    // The library reads what this reader does not, with the same cuts.
-    const auto leaveToLibrary = [&]() -> std::optional<XmlRpcReply> {
-        if (forLibrary && !shape.cuts.empty()) *forLibrary = withoutCuts(xml, shape);
-        return std::nullopt;
-    };
+    std::string buffer(xml);
     pugi::xml_document document;
     const unsigned options = pugi::parse_escapes | pugi::parse_eol | pugi::parse_ws_pcdata_single;
     if (!document.load_buffer_inplace(buffer.data(), buffer.size(), options, pugi::encoding_utf8))
-        return leaveToLibrary();
+        return std::nullopt;
     const pugi::xml_node root = document.document_element();
-    if (tagOf(root) != Tag::MethodResponse) return leaveToLibrary();
+    if (tagOf(root) != Tag::MethodResponse) return std::nullopt;
     const pugi::xml_node body = onlyElement(root);
     Walker walker;
     if (tagOf(body) == Tag::Params) {
         const pugi::xml_node param = onlyElement(body);
-        if (tagOf(param) != Tag::Param) return leaveToLibrary();
+        if (tagOf(param) != Tag::Param) return std::nullopt;
         const pugi::xml_node value = onlyElement(param);
-        if (tagOf(value) != Tag::Value) return leaveToLibrary();
+        if (tagOf(value) != Tag::Value) return std::nullopt;
         Value result;
         if (walker.readValue(value, 0, result)) return XmlRpcReply::success(std::move(result));
     } else if (tagOf(body) == Tag::Fault) {
         const pugi::xml_node value = onlyElement(body);
-        if (tagOf(value) != Tag::Value) return leaveToLibrary();
+        if (tagOf(value) != Tag::Value) return std::nullopt;
         Value fault;
         if (walker.readValue(value, 0, fault)) {
             // The library takes the code only from an <int> or <i4>, and the text only
@@ -651,13 +575,13 @@ std::optional<XmlRpcReply> readResponse(std::string_view xml, std::string* forLi
             const Value& text = fault["faultString"];
             if (!fault.isDictionary() || !code || !text.isString() ||
                 tagOf(onlyElement(code)) != Tag::Int)
-                return leaveToLibrary();
+                return std::nullopt;
             return XmlRpcReply::fault(static_cast<int>(fault["faultCode"].asInt()),
                                       text.asString());
         }
     }
     if (!walker.refusal.empty()) return XmlRpcReply::failure(walker.refusal);
-    return leaveToLibrary();
+    return std::nullopt;
 }
 
 }  // namespace boutique::XmlRpcReader

@@ -12,7 +12,6 @@
 // crash while it words its reason.
 
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "foundation/XmlRpcCodec.h"
@@ -21,11 +20,6 @@ namespace boutique::XmlRpcReader {
 
 // The result or fault of a reply that has passed the codec's screening (size cap,
 // document type, nesting), or nothing when the library has to read it.
-//
-// An array of more than XmlRpcCodec::kMaxArrayElements elements keeps its first ones and
-// the rest are skipped before any element tree is built (one log line says so), and a reply
-// of more than XmlRpcCodec::kMaxValues values in all is refused. When the library has to
-// read a reply that was cut, `*forLibrary` receives the reply with the same cuts made.
-std::optional<XmlRpcReply> readResponse(std::string_view xml, std::string* forLibrary = nullptr);
+std::optional<XmlRpcReply> readResponse(std::string_view xml);
 
 }  // namespace boutique::XmlRpcReader

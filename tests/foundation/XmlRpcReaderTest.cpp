@@ -98,6 +98,11 @@ std::string giftsReply(std::size_t gifts, const std::string& firstGiftValue = "<
     return xml;
 }
 
+// The reply with a comment before its root element.
+std::string withComment(std::string xml) {
+    return xml.insert(xml.find("<methodResponse>"), "<!-- passed on by a proxy -->");
+}
+
 // `arrays` arrays of `each` integers, inside one array.
 std::string nestedReply(std::size_t arrays, std::size_t each, const std::string& before = "") {
     std::string inner = "<value><array><data>";
@@ -128,6 +133,8 @@ TEST(XmlRpcReader, AnArrayPastTheLimitKeepsItsFirstElements) {
         // reads the reply with the same cut.
         {"read by the library", giftsReply(kMaxArrayElements + 40, "<double>1e0</double>"),
          kMaxArrayElements},
+        // A comment leaves the whole reply to the library, which reads it cut all the same.
+        {"with a comment", withComment(giftsReply(4 * kMaxArrayElements)), kMaxArrayElements},
     };
     for (const auto& c : cases) {
         test::LogCapture logs;
@@ -148,7 +155,8 @@ TEST(XmlRpcReader, AnArrayPastTheLimitKeepsItsFirstElements) {
 }
 
 // Arrays inside arrays are each cut, and the values kept in all stay within their own limit:
-// past it the reply is refused, whichever reader would read it.
+// past it the reply is refused, whichever reader would read it. A reply whose elements are
+// out of order is counted whole, as the parser would meet it.
 TEST(XmlRpcReader, NestedArraysAreCutEachAndBoundTogether) {
     using XmlRpcCodec::kMaxArrayElements;
     using XmlRpcCodec::kMaxValues;
@@ -172,6 +180,11 @@ TEST(XmlRpcReader, NestedArraysAreCutEachAndBoundTogether) {
         {"plain", nestedReply(arrays, kMaxArrayElements)},
         {"for the library", nestedReply(arrays, kMaxArrayElements, "<!-- many -->")},
         {"cut and still too many", nestedReply(arrays, kMaxArrayElements + 9)},
+        {"out of order",
+         [&] {
+             std::string xml = nestedReply(1, 2 * kMaxValues);
+             return xml.replace(xml.rfind("</data>"), 7, "</struct>");
+         }()},
     };
     for (const auto& c : floods) {
         test::LogCapture logs;
