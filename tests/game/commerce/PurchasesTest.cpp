@@ -14,7 +14,7 @@
 #include "foundation/Compression.h"
 #include "foundation/Json.h"
 #include "foundation/UserDefaults.h"
-#include "game/commerce/Commerce.h"
+#include "game/commerce/Install.h"
 #include "game/commerce/MakerServices.h"
 #include "game/commerce/PackTables.h"
 #include "game/net/EventReporter.h"
@@ -414,7 +414,7 @@ TEST_F(Purchases, RevenueIsReportedNetToTheMakersServers) {
     }
     ASSERT_TRUE(client);
     EXPECT_EQ((*client)["money_spent"].asDouble(), static_cast<double>(net));
-    auto* maker = dynamic_cast<MakerServices*>(Commerce::installed().get());
+    auto* maker = commerce::services().get();
     ASSERT_NE(maker, nullptr);
     std::map<std::string, Value> events;
     for (const auto& [id, record] : maker->events().events()) {
