@@ -11,6 +11,7 @@
 #include "game/social/SavegameRestorer.h"
 #include "game/social/ServerCommunicator.h"
 #include "game/social/ServerTimeControllerScene.h"
+#include "game/social/SocialState.h"
 #include "game/social/community/CommunityInstall.h"
 
 namespace boutique::social {
@@ -39,6 +40,11 @@ void uninstall() {
     GameServices::get().setSocial(nullptr);
     SavegameRestorer::purge();
     ServerCommunicator::purge();
+}
+
+SocialState& state() {
+    static SocialState shared;
+    return shared;
 }
 
 }  // namespace boutique::social

@@ -20,6 +20,7 @@
 #include "game/net/EventReporter.h"
 #include "game/net/GameServerClient.h"
 #include "game/play/HudScreens.h"
+#include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
 #include "platform/BundleInfo.h"
 #include "platform/fake/RecordingServices.h"
@@ -364,7 +365,7 @@ protected:
 TEST_P(OnePackOneSave, TheSaveHoldingThePackIsWrittenOnce) {
     const auto& c = GetParam();
     setInTutorial(c.tutorial);
-    ServerCommunicator::setUsername("anna");
+    social::state().setUsername("anna");
     const int gems = state->playerGems();
     int saves = 0;
     GameStateBase::setSaveFileWrittenHookForTesting([&] { ++saves; });
