@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundation/Clock.h"
+#include "foundation/FakeTransport.h"
 #include "foundation/UserDefaults.h"
 #include "game/social/Friend.h"
 #include "game/social/Install.h"
@@ -273,6 +274,21 @@ TEST(SocialState, TheClientBringsWhatWasStoredWithinTheBounds) {
     EXPECT_EQ(
         defaults().objectForKey(SocialState::kReceivedGiftsHistoryKey),
         Value(Array{Dictionary{{"username", std::string(SocialState::kStoredTextLimit, 'z')}}}));
+}
+
+// The user defaults hold the state: the client's SocialState and the one the social part hands
+// out read and write the same tables, whichever wrote last.
+TEST(SocialState, TheClientsStateAndThePartsAreTheSameTables) {
+    TestWorld world;
+    auto client = std::make_shared<ServerCommunicator>(SocialDeviceIds{"anna-device", "mac"},
+                                                       std::make_shared<FakeTransport>());
+    client->state().setUsername("Anna");
+    EXPECT_EQ(social::state().username(), "Anna");
+    social::state().setRequestsForHelp(Dictionary{{"nora-device", 30001}});
+    EXPECT_EQ(Value(*client->state().requestsForHelp()), Value(Dictionary{{"nora-device", 30001}}));
+    client->state().setUsername(std::nullopt);
+    EXPECT_FALSE(social::state().isQuorIdDefined());
+    EXPECT_EQ(client->accountValues().username, "");
 }
 
 TEST(SocialState, AKeyHoldingTheWrongKindReadsAsNothing) {
