@@ -19,7 +19,9 @@
 #include "game/play/HudLayer.h"
 #include "game/play/HudNumbers.h"
 #include "game/play/PopUpArt.h"
+#include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
+#include "game/social/SocialState.h"
 
 namespace boutique {
 
@@ -304,7 +306,7 @@ void PurchaseList::buyLuckyCharms(MenuItem* item) {
     if (!item || closed_) return;
     const int tag = item->getTag();
     if (gems() && (tag == kOfferWallTag || tag == kVideoTag)) {
-        if (!ServerCommunicator::isQuorIdDefined()) {
+        if (!social::state().isQuorIdDefined()) {
             showShoudRegisterMenu();
         } else if (tag == kOfferWallTag) {
             SuperSonicManager::get().showOfferWall();

@@ -331,7 +331,7 @@ void GuestBookMenu::requestMessages() {
     communication_ = true;
     showActivityView();
     observe(kMessagesReceived);
-    if (auto c = client()) c->getMessages(c->loadedUserUDID);
+    if (auto c = client()) c->getMessages(c->loadedUserUDID());
     scheduleTimeOut();
 }
 
@@ -354,7 +354,7 @@ void GuestBookMenu::postClicked() {
     showActivityView();
     message_ = text;
     observe(kMessageSent);
-    if (auto c = client()) c->sendMessageWithTypeToUser(message_, 0, c->loadedUserUDID);
+    if (auto c = client()) c->sendMessageWithTypeToUser(message_, 0, c->loadedUserUDID());
     field_->setText("");
     TextInput::get().resignFirstResponder(field_.get());
     refreshEntry();

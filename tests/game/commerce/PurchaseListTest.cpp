@@ -22,6 +22,7 @@
 #include "game/commerce/PurchaseList.h"
 #include "game/commerce/QuorKit.h"
 #include "game/commerce/SuperSonicManager.h"
+#include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
 #include "platform/fake/FakeStore.h"
 #include "support/CommerceFixture.h"
@@ -246,7 +247,7 @@ TEST_F(PurchaseListTest, TheAdsNoteShowsOnceAndTheOfferWallNeedsAQuorinId) {
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->offerWallBtn()->isVisible());
     EXPECT_TRUE(list->brandConnectBtn()->isVisible());
-    ServerCommunicator::setUsername("");
+    social::state().setUsername("");
     press(list->offerWallBtn());
     std::shared_ptr<NotificationMenu> oops;
     for (const auto& child : list->getChildren())
@@ -254,7 +255,7 @@ TEST_F(PurchaseListTest, TheAdsNoteShowsOnceAndTheOfferWallNeedsAQuorinId) {
     ASSERT_NE(oops, nullptr);
     EXPECT_EQ(oops->getTitle().value_or(""), "Oops!");
     EXPECT_FALSE(calls->contains("supersonic.showOW"));
-    ServerCommunicator::setUsername("anna");
+    social::state().setUsername("anna");
     press(list->offerWallBtn());
     press(list->brandConnectBtn());
     EXPECT_TRUE(calls->contains("supersonic.showOW"));

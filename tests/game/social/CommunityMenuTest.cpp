@@ -33,6 +33,7 @@
 #include "game/play/HudScreens.h"
 #include "game/play/Quests.h"
 #include "game/social/CommunityMemory.h"
+#include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
 #include "game/social/community/CommunityInstall.h"
 #include "game/social/community/CommunityMenu.h"
@@ -448,11 +449,11 @@ TEST_F(CommunityMenuTest, PicturesComeThroughTheSocialClientOnlyForTheRowsInView
     Transport::setShared(wire);
     social::community::setFactories([] { return std::make_shared<ServerCommunityBackend>(); },
                                     nullptr);
-    ServerCommunicator::setUsername("anna");
+    social::state().setUsername("anna");
     Array friends;
     for (int i = 0; i < 40; ++i)
         friends.push_back(MemoryBackend::neighbour("n" + std::to_string(i)));
-    ServerCommunicator::setFriendsArray(friends);
+    social::state().setFriendsArray(friends);
     HudLayer::get()->openSocial();
     auto menu = shown();
     ASSERT_TRUE(menu);

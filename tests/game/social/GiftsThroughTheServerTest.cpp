@@ -14,6 +14,7 @@
 #include "game/data/GameState.h"
 #include "game/play/HudLayer.h"
 #include "game/social/GiftBackMenus.h"
+#include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
 #include "support/LogCapture.h"
 #include "support/PlayFixture.h"
@@ -34,7 +35,7 @@ protected:
         startScene();
         client = SocialStandIn::client(SocialStandIn::kAnnaUdid, std::string(40, 'a'));
         client->setReplyListener([this](const std::string&, const Value&) { ++replies; });
-        ServerCommunicator::setUsername("Anna");
+        social::state().setUsername("Anna");
     }
     void TearDown() override {
         client.reset();
@@ -72,14 +73,14 @@ TEST_F(GiftsThroughTheServer, AGiftAndALikeArriveOnceAndLeaveTheServer) {
     fetch();
     EXPECT_EQ(GameState::get()->playerGems(), gems + 1);
     EXPECT_EQ(rack->likesPending(), 1);
-    ASSERT_EQ(ServerCommunicator::receivedGiftsHistory().value_or(Array{}).size(), 2u);
-    EXPECT_EQ(ServerCommunicator::receivedGiftsHistory()->front()["username"], Value("Nora"));
-    EXPECT_EQ(Value(*ServerCommunicator::friendsNamesDict()),
+    ASSERT_EQ(social::state().receivedGiftsHistory().value_or(Array{}).size(), 2u);
+    EXPECT_EQ(social::state().receivedGiftsHistory()->front()["username"], Value("Nora"));
+    EXPECT_EQ(Value(*social::state().friendsNamesDict()),
               Value(Dictionary{{"Nora", "nora-device"}}));
-    EXPECT_TRUE(ServerCommunicator::hasNewInboxItems());
+    EXPECT_TRUE(social::state().hasNewInboxItems());
     // The confirmation went out with the reply and was answered: the server's queue is empty.
     EXPECT_TRUE(serverCall("standInState")["queues"]["anna-device"].asArray().empty());
-    EXPECT_TRUE(client->confirmedGiftsArray.empty());
+    EXPECT_TRUE(client->confirmedGifts().empty());
 
     fetch();
     EXPECT_EQ(GameState::get()->playerGems(), gems + 1);

@@ -22,12 +22,15 @@
 #include "game/data/QuorSettings.h"
 #include "game/kit/AppStatus.h"
 #include "game/net/DeviceIdentities.h"
+#include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
+#include "game/social/SocialState.h"
 #include "platform/BundleInfo.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakeDeviceIdentity.h"
 #include "support/LogCapture.h"
 #include "support/RunLoopPump.h"
+#include "support/ServerCommunicatorTestPeer.h"
 #include "support/TestWorld.h"
 
 namespace boutique::test {
@@ -52,7 +55,7 @@ protected:
     }
 
     UserDefaults& defaults() { return UserDefaults::standard(); }
-    void account() { ServerCommunicator::setUsername("anna"); }
+    void account() { social::state().setUsername("anna"); }
     static void crossPromotionOn() {
         QuorSettings::sharedQuorSettings().handleReply(Value(Dictionary{
             {"flags", Dictionary{{"returnSettings", true}}},
@@ -84,7 +87,7 @@ protected:
 
 TEST_F(ServerCommunicatorTest, GameRequestsCarryTheHeaderTheirFlagsAndTheirData) {
     account();
-    client->confirmedGiftsArray = {4, 9};
+    ServerCommunicatorTestPeer::setConfirmedGifts(*client, {4, 9});
     crossPromotionOn();
     struct Case {
         const char* name;
@@ -140,8 +143,8 @@ TEST_F(ServerCommunicatorTest, GameRequestsCarryTheHeaderTheirFlagsAndTheirData)
         EXPECT_EQ(call.method, "fashionQuorConnect") << c.name;
         EXPECT_EQ(Value(call.params), Value(Array{header(), c.flags, c.data})) << c.name;
     }
-    EXPECT_EQ(client->loadedUserUDID, "n-1");
-    EXPECT_EQ(client->loadedUserName, "Nora");
+    EXPECT_EQ(client->loadedUserUDID(), "n-1");
+    EXPECT_EQ(client->loadedUserName(), "Nora");
 }
 
 TEST_F(ServerCommunicatorTest, TheSaveUploadCarriesThePictureOnlyWithASave) {
@@ -185,7 +188,7 @@ TEST_F(ServerCommunicatorTest, TheSaveUploadCarriesThePictureOnlyWithASave) {
          {{"saveGame", save}, {"avatar", picture}}},
     };
     for (const Case& c : cases) {
-        client->exiting = c.exiting;
+        client->setExiting(c.exiting);
         const std::size_t index = sentCount();
         client->sendSaveGameRcvGiftsMessages(c.save);
         ASSERT_EQ(sentCount(), index + 1) << c.name;
@@ -194,12 +197,12 @@ TEST_F(ServerCommunicatorTest, TheSaveUploadCarriesThePictureOnlyWithASave) {
 }
 
 TEST_F(ServerCommunicatorTest, AccountRequestsCarryTheirMembersAndNeverAPassword) {
-    ServerCommunicator::setEmail("anna@example.com");
-    ServerCommunicator::setFacebookId("F1");
-    ServerCommunicator::setFacebookName("Anna A");
-    ServerCommunicator::setGamecenterId("G:7");
+    social::state().setEmail("anna@example.com");
+    social::state().setFacebookId("F1");
+    social::state().setFacebookName("Anna A");
+    social::state().setGamecenterId("G:7");
     // A password left in the defaults by anyone is never sent.
-    defaults().setObjectForKey("hunter2", ServerCommunicator::kPasswordKey);
+    defaults().setObjectForKey("hunter2", SocialState::kPasswordKey);
     struct Case {
         const char* name;
         std::function<void(ServerCommunicator&)> send;
@@ -256,12 +259,12 @@ TEST_F(ServerCommunicatorTest, AccountRequestsCarryTheirMembersAndNeverAPassword
         EXPECT_EQ(Value(sent(index).params), Value(c.params)) << c.name;
     };
     for (const Case& c : before) run(c);
-    ServerCommunicator::setUsername("anna");
+    social::state().setUsername("anna");
     for (const Case& c : after) run(c);
     // Exactly the six account members when no friend id is new.
     EXPECT_EQ(sent(3).params[0].size(), 6u);
 
-    defaults().setObjectForKey(Array{"F9"}, ServerCommunicator::kNewFacebookFriendsIdsKey);
+    defaults().setObjectForKey(Array{"F9"}, SocialState::kNewFacebookFriendsIdsKey);
     client->updateUser(true);
     EXPECT_EQ(sent(sentCount() - 1).params[0]["facebookFriendsIds"], Value(Array{"F9"}));
     EXPECT_FALSE(sent(sentCount() - 1).params[0].contains("gamecenterFriendsIds"));
@@ -329,7 +332,7 @@ TEST_F(ServerCommunicatorTest, GuardsKeepRequestsHome) {
     }
     // Without the device ids no header is built and no game request goes out.
     client->setDeviceIds({"", ""});
-    ServerCommunicator::setUdid("");
+    social::state().setUdid("");
     client->startFirstCommunication();
     EXPECT_EQ(sentCount(), 0u);
     client->setDeviceIds({"device-2", kMac});
@@ -354,9 +357,9 @@ TEST_F(ServerCommunicatorTest, FeaturedPlayersAndPicturesWaitTheirPeriods) {
     const Case cases[] = {
         {7200, false, false}, {7201, true, false}, {86399, true, false}, {86400, true, true}};
     for (const Case& c : cases) {
-        defaults().setIntegerForKey(now - c.age, ServerCommunicator::kTimeForFeaturedKey);
+        defaults().setIntegerForKey(now - c.age, SocialState::kTimeForFeaturedKey);
         defaults().setObjectForKey(Dictionary{{"n-1", now - c.age}},
-                                   ServerCommunicator::kAvatarTimestampsKey);
+                                   SocialState::kAvatarTimestampsKey);
         const std::size_t index = sentCount();
         client->startFirstCommunication();
         client->processAvatarRequest("n-1");
@@ -398,12 +401,12 @@ TEST_F(ServerCommunicatorTest, PicturesAreAskedForAsShownAFewAtATime) {
         {"data", Dictionary{{"neighbors", neighbours}, {"featuredPlayers", neighbours}}}}));
     // A reply this large is decoded on a worker thread.
     ASSERT_TRUE(pumpUntil(
-        [] { return ServerCommunicator::friendsArray() && ServerCommunicator::featuredUsers(); }));
+        [] { return social::state().friendsArray() && social::state().featuredUsers(); }));
     EXPECT_TRUE(picturesAsked().empty());
 
     // The tutorial neighbour and a picture that came within its period are never asked for.
     defaults().setObjectForKey(Dictionary{{"n-1", static_cast<std::int64_t>(kNow)}},
-                               ServerCommunicator::kAvatarTimestampsKey);
+                               SocialState::kAvatarTimestampsKey);
     shown.insert(shown.begin(), ServerCommunicator::kZunoUdid);
     client->showAvatars(shown);
     EXPECT_EQ(picturesAsked(), (std::vector<std::string>{"n-0", "n-2", "n-3"}));
@@ -438,7 +441,7 @@ TEST_F(ServerCommunicatorTest, APictureFileIsNamedOnlyBySafeIds) {
         EXPECT_EQ(ServerCommunicator::getAvatarForUser(id),
                   (Paths::cachesDirectory() / (id + ".jpg")).string());
     }
-    const Value kept(defaults().dictionaryForKey(ServerCommunicator::kAvatarTimestampsKey));
+    const Value kept(defaults().dictionaryForKey(SocialState::kAvatarTimestampsKey));
     const std::string hostile[] = {"",
                                    "../escape",
                                    "..",
@@ -466,7 +469,7 @@ TEST_F(ServerCommunicatorTest, APictureFileIsNamedOnlyBySafeIds) {
         }
     }
     EXPECT_EQ(files, 3u);
-    EXPECT_EQ(Value(defaults().dictionaryForKey(ServerCommunicator::kAvatarTimestampsKey)), kept);
+    EXPECT_EQ(Value(defaults().dictionaryForKey(SocialState::kAvatarTimestampsKey)), kept);
     EXPECT_EQ(capture.text().find("escape"), std::string::npos) << "ids are not logged";
 
     // An empty picture takes the neighbour's file away, so the default shows.
@@ -607,11 +610,11 @@ TEST_F(ServerCommunicatorTest, OtherGamesStatisticsAreLookedUpByGame) {
 
 TEST_F(ServerCommunicatorTest, TheServerTimeSetsTheOffsetAndTheStoredIdStaysTheFirstOne) {
     // The first start stored the device identifier; a later one keeps what is stored.
-    EXPECT_EQ(ServerCommunicator::udid(), "device-2");
+    EXPECT_EQ(social::state().udid(), "device-2");
     auto second =
         std::make_shared<ServerCommunicator>(SocialDeviceIds{"device-9", kMac}, transport);
     second->init();
-    EXPECT_EQ(ServerCommunicator::udid(), "device-2");
+    EXPECT_EQ(social::state().udid(), "device-2");
     EXPECT_EQ(second->createHeader()->at("newUdid"), Value("device-9"));
 
     client->getServerTime();

@@ -26,6 +26,7 @@
 #include "game/social/ServerCommunicator.h"
 #include "support/LogCapture.h"
 #include "support/RunLoopPump.h"
+#include "support/ServerCommunicatorTestPeer.h"
 #include "support/SocialStandIn.h"
 #include "support/TestWorld.h"
 
@@ -104,7 +105,7 @@ TEST_F(SocialServerPeer, NeighboursComeFromARequestAndItsApproval) {
 
     client->sendFashionMessageWithTypeToUser(0, 6, "Anna");
     EXPECT_EQ(nextReply()["data"]["giftStatus"], Value(0));
-    client->confirmedGiftsArray = {first[0]["serverID"].asInt()};
+    ServerCommunicatorTestPeer::setConfirmedGifts(*client, {first[0]["serverID"].asInt()});
     client->sendGiftConfirmation();
     nextReply();
     const Value state = serverCall("standInState");
@@ -114,7 +115,7 @@ TEST_F(SocialServerPeer, NeighboursComeFromARequestAndItsApproval) {
 
     // Anna gets the approval and finds Bob among her neighbours.
     as("Anna", "anna-device");
-    client->confirmedGiftsArray.clear();
+    ServerCommunicatorTestPeer::setConfirmedGifts(*client, {});
     client->startFirstCommunication();
     const Value reply = nextReply();
     ASSERT_EQ(reply["data"]["neighbors"].size(), 1u);
@@ -129,7 +130,7 @@ TEST_F(SocialServerPeer, NeighboursComeFromARequestAndItsApproval) {
     // A new installation logs in by Game Center id and is handed the account's device id.
     client->updateUser(false);
     EXPECT_EQ(nextReply()["data"]["updateStatus"], Value(0));
-    ServerCommunicator::setGamecenterId("G:anna");
+    social::state().setGamecenterId("G:anna");
     client->updateUser(false);
     nextReply();
     as("", "fresh-device");

@@ -2,8 +2,8 @@
 // What the community screens ask of the social client and its stored state, by the names the
 // client gives them, and what they ask of the rest of the game. The screens keep no social
 // state of their own: every list is read from here each time it is shown, and every table is
-// written back whole. ServerCommunityBackend answers from the shared ServerCommunicator and
-// the running game; tests put their own in its place.
+// written back whole. ServerCommunityBackend answers from the social state, the shared
+// ServerCommunicator and the running game; tests put their own in its place.
 
 #include <cstdint>
 #include <optional>
