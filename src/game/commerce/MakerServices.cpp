@@ -8,7 +8,6 @@
 #include "game/data/CatalogueEnvironment.h"
 #include "game/data/ProfileObject.h"
 #include "game/data/QuorSettings.h"
-#include "game/kit/services/GameServices.h"
 #include "game/net/AdReportClient.h"
 #include "game/net/AnalyticsClient.h"
 #include "game/net/EventReporter.h"

@@ -17,7 +17,6 @@
 #include "foundation/StringFormat.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/GameState.h"
-#include "game/kit/services/GameServices.h"
 #include "game/kit/sound/SoundEngine.h"
 #include "game/menus/MenuArt.h"
 #include "game/play/GameLayer.h"

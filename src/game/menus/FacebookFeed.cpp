@@ -5,7 +5,6 @@
 #include "foundation/Value.h"
 #include "game/data/GameState.h"
 #include "game/kit/Outside.h"
-#include "game/kit/services/GameServices.h"
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/play/Achievments.h"
 #include "game/play/HudLayer.h"

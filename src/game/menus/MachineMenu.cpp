@@ -3,7 +3,6 @@
 #include "engine/Actions.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
-#include "game/kit/services/GameServices.h"
 #include "game/kit/ui/MenuLayerBlackBackground.h"
 #include "game/menus/ScrollableMachineMenu.h"
 #include "game/play/UnusedArt.h"

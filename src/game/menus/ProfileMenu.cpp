@@ -10,7 +10,6 @@
 #include "engine/TextWidth.h"
 #include "foundation/Log.h"
 #include "game/data/GameState.h"
-#include "game/kit/services/GameServices.h"
 #include "game/menus/MenuArt.h"
 #include "game/play/HudScreens.h"
 #include "game/play/Quests.h"

@@ -22,7 +22,6 @@
 #include "game/data/OrderedItem.h"
 #include "game/data/SaveRange.h"
 #include "game/data/UpdateCommunicator.h"
-#include "game/kit/services/GameServices.h"
 #include "game/kit/sound/SoundEngine.h"
 #include "game/kit/ui/TextColors.h"
 #include "game/menus/UnlockEarly.h"

@@ -10,7 +10,6 @@
 #include "game/data/MachineLimit.h"
 #include "game/data/StoreObject.h"
 #include "game/data/TileWallObject.h"
-#include "game/kit/services/GameServices.h"
 #include "game/kit/sound/SoundEngine.h"
 #include "game/menus/ShopCard.h"
 #include "game/menus/UnlockEarly.h"

@@ -19,7 +19,6 @@
 #include "engine/TouchDispatcher.h"
 #include "foundation/Log.h"
 #include "game/data/GameState.h"
-#include "game/kit/services/GameServices.h"
 #include "game/kit/ui/ScrollLayer.h"
 #include "game/kit/ui/SlidingMenuGrid.h"
 #include "game/menus/ItemInfoMenu.h"

@@ -13,7 +13,6 @@
 #include "game/data/CharacterProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/ItemObject.h"
-#include "game/kit/services/GameServices.h"
 #include "game/kit/ui/SlidingMenuGrid.h"
 #include "game/menus/MenuArt.h"
 #include "game/menus/ShopBuying.h"

@@ -12,7 +12,6 @@
 #include "game/data/GameState.h"
 #include "game/data/QuorSettings.h"
 #include "game/data/UpdateCommunicator.h"
-#include "game/kit/services/GameServices.h"
 #include "game/kit/ui/ScrollLayer.h"
 #include "game/kit/ui/SlidingMenuGrid.h"
 #include "game/menus/MenuArt.h"

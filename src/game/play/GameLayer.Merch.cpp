@@ -13,7 +13,6 @@
 #include "game/data/GameState.h"
 #include "game/data/ItemObject.h"
 #include "game/data/MerchandiseObject.h"
-#include "game/kit/services/GameServices.h"
 #include "game/kit/sound/SoundEngine.h"
 #include "game/play/PlayHud.h"
 #include "game/play/TutorialManager.h"

@@ -10,7 +10,6 @@
 #include "foundation/UserDefaults.h"
 #include "game/data/CharacterProfile.h"
 #include "game/data/GameState.h"
-#include "game/kit/services/GameServices.h"
 #include "game/kit/ui/TextColors.h"
 #include "game/play/DailyRewards.h"
 #include "game/play/HudLayer.h"

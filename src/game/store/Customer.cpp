@@ -11,7 +11,6 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/MerchandiseObject.h"
-#include "game/kit/services/GameServices.h"
 #include "game/store/Cashier.h"
 #include "game/store/ChangingRoom.h"
 #include "game/store/Container.h"
