@@ -53,7 +53,7 @@ constexpr Color3B kSelectedTabShade{205, 205, 205};
 constexpr Color3B kCardNumberColor = kInkText;
 constexpr Color3B kTimeColor{125, 0, 74};
 // The width (card units) a card's name may take, up to its price.
-constexpr float kNameRoom = 76;
+constexpr float kMachineNameRoom = 76;
 
 const char* const kTabTitles[] = {"Casual", "Formal", "Sport", "Glamour", "Other", "All"};
 
@@ -392,7 +392,7 @@ std::shared_ptr<MenuItem> ScrollableMachineMenu::makeCard(int index, bool fromLo
     // count below it.
     if (auto name = label(*card, merch->objectName(), nameFont, Point(15, 105) * k, 0,
                           MultilineBitmapFontLabel::kLeft)) {
-        const float room = kNameRoom * k;
+        const float room = kMachineNameRoom * k;
         const float wide = name->getContentSize().width * name->getScaleX();
         if (wide > room) name->setScale(name->getScale() * room / wide);
     }
