@@ -70,6 +70,8 @@ protected:
 
     void SetUp() override {
         SimulationFixture::SetUp();
+        // The floors' notices go to the store view play's install() puts in.
+        FloorNoticesTestPeer::silence();
         play::install();
         recorder = std::make_shared<PlayRecorder>();
         if (recordsStoreView_) recordStoreView();
@@ -96,6 +98,8 @@ protected:
     // The recorder in place of the store view and the progression that play's install() put
     // in: what the parts below ask of them is recorded and goes no further.
     void recordStoreView() {
+        FloorNoticesTestPeer::silence();
+        recorder->hearFloors();
         GameServices::get().setStoreView(recorder);
         GameServices::get().setProgression(recorder);
     }

@@ -7,8 +7,8 @@
 #include "engine/ScreenProfile.h"
 #include "foundation/Random.h"
 #include "game/data/ItemProfile.h"
-#include "game/kit/services/GameServices.h"
 #include "game/store/Customer.h"
+#include "game/store/FloorStack.h"
 #include "game/store/Level.h"
 #include "game/store/Stairs.h"
 
@@ -227,7 +227,7 @@ void Elevator::cleanup() {
 
 bool Elevator::canPositionToLevelOnTile(Level&, Point tile) {
     Size footprint(static_cast<float>(tile_width_X()), static_cast<float>(tile_height_Y()));
-    for (const auto& floor : GameServices::get().storeView().floors()) {
+    for (const auto& floor : FloorStack::played().floors()) {
         if (floor && !floor->canPositionItemToPointWithSize(*this, tile, footprint)) return false;
     }
     return true;
@@ -272,10 +272,7 @@ bool Elevator::canExitCharacter() {
 bool Elevator::floorUnlocked(int step) const {
     Level* level = getLevel();
     if (!level) return false;
-    auto floors = GameServices::get().storeView().floors();
-    int index = level->floor() + step;
-    if (index < 0 || index >= static_cast<int>(floors.size())) return false;
-    const auto& floor = floors[static_cast<std::size_t>(index)];
+    auto floor = FloorStack::played().floorAt(level->floor() + step);
     return floor && floor->isUnlocked();
 }
 

@@ -16,6 +16,7 @@
 #include "game/data/ItemProfile.h"
 #include "game/data/SaveRange.h"
 #include "game/kit/services/GameServices.h"
+#include "game/store/FloorNotices.h"
 #include "game/store/Level.h"
 
 namespace boutique {
@@ -295,8 +296,11 @@ void Item::refreshLabel() {
     Level* level = getLevel();
     if (!level) return;
     Point above = getPosition() + Point(0, 2 * level->tileSize().height);
-    GameServices::get().storeView().showLabelForItemAtPosition(this,
-                                                               level->convertToWorldSpace(above));
+    FloorNotice notice;
+    notice.kind = FloorNotice::Kind::ItemLabel;
+    notice.item = this;
+    notice.point = level->convertToWorldSpace(above);
+    FloorNotices::post(notice);
 }
 
 void Item::setZ() {
@@ -409,9 +413,8 @@ bool Item::applyCollectLike() {
         Point above =
             midpointOfTiles(*level, first, last) + Point(0, 2.1f * level->tileSize().height);
         Point screen = level->convertToWorldSpace(above);
-        StoreViewService& view = GameServices::get().storeView();
-        view.displayXpAddedNumberWithAmount(screen, 2);
-        view.displayXPAddedAnimation(screen);
+        FloorNotices::post(FloorNotice::Kind::XpNumber, 2, screen);
+        FloorNotices::post(FloorNotice::Kind::XpAnimation, 0, screen);
     }
     likesPending_ = 0;
     refreshLikeButton();

@@ -11,6 +11,8 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/kit/services/GameServices.h"
+#include "game/store/FloorNotices.h"
+#include "game/store/FloorStack.h"
 #include "game/store/LevelObject.h"
 
 namespace boutique {
@@ -42,8 +44,7 @@ void Level::loadExpandButtons() {
 void Level::clickExpand() {
     auto available = GameProfile::get().getAllAvailableExpand();
     if (!available || available->empty()) {
-        GameServices::get().storeView().showMessage("Sorry!",
-                                                    "You can't expand your store any more.");
+        FloorNotices::message("Sorry!", "You can't expand your store any more.");
         return;
     }
     int level = 0;
@@ -55,13 +56,15 @@ void Level::clickExpand() {
             break;
         }
     }
-    GameServices::get().storeView().openExpandStoreMenuWitSize(
-        Size(chosen->size().width, chosen->size().height));
+    FloorNotice notice;
+    notice.kind = FloorNotice::Kind::ExpandMenu;
+    notice.size = Size(chosen->size().width, chosen->size().height);
+    FloorNotices::post(notice);
 }
 
 void Level::resizeAllLevelsTo(Size size) {
     const Size before = mapSize();
-    for (const auto& floor : GameServices::get().storeView().floors()) {
+    for (const auto& floor : std::vector(FloorStack::played().floors())) {
         if (floor) floor->resizeThisLevelTo(size);
     }
     auto& progression = GameServices::get().progression();

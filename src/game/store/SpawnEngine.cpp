@@ -8,6 +8,7 @@
 #include "game/data/GameState.h"
 #include "game/kit/AppStatus.h"
 #include "game/kit/services/GameServices.h"
+#include "game/store/FloorNotices.h"
 #include "game/store/Item.h"
 #include "game/store/Level.h"
 
@@ -102,11 +103,10 @@ void SpawnEngine::showCrowdedHint() const {
     if (defaults.boolForKey(kCrowdedHintShownKey)) return;
     auto level = gameLevel();
     if (level && level->belongsToNeighbor()) return;
-    GameServices::get().storeView().showToolTipWithTextAtPositionAutoHide(
-        kCrowdedHint,
-        Point(240 * ScreenProfile::getHorizontalScaleFactor(),
-              180 * ScreenProfile::getVerticalScaleFactor()),
-        true);
+    FloorNotices::toolTip(kCrowdedHint,
+                          Point(240 * ScreenProfile::getHorizontalScaleFactor(),
+                                180 * ScreenProfile::getVerticalScaleFactor()),
+                          true);
     defaults.setBoolForKey(true, kCrowdedHintShownKey);
 }
 

@@ -5,8 +5,8 @@
 #include "engine/Actions.h"
 #include "engine/Quad.h"
 #include "engine/ScreenProfile.h"
-#include "game/kit/services/GameServices.h"
 #include "game/store/Customer.h"
+#include "game/store/FloorStack.h"
 #include "game/store/Level.h"
 #include "game/store/NeighborEngine.h"
 #include "game/store/SpawnEngine.h"
@@ -209,14 +209,11 @@ void Stairs::removeFromLevel() {
 std::shared_ptr<Level> Stairs::neighbouringFloor(int step) const {
     Level* level = getLevel();
     if (!level) return nullptr;
-    auto floors = GameServices::get().storeView().floors();
-    int index = level->floor() + step;
-    if (index < 0 || index >= static_cast<int>(floors.size())) return nullptr;
-    return floors[static_cast<std::size_t>(index)];
+    return FloorStack::played().floorAt(level->floor() + step);
 }
 
 bool Stairs::canPositionToLevelOnTile(Level& level, Point tile) {
-    auto floors = GameServices::get().storeView().floors();
+    const auto floors = FloorStack::played().floors();
     const bool upper = partType_ == kUpperPart;
     if (!upper && level.floor() >= static_cast<int>(floors.size()) - 1) return false;
 
