@@ -20,6 +20,7 @@
 #include "game/store/NeighborEngine.h"
 #include "game/store/SpawnEngine.h"
 #include "support/FloorFixture.h"
+#include "support/LevelTestPeer.h"
 #include "support/Stage.h"
 
 namespace boutique::test {
@@ -110,7 +111,7 @@ protected:
 
     // Whether any tile of the floor's character map lists the customer.
     static bool onCharacterMap(const Level& level, const LevelObject* figure) {
-        for (const auto& cell : level.charactersObjectMap()) {
+        for (const auto& cell : LevelTestPeer::charactersObjectMap(level)) {
             if (cellLists(cell, figure)) return true;
         }
         return false;

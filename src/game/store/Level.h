@@ -72,36 +72,17 @@ public:
     // The first store's ground floor, with the tutorial's table, mirror, changing room and
     // machines.
     static std::shared_ptr<Level> createTutorialLevel();
-    // A floor of a saved size with its items, tile ids and wall ids (W x H and W + H 32-bit
-    // integers). Null, with the reason logged, when the data does not fit the size.
-    static std::shared_ptr<Level> createWithSizeItemsTilesWallsFloor(Size mapSize,
-                                                                     const ItemList& items,
-                                                                     const Data& tiles,
-                                                                     const Data& walls, int floor);
 
     void init();
-    void initWithFloor(int floor);
-    void initTutorialLevel();
-    // False (nothing set up) when the data does not fit the size.
-    bool initWithSizeItemsTilesWallsFloor(Size mapSize, const ItemList& items, const Data& tiles,
-                                          const Data& walls, int floor);
 
     // --- Archive ------------------------------------------------------------------------
     std::string className() const override { return "Level"; }
     void encodeWithCoder(KeyedArchiver& coder) const override;
     void initWithCoder(KeyedUnarchiver& coder) override;
-    // The tile ids and wall ids as little-endian 32-bit integers; null data without a map.
-    Data getTileData() const;
-    Data getWallData() const;
 
     // --- Fields -------------------------------------------------------------------------
     int floor() const override { return floor_; }
-    void setFloor(int floor) {
-        floor_ = floor;
-        depthInputsChanged();
-    }
     bool isUnlocked() const override { return isUnlocked_; }
-    void setIsUnlocked(bool unlocked) { isUnlocked_ = unlocked; }
     void unlock() override { isUnlocked_ = true; }
     bool isReachable() const override { return isReachable_; }
     void setIsReachable(bool reachable) override { isReachable_ = reachable; }
@@ -118,9 +99,7 @@ public:
     void setAirFreshenerBuyChanceAdd(float value) { airFreshenerBuyChanceAdd_ = value; }
     int numSavedObjects() const override { return numSavedObjects_; }
     bool editing() const { return editing_; }
-    bool showAddingTile() const { return showAddingTile_; }
     void setShowAddingTile(bool show) { showAddingTile_ = show; }
-    bool showAddingWall() const { return showAddingWall_; }
     void setShowAddingWall(bool show) { showAddingWall_ = show; }
     Size mapSize() const { return map_.size(); }
     Size tileSize() const { return tileSize_; }
@@ -128,12 +107,8 @@ public:
     float facadeFactor() const { return facadeFactor_; }
     double lastEarningsTime() const { return lastEarningsTime_; }
     void setLastEarningsTime(double time) { lastEarningsTime_ = time; }
-    const std::vector<ObjectList>& charactersObjectMap() const { return map_.characters(); }
-    const std::vector<ObjectList>& itemsObjectMap() const { return map_.items(); }
-    const std::vector<ObjectList>& wallObjectMap() const { return map_.walls(); }
     const std::vector<std::int32_t>& tileIds() const { return map_.tileIds(); }
     const std::vector<std::int32_t>& wallIds() const { return map_.wallIds(); }
-    const std::shared_ptr<Node>& backgroundSprites() const { return backgroundSprites_; }
     // The two expand buttons; the store view tests touches against them and activates them.
     const std::shared_ptr<SpriteMenuItem>& expandWidth() const { return expandWidth_; }
     const std::shared_ptr<SpriteMenuItem>& expandHeight() const { return expandHeight_; }
@@ -145,7 +120,6 @@ public:
     // --- Coordinates --------------------------------------------------------------------
     Point transformTileToTileSpace(Point tile) const;
     Point transformTilePointToTileSpace(Point gridPoint) const;
-    Point transformTileSpaceToTilePoint(Point tileSpacePoint) const;
     Point transformTileSpaceToTile(Point tileSpacePoint) const;
     Point wallIdToTile(int index) const;
     float getFloorOffset() const {
@@ -157,9 +131,6 @@ public:
     // --- Object queries -----------------------------------------------------------------
     // First child with the tag, or null.
     std::shared_ptr<Item> getCashier() const;
-    std::shared_ptr<Item> getChangingRoom() const;
-    // Children with the tag in child order; none (not an empty list) when no child has it.
-    std::optional<ObjectList> getChildrenByTag(int tag) const;
     std::optional<ObjectList> getCashiers() const { return getChildrenByTag(kTagCashier); }
     std::optional<ObjectList> getSellers() const { return getChildrenByTag(kTagSeller); }
     std::optional<ObjectList> getDoors() const { return getChildrenByTag(kTagDoor); }
@@ -168,22 +139,16 @@ public:
     }
     std::optional<ObjectList> getMirrors() const { return getChildrenByTag(kTagMirror); }
 
-    // Children of a kind, in child order.
-    ObjectList objectsOfKind(ObjectKind kind) const;
     ItemList elevatorsOnLevel() const;
     ItemList catwalksOnLevel() const;
     ItemList machinesOnLevel() const;
     ItemList producingMachinesOnLevel() const;
-    std::vector<std::shared_ptr<Item>> cashiersOnLevel() const;
     ItemList stairsOnLevel() const;
     ItemList getUpStairsOnLevel() const;
     ItemList getDownStairsOnLevel() const;
     ItemList itemsOnLevel() const;
     ObjectList customersOnLevel() const;
     std::vector<std::shared_ptr<Container>> containersOnLevelWithType(int type) const;
-    // The items an archive keeps: not the one being placed, not the upper parts of stairs and
-    // elevators (the store puts those back after loading).
-    ItemList saveItemsOnLevel() const;
     std::shared_ptr<Item> getItemWithPK(std::int32_t itemPK) const;
 
     // Batches on containers that still show pieces.
@@ -215,17 +180,10 @@ public:
     // Changes whenever something that moves every object's depth at once changes: the floor
     // number, the tile size, the screen's scale. Never 0.
     std::uint32_t depthEpoch() const { return depthEpoch_; }
-    // Whether the floor's note of its objects in child order and of which are awake agrees
-    // with its children (when it holds one), and every object asleep has nothing to do.
-    // For tests: it costs a pass over every child.
-    bool walkNotesHold() const;
     void pleaseRemove(const std::shared_ptr<LevelObject>& object);
     void flushRemoveQueue();
-    void stopUpdating();
     void addItemToTileWithDirection(const std::shared_ptr<Item>& item, Point tile, int direction);
     void addRewardItemToTile(const std::shared_ptr<Node>& node, Point tile);
-    // A blank item of the named kind added to the floor; null for a kind nobody registered.
-    std::shared_ptr<Item> createObject(std::string_view className);
 
     // --- Guide arrow --------------------------------------------------------------------
     void showArrowAtTile(Point tile);
@@ -283,7 +241,6 @@ public:
     void setTileIdForTile(std::int32_t id, Point tile);
     std::int32_t getTileIdforTile(Point tile) const;
     void setWallIdForWall(std::int32_t id, int index);
-    void setWallIdAtPoint(std::int32_t id, Point point);
     std::int32_t getWallIdAtIndex(int index) const;
     void showTileAtTile(std::int32_t id, Point tile);
     void showWallAtIndex(std::int32_t id, int index);
@@ -292,22 +249,6 @@ public:
                                      const std::array<std::array<float, 3>, 4>& vertices);
     void visit(DrawContext& context) override;
     void draw(DrawContext& context) override;
-
-    // Meshes as the floor keeps them: six tile-space vertices per quad, no floor offset.
-    const std::vector<Point>& mapVertArray() const { return mapVertArray_; }
-    const std::vector<Point>& mapTexCoordArray() const { return mapTexCoordArray_; }
-    const std::vector<Point>& wallVertArray() const { return wallVertArray_; }
-    const std::vector<Color4B>& wallColorArray() const { return wallColorArray_; }
-    const std::vector<Point>& wallTexCoordArray() const { return wallTexCoordArray_; }
-    const std::array<Point, 6>& addVertArray() const { return addVertArray_; }
-    const std::array<Point, 6>& addTexCoordArray() const { return addTexCoordArray_; }
-    const std::vector<Point>& backVertArray() const { return backVertArray_; }
-    const std::vector<Point>& backTexCoordArray() const { return backTexCoordArray_; }
-    // The grid's line segments (two tile-space points each) as drawn in edit mode.
-    std::vector<std::array<Point, 2>> gridSegments() const;
-    const std::shared_ptr<Texture>& mapTexture() const { return mapTexture_; }
-    const std::shared_ptr<Texture>& wallTexture() const { return wallTexture_; }
-    const std::shared_ptr<Texture>& facadeTexture() const { return facadeTexture_; }
 
     // --- Expansion ----------------------------------------------------------------------
     void clickExpand();
@@ -329,10 +270,70 @@ public:
     std::vector<int> tileData() const override;
     std::vector<int> wallData() const override;
 
+private:
+    // Asked by the floor itself, and by tests through LevelTestPeer.
+    friend class LevelTestPeer;
+    // A floor of a saved size with its items, tile ids and wall ids (W x H and W + H 32-bit
+    // integers). Null, with the reason logged, when the data does not fit the size.
+    static std::shared_ptr<Level> createWithSizeItemsTilesWallsFloor(Size mapSize,
+                                                                     const ItemList& items,
+                                                                     const Data& tiles,
+                                                                     const Data& walls, int floor);
+    void initWithFloor(int floor);
+    void initTutorialLevel();
+    // False (nothing set up) when the data does not fit the size.
+    bool initWithSizeItemsTilesWallsFloor(Size mapSize, const ItemList& items, const Data& tiles,
+                                          const Data& walls, int floor);
+    // The tile ids and wall ids as little-endian 32-bit integers; null data without a map.
+    Data getTileData() const;
+    Data getWallData() const;
+    void setFloor(int floor) {
+        floor_ = floor;
+        depthInputsChanged();
+    }
+    void setIsUnlocked(bool unlocked) { isUnlocked_ = unlocked; }
+    bool showAddingTile() const { return showAddingTile_; }
+    bool showAddingWall() const { return showAddingWall_; }
+    const std::vector<ObjectList>& charactersObjectMap() const { return map_.characters(); }
+    const std::vector<ObjectList>& itemsObjectMap() const { return map_.items(); }
+    const std::vector<ObjectList>& wallObjectMap() const { return map_.walls(); }
+    const std::shared_ptr<Node>& backgroundSprites() const { return backgroundSprites_; }
+    Point transformTileSpaceToTilePoint(Point tileSpacePoint) const;
+    std::shared_ptr<Item> getChangingRoom() const;
+    // Children with the tag in child order; none (not an empty list) when no child has it.
+    std::optional<ObjectList> getChildrenByTag(int tag) const;
+    // Children of a kind, in child order.
+    ObjectList objectsOfKind(ObjectKind kind) const;
+    std::vector<std::shared_ptr<Item>> cashiersOnLevel() const;
+    // The items an archive keeps: not the one being placed, not the upper parts of stairs and
+    // elevators (the store puts those back after loading).
+    ItemList saveItemsOnLevel() const;
+    // Whether the floor's note of its objects in child order and of which are awake agrees
+    // with its children (when it holds one), and every object asleep has nothing to do.
+    // For tests: it costs a pass over every child.
+    bool walkNotesHold() const;
+    void stopUpdating();
+    // A blank item of the named kind added to the floor; null for a kind nobody registered.
+    std::shared_ptr<Item> createObject(std::string_view className);
+    void setWallIdAtPoint(std::int32_t id, Point point);
+    // Meshes as the floor keeps them: six tile-space vertices per quad, no floor offset.
+    const std::vector<Point>& mapVertArray() const { return mapVertArray_; }
+    const std::vector<Point>& mapTexCoordArray() const { return mapTexCoordArray_; }
+    const std::vector<Point>& wallVertArray() const { return wallVertArray_; }
+    const std::vector<Color4B>& wallColorArray() const { return wallColorArray_; }
+    const std::vector<Point>& wallTexCoordArray() const { return wallTexCoordArray_; }
+    const std::array<Point, 6>& addVertArray() const { return addVertArray_; }
+    const std::array<Point, 6>& addTexCoordArray() const { return addTexCoordArray_; }
+    const std::vector<Point>& backVertArray() const { return backVertArray_; }
+    const std::vector<Point>& backTexCoordArray() const { return backTexCoordArray_; }
+    // The grid's line segments (two tile-space points each) as drawn in edit mode.
+    std::vector<std::array<Point, 2>> gridSegments() const;
+    const std::shared_ptr<Texture>& mapTexture() const { return mapTexture_; }
+    const std::shared_ptr<Texture>& wallTexture() const { return wallTexture_; }
+    const std::shared_ptr<Texture>& facadeTexture() const { return facadeTexture_; }
     // The default wallpaper of new walls: 45060 when the catalogue has it, else 45020.
     static std::int32_t defaultWallId();
 
-private:
     // The child as a level object, or null when it is some other node: the floor marks the
     // level objects among its children (Node's parent mark) as they come and go.
     LevelObject* objectOf(const Node* child) const;

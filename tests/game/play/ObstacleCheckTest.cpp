@@ -10,6 +10,7 @@
 
 #include "game/play/TutorialManager.h"
 #include "game/store/Container.h"
+#include "support/LevelTestPeer.h"
 #include "support/StoreTouchFixture.h"
 
 namespace boutique::test {
@@ -135,7 +136,7 @@ TEST_F(ObstacleCheckTest, EachLayoutReportsItsFirstProblemOnly) {
         {"a floor above still locked is nobody's concern",
          [&] {
              cashier();
-             layer->floors()[1]->setIsUnlocked(false);
+             LevelTestPeer::setIsUnlocked(*layer->floors()[1], false);
              layer->floors()[1]->setIsReachable(false);
          },
          {}},

@@ -9,6 +9,7 @@
 #include "game/store/LevelFactory.h"
 #include "game/store/WallItem.h"
 #include "support/FloorFixture.h"
+#include "support/LevelTestPeer.h"
 
 namespace boutique::test {
 namespace {
@@ -47,8 +48,8 @@ TEST_F(ExpansionTest, EveryFloorGrowsKeepingWhatStandsOnIt) {
     auto table = place(ground, kTable, Point(6, 8));
     auto left = place<WallItem>(ground, kWindow, Point(0, 2), 1);
     auto right = place<WallItem>(ground, kWindow, Point(3, 0), 0);
-    ASSERT_TRUE(cellLists(ground.wallObjectMap()[2], left.get()));
-    ASSERT_TRUE(cellLists(ground.wallObjectMap()[12], right.get()));
+    ASSERT_TRUE(cellLists(LevelTestPeer::wallObjectMap(ground)[2], left.get()));
+    ASSERT_TRUE(cellLists(LevelTestPeer::wallObjectMap(ground)[12], right.get()));
 
     ground.resizeAllLevelsTo(Size(8, 10));
 
@@ -60,16 +61,16 @@ TEST_F(ExpansionTest, EveryFloorGrowsKeepingWhatStandsOnIt) {
     EXPECT_EQ(ground.getWallIdAtIndex(1), 45063);   // tile (0, 8), one further along
     EXPECT_EQ(ground.getWallIdAtIndex(10), 45064);  // tile (0, 0)
     EXPECT_EQ(ground.getWallIdAtIndex(17), 45060);  // new: tile (7, 0)
-    EXPECT_TRUE(cellLists(ground.wallObjectMap()[2], left.get()));
-    EXPECT_TRUE(cellLists(ground.wallObjectMap()[13], right.get()));
-    EXPECT_FALSE(cellLists(ground.wallObjectMap()[12], right.get()));
+    EXPECT_TRUE(cellLists(LevelTestPeer::wallObjectMap(ground)[2], left.get()));
+    EXPECT_TRUE(cellLists(LevelTestPeer::wallObjectMap(ground)[13], right.get()));
+    EXPECT_FALSE(cellLists(LevelTestPeer::wallObjectMap(ground)[12], right.get()));
     EXPECT_TRUE(cellLists(*ground.getItemsAt(Point(6, 8)), table.get()));
     EXPECT_TRUE(ground.isTileEmpty(Point(7, 9)));
     // Objects stand where their tiles now are.
     EXPECT_EQ(table->getPosition(), ground.transformTileToTileSpace(Point(6, 8)));
     EXPECT_EQ(right->getPosition(), ground.transformTileToTileSpace(Point(3, 0)));
-    EXPECT_EQ(ground.mapVertArray().size(), 8u * 10 * 6);
-    EXPECT_EQ(ground.wallVertArray().size(), (8u + 10 + 6) * 6);
+    EXPECT_EQ(LevelTestPeer::mapVertArray(ground).size(), 8u * 10 * 6);
+    EXPECT_EQ(LevelTestPeer::wallVertArray(ground).size(), (8u + 10 + 6) * 6);
     EXPECT_EQ(view->quests, (std::vector<std::tuple<int, int, int>>{{6, 26, 8}}));
 }
 

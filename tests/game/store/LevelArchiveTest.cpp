@@ -18,6 +18,7 @@
 #include "game/store/Rack.h"
 #include "game/store/WallMirror.h"
 #include "support/FloorFixture.h"
+#include "support/LevelTestPeer.h"
 
 namespace boutique::test {
 namespace {
@@ -58,7 +59,8 @@ protected:
     }
     static std::vector<std::vector<int>> occupancy(const Level& level) {
         std::vector<std::vector<int>> cells;
-        for (const auto* map : {&level.itemsObjectMap(), &level.wallObjectMap()}) {
+        for (const auto* map :
+             {&LevelTestPeer::itemsObjectMap(level), &LevelTestPeer::wallObjectMap(level)}) {
             for (const auto& cell : *map) {
                 std::vector<int> keys;
                 for (const auto& o : cell) keys.push_back(static_cast<const Item&>(*o).itemPK());
@@ -150,8 +152,8 @@ TEST_F(LevelArchiveTest, TheStoresKeepRealFloors) {
 
 TEST_F(LevelArchiveTest, FloorsWhoseDataAreTooShortForTheirSizeAreRefused) {
     auto level = newFloor(0);
-    Data tiles = level->getTileData();
-    Data walls = level->getWallData();
+    Data tiles = LevelTestPeer::getTileData(*level);
+    Data walls = LevelTestPeer::getWallData(*level);
     struct Case {
         const char* name;
         Size size;
@@ -163,10 +165,10 @@ TEST_F(LevelArchiveTest, FloorsWhoseDataAreTooShortForTheirSizeAreRefused) {
                  {"negative map", Size(-7, 9), tiles.size(), walls.size()}};
     for (const Case& c : cases) {
         Data t(c.tileBytes, 0), w(c.wallBytes, 0);
-        EXPECT_EQ(Level::createWithSizeItemsTilesWallsFloor(c.size, {}, t, w, 0), nullptr)
+        EXPECT_EQ(LevelTestPeer::createWithSizeItemsTilesWallsFloor(c.size, {}, t, w, 0), nullptr)
             << c.name;
     }
-    auto fits = Level::createWithSizeItemsTilesWallsFloor(Size(7, 9), {}, tiles, walls, 2);
+    auto fits = LevelTestPeer::createWithSizeItemsTilesWallsFloor(Size(7, 9), {}, tiles, walls, 2);
     ASSERT_NE(fits, nullptr);
     EXPECT_EQ(fits->tileIds(), level->tileIds());
     EXPECT_EQ(fits->floor(), 2);
@@ -176,7 +178,7 @@ TEST_F(LevelArchiveTest, FloorsWhoseDataAreTooShortForTheirSizeAreRefused) {
     longTiles.insert(longTiles.end(), {9, 9, 9, 9, 9, 9, 9, 9});
     longWalls.insert(longWalls.end(), {7, 7, 7});
     auto longer =
-        Level::createWithSizeItemsTilesWallsFloor(Size(7, 9), {}, longTiles, longWalls, 1);
+        LevelTestPeer::createWithSizeItemsTilesWallsFloor(Size(7, 9), {}, longTiles, longWalls, 1);
     ASSERT_NE(longer, nullptr);
     EXPECT_EQ(longer->tileIds(), level->tileIds());
     EXPECT_EQ(longer->wallIds(), level->wallIds());
@@ -199,7 +201,8 @@ TEST_F(LevelArchiveTest, FloorsWhoseDataAreTooShortForTheirSizeAreRefused) {
 TEST_F(LevelArchiveTest, MissingValuesAndUnknownIdsFallBack) {
     // No stored size: an empty map. A stored time of 0: now.
     auto level = std::make_shared<Level>();
-    ASSERT_TRUE(level->initWithSizeItemsTilesWallsFloor(Size(0, 0), {}, Data(), Data(), 1));
+    ASSERT_TRUE(
+        LevelTestPeer::initWithSizeItemsTilesWallsFloor(*level, Size(0, 0), {}, Data(), Data(), 1));
     EXPECT_EQ(level->mapSize(), Size(0, 0));
     EXPECT_EQ(level->getTileIdforTile(Point(0, 0)), 0);
     EXPECT_EQ(level->getWallIdAtIndex(0), 0);
@@ -221,8 +224,8 @@ TEST_F(LevelArchiveTest, MissingValuesAndUnknownIdsFallBack) {
         }
         return d;
     };
-    auto odd =
-        Level::createWithSizeItemsTilesWallsFloor(Size(7, 9), {}, bytes(tiles), bytes(walls), 1);
+    auto odd = LevelTestPeer::createWithSizeItemsTilesWallsFloor(Size(7, 9), {}, bytes(tiles),
+                                                                 bytes(walls), 1);
     ASSERT_NE(odd, nullptr);
     EXPECT_EQ(odd->getTileIdforTile(Point(5, 0)), 40001);
     EXPECT_EQ(odd->getWallIdAtIndex(2), 45020);

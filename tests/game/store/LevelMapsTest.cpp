@@ -6,6 +6,7 @@
 #include "game/store/TileWalk.h"
 #include "game/store/WallItem.h"
 #include "support/FloorFixture.h"
+#include "support/LevelTestPeer.h"
 
 namespace boutique::test {
 namespace {
@@ -67,7 +68,8 @@ TEST_F(LevelMapsTest, PlacingAtTheEdgeLeavesNothingBehind) {
     auto divider = place(*level, kDivider, Point(0, 8), 0);
     EXPECT_EQ(divider->tilePosition(), Point(0, 8));
     int covered = 0;
-    for (const auto& cell : level->itemsObjectMap()) covered += cellLists(cell, divider.get());
+    for (const auto& cell : LevelTestPeer::itemsObjectMap(*level))
+        covered += cellLists(cell, divider.get());
     EXPECT_EQ(covered, 2);
     EXPECT_TRUE(level->isTileEmpty(Point(0, 0)));
     EXPECT_TRUE(level->isTileEmpty(Point(0, 1)));
@@ -79,15 +81,15 @@ TEST_F(LevelMapsTest, WallItemsHangOnTheWallTheirDirectionNames) {
     int H = level->mapHeight();
     auto wide = place<WallItem>(*level, kWideWindow, Point(3, 0), 0);
     EXPECT_EQ(wide->currentDir(), 0);
-    EXPECT_TRUE(cellLists(level->wallObjectMap()[H + 3], wide.get()));
-    EXPECT_TRUE(cellLists(level->wallObjectMap()[H + 4], wide.get()));
-    EXPECT_EQ(level->wallObjectMap()[H + 5].size(), 0u);
+    EXPECT_TRUE(cellLists(LevelTestPeer::wallObjectMap(*level)[H + 3], wide.get()));
+    EXPECT_TRUE(cellLists(LevelTestPeer::wallObjectMap(*level)[H + 4], wide.get()));
+    EXPECT_EQ(LevelTestPeer::wallObjectMap(*level)[H + 5].size(), 0u);
     EXPECT_FALSE(
         level->canPositionWallItemToPointWithSizeAndDirection(*wide, Point(3, 0), Size(1, 2), 1));
     EXPECT_FALSE(
         level->canPositionWallItemToPointWithSizeAndDirection(*wide, Point(2, 1), Size(2, 1), 0));
     auto window = place<WallItem>(*level, kWindow, Point(0, 4), 1);
-    EXPECT_TRUE(cellLists(level->wallObjectMap()[4], window.get()));
+    EXPECT_TRUE(cellLists(LevelTestPeer::wallObjectMap(*level)[4], window.get()));
     // A window cannot hang over part of the wide one.
     EXPECT_FALSE(
         level->canPositionWallItemToPointWithSizeAndDirection(*window, Point(4, 0), Size(1, 1), 0));
@@ -95,8 +97,8 @@ TEST_F(LevelMapsTest, WallItemsHangOnTheWallTheirDirectionNames) {
     window->moveToTile(Point(5, 0));
     EXPECT_EQ(window->currentDir(), 0);
     EXPECT_EQ(window->tilePosition(), Point(5, 0));
-    EXPECT_TRUE(cellLists(level->wallObjectMap()[H + 5], window.get()));
-    EXPECT_FALSE(cellLists(level->wallObjectMap()[4], window.get()));
+    EXPECT_TRUE(cellLists(LevelTestPeer::wallObjectMap(*level)[H + 5], window.get()));
+    EXPECT_FALSE(cellLists(LevelTestPeer::wallObjectMap(*level)[4], window.get()));
     // Direction 3 on a wall item is direction 1.
     window->moveToTile(Point(0, 6));
     window->setDirection(3);

@@ -9,6 +9,7 @@
 #include "game/store/Cashier.h"
 #include "game/store/Doors.h"
 #include "support/FloorFixture.h"
+#include "support/LevelTestPeer.h"
 
 namespace boutique::test {
 namespace {
@@ -43,7 +44,8 @@ TEST_F(LevelTest, TileSpaceOfA7x9GroundFloor) {
     for (Point tile : {Point(0, 0), Point(6, 8), Point(3, 5), Point(6, 0), Point(0, 8)}) {
         Point centre = level->transformTileToTileSpace(tile);
         EXPECT_EQ(level->transformTileSpaceToTile(centre), tile) << tile.x << "," << tile.y;
-        EXPECT_EQ(level->transformTileSpaceToTilePoint(centre), tile + Point(0.5f, 0.5f));
+        EXPECT_EQ(LevelTestPeer::transformTileSpaceToTilePoint(*level, centre),
+                  tile + Point(0.5f, 0.5f));
     }
     // Just outside the left corner lies column -1, not 0.
     Point leftCorner = level->transformTilePointToTileSpace(Point(0, 9));
@@ -87,16 +89,17 @@ TEST_F(LevelTest, GroundFloorComesFurnishedAndUpperFloorsEmpty) {
     EXPECT_EQ(door->objectId(), 26001);
     EXPECT_EQ(door->tilePosition(), Point(0, 3));
     EXPECT_EQ(door->currentDir(), 1);
-    EXPECT_TRUE(cellLists(ground->wallObjectMap()[3], door.get()));
+    EXPECT_TRUE(cellLists(LevelTestPeer::wallObjectMap(*ground)[3], door.get()));
     EXPECT_EQ(spawnEngine().spawnArray(), (std::vector<std::shared_ptr<Item>>{door}));
 
-    auto window = ground->wallObjectMap()[1];
+    auto window = LevelTestPeer::wallObjectMap(*ground)[1];
     ASSERT_EQ(window.size(), 1u);
     EXPECT_EQ(window.front()->objectId(), 27013);
     EXPECT_EQ(ground->itemsOnLevel().size(), 3u);
-    EXPECT_TRUE(std::all_of(
-        ground->itemsObjectMap().begin(), ground->itemsObjectMap().end(),
-        [&](const auto& cell) { return cell.empty() || cell.front().get() == cashier.get(); }));
+    EXPECT_TRUE(std::all_of(LevelTestPeer::itemsObjectMap(*ground).begin(),
+                            LevelTestPeer::itemsObjectMap(*ground).end(), [&](const auto& cell) {
+                                return cell.empty() || cell.front().get() == cashier.get();
+                            }));
 
     for (int n = 1; n <= 3; ++n) {
         auto upper = newFloor(n);
@@ -116,15 +119,15 @@ TEST_F(LevelTest, TutorialFloorAddsTheFirstFurniture) {
     EXPECT_EQ(at(Point(5, 0)), 32003);
     EXPECT_EQ(at(Point(1, 1)), 30001);
     EXPECT_EQ(level->getMirrors()->size(), 1u);
-    EXPECT_EQ(level->getChangingRoom()->objectId(), 32003);
+    EXPECT_EQ(LevelTestPeer::getChangingRoom(*level)->objectId(), 32003);
 }
 
 TEST_F(LevelTest, TagQueriesAnswerNoneRatherThanEmpty) {
     auto level = newFloor(1);
-    EXPECT_FALSE(level->getChildrenByTag(Level::kTagSeller).has_value());
+    EXPECT_FALSE(LevelTestPeer::getChildrenByTag(*level, Level::kTagSeller).has_value());
     EXPECT_FALSE(level->getCashiers().has_value());
     EXPECT_EQ(level->getCashier(), nullptr);
-    EXPECT_DEATH(level->getChildrenByTag(-1), "Invalid tag");
+    EXPECT_DEATH(LevelTestPeer::getChildrenByTag(*level, -1), "Invalid tag");
 }
 
 TEST_F(LevelTest, KindQueriesSeeSubclassesAndParts) {
@@ -144,7 +147,7 @@ TEST_F(LevelTest, KindQueriesSeeSubclassesAndParts) {
 
     // The archive leaves out the upper part and the object being placed.
     rack->setBeingPlaced(true);
-    auto kept = level->saveItemsOnLevel();
+    auto kept = LevelTestPeer::saveItemsOnLevel(*level);
     EXPECT_EQ(kept, (Level::ItemList{lower, machine}));
     EXPECT_EQ(level->getItemWithPK(machine->itemPK()), machine);
     EXPECT_EQ(level->getItemWithPK(-5), nullptr);
@@ -367,13 +370,13 @@ TEST_F(LevelTest, TheFrameKeepsEveryDepthCurrent) {
          }},
         {"floor renumbered",
          [](Scene& s) {
-             s.level->setFloor(3);
+             LevelTestPeer::setFloor(*s.level, 3);
              return s.table.get();
          }},
         {"floor renumbered during the frame",
          [](Scene& s) {
              // The figure stands furthest back and is walked first.
-             s.figure->onUpdate = [level = s.level.get()] { level->setFloor(3); };
+             s.figure->onUpdate = [level = s.level.get()] { LevelTestPeer::setFloor(*level, 3); };
              return s.table.get();
          }},
         {"screen scale changed",
@@ -487,7 +490,7 @@ TEST_F(LevelTest, AnObjectWokenDuringTheWalkIsVisitedWhereTheWalkStands) {
         ASSERT_LT(order(waker), order(late));
         ASSERT_FALSE(early->isAwake());
         ASSERT_FALSE(late->isAwake());
-        ASSERT_TRUE(level->walkNotesHold());
+        ASSERT_TRUE(LevelTestPeer::walkNotesHold(*level));
         const int earlyBefore = (*early).*c.counter, lateBefore = (*late).*c.counter;
 
         waker->onUpdate = [&] {
@@ -497,7 +500,7 @@ TEST_F(LevelTest, AnObjectWokenDuringTheWalkIsVisitedWhereTheWalkStands) {
         level->update(0);
         EXPECT_EQ((*late).*c.counter, lateBefore + 1);
         EXPECT_EQ((*early).*c.counter, earlyBefore);
-        EXPECT_TRUE(level->walkNotesHold());
+        EXPECT_TRUE(LevelTestPeer::walkNotesHold(*level));
         waker->onUpdate = nullptr;
         level->update(0);
         EXPECT_EQ((*early).*c.counter, earlyBefore + 1);
@@ -510,7 +513,7 @@ TEST_F(LevelTest, AnObjectWokenDuringTheWalkIsVisitedWhereTheWalkStands) {
         level->update(0);
         EXPECT_FALSE(early->isAwake());
         EXPECT_FALSE(late->isAwake());
-        EXPECT_TRUE(level->walkNotesHold());
+        EXPECT_TRUE(LevelTestPeer::walkNotesHold(*level));
     }
 }
 
@@ -561,7 +564,7 @@ TEST_F(LevelTest, TheWalkNotesHoldThroughABusyFloor) {
                 window->setEditing(frame % 12 == 3);
                 break;
             case 4:
-                if (frame == 28) level->setFloor(3);
+                if (frame == 28) LevelTestPeer::setFloor(*level, 3);
                 break;
             default:
                 napper.noteTileChanged();
@@ -569,8 +572,8 @@ TEST_F(LevelTest, TheWalkNotesHoldThroughABusyFloor) {
         }
         level->update(0.05f);
         other->update(0.05f);
-        ASSERT_TRUE(level->walkNotesHold());
-        ASSERT_TRUE(other->walkNotesHold());
+        ASSERT_TRUE(LevelTestPeer::walkNotesHold(*level));
+        ASSERT_TRUE(LevelTestPeer::walkNotesHold(*other));
         for (const auto& n : nappers) sleepersSeen += n->isAwake() ? 0 : 1;
     }
     EXPECT_GT(sleepersSeen, 100);
