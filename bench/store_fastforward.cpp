@@ -80,7 +80,7 @@ void BM_FastForwardFullFloor(benchmark::State& state) {
         for (int i = 0; i < frames; ++i) {
             Director::get().step(kFrame);
             if (i % perSecond == 0) {
-                customers += static_cast<double>(store.level->customersOnLevel().size());
+                customers += static_cast<double>(store.level->contents().customersOnLevel().size());
                 ++samples;
             }
         }

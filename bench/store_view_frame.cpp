@@ -98,7 +98,7 @@ void frames(benchmark::State& state, bool draw) {
     double customers = 0;
     for (auto _ : state) {
         Director::get().step(kFrame);
-        customers += static_cast<double>(view.level->customersOnLevel().size());
+        customers += static_cast<double>(view.level->contents().customersOnLevel().size());
     }
     state.counters["customers"] = customers / static_cast<double>(state.iterations());
     auto hud = HudLayer::existing();

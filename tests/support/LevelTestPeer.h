@@ -30,7 +30,9 @@ public:
     }
     static Data getTileData(const Level& level) { return level.getTileData(); }
     static Data getWallData(const Level& level) { return level.getWallData(); }
-    static ItemList saveItemsOnLevel(const Level& level) { return level.saveItemsOnLevel(); }
+    static ItemList saveItemsOnLevel(const Level& level) {
+        return level.contents().saveItemsOnLevel();
+    }
 
     // --- Fields --------------------------------------------------------------------------
     static void setFloor(Level& level, int floor) { level.setFloor(floor); }
@@ -52,10 +54,10 @@ public:
         return level.wallObjectMap();
     }
     static std::shared_ptr<Item> getChangingRoom(const Level& level) {
-        return level.getChangingRoom();
+        return level.contents().getChangingRoom();
     }
     static std::optional<ObjectList> getChildrenByTag(const Level& level, int tag) {
-        return level.getChildrenByTag(tag);
+        return level.contents().getChildrenByTag(tag);
     }
     static bool walkNotesHold(const Level& level) { return level.walkNotesHold(); }
 

@@ -264,7 +264,7 @@ protected:
 
     // The new game's table with a batch of shoes on it: a floor sells only what it shows.
     void stockTable(Level& level, int pieces = 40) {
-        for (const auto& item : level.itemsOnLevel()) {
+        for (const auto& item : level.contents().itemsOnLevel()) {
             if (auto table = std::dynamic_pointer_cast<Container>(item)) {
                 stock(table, kShoes, pieces);
                 return;

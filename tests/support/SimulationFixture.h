@@ -119,7 +119,7 @@ protected:
 
     std::vector<std::shared_ptr<Customer>> customers(const Level& level) const {
         std::vector<std::shared_ptr<Customer>> out;
-        for (const auto& object : level.customersOnLevel()) {
+        for (const auto& object : level.contents().customersOnLevel()) {
             if (auto c = std::dynamic_pointer_cast<Customer>(object)) out.push_back(c);
         }
         return out;

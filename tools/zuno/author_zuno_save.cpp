@@ -58,7 +58,7 @@ std::shared_ptr<Item> place(Level& level, int id, Point tile) {
 
 // The first item of that id on the floor.
 std::shared_ptr<Item> find(Level& level, int id) {
-    for (const auto& item : level.itemsOnLevel()) {
+    for (const auto& item : level.contents().itemsOnLevel()) {
         if (item && item->objectId() == id) return item;
     }
     return nullptr;

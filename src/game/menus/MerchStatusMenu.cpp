@@ -263,7 +263,7 @@ std::vector<std::shared_ptr<Machine>> MerchStatusMenu::producingMachinesInStore(
     for (const auto& floor : layer->store()->levelFloors()) {
         auto level = std::dynamic_pointer_cast<Level>(floor);
         if (!level) continue;
-        for (const auto& item : level->producingMachinesOnLevel()) {
+        for (const auto& item : level->contents().producingMachinesOnLevel()) {
             if (auto machine = std::dynamic_pointer_cast<Machine>(item)) {
                 machines.push_back(machine);
             }

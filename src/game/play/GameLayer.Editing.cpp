@@ -30,7 +30,7 @@ void recomputeAirFresheners(Level& level, const Item& leaving) {
     level.setHasAirFreshener(false);
     level.setAirFreshenerTryChanceAdd(0);
     level.setAirFreshenerBuyChanceAdd(0);
-    for (const auto& item : level.itemsOnLevel()) {
+    for (const auto& item : level.contents().itemsOnLevel()) {
         if (item.get() == &leaving || !item->isKindOf(ObjectKind::AirFreshener)) continue;
         auto record = GameProfile::get().getItemWithId(item->objectId());
         level.setHasAirFreshener(true);

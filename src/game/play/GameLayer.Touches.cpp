@@ -52,7 +52,7 @@ void GameLayer::setGameMode(int mode) {
     // The floor's own editing display (customers away) is the shop's to switch
     // (setEditing): a purchase started outside the shop keeps the floor in play.
     if (gameLevel_ && mode >= kModeNormal && mode <= kModeNewWallItem) {
-        for (const auto& item : gameLevel_->itemsOnLevel()) {
+        for (const auto& item : gameLevel_->contents().itemsOnLevel()) {
             const bool faded = mode == kModeChangeTile || mode == kModeChangeWall ||
                                (mode == kModeNewWallItem && !is(*item, ObjectKind::WallItem));
             if (mode != kModeNewWallItem || !is(*item, ObjectKind::WallItem)) {
@@ -236,7 +236,7 @@ void GameLayer::putBackItemToValidPosition() {
 }
 
 std::shared_ptr<Item> GameLayer::getFirstItemAt(const Touch& touch) const {
-    return gameLevel_ ? gameLevel_->pickItemAt(touchToGamePoint(touch)) : nullptr;
+    return gameLevel_ ? gameLevel_->contents().pickItemAt(touchToGamePoint(touch)) : nullptr;
 }
 
 void GameLayer::moveItem(const Touch& touch) {

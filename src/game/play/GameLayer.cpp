@@ -361,7 +361,7 @@ void GameLayer::updateOtherFloorEarnings() {
 
 void GameLayer::changeContainersState() {
     for (const auto& level : floors_) {
-        for (const auto& item : level->itemsOnLevel()) {
+        for (const auto& item : level->contents().itemsOnLevel()) {
             if (auto container = std::dynamic_pointer_cast<Container>(item)) {
                 container->changeState();
             }

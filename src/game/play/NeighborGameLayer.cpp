@@ -197,7 +197,7 @@ void NeighborGameLayer::showFloor(const std::shared_ptr<Level>& level) {
 // --- Selection and likes ------------------------------------------------------------------
 
 std::shared_ptr<Item> NeighborGameLayer::getFirstItemAt(const Touch& touch) const {
-    return gameLevel_ ? gameLevel_->pickItemAt(touchToGamePoint(touch)) : nullptr;
+    return gameLevel_ ? gameLevel_->contents().pickItemAt(touchToGamePoint(touch)) : nullptr;
 }
 
 void NeighborGameLayer::selectObject(const std::shared_ptr<Item>& object) {
@@ -275,8 +275,8 @@ void NeighborGameLayer::checkForRequestHelpMachine() {
     const std::string neighbor = social.loadedUserUDID();
     if (const auto key = social.requestForHelpFrom(neighbor)) {
         for (const auto& level : floors_) {
-            auto machine =
-                std::dynamic_pointer_cast<Machine>(level->getItemWithPK(std::int32_t(*key)));
+            auto machine = std::dynamic_pointer_cast<Machine>(
+                level->contents().getItemWithPK(std::int32_t(*key)));
             if (!machine || machine->currentState() != Machine::kProducing) continue;
             changeToFloor(level->floor());
             gesture_.mayDrag = true;

@@ -104,7 +104,7 @@ void RewardItem::collectItem() {
                 true);
         }
         auto level = getLevel();
-        if (auto cashier = level ? level->getCashier() : nullptr) {
+        if (auto cashier = level ? level->contents().getCashier() : nullptr) {
             level->showArrowAtTileRepeat(
                 Point(float(cashier->tile_position_X()), float(cashier->tile_position_Y())), 10);
         }

@@ -160,7 +160,7 @@ void TutorialManager::stepExitDesignMenu() {
 
 void TutorialManager::stepSelectClothesMachine() {
     if (auto level = floorOnScreen()) {
-        for (const auto& item : level->itemsOnLevel()) {
+        for (const auto& item : level->contents().itemsOnLevel()) {
             if (!std::dynamic_pointer_cast<Machine>(item)) continue;
             auto record = item->getItemObject();
             if (record && record->merchClass() == kMerchClassTops)

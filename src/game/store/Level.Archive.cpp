@@ -114,7 +114,7 @@ Data Level::getWallData() const {
 }
 
 void Level::encodeWithCoder(KeyedArchiver& coder) const {
-    ItemList items = saveItemsOnLevel();
+    ItemList items = contents_.saveItemsOnLevel();
     numSavedObjects_ = static_cast<int>(items.size());
     coder.encodeObjects(items, "map_items");
     coder.encodeValue(Value(getTileData()), "map_tiles");

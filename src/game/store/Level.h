@@ -28,6 +28,7 @@
 #include "foundation/Archivable.h"
 #include "foundation/Value.h"
 #include "game/data/StoreFloor.h"
+#include "game/store/FloorContents.h"
 #include "game/store/FloorMap.h"
 #include "game/store/LevelObject.h"
 #include "game/store/ObjectKind.h"
@@ -128,38 +129,8 @@ public:
     Size totalSize() const;
     Size getRealSize() const;
 
-    // --- Object queries -----------------------------------------------------------------
-    // First child with the tag, or null.
-    std::shared_ptr<Item> getCashier() const;
-    std::optional<ObjectList> getCashiers() const { return getChildrenByTag(kTagCashier); }
-    std::optional<ObjectList> getSellers() const { return getChildrenByTag(kTagSeller); }
-    std::optional<ObjectList> getDoors() const { return getChildrenByTag(kTagDoor); }
-    std::optional<ObjectList> getChangingRooms() const {
-        return getChildrenByTag(kTagChangingRoom);
-    }
-    std::optional<ObjectList> getMirrors() const { return getChildrenByTag(kTagMirror); }
-
-    ItemList elevatorsOnLevel() const;
-    ItemList catwalksOnLevel() const;
-    ItemList machinesOnLevel() const;
-    ItemList producingMachinesOnLevel() const;
-    ItemList stairsOnLevel() const;
-    ItemList getUpStairsOnLevel() const;
-    ItemList getDownStairsOnLevel() const;
-    ItemList itemsOnLevel() const;
-    ObjectList customersOnLevel() const;
-    std::vector<std::shared_ptr<Container>> containersOnLevelWithType(int type) const;
-    std::shared_ptr<Item> getItemWithPK(std::int32_t itemPK) const;
-
-    // Batches on containers that still show pieces.
-    std::vector<std::shared_ptr<Merchandise>> merchOnLevel() const;
-    std::vector<std::shared_ptr<Merchandise>> merchOnLevelWithType(int type) const;
-    std::vector<std::shared_ptr<Merchandise>> merchOnLevelWithGenderAndOccasionType(
-        int gender, int occasion) const;
-    // Every tile that is not an obstacle, columns outer, rows inner.
-    std::vector<Point> freePositionsOnLevel() const;
-    // The forward tile of a changing room or a mirror, or the tile of a door.
-    bool isBlocking(Point tile) const;
+    // --- What stands on the floor -------------------------------------------------------
+    const FloorContents& contents() const { return contents_; }
 
     // --- Per frame and removal ----------------------------------------------------------
     void update(float dt) override;
@@ -223,10 +194,6 @@ public:
     int getNumOfFreeTiles() const { return map_.freeTileCount(); }
     bool checkForBlockedDoors() const override;
 
-    // Picking, points in tile space.
-    std::shared_ptr<Item> pickItemAt(Point point) const;
-    std::shared_ptr<Container> pickContainerForMerchAtPoint(const Merchandise& batch,
-                                                            Point point) const;
     // The footprint's outline around the item's position: left, bottom, right, top corners.
     void getBaseRhombusForItem(std::array<std::array<float, 3>, 4>& vertices,
                                const Item& item) const;
@@ -256,8 +223,8 @@ public:
     void resizeThisLevelTo(Size size);
 
     // --- The store's view of the floor --------------------------------------------------
-    bool hasElevators() const override { return !elevatorsOnLevel().empty(); }
-    bool hasDownStairs() const override { return !getDownStairsOnLevel().empty(); }
+    bool hasElevators() const override { return !contents_.elevatorsOnLevel().empty(); }
+    bool hasDownStairs() const override { return !contents_.getDownStairsOnLevel().empty(); }
     // Coins earned since the floor was last settled (FloorEarnings); settling takes the
     // stock sold off the batches. A clock turned back earns 0.
     Earnings calculateEarnings() override;
@@ -299,15 +266,6 @@ private:
     const std::vector<ObjectList>& wallObjectMap() const { return map_.walls(); }
     const std::shared_ptr<Node>& backgroundSprites() const { return backgroundSprites_; }
     Point transformTileSpaceToTilePoint(Point tileSpacePoint) const;
-    std::shared_ptr<Item> getChangingRoom() const;
-    // Children with the tag in child order; none (not an empty list) when no child has it.
-    std::optional<ObjectList> getChildrenByTag(int tag) const;
-    // Children of a kind, in child order.
-    ObjectList objectsOfKind(ObjectKind kind) const;
-    std::vector<std::shared_ptr<Item>> cashiersOnLevel() const;
-    // The items an archive keeps: not the one being placed, not the upper parts of stairs and
-    // elevators (the store puts those back after loading).
-    ItemList saveItemsOnLevel() const;
     // Whether the floor's note of its objects in child order and of which are awake agrees
     // with its children (when it holds one), and every object asleep has nothing to do.
     // For tests: it costs a pass over every child.
@@ -354,6 +312,7 @@ private:
     // the next frame finds it again. The awake flags on the objects are the truth; the bits
     // follow them.
     friend class LevelObject;
+    friend class FloorContents;
     void objectWoke(LevelObject& object);
     void objectSlept(LevelObject& object);
     void wakeAllObjects();
@@ -466,6 +425,7 @@ private:
     float airFreshenerTryChanceAdd_ = 0;
     float airFreshenerBuyChanceAdd_ = 0;
     mutable int numSavedObjects_ = 0;
+    FloorContents contents_{*this};
 
     // What the renderer draws of a mesh: triangles in the floor's space, rebuilt only when
     // the mesh changes. Repeating textures are cut into one cell per repeat, so that each

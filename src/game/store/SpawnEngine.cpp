@@ -74,7 +74,7 @@ void SpawnEngine::engineUpdate(float dt) {
     cachedSpawnTime_ = calculateTime();
 
     auto level = gameLevel();
-    if (!level || level->merchOnLevel().empty()) {
+    if (!level || level->contents().merchOnLevel().empty()) {
         // Nothing on display: nobody comes, and the store's name suffers (a neighbour's
         // floor is not the player's name).
         if (auto state = GameState::get(); state && !(level && level->belongsToNeighbor()))

@@ -44,7 +44,7 @@ protected:
         StoreTouchFixture::SetUp();
         hud = HudLayer::existing();
         ASSERT_NE(hud, nullptr);
-        for (const auto& item : level->itemsOnLevel()) {
+        for (const auto& item : level->contents().itemsOnLevel()) {
             if (!item->isKindOf(ObjectKind::WallItem)) removed.push_back(item);
         }
         clearFloor();
@@ -512,7 +512,7 @@ TEST_F(GameLayerEditingTest, GoodsPlacedOnARackAreBoughtByACustomer) {
     }
     ASSERT_EQ(rack->getParent(), level.get());
     std::shared_ptr<Machine> machine;
-    for (const auto& item : level->machinesOnLevel()) {
+    for (const auto& item : level->contents().machinesOnLevel()) {
         if (item->objectId() == kSewing) machine = std::dynamic_pointer_cast<Machine>(item);
     }
     ASSERT_NE(machine, nullptr);

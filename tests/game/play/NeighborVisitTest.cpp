@@ -412,7 +412,7 @@ TEST_F(NeighborVisitTest, ObjectsAnswerFromTheFloorTheyStandOn) {
         EXPECT_EQ(floor->belongsToNeighbor(), c.decodedAsNeighbour);
 
         std::shared_ptr<Item> door;
-        for (const auto& item : floor->itemsOnLevel()) {
+        for (const auto& item : floor->contents().itemsOnLevel()) {
             if (item->isKindOf(ObjectKind::Doors)) door = item;
         }
         ASSERT_NE(door, nullptr);

@@ -91,7 +91,7 @@ protected:
     }
 
     std::shared_ptr<Item> machine(int id) const {
-        for (const auto& item : layer->gameLevel()->itemsOnLevel()) {
+        for (const auto& item : layer->gameLevel()->contents().itemsOnLevel()) {
             if (item->objectId() == id) return item;
         }
         ADD_FAILURE() << "no machine " << id << " on the floor";

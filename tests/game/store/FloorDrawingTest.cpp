@@ -158,7 +158,7 @@ TEST_F(FloorDrawingTest, ANewStoreOnScreenShowsStreetFloorWallsAndFurniture) {
     onStage(view, 1.0f / 60);
     for (int frame = 1; frame < 3; ++frame) Director::get().step(1.0f / 60);
     // The frames have put the desk, standing in front of the window, after it.
-    auto desk = level->getCashier();
+    auto desk = level->contents().getCashier();
     auto window = LevelTestPeer::wallObjectMap(*level)[1].front();
     EXPECT_GT(desk->getZOrder(), window->getZOrder());
     auto shot = world.path() / "new-store.png";
@@ -189,7 +189,7 @@ TEST_F(FloorDrawingTest, ANewStoreOnScreenShowsStreetFloorWallsAndFurniture) {
     EXPECT_FALSE(near(street, Color4B{0, 0, 0, 255}, 4));
     EXPECT_FALSE(near(street, floorColour, 12));
     // The cashier desk, the window and the door stand in front of floor and wall.
-    for (const auto& item : level->itemsOnLevel()) {
+    for (const auto& item : level->contents().itemsOnLevel()) {
         Rect extent = item->getExtent(item->getPosition());
         Point middle(extent.origin.x + extent.size.width / 2,
                      extent.origin.y + extent.size.height / 2);

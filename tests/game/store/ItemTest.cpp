@@ -60,10 +60,10 @@ TEST_F(ItemTest, ForwardTilesOfTryOnPlacesAndDesks) {
     }
     auto wallMirror = place<WallMirror>(*level, kWallMirror, Point(0, 5), 1);
     EXPECT_EQ(wallMirror->getForwardPosition(), Point(0, 5));
-    EXPECT_EQ(level->getMirrors()->size(), 2u);
-    EXPECT_TRUE(level->isBlocking(Point(2, 4)));
-    EXPECT_TRUE(level->isBlocking(Point(0, 5)));
-    EXPECT_FALSE(level->isBlocking(Point(4, 5)));
+    EXPECT_EQ(level->contents().getMirrors()->size(), 2u);
+    EXPECT_TRUE(level->contents().isBlocking(Point(2, 4)));
+    EXPECT_TRUE(level->contents().isBlocking(Point(0, 5)));
+    EXPECT_FALSE(level->contents().isBlocking(Point(4, 5)));
 }
 
 TEST_F(ItemTest, ClaimsAreOneAtATime) {
@@ -140,7 +140,7 @@ TEST_F(ItemTest, SavingWhileDraggingKeepsTheLastValidPlaceWithoutTouchingTheFloo
 
     auto restored = unarchive(saved);
     ASSERT_NE(restored, nullptr);
-    auto back = restored->getItemWithPK(table->itemPK());
+    auto back = restored->contents().getItemWithPK(table->itemPK());
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->tilePosition(), Point(2, 2));
     EXPECT_EQ(back->currentDir(), 1);

@@ -28,7 +28,7 @@ protected:
 
 TEST_F(KindsTest, ADoorStaysOpenHalfASecondAfterTheLastOpening) {
     auto level = onStage(newFloor(0));
-    auto door = std::dynamic_pointer_cast<Doors>(level->getDoors()->front());
+    auto door = std::dynamic_pointer_cast<Doors>(level->contents().getDoors()->front());
     // The bundled door shows another picture while open.
     auto shown = [&](const char* list) {
         if (!door->profile()->hasSpriteFrame(list)) return false;

@@ -48,7 +48,7 @@ protected:
     };
     static std::vector<Placed> inventory(const Level& level) {
         std::vector<Placed> out;
-        for (const auto& item : level.itemsOnLevel()) {
+        for (const auto& item : level.contents().itemsOnLevel()) {
             out.push_back({item->className(), item->objectId(), item->tile_position_X(),
                            item->tile_position_Y(), item->currentDir(), item->itemPK(),
                            item->likesPending()});
@@ -120,18 +120,19 @@ TEST_F(LevelArchiveTest, AFloorOfEveryKindComesBackAsItWas) {
     EXPECT_FLOAT_EQ(back->airFreshenerTryChanceAdd(), 0.1f);
     EXPECT_FLOAT_EQ(back->airFreshenerBuyChanceAdd(), 0.06f);
 
-    auto backTable = back->containersOnLevelWithType(0).front();
+    auto backTable = back->contents().containersOnLevelWithType(0).front();
     ASSERT_NE(backTable->containedItem(), nullptr);
     EXPECT_EQ(backTable->containedItem()->available(), 8);
-    EXPECT_EQ(back->containersOnLevelWithType(2).front()->containedItem()->objectId(), kPerfume);
-    auto backPet = std::dynamic_pointer_cast<Pet>(back->getItemWithPK(pet->itemPK()));
+    EXPECT_EQ(back->contents().containersOnLevelWithType(2).front()->containedItem()->objectId(),
+              kPerfume);
+    auto backPet = std::dynamic_pointer_cast<Pet>(back->contents().getItemWithPK(pet->itemPK()));
     ASSERT_NE(backPet, nullptr);
     EXPECT_DOUBLE_EQ(backPet->nextCuddle(), 1.7e9 - 10);
     EXPECT_NE(backPet->cloudMenu(), nullptr);  // its time has come: the cloud shows at once
-    EXPECT_EQ(back->getDoors()->size(), 1u);
-    EXPECT_EQ(back->getMirrors()->size(), 2u);
-    EXPECT_EQ(back->getCashiers()->size(), 1u);
-    EXPECT_EQ(back->getChangingRooms()->size(), 1u);
+    EXPECT_EQ(back->contents().getDoors()->size(), 1u);
+    EXPECT_EQ(back->contents().getMirrors()->size(), 2u);
+    EXPECT_EQ(back->contents().getCashiers()->size(), 1u);
+    EXPECT_EQ(back->contents().getChangingRooms()->size(), 1u);
 
     // Saved again, the restored floor writes the same floor.
     EXPECT_EQ(inventory(*unarchive(archive(*back))), inventory(*level));
@@ -254,7 +255,7 @@ TEST_F(LevelArchiveTest, HostileTimesAndStockAreBroughtIntoRange) {
         auto back = unarchive(archive(*level));
         ASSERT_NE(back, nullptr);
         EXPECT_DOUBLE_EQ(back->lastEarningsTime(), stands ? stored : now);
-        auto stock = back->containersOnLevelWithType(0).front()->containedItem();
+        auto stock = back->contents().containersOnLevelWithType(0).front()->containedItem();
         ASSERT_NE(stock, nullptr);
         EXPECT_EQ(stock->available(), SaveRange::kMaxCount);
         Clock::advance(3600);

@@ -125,10 +125,10 @@ TEST_F(LevelMapsTest, DoorsLetCustomersInOnlyThroughAFreeTile) {
     walkOn(*ground, Point(0, 3));
     placeProbe(*ground, ObjectKind::Seller, kTable, Point(0, 3));
     EXPECT_TRUE(ground->checkForBlockedDoors());
-    EXPECT_TRUE(ground->isBlocking(Point(0, 3)));
+    EXPECT_TRUE(ground->contents().isBlocking(Point(0, 3)));
     auto table = place(*ground, kTable, Point(0, 3));
     EXPECT_FALSE(ground->checkForBlockedDoors());
-    auto door = std::dynamic_pointer_cast<Doors>(ground->getDoors()->front());
+    auto door = std::dynamic_pointer_cast<Doors>(ground->contents().getDoors()->front());
     EXPECT_FALSE(door->canSpawnCharacter());
     EXPECT_FALSE(door->canExitCharacter());
     EXPECT_FALSE(door->open());
@@ -175,8 +175,9 @@ TEST_F(LevelMapsTest, EditModeSendsCustomersAwayAndStopsSpawning) {
     // Spawning stops and forgets its customers.
     EXPECT_FALSE(spawnEngine().isOn());
     EXPECT_EQ(spawnEngine().numberOfCustomers(), 0);
-    EXPECT_FALSE(
-        std::dynamic_pointer_cast<Cashier>(level->getCashier())->cashLadySprite()->isVisible());
+    EXPECT_FALSE(std::dynamic_pointer_cast<Cashier>(level->contents().getCashier())
+                     ->cashLadySprite()
+                     ->isVisible());
     level->setEditing(false);
     EXPECT_EQ(machine->exited, 1);
     EXPECT_EQ(stairs->exited, 0);
@@ -194,8 +195,8 @@ TEST_F(LevelMapsTest, PickingTakesTheFrontmostPictureUnderThePoint) {
     Point shared(corners[0].x + 2, corners[2].y - 2);
     ASSERT_TRUE(back->pointInside(shared));
     ASSERT_TRUE(front->pointInside(shared));
-    EXPECT_EQ(level->pickItemAt(shared), front);
-    EXPECT_EQ(level->pickItemAt(Point(-500, -500)), nullptr);
+    EXPECT_EQ(level->contents().pickItemAt(shared), front);
+    EXPECT_EQ(level->contents().pickItemAt(Point(-500, -500)), nullptr);
     // The edge of the rectangle is outside.
     EXPECT_FALSE(front->pointInside(corners[0]));
 }

@@ -74,7 +74,7 @@ TEST_F(LevelTest, GroundFloorComesFurnishedAndUpperFloorsEmpty) {
                             [](int id) { return id == 45060; }));
     EXPECT_DOUBLE_EQ(ground->lastEarningsTime(), 1.7e9);
 
-    auto cashier = std::dynamic_pointer_cast<Cashier>(ground->getCashier());
+    auto cashier = std::dynamic_pointer_cast<Cashier>(ground->contents().getCashier());
     ASSERT_NE(cashier, nullptr);
     EXPECT_EQ(cashier->objectId(), 30001);
     EXPECT_EQ(cashier->tilePosition(), Point(1, 1));
@@ -82,7 +82,7 @@ TEST_F(LevelTest, GroundFloorComesFurnishedAndUpperFloorsEmpty) {
     EXPECT_TRUE(cashier->cashLadySprite()->isVisible());
     EXPECT_TRUE(cellLists(*ground->getItemsAt(Point(1, 1)), cashier.get()));
 
-    auto doors = ground->getDoors();
+    auto doors = ground->contents().getDoors();
     ASSERT_TRUE(doors.has_value());
     ASSERT_EQ(doors->size(), 1u);
     auto door = std::dynamic_pointer_cast<Doors>(doors->front());
@@ -95,7 +95,7 @@ TEST_F(LevelTest, GroundFloorComesFurnishedAndUpperFloorsEmpty) {
     auto window = LevelTestPeer::wallObjectMap(*ground)[1];
     ASSERT_EQ(window.size(), 1u);
     EXPECT_EQ(window.front()->objectId(), 27013);
-    EXPECT_EQ(ground->itemsOnLevel().size(), 3u);
+    EXPECT_EQ(ground->contents().itemsOnLevel().size(), 3u);
     EXPECT_TRUE(std::all_of(LevelTestPeer::itemsObjectMap(*ground).begin(),
                             LevelTestPeer::itemsObjectMap(*ground).end(), [&](const auto& cell) {
                                 return cell.empty() || cell.front().get() == cashier.get();
@@ -103,8 +103,8 @@ TEST_F(LevelTest, GroundFloorComesFurnishedAndUpperFloorsEmpty) {
 
     for (int n = 1; n <= 3; ++n) {
         auto upper = newFloor(n);
-        EXPECT_TRUE(upper->itemsOnLevel().empty()) << n;
-        EXPECT_FALSE(upper->getCashiers().has_value()) << n;
+        EXPECT_TRUE(upper->contents().itemsOnLevel().empty()) << n;
+        EXPECT_FALSE(upper->contents().getCashiers().has_value()) << n;
     }
 }
 
@@ -118,15 +118,15 @@ TEST_F(LevelTest, TutorialFloorAddsTheFirstFurniture) {
     EXPECT_EQ(at(Point(2, 0)), 25005);
     EXPECT_EQ(at(Point(5, 0)), 32003);
     EXPECT_EQ(at(Point(1, 1)), 30001);
-    EXPECT_EQ(level->getMirrors()->size(), 1u);
+    EXPECT_EQ(level->contents().getMirrors()->size(), 1u);
     EXPECT_EQ(LevelTestPeer::getChangingRoom(*level)->objectId(), 32003);
 }
 
 TEST_F(LevelTest, TagQueriesAnswerNoneRatherThanEmpty) {
     auto level = newFloor(1);
     EXPECT_FALSE(LevelTestPeer::getChildrenByTag(*level, Level::kTagSeller).has_value());
-    EXPECT_FALSE(level->getCashiers().has_value());
-    EXPECT_EQ(level->getCashier(), nullptr);
+    EXPECT_FALSE(level->contents().getCashiers().has_value());
+    EXPECT_EQ(level->contents().getCashier(), nullptr);
     EXPECT_DEATH(LevelTestPeer::getChildrenByTag(*level, -1), "Invalid tag");
 }
 
@@ -136,21 +136,21 @@ TEST_F(LevelTest, KindQueriesSeeSubclassesAndParts) {
     auto upper = placeProbe(*level, ObjectKind::Stairs, kDecoration, Point(3, 3), 1, 1);
     auto machine = placeProbe(*level, ObjectKind::Machine, kDecoration, Point(5, 5));
     auto rack = place(*level, kRack, Point(0, 6));
-    EXPECT_EQ(level->stairsOnLevel().size(), 2u);
-    EXPECT_EQ(level->getDownStairsOnLevel(), Level::ItemList{lower});
-    EXPECT_EQ(level->getUpStairsOnLevel(), Level::ItemList{upper});
-    EXPECT_EQ(level->machinesOnLevel(), Level::ItemList{machine});
-    EXPECT_TRUE(level->producingMachinesOnLevel().empty());
-    EXPECT_EQ(level->containersOnLevelWithType(1).size(), 1u);
-    EXPECT_TRUE(level->containersOnLevelWithType(0).empty());
+    EXPECT_EQ(level->contents().stairsOnLevel().size(), 2u);
+    EXPECT_EQ(level->contents().getDownStairsOnLevel(), Level::ItemList{lower});
+    EXPECT_EQ(level->contents().getUpStairsOnLevel(), Level::ItemList{upper});
+    EXPECT_EQ(level->contents().machinesOnLevel(), Level::ItemList{machine});
+    EXPECT_TRUE(level->contents().producingMachinesOnLevel().empty());
+    EXPECT_EQ(level->contents().containersOnLevelWithType(1).size(), 1u);
+    EXPECT_TRUE(level->contents().containersOnLevelWithType(0).empty());
     EXPECT_TRUE(level->hasDownStairs());
 
     // The archive leaves out the upper part and the object being placed.
     rack->setBeingPlaced(true);
     auto kept = LevelTestPeer::saveItemsOnLevel(*level);
     EXPECT_EQ(kept, (Level::ItemList{lower, machine}));
-    EXPECT_EQ(level->getItemWithPK(machine->itemPK()), machine);
-    EXPECT_EQ(level->getItemWithPK(-5), nullptr);
+    EXPECT_EQ(level->contents().getItemWithPK(machine->itemPK()), machine);
+    EXPECT_EQ(level->contents().getItemWithPK(-5), nullptr);
 }
 
 TEST_F(LevelTest, TickClampsTheStepAndRemovesAfterTheWalk) {
@@ -223,7 +223,7 @@ TEST_F(LevelTest, ObjectsTakenOffDuringTheWalkLiveUntilItEnds) {
     EXPECT_TRUE(third.expired());
     level->update(0.1f);
     EXPECT_EQ(log.back(), "step first");
-    EXPECT_EQ(level->customersOnLevel().size(), 1u);
+    EXPECT_EQ(level->contents().customersOnLevel().size(), 1u);
 }
 
 // The floor keeps its own note of which children are objects: every way in and out of it
@@ -247,7 +247,7 @@ TEST_F(LevelTest, ObjectsFindAndLeaveTheirFloorByEveryWay) {
     EXPECT_EQ(kept->steps.size(), 1u);
     EXPECT_EQ(cleared->steps.size(), 1u);
     EXPECT_TRUE(moved->steps.empty());
-    EXPECT_EQ(level->customersOnLevel().size(), 2u);
+    EXPECT_EQ(level->contents().customersOnLevel().size(), 2u);
 
     // Cleared off the floor, an object is a plain node again wherever it goes next.
     level->removeAllChildren();
