@@ -70,12 +70,12 @@ struct StoreView {
         AppDelegate::saleStarted();  // a sale doubles the pace and the room: the floor stays full
         for (int i = 0; i < kCustomers && engine->numberOfCustomers() < kCustomers; ++i) {
             Point tile(static_cast<float>(1 + i % 28), static_cast<float>(27 + i / 28 % 3));
-            if (level->isTaken(tile)) continue;
+            if (level->placement().isTaken(tile)) continue;
             auto customer = Customer::randomCustomer();
             level->addChild(customer, 1);
             customer->setTile_position_X(static_cast<int>(tile.x));
             customer->setTile_position_Y(static_cast<int>(tile.y));
-            level->addLevelObjectToMapMatrix(customer);
+            level->placement().addLevelObjectToMapMatrix(customer);
             customer->setPosition(level->transformTileToTileSpace(tile));
             engine->setNumberOfCustomers(engine->numberOfCustomers() + 1);
         }

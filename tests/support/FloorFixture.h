@@ -283,7 +283,7 @@ protected:
         figure->setTile_position_X(static_cast<int>(tile.x));
         figure->setTile_position_Y(static_cast<int>(tile.y));
         level.addChild(figure, 1);
-        level.addLevelObjectToMapMatrix(figure);
+        level.placement().addLevelObjectToMapMatrix(figure);
         return figure;
     }
 

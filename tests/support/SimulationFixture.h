@@ -58,7 +58,7 @@ protected:
         level.addChild(customer, 1);
         customer->setTile_position_X(static_cast<int>(tile.x));
         customer->setTile_position_Y(static_cast<int>(tile.y));
-        level.addLevelObjectToMapMatrix(customer);
+        level.placement().addLevelObjectToMapMatrix(customer);
         customer->setPosition(level.transformTileToTileSpace(tile));
         return customer;
     }

@@ -126,7 +126,7 @@ void GameLayer::setChangingWall(const std::shared_ptr<TileWallObject>& record) {
 void GameLayer::changeTile(const Touch& touch) {
     if (!gameLevel_) return;
     const Point tile = gameLevel_->transformTileSpaceToTile(touchToGamePoint(touch));
-    if (!gameLevel_->isInMap(tile)) return;
+    if (!gameLevel_->placement().isInMap(tile)) return;
     if (tile == previewedTile_) {
         confirmBuy();
         previewedTile_ = Point(-1, -1);
@@ -214,7 +214,7 @@ void GameLayer::placeNewItemOnLevel(const Touch& touch) {
     if (!gameLevel_ || !theNewObject_) return;
     const Point tile = gameLevel_->transformTileSpaceToTile(touchToGamePoint(touch));
     hideNewObject();
-    if (!gameLevel_->isInMap(tile)) return;
+    if (!gameLevel_->placement().isInMap(tile)) return;
     if (findPlaceForItemOnTile(theNewObject_, tile)) showTapBubbleAbove(*theNewObject_);
     selectObject(theNewObject_);
 }
@@ -271,8 +271,8 @@ void GameLayer::placeWallItemOnLevel(const Touch& touch) {
     if (wall >= 0) tile = level.wallIdToTile(wall);
     hideNewObject();
     const Size size(float(theNewObject_->tile_width_X()), float(theNewObject_->tile_height_Y()));
-    if (!level.canPositionWallItemToPointWithSizeAndDirection(*theNewObject_, tile, size,
-                                                              direction)) {
+    if (!level.placement().canPositionWallItemToPointWithSizeAndDirection(*theNewObject_, tile,
+                                                                          size, direction)) {
         return;
     }
     level.addItemToTileWithDirection(theNewObject_, tile, direction);
@@ -312,7 +312,7 @@ bool GameLayer::newWallItemStandsValidly() const {
         return false;
     }
     const Item& object = *theNewObject_;
-    return validPosition_ && gameLevel_->canPositionWallItemToPointWithSizeAndDirection(
+    return validPosition_ && gameLevel_->placement().canPositionWallItemToPointWithSizeAndDirection(
                                  object, object.tilePosition(),
                                  Size(float(object.tile_width_X()), float(object.tile_height_Y())),
                                  object.currentDir());
@@ -354,7 +354,7 @@ void GameLayer::confirmBuy() {
 
     if (gameMode_ == kModeChangeWall || gameMode_ == kModeChangeTile) {
         const bool wall = gameMode_ == kModeChangeWall;
-        if (wall ? previewedWall_ < 0 : !level.isInMap(previewedTile_)) return;
+        if (wall ? previewedWall_ < 0 : !level.placement().isInMap(previewedTile_)) return;
         const int hanging =
             wall ? level.getWallIdAtIndex(previewedWall_) : level.getTileIdforTile(previewedTile_);
         if (hanging == record->objectId()) {

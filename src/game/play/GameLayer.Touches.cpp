@@ -253,7 +253,7 @@ void GameLayer::moveItem(const Touch& touch) {
         selected->setDirection(p.x <= middle ? 1 : 0);
         // A wall object is tested wherever it ends up, so that it is never let go of or
         // bought on a wall cell that another one holds.
-        validPosition_ = level.canPositionWallItemToPointWithSizeAndDirection(
+        validPosition_ = level.placement().canPositionWallItemToPointWithSizeAndDirection(
             *selected, selected->tilePosition(),
             Size(float(selected->tile_width_X()), float(selected->tile_height_Y())),
             selected->currentDir());
@@ -276,7 +276,8 @@ void GameLayer::touchesBeganOnFloor(const TouchSet& all, const Touch& touch) {
         const Point tile = level.transformTileSpaceToTile(p);
         const int wall = level.getWallIndexAtPoint(p);
         auto item = getFirstItemAt(touch);
-        if (gameMode_ == kModeChangeTile && level.isInMap(tile) && tile == previewedTile_) {
+        if (gameMode_ == kModeChangeTile && level.placement().isInMap(tile) &&
+            tile == previewedTile_) {
             objectTouched_ = true;
             return;
         }
@@ -354,7 +355,7 @@ void GameLayer::touchesMovedOnFloor(const TouchSet& all, const Touch& touch) {
         }
         if (gameMode_ == kModeChangeTile) {
             const Point tile = gameLevel_->transformTileSpaceToTile(p);
-            if (gameLevel_->isInMap(tile)) {
+            if (gameLevel_->placement().isInMap(tile)) {
                 gameLevel_->showTileAtTile(tileDesign_, tile);
                 previewedTile_ = tile;
             }

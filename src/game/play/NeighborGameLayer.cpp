@@ -92,7 +92,7 @@ int NeighborGameLayer::customerTarget(int reputation, int freeTiles) {
 void NeighborGameLayer::placeVisitingCustomers() {
     Level& level = *gameLevel_;
     if (!level.checkForBlockedDoors()) return;
-    const int freeTiles = level.getNumOfFreeTiles();
+    const int freeTiles = level.placement().getNumOfFreeTiles();
     const int target = customerTarget(neighbor_->customerReputation(), freeTiles);
     const int width = level.mapWidth();
     const int height = level.mapHeight();
@@ -126,11 +126,11 @@ void NeighborGameLayer::placeVisitingCustomers() {
                 break;
             }
         }
-        if (!reachable || level.isTaken(tile)) continue;
+        if (!reachable || level.placement().isTaken(tile)) continue;
         auto customer = Customer::randomCustomer();
         if (!customer) continue;
         level.addChild(customer, 1);
-        level.addLevelObjectToMapMatrix(customer);
+        level.placement().addLevelObjectToMapMatrix(customer);
         customer->setTilePosition(tile);
         customer->setPosition(level.transformTileToTileSpace(tile));
         ++count;

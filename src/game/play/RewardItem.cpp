@@ -147,7 +147,7 @@ std::shared_ptr<RewardItem> RewardItem::dropRewardItemNearTile(Level& level, Poi
     }
     auto piece = create(*id);
     if (!piece) return nullptr;
-    Point place = level.getEmptyPositionNearTile(tile);
+    Point place = level.placement().getEmptyPositionNearTile(tile);
     if (place.x == -1 && place.y == -1) place = tile;
     level.addRewardItemToTile(piece, place);
     piece->setZ();

@@ -296,7 +296,7 @@ void Customer::claimSpot(Point tile) {
     if (!level) return;
     // The entry moves from wherever it is held: the tile reserved last, else the own tile.
     Point from = reservedTile_.value_or(tilePosition());
-    atTile(from, [&] { level->updateLevelObjectOnMapMatrixToPoint(self(), tile); });
+    atTile(from, [&] { level->placement().updateLevelObjectOnMapMatrixToPoint(self(), tile); });
     reservedTile_ = tile;
 }
 
@@ -304,10 +304,10 @@ void Customer::unClaimSpot() {
     Level* level = getLevel();
     if (!level) return;
     if (reservedTile_) {
-        atTile(*reservedTile_, [&] { level->removeLevelObjectOnMapMatrix(*this); });
+        atTile(*reservedTile_, [&] { level->placement().removeLevelObjectOnMapMatrix(*this); });
         reservedTile_.reset();
     } else {
-        level->removeLevelObjectOnMapMatrix(*this);
+        level->placement().removeLevelObjectOnMapMatrix(*this);
     }
 }
 
@@ -413,7 +413,7 @@ bool Customer::goToChangingRoom() {
         auto place = TileWalk::takeRandom(candidates);
         if (!claimPlace(*place)) continue;
         Point forward = forwardOf(*place);
-        bool reachable = !level->isTaken(forward) && findPath(forward);
+        bool reachable = !level->placement().isTaken(forward) && findPath(forward);
         if (reachable || standsOn(forward)) {
             if (!reachable) walk_.clear();
             targetTrier_ = place;

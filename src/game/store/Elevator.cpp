@@ -165,7 +165,7 @@ bool Elevator::canOpen() const {
     Level* level = getLevel();
     if (!level) return false;
     auto access = const_cast<Elevator*>(this)->getMainAccessPoint();
-    return level->getObstacleTileAt(access) == 0;
+    return level->placement().getObstacleTileAt(access) == 0;
 }
 
 bool Elevator::open() {
@@ -228,7 +228,8 @@ void Elevator::cleanup() {
 bool Elevator::canPositionToLevelOnTile(Level&, Point tile) {
     Size footprint(static_cast<float>(tile_width_X()), static_cast<float>(tile_height_Y()));
     for (const auto& floor : FloorStack::played().floors()) {
-        if (floor && !floor->canPositionItemToPointWithSize(*this, tile, footprint)) return false;
+        if (floor && !floor->placement().canPositionItemToPointWithSize(*this, tile, footprint))
+            return false;
     }
     return true;
 }
@@ -389,7 +390,7 @@ void Elevator::cabinArrived() {
             rider->setTile_position_X(static_cast<std::int32_t>(access.x));
             rider->setTile_position_Y(static_cast<std::int32_t>(access.y));
             level->addChild(rider, 1);
-            level->addLevelObjectToMapMatrix(rider);
+            level->placement().addLevelObjectToMapMatrix(rider);
             int facing = currentDir() % 2 != 0 ? 3 : 0;
             rider->setCurrentDir(facing);
             rider->setSprite(facing);

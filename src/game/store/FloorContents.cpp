@@ -187,7 +187,8 @@ std::vector<Point> FloorContents::freePositionsOnLevel() const {
     std::vector<Point> free;
     for (int x = 0; x < level_.mapWidth(); ++x) {
         for (int y = 0; y < level_.mapHeight(); ++y) {
-            if (!level_.isWall(Point(float(x), float(y)))) free.emplace_back(float(x), float(y));
+            if (!level_.placement().isWall(Point(float(x), float(y))))
+                free.emplace_back(float(x), float(y));
         }
     }
     return free;

@@ -179,9 +179,11 @@ bool Item::setSizeOnMap(int direction) {
     int w = static_cast<int>(footprint->width), h = static_cast<int>(footprint->height);
     if (w == tileWidth_ && h == tileHeight_ && direction == currentDir_) return true;
     Level* level = getLevel();
-    if (level) level->removeLevelObjectOnMapMatrix(*this);
+    if (level) level->placement().removeLevelObjectOnMapMatrix(*this);
     setFootprint(w, h);
-    if (level) level->addLevelObjectToMapMatrix(std::static_pointer_cast<Item>(shared_from_this()));
+    if (level)
+        level->placement().addLevelObjectToMapMatrix(
+            std::static_pointer_cast<Item>(shared_from_this()));
     return true;
 }
 
@@ -235,8 +237,8 @@ void Item::moveToTile(Point tile) {
     if (x == tile_position_X() && y == tile_position_Y()) return;
     Level* level = getLevel();
     if (!level) return;
-    if (!level->tryMoveItemOnMapMatrixToPoint(std::static_pointer_cast<Item>(shared_from_this()),
-                                              Point(float(x), float(y)))) {
+    if (!level->placement().tryMoveItemOnMapMatrixToPoint(
+            std::static_pointer_cast<Item>(shared_from_this()), Point(float(x), float(y)))) {
         return;
     }
     setTile_position_X(x);
@@ -248,12 +250,13 @@ bool Item::canMoveToTileWithDirection(Point tile, int direction) {
     Level* level = getLevel();
     if (!level) return true;
     auto footprint = footprintForDirection(direction);
-    return level->canPositionItemToPointWithSize(*this, tile, footprint.value_or(Size()));
+    return level->placement().canPositionItemToPointWithSize(*this, tile,
+                                                             footprint.value_or(Size()));
 }
 
 bool Item::canPositionToLevelOnTile(Level& level, Point tile) {
-    return level.canPositionItemToPointWithSize(*this, tile,
-                                                Size(float(tileWidth_), float(tileHeight_)));
+    return level.placement().canPositionItemToPointWithSize(
+        *this, tile, Size(float(tileWidth_), float(tileHeight_)));
 }
 
 // --- Access points -----------------------------------------------------------------------------
@@ -265,7 +268,7 @@ std::optional<std::vector<Point>> Item::getAccessPoints() {
     float w = float(tileWidth_), h = float(tileHeight_);
     std::vector<Point> points;
     auto offer = [&](Point tile) {
-        if (!level->isWall(tile)) points.push_back(tile);
+        if (!level->placement().isWall(tile)) points.push_back(tile);
     };
     for (int i = 0; i < tileWidth_; ++i) {
         offer(Point(x + float(i), y - 1));

@@ -79,7 +79,7 @@ void Level::resizeAllLevelsTo(Size size) {
 
 void Level::resizeThisLevelTo(Size size) {
     Size old = mapSize();
-    if (!map_.canGrowTo(size)) {
+    if (!placement_.map_.canGrowTo(size)) {
         log(stringWithFormat("Floor %d not resized from %g x %g to %g x %g: floors only grow",
                              floor_, old.width, old.height, size.width, size.height));
         return;
@@ -109,7 +109,7 @@ void Level::resizeThisLevelTo(Size size) {
 
 void Level::resizeMapArraysToSize(Size size) {
     // Every kept object moves with its tile to the tile's new place in the floor's space.
-    for (const auto& object : map_.growTo(size, kDefaultTileId, defaultWallId())) {
+    for (const auto& object : placement_.map_.growTo(size, kDefaultTileId, defaultWallId())) {
         object->calculateAndSetPosition();
     }
 }

@@ -56,7 +56,7 @@ Point Level::transformTileSpaceToTile(Point p) const {
 }
 
 Point Level::wallIdToTile(int index) const {
-    return map_.wallTile(index);
+    return placement_.map_.wallTile(index);
 }
 
 Size Level::totalSize() const {

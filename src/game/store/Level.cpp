@@ -257,7 +257,7 @@ void Level::setUpFloor(int floor, Size mapSize, std::vector<std::int32_t> tileId
                        std::vector<std::int32_t> wallIds) {
     floor_ = floor;
     depthInputsChanged();
-    map_.reset(mapSize, std::move(tileIds), std::move(wallIds));
+    placement_.map_.reset(mapSize, std::move(tileIds), std::move(wallIds));
     isUnlocked_ = false;
     facadeFactor_ = 1.0f;
     tileSize_ = ScreenProfile::isRetina() ? Size(64, 32) : Size(128, 64);
@@ -394,7 +394,7 @@ void Level::addItemToTileWithDirection(const std::shared_ptr<Item>& item, Point 
         item->setTag(kTagSeller);
     }
     addChild(item, item->isKindOf(ObjectKind::WallItem) ? kWallItemZOrder : kItemZOrder);
-    addLevelObjectToMapMatrix(item);
+    placement_.addLevelObjectToMapMatrix(item);
     item->setTilePositionAndDirection(tile, direction);
     item->calculateAndSetPosition();
 }
@@ -481,7 +481,7 @@ void Level::setEditing(bool editing) {
                 }
             }
         }
-        map_.clearCharacters();
+        placement_.map_.clearCharacters();
         if (spawning) spawning->setNumberOfCustomers(0);
     } else {
         leaveEditing(true);

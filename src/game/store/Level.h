@@ -30,6 +30,7 @@
 #include "game/data/StoreFloor.h"
 #include "game/store/FloorContents.h"
 #include "game/store/FloorMap.h"
+#include "game/store/FloorPlacement.h"
 #include "game/store/LevelObject.h"
 #include "game/store/ObjectKind.h"
 
@@ -102,14 +103,14 @@ public:
     bool editing() const { return editing_; }
     void setShowAddingTile(bool show) { showAddingTile_ = show; }
     void setShowAddingWall(bool show) { showAddingWall_ = show; }
-    Size mapSize() const { return map_.size(); }
+    Size mapSize() const { return placement_.map_.size(); }
     Size tileSize() const { return tileSize_; }
     int backgroundType() const { return backgroundType_; }
     float facadeFactor() const { return facadeFactor_; }
     double lastEarningsTime() const { return lastEarningsTime_; }
     void setLastEarningsTime(double time) { lastEarningsTime_ = time; }
-    const std::vector<std::int32_t>& tileIds() const { return map_.tileIds(); }
-    const std::vector<std::int32_t>& wallIds() const { return map_.wallIds(); }
+    const std::vector<std::int32_t>& tileIds() const { return placement_.map_.tileIds(); }
+    const std::vector<std::int32_t>& wallIds() const { return placement_.map_.wallIds(); }
     // The two expand buttons; the store view tests touches against them and activates them.
     const std::shared_ptr<SpriteMenuItem>& expandWidth() const { return expandWidth_; }
     const std::shared_ptr<SpriteMenuItem>& expandHeight() const { return expandHeight_; }
@@ -161,37 +162,10 @@ public:
     void showArrowAtTileRepeat(Point tile, unsigned count);
     void hideArrow();
 
-    // --- Object maps --------------------------------------------------------------------
-    // The maps and their rules are the floor map's; the floor puts each object on the map its
-    // kind belongs to, with the footprint it has now.
-    bool addLevelObjectToMapMatrix(const std::shared_ptr<LevelObject>& object);
-    void addWallItemToMapMatrixToPoint(const std::shared_ptr<Item>& wallItem, Point tile);
-    void removeLevelObjectOnMapMatrix(const LevelObject& object);
-    void removeWallItemOnMapMatrix(const Item& wallItem);
-    bool updateLevelObjectOnMapMatrixToPoint(const std::shared_ptr<LevelObject>& object,
-                                             Point tile);
-    bool tryMoveItemOnMapMatrixToPoint(const std::shared_ptr<Item>& item, Point tile);
+    // --- Maps and placement ---------------------------------------------------------------
+    FloorPlacement& placement() { return placement_; }
+    const FloorPlacement& placement() const { return placement_; }
 
-    // Placement tests; they change nothing.
-    bool canPositionLevelObjectToPoint(const LevelObject& object, Point tile) const;
-    bool canPositionItemToPointWithSize(const Item& item, Point tile, Size size) const;
-    bool canPositionWallItemToPointWithSizeAndDirection(const Item& wallItem, Point tile, Size size,
-                                                        int direction) const;
-    bool isTileEmpty(Point tile) const { return map_.isTileEmpty(tile); }
-    Point getEmptyPositionNearTile(Point tile) const { return map_.emptyTileNear(tile); }
-
-    bool isInMap(Point tile) const { return map_.isInMap(tile); }
-    bool checkBounds(Point tile) const { return map_.checkBounds(tile); }
-    const ObjectList* getItemsAt(Point tile) const { return map_.itemsAt(tile); }
-    const ObjectList* getCharactersAt(Point tile) const { return map_.charactersAt(tile); }
-    // 1 where a figure cannot step: off the map or under an item other than a shop assistant.
-    std::int32_t getObstacleTileAt(Point tile) const;
-    bool isWall(Point tile) const { return getObstacleTileAt(tile) != 0; }
-    // getObstacleTileAt for every tile of the map, cell x + W * y; built when first asked
-    // after the items moved, valid until they move again.
-    const std::vector<std::uint8_t>& obstacleCells() const;
-    bool isTaken(Point tile) const { return map_.isTaken(tile); }
-    int getNumOfFreeTiles() const { return map_.freeTileCount(); }
     bool checkForBlockedDoors() const override;
 
     // The footprint's outline around the item's position: left, bottom, right, top corners.
@@ -231,8 +205,8 @@ public:
     int possibleEarnings() const override;
     void refreshLastEarningsTime();
     double timeToSellAllMerch() const;
-    int mapWidth() const override { return map_.width(); }
-    int mapHeight() const override { return map_.height(); }
+    int mapWidth() const override { return placement_.map_.width(); }
+    int mapHeight() const override { return placement_.map_.height(); }
     std::vector<PlacedObject> placedObjects() const override;
     std::vector<int> tileData() const override;
     std::vector<int> wallData() const override;
@@ -261,9 +235,11 @@ private:
     void setIsUnlocked(bool unlocked) { isUnlocked_ = unlocked; }
     bool showAddingTile() const { return showAddingTile_; }
     bool showAddingWall() const { return showAddingWall_; }
-    const std::vector<ObjectList>& charactersObjectMap() const { return map_.characters(); }
-    const std::vector<ObjectList>& itemsObjectMap() const { return map_.items(); }
-    const std::vector<ObjectList>& wallObjectMap() const { return map_.walls(); }
+    const std::vector<ObjectList>& charactersObjectMap() const {
+        return placement_.map_.characters();
+    }
+    const std::vector<ObjectList>& itemsObjectMap() const { return placement_.map_.items(); }
+    const std::vector<ObjectList>& wallObjectMap() const { return placement_.map_.walls(); }
     const std::shared_ptr<Node>& backgroundSprites() const { return backgroundSprites_; }
     Point transformTileSpaceToTilePoint(Point tileSpacePoint) const;
     // Whether the floor's note of its objects in child order and of which are awake agrees
@@ -339,10 +315,6 @@ private:
 
     void setUpFloor(int floor, Size mapSize, std::vector<std::int32_t> tileIds,
                     std::vector<std::int32_t> wallIds);
-    void addCharacterToMapMatrixToPoint(const std::shared_ptr<LevelObject>& character, Point tile);
-    void addItemToMapMatrixToPoint(const std::shared_ptr<Item>& item, Point tile);
-    void removeCharacterOnMapMatrix(const LevelObject& character);
-    void removeItemOnMapMatrix(const Item& item);
     void furnishGroundFloor();
 
     // Meshes and textures (Level.Drawing.cpp), the street (Level.Street.cpp), the expand
@@ -374,9 +346,7 @@ private:
 
     bool editing_ = false;
     int floor_ = 0;
-    FloorMap<LevelObject> map_;  // the tile, wall and object maps and what fits where
-    mutable std::vector<std::uint8_t> obstacleCells_;
-    mutable std::uint64_t obstacleCellsVersion_ = ~std::uint64_t{0};  // map_'s items, or none
+    FloorPlacement placement_;  // the tile, wall and object maps and what fits where
     Size tileSize_;
     ObjectList objectsToRemove_;
     // The frame's walk: the level objects among the children as it starts (kept for its room),

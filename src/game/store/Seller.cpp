@@ -50,12 +50,13 @@ void Seller::putBackCarried() {
 // --- Walking --------------------------------------------------------------------------------
 
 void Seller::claimSpot(Point tile) {
-    if (Level* level = getLevel()) level->updateLevelObjectOnMapMatrixToPoint(self(), tile);
+    if (Level* level = getLevel())
+        level->placement().updateLevelObjectOnMapMatrixToPoint(self(), tile);
     claimedSpot_ = tile;
 }
 
 void Seller::unClaimSpot() {
-    if (Level* level = getLevel()) level->removeLevelObjectOnMapMatrix(*this);
+    if (Level* level = getLevel()) level->placement().removeLevelObjectOnMapMatrix(*this);
 }
 
 void Seller::stepTo(const Level& level, Point tile) {
@@ -193,7 +194,7 @@ bool Seller::findFreePositionPath() {
         const float d = static_cast<float>(i);
         for (Point candidate :
              {Point(x + d, y), Point(x, y + d), Point(x - d, y), Point(x, y - d)}) {
-            if (level->isWall(candidate)) continue;
+            if (level->placement().isWall(candidate)) continue;
             // Only the first open tile at each distance is a candidate.
             if (!level->contents().isBlocking(candidate) && findPath(candidate)) {
                 walk_.setSelectedSpot(candidate);
@@ -215,7 +216,7 @@ void Seller::moveIfBlocking() {
 
 void Seller::moveIfBlockingItem() {
     Level* level = getLevel();
-    if (!level || !level->isWall(tilePosition())) return;
+    if (!level || !level->placement().isWall(tilePosition())) return;
     auto free = level->contents().freePositionsOnLevel();
     Point tile = free.empty() ? Point(0, 0) : free[TileWalk::randomIndex(free.size())];
     claimSpot(tile);
@@ -249,7 +250,7 @@ void Seller::destroy() {
     LevelObject::destroy();
     if (headedFor && level) {
         setTilePositionCallback(*headedFor);
-        level->removeLevelObjectOnMapMatrix(*this);
+        level->placement().removeLevelObjectOnMapMatrix(*this);
     }
 }
 

@@ -87,7 +87,7 @@ void SpawnEngine::engineUpdate(float dt) {
     // neither capped nor crowded.
     if (auto point = chooseSpawnPoint()) {
         Level* floor = point->getLevel();
-        int freeTiles = floor ? floor->getNumOfFreeTiles() : 0;
+        int freeTiles = floor ? floor->placement().getNumOfFreeTiles() : 0;
         float cap = capForFreeTiles(freeTiles, AppStatus::current().saleMultiplier);
         bool spawned = false;
         if (!GameServices::get().progression().isInTutorial() && numberOfCustomers() < cap) {

@@ -45,7 +45,7 @@ bool TileWalk::findNearestPath(const Level& level, Point own,
     for (Point tile : candidates) {
         // No path is shorter than the straight-line steps, so a tile that far off cannot win.
         if (static_cast<std::size_t>(AStar::calculateHTo(own, tile)) >= best) continue;
-        if (level.isTaken(tile) || !findPath(level, own, tile)) continue;
+        if (level.placement().isTaken(tile) || !findPath(level, own, tile)) continue;
         if (stepsLeft() < best) {
             best = stepsLeft();
             bestTile = tile;

@@ -201,11 +201,11 @@ TEST_F(GameLayerTouchTest, AWallObjectIsNeverBoughtOnACellAnotherHolds) {
     // nothing.
     auto intruder = Item::create<WallItem>(kWindow);
     intruder->setTilePositionAndDirection(hung, window->currentDir());
-    level->addWallItemToMapMatrixToPoint(intruder, hung);
+    level->placement().addWallItemToMapMatrixToPoint(intruder, hung);
     tap(viewPointOf(pointOn(window)));
     EXPECT_EQ(this->coins(), coins);
     EXPECT_EQ(layer->theNewObject(), window);
-    level->removeWallItemOnMapMatrix(*intruder);
+    level->placement().removeWallItemOnMapMatrix(*intruder);
 
     // Free again, the same tap buys it there.
     down(viewPointOf(pointOn(window)));

@@ -64,8 +64,8 @@ TEST_F(ExpansionTest, EveryFloorGrowsKeepingWhatStandsOnIt) {
     EXPECT_TRUE(cellLists(LevelTestPeer::wallObjectMap(ground)[2], left.get()));
     EXPECT_TRUE(cellLists(LevelTestPeer::wallObjectMap(ground)[13], right.get()));
     EXPECT_FALSE(cellLists(LevelTestPeer::wallObjectMap(ground)[12], right.get()));
-    EXPECT_TRUE(cellLists(*ground.getItemsAt(Point(6, 8)), table.get()));
-    EXPECT_TRUE(ground.isTileEmpty(Point(7, 9)));
+    EXPECT_TRUE(cellLists(*ground.placement().getItemsAt(Point(6, 8)), table.get()));
+    EXPECT_TRUE(ground.placement().isTileEmpty(Point(7, 9)));
     // Objects stand where their tiles now are.
     EXPECT_EQ(table->getPosition(), ground.transformTileToTileSpace(Point(6, 8)));
     EXPECT_EQ(right->getPosition(), ground.transformTileToTileSpace(Point(3, 0)));

@@ -135,8 +135,8 @@ TEST_F(ItemTest, SavingWhileDraggingKeepsTheLastValidPlaceWithoutTouchingTheFloo
     EXPECT_EQ(table->tilePosition(), Point(5, 5));
     EXPECT_EQ(table->currentDir(), 2);
     EXPECT_TRUE(table->editing());
-    EXPECT_TRUE(level->getItemsAt(Point(2, 2))->empty());
-    EXPECT_TRUE(cellLists(*level->getItemsAt(Point(5, 5)), table.get()));
+    EXPECT_TRUE(level->placement().getItemsAt(Point(2, 2))->empty());
+    EXPECT_TRUE(cellLists(*level->placement().getItemsAt(Point(5, 5)), table.get()));
 
     auto restored = unarchive(saved);
     ASSERT_NE(restored, nullptr);
@@ -144,7 +144,7 @@ TEST_F(ItemTest, SavingWhileDraggingKeepsTheLastValidPlaceWithoutTouchingTheFloo
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->tilePosition(), Point(2, 2));
     EXPECT_EQ(back->currentDir(), 1);
-    EXPECT_EQ(restored->getItemsAt(Point(5, 5))->size(), 1u);
+    EXPECT_EQ(restored->placement().getItemsAt(Point(5, 5))->size(), 1u);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST_F(KindsTest, ADoorStaysOpenHalfASecondAfterTheLastOpening) {
     // Spawning brings a customer in on the door's tile and opens the door.
     EXPECT_TRUE(door->spawnCharacter());
     EXPECT_TRUE(door->isOpen());
-    auto there = level->getCharactersAt(door->tilePosition());
+    auto there = level->placement().getCharactersAt(door->tilePosition());
     ASSERT_TRUE(there);
     ASSERT_EQ(there->size(), 1u);
     EXPECT_TRUE(there->front()->isKindOf(ObjectKind::Customer));

@@ -207,7 +207,7 @@ TEST_F(LevelArchiveTest, MissingValuesAndUnknownIdsFallBack) {
     EXPECT_EQ(level->mapSize(), Size(0, 0));
     EXPECT_EQ(level->getTileIdforTile(Point(0, 0)), 0);
     EXPECT_EQ(level->getWallIdAtIndex(0), 0);
-    EXPECT_TRUE(level->isWall(Point(0, 0)));
+    EXPECT_TRUE(level->placement().isWall(Point(0, 0)));
     auto restored = unarchive(archive(*level));
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(restored->mapSize(), Size(0, 0));

@@ -80,7 +80,7 @@ TEST_F(LevelTest, GroundFloorComesFurnishedAndUpperFloorsEmpty) {
     EXPECT_EQ(cashier->tilePosition(), Point(1, 1));
     EXPECT_EQ(cashier->currentDir(), 0);
     EXPECT_TRUE(cashier->cashLadySprite()->isVisible());
-    EXPECT_TRUE(cellLists(*ground->getItemsAt(Point(1, 1)), cashier.get()));
+    EXPECT_TRUE(cellLists(*ground->placement().getItemsAt(Point(1, 1)), cashier.get()));
 
     auto doors = ground->contents().getDoors();
     ASSERT_TRUE(doors.has_value());
@@ -111,7 +111,7 @@ TEST_F(LevelTest, GroundFloorComesFurnishedAndUpperFloorsEmpty) {
 TEST_F(LevelTest, TutorialFloorAddsTheFirstFurniture) {
     auto level = Level::createTutorialLevel();
     auto at = [&](Point tile) {
-        const auto* cell = level->getItemsAt(tile);
+        const auto* cell = level->placement().getItemsAt(tile);
         return cell && !cell->empty() ? cell->front()->objectId() : 0;
     };
     EXPECT_EQ(at(Point(3, 0)), 20000);
@@ -170,7 +170,7 @@ TEST_F(LevelTest, TickClampsTheStepAndRemovesAfterTheWalk) {
     ASSERT_EQ(second->steps.size(), 1u);
     EXPECT_EQ(second->getParent(), nullptr);
     EXPECT_EQ(first->getParent(), level.get());
-    EXPECT_FALSE(cellLists(*level->getCharactersAt(Point(2, 2)), second.get()));
+    EXPECT_FALSE(cellLists(*level->placement().getCharactersAt(Point(2, 2)), second.get()));
     level->update(0.01f);
     EXPECT_FLOAT_EQ(first->steps[1], 0.01f);
 }
