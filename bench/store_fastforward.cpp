@@ -62,7 +62,7 @@ struct Store {
             customer->setTile_position_X(static_cast<int>(tile.x));
             customer->setTile_position_Y(static_cast<int>(tile.y));
             level->placement().addLevelObjectToMapMatrix(customer);
-            customer->setPosition(level->transformTileToTileSpace(tile));
+            customer->setPosition(level->geometry().transformTileToTileSpace(tile));
             engine->setNumberOfCustomers(engine->numberOfCustomers() + 1);
         }
     }

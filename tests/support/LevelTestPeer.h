@@ -40,7 +40,7 @@ public:
     static bool showAddingTile(const Level& level) { return level.showAddingTile(); }
     static bool showAddingWall(const Level& level) { return level.showAddingWall(); }
     static Point transformTileSpaceToTilePoint(const Level& level, Point point) {
-        return level.transformTileSpaceToTilePoint(point);
+        return level.geometry().transformTileSpaceToTilePoint(point);
     }
 
     // --- Objects -------------------------------------------------------------------------

@@ -55,7 +55,7 @@ protected:
         return Director::get().convertToUI(layer->gamePointToScreen(floorPoint));
     }
     Point viewPointOfTile(Point tile) const {
-        return viewPointOf(level->transformTileToTileSpace(tile));
+        return viewPointOf(level->geometry().transformTileToTileSpace(tile));
     }
 
     // A floor point on wall `index` that no object covers.
@@ -63,7 +63,8 @@ protected:
         const float x = level->tileSize().width * (float(index) + 0.5f) / 2;
         for (float y = 0; y < 2000; y += 4) {
             const Point p(x, y);
-            if (level->getWallIndexAtPoint(p) == index && !level->contents().pickItemAt(p))
+            if (level->geometry().getWallIndexAtPoint(p) == index &&
+                !level->contents().pickItemAt(p))
                 return p;
         }
         ADD_FAILURE() << "no free point on wall " << index;

@@ -244,9 +244,9 @@ void GameLayer::moveItem(const Touch& touch) {
     if (!selected || !gameLevel_) return;
     Level& level = *gameLevel_;
     const Point p = touchToGamePoint(touch);
-    Point tile = level.transformTileSpaceToTile(p);
+    Point tile = level.geometry().transformTileSpaceToTile(p);
     if (is(*selected, ObjectKind::WallItem)) {
-        const int wall = level.getWallIndexAtPoint(p);
+        const int wall = level.geometry().getWallIndexAtPoint(p);
         if (wall >= 0) tile = level.wallIdToTile(wall);
         selected->moveToTile(tile);
         const float middle = level.tileSize().width * level.mapSize().height / 2;
@@ -273,8 +273,8 @@ void GameLayer::touchesBeganOnFloor(const TouchSet& all, const Touch& touch) {
     if (gameLevel_) {
         Level& level = *gameLevel_;
         const Point p = touchToGamePoint(touch);
-        const Point tile = level.transformTileSpaceToTile(p);
-        const int wall = level.getWallIndexAtPoint(p);
+        const Point tile = level.geometry().transformTileSpaceToTile(p);
+        const int wall = level.geometry().getWallIndexAtPoint(p);
         auto item = getFirstItemAt(touch);
         if (gameMode_ == kModeChangeTile && level.placement().isInMap(tile) &&
             tile == previewedTile_) {
@@ -346,7 +346,7 @@ void GameLayer::touchesMovedOnFloor(const TouchSet& all, const Touch& touch) {
     if (objectTouched_ && gameLevel_) {
         const Point p = touchToGamePoint(touch);
         if (gameMode_ == kModeChangeWall) {
-            const int wall = gameLevel_->getWallIndexAtPoint(p);
+            const int wall = gameLevel_->geometry().getWallIndexAtPoint(p);
             if (wall >= 0) {
                 gameLevel_->showWallAtIndex(wallDesign_, wall);
                 previewedWall_ = wall;
@@ -354,7 +354,7 @@ void GameLayer::touchesMovedOnFloor(const TouchSet& all, const Touch& touch) {
             return;
         }
         if (gameMode_ == kModeChangeTile) {
-            const Point tile = gameLevel_->transformTileSpaceToTile(p);
+            const Point tile = gameLevel_->geometry().transformTileSpaceToTile(p);
             if (gameLevel_->placement().isInMap(tile)) {
                 gameLevel_->showTileAtTile(tileDesign_, tile);
                 previewedTile_ = tile;
@@ -378,12 +378,12 @@ void GameLayer::touchesEndedOnFloor(const Touch& touch) {
             showTapBubbleAbove(*theNewObject_);
         } else if (gameMode_ == kModeChangeWall && objectTouched_ && gameLevel_ &&
                    previewedWall_ >= 0) {
-            const Point at = gameLevel_->getPositionOfWall(previewedWall_) +
+            const Point at = gameLevel_->geometry().getPositionOfWall(previewedWall_) +
                              Point(0, gameLevel_->tileSize().height);
             PlayHud::showTapBubble(PlayHud::Bubble::Buy, gamePointToScreen(at));
         } else if (gameMode_ == kModeChangeTile && objectTouched_ && gameLevel_ &&
                    previewedTile_.x >= 0) {
-            const Point at = gameLevel_->transformTileToTileSpace(previewedTile_) +
+            const Point at = gameLevel_->geometry().transformTileToTileSpace(previewedTile_) +
                              Point(0, gameLevel_->tileSize().height / 2);
             PlayHud::showTapBubble(PlayHud::Bubble::Buy, gamePointToScreen(at));
         }

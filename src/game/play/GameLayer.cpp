@@ -105,7 +105,7 @@ void GameLayer::init() {
     } else if (state) {
         initWithNewSaveGame(*state);
     }
-    setupCamera(gameLevel_ ? gameLevel_->totalSize() : Size());
+    setupCamera(gameLevel_ ? gameLevel_->geometry().totalSize() : Size());
     SpawnEngine::get()->turnOn();
     setIsTouchEnabled(true);
     setIsWheelEnabled(true);

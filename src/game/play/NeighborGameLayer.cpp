@@ -132,7 +132,7 @@ void NeighborGameLayer::placeVisitingCustomers() {
         level.addChild(customer, 1);
         level.placement().addLevelObjectToMapMatrix(customer);
         customer->setTilePosition(tile);
-        customer->setPosition(level.transformTileToTileSpace(tile));
+        customer->setPosition(level.geometry().transformTileToTileSpace(tile));
         ++count;
         if (count == target) break;
     }
@@ -228,8 +228,8 @@ void NeighborGameLayer::selectObject(const std::shared_ptr<Item>& object) {
     const Point first = object->tilePosition();
     const Point last(first.x + float(object->tile_width_X()),
                      first.y + float(object->tile_height_Y()));
-    const Point a = level->transformTileToTileSpace(first);
-    const Point b = level->transformTileToTileSpace(last);
+    const Point a = level->geometry().transformTileToTileSpace(first);
+    const Point b = level->geometry().transformTileToTileSpace(last);
     const Point above((a.x + b.x) / 2, (a.y + b.y) / 2 + 2.1f * level->tileSize().height);
     if (auto hud = HudLayer::existing()) hud->showTapToLikeOnPosition(gamePointToScreen(above));
     selectedObject_ = object;

@@ -73,7 +73,7 @@ bool Doors::spawnCharacter() {
     level->addChild(customer, 1);
     level->placement().addLevelObjectToMapMatrix(customer);
     customer->setTilePosition(tilePosition());
-    customer->setPosition(level->transformTileToTileSpace(tilePosition()));
+    customer->setPosition(level->geometry().transformTileToTileSpace(tilePosition()));
     return true;
 }
 

@@ -394,7 +394,7 @@ void Elevator::cabinArrived() {
             int facing = currentDir() % 2 != 0 ? 3 : 0;
             rider->setCurrentDir(facing);
             rider->setSprite(facing);
-            rider->setPosition(level->transformTileToTileSpace(access));
+            rider->setPosition(level->geometry().transformTileToTileSpace(access));
         }
     }
     cabinCustomer_.reset();

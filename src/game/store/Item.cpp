@@ -196,8 +196,8 @@ void Item::setDirection(int direction) {
 }
 
 Point Item::midpointOfTiles(const Level& level, Point first, Point last) const {
-    Point a = level.transformTileToTileSpace(first);
-    Point b = level.transformTileToTileSpace(last);
+    Point a = level.geometry().transformTileToTileSpace(first);
+    Point b = level.geometry().transformTileToTileSpace(last);
     return Point((a.x + b.x) / 2, (a.y + b.y) / 2);
 }
 
@@ -330,7 +330,8 @@ void Item::draw(DrawContext& context) {
     if (!selected_) return;
     if (Level* level = getLevel()) {
         std::array<std::array<float, 3>, 4> rhombus{};
-        level->getBaseRhombusForItem(rhombus, *this);
+        level->geometry().getBaseRhombusForFootprint(rhombus, float(tile_width_X()),
+                                                     float(tile_height_Y()));
         Level::drawSelectionRhombus(context, rhombus);
     }
 }

@@ -177,9 +177,10 @@ void Level::generateWalls() {
         writeWallTexCoords(quad, placement_.map_.wallId(H + k));
     }
     // The building's front below this floor, then the rim along the tops and ends of the walls.
-    Point leftCorner = transformTilePointToTileSpace(Point(0, float(H))) - Point(0, F);
-    Point bottom = transformTilePointToTileSpace(Point(float(W), float(H))) - Point(0, F);
-    Point rightCorner = transformTilePointToTileSpace(Point(float(W), 0)) - Point(0, F);
+    Point leftCorner = geometry().transformTilePointToTileSpace(Point(0, float(H))) - Point(0, F);
+    Point bottom =
+        geometry().transformTilePointToTileSpace(Point(float(W), float(H))) - Point(0, F);
+    Point rightCorner = geometry().transformTilePointToTileSpace(Point(float(W), 0)) - Point(0, F);
     float n = float(floor_), f = facadeFactor_;
     std::size_t base = std::size_t(W + H);
     Point a(leftCorner.x - 10 * r, leftCorner.y + 5 * r);
@@ -233,7 +234,7 @@ void Level::setWallIdForWall(std::int32_t id, int index) {
 }
 
 void Level::setWallIdAtPoint(std::int32_t id, Point point) {
-    setWallIdForWall(id, getWallIndexAtPoint(point));
+    setWallIdForWall(id, geometry().getWallIndexAtPoint(point));
 }
 
 std::int32_t Level::getWallIdAtIndex(int index) const {

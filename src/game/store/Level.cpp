@@ -407,7 +407,7 @@ std::shared_ptr<Item> Level::createObject(std::string_view className) {
 
 void Level::addRewardItemToTile(const std::shared_ptr<Node>& node, Point tile) {
     if (!node) return;
-    node->setPosition(transformTileToTileSpace(tile));
+    node->setPosition(geometry().transformTileToTileSpace(tile));
     addChild(node);
     if (auto object = std::dynamic_pointer_cast<LevelObject>(node)) object->setZ();
 }
@@ -428,7 +428,7 @@ void Level::showArrowAtTile(Point tile) {
     // A second call moves the arrow to the new tile rather than starting a second bounce
     // beside the first.
     float s = ScreenProfile::getRetinaScaleFactor();
-    Point rest = transformTileToTileSpace(tile) + Point(-2 / s, 80 / s);
+    Point rest = geometry().transformTileToTileSpace(tile) + Point(-2 / s, 80 / s);
     if (!arrowSprite_) {
         arrowSprite_ = Sprite::createWithFile("arrow.png");
         if (!arrowSprite_) return;
@@ -442,7 +442,7 @@ void Level::showArrowAtTile(Point tile) {
 void Level::showArrowAtTileRepeat(Point tile, unsigned count) {
     hideArrow();
     float s = ScreenProfile::getRetinaScaleFactor();
-    Point rest = transformTileToTileSpace(tile) + Point(-2 / s, 80 / s);
+    Point rest = geometry().transformTileToTileSpace(tile) + Point(-2 / s, 80 / s);
     arrowSprite_ = Sprite::createWithFile("arrow.png");
     if (!arrowSprite_) return;
     arrowSprite_->setPosition(rest);

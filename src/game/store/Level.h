@@ -29,6 +29,7 @@
 #include "foundation/Value.h"
 #include "game/data/StoreFloor.h"
 #include "game/store/FloorContents.h"
+#include "game/store/FloorGeometry.h"
 #include "game/store/FloorMap.h"
 #include "game/store/FloorPlacement.h"
 #include "game/store/LevelObject.h"
@@ -120,15 +121,12 @@ public:
     void setBackgroundType(int type) override;
 
     // --- Coordinates --------------------------------------------------------------------
-    Point transformTileToTileSpace(Point tile) const;
-    Point transformTilePointToTileSpace(Point gridPoint) const;
-    Point transformTileSpaceToTile(Point tileSpacePoint) const;
+    // Where things are on the floor as it is now: its size, tile size and offset.
+    FloorGeometry geometry() const;
     Point wallIdToTile(int index) const;
     float getFloorOffset() const {
         return floor_ == 0 ? 0.0f : offsetOfFloor();  // asked for every object every frame
     }
-    Size totalSize() const;
-    Size getRealSize() const;
 
     // --- What stands on the floor -------------------------------------------------------
     const FloorContents& contents() const { return contents_; }
@@ -167,12 +165,6 @@ public:
     const FloorPlacement& placement() const { return placement_; }
 
     bool checkForBlockedDoors() const override;
-
-    // The footprint's outline around the item's position: left, bottom, right, top corners.
-    void getBaseRhombusForItem(std::array<std::array<float, 3>, 4>& vertices,
-                               const Item& item) const;
-    int getWallIndexAtPoint(Point point) const;
-    Point getPositionOfWall(int index) const;
 
     // Edit mode: customers leave and spawning stops while it lasts.
     void setEditing(bool editing);
@@ -241,7 +233,6 @@ private:
     const std::vector<ObjectList>& itemsObjectMap() const { return placement_.map_.items(); }
     const std::vector<ObjectList>& wallObjectMap() const { return placement_.map_.walls(); }
     const std::shared_ptr<Node>& backgroundSprites() const { return backgroundSprites_; }
-    Point transformTileSpaceToTilePoint(Point tileSpacePoint) const;
     // Whether the floor's note of its objects in child order and of which are awake agrees
     // with its children (when it holds one), and every object asleep has nothing to do.
     // For tests: it costs a pass over every child.

@@ -95,7 +95,7 @@ void LevelObject::onExit() {
 void LevelObject::calculateAndSetPosition() {
     Level* level = getLevel();
     if (!level) return;
-    setPosition(level->transformTileToTileSpace(tilePosition()));
+    setPosition(level->geometry().transformTileToTileSpace(tilePosition()));
 }
 
 Rect LevelObject::extentOfSprite(const Sprite* sprite, Point p) {

@@ -132,7 +132,8 @@ void Pet::cuddle() {
     double now = Clock::now();
     Point screen;
     if (Level* level = getLevel()) {
-        screen = level->convertToWorldSpace(level->transformTilePointToTileSpace(tilePosition()));
+        screen = level->convertToWorldSpace(
+            level->geometry().transformTilePointToTileSpace(tilePosition()));
     }
     if (now > nextCuddle_) {
         int xp = 0, period = 0;

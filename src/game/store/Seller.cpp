@@ -104,7 +104,8 @@ void Seller::setDirection(int direction) {
 }
 
 void Seller::calculateAndSetPosition() {
-    if (Level* level = getLevel()) setPosition(level->transformTileToTileSpace(tilePosition()));
+    if (Level* level = getLevel())
+        setPosition(level->geometry().transformTileToTileSpace(tilePosition()));
 }
 
 void Seller::carryItem() {

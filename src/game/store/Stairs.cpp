@@ -293,7 +293,7 @@ void Stairs::customerArrived(const std::shared_ptr<Customer>& customer) {
     level->placement().addLevelObjectToMapMatrix(customer);
     customer->setCurrentDir(facing);
     customer->setSprite(facing);
-    customer->setPosition(level->transformTileToTileSpace(foot));
+    customer->setPosition(level->geometry().transformTileToTileSpace(foot));
 }
 
 bool Stairs::exitCharacter(const std::shared_ptr<Customer>& customer) {

@@ -227,7 +227,7 @@ std::shared_ptr<Action> TileWalk::stepAction(float duration, Point position, Poi
 
 std::shared_ptr<Action> TileWalk::stepTo(const Level& level, Point tile, Landing landed) {
     const float duration = stepDuration();
-    return stepAction(duration, level.transformTileToTileSpace(tile), tile, landed);
+    return stepAction(duration, level.geometry().transformTileToTileSpace(tile), tile, landed);
 }
 
 void TileWalk::runWalkAnimation(Sprite& picture, const CharacterProfile& profile,

@@ -27,7 +27,8 @@ TEST_F(GameLayerTouchTest, InEditModeATapSelectsAHoldPicksUpAnEarlyMovePans) {
     ASSERT_EQ(layer->gameMode(), GameLayer::kModeEdit);
     const Point home(3, 4), target(3, 6);
     auto table = placed(kTable, home);
-    ASSERT_EQ(level->contents().pickItemAt(level->transformTileToTileSpace(home)), table);
+    ASSERT_EQ(level->contents().pickItemAt(level->geometry().transformTileToTileSpace(home)),
+              table);
 
     struct Case {
         const char* name;

@@ -67,8 +67,8 @@ TEST_F(ExpansionTest, EveryFloorGrowsKeepingWhatStandsOnIt) {
     EXPECT_TRUE(cellLists(*ground.placement().getItemsAt(Point(6, 8)), table.get()));
     EXPECT_TRUE(ground.placement().isTileEmpty(Point(7, 9)));
     // Objects stand where their tiles now are.
-    EXPECT_EQ(table->getPosition(), ground.transformTileToTileSpace(Point(6, 8)));
-    EXPECT_EQ(right->getPosition(), ground.transformTileToTileSpace(Point(3, 0)));
+    EXPECT_EQ(table->getPosition(), ground.geometry().transformTileToTileSpace(Point(6, 8)));
+    EXPECT_EQ(right->getPosition(), ground.geometry().transformTileToTileSpace(Point(3, 0)));
     EXPECT_EQ(LevelTestPeer::mapVertArray(ground).size(), 8u * 10 * 6);
     EXPECT_EQ(LevelTestPeer::wallVertArray(ground).size(), (8u + 10 + 6) * 6);
     EXPECT_EQ(view->quests, (std::vector<std::tuple<int, int, int>>{{6, 26, 8}}));
@@ -81,9 +81,11 @@ TEST_F(ExpansionTest, TheViewMovesSoThatTheOldFloorStaysInPlace) {
     layer->setPosition(100, 100);
     layer->addChild(floors[0]);
     Point tile(2, 3);
-    Point before = floors[0]->convertToWorldSpace(floors[0]->transformTileToTileSpace(tile));
+    Point before =
+        floors[0]->convertToWorldSpace(floors[0]->geometry().transformTileToTileSpace(tile));
     floors[0]->resizeAllLevelsTo(Size(10, 12));
-    Point after = floors[0]->convertToWorldSpace(floors[0]->transformTileToTileSpace(tile));
+    Point after =
+        floors[0]->convertToWorldSpace(floors[0]->geometry().transformTileToTileSpace(tile));
     EXPECT_NEAR(after.x, before.x, 0.01);
     EXPECT_NEAR(after.y, before.y, 0.01);
 }

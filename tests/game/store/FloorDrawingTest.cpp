@@ -178,7 +178,7 @@ TEST_F(FloorDrawingTest, ANewStoreOnScreenShowsStreetFloorWallsAndFurniture) {
     };
     // An empty tile shows the middle of tile 40001's picture.
     Color4B floorColour = texel(*LevelTestPeer::mapTexture(*level), 32.0f / 512, 32.0f / 128);
-    EXPECT_TRUE(near(at(level->transformTileToTileSpace(Point(5, 6))), floorColour, 12));
+    EXPECT_TRUE(near(at(level->geometry().transformTileToTileSpace(Point(5, 6))), floorColour, 12));
     // The left wall shows its wallpaper, shaded to 240 / 255.
     Color4B paper = texel(*LevelTestPeer::wallTexture(*level), 96.0f / 640, 128.0f / 256);
     Color4B shaded{std::uint8_t(paper.r * 240 / 255), std::uint8_t(paper.g * 240 / 255),

@@ -148,10 +148,11 @@ TEST_F(LevelMapsTest, WallPositionsUnderAPoint) {
                  {Point(768, F + 416), 12}, {Point(768, F + 415), -1},
                  {Point(-10, F + 300), -1}, {Point(64 * 16 + 1, F + 300), -1}};
     for (const Case& c : cases) {
-        EXPECT_EQ(level->getWallIndexAtPoint(c.point), c.index) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(level->geometry().getWallIndexAtPoint(c.point), c.index)
+            << c.point.x << "," << c.point.y;
     }
-    EXPECT_EQ(level->getPositionOfWall(2), Point(160, 224 + (128 + 230) / 2.0f + F));
-    EXPECT_EQ(level->getPositionOfWall(16), Point());
+    EXPECT_EQ(level->geometry().getPositionOfWall(2), Point(160, 224 + (128 + 230) / 2.0f + F));
+    EXPECT_EQ(level->geometry().getPositionOfWall(16), Point());
 }
 
 TEST_F(LevelMapsTest, EditModeSendsCustomersAwayAndStopsSpawning) {

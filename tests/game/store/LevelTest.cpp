@@ -37,19 +37,20 @@ protected:
 TEST_F(LevelTest, TileSpaceOfA7x9GroundFloor) {
     auto level = newFloor(0);
     EXPECT_EQ(level->tileSize(), Size(128, 64));
-    EXPECT_EQ(level->transformTileToTileSpace(Point(0, 0)), Point(576, 480));
-    EXPECT_EQ(level->transformTilePointToTileSpace(Point(7, 9)), Point(448, 0));
-    EXPECT_EQ(level->totalSize(), Size(1024, 512));
-    EXPECT_EQ(level->getRealSize(), Size(1044, 747));
+    EXPECT_EQ(level->geometry().transformTileToTileSpace(Point(0, 0)), Point(576, 480));
+    EXPECT_EQ(level->geometry().transformTilePointToTileSpace(Point(7, 9)), Point(448, 0));
+    EXPECT_EQ(level->geometry().totalSize(), Size(1024, 512));
+    EXPECT_EQ(level->geometry().getRealSize(), Size(1044, 747));
     for (Point tile : {Point(0, 0), Point(6, 8), Point(3, 5), Point(6, 0), Point(0, 8)}) {
-        Point centre = level->transformTileToTileSpace(tile);
-        EXPECT_EQ(level->transformTileSpaceToTile(centre), tile) << tile.x << "," << tile.y;
+        Point centre = level->geometry().transformTileToTileSpace(tile);
+        EXPECT_EQ(level->geometry().transformTileSpaceToTile(centre), tile)
+            << tile.x << "," << tile.y;
         EXPECT_EQ(LevelTestPeer::transformTileSpaceToTilePoint(*level, centre),
                   tile + Point(0.5f, 0.5f));
     }
     // Just outside the left corner lies column -1, not 0.
-    Point leftCorner = level->transformTilePointToTileSpace(Point(0, 9));
-    EXPECT_EQ(level->transformTileSpaceToTile(leftCorner - Point(8, 0)).x, -1);
+    Point leftCorner = level->geometry().transformTilePointToTileSpace(Point(0, 9));
+    EXPECT_EQ(level->geometry().transformTileSpaceToTile(leftCorner - Point(8, 0)).x, -1);
     EXPECT_EQ(level->wallIdToTile(0), Point(0, 8));
     EXPECT_EQ(level->wallIdToTile(9), Point(0, 0));
     EXPECT_EQ(level->wallIdToTile(15), Point(6, 0));
@@ -60,8 +61,8 @@ TEST_F(LevelTest, UpperFloorsAreRaisedOnRetinaPhones) {
     auto level = newFloor(2);
     EXPECT_EQ(level->tileSize(), Size(64, 32));
     EXPECT_FLOAT_EQ(level->getFloorOffset(), 230.0f);
-    EXPECT_EQ(level->transformTileToTileSpace(Point(0, 0)), Point(288, 240 + 230));
-    EXPECT_EQ(level->transformTileSpaceToTile(Point(288, 470)), Point(0, 0));
+    EXPECT_EQ(level->geometry().transformTileToTileSpace(Point(0, 0)), Point(288, 240 + 230));
+    EXPECT_EQ(level->geometry().transformTileSpaceToTile(Point(288, 470)), Point(0, 0));
 }
 
 TEST_F(LevelTest, GroundFloorComesFurnishedAndUpperFloorsEmpty) {
@@ -413,7 +414,7 @@ TEST_F(LevelTest, TheFrameKeepsEveryDepthCurrent) {
         s.cashier = place(*s.level, kWideCashier, Point(4, 1), 0);
         s.window = place(*s.level, kWindow, Point(0, 4));
         s.figure = walkOn(*s.level, Point(0, 0));
-        s.figure->setPosition(s.level->transformTileToTileSpace(Point(0, 0)));
+        s.figure->setPosition(s.level->geometry().transformTileToTileSpace(Point(0, 0)));
         s.level->update(0);
         s.other->update(0);
         float tableDepth = s.table->getVertexZ();
@@ -529,13 +530,14 @@ TEST_F(LevelTest, TheWalkNotesHoldThroughABusyFloor) {
     std::vector<std::shared_ptr<NappingFigure>> nappers;
     for (int i = 0; i < 6; ++i) {
         auto napper = std::make_shared<NappingFigure>();
-        napper->setPosition(level->transformTileToTileSpace(Point(float(i), float(i % 3))));
+        napper->setPosition(
+            level->geometry().transformTileToTileSpace(Point(float(i), float(i % 3))));
         level->addChild(napper, 1);
         nappers.push_back(napper);
     }
     NappingFigure* carried = nullptr;
     auto carrier = std::make_shared<ProbeFigure>();
-    carrier->setPosition(level->transformTileToTileSpace(Point(2, 2)));
+    carrier->setPosition(level->geometry().transformTileToTileSpace(Point(2, 2)));
     level->addChild(carrier, 1);
     carrier->onUpdate = [&] {
         if (!carried) return;
