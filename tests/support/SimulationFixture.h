@@ -94,9 +94,9 @@ protected:
 
     // Every roll to try on and to buy succeeds on this floor.
     static void makeEveryoneBuy(Level& level) {
-        level.setHasAirFreshener(true);
-        level.setAirFreshenerTryChanceAdd(0.2f);
-        level.setAirFreshenerBuyChanceAdd(0.15f);
+        level.airFreshener().present = true;
+        level.airFreshener().tryChanceAdd = 0.2f;
+        level.airFreshener().buyChanceAdd = 0.15f;
     }
 
     // Whether `milestones` appear in `states` in this order (others may come between).

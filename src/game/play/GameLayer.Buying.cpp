@@ -393,11 +393,11 @@ void GameLayer::confirmBuy() {
         if (!fromStorage_ && !canPayForObjectToBuy()) return;
         auto item = std::dynamic_pointer_cast<ItemObject>(record);
         if (object->isKindOf(ObjectKind::AirFreshener) && item) {
-            level.setHasAirFreshener(true);
-            level.setAirFreshenerBuyChanceAdd(
-                std::max(level.airFreshenerBuyChanceAdd(), item->airFreshenerBuyChanceAdd()));
-            level.setAirFreshenerTryChanceAdd(
-                std::max(level.airFreshenerTryChanceAdd(), item->airFreshenerTryChanceAdd()));
+            level.airFreshener().present = true;
+            level.airFreshener().buyChanceAdd =
+                std::max(level.airFreshener().buyChanceAdd, item->airFreshenerBuyChanceAdd());
+            level.airFreshener().tryChanceAdd =
+                std::max(level.airFreshener().tryChanceAdd, item->airFreshenerTryChanceAdd());
         } else if (object->isKindOf(ObjectKind::Machine) && store_) {
             auto counts = store_->machinesInStore();
             const auto found = counts.find(object->objectId());

@@ -178,9 +178,9 @@ void Customer::sellerArrivedWithItemAndPosition(const std::shared_ptr<Merchandis
 bool Customer::calculateDecision() {
     float chance = customerState_ == kTryItOn ? kTryChance : kBuyChance;
     Level* level = getLevel();
-    if (level && level->hasAirFreshener()) {
-        chance += customerState_ == kTryItOn ? level->airFreshenerTryChanceAdd()
-                                             : level->airFreshenerBuyChanceAdd();
+    if (level && level->airFreshener().present) {
+        chance += customerState_ == kTryItOn ? level->airFreshener().tryChanceAdd
+                                             : level->airFreshener().buyChanceAdd;
     }
     float r = static_cast<float>(Random::random()) * (1.0f / 2147483648.0f);
     return r < chance;

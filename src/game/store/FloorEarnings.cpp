@@ -25,9 +25,9 @@ EarningsModel::Inputs FloorEarnings::inputs(const Level& level, double elapsed) 
     auto& defaults = UserDefaults::standard();
     in.soldItemsBoost = defaults.floatForKey("soldItemsBoost");
     in.customerTimeInterval = defaults.floatForKey("customerTimeInterval");
-    in.hasAirFreshener = level.hasAirFreshener();
-    in.airFreshenerTryChanceAdd = level.airFreshenerTryChanceAdd();
-    in.airFreshenerBuyChanceAdd = level.airFreshenerBuyChanceAdd();
+    in.hasAirFreshener = level.airFreshener().present;
+    in.airFreshenerTryChanceAdd = level.airFreshener().tryChanceAdd;
+    in.airFreshenerBuyChanceAdd = level.airFreshener().buyChanceAdd;
     return in;
 }
 

@@ -28,6 +28,7 @@
 #include "foundation/Archivable.h"
 #include "foundation/Value.h"
 #include "game/data/StoreFloor.h"
+#include "game/store/AirFreshenerBoost.h"
 #include "game/store/FloorContents.h"
 #include "game/store/FloorGeometry.h"
 #include "game/store/FloorMap.h"
@@ -94,12 +95,8 @@ public:
     // floor asks the floor.
     bool belongsToNeighbor() const { return belongsToNeighbor_; }
     void setBelongsToNeighbor(bool neighbor) { belongsToNeighbor_ = neighbor; }
-    bool hasAirFreshener() const { return hasAirFreshener_; }
-    void setHasAirFreshener(bool value) { hasAirFreshener_ = value; }
-    float airFreshenerTryChanceAdd() const { return airFreshenerTryChanceAdd_; }
-    void setAirFreshenerTryChanceAdd(float value) { airFreshenerTryChanceAdd_ = value; }
-    float airFreshenerBuyChanceAdd() const { return airFreshenerBuyChanceAdd_; }
-    void setAirFreshenerBuyChanceAdd(float value) { airFreshenerBuyChanceAdd_ = value; }
+    AirFreshenerBoost& airFreshener() { return airFreshener_; }
+    const AirFreshenerBoost& airFreshener() const { return airFreshener_; }
     int numSavedObjects() const override { return numSavedObjects_; }
     bool editing() const { return editing_; }
     void setShowAddingTile(bool show) { showAddingTile_ = show; }
@@ -382,9 +379,7 @@ private:
     float facadeFactor_ = 1.0f;
     double lastEarningsTime_ = 0;
     std::shared_ptr<Sprite> arrowSprite_;
-    bool hasAirFreshener_ = false;
-    float airFreshenerTryChanceAdd_ = 0;
-    float airFreshenerBuyChanceAdd_ = 0;
+    AirFreshenerBoost airFreshener_;
     mutable int numSavedObjects_ = 0;
     FloorContents contents_{*this};
 

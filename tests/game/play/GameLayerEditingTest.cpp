@@ -195,14 +195,14 @@ TEST_F(GameLayerEditingTest, TheFloorKeepsTheBestBonusOfTheAirFreshenersLeft) {
             fresheners[id] = layer->theNewObject();
             layer->confirmBuy();
         }
-        ASSERT_FLOAT_EQ(level->airFreshenerTryChanceAdd(), 0.10f);
+        ASSERT_FLOAT_EQ(level->airFreshener().tryChanceAdd, 0.10f);
         for (int id : c.leaving) {
             layer->selectObject(fresheners[id]);
             c.store ? layer->storeItem() : layer->deleteSelectedObject();
         }
-        EXPECT_EQ(level->hasAirFreshener(), c.left);
-        EXPECT_FLOAT_EQ(level->airFreshenerTryChanceAdd(), c.tryAdd);
-        EXPECT_FLOAT_EQ(level->airFreshenerBuyChanceAdd(), c.buyAdd);
+        EXPECT_EQ(level->airFreshener().present, c.left);
+        EXPECT_FLOAT_EQ(level->airFreshener().tryChanceAdd, c.tryAdd);
+        EXPECT_FLOAT_EQ(level->airFreshener().buyChanceAdd, c.buyAdd);
         layer->setEditing(false);
         level->flushRemoveQueue();
         clearFloor();

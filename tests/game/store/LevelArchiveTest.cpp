@@ -116,9 +116,9 @@ TEST_F(LevelArchiveTest, AFloorOfEveryKindComesBackAsItWas) {
     EXPECT_EQ(back->backgroundType(), 1);
     EXPECT_DOUBLE_EQ(back->lastEarningsTime(), 1.6e9);
     // The fresheners' best bonuses, not their sum (0.05 and 0.1 to try, 0.03 and 0.06 to buy).
-    EXPECT_TRUE(back->hasAirFreshener());
-    EXPECT_FLOAT_EQ(back->airFreshenerTryChanceAdd(), 0.1f);
-    EXPECT_FLOAT_EQ(back->airFreshenerBuyChanceAdd(), 0.06f);
+    EXPECT_TRUE(back->airFreshener().present);
+    EXPECT_FLOAT_EQ(back->airFreshener().tryChanceAdd, 0.1f);
+    EXPECT_FLOAT_EQ(back->airFreshener().buyChanceAdd, 0.06f);
 
     auto backTable = back->contents().containersOnLevelWithType(0).front();
     ASSERT_NE(backTable->containedItem(), nullptr);
