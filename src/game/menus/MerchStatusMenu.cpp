@@ -51,7 +51,7 @@ std::shared_ptr<MultilineBitmapFontLabel> caption(Node& parent, const std::strin
 std::shared_ptr<MerchStatusMenu> MerchStatusMenu::initWithMachine(
     const std::shared_ptr<Machine>& machine) {
     if (auto layer = GameLayer::existing()) {
-        if (auto level = layer->gameLevel()) level->hideArrow();
+        if (auto level = layer->gameLevel()) level->arrow().hide();
     }
     auto menu = std::make_shared<MerchStatusMenu>();
     menu->count_ = 0;

@@ -105,7 +105,7 @@ void RewardItem::collectItem() {
         }
         auto level = getLevel();
         if (auto cashier = level ? level->contents().getCashier() : nullptr) {
-            level->showArrowAtTileRepeat(
+            level->arrow().showAtTileRepeat(
                 Point(float(cashier->tile_position_X()), float(cashier->tile_position_Y())), 10);
         }
     }

@@ -308,7 +308,7 @@ void WalkthroughManager::guideForMachineSewObjective(const ObjectiveObject& obje
         hud->showArrowAtPositionWithAnimation(
             HudLayer::guidePoint(Point(kCardX[place], kCardY[place]), 50), true);
     } else if (busy && level) {
-        level->showArrowAtTileRepeat(busy->tilePosition(), 5);
+        level->arrow().showAtTileRepeat(busy->tilePosition(), 5);
     } else {
         showToolTip(emptyMachineText(merchClass));
     }
@@ -321,7 +321,7 @@ void WalkthroughManager::guideForMachineMerchClass(int merchClass) {
         for (const auto& item : level->contents().machinesOnLevel()) {
             auto machine = std::dynamic_pointer_cast<Machine>(item);
             if (machine && machineClass(*machine) == merchClass) {
-                level->showArrowAtTileRepeat(machine->tilePosition(), 5);
+                level->arrow().showAtTileRepeat(machine->tilePosition(), 5);
                 return;
             }
         }

@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kWallItemZOrder = 210;
 constexpr int kItemZOrder = 220;
-constexpr int kArrowZOrder = 10000;
 
 }  // namespace
 
@@ -410,53 +409,6 @@ void Level::addRewardItemToTile(const std::shared_ptr<Node>& node, Point tile) {
     node->setPosition(geometry().transformTileToTileSpace(tile));
     addChild(node);
     if (auto object = std::dynamic_pointer_cast<LevelObject>(node)) object->setZ();
-}
-
-// --- Guide arrow -------------------------------------------------------------------------
-
-namespace {
-
-std::shared_ptr<ActionInterval> arrowBounce(Point rest) {
-    float s = ScreenProfile::getRetinaScaleFactor();
-    return Sequence::create({MoveTo::create(0.5f, rest + Point(0, 10 / s)),
-                             MoveTo::create(0.5f, rest - Point(0, 10 / s))});
-}
-
-}  // namespace
-
-void Level::showArrowAtTile(Point tile) {
-    // A second call moves the arrow to the new tile rather than starting a second bounce
-    // beside the first.
-    float s = ScreenProfile::getRetinaScaleFactor();
-    Point rest = geometry().transformTileToTileSpace(tile) + Point(-2 / s, 80 / s);
-    if (!arrowSprite_) {
-        arrowSprite_ = Sprite::createWithFile("arrow.png");
-        if (!arrowSprite_) return;
-        addChild(arrowSprite_, kArrowZOrder);
-    }
-    arrowSprite_->stopAllActions();
-    arrowSprite_->setPosition(rest);
-    arrowSprite_->runAction(RepeatForever::create(arrowBounce(rest)));
-}
-
-void Level::showArrowAtTileRepeat(Point tile, unsigned count) {
-    hideArrow();
-    float s = ScreenProfile::getRetinaScaleFactor();
-    Point rest = geometry().transformTileToTileSpace(tile) + Point(-2 / s, 80 / s);
-    arrowSprite_ = Sprite::createWithFile("arrow.png");
-    if (!arrowSprite_) return;
-    arrowSprite_->setPosition(rest);
-    addChild(arrowSprite_, kArrowZOrder);
-    arrowSprite_->runAction(Sequence::create(
-        {Repeat::create(arrowBounce(rest), count), CallFunc::create(weakCall(&Level::hideArrow))}));
-}
-
-void Level::hideArrow() {
-    if (!arrowSprite_) return;
-    arrowSprite_->stopAllActions();
-    auto arrow = std::move(arrowSprite_);
-    arrowSprite_.reset();
-    arrow->removeFromParent(true);
 }
 
 // --- Edit mode -----------------------------------------------------------------------------

@@ -29,6 +29,7 @@
 #include "foundation/Value.h"
 #include "game/data/StoreFloor.h"
 #include "game/store/AirFreshenerBoost.h"
+#include "game/store/FloorArrow.h"
 #include "game/store/FloorContents.h"
 #include "game/store/FloorGeometry.h"
 #include "game/store/FloorMap.h"
@@ -112,7 +113,6 @@ public:
     // The two expand buttons; the store view tests touches against them and activates them.
     const std::shared_ptr<SpriteMenuItem>& expandWidth() const { return expandWidth_; }
     const std::shared_ptr<SpriteMenuItem>& expandHeight() const { return expandHeight_; }
-    const std::shared_ptr<Sprite>& arrowSprite() const { return arrowSprite_; }
 
     // Nothing when the type is the current one; otherwise a new street and new walls.
     void setBackgroundType(int type) override;
@@ -153,9 +153,7 @@ public:
     void addRewardItemToTile(const std::shared_ptr<Node>& node, Point tile);
 
     // --- Guide arrow --------------------------------------------------------------------
-    void showArrowAtTile(Point tile);
-    void showArrowAtTileRepeat(Point tile, unsigned count);
-    void hideArrow();
+    FloorArrow& arrow() { return arrow_; }
 
     // --- Maps and placement ---------------------------------------------------------------
     FloorPlacement& placement() { return placement_; }
@@ -378,7 +376,7 @@ private:
     bool belongsToNeighbor_ = false;
     float facadeFactor_ = 1.0f;
     double lastEarningsTime_ = 0;
-    std::shared_ptr<Sprite> arrowSprite_;
+    FloorArrow arrow_{*this};
     AirFreshenerBoost airFreshener_;
     mutable int numSavedObjects_ = 0;
     FloorContents contents_{*this};

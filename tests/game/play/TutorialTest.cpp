@@ -176,8 +176,8 @@ TEST_F(TutorialTest, OnlyTheClothingMachineAnswersWhenTheTutorialAsksForIt) {
     ASSERT_EQ(tutorial().state(), 18);
     // The floor's arrow stands over the clothing machine.
     EXPECT_EQ(tutorial().tutorialTile(), clothes->tilePosition());
-    ASSERT_NE(layer->gameLevel()->arrowSprite(), nullptr);
-    EXPECT_TRUE(layer->gameLevel()->arrowSprite()->isVisible());
+    ASSERT_NE(layer->gameLevel()->arrow().sprite(), nullptr);
+    EXPECT_TRUE(layer->gameLevel()->arrow().sprite()->isVisible());
 
     layer->selectObject(shoes);
     EXPECT_EQ(tutorial().state(), 18);
