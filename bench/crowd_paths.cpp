@@ -40,12 +40,12 @@ struct Floor {
         std::vector<Point> near, far;
         for (int y = kSide - 1; y >= kSide - 3; --y) {
             for (int x = 1; x < kSide - 1; ++x) {
-                if (!level->isWall(Point(x, y))) near.emplace_back(x, y);
+                if (!level->placement().isWall(Point(x, y))) near.emplace_back(x, y);
             }
         }
         for (int y = 1; y <= 3; ++y) {
             for (int x = kSide - 2; x >= 1; --x) {
-                if (!level->isWall(Point(x, y))) far.emplace_back(x, y);
+                if (!level->placement().isWall(Point(x, y))) far.emplace_back(x, y);
             }
         }
         for (int i = 0; i < kCustomers; ++i) {

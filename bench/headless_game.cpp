@@ -78,7 +78,7 @@ Store openTheSave(test::TestWorld& world, const fs::path& data) {
         found.coins = state->playerMoney();
         found.pieces = 0;
         auto level = std::dynamic_pointer_cast<Level>(state->stores.front()->levelFloors()[0]);
-        for (const auto& item : level ? level->itemsOnLevel() : Level::ItemList{}) {
+        for (const auto& item : level ? level->contents().itemsOnLevel() : Level::ItemList{}) {
             auto container = std::dynamic_pointer_cast<Container>(item);
             if (container && container->containedItem())
                 found.pieces += container->containedItem()->available();
@@ -113,7 +113,7 @@ bool prepareSave(test::TestWorld& world, const fs::path& data) {
         if (container) container->setNewContainedItem(Merchandise::create(rack ? 10051 : 10201, 1));
     }
     int stocked = 0;
-    for (const auto& item : level->itemsOnLevel()) {
+    for (const auto& item : level->contents().itemsOnLevel()) {
         auto container = std::dynamic_pointer_cast<Container>(item);
         if (!container) continue;
         const auto& held = container->containedItem();

@@ -56,13 +56,13 @@ struct Store {
         AppDelegate::saleStarted();
         for (int i = 0; i < kCustomers && engine->numberOfCustomers() < kCustomers; ++i) {
             Point tile(static_cast<float>(1 + i % 28), static_cast<float>(27 + i / 28 % 3));
-            if (level->isTaken(tile)) continue;
+            if (level->placement().isTaken(tile)) continue;
             auto customer = Customer::randomCustomer();
             level->addChild(customer, 1);
             customer->setTile_position_X(static_cast<int>(tile.x));
             customer->setTile_position_Y(static_cast<int>(tile.y));
-            level->addLevelObjectToMapMatrix(customer);
-            customer->setPosition(level->transformTileToTileSpace(tile));
+            level->placement().addLevelObjectToMapMatrix(customer);
+            customer->setPosition(level->geometry().transformTileToTileSpace(tile));
             engine->setNumberOfCustomers(engine->numberOfCustomers() + 1);
         }
     }
@@ -80,7 +80,7 @@ void BM_FastForwardFullFloor(benchmark::State& state) {
         for (int i = 0; i < frames; ++i) {
             Director::get().step(kFrame);
             if (i % perSecond == 0) {
-                customers += static_cast<double>(store.level->customersOnLevel().size());
+                customers += static_cast<double>(store.level->contents().customersOnLevel().size());
                 ++samples;
             }
         }

@@ -70,13 +70,13 @@ struct StoreView {
         AppDelegate::saleStarted();  // a sale doubles the pace and the room: the floor stays full
         for (int i = 0; i < kCustomers && engine->numberOfCustomers() < kCustomers; ++i) {
             Point tile(static_cast<float>(1 + i % 28), static_cast<float>(27 + i / 28 % 3));
-            if (level->isTaken(tile)) continue;
+            if (level->placement().isTaken(tile)) continue;
             auto customer = Customer::randomCustomer();
             level->addChild(customer, 1);
             customer->setTile_position_X(static_cast<int>(tile.x));
             customer->setTile_position_Y(static_cast<int>(tile.y));
-            level->addLevelObjectToMapMatrix(customer);
-            customer->setPosition(level->transformTileToTileSpace(tile));
+            level->placement().addLevelObjectToMapMatrix(customer);
+            customer->setPosition(level->geometry().transformTileToTileSpace(tile));
             engine->setNumberOfCustomers(engine->numberOfCustomers() + 1);
         }
         director.setDrawsEveryFrame(false);
@@ -98,7 +98,7 @@ void frames(benchmark::State& state, bool draw) {
     double customers = 0;
     for (auto _ : state) {
         Director::get().step(kFrame);
-        customers += static_cast<double>(view.level->customersOnLevel().size());
+        customers += static_cast<double>(view.level->contents().customersOnLevel().size());
     }
     state.counters["customers"] = customers / static_cast<double>(state.iterations());
     auto hud = HudLayer::existing();

@@ -36,12 +36,16 @@
 #include "game/kit/AppStatus.h"
 #include "game/kit/Install.h"
 #include "game/kit/services/GameServices.h"
+#include "game/store/FloorNotices.h"
+#include "game/store/FloorStack.h"
 #include "game/store/Install.h"
 #include "game/store/Item.h"
 #include "game/store/ItemClasses.h"
 #include "game/store/Level.h"
 #include "game/store/LevelFactory.h"
 #include "game/store/SpawnEngine.h"
+#include "support/FloorNoticesTestPeer.h"
+#include "support/FloorStackTestPeer.h"
 #include "support/TestWorld.h"
 
 namespace boutique::test {
@@ -54,7 +58,9 @@ public:
     bool loaded = true;
     Point goodPosition;
     int goodDirection = 0;
-    std::vector<std::shared_ptr<Level>> storeFloors;
+    // The floors being played, which the store part keeps.
+    std::vector<std::shared_ptr<Level>>& storeFloors =
+        FloorStackTestPeer::floors(FloorStack::played());
     std::vector<std::pair<std::string, std::string>> notifications;
     std::vector<Size> expandMenus;
     std::vector<std::tuple<int, int, int>> quests;
@@ -64,11 +70,14 @@ public:
     int deselections = 0;
     bool tutorial = false;
 
+private:
+    FloorNotices::Subscription floorSubscription_ = 0;
+
+public:
     bool isEditing() override { return editing; }
     bool getDidFinishGameLayerLoad() override { return loaded; }
     Point lastGoodPosition() override { return goodPosition; }
     int lastGoodDirection() override { return goodDirection; }
-    std::vector<std::shared_ptr<Level>> floors() override { return storeFloors; }
     void deselectObject() override { ++deselections; }
     bool isInTutorial() override { return tutorial; }
     bool isNeighbor() override { return neighbor; }
@@ -82,6 +91,38 @@ public:
         notifications.emplace_back(title, message);
     }
     void openExpandStoreMenuWitSize(Size size) override { expandMenus.push_back(size); }
+
+    // What the floors post for the screen, recorded as the store view's calls above.
+    void hearFloors() {
+        FloorNotices::unsubscribe(floorSubscription_);
+        floorSubscription_ = FloorNotices::subscribe([this](const FloorNotice& notice) {
+            using Kind = FloorNotice::Kind;
+            switch (notice.kind) {
+                case Kind::Message:
+                    displayNotification(notice.title, notice.text, {}, 1);
+                    break;
+                case Kind::ExpandMenu:
+                    openExpandStoreMenuWitSize(notice.size);
+                    break;
+                case Kind::Coins:
+                    displayCoinsAtPositionWithPrice(notice.point, notice.amount);
+                    break;
+                case Kind::XpAnimation:
+                    displayXPAddedAnimation(notice.point);
+                    break;
+                case Kind::ToolTip:
+                    showToolTipWithTextAtPositionAutoHide(notice.text, notice.point,
+                                                          notice.autoHide);
+                    break;
+                case Kind::Deselect:
+                    deselectObject();
+                    break;
+                default:
+                    break;
+            }
+        });
+    }
+    ~RecordingFloorView() override { FloorNotices::unsubscribe(floorSubscription_); }
     void updateQuestProgress(int action, int object, int quantity) override {
         quests.emplace_back(action, object, quantity);
     }
@@ -164,6 +205,7 @@ protected:
         writeFixtureArt();
         FileUtils::setResourceDirectories(resourceFolders());
         view = std::make_shared<RecordingFloorView>();
+        view->hearFloors();
         GameServices::get().setStoreView(view);
         GameServices::get().setProgression(view);
     }
@@ -241,7 +283,7 @@ protected:
         figure->setTile_position_X(static_cast<int>(tile.x));
         figure->setTile_position_Y(static_cast<int>(tile.y));
         level.addChild(figure, 1);
-        level.addLevelObjectToMapMatrix(figure);
+        level.placement().addLevelObjectToMapMatrix(figure);
         return figure;
     }
 

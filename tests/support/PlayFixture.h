@@ -70,6 +70,8 @@ protected:
 
     void SetUp() override {
         SimulationFixture::SetUp();
+        // The floors' notices go to the store view play's install() puts in.
+        FloorNoticesTestPeer::silence();
         play::install();
         recorder = std::make_shared<PlayRecorder>();
         if (recordsStoreView_) recordStoreView();
@@ -96,6 +98,8 @@ protected:
     // The recorder in place of the store view and the progression that play's install() put
     // in: what the parts below ask of them is recorded and goes no further.
     void recordStoreView() {
+        FloorNoticesTestPeer::silence();
+        recorder->hearFloors();
         GameServices::get().setStoreView(recorder);
         GameServices::get().setProgression(recorder);
     }
@@ -260,7 +264,7 @@ protected:
 
     // The new game's table with a batch of shoes on it: a floor sells only what it shows.
     void stockTable(Level& level, int pieces = 40) {
-        for (const auto& item : level.itemsOnLevel()) {
+        for (const auto& item : level.contents().itemsOnLevel()) {
             if (auto table = std::dynamic_pointer_cast<Container>(item)) {
                 stock(table, kShoes, pieces);
                 return;

@@ -20,6 +20,7 @@
 #include "game/store/NeighborEngine.h"
 #include "game/store/SpawnEngine.h"
 #include "support/FloorFixture.h"
+#include "support/LevelTestPeer.h"
 #include "support/Stage.h"
 
 namespace boutique::test {
@@ -57,8 +58,8 @@ protected:
         level.addChild(customer, 1);
         customer->setTile_position_X(static_cast<int>(tile.x));
         customer->setTile_position_Y(static_cast<int>(tile.y));
-        level.addLevelObjectToMapMatrix(customer);
-        customer->setPosition(level.transformTileToTileSpace(tile));
+        level.placement().addLevelObjectToMapMatrix(customer);
+        customer->setPosition(level.geometry().transformTileToTileSpace(tile));
         return customer;
     }
 
@@ -93,9 +94,9 @@ protected:
 
     // Every roll to try on and to buy succeeds on this floor.
     static void makeEveryoneBuy(Level& level) {
-        level.setHasAirFreshener(true);
-        level.setAirFreshenerTryChanceAdd(0.2f);
-        level.setAirFreshenerBuyChanceAdd(0.15f);
+        level.airFreshener().present = true;
+        level.airFreshener().tryChanceAdd = 0.2f;
+        level.airFreshener().buyChanceAdd = 0.15f;
     }
 
     // Whether `milestones` appear in `states` in this order (others may come between).
@@ -110,7 +111,7 @@ protected:
 
     // Whether any tile of the floor's character map lists the customer.
     static bool onCharacterMap(const Level& level, const LevelObject* figure) {
-        for (const auto& cell : level.charactersObjectMap()) {
+        for (const auto& cell : LevelTestPeer::charactersObjectMap(level)) {
             if (cellLists(cell, figure)) return true;
         }
         return false;
@@ -118,7 +119,7 @@ protected:
 
     std::vector<std::shared_ptr<Customer>> customers(const Level& level) const {
         std::vector<std::shared_ptr<Customer>> out;
-        for (const auto& object : level.customersOnLevel()) {
+        for (const auto& object : level.contents().customersOnLevel()) {
             if (auto c = std::dynamic_pointer_cast<Customer>(object)) out.push_back(c);
         }
         return out;

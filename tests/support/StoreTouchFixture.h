@@ -55,7 +55,7 @@ protected:
         return Director::get().convertToUI(layer->gamePointToScreen(floorPoint));
     }
     Point viewPointOfTile(Point tile) const {
-        return viewPointOf(level->transformTileToTileSpace(tile));
+        return viewPointOf(level->geometry().transformTileToTileSpace(tile));
     }
 
     // A floor point on wall `index` that no object covers.
@@ -63,7 +63,9 @@ protected:
         const float x = level->tileSize().width * (float(index) + 0.5f) / 2;
         for (float y = 0; y < 2000; y += 4) {
             const Point p(x, y);
-            if (level->getWallIndexAtPoint(p) == index && !level->pickItemAt(p)) return p;
+            if (level->geometry().getWallIndexAtPoint(p) == index &&
+                !level->contents().pickItemAt(p))
+                return p;
         }
         ADD_FAILURE() << "no free point on wall " << index;
         return Point();
@@ -75,7 +77,7 @@ protected:
         for (float dy = 0; dy < 240; dy += 4) {
             for (float dx = -120; dx <= 120; dx += 4) {
                 const Point p(at.x + dx, at.y + dy);
-                if (level->pickItemAt(p) == item) return p;
+                if (level->contents().pickItemAt(p) == item) return p;
             }
         }
         ADD_FAILURE() << "no point picks item " << item->objectId();
@@ -104,7 +106,7 @@ protected:
 
     // Takes every floor object off the floor; the wall's window and door stay.
     void clearFloor() {
-        for (const auto& item : level->itemsOnLevel()) {
+        for (const auto& item : level->contents().itemsOnLevel()) {
             if (!item->isKindOf(ObjectKind::WallItem)) item->removeFromLevel();
         }
     }

@@ -48,7 +48,8 @@ std::shared_ptr<Item> place(Level& level, int id, Point tile) {
     auto record = GameProfile::get().getItemWithId(id);
     auto item = record ? ItemClasses::createWithClassNameAndId(record->className(), id) : nullptr;
     const Point next(tile.x + 1, tile.y);
-    if (item && level.isInMap(next) && level.isTileEmpty(tile) && level.isTileEmpty(next)) {
+    if (item && level.placement().isInMap(next) && level.placement().isTileEmpty(tile) &&
+        level.placement().isTileEmpty(next)) {
         level.addItemToTileWithDirection(item, tile, 0);
         return item;
     }
@@ -58,7 +59,7 @@ std::shared_ptr<Item> place(Level& level, int id, Point tile) {
 
 // The first item of that id on the floor.
 std::shared_ptr<Item> find(Level& level, int id) {
-    for (const auto& item : level.itemsOnLevel()) {
+    for (const auto& item : level.contents().itemsOnLevel()) {
         if (item && item->objectId() == id) return item;
     }
     return nullptr;

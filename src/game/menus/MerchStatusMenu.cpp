@@ -64,7 +64,7 @@ std::shared_ptr<MultilineBitmapFontLabel> caption(Node& parent, const std::strin
 std::shared_ptr<MerchStatusMenu> MerchStatusMenu::initWithMachine(
     const std::shared_ptr<Machine>& machine) {
     if (auto layer = GameLayer::existing()) {
-        if (auto level = layer->gameLevel()) level->hideArrow();
+        if (auto level = layer->gameLevel()) level->arrow().hide();
     }
     auto menu = std::make_shared<MerchStatusMenu>();
     menu->count_ = 0;
@@ -278,7 +278,7 @@ std::vector<std::shared_ptr<Machine>> MerchStatusMenu::producingMachinesInStore(
     for (const auto& floor : layer->store()->levelFloors()) {
         auto level = std::dynamic_pointer_cast<Level>(floor);
         if (!level) continue;
-        for (const auto& item : level->producingMachinesOnLevel()) {
+        for (const auto& item : level->contents().producingMachinesOnLevel()) {
             if (auto machine = std::dynamic_pointer_cast<Machine>(item)) {
                 machines.push_back(machine);
             }

@@ -22,7 +22,8 @@ Camera::Screen Camera::screen() {
 }
 
 Camera::Floor Camera::floor(const Level& level) {
-    return Floor{level.getRealSize(), level.getFloorOffset(), level.mapSize(), level.tileSize()};
+    return Floor{level.geometry().getRealSize(), level.getFloorOffset(), level.mapSize(),
+                 level.tileSize()};
 }
 
 float Camera::minScale(const Screen& s, const Floor& f) {

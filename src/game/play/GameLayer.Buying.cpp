@@ -125,23 +125,23 @@ void GameLayer::setChangingWall(const std::shared_ptr<TileWallObject>& record) {
 
 void GameLayer::changeTile(const Touch& touch) {
     if (!gameLevel_) return;
-    const Point tile = gameLevel_->transformTileSpaceToTile(touchToGamePoint(touch));
-    if (!gameLevel_->isInMap(tile)) return;
+    const Point tile = gameLevel_->geometry().transformTileSpaceToTile(touchToGamePoint(touch));
+    if (!gameLevel_->placement().isInMap(tile)) return;
     if (tile == previewedTile_) {
         confirmBuy();
         previewedTile_ = Point(-1, -1);
         return;
     }
     gameLevel_->showTileAtTile(tileDesign_, tile);
-    const Point at =
-        gameLevel_->transformTileToTileSpace(tile) + Point(0, gameLevel_->tileSize().height / 2);
+    const Point at = gameLevel_->geometry().transformTileToTileSpace(tile) +
+                     Point(0, gameLevel_->tileSize().height / 2);
     PlayHud::showTapBubble(PlayHud::Bubble::Buy, gamePointToScreen(at));
     previewedTile_ = tile;
 }
 
 void GameLayer::changeWall(const Touch& touch) {
     if (!gameLevel_) return;
-    const int wall = gameLevel_->getWallIndexAtPoint(touchToGamePoint(touch));
+    const int wall = gameLevel_->geometry().getWallIndexAtPoint(touchToGamePoint(touch));
     if (wall < 0) return;
     if (wall == previewedWall_) {
         confirmBuy();
@@ -149,7 +149,8 @@ void GameLayer::changeWall(const Touch& touch) {
         return;
     }
     gameLevel_->showWallAtIndex(wallDesign_, wall);
-    const Point at = gameLevel_->getPositionOfWall(wall) + Point(0, gameLevel_->tileSize().height);
+    const Point at =
+        gameLevel_->geometry().getPositionOfWall(wall) + Point(0, gameLevel_->tileSize().height);
     PlayHud::showTapBubble(PlayHud::Bubble::Buy, gamePointToScreen(at));
     previewedWall_ = wall;
 }
@@ -212,9 +213,9 @@ void GameLayer::newWallItemTap(const std::shared_ptr<Item>& item, const Touch& t
 
 void GameLayer::placeNewItemOnLevel(const Touch& touch) {
     if (!gameLevel_ || !theNewObject_) return;
-    const Point tile = gameLevel_->transformTileSpaceToTile(touchToGamePoint(touch));
+    const Point tile = gameLevel_->geometry().transformTileSpaceToTile(touchToGamePoint(touch));
     hideNewObject();
-    if (!gameLevel_->isInMap(tile)) return;
+    if (!gameLevel_->placement().isInMap(tile)) return;
     if (findPlaceForItemOnTile(theNewObject_, tile)) showTapBubbleAbove(*theNewObject_);
     selectObject(theNewObject_);
 }
@@ -263,16 +264,16 @@ void GameLayer::placeWallItemOnLevel(const Touch& touch) {
         return;
     }
     const Point p = touchToGamePoint(touch);
-    Point tile = level.transformTileSpaceToTile(p);
+    Point tile = level.geometry().transformTileSpaceToTile(p);
     const float middle = level.tileSize().width * level.mapSize().height / 2;
     const int direction = p.x <= middle ? 1 : 0;
     theNewObject_->setDirection(direction);
-    const int wall = level.getWallIndexAtPoint(p);
+    const int wall = level.geometry().getWallIndexAtPoint(p);
     if (wall >= 0) tile = level.wallIdToTile(wall);
     hideNewObject();
     const Size size(float(theNewObject_->tile_width_X()), float(theNewObject_->tile_height_Y()));
-    if (!level.canPositionWallItemToPointWithSizeAndDirection(*theNewObject_, tile, size,
-                                                              direction)) {
+    if (!level.placement().canPositionWallItemToPointWithSizeAndDirection(*theNewObject_, tile,
+                                                                          size, direction)) {
         return;
     }
     level.addItemToTileWithDirection(theNewObject_, tile, direction);
@@ -312,7 +313,7 @@ bool GameLayer::newWallItemStandsValidly() const {
         return false;
     }
     const Item& object = *theNewObject_;
-    return validPosition_ && gameLevel_->canPositionWallItemToPointWithSizeAndDirection(
+    return validPosition_ && gameLevel_->placement().canPositionWallItemToPointWithSizeAndDirection(
                                  object, object.tilePosition(),
                                  Size(float(object.tile_width_X()), float(object.tile_height_Y())),
                                  object.currentDir());
@@ -354,7 +355,7 @@ void GameLayer::confirmBuy() {
 
     if (gameMode_ == kModeChangeWall || gameMode_ == kModeChangeTile) {
         const bool wall = gameMode_ == kModeChangeWall;
-        if (wall ? previewedWall_ < 0 : !level.isInMap(previewedTile_)) return;
+        if (wall ? previewedWall_ < 0 : !level.placement().isInMap(previewedTile_)) return;
         const int hanging =
             wall ? level.getWallIdAtIndex(previewedWall_) : level.getTileIdforTile(previewedTile_);
         if (hanging == record->objectId()) {
@@ -364,8 +365,8 @@ void GameLayer::confirmBuy() {
             return;
         }
         if (!canPayForObjectToBuy()) return;
-        showPriceFlyUp(wall ? level.getPositionOfWall(previewedWall_)
-                            : level.transformTileToTileSpace(previewedTile_));
+        showPriceFlyUp(wall ? level.geometry().getPositionOfWall(previewedWall_)
+                            : level.geometry().transformTileToTileSpace(previewedTile_));
         state->purchase(*record, TutorialManager::sharedTutorialManager().isInTutorial());
         SoundEngine::playCashReg();
         if (wall) {
@@ -392,11 +393,11 @@ void GameLayer::confirmBuy() {
         if (!fromStorage_ && !canPayForObjectToBuy()) return;
         auto item = std::dynamic_pointer_cast<ItemObject>(record);
         if (object->isKindOf(ObjectKind::AirFreshener) && item) {
-            level.setHasAirFreshener(true);
-            level.setAirFreshenerBuyChanceAdd(
-                std::max(level.airFreshenerBuyChanceAdd(), item->airFreshenerBuyChanceAdd()));
-            level.setAirFreshenerTryChanceAdd(
-                std::max(level.airFreshenerTryChanceAdd(), item->airFreshenerTryChanceAdd()));
+            level.airFreshener().present = true;
+            level.airFreshener().buyChanceAdd =
+                std::max(level.airFreshener().buyChanceAdd, item->airFreshenerBuyChanceAdd());
+            level.airFreshener().tryChanceAdd =
+                std::max(level.airFreshener().tryChanceAdd, item->airFreshenerTryChanceAdd());
         } else if (object->isKindOf(ObjectKind::Machine) && store_) {
             auto counts = store_->machinesInStore();
             const auto found = counts.find(object->objectId());

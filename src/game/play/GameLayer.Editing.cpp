@@ -27,18 +27,18 @@ constexpr int kQuestActionStoreItem = 11;
 
 // The floor keeps the best bonus of the air fresheners still on it, and none when none is.
 void recomputeAirFresheners(Level& level, const Item& leaving) {
-    level.setHasAirFreshener(false);
-    level.setAirFreshenerTryChanceAdd(0);
-    level.setAirFreshenerBuyChanceAdd(0);
-    for (const auto& item : level.itemsOnLevel()) {
+    level.airFreshener().present = false;
+    level.airFreshener().tryChanceAdd = 0;
+    level.airFreshener().buyChanceAdd = 0;
+    for (const auto& item : level.contents().itemsOnLevel()) {
         if (item.get() == &leaving || !item->isKindOf(ObjectKind::AirFreshener)) continue;
         auto record = GameProfile::get().getItemWithId(item->objectId());
-        level.setHasAirFreshener(true);
+        level.airFreshener().present = true;
         if (!record) continue;
-        level.setAirFreshenerTryChanceAdd(
-            std::max(level.airFreshenerTryChanceAdd(), record->airFreshenerTryChanceAdd()));
-        level.setAirFreshenerBuyChanceAdd(
-            std::max(level.airFreshenerBuyChanceAdd(), record->airFreshenerBuyChanceAdd()));
+        level.airFreshener().tryChanceAdd =
+            std::max(level.airFreshener().tryChanceAdd, record->airFreshenerTryChanceAdd());
+        level.airFreshener().buyChanceAdd =
+            std::max(level.airFreshener().buyChanceAdd, record->airFreshenerBuyChanceAdd());
     }
 }
 }  // namespace

@@ -64,7 +64,7 @@ void GameLayer::indicatePlaceForMerchandise() {
     auto record = selectedMerchandise_->merchandiseObject();
     if (!record) return;
     bool anyPlace = false;
-    for (const auto& item : gameLevel_->itemsOnLevel()) {
+    for (const auto& item : gameLevel_->contents().itemsOnLevel()) {
         auto container = std::dynamic_pointer_cast<Container>(item);
         if (!container) {
             item->setTint(kTintFaded);
@@ -96,9 +96,9 @@ void GameLayer::indicatePlaceForMerchandise() {
 
 std::shared_ptr<Container> GameLayer::getFirstContOfTypeAtPosition(const Merchandise& merchandise,
                                                                    const Touch& touch) const {
-    return gameLevel_
-               ? gameLevel_->pickContainerForMerchAtPoint(merchandise, touchToGamePoint(touch))
-               : nullptr;
+    return gameLevel_ ? gameLevel_->contents().pickContainerForMerchAtPoint(merchandise,
+                                                                            touchToGamePoint(touch))
+                      : nullptr;
 }
 
 void GameLayer::placeMerchTap(const Touch& touch) {

@@ -52,7 +52,7 @@ void GameLayer::setGameMode(int mode) {
     // The floor's own editing display (customers away) is the shop's to switch
     // (setEditing): a purchase started outside the shop keeps the floor in play.
     if (gameLevel_ && mode >= kModeNormal && mode <= kModeNewWallItem) {
-        for (const auto& item : gameLevel_->itemsOnLevel()) {
+        for (const auto& item : gameLevel_->contents().itemsOnLevel()) {
             const bool faded = mode == kModeChangeTile || mode == kModeChangeWall ||
                                (mode == kModeNewWallItem && !is(*item, ObjectKind::WallItem));
             if (mode != kModeNewWallItem || !is(*item, ObjectKind::WallItem)) {
@@ -236,7 +236,7 @@ void GameLayer::putBackItemToValidPosition() {
 }
 
 std::shared_ptr<Item> GameLayer::getFirstItemAt(const Touch& touch) const {
-    return gameLevel_ ? gameLevel_->pickItemAt(touchToGamePoint(touch)) : nullptr;
+    return gameLevel_ ? gameLevel_->contents().pickItemAt(touchToGamePoint(touch)) : nullptr;
 }
 
 void GameLayer::moveItem(const Touch& touch) {
@@ -244,16 +244,16 @@ void GameLayer::moveItem(const Touch& touch) {
     if (!selected || !gameLevel_) return;
     Level& level = *gameLevel_;
     const Point p = touchToGamePoint(touch);
-    Point tile = level.transformTileSpaceToTile(p);
+    Point tile = level.geometry().transformTileSpaceToTile(p);
     if (is(*selected, ObjectKind::WallItem)) {
-        const int wall = level.getWallIndexAtPoint(p);
+        const int wall = level.geometry().getWallIndexAtPoint(p);
         if (wall >= 0) tile = level.wallIdToTile(wall);
         selected->moveToTile(tile);
         const float middle = level.tileSize().width * level.mapSize().height / 2;
         selected->setDirection(p.x <= middle ? 1 : 0);
         // A wall object is tested wherever it ends up, so that it is never let go of or
         // bought on a wall cell that another one holds.
-        validPosition_ = level.canPositionWallItemToPointWithSizeAndDirection(
+        validPosition_ = level.placement().canPositionWallItemToPointWithSizeAndDirection(
             *selected, selected->tilePosition(),
             Size(float(selected->tile_width_X()), float(selected->tile_height_Y())),
             selected->currentDir());
@@ -273,10 +273,11 @@ void GameLayer::touchesBeganOnFloor(const TouchSet& all, const Touch& touch) {
     if (gameLevel_) {
         Level& level = *gameLevel_;
         const Point p = touchToGamePoint(touch);
-        const Point tile = level.transformTileSpaceToTile(p);
-        const int wall = level.getWallIndexAtPoint(p);
+        const Point tile = level.geometry().transformTileSpaceToTile(p);
+        const int wall = level.geometry().getWallIndexAtPoint(p);
         auto item = getFirstItemAt(touch);
-        if (gameMode_ == kModeChangeTile && level.isInMap(tile) && tile == previewedTile_) {
+        if (gameMode_ == kModeChangeTile && level.placement().isInMap(tile) &&
+            tile == previewedTile_) {
             objectTouched_ = true;
             return;
         }
@@ -345,7 +346,7 @@ void GameLayer::touchesMovedOnFloor(const TouchSet& all, const Touch& touch) {
     if (objectTouched_ && gameLevel_) {
         const Point p = touchToGamePoint(touch);
         if (gameMode_ == kModeChangeWall) {
-            const int wall = gameLevel_->getWallIndexAtPoint(p);
+            const int wall = gameLevel_->geometry().getWallIndexAtPoint(p);
             if (wall >= 0) {
                 gameLevel_->showWallAtIndex(wallDesign_, wall);
                 previewedWall_ = wall;
@@ -353,8 +354,8 @@ void GameLayer::touchesMovedOnFloor(const TouchSet& all, const Touch& touch) {
             return;
         }
         if (gameMode_ == kModeChangeTile) {
-            const Point tile = gameLevel_->transformTileSpaceToTile(p);
-            if (gameLevel_->isInMap(tile)) {
+            const Point tile = gameLevel_->geometry().transformTileSpaceToTile(p);
+            if (gameLevel_->placement().isInMap(tile)) {
                 gameLevel_->showTileAtTile(tileDesign_, tile);
                 previewedTile_ = tile;
             }
@@ -377,12 +378,12 @@ void GameLayer::touchesEndedOnFloor(const Touch& touch) {
             showTapBubbleAbove(*theNewObject_);
         } else if (gameMode_ == kModeChangeWall && objectTouched_ && gameLevel_ &&
                    previewedWall_ >= 0) {
-            const Point at = gameLevel_->getPositionOfWall(previewedWall_) +
+            const Point at = gameLevel_->geometry().getPositionOfWall(previewedWall_) +
                              Point(0, gameLevel_->tileSize().height);
             PlayHud::showTapBubble(PlayHud::Bubble::Buy, gamePointToScreen(at));
         } else if (gameMode_ == kModeChangeTile && objectTouched_ && gameLevel_ &&
                    previewedTile_.x >= 0) {
-            const Point at = gameLevel_->transformTileToTileSpace(previewedTile_) +
+            const Point at = gameLevel_->geometry().transformTileToTileSpace(previewedTile_) +
                              Point(0, gameLevel_->tileSize().height / 2);
             PlayHud::showTapBubble(PlayHud::Bubble::Buy, gamePointToScreen(at));
         }

@@ -20,6 +20,7 @@
 #include "game/play/TutorialManager.h"
 #include "game/store/Container.h"
 #include "game/store/FloorEarnings.h"
+#include "game/store/FloorStack.h"
 #include "game/store/Item.h"
 #include "game/store/Level.h"
 #include "game/store/SpawnEngine.h"
@@ -64,6 +65,7 @@ std::shared_ptr<GameLayer> GameLayer::existing() {
 void GameLayer::purge() {
     auto layer = std::move(gSingleton);
     gSingleton.reset();
+    FloorStack::played().clear();
     if (layer) {
         layer->unscheduleAllSelectors();
         layer->stopAllActions();
@@ -103,7 +105,7 @@ void GameLayer::init() {
     } else if (state) {
         initWithNewSaveGame(*state);
     }
-    setupCamera(gameLevel_ ? gameLevel_->totalSize() : Size());
+    setupCamera(gameLevel_ ? gameLevel_->geometry().totalSize() : Size());
     SpawnEngine::get()->turnOn();
     setIsTouchEnabled(true);
     setIsWheelEnabled(true);
@@ -119,7 +121,7 @@ void GameLayer::init() {
 void GameLayer::initWithExistingSaveGame(GameState& state) {
     store_ = firstStore(state);
     if (!store_) return;
-    floors_ = levelsOf(*store_);
+    setFloors(levelsOf(*store_));
     if (floors_.empty()) return;
     gameLevel_ = floors_.front();
     addFloor(gameLevel_, 1);
@@ -147,7 +149,7 @@ void GameLayer::initWithNewSaveGame(GameState& state) {
     // Which floors customers can reach is worked out when a save loads; a store bought now
     // needs it too, or its ground floor would never earn while away.
     store_->checkFloorAvailability();
-    floors_ = levelsOf(*store_);
+    setFloors(levelsOf(*store_));
     auto& defaults = UserDefaults::standard();
     defaults.setIntegerForKey(static_cast<std::int64_t>(Clock::now()), "fashionShowSeed");
     defaults.setIntegerForKey(0, "currentFashionShowThemeNumber");
@@ -176,10 +178,16 @@ void GameLayer::setStoreWithId(int storeId) {
         return;
     }
     store_ = store;
-    floors_ = levelsOf(*store_);
+    setFloors(levelsOf(*store_));
     if (!floors_.empty()) setLevelPreserveState(floors_.front(), false);
     setInitialPosition();
     updateEarningsWithPopup(true);
+}
+
+void GameLayer::setFloors(std::vector<std::shared_ptr<Level>> floors) {
+    floors_ = std::move(floors);
+    // The store part's elevators, stairs and expansion reach across the floors shown.
+    FloorStack::played().setFloors(floors_);
 }
 
 std::shared_ptr<Level> GameLayer::getLevel() const {
@@ -353,7 +361,7 @@ void GameLayer::updateOtherFloorEarnings() {
 
 void GameLayer::changeContainersState() {
     for (const auto& level : floors_) {
-        for (const auto& item : level->itemsOnLevel()) {
+        for (const auto& item : level->contents().itemsOnLevel()) {
             if (auto container = std::dynamic_pointer_cast<Container>(item)) {
                 container->changeState();
             }

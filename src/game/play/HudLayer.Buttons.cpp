@@ -458,7 +458,7 @@ void HudLayer::catwalkButtonClicked() {
     auto layer = GameLayer::existing();
     for (const auto& floor : layer ? layer->floors() : std::vector<std::shared_ptr<Level>>{}) {
         if (!floor) continue;
-        for (const auto& item : floor->catwalksOnLevel()) {
+        for (const auto& item : floor->contents().catwalksOnLevel()) {
             auto venue = std::dynamic_pointer_cast<FashionShowVenue>(item);
             if (!venue) continue;
             if (venue->isFashionShowAvailable()) {

@@ -19,6 +19,7 @@
 #include "game/play/RewardItemsMenu.h"
 #include "game/play/TutorialManager.h"
 #include "game/play/WalkthroughManager.h"
+#include "game/store/FloorNotices.h"
 
 namespace boutique::play {
 
@@ -54,11 +55,27 @@ void hearMoney() {
         }));
 }
 
+// What the floors post for the screen goes to the store view installed with it.
+FloorNotices::Subscription floorSubscription = 0;
+
+void stopHearingFloors() {
+    FloorNotices::unsubscribe(floorSubscription);
+    floorSubscription = 0;
+}
+
+void hearFloors(const std::shared_ptr<PlayStoreViewService>& view) {
+    stopHearingFloors();
+    floorSubscription = FloorNotices::subscribe(
+        [view](const FloorNotice& notice) { view->showFloorNotice(notice); });
+}
+
 }  // namespace
 
 void install() {
     hearMoney();
-    GameServices::get().setStoreView(std::make_shared<PlayStoreViewService>());
+    auto view = std::make_shared<PlayStoreViewService>();
+    hearFloors(view);
+    GameServices::get().setStoreView(view);
     GameServices::get().setProgression(std::make_shared<PlayProgression>());
     // The play part's own screens; the menus part adds its own kinds when it is installed.
     HudScreens::add(ScreenKind::FortuneMenu,
@@ -73,6 +90,7 @@ void install() {
 
 void uninstall() {
     stopHearingMoney();
+    stopHearingFloors();
     HudLayer::removeSocialBlock();
     HudScreens::clear();
     GameServices::get().setStoreView(nullptr);

@@ -92,7 +92,7 @@ int NeighborGameLayer::customerTarget(int reputation, int freeTiles) {
 void NeighborGameLayer::placeVisitingCustomers() {
     Level& level = *gameLevel_;
     if (!level.checkForBlockedDoors()) return;
-    const int freeTiles = level.getNumOfFreeTiles();
+    const int freeTiles = level.placement().getNumOfFreeTiles();
     const int target = customerTarget(neighbor_->customerReputation(), freeTiles);
     const int width = level.mapWidth();
     const int height = level.mapHeight();
@@ -126,13 +126,13 @@ void NeighborGameLayer::placeVisitingCustomers() {
                 break;
             }
         }
-        if (!reachable || level.isTaken(tile)) continue;
+        if (!reachable || level.placement().isTaken(tile)) continue;
         auto customer = Customer::randomCustomer();
         if (!customer) continue;
         level.addChild(customer, 1);
-        level.addLevelObjectToMapMatrix(customer);
+        level.placement().addLevelObjectToMapMatrix(customer);
         customer->setTilePosition(tile);
-        customer->setPosition(level.transformTileToTileSpace(tile));
+        customer->setPosition(level.geometry().transformTileToTileSpace(tile));
         ++count;
         if (count == target) break;
     }
@@ -197,7 +197,7 @@ void NeighborGameLayer::showFloor(const std::shared_ptr<Level>& level) {
 // --- Selection and likes ------------------------------------------------------------------
 
 std::shared_ptr<Item> NeighborGameLayer::getFirstItemAt(const Touch& touch) const {
-    return gameLevel_ ? gameLevel_->pickItemAt(touchToGamePoint(touch)) : nullptr;
+    return gameLevel_ ? gameLevel_->contents().pickItemAt(touchToGamePoint(touch)) : nullptr;
 }
 
 void NeighborGameLayer::selectObject(const std::shared_ptr<Item>& object) {
@@ -228,8 +228,8 @@ void NeighborGameLayer::selectObject(const std::shared_ptr<Item>& object) {
     const Point first = object->tilePosition();
     const Point last(first.x + float(object->tile_width_X()),
                      first.y + float(object->tile_height_Y()));
-    const Point a = level->transformTileToTileSpace(first);
-    const Point b = level->transformTileToTileSpace(last);
+    const Point a = level->geometry().transformTileToTileSpace(first);
+    const Point b = level->geometry().transformTileToTileSpace(last);
     const Point above((a.x + b.x) / 2, (a.y + b.y) / 2 + 2.1f * level->tileSize().height);
     if (auto hud = HudLayer::existing()) hud->showTapToLikeOnPosition(gamePointToScreen(above));
     selectedObject_ = object;
@@ -275,8 +275,8 @@ void NeighborGameLayer::checkForRequestHelpMachine() {
     const std::string neighbor = social.loadedUserUDID();
     if (const auto key = social.requestForHelpFrom(neighbor)) {
         for (const auto& level : floors_) {
-            auto machine =
-                std::dynamic_pointer_cast<Machine>(level->getItemWithPK(std::int32_t(*key)));
+            auto machine = std::dynamic_pointer_cast<Machine>(
+                level->contents().getItemWithPK(std::int32_t(*key)));
             if (!machine || machine->currentState() != Machine::kProducing) continue;
             changeToFloor(level->floor());
             gesture_.mayDrag = true;

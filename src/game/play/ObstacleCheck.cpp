@@ -32,7 +32,7 @@ std::optional<Point> forwardTileOf(LevelObject& object) {
 
 std::vector<Point> doorTiles(const Level& level) {
     std::vector<Point> tiles;
-    if (auto doors = level.getDoors()) {
+    if (auto doors = level.contents().getDoors()) {
         for (const auto& door : *doors) tiles.push_back(door->tilePosition());
     }
     return tiles;
@@ -107,7 +107,7 @@ bool ObstacleCheck::upperFloor(const Level* upper, const Say& say) {
 
 bool ObstacleCheck::stairs(const Level& level, const Say& say) {
     bool problem = false;
-    for (const auto& item : level.stairsOnLevel()) {
+    for (const auto& item : level.contents().stairsOnLevel()) {
         auto* staircase = dynamic_cast<Stairs*>(item.get());
         if (!staircase || !staircase->shouldReportBlocked()) continue;
         say("Customers can not use your stairs because they are blocked. You should either move "
@@ -119,7 +119,7 @@ bool ObstacleCheck::stairs(const Level& level, const Say& say) {
 
 bool ObstacleCheck::doors(const Level& level, const Say& say) {
     if (level.floor() != 0) return false;
-    auto doors = level.getDoors();
+    auto doors = level.contents().getDoors();
     if (!doors || doors->empty()) {
         // Said, but not a problem that ends the run: the goods are still worth a look.
         say("Not a single customer can enter your store because you removed all the doors! You "
@@ -140,7 +140,7 @@ bool ObstacleCheck::doors(const Level& level, const Say& say) {
 }
 
 bool ObstacleCheck::goods(const Level& level, const Say& say) {
-    const auto merch = level.merchOnLevel();
+    const auto merch = level.contents().merchOnLevel();
     const auto doors = doorTiles(level);
     if (!merch.empty() && !doors.empty()) {
         std::vector<Point> access;
@@ -158,8 +158,9 @@ bool ObstacleCheck::goods(const Level& level, const Say& say) {
         }
     }
     // Empty tables and racks; perfume stands alone are not what customers come for.
-    const bool showsGoods = !level.containersOnLevelWithType(Container::kTableType).empty() ||
-                            !level.containersOnLevelWithType(Container::kRackType).empty();
+    const bool showsGoods =
+        !level.contents().containersOnLevelWithType(Container::kTableType).empty() ||
+        !level.contents().containersOnLevelWithType(Container::kRackType).empty();
     if (showsGoods && merch.empty()) {
         say("Customers can not find anything to buy on this floor! You should sew something "
             "using machines.");
@@ -170,9 +171,10 @@ bool ObstacleCheck::goods(const Level& level, const Say& say) {
 
 bool ObstacleCheck::triers(const Level& level, int merchType, const Say& say) {
     const auto doors = doorTiles(level);
-    if (doors.empty() || level.merchOnLevelWithType(merchType).empty()) return false;
+    if (doors.empty() || level.contents().merchOnLevelWithType(merchType).empty()) return false;
     const bool mirrors = merchType == Container::kTableType;
-    const auto places = forwardTiles(mirrors ? level.getMirrors() : level.getChangingRooms());
+    const auto places =
+        forwardTiles(mirrors ? level.contents().getMirrors() : level.contents().getChangingRooms());
     if (!places.empty() && everyDoorReachesOneOf(level, doors, places)) return false;
     say(mirrors ? "Some customers can not find any mirrors on this floor. You should buy a new "
                   "one or rearrange the existing ones."
@@ -184,7 +186,7 @@ bool ObstacleCheck::triers(const Level& level, int merchType, const Say& say) {
 bool ObstacleCheck::cashiers(const Level& level, const Say& say) {
     const auto doors = doorTiles(level);
     if (level.floor() != 0 || doors.empty()) return false;
-    const auto desks = forwardTiles(level.getCashiers());
+    const auto desks = forwardTiles(level.contents().getCashiers());
     if (!desks.empty() && everyDoorReachesOneOf(level, doors, desks)) return false;
     say("Some customers in your boutique can not find a place to pay. You should buy a cash "
         "register or rearrange the existing ones.");

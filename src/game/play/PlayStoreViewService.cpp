@@ -18,6 +18,9 @@
 namespace boutique {
 
 namespace {
+// The store view's mode while the player places merchandise.
+constexpr int kMerchGameMode = 6;
+
 // The store view as it stands: the lower parts never make one by asking.
 std::shared_ptr<GameLayer> layer() {
     return GameLayer::existing();
@@ -45,11 +48,6 @@ int PlayStoreViewService::gameMode() {
 float PlayStoreViewService::zoom() {
     auto l = layer();
     return l ? l->getScale() : 1.0f;
-}
-
-std::vector<std::shared_ptr<Level>> PlayStoreViewService::floors() {
-    auto l = layer();
-    return l ? l->floors() : std::vector<std::shared_ptr<Level>>{};
 }
 
 Point PlayStoreViewService::lastGoodPosition() {
@@ -240,6 +238,55 @@ void PlayStoreViewService::showExclamationOnShopMenu() {
 
 void PlayStoreViewService::checkForReward() {
     RewardsPopup::create()->checkForReward();
+}
+
+void PlayStoreViewService::showFloorNotice(const FloorNotice& notice) {
+    using Kind = FloorNotice::Kind;
+    switch (notice.kind) {
+        case Kind::Message:
+            showMessage(notice.title, notice.text);
+            break;
+        case Kind::ExpandMenu:
+            openExpandStoreMenuWitSize(notice.size);
+            break;
+        case Kind::ItemLabel:
+            showLabelForItemAtPosition(notice.item, notice.point);
+            break;
+        case Kind::Coins:
+            displayCoinsAtPositionWithPrice(notice.point, notice.amount);
+            break;
+        case Kind::XpNumber:
+            displayXpAddedNumberWithAmount(notice.point, notice.amount);
+            break;
+        case Kind::XpAnimation:
+            displayXPAddedAnimation(notice.point);
+            break;
+        case Kind::ToolTip:
+            showToolTipWithTextAtPositionAutoHide(notice.text, notice.point, notice.autoHide);
+            break;
+        case Kind::CoinsMenu:
+            addCoinsMenu();
+            break;
+        case Kind::MachineMenu:
+            if (notice.machine) showMachineMenu(*notice.machine);
+            break;
+        case Kind::MachineReady:
+            // While the player places merchandise the status menu would only get in the way.
+            if (notice.machine && gameMode() != kMerchGameMode)
+                showMerchStatusMenu(*notice.machine);
+            break;
+        case Kind::PlaceMachineWork:
+            if (!notice.machine) break;
+            setPlaceMerchWithMachine(notice.machine->merchId(), *notice.machine);
+            if (!isFloorMenuOpened()) openCloseFloorMenu();
+            break;
+        case Kind::Deselect:
+            deselectObject();
+            break;
+        case Kind::SocialPoints:
+            setSocialPointsLabel(static_cast<int>(notice.amount));
+            break;
+    }
 }
 
 }  // namespace boutique

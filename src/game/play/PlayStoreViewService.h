@@ -4,6 +4,7 @@
 // flag and quick saves, and the HUD's share, which goes to the shared HudLayer.
 
 #include "game/kit/services/StoreViewService.h"
+#include "game/store/FloorNotices.h"
 
 namespace boutique {
 
@@ -15,7 +16,6 @@ public:
     int shownStoreType() override;
     int gameMode() override;
     float zoom() override;
-    std::vector<std::shared_ptr<Level>> floors() override;
     Point lastGoodPosition() override;
     int lastGoodDirection() override;
     void deselectObject() override;
@@ -56,6 +56,10 @@ public:
                                                bool autoHide) override;
     void startPrizeMode() override;
     void showExclamationOnShopMenu() override;
+
+    // What the floors post for the screen (play's install() subscribes it): each notice
+    // shown as the store view and its HUD show it.
+    void showFloorNotice(const FloorNotice& notice);
 };
 
 }  // namespace boutique

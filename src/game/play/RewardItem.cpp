@@ -104,8 +104,8 @@ void RewardItem::collectItem() {
                 true);
         }
         auto level = getLevel();
-        if (auto cashier = level ? level->getCashier() : nullptr) {
-            level->showArrowAtTileRepeat(
+        if (auto cashier = level ? level->contents().getCashier() : nullptr) {
+            level->arrow().showAtTileRepeat(
                 Point(float(cashier->tile_position_X()), float(cashier->tile_position_Y())), 10);
         }
     }
@@ -147,7 +147,7 @@ std::shared_ptr<RewardItem> RewardItem::dropRewardItemNearTile(Level& level, Poi
     }
     auto piece = create(*id);
     if (!piece) return nullptr;
-    Point place = level.getEmptyPositionNearTile(tile);
+    Point place = level.placement().getEmptyPositionNearTile(tile);
     if (place.x == -1 && place.y == -1) place = tile;
     level.addRewardItemToTile(piece, place);
     piece->setZ();

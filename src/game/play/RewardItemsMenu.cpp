@@ -243,7 +243,7 @@ void RewardItemsMenu::appearFinished() {
 
 void RewardItemsMenu::exitMenu() {
     if (auto layer = GameLayer::existing()) {
-        if (auto level = layer->gameLevel()) level->hideArrow();
+        if (auto level = layer->gameLevel()) level->arrow().hide();
     }
     PopUpLayer::exitMenu();
 }

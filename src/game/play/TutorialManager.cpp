@@ -160,7 +160,7 @@ void TutorialManager::stepExitDesignMenu() {
 
 void TutorialManager::stepSelectClothesMachine() {
     if (auto level = floorOnScreen()) {
-        for (const auto& item : level->itemsOnLevel()) {
+        for (const auto& item : level->contents().itemsOnLevel()) {
             if (!std::dynamic_pointer_cast<Machine>(item)) continue;
             auto record = item->getItemObject();
             if (record && record->merchClass() == kMerchClassTops)
@@ -309,11 +309,11 @@ void TutorialManager::hideArrow() {
 }
 
 void TutorialManager::floorArrowAtTutorialTile() {
-    if (auto level = floorOnScreen()) level->showArrowAtTile(tutorialTile_);
+    if (auto level = floorOnScreen()) level->arrow().showAtTile(tutorialTile_);
 }
 
 void TutorialManager::hideFloorArrow() {
-    if (auto level = floorOnScreen()) level->hideArrow();
+    if (auto level = floorOnScreen()) level->arrow().hide();
 }
 
 void TutorialManager::after(const char* key, float seconds, void (TutorialManager::*step)(int),

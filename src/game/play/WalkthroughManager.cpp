@@ -289,7 +289,7 @@ void WalkthroughManager::guideForMachineSewObjective(const ObjectiveObject& obje
     auto level = hud ? hud->getLevel() : nullptr;
     std::shared_ptr<Machine> idle, busy;
     if (level) {
-        for (const auto& item : level->machinesOnLevel()) {
+        for (const auto& item : level->contents().machinesOnLevel()) {
             auto machine = std::dynamic_pointer_cast<Machine>(item);
             if (!machine || machineClass(*machine) != merchClass) continue;
             const int state = machine->currentState();
@@ -308,7 +308,7 @@ void WalkthroughManager::guideForMachineSewObjective(const ObjectiveObject& obje
         hud->showArrowAtPositionWithAnimation(
             HudLayer::guidePoint(Point(kCardX[place], kCardY[place]), 50), true);
     } else if (busy && level) {
-        level->showArrowAtTileRepeat(busy->tilePosition(), 5);
+        level->arrow().showAtTileRepeat(busy->tilePosition(), 5);
     } else {
         showToolTip(emptyMachineText(merchClass));
     }
@@ -318,10 +318,10 @@ void WalkthroughManager::guideForMachineMerchClass(int merchClass) {
     auto hud = HudLayer::existing();
     auto level = hud ? hud->getLevel() : nullptr;
     if (level) {
-        for (const auto& item : level->machinesOnLevel()) {
+        for (const auto& item : level->contents().machinesOnLevel()) {
             auto machine = std::dynamic_pointer_cast<Machine>(item);
             if (machine && machineClass(*machine) == merchClass) {
-                level->showArrowAtTileRepeat(machine->tilePosition(), 5);
+                level->arrow().showAtTileRepeat(machine->tilePosition(), 5);
                 return;
             }
         }

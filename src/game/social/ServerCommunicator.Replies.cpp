@@ -97,8 +97,8 @@ std::optional<int> applyHelp(GameState& state, std::int64_t key) {
     const StoreObject* refused = nullptr;
     forEachOpenFloor(state, [&](const StoreObject& store, Level& level) {
         if (&store == refused) return false;
-        auto machine =
-            std::dynamic_pointer_cast<Machine>(level.getItemWithPK(static_cast<std::int32_t>(key)));
+        auto machine = std::dynamic_pointer_cast<Machine>(
+            level.contents().getItemWithPK(static_cast<std::int32_t>(key)));
         if (!machine) return false;
         if (machine->applySocialPoint()) {
             merch = machine->merchId();
@@ -113,7 +113,7 @@ std::optional<int> applyHelp(GameState& state, std::int64_t key) {
 bool applyLike(GameState& state, std::int64_t key) {
     bool applied = false;
     forEachOpenFloor(state, [&](const StoreObject&, Level& level) {
-        auto item = level.getItemWithPK(static_cast<std::int32_t>(key));
+        auto item = level.contents().getItemWithPK(static_cast<std::int32_t>(key));
         if (!item) return false;
         item->likeReceived();
         applied = true;

@@ -165,7 +165,7 @@ std::optional<std::vector<Point>> Character::getBorderPositions() const {
     const float y = static_cast<float>(tile_position_Y());
     std::vector<Point> free;
     for (Point p : {Point(x, y + 1), Point(x, y - 1), Point(x + 1, y), Point(x - 1, y)}) {
-        if (!level->isWall(p)) free.push_back(p);
+        if (!level->placement().isWall(p)) free.push_back(p);
     }
     if (free.empty()) return std::nullopt;
     return free;

@@ -118,7 +118,7 @@ void Customer::stateChoosing(Beat, float) {
             return;
         }
     }
-    auto batch = findNextMerchandisePath(level->merchOnLevel());
+    auto batch = findNextMerchandisePath(level->contents().merchOnLevel());
     if (!batch) {
         customerState_ = kUnhappy;
         return;
@@ -138,7 +138,8 @@ void Customer::stateWalkingToFirstBatch(Beat, float) {
     }
     targetItem_.reset();
     Level* level = getLevel();
-    customerState_ = (level && level->getSellers()) ? kWaitingForAssistant : kLookingForStock;
+    customerState_ =
+        (level && level->contents().getSellers()) ? kWaitingForAssistant : kLookingForStock;
 }
 
 // --- With a shop assistant ------------------------------------------------------------------

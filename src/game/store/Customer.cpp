@@ -177,9 +177,9 @@ void Customer::sellerArrivedWithItemAndPosition(const std::shared_ptr<Merchandis
 bool Customer::calculateDecision() {
     float chance = customerState_ == kTryItOn ? kTryChance : kBuyChance;
     Level* level = getLevel();
-    if (level && level->hasAirFreshener()) {
-        chance += customerState_ == kTryItOn ? level->airFreshenerTryChanceAdd()
-                                             : level->airFreshenerBuyChanceAdd();
+    if (level && level->airFreshener().present) {
+        chance += customerState_ == kTryItOn ? level->airFreshener().tryChanceAdd
+                                             : level->airFreshener().buyChanceAdd;
     }
     float r = static_cast<float>(Random::random()) * (1.0f / 2147483648.0f);
     return r < chance;
@@ -295,7 +295,7 @@ void Customer::claimSpot(Point tile) {
     if (!level) return;
     // The entry moves from wherever it is held: the tile reserved last, else the own tile.
     Point from = reservedTile_.value_or(tilePosition());
-    atTile(from, [&] { level->updateLevelObjectOnMapMatrixToPoint(self(), tile); });
+    atTile(from, [&] { level->placement().updateLevelObjectOnMapMatrixToPoint(self(), tile); });
     reservedTile_ = tile;
 }
 
@@ -303,10 +303,10 @@ void Customer::unClaimSpot() {
     Level* level = getLevel();
     if (!level) return;
     if (reservedTile_) {
-        atTile(*reservedTile_, [&] { level->removeLevelObjectOnMapMatrix(*this); });
+        atTile(*reservedTile_, [&] { level->placement().removeLevelObjectOnMapMatrix(*this); });
         reservedTile_.reset();
     } else {
-        level->removeLevelObjectOnMapMatrix(*this);
+        level->placement().removeLevelObjectOnMapMatrix(*this);
     }
 }
 
@@ -333,12 +333,12 @@ std::vector<std::shared_ptr<Merchandise>> Customer::findNonVisitedItems() {
     if (!level) return {};
     std::vector<std::shared_ptr<Merchandise>> batches;
     if (typeLookingFor_ >= 0) {
-        batches = level->merchOnLevelWithType(typeLookingFor_);
+        batches = level->contents().merchOnLevelWithType(typeLookingFor_);
     } else if (occasion_ >= 0) {
         int gender = customerObject_ ? customerObject_->gender() : 0;
-        batches = level->merchOnLevelWithGenderAndOccasionType(gender, occasion_);
+        batches = level->contents().merchOnLevelWithGenderAndOccasionType(gender, occasion_);
     } else {
-        batches = level->merchOnLevel();
+        batches = level->contents().merchOnLevel();
     }
     std::erase_if(batches, [&](const auto& batch) {
         return std::find(visitedItems_.begin(), visitedItems_.end(), batch) != visitedItems_.end();
@@ -358,7 +358,7 @@ std::shared_ptr<Merchandise> Customer::findNextMerchandisePath(
 std::shared_ptr<Item> Customer::findElevatorPath() {
     Level* level = getLevel();
     if (!level || cameFrom_ != 0) return nullptr;
-    auto candidates = level->elevatorsOnLevel();
+    auto candidates = level->contents().elevatorsOnLevel();
     std::erase_if(candidates, [](const auto& item) { return !canExit(item); });
     if (candidates.empty()) return nullptr;
     auto chosen = TileWalk::takeRandom(candidates);
@@ -375,13 +375,13 @@ std::shared_ptr<Item> Customer::findStairsPath() {
     Level::ItemList candidates;
     switch (cameFrom_) {
         case 0:
-            candidates = level->stairsOnLevel();
+            candidates = level->contents().stairsOnLevel();
             break;
         case 1:
-            candidates = level->getUpStairsOnLevel();
+            candidates = level->contents().getUpStairsOnLevel();
             break;
         case 2:
-            candidates = level->getDownStairsOnLevel();
+            candidates = level->contents().getDownStairsOnLevel();
             break;
         default:
             break;
@@ -401,8 +401,8 @@ bool Customer::goToChangingRoom() {
     if (!level) return false;
     std::vector<std::shared_ptr<Item>> candidates;
     if (heldPieceType() == kTryOnMirror) {
-        if (auto mirrors = level->getMirrors()) candidates = asItems(*mirrors);
-    } else if (auto rooms = level->getChangingRooms()) {
+        if (auto mirrors = level->contents().getMirrors()) candidates = asItems(*mirrors);
+    } else if (auto rooms = level->contents().getChangingRooms()) {
         candidates = asItems(*rooms);
         std::erase_if(candidates, [](const auto& item) {
             return dynamic_cast<ChangingRoom*>(item.get()) == nullptr;
@@ -412,7 +412,7 @@ bool Customer::goToChangingRoom() {
         auto place = TileWalk::takeRandom(candidates);
         if (!claimPlace(*place)) continue;
         Point forward = forwardOf(*place);
-        bool reachable = !level->isTaken(forward) && findPath(forward);
+        bool reachable = !level->placement().isTaken(forward) && findPath(forward);
         if (reachable || standsOn(forward)) {
             if (!reachable) walk_.clear();
             targetTrier_ = place;
@@ -426,7 +426,7 @@ bool Customer::goToChangingRoom() {
 bool Customer::goToCashier() {
     Level* level = getLevel();
     if (!level) return false;
-    auto desks = level->getCashiers();
+    auto desks = level->contents().getCashiers();
     if (!desks) return false;
     auto candidates = asItems(*desks);
     while (!candidates.empty()) {
@@ -456,13 +456,13 @@ bool Customer::goToLevelExit() {
     if (!level) return false;
     std::vector<std::shared_ptr<Item>> candidates;
     if (level->floor() != 0) {
-        for (const auto& part : level->stairsOnLevel()) {
+        for (const auto& part : level->contents().stairsOnLevel()) {
             if (canExit(part)) candidates.push_back(part);
         }
-        for (const auto& elevator : level->elevatorsOnLevel()) {
+        for (const auto& elevator : level->contents().elevatorsOnLevel()) {
             if (canExit(elevator)) candidates.push_back(elevator);
         }
-    } else if (auto doors = level->getDoors()) {
+    } else if (auto doors = level->contents().getDoors()) {
         // Only doors that open: a blocked door is no way out.
         for (const auto& door : asItems(*doors)) {
             if (canExit(door)) candidates.push_back(door);

@@ -57,7 +57,7 @@ bool CustomerSpawner::removeSpawnPoint(const std::shared_ptr<Item>& point) {
 void CustomerSpawner::collectSpawnPointsOnLevel(const std::shared_ptr<Level>& level) {
     if (!level) return;
     gameLevel_ = level;
-    for (const auto& item : level->itemsOnLevel()) {
+    for (const auto& item : level->contents().itemsOnLevel()) {
         if (item->isKindOf(ObjectKind::Doors) || spawnerSpawning(item)) addSpawnPoint(item);
     }
 }

@@ -37,7 +37,7 @@ void Doors::destroy() {
 
 bool Doors::canOpen() const {
     Level* level = getLevel();
-    return level && level->getObstacleTileAt(tilePosition()) == 0;
+    return level && level->placement().getObstacleTileAt(tilePosition()) == 0;
 }
 
 bool Doors::open() {
@@ -71,9 +71,9 @@ bool Doors::spawnCharacter() {
     if (!customer) return false;
     customer->setDirection(currentDir() % 2 != 0 ? 3 : 0);
     level->addChild(customer, 1);
-    level->addLevelObjectToMapMatrix(customer);
+    level->placement().addLevelObjectToMapMatrix(customer);
     customer->setTilePosition(tilePosition());
-    customer->setPosition(level->transformTileToTileSpace(tilePosition()));
+    customer->setPosition(level->geometry().transformTileToTileSpace(tilePosition()));
     return true;
 }
 

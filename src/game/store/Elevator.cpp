@@ -7,8 +7,8 @@
 #include "engine/ScreenProfile.h"
 #include "foundation/Random.h"
 #include "game/data/ItemProfile.h"
-#include "game/kit/services/GameServices.h"
 #include "game/store/Customer.h"
+#include "game/store/FloorStack.h"
 #include "game/store/Level.h"
 #include "game/store/Stairs.h"
 
@@ -165,7 +165,7 @@ bool Elevator::canOpen() const {
     Level* level = getLevel();
     if (!level) return false;
     auto access = const_cast<Elevator*>(this)->getMainAccessPoint();
-    return level->getObstacleTileAt(access) == 0;
+    return level->placement().getObstacleTileAt(access) == 0;
 }
 
 bool Elevator::open() {
@@ -227,8 +227,9 @@ void Elevator::cleanup() {
 
 bool Elevator::canPositionToLevelOnTile(Level&, Point tile) {
     Size footprint(static_cast<float>(tile_width_X()), static_cast<float>(tile_height_Y()));
-    for (const auto& floor : GameServices::get().storeView().floors()) {
-        if (floor && !floor->canPositionItemToPointWithSize(*this, tile, footprint)) return false;
+    for (const auto& floor : FloorStack::played().floors()) {
+        if (floor && !floor->placement().canPositionItemToPointWithSize(*this, tile, footprint))
+            return false;
     }
     return true;
 }
@@ -272,10 +273,7 @@ bool Elevator::canExitCharacter() {
 bool Elevator::floorUnlocked(int step) const {
     Level* level = getLevel();
     if (!level) return false;
-    auto floors = GameServices::get().storeView().floors();
-    int index = level->floor() + step;
-    if (index < 0 || index >= static_cast<int>(floors.size())) return false;
-    const auto& floor = floors[static_cast<std::size_t>(index)];
+    auto floor = FloorStack::played().floorAt(level->floor() + step);
     return floor && floor->isUnlocked();
 }
 
@@ -392,11 +390,11 @@ void Elevator::cabinArrived() {
             rider->setTile_position_X(static_cast<std::int32_t>(access.x));
             rider->setTile_position_Y(static_cast<std::int32_t>(access.y));
             level->addChild(rider, 1);
-            level->addLevelObjectToMapMatrix(rider);
+            level->placement().addLevelObjectToMapMatrix(rider);
             int facing = currentDir() % 2 != 0 ? 3 : 0;
             rider->setCurrentDir(facing);
             rider->setSprite(facing);
-            rider->setPosition(level->transformTileToTileSpace(access));
+            rider->setPosition(level->geometry().transformTileToTileSpace(access));
         }
     }
     cabinCustomer_.reset();

@@ -20,14 +20,14 @@ EarningsModel::Inputs FloorEarnings::inputs(const Level& level, double elapsed) 
         in.perfumesUnlocked = state->perfumesUnlocked;
         in.saleBoost = state->saleBoost;
     }
-    auto sellers = level.getSellers();
+    auto sellers = level.contents().getSellers();
     in.sellers = sellers ? static_cast<int>(sellers->size()) : 0;
     auto& defaults = UserDefaults::standard();
     in.soldItemsBoost = defaults.floatForKey("soldItemsBoost");
     in.customerTimeInterval = defaults.floatForKey("customerTimeInterval");
-    in.hasAirFreshener = level.hasAirFreshener();
-    in.airFreshenerTryChanceAdd = level.airFreshenerTryChanceAdd();
-    in.airFreshenerBuyChanceAdd = level.airFreshenerBuyChanceAdd();
+    in.hasAirFreshener = level.airFreshener().present;
+    in.airFreshenerTryChanceAdd = level.airFreshener().tryChanceAdd;
+    in.airFreshenerBuyChanceAdd = level.airFreshener().buyChanceAdd;
     return in;
 }
 
@@ -63,7 +63,7 @@ FloorEarnings::Result FloorEarnings::calculateEarningsAndResolve(Level& level, b
     }
 
     const EarningsModel::Inputs in = inputs(level, elapsed);
-    auto stock = level.merchOnLevel();
+    auto stock = level.contents().merchOnLevel();
     EarningsModel::Sale sale = EarningsModel::sell(EarningsModel::buyers(in), batches(stock));
     if (resolve) {
         for (std::size_t i = 0; i < stock.size(); ++i) {
@@ -75,7 +75,8 @@ FloorEarnings::Result FloorEarnings::calculateEarningsAndResolve(Level& level, b
 }
 
 double FloorEarnings::timeToSellAllMerch(const Level& level) {
-    return EarningsModel::timeToSellAllMerch(inputs(level, 0), batches(level.merchOnLevel()));
+    return EarningsModel::timeToSellAllMerch(inputs(level, 0),
+                                             batches(level.contents().merchOnLevel()));
 }
 
 }  // namespace boutique

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "game/data/StoreFloor.h"
+#include "game/store/FloorStack.h"
 #include "game/store/LevelFactory.h"
 #include "game/store/SimulationClasses.h"
 
@@ -16,6 +17,7 @@ void install() {
 }
 
 void uninstall() {
+    FloorStack::played().clear();
     StoreFloorFactory::set(nullptr);
     SimulationClasses::uninstall();
 }

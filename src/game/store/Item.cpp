@@ -16,6 +16,7 @@
 #include "game/data/ItemProfile.h"
 #include "game/data/SaveRange.h"
 #include "game/kit/services/GameServices.h"
+#include "game/store/FloorNotices.h"
 #include "game/store/Level.h"
 
 namespace boutique {
@@ -178,9 +179,11 @@ bool Item::setSizeOnMap(int direction) {
     int w = static_cast<int>(footprint->width), h = static_cast<int>(footprint->height);
     if (w == tileWidth_ && h == tileHeight_ && direction == currentDir_) return true;
     Level* level = getLevel();
-    if (level) level->removeLevelObjectOnMapMatrix(*this);
+    if (level) level->placement().removeLevelObjectOnMapMatrix(*this);
     setFootprint(w, h);
-    if (level) level->addLevelObjectToMapMatrix(std::static_pointer_cast<Item>(shared_from_this()));
+    if (level)
+        level->placement().addLevelObjectToMapMatrix(
+            std::static_pointer_cast<Item>(shared_from_this()));
     return true;
 }
 
@@ -193,8 +196,8 @@ void Item::setDirection(int direction) {
 }
 
 Point Item::midpointOfTiles(const Level& level, Point first, Point last) const {
-    Point a = level.transformTileToTileSpace(first);
-    Point b = level.transformTileToTileSpace(last);
+    Point a = level.geometry().transformTileToTileSpace(first);
+    Point b = level.geometry().transformTileToTileSpace(last);
     return Point((a.x + b.x) / 2, (a.y + b.y) / 2);
 }
 
@@ -234,8 +237,8 @@ void Item::moveToTile(Point tile) {
     if (x == tile_position_X() && y == tile_position_Y()) return;
     Level* level = getLevel();
     if (!level) return;
-    if (!level->tryMoveItemOnMapMatrixToPoint(std::static_pointer_cast<Item>(shared_from_this()),
-                                              Point(float(x), float(y)))) {
+    if (!level->placement().tryMoveItemOnMapMatrixToPoint(
+            std::static_pointer_cast<Item>(shared_from_this()), Point(float(x), float(y)))) {
         return;
     }
     setTile_position_X(x);
@@ -247,12 +250,13 @@ bool Item::canMoveToTileWithDirection(Point tile, int direction) {
     Level* level = getLevel();
     if (!level) return true;
     auto footprint = footprintForDirection(direction);
-    return level->canPositionItemToPointWithSize(*this, tile, footprint.value_or(Size()));
+    return level->placement().canPositionItemToPointWithSize(*this, tile,
+                                                             footprint.value_or(Size()));
 }
 
 bool Item::canPositionToLevelOnTile(Level& level, Point tile) {
-    return level.canPositionItemToPointWithSize(*this, tile,
-                                                Size(float(tileWidth_), float(tileHeight_)));
+    return level.placement().canPositionItemToPointWithSize(
+        *this, tile, Size(float(tileWidth_), float(tileHeight_)));
 }
 
 // --- Access points -----------------------------------------------------------------------------
@@ -264,7 +268,7 @@ std::optional<std::vector<Point>> Item::getAccessPoints() {
     float w = float(tileWidth_), h = float(tileHeight_);
     std::vector<Point> points;
     auto offer = [&](Point tile) {
-        if (!level->isWall(tile)) points.push_back(tile);
+        if (!level->placement().isWall(tile)) points.push_back(tile);
     };
     for (int i = 0; i < tileWidth_; ++i) {
         offer(Point(x + float(i), y - 1));
@@ -295,8 +299,11 @@ void Item::refreshLabel() {
     Level* level = getLevel();
     if (!level) return;
     Point above = getPosition() + Point(0, 2 * level->tileSize().height);
-    GameServices::get().storeView().showLabelForItemAtPosition(this,
-                                                               level->convertToWorldSpace(above));
+    FloorNotice notice;
+    notice.kind = FloorNotice::Kind::ItemLabel;
+    notice.item = this;
+    notice.point = level->convertToWorldSpace(above);
+    FloorNotices::post(notice);
 }
 
 void Item::setZ() {
@@ -323,7 +330,8 @@ void Item::draw(DrawContext& context) {
     if (!selected_) return;
     if (Level* level = getLevel()) {
         std::array<std::array<float, 3>, 4> rhombus{};
-        level->getBaseRhombusForItem(rhombus, *this);
+        level->geometry().getBaseRhombusForFootprint(rhombus, float(tile_width_X()),
+                                                     float(tile_height_Y()));
         Level::drawSelectionRhombus(context, rhombus);
     }
 }
@@ -409,9 +417,8 @@ bool Item::applyCollectLike() {
         Point above =
             midpointOfTiles(*level, first, last) + Point(0, 2.1f * level->tileSize().height);
         Point screen = level->convertToWorldSpace(above);
-        StoreViewService& view = GameServices::get().storeView();
-        view.displayXpAddedNumberWithAmount(screen, 2);
-        view.displayXPAddedAnimation(screen);
+        FloorNotices::post(FloorNotice::Kind::XpNumber, 2, screen);
+        FloorNotices::post(FloorNotice::Kind::XpAnimation, 0, screen);
     }
     likesPending_ = 0;
     refreshLikeButton();

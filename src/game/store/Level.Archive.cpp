@@ -80,19 +80,19 @@ bool Level::initWithSizeItemsTilesWallsFloor(Size mapSize, const ItemList& items
     loadTileTextures();
     generateTiledMap();
     loadExpandButtons();
-    airFreshenerTryChanceAdd_ = 0;
-    airFreshenerBuyChanceAdd_ = 0;
+    airFreshener_.tryChanceAdd = 0;
+    airFreshener_.buyChanceAdd = 0;
     numSavedObjects_ = 0;
     for (const auto& item : items) {
         if (!item) continue;
         if (item->isKindOf(ObjectKind::AirFreshener)) {
-            hasAirFreshener_ = true;
+            airFreshener_.present = true;
             // Fresheners do not add up: the floor keeps the best of them.
             if (auto record = item->getItemObject()) {
-                airFreshenerBuyChanceAdd_ =
-                    std::max(airFreshenerBuyChanceAdd_, record->airFreshenerBuyChanceAdd());
-                airFreshenerTryChanceAdd_ =
-                    std::max(airFreshenerTryChanceAdd_, record->airFreshenerTryChanceAdd());
+                airFreshener_.buyChanceAdd =
+                    std::max(airFreshener_.buyChanceAdd, record->airFreshenerBuyChanceAdd());
+                airFreshener_.tryChanceAdd =
+                    std::max(airFreshener_.tryChanceAdd, record->airFreshenerTryChanceAdd());
             }
         }
         Point tile = item->tilePosition();
@@ -114,7 +114,7 @@ Data Level::getWallData() const {
 }
 
 void Level::encodeWithCoder(KeyedArchiver& coder) const {
-    ItemList items = saveItemsOnLevel();
+    ItemList items = contents_.saveItemsOnLevel();
     numSavedObjects_ = static_cast<int>(items.size());
     coder.encodeObjects(items, "map_items");
     coder.encodeValue(Value(getTileData()), "map_tiles");

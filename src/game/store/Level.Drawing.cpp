@@ -137,10 +137,10 @@ void Level::generateTiledMap() {
             putQuad(mapVertArray_, quad, left, left + Point(tw / 2, -th / 2),
                     left + Point(tw / 2, th / 2), left + Point(tw, 0));
             Point tile(float(i), float(H - 1 - j));
-            std::int32_t id = map_.tileId(tile);
+            std::int32_t id = placement_.map_.tileId(tile);
             if (!profile.getTileWithId(id)) {
                 id = kDefaultTileId;
-                map_.setTileId(tile, id);
+                placement_.map_.setTileId(tile, id);
             }
             writeTileTexCoords(quad, id, true);
         }
@@ -164,8 +164,9 @@ void Level::generateWalls() {
         Point q2 = q1 + Point(tw / 2, th / 2);
         putQuad(wallVertArray_, std::size_t(i), q1, q2, q1 + Point(0, Hw), q2 + Point(0, Hw));
         colour(std::size_t(i), kLeftWallColor);
-        if (!profile.getWallWithId(map_.wallId(i))) map_.setWallId(i, kFallbackWallId);
-        writeWallTexCoords(std::size_t(i), map_.wallId(i));
+        if (!profile.getWallWithId(placement_.map_.wallId(i)))
+            placement_.map_.setWallId(i, kFallbackWallId);
+        writeWallTexCoords(std::size_t(i), placement_.map_.wallId(i));
     }
     for (int k = 0; k < W; ++k) {
         std::size_t quad = std::size_t(H + k);
@@ -173,12 +174,13 @@ void Level::generateWalls() {
         Point q2 = q1 + Point(tw / 2, -th / 2);
         putQuad(wallVertArray_, quad, q1, q2, q1 + Point(0, Hw), q2 + Point(0, Hw));
         colour(quad, kRightWallColor);
-        writeWallTexCoords(quad, map_.wallId(H + k));
+        writeWallTexCoords(quad, placement_.map_.wallId(H + k));
     }
     // The building's front below this floor, then the rim along the tops and ends of the walls.
-    Point leftCorner = transformTilePointToTileSpace(Point(0, float(H))) - Point(0, F);
-    Point bottom = transformTilePointToTileSpace(Point(float(W), float(H))) - Point(0, F);
-    Point rightCorner = transformTilePointToTileSpace(Point(float(W), 0)) - Point(0, F);
+    Point leftCorner = geometry().transformTilePointToTileSpace(Point(0, float(H))) - Point(0, F);
+    Point bottom =
+        geometry().transformTilePointToTileSpace(Point(float(W), float(H))) - Point(0, F);
+    Point rightCorner = geometry().transformTilePointToTileSpace(Point(float(W), 0)) - Point(0, F);
     float n = float(floor_), f = facadeFactor_;
     std::size_t base = std::size_t(W + H);
     Point a(leftCorner.x - 10 * r, leftCorner.y + 5 * r);
@@ -213,34 +215,34 @@ void Level::generateWalls() {
 }
 
 void Level::setTileIdForTile(std::int32_t id, Point tile) {
-    if (!isInMap(tile)) return;
+    if (!placement_.isInMap(tile)) return;
     int x = static_cast<int>(tile.x), y = static_cast<int>(tile.y);
     writeTileTexCoords(std::size_t(x) + std::size_t(mapWidth()) * (mapHeight() - 1 - y), id, false);
-    map_.setTileId(tile, id);
+    placement_.map_.setTileId(tile, id);
     tileLayer_.invalidate();
 }
 
 std::int32_t Level::getTileIdforTile(Point tile) const {
-    return map_.tileId(tile);
+    return placement_.map_.tileId(tile);
 }
 
 void Level::setWallIdForWall(std::int32_t id, int index) {
     if (index < 0 || index >= mapWidth() + mapHeight()) return;
     writeWallTexCoords(std::size_t(index), id);
-    map_.setWallId(index, id);
+    placement_.map_.setWallId(index, id);
     wallLayer_.invalidate();
 }
 
 void Level::setWallIdAtPoint(std::int32_t id, Point point) {
-    setWallIdForWall(id, getWallIndexAtPoint(point));
+    setWallIdForWall(id, geometry().getWallIndexAtPoint(point));
 }
 
 std::int32_t Level::getWallIdAtIndex(int index) const {
-    return map_.wallId(index);
+    return placement_.map_.wallId(index);
 }
 
 void Level::showTileAtTile(std::int32_t id, Point tile) {
-    if (!isInMap(tile)) return;
+    if (!placement_.isInMap(tile)) return;
     int x = static_cast<int>(tile.x), y = static_cast<int>(tile.y);
     std::size_t quad = std::size_t(x) + std::size_t(mapWidth()) * (mapHeight() - 1 - y);
     std::copy_n(mapVertArray_.begin() + quad * 6, 6, addVertArray_.begin());

@@ -11,6 +11,8 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/kit/services/GameServices.h"
+#include "game/store/FloorNotices.h"
+#include "game/store/FloorStack.h"
 #include "game/store/LevelObject.h"
 
 namespace boutique {
@@ -42,8 +44,7 @@ void Level::loadExpandButtons() {
 void Level::clickExpand() {
     auto available = GameProfile::get().getAllAvailableExpand();
     if (!available || available->empty()) {
-        GameServices::get().storeView().showMessage("Sorry!",
-                                                    "You can't expand your store any more.");
+        FloorNotices::message("Sorry!", "You can't expand your store any more.");
         return;
     }
     int level = 0;
@@ -55,13 +56,15 @@ void Level::clickExpand() {
             break;
         }
     }
-    GameServices::get().storeView().openExpandStoreMenuWitSize(
-        Size(chosen->size().width, chosen->size().height));
+    FloorNotice notice;
+    notice.kind = FloorNotice::Kind::ExpandMenu;
+    notice.size = Size(chosen->size().width, chosen->size().height);
+    FloorNotices::post(notice);
 }
 
 void Level::resizeAllLevelsTo(Size size) {
     const Size before = mapSize();
-    for (const auto& floor : GameServices::get().storeView().floors()) {
+    for (const auto& floor : std::vector(FloorStack::played().floors())) {
         if (floor) floor->resizeThisLevelTo(size);
     }
     auto& progression = GameServices::get().progression();
@@ -76,7 +79,7 @@ void Level::resizeAllLevelsTo(Size size) {
 
 void Level::resizeThisLevelTo(Size size) {
     Size old = mapSize();
-    if (!map_.canGrowTo(size)) {
+    if (!placement_.map_.canGrowTo(size)) {
         log(stringWithFormat("Floor %d not resized from %g x %g to %g x %g: floors only grow",
                              floor_, old.width, old.height, size.width, size.height));
         return;
@@ -106,7 +109,7 @@ void Level::resizeThisLevelTo(Size size) {
 
 void Level::resizeMapArraysToSize(Size size) {
     // Every kept object moves with its tile to the tile's new place in the floor's space.
-    for (const auto& object : map_.growTo(size, kDefaultTileId, defaultWallId())) {
+    for (const auto& object : placement_.map_.growTo(size, kDefaultTileId, defaultWallId())) {
         object->calculateAndSetPosition();
     }
 }

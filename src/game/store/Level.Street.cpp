@@ -86,7 +86,7 @@ void Level::loadBackground() {
             sprite->setPosition(tw * H / 2 + decoration.position.x / s,
                                 th * (W + H) / 2 + decoration.position.y / s);
         } else {
-            sprite->setPosition(transformTileToTileSpace(decoration.position) -
+            sprite->setPosition(geometry().transformTileToTileSpace(decoration.position) -
                                 Point(0, getFloorOffset()));
         }
         backgroundSprites_->addChild(sprite);

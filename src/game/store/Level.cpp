@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kWallItemZOrder = 210;
 constexpr int kItemZOrder = 220;
-constexpr int kArrowZOrder = 10000;
 
 }  // namespace
 
@@ -257,7 +256,7 @@ void Level::setUpFloor(int floor, Size mapSize, std::vector<std::int32_t> tileId
                        std::vector<std::int32_t> wallIds) {
     floor_ = floor;
     depthInputsChanged();
-    map_.reset(mapSize, std::move(tileIds), std::move(wallIds));
+    placement_.map_.reset(mapSize, std::move(tileIds), std::move(wallIds));
     isUnlocked_ = false;
     facadeFactor_ = 1.0f;
     tileSize_ = ScreenProfile::isRetina() ? Size(64, 32) : Size(128, 64);
@@ -394,7 +393,7 @@ void Level::addItemToTileWithDirection(const std::shared_ptr<Item>& item, Point 
         item->setTag(kTagSeller);
     }
     addChild(item, item->isKindOf(ObjectKind::WallItem) ? kWallItemZOrder : kItemZOrder);
-    addLevelObjectToMapMatrix(item);
+    placement_.addLevelObjectToMapMatrix(item);
     item->setTilePositionAndDirection(tile, direction);
     item->calculateAndSetPosition();
 }
@@ -407,56 +406,9 @@ std::shared_ptr<Item> Level::createObject(std::string_view className) {
 
 void Level::addRewardItemToTile(const std::shared_ptr<Node>& node, Point tile) {
     if (!node) return;
-    node->setPosition(transformTileToTileSpace(tile));
+    node->setPosition(geometry().transformTileToTileSpace(tile));
     addChild(node);
     if (auto object = std::dynamic_pointer_cast<LevelObject>(node)) object->setZ();
-}
-
-// --- Guide arrow -------------------------------------------------------------------------
-
-namespace {
-
-std::shared_ptr<ActionInterval> arrowBounce(Point rest) {
-    float s = ScreenProfile::getRetinaScaleFactor();
-    return Sequence::create({MoveTo::create(0.5f, rest + Point(0, 10 / s)),
-                             MoveTo::create(0.5f, rest - Point(0, 10 / s))});
-}
-
-}  // namespace
-
-void Level::showArrowAtTile(Point tile) {
-    // A second call moves the arrow to the new tile rather than starting a second bounce
-    // beside the first.
-    float s = ScreenProfile::getRetinaScaleFactor();
-    Point rest = transformTileToTileSpace(tile) + Point(-2 / s, 80 / s);
-    if (!arrowSprite_) {
-        arrowSprite_ = Sprite::createWithFile("arrow.png");
-        if (!arrowSprite_) return;
-        addChild(arrowSprite_, kArrowZOrder);
-    }
-    arrowSprite_->stopAllActions();
-    arrowSprite_->setPosition(rest);
-    arrowSprite_->runAction(RepeatForever::create(arrowBounce(rest)));
-}
-
-void Level::showArrowAtTileRepeat(Point tile, unsigned count) {
-    hideArrow();
-    float s = ScreenProfile::getRetinaScaleFactor();
-    Point rest = transformTileToTileSpace(tile) + Point(-2 / s, 80 / s);
-    arrowSprite_ = Sprite::createWithFile("arrow.png");
-    if (!arrowSprite_) return;
-    arrowSprite_->setPosition(rest);
-    addChild(arrowSprite_, kArrowZOrder);
-    arrowSprite_->runAction(Sequence::create(
-        {Repeat::create(arrowBounce(rest), count), CallFunc::create(weakCall(&Level::hideArrow))}));
-}
-
-void Level::hideArrow() {
-    if (!arrowSprite_) return;
-    arrowSprite_->stopAllActions();
-    auto arrow = std::move(arrowSprite_);
-    arrowSprite_.reset();
-    arrow->removeFromParent(true);
 }
 
 // --- Edit mode -----------------------------------------------------------------------------
@@ -481,7 +433,7 @@ void Level::setEditing(bool editing) {
                 }
             }
         }
-        map_.clearCharacters();
+        placement_.map_.clearCharacters();
         if (spawning) spawning->setNumberOfCustomers(0);
     } else {
         leaveEditing(true);

@@ -28,7 +28,12 @@
 #include "foundation/Archivable.h"
 #include "foundation/Value.h"
 #include "game/data/StoreFloor.h"
+#include "game/store/AirFreshenerBoost.h"
+#include "game/store/FloorArrow.h"
+#include "game/store/FloorContents.h"
+#include "game/store/FloorGeometry.h"
 #include "game/store/FloorMap.h"
+#include "game/store/FloorPlacement.h"
 #include "game/store/LevelObject.h"
 #include "game/store/ObjectKind.h"
 
@@ -72,36 +77,17 @@ public:
     // The first store's ground floor, with the tutorial's table, mirror, changing room and
     // machines.
     static std::shared_ptr<Level> createTutorialLevel();
-    // A floor of a saved size with its items, tile ids and wall ids (W x H and W + H 32-bit
-    // integers). Null, with the reason logged, when the data does not fit the size.
-    static std::shared_ptr<Level> createWithSizeItemsTilesWallsFloor(Size mapSize,
-                                                                     const ItemList& items,
-                                                                     const Data& tiles,
-                                                                     const Data& walls, int floor);
 
     void init();
-    void initWithFloor(int floor);
-    void initTutorialLevel();
-    // False (nothing set up) when the data does not fit the size.
-    bool initWithSizeItemsTilesWallsFloor(Size mapSize, const ItemList& items, const Data& tiles,
-                                          const Data& walls, int floor);
 
     // --- Archive ------------------------------------------------------------------------
     std::string className() const override { return "Level"; }
     void encodeWithCoder(KeyedArchiver& coder) const override;
     void initWithCoder(KeyedUnarchiver& coder) override;
-    // The tile ids and wall ids as little-endian 32-bit integers; null data without a map.
-    Data getTileData() const;
-    Data getWallData() const;
 
     // --- Fields -------------------------------------------------------------------------
     int floor() const override { return floor_; }
-    void setFloor(int floor) {
-        floor_ = floor;
-        depthInputsChanged();
-    }
     bool isUnlocked() const override { return isUnlocked_; }
-    void setIsUnlocked(bool unlocked) { isUnlocked_ = unlocked; }
     void unlock() override { isUnlocked_ = true; }
     bool isReachable() const override { return isReachable_; }
     void setIsReachable(bool reachable) override { isReachable_ = reachable; }
@@ -110,91 +96,37 @@ public:
     // floor asks the floor.
     bool belongsToNeighbor() const { return belongsToNeighbor_; }
     void setBelongsToNeighbor(bool neighbor) { belongsToNeighbor_ = neighbor; }
-    bool hasAirFreshener() const { return hasAirFreshener_; }
-    void setHasAirFreshener(bool value) { hasAirFreshener_ = value; }
-    float airFreshenerTryChanceAdd() const { return airFreshenerTryChanceAdd_; }
-    void setAirFreshenerTryChanceAdd(float value) { airFreshenerTryChanceAdd_ = value; }
-    float airFreshenerBuyChanceAdd() const { return airFreshenerBuyChanceAdd_; }
-    void setAirFreshenerBuyChanceAdd(float value) { airFreshenerBuyChanceAdd_ = value; }
+    AirFreshenerBoost& airFreshener() { return airFreshener_; }
+    const AirFreshenerBoost& airFreshener() const { return airFreshener_; }
     int numSavedObjects() const override { return numSavedObjects_; }
     bool editing() const { return editing_; }
-    bool showAddingTile() const { return showAddingTile_; }
     void setShowAddingTile(bool show) { showAddingTile_ = show; }
-    bool showAddingWall() const { return showAddingWall_; }
     void setShowAddingWall(bool show) { showAddingWall_ = show; }
-    Size mapSize() const { return map_.size(); }
+    Size mapSize() const { return placement_.map_.size(); }
     Size tileSize() const { return tileSize_; }
     int backgroundType() const { return backgroundType_; }
     float facadeFactor() const { return facadeFactor_; }
     double lastEarningsTime() const { return lastEarningsTime_; }
     void setLastEarningsTime(double time) { lastEarningsTime_ = time; }
-    const std::vector<ObjectList>& charactersObjectMap() const { return map_.characters(); }
-    const std::vector<ObjectList>& itemsObjectMap() const { return map_.items(); }
-    const std::vector<ObjectList>& wallObjectMap() const { return map_.walls(); }
-    const std::vector<std::int32_t>& tileIds() const { return map_.tileIds(); }
-    const std::vector<std::int32_t>& wallIds() const { return map_.wallIds(); }
-    const std::shared_ptr<Node>& backgroundSprites() const { return backgroundSprites_; }
+    const std::vector<std::int32_t>& tileIds() const { return placement_.map_.tileIds(); }
+    const std::vector<std::int32_t>& wallIds() const { return placement_.map_.wallIds(); }
     // The two expand buttons; the store view tests touches against them and activates them.
     const std::shared_ptr<SpriteMenuItem>& expandWidth() const { return expandWidth_; }
     const std::shared_ptr<SpriteMenuItem>& expandHeight() const { return expandHeight_; }
-    const std::shared_ptr<Sprite>& arrowSprite() const { return arrowSprite_; }
 
     // Nothing when the type is the current one; otherwise a new street and new walls.
     void setBackgroundType(int type) override;
 
     // --- Coordinates --------------------------------------------------------------------
-    Point transformTileToTileSpace(Point tile) const;
-    Point transformTilePointToTileSpace(Point gridPoint) const;
-    Point transformTileSpaceToTilePoint(Point tileSpacePoint) const;
-    Point transformTileSpaceToTile(Point tileSpacePoint) const;
+    // Where things are on the floor as it is now: its size, tile size and offset.
+    FloorGeometry geometry() const;
     Point wallIdToTile(int index) const;
     float getFloorOffset() const {
         return floor_ == 0 ? 0.0f : offsetOfFloor();  // asked for every object every frame
     }
-    Size totalSize() const;
-    Size getRealSize() const;
 
-    // --- Object queries -----------------------------------------------------------------
-    // First child with the tag, or null.
-    std::shared_ptr<Item> getCashier() const;
-    std::shared_ptr<Item> getChangingRoom() const;
-    // Children with the tag in child order; none (not an empty list) when no child has it.
-    std::optional<ObjectList> getChildrenByTag(int tag) const;
-    std::optional<ObjectList> getCashiers() const { return getChildrenByTag(kTagCashier); }
-    std::optional<ObjectList> getSellers() const { return getChildrenByTag(kTagSeller); }
-    std::optional<ObjectList> getDoors() const { return getChildrenByTag(kTagDoor); }
-    std::optional<ObjectList> getChangingRooms() const {
-        return getChildrenByTag(kTagChangingRoom);
-    }
-    std::optional<ObjectList> getMirrors() const { return getChildrenByTag(kTagMirror); }
-
-    // Children of a kind, in child order.
-    ObjectList objectsOfKind(ObjectKind kind) const;
-    ItemList elevatorsOnLevel() const;
-    ItemList catwalksOnLevel() const;
-    ItemList machinesOnLevel() const;
-    ItemList producingMachinesOnLevel() const;
-    std::vector<std::shared_ptr<Item>> cashiersOnLevel() const;
-    ItemList stairsOnLevel() const;
-    ItemList getUpStairsOnLevel() const;
-    ItemList getDownStairsOnLevel() const;
-    ItemList itemsOnLevel() const;
-    ObjectList customersOnLevel() const;
-    std::vector<std::shared_ptr<Container>> containersOnLevelWithType(int type) const;
-    // The items an archive keeps: not the one being placed, not the upper parts of stairs and
-    // elevators (the store puts those back after loading).
-    ItemList saveItemsOnLevel() const;
-    std::shared_ptr<Item> getItemWithPK(std::int32_t itemPK) const;
-
-    // Batches on containers that still show pieces.
-    std::vector<std::shared_ptr<Merchandise>> merchOnLevel() const;
-    std::vector<std::shared_ptr<Merchandise>> merchOnLevelWithType(int type) const;
-    std::vector<std::shared_ptr<Merchandise>> merchOnLevelWithGenderAndOccasionType(
-        int gender, int occasion) const;
-    // Every tile that is not an obstacle, columns outer, rows inner.
-    std::vector<Point> freePositionsOnLevel() const;
-    // The forward tile of a changing room or a mirror, or the tile of a door.
-    bool isBlocking(Point tile) const;
+    // --- What stands on the floor -------------------------------------------------------
+    const FloorContents& contents() const { return contents_; }
 
     // --- Per frame and removal ----------------------------------------------------------
     void update(float dt) override;
@@ -215,65 +147,19 @@ public:
     // Changes whenever something that moves every object's depth at once changes: the floor
     // number, the tile size, the screen's scale. Never 0.
     std::uint32_t depthEpoch() const { return depthEpoch_; }
-    // Whether the floor's note of its objects in child order and of which are awake agrees
-    // with its children (when it holds one), and every object asleep has nothing to do.
-    // For tests: it costs a pass over every child.
-    bool walkNotesHold() const;
     void pleaseRemove(const std::shared_ptr<LevelObject>& object);
     void flushRemoveQueue();
-    void stopUpdating();
     void addItemToTileWithDirection(const std::shared_ptr<Item>& item, Point tile, int direction);
     void addRewardItemToTile(const std::shared_ptr<Node>& node, Point tile);
-    // A blank item of the named kind added to the floor; null for a kind nobody registered.
-    std::shared_ptr<Item> createObject(std::string_view className);
 
     // --- Guide arrow --------------------------------------------------------------------
-    void showArrowAtTile(Point tile);
-    void showArrowAtTileRepeat(Point tile, unsigned count);
-    void hideArrow();
+    FloorArrow& arrow() { return arrow_; }
 
-    // --- Object maps --------------------------------------------------------------------
-    // The maps and their rules are the floor map's; the floor puts each object on the map its
-    // kind belongs to, with the footprint it has now.
-    bool addLevelObjectToMapMatrix(const std::shared_ptr<LevelObject>& object);
-    void addWallItemToMapMatrixToPoint(const std::shared_ptr<Item>& wallItem, Point tile);
-    void removeLevelObjectOnMapMatrix(const LevelObject& object);
-    void removeWallItemOnMapMatrix(const Item& wallItem);
-    bool updateLevelObjectOnMapMatrixToPoint(const std::shared_ptr<LevelObject>& object,
-                                             Point tile);
-    bool tryMoveItemOnMapMatrixToPoint(const std::shared_ptr<Item>& item, Point tile);
+    // --- Maps and placement ---------------------------------------------------------------
+    FloorPlacement& placement() { return placement_; }
+    const FloorPlacement& placement() const { return placement_; }
 
-    // Placement tests; they change nothing.
-    bool canPositionLevelObjectToPoint(const LevelObject& object, Point tile) const;
-    bool canPositionItemToPointWithSize(const Item& item, Point tile, Size size) const;
-    bool canPositionWallItemToPointWithSizeAndDirection(const Item& wallItem, Point tile, Size size,
-                                                        int direction) const;
-    bool isTileEmpty(Point tile) const { return map_.isTileEmpty(tile); }
-    Point getEmptyPositionNearTile(Point tile) const { return map_.emptyTileNear(tile); }
-
-    bool isInMap(Point tile) const { return map_.isInMap(tile); }
-    bool checkBounds(Point tile) const { return map_.checkBounds(tile); }
-    const ObjectList* getItemsAt(Point tile) const { return map_.itemsAt(tile); }
-    const ObjectList* getCharactersAt(Point tile) const { return map_.charactersAt(tile); }
-    // 1 where a figure cannot step: off the map or under an item other than a shop assistant.
-    std::int32_t getObstacleTileAt(Point tile) const;
-    bool isWall(Point tile) const { return getObstacleTileAt(tile) != 0; }
-    // getObstacleTileAt for every tile of the map, cell x + W * y; built when first asked
-    // after the items moved, valid until they move again.
-    const std::vector<std::uint8_t>& obstacleCells() const;
-    bool isTaken(Point tile) const { return map_.isTaken(tile); }
-    int getNumOfFreeTiles() const { return map_.freeTileCount(); }
     bool checkForBlockedDoors() const override;
-
-    // Picking, points in tile space.
-    std::shared_ptr<Item> pickItemAt(Point point) const;
-    std::shared_ptr<Container> pickContainerForMerchAtPoint(const Merchandise& batch,
-                                                            Point point) const;
-    // The footprint's outline around the item's position: left, bottom, right, top corners.
-    void getBaseRhombusForItem(std::array<std::array<float, 3>, 4>& vertices,
-                               const Item& item) const;
-    int getWallIndexAtPoint(Point point) const;
-    Point getPositionOfWall(int index) const;
 
     // Edit mode: customers leave and spawning stops while it lasts.
     void setEditing(bool editing);
@@ -283,7 +169,6 @@ public:
     void setTileIdForTile(std::int32_t id, Point tile);
     std::int32_t getTileIdforTile(Point tile) const;
     void setWallIdForWall(std::int32_t id, int index);
-    void setWallIdAtPoint(std::int32_t id, Point point);
     std::int32_t getWallIdAtIndex(int index) const;
     void showTileAtTile(std::int32_t id, Point tile);
     void showWallAtIndex(std::int32_t id, int index);
@@ -293,6 +178,64 @@ public:
     void visit(DrawContext& context) override;
     void draw(DrawContext& context) override;
 
+    // --- Expansion ----------------------------------------------------------------------
+    void clickExpand();
+    void resizeAllLevelsTo(Size size);
+    void resizeThisLevelTo(Size size);
+
+    // --- The store's view of the floor --------------------------------------------------
+    bool hasElevators() const override { return !contents_.elevatorsOnLevel().empty(); }
+    bool hasDownStairs() const override { return !contents_.getDownStairsOnLevel().empty(); }
+    // Coins earned since the floor was last settled (FloorEarnings); settling takes the
+    // stock sold off the batches. A clock turned back earns 0.
+    Earnings calculateEarnings() override;
+    int possibleEarnings() const override;
+    void refreshLastEarningsTime();
+    double timeToSellAllMerch() const;
+    int mapWidth() const override { return placement_.map_.width(); }
+    int mapHeight() const override { return placement_.map_.height(); }
+    std::vector<PlacedObject> placedObjects() const override;
+    std::vector<int> tileData() const override;
+    std::vector<int> wallData() const override;
+
+private:
+    // Asked by the floor itself, and by tests through LevelTestPeer.
+    friend class LevelTestPeer;
+    // A floor of a saved size with its items, tile ids and wall ids (W x H and W + H 32-bit
+    // integers). Null, with the reason logged, when the data does not fit the size.
+    static std::shared_ptr<Level> createWithSizeItemsTilesWallsFloor(Size mapSize,
+                                                                     const ItemList& items,
+                                                                     const Data& tiles,
+                                                                     const Data& walls, int floor);
+    void initWithFloor(int floor);
+    void initTutorialLevel();
+    // False (nothing set up) when the data does not fit the size.
+    bool initWithSizeItemsTilesWallsFloor(Size mapSize, const ItemList& items, const Data& tiles,
+                                          const Data& walls, int floor);
+    // The tile ids and wall ids as little-endian 32-bit integers; null data without a map.
+    Data getTileData() const;
+    Data getWallData() const;
+    void setFloor(int floor) {
+        floor_ = floor;
+        depthInputsChanged();
+    }
+    void setIsUnlocked(bool unlocked) { isUnlocked_ = unlocked; }
+    bool showAddingTile() const { return showAddingTile_; }
+    bool showAddingWall() const { return showAddingWall_; }
+    const std::vector<ObjectList>& charactersObjectMap() const {
+        return placement_.map_.characters();
+    }
+    const std::vector<ObjectList>& itemsObjectMap() const { return placement_.map_.items(); }
+    const std::vector<ObjectList>& wallObjectMap() const { return placement_.map_.walls(); }
+    const std::shared_ptr<Node>& backgroundSprites() const { return backgroundSprites_; }
+    // Whether the floor's note of its objects in child order and of which are awake agrees
+    // with its children (when it holds one), and every object asleep has nothing to do.
+    // For tests: it costs a pass over every child.
+    bool walkNotesHold() const;
+    void stopUpdating();
+    // A blank item of the named kind added to the floor; null for a kind nobody registered.
+    std::shared_ptr<Item> createObject(std::string_view className);
+    void setWallIdAtPoint(std::int32_t id, Point point);
     // Meshes as the floor keeps them: six tile-space vertices per quad, no floor offset.
     const std::vector<Point>& mapVertArray() const { return mapVertArray_; }
     const std::vector<Point>& mapTexCoordArray() const { return mapTexCoordArray_; }
@@ -308,31 +251,9 @@ public:
     const std::shared_ptr<Texture>& mapTexture() const { return mapTexture_; }
     const std::shared_ptr<Texture>& wallTexture() const { return wallTexture_; }
     const std::shared_ptr<Texture>& facadeTexture() const { return facadeTexture_; }
-
-    // --- Expansion ----------------------------------------------------------------------
-    void clickExpand();
-    void resizeAllLevelsTo(Size size);
-    void resizeThisLevelTo(Size size);
-
-    // --- The store's view of the floor --------------------------------------------------
-    bool hasElevators() const override { return !elevatorsOnLevel().empty(); }
-    bool hasDownStairs() const override { return !getDownStairsOnLevel().empty(); }
-    // Coins earned since the floor was last settled (FloorEarnings); settling takes the
-    // stock sold off the batches. A clock turned back earns 0.
-    Earnings calculateEarnings() override;
-    int possibleEarnings() const override;
-    void refreshLastEarningsTime();
-    double timeToSellAllMerch() const;
-    int mapWidth() const override { return map_.width(); }
-    int mapHeight() const override { return map_.height(); }
-    std::vector<PlacedObject> placedObjects() const override;
-    std::vector<int> tileData() const override;
-    std::vector<int> wallData() const override;
-
     // The default wallpaper of new walls: 45060 when the catalogue has it, else 45020.
     static std::int32_t defaultWallId();
 
-private:
     // The child as a level object, or null when it is some other node: the floor marks the
     // level objects among its children (Node's parent mark) as they come and go.
     LevelObject* objectOf(const Node* child) const;
@@ -353,6 +274,7 @@ private:
     // the next frame finds it again. The awake flags on the objects are the truth; the bits
     // follow them.
     friend class LevelObject;
+    friend class FloorContents;
     void objectWoke(LevelObject& object);
     void objectSlept(LevelObject& object);
     void wakeAllObjects();
@@ -379,10 +301,6 @@ private:
 
     void setUpFloor(int floor, Size mapSize, std::vector<std::int32_t> tileIds,
                     std::vector<std::int32_t> wallIds);
-    void addCharacterToMapMatrixToPoint(const std::shared_ptr<LevelObject>& character, Point tile);
-    void addItemToMapMatrixToPoint(const std::shared_ptr<Item>& item, Point tile);
-    void removeCharacterOnMapMatrix(const LevelObject& character);
-    void removeItemOnMapMatrix(const Item& item);
     void furnishGroundFloor();
 
     // Meshes and textures (Level.Drawing.cpp), the street (Level.Street.cpp), the expand
@@ -414,9 +332,7 @@ private:
 
     bool editing_ = false;
     int floor_ = 0;
-    FloorMap<LevelObject> map_;  // the tile, wall and object maps and what fits where
-    mutable std::vector<std::uint8_t> obstacleCells_;
-    mutable std::uint64_t obstacleCellsVersion_ = ~std::uint64_t{0};  // map_'s items, or none
+    FloorPlacement placement_;  // the tile, wall and object maps and what fits where
     Size tileSize_;
     ObjectList objectsToRemove_;
     // The frame's walk: the level objects among the children as it starts (kept for its room),
@@ -460,11 +376,10 @@ private:
     bool belongsToNeighbor_ = false;
     float facadeFactor_ = 1.0f;
     double lastEarningsTime_ = 0;
-    std::shared_ptr<Sprite> arrowSprite_;
-    bool hasAirFreshener_ = false;
-    float airFreshenerTryChanceAdd_ = 0;
-    float airFreshenerBuyChanceAdd_ = 0;
+    FloorArrow arrow_{*this};
+    AirFreshenerBoost airFreshener_;
     mutable int numSavedObjects_ = 0;
+    FloorContents contents_{*this};
 
     // What the renderer draws of a mesh: triangles in the floor's space, rebuilt only when
     // the mesh changes. Repeating textures are cut into one cell per repeat, so that each

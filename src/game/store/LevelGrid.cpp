@@ -5,15 +5,15 @@
 namespace boutique {
 
 bool LevelGrid::checkBounds(Point tile) const {
-    return level_.checkBounds(tile);
+    return level_.placement().checkBounds(tile);
 }
 
 bool LevelGrid::isWall(Point tile) const {
-    return level_.isWall(tile);
+    return level_.placement().isWall(tile);
 }
 
 const AStarDelegate::Walls* LevelGrid::walls() const {
-    const auto& cells = level_.obstacleCells();
+    const auto& cells = level_.placement().obstacleCells();
     if (cells.empty()) return nullptr;
     walls_ = Walls{level_.mapWidth(), level_.mapHeight(), cells.data()};
     return &walls_;

@@ -18,11 +18,11 @@ void LevelObject::setTilePosition(Point tile) {
     int y = static_cast<int>(tile.y);
     if (x == tileX_ && y == tileY_) return;
     if (Level* level = getLevel()) {
-        if (!level->updateLevelObjectOnMapMatrixToPoint(
+        if (!level->placement().updateLevelObjectOnMapMatrixToPoint(
                 std::static_pointer_cast<LevelObject>(shared_from_this()),
                 Point(float(x), float(y)))) {
             // The object still moves; left in its old cells it would block them for good.
-            level->removeLevelObjectOnMapMatrix(*this);
+            level->placement().removeLevelObjectOnMapMatrix(*this);
         }
     }
     tileX_ = x;
@@ -47,7 +47,7 @@ void LevelObject::wakeAt(Point position) {
 void LevelObject::destroy() {
     Level* level = getLevel();
     if (!level) return;
-    level->removeLevelObjectOnMapMatrix(*this);
+    level->placement().removeLevelObjectOnMapMatrix(*this);
     level->pleaseRemove(std::static_pointer_cast<LevelObject>(shared_from_this()));
 }
 
@@ -56,7 +56,7 @@ void LevelObject::removeFromLevel() {
     if (!level) return;
     // Keeps this object alive while it leaves its parent.
     auto self = shared_from_this();
-    level->removeLevelObjectOnMapMatrix(*this);
+    level->placement().removeLevelObjectOnMapMatrix(*this);
     level->removeChild(this, false);
 }
 
@@ -95,7 +95,7 @@ void LevelObject::onExit() {
 void LevelObject::calculateAndSetPosition() {
     Level* level = getLevel();
     if (!level) return;
-    setPosition(level->transformTileToTileSpace(tilePosition()));
+    setPosition(level->geometry().transformTileToTileSpace(tilePosition()));
 }
 
 Rect LevelObject::extentOfSprite(const Sprite* sprite, Point p) {
@@ -163,7 +163,7 @@ void LevelObject::setTint(std::uint32_t tint) {
 }
 
 bool LevelObject::canPositionToLevelOnTile(Level& level, Point tile) {
-    return level.canPositionLevelObjectToPoint(*this, tile);
+    return level.placement().canPositionLevelObjectToPoint(*this, tile);
 }
 
 }  // namespace boutique

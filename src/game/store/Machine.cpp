@@ -22,6 +22,7 @@
 #include "game/data/SaveRange.h"
 #include "game/kit/services/GameServices.h"
 #include "game/kit/sound/SoundEngine.h"
+#include "game/store/FloorNotices.h"
 #include "game/store/Level.h"
 #include "game/store/MachineCloud.h"
 
@@ -32,7 +33,6 @@ namespace {
 constexpr const char* kMachineTickKey = "updateProduction";
 constexpr int kHelpMessageType = 2;
 constexpr int kHelpRequestType = 3;
-constexpr int kMerchGameMode = 6;
 
 double now() {
     return Clock::now();
@@ -192,7 +192,7 @@ void Machine::startRepairing() {
     int price = repairPrice();
     auto state = GameState::get();
     if (!state || state->playerMoney() < price) {
-        GameServices::get().storeView().addCoinsMenu();
+        FloorNotices::post(FloorNotice::Kind::CoinsMenu);
         return;
     }
     state->setPlayerMoney(state->playerMoney() - price);
@@ -221,12 +221,11 @@ std::string Machine::itemKey() const {
 void Machine::helpFriend() {
     auto& services = GameServices::get();
     auto& social = services.social();
-    auto& view = services.storeView();
     if (!social.allowGifts() || currentState_ != kProducing) return;
     const std::string user = social.loadedUserUDID();
     if (social.helpSentContains(user, itemKey())) {
-        view.showMessage("Help",
-                         "You have already helped your friend with sewing on this machine.");
+        FloorNotices::message("Help",
+                              "You have already helped your friend with sewing on this machine.");
         return;
     }
     const bool tutorial = services.progression().isInTutorial();
@@ -242,14 +241,14 @@ void Machine::helpFriend() {
         }
         if (cloud_) cloud_->setVisible(false);
         social.setSocialPoints(points - 1);
-        view.setSocialPointsLabel(points - 1);
+        FloorNotices::post(FloorNotice::Kind::SocialPoints, points - 1);
         SoundEngine::playGemSocialGift();
     } else if (tutorial) {
         if (cloud_) cloud_->setVisible(false);
         SoundEngine::playGemSocialGift();
         services.progression().tutorialNextStep();
     } else {
-        view.showMessage("Social points", "You don't have enough social points.");
+        FloorNotices::message("Social points", "You don't have enough social points.");
     }
 }
 
@@ -263,8 +262,7 @@ void Machine::askForHelp(const std::string& friendId) {
     auto& social = services.social();
     social.cleanFriendsIAskedForHelpTime();
     if (social.askedFriendForHelp(friendId)) {
-        services.storeView().showMessage("Ask for help",
-                                         "You can ask friend for help once in 6 hours.");
+        FloorNotices::message("Ask for help", "You can ask friend for help once in 6 hours.");
         return;
     }
     // Saved and uploaded first, so that the friend sees the machine at work.
@@ -295,9 +293,7 @@ void Machine::updateProduction(float dt) {
 
 void Machine::placeInStore() {
     if (currentState_ != kReady) return;
-    auto& view = GameServices::get().storeView();
-    view.setPlaceMerchWithMachine(merchId(), *this);
-    if (!view.isFloorMenuOpened()) view.openCloseFloorMenu();
+    FloorNotices::aboutMachine(FloorNotice::Kind::PlaceMachineWork, *this);
 }
 
 void Machine::merchPlaced() {
@@ -305,12 +301,11 @@ void Machine::merchPlaced() {
 }
 
 void Machine::merchReady() {
-    auto& view = GameServices::get().storeView();
-    if (view.gameMode() != kMerchGameMode) view.showMerchStatusMenu(*this);
+    FloorNotices::aboutMachine(FloorNotice::Kind::MachineReady, *this);
 }
 
 void Machine::openMachineMenu() {
-    GameServices::get().storeView().showMachineMenu(*this);
+    FloorNotices::aboutMachine(FloorNotice::Kind::MachineMenu, *this);
 }
 
 // --- The cloud ------------------------------------------------------------------------------

@@ -12,8 +12,8 @@
 #include "game/data/ItemProfile.h"
 #include "game/data/SaveRange.h"
 #include "game/kit/AppStatus.h"
-#include "game/kit/services/GameServices.h"
 #include "game/store/Container.h"
+#include "game/store/FloorNotices.h"
 #include "game/store/Level.h"
 
 namespace boutique {
@@ -187,8 +187,8 @@ bool Merchandise::buy() {
             // The coins shown are the coins the player is paid.
             const int coins = state->salePayment(*record);
             Point above = container->getPosition() + Point(0, 2 * level->tileSize().height);
-            GameServices::get().storeView().displayCoinsAtPositionWithPrice(
-                level->convertToWorldSpace(above), float(coins));
+            FloorNotices::post(FloorNotice::Kind::Coins, float(coins),
+                               level->convertToWorldSpace(above));
         }
     }
     refreshSprites();

@@ -58,7 +58,7 @@ void NeighborEngine::engineUpdate(float dt) {
     cachedSpawnTime_ = calculateTime();
     if (auto point = chooseSpawnPoint()) {
         Level* floor = point->getLevel();
-        int cap = (floor ? floor->getNumOfFreeTiles() : 0) / 3;
+        int cap = (floor ? floor->placement().getNumOfFreeTiles() : 0) / 3;
         if (numberOfCustomers() < cap) spawnAt(point);
     }
     resetAccumulator();

@@ -14,6 +14,7 @@
 #include "game/data/ItemProfile.h"
 #include "game/kit/services/GameServices.h"
 #include "game/kit/sound/SoundEngine.h"
+#include "game/store/FloorNotices.h"
 #include "game/store/Level.h"
 
 namespace boutique {
@@ -129,10 +130,10 @@ std::string Pet::cuddlePeriodText(int seconds) {
 
 void Pet::cuddle() {
     double now = Clock::now();
-    StoreViewService& view = GameServices::get().storeView();
     Point screen;
     if (Level* level = getLevel()) {
-        screen = level->convertToWorldSpace(level->transformTilePointToTileSpace(tilePosition()));
+        screen = level->convertToWorldSpace(
+            level->geometry().transformTilePointToTileSpace(tilePosition()));
     }
     if (now > nextCuddle_) {
         int xp = 0, period = 0;
@@ -142,7 +143,7 @@ void Pet::cuddle() {
         }
         if (auto state = GameState::get()) state->setPlayerXp(state->playerXp() + xp);
         nextCuddle_ = now + period;
-        view.displayXPAddedAnimation(screen);
+        FloorNotices::post(FloorNotice::Kind::XpAnimation, 0, screen);
         SoundEngine::playLevelUp();
         if (cloudMenu_) {
             cloudMenu_->removeFromParent(true);
@@ -152,12 +153,11 @@ void Pet::cuddle() {
         }
     } else {
         const auto record = getItemObject();
-        view.showToolTipWithTextAtPositionAutoHide(
-            "Cuddling your pets for extra XP is available only " +
-                cuddlePeriodText(record ? record->extraXPPeriod() : 0) + ".",
-            screen, true);
+        FloorNotices::toolTip("Cuddling your pets for extra XP is available only " +
+                                  cuddlePeriodText(record ? record->extraXPPeriod() : 0) + ".",
+                              screen, true);
     }
-    view.deselectObject();
+    FloorNotices::post(FloorNotice::Kind::Deselect);
 }
 
 void Pet::editingModeEnter() {

@@ -24,7 +24,7 @@ std::vector<PlayerFloors::FloorFigures> PlayerFloors::playerFloors() {
             auto level = std::dynamic_pointer_cast<Level>(floor);
             if (level) {
                 figures.timeToSellAllMerch = level->timeToSellAllMerch();
-                for (const auto& item : level->machinesOnLevel()) {
+                for (const auto& item : level->contents().machinesOnLevel()) {
                     auto machine = std::dynamic_pointer_cast<Machine>(item);
                     if (!machine) continue;
                     MachineFigures m;

@@ -50,12 +50,13 @@ void Seller::putBackCarried() {
 // --- Walking --------------------------------------------------------------------------------
 
 void Seller::claimSpot(Point tile) {
-    if (Level* level = getLevel()) level->updateLevelObjectOnMapMatrixToPoint(self(), tile);
+    if (Level* level = getLevel())
+        level->placement().updateLevelObjectOnMapMatrixToPoint(self(), tile);
     claimedSpot_ = tile;
 }
 
 void Seller::unClaimSpot() {
-    if (Level* level = getLevel()) level->removeLevelObjectOnMapMatrix(*this);
+    if (Level* level = getLevel()) level->placement().removeLevelObjectOnMapMatrix(*this);
 }
 
 void Seller::stepTo(const Level& level, Point tile) {
@@ -103,7 +104,8 @@ void Seller::setDirection(int direction) {
 }
 
 void Seller::calculateAndSetPosition() {
-    if (Level* level = getLevel()) setPosition(level->transformTileToTileSpace(tilePosition()));
+    if (Level* level = getLevel())
+        setPosition(level->geometry().transformTileToTileSpace(tilePosition()));
 }
 
 void Seller::carryItem() {
@@ -132,7 +134,7 @@ std::vector<std::shared_ptr<Customer>> Seller::findCustomersWaiting() const {
     std::vector<std::shared_ptr<Customer>> waiting;
     Level* level = getLevel();
     if (!level) return waiting;
-    for (const auto& object : level->customersOnLevel()) {
+    for (const auto& object : level->contents().customersOnLevel()) {
         auto customer = std::dynamic_pointer_cast<Customer>(object);
         if (customer && customer->customerState() == Customer::kWaitingForAssistant) {
             waiting.push_back(customer);
@@ -163,14 +165,14 @@ std::vector<std::shared_ptr<Merchandise>> Seller::findTargetItems() const {
     Level* level = getLevel();
     if (!level || !targetCustomer_) return {};
     if (targetCustomer_->typeLookingFor() >= 0) {
-        return level->merchOnLevelWithType(targetCustomer_->typeLookingFor());
+        return level->contents().merchOnLevelWithType(targetCustomer_->typeLookingFor());
     }
     if (targetCustomer_->occasion() >= 0) {
         const auto& look = targetCustomer_->customerObject();
-        return level->merchOnLevelWithGenderAndOccasionType(look ? look->gender() : 0,
-                                                            targetCustomer_->occasion());
+        return level->contents().merchOnLevelWithGenderAndOccasionType(look ? look->gender() : 0,
+                                                                       targetCustomer_->occasion());
     }
-    return level->merchOnLevel();
+    return level->contents().merchOnLevel();
 }
 
 std::shared_ptr<Merchandise> Seller::findNextMerchandisePath(
@@ -193,9 +195,9 @@ bool Seller::findFreePositionPath() {
         const float d = static_cast<float>(i);
         for (Point candidate :
              {Point(x + d, y), Point(x, y + d), Point(x - d, y), Point(x, y - d)}) {
-            if (level->isWall(candidate)) continue;
+            if (level->placement().isWall(candidate)) continue;
             // Only the first open tile at each distance is a candidate.
-            if (!level->isBlocking(candidate) && findPath(candidate)) {
+            if (!level->contents().isBlocking(candidate) && findPath(candidate)) {
                 walk_.setSelectedSpot(candidate);
                 return true;
             }
@@ -207,7 +209,7 @@ bool Seller::findFreePositionPath() {
 
 void Seller::moveIfBlocking() {
     Level* level = getLevel();
-    if (!level || !level->isBlocking(tilePosition()) || !findFreePositionPath()) return;
+    if (!level || !level->contents().isBlocking(tilePosition()) || !findFreePositionPath()) return;
     sellerState_ = kSteppingAside;
     claimSpot(walk_.selectedSpot());
     oneMoveStep();
@@ -215,8 +217,8 @@ void Seller::moveIfBlocking() {
 
 void Seller::moveIfBlockingItem() {
     Level* level = getLevel();
-    if (!level || !level->isWall(tilePosition())) return;
-    auto free = level->freePositionsOnLevel();
+    if (!level || !level->placement().isWall(tilePosition())) return;
+    auto free = level->contents().freePositionsOnLevel();
     Point tile = free.empty() ? Point(0, 0) : free[TileWalk::randomIndex(free.size())];
     claimSpot(tile);
     setTilePositionCallback(tile);
@@ -249,7 +251,7 @@ void Seller::destroy() {
     LevelObject::destroy();
     if (headedFor && level) {
         setTilePositionCallback(*headedFor);
-        level->removeLevelObjectOnMapMatrix(*this);
+        level->placement().removeLevelObjectOnMapMatrix(*this);
     }
 }
 

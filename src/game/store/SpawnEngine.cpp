@@ -8,6 +8,7 @@
 #include "game/data/GameState.h"
 #include "game/kit/AppStatus.h"
 #include "game/kit/services/GameServices.h"
+#include "game/store/FloorNotices.h"
 #include "game/store/Item.h"
 #include "game/store/Level.h"
 
@@ -73,7 +74,7 @@ void SpawnEngine::engineUpdate(float dt) {
     cachedSpawnTime_ = calculateTime();
 
     auto level = gameLevel();
-    if (!level || level->merchOnLevel().empty()) {
+    if (!level || level->contents().merchOnLevel().empty()) {
         // Nothing on display: nobody comes, and the store's name suffers (a neighbour's
         // floor is not the player's name).
         if (auto state = GameState::get(); state && !(level && level->belongsToNeighbor()))
@@ -86,7 +87,7 @@ void SpawnEngine::engineUpdate(float dt) {
     // neither capped nor crowded.
     if (auto point = chooseSpawnPoint()) {
         Level* floor = point->getLevel();
-        int freeTiles = floor ? floor->getNumOfFreeTiles() : 0;
+        int freeTiles = floor ? floor->placement().getNumOfFreeTiles() : 0;
         float cap = capForFreeTiles(freeTiles, AppStatus::current().saleMultiplier);
         bool spawned = false;
         if (!GameServices::get().progression().isInTutorial() && numberOfCustomers() < cap) {
@@ -102,11 +103,10 @@ void SpawnEngine::showCrowdedHint() const {
     if (defaults.boolForKey(kCrowdedHintShownKey)) return;
     auto level = gameLevel();
     if (level && level->belongsToNeighbor()) return;
-    GameServices::get().storeView().showToolTipWithTextAtPositionAutoHide(
-        kCrowdedHint,
-        Point(240 * ScreenProfile::getHorizontalScaleFactor(),
-              180 * ScreenProfile::getVerticalScaleFactor()),
-        true);
+    FloorNotices::toolTip(kCrowdedHint,
+                          Point(240 * ScreenProfile::getHorizontalScaleFactor(),
+                                180 * ScreenProfile::getVerticalScaleFactor()),
+                          true);
     defaults.setBoolForKey(true, kCrowdedHintShownKey);
 }
 

@@ -5,8 +5,8 @@
 #include "engine/Actions.h"
 #include "engine/Quad.h"
 #include "engine/ScreenProfile.h"
-#include "game/kit/services/GameServices.h"
 #include "game/store/Customer.h"
+#include "game/store/FloorStack.h"
 #include "game/store/Level.h"
 #include "game/store/NeighborEngine.h"
 #include "game/store/SpawnEngine.h"
@@ -125,7 +125,7 @@ std::optional<std::vector<Point>> Stairs::getAccessPoints() {
 
 bool Stairs::isPartBlocked() const {
     Level* level = getLevel();
-    return !level || level->getObstacleTileAt(footTile()) != 0;
+    return !level || level->placement().getObstacleTileAt(footTile()) != 0;
 }
 
 bool Stairs::isBlocked() const {
@@ -137,7 +137,7 @@ bool Stairs::isBlocked() const {
 bool Stairs::shouldReportPartBlocked() const {
     Level* level = getLevel();
     if (!level) return true;
-    const auto* items = level->getItemsAt(footTile());
+    const auto* items = level->placement().getItemsAt(footTile());
     if (!items) return true;
     if (items->empty()) return false;
     return !items->front()->isKindOf(ObjectKind::Divider);
@@ -150,8 +150,8 @@ bool Stairs::shouldReportBlocked() const {
 }
 
 bool Stairs::landingFree(const Level& level, Point landing, const Item* allowed) {
-    if (!level.isInMap(landing)) return false;
-    const auto* items = level.getItemsAt(landing);
+    if (!level.placement().isInMap(landing)) return false;
+    const auto* items = level.placement().getItemsAt(landing);
     if (!items) return false;
     return std::all_of(items->begin(), items->end(),
                        [&](const auto& item) { return item.get() == allowed; });
@@ -209,14 +209,11 @@ void Stairs::removeFromLevel() {
 std::shared_ptr<Level> Stairs::neighbouringFloor(int step) const {
     Level* level = getLevel();
     if (!level) return nullptr;
-    auto floors = GameServices::get().storeView().floors();
-    int index = level->floor() + step;
-    if (index < 0 || index >= static_cast<int>(floors.size())) return nullptr;
-    return floors[static_cast<std::size_t>(index)];
+    return FloorStack::played().floorAt(level->floor() + step);
 }
 
 bool Stairs::canPositionToLevelOnTile(Level& level, Point tile) {
-    auto floors = GameServices::get().storeView().floors();
+    const auto floors = FloorStack::played().floors();
     const bool upper = partType_ == kUpperPart;
     if (!upper && level.floor() >= static_cast<int>(floors.size()) - 1) return false;
 
@@ -235,9 +232,9 @@ bool Stairs::canPositionToLevelOnTile(Level& level, Point tile) {
     }
 
     Size footprint(static_cast<float>(tile_width_X()), static_cast<float>(tile_height_Y()));
-    if (!level.canPositionItemToPointWithSize(*this, tile, footprint)) return false;
+    if (!level.placement().canPositionItemToPointWithSize(*this, tile, footprint)) return false;
     if (!neighbour || !other) return false;
-    return neighbour->canPositionItemToPointWithSize(*other, tile, footprint);
+    return neighbour->placement().canPositionItemToPointWithSize(*other, tile, footprint);
 }
 
 // --- Customers ------------------------------------------------------------------------------
@@ -293,10 +290,10 @@ void Stairs::customerArrived(const std::shared_ptr<Customer>& customer) {
     customer->setTile_position_X(static_cast<std::int32_t>(foot.x));
     customer->setTile_position_Y(static_cast<std::int32_t>(foot.y));
     level->addChild(customer, 1);
-    level->addLevelObjectToMapMatrix(customer);
+    level->placement().addLevelObjectToMapMatrix(customer);
     customer->setCurrentDir(facing);
     customer->setSprite(facing);
-    customer->setPosition(level->transformTileToTileSpace(foot));
+    customer->setPosition(level->geometry().transformTileToTileSpace(foot));
 }
 
 bool Stairs::exitCharacter(const std::shared_ptr<Customer>& customer) {

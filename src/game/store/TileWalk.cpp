@@ -45,7 +45,7 @@ bool TileWalk::findNearestPath(const Level& level, Point own,
     for (Point tile : candidates) {
         // No path is shorter than the straight-line steps, so a tile that far off cannot win.
         if (static_cast<std::size_t>(AStar::calculateHTo(own, tile)) >= best) continue;
-        if (level.isTaken(tile) || !findPath(level, own, tile)) continue;
+        if (level.placement().isTaken(tile) || !findPath(level, own, tile)) continue;
         if (stepsLeft() < best) {
             best = stepsLeft();
             bestTile = tile;
@@ -227,7 +227,7 @@ std::shared_ptr<Action> TileWalk::stepAction(float duration, Point position, Poi
 
 std::shared_ptr<Action> TileWalk::stepTo(const Level& level, Point tile, Landing landed) {
     const float duration = stepDuration();
-    return stepAction(duration, level.transformTileToTileSpace(tile), tile, landed);
+    return stepAction(duration, level.geometry().transformTileToTileSpace(tile), tile, landed);
 }
 
 void TileWalk::runWalkAnimation(Sprite& picture, const CharacterProfile& profile,

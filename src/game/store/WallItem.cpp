@@ -22,15 +22,17 @@ bool WallItem::setSizeOnMap(int direction) {
     if (w == tile_width_X() && h == tile_height_Y() && direction == currentDir()) return false;
     Level* level = getLevel();
     if (level) {
-        if (!level->canPositionWallItemToPointWithSizeAndDirection(
+        if (!level->placement().canPositionWallItemToPointWithSizeAndDirection(
                 *this, tilePosition(), Size(float(w), float(h)), direction)) {
             return false;
         }
-        level->removeWallItemOnMapMatrix(*this);
+        level->placement().removeWallItemOnMapMatrix(*this);
     }
     setFootprint(w, h);
     setCurrentDirValue(direction);
-    if (level) level->addLevelObjectToMapMatrix(std::static_pointer_cast<Item>(shared_from_this()));
+    if (level)
+        level->placement().addLevelObjectToMapMatrix(
+            std::static_pointer_cast<Item>(shared_from_this()));
     return true;
 }
 
@@ -41,9 +43,10 @@ void WallItem::moveToTile(Point tile) {
     if (!level) return;
     auto self = std::static_pointer_cast<Item>(shared_from_this());
     Size size{float(tile_width_X()), float(tile_height_Y())};
-    if (level->canPositionWallItemToPointWithSizeAndDirection(*this, target, size, currentDir())) {
-        level->removeWallItemOnMapMatrix(*this);
-        level->addWallItemToMapMatrixToPoint(self, target);
+    if (level->placement().canPositionWallItemToPointWithSizeAndDirection(*this, target, size,
+                                                                          currentDir())) {
+        level->placement().removeWallItemOnMapMatrix(*this);
+        level->placement().addWallItemToMapMatrixToPoint(self, target);
         setTile_position_X(static_cast<int>(target.x));
         setTile_position_Y(static_cast<int>(target.y));
         calculateAndSetPosition();
@@ -51,17 +54,17 @@ void WallItem::moveToTile(Point tile) {
     }
     int other = (currentDir() + 1) % 2;
     auto footprint = footprintForDirection(other);
-    if (!footprint ||
-        !level->canPositionWallItemToPointWithSizeAndDirection(*this, target, *footprint, other)) {
+    if (!footprint || !level->placement().canPositionWallItemToPointWithSizeAndDirection(
+                          *this, target, *footprint, other)) {
         return;
     }
-    level->removeWallItemOnMapMatrix(*this);
+    level->placement().removeWallItemOnMapMatrix(*this);
     setFootprint(static_cast<int>(footprint->width), static_cast<int>(footprint->height));
     setTile_position_X(static_cast<int>(target.x));
     setTile_position_Y(static_cast<int>(target.y));
     setCurrentDirValue(other);
     setSprite(other);
-    level->addWallItemToMapMatrixToPoint(self, target);
+    level->placement().addWallItemToMapMatrixToPoint(self, target);
     calculateAndSetPosition();
 }
 
@@ -69,17 +72,18 @@ bool WallItem::canMoveToTileWithDirection(Point tile, int) {
     Level* level = getLevel();
     if (!level) return false;
     Size size{float(tile_width_X()), float(tile_height_Y())};
-    if (level->canPositionWallItemToPointWithSizeAndDirection(*this, tile, size, currentDir())) {
+    if (level->placement().canPositionWallItemToPointWithSizeAndDirection(*this, tile, size,
+                                                                          currentDir())) {
         return true;
     }
     int other = (currentDir() + 1) % 2;
     auto footprint = footprintForDirection(other);
-    return footprint &&
-           level->canPositionWallItemToPointWithSizeAndDirection(*this, tile, *footprint, other);
+    return footprint && level->placement().canPositionWallItemToPointWithSizeAndDirection(
+                            *this, tile, *footprint, other);
 }
 
 bool WallItem::canPositionToLevelOnTile(Level& level, Point tile) {
-    return level.canPositionWallItemToPointWithSizeAndDirection(
+    return level.placement().canPositionWallItemToPointWithSizeAndDirection(
         *this, tile, Size(float(tile_width_X()), float(tile_height_Y())), currentDir());
 }
 

@@ -83,7 +83,8 @@ TEST_F(MysteryAndGiftTest, ASizeIsSoldOutOnceEveryItemHasABoxAndComesBackAfterAD
     EXPECT_EQ(shop->buyButtons()[0], nullptr) << "size 1 is sold out";
     EXPECT_NE(shop->buyButtons()[1], nullptr);
 
-    auto placedBox = level->pickItemAt(level->transformTileToTileSpace(Point(3, 3)));
+    auto placedBox =
+        level->contents().pickItemAt(level->geometry().transformTileToTileSpace(Point(3, 3)));
     ASSERT_NE(placedBox, nullptr);
     layer->selectObject(placedBox);
     layer->deleteSelectedObject();
@@ -95,7 +96,8 @@ TEST_F(MysteryAndGiftTest, ASizeIsSoldOutOnceEveryItemHasABoxAndComesBackAfterAD
     tapTile(Point(5, 3));
     EXPECT_EQ(queued<GiftMenu>().size(), 1u);
     EXPECT_EQ(boxesOfSize(1), 2);
-    EXPECT_EQ(level->pickItemAt(level->transformTileToTileSpace(Point(5, 3))), nullptr);
+    EXPECT_EQ(level->contents().pickItemAt(level->geometry().transformTileToTileSpace(Point(5, 3))),
+              nullptr);
 }
 
 TEST_F(MysteryAndGiftTest, TheDrawGivesEveryItemOnceThenRandomOnesAndSurvivesAStaleList) {

@@ -91,7 +91,6 @@ TEST_F(GameServicesTest, DefaultsAnswerAsNothingAboveWereThere) {
     EXPECT_FALSE(view.isEditing());
     EXPECT_FALSE(view.isNeighbor());
     EXPECT_EQ(view.zoom(), 1.0f);
-    EXPECT_TRUE(view.floors().empty());
     EXPECT_EQ(GameServices::get().social().loadedUserUDID(), "");
     EXPECT_FALSE(GameServices::get().social().allowGifts());
 }

@@ -173,9 +173,11 @@ protected:
     std::shared_ptr<GameLayer> showStore() {
         startScene();
         auto layer = GameLayer::get();
+        std::vector<std::shared_ptr<Level>> floors;
         for (const auto& floor : layer->store()->levelFloors()) {
-            recorder->storeFloors.push_back(std::dynamic_pointer_cast<Level>(floor));
+            floors.push_back(std::dynamic_pointer_cast<Level>(floor));
         }
+        recorder->storeFloors = floors;
         return layer;
     }
 };

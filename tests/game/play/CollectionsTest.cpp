@@ -102,7 +102,7 @@ TEST_F(CollectionDrops, DropsOnTheFloorOnlyFromAnOpenCollection) {
     // Off the floor's map nothing around the tile is free: the piece takes the tile itself.
     auto cornered = RewardItem::dropRewardItemNearTile(*level, Point(-10, -10));
     ASSERT_NE(cornered, nullptr);
-    EXPECT_EQ(cornered->getPosition(), level->transformTileToTileSpace(Point(-10, -10)));
+    EXPECT_EQ(cornered->getPosition(), level->geometry().transformTileToTileSpace(Point(-10, -10)));
 
     // A tap collects it, and it fades away.
     cornered->collectItem();

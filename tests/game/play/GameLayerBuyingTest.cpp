@@ -314,7 +314,7 @@ TEST_F(GameLayerBuyingTest, ARackBoughtThroughTheEntryPointIsPaidPlacedAndSaved)
         std::vector<Point> racks;
         if (!decoded) return racks;
         auto floor = std::dynamic_pointer_cast<Level>(decoded->stores[0]->levelFloors()[0]);
-        for (const auto& item : floor->itemsOnLevel()) {
+        for (const auto& item : floor->contents().itemsOnLevel()) {
             if (item->objectId() == kRack) racks.push_back(item->tilePosition());
         }
         return racks;

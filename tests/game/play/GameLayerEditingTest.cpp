@@ -46,7 +46,7 @@ protected:
         StoreTouchFixture::SetUp();
         hud = HudLayer::existing();
         ASSERT_NE(hud, nullptr);
-        for (const auto& item : level->itemsOnLevel()) {
+        for (const auto& item : level->contents().itemsOnLevel()) {
             if (!item->isKindOf(ObjectKind::WallItem)) removed.push_back(item);
         }
         clearFloor();
@@ -197,14 +197,14 @@ TEST_F(GameLayerEditingTest, TheFloorKeepsTheBestBonusOfTheAirFreshenersLeft) {
             fresheners[id] = layer->theNewObject();
             layer->confirmBuy();
         }
-        ASSERT_FLOAT_EQ(level->airFreshenerTryChanceAdd(), 0.10f);
+        ASSERT_FLOAT_EQ(level->airFreshener().tryChanceAdd, 0.10f);
         for (int id : c.leaving) {
             layer->selectObject(fresheners[id]);
             c.store ? layer->storeItem() : layer->deleteSelectedObject();
         }
-        EXPECT_EQ(level->hasAirFreshener(), c.left);
-        EXPECT_FLOAT_EQ(level->airFreshenerTryChanceAdd(), c.tryAdd);
-        EXPECT_FLOAT_EQ(level->airFreshenerBuyChanceAdd(), c.buyAdd);
+        EXPECT_EQ(level->airFreshener().present, c.left);
+        EXPECT_FLOAT_EQ(level->airFreshener().tryChanceAdd, c.tryAdd);
+        EXPECT_FLOAT_EQ(level->airFreshener().buyChanceAdd, c.buyAdd);
         layer->setEditing(false);
         level->flushRemoveQueue();
         clearFloor();
@@ -514,7 +514,7 @@ TEST_F(GameLayerEditingTest, GoodsPlacedOnARackAreBoughtByACustomer) {
     }
     ASSERT_EQ(rack->getParent(), level.get());
     std::shared_ptr<Machine> machine;
-    for (const auto& item : level->machinesOnLevel()) {
+    for (const auto& item : level->contents().machinesOnLevel()) {
         if (item->objectId() == kSewing) machine = std::dynamic_pointer_cast<Machine>(item);
     }
     ASSERT_NE(machine, nullptr);

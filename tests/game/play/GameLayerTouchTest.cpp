@@ -27,7 +27,8 @@ TEST_F(GameLayerTouchTest, InEditModeATapSelectsAHoldPicksUpAnEarlyMovePans) {
     ASSERT_EQ(layer->gameMode(), GameLayer::kModeEdit);
     const Point home(3, 4), target(3, 6);
     auto table = placed(kTable, home);
-    ASSERT_EQ(level->pickItemAt(level->transformTileToTileSpace(home)), table);
+    ASSERT_EQ(level->contents().pickItemAt(level->geometry().transformTileToTileSpace(home)),
+              table);
 
     struct Case {
         const char* name;
@@ -201,11 +202,11 @@ TEST_F(GameLayerTouchTest, AWallObjectIsNeverBoughtOnACellAnotherHolds) {
     // nothing.
     auto intruder = Item::create<WallItem>(kWindow);
     intruder->setTilePositionAndDirection(hung, window->currentDir());
-    level->addWallItemToMapMatrixToPoint(intruder, hung);
+    level->placement().addWallItemToMapMatrixToPoint(intruder, hung);
     tap(viewPointOf(pointOn(window)));
     EXPECT_EQ(this->coins(), coins);
     EXPECT_EQ(layer->theNewObject(), window);
-    level->removeWallItemOnMapMatrix(*intruder);
+    level->placement().removeWallItemOnMapMatrix(*intruder);
 
     // Free again, the same tap buys it there.
     down(viewPointOf(pointOn(window)));

@@ -18,6 +18,7 @@
 #include "game/play/Quests.h"
 #include "game/store/Level.h"
 #include "game/store/NeighborEngine.h"
+#include "support/LevelTestPeer.h"
 #include "support/LogCapture.h"
 #include "support/PlayFixture.h"
 #include "support/QuestPlan.h"
@@ -48,7 +49,7 @@ protected:
     static void groundFloorOfSize(GameState& state, Size size) {
         auto floors = state.stores.front()->levelFloors();
         const auto edges = static_cast<std::size_t>(size.width + size.height);
-        floors[0] = Level::createWithSizeItemsTilesWallsFloor(
+        floors[0] = LevelTestPeer::createWithSizeItemsTilesWallsFloor(
             size, {}, Data(static_cast<std::size_t>(size.width * size.height) * 4), Data(edges * 4),
             0);
         ASSERT_NE(floors[0], nullptr);

@@ -138,7 +138,7 @@ TEST_F(NeighborVisitTest, TheGroundFloorGetsItsCustomersOnFreeReachableTiles) {
         SCOPED_TRACE(repo);
         auto state = nora();
         state->repo = repo;
-        const int freeTiles = floorOf(*state)->getNumOfFreeTiles();
+        const int freeTiles = floorOf(*state)->placement().getNumOfFreeTiles();
         const int target = NeighborGameLayer::customerTarget(repo / 2, freeTiles);
         ASSERT_GE(target, 1);
         auto layer = visit(*state);
@@ -151,7 +151,7 @@ TEST_F(NeighborVisitTest, TheGroundFloorGetsItsCustomersOnFreeReachableTiles) {
         for (const auto& customer : placed) {
             const Point tile = customer->tilePosition();
             EXPECT_TRUE(tiles.insert({tile.x, tile.y}).second) << "two on one tile";
-            const auto* items = layer->gameLevel()->getItemsAt(tile);
+            const auto* items = layer->gameLevel()->placement().getItemsAt(tile);
             EXPECT_TRUE(!items || items->empty()) << "on an item";
         }
         GameScene::switchBackToGameLayer();
@@ -412,7 +412,7 @@ TEST_F(NeighborVisitTest, ObjectsAnswerFromTheFloorTheyStandOn) {
         EXPECT_EQ(floor->belongsToNeighbor(), c.decodedAsNeighbour);
 
         std::shared_ptr<Item> door;
-        for (const auto& item : floor->itemsOnLevel()) {
+        for (const auto& item : floor->contents().itemsOnLevel()) {
             if (item->isKindOf(ObjectKind::Doors)) door = item;
         }
         ASSERT_NE(door, nullptr);

@@ -10,6 +10,7 @@
 
 #include "game/play/TutorialManager.h"
 #include "game/store/Container.h"
+#include "support/LevelTestPeer.h"
 #include "support/StoreTouchFixture.h"
 
 namespace boutique::test {
@@ -50,7 +51,7 @@ protected:
         return std::dynamic_pointer_cast<Container>(placed(id, tile));
     }
     std::shared_ptr<Item> door() const {
-        return std::dynamic_pointer_cast<Item>(level->getDoors()->front());
+        return std::dynamic_pointer_cast<Item>(level->contents().getDoors()->front());
     }
 
     // The tooltips of one whole run.
@@ -135,7 +136,7 @@ TEST_F(ObstacleCheckTest, EachLayoutReportsItsFirstProblemOnly) {
         {"a floor above still locked is nobody's concern",
          [&] {
              cashier();
-             layer->floors()[1]->setIsUnlocked(false);
+             LevelTestPeer::setIsUnlocked(*layer->floors()[1], false);
              layer->floors()[1]->setIsReachable(false);
          },
          {}},
@@ -152,14 +153,14 @@ TEST_F(ObstacleCheckTest, EachLayoutReportsItsFirstProblemOnly) {
         c.layout();
         EXPECT_EQ(check(), c.said);
         EXPECT_FALSE(layer->isScheduled("obstacleScheduler"));
-        if (!level->getDoors()) placed(kDoor, Point(0, 3), 1);
+        if (!level->contents().getDoors()) placed(kDoor, Point(0, 3), 1);
     }
 }
 
 TEST_F(ObstacleCheckTest, GoodsOneOfTwoDoorsCannotReachAreReported) {
     clearFloor();
     auto second = placed(kDoor, Point(5, 0), 0);
-    ASSERT_EQ(level->getDoors()->size(), 2u);
+    ASSERT_EQ(level->contents().getDoors()->size(), 2u);
     placed(kCashier, Point(1, 4));
     placed(kMirror, Point(2, 6));
     stock(container(kTable, Point(4, 6)), kShoes, 10);

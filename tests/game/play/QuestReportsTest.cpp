@@ -51,7 +51,7 @@ TEST_F(QuestReportsTest, ARackPaidForOnTheFloorCountsForARackObjective) {
 }
 
 TEST_F(QuestReportsTest, AMachineQuestStartsWithTheMachinesOnTheFloorsAndInStorage) {
-    const int onFloor = static_cast<int>(level->machinesOnLevel().size());
+    const int onFloor = static_cast<int>(level->contents().machinesOnLevel().size());
     ASSERT_GT(onFloor, 0) << "the new game's floor has machines";
     state->addToStorage(31001);
     state->addToStorage(kRack);

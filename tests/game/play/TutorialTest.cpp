@@ -91,7 +91,7 @@ protected:
     }
 
     std::shared_ptr<Item> machine(int id) const {
-        for (const auto& item : layer->gameLevel()->itemsOnLevel()) {
+        for (const auto& item : layer->gameLevel()->contents().itemsOnLevel()) {
             if (item->objectId() == id) return item;
         }
         ADD_FAILURE() << "no machine " << id << " on the floor";
@@ -176,8 +176,8 @@ TEST_F(TutorialTest, OnlyTheClothingMachineAnswersWhenTheTutorialAsksForIt) {
     ASSERT_EQ(tutorial().state(), 18);
     // The floor's arrow stands over the clothing machine.
     EXPECT_EQ(tutorial().tutorialTile(), clothes->tilePosition());
-    ASSERT_NE(layer->gameLevel()->arrowSprite(), nullptr);
-    EXPECT_TRUE(layer->gameLevel()->arrowSprite()->isVisible());
+    ASSERT_NE(layer->gameLevel()->arrow().sprite(), nullptr);
+    EXPECT_TRUE(layer->gameLevel()->arrow().sprite()->isVisible());
 
     layer->selectObject(shoes);
     EXPECT_EQ(tutorial().state(), 18);

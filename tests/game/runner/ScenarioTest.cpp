@@ -110,7 +110,7 @@ protected:
     static Level::ItemList groundFloorItems(const GameState& state) {
         if (state.stores.empty()) return {};
         auto level = std::dynamic_pointer_cast<Level>(state.stores.front()->levelFloors()[0]);
-        return level ? level->itemsOnLevel() : Level::ItemList{};
+        return level ? level->contents().itemsOnLevel() : Level::ItemList{};
     }
     // The batch on the ground floor's container of catalogue id `containerId`, or none.
     static std::shared_ptr<Merchandise> batchOn(const GameState& state, int containerId) {

@@ -62,7 +62,7 @@ protected:
     }
     // The floor on screen stocked and left three hours ago: earnings are due.
     void awayForThreeHours() {
-        for (const auto& item : floor().itemsOnLevel()) {
+        for (const auto& item : floor().contents().itemsOnLevel()) {
             if (auto table = std::dynamic_pointer_cast<Container>(item)) {
                 table->setNewContainedItem(Merchandise::create(kShoes, 500));
                 break;

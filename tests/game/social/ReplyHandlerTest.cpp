@@ -160,7 +160,8 @@ public:
     static std::shared_ptr<Kind> objectIn(const GameState& state, std::int32_t pk) {
         if (state.stores.empty()) return nullptr;
         auto level = std::dynamic_pointer_cast<Level>(state.stores.front()->levelFloors()[0]);
-        return level ? std::dynamic_pointer_cast<Kind>(level->getItemWithPK(pk)) : nullptr;
+        return level ? std::dynamic_pointer_cast<Kind>(level->contents().getItemWithPK(pk))
+                     : nullptr;
     }
     // The server takes every request waiting, answering nothing more.
     void answerAll() {

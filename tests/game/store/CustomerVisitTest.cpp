@@ -71,12 +71,12 @@ TEST_F(CustomerVisitTest, RemovedCustomerFreesItsReservedTile) {
     ASSERT_TRUE(customer->reservedTile().has_value());
     Point reserved = *customer->reservedTile();
     ASSERT_NE(reserved, customer->tilePosition()) << "still on its way";
-    ASSERT_TRUE(level->isTaken(reserved));
+    ASSERT_TRUE(level->placement().isTaken(reserved));
 
     customer->die();
     run(kFrame);
 
-    EXPECT_FALSE(level->isTaken(reserved));
+    EXPECT_FALSE(level->placement().isTaken(reserved));
     EXPECT_FALSE(onCharacterMap(*level, customer.get()));
     EXPECT_EQ(customer->getParent(), nullptr);
 }
@@ -87,10 +87,10 @@ TEST_F(CustomerVisitTest, CustomerOnAnAccessTileReservesItsOwnTile) {
     auto customer = customerAt(*level, {3, 4});  // above the table
     ASSERT_TRUE(
         runUntil([&] { return customer->customerState() >= Customer::kWalkingToFirstBatch; }, 5));
-    const auto* origin = level->getCharactersAt({0, 0});
+    const auto* origin = level->placement().getCharactersAt({0, 0});
     ASSERT_NE(origin, nullptr);
     EXPECT_FALSE(cellLists(*origin, customer.get()));
-    EXPECT_TRUE(cellLists(*level->getCharactersAt({3, 4}), customer.get()));
+    EXPECT_TRUE(cellLists(*level->placement().getCharactersAt({3, 4}), customer.get()));
 }
 
 // A customer whose way out is blocked stands in 1026; once its patience is spent it goes and

@@ -50,7 +50,7 @@ protected:
     };
     static std::vector<Placed> inventory(const StoreFloor& floor) {
         std::vector<Placed> out;
-        for (const auto& item : dynamic_cast<const Level&>(floor).itemsOnLevel()) {
+        for (const auto& item : dynamic_cast<const Level&>(floor).contents().itemsOnLevel()) {
             out.push_back({item->className(), item->objectId(), item->tile_position_X(),
                            item->tile_position_Y(), item->currentDir(), item->itemPK()});
         }
@@ -196,24 +196,25 @@ TEST_F(EarlierSave, TheStoresComeBackFloorByFloor) {
     auto ground = floorOf(*loaded, 0, 0);
     EXPECT_EQ(ground->getTileIdforTile(Point(2, 2)), 40003);
     EXPECT_EQ(ground->getWallIdAtIndex(4), 45063);
-    auto rack = std::dynamic_pointer_cast<Container>(ground->getItemWithPK(16));
+    auto rack = std::dynamic_pointer_cast<Container>(ground->contents().getItemWithPK(16));
     ASSERT_NE(rack, nullptr);
     ASSERT_NE(rack->containedItem(), nullptr);
     EXPECT_EQ(rack->containedItem()->objectId(), 10051);
     EXPECT_EQ(rack->containedItem()->available(), 12);
-    auto table = std::dynamic_pointer_cast<Container>(ground->getItemWithPK(17));
+    auto table = std::dynamic_pointer_cast<Container>(ground->contents().getItemWithPK(17));
     ASSERT_NE(table->containedItem(), nullptr);
     EXPECT_EQ(table->containedItem()->objectId(), 10201);
     EXPECT_EQ(table->containedItem()->available(), 8);
-    auto machine = std::dynamic_pointer_cast<Machine>(ground->getItemWithPK(18));
+    auto machine = std::dynamic_pointer_cast<Machine>(ground->contents().getItemWithPK(18));
     ASSERT_NE(machine, nullptr);
     EXPECT_EQ(machine->currentState(), Machine::kProducing);
     EXPECT_EQ(machine->merchId(), 10001);
     EXPECT_GT(machine->endTime(), kWritten);
-    auto pet = std::dynamic_pointer_cast<Pet>(ground->getItemWithPK(21));
+    auto pet = std::dynamic_pointer_cast<Pet>(ground->contents().getItemWithPK(21));
     ASSERT_NE(pet, nullptr);
     EXPECT_DOUBLE_EQ(pet->nextCuddle(), kWritten + 900);
-    auto stand = std::dynamic_pointer_cast<Container>(floorOf(*loaded, 0, 1)->getItemWithPK(24));
+    auto stand =
+        std::dynamic_pointer_cast<Container>(floorOf(*loaded, 0, 1)->contents().getItemWithPK(24));
     ASSERT_NE(stand, nullptr);
     EXPECT_EQ(stand->containedItem()->objectId(), 10401);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/store/Elevator.h"
+#include "support/LevelTestPeer.h"
 #include "support/SimulationFixture.h"
 
 namespace boutique::test {
@@ -92,7 +93,7 @@ TEST_F(ElevatorTest, ACustomerWaitsForABusyElevatorAndRidesWhenItIsBack) {
 }
 
 TEST_F(ElevatorTest, OnlyFloorBoughtMeansTheCustomerSimplyGoes) {
-    view->storeFloors[0]->setIsUnlocked(false);
+    LevelTestPeer::setIsUnlocked(*view->storeFloors[0], false);
     auto customer = customerAt(*upper, {4, 3});
     ASSERT_TRUE(elevator->exitCharacter(customer));
     EXPECT_EQ(customer->getParent(), nullptr);

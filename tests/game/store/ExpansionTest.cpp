@@ -9,6 +9,7 @@
 #include "game/store/LevelFactory.h"
 #include "game/store/WallItem.h"
 #include "support/FloorFixture.h"
+#include "support/LevelTestPeer.h"
 
 namespace boutique::test {
 namespace {
@@ -47,8 +48,8 @@ TEST_F(ExpansionTest, EveryFloorGrowsKeepingWhatStandsOnIt) {
     auto table = place(ground, kTable, Point(6, 8));
     auto left = place<WallItem>(ground, kWindow, Point(0, 2), 1);
     auto right = place<WallItem>(ground, kWindow, Point(3, 0), 0);
-    ASSERT_TRUE(cellLists(ground.wallObjectMap()[2], left.get()));
-    ASSERT_TRUE(cellLists(ground.wallObjectMap()[12], right.get()));
+    ASSERT_TRUE(cellLists(LevelTestPeer::wallObjectMap(ground)[2], left.get()));
+    ASSERT_TRUE(cellLists(LevelTestPeer::wallObjectMap(ground)[12], right.get()));
 
     ground.resizeAllLevelsTo(Size(8, 10));
 
@@ -60,16 +61,16 @@ TEST_F(ExpansionTest, EveryFloorGrowsKeepingWhatStandsOnIt) {
     EXPECT_EQ(ground.getWallIdAtIndex(1), 45063);   // tile (0, 8), one further along
     EXPECT_EQ(ground.getWallIdAtIndex(10), 45064);  // tile (0, 0)
     EXPECT_EQ(ground.getWallIdAtIndex(17), 45060);  // new: tile (7, 0)
-    EXPECT_TRUE(cellLists(ground.wallObjectMap()[2], left.get()));
-    EXPECT_TRUE(cellLists(ground.wallObjectMap()[13], right.get()));
-    EXPECT_FALSE(cellLists(ground.wallObjectMap()[12], right.get()));
-    EXPECT_TRUE(cellLists(*ground.getItemsAt(Point(6, 8)), table.get()));
-    EXPECT_TRUE(ground.isTileEmpty(Point(7, 9)));
+    EXPECT_TRUE(cellLists(LevelTestPeer::wallObjectMap(ground)[2], left.get()));
+    EXPECT_TRUE(cellLists(LevelTestPeer::wallObjectMap(ground)[13], right.get()));
+    EXPECT_FALSE(cellLists(LevelTestPeer::wallObjectMap(ground)[12], right.get()));
+    EXPECT_TRUE(cellLists(*ground.placement().getItemsAt(Point(6, 8)), table.get()));
+    EXPECT_TRUE(ground.placement().isTileEmpty(Point(7, 9)));
     // Objects stand where their tiles now are.
-    EXPECT_EQ(table->getPosition(), ground.transformTileToTileSpace(Point(6, 8)));
-    EXPECT_EQ(right->getPosition(), ground.transformTileToTileSpace(Point(3, 0)));
-    EXPECT_EQ(ground.mapVertArray().size(), 8u * 10 * 6);
-    EXPECT_EQ(ground.wallVertArray().size(), (8u + 10 + 6) * 6);
+    EXPECT_EQ(table->getPosition(), ground.geometry().transformTileToTileSpace(Point(6, 8)));
+    EXPECT_EQ(right->getPosition(), ground.geometry().transformTileToTileSpace(Point(3, 0)));
+    EXPECT_EQ(LevelTestPeer::mapVertArray(ground).size(), 8u * 10 * 6);
+    EXPECT_EQ(LevelTestPeer::wallVertArray(ground).size(), (8u + 10 + 6) * 6);
     EXPECT_EQ(view->quests, (std::vector<std::tuple<int, int, int>>{{6, 26, 8}}));
 }
 
@@ -80,9 +81,11 @@ TEST_F(ExpansionTest, TheViewMovesSoThatTheOldFloorStaysInPlace) {
     layer->setPosition(100, 100);
     layer->addChild(floors[0]);
     Point tile(2, 3);
-    Point before = floors[0]->convertToWorldSpace(floors[0]->transformTileToTileSpace(tile));
+    Point before =
+        floors[0]->convertToWorldSpace(floors[0]->geometry().transformTileToTileSpace(tile));
     floors[0]->resizeAllLevelsTo(Size(10, 12));
-    Point after = floors[0]->convertToWorldSpace(floors[0]->transformTileToTileSpace(tile));
+    Point after =
+        floors[0]->convertToWorldSpace(floors[0]->geometry().transformTileToTileSpace(tile));
     EXPECT_NEAR(after.x, before.x, 0.01);
     EXPECT_NEAR(after.y, before.y, 0.01);
 }

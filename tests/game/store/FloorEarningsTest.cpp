@@ -73,7 +73,7 @@ TEST_F(FloorEarningsTest, SoldOutBatchLeavesItsTable) {
     int coins = level->calculateEarnings().coins;
     EXPECT_EQ(coins, 40 * shoes->merchandiseObject()->itemSalePrice());
     EXPECT_EQ(shoes->cont(), nullptr);
-    EXPECT_TRUE(level->merchOnLevel().empty());
+    EXPECT_TRUE(level->contents().merchOnLevel().empty());
 }
 
 TEST_F(FloorEarningsTest, SellOutEstimateIsFinite) {

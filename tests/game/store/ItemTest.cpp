@@ -60,10 +60,10 @@ TEST_F(ItemTest, ForwardTilesOfTryOnPlacesAndDesks) {
     }
     auto wallMirror = place<WallMirror>(*level, kWallMirror, Point(0, 5), 1);
     EXPECT_EQ(wallMirror->getForwardPosition(), Point(0, 5));
-    EXPECT_EQ(level->getMirrors()->size(), 2u);
-    EXPECT_TRUE(level->isBlocking(Point(2, 4)));
-    EXPECT_TRUE(level->isBlocking(Point(0, 5)));
-    EXPECT_FALSE(level->isBlocking(Point(4, 5)));
+    EXPECT_EQ(level->contents().getMirrors()->size(), 2u);
+    EXPECT_TRUE(level->contents().isBlocking(Point(2, 4)));
+    EXPECT_TRUE(level->contents().isBlocking(Point(0, 5)));
+    EXPECT_FALSE(level->contents().isBlocking(Point(4, 5)));
 }
 
 TEST_F(ItemTest, ClaimsAreOneAtATime) {
@@ -135,16 +135,16 @@ TEST_F(ItemTest, SavingWhileDraggingKeepsTheLastValidPlaceWithoutTouchingTheFloo
     EXPECT_EQ(table->tilePosition(), Point(5, 5));
     EXPECT_EQ(table->currentDir(), 2);
     EXPECT_TRUE(table->editing());
-    EXPECT_TRUE(level->getItemsAt(Point(2, 2))->empty());
-    EXPECT_TRUE(cellLists(*level->getItemsAt(Point(5, 5)), table.get()));
+    EXPECT_TRUE(level->placement().getItemsAt(Point(2, 2))->empty());
+    EXPECT_TRUE(cellLists(*level->placement().getItemsAt(Point(5, 5)), table.get()));
 
     auto restored = unarchive(saved);
     ASSERT_NE(restored, nullptr);
-    auto back = restored->getItemWithPK(table->itemPK());
+    auto back = restored->contents().getItemWithPK(table->itemPK());
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->tilePosition(), Point(2, 2));
     EXPECT_EQ(back->currentDir(), 1);
-    EXPECT_EQ(restored->getItemsAt(Point(5, 5))->size(), 1u);
+    EXPECT_EQ(restored->placement().getItemsAt(Point(5, 5))->size(), 1u);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ protected:
 
 TEST_F(KindsTest, ADoorStaysOpenHalfASecondAfterTheLastOpening) {
     auto level = onStage(newFloor(0));
-    auto door = std::dynamic_pointer_cast<Doors>(level->getDoors()->front());
+    auto door = std::dynamic_pointer_cast<Doors>(level->contents().getDoors()->front());
     // The bundled door shows another picture while open.
     auto shown = [&](const char* list) {
         if (!door->profile()->hasSpriteFrame(list)) return false;
@@ -50,7 +50,7 @@ TEST_F(KindsTest, ADoorStaysOpenHalfASecondAfterTheLastOpening) {
     // Spawning brings a customer in on the door's tile and opens the door.
     EXPECT_TRUE(door->spawnCharacter());
     EXPECT_TRUE(door->isOpen());
-    auto there = level->getCharactersAt(door->tilePosition());
+    auto there = level->placement().getCharactersAt(door->tilePosition());
     ASSERT_TRUE(there);
     ASSERT_EQ(there->size(), 1u);
     EXPECT_TRUE(there->front()->isKindOf(ObjectKind::Customer));

@@ -18,6 +18,7 @@
 #include "game/store/Rack.h"
 #include "game/store/WallMirror.h"
 #include "support/FloorFixture.h"
+#include "support/LevelTestPeer.h"
 
 namespace boutique::test {
 namespace {
@@ -47,7 +48,7 @@ protected:
     };
     static std::vector<Placed> inventory(const Level& level) {
         std::vector<Placed> out;
-        for (const auto& item : level.itemsOnLevel()) {
+        for (const auto& item : level.contents().itemsOnLevel()) {
             out.push_back({item->className(), item->objectId(), item->tile_position_X(),
                            item->tile_position_Y(), item->currentDir(), item->itemPK(),
                            item->likesPending()});
@@ -58,7 +59,8 @@ protected:
     }
     static std::vector<std::vector<int>> occupancy(const Level& level) {
         std::vector<std::vector<int>> cells;
-        for (const auto* map : {&level.itemsObjectMap(), &level.wallObjectMap()}) {
+        for (const auto* map :
+             {&LevelTestPeer::itemsObjectMap(level), &LevelTestPeer::wallObjectMap(level)}) {
             for (const auto& cell : *map) {
                 std::vector<int> keys;
                 for (const auto& o : cell) keys.push_back(static_cast<const Item&>(*o).itemPK());
@@ -114,22 +116,23 @@ TEST_F(LevelArchiveTest, AFloorOfEveryKindComesBackAsItWas) {
     EXPECT_EQ(back->backgroundType(), 1);
     EXPECT_DOUBLE_EQ(back->lastEarningsTime(), 1.6e9);
     // The fresheners' best bonuses, not their sum (0.05 and 0.1 to try, 0.03 and 0.06 to buy).
-    EXPECT_TRUE(back->hasAirFreshener());
-    EXPECT_FLOAT_EQ(back->airFreshenerTryChanceAdd(), 0.1f);
-    EXPECT_FLOAT_EQ(back->airFreshenerBuyChanceAdd(), 0.06f);
+    EXPECT_TRUE(back->airFreshener().present);
+    EXPECT_FLOAT_EQ(back->airFreshener().tryChanceAdd, 0.1f);
+    EXPECT_FLOAT_EQ(back->airFreshener().buyChanceAdd, 0.06f);
 
-    auto backTable = back->containersOnLevelWithType(0).front();
+    auto backTable = back->contents().containersOnLevelWithType(0).front();
     ASSERT_NE(backTable->containedItem(), nullptr);
     EXPECT_EQ(backTable->containedItem()->available(), 8);
-    EXPECT_EQ(back->containersOnLevelWithType(2).front()->containedItem()->objectId(), kPerfume);
-    auto backPet = std::dynamic_pointer_cast<Pet>(back->getItemWithPK(pet->itemPK()));
+    EXPECT_EQ(back->contents().containersOnLevelWithType(2).front()->containedItem()->objectId(),
+              kPerfume);
+    auto backPet = std::dynamic_pointer_cast<Pet>(back->contents().getItemWithPK(pet->itemPK()));
     ASSERT_NE(backPet, nullptr);
     EXPECT_DOUBLE_EQ(backPet->nextCuddle(), 1.7e9 - 10);
     EXPECT_NE(backPet->cloudMenu(), nullptr);  // its time has come: the cloud shows at once
-    EXPECT_EQ(back->getDoors()->size(), 1u);
-    EXPECT_EQ(back->getMirrors()->size(), 2u);
-    EXPECT_EQ(back->getCashiers()->size(), 1u);
-    EXPECT_EQ(back->getChangingRooms()->size(), 1u);
+    EXPECT_EQ(back->contents().getDoors()->size(), 1u);
+    EXPECT_EQ(back->contents().getMirrors()->size(), 2u);
+    EXPECT_EQ(back->contents().getCashiers()->size(), 1u);
+    EXPECT_EQ(back->contents().getChangingRooms()->size(), 1u);
 
     // Saved again, the restored floor writes the same floor.
     EXPECT_EQ(inventory(*unarchive(archive(*back))), inventory(*level));
@@ -150,8 +153,8 @@ TEST_F(LevelArchiveTest, TheStoresKeepRealFloors) {
 
 TEST_F(LevelArchiveTest, FloorsWhoseDataAreTooShortForTheirSizeAreRefused) {
     auto level = newFloor(0);
-    Data tiles = level->getTileData();
-    Data walls = level->getWallData();
+    Data tiles = LevelTestPeer::getTileData(*level);
+    Data walls = LevelTestPeer::getWallData(*level);
     struct Case {
         const char* name;
         Size size;
@@ -163,10 +166,10 @@ TEST_F(LevelArchiveTest, FloorsWhoseDataAreTooShortForTheirSizeAreRefused) {
                  {"negative map", Size(-7, 9), tiles.size(), walls.size()}};
     for (const Case& c : cases) {
         Data t(c.tileBytes, 0), w(c.wallBytes, 0);
-        EXPECT_EQ(Level::createWithSizeItemsTilesWallsFloor(c.size, {}, t, w, 0), nullptr)
+        EXPECT_EQ(LevelTestPeer::createWithSizeItemsTilesWallsFloor(c.size, {}, t, w, 0), nullptr)
             << c.name;
     }
-    auto fits = Level::createWithSizeItemsTilesWallsFloor(Size(7, 9), {}, tiles, walls, 2);
+    auto fits = LevelTestPeer::createWithSizeItemsTilesWallsFloor(Size(7, 9), {}, tiles, walls, 2);
     ASSERT_NE(fits, nullptr);
     EXPECT_EQ(fits->tileIds(), level->tileIds());
     EXPECT_EQ(fits->floor(), 2);
@@ -176,7 +179,7 @@ TEST_F(LevelArchiveTest, FloorsWhoseDataAreTooShortForTheirSizeAreRefused) {
     longTiles.insert(longTiles.end(), {9, 9, 9, 9, 9, 9, 9, 9});
     longWalls.insert(longWalls.end(), {7, 7, 7});
     auto longer =
-        Level::createWithSizeItemsTilesWallsFloor(Size(7, 9), {}, longTiles, longWalls, 1);
+        LevelTestPeer::createWithSizeItemsTilesWallsFloor(Size(7, 9), {}, longTiles, longWalls, 1);
     ASSERT_NE(longer, nullptr);
     EXPECT_EQ(longer->tileIds(), level->tileIds());
     EXPECT_EQ(longer->wallIds(), level->wallIds());
@@ -199,11 +202,12 @@ TEST_F(LevelArchiveTest, FloorsWhoseDataAreTooShortForTheirSizeAreRefused) {
 TEST_F(LevelArchiveTest, MissingValuesAndUnknownIdsFallBack) {
     // No stored size: an empty map. A stored time of 0: now.
     auto level = std::make_shared<Level>();
-    ASSERT_TRUE(level->initWithSizeItemsTilesWallsFloor(Size(0, 0), {}, Data(), Data(), 1));
+    ASSERT_TRUE(
+        LevelTestPeer::initWithSizeItemsTilesWallsFloor(*level, Size(0, 0), {}, Data(), Data(), 1));
     EXPECT_EQ(level->mapSize(), Size(0, 0));
     EXPECT_EQ(level->getTileIdforTile(Point(0, 0)), 0);
     EXPECT_EQ(level->getWallIdAtIndex(0), 0);
-    EXPECT_TRUE(level->isWall(Point(0, 0)));
+    EXPECT_TRUE(level->placement().isWall(Point(0, 0)));
     auto restored = unarchive(archive(*level));
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(restored->mapSize(), Size(0, 0));
@@ -221,8 +225,8 @@ TEST_F(LevelArchiveTest, MissingValuesAndUnknownIdsFallBack) {
         }
         return d;
     };
-    auto odd =
-        Level::createWithSizeItemsTilesWallsFloor(Size(7, 9), {}, bytes(tiles), bytes(walls), 1);
+    auto odd = LevelTestPeer::createWithSizeItemsTilesWallsFloor(Size(7, 9), {}, bytes(tiles),
+                                                                 bytes(walls), 1);
     ASSERT_NE(odd, nullptr);
     EXPECT_EQ(odd->getTileIdforTile(Point(5, 0)), 40001);
     EXPECT_EQ(odd->getWallIdAtIndex(2), 45020);
@@ -251,7 +255,7 @@ TEST_F(LevelArchiveTest, HostileTimesAndStockAreBroughtIntoRange) {
         auto back = unarchive(archive(*level));
         ASSERT_NE(back, nullptr);
         EXPECT_DOUBLE_EQ(back->lastEarningsTime(), stands ? stored : now);
-        auto stock = back->containersOnLevelWithType(0).front()->containedItem();
+        auto stock = back->contents().containersOnLevelWithType(0).front()->containedItem();
         ASSERT_NE(stock, nullptr);
         EXPECT_EQ(stock->available(), SaveRange::kMaxCount);
         Clock::advance(3600);

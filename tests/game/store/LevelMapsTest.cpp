@@ -6,6 +6,7 @@
 #include "game/store/TileWalk.h"
 #include "game/store/WallItem.h"
 #include "support/FloorFixture.h"
+#include "support/LevelTestPeer.h"
 
 namespace boutique::test {
 namespace {
@@ -14,7 +15,7 @@ class LevelMapsTest : public FloorFixture {};
 
 TEST_F(LevelMapsTest, FiguresNeverBlockButShopAssistantsTakeTheirTile) {
     auto level = newFloor(1);
-    int free = level->getNumOfFreeTiles();
+    int free = level->placement().getNumOfFreeTiles();
     EXPECT_EQ(free, 63);
     auto seller = placeProbe(*level, ObjectKind::Seller, kTable, Point(2, 2));
     walkOn(*level, Point(4, 4));
@@ -27,15 +28,15 @@ TEST_F(LevelMapsTest, FiguresNeverBlockButShopAssistantsTakeTheirTile) {
                  {Point(-1, 0), true, true, false},  // off the map
                  {Point(7, 0), true, true, false}};
     for (const Case& c : cases) {
-        EXPECT_EQ(level->isWall(c.tile), c.wall) << c.tile.x << "," << c.tile.y;
-        EXPECT_EQ(level->isTaken(c.tile), c.taken) << c.tile.x << "," << c.tile.y;
-        EXPECT_EQ(level->isTileEmpty(c.tile), c.empty) << c.tile.x << "," << c.tile.y;
+        EXPECT_EQ(level->placement().isWall(c.tile), c.wall) << c.tile.x << "," << c.tile.y;
+        EXPECT_EQ(level->placement().isTaken(c.tile), c.taken) << c.tile.x << "," << c.tile.y;
+        EXPECT_EQ(level->placement().isTileEmpty(c.tile), c.empty) << c.tile.x << "," << c.tile.y;
     }
-    EXPECT_EQ(level->getNumOfFreeTiles(), free - 1);
-    EXPECT_EQ(level->getItemsAt(Point(9, 9)), nullptr);
-    EXPECT_EQ(level->getCharactersAt(Point(0, -1)), nullptr);
+    EXPECT_EQ(level->placement().getNumOfFreeTiles(), free - 1);
+    EXPECT_EQ(level->placement().getItemsAt(Point(9, 9)), nullptr);
+    EXPECT_EQ(level->placement().getCharactersAt(Point(0, -1)), nullptr);
     place(*level, kTable, Point(5, 5));
-    EXPECT_TRUE(level->isWall(Point(5, 5)));
+    EXPECT_TRUE(level->placement().isWall(Point(5, 5)));
 }
 
 TEST_F(LevelMapsTest, AnItemsOwnCellsNeverBlockIt) {
@@ -49,16 +50,16 @@ TEST_F(LevelMapsTest, AnItemsOwnCellsNeverBlockIt) {
     EXPECT_FALSE(rack->canMoveToTileWithDirection(Point(6, 2), 0));  // off the edge
     // A cell that lists the item and a second one blocks it too.
     rack->moveToTile(Point(3, 2));
-    EXPECT_TRUE(cellLists(*level->getItemsAt(Point(4, 2)), rack.get()));
-    EXPECT_TRUE(cellLists(*level->getItemsAt(Point(4, 2)), table.get()));
-    EXPECT_FALSE(cellLists(*level->getItemsAt(Point(2, 2)), rack.get()));
+    EXPECT_TRUE(cellLists(*level->placement().getItemsAt(Point(4, 2)), rack.get()));
+    EXPECT_TRUE(cellLists(*level->placement().getItemsAt(Point(4, 2)), table.get()));
+    EXPECT_FALSE(cellLists(*level->placement().getItemsAt(Point(2, 2)), rack.get()));
     EXPECT_FALSE(rack->canMoveToTileWithDirection(Point(3, 2), 0));
     rack->moveToTile(Point(1, 1));
     EXPECT_TRUE(rack->canMoveToTileWithDirection(Point(1, 1), 0));
     // Turning re-lays the footprint.
     rack->setDirection(1);
-    EXPECT_TRUE(cellLists(*level->getItemsAt(Point(1, 2)), rack.get()));
-    EXPECT_FALSE(cellLists(*level->getItemsAt(Point(2, 1)), rack.get()));
+    EXPECT_TRUE(cellLists(*level->placement().getItemsAt(Point(1, 2)), rack.get()));
+    EXPECT_FALSE(cellLists(*level->placement().getItemsAt(Point(2, 1)), rack.get()));
 }
 
 TEST_F(LevelMapsTest, PlacingAtTheEdgeLeavesNothingBehind) {
@@ -67,11 +68,12 @@ TEST_F(LevelMapsTest, PlacingAtTheEdgeLeavesNothingBehind) {
     auto divider = place(*level, kDivider, Point(0, 8), 0);
     EXPECT_EQ(divider->tilePosition(), Point(0, 8));
     int covered = 0;
-    for (const auto& cell : level->itemsObjectMap()) covered += cellLists(cell, divider.get());
+    for (const auto& cell : LevelTestPeer::itemsObjectMap(*level))
+        covered += cellLists(cell, divider.get());
     EXPECT_EQ(covered, 2);
-    EXPECT_TRUE(level->isTileEmpty(Point(0, 0)));
-    EXPECT_TRUE(level->isTileEmpty(Point(0, 1)));
-    EXPECT_FALSE(level->isTileEmpty(Point(1, 8)));
+    EXPECT_TRUE(level->placement().isTileEmpty(Point(0, 0)));
+    EXPECT_TRUE(level->placement().isTileEmpty(Point(0, 1)));
+    EXPECT_FALSE(level->placement().isTileEmpty(Point(1, 8)));
 }
 
 TEST_F(LevelMapsTest, WallItemsHangOnTheWallTheirDirectionNames) {
@@ -79,24 +81,24 @@ TEST_F(LevelMapsTest, WallItemsHangOnTheWallTheirDirectionNames) {
     int H = level->mapHeight();
     auto wide = place<WallItem>(*level, kWideWindow, Point(3, 0), 0);
     EXPECT_EQ(wide->currentDir(), 0);
-    EXPECT_TRUE(cellLists(level->wallObjectMap()[H + 3], wide.get()));
-    EXPECT_TRUE(cellLists(level->wallObjectMap()[H + 4], wide.get()));
-    EXPECT_EQ(level->wallObjectMap()[H + 5].size(), 0u);
-    EXPECT_FALSE(
-        level->canPositionWallItemToPointWithSizeAndDirection(*wide, Point(3, 0), Size(1, 2), 1));
-    EXPECT_FALSE(
-        level->canPositionWallItemToPointWithSizeAndDirection(*wide, Point(2, 1), Size(2, 1), 0));
+    EXPECT_TRUE(cellLists(LevelTestPeer::wallObjectMap(*level)[H + 3], wide.get()));
+    EXPECT_TRUE(cellLists(LevelTestPeer::wallObjectMap(*level)[H + 4], wide.get()));
+    EXPECT_EQ(LevelTestPeer::wallObjectMap(*level)[H + 5].size(), 0u);
+    EXPECT_FALSE(level->placement().canPositionWallItemToPointWithSizeAndDirection(
+        *wide, Point(3, 0), Size(1, 2), 1));
+    EXPECT_FALSE(level->placement().canPositionWallItemToPointWithSizeAndDirection(
+        *wide, Point(2, 1), Size(2, 1), 0));
     auto window = place<WallItem>(*level, kWindow, Point(0, 4), 1);
-    EXPECT_TRUE(cellLists(level->wallObjectMap()[4], window.get()));
+    EXPECT_TRUE(cellLists(LevelTestPeer::wallObjectMap(*level)[4], window.get()));
     // A window cannot hang over part of the wide one.
-    EXPECT_FALSE(
-        level->canPositionWallItemToPointWithSizeAndDirection(*window, Point(4, 0), Size(1, 1), 0));
+    EXPECT_FALSE(level->placement().canPositionWallItemToPointWithSizeAndDirection(
+        *window, Point(4, 0), Size(1, 1), 0));
     // Dragged where its own wall does not fit, it turns to the other wall.
     window->moveToTile(Point(5, 0));
     EXPECT_EQ(window->currentDir(), 0);
     EXPECT_EQ(window->tilePosition(), Point(5, 0));
-    EXPECT_TRUE(cellLists(level->wallObjectMap()[H + 5], window.get()));
-    EXPECT_FALSE(cellLists(level->wallObjectMap()[4], window.get()));
+    EXPECT_TRUE(cellLists(LevelTestPeer::wallObjectMap(*level)[H + 5], window.get()));
+    EXPECT_FALSE(cellLists(LevelTestPeer::wallObjectMap(*level)[4], window.get()));
     // Direction 3 on a wall item is direction 1.
     window->moveToTile(Point(0, 6));
     window->setDirection(3);
@@ -105,14 +107,14 @@ TEST_F(LevelMapsTest, WallItemsHangOnTheWallTheirDirectionNames) {
 
 TEST_F(LevelMapsTest, EmptyPositionNearATileTriesTheNeighboursInOrder) {
     auto level = newFloor(1);
-    EXPECT_EQ(level->getEmptyPositionNearTile(Point(0, 0)), Point(1, 1));
+    EXPECT_EQ(level->placement().getEmptyPositionNearTile(Point(0, 0)), Point(1, 1));
     for (Point taken : {Point(4, 4), Point(4, 3), Point(4, 2), Point(3, 4)}) {
         place(*level, kTable, taken);
     }
-    EXPECT_EQ(level->getEmptyPositionNearTile(Point(3, 3)), Point(3, 3));
+    EXPECT_EQ(level->placement().getEmptyPositionNearTile(Point(3, 3)), Point(3, 3));
     place(*level, kTable, Point(3, 3));
-    EXPECT_EQ(level->getEmptyPositionNearTile(Point(3, 3)), Point(3, 2));
-    EXPECT_EQ(level->getEmptyPositionNearTile(Point(-5, -5)), Point(-1, -1));
+    EXPECT_EQ(level->placement().getEmptyPositionNearTile(Point(3, 3)), Point(3, 2));
+    EXPECT_EQ(level->placement().getEmptyPositionNearTile(Point(-5, -5)), Point(-1, -1));
 }
 
 TEST_F(LevelMapsTest, DoorsLetCustomersInOnlyThroughAFreeTile) {
@@ -123,10 +125,10 @@ TEST_F(LevelMapsTest, DoorsLetCustomersInOnlyThroughAFreeTile) {
     walkOn(*ground, Point(0, 3));
     placeProbe(*ground, ObjectKind::Seller, kTable, Point(0, 3));
     EXPECT_TRUE(ground->checkForBlockedDoors());
-    EXPECT_TRUE(ground->isBlocking(Point(0, 3)));
+    EXPECT_TRUE(ground->contents().isBlocking(Point(0, 3)));
     auto table = place(*ground, kTable, Point(0, 3));
     EXPECT_FALSE(ground->checkForBlockedDoors());
-    auto door = std::dynamic_pointer_cast<Doors>(ground->getDoors()->front());
+    auto door = std::dynamic_pointer_cast<Doors>(ground->contents().getDoors()->front());
     EXPECT_FALSE(door->canSpawnCharacter());
     EXPECT_FALSE(door->canExitCharacter());
     EXPECT_FALSE(door->open());
@@ -146,10 +148,11 @@ TEST_F(LevelMapsTest, WallPositionsUnderAPoint) {
                  {Point(768, F + 416), 12}, {Point(768, F + 415), -1},
                  {Point(-10, F + 300), -1}, {Point(64 * 16 + 1, F + 300), -1}};
     for (const Case& c : cases) {
-        EXPECT_EQ(level->getWallIndexAtPoint(c.point), c.index) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(level->geometry().getWallIndexAtPoint(c.point), c.index)
+            << c.point.x << "," << c.point.y;
     }
-    EXPECT_EQ(level->getPositionOfWall(2), Point(160, 224 + (128 + 230) / 2.0f + F));
-    EXPECT_EQ(level->getPositionOfWall(16), Point());
+    EXPECT_EQ(level->geometry().getPositionOfWall(2), Point(160, 224 + (128 + 230) / 2.0f + F));
+    EXPECT_EQ(level->geometry().getPositionOfWall(16), Point());
 }
 
 TEST_F(LevelMapsTest, EditModeSendsCustomersAwayAndStopsSpawning) {
@@ -168,13 +171,14 @@ TEST_F(LevelMapsTest, EditModeSendsCustomersAwayAndStopsSpawning) {
     EXPECT_EQ(machine->entered, 1);
     EXPECT_EQ(stairs->entered, 1);
     EXPECT_EQ(plain->entered, 0);
-    EXPECT_TRUE(level->getCharactersAt(Point(3, 3))->empty());
-    EXPECT_TRUE(level->getCharactersAt(Point(4, 4))->empty());
+    EXPECT_TRUE(level->placement().getCharactersAt(Point(3, 3))->empty());
+    EXPECT_TRUE(level->placement().getCharactersAt(Point(4, 4))->empty());
     // Spawning stops and forgets its customers.
     EXPECT_FALSE(spawnEngine().isOn());
     EXPECT_EQ(spawnEngine().numberOfCustomers(), 0);
-    EXPECT_FALSE(
-        std::dynamic_pointer_cast<Cashier>(level->getCashier())->cashLadySprite()->isVisible());
+    EXPECT_FALSE(std::dynamic_pointer_cast<Cashier>(level->contents().getCashier())
+                     ->cashLadySprite()
+                     ->isVisible());
     level->setEditing(false);
     EXPECT_EQ(machine->exited, 1);
     EXPECT_EQ(stairs->exited, 0);
@@ -192,8 +196,8 @@ TEST_F(LevelMapsTest, PickingTakesTheFrontmostPictureUnderThePoint) {
     Point shared(corners[0].x + 2, corners[2].y - 2);
     ASSERT_TRUE(back->pointInside(shared));
     ASSERT_TRUE(front->pointInside(shared));
-    EXPECT_EQ(level->pickItemAt(shared), front);
-    EXPECT_EQ(level->pickItemAt(Point(-500, -500)), nullptr);
+    EXPECT_EQ(level->contents().pickItemAt(shared), front);
+    EXPECT_EQ(level->contents().pickItemAt(Point(-500, -500)), nullptr);
     // The edge of the rectangle is outside.
     EXPECT_FALSE(front->pointInside(corners[0]));
 }
@@ -203,9 +207,9 @@ TEST_F(LevelMapsTest, PickingTakesTheFrontmostPictureUnderThePoint) {
 class ItemMapGrid : public AStarDelegate {
 public:
     explicit ItemMapGrid(const Level& level) : level_(level) {}
-    bool checkBounds(Point tile) const override { return level_.checkBounds(tile); }
+    bool checkBounds(Point tile) const override { return level_.placement().checkBounds(tile); }
     bool isWall(Point tile) const override {
-        const Level::ObjectList* cell = level_.getItemsAt(tile);
+        const Level::ObjectList* cell = level_.placement().getItemsAt(tile);
         if (!cell) return true;
         return std::any_of(cell->begin(), cell->end(),
                            [](const auto& item) { return !item->isKindOf(ObjectKind::Seller); });
@@ -226,9 +230,9 @@ TEST_F(LevelMapsTest, KeptObstaclesFollowTheItemsAndTheWalksFollowThem) {
         for (int y = -1; y <= level->mapHeight(); ++y) {
             for (int x = -1; x <= level->mapWidth(); ++x) {
                 Point tile(x, y);
-                ASSERT_EQ(level->isWall(tile), grid->isWall(tile))
+                ASSERT_EQ(level->placement().isWall(tile), grid->isWall(tile))
                     << after << ": " << x << "," << y;
-                walls += level->isWall(tile) && level->isInMap(tile);
+                walls += level->placement().isWall(tile) && level->placement().isInMap(tile);
             }
         }
         const Point corners[] = {{0, 0},
@@ -265,7 +269,7 @@ TEST_F(LevelMapsTest, KeptObstaclesFollowTheItemsAndTheWalksFollowThem) {
     agree("moved");
     rack->setDirection(1);
     agree("turned");
-    level->removeLevelObjectOnMapMatrix(*table);
+    level->placement().removeLevelObjectOnMapMatrix(*table);
     agree("taken off");
     level->resizeThisLevelTo(Size(float(level->mapWidth() + 2), float(level->mapHeight() + 3)));
     agree("grown");

@@ -9,6 +9,7 @@
 #include "game/store/Cashier.h"
 #include "game/store/Doors.h"
 #include "support/FloorFixture.h"
+#include "support/LevelTestPeer.h"
 
 namespace boutique::test {
 namespace {
@@ -36,18 +37,20 @@ protected:
 TEST_F(LevelTest, TileSpaceOfA7x9GroundFloor) {
     auto level = newFloor(0);
     EXPECT_EQ(level->tileSize(), Size(128, 64));
-    EXPECT_EQ(level->transformTileToTileSpace(Point(0, 0)), Point(576, 480));
-    EXPECT_EQ(level->transformTilePointToTileSpace(Point(7, 9)), Point(448, 0));
-    EXPECT_EQ(level->totalSize(), Size(1024, 512));
-    EXPECT_EQ(level->getRealSize(), Size(1044, 747));
+    EXPECT_EQ(level->geometry().transformTileToTileSpace(Point(0, 0)), Point(576, 480));
+    EXPECT_EQ(level->geometry().transformTilePointToTileSpace(Point(7, 9)), Point(448, 0));
+    EXPECT_EQ(level->geometry().totalSize(), Size(1024, 512));
+    EXPECT_EQ(level->geometry().getRealSize(), Size(1044, 747));
     for (Point tile : {Point(0, 0), Point(6, 8), Point(3, 5), Point(6, 0), Point(0, 8)}) {
-        Point centre = level->transformTileToTileSpace(tile);
-        EXPECT_EQ(level->transformTileSpaceToTile(centre), tile) << tile.x << "," << tile.y;
-        EXPECT_EQ(level->transformTileSpaceToTilePoint(centre), tile + Point(0.5f, 0.5f));
+        Point centre = level->geometry().transformTileToTileSpace(tile);
+        EXPECT_EQ(level->geometry().transformTileSpaceToTile(centre), tile)
+            << tile.x << "," << tile.y;
+        EXPECT_EQ(LevelTestPeer::transformTileSpaceToTilePoint(*level, centre),
+                  tile + Point(0.5f, 0.5f));
     }
     // Just outside the left corner lies column -1, not 0.
-    Point leftCorner = level->transformTilePointToTileSpace(Point(0, 9));
-    EXPECT_EQ(level->transformTileSpaceToTile(leftCorner - Point(8, 0)).x, -1);
+    Point leftCorner = level->geometry().transformTilePointToTileSpace(Point(0, 9));
+    EXPECT_EQ(level->geometry().transformTileSpaceToTile(leftCorner - Point(8, 0)).x, -1);
     EXPECT_EQ(level->wallIdToTile(0), Point(0, 8));
     EXPECT_EQ(level->wallIdToTile(9), Point(0, 0));
     EXPECT_EQ(level->wallIdToTile(15), Point(6, 0));
@@ -58,8 +61,8 @@ TEST_F(LevelTest, UpperFloorsAreRaisedOnRetinaPhones) {
     auto level = newFloor(2);
     EXPECT_EQ(level->tileSize(), Size(64, 32));
     EXPECT_FLOAT_EQ(level->getFloorOffset(), 230.0f);
-    EXPECT_EQ(level->transformTileToTileSpace(Point(0, 0)), Point(288, 240 + 230));
-    EXPECT_EQ(level->transformTileSpaceToTile(Point(288, 470)), Point(0, 0));
+    EXPECT_EQ(level->geometry().transformTileToTileSpace(Point(0, 0)), Point(288, 240 + 230));
+    EXPECT_EQ(level->geometry().transformTileSpaceToTile(Point(288, 470)), Point(0, 0));
 }
 
 TEST_F(LevelTest, GroundFloorComesFurnishedAndUpperFloorsEmpty) {
@@ -72,59 +75,60 @@ TEST_F(LevelTest, GroundFloorComesFurnishedAndUpperFloorsEmpty) {
                             [](int id) { return id == 45060; }));
     EXPECT_DOUBLE_EQ(ground->lastEarningsTime(), 1.7e9);
 
-    auto cashier = std::dynamic_pointer_cast<Cashier>(ground->getCashier());
+    auto cashier = std::dynamic_pointer_cast<Cashier>(ground->contents().getCashier());
     ASSERT_NE(cashier, nullptr);
     EXPECT_EQ(cashier->objectId(), 30001);
     EXPECT_EQ(cashier->tilePosition(), Point(1, 1));
     EXPECT_EQ(cashier->currentDir(), 0);
     EXPECT_TRUE(cashier->cashLadySprite()->isVisible());
-    EXPECT_TRUE(cellLists(*ground->getItemsAt(Point(1, 1)), cashier.get()));
+    EXPECT_TRUE(cellLists(*ground->placement().getItemsAt(Point(1, 1)), cashier.get()));
 
-    auto doors = ground->getDoors();
+    auto doors = ground->contents().getDoors();
     ASSERT_TRUE(doors.has_value());
     ASSERT_EQ(doors->size(), 1u);
     auto door = std::dynamic_pointer_cast<Doors>(doors->front());
     EXPECT_EQ(door->objectId(), 26001);
     EXPECT_EQ(door->tilePosition(), Point(0, 3));
     EXPECT_EQ(door->currentDir(), 1);
-    EXPECT_TRUE(cellLists(ground->wallObjectMap()[3], door.get()));
+    EXPECT_TRUE(cellLists(LevelTestPeer::wallObjectMap(*ground)[3], door.get()));
     EXPECT_EQ(spawnEngine().spawnArray(), (std::vector<std::shared_ptr<Item>>{door}));
 
-    auto window = ground->wallObjectMap()[1];
+    auto window = LevelTestPeer::wallObjectMap(*ground)[1];
     ASSERT_EQ(window.size(), 1u);
     EXPECT_EQ(window.front()->objectId(), 27013);
-    EXPECT_EQ(ground->itemsOnLevel().size(), 3u);
-    EXPECT_TRUE(std::all_of(
-        ground->itemsObjectMap().begin(), ground->itemsObjectMap().end(),
-        [&](const auto& cell) { return cell.empty() || cell.front().get() == cashier.get(); }));
+    EXPECT_EQ(ground->contents().itemsOnLevel().size(), 3u);
+    EXPECT_TRUE(std::all_of(LevelTestPeer::itemsObjectMap(*ground).begin(),
+                            LevelTestPeer::itemsObjectMap(*ground).end(), [&](const auto& cell) {
+                                return cell.empty() || cell.front().get() == cashier.get();
+                            }));
 
     for (int n = 1; n <= 3; ++n) {
         auto upper = newFloor(n);
-        EXPECT_TRUE(upper->itemsOnLevel().empty()) << n;
-        EXPECT_FALSE(upper->getCashiers().has_value()) << n;
+        EXPECT_TRUE(upper->contents().itemsOnLevel().empty()) << n;
+        EXPECT_FALSE(upper->contents().getCashiers().has_value()) << n;
     }
 }
 
 TEST_F(LevelTest, TutorialFloorAddsTheFirstFurniture) {
     auto level = Level::createTutorialLevel();
     auto at = [&](Point tile) {
-        const auto* cell = level->getItemsAt(tile);
+        const auto* cell = level->placement().getItemsAt(tile);
         return cell && !cell->empty() ? cell->front()->objectId() : 0;
     };
     EXPECT_EQ(at(Point(3, 0)), 20000);
     EXPECT_EQ(at(Point(2, 0)), 25005);
     EXPECT_EQ(at(Point(5, 0)), 32003);
     EXPECT_EQ(at(Point(1, 1)), 30001);
-    EXPECT_EQ(level->getMirrors()->size(), 1u);
-    EXPECT_EQ(level->getChangingRoom()->objectId(), 32003);
+    EXPECT_EQ(level->contents().getMirrors()->size(), 1u);
+    EXPECT_EQ(LevelTestPeer::getChangingRoom(*level)->objectId(), 32003);
 }
 
 TEST_F(LevelTest, TagQueriesAnswerNoneRatherThanEmpty) {
     auto level = newFloor(1);
-    EXPECT_FALSE(level->getChildrenByTag(Level::kTagSeller).has_value());
-    EXPECT_FALSE(level->getCashiers().has_value());
-    EXPECT_EQ(level->getCashier(), nullptr);
-    EXPECT_DEATH(level->getChildrenByTag(-1), "Invalid tag");
+    EXPECT_FALSE(LevelTestPeer::getChildrenByTag(*level, Level::kTagSeller).has_value());
+    EXPECT_FALSE(level->contents().getCashiers().has_value());
+    EXPECT_EQ(level->contents().getCashier(), nullptr);
+    EXPECT_DEATH(LevelTestPeer::getChildrenByTag(*level, -1), "Invalid tag");
 }
 
 TEST_F(LevelTest, KindQueriesSeeSubclassesAndParts) {
@@ -133,21 +137,21 @@ TEST_F(LevelTest, KindQueriesSeeSubclassesAndParts) {
     auto upper = placeProbe(*level, ObjectKind::Stairs, kDecoration, Point(3, 3), 1, 1);
     auto machine = placeProbe(*level, ObjectKind::Machine, kDecoration, Point(5, 5));
     auto rack = place(*level, kRack, Point(0, 6));
-    EXPECT_EQ(level->stairsOnLevel().size(), 2u);
-    EXPECT_EQ(level->getDownStairsOnLevel(), Level::ItemList{lower});
-    EXPECT_EQ(level->getUpStairsOnLevel(), Level::ItemList{upper});
-    EXPECT_EQ(level->machinesOnLevel(), Level::ItemList{machine});
-    EXPECT_TRUE(level->producingMachinesOnLevel().empty());
-    EXPECT_EQ(level->containersOnLevelWithType(1).size(), 1u);
-    EXPECT_TRUE(level->containersOnLevelWithType(0).empty());
+    EXPECT_EQ(level->contents().stairsOnLevel().size(), 2u);
+    EXPECT_EQ(level->contents().getDownStairsOnLevel(), Level::ItemList{lower});
+    EXPECT_EQ(level->contents().getUpStairsOnLevel(), Level::ItemList{upper});
+    EXPECT_EQ(level->contents().machinesOnLevel(), Level::ItemList{machine});
+    EXPECT_TRUE(level->contents().producingMachinesOnLevel().empty());
+    EXPECT_EQ(level->contents().containersOnLevelWithType(1).size(), 1u);
+    EXPECT_TRUE(level->contents().containersOnLevelWithType(0).empty());
     EXPECT_TRUE(level->hasDownStairs());
 
     // The archive leaves out the upper part and the object being placed.
     rack->setBeingPlaced(true);
-    auto kept = level->saveItemsOnLevel();
+    auto kept = LevelTestPeer::saveItemsOnLevel(*level);
     EXPECT_EQ(kept, (Level::ItemList{lower, machine}));
-    EXPECT_EQ(level->getItemWithPK(machine->itemPK()), machine);
-    EXPECT_EQ(level->getItemWithPK(-5), nullptr);
+    EXPECT_EQ(level->contents().getItemWithPK(machine->itemPK()), machine);
+    EXPECT_EQ(level->contents().getItemWithPK(-5), nullptr);
 }
 
 TEST_F(LevelTest, TickClampsTheStepAndRemovesAfterTheWalk) {
@@ -167,7 +171,7 @@ TEST_F(LevelTest, TickClampsTheStepAndRemovesAfterTheWalk) {
     ASSERT_EQ(second->steps.size(), 1u);
     EXPECT_EQ(second->getParent(), nullptr);
     EXPECT_EQ(first->getParent(), level.get());
-    EXPECT_FALSE(cellLists(*level->getCharactersAt(Point(2, 2)), second.get()));
+    EXPECT_FALSE(cellLists(*level->placement().getCharactersAt(Point(2, 2)), second.get()));
     level->update(0.01f);
     EXPECT_FLOAT_EQ(first->steps[1], 0.01f);
 }
@@ -220,7 +224,7 @@ TEST_F(LevelTest, ObjectsTakenOffDuringTheWalkLiveUntilItEnds) {
     EXPECT_TRUE(third.expired());
     level->update(0.1f);
     EXPECT_EQ(log.back(), "step first");
-    EXPECT_EQ(level->customersOnLevel().size(), 1u);
+    EXPECT_EQ(level->contents().customersOnLevel().size(), 1u);
 }
 
 // The floor keeps its own note of which children are objects: every way in and out of it
@@ -244,7 +248,7 @@ TEST_F(LevelTest, ObjectsFindAndLeaveTheirFloorByEveryWay) {
     EXPECT_EQ(kept->steps.size(), 1u);
     EXPECT_EQ(cleared->steps.size(), 1u);
     EXPECT_TRUE(moved->steps.empty());
-    EXPECT_EQ(level->customersOnLevel().size(), 2u);
+    EXPECT_EQ(level->contents().customersOnLevel().size(), 2u);
 
     // Cleared off the floor, an object is a plain node again wherever it goes next.
     level->removeAllChildren();
@@ -367,13 +371,13 @@ TEST_F(LevelTest, TheFrameKeepsEveryDepthCurrent) {
          }},
         {"floor renumbered",
          [](Scene& s) {
-             s.level->setFloor(3);
+             LevelTestPeer::setFloor(*s.level, 3);
              return s.table.get();
          }},
         {"floor renumbered during the frame",
          [](Scene& s) {
              // The figure stands furthest back and is walked first.
-             s.figure->onUpdate = [level = s.level.get()] { level->setFloor(3); };
+             s.figure->onUpdate = [level = s.level.get()] { LevelTestPeer::setFloor(*level, 3); };
              return s.table.get();
          }},
         {"screen scale changed",
@@ -410,7 +414,7 @@ TEST_F(LevelTest, TheFrameKeepsEveryDepthCurrent) {
         s.cashier = place(*s.level, kWideCashier, Point(4, 1), 0);
         s.window = place(*s.level, kWindow, Point(0, 4));
         s.figure = walkOn(*s.level, Point(0, 0));
-        s.figure->setPosition(s.level->transformTileToTileSpace(Point(0, 0)));
+        s.figure->setPosition(s.level->geometry().transformTileToTileSpace(Point(0, 0)));
         s.level->update(0);
         s.other->update(0);
         float tableDepth = s.table->getVertexZ();
@@ -487,7 +491,7 @@ TEST_F(LevelTest, AnObjectWokenDuringTheWalkIsVisitedWhereTheWalkStands) {
         ASSERT_LT(order(waker), order(late));
         ASSERT_FALSE(early->isAwake());
         ASSERT_FALSE(late->isAwake());
-        ASSERT_TRUE(level->walkNotesHold());
+        ASSERT_TRUE(LevelTestPeer::walkNotesHold(*level));
         const int earlyBefore = (*early).*c.counter, lateBefore = (*late).*c.counter;
 
         waker->onUpdate = [&] {
@@ -497,7 +501,7 @@ TEST_F(LevelTest, AnObjectWokenDuringTheWalkIsVisitedWhereTheWalkStands) {
         level->update(0);
         EXPECT_EQ((*late).*c.counter, lateBefore + 1);
         EXPECT_EQ((*early).*c.counter, earlyBefore);
-        EXPECT_TRUE(level->walkNotesHold());
+        EXPECT_TRUE(LevelTestPeer::walkNotesHold(*level));
         waker->onUpdate = nullptr;
         level->update(0);
         EXPECT_EQ((*early).*c.counter, earlyBefore + 1);
@@ -510,7 +514,7 @@ TEST_F(LevelTest, AnObjectWokenDuringTheWalkIsVisitedWhereTheWalkStands) {
         level->update(0);
         EXPECT_FALSE(early->isAwake());
         EXPECT_FALSE(late->isAwake());
-        EXPECT_TRUE(level->walkNotesHold());
+        EXPECT_TRUE(LevelTestPeer::walkNotesHold(*level));
     }
 }
 
@@ -526,13 +530,14 @@ TEST_F(LevelTest, TheWalkNotesHoldThroughABusyFloor) {
     std::vector<std::shared_ptr<NappingFigure>> nappers;
     for (int i = 0; i < 6; ++i) {
         auto napper = std::make_shared<NappingFigure>();
-        napper->setPosition(level->transformTileToTileSpace(Point(float(i), float(i % 3))));
+        napper->setPosition(
+            level->geometry().transformTileToTileSpace(Point(float(i), float(i % 3))));
         level->addChild(napper, 1);
         nappers.push_back(napper);
     }
     NappingFigure* carried = nullptr;
     auto carrier = std::make_shared<ProbeFigure>();
-    carrier->setPosition(level->transformTileToTileSpace(Point(2, 2)));
+    carrier->setPosition(level->geometry().transformTileToTileSpace(Point(2, 2)));
     level->addChild(carrier, 1);
     carrier->onUpdate = [&] {
         if (!carried) return;
@@ -561,7 +566,7 @@ TEST_F(LevelTest, TheWalkNotesHoldThroughABusyFloor) {
                 window->setEditing(frame % 12 == 3);
                 break;
             case 4:
-                if (frame == 28) level->setFloor(3);
+                if (frame == 28) LevelTestPeer::setFloor(*level, 3);
                 break;
             default:
                 napper.noteTileChanged();
@@ -569,8 +574,8 @@ TEST_F(LevelTest, TheWalkNotesHoldThroughABusyFloor) {
         }
         level->update(0.05f);
         other->update(0.05f);
-        ASSERT_TRUE(level->walkNotesHold());
-        ASSERT_TRUE(other->walkNotesHold());
+        ASSERT_TRUE(LevelTestPeer::walkNotesHold(*level));
+        ASSERT_TRUE(LevelTestPeer::walkNotesHold(*other));
         for (const auto& n : nappers) sleepersSeen += n->isAwake() ? 0 : 1;
     }
     EXPECT_GT(sleepersSeen, 100);

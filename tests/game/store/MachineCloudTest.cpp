@@ -122,7 +122,7 @@ TEST_F(MachineCloudTest, TouchOnTheCloudRepairsABrokenMachine) {
     machine->changeState(Machine::kBroken);
     Point screen = onCloud(Point(0, 4));
     Point floorPoint = level->convertToNodeSpace(screen);
-    EXPECT_EQ(level->pickItemAt(floorPoint), machine);
+    EXPECT_EQ(level->contents().pickItemAt(floorPoint), machine);
 
     auto button = buttonAt(screen);
     ASSERT_NE(button, nullptr);
@@ -138,9 +138,9 @@ TEST_F(MachineCloudTest, TouchOnTheCloudRepairsABrokenMachine) {
 
     machine->editingModeEnter();
     EXPECT_FALSE(machine->cloud()->isVisible());
-    EXPECT_NE(level->pickItemAt(floorPoint), machine);
+    EXPECT_NE(level->contents().pickItemAt(floorPoint), machine);
     machine->editingModeExit();
-    EXPECT_EQ(level->pickItemAt(floorPoint), machine);
+    EXPECT_EQ(level->contents().pickItemAt(floorPoint), machine);
 }
 
 }  // namespace

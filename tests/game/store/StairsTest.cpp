@@ -89,7 +89,7 @@ TEST_F(StairsTest, CustomerArrivingAtTheTopComesUpAfterItsClimb) {
     EXPECT_EQ(customer->getParent(), upper.get());
     EXPECT_EQ(customer->cameFrom(), 2);
     EXPECT_EQ(customer->tilePosition(), Point(2, 5));
-    EXPECT_TRUE(cellLists(*upper->getCharactersAt({2, 5}), customer.get()));
+    EXPECT_TRUE(cellLists(*upper->placement().getCharactersAt({2, 5}), customer.get()));
     EXPECT_TRUE(top->customers().empty());
 }
 

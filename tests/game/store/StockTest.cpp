@@ -34,9 +34,9 @@ TEST_F(StockTest, ATableShowsOnePicturePerThresholdOfPieces) {
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(batch->take());
     EXPECT_EQ(batch->available(), 7);
     EXPECT_EQ(visiblePieces(*batch), (std::vector<bool>{true, true, true, false}));
-    EXPECT_EQ(level->merchOnLevel().size(), 1u);
-    EXPECT_EQ(level->merchOnLevelWithType(0).size(), 1u);
-    EXPECT_TRUE(level->merchOnLevelWithType(1).empty());
+    EXPECT_EQ(level->contents().merchOnLevel().size(), 1u);
+    EXPECT_EQ(level->contents().merchOnLevelWithType(0).size(), 1u);
+    EXPECT_TRUE(level->contents().merchOnLevelWithType(1).empty());
 }
 
 TEST_F(StockTest, TheLastPieceInAHandKeepsThePictureUntilItIsPaidFor) {
@@ -48,7 +48,7 @@ TEST_F(StockTest, TheLastPieceInAHandKeepsThePictureUntilItIsPaidFor) {
     ASSERT_TRUE(batch->take());
     EXPECT_FALSE(batch->take());  // nothing on display
     EXPECT_EQ(visiblePieces(*batch).front(), true);
-    EXPECT_TRUE(level->merchOnLevel().empty());  // nothing on display to go for
+    EXPECT_TRUE(level->contents().merchOnLevel().empty());  // nothing on display to go for
     ASSERT_TRUE(batch->putBack());
     EXPECT_FALSE(batch->putBack());
     ASSERT_TRUE(batch->take());
@@ -110,7 +110,7 @@ TEST_F(StockTest, ThresholdsOfNewAndRestoredBatches) {
     Data saved = archive(*level);
     auto restored = unarchive(saved);
     ASSERT_NE(restored, nullptr);
-    auto racks = restored->containersOnLevelWithType(1);
+    auto racks = restored->contents().containersOnLevelWithType(1);
     ASSERT_EQ(racks.size(), 1u);
     auto back = racks.front()->containedItem();
     ASSERT_NE(back, nullptr);
@@ -160,12 +160,12 @@ TEST_F(StockTest, BatchesGoOnlyOnContainersThatTakeThem) {
     auto pants = Merchandise::create(kPants, 4);
     Point onRack = rack->getPosition() + Point(0, 40);
     ASSERT_TRUE(rack->pointInside(onRack));
-    EXPECT_EQ(level->pickContainerForMerchAtPoint(*pants, onRack), rack);
-    EXPECT_EQ(level->pickContainerForMerchAtPoint(*shoes, onRack), nullptr);
+    EXPECT_EQ(level->contents().pickContainerForMerchAtPoint(*pants, onRack), rack);
+    EXPECT_EQ(level->contents().pickContainerForMerchAtPoint(*shoes, onRack), nullptr);
     rack->setNewContainedItem(Merchandise::create(kOtherPants, 4));
-    EXPECT_EQ(level->pickContainerForMerchAtPoint(*pants, onRack), nullptr);
+    EXPECT_EQ(level->contents().pickContainerForMerchAtPoint(*pants, onRack), nullptr);
     rack->containedItem()->addMore(-4);
-    EXPECT_EQ(level->pickContainerForMerchAtPoint(*pants, onRack), rack);
+    EXPECT_EQ(level->contents().pickContainerForMerchAtPoint(*pants, onRack), rack);
 }
 
 TEST_F(StockTest, AContainerTakesGoodsOfItsTypeWhenEmptyOrHoldingTheSameUnlessItIsAPerfumeStand) {

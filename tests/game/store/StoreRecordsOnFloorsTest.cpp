@@ -34,7 +34,7 @@ TEST_F(StoreRecordsOnFloors, MachinesAndAssistantsAreKnownByWhatTheyAre) {
     const int before = state->storeReputation();
     // The furnished ground floor comes with a clothes machine of its own.
     int clothesBefore = 0;
-    for (const auto& item : ground->itemsOnLevel()) {
+    for (const auto& item : ground->contents().itemsOnLevel()) {
         clothesBefore += item->objectId() == kClothesMachine ? 1 : 0;
     }
     auto gemMachine = place<Machine>(*ground, kGemMachine, Point(6, 6));

@@ -11,6 +11,7 @@
 #include "game/store/StreetBackground.h"
 #include "support/CheckoutPaths.h"
 #include "support/FloorFixture.h"
+#include "support/LevelTestPeer.h"
 #include "support/LogCapture.h"
 
 namespace boutique::test {
@@ -79,12 +80,12 @@ protected:
             level->setBackgroundType(type);
             out += "floor " + std::to_string(type) + " facadeFactor " + num(level->facadeFactor()) +
                    "\n";
-            const auto& vertices = level->backVertArray();
-            const auto& texels = level->backTexCoordArray();
+            const auto& vertices = LevelTestPeer::backVertArray(*level);
+            const auto& texels = LevelTestPeer::backTexCoordArray(*level);
             for (std::size_t i = 0; i < vertices.size() && i < texels.size(); ++i) {
                 out += "  vertex " + pt(vertices[i]) + " texel " + pt(texels[i]) + "\n";
             }
-            for (const auto& sprite : level->backgroundSprites()->getChildren()) {
+            for (const auto& sprite : LevelTestPeer::backgroundSprites(*level)->getChildren()) {
                 out += "  sprite " + pt(sprite->getPosition()) + " anchor " +
                        pt(sprite->getAnchorPoint()) + " scale " + num(sprite->getScale()) +
                        " vertexZ " + num(sprite->getVertexZ()) + "\n";
@@ -185,8 +186,8 @@ TEST_F(StreetLayoutTest, AMissingOrDamagedFileLeavesTheFloorWithoutAStreet) {
         LogCapture capture;
         EXPECT_EQ(StreetBackground::forType(0), nullptr) << c.name;
         auto level = newFloor(0);
-        EXPECT_TRUE(level->backVertArray().empty()) << c.name;
-        EXPECT_EQ(level->backgroundSprites(), nullptr) << c.name;
+        EXPECT_TRUE(LevelTestPeer::backVertArray(*level).empty()) << c.name;
+        EXPECT_EQ(LevelTestPeer::backgroundSprites(*level), nullptr) << c.name;
         // The floor still draws.
         auto scene = Scene::create();
         scene->addChild(level);
@@ -198,7 +199,7 @@ TEST_F(StreetLayoutTest, AMissingOrDamagedFileLeavesTheFloorWithoutAStreet) {
     // The good file put back: the streets are there again for the next floor.
     FileUtils::setResourceDirectories(bundled);
     EXPECT_NE(StreetBackground::forType(0), nullptr);
-    EXPECT_EQ(newFloor(0)->backVertArray().size(), 8u * 6);
+    EXPECT_EQ(LevelTestPeer::backVertArray(*newFloor(0)).size(), 8u * 6);
 }
 
 TEST_F(StreetLayoutTest, ADownloadedCopyThatCannotBeUsedGivesWayToTheBundledOne) {

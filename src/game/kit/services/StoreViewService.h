@@ -18,7 +18,6 @@ namespace boutique {
 
 // Store objects the store view hands out or is handed; only ever passed along here.
 class Item;
-class Level;
 class Machine;
 class PopUpLayer;
 
@@ -34,8 +33,6 @@ public:
     virtual int gameMode() { return 0; }
     // The store view's zoom: cloud menus over objects keep their size on screen by it.
     virtual float zoom() { return 1.0f; }
-    // The four floors of the store on screen, in floor order.
-    virtual std::vector<std::shared_ptr<Level>> floors() { return {}; }
     // Where the item being moved last stood validly.
     virtual Point lastGoodPosition() { return Point(); }
     virtual int lastGoodDirection() { return 0; }

@@ -1,17 +1,16 @@
-// Level: putting the floor's objects on its maps and taking them off. The maps and the rules
-// of what fits where are the floor map's (FloorMap); here each object's kind picks its map and
-// its footprint is read off it.
+// Each object's kind picks its map and its footprint is read off it.
 
-#include "game/store/Level.h"
+#include "game/store/FloorPlacement.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "game/store/Item.h"
+#include "game/store/LevelObject.h"
 
 namespace boutique {
 
-bool Level::addLevelObjectToMapMatrix(const std::shared_ptr<LevelObject>& object) {
+bool FloorPlacement::addLevelObjectToMapMatrix(const std::shared_ptr<LevelObject>& object) {
     if (!object) return false;
     if (object->isKindOf(ObjectKind::Character)) {
         addCharacterToMapMatrixToPoint(object, object->tilePosition());
@@ -27,23 +26,24 @@ bool Level::addLevelObjectToMapMatrix(const std::shared_ptr<LevelObject>& object
     return true;
 }
 
-void Level::addCharacterToMapMatrixToPoint(const std::shared_ptr<LevelObject>& character,
-                                           Point tile) {
+void FloorPlacement::addCharacterToMapMatrixToPoint(const std::shared_ptr<LevelObject>& character,
+                                                    Point tile) {
     map_.addCharacter(character, tile);
 }
 
-void Level::addItemToMapMatrixToPoint(const std::shared_ptr<Item>& item, Point tile) {
+void FloorPlacement::addItemToMapMatrixToPoint(const std::shared_ptr<Item>& item, Point tile) {
     if (!item) return;
     map_.addItem(item, tile, item->tile_width_X(), item->tile_height_Y());
 }
 
-void Level::addWallItemToMapMatrixToPoint(const std::shared_ptr<Item>& wallItem, Point tile) {
+void FloorPlacement::addWallItemToMapMatrixToPoint(const std::shared_ptr<Item>& wallItem,
+                                                   Point tile) {
     if (!wallItem) return;
     map_.addWallItem(wallItem, tile, wallItem->tile_width_X(), wallItem->tile_height_Y(),
                      wallItem->currentDir());
 }
 
-void Level::removeLevelObjectOnMapMatrix(const LevelObject& object) {
+void FloorPlacement::removeLevelObjectOnMapMatrix(const LevelObject& object) {
     if (object.isKindOf(ObjectKind::Character)) {
         removeCharacterOnMapMatrix(object);
     } else if (object.isKindOf(ObjectKind::WallItem)) {
@@ -53,22 +53,22 @@ void Level::removeLevelObjectOnMapMatrix(const LevelObject& object) {
     }
 }
 
-void Level::removeCharacterOnMapMatrix(const LevelObject& character) {
+void FloorPlacement::removeCharacterOnMapMatrix(const LevelObject& character) {
     map_.removeCharacter(&character, character.tilePosition());
 }
 
-void Level::removeItemOnMapMatrix(const Item& item) {
+void FloorPlacement::removeItemOnMapMatrix(const Item& item) {
     map_.removeItem(&item, item.tile_position_X(), item.tile_position_Y(), item.tile_width_X(),
                     item.tile_height_Y());
 }
 
-void Level::removeWallItemOnMapMatrix(const Item& wallItem) {
+void FloorPlacement::removeWallItemOnMapMatrix(const Item& wallItem) {
     map_.removeWallItem(&wallItem, wallItem.tile_position_X(), wallItem.tile_position_Y(),
                         wallItem.tile_width_X(), wallItem.tile_height_Y(), wallItem.currentDir());
 }
 
-bool Level::updateLevelObjectOnMapMatrixToPoint(const std::shared_ptr<LevelObject>& object,
-                                                Point tile) {
+bool FloorPlacement::updateLevelObjectOnMapMatrixToPoint(const std::shared_ptr<LevelObject>& object,
+                                                         Point tile) {
     if (!object || !canPositionLevelObjectToPoint(*object, tile)) return false;
     if (object->isKindOf(ObjectKind::Character)) {
         removeCharacterOnMapMatrix(*object);
@@ -88,7 +88,7 @@ bool Level::updateLevelObjectOnMapMatrixToPoint(const std::shared_ptr<LevelObjec
     return true;
 }
 
-bool Level::tryMoveItemOnMapMatrixToPoint(const std::shared_ptr<Item>& item, Point tile) {
+bool FloorPlacement::tryMoveItemOnMapMatrixToPoint(const std::shared_ptr<Item>& item, Point tile) {
     if (!item) return false;
     if (item->isKindOf(ObjectKind::WallItem)) {
         Size size{float(item->tile_width_X()), float(item->tile_height_Y())};
@@ -106,7 +106,7 @@ bool Level::tryMoveItemOnMapMatrixToPoint(const std::shared_ptr<Item>& item, Poi
     return true;
 }
 
-bool Level::canPositionLevelObjectToPoint(const LevelObject& object, Point tile) const {
+bool FloorPlacement::canPositionLevelObjectToPoint(const LevelObject& object, Point tile) const {
     if (object.isKindOf(ObjectKind::Character)) return isInMap(tile);
     if (auto item = dynamic_cast<const Item*>(&object)) {
         return map_.fits(tile, item->tile_width_X(), item->tile_height_Y());
@@ -114,12 +114,13 @@ bool Level::canPositionLevelObjectToPoint(const LevelObject& object, Point tile)
     return true;
 }
 
-bool Level::canPositionItemToPointWithSize(const Item& item, Point tile, Size size) const {
+bool FloorPlacement::canPositionItemToPointWithSize(const Item& item, Point tile, Size size) const {
     return map_.canPlaceItem(&item, tile, size);
 }
 
-bool Level::canPositionWallItemToPointWithSizeAndDirection(const Item& wallItem, Point tile,
-                                                           Size size, int direction) const {
+bool FloorPlacement::canPositionWallItemToPointWithSizeAndDirection(const Item& wallItem,
+                                                                    Point tile, Size size,
+                                                                    int direction) const {
     return map_.canHangWallItem(&wallItem, tile, size, direction);
 }
 
@@ -132,7 +133,7 @@ bool blocksFigures(const LevelObject& item) {
 
 }  // namespace
 
-std::int32_t Level::getObstacleTileAt(Point tile) const {
+std::int32_t FloorPlacement::getObstacleTileAt(Point tile) const {
     if (!map_.isInMap(tile)) return 1;
     const auto& cells = obstacleCells();
     if (cells.empty()) return 1;
@@ -140,7 +141,7 @@ std::int32_t Level::getObstacleTileAt(Point tile) const {
                                           map_.width() * static_cast<int>(tile.y))];
 }
 
-const std::vector<std::uint8_t>& Level::obstacleCells() const {
+const std::vector<std::uint8_t>& FloorPlacement::obstacleCells() const {
     if (obstacleCellsVersion_ != map_.itemsVersion()) {
         const auto& items = map_.items();
         obstacleCells_.resize(items.size());

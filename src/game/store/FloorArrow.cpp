@@ -1,0 +1,64 @@
+#include "game/store/FloorArrow.h"
+
+#include <functional>
+
+#include "engine/Action.h"
+#include "engine/ScreenProfile.h"
+#include "engine/Sprite.h"
+#include "game/store/Level.h"
+
+namespace boutique {
+
+namespace {
+
+constexpr int kArrowZOrder = 10000;
+
+std::shared_ptr<ActionInterval> arrowBounce(Point rest) {
+    float s = ScreenProfile::getRetinaScaleFactor();
+    return Sequence::create({MoveTo::create(0.5f, rest + Point(0, 10 / s)),
+                             MoveTo::create(0.5f, rest - Point(0, 10 / s))});
+}
+
+// Hides the floor's arrow at the end of its bounces; does nothing once the floor is gone.
+std::function<void()> hideLater(Level& level) {
+    return [weak = level.weak_from_this()] {
+        if (auto node = weak.lock()) static_cast<Level&>(*node).arrow().hide();
+    };
+}
+
+}  // namespace
+
+void FloorArrow::showAtTile(Point tile) {
+    float s = ScreenProfile::getRetinaScaleFactor();
+    Point rest = level_.geometry().transformTileToTileSpace(tile) + Point(-2 / s, 80 / s);
+    if (!sprite_) {
+        sprite_ = Sprite::createWithFile("arrow.png");
+        if (!sprite_) return;
+        level_.addChild(sprite_, kArrowZOrder);
+    }
+    sprite_->stopAllActions();
+    sprite_->setPosition(rest);
+    sprite_->runAction(RepeatForever::create(arrowBounce(rest)));
+}
+
+void FloorArrow::showAtTileRepeat(Point tile, unsigned count) {
+    hide();
+    float s = ScreenProfile::getRetinaScaleFactor();
+    Point rest = level_.geometry().transformTileToTileSpace(tile) + Point(-2 / s, 80 / s);
+    sprite_ = Sprite::createWithFile("arrow.png");
+    if (!sprite_) return;
+    sprite_->setPosition(rest);
+    level_.addChild(sprite_, kArrowZOrder);
+    sprite_->runAction(Sequence::create(
+        {Repeat::create(arrowBounce(rest), count), CallFunc::create(hideLater(level_))}));
+}
+
+void FloorArrow::hide() {
+    if (!sprite_) return;
+    sprite_->stopAllActions();
+    auto arrow = std::move(sprite_);
+    sprite_.reset();
+    arrow->removeFromParent(true);
+}
+
+}  // namespace boutique
