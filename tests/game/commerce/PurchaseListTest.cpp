@@ -141,7 +141,7 @@ TEST_F(PurchaseListTest, ASecondPressDuringAPaymentDoesNothingAndOneSpinnerShows
 }
 
 // A node's rectangle on the screen.
-Rect onScreen(const Node& node) {
+Rect listNodeOnScreen(const Node& node) {
     const Size size = node.getContentSize();
     const Point a = node.convertToWorldSpace(Point(0, 0));
     const Point b = node.convertToWorldSpace(Point(size.width, size.height));
@@ -159,7 +159,7 @@ TEST_F(PurchaseListTest, EachPackHasItsOwnPictureGrowingWithItsAmountOnOneLine) 
         for (int slot = 0; slot < 6; ++slot) {
             auto cell = list->slotButton(slot);
             ASSERT_TRUE(cell);
-            const Rect box = onScreen(*cell);
+            const Rect box = listNodeOnScreen(*cell);
             for (const auto& child : cell->getChildren()) {
                 if (auto sprite = std::dynamic_pointer_cast<Sprite>(child)) {
                     const std::string name = sprite->getPictureName();
@@ -171,7 +171,7 @@ TEST_F(PurchaseListTest, EachPackHasItsOwnPictureGrowingWithItsAmountOnOneLine) 
                 auto amount = std::dynamic_pointer_cast<MultilineBitmapFontLabel>(child);
                 if (amount && amount->getString().ends_with(gems ? " gems" : " coins")) {
                     EXPECT_EQ(amount->lineCount(), 1) << amount->getString();
-                    const Rect text = onScreen(*amount);
+                    const Rect text = listNodeOnScreen(*amount);
                     EXPECT_LE(text.origin.x + text.size.width, box.origin.x + box.size.width)
                         << amount->getString();
                 }
@@ -195,12 +195,12 @@ TEST_F(PurchaseListTest, ASaleShowsItsDiscountsAndItsRibbonClearOfThePacks) {
     state->setPlayerLevel(12);
     ASSERT_TRUE(InAppPurchaseManager::shared().isSale());
     auto list = PurchaseList::create(PackKind::Coins);
-    const Rect frame = onScreen(*list->background());
+    const Rect frame = listNodeOnScreen(*list->background());
     std::vector<Rect> cells;
     for (int slot = 0; slot < 6; ++slot) {
         auto cell = list->slotButton(slot);
         ASSERT_TRUE(cell);
-        cells.push_back(onScreen(*cell));
+        cells.push_back(listNodeOnScreen(*cell));
         const std::string badge = PurchaseList::badgeForSlot(slot, true);
         const auto texts = textsUnder(*cell);
         if (!badge.empty()) {
@@ -219,7 +219,7 @@ TEST_F(PurchaseListTest, ASaleShowsItsDiscountsAndItsRibbonClearOfThePacks) {
     find(*list);
     ASSERT_TRUE(banner);
     ASSERT_TRUE(list->saleEndLabel());
-    for (const Rect& mark : {onScreen(*banner), onScreen(*list->saleEndLabel())}) {
+    for (const Rect& mark : {listNodeOnScreen(*banner), listNodeOnScreen(*list->saleEndLabel())}) {
         for (const Rect& cell : cells) EXPECT_FALSE(mark.intersectsRect(cell));
         EXPECT_TRUE(frame.containsPoint(mark.origin));
         EXPECT_TRUE(frame.containsPoint(

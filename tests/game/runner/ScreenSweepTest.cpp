@@ -384,7 +384,7 @@ protected:
                     const Point tile{float(x), float(y)};
                     item->setTilePositionAndDirection(tile, 1);
                     const Size size{float(item->tile_width_X()), float(item->tile_height_Y())};
-                    if (level->canPositionItemToPointWithSize(*item, tile, size)) {
+                    if (level->placement().canPositionItemToPointWithSize(*item, tile, size)) {
                         level->addItemToTileWithDirection(item, tile, 1);
                         found = true;
                         ++placed;
@@ -393,7 +393,7 @@ protected:
             }
         }
         EXPECT_EQ(placed, holders) << "every holder finds room on the floor";
-        for (const auto& item : level->itemsOnLevel()) {
+        for (const auto& item : level->contents().itemsOnLevel()) {
             if (auto holder = std::dynamic_pointer_cast<Container>(item)) {
                 holder->setNewContainedItem(Merchandise::create(
                     holder->type() == Container::kRackType ? kPants : kShoes, 300));

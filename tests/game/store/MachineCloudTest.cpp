@@ -89,7 +89,7 @@ TEST_F(MachineCloudTest, AMachineReadBackFromTheSaveShowsItsCloudWithItsWordOnIt
     auto restored = showFloor(unarchive(archive(*level)));
     ASSERT_NE(restored, nullptr);
     std::shared_ptr<Machine> back;
-    for (const auto& item : restored->itemsOnLevel()) {
+    for (const auto& item : restored->contents().itemsOnLevel()) {
         if (auto found = std::dynamic_pointer_cast<Machine>(item)) back = found;
     }
     ASSERT_NE(back, nullptr);
