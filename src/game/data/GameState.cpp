@@ -751,22 +751,29 @@ bool GameState::quickSave(bool inTutorial) {
     auto state = get();
     if (!state) return false;
     state->lastSaveTimestamp = SaveRange::stamp(now());
-    GameStateBase::saveState(*state);
-    sendSaveRcvGiftsMsgs();
+    // The neighbours get the very bytes the save file got: the game is encoded once.
+    Data archive;
+    GameStateBase::saveState(*state, &archive);
+    uploadSave([archive = std::move(archive)] { return archive; });
     return true;
 }
 
 void GameState::sendSaveRcvGiftsMsgs() {
     auto state = get();
     if (!state) return;
-    const Data archive = GameStateBase::archive(*state);
-    if (archive.empty()) return;
-    auto compressed = Compression::gzipDeflate(archive);
-    if (!compressed) {
-        log("Could not compress the save for the upload");
-        return;
-    }
-    GameServices::get().social().sendSaveGameRcvGiftsMessages(*compressed);
+    uploadSave([state] { return GameStateBase::archive(*state); });
+}
+
+void GameState::uploadSave(std::function<Data()> archive) {
+    // The social part asks for the save only when it uploads it.
+    GameServices::get().social().sendSaveGameRcvGiftsMessages(
+        [archive = std::move(archive)]() -> std::optional<Data> {
+            const Data bytes = archive();
+            if (bytes.empty()) return std::nullopt;
+            auto compressed = Compression::gzipDeflate(bytes);
+            if (!compressed) log("Could not compress the save for the upload");
+            return compressed;
+        });
 }
 
 std::string GameState::getSavegameHash() const {

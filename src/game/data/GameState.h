@@ -277,6 +277,8 @@ private:
     void endPrizeChallenge(int prizeItemId);
     void startPrizeChallenge(double seconds);
     static double now();
+    // Hands the social part the save to upload, compressed from the archive when it asks.
+    static void uploadSave(std::function<Data()> archive);
 
     std::uint32_t mask_;
     std::int32_t maskedLevel_, maskedXp_, maskedMoney_, maskedGems_;
