@@ -250,7 +250,8 @@ void GameState::announce(const MoneyChange& change) const {
     using Kind = MoneyChange::Kind;
     const bool always = change.kind == Kind::Purchase || change.kind == Kind::Reputation ||
                         change.kind == Kind::ChallengeStarted ||
-                        change.kind == Kind::ChallengeEnded;
+                        change.kind == Kind::ChallengeEnded || change.kind == Kind::StoreBought ||
+                        change.kind == Kind::FloorBought;
     if (!always && change.before == change.after) return;
     // A listener may subscribe or unsubscribe while it hears: the ones subscribed now hear
     // this change, except those gone before their turn.
@@ -367,7 +368,6 @@ void GameState::purchase(const ProfileObject& record, bool inTutorial) {
 }
 
 void GameState::purchaseFloorInStore(int floor, const StoreObject& store) {
-    auto& services = GameServices::get();
     const int coins = static_cast<int>(StoreObject::floorPriceCoins(floor));
     const int gems = static_cast<int>(StoreObject::floorPriceGems(floor));
     setPlayerMoney(playerMoney() - coins);
@@ -390,28 +390,32 @@ void GameState::purchaseFloorInStore(int floor, const StoreObject& store) {
             if (s.get() != &store) highestElsewhere = std::max(highestElsewhere, f->floor());
         }
     }
-    if (allOpen) services.progression().unlockAchievement("FASHION_41");
-    if (floor > highestElsewhere) {
-        if (floor == 1) services.progression().unlockAchievement("FASHION_43");
-        if (floor == 2) services.progression().unlockAchievement("FASHION_7");
-        if (floor == 3) services.progression().unlockAchievement("FASHION_8");
-    }
-    services.progression().updateQuestProgress(6, 17, 1);
+    // The achievements and the quests hear of it.
+    MoneyChange bought{MoneyChange::Kind::FloorBought};
+    bought.store = &store;
+    bought.floor = floor;
+    bought.storesBought = storesBought();
+    bought.everyFloorOpen = allOpen;
+    bought.highestFloorYet = floor > highestElsewhere;
+    announce(bought);
     refreshStoreReputation();
 }
 
 void GameState::purchaseStore(const StoreObject& store) {
-    auto& services = GameServices::get();
     setPlayerMoney(playerMoney() - static_cast<int>(store.priceCoins()));
     setPlayerGems(playerGems() - static_cast<int>(store.priceGems()));
     SoundEngine::playCashReg();
-    services.progression().updateQuestProgress(6, 25, 1);
-    const auto bought =
-        std::count_if(stores.begin(), stores.end(), [](const auto& s) { return s->isBought(); });
-    if (bought == 2) services.progression().unlockAchievement("FASHION_4");
-    if (bought == 3) services.progression().unlockAchievement("FASHION_5");
-    if (bought == 4) services.progression().unlockAchievement("FASHION_6");
+    // The quests and the achievements hear of it.
+    MoneyChange bought{MoneyChange::Kind::StoreBought};
+    bought.store = &store;
+    bought.storesBought = storesBought();
+    announce(bought);
     refreshStoreReputation();
+}
+
+int GameState::storesBought() const {
+    return static_cast<int>(
+        std::count_if(stores.begin(), stores.end(), [](const auto& s) { return s->isBought(); }));
 }
 
 void GameState::placeOrder(const MerchandiseObject& merchandise) {

@@ -84,6 +84,9 @@ public:
         // challenge, or reached its goal (after the LevelReached of the same jump); `before`
         // and `after` say whether a challenge ran (1) or not (0), so an end with `before` 1
         // is a challenge won, paying `prizeItemId`. Announced even when nothing ran.
+        // StoreBought / FloorBought: a store or a floor of one paid for (after its price and
+        // experience were announced, before the store's reputation is worked out anew), with
+        // what the player's stores hold once it is; announced always.
         enum class Kind {
             Coins,
             Gems,
@@ -94,7 +97,9 @@ public:
             StoreReputation,
             Reputation,
             ChallengeStarted,
-            ChallengeEnded
+            ChallengeEnded,
+            StoreBought,
+            FloorBought
         };
         Kind kind = Kind::Coins;
         int before = 0;
@@ -108,6 +113,15 @@ public:
         int gems = 0;
         // Kind::ChallengeEnded: the prize of the challenge whose goal was reached.
         int prizeItemId = 0;
+        // Kind::StoreBought / FloorBought: the store paid for, and the floor of it.
+        const StoreObject* store = nullptr;
+        int floor = 0;
+        // The stores bought now (a store bought counts once its caller marked it bought).
+        int storesBought = 0;
+        // FloorBought: whether every floor of every store is open now, and whether no other
+        // store has an open floor as high as this one.
+        bool everyFloorOpen = false;
+        bool highestFloorYet = false;
     };
     using MoneyListener = std::function<void(const GameState& state, const MoneyChange& change)>;
     using MoneySubscription = int;
@@ -277,6 +291,7 @@ private:
     void endPrizeChallenge(int prizeItemId);
     void startPrizeChallenge(double seconds);
     static double now();
+    int storesBought() const;
     // Hands the social part the save to upload, compressed from the archive when it asks.
     static void uploadSave(std::function<Data()> archive);
 

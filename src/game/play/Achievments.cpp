@@ -168,6 +168,22 @@ void Achievments::moneyChanged(const GameState::MoneyChange& change) {
     }
 }
 
+void Achievments::estateBought(const GameState::MoneyChange& change) {
+    using Kind = GameState::MoneyChange::Kind;
+    if (change.kind == Kind::StoreBought) {
+        if (change.storesBought == 2) unlockAchievement("FASHION_4");
+        if (change.storesBought == 3) unlockAchievement("FASHION_5");
+        if (change.storesBought == 4) unlockAchievement("FASHION_6");
+    } else if (change.kind == Kind::FloorBought) {
+        if (change.everyFloorOpen) unlockAchievement("FASHION_41");
+        if (change.highestFloorYet) {
+            if (change.floor == 1) unlockAchievement("FASHION_43");
+            if (change.floor == 2) unlockAchievement("FASHION_7");
+            if (change.floor == 3) unlockAchievement("FASHION_8");
+        }
+    }
+}
+
 void Achievments::unlockAchievement(const std::string& identifier) {
     if (GameState::isGameCenterAPIAvailable()) {
         if (!loadedTitles()) receiveDescriptions();

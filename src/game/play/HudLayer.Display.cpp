@@ -83,10 +83,11 @@ void HudLayer::moneyChanged(const GameState::MoneyChange& change) {
         return;
     }
     // The new level itself came as a Level change; what it brings is levelReached's, and the
-    // level challenge is challengeChanged's.
+    // level challenge is challengeChanged's; a store or floor bought was paid for already.
     using Kind = GameState::MoneyChange::Kind;
     if (change.kind == Kind::LevelReached || change.kind == Kind::ChallengeStarted ||
-        change.kind == Kind::ChallengeEnded)
+        change.kind == Kind::ChallengeEnded || change.kind == Kind::StoreBought ||
+        change.kind == Kind::FloorBought)
         return;
     // Whatever else changed (a purchase too, free or not), the whole bar is read again.
     hud->updateLabels();

@@ -15,10 +15,6 @@ MerchandiseObject merch(int id, int salePrice, int xp) {
     return MerchandiseObject(Value(d));
 }
 
-bool has(const std::vector<std::string>& list, const std::string& id) {
-    return std::find(list.begin(), list.end(), id) != list.end();
-}
-
 using GameStateRules = StateTest;
 
 TEST_F(GameStateRules, NewGameStartsWithTheStartingValues) {
@@ -297,7 +293,19 @@ TEST_F(GameStateRules, APurchaseNeverPaysThePlayer) {
     EXPECT_EQ(s.playerGems(), 18);
 }
 
-TEST_F(GameStateRules, StorePurchasesUnlockByCount) {
+// A store or floor bought is announced with what the player's stores hold once it is; the
+// achievements and the quests above judge it (the player data asks nothing of them).
+std::vector<GameState::MoneyChange> bought(const std::vector<GameState::MoneyChange>& changes) {
+    std::vector<GameState::MoneyChange> out;
+    for (const auto& change : changes) {
+        if (change.kind == GameState::MoneyChange::Kind::StoreBought ||
+            change.kind == GameState::MoneyChange::Kind::FloorBought)
+            out.push_back(change);
+    }
+    return out;
+}
+
+TEST_F(GameStateRules, StorePurchasesPayAndAnnounceHowManyStoresAreBought) {
     GameState s;
     s.stores[0]->buy();
     s.stores[1]->buy();
@@ -308,11 +316,19 @@ TEST_F(GameStateRules, StorePurchasesUnlockByCount) {
     EXPECT_EQ(s.playerGems(), 20 - 50);
     s.stores[3]->buy();
     s.purchaseStore(*s.stores[3]);
-    EXPECT_EQ(hooks->achievements,
-              (std::vector<std::string>{"FASHION_4", "FASHION_5", "FASHION_6"}));
+    const auto announced = bought(hooks->moneyChanges);
+    ASSERT_EQ(announced.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(announced[i].kind, GameState::MoneyChange::Kind::StoreBought);
+        EXPECT_EQ(announced[i].store, s.stores[i + 1].get());
+        EXPECT_EQ(announced[i].storesBought, i + 2);
+    }
+    EXPECT_TRUE(hooks->achievements.empty());
+    EXPECT_TRUE(hooks->questProgress.empty());
 }
 
 TEST_F(GameStateRules, FloorPurchasesPayAndJudgeAgainstOtherStores) {
+    using Kind = GameState::MoneyChange::Kind;
     GameState s;
     s.stores[0]->buy();
     s.stores[1]->buy();
@@ -321,23 +337,38 @@ TEST_F(GameStateRules, FloorPurchasesPayAndJudgeAgainstOtherStores) {
     s.purchaseFloorInStore(1, *s.stores[0]);
     EXPECT_EQ(s.playerMoney(), 30000 - 60000);
     EXPECT_EQ(s.playerXp(), 60);
-    EXPECT_FALSE(has(hooks->achievements, "FASHION_43"));  // the park store has floor 1 already
+    auto announced = bought(hooks->moneyChanges);
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced[0].kind, Kind::FloorBought);
+    EXPECT_EQ(announced[0].store, s.stores[0].get());
+    EXPECT_EQ(announced[0].floor, 1);
+    EXPECT_FALSE(announced[0].highestFloorYet);  // the park store has floor 1 already
+    EXPECT_FALSE(announced[0].everyFloorOpen);
 
     s.stores[0]->levelFloors()[2]->unlock();
     s.purchaseFloorInStore(2, *s.stores[0]);
     EXPECT_EQ(s.playerGems(), 20 - 15);
-    EXPECT_TRUE(has(hooks->achievements, "FASHION_7"));
-    EXPECT_FALSE(has(hooks->achievements, "FASHION_41"));
+    announced = bought(hooks->moneyChanges);
+    ASSERT_EQ(announced.size(), 2u);
+    EXPECT_TRUE(announced[1].highestFloorYet);
+    EXPECT_FALSE(announced[1].everyFloorOpen);
 
     GameState all;
     for (auto& store : all.stores) {
         store->buy();
         for (auto& f : store->levelFloors()) f->unlock();
     }
-    hooks->achievements.clear();
+    hooks->moneyChanges.clear();
     all.purchaseFloorInStore(3, *all.stores[0]);
-    EXPECT_EQ(hooks->achievements, std::vector<std::string>{"FASHION_41"});
-    EXPECT_EQ(hooks->questProgress.back(), std::make_tuple(6, 17, 1));
+    announced = bought(hooks->moneyChanges);
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_TRUE(announced[0].everyFloorOpen);
+    EXPECT_FALSE(announced[0].highestFloorYet);
+    EXPECT_EQ(announced[0].storesBought, 4);
+    // Announced before the store's reputation is worked out anew.
+    EXPECT_EQ(hooks->moneyChanges.back().kind, Kind::StoreReputation);
+    EXPECT_TRUE(hooks->achievements.empty());
+    EXPECT_TRUE(hooks->questProgress.empty());
 }
 
 TEST_F(GameStateRules, CustomerReputationMovesFromLevelFive) {

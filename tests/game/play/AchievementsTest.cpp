@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -238,6 +239,52 @@ TEST_F(AchievementsTest, KeptReportsComeBackWithTheSaveAndUnreadableOnesAreDropp
     Achievments::reportAchievements();
     EXPECT_EQ(gameCenter->reported, Ids{"FASHION_4"});
     EXPECT_TRUE(state->achievements.empty());
+}
+
+// A store or floor bought reaches the achievements through the player state's announcement:
+// the second, third and fourth store, a floor higher than any other store's, and the last
+// floor of all.
+TEST_F(AchievementsTest, StorePurchasesUnlockByCount) {
+    GameState s;
+    s.setPlayerLevel(60);  // keeps the levelling out of the way
+    s.stores[0]->buy();
+    s.stores[1]->buy();
+    s.purchaseStore(*s.stores[1]);
+    s.stores[2]->buy();
+    s.purchaseStore(*s.stores[2]);
+    s.stores[3]->buy();
+    s.purchaseStore(*s.stores[3]);
+    EXPECT_EQ(gameCenter->reported, (Ids{"FASHION_4", "FASHION_5", "FASHION_6"}));
+}
+
+TEST_F(AchievementsTest, FloorPurchasesJudgeAgainstOtherStores) {
+    const auto has = [this](const std::string& id) {
+        return std::find(gameCenter->reported.begin(), gameCenter->reported.end(), id) !=
+               gameCenter->reported.end();
+    };
+    GameState s;
+    s.setPlayerLevel(60);
+    s.stores[0]->buy();
+    s.stores[1]->buy();
+    s.stores[1]->levelFloors()[1]->unlock();
+    s.stores[0]->levelFloors()[1]->unlock();
+    s.purchaseFloorInStore(1, *s.stores[0]);
+    EXPECT_FALSE(has("FASHION_43"));  // the park store has floor 1 already
+
+    s.stores[0]->levelFloors()[2]->unlock();
+    s.purchaseFloorInStore(2, *s.stores[0]);
+    EXPECT_TRUE(has("FASHION_7"));
+    EXPECT_FALSE(has("FASHION_41"));
+
+    GameState all;
+    all.setPlayerLevel(60);
+    for (auto& store : all.stores) {
+        store->buy();
+        for (auto& f : store->levelFloors()) f->unlock();
+    }
+    gameCenter->reported.clear();
+    all.purchaseFloorInStore(3, *all.stores[0]);
+    EXPECT_EQ(gameCenter->reported, Ids{"FASHION_41"});
 }
 
 // --- The one-time pass ---------------------------------------------------------------------

@@ -46,6 +46,19 @@ TEST_F(QuestsTest, APurchaseCountsOnceAsBuyingItsRecord) {
     EXPECT_EQ(count(0, 1), 1);
 }
 
+// A store or a floor bought reaches the quests through the player state's announcement.
+TEST_F(QuestsTest, AStoreAndAFloorBoughtCountForTheirObjectives) {
+    useQuests({{1, 0, {{6, 17}, {6, 25}}}});
+    state->setPlayerLevel(60);  // keeps the levelling out of the way
+    state->stores[1]->buy();
+    state->purchaseStore(*state->stores[1]);
+    EXPECT_EQ(count(0, 0), 0);
+    EXPECT_EQ(count(0, 1), 1);
+    state->purchaseFloorInStore(1, *state->stores[0]);
+    EXPECT_EQ(count(0, 0), 1);
+    EXPECT_EQ(count(0, 1), 1);
+}
+
 TEST_F(QuestsTest, KindCodesMatchTheirRangesAndCatalogueClasses) {
     struct Case {
         int id, code;
