@@ -118,7 +118,7 @@ protected:
     // in counter order, each as many times as it rose.
     static std::vector<int> countedSince(const Value& before) {
         std::vector<int> counted;
-        const Value& now = GameState::get()->achievementsCounters;
+        const Value& now = GameState::get()->gameCenter.achievementsCounters;
         if (!now.isDictionary()) return counted;
         std::vector<int> counters;
         for (const auto& [key, value] : now.asDictionary()) counters.push_back(std::stoi(key));

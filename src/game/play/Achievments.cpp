@@ -142,12 +142,12 @@ void Achievments::updateAchievement(int counter) {
         log("Achievements: counter " + std::to_string(counter) + " not counted: no player");
         return;
     }
-    if (!state->achievementsCounters.isDictionary()) {
-        state->achievementsCounters = Value(Dictionary{});
+    if (!state->gameCenter.achievementsCounters.isDictionary()) {
+        state->gameCenter.achievementsCounters = Value(Dictionary{});
     }
     const std::string key = std::to_string(counter);
-    const long long count = state->achievementsCounters.getInt(key, 0) + 1;
-    state->achievementsCounters.set(key, Value(static_cast<std::int64_t>(count)));
+    const long long count = state->gameCenter.achievementsCounters.getInt(key, 0) + 1;
+    state->gameCenter.achievementsCounters.set(key, Value(static_cast<std::int64_t>(count)));
     if (auto achievement = achievementForCount(counter, count)) unlockAchievement(*achievement);
 }
 
@@ -200,7 +200,7 @@ void Achievments::reportAchievementToGC(const std::string& identifier) {
             log("Achievements: " + identifier + " not reported (" + error +
                 "); sent again at the next save");
             if (auto state = GameState::loaded())
-                state->achievements.push_back(keptReport(identifier));
+                state->gameCenter.achievements.push_back(keptReport(identifier));
         });
 }
 
@@ -208,7 +208,7 @@ void Achievments::reportAchievements() {
     if (GameState::getLocalPlayerId() == "0") return;
     auto state = GameState::loaded();
     if (!state) return;
-    const Array kept = std::exchange(state->achievements, Array{});
+    const Array kept = std::exchange(state->gameCenter.achievements, Array{});
     for (const auto& record : kept) {
         const std::string identifier = record.isDictionary() && record["identifier"].isString()
                                            ? record["identifier"].asString()

@@ -23,9 +23,9 @@ TEST_F(GameStateRules, NewGameStartsWithTheStartingValues) {
     EXPECT_EQ(s.playerGems(), 20);
     EXPECT_EQ(s.playerLevel(), 1);
     EXPECT_EQ(s.playerXp(), 0);
-    EXPECT_EQ(s.repo, 100);
-    EXPECT_EQ(s.storageCapacity, 100);
-    EXPECT_EQ(s.availableOrderSlots, 4);
+    EXPECT_EQ(s.reputation.repo, 100);
+    EXPECT_EQ(s.inventory.storageCapacity, 100);
+    EXPECT_EQ(s.inventory.availableOrderSlots, 4);
     EXPECT_FALSE(s.gameIsLoaded);
     EXPECT_TRUE(s.questBook.hasNewQuest);
     ASSERT_EQ(s.stores.size(), 4u);
@@ -42,14 +42,14 @@ TEST_F(GameStateRules, NewGameStartsWithTheStartingValues) {
         EXPECT_FALSE(store.isBought());
         EXPECT_TRUE(store.levelFloors().empty());
     }
-    ASSERT_EQ(s.orders.size(), 2u);
-    EXPECT_EQ(s.orders[0]->merchId(), 10013);
-    EXPECT_EQ(s.orders[1]->merchId(), 10010);
-    EXPECT_EQ(s.orders[0]->timeOfOrder(), static_cast<int>(kStart) - 3600);
+    ASSERT_EQ(s.inventory.orders.size(), 2u);
+    EXPECT_EQ(s.inventory.orders[0]->merchId(), 10013);
+    EXPECT_EQ(s.inventory.orders[1]->merchId(), 10010);
+    EXPECT_EQ(s.inventory.orders[0]->timeOfOrder(), static_cast<int>(kStart) - 3600);
     EXPECT_EQ(s.questBook.activeQuests, (std::map<int, int>{{0, -1}, {1, -1}, {2, -1}, {3, -1}}));
     EXPECT_EQ(s.questBook.questProgressArray.size(), 4u);
     EXPECT_EQ(s.questBook.questsActivity.size(), 4u);
-    EXPECT_EQ(*s.avatarParts, AvatarPartsObject());
+    EXPECT_EQ(*s.profile.avatarParts, AvatarPartsObject());
     EXPECT_EQ(s.menuMemory.communityActiveTab, 1000);
     EXPECT_EQ(s.description(), "level=1, xp=0, money=30000");
 }
@@ -209,9 +209,9 @@ TEST_F(GameStateRules, EachMoveOfTheReputationIsAnnounced) {
         SCOPED_TRACE(c.what);
         GameState s;
         s.setPlayerLevel(c.level);
-        s.repo = c.repo;
+        s.reputation.repo = c.repo;
         s.communityReputation();  // opens the likes' window now
-        s.likesRepoPer10DayInterval = c.likes;
+        s.reputation.likesRepoPer10DayInterval = c.likes;
         hooks->moneyChanges.clear();
         c.change(s);
         std::vector<GameState::MoneyChange> heard;
@@ -373,19 +373,19 @@ TEST_F(GameStateRules, FloorPurchasesPayAndJudgeAgainstOtherStores) {
 
 TEST_F(GameStateRules, CustomerReputationMovesFromLevelFive) {
     GameState s;
-    s.repo = 99;
+    s.reputation.repo = 99;
     s.setPlayerLevel(4);
     s.raiseRepo();
-    EXPECT_EQ(s.repo, 99);
+    EXPECT_EQ(s.reputation.repo, 99);
     s.setPlayerLevel(5);
     s.raiseRepo();
-    EXPECT_EQ(s.repo, 100);
+    EXPECT_EQ(s.reputation.repo, 100);
     s.raiseRepo();
-    EXPECT_EQ(s.repo, 100);
-    s.repo = 0;
+    EXPECT_EQ(s.reputation.repo, 100);
+    s.reputation.repo = 0;
     s.dropRepo();
-    EXPECT_EQ(s.repo, 0);
-    s.repo = 51;
+    EXPECT_EQ(s.reputation.repo, 0);
+    s.reputation.repo = 51;
     EXPECT_EQ(s.customerReputation(), 26);
 }
 
@@ -425,25 +425,25 @@ TEST_F(GameStateRules, StoreReputationMeasuresTheFurnishing) {
     floor->setMap(10, 10, tiles, std::vector<int>(20, 45020));
     s.refreshStoreReputation();
     EXPECT_EQ(s.storeReputation(), 0);  // 9800 / 4000 = 2 < 10
-    s.repo = 100;
+    s.reputation.repo = 100;
     EXPECT_EQ(s.overallReputation(), 50);
 }
 
 TEST_F(GameStateRules, StorageKeepsTheShownStoreAndItsCapacity) {
     GameState s;
-    s.storageCapacity = 2;
+    s.inventory.storageCapacity = 2;
     hooks->storeType = 2;
     ASSERT_TRUE(s.canAddToStorage());
     s.addToStorage(20000);
     s.addToStorageFront(20001);
     EXPECT_FALSE(s.canAddToStorage());
-    ASSERT_EQ(s.storage.size(), 2u);
-    EXPECT_EQ(s.storage[0]->itemId(), 20001);
-    EXPECT_EQ(s.storage[1]->currentStoreType(), 2);
+    ASSERT_EQ(s.inventory.storage.size(), 2u);
+    EXPECT_EQ(s.inventory.storage[0]->itemId(), 20001);
+    EXPECT_EQ(s.inventory.storage[1]->currentStoreType(), 2);
     s.removeFromStorage(0);
     s.removeFromStorage(5);
-    ASSERT_EQ(s.storage.size(), 1u);
-    EXPECT_EQ(s.storage[0]->itemId(), 20000);
+    ASSERT_EQ(s.inventory.storage.size(), 1u);
+    EXPECT_EQ(s.inventory.storage[0]->itemId(), 20000);
 }
 
 TEST_F(GameStateRules, UnlocksMarkTheCatalogue) {
@@ -453,7 +453,7 @@ TEST_F(GameStateRules, UnlocksMarkTheCatalogue) {
     auto tile = profile.getTileWithId(40002);
     ASSERT_TRUE(merchRecord && tile);
     s.unlockMerch(*merchRecord);
-    s.unlockedItems = {40002, 999999};
+    s.unlocks.unlockedItems = {40002, 999999};
     profile.init();  // a rebuilt catalogue forgets run-time flags
     s.loadUnlockedMerchAndItems();
     EXPECT_TRUE(profile.getMerchandiseWithId(10051)->unlocked());

@@ -45,15 +45,15 @@ protected:
         UserDefaults::standard().setBoolForKey(done, Achievments::kPassDoneKey);
     }
     void setCount(int counter, long long count) {
-        state->achievementsCounters.set(std::to_string(counter),
-                                        Value(static_cast<std::int64_t>(count)));
+        state->gameCenter.achievementsCounters.set(std::to_string(counter),
+                                                   Value(static_cast<std::int64_t>(count)));
     }
     long long count(int counter) const {
-        return state->achievementsCounters.getInt(std::to_string(counter), 0);
+        return state->gameCenter.achievementsCounters.getInt(std::to_string(counter), 0);
     }
     std::vector<std::string> keptIdentifiers() const {
         std::vector<std::string> ids;
-        for (const auto& record : state->achievements)
+        for (const auto& record : state->gameCenter.achievements)
             ids.push_back(record.getString("identifier"));
         return ids;
     }
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CounterCase{15, -1, {}}));  // a counter without thresholds only counts
 
 TEST_F(AchievementsTest, CountersStartOverWhenTheSaveHasNoDictionary) {
-    state->achievementsCounters = Value("damaged");
+    state->gameCenter.achievementsCounters = Value("damaged");
     progression->updateAchievement(13);
     EXPECT_EQ(count(13), 1);
     EXPECT_EQ(gameCenter->reported, Ids{"FASHION_13"});
@@ -165,7 +165,7 @@ TEST_F(AchievementsTest, WithoutGameCenterTheUnlockIsShownAndNothingIsKept) {
     progression->unlockAchievement("FASHION_9");
     EXPECT_EQ(titles, Ids{"Milionare"});
     EXPECT_TRUE(gameCenter->reported.empty());
-    EXPECT_TRUE(state->achievements.empty());
+    EXPECT_TRUE(state->gameCenter.achievements.empty());
 }
 
 // The player state's coins and experience reach the achievements through the play part's
@@ -221,24 +221,24 @@ TEST_F(AchievementsTest, FailedReportsAreSentAgainAtEachQuickSave) {
     play::quickSave();
     EXPECT_EQ(gameCenter->reported, (Ids{"FASHION_2", "FASHION_13", "FASHION_2", "FASHION_13",
                                          "FASHION_2", "FASHION_13"}));
-    EXPECT_TRUE(state->achievements.empty());
+    EXPECT_TRUE(state->gameCenter.achievements.empty());
 }
 
 TEST_F(AchievementsTest, KeptReportsComeBackWithTheSaveAndUnreadableOnesAreDropped) {
     gameCenter->reportError = "offline";
     progression->unlockAchievement("FASHION_4");
-    state->achievements.push_back(Value("not a report"));
+    state->gameCenter.achievements.push_back(Value("not a report"));
     GameState::saveState();
     GameStateBase::purge();
     state = GameState::get();
-    ASSERT_EQ(state->achievements.size(), 2u);
-    EXPECT_EQ(state->achievements[0].getString("identifier"), "FASHION_4");
+    ASSERT_EQ(state->gameCenter.achievements.size(), 2u);
+    EXPECT_EQ(state->gameCenter.achievements[0].getString("identifier"), "FASHION_4");
 
     gameCenter->reported.clear();
     gameCenter->reportError.clear();
     Achievments::reportAchievements();
     EXPECT_EQ(gameCenter->reported, Ids{"FASHION_4"});
-    EXPECT_TRUE(state->achievements.empty());
+    EXPECT_TRUE(state->gameCenter.achievements.empty());
 }
 
 // A store or floor bought reaches the achievements through the player state's announcement:

@@ -215,7 +215,7 @@ TEST_F(GameLayerEditingTest, StoringKeepsTheObjectInStorageUnlessStorageIsFull) 
     state->questBook = QuestBook();
     auto rack = put(kRack, {3, 3});
     selectInEdit(rack);
-    state->storageCapacity = long(state->storage.size());
+    state->inventory.storageCapacity = long(state->inventory.storage.size());
     layer->storeItem();
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].first, "Storage Full");
@@ -224,11 +224,11 @@ TEST_F(GameLayerEditingTest, StoringKeepsTheObjectInStorageUnlessStorageIsFull) 
     EXPECT_EQ(rack->getParent(), level.get());
     EXPECT_EQ(layer->selectedObject(), rack);
 
-    state->storageCapacity = long(state->storage.size()) + 1;
+    state->inventory.storageCapacity = long(state->inventory.storage.size()) + 1;
     const int before = coins();
     layer->storeItem();
-    ASSERT_FALSE(state->storage.empty());
-    EXPECT_EQ(state->storage.back()->itemId(), kRack);
+    ASSERT_FALSE(state->inventory.storage.empty());
+    EXPECT_EQ(state->inventory.storage.back()->itemId(), kRack);
     EXPECT_EQ(Quests::objectiveCount(*state, 0, 0), 1);
     EXPECT_EQ(coins(), before);
     EXPECT_EQ(layer->selectedObject(), nullptr);

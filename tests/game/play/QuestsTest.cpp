@@ -153,14 +153,14 @@ TEST_F(QuestsTest, CompletingPaysTheRewardAndStartsTheGroupsNextQuest) {
     auto quest = GameProfile::get().getActiveQuestForGroup(0);
     Quests::updateQuestProgressWithActionObjectAndQuantity(1, 19001, 1);
     const int xp = state->playerXp(), coins = state->playerMoney(), gems = state->playerGems();
-    const auto stored = state->storage.size();
+    const auto stored = state->inventory.storage.size();
 
     Quests::get().completeQuest(*quest);
     EXPECT_EQ(state->playerXp(), xp + 100);
     EXPECT_EQ(state->playerMoney(), coins + 200);
     EXPECT_EQ(state->playerGems(), gems + 5);
-    ASSERT_EQ(state->storage.size(), stored + 1);
-    EXPECT_EQ(state->storage.back()->itemId(), 19001);
+    ASSERT_EQ(state->inventory.storage.size(), stored + 1);
+    EXPECT_EQ(state->inventory.storage.back()->itemId(), 19001);
     EXPECT_EQ(state->questBook.completedQuests, std::vector<int>{1});
     EXPECT_EQ(activeId(0), 2);
     EXPECT_EQ(count(0, 0), 0);
@@ -177,12 +177,12 @@ TEST_F(QuestsTest, CompletingPaysTheRewardAndStartsTheGroupsNextQuest) {
 TEST_F(QuestsTest, WithStorageFullTheItemWaitsAndTheRestIsPaidAtOnce) {
     useQuests({{1, 0, {{1, -1}}, 100, 200, 5, 19001}});
     auto quest = GameProfile::get().getActiveQuestForGroup(0);
-    state->storageCapacity = static_cast<int>(state->storage.size());
+    state->inventory.storageCapacity = static_cast<int>(state->inventory.storage.size());
     const int xp = state->playerXp(), coins = state->playerMoney(), gems = state->playerGems();
-    const auto stored = state->storage.size();
+    const auto stored = state->inventory.storage.size();
 
     Quests::get().completeQuest(*quest);
-    EXPECT_EQ(state->storage.size(), stored);
+    EXPECT_EQ(state->inventory.storage.size(), stored);
     Array waiting = UserDefaults::standard().arrayForKey("inAppOfferItemsForStorage");
     ASSERT_EQ(waiting.size(), 1u);
     EXPECT_EQ(waiting[0].getInt("item"), 19001);

@@ -245,7 +245,7 @@ TEST_F(SocialServerPeer, APlayerStateSaveGoesUpThroughTheInstalledSocialPart) {
     as("Anna", "anna-device");
     auto state = GameState::get();
     ASSERT_TRUE(state);
-    state->boutiqueName = "Maison Anna";
+    state->profile.boutiqueName = "Maison Anna";
     // What a quick save ends with: the player data asks the social part to upload.
     GameState::sendSaveRcvGiftsMsgs();
     ASSERT_TRUE(pumpUntil(
@@ -281,7 +281,7 @@ TEST_F(SocialServerPeer, AQuickSaveEncodesTheGameOnceWhateverTheAccount) {
     for (const Case& c : {Case{"", false}, Case{"Anna", true}}) {
         SCOPED_TRACE(std::string("account '") + c.account + "'");
         as(c.account, "anna-device");
-        state->boutiqueName = std::string("Maison ") + c.account;
+        state->profile.boutiqueName = std::string("Maison ") + c.account;
         const long long before = GameStateBaseTestPeer::archivesMade();
         ASSERT_TRUE(GameState::quickSave(false));
         EXPECT_EQ(GameStateBaseTestPeer::archivesMade() - before, 1);
@@ -304,7 +304,7 @@ TEST_F(SocialServerPeer, AQuickSaveEncodesTheGameOnceWhateverTheAccount) {
         EXPECT_TRUE(*archive == first || *archive == second);
         auto decoded = GameStateBase::decodeSave(*archive);
         ASSERT_TRUE(decoded);
-        EXPECT_EQ(decoded->boutiqueName, std::optional<std::string>("Maison Anna"));
+        EXPECT_EQ(decoded->profile.boutiqueName, std::optional<std::string>("Maison Anna"));
     }
     // Sharing the save without an account encodes nothing at all.
     as("", "anna-device");
