@@ -251,7 +251,7 @@ void GameState::announce(const MoneyChange& change) const {
     const bool always = change.kind == Kind::Purchase || change.kind == Kind::Reputation ||
                         change.kind == Kind::ChallengeStarted ||
                         change.kind == Kind::ChallengeEnded || change.kind == Kind::StoreBought ||
-                        change.kind == Kind::FloorBought;
+                        change.kind == Kind::FloorBought || change.kind == Kind::OrderPlaced;
     if (!always && change.before == change.after) return;
     // A listener may subscribe or unsubscribe while it hears: the ones subscribed now hear
     // this change, except those gone before their turn.
@@ -421,7 +421,10 @@ int GameState::storesBought() const {
 void GameState::placeOrder(const MerchandiseObject& merchandise) {
     const int xp = merchandise.xpAdded();
     setPlayerXp(playerXp() + xp - static_cast<int>(std::floor(xp * 0.5)));
-    GameServices::get().progression().updateQuestProgress(3, merchandise.objectId(), 1);
+    // The quests hear of it.
+    MoneyChange placed{MoneyChange::Kind::OrderPlaced};
+    placed.ordered = &merchandise;
+    announce(placed);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -730,7 +733,12 @@ void GameState::receivedInvitationWithId(int kind) {
     const std::int64_t count = it == counter.end() ? 0 : it->second.asInt();
     counter[key] = count + 1;
     defaults.setObjectForKey(Value(std::move(counter)), "invitationCounter");
-    GameServices::get().progression().updateQuestProgress(17, kind, 1);
+    // The quests hear of it.
+    MoneyChange received{MoneyChange::Kind::InvitationReceived};
+    received.before = static_cast<int>(count);
+    received.after = static_cast<int>(count + 1);
+    received.invitationKind = kind;
+    announce(received);
 }
 
 int GameState::numInvitationsWithId(int kind) const {

@@ -94,6 +94,10 @@ public:
         // StoreBought / FloorBought: a store or a floor of one paid for (after its price and
         // experience were announced, before the store's reputation is worked out anew), with
         // what the player's stores hold once it is; announced always.
+        // OrderPlaced: a machine took an order of `ordered` (after the experience it earns
+        // was announced); announced always.
+        // InvitationReceived: a neighbour's invitation of `invitationKind` arrived; `before`
+        // and `after` are how many of that kind had, once it was counted.
         enum class Kind {
             Coins,
             Gems,
@@ -106,7 +110,9 @@ public:
             ChallengeStarted,
             ChallengeEnded,
             StoreBought,
-            FloorBought
+            FloorBought,
+            OrderPlaced,
+            InvitationReceived
         };
         Kind kind = Kind::Coins;
         int before = 0;
@@ -129,6 +135,10 @@ public:
         // store has an open floor as high as this one.
         bool everyFloorOpen = false;
         bool highestFloorYet = false;
+        // Kind::OrderPlaced: the merchandise ordered.
+        const MerchandiseObject* ordered = nullptr;
+        // Kind::InvitationReceived: the kind of invitation.
+        int invitationKind = 0;
     };
     using MoneyListener = std::function<void(const GameState& state, const MoneyChange& change)>;
     using MoneySubscription = int;

@@ -35,11 +35,13 @@ void stopHearingMoney() {
 // before it is judged and a floor after.
 void estateBought(const GameState::MoneyChange& change) {
     if (change.kind == GameState::MoneyChange::Kind::StoreBought) {
-        Quests::updateQuestProgressWithActionObjectAndQuantity(6, 25, 1);
+        Quests::updateQuestProgressWithActionObjectAndQuantity(Quests::kBoughtFloorStoreOrExpansion,
+                                                               25, 1);
         Achievments::estateBought(change);
     } else {
         Achievments::estateBought(change);
-        Quests::updateQuestProgressWithActionObjectAndQuantity(6, 17, 1);
+        Quests::updateQuestProgressWithActionObjectAndQuantity(Quests::kBoughtFloorStoreOrExpansion,
+                                                               17, 1);
     }
 }
 

@@ -240,9 +240,15 @@ TEST_F(GameStateRules, PlacingAnOrderGrantsTheLargerHalf) {
     GameState s;
     s.placeOrder(merch(10051, 0, 5));
     EXPECT_EQ(s.playerXp(), 3);
-    s.placeOrder(merch(10051, 0, 4));
+    const MerchandiseObject ordered = merch(10051, 0, 4);
+    s.placeOrder(ordered);
     EXPECT_EQ(s.playerXp(), 5);
-    EXPECT_EQ(hooks->questProgress.back(), std::make_tuple(3, 10051, 1));
+    // Announced for the quests above, after the experience it earned.
+    ASSERT_GE(hooks->moneyChanges.size(), 2u);
+    EXPECT_EQ(hooks->moneyChanges.back().kind, GameState::MoneyChange::Kind::OrderPlaced);
+    EXPECT_EQ(hooks->moneyChanges.back().ordered, &ordered);
+    EXPECT_EQ(hooks->moneyChanges.end()[-2].kind, GameState::MoneyChange::Kind::Experience);
+    EXPECT_TRUE(hooks->questProgress.empty());
 }
 
 TEST_F(GameStateRules, PurchasePaysTheOfferPriceAndAnnouncesItOnce) {

@@ -373,8 +373,13 @@ TEST_F(GameLayerEditingTest, RemovingGoodsCountsThePiecesCustomersHold) {
 }
 
 TEST_F(GameLayerEditingTest, GoodsGoOnlyWhereTheirContainerTakesThem) {
-    // The quest reports of goods put down are counted as the recorder hears them.
+    // The goods put down are counted as the player state announces them to the quests.
     recordStoreView();
+    int ordersPlaced = 0;
+    const auto subscription = GameState::subscribeToMoney(
+        [&ordersPlaced](const GameState&, const GameState::MoneyChange& change) {
+            if (change.kind == GameState::MoneyChange::Kind::OrderPlaced) ++ordersPlaced;
+        });
     struct Case {
         const char* name;
         int container;
@@ -396,7 +401,7 @@ TEST_F(GameLayerEditingTest, GoodsGoOnlyWhereTheirContainerTakesThem) {
          }) {
         SCOPED_TRACE(c.name);
         clearFloor();
-        recorder->quests.clear();
+        ordersPlaced = 0;
         auto container = put<Container>(c.container, {3, 3});
         if (c.held) stock(container, c.held, 5);
         auto machine = readyMachine(c.machine, c.goods, {6, 8});
@@ -429,13 +434,14 @@ TEST_F(GameLayerEditingTest, GoodsGoOnlyWhereTheirContainerTakesThem) {
         EXPECT_EQ(machine->currentState(), c.placed ? Machine::kIdle : Machine::kReady);
         EXPECT_EQ(layer->gameMode(),
                   c.placed ? GameLayer::kModeNormal : GameLayer::kModePlaceMerch);
-        EXPECT_EQ(recorder->quests.size(), c.placed ? 1u : 0u);
+        EXPECT_EQ(ordersPlaced, c.placed ? 1 : 0);
         // During the tutorial only goods put on an empty container take it a step on.
         EXPECT_EQ(stepAfter, c.placed && c.held == 0 ? TutorialManager::kFinished
                                                      : TutorialManager::kClothesOnRack);
         EXPECT_EQ(hud->getCancelAddingMerchBtn()->isVisible(), !c.placed);
         layer->setGameMode(GameLayer::kModeNormal);
     }
+    GameState::unsubscribeFromMoney(subscription);
 }
 
 TEST_F(GameLayerEditingTest, WithNowhereToPutThemOnlyTheTablesHintGoesByItself) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/UserDefaults.h"
+#include "game/data/MerchandiseObject.h"
 #include "game/data/ProfileObject.h"
 #include "game/kit/AppStatus.h"
 #include "game/kit/ui/NotificationMenu.h"
@@ -57,6 +58,24 @@ TEST_F(QuestsTest, AStoreAndAFloorBoughtCountForTheirObjectives) {
     state->purchaseFloorInStore(1, *state->stores[0]);
     EXPECT_EQ(count(0, 0), 1);
     EXPECT_EQ(count(0, 1), 1);
+}
+
+// So does an order a machine took, as merchandise placed.
+TEST_F(QuestsTest, AnOrderPlacedCountsForItsMerchandise) {
+    useQuests({{1, 0, {{3, 10051, 2}, {3, 10052}}}});
+    state->setPlayerLevel(60);
+    const MerchandiseObject ordered{Value(Dictionary{{"id", 10051}, {"xpAdded", 4}})};
+    state->placeOrder(ordered);
+    EXPECT_EQ(count(0, 0), 1);
+    EXPECT_EQ(count(0, 1), 0);
+}
+
+// And an invitation received, by its kind.
+TEST_F(QuestsTest, AnInvitationReceivedCountsForItsKind) {
+    useQuests({{1, 0, {{17, 3, 2}, {17, 4}}}});
+    state->receivedInvitationWithId(3);
+    EXPECT_EQ(count(0, 0), 1);
+    EXPECT_EQ(count(0, 1), 0);
 }
 
 TEST_F(QuestsTest, KindCodesMatchTheirRangesAndCatalogueClasses) {
