@@ -22,6 +22,7 @@
 #include "game/play/GameScene.h"
 #include "game/play/Install.h"
 #include "game/play/TutorialManager.h"
+#include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
 #include "game/store/Install.h"
 #include "game/store/LevelFactory.h"
@@ -49,7 +50,7 @@ struct PlayScene {
         Director::get().runWithScene(scene);
         Director::get().step(0);
         TutorialManager::purge();
-        ServerCommunicator::setUsername("Anna");
+        social::state().setUsername("Anna");
     }
     ~PlayScene() {
         scene.reset();
@@ -95,7 +96,7 @@ void BM_PendingGiftsReply(benchmark::State& state) {
         client->requestDidReceiveResponse("fashionQuorConnect", replies[next++]);
         // The server answers the confirmation.
         while (transport->answerOldest(FakeTransport::ok(answered))) RunLoop::main().poll();
-        benchmark::DoNotOptimize(client->confirmedGiftsArray.size());
+        benchmark::DoNotOptimize(client->confirmedGifts().size());
     }
     state.counters["gems"] = GameState::get()->playerGems();
 }

@@ -9,7 +9,8 @@ and tools may include anything.
 The registry is for questions only a part above can answer. Each service has the part that
 answers it (ANSWERED_BY); once that part's folder exists, a call to it from that part or from a
 part above it is a plain call to the answering object, and the registry must not carry it (until
-then the registry's default is the only answer there is). A call is
+then the registry's default is the only answer there is). The one exception is the shell, which
+asks social and commerce through the registry as the parts below do (ASKED_FROM_ABOVE). A call is
 `GameServices::get().<service>()`, `<name>.<service>()` where the file has
 `auto& <name> = GameServices::get();`, or a use of an accessor helper of the file,
 `X& <helper>() { return GameServices::get().<service>(); }`.
@@ -49,6 +50,12 @@ ANSWERED_BY = {
     "menus": "game/menus",
     "social": "game/social",
     "commerce": "game/commerce",
+}
+# The services a part above the answering one asks through the registry all the same: the shell
+# reaches social and commerce as the parts below do, and its tests put recording stand-ins there.
+# Any other call from above still fails.
+ASKED_FROM_ABOVE = {
+    "game/shell": {"social", "commerce"},
 }
 # Calls through the registry that should be plain but are not yet, per file and service, with
 # how many, for a change that cannot make them plain in one step. The check fails on one more and
@@ -113,6 +120,9 @@ def check_registry(relative, own, text, parts, problems, not_yet):
     for number, service, how in registry_calls(relative, text):
         answering = ANSWERED_BY[service]
         if answering in parts and own >= LAYERS.index(answering):
+            if (own > LAYERS.index(answering) and
+                    service in ASKED_FROM_ABOVE.get(LAYERS[own], ())):
+                continue
             if not_yet.get((relative, service), 0) > 0:
                 not_yet[(relative, service)] -= 1
                 continue
@@ -171,6 +181,13 @@ def self_test():
         "game/data/Tutorial.cpp": "void f() { GameServices::get().progression().isInTutorial(); }\n",
         # The shell asks commerce, whose part is not there yet: the registry is all there is.
         "game/shell/Commerce.cpp": "void f() { GameServices::get().commerce(); }\n",
+        # The shell asks social through the registry (social is there): let by. Social asking
+        # itself and the runner asking social from above are not.
+        "game/social/Own.cpp": "void f() { GameServices::get().social().username(); }\n",
+        "game/shell/Asks.cpp": ("SocialService& social() { return GameServices::get().social(); }\n"
+                                "void f() { social().username(); }\n"
+                                "void g() { auto& s = social();\n    s.udid(); }\n"),
+        "game/runner/Asks.cpp": "void f() { GameServices::get().social().username(); }\n",
         # A comment and the registry's own folder are no calls.
         "game/play/Comment.cpp": "// GameServices::get().storeView() answers here\n",
         "game/kit/services/GameServices.cpp": "void f() { GameServices::get().menus(); }\n",
@@ -181,6 +198,8 @@ def self_test():
         ("game/shell/Helper.cpp", 1, "storeView"),
         ("game/shell/Helper.cpp", 2, "storeView"),
         ("game/shell/Helper.cpp", 3, "storeView"),
+        ("game/social/Own.cpp", 1, "social"),
+        ("game/runner/Asks.cpp", 1, "social"),
     }
     with tempfile.TemporaryDirectory() as folder:
         root = pathlib.Path(folder)

@@ -16,6 +16,7 @@ namespace {
 struct Settings {
     std::mutex mutex;  // the content-update worker reads the folders
     std::optional<fs::path> documents;
+    std::optional<fs::path> caches;
     std::optional<std::vector<fs::path>> resources;
     bool initialized = false;
 };
@@ -42,6 +43,15 @@ bool isUnder(const fs::path& p, const fs::path& folder) {
     return !relative.empty() && *relative.begin() != "..";
 }
 
+// Inside `folder` once every link on the way is followed.
+bool resolvesUnder(const fs::path& p, const fs::path& folder) {
+    std::error_code ec;
+    const fs::path real = fs::weakly_canonical(p, ec);
+    if (ec) return false;
+    const fs::path realFolder = fs::weakly_canonical(folder, ec);
+    return !ec && isUnder(real, realFolder);
+}
+
 }  // namespace
 
 bool FileUtils::isInsideGameFolders(const fs::path& p) {
@@ -52,7 +62,8 @@ bool FileUtils::isInsideGameFolders(const fs::path& p) {
     for (const auto& folder : resourceDirectories()) {
         if (isUnder(normal, folder)) return true;
     }
-    return false;
+    const fs::path caches = cachesDirectory();
+    return isUnder(normal, caches) && resolvesUnder(normal, caches);
 }
 
 void FileUtils::setDocumentsDirectory(fs::path documents) {
@@ -64,6 +75,16 @@ void FileUtils::setDocumentsDirectory(fs::path documents) {
 fs::path FileUtils::documentsDirectory() {
     std::lock_guard lock(settings().mutex);
     return settings().documents ? *settings().documents : Paths::documentsDirectory();
+}
+
+void FileUtils::setCachesDirectory(fs::path caches) {
+    std::lock_guard lock(settings().mutex);
+    settings().caches = std::move(caches);
+}
+
+fs::path FileUtils::cachesDirectory() {
+    std::lock_guard lock(settings().mutex);
+    return settings().caches ? *settings().caches : Paths::cachesDirectory();
 }
 
 void FileUtils::setResourceDirectories(std::vector<fs::path> directories) {
@@ -79,6 +100,7 @@ std::vector<fs::path> FileUtils::resourceDirectories() {
 void FileUtils::reset() {
     std::lock_guard lock(settings().mutex);
     settings().documents.reset();
+    settings().caches.reset();
     settings().resources.reset();
     settings().initialized = false;
 }

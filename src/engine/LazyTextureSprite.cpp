@@ -22,6 +22,7 @@ std::shared_ptr<LazyTextureSprite> LazyTextureSprite::createWithFile(const std::
     Rect rect(Point(), texture->getContentSize());
     sprite->setTexture(std::move(texture));
     sprite->setTextureRect(rect);
+    sprite->setPictureName(file);
     return sprite;
 }
 

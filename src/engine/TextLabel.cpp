@@ -105,8 +105,24 @@ std::vector<std::string> breakLines(TTF_Font* font, const std::string& text, int
         std::size_t end = text.find('\n', start);
         std::string paragraph =
             text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (limit <= 0 || (mode != TextLabel::LineBreak::WordWrap &&
-                           mode != TextLabel::LineBreak::CharacterWrap)) {
+        if (limit > 0 && mode == TextLabel::LineBreak::HeadTruncation &&
+            textWidth(font, paragraph) > limit) {
+            // The end of a line too wide for the box shows, after an ellipsis: a field
+            // shows the last words typed.
+            const std::string ellipsis = "\u2026";
+            std::size_t from = 0;
+            while (from < paragraph.size() &&
+                   textWidth(font, ellipsis + paragraph.substr(from)) > limit) {
+                ++from;
+                // Whole characters only: skip UTF-8 continuation bytes.
+                while (from < paragraph.size() &&
+                       (static_cast<unsigned char>(paragraph[from]) & 0xC0) == 0x80) {
+                    ++from;
+                }
+            }
+            lines.push_back(ellipsis + paragraph.substr(from));
+        } else if (limit <= 0 || (mode != TextLabel::LineBreak::WordWrap &&
+                                  mode != TextLabel::LineBreak::CharacterWrap)) {
             lines.push_back(paragraph);
         } else if (mode == TextLabel::LineBreak::CharacterWrap) {
             std::string current;
@@ -168,6 +184,18 @@ std::shared_ptr<TextLabel> TextLabel::labelWithString(const std::string& text, S
     label->fontName_ = fontName;
     label->fontSize_ = fontSize;
     label->render();
+    return label;
+}
+
+std::shared_ptr<TextLabel> TextLabel::labelFittingBox(const std::string& text, Size box,
+                                                      HAlignment alignment,
+                                                      const std::string& fontName, float fontSize,
+                                                      float smallest) {
+    auto label = labelWithString(text, Size(box.width, 0), alignment, LineBreak::WordWrap, fontName,
+                                 fontSize);
+    while (label->getContentSize().height > box.height && label->fontSize_ - 0.5f >= smallest) {
+        label->setFontSize(label->fontSize_ - 0.5f);
+    }
     return label;
 }
 
@@ -277,6 +305,7 @@ void TextLabel::render() {
     const float scale = director ? director->getContentScaleFactor() : 1.0f;
     texture_.reset();
     lineCount_ = 0;
+    lines_.clear();
     int pixelSize = int(std::lround(fontSize_ * scale));
     if (!std::isfinite(fontSize_) || pixelSize < 1 || pixelSize > kMaxPixelSize) {
         log(stringWithFormat("Text label: refusing font size %g", double(fontSize_)));
@@ -299,6 +328,7 @@ void TextLabel::render() {
         longest = std::max(longest, widths.back());
     }
     lineCount_ = int(lines.size());
+    lines_ = lines;
     int w = boxWidth > 0 ? boxWidth : longest;
     int h = boxHeight > 0 ? boxHeight : lineSkip * int(lines.size());
     if (text_.empty() && boxWidth <= 0) w = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Node.h"
 
@@ -35,6 +36,13 @@ public:
                                                       HAlignment alignment, LineBreak lineBreak,
                                                       const std::string& fontName, float fontSize);
 
+    // Wrapped to the box's width and drawn smaller, half a point at a time down to `smallest`,
+    // until its lines fit the box's height: a text that does not fit shrinks to fit.
+    static std::shared_ptr<TextLabel> labelFittingBox(const std::string& text, Size box,
+                                                      HAlignment alignment,
+                                                      const std::string& fontName, float fontSize,
+                                                      float smallest);
+
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
     void setFontName(const std::string& fontName);
@@ -56,6 +64,8 @@ public:
     // The picture of the text (white on transparent; the colour tints it when drawn).
     const std::shared_ptr<Texture>& getTexture() const { return texture_; }
     int lineCount() const { return lineCount_; }
+    // The lines as drawn: wrapped, or the end of a head-truncated line after an ellipsis.
+    const std::vector<std::string>& lines() const { return lines_; }
 
     // The font file a font name is drawn with.
     static std::string fontFileForName(const std::string& fontName);
@@ -84,6 +94,7 @@ private:
     std::uint8_t opacity_ = 255;
     std::shared_ptr<Texture> texture_;
     int lineCount_ = 0;
+    std::vector<std::string> lines_;
 };
 
 }  // namespace boutique

@@ -238,6 +238,14 @@ std::size_t HttpClient::onBodyData(char* data, std::size_t size, std::size_t cou
         transfer.overCap = true;
         return 0;  // makes curl abort the transfer
     }
+    if (transfer.response.body.empty()) {
+        // The announced length at once: a large body grown by doubling would hold up to twice
+        // its size until it is decoded.
+        curl_off_t length = -1;
+        curl()->easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (length > 0 && static_cast<std::uint64_t>(length) <= transfer.request.maxResponseBytes)
+            transfer.response.body.reserve(static_cast<std::size_t>(length));
+    }
     transfer.response.body.append(data, bytes);
     return bytes;
 }

@@ -167,11 +167,15 @@ bool PlistTree::refuse(std::string* error, std::string reason) {
     return false;
 }
 
+bool PlistTree::withinBudget(const Data& bytes, std::string* error) {
+    if (bytes.empty()) return refuse(error, "empty input");
+    if (bytes.size() > kMaxInputBytes) return refuse(error, "input too large");
+    return isBinary(bytes) ? checkBinary(bytes, error) : checkXml(bytes, error);
+}
+
 PlistTree PlistTree::parse(const Data& bytes, std::string* error) {
-    if (bytes.empty()) return refuse(error, "empty input"), PlistTree();
-    if (bytes.size() > kMaxInputBytes) return refuse(error, "input too large"), PlistTree();
+    if (!withinBudget(bytes, error)) return PlistTree();
     const bool binary = isBinary(bytes);
-    if (binary ? !checkBinary(bytes, error) : !checkXml(bytes, error)) return PlistTree();
     plist_t raw = nullptr;
     const char* p = reinterpret_cast<const char*>(bytes.data());
     const auto size = static_cast<std::uint32_t>(bytes.size());

@@ -31,6 +31,9 @@ public:
     // Reads XML or binary (told apart by the first bytes) after checking size, nesting,
     // references and unfolded size; an empty tree and a logged reason on refusal.
     static PlistTree parse(const Data& bytes, std::string* error = nullptr);
+    // The checks parse makes before libplist sees the bytes: whether a list of ours stays
+    // within what we read back (a writer asks before it replaces a good file).
+    static bool withinBudget(const Data& bytes, std::string* error = nullptr);
     // Reads a whole file of at most kMaxInputBytes.
     static bool readFileBytes(const std::filesystem::path& path, Data& bytes,
                               std::string* error = nullptr);

@@ -41,7 +41,9 @@ struct HttpResponse {
 class Transport {
 public:
     using RequestId = std::uint64_t;
-    using ReplyHandler = std::function<void(const HttpResponse&)>;
+    // The handler may take the body away (a large reply is handed on, not copied): the
+    // transport is done with the response once it has called the handler.
+    using ReplyHandler = std::function<void(HttpResponse&)>;
 
     virtual ~Transport() = default;
 

@@ -2,8 +2,10 @@
 
 #include <system_error>
 
+#include "foundation/FileWrite.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
+#include "foundation/PlistTree.h"
 #include "foundation/PropertyList.h"
 
 namespace boutique {
@@ -42,10 +44,15 @@ UserDefaults::UserDefaults(std::filesystem::path file)
     std::string reason;
     std::optional<Value> stored = PropertyList::readFile(file_, &reason);
     if (!stored || !stored->isDictionary()) {
-        // Keep the file: it may still be repaired by hand, and it is only replaced once a
-        // good copy is written.
-        log("Ignoring unreadable user defaults " + file_.string() + ": " +
-            (stored ? "the top level is not a dictionary" : reason));
+        // The file may hold the account and what was already paid out: it is moved out of the
+        // way whole (it may still be repaired by hand), never written over.
+        std::string why;
+        const auto aside = keepFileAside(file_, ".rejected", &why);
+        keepFile_ = !aside;
+        log("Ignoring unreadable user defaults " + file_.string() + " (" +
+            (stored ? "the top level is not a dictionary" : reason) + "): " +
+            (aside ? "kept aside as " + aside->filename().string()
+                   : "it could not be kept aside (" + why + ") and is not written over"));
         return;
     }
     values_ = stored->asDictionary();
@@ -209,6 +216,11 @@ void UserDefaults::markChangedLocked() {
 }
 
 bool UserDefaults::writeLocked() {
+    if (keepFile_) {
+        log("User defaults not written: " + file_.filename().string() +
+            " could not be read nor kept aside");
+        return false;
+    }
     if (!Paths::ensureDirectory(file_.parent_path())) return false;
     Value written;
     if (held_.empty()) {
@@ -224,7 +236,15 @@ bool UserDefaults::writeLocked() {
         }
         written = Value(std::move(kept));
     }
-    if (!PropertyList::writeFile(file_, written, PlistFormat::Xml)) {
+    const Data bytes = PropertyList::serialize(written, PlistFormat::Xml);
+    // A file the next start would refuse loses everything in it: the last good one stays.
+    std::string reason;
+    if (bytes.empty() || !PlistTree::withinBudget(bytes, &reason)) {
+        log("User defaults not written: they would not be read back (" +
+            (reason.empty() ? std::string("nothing to write") : reason) + ")");
+        return false;
+    }
+    if (!PropertyList::writeBytesAtomically(file_, bytes)) {
         log("Could not write user defaults " + file_.string());
         return false;
     }

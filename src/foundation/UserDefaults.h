@@ -27,8 +27,9 @@ public:
     static void resetStandard();
 
     // A store kept in `file`. A missing file is an empty store; a file that cannot be
-    // read is refused with a log line and the store starts empty, the file staying
-    // as it is until the next successful write.
+    // read is refused with a log line and the store starts empty, the file kept aside whole as
+    // "<file>.rejected" (numbered when there is one already). When it cannot be moved, this
+    // store never writes over it.
     explicit UserDefaults(std::filesystem::path file);
     ~UserDefaults();
     UserDefaults(const UserDefaults&) = delete;
@@ -59,7 +60,8 @@ public:
     // The stored values merged over the registered defaults.
     Dictionary dictionaryRepresentation() const;
 
-    // Writes the stored values atomically; YES when the file now holds them.
+    // Writes the stored values atomically; YES when the file now holds them. Values the reader
+    // would refuse (past its size or node budget) are not written: the file keeps what it held.
     bool synchronize();
 
     // Values that describe something written elsewhere (the player's save) and must reach the
@@ -87,6 +89,8 @@ private:
     // The held-back keys with what the file keeps for them (null: absent).
     Dictionary held_;
     bool dirty_ = false;
+    // The file could not be read nor kept aside: it stays as it is.
+    bool keepFile_ = false;
     bool autosave_ = false;
     RunLoop::TaskId autosaveCall_ = 0;
     // Lets a pending autosave find out that its store is gone.

@@ -55,7 +55,7 @@ XmlRpcClient::CallId XmlRpcClient::call(std::string method, Array params, ReplyH
     request.maxResponseBytes = maxReplyBytes_;
     request.onProgress = std::move(onProgress);
     call->requestOpen = true;
-    call->requestId = transport_->send(std::move(request), [calls, call](const HttpResponse& r) {
+    call->requestId = transport_->send(std::move(request), [calls, call](HttpResponse& r) {
         call->requestOpen = false;
         handleResponse(calls, call, r);
     });
@@ -72,7 +72,7 @@ void XmlRpcClient::cancel(CallId id) {
 }
 
 void XmlRpcClient::handleResponse(const std::weak_ptr<Calls>& calls,
-                                  const std::shared_ptr<Call>& call, const HttpResponse& response) {
+                                  const std::shared_ptr<Call>& call, HttpResponse& response) {
     if (call->cancelled) return;
     if (!response.completed()) {
         XmlRpcReply reply = XmlRpcReply::failure(response.error);
@@ -93,10 +93,12 @@ void XmlRpcClient::handleResponse(const std::weak_ptr<Calls>& calls,
         deliver(calls, call, std::move(reply));
         return;
     }
-    std::thread([calls, call, response] {
+    // The text goes with the worker and is gone once decoded, before the reply is delivered.
+    std::thread([calls, call, status = response.status, body = std::move(response.body)]() mutable {
         if (call->cancelled) return;
-        XmlRpcReply reply = XmlRpcCodec::decodeResponse(response.body, call->maxReplyBytes);
-        reply.httpStatus = response.status;
+        XmlRpcReply reply = XmlRpcCodec::decodeResponse(body, call->maxReplyBytes);
+        std::string().swap(body);
+        reply.httpStatus = status;
         RunLoop::main().post([calls, call, reply = std::move(reply)]() mutable {
             deliver(calls, call, std::move(reply));
         });

@@ -3,7 +3,8 @@
 // Transport, and its result, fault or failure comes back on the main thread.
 //
 // Large replies (content packages, save games) are decoded on a worker thread so the
-// frame loop is not held up; small ones are decoded as they arrive.
+// frame loop is not held up; small ones are decoded as they arrive. The reply's text is
+// moved from the transport to the decoder, never copied.
 
 #include <cstdint>
 #include <functional>
@@ -55,7 +56,7 @@ private:
     static void deliver(const std::weak_ptr<Calls>& calls, const std::shared_ptr<Call>& call,
                         XmlRpcReply reply);
     static void handleResponse(const std::weak_ptr<Calls>& calls, const std::shared_ptr<Call>& call,
-                               const HttpResponse& response);
+                               HttpResponse& response);
 
     std::string url_;
     std::shared_ptr<Transport> transport_;

@@ -1,11 +1,14 @@
 #include "foundation/XmlRpcCodec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 #include <xmlrpc-c/base.hpp>
 #include <xmlrpc-c/xml.hpp>
 
@@ -399,14 +402,47 @@ std::size_t skipPast(std::string_view xml, std::size_t from, std::string_view en
     return at == std::string_view::npos ? at : at + end.size();
 }
 
+// What the screening of a reply found: the stretches to leave out (the elements of an array
+// past kMaxArrayElements) and how much is read.
+struct Shape {
+    std::vector<std::pair<std::size_t, std::size_t>> cuts;  // [from, to) byte ranges
+    std::size_t values = 0;                                 // <value> elements outside the cuts
+    std::size_t longestArray = 0;
+};
+
+// The name of the element whose tag starts at `at` ("<name ...>" or "</name>").
+std::string_view tagName(std::string_view xml, std::size_t at) {
+    std::size_t from = at + 1;
+    if (from < xml.size() && xml[from] == '/') ++from;
+    std::size_t to = from;
+    while (to < xml.size() && xml[to] != '>' && xml[to] != '/' && xml[to] != ' ' &&
+           xml[to] != '\t' && xml[to] != '\n' && xml[to] != '\r')
+        ++to;
+    return xml.substr(from, to - from);
+}
+
 // Checks a document from outside before the parser sees it. The parser builds the
 // whole element tree and walks it recursively, so a deep enough tree overflows the
 // stack, and it expands entities declared inline. Answers why it is refused, or "".
-std::string screen(std::string_view xml, std::size_t maxBytes) {
+// With `shape` (replies), the elements of an array past kMaxArrayElements are marked to be
+// left out, so that no parser ever builds them, and the values kept are counted.
+std::string screen(std::string_view xml, std::size_t maxBytes, Shape* shape = nullptr) {
     if (xml.size() > maxBytes)
         return "document of " + std::to_string(xml.size()) + " bytes exceeds the limit of " +
                std::to_string(maxBytes);
     int depth = 0;
+    // Per open element, when a shape is asked for: its name and the values met directly inside
+    // it (for a <data>).
+    struct Open {
+        std::string_view name;
+        std::size_t values;
+    };
+    std::vector<Open> open;
+    constexpr std::size_t kNoCut = std::string_view::npos;
+    std::size_t cutFrom = kNoCut;
+    std::size_t cutDepth = 0;
+    std::size_t valuesCut = 0;
+    bool inOrder = true;  // every element closed by its own name
     std::size_t at = 0;
     while ((at = xml.find('<', at)) != std::string_view::npos) {
         const std::string_view rest = xml.substr(at);
@@ -420,6 +456,14 @@ std::string screen(std::string_view xml, std::size_t maxBytes) {
             return "document type declarations are not accepted";
         } else if (rest.starts_with("</")) {
             --depth;
+            if (shape && !open.empty()) {
+                if (open.back().name != tagName(xml, at)) inOrder = false;
+                if (cutFrom != kNoCut && open.size() == cutDepth) {
+                    shape->cuts.emplace_back(cutFrom, at);
+                    cutFrom = kNoCut;
+                }
+                open.pop_back();
+            }
             at = skipPast(xml, at, ">");
         } else {
             // Find the end of the tag, stepping over quoted attribute values.
@@ -436,13 +480,50 @@ std::string screen(std::string_view xml, std::size_t maxBytes) {
                 }
             }
             if (end >= xml.size()) return "document ends inside a tag";
-            if (xml[end - 1] != '/' && ++depth > kMaxElementDepth)
+            const bool empty = xml[end - 1] == '/';
+            if (!empty && ++depth > kMaxElementDepth)
                 return "elements nested deeper than the limit";
+            if (shape) {
+                const std::string_view name = tagName(xml, at);
+                if (name == "value") {
+                    if (!open.empty() && open.back().name == "data") {
+                        const std::size_t count = ++open.back().values;
+                        shape->longestArray = std::max(shape->longestArray, count);
+                        if (count > kMaxArrayElements && cutFrom == kNoCut) {
+                            cutFrom = at;
+                            cutDepth = open.size();
+                        }
+                    }
+                    ++(cutFrom == kNoCut ? shape->values : valuesCut);
+                }
+                if (!empty) open.push_back({name, 0});
+            }
             at = end + 1;
         }
         if (at == std::string_view::npos) return "document ends inside markup";
     }
+    // A document cut off inside an array, or with elements out of order, keeps its text (the
+    // parser refuses it as it is) and is counted whole.
+    if (shape && (cutFrom != kNoCut || !inOrder) && (valuesCut > 0 || !shape->cuts.empty())) {
+        shape->cuts.clear();
+        shape->values += valuesCut;
+    }
     return {};
+}
+
+// The document with the cuts left out.
+std::string withoutCuts(std::string_view xml, const Shape& shape) {
+    std::size_t cutBytes = 0;
+    for (const auto& [from, to] : shape.cuts) cutBytes += to - from;
+    std::string kept;
+    kept.reserve(xml.size() - cutBytes);
+    std::size_t copied = 0;
+    for (const auto& [from, to] : shape.cuts) {
+        kept.append(xml, copied, from - copied);
+        copied = to;
+    }
+    kept.append(xml, copied);
+    return kept;
 }
 
 void logRefusal(std::string_view what, const std::string& reason) {
@@ -470,8 +551,23 @@ std::optional<std::string> encodeCall(std::string_view method, const Array& para
 }
 
 XmlRpcReply decodeResponse(std::string_view xml, std::size_t maxBytes) {
-    std::string reason = screen(xml, maxBytes);
+    Shape shape;
+    std::string reason = screen(xml, maxBytes, &shape);
+    if (reason.empty() && shape.values > kMaxValues) {
+        reason = "reply holds " + std::to_string(shape.values) +
+                 " values, more than the limit of " + std::to_string(kMaxValues);
+    }
     if (reason.empty()) {
+        std::string cut;
+        if (!shape.cuts.empty()) {
+            log("XML-RPC reply: " + std::to_string(shape.cuts.size()) +
+                (shape.cuts.size() == 1 ? " array" : " arrays") + " of more than " +
+                std::to_string(kMaxArrayElements) + " elements (the longest holds " +
+                std::to_string(shape.longestArray) + ") read in part: the first " +
+                std::to_string(kMaxArrayElements) + " of each are kept, the rest skipped");
+            cut = withoutCuts(xml, shape);
+            xml = cut;
+        }
         // Plain replies are read directly; the library reads the rest, and gives the
         // reasons of its refusals.
         if (std::optional<XmlRpcReply> reply = XmlRpcReader::readResponse(xml)) {

@@ -15,8 +15,9 @@
 // which the library refuses, is carried all the same.
 //
 // Documents from outside are checked before the parser sees them: a size cap, no
-// document type declaration (its entities could expand without end), and at most
-// kMaxDepth levels of nested values.
+// document type declaration (its entities could expand without end), at most
+// kMaxDepth levels of nested values, and for replies a bound on the values they bring
+// (kMaxArrayElements, kMaxValues below).
 
 #include <cstddef>
 #include <optional>
@@ -55,6 +56,15 @@ namespace XmlRpcCodec {
 
 constexpr int kMaxDepth = 64;
 constexpr std::size_t kDefaultMaxDocumentBytes = 64u << 20;
+// What one reply may bring, whatever its size on the wire: a value costs far more once read
+// than its text does (a pending gift of 380 bytes is a few kilobytes as an element tree and
+// values). The largest honest replies, a neighbour list or a queue of pending messages, hold
+// a few hundred elements, and the social client handles at most 200 messages and keeps at
+// most 500 entries of a list per reply. An array past kMaxArrayElements keeps its first
+// elements and skips the rest before any parser builds them, with one log line; a reply of
+// more than kMaxValues values kept in all (arrays nested in arrays) is refused.
+constexpr std::size_t kMaxArrayElements = 5000;
+constexpr std::size_t kMaxValues = 200000;
 
 // Our requests. Nothing on failure, with the reason in *error.
 std::optional<std::string> encodeCall(std::string_view method, const Array& params,

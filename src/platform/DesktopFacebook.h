@@ -10,6 +10,7 @@ class DesktopFacebook : public Facebook {
 public:
     bool openActiveSession(const std::vector<std::string>& readPermissions, bool allowLoginUI,
                            StateHandler handler) override;
+    bool isAvailable() const override { return false; }
     FacebookSessionState activeSessionState() const override { return state_; }
     void handleDidBecomeActive() override {}
     bool handleOpenURL(const std::string& url) override;

@@ -31,6 +31,10 @@ public:
 
     virtual ~Facebook() = default;
 
+    // Whether this device can reach the service at all (a computer without its sign-in
+    // cannot); a player asking for it is told so rather than sent to look for settings.
+    virtual bool isAvailable() const { return true; }
+
     // Opens the active session; without the sign-in screen only a stored token can
     // open it. Answers whether the session opens (or is opening) at once.
     virtual bool openActiveSession(const std::vector<std::string>& readPermissions,

@@ -231,6 +231,8 @@ TEST_F(AnimationTest, LazySpriteGetsItsPictureBackAfterAPurge) {
     auto lazy = LazyTextureSprite::createWithFile("lazy.png");
     ASSERT_TRUE(lazy);
     EXPECT_EQ(lazy->getTextureName(), TextureCache::get().keyForFileName("lazy.png"));
+    // Named by its file as a sprite of a file is, so a script can find it.
+    EXPECT_EQ(lazy->getPictureName(), "lazy.png");
     scene->addChild(lazy);
     lazy->removeFromParent();
     EXPECT_EQ(lazy->getTexture(), nullptr);

@@ -146,6 +146,50 @@ TEST_F(LabelTest, TextLabelWrapsWithinItsBoxAndGrowsWithItsText) {
     EXPECT_EQ(clipped->getContentSize(), Size(20, 20));
 }
 
+// A field's entry too long for its box shows its end (what is being typed) after an ellipsis,
+// in characters whole, while a short one shows as it is.
+TEST_F(LabelTest, HeadTruncationShowsTheEndOfALineTooWideForTheBox) {
+    const std::string typed = "Lovely shop, Anna! The new catwalk looks great, déjà vu";
+    auto field = TextLabel::labelWithString(typed, Size(80, 0), TextLabel::HAlignment::Left,
+                                            TextLabel::LineBreak::HeadTruncation, "Helvetica", 12);
+    ASSERT_EQ(field->lines().size(), 1u);
+    const std::string shown = field->lines()[0];
+    EXPECT_TRUE(shown.starts_with("\u2026")) << shown;
+    EXPECT_TRUE(shown.ends_with("déjà vu")) << shown;
+    EXPECT_LT(shown.size(), typed.size());
+    EXPECT_LE(TextLabel::labelWithString(shown, "Helvetica", 12)->getContentSize().width, 80.5f);
+
+    auto shortOne =
+        TextLabel::labelWithString("Hi", Size(80, 0), TextLabel::HAlignment::Left,
+                                   TextLabel::LineBreak::HeadTruncation, "Helvetica", 12);
+    EXPECT_EQ(shortOne->lines(), std::vector<std::string>{"Hi"});
+}
+
+// A message wraps to its box's width and is drawn smaller until its lines fit the box's
+// height; one that fits keeps its size, and none goes below the smallest size.
+TEST_F(LabelTest, ATextFittingABoxWrapsAndShrinksToItsHeight) {
+    const std::string message =
+        "Welcome to the street! Your racks look lovely and the new catwalk is the talk of the "
+        "whole town, come and see mine soon.";
+    const Size box(230, 34);
+    auto fitted =
+        TextLabel::labelFittingBox(message, box, TextLabel::HAlignment::Left, "Helvetica", 12, 7);
+    EXPECT_LE(fitted->getContentSize().height, box.height);
+    EXPECT_LE(fitted->getContentSize().width, box.width);
+    EXPECT_LT(fitted->getFontSize(), 12);
+    EXPECT_GE(fitted->getFontSize(), 7);
+    std::string joined;
+    for (const auto& line : fitted->lines()) joined += (joined.empty() ? "" : " ") + line;
+    EXPECT_EQ(joined, message) << "every word is drawn";
+
+    auto roomy = TextLabel::labelFittingBox("Nice shop!", box, TextLabel::HAlignment::Left,
+                                            "Helvetica", 12, 7);
+    EXPECT_EQ(roomy->getFontSize(), 12);
+    auto floor = TextLabel::labelFittingBox(message + " " + message + " " + message, box,
+                                            TextLabel::HAlignment::Left, "Helvetica", 12, 9);
+    EXPECT_EQ(floor->getFontSize(), 9);
+}
+
 TEST_F(LabelTest, TextLabelSizeFollowsTheFontSizeAndRefusesAbsurdOnes) {
     auto small = TextLabel::labelWithString("Hi", "Arial", 10);
     auto large = TextLabel::labelWithString("Hi", "Arial", 20);

@@ -191,6 +191,33 @@ TEST_F(ResourceTest, NamesLeadingOutOfTheGameFoldersAreRefused) {
     EXPECT_EQ(TextureCache::get().count(), 0u);
 }
 
+// Neighbours' pictures are kept in the game's own Caches folder and drawn from there; a name
+// that only seems to lie there (a ".." step, a link leading out) is still refused.
+TEST_F(ResourceTest, PicturesInTheCachesFolderAreTheGamesOwn) {
+    const fs::path caches = folder / "Caches";
+    fs::create_directories(caches);
+    FileUtils::setCachesDirectory(caches);
+    const fs::path picture = caches / "nora-device.jpg";
+    ASSERT_TRUE(writeSolid(picture, 2, 2, kRed));
+    const fs::path outside = folder / "secret.png";
+    ASSERT_TRUE(writeSolid(outside, 1, 1, kBlue));
+    fs::create_symlink(outside, caches / "link.png");
+    fs::create_directory_symlink(folder, caches / "up");
+
+    LogCapture log;
+    EXPECT_EQ(FileUtils::fullPathFromRelativePath(picture.string()), picture.string());
+    auto texture = TextureCache::get().addImage(picture.string());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 2);
+    EXPECT_EQ(log.stop(), "");
+    for (const fs::path& name :
+         {caches / "link.png", caches / "up" / "secret.png", caches / ".." / "secret.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(FileUtils::fullPathFromRelativePath(name.string()), "");
+        EXPECT_EQ(TextureCache::get().addImage(name.string()), nullptr);
+    }
+}
+
 TEST_F(ResourceTest, SheetsOfEveryFormatGiveFramesInPoints) {
     // Two pixels: blue then red. The frame "tall" is a 1 x 2 picture stored turned.
     ASSERT_TRUE(

@@ -6,6 +6,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/Paths.h"
+#include "foundation/PlistTree.h"
 #include "foundation/PropertyList.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
@@ -84,24 +85,69 @@ TEST_F(UserDefaultsTest, EveryKindOfValueSurvivesAWriteAndARead) {
     EXPECT_TRUE(again.objectForKey("flag").isNull());
 }
 
-TEST_F(UserDefaultsTest, AnUnreadableFileIsRefusedAndKeptUntilAGoodWrite) {
-    for (const char* bad : {"<?xml version=\"1.0\"?><plist><dict><key>a</key>",
-                            "bplist00\xff\xff\xff", "\x1f\x8b garbage"}) {
-        std::ofstream(file(), std::ios::binary | std::ios::trunc) << bad;
+// A file the store cannot read may still hold the account and what was already paid out: it
+// is moved aside whole, never written over, and the store starts empty beside it.
+TEST_F(UserDefaultsTest, AnUnreadableFileIsKeptAsideAndNeverWrittenOver) {
+    const Data array = PropertyList::serialize(Value(Array{Value(1)}), PlistFormat::Xml);
+    const std::string bad[] = {"<?xml version=\"1.0\"?><plist><dict><key>a</key>",
+                               "bplist00\xff\xff\xff", "\x1f\x8b garbage",
+                               std::string(array.begin(), array.end()), "too large"};
+    std::vector<fs::path> aside;
+    for (const std::string& content : bad) {
+        SCOPED_TRACE(content);
+        std::ofstream(file(), std::ios::binary | std::ios::trunc) << content;
+        // Past the reader's size bound without writing 64 MB: the file is refused unread.
+        if (content == "too large") fs::resize_file(file(), PlistTree::kMaxInputBytes + 1);
         UserDefaults defaults(file());
-        EXPECT_TRUE(defaults.dictionaryRepresentation().empty()) << bad;
-        EXPECT_EQ(readText(file()), bad);  // nothing deleted on reading
+        EXPECT_TRUE(defaults.dictionaryRepresentation().empty());
+        EXPECT_FALSE(fs::exists(file()));
+        aside.push_back(file().string() + ".rejected" +
+                        (aside.empty() ? "" : "." + std::to_string(aside.size())));
+        ASSERT_TRUE(fs::exists(aside.back()));
+        if (content != "too large") EXPECT_EQ(readText(aside.back()), content);
         defaults.setIntegerForKey(3, "__gameLoadTryNum");
         ASSERT_TRUE(defaults.synchronize());
         EXPECT_EQ(UserDefaults(file()).integerForKey("__gameLoadTryNum"), 3);
     }
+    // Every refused file is still there as it was.
+    for (std::size_t i = 0; i + 1 < aside.size(); ++i) EXPECT_EQ(readText(aside[i]), bad[i]);
+    EXPECT_EQ(fs::file_size(aside.back()), PlistTree::kMaxInputBytes + 1);
 }
 
-TEST_F(UserDefaultsTest, AFileWhoseTopIsNotADictionaryIsRefused) {
-    ASSERT_TRUE(PropertyList::writeFile(file(), Value(Array{Value(1)})));
+// A refused file that cannot be moved aside (here every name for it is taken) is never
+// written over: the session's values stay in memory only.
+TEST_F(UserDefaultsTest, ARefusedFileThatCannotBeMovedIsNotWrittenOver) {
+    std::ofstream(file(), std::ios::binary) << "bplist00 damaged";
+    std::ofstream(file().string() + ".rejected") << "";
+    for (int n = 1; n < 1000; ++n) {
+        std::ofstream(file().string() + ".rejected." + std::to_string(n)) << "";
+    }
     UserDefaults defaults(file());
-    EXPECT_TRUE(defaults.dictionaryRepresentation().empty());
-    EXPECT_TRUE(PropertyList::readFile(file())->isArray());
+    defaults.setIntegerForKey(3, "__gameLoadTryNum");
+    EXPECT_FALSE(defaults.synchronize());
+    EXPECT_EQ(defaults.integerForKey("__gameLoadTryNum"), 3);
+    EXPECT_EQ(readText(file()), "bplist00 damaged");
+}
+
+// Values the reader would refuse are never written: the last good file, which the next start
+// reads, stays.
+TEST_F(UserDefaultsTest, ValuesPastWhatIsReadBackAreNotWritten) {
+    UserDefaults defaults(file());
+    defaults.setObjectForKey("Anna", "__quorsocial_username");
+    ASSERT_TRUE(defaults.synchronize());
+    Array many(PlistTree::kMaxExpandedNodes + 1, Value(1));
+    defaults.setObjectForKey(std::move(many), "hostile");
+    EXPECT_FALSE(defaults.synchronize());
+    EXPECT_EQ(defaults.arrayForKey("hostile").size(), PlistTree::kMaxExpandedNodes + 1);
+    UserDefaults again(file());
+    EXPECT_EQ(again.stringForKey("__quorsocial_username"), "Anna");
+    EXPECT_TRUE(again.objectForKey("hostile").isNull());
+
+    // Once the values are back within bounds the file follows them.
+    defaults.removeObjectForKey("hostile");
+    defaults.setIntegerForKey(4, "count");
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(UserDefaults(file()).integerForKey("count"), 4);
 }
 
 TEST_F(UserDefaultsTest, AFailedWriteKeepsTheValuesInMemory) {

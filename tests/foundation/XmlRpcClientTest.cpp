@@ -146,6 +146,32 @@ TEST_F(XmlRpcClientTest, LargeRepliesAreDecodedAwayFromTheMainThreadAndDelivered
     EXPECT_EQ(replies, 1);
 }
 
+// A large reply's text is handed to the worker that decodes it, not copied: the transport's
+// response is left without it, and the decode still reads it whole.
+TEST_F(XmlRpcClientTest, ALargeReplyIsTakenFromTheTransportNotCopied) {
+    struct HoldingTransport final : Transport {
+        ReplyHandler handler;
+        RequestId send(HttpRequest, ReplyHandler onReply) override {
+            handler = std::move(onReply);
+            return 1;
+        }
+        void cancel(RequestId) override {}
+    };
+    auto transport = std::make_shared<HoldingTransport>();
+    XmlRpcClient holder("http://localhost:6923/", transport);
+    const Value package(
+        Dictionary{{"zip", Data(XmlRpcClient::kWorkerDecodeBytes, 7)}, {"version", 11.5}});
+    holder.call("connect", {}, record());
+    ASSERT_TRUE(transport->handler);
+
+    HttpResponse response = xmlReply(package);
+    transport->handler(response);
+    EXPECT_TRUE(response.body.empty()) << response.body.size() << " bytes were left behind";
+    ASSERT_TRUE(test::pumpUntil([&] { return replies > 0; }));
+    EXPECT_EQ(last->result, package);
+    EXPECT_EQ(last->httpStatus, 200);
+}
+
 TEST_F(XmlRpcClientTest, RefusesRepliesOverItsCap) {
     client->setMaxReplyBytes(1000);
     client->call("connect", {}, record());

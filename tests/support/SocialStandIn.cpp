@@ -5,6 +5,7 @@
 #include "foundation/HttpClient.h"
 #include "foundation/ServerEndpoints.h"
 #include "foundation/XmlRpcClient.h"
+#include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
 #include "platform/BundleInfo.h"
 #include "support/RunLoopPump.h"
@@ -55,8 +56,8 @@ Array SocialStandIn::queue(const std::string& udid) {
 }
 
 void SocialStandIn::as(const std::string& name, const std::string& udid) {
-    ServerCommunicator::setUsername(name);
-    ServerCommunicator::setUdid(udid);
+    social::state().setUsername(name);
+    social::state().setUdid(udid);
 }
 
 std::shared_ptr<ServerCommunicator> SocialStandIn::client(const std::string& udid,

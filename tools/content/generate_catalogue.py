@@ -874,6 +874,19 @@ def item_art(rec, w, h):
     return f"art={art} foot={w}x{h}"
 
 
+# Where the goods lie on each holder's picture, in pixels above its anchor at 1x: a rack's
+# rail, the top of a table, a glass case, a shelf or a podium (content/art/furniture.svg).
+# The game hangs a rack's goods 75 pixels and stands a table's 26 pixels above the
+# profile's height, so each height is that much lower than the place on the picture.
+GOODS_AT = {"rack": 60, "table": 22, "case": 34, "shelf": 44, "podium": 17}
+GOODS_LIFT = {"Rack": 75, "Container": 26}
+
+
+def holder_height(rec):
+    kind = ART[rec["id"]].split()[0].removeprefix("furniture/")
+    return GOODS_AT[kind] - GOODS_LIFT[rec["className"]]
+
+
 def item_profile(rec):
     id_, cls = rec["id"], rec["className"]
     name = f"item{id_}"
@@ -892,8 +905,10 @@ def item_profile(rec):
         last += 4
     profile = {"spritesheets": [name + ".plist"], "sprites": sprites,
                "sizes": [{"x": w, "y": h}, {"x": h, "y": w}] * 2}
-    if cls in ("Container", "Rack", "PerfumeStand"):
-        profile["height"] = 60 if cls == "Rack" else 24
+    if cls in ("Container", "Rack"):
+        profile["height"] = holder_height(rec)
+    if cls == "PerfumeStand":  # its bottles are part of its own picture
+        profile["height"] = 24
     if cls == "Pet":
         profile["animations"] = {"move": {"format": name + "_%@%d.png",
                                           "directions": ["1", "2", "3", "4"], "frameCount": 2,
@@ -1073,6 +1088,21 @@ def other_art(params, invitation_list):
     return lines
 
 
+def floor_thumbs(tile_list, wall_list, expansion_list):
+    """The shop's thumbnails of tiles, wallpapers and expansions: each tile and wallpaper
+    shows its own cell of the floors atlases (content/art/floors.svg: 64 x 64 tiles in rows
+    of eight, 64-wide wallpaper strips)."""
+    lines = []
+    for i, t in enumerate(tile_list):
+        lines.append(f"image thumb{t['id']}.png size=50x46 art=floors/tile-thumb "
+                     f"cx={64 * (i % 8)} cy={64 * (i // 8)}")
+    for i, w in enumerate(wall_list):
+        lines.append(f"image thumb{w['id']}.png size=50x46 art=floors/wall-thumb cx={64 * i} cy=40")
+    for e in expansion_list:
+        lines.append(f"image thumb{e['id']}.png size=50x46 art=floors/expand-thumb")
+    return lines
+
+
 def write_manifest(lines):
     path = os.path.join(CONTENT, "assets.manifest")
     with open(path) as f:
@@ -1102,7 +1132,8 @@ def main():
     profile_files, art = profiles(item_list, merch, customers())
     for name, profile in profile_files.items():
         write(name, profile)
-    write_manifest(art + other_art(parameters(), invitations()))
+    write_manifest(art + other_art(parameters(), invitations()) +
+                   floor_thumbs(tiles(), walls(), expansions()))
     return 0
 
 

@@ -1,5 +1,7 @@
 #include "game/commerce/CommerceArt.h"
 
+#include <algorithm>
+
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
@@ -18,6 +20,11 @@ float tall(float x, float tallX) {
 
 float cellStep() {
     return 110 * art::d();
+}
+
+void fitWidth(MultilineBitmapFontLabel& label, float width) {
+    const float drawn = label.getContentSize().width * label.getScale();
+    if (drawn > width && drawn > 0) label.setScale(label.getScale() * width / drawn);
 }
 
 std::shared_ptr<Sprite> listCell(float x) {
@@ -70,10 +77,19 @@ OfferFrame offerFrame(Node& popUpNode, const OfferFrameLayout& layout, MenuItem:
     frame.textPlate->setAnchorPoint(Point(0, 0.5f));
     frame.textPlate->setPosition(Point(tall(115, 105) * k, 230 * k));
     frame.background->addChild(frame.textPlate, 2);
+    // The text wraps inside the plate (the picture's upper 43 of its 56 points) and is drawn
+    // smaller where its lines would run past the plate's bottom.
+    const float plateWidth = 300, plateTop = 56, plateBottom = 13;
+    const float room = std::min(layout.textWidth, plateWidth - layout.textAt.x - 8);
     frame.text = frame.textPlate->addLabelWithBMFontPositionWidthAlignmentZ(
         layout.text, art::font(layout.textFont, "Myriad_Pro_White_Bold_22.fnt"),
-        Point(layout.textAt.x * k, layout.textAt.y * k), layout.textWidth * e,
+        Point(layout.textAt.x * k, (plateTop + plateBottom) / 2 * k), room * e,
         MultilineBitmapFontLabel::kLeft, 10);
+    if (frame.text) {
+        const float height = frame.text->getContentSize().height * frame.text->getScale();
+        const float fits = (plateTop - plateBottom - 4) * k;
+        if (height > fits) frame.text->setScale(frame.text->getScale() * fits / height);
+    }
 
     frame.closeButton = art::button("x_button_round.png", "x_button_round_selected.png", close);
     frame.closeButton->setAnchorPoint(Point(0, 0));

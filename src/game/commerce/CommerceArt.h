@@ -45,6 +45,9 @@ struct OfferFrameLayout {
 // Builds the frame on the pop-up's node; `close` is the close button's call.
 OfferFrame offerFrame(Node& popUpNode, const OfferFrameLayout& layout, MenuItem::Callback close);
 
+// Draws a label smaller until it is no wider than `width` (in its parent's measure).
+void fitWidth(MultilineBitmapFontLabel& label, float width);
+
 // One cell of a sideways list: "special_offer_cell.png" at x, 2 points low.
 std::shared_ptr<Sprite> listCell(float x);
 // The step between cells: 110 points, twice on a pad.

@@ -10,7 +10,9 @@
 #include "game/data/GameState.h"
 #include "game/data/QuorSettings.h"
 #include "game/play/HudLayer.h"
+#include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
+#include "game/social/SocialState.h"
 
 namespace boutique {
 
@@ -106,7 +108,7 @@ std::shared_ptr<CrossPromotionObject> CrossPromotionManager::checkForActiveCross
     auto state = GameState::loaded();
     if (!state) return nullptr;
     if (!QuorSettings::settingForValue("isCrossPromotionEnabled").asBool()) return nullptr;
-    if (!ServerCommunicator::isQuorIdDefined()) return nullptr;
+    if (!social::state().isQuorIdDefined()) return nullptr;
     auto social = ServerCommunicator::get();
     auto& record = state->crossPromotion;
     for (const auto& [id, promotion] : events_) {

@@ -23,6 +23,11 @@
 
 namespace boutique {
 
+namespace {
+// Text on the light plates and the rose ribbon.
+constexpr Color3B kInk{74, 42, 60};
+}  // namespace
+
 std::shared_ptr<GiftMenu> GiftMenu::initWithGiftIdIsMystery(int giftId, bool isMystery,
                                                             const std::shared_ptr<Node>& package) {
     auto item = GameProfile::get().getItemWithId(giftId);
@@ -92,7 +97,7 @@ void GiftMenu::setAppearance() {
             isMystery_ ? "You bought mystery item!" : "You bought special item!",
             art::font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt"),
             Point(171 * k, 26 * k), 300 * e, MultilineBitmapFontLabel::kCenter, 10)) {
-        title->setColor(Color3B{109, 74, 92});
+        title->setColor(kInk);
     }
 
     giftBg_ = art::picture("gift_bg.png");
@@ -102,7 +107,9 @@ void GiftMenu::setAppearance() {
     if (auto name = giftBg_->addLabelWithBMFontPositionWidthAlignmentZ(
             item ? item->objectName() : std::string(),
             art::font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt"),
-            Point(308 * k, 194 * k), 200 * e, MultilineBitmapFontLabel::kCenter, 2)) {
+            Point(308 * k, 186 * k), 200 * e, MultilineBitmapFontLabel::kCenter, 2)) {
+        // Ink on the plate's cream inside.
+        name->setColor(kInk);
         name->setTag(kNameTag);
         name->setVisible(false);
     }
@@ -116,11 +123,17 @@ void GiftMenu::setAppearance() {
     if (!isMystery_ && item) {
         const int size = item->giftSize();
         const int collected = updateCollectedItems(giftId_, size);
+        // On the plate, under its top edge, in ink.
         if (auto line = background_->addLabelWithBMFontPositionWidthAlignmentZ(
                 stringWithFormat("You bought %d of %d special items in this package!", collected,
                                  GameProfile::get().numberOfGiftsForSize(size)),
                 art::font("Myriad_Pro_Semibold_15.fnt", "Myriad_Pro_Semibold_30.fnt"),
-                Point(240 * k, 245 * k), 400 * e, MultilineBitmapFontLabel::kCenter, 6)) {
+                Point(220 * k, 222 * k), 600 * e, MultilineBitmapFontLabel::kCenter, 6)) {
+            line->setColor(kInk);
+            // One line across the plate, drawn smaller where it would run past its sides.
+            const float drawn = line->getContentSize().width * line->getScale();
+            const float room = 400 * k;
+            if (drawn > room) line->setScale(line->getScale() * room / drawn);
             line->setTag(kCollectionTag);
             line->setVisible(false);
         }
@@ -154,7 +167,7 @@ void GiftMenu::setAppearance() {
     if (auto caption = ok->addLabelWithBMFontPositionWidthAlignmentZ(
             "ok", art::font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
             Point(42 * k, 13 * k), 80 * e, MultilineBitmapFontLabel::kCenter, 1)) {
-        caption->setColor(Color3B{109, 74, 92});
+        caption->setColor(kInk);
     }
     buttons_ = Menu::menuWithItems({close, ok});
     buttons_->setPosition(Point(0, 0));

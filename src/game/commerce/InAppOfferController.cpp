@@ -8,7 +8,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
-#include "game/commerce/Commerce.h"
+#include "game/commerce/Install.h"
 #include "game/commerce/MakerServices.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
@@ -69,7 +69,7 @@ bool alive(const std::optional<InAppOffer>& offer, bool byRealEnd) {
 }
 
 MakerServices* makerServices() {
-    return dynamic_cast<MakerServices*>(Commerce::installed().get());
+    return commerce::services().get();
 }
 
 }  // namespace

@@ -117,29 +117,36 @@ void InAppOffersMenu::setAppearance() {
     frame_ = commerceart::offerFrame(*popUpNode_, layout, weakCall(&InAppOffersMenu::exitMenu));
     exitBtn_ = frame_.closeButton;
 
+    // The time left on a dark ribbon in the frame's top left corner, level and whole.
     auto plate = art::picture("special_offer_timer.png");
     plate->setAnchorPoint(Point(0, 1));
-    plate->setPosition(Point(0, popUpNode_->getContentSize().height));
-    popUpNode_->addChild(plate, 4);
+    plate->setPosition(Point(10 * k, 295 * k));
+    frame_.background->addChild(plate, 15);
+    const Size plateSize = plate->getContentSize();
     timeLabel_ = plate->addLabelWithBMFontPositionWidthAlignmentZ(
         "", art::font("Myriad_Pro_White_Bold_26.fnt", "Myriad_Pro_White_Bold_52.fnt"),
-        Point(44 * k, 70 * k), 200 * e, MultilineBitmapFontLabel::kCenter, 2);
-    if (timeLabel_) {
-        timeLabel_->setColor(Color3B{247, 215, 230});
-        timeLabel_->setRotation(317);
-    }
+        Point(plateSize.width / 2, plateSize.height / 2) * ScreenProfile::getImageScaleFactor(),
+        200 * e, MultilineBitmapFontLabel::kCenter, 2);
+    if (timeLabel_) timeLabel_->setScale(timeLabel_->getScale() * 0.6f);
 
     purchaseBtn_ = art::button("purchase_btn.png", "purchase_btn_selected.png",
                                weakCall(&InAppOffersMenu::purchaseClicked));
     purchaseBtn_->setAnchorPoint(Point(0.5f, 0.5f));
     purchaseBtn_->setPosition(Point(260 * k, 33 * k));
-    purchaseBtn_->addLabelWithBMFontPositionWidthAlignmentZ(
-        "Get all for", art::font("Cooper Std_black_white_11.fnt", "Cooper Std_black_white_22.fnt"),
-        Point(70, 15), 120 * e, MultilineBitmapFontLabel::kCenter, 2);
-    auto price = TextLabel::labelWithString(pack->price, Size(60, 30), TextLabel::HAlignment::Left,
-                                            TextLabel::LineBreak::Clip, "Helvetica-Bold", 12);
-    price->setAnchorPoint(Point(0, 0));
-    price->setPosition(Point(136, 10));
+    // "Get all for" and the price on one line across the middle of the dark button.
+    const Size button = purchaseBtn_->getContentSize();
+    if (auto caption = purchaseBtn_->addLabelWithBMFontPositionWidthAlignmentZ(
+            "Get all for",
+            art::font("Cooper Std_black_white_11.fnt", "Cooper Std_black_white_22.fnt"),
+            Point(button.width * 0.62f, button.height / 2), button.width,
+            MultilineBitmapFontLabel::kRight, 2)) {
+        caption->setAnchorPoint(Point(1, 0.5f));
+    }
+    auto price = TextLabel::labelWithString(pack->price, "Helvetica-Bold",
+                                            12 * ScreenProfile::getFontScaleFactor());
+    price->setColor(Color3B{255, 255, 255});
+    price->setAnchorPoint(Point(0, 0.5f));
+    price->setPosition(Point(button.width * 0.65f, button.height / 2));
     purchaseBtn_->addChild(price, 2);
     frame_.menu->addChild(purchaseBtn_);
 
@@ -167,7 +174,8 @@ void InAppOffersMenu::setAppearance() {
                     stringWithFormat("+%d", cell.amount), amountFont,
                     Point(size.width / 2, size.height * 0.2f), size.width,
                     MultilineBitmapFontLabel::kCenter, 2)) {
-                amount->setColor(Color3B{208, 55, 104});
+                amount->setColor(Color3B{176, 40, 84});
+                commerceart::fitWidth(*amount, size.width - 8);
             }
         } else {
             auto item = GameProfile::get().getItemWithId(cell.itemId);
@@ -180,11 +188,13 @@ void InAppOffersMenu::setAppearance() {
             ribbon->setAnchorPoint(Point(1, 1));
             ribbon->setPosition(Point(size.width, size.height));
             sprite->addChild(ribbon, 3);
-            sprite->addLabelWithBMFontPositionWidthAlignmentZ(
-                item->objectName(),
-                art::font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
-                Point(size.width / 2, size.height * 0.9f), size.width,
-                MultilineBitmapFontLabel::kCenter, 2);
+            if (auto name = sprite->addLabelWithBMFontPositionWidthAlignmentZ(
+                    item->objectName(),
+                    art::font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
+                    Point(size.width / 2, size.height * 0.9f), 3 * size.width,
+                    MultilineBitmapFontLabel::kCenter, 2)) {
+                commerceart::fitWidth(*name, size.width - 10);
+            }
             const bool coins = item->priceCoins() >= 1;
             auto mark = art::picture(coins ? "coin.png" : "diamond.png");
             mark->setPosition(Point(size.width / 2 + 20, size.height * 0.2f));

@@ -8,8 +8,8 @@
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
-#include "game/commerce/Commerce.h"
 #include "game/commerce/InAppOfferController.h"
+#include "game/commerce/Install.h"
 #include "game/commerce/MakerServices.h"
 #include "game/commerce/QuorKit.h"
 #include "game/data/GameState.h"
@@ -53,7 +53,7 @@ bool containsIgnoringCase(std::string_view text, std::string_view part) {
 }
 
 MakerServices* purchaseMakerServices() {
-    return dynamic_cast<MakerServices*>(Commerce::installed().get());
+    return commerce::services().get();
 }
 
 void setPopUpsBlocked(bool blocked) {

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "foundation/Log.h"
-#include "game/commerce/Commerce.h"
 #include "game/commerce/CrossPromotionManager.h"
 #include "game/commerce/CrossPromotionMenu.h"
 #include "game/commerce/GameCommerce.h"
@@ -24,6 +23,11 @@
 namespace boutique::commerce {
 
 namespace {
+
+std::shared_ptr<MakerServices>& installed() {
+    static std::shared_ptr<MakerServices> services;
+    return services;
+}
 
 constexpr ScreenKind kScreens[] = {
     ScreenKind::SpecialOfferMenu,   ScreenKind::MysteryBoxMenu,    ScreenKind::MysteryBoxInfoMenu,
@@ -66,7 +70,7 @@ void install() {
     services->observeMoney();
     // The catalogue reads the server's prices of an earlier run from the start.
     services->feedCatalogue();
-    Commerce::install(services);
+    installed() = services;
     GameServices::get().setCommerce(services);
     addScreens();
     // Made now, so that it hears the first statistics of the sibling games.
@@ -82,9 +86,13 @@ void uninstall() {
     InAppPurchaseManager::purge();
     InAppPurchaseManager::setCutPointForTesting(nullptr);
     InAppOfferController::purge();
-    if (!Commerce::installed()) return;
+    if (!installed()) return;
     GameServices::get().setCommerce(nullptr);
-    Commerce::install(nullptr);
+    installed().reset();
+}
+
+std::shared_ptr<MakerServices> services() {
+    return installed();
 }
 
 }  // namespace boutique::commerce

@@ -12,7 +12,9 @@
 #include "game/net/AdReportClient.h"
 #include "game/net/AnalyticsClient.h"
 #include "game/net/EventReporter.h"
+#include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
+#include "game/social/SocialState.h"
 #include "platform/Application.h"
 
 namespace boutique {
@@ -111,7 +113,7 @@ EventReporter& MakerServices::events() {
     if (!events_) {
         EventReporter::Hooks hooks;
         hooks.enabled = [] { return QuorSettings::settingForValue(kReportEventsSetting).asBool(); };
-        hooks.udid = [] { return ServerCommunicator::udid(); };
+        hooks.udid = [] { return social::state().udid(); };
         events_ = std::make_unique<EventReporter>(std::move(hooks), transport_);
     }
     return *events_;

@@ -70,9 +70,12 @@ void MysteryBoxMenu::loadMenu() {
         thumb->setAnchorPoint(Point(0.5f, 0.5f));
         thumb->setPosition(Point(w / 2, h / 2));
         cell->addChild(thumb, 1);
-        cell->addLabelWithBMFontPositionWidthAlignmentZ(
-            box->objectName(), art::font(kCellFont, kCellFontHd), Point(w / 2, 0.9f * h), w,
-            MultilineBitmapFontLabel::kCenter, 2);
+        // One line on the cell's dark band, drawn smaller where the name is long.
+        if (auto name = cell->addLabelWithBMFontPositionWidthAlignmentZ(
+                box->objectName(), art::font(kCellFont, kCellFontHd), Point(w / 2, 0.9f * h), 3 * w,
+                MultilineBitmapFontLabel::kCenter, 2)) {
+            commerceart::fitWidth(*name, w - 10);
+        }
         auto gem = art::picture("diamond.png");
         gem->setScale(0.8f);
         gem->setPosition(Point(w / 2 + 15, 0.75f * h));

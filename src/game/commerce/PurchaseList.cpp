@@ -19,7 +19,9 @@
 #include "game/play/HudLayer.h"
 #include "game/play/HudNumbers.h"
 #include "game/play/PopUpArt.h"
+#include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
+#include "game/social/SocialState.h"
 
 namespace boutique {
 
@@ -155,27 +157,31 @@ void PurchaseList::setAppearance() {
     auto& manager = InAppPurchaseManager::shared();
     const bool sale = manager.isSale();
     if (sale) {
-        const float h = ScreenProfile::getHorizontalScaleFactor();
-        const float v = ScreenProfile::getVerticalScaleFactor();
         const bool local = state && state->checkForLocalSpecialOffer();
         const std::string text =
             local ? "Ends: " + stringFromTimeInterval(manager.saleEndTimestamp() -
                                                       ServerCommunicator::time())
                   : "Ends: " + dateText(manager.saleEndTimestamp());
-        saleEndLabel_ = addWhiteLabelPositionFontSizeAlignLeftZ(text, Point(76 * h, 247 * v),
-                                                                14 * e, false, 20);
-        if (saleEndLabel_) saleEndLabel_->setRotation(ScreenProfile::isPad() ? 314 : 317);
+        // The sale's ribbon and its end sit in the frame's top left corner, above the packs
+        // and clear of the title; the end reads in white on the dark frame.
+        auto banner = art::picture("sale_obavijest.png");
+        banner->setAnchorPoint(Point(0, 1));
+        banner->setPosition(Point(10 * k, 295 * k));
+        banner->setScale(i);
+        background_->addChild(banner, 15);
+        saleEndLabel_ = TextLabel::labelWithString(text, "Helvetica-Bold", 10 * e);
+        if (saleEndLabel_) {
+            saleEndLabel_->setAnchorPoint(Point(0, 0.5f));
+            saleEndLabel_->setPosition(Point(16 * k, 256 * k));
+            saleEndLabel_->setColor(Color3B{255, 255, 255});
+            saleEndLabel_->setScale(1 / i);
+            background_->addChild(saleEndLabel_, 20);
+        }
         if (local) {
             timeTillEnd_ = saleEndLabel_;
             scheduleMember<PurchaseList, void()>("updateTimeTillEndLbl",
                                                  &PurchaseList::updateTimeTillEndLbl, 1.0f);
         }
-        auto banner = art::picture("sale_obavijest.png");
-        banner->setAnchorPoint(Point(0, 1));
-        banner->setPosition(Point(0, 320 * v));
-        banner->setScaleX(ScreenProfile::getImageHorizontalScaleFactor());
-        banner->setScaleY(ScreenProfile::getImageVerticalScaleFactor());
-        addChild(banner, 15);
     }
     buildRows(*panel, sale);
     if (gems()) buildVideoArea();
@@ -193,11 +199,14 @@ void PurchaseList::buildRows(Node& panel, bool sale) {
         item->setPosition(slot < 3 ? Point(99 * p, (156 - 61 * slot) * p)
                                    : Point(288 * p, (339 - 61 * slot) * p));
         item->setTag(tagForSlot(slot));
+        // One line over the price, drawn smaller where the number is long.
         if (auto amount = item->addLabelWithBMFontPositionWidthAlignmentZ(
                 HudNumbers::grouped(row.amount) + (gems() ? " gems" : " coins"),
                 art::font("Cooper_Std_White_Regular_16.fnt", "Cooper_Std_White_Regular_32.fnt"),
-                Point(62 * p, 40 * p), 110 * p, MultilineBitmapFontLabel::kLeft, 5)) {
-            amount->setColor(Color3B{208, 55, 101});
+                Point(62 * p, 38 * p), 300 * p, MultilineBitmapFontLabel::kLeft, 5)) {
+            amount->setColor(Color3B{176, 40, 84});
+            const float width = amount->getContentSize().width * amount->getScale();
+            if (width > 108 * p) amount->setScale(amount->getScale() * 108 * p / width);
         }
         auto price = TextLabel::labelWithString(row.priceText, "Helvetica-Bold",
                                                 11 * ScreenProfile::getFontScaleFactor());
@@ -210,18 +219,37 @@ void PurchaseList::buildRows(Node& panel, bool sale) {
             gems() ? "Get Gems" : "Get Coins",
             art::font("Cooper_Std_White_Regular_10.fnt", "Cooper_Std_White_Regular_20.fnt"),
             Point(141 * p, 18 * p), 104 * p, MultilineBitmapFontLabel::kCenter, 5);
-        auto picture =
-            art::picture((gems() ? "diamond" : "coins") + std::to_string(slot + 2) + ".png");
+        // The larger the pack, the larger the heap in its picture.
+        auto picture = art::picture((gems() ? "diamond" : "coins") +
+                                    std::to_string(tagForSlot(slot) + 2) + ".png");
         picture->setAnchorPoint(Point(0.5f, 0.5f));
-        picture->setPosition(Point(31 * k, 33 * k));
-        picture->setScale(0.4f);
+        picture->setPosition(Point(31 * k, 30 * k));
+        const float tall = picture->getContentSize().height;
+        if (tall > 0) picture->setScale(36 * k / tall);
         item->addChild(picture, 4);
         const std::string badge = badgeForSlot(slot, sale);
         if (!badge.empty()) {
+            // A sticker on the cell's lower left corner, over the picture's corner only.
             auto mark = art::picture(badge);
-            mark->setAnchorPoint(Point(0, 0));
-            mark->setPosition(Point(0, 0));
+            mark->setAnchorPoint(Point(0.5f, 0.5f));
+            mark->setPosition(Point(4 * k, 15 * k));
             item->addChild(mark, 6);
+            // A sale's badge carries its discount in ink on its white middle.
+            if (sale) {
+                const Size size = mark->getContentSize();
+                if (auto off = mark->addLabelWithBMFontPositionWidthAlignmentZ(
+                        slot == 0 ? "40%" : "30%",
+                        art::font("Myriad_Pro_White_Bold_10.fnt", "Myriad_Pro_White_Bold_20.fnt"),
+                        Point(size.width / 2, size.height / 2) *
+                            ScreenProfile::getImageScaleFactor(),
+                        size.width, MultilineBitmapFontLabel::kCenter, 1)) {
+                    off->setColor(Color3B{74, 42, 60});
+                    const float width = off->getContentSize().width * off->getScale();
+                    if (width > 0.6f * size.width) {
+                        off->setScale(off->getScale() * 0.6f * size.width / width);
+                    }
+                }
+            }
         }
         rows.push_back(item);
     }
@@ -278,7 +306,7 @@ void PurchaseList::buyLuckyCharms(MenuItem* item) {
     if (!item || closed_) return;
     const int tag = item->getTag();
     if (gems() && (tag == kOfferWallTag || tag == kVideoTag)) {
-        if (!ServerCommunicator::isQuorIdDefined()) {
+        if (!social::state().isQuorIdDefined()) {
             showShoudRegisterMenu();
         } else if (tag == kOfferWallTag) {
             SuperSonicManager::get().showOfferWall();

@@ -7,15 +7,28 @@
 
 #include "engine/Director.h"
 #include "engine/DrawContext.h"
+#include "engine/ScreenProfile.h"
+#include "engine/Sprite.h"
 #include "engine/TextLabel.h"
 #include "engine/TouchDispatcher.h"
+#include "game/kit/ui/TextColors.h"
+#include "game/play/PopUpArt.h"
 
 namespace boutique {
 
 namespace {
 
 constexpr float kPadding = 14;
-constexpr float kButtonHeight = 36;
+// The plate of "general_pop_up_bg.png" (340 x 180 of its 480 x 320, 25 below its middle), the
+// room the ribbon takes at its top and where the button stands, in the phone's points.
+constexpr float kPlateWidth = 340;
+constexpr float kPlateHeight = 180;
+constexpr float kPlateBelow = 25;
+constexpr float kRibbonBelow = 26;
+constexpr float kButtonFromBottom = 30;
+constexpr float kButtonScale = 1.2f;
+// White on the dark plate.
+constexpr Color3B kMessageColor{255, 255, 255};
 constexpr int kTicks = 12;
 constexpr float kTurnsPerSecond = 1;
 // Before every other layer, the waiting overlay included.
@@ -54,32 +67,64 @@ QuorAlertView::QuorAlertView(std::string title, std::string message, std::string
       buttonText_(std::move(buttonText)),
       delegate_(std::move(delegate)) {
     setIsTouchEnabled(true);
-    const Size text(kWidth - 2 * kPadding, 0);
-    titleLabel_ = TextLabel::labelWithString(title_, text, TextLabel::HAlignment::Center,
-                                             TextLabel::LineBreak::WordWrap, "Helvetica-Bold", 17);
-    messageLabel_ = TextLabel::labelWithString(message_, text, TextLabel::HAlignment::Center,
-                                               TextLabel::LineBreak::WordWrap, "Helvetica", 15);
-    buttonLabel_ = TextLabel::labelWithString(buttonText_, "Helvetica-Bold", 17);
-    addChild(titleLabel_);
-    addChild(messageLabel_);
-    addChild(buttonLabel_);
+    const float e = ScreenProfile::getEnlargingScaleFactor();
+    const float f = ScreenProfile::getFontScaleFactor();
+    panelPicture_ = art::picture("general_pop_up_bg.png");
+    header_ = art::picture("header_quest.png");
+    buttonPicture_ = art::picture("button1.png");
+    addChild(panelPicture_, 0);
+    addChild(header_, 1);
+    addChild(buttonPicture_, 1);
+    const Size text((kPlateWidth - 2 * kPadding) * e, 0);
+    titleLabel_ = TextLabel::labelWithString(title_, "Helvetica-Bold", 15 * f);
+    messageLabel_ =
+        TextLabel::labelWithString(message_, text, TextLabel::HAlignment::Center,
+                                   TextLabel::LineBreak::WordWrap, "Helvetica-Bold", 13 * f);
+    buttonLabel_ = TextLabel::labelWithString(buttonText_, "Helvetica-Bold", 14 * f);
+    titleLabel_->setColor(kInkText);
+    messageLabel_->setColor(kMessageColor);
+    buttonLabel_->setColor(kInkText);
+    addChild(titleLabel_, 2);
+    addChild(messageLabel_, 2);
+    addChild(buttonLabel_, 2);
     layout();
 }
 
 void QuorAlertView::layout() {
     const Size view = Director::get().getWinSize();
     setContentSize(view);
-    const float titleHeight = titleLabel_->getContentSize().height;
-    const float messageHeight = messageLabel_->getContentSize().height;
-    const float height = kPadding * 4 + titleHeight + messageHeight + kButtonHeight;
-    panel_ = Rect((view.width - kWidth) / 2, (view.height - height) / 2, kWidth, height);
-    button_ = Rect(panel_.minX() + kPadding, panel_.minY() + kPadding, kWidth - 2 * kPadding,
-                   kButtonHeight);
-    const float middle = panel_.minX() + kWidth / 2;
-    titleLabel_->setPosition(Point(middle, panel_.maxY() - kPadding - titleHeight / 2));
-    messageLabel_->setPosition(
-        Point(middle, panel_.maxY() - 2 * kPadding - titleHeight - messageHeight / 2));
-    buttonLabel_->setPosition(Point(middle, button_.minY() + kButtonHeight / 2));
+    const float e = ScreenProfile::getEnlargingScaleFactor();
+    const float i = ScreenProfile::getImageScaleFactor();
+    // The notice picture holds its plate below its middle (design points of the phone).
+    const Point middle(view.width / 2, view.height / 2);
+    panelPicture_->setAnchorPoint(Point(0.5f, 0.5f));
+    panelPicture_->setPosition(middle);
+    panelPicture_->setScale(i);
+    panel_ = Rect(middle.x - kPlateWidth / 2 * e, middle.y - (kPlateBelow + kPlateHeight / 2) * e,
+                  kPlateWidth * e, kPlateHeight * e);
+    header_->setAnchorPoint(Point(0.5f, 0.5f));
+    header_->setPosition(Point(middle.x, panel_.maxY()));
+    header_->setScale(0.75f * i);
+    titleLabel_->setPosition(Point(middle.x, panel_.maxY() + 2 * e));
+    const float ribbon = header_->getContentSize().width * header_->getScale() * 0.7f;
+    const float titleWidth = titleLabel_->getContentSize().width;
+    if (titleWidth > ribbon && titleWidth > 0) titleLabel_->setScale(ribbon / titleWidth);
+
+    buttonPicture_->setAnchorPoint(Point(0.5f, 0.5f));
+    buttonPicture_->setPosition(Point(middle.x, panel_.minY() + kButtonFromBottom * e));
+    buttonPicture_->setScale(i * kButtonScale);
+    const Size button = buttonPicture_->getContentSize() * (i * kButtonScale);
+    button_ = Rect(middle.x - button.width / 2, buttonPicture_->getPosition().y - button.height / 2,
+                   button.width, button.height);
+    buttonLabel_->setPosition(Point(middle.x, buttonPicture_->getPosition().y));
+
+    // The message between the ribbon and the button, drawn smaller if it is long.
+    const float top = panel_.maxY() - kRibbonBelow * e;
+    const float bottom = button_.maxY() + kPadding / 2 * e;
+    const float room = std::max(top - bottom, 1.0f);
+    const float height = messageLabel_->getContentSize().height;
+    if (height > room) messageLabel_->setScale(room / height);
+    messageLabel_->setPosition(Point(middle.x, (top + bottom) / 2));
 }
 
 void QuorAlertView::registerWithTouchDispatcher() {
@@ -104,9 +149,8 @@ void QuorAlertView::dismiss() {
 }
 
 void QuorAlertView::draw(DrawContext& context) {
+    // The game under the notice is dimmed; the notice is its pictures.
     context.fillRect(Rect(Point(), getContentSize()), Color4B{0, 0, 0, 128});
-    context.fillRect(panel_, Color4B{20, 24, 40, 235});
-    context.fillRect(button_, Color4B{70, 90, 150, 255});
 }
 
 // --- Activity indicator --------------------------------------------------------------------

@@ -1,7 +1,8 @@
 #pragma once
-// A small kit of the maker's: an alert with one button, and a spinning activity indicator laid
-// over the game's view, whatever scene runs. One indicator at most is shown at a time. Main
-// thread only.
+// A small kit of the maker's: an alert with one button, drawn as the game's other notices are
+// (the dark plate under a rose ribbon with its title, a rose button), and a spinning activity
+// indicator laid over the game's view, whatever scene runs. One indicator at most is shown at a
+// time. Main thread only.
 
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 
 namespace boutique {
 
+class Sprite;
 class TextLabel;
 
 // The alert: a dark panel with the title, the message and one button, over a dimmed view. It
@@ -20,7 +22,6 @@ class TextLabel;
 class QuorAlertView : public Layer {
 public:
     using Delegate = std::function<void(int buttonIndex)>;
-    static constexpr float kWidth = 280;
 
     QuorAlertView(std::string title, std::string message, std::string buttonText,
                   Delegate delegate);
@@ -44,6 +45,7 @@ private:
     std::string title_, message_, buttonText_;
     Delegate delegate_;
     std::shared_ptr<TextLabel> titleLabel_, messageLabel_, buttonLabel_;
+    std::shared_ptr<Sprite> panelPicture_, header_, buttonPicture_;
     Rect panel_, button_;
     bool dismissed_ = false;
 };

@@ -12,6 +12,7 @@
 #include "game/kit/ui/ScrollLayer.h"
 #include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
+#include "game/play/HudNumbers.h"
 #include "game/play/HudScreens.h"
 
 namespace boutique {
@@ -48,10 +49,12 @@ void SpecialOfferMenu::setAppearance() {
     layout.figure = "special_offer_zena1.png";
     layout.text = "Check out this awesome items at limited-time prices!";
     frame_ = commerceart::offerFrame(*popUpNode_, layout, weakCall(&SpecialOfferMenu::exitMenu));
+    // The sale's ribbon in the frame's top left corner, clear of the title and the cells.
+    const float k = art::k();
     auto notice = art::picture("sale_obavijest.png");
     notice->setAnchorPoint(Point(0, 1));
-    notice->setPosition(Point(0, popUpNode_->getContentSize().height));
-    popUpNode_->addChild(notice, 3);
+    notice->setPosition(Point(10 * k, 295 * k));
+    frame_.background->addChild(notice, 15);
 
     auto self = std::static_pointer_cast<SpecialOfferMenu>(shared_from_this());
     const bool pad = ScreenProfile::isPad();
@@ -61,10 +64,14 @@ void SpecialOfferMenu::setAppearance() {
         auto cell = commerceart::listCell(x);
         frame_.list->addChild(cell);
         const Size size = cell->getContentSize();
-        cell->addLabelWithBMFontPositionWidthAlignmentZ(
-            object.objectName(),
-            art::font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
-            pad ? Point(60, 157) : Point(55, 148), 100 * d, MultilineBitmapFontLabel::kCenter, 2);
+        // A long name is drawn smaller on one line across the cell's band.
+        if (auto name = cell->addLabelWithBMFontPositionWidthAlignmentZ(
+                object.objectName(),
+                art::font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
+                pad ? Point(60, 157) : Point(55, 148), 300 * d, MultilineBitmapFontLabel::kCenter,
+                2)) {
+            commerceart::fitWidth(*name, size.width - 10);
+        }
         if (auto thumb = CharacterProfile::getThumb(object.objectId())) {
             thumb->setAnchorPoint(Point(0.5f, 0.5f));
             thumb->setPosition(Point(size.width / 2, size.height / 2 - 10));
@@ -95,11 +102,13 @@ void SpecialOfferMenu::setAppearance() {
         second->setScale(large);
         second->setPosition(Point(78, 110));
         cell->addChild(second, 2);
+        // The price ends left of its coin and is drawn smaller where it is long.
         if (auto price = cell->addLabelWithBMFontPositionWidthAlignmentZ(
-                std::to_string(now),
+                HudNumbers::grouped(now),
                 art::font("Myriad_pro_semibold_18.fnt", "Myriad_pro_semibold_36.fnt"),
-                Point(65, 106), 60 * d, MultilineBitmapFontLabel::kRight, 2)) {
-            price->setColor(Color3B{208, 55, 104});
+                Point(65, 106), 300 * d, MultilineBitmapFontLabel::kRight, 2)) {
+            price->setColor(Color3B{176, 40, 84});
+            commerceart::fitWidth(*price, 0.58f * size.width);
         }
         auto buy = art::button("pink_btn.png", "pink_btn_selected.png",
                                MenuItem::bind(self, &SpecialOfferMenu::buyItem));

@@ -99,13 +99,16 @@ void CityMenu::setAppearance() {
     background_->setAnchorPoint(Point(0.5f, 0.5f));
     background_->setPosition(win.width / 2, win.height / 2 - 5);
     addChild(background_);
-    if (ScreenProfile::isIPhone5()) setScaleX(1.18f);
+    // The tall screen's map is the phone's, widened: the map itself (its bar with it) is
+    // widened about its middle (below), as the layer widened from the screen's left edge left
+    // the store showing down the left side.
+    const float wider = ScreenProfile::isIPhone5() ? 1.18f : 1.0f;
 
     if (auto bar = Sprite::createWithFile(picture("city_bar_bg.png"))) {
         bar->setAnchorPoint(Point(0, 0));
         bar->setPosition(0, 87);
         bar->setScaleY(2.0f);
-        bar->setScaleX(1.15f / getScaleX());
+        bar->setScaleX(1.15f);
         background_->addChild(bar);
     }
 
@@ -133,6 +136,7 @@ void CityMenu::setAppearance() {
     background_->addChild(mallMenu_);
 
     background_->setScale(ScreenProfile::isPad() ? 1.0f : 0.94f);
+    background_->setScaleX(background_->getScaleX() * wider);
 
     auto state = GameState::get();
     if (!state) return;

@@ -10,6 +10,7 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/kit/services/GameServices.h"
+#include "game/kit/ui/TextColors.h"
 #include "game/menus/MenuArt.h"
 #include "game/play/HudLayer.h"
 #include "game/play/PlayHud.h"
@@ -18,8 +19,16 @@ namespace boutique {
 
 namespace {
 constexpr Color3B kRowColor{88, 89, 91};
-constexpr Color3B kCaptionColor{91, 78, 87};
+// Ink on the gold and sky buttons.
+constexpr Color3B kCaptionColor = kInkText;
 constexpr Color3B kDisabledCaptionColor{241, 242, 242};
+
+// A caption on one line across its button, shrunk if it is wider than nine tenths of it.
+void fitOnButton(Node& caption, const Node& button) {
+    const float room = button.getContentSize().width * 0.9f;
+    const float wide = caption.getContentSize().width * caption.getScaleX();
+    if (wide > room && wide > 0) caption.setScale(caption.getScale() * room / wide);
+}
 
 // A button picture with its "-hd" twin on HD screens, as the expand buttons are chosen.
 std::string buttonPicture(const std::string& normal) {
@@ -56,7 +65,7 @@ void ExpandStoreMenu::loadMenu() {
                 "Expand!",
                 menuart::font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
                 Point(170, 26) * D, 240 * E, 0, 10)) {
-            title->setColor(Color3B{109, 74, 92});
+            title->setColor(kInkText);
             title->setScale(title->getScale() / 0.75f);
         }
     }
@@ -65,8 +74,9 @@ void ExpandStoreMenu::loadMenu() {
                              static_cast<int>(size_.width), static_cast<int>(size_.height)),
             menuart::font("Myriad_Pro_Semibold_11.fnt", "Myriad_Pro_Semibold_22.fnt"))) {
         line->setAnchorPoint(Point(0.5f, 0.5f));
-        line->setPosition(Point(233, 205) * D);
-        // Over the inner panel, which comes next.
+        // Over the inner panel, which comes next, inside its top edge (at 205) above the
+        // first requirement.
+        line->setPosition(Point(233, 194) * D);
         background->addChild(line, 1);
     }
 
@@ -141,8 +151,9 @@ void ExpandStoreMenu::loadMenu() {
     const std::string coinCaption =
         expandCoinsObj_ ? stringWithFormat("Expand %d", expandCoinsObj_->priceCoins()) : "Expand";
     if (auto caption = coinButton_->addLabelWithBMFontPositionWidthAlignmentZ(
-            coinCaption, captionFont, Point(60, 14) * D, 200, 0, 0)) {
+            coinCaption, captionFont, Point(60, 14) * D, 0, 0, 0)) {
         caption->setColor(coinsAllowed ? kCaptionColor : kDisabledCaptionColor);
+        fitOnButton(*caption, *coinButton_);
     }
     coinButton_->setIsEnabled(coinsAllowed);
 
@@ -156,8 +167,9 @@ void ExpandStoreMenu::loadMenu() {
         expandGemsObj_ ? stringWithFormat("Instant expand %d", expandGemsObj_->priceGems())
                        : "Instant expand";
     if (auto caption = gemButton_->addLabelWithBMFontPositionWidthAlignmentZ(
-            gemCaption, captionFont, Point(75, 14) * D, 200, 0, 0)) {
+            gemCaption, captionFont, Point(75, 14) * D, 0, 0, 0)) {
         caption->setColor(expandGemsObj_ ? kCaptionColor : kDisabledCaptionColor);
+        fitOnButton(*caption, *gemButton_);
     }
     gemButton_->setIsEnabled(expandGemsObj_ != nullptr);
     if (!expandGemsObj_) gemButton_->setOpacity(128);

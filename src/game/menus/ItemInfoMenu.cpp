@@ -12,6 +12,7 @@
 #include "game/data/CharacterProfile.h"
 #include "game/data/ItemObject.h"
 #include "game/kit/ui/TextButton.h"
+#include "game/kit/ui/TextColors.h"
 #include "game/menus/MenuArt.h"
 #include "game/menus/ShopBuying.h"
 #include "game/menus/ShopCatalogue.h"
@@ -20,7 +21,7 @@
 namespace boutique {
 
 namespace {
-constexpr Color3B kNameColor{109, 74, 92};
+constexpr Color3B kNameColor = kInkText;
 }  // namespace
 
 std::string InfoMenu::speedText(float timeReduceFactor) {

@@ -21,6 +21,7 @@
 #include "game/data/OrderedItem.h"
 #include "game/data/StoreObject.h"
 #include "game/kit/services/GameServices.h"
+#include "game/kit/ui/TextColors.h"
 #include "game/play/Achievments.h"
 #include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
@@ -33,7 +34,19 @@ namespace boutique {
 
 namespace {
 
-constexpr Color3B kMerchCaptionColor{109, 74, 92};
+constexpr Color3B kMerchCaptionColor = kInkText;
+// The time left lies on the pop-up's dark panel, under the bar.
+constexpr Color3B kTimeLeftColor{255, 244, 232};
+// The pop-up's art (480 x 320 at 1x) frames its panel from (70, 45) to (410, 225). The close
+// button sits in the panel's top right corner; the buttons stand in a column left of it, far
+// enough for the gem price on a button's corner to clear it.
+const Point kClosePosition{376, 185};
+constexpr float kButtonColumnX = 250;
+// The garment's frame, and the hint of what holds the goods across the frame's top.
+const Point kBoxPosition{108, 95};
+const Point kHintPosition{112, 185};
+// The bar and the time left under the frame, clear of the button column.
+constexpr float kBarMiddleX = 168;
 
 std::shared_ptr<MultilineBitmapFontLabel> caption(Node& parent, const std::string& text, Point at,
                                                   float width, int z, int tag = -1) {
@@ -72,7 +85,7 @@ Point MerchStatusMenu::getNextPosition() {
     const int n = count_++;
     const bool producing = machine_ && machine_->currentState() == Machine::kProducing;
     const float y = producing ? 178.0f - 40.0f * float(n) : 170.0f - 50.0f * float(n);
-    return Point(272, y) * art::k();
+    return Point(kButtonColumnX, y) * art::k();
 }
 
 void MerchStatusMenu::addGemPrice(MenuItem& button, int price, int z) {
@@ -114,13 +127,13 @@ void MerchStatusMenu::setAppearance() {
                              : type == 1 ? "racks_needed.png"
                                          : "perfume_counter_needed.png");
     hint->setAnchorPoint(Point(0, 0));
-    hint->setPosition(Point(282, 225) * k);
-    background->addChild(hint, 50);
+    hint->setPosition(kHintPosition * k);
+    background->addChild(hint, 55);
 
     auto close = art::button("x_button_round.png", "x_button_round_selected.png",
                              MenuItem::bind(self, &MerchStatusMenu::exitMenu));
     close->setAnchorPoint(Point(0, 0));
-    close->setPosition(Point(390, 250) * k);
+    close->setPosition(kClosePosition * k);
 
     buyButton_ = art::button("button2.png", "button2_selected.png",
                              MenuItem::bind(self, &MerchStatusMenu::placeInStoreOrInstantBuy));
@@ -176,12 +189,13 @@ void MerchStatusMenu::setAppearance() {
 
     auto box = art::picture("order_bg.png");
     box->setAnchorPoint(Point(0, 0));
-    box->setPosition(Point(108, 95) * k);
+    box->setPosition(kBoxPosition * k);
     background->addChild(box, 50);
     if (auto thumb = CharacterProfile::getThumb(merchId)) {
-        thumb->setAnchorPoint(Point(0, 0));
-        thumb->setPosition(Point(7 * ScreenProfile::getHorizontalScaleFactor(),
-                                 7 * ScreenProfile::getVerticalScaleFactor()));
+        // In the middle of the frame, below the hint across its top.
+        const Size boxSize = box->getContentSize();
+        thumb->setAnchorPoint(Point(0.5f, 0.5f));
+        thumb->setPosition(Point(boxSize.width / 2, boxSize.height * 0.42f));
         box->addChild(thumb, 50);
     }
 
@@ -195,13 +209,14 @@ void MerchStatusMenu::setAppearance() {
             art::font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
             Point(headerSize.width * 0.5f, headerSize.height * 0.45f), headerSize.width * 0.85f * e,
             MultilineBitmapFontLabel::kCenter, 10)) {
-        (void)name;
+        // Ink on the pink ribbon, as every ribbon's title.
+        name->setColor(kInkText);
     }
 
     if (state == Machine::kProducing) {
         auto back = art::picture("order_progress_bar_back.png");
         back->setAnchorPoint(Point(0.5f, 0));
-        back->setPosition(Point(175, 74) * k);
+        back->setPosition(Point(kBarMiddleX, 74) * k);
         background->addChild(back, 50, kBarBackTag);
         timer_ = ProgressTimer::progressWithFile(ScreenProfile::chooseResourceHdImage(
             "order_progress_bar_front.png", art::hdName("order_progress_bar_front.png")));
@@ -215,8 +230,8 @@ void MerchStatusMenu::setAppearance() {
         timeLeftLabel_ = BitmapFontLabel::labelWithStringFntFile(
             "", art::font("Cooper Std_black_white_11.fnt", "Cooper Std_black_white_22.fnt"));
         if (timeLeftLabel_) {
-            timeLeftLabel_->setPosition(Point(175, 60) * k);
-            timeLeftLabel_->setColor(kMerchCaptionColor);
+            timeLeftLabel_->setPosition(Point(kBarMiddleX, 60) * k);
+            timeLeftLabel_->setColor(kTimeLeftColor);
             background->addChild(timeLeftLabel_, 60);
         }
         scheduleMember("updateStatus", &MerchStatusMenu::updateStatus);

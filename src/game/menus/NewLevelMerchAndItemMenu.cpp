@@ -101,8 +101,10 @@ void NewLevelMerchAndItemMenu::setAppearance() {
     if (auto line = BitmapFontLabel::labelWithStringFntFile(
             "  Congratulations\nyou've reached level:",
             art::font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt"))) {
-        line->setPosition(Point(210 * k, 252 * k));
+        line->setPosition(Point(214 * k, 252 * k));
         line->setColor(kDarkPink);
+        // Both lines within the ribbon's pink panel, left of the level's number.
+        line->setScale(line->getScale() * 0.84f);
         background_->addChild(line, 3);
     }
     if (auto number = BitmapFontLabel::labelWithStringFntFile(

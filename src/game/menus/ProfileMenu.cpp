@@ -97,7 +97,9 @@ void ProfileMenu::setAppearance() {
         if (auto label = BitmapFontLabel::labelWithStringFntFile("Level " + std::to_string(level),
                                                                  titleFont)) {
             label->setAnchorPoint(Point(0.5f, 0.5f));
-            label->setPosition(115 * k, 57 * k);
+            // Along the middle of the sash's band (content/art/ui.svg: its corners at 20-99 %
+            // of the picture's width, rising at 41 degrees).
+            label->setPosition(89 * k, 53 * k);
             label->setRotation(319);
             label->setColor(kLabelColor);
             ribbon->addChild(label);

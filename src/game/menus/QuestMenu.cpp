@@ -14,6 +14,7 @@
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/kit/ui/ScrollLayer.h"
 #include "game/kit/ui/TextButton.h"
+#include "game/kit/ui/TextColors.h"
 #include "game/menus/MenuArt.h"
 #include "game/play/HudLayer.h"
 #include "game/play/Quests.h"
@@ -23,7 +24,7 @@ namespace boutique {
 
 namespace {
 
-constexpr Color3B kTitleColor{109, 74, 92};
+constexpr Color3B kTitleColor = kInkText;
 constexpr Color3B kGreyColor{88, 89, 91};
 constexpr Color3B kRewardColor{251, 223, 235};
 constexpr int kLabelZ = 10;

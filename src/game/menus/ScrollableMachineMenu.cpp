@@ -53,6 +53,8 @@ constexpr Color3B kTabColor = kInkText;
 constexpr Color3B kSelectedTabShade{205, 205, 205};
 constexpr Color3B kCardNumberColor = kInkText;
 constexpr Color3B kTimeColor{125, 0, 74};
+// The width (card units) a card's name may take, up to its price.
+constexpr float kNameRoom = 76;
 
 const char* const kTabTitles[] = {"Casual", "Formal", "Sport", "Glamour", "Other", "All"};
 
@@ -387,13 +389,20 @@ std::shared_ptr<MenuItem> ScrollableMachineMenu::makeCard(int index, bool fromLo
     }
     const std::string nameFont =
         art::font("Myriad_Pro_Semibold_11.fnt", "Myriad_Pro_Semibold_22.fnt");
-    label(*card, merch->objectName(), nameFont, Point(15, 105) * k, 110,
-          MultilineBitmapFontLabel::kLeft);
+    // One line left of the price: a long name shrinks rather than wrapping onto the pieces'
+    // count below it.
+    if (auto name = label(*card, merch->objectName(), nameFont, Point(15, 105) * k, 0,
+                          MultilineBitmapFontLabel::kLeft)) {
+        const float room = kNameRoom * k;
+        const float wide = name->getContentSize().width * name->getScaleX();
+        if (wide > room) name->setScale(name->getScale() * room / wide);
+    }
 
     if (!open) {
-        label(*card, stringWithFormat("Level %d", merch->unlockLevel()),
-              art::font("Cooper Std_black_white_9.fnt", "Cooper Std_black_white_18.fnt"),
-              Point(112, 82) * k, 48, MultilineBitmapFontLabel::kCenter);
+        colour(label(*card, stringWithFormat("Level %d", merch->unlockLevel()),
+                     art::font("Cooper Std_black_white_9.fnt", "Cooper Std_black_white_18.fnt"),
+                     Point(112, 82) * k, 48, MultilineBitmapFontLabel::kCenter),
+               kInkText);
     } else {
         label(*card, HudNumbers::grouped(merch->priceCoins()), nameFont, Point(134, 105) * k, 40,
               MultilineBitmapFontLabel::kRight);

@@ -7,12 +7,13 @@
 #include "engine/Sprite.h"
 #include "game/kit/SystemVersion.h"
 #include "game/kit/sound/GameSettings.h"
+#include "game/kit/ui/TextColors.h"
 #include "game/menus/MenuArt.h"
 
 namespace boutique {
 
 namespace {
-constexpr Color3B kSettingsLabelColor{109, 74, 92};
+constexpr Color3B kSettingsLabelColor = kInkText;
 }  // namespace
 
 std::shared_ptr<SettingsMenu> SettingsMenu::create() {

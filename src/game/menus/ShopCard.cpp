@@ -24,6 +24,22 @@ namespace {
 
 constexpr Color3B kCardNameColor{132, 87, 110};
 constexpr Color3B kPriceColor = kInkText;
+// The widths (card units) a card's name may take: the card less its rounded corners; on a
+// wide card, up to its class icon.
+constexpr float kNameRoom = 70;
+constexpr float kWideNameRoom = 96;
+// The coin before a price, and where the price starts after it.
+constexpr float kCoinScale = 0.8f;
+constexpr float kPriceLeft = 23;
+
+// Shrinks a label, both ways alike, until it is no wider than `room`.
+void fitWidth(Node& label, float room) {
+    const float wide = label.getContentSize().width * label.getScaleX();
+    if (wide <= room || wide <= 0) return;
+    const float by = room / wide;
+    label.setScaleX(label.getScaleX() * by);
+    label.setScaleY(label.getScaleY() * by);
+}
 
 const ItemObject* asItem(const ProfileObject& entry) {
     return dynamic_cast<const ItemObject*>(&entry);
@@ -59,24 +75,27 @@ std::string machineClassIcon(int merchClass) {
     }
 }
 
+// The card's words on its cream are the name's colour: the fonts are white.
+void addCardWords(ImageMenuItem& card, const std::string& text, const std::string& font, Point at,
+                  float width) {
+    if (auto words = card.addLabelWithBMFontPositionWidthAlignmentZ(
+            text, font, at, width, MultilineBitmapFontLabel::kRight, 10)) {
+        words->setColor(kCardNameColor);
+    }
+}
+
 void addMachineSpeed(ImageMenuItem& card, const ItemObject& machine, float s, float e) {
     const int faster = ShopCatalogue::percent(1.0f - machine.timeReduceFactor());
     if (faster != 0) {
-        card.addLabelWithBMFontPositionWidthAlignmentZ(std::to_string(faster) + "%", boostFont(),
-                                                       Point(119 * s, 26 * s), 50 * e,
-                                                       MultilineBitmapFontLabel::kRight, 10);
-        card.addLabelWithBMFontPositionWidthAlignmentZ("faster", smallFont(),
-                                                       Point(119 * s, 16 * s), 50 * e,
-                                                       MultilineBitmapFontLabel::kRight, 10);
+        addCardWords(card, std::to_string(faster) + "%", boostFont(), Point(119 * s, 26 * s),
+                     50 * e);
+        addCardWords(card, "faster", smallFont(), Point(119 * s, 16 * s), 50 * e);
     } else if (machine.quantityBoost() == 0) {
-        card.addLabelWithBMFontPositionWidthAlignmentZ("Basic", smallFont(), Point(119 * s, 16 * s),
-                                                       50 * e, MultilineBitmapFontLabel::kRight,
-                                                       10);
+        addCardWords(card, "Basic", smallFont(), Point(119 * s, 16 * s), 50 * e);
     } else {
         const int more = ShopCatalogue::percent(machine.quantityBoost() - 1.0f);
-        card.addLabelWithBMFontPositionWidthAlignmentZ(std::to_string(more) + "% more units",
-                                                       smallFont(), Point(118 * s, 24 * s), 40 * e,
-                                                       MultilineBitmapFontLabel::kRight, 10);
+        addCardWords(card, std::to_string(more) + "% more units", smallFont(),
+                     Point(118 * s, 24 * s), 40 * e);
     }
 }
 
@@ -174,13 +193,17 @@ std::shared_ptr<ImageMenuItem> ShopCard::build(const std::shared_ptr<ProfileObje
     } else {
         nameText = "Level " + std::to_string(entry->unlockLevel());
     }
+    // One line across the card's top, above the picture: a name longer than the card is
+    // shrunk to fit rather than wrapped, as a second line would run over the card's top or
+    // under its picture.
     if (auto name = card->addLabelWithBMFontPositionWidthAlignmentZ(
             nameText,
             menuart::font("Myriad_Pro_White_Semibold_11.fnt", "Myriad_Pro_White_Semibold_22.fnt"),
-            wide ? Point(55 * s, 68 * s) : Point(38 * s, 67 * s), 85 * e,
+            wide ? Point(55 * s, 68 * s) : Point(38 * s, 67 * s), 0,
             MultilineBitmapFontLabel::kCenter, 10)) {
         name->setColor(kCardNameColor);
         name->setScaleX(name->getScaleX() * 0.9f);
+        fitWidth(*name, (wide ? kWideNameRoom : kNameRoom) * s);
     }
 
     if (entry->fbLock()) {
@@ -191,7 +214,7 @@ std::shared_ptr<ImageMenuItem> ShopCard::build(const std::shared_ptr<ProfileObje
     } else if (unlocked && context.tab != ShopCatalogue::kExpand) {
         const bool coins = entry->priceCoins() >= 1;
         auto icon = menuart::pictureOrBlank(coins ? "coin.png" : "diamond.png");
-        icon->setScale(coins ? 1.0f : 0.5f);
+        icon->setScale(coins ? kCoinScale : 0.5f);
         icon->setAnchorPoint(Point(0, 0));
         icon->setPosition(Point(5 * s, 5 * s));
         card->addChild(icon, 10);
@@ -199,9 +222,11 @@ std::shared_ptr<ImageMenuItem> ShopCard::build(const std::shared_ptr<ProfileObje
                 HudNumbers::grouped(coins ? entry->priceCoins() : entry->priceGems()),
                 menuart::font("Myriad_Pro_Semibold_White_9.fnt",
                               "Myriad_Pro_Semibold_White_18.fnt"),
-                Point(20 * s, 11 * s), 50 * e, MultilineBitmapFontLabel::kLeft, 25)) {
-            // Above the gold bar of a card unlocked at this level, on the card's cream.
+                Point(kPriceLeft * s, 13 * s), 0, MultilineBitmapFontLabel::kLeft, 25)) {
+            // Beside the coin, level with its middle, above the gold bar of a card unlocked
+            // at this level and short of the info button, on the card's cream.
             amount->setColor(kPriceColor);
+            fitWidth(*amount, ((wide ? 62 : 50) * d - kPriceLeft * s));
         }
     }
 
@@ -235,9 +260,7 @@ std::shared_ptr<ImageMenuItem> ShopCard::build(const std::shared_ptr<ProfileObje
     }
 
     if (context.tab == ShopCatalogue::kSellers && item && item->saleBoost() != 0) {
-        card->addLabelWithBMFontPositionWidthAlignmentZ(entry->shopDescription(), smallFont(),
-                                                        Point(118 * s, 24 * s), 40 * e,
-                                                        MultilineBitmapFontLabel::kRight, 10);
+        addCardWords(*card, entry->shopDescription(), smallFont(), Point(118 * s, 24 * s), 40 * e);
     }
     if (item && CatalogueWords::equalsIgnoringCase(item->className(), "AirFreshener")) {
         if (auto boost = BitmapFontLabel::labelWithStringFntFile(
@@ -247,14 +270,14 @@ std::shared_ptr<ImageMenuItem> ShopCard::build(const std::shared_ptr<ProfileObje
             boost->setColor(kCardNameColor);
             card->addChild(boost, 10);
         }
-        card->addLabelWithBMFontPositionWidthAlignmentZ("sale boost", boostFont(),
-                                                        Point(119 * s, 16 * s), 50 * e,
-                                                        MultilineBitmapFontLabel::kRight, 10);
+        addCardWords(*card, "sale boost", boostFont(), Point(119 * s, 16 * s), 50 * e);
     }
     if (item && CatalogueWords::equalsIgnoringCase(item->className(), "Pet")) {
-        card->addLabelWithBMFontPositionWidthAlignmentZ(
-            "+" + std::to_string(item->extraXP()) + " xp per hour", boostFont(),
-            Point(104 * s, 20 * s), 40 * e, MultilineBitmapFontLabel::kCenter, 10);
+        if (auto words = card->addLabelWithBMFontPositionWidthAlignmentZ(
+                "+" + std::to_string(item->extraXP()) + " xp per hour", boostFont(),
+                Point(104 * s, 20 * s), 40 * e, MultilineBitmapFontLabel::kCenter, 10)) {
+            words->setColor(kCardNameColor);
+        }
     }
 
     card->setAnchorPoint(Point(0, 0));

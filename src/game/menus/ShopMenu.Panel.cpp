@@ -36,6 +36,7 @@ namespace boutique {
 namespace {
 
 constexpr Color3B kPanelTitleColor{125, 0, 74};
+constexpr Color3B kPanelTitleOnPanelColor{255, 244, 232};
 constexpr int kMoveActionTag = 0x5409;
 
 bool tutorialInState(int state) {
@@ -94,7 +95,9 @@ void FunctionalItemsMenu::setAppearance() {
     if (titleLbl_) {
         titleLbl_->setAnchorPoint(Point(0.5f, 0.5f));
         titleLbl_->setPosition(Point(win.width / 2, (pad ? 211 : 121) * e));
-        titleLbl_->setColor(kPanelTitleColor);
+        // On the phones the title lies on its pink ribbon; the pad's panel has none, and
+        // there the title is light on the panel's plum.
+        titleLbl_->setColor(pad ? kPanelTitleOnPanelColor : kPanelTitleColor);
         addChild(titleLbl_, 10);
     }
     setCurrentTabLbl();

@@ -14,6 +14,7 @@
 #include "game/data/GameState.h"
 #include "game/data/MerchandiseObject.h"
 #include "game/kit/ui/NotificationMenu.h"
+#include "game/kit/ui/TextColors.h"
 #include "game/menus/MenuArt.h"
 #include "game/play/HudLayer.h"
 #include "game/play/HudScreens.h"
@@ -22,7 +23,7 @@
 namespace boutique {
 
 namespace {
-constexpr Color3B kUnlockTitleColor{109, 74, 92};
+constexpr Color3B kUnlockTitleColor = kInkText;
 }  // namespace
 
 UnlockMerchMenu::Price UnlockMerchMenu::priceFor(const MerchandiseObject* merch,

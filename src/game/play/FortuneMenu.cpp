@@ -13,6 +13,7 @@
 #include "foundation/Random.h"
 #include "game/data/GameState.h"
 #include "game/kit/sound/SoundEngine.h"
+#include "game/kit/ui/TextColors.h"
 #include "game/play/HudLayer.h"
 #include "game/play/PopUpArt.h"
 
@@ -66,6 +67,14 @@ void FortuneMenu::init() {
     createWheel();
 }
 
+// The background's label helper places a label at a point divided by the screen's picture
+// scale; the pictures on the background are placed at the point itself. Words meant to sit
+// with those pictures (beside the wheel, over the prize's card) are handed the point
+// multiplied back, or on the pad they slid towards the wheel and under the card's top.
+Point FortuneMenu::onBackground(Point at) {
+    return at * ScreenProfile::getImageScaleFactor();
+}
+
 void FortuneMenu::setAppearance() {
     const float k = art::k();
     const Size win = Director::get().getWinSize();
@@ -101,7 +110,8 @@ void FortuneMenu::setAppearance() {
 
     auto addText = [&](const std::string& text, Point at, int z, int tag, bool hidden) {
         auto label = background_->addLabelWithBMFontPositionWidthAlignmentZ(
-            text, labelFont(), at, 200 * ScreenProfile::getEnlargingScaleFactor(), 0, z);
+            text, labelFont(), onBackground(at), 200 * ScreenProfile::getEnlargingScaleFactor(), 0,
+            z);
         if (!label) return;
         label->setTag(tag);
         label->setColor(Color3B{255, 255, 255});
@@ -117,7 +127,8 @@ void FortuneMenu::createWheel() {
     wheel_ = art::picture("wheel.png");
     wheel_->setAnchorPoint(Point(0.5f, 0.5f));
     wheel_->setPosition(Point(145 * k, 151 * k));
-    wheel_->setScale(ScreenProfile::getImageScaleFactor());
+    // The background it turns on is already scaled to the screen: scaled again, the pad's
+    // wheel outgrew its place and its rim ran over the words beside it.
     wheel_->setRotation(static_cast<float>(Random::arc4random() % 361));
     background_->addChild(wheel_, 25);
 }
@@ -297,30 +308,32 @@ void FortuneMenu::displayEarnings() {
     if (!prizeArt.empty()) {
         auto prize = art::picture(prizeArt);
         prize->setPosition(Point(345 * k, 156 * k));
-        prize->setScale(0.8f * ScreenProfile::getImageScaleFactor());
+        prize->setScale(0.8f);
         background_->addChild(prize, 30);
         prize->runAction(Sequence::create(
             {DelayTime::create(0.3f), ScaleTo::create(0.3f, 1.2f), ScaleTo::create(0.3f, 1.0f)}));
     }
     const float e = ScreenProfile::getEnlargingScaleFactor();
-    background_->addLabelWithBMFontPositionWidthAlignmentZ(
-        std::to_string(amount),
-        art::font("Myriad_pro_semibold_18.fnt", "Myriad_pro_semibold_36.fnt"),
-        Point(345 * k, 111 * k), 100 * e, 0, 30);
+    // The amount in ink on the prize's cream card; the words above the card, on the panel.
+    if (auto number = background_->addLabelWithBMFontPositionWidthAlignmentZ(
+            std::to_string(amount),
+            art::font("Myriad_pro_semibold_18.fnt", "Myriad_pro_semibold_36.fnt"),
+            onBackground(Point(345 * k, 111 * k)), 100 * e, 0, 30)) {
+        number->setColor(kInkText);
+    }
     auto won = background_->addLabelWithBMFontPositionWidthAlignmentZ(
         "You have won!",
         art::font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
-        Point(345 * k, 231 * k), 200 * e, 0, 30);
+        onBackground(Point(345 * k, 247 * k)), 200 * e, 0, 30);
     auto self = std::static_pointer_cast<FortuneMenu>(shared_from_this());
     auto collect = art::button(
         "button1.png", "button1_selected.png",
         MenuItem::bind(std::static_pointer_cast<PopUpLayer>(self), &PopUpLayer::exitMenu));
-    collect->setScale(ScreenProfile::getImageScaleFactor());
     collect->setPosition(Point(345 * k, 70 * k));
     auto caption = collect->addLabelWithBMFontPositionWidthAlignmentZ(
         "Collect", art::font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
         Point(42 * k, 13 * k), 200, 0, 20);
-    if (caption) caption->setColor(Color3B{109, 74, 92});
+    if (caption) caption->setColor(kInkText);
     buttons_->addChild(collect, 30);
     if (won) {
         won->setOpacity(0);

@@ -68,6 +68,7 @@ public:
     static constexpr int kSpinTheWheelTag = 15;
 
 private:
+    static Point onBackground(Point at);
     // A touch in `background`'s space (where the wheel's position is).
     Point inWheelSpace(const Touch& touch) const;
 

@@ -403,9 +403,10 @@ void GameLayer::showSocialNotification() {
     const Size win = ScreenProfile::pointSize();
     const float H = ScreenProfile::getHorizontalScaleFactor();
     const float V = ScreenProfile::getVerticalScaleFactor();
+    // The social button is drawn teal (content/assets.manifest): the hint names it so.
     PlayHud::toolTip(
         "Check out your friends and visit their store. Invite new friends and like their "
-        "boutiques. Follow the pink button on the top.",
+        "boutiques. Follow the teal button on the top.",
         Point(win.width - 240 * H, 180 * V), true);
     PlayHud::showFlipedArrowAtPosition(Point(win.width - 61 * H, 255 * V));
 }

@@ -11,6 +11,13 @@
 
 namespace boutique {
 
+namespace {
+
+// The right edge of the gift the challenge frame shows (its middle at 150, 40 wide each way).
+constexpr float kGiftRight = 195;
+
+}  // namespace
+
 PrizeNotificationMenu::PrizeNotificationMenu() {
     setIsTouchEnabled(true);
 }
@@ -38,9 +45,15 @@ void PrizeNotificationMenu::loadMenu() {
                                 "level 14 in 24 hours!\nHurry up!\nTime is running out!"
                               : "To win this challenge and\nget special prize you have to\nreach "
                                 "level 8 in only\none hour! Hurry up!\nTime is running out!";
-    background->addLabelWithBMFontPositionWidthAlignmentZ(
-        text, art::font("Myriad_Pro_White_Semibold_15.fnt", "Myriad_Pro_White_Semibold_30.fnt"),
-        Point(385 * hf, 130 * d), 300 * e, 2, 0);
+    // Right of the gift the frame shows on its left: the lines end at the frame's right and
+    // shrink, if they must, to start clear of the gift.
+    if (auto words = background->addLabelWithBMFontPositionWidthAlignmentZ(
+            text, art::font("Myriad_Pro_White_Semibold_15.fnt", "Myriad_Pro_White_Semibold_30.fnt"),
+            Point(385 * hf, 130 * d), 300 * e, 2, 0)) {
+        const float room = 385 * hf - kGiftRight * d;
+        const float wide = words->getContentSize().width * words->getScaleX();
+        if (wide > room) words->setScale(words->getScale() * room / wide);
+    }
     auto timer = art::picture("timer_bg.png");
     timer->setAnchorPoint(Point(1, 0));
     timer->setPosition(Point(376 * d, 185 * d));
@@ -52,7 +65,8 @@ void PrizeNotificationMenu::loadMenu() {
     auto close = art::button("x_button_round.png", "x_button_round_selected.png",
                              MenuItem::bind(self, &PopUpLayer::exitMenu));
     close->setAnchorPoint(Point(0, 0));
-    close->setPosition(Point(390 * k, 250 * k));
+    // In the frame's top right corner, right of the countdown.
+    close->setPosition(Point(378 * k, 190 * k));
     auto menu = Menu::menuWithItems({close});
     menu->setPosition(Point(0, 0));
     background->addChild(menu, 30);

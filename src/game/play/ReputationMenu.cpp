@@ -7,6 +7,7 @@
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
 #include "game/data/GameState.h"
+#include "game/kit/ui/TextColors.h"
 #include "game/play/HudLayer.h"
 #include "game/play/PopUpArt.h"
 
@@ -86,7 +87,9 @@ void ReputationMenu::setAppearance() {
     background->addChild(panel);
     if (auto line = label("Higher reputation attracts more customers!",
                           art::font("Myriad_Pro_Semibold_11.fnt", "Myriad_Pro_Semibold_22.fnt"))) {
-        line->setPosition(Point(size.width / 2, 90 * d));
+        // On the cream panel, in the strip below the board.
+        line->setPosition(Point(size.width / 2, 96 * d));
+        line->setScale(line->getScale() * 0.9f);
         background->addChild(line);
     }
     auto board = art::picture("reputation_bg.png");
@@ -126,8 +129,10 @@ void ReputationMenu::setAppearance() {
             std::to_string(values[i]) + "/" + std::to_string(row.maximum),
             art::font("Myriad_Pro_White_Semibold_11.fnt", "Myriad_Pro_White_Semibold_22.fnt"));
         if (values_[i]) {
+            // Ink on the bar's light trough and on its mint fill alike.
+            values_[i]->setColor(kInkText);
             values_[i]->setAnchorPoint(Point(1, 0.5f));
-            values_[i]->setPosition(Point(back->getContentSize().width - 10 * d, 6 * d));
+            values_[i]->setPosition(Point(back->getContentSize().width - 10 * d, 8 * d));
             back->addChild(values_[i], 1);
         }
         auto icon = art::picture(row.icon);
@@ -157,7 +162,7 @@ void ReputationMenu::setAppearance() {
     ok->setPosition(Point(size.width / 2, 67 * d));
     if (auto caption = label("ok", art::font("Cooper_Std_White_Regular_15.fnt",
                                              "Cooper_Std_White_Regular_30.fnt"))) {
-        caption->setColor(Color3B{110, 75, 93});
+        caption->setColor(kInkText);
         caption->setAnchorPoint(Point(0.5f, 0.5f));
         caption->setPosition(
             Point(ok->getContentSize().width / 2, ok->getContentSize().height / 2 - 3 * d));

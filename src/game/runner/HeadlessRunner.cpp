@@ -21,6 +21,7 @@
 #include "game/data/GameStateBase.h"
 #include "game/menus/StartMenu.h"
 #include "game/runner/GameSession.h"
+#include "game/runner/GoodsPlacement.h"
 #include "game/runner/LabelContrast.h"
 #include "game/runner/RunnerOptions.h"
 #include "game/runner/RunnerScript.h"
@@ -219,6 +220,9 @@ int HeadlessRunner::run(const RunnerOptions& options) {
                     break;
                 case RunnerScript::Verb::Contrast:
                     ok = LabelContrast::write(c.file) && ok;
+                    break;
+                case RunnerScript::Verb::Goods:
+                    ok = GoodsPlacement::write(c.file) && ok;
                     break;
                 case RunnerScript::Verb::Type:
                     TextInput::get().insertText(c.query);

@@ -4,11 +4,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 
+#include "engine/BMFontConfiguration.h"
 #include "engine/BitmapFontLabel.h"
 #include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/Menu.h"
 #include "engine/Scene.h"
 #include "engine/TextLabel.h"
 #include "engine/Texture.h"
@@ -29,16 +35,27 @@ constexpr int kShowsTolerance = 24;
 // apart from the frame's rounding.
 constexpr int kProbeChange = 24;
 
+// A picture's footprint: the pixels that change at all when it is hidden (the renderer
+// draws the same frame twice alike), translucent parts of it too.
+constexpr int kPlateChange = 0;
+// How many pictures under a label's middle are tried for its plate, nearest first, before
+// the label is taken to have none (a picture wholly covered by later ones shows nowhere).
+constexpr int kPlatesTried = 8;
+
 Color3B probeFor(Color3B tint) {
     const bool dark = LabelContrast::luminance(tint) < 0.2;
     return dark ? Color3B{255, 255, 255} : Color3B{0, 0, 0};
 }
 
-// A piece of a label's text: a quad in the label's space and the part of its picture.
+// A piece of a label's text: a quad in the label's space and the part of its picture, and
+// the line it is on; a quad of several lines (a text label's one picture) splits its height
+// evenly among them.
 struct InkQuad {
     Rect rect;               // points, label space, origin bottom left
     Rect page;               // pixels of the picture, origin top left
     const Texture* picture;  // straight-alpha RGBA
+    int line = 0;
+    int lines = 1;
 };
 
 std::vector<InkQuad> inkQuadsOf(const Node& node) {
@@ -46,7 +63,7 @@ std::vector<InkQuad> inkQuadsOf(const Node& node) {
     if (auto label = dynamic_cast<const BitmapFontLabel*>(&node)) {
         if (!label->getTexture()) return quads;
         for (const auto& glyph : label->glyphs()) {
-            quads.push_back({glyph.rect, glyph.pageRect, label->getTexture().get()});
+            quads.push_back({glyph.rect, glyph.pageRect, label->getTexture().get(), glyph.line});
         }
     } else if (auto text = dynamic_cast<const TextLabel*>(&node)) {
         const auto& picture = text->getTexture();
@@ -56,9 +73,48 @@ std::vector<InkQuad> inkQuadsOf(const Node& node) {
         quads.push_back(
             {Rect(0, top - size.height, size.width, size.height),
              Rect(0, 0, float(picture->getPixelsWide()), float(picture->getPixelsHigh())),
-             picture.get()});
+             picture.get(), 0, std::max(1, text->lineCount())});
     }
     return quads;
+}
+
+// DejaVu's line is this many times its nominal size.
+constexpr float kLineToSize = 1.164f;
+
+float pointsOf(const Node& node) {
+    const AffineTransform t = node.nodeToWorldTransform();
+    const float scale = std::hypot(t.c, t.d);
+    if (auto text = dynamic_cast<const TextLabel*>(&node)) return text->getFontSize() * scale;
+    if (auto label = dynamic_cast<const BitmapFontLabel*>(&node)) {
+        auto font = BMFontConfiguration::configurationWithFntFile(label->getFntFile());
+        if (!font) return 0;
+        return float(font->lineHeight()) / kLineToSize / Director::get().getContentScaleFactor() *
+               scale;
+    }
+    return 0;
+}
+
+bool isLabel(const Node& node) {
+    return dynamic_cast<const BitmapFontLabel*>(&node) || dynamic_cast<const TextLabel*>(&node);
+}
+
+// Nodes that draw nothing of their own: hiding one hides only its children.
+bool drawsNothing(const Node& node) {
+    const std::string kind = SceneDump::kindOf(node);
+    return kind == "Node" || kind == "Scene" || kind == "Layer" || kind == "Menu" ||
+           kind == "TransparentMenu";
+}
+
+// Every visible node in the order the frame draws it.
+void drawingOrder(Node& node, std::vector<Node*>& out) {
+    if (!node.isVisible()) return;
+    const auto& children = node.getChildren();
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->getZOrder() < 0; ++i) {
+        drawingOrder(*children[i], out);
+    }
+    out.push_back(&node);
+    for (; i < children.size(); ++i) drawingOrder(*children[i], out);
 }
 
 bool shows(const Node& node) {
@@ -117,11 +173,28 @@ Color3B colourOfText(const std::vector<InkQuad>& quads) {
                    std::uint8_t(common->first)};
 }
 
+// A picture a label may lie on: which pixels of the frame it covers (rows from the top), as
+// hiding it shows, and what it is.
+struct Plate {
+    std::vector<bool> covered;
+    std::string name;
+};
+
+// The measure of one label on the frames drawn with it, without it and with it in the probe
+// colour. `above` holds the screen rectangles (points, origin top left) of the pictures drawn
+// after the label: only where one of them lies can the label be covered. `uncovered` draws
+// (once, when first asked) the frame with those pictures hidden, the label in its colour and
+// in the probe colour: a text pixel counts as covered only where the label shows there then.
+// `plateAt` answers the footprint of the plate under a point of the screen (pixels,
+// rows from the top), null when there is none.
 LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& without,
-                             const Frame& probed) {
+                             const Frame& probed, const std::vector<Rect>& above,
+                             const std::function<const std::pair<Frame, Frame>*()>& uncovered,
+                             const std::function<const Plate*(int, int)>& plateAt) {
     LabelContrastMeasure m;
     m.text = SceneDump::textOf(label);
     m.rect = SceneDump::screenRect(label);
+    m.points = pointsOf(label);
     const float scale = Director::get().getContentScaleFactor();
     const int width = with.picture->getPixelsWide();
     const int height = with.picture->getPixelsHigh();
@@ -133,44 +206,105 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
     // How far the probe moves a pixel the text covers whole. Where it can move it enough, the
     // share of the pixel the text covers is read off the frames themselves, whatever the
     // renderer's filtering; else it is the text picture's alpha there.
-    const float fullChange =
-        opacity * float(farthest(ink, tinted(colour, probeFor(label.getColor()))));
+    const Color3B probe = probeFor(label.getColor());
+    const float fullChange = opacity * float(farthest(ink, tinted(colour, probe)));
     const bool probeTells = fullChange >= kProbeChange;
     const AffineTransform toWorld = label.nodeToWorldTransform();
     const AffineTransform toLabel = toWorld.inverted();
     std::vector<bool> seen(std::size_t(width) * std::size_t(height), false);
     std::vector<double> ratios;
+    std::map<int, std::vector<double>> byLine;
+    // The plate is found under the middle of the text's pictures.
+    float left = 0, right = 0, bottom = 0, top = 0;
+    bool anyInk = false;
+    for (const InkQuad& quad : quads) {
+        if (quad.rect.size.width <= 0 || quad.rect.size.height <= 0) continue;
+        const Rect r = toWorld.apply(quad.rect);
+        left = anyInk ? std::min(left, r.minX()) : r.minX();
+        right = anyInk ? std::max(right, r.maxX()) : r.maxX();
+        bottom = anyInk ? std::min(bottom, r.minY()) : r.minY();
+        top = anyInk ? std::max(top, r.maxY()) : r.maxY();
+        anyInk = true;
+    }
+    const Plate* plate = anyInk ? plateAt(int((left + right) / 2 * scale),
+                                          height - 1 - int((bottom + top) / 2 * scale))
+                                : nullptr;
+    if (plate) m.plate = plate->name;
     for (const InkQuad& quad : quads) {
         if (quad.rect.size.width <= 0 || quad.rect.size.height <= 0) continue;
         const Rect onScreen = toWorld.apply(quad.rect);
-        const int x0 = std::max(0, int(std::floor(onScreen.minX() * scale)));
-        const int x1 = std::min(width, int(std::ceil(onScreen.maxX() * scale)));
-        const int y0 = std::max(0, int(std::floor(onScreen.minY() * scale)));
-        const int y1 = std::min(height, int(std::ceil(onScreen.maxY() * scale)));
+        const int x0 = int(std::floor(onScreen.minX() * scale));
+        const int x1 = int(std::ceil(onScreen.maxX() * scale));
+        const int y0 = int(std::floor(onScreen.minY() * scale));
+        const int y1 = int(std::ceil(onScreen.maxY() * scale));
         for (int py = y0; py < y1; ++py) {
             for (int px = x0; px < x1; ++px) {
-                // The pixel's centre in the label's space, then on the text's picture.
-                const Point p =
-                    toLabel.apply(Point((float(px) + 0.5f) / scale, (float(py) + 0.5f) / scale));
-                const float u = (p.x - quad.rect.minX()) / quad.rect.size.width;
-                const float v = (quad.rect.maxY() - p.y) / quad.rect.size.height;
-                if (u < 0 || u >= 1 || v < 0 || v >= 1) continue;
+                const bool onScreenPixel = px >= 0 && px < width && py >= 0 && py < height;
+                // The text picture's texel under a point of the screen (pixels, rows from
+                // the bottom), none off the quad.
+                auto texelAt = [&](float x, float y) -> std::optional<Color4B> {
+                    const Point p = toLabel.apply(Point(x / scale, y / scale));
+                    const float u = (p.x - quad.rect.minX()) / quad.rect.size.width;
+                    const float v = (quad.rect.maxY() - p.y) / quad.rect.size.height;
+                    if (u < 0 || u >= 1 || v < 0 || v >= 1) return std::nullopt;
+                    return quad.picture->pixelAt(int(quad.page.minX() + u * quad.page.size.width),
+                                                 int(quad.page.minY() + v * quad.page.size.height));
+                };
+                const auto centre = texelAt(float(px) + 0.5f, float(py) + 0.5f);
+                if (!centre) continue;
+                const Color4B texel = *centre;
+                const float v = [&] {
+                    const Point p = toLabel.apply(
+                        Point((float(px) + 0.5f) / scale, (float(py) + 0.5f) / scale));
+                    return (quad.rect.maxY() - p.y) / quad.rect.size.height;
+                }();
+                // Under a picture drawn after the label: one of them lies there, and with
+                // them hidden the label shows there (the probe moves the pixel as far as the
+                // text moves it, or the pixel is no longer the one shown).
+                auto coveredAt = [&](int row, float change) {
+                    const Point at((float(px) + 0.5f) / scale, (float(row) + 0.5f) / scale);
+                    if (std::none_of(above.begin(), above.end(),
+                                     [&](const Rect& r) { return r.containsPoint(at); })) {
+                        return false;
+                    }
+                    const auto* open = uncovered();
+                    if (!open) return false;
+                    const Color3B bare = open->first.at(px, row);
+                    if (change > 0) {
+                        return float(farthest(bare, open->second.at(px, row))) >=
+                               kFullCover * change;
+                    }
+                    return farthest(bare, with.at(px, row)) > kShowsTolerance;
+                };
+                const float drawn = float(texel.a) / 255 * opacity;
+                if (!onScreenPixel) {
+                    // Text off the screen is off any plate.
+                    if (drawn >= kFullCover) ++m.offPlatePixels;
+                    continue;
+                }
                 const std::size_t at = std::size_t(py) * std::size_t(width) + std::size_t(px);
                 if (seen[at]) continue;
                 seen[at] = true;
-                const Color4B texel =
-                    quad.picture->pixelAt(int(quad.page.minX() + u * quad.page.size.width),
-                                          int(quad.page.minY() + v * quad.page.size.height));
-                const float drawn = float(texel.a) / 255 * opacity;
                 const int row = height - 1 - py;
+                const int line = quad.line + std::min(quad.lines - 1, int(v * float(quad.lines)));
                 const Color3B under = without.at(px, row);
                 const Color3B shown = with.at(px, row);
                 bool text = false;
                 if (probeTells) {
-                    const float cover = float(farthest(shown, probed.at(px, row))) / fullChange;
+                    // A part of the text's picture the tint cannot colour (a dark outline
+                    // around light letters) cannot be told from a picture over it: it is
+                    // left out, and the letters it outlines are measured.
+                    const Color3B own{texel.r, texel.g, texel.b};
+                    const float change = opacity * float(farthest(tinted(own, label.getColor()),
+                                                                  tinted(own, probe)));
+                    if (change < kProbeChange) continue;
+                    const float cover = float(farthest(shown, probed.at(px, row))) / change;
                     text = cover >= kFullCover;
                     // Drawn by the text's picture but not reaching the frame: under another.
-                    if (!text && drawn >= kFullCover && cover < 1 - kFullCover) ++m.coveredPixels;
+                    if (!text && drawn >= kFullCover && cover < 1 - kFullCover &&
+                        coveredAt(row, change)) {
+                        ++m.coveredPixels;
+                    }
                 } else if (drawn >= kFullCover) {
                     auto blend = [drawn](int top, int bottom) {
                         return int(std::lround(top * drawn + bottom * (1 - drawn)));
@@ -179,17 +313,39 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
                                            std::uint8_t(blend(ink.g, under.g)),
                                            std::uint8_t(blend(ink.b, under.b))};
                     text = farthest(shown, expected) <= kShowsTolerance;
-                    if (!text) ++m.coveredPixels;
+                    if (!text && coveredAt(row, -1)) ++m.coveredPixels;
                 }
-                if (text) ratios.push_back(LabelContrast::contrast(ink, under));
+                if (!text) continue;
+                const double ratio = LabelContrast::contrast(ink, under);
+                ratios.push_back(ratio);
+                byLine[line].push_back(ratio);
+                if (plate &&
+                    !plate->covered[std::size_t(row) * std::size_t(width) + std::size_t(px)]) {
+                    ++m.offPlatePixels;
+                }
             }
         }
     }
     m.inkPixels = int(ratios.size());
     if (!ratios.empty()) {
-        std::sort(ratios.begin(), ratios.end());
-        m.worst = ratios.front();
-        m.contrast = ratios[ratios.size() / 10];
+        m.worst = *std::min_element(ratios.begin(), ratios.end());
+        m.contrast = 0;
+        bool first = true;
+        const int lineCount = byLine.empty() ? 0 : byLine.rbegin()->first + 1;
+        m.lines.assign(std::size_t(lineCount), 0);
+        for (auto& [line, lineRatios] : byLine) {
+            if (int(lineRatios.size()) < LabelContrast::kFewestPixels) continue;
+            std::sort(lineRatios.begin(), lineRatios.end());
+            const double reading = lineRatios[lineRatios.size() / 10];
+            m.lines[std::size_t(line)] = reading;
+            m.contrast = first ? reading : std::min(m.contrast, reading);
+            first = false;
+        }
+        // Too few pixels on every line to tell one apart: the label reads as a whole.
+        if (first) {
+            std::sort(ratios.begin(), ratios.end());
+            m.contrast = ratios[ratios.size() / 10];
+        }
     }
     return m;
 }
@@ -217,9 +373,70 @@ std::vector<LabelContrastMeasure> LabelContrast::measureScreen() {
     std::vector<Node*> labels;
     collectLabels(*scene, labels);
     for (const auto& overlay : director.getOverlays()) collectLabels(*overlay, labels);
+    std::vector<Node*> order;
+    drawingOrder(*scene, order);
+    for (const auto& overlay : director.getOverlays()) drawingOrder(*overlay, order);
     const Frame with{director.screenshotUIImage()};
     if (!with.picture) return measures;
+    const int width = with.picture->getPixelsWide();
+    const int height = with.picture->getPixelsHigh();
+    const float scale = director.getContentScaleFactor();
+
+    // The plates are found on frames without any label, so that text on a plate is not
+    // taken for the plate; each picture's footprint is drawn once however many labels lie
+    // on it.
+    std::vector<Node*> shownLabels;
+    for (Node* node : order) {
+        if (isLabel(*node)) shownLabels.push_back(node);
+    }
+    auto setLabelsVisible = [&](bool visible) {
+        for (Node* node : shownLabels) node->setVisible(visible);
+    };
+    setLabelsVisible(false);
+    const Frame bare{director.screenshotUIImage()};
+    setLabelsVisible(true);
+    std::map<const Node*, Plate> plates;
+    auto plateOf = [&](Node* node) -> const Plate& {
+        auto found = plates.find(node);
+        if (found != plates.end()) return found->second;
+        std::vector<bool> covered(std::size_t(width) * std::size_t(height), false);
+        setLabelsVisible(false);
+        node->setVisible(false);
+        const Frame hidden{director.screenshotUIImage()};
+        node->setVisible(true);
+        setLabelsVisible(true);
+        if (hidden.picture && bare.picture) {
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    covered[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
+                        farthest(bare.at(x, y), hidden.at(x, y)) > kPlateChange;
+                }
+            }
+        }
+        std::string name = SceneDump::kindOf(*node);
+        if (auto picture = SceneDump::pictureOf(*node); !picture.empty()) name += " " + picture;
+        return plates.emplace(node, Plate{std::move(covered), std::move(name)}).first->second;
+    };
+
     for (Node* label : labels) {
+        // The pictures drawn before the label, nearest first, that may lie under a point.
+        const auto drawnAt = std::find(order.begin(), order.end(), label);
+        auto plateAt = [&](int x, int y) -> const Plate* {
+            if (x < 0 || y < 0 || x >= width || y >= height) return nullptr;
+            const Point p((float(x) + 0.5f) / scale, (float(y) + 0.5f) / scale);
+            int tried = 0;
+            for (auto it = std::make_reverse_iterator(drawnAt); it != order.rend(); ++it) {
+                Node* node = *it;
+                if (isLabel(*node) || drawsNothing(*node)) continue;
+                if (!SceneDump::screenRect(*node).containsPoint(p)) continue;
+                const Plate& plate = plateOf(node);
+                if (plate.covered[std::size_t(y) * std::size_t(width) + std::size_t(x)]) {
+                    return &plate;
+                }
+                if (++tried >= kPlatesTried) break;
+            }
+            return nullptr;
+        };
         label->setVisible(false);
         const Frame without{director.screenshotUIImage()};
         label->setVisible(true);
@@ -228,7 +445,34 @@ std::vector<LabelContrastMeasure> LabelContrast::measureScreen() {
         const Frame probed{director.screenshotUIImage()};
         label->setColor(tint);
         if (!without.picture || !probed.picture) break;
-        measures.push_back(measure(*label, with, without, probed));
+        std::vector<Rect> above;
+        std::vector<Node*> drawnAfter;
+        for (auto it = drawnAt == order.end() ? drawnAt : std::next(drawnAt); it < order.end();
+             ++it) {
+            if (drawsNothing(**it)) continue;
+            above.push_back(SceneDump::screenRect(**it));
+            drawnAfter.push_back(*it);
+        }
+        std::optional<std::pair<Frame, Frame>> open;
+        auto uncovered = [&]() -> const std::pair<Frame, Frame>* {
+            if (!open) {
+                std::vector<Node*> hidden;
+                for (Node* node : drawnAfter) {
+                    if (node->isVisible()) {
+                        node->setVisible(false);
+                        hidden.push_back(node);
+                    }
+                }
+                Frame shown{director.screenshotUIImage()};
+                label->setColor(probeFor(tint));
+                Frame probedOpen{director.screenshotUIImage()};
+                label->setColor(tint);
+                for (Node* node : hidden) node->setVisible(true);
+                open.emplace(std::move(shown), std::move(probedOpen));
+            }
+            return open->first.picture && open->second.picture ? &*open : nullptr;
+        };
+        measures.push_back(measure(*label, with, without, probed, above, uncovered, plateAt));
     }
     return measures;
 }
@@ -246,7 +490,11 @@ std::string LabelContrast::json(const std::vector<LabelContrastMeasure>& measure
                        {"inkPixels", m.inkPixels},
                        {"coveredPixels", m.coveredPixels},
                        {"contrast", m.contrast},
-                       {"worst", m.worst}});
+                       {"lines", m.lines},
+                       {"worst", m.worst},
+                       {"points", m.points},
+                       {"offPlatePixels", m.offPlatePixels},
+                       {"plate", m.plate}});
     }
     return out.dump(1);
 }

@@ -6,7 +6,13 @@
 // text colour (the font picture's colour tinted by the label's) is compared with the pixel of
 // the frame drawn without the label, by the WCAG contrast ratio. A pixel the text's picture
 // covers but the probe does not reach lies under another picture (a pop-up over the HUD) and
-// does not count. `contrast FILE` in a runner script writes the measures as JSON.
+// does not count. A label is read line by line, and reads as well as its worst line: a
+// second line that runs off a cream plate onto white reads no better for the first line
+// reading well.
+//
+// The label's plate is the nearest picture drawn before it under the middle of its text; the
+// text pixels where that picture does not show (or off the screen) lie off its plate.
+// `contrast FILE` in a runner script writes the measures as JSON.
 
 #include <string>
 #include <vector>
@@ -26,9 +32,18 @@ struct LabelContrastMeasure {
     // Text pixels that show, and those under another picture.
     int inkPixels = 0;
     int coveredPixels = 0;
-    // The ratio that nine in ten of the showing text pixels reach or pass, and the lowest.
+    // Each line's ratio (the one nine in ten of its showing text pixels reach or pass), top
+    // line first; a line with too few showing pixels to tell is left out (0).
+    std::vector<double> lines;
+    // The worst line's ratio, and the lowest of any one text pixel.
     double contrast = 0;
     double worst = 0;
+    // The size of the text in points of the screen (a font's nominal size, as drawn).
+    float points = 0;
+    // Text pixels off the label's plate (or off the screen), and the plate's kind and
+    // picture; no plate when nothing is drawn under the text's middle.
+    int offPlatePixels = 0;
+    std::string plate;
 };
 
 class LabelContrast {
@@ -37,6 +52,12 @@ public:
     // be measured at all (a label hidden under a pop-up is not on the screen).
     static constexpr double kReadable = 4.5;
     static constexpr int kFewestPixels = 12;
+    // Text this large (points) reads at a lower ratio.
+    static constexpr float kLargeText = 18;
+    static constexpr double kReadableLarge = 3.0;
+    static double readableFor(float points) {
+        return points >= kLargeText ? kReadableLarge : kReadable;
+    }
 
     // WCAG 2 relative luminance and contrast ratio of sRGB colours.
     static double luminance(Color3B c);

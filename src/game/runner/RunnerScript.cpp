@@ -37,6 +37,7 @@ constexpr VerbShape kVerbs[] = {
     {"quit", RunnerScript::Verb::Quit, 0, false},
     {"dump", RunnerScript::Verb::Dump, 0, true},
     {"contrast", RunnerScript::Verb::Contrast, 0, true},
+    {"goods", RunnerScript::Verb::Goods, 0, true},
     {"tap-node", RunnerScript::Verb::TapNode, 0, false, true},
     {"type", RunnerScript::Verb::Type, 0, false, true},
     {"key", RunnerScript::Verb::Key, 0, false, true},

@@ -45,6 +45,7 @@ public:
         Quit,
         Dump,
         Contrast,
+        Goods,
         TapNode,
         Type,
         Key,

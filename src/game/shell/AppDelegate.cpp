@@ -19,7 +19,6 @@
 #include "foundation/RunLoop.h"
 #include "foundation/StringFormat.h"
 #include "foundation/UserDefaults.h"
-#include "game/commerce/Commerce.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/ItemObject.h"
@@ -29,6 +28,7 @@
 #include "game/data/UpdateClient.h"
 #include "game/kit/AppStatus.h"
 #include "game/kit/VersionText.h"
+#include "game/kit/services/GameServices.h"
 #include "game/kit/sound/GameSettings.h"
 #include "game/kit/sound/SoundEngine.h"
 #include "game/menus/StartMenu.h"
@@ -45,7 +45,6 @@
 #include "game/shell/LoadingScene.h"
 #include "game/shell/NotificationHandler.h"
 #include "game/social/ServerCommunicator.h"
-#include "game/social/Social.h"
 #include "game/store/Level.h"
 #include "platform/BundleInfo.h"
 #include "platform/Platform.h"
@@ -81,12 +80,13 @@ std::shared_ptr<Level> floorOnScreen() {
 bool inTutorial() {
     return TutorialManager::sharedTutorialManager().isInTutorial();
 }
-// Social and commerce sit below the shell: it calls them directly.
+// Social and commerce answer through the registry, as they do for the parts below: the shell's
+// tests put recording stand-ins there.
 SocialService& social() {
-    return Social::current();
+    return GameServices::get().social();
 }
 CommerceService& commerce() {
-    return Commerce::current();
+    return GameServices::get().commerce();
 }
 UpdateClient& updates() {
     return UpdateClient::installed();

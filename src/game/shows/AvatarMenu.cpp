@@ -182,7 +182,8 @@ void AvatarMenu::setAppearance() {
     closeButton_ = ImageMenuItem::itemFromNormalImage(menuart::picture("x_button_red.png"), {},
                                                       weakCall(&AvatarMenu::exitMenu));
     closeButton_->setAnchorPoint(Point(0, 0));
-    closeButton_->setPosition(Point(273, 280) * k());
+    // On the panel's top right corner, inside the screen on every device.
+    closeButton_->setPosition(Point(256, 266) * k());
     compensate(*closeButton_);
     items.push_back(closeButton_);
     arrowsMenu_ = Menu::menuWithArray(items);

@@ -30,16 +30,28 @@ constexpr const char* kChangeKey = "changeAnimation";
 constexpr const char* kInstantKey = "goToFashionShow";
 constexpr const char* kThemeNumberKey = "currentFashionShowThemeNumber";
 
-// Where the lights stand, relative to the catwalk, for an odd and an even direction, on a
-// retina phone's pixels.
-constexpr float kOdd[CatwalkLights::kLightCount][2] = {
-    {-64, -36}, {-118, -9}, {-55, -24}, {-110, 3}, {-46, -11}, {-100, 17}, {-7, 8},
-    {-62, 36},  {31, 27},   {-24, 56},  {69, 46},  {15, 74},   {107, 64},  {53, 93}};
-constexpr float kEven[CatwalkLights::kLightCount][2] = {
-    {65, -36}, {118, -9}, {56, -24}, {110, 4},  {46, -11}, {100, 18},  {8, 8},
-    {62, 37},  {-31, 27}, {24, 56},  {-69, 46}, {-14, 75}, {-107, 64}, {-53, 93}};
+// The catwalk's picture, in points of its 1x drawing: a frame this wide, drawn from the middle
+// of its footprint, its top (the wooden stage) 10 points above the floor and 16 points from its
+// middle to each long edge, 32 to each end. The lights stand in two rows along the long edges,
+// seven a row, from one end of the stage to the other.
+constexpr float kPictureWidth = 128;
+constexpr float kStageHeight = 10;
+constexpr float kEdge = 15;
+constexpr float kFirstLight = -27;
+constexpr float kLightStep = 9;
+constexpr float kLightSize = 14;
 
 }  // namespace
+
+Point Catwalk::lightPlace(int index, bool mirrored) {
+    // Across (a) and along (b) the stage; the drawing's projection puts (a, b) at
+    // (a - b, (a + b) / 2) below the stage's height, and the node's y runs up.
+    const float a = index % 2 == 0 ? -kEdge : kEdge;
+    const float b = kFirstLight + kLightStep * float(index / 2);
+    const float x = a - b;
+    const float y = kStageHeight - (a + b) / 2;
+    return Point(mirrored ? -x : x, y);
+}
 
 std::shared_ptr<Catwalk> Catwalk::self() {
     return std::static_pointer_cast<Catwalk>(shared_from_this());
@@ -87,16 +99,25 @@ void Catwalk::setSprite(int direction) {
 
 void Catwalk::setLightsPositions(int direction) {
     const bool odd = direction % 2 != 0;
-    const float retina = ScreenProfile::getRetinaScaleFactor();
+    // The picture is mirrored on even directions (Item::showFrameForDirection), and the lights
+    // with it. Its points are the picture's own: its frame's width over its drawing's.
+    float scale = 1.0f / ScreenProfile::getRetinaScaleFactor();
+    if (sprite() && sprite()->getContentSize().width > 0) {
+        scale = sprite()->getContentSize().width / kPictureWidth;
+    }
     for (int i = 0; i < CatwalkLights::kLightCount; ++i) {
         if (auto sprite = light(i)) {
-            const float* at = odd ? kOdd[i] : kEven[i];
-            sprite->setPosition(Point(at[0] / retina, at[1] / retina));
+            sprite->setPosition(lightPlace(i, !odd) * scale);
+            const float width = sprite->getContentSize().width;
+            if (width > 0) sprite->setScale(kLightSize * scale / width);
         }
     }
     if (upperLights_) {
         upperLights_->setFlipX(!odd);
         upperLights_->setPosition(odd ? spriteAlignment() : spriteAlignmentFlip());
+        // The rig spans the picture's width on every screen.
+        const float width = upperLights_->getContentSize().width;
+        if (width > 0) upperLights_->setScale(kPictureWidth * scale / width);
     }
 }
 

@@ -44,6 +44,9 @@ public:
     void encodeWithCoder(KeyedArchiver& coder) const override;
     void initWithCoder(KeyedUnarchiver& coder) override;
     void setSprite(int direction) override;
+    // Where light `index` stands on the catwalk's stage, in points of the picture's 1x
+    // drawing from the middle of its footprint (y up), the picture mirrored or not.
+    static Point lightPlace(int index, bool mirrored);
     void editingModeEnter() override;
     void editingModeExit() override;
 

@@ -21,6 +21,7 @@
 namespace boutique {
 
 namespace {
+constexpr Color3B kCommentColor{74, 42, 60};
 constexpr const char* kCommentKeys[3] = {"showComment1", "showComment2", "showComment3"};
 }  // namespace
 
@@ -76,28 +77,35 @@ void FashionShowComments::setAppearance() {
     background->setPosition(Point(0, 0));
     addChild(background);
 
+    // Each judge's portrait with a speech bubble beside it; the words are ink on the cream
+    // bubble, large enough to read at a glance, and wrap inside it. On the tall screen the
+    // rows move in from the edge as the rest of the show's screens do.
+    const float offset = ScreenProfile::isIPhone5() ? 44 : 0;
     const std::string commentFont =
-        font("Cooper Std_black_white_9.fnt", "Cooper Std_black_white_18.fnt");
-    const float rows[3] = {205, 115, 25};
+        font("Cooper Std_black_white_13.fnt", "Cooper Std_black_white_26.fnt");
+    const float rows[3] = {212, 120, 28};
     const char* portraits[3] = {"sudac1.png", "sudac2.png", "sudac3.png"};
     for (int i = 0; i < 3; ++i) {
         auto portrait = picture(portraits[i]);
         portrait->setAnchorPoint(Point(0, 0));
-        portrait->setPosition(Point(20 * H, rows[i] * V));
+        portrait->setPosition(Point((offset + 14) * H, rows[i] * V));
         portrait->setScale(I);
         addChild(portrait);
         auto bubble = picture("screen-za-komentare.png");
-        bubble->setAnchorPoint(Point(0, 0));
-        bubble->setPosition(Point(110 * H, (rows[i] - 5) * V));
+        bubble->setAnchorPoint(Point(0, 0.5f));
+        bubble->setPosition(Point((offset + 94) * H, (rows[i] + 40) * V));
         bubble->setScale(I);
         addChild(bubble);
         const std::string text =
             static_cast<std::size_t>(i) < comments_.size() ? comments_[std::size_t(i)] : "";
         auto label = MultilineBitmapFontLabel::labelWithStringFntFileWidthAlignment(
-            text, commentFont, 150 * E, MultilineBitmapFontLabel::kLeft);
+            text, commentFont, 160 * f, MultilineBitmapFontLabel::kLeft);
         if (label) {
-            label->setAnchorPoint(Point(0, 1));
-            label->setPosition(Point(11 * f, 65 * f));
+            label->setAnchorPoint(Point(0, 0.5f));
+            label->setPosition(Point(20 * f, 36 * f));
+            label->setColor(kCommentColor);
+            const float height = label->getContentSize().height;
+            if (height > 56 * f) label->setScale(56 * f / height);
             label->setVisible(false);
             bubble->addChild(label, 1);
         }

@@ -21,7 +21,11 @@ namespace boutique {
 
 namespace {
 
-constexpr Color3B kRatingColor{199, 197, 226};
+// The number is written in ink on the judge's white card.
+constexpr Color3B kRatingColor{74, 42, 60};
+// Where each judge holds up the card, on the judges' window-sized frames (phone points from
+// the bottom left): in front of the judge's chest, just over the desk.
+const Point kCardPlaces[3] = {{297, 160}, {367, 160}, {437, 160}};
 constexpr const char* kJudgeNames[3] = {"sudac1", "sudac2", "sudac3"};
 constexpr const char* kJudgeKeys[3] = {"judge1rate", "judge2rate", "judge3rate"};
 
@@ -90,23 +94,24 @@ void FashionShowEvent::setAppearance() {
         addChild(judge);
         judges_[index] = judge;
     }
+    // The judges sit behind their desk on the hall's floor beside the catwalk, each with a
+    // score card that shows once the judge has rated; the model stands on the catwalk.
     auto table = picture("revija_ploca_stola.png");
     table->setAnchorPoint(Point(0, 0));
-    table->setPosition(Point((offset_ + 220) * H, 98 * V));
+    table->setPosition(Point((offset_ + 250) * H, 98 * V));
     table->setScaleX(IH);
     table->setScaleY(IV);
     addChild(table);
-    const float papers[3][2] = {{239, 170}, {302, 145}, {365, 120}};
-    for (const auto& at : papers) {
-        auto paper = picture("revija_papir_ziri.png");
-        paper->setAnchorPoint(Point(0, 0));
-        paper->setPosition(Point((offset_ + at[0]) * H, at[1] * V));
-        paper->setScaleX(IH);
-        paper->setScaleY(IV);
-        addChild(paper);
+    const float f = ScreenProfile::getEnlargingScaleFactor() / I;
+    for (int index = 0; index < 3; ++index) {
+        auto card = picture("revija_papir_ziri.png");
+        card->setAnchorPoint(Point(0.5f, 0.5f));
+        card->setPosition(kCardPlaces[index] * f);
+        card->setVisible(false);
+        if (judges_[index]) judges_[index]->addChild(card, 1, kCardTag);
     }
     if (model_) {
-        model_->setPosition(Point(155 * H, 200 * V));
+        model_->setPosition(Point((offset_ + 150) * H, 205 * V));
         model_->setScale(0.8f);
         addChild(model_);
     }
@@ -186,19 +191,17 @@ void FashionShowEvent::judge3rate() {
 }
 
 void FashionShowEvent::showRating(int index) {
-    const float H = ScreenProfile::getHorizontalScaleFactor();
-    const float V = ScreenProfile::getVerticalScaleFactor();
-    const float I = ScreenProfile::getImageScaleFactor();
-    const float IV = ScreenProfile::getImageVerticalScaleFactor();
-    const float places[3][2] = {{375, 219}, {315, 247}, {256, 265}};
+    const float f = ScreenProfile::getEnlargingScaleFactor() / ScreenProfile::getImageScaleFactor();
     auto& judge = judges_[index];
     auto label = BitmapFontLabel::labelWithStringFntFile(
         stringWithFormat("%d", rating_[std::size_t(index)]),
         showart::font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt"));
     if (label && judge) {
+        if (auto card = judge->getChildByTag(kCardTag)) card->setVisible(true);
         label->setColor(kRatingColor);
-        label->setPosition(Point(places[index][0] * H / I, places[index][1] * V / IV));
-        judge->addChild(label, 1, kRatingLabelTag);
+        label->setAnchorPoint(Point(0.5f, 0.5f));
+        label->setPosition((kCardPlaces[index] + Point(-1, 2)) * f);
+        judge->addChild(label, 2, kRatingLabelTag);
     }
     SoundEngine::playShowRating();
 }

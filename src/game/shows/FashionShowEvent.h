@@ -26,6 +26,7 @@ public:
     static constexpr float kHandOverDelay = 3.5f;
     static constexpr float kLeaveTime = 0.5f;
     static constexpr int kRatingLabelTag = 77;
+    static constexpr int kCardTag = 78;
 
     static std::shared_ptr<FashionShowEvent> initWithModelAndThemeObjectAndSelectedMerch(
         std::shared_ptr<ShowModel> model, std::shared_ptr<FashionShowThemeObject> theme,

@@ -16,7 +16,7 @@
 namespace boutique {
 
 namespace {
-constexpr Color3B kTitleColor{199, 197, 226};
+constexpr Color3B kTitleColor{255, 255, 255};
 constexpr int kTitleZ = 9;
 }  // namespace
 
@@ -52,22 +52,29 @@ void FashionShowIntro::setAppearance() {
     background->setScaleY(ScreenProfile::getImageVerticalScaleFactor());
     addChild(background);
 
+    // "Your theme is:" and the theme's title read in white on a dark plate between the
+    // spotlights; the beams and the curtains under them are too light and too busy for text.
+    auto plate = picture("revija_theme_plate.png");
+    plate->setAnchorPoint(Point(0.5f, 0.5f));
+    plate->setPosition(Point((offset_ + 240) * H, 205 * V));
+    plate->setScale(I);
+    addChild(plate, 1);
     const std::string labelFont =
         font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt");
     if (auto label = BitmapFontLabel::labelWithStringFntFile("Your theme is:", labelFont)) {
-        label->setAnchorPoint(Point(0, 0));
-        label->setPosition(Point((offset_ + 33) * H, 277 * V));
+        label->setAnchorPoint(Point(0.5f, 1));
+        label->setPosition(Point((offset_ + 240) * H, 250 * V));
         label->setColor(kTitleColor);
-        addChild(label);
+        addChild(label, 2);
     }
     auto left = picture("revija_lijevo-svjetlo.png");
     left->setAnchorPoint(Point(0, 1));
-    left->setPosition(Point((offset_ + 100) * H, 265 * V));
+    left->setPosition(Point((offset_ + 52) * H, 282 * V));
     left->setScale(I);
     addChild(left, 10);
     auto right = picture("revija_desno-svjetlo.png");
     right->setAnchorPoint(Point(1, 1));
-    right->setPosition(Point((offset_ + 375) * H, 265 * V));
+    right->setPosition(Point((offset_ + 428) * H, 282 * V));
     right->setScale(I);
     addChild(right, 10);
 
@@ -77,7 +84,7 @@ void FashionShowIntro::setAppearance() {
         ScreenProfile::chooseResourceHdImage("revija_begin_button.png",
                                              "revija_begin_button-hd.png"),
         weakCall(&FashionShowIntro::goToFashionShowSelectMenu));
-    beginButton_->setPosition(Point((offset_ + 240) * H, 150 * V));
+    beginButton_->setPosition(Point((offset_ + 240) * H, 128 * V));
     beginButton_->setScale(I);
     beginButton_->setVisible(false);
     if (auto caption = BitmapFontLabel::labelWithStringFntFile("BEGIN", labelFont)) {
@@ -115,19 +122,19 @@ void FashionShowIntro::showTheme() {
         });
     titleLabel_ = MultilineBitmapFontLabel::labelWithStringFntFileWidthAlignment(
         themeObject_ ? themeObject_->title() : std::string(),
-        showart::font("Cooper Std_black_pink_36.fnt", "Cooper Std_black_pink_72.fnt"), 218 * E,
+        showart::font("Cooper Std_black_pink_36.fnt", "Cooper Std_black_pink_72.fnt"), 240 * E,
         MultilineBitmapFontLabel::kCenter);
     if (!titleLabel_) {
         runAction(Sequence::create({DelayTime::create(2 * kTitleTime), done}));
         return;
     }
     titleLabel_->setAnchorPoint(Point(0.5f, 0.5f));
-    titleLabel_->setPosition(Point((offset_ + 240) * H, 205 * V));
+    titleLabel_->setPosition(Point((offset_ + 240) * H, 196 * V));
     titleLabel_->setColor(kTitleColor);
     titleLabel_->setOpacity(0);
     addChild(titleLabel_, kTitleZ);
     const float height = titleLabel_->height();
-    const float s = height > 60 * E ? 60 * E / height : 1.0f;
+    const float s = height > 48 * E ? 48 * E / height : 1.0f;
     titleLabel_->setScale(s);
     titleLabel_->runAction(FadeIn::create(kTitleTime));
     titleLabel_->runAction(Sequence::create(

@@ -79,7 +79,9 @@ void FashionShowSelectMenu::setAppearance() {
     panel->setScaleY(IV);
     addChild(panel);
 
-    model_->setPosition(Point((offset_ + 108) * H, 155 * V));
+    // The model stands large on the room's floor, as the avatar does in the dressing room.
+    model_->setPosition(Point((offset_ + 112) * H, 150 * V));
+    model_->setScale(1.4f);
     addChild(model_);
 
     const std::string smallFont =
@@ -107,9 +109,9 @@ void FashionShowSelectMenu::setAppearance() {
         }
     };
     label("Select item from each category:", Point(W - 160 * H, 290 * V));
-    label("Tops", Point(W - 270 * H, 265 * V));
-    label("Bottoms", Point(W - 270 * H, 177 * V));
-    label("Shoes", Point(W - 270 * H, 89 * V));
+    label("Tops", Point(W - 262 * H, 269 * V));
+    label("Bottoms", Point(W - 262 * H, 181 * V));
+    label("Shoes", Point(W - 262 * H, 93 * V));
 
     std::vector<std::shared_ptr<MenuItem>> arrows;
     const std::string arrowPicture =

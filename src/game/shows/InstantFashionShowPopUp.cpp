@@ -53,10 +53,13 @@ void InstantFashionShowPopUp::loadMenu() {
     objectives->setAnchorPoint(Point(0.5f, 0.5f));
     objectives->setPosition(Point(225 * f, 145 * f));
     panel->addChild(objectives, 1);
-    objectives->addLabelWithBMFontPositionWidthAlignmentZ(
-        "Fashion show is not available yet. You can make it available instantly for 5 Gems.",
-        font("Cooper_Std_White_Regular_12.fnt", "Cooper_Std_White_Regular_24.fnt"),
-        Point(205 * f, 80 * f), 300 * E, MultilineBitmapFontLabel::kCenter, 10);
+    // Ink on the light plate; white on the dark footer and the dark button.
+    if (auto notice = objectives->addLabelWithBMFontPositionWidthAlignmentZ(
+            "Fashion show is not available yet. You can make it available instantly for 5 Gems.",
+            font("Cooper_Std_White_Regular_12.fnt", "Cooper_Std_White_Regular_24.fnt"),
+            Point(205 * f, 63 * f), 300 * E, MultilineBitmapFontLabel::kCenter, 10)) {
+        notice->setColor(Color3B{74, 42, 60});
+    }
     auto footer = picture("quest_footer.png");
     footer->setAnchorPoint(Point(0.5f, 0));
     footer->setPosition(Point(224 * f, 9 * f));
@@ -76,8 +79,10 @@ void InstantFashionShowPopUp::loadMenu() {
     if (auto caption = skipBtn_->addLabelWithBMFontPositionWidthAlignmentZ(
             "INSTANT FOR 5",
             font("Cooper_Std_White_Regular_10.fnt", "Cooper_Std_White_Regular_20.fnt"),
-            Point(50 * f, 19 * f), 100 * E, MultilineBitmapFontLabel::kCenter, 10)) {
-        caption->setColor(Color3B{88, 89, 91});
+            Point(45 * f, 17 * f), 200 * E, MultilineBitmapFontLabel::kCenter, 10)) {
+        // One line that shrinks to stay on the button.
+        const float width = caption->getContentSize().width;
+        if (width > 80 * f) caption->setScale(caption->getScale() * 80 * f / width);
     }
     auto close = ImageMenuItem::itemFromNormalImage(
         ScreenProfile::chooseResourceHdImage("x_button_round.png", "x_button_round-hd.png"),

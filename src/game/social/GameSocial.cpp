@@ -1,8 +1,10 @@
 #include "game/social/GameSocial.h"
 
 #include "game/data/GameState.h"
+#include "game/social/Install.h"
 #include "game/social/SavegameRestorer.h"
 #include "game/social/ServerCommunicator.h"
+#include "game/social/SocialState.h"
 
 namespace boutique {
 
@@ -27,108 +29,108 @@ void GameSocial::savegameRestorerEnd() {
 }
 
 std::string GameSocial::serverUdid() {
-    return ServerCommunicator::udid();
+    return social::state().udid();
 }
 
 std::string GameSocial::username() {
-    return ServerCommunicator::username();
+    return social::state().username();
 }
 
 std::string GameSocial::gamecenterId() {
-    return ServerCommunicator::gamecenterId();
+    return social::state().gamecenterId();
 }
 
 void GameSocial::setGamecenterId(const std::string& id) {
-    ServerCommunicator::setGamecenterId(id);
+    social::state().setGamecenterId(id);
 }
 
 void GameSocial::setGamecenterName(const std::string& name) {
-    ServerCommunicator::setGamecenterName(name);
+    social::state().setGamecenterName(name);
 }
 
 std::string GameSocial::facebookId() {
-    return ServerCommunicator::facebookId();
+    return social::state().facebookId();
 }
 
 void GameSocial::setFacebookId(const std::string& id) {
-    ServerCommunicator::setFacebookId(id);
+    social::state().setFacebookId(id);
 }
 
 void GameSocial::setEmail(const std::string& email) {
-    ServerCommunicator::setEmail(email);
+    social::state().setEmail(email);
 }
 
 int GameSocial::socialPoints() {
-    return static_cast<int>(ServerCommunicator::socialPoints());
+    return static_cast<int>(social::state().socialPoints());
 }
 
 void GameSocial::setSocialPoints(int points) {
-    ServerCommunicator::setSocialPoints(points);
+    social::state().setSocialPoints(points);
 }
 
 void GameSocial::checkForNeededHelpOrInvitations() {
-    ServerCommunicator::checkForNeededHelpOrInvitations();
+    social::state().checkForNeededHelpOrInvitations();
 }
 
 void GameSocial::refreshInvitationsRemaining() {
-    ServerCommunicator::refreshInvitationsRemaining();
+    social::state().refreshInvitationsRemaining();
 }
 
 void GameSocial::cleanFriendsAskedForHelpTime() {
-    ServerCommunicator::cleanFriendsAskedForHelpTime();
+    social::state().cleanFriendsAskedForHelpTime();
 }
 
 void GameSocial::cleanReceivedRequestsForInvitations() {
-    ServerCommunicator::cleanReceivedRequestsForInvitations();
+    social::state().cleanReceivedRequestsForInvitations();
 }
 
 void GameSocial::cleanFriendsIAskedForHelpTime() {
-    ServerCommunicator::cleanFriendsIAskedForHelpTime();
+    social::state().cleanFriendsIAskedForHelpTime();
 }
 
 void GameSocial::cleanSentRequestsForInvitations() {
-    ServerCommunicator::cleanSentRequestsForInvitations();
+    social::state().cleanSentRequestsForInvitations();
 }
 
 void GameSocial::cleanSentFriendRequests() {
-    ServerCommunicator::cleanSentFriendRequests();
+    social::state().cleanSentFriendRequests();
 }
 
 void GameSocial::cleanSentInvitations() {
-    ServerCommunicator::cleanSentInvitations();
+    social::state().cleanSentInvitations();
 }
 
 void GameSocial::cleanSentHelp() {
-    ServerCommunicator::cleanSentHelp();
+    social::state().cleanSentHelp();
 }
 
 bool GameSocial::helpSentContains(const std::string& user, const std::string& itemKey) {
-    return ServerCommunicator::helpSentContains(user, itemKey);
+    return social::state().helpSentContains(user, itemKey);
 }
 
 void GameSocial::storeHelpSent(const std::string& user, const std::string& itemKey,
                                std::int64_t time) {
-    ServerCommunicator::storeHelpSent(user, itemKey, time);
+    social::state().storeHelpSent(user, itemKey, time);
 }
 
 void GameSocial::removeRequestForHelp(const std::string& user) {
-    ServerCommunicator::removeRequestForHelp(user);
+    social::state().removeRequestForHelp(user);
 }
 
 void GameSocial::markHistoryItemAnsweredWithType(int itemKey, int type) {
-    ServerCommunicator::markHistoryItemAnsweredWithType(itemKey, type);
+    social::state().markHistoryItemAnsweredWithType(itemKey, type);
 }
 
 bool GameSocial::askedFriendForHelp(const std::string& friendId) {
-    return ServerCommunicator::askedFriendForHelp(friendId);
+    return social::state().askedFriendForHelp(friendId);
 }
 
 void GameSocial::storeAskedFriendForHelp(const std::string& friendId, double time) {
-    ServerCommunicator::storeAskedFriendForHelp(friendId, time);
+    social::state().storeAskedFriendForHelp(friendId, time);
 }
 
 std::size_t GameSocial::friendsCount() {
-    return ServerCommunicator::friendsArray().value_or(Array{}).size();
+    return social::state().friendsArray().value_or(Array{}).size();
 }
 
 void GameSocial::setPushNotificationToken(const std::string& token) {
@@ -140,15 +142,15 @@ void GameSocial::sendDeviceToken() {
 }
 
 void GameSocial::setShouldReceiveFromServer(bool value) {
-    if (auto client = ServerCommunicator::get()) client->shouldReceiveFromServer = value;
+    if (auto client = ServerCommunicator::get()) client->setShouldReceiveFromServer(value);
 }
 
 void GameSocial::setExiting(bool value) {
-    if (auto client = ServerCommunicator::get()) client->exiting = value;
+    if (auto client = ServerCommunicator::get()) client->setExiting(value);
 }
 
 void GameSocial::setShouldReloadAllFriends(bool value) {
-    if (auto client = ServerCommunicator::get()) client->shouldReloadAllFriends = value;
+    if (auto client = ServerCommunicator::get()) client->setShouldReloadAllFriends(value);
 }
 
 void GameSocial::checkOtherInstalls() {
@@ -157,33 +159,33 @@ void GameSocial::checkOtherInstalls() {
 
 bool GameSocial::allowGifts() {
     auto client = ServerCommunicator::get();
-    return client && client->allowGifts;
+    return client && client->allowGifts();
 }
 
 std::string GameSocial::loadedUserUDID() {
     auto client = ServerCommunicator::get();
-    return client ? client->loadedUserUDID : "";
+    return client ? client->loadedUserUDID() : "";
 }
 
 std::string GameSocial::loadedUserName() {
     auto client = ServerCommunicator::get();
-    return client ? client->loadedUserName : "";
+    return client ? client->loadedUserName() : "";
 }
 
 std::int64_t GameSocial::likesRemaining() {
-    return ServerCommunicator::likesRemaining();
+    return social::state().likesRemaining();
 }
 
 void GameSocial::setLikesRemaining(std::int64_t likes) {
-    ServerCommunicator::setLikesRemaining(likes);
+    social::state().setLikesRemaining(likes);
 }
 
 void GameSocial::refreshLikesRemaining() {
-    ServerCommunicator::refreshLikesRemaining();
+    social::state().refreshLikesRemaining();
 }
 
 std::optional<std::int64_t> GameSocial::requestForHelpFrom(const std::string& user) {
-    const auto requests = ServerCommunicator::requestsForHelp();
+    const auto requests = social::state().requestsForHelp();
     if (!requests) return std::nullopt;
     const auto found = requests->find(user);
     if (found == requests->end() || !found->second.isNumber()) return std::nullopt;

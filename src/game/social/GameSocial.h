@@ -1,7 +1,6 @@
 #pragma once
 // The social part as the game meets it: the answers of the social client and the save-game
-// restorer, installed as GameServices::social for the parts below and in the Social slot for
-// the shell above.
+// restorer, installed as GameServices::social for the parts below and the shell above.
 
 #include "game/kit/services/SocialService.h"
 

@@ -29,7 +29,7 @@ constexpr const char* kMessagesReceived = "serverCommunicatorMessagesReceived";
 constexpr const char* kMessageSent = "serverCommunicatorMessageSent";
 constexpr Color3B kBodyColor{65, 65, 65};
 constexpr Color3B kEntryColor{65, 65, 65};
-constexpr Color3B kPlaceholderColor{128, 128, 128};
+constexpr Color3B kPlaceholderColor{100, 100, 100};
 constexpr Color3B kTitleColor{109, 74, 92};
 constexpr int kEntryZ = 2;
 
@@ -232,17 +232,23 @@ std::shared_ptr<Node> GuestBookMenu::layoutElementForRowAndColumn(CEFlowLayout&,
     const Value& m = allMessages_[static_cast<std::size_t>(row)];
     cell->setAnchorPoint(Point(0, 0));
     cell->setPosition(0, 0);
+    // The sender and the date in ink on the lilac cell.
     if (auto name = manager_->bitmapFontLabelChild("playerNameLbl")) {
         name->setString(m.getString("fromUsername"));
+        name->setColor(kBodyColor);
     }
-    if (auto date = manager_->bitmapFontLabelChild("dateLbl")) date->setString(dateText(m["time"]));
+    if (auto date = manager_->bitmapFontLabelChild("dateLbl")) {
+        date->setString(dateText(m["time"]));
+        date->setColor(kBodyColor);
+    }
     if (auto box = manager_->getChild("textNode")) {
+        // The buttons are hidden here, so the text takes their room as well; a long message
+        // is drawn smaller until all of it fits the cell.
         Size size = box->getContentSize();
         size.width += 30 * ScreenProfile::getDoubleOnIpadScaleFactor();
-        box->setContentSize(size);
-        if (auto body = TextLabel::labelWithString(
-                m.getString("body"), size, TextLabel::HAlignment::Left,
-                TextLabel::LineBreak::WordWrap, "Helvetica", getFontSize())) {
+        if (auto body =
+                TextLabel::labelFittingBox(m.getString("body"), size, TextLabel::HAlignment::Left,
+                                           "Helvetica", getFontSize(), getFontSize() * 2 / 3)) {
             body->setAnchorPoint(Point(0, 1));
             body->setPosition(0, size.height);
             body->setColor(kBodyColor);
@@ -325,7 +331,7 @@ void GuestBookMenu::requestMessages() {
     communication_ = true;
     showActivityView();
     observe(kMessagesReceived);
-    if (auto c = client()) c->getMessages(c->loadedUserUDID);
+    if (auto c = client()) c->getMessages(c->loadedUserUDID());
     scheduleTimeOut();
 }
 
@@ -348,7 +354,7 @@ void GuestBookMenu::postClicked() {
     showActivityView();
     message_ = text;
     observe(kMessageSent);
-    if (auto c = client()) c->sendMessageWithTypeToUser(message_, 0, c->loadedUserUDID);
+    if (auto c = client()) c->sendMessageWithTypeToUser(message_, 0, c->loadedUserUDID());
     field_->setText("");
     TextInput::get().resignFirstResponder(field_.get());
     refreshEntry();

@@ -1,7 +1,7 @@
 #pragma once
 // The guest book of the store being visited: the messages its owner received, newest as the
 // server sends them, and a field to write one more (at most 120 UTF-16 units) and post it. It
-// always speaks about the player whose store is loaded (ServerCommunicator::loadedUserUDID).
+// always speaks about the player whose store is loaded (ServerCommunicator::loadedUserUDID()).
 //
 // One request at a time: while the list loads or a post is on its way, the post button does
 // nothing, and a reply that does not come within 10 s is reported. A post taken by the server

@@ -11,14 +11,13 @@
 #include "game/social/SavegameRestorer.h"
 #include "game/social/ServerCommunicator.h"
 #include "game/social/ServerTimeControllerScene.h"
-#include "game/social/Social.h"
+#include "game/social/SocialState.h"
 #include "game/social/community/CommunityInstall.h"
 
 namespace boutique::social {
 
 void install() {
     auto social = std::make_shared<GameSocial>();
-    Social::install(social);
     GameServices::get().setSocial(social);
     HudScreens::add(ScreenKind::NeighborWelcomeMenu, [](const ScreenArgs& args) {
         return NeighborWelcomeMenu::initWithAvatarPartsAndName(args.avatarParts, args.text);
@@ -39,9 +38,13 @@ void uninstall() {
     community::uninstall();
     HudScreens::remove(ScreenKind::NeighborWelcomeMenu);
     GameServices::get().setSocial(nullptr);
-    Social::install(nullptr);
     SavegameRestorer::purge();
     ServerCommunicator::purge();
+}
+
+SocialState& state() {
+    static SocialState shared;
+    return shared;
 }
 
 }  // namespace boutique::social

@@ -3,9 +3,18 @@
 // GameServices::social, for the parts below that ask for the player's account, the save upload,
 // messages to neighbours and the other games installed. Installed after the menus.
 
+namespace boutique {
+class SocialState;
+}
+
 namespace boutique::social {
 
 void install();
 void uninstall();
+// The social state in the user defaults, for the parts that read or change it without sending
+// anything (the social part's own screens and services, commerce above it). A SocialState holds
+// nothing of its own, so this one and the client's see the same tables; it answers before
+// install() as well, as the user defaults do.
+SocialState& state();
 
 }  // namespace boutique::social

@@ -211,7 +211,7 @@ void ServerCommunicator::handleReply(RequestId id, const std::string& method, co
         return;
     }
     // The server has the confirmations this request carried: they are done.
-    eraseAll(confirmedGiftsArray, request.confirmed);
+    eraseAll(confirmedGiftsArray_, request.confirmed);
     if (!request.confirmed.empty()) {
         log("Social server took the confirmation of " + std::to_string(request.confirmed.size()) +
             " messages");
@@ -249,7 +249,7 @@ void ServerCommunicator::handleReply(RequestId id, const std::string& method, co
     }
     if (flag("returnUpdateUDIDStatus")) {
         const std::string newUdid = textOf(data["newUDID"]);
-        if (!newUdid.empty()) setUdid(newUdid);
+        if (!newUdid.empty()) state_.setUdid(newUdid);
     }
     if (flag("returnNeighbors")) {
         receiveNeighbors(data);
@@ -279,7 +279,7 @@ void ServerCommunicator::handleReply(RequestId id, const std::string& method, co
     if (flag("returnSocialRating")) {
         const Value& rating = data["socialRating"];
         if (rating.isInteger()) {
-            setSocialRating(rating.asInt());
+            state_.setSocialRating(rating.asInt());
         } else if (data.contains("socialRating")) {
             refuseMember("\"socialRating\"", "integer");
         }
@@ -379,19 +379,19 @@ void ServerCommunicator::receiveNeighbors(const Value& data) {
     Dictionary names;
     for (const Value& neighbor : data["neighbors"].asArray()) {
         if (!neighbor.isDictionary()) continue;
+        // Pictures are asked for when a screen shows the neighbour (showAvatars).
         const Friend record = Friend::friendFromDict(neighbor);
-        if (!record.udid().empty()) processAvatarRequest(record.udid());
         neighbors.push_back(neighbor);
         names[record.username()] = record.udid();
     }
-    const std::size_t before = friendsArray().value_or(Array{}).size();
+    const std::size_t before = state_.friendsArray().value_or(Array{}).size();
     if (neighbors.size() > before) {
         Quests::updateQuestProgressWithActionObjectAndQuantity(
             Quests::kNewNeighbors, -1, static_cast<int>(neighbors.size() - before));
     }
-    setFriendsArray(std::move(neighbors));
-    setFriendsNamesDict(std::move(names));
-    shouldReceiveFromServer = false;
+    state_.setFriendsArray(std::move(neighbors));
+    state_.setFriendsNamesDict(std::move(names));
+    shouldReceiveFromServer_ = false;
 }
 
 void ServerCommunicator::receiveFeatured(const Value& data) {
@@ -401,18 +401,14 @@ void ServerCommunicator::receiveFeatured(const Value& data) {
         return;
     }
     const Array& featured = players.asArray();
-    setFeaturedUsers(featured);
-    repliesDefaults().setIntegerForKey(timeInSeconds(), kTimeForFeaturedKey);
-    for (const Value& player : featured) {
-        const std::string id = textOf(player["udid"]);
-        if (!id.empty()) processAvatarRequest(id);
-    }
+    state_.setFeaturedUsers(featured);
+    repliesDefaults().setIntegerForKey(timeInSeconds(), SocialState::kTimeForFeaturedKey);
 }
 
 void ServerCommunicator::receiveNeighborSave(const SentRequest& request, const Value& data) {
     // A reply names no owner: it is the store of the neighbour its request asked for, and is
     // opened only while that neighbour is still the one the player is waiting for.
-    if (request.kind != RequestKind::NeighborSave || request.neighbor != loadedUserUDID) {
+    if (request.kind != RequestKind::NeighborSave || request.neighbor != loadedUserUDID_) {
         log("Neighbour store dropped: it answers a visit the player no longer waits for");
         return;
     }
@@ -438,7 +434,7 @@ void ServerCommunicator::openNeighborStore(const Data& archive) {
     // One visit at a time: a store that comes while another neighbour's is open is dropped.
     if (GameScene::isNeighbor()) return;
     if (auto menu = delegate()) menu->exitMenu();
-    GameScene::switchToNeighborLayerAllowGifts(archive, allowGifts);
+    GameScene::switchToNeighborLayerAllowGifts(archive, allowGifts_);
 }
 
 std::optional<Data> ServerCommunicator::zunoSaveGame() {
@@ -473,7 +469,7 @@ void ServerCommunicator::receiveAccountResults(const SentRequest& request, const
         const int status = statusOf(data["registerStatus"]).value_or(-1);
         if (status == 0) {
             const std::string name = textOf(data["registeredUsername"]);
-            if (!name.empty()) setUsername(name);
+            if (!name.empty()) state_.setUsername(name);
         } else if (status == 1) {
             log("register failed, user already exist.");
         } else if (status == 2) {
@@ -494,21 +490,23 @@ void ServerCommunicator::receiveAccountResults(const SentRequest& request, const
                 }
                 return kept;
             };
-            setNewFacebookFriendsIds(without(newFacebookFriendsIds(), request.facebookIds));
-            setNewGameCenterFriendsIds(without(newGameCenterFriendsIds(), request.gameCenterIds));
+            state_.setNewFacebookFriendsIds(
+                without(state_.newFacebookFriendsIds(), request.facebookIds));
+            state_.setNewGameCenterFriendsIds(
+                without(state_.newGameCenterFriendsIds(), request.gameCenterIds));
         } else if (status == 1) {
             log("update failed, user doesn't exist.");
-            setUsername("");
+            state_.setUsername("");
         }
         if (auto menu = delegate()) menu->updateCompleteWithStatus(status);
     }
     if (flag("loginResponse")) {
         const int status = statusOf(data["loginStatus"]).value_or(-1);
         if (status == 0) {
-            setUsername(textOf(data["loginUsername"]));
+            state_.setUsername(textOf(data["loginUsername"]));
             post("kSavegameEventQuorloginSuccess", weak_from_this().lock());
         } else if (status == 1 || status == 2) {
-            setUsername("");
+            state_.setUsername("");
             log(status == 1 ? "login failed, no existing user."
                             : "login failed, bad request data.");
             post("kSavegameEventQuorloginFailed", weak_from_this().lock());
@@ -529,7 +527,7 @@ void ServerCommunicator::receiveAccountResults(const SentRequest& request, const
                 break;
             case 3:
                 log("User doesn't exist.");
-                setUsername("");
+                state_.setUsername("");
                 break;
             default:
                 break;
@@ -551,13 +549,13 @@ void ServerCommunicator::receiveMessageResults(const SentRequest& request, const
     if (type == kSocialFriendRequest && status == 0 && request.kind == RequestKind::Message &&
         request.messageType == kSocialFriendRequest && !request.recipient.empty()) {
         const std::string key = lowerCased(request.recipient);
-        Dictionary sent = friendRequestsSent().value_or(Dictionary{});
+        Dictionary sent = state_.friendRequestsSent().value_or(Dictionary{});
         const Value old = Value(sent)[key];
         const std::int64_t count = old["requestCount"].isNumber() ? old["requestCount"].asInt() : 0;
         sent[key] = Dictionary{{"lastRequest", timeInSeconds()},
                                {"status", static_cast<int>(kFriendRequestPending)},
                                {"requestCount", count + 1}};
-        setFriendRequestsSent(std::move(sent));
+        state_.setFriendRequestsSent(std::move(sent));
     }
     auto menu = delegate();
     if (!menu) return;
@@ -572,13 +570,13 @@ void ServerCommunicator::confirmHandledMessages() {
     std::vector<std::int64_t> due;
     const std::unordered_set<std::int64_t> onTheirWay(confirmationsInFlight_.begin(),
                                                       confirmationsInFlight_.end());
-    for (std::int64_t id : confirmedGiftsArray) {
+    for (std::int64_t id : confirmedGiftsArray_) {
         if (onTheirWay.count(id) == 0) due.push_back(id);
     }
     if (due.empty()) return;
     SentRequest request;
     request.confirmed = due;
-    if (send(GameServerClient::sendGiftConfirmation(createHeader(), username(), due),
+    if (send(GameServerClient::sendGiftConfirmation(createHeader(), state_.username(), due),
              std::move(request)) != 0) {
         confirmationsInFlight_.insert(confirmationsInFlight_.end(), due.begin(), due.end());
     }
@@ -594,19 +592,19 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
         return;
     }
     auto state = GameState::loaded();
-    giftsArray.clear();
+    giftsArray_.clear();
     const double batchTime = time();
     const std::int64_t batchSeconds = timeInSeconds();
     std::int64_t gems = 0;
     Marks marks;
 
     // Every id applied before, wherever it is kept, looked up in one step per record.
-    std::vector<std::int64_t> appliedInDefaults = appliedServerIds();
+    std::vector<std::int64_t> appliedInDefaults = state_.appliedServerIds();
     std::unordered_set<std::int64_t> applied(appliedInDefaults.begin(), appliedInDefaults.end());
     applied.insert(state->appliedServerIds().begin(), state->appliedServerIds().end());
     const std::size_t appliedInDefaultsBefore = appliedInDefaults.size();
-    std::unordered_set<std::int64_t> confirming(confirmedGiftsArray.begin(),
-                                                confirmedGiftsArray.end());
+    std::unordered_set<std::int64_t> confirming(confirmedGiftsArray_.begin(),
+                                                confirmedGiftsArray_.end());
     // The ids of this batch whose effect the player state keeps, applied now or before.
     std::vector<std::int64_t> keptInState;
     std::size_t taken = 0, left = 0, notMessages = 0, withoutId = 0, beyondIds = 0;
@@ -633,7 +631,7 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
         }
         ++taken;
         const std::int64_t id = serverId.asInt();
-        if (confirming.insert(id).second) confirmedGiftsArray.push_back(id);
+        if (confirming.insert(id).second) confirmedGiftsArray_.push_back(id);
         if (keptInTheSave(type)) keptInState.push_back(id);
         // Delivered again (its confirmation was lost): confirmed once more, applied once only.
         if (!applied.insert(id).second) continue;
@@ -661,36 +659,36 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
                 if (value <= 0) break;
                 ++gems;
                 copy.set("giftValue", Value(1));
-                giftsArray.push_back(copy);
+                giftsArray_.push_back(copy);
                 break;
             case kSocialHelpGiven:
                 if (auto merch = applyHelp(*state, value)) {
                     if (*merch != 0) copy.set("merchId", Value(*merch));
-                    giftsArray.push_back(copy);
+                    giftsArray_.push_back(copy);
                     marks.helpApplied = true;
                 }
                 break;
             case kSocialHelpRequest: {
                 if (sender.empty()) break;
-                Dictionary requests = requestsForHelp().value_or(Dictionary{});
+                Dictionary requests = state_.requestsForHelp().value_or(Dictionary{});
                 requests[sender] = value;
-                setRequestsForHelp(std::move(requests));
-                Dictionary times = friendsAskedForHelpTime().value_or(Dictionary{});
+                state_.setRequestsForHelp(std::move(requests));
+                Dictionary times = state_.friendsAskedForHelpTime().value_or(Dictionary{});
                 times[sender] = batchTime;
-                setFriendsAskedForHelpTime(std::move(times));
-                giftsArray.push_back(copy);
+                state_.setFriendsAskedForHelpTime(std::move(times));
+                giftsArray_.push_back(copy);
                 marks.helpRequested = true;
                 break;
             }
             case kSocialLike:
                 if (applyLike(*state, value)) {
-                    giftsArray.push_back(copy);
+                    giftsArray_.push_back(copy);
                     marks.likeApplied = true;
                 }
                 break;
             case kSocialFriendRequest: {
                 if (senderName.empty()) break;
-                Dictionary sent = friendRequestsSent().value_or(Dictionary{});
+                Dictionary sent = state_.friendRequestsSent().value_or(Dictionary{});
                 auto mine = std::find_if(sent.begin(), sent.end(), [&](const auto& entry) {
                     return sameIgnoringCase(entry.first, senderName) &&
                            entry.second["status"].isNumber() &&
@@ -703,60 +701,60 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
                     entry.set("status", Value(static_cast<int>(kFriendRequestApproved)));
                     entry.set("serverId", Value(id));
                     mine->second = std::move(entry);
-                    setFriendRequestsSent(std::move(sent));
+                    state_.setFriendRequestsSent(std::move(sent));
                 } else {
-                    Dictionary received = friendRequestsReceived().value_or(Dictionary{});
+                    Dictionary received = state_.friendRequestsReceived().value_or(Dictionary{});
                     received[senderName] =
                         Dictionary{{"receivedTime", batchSeconds},
                                    {"status", static_cast<int>(kFriendRequestPending)},
                                    {"serverId", id}};
-                    setFriendRequestsReceived(std::move(received));
+                    state_.setFriendRequestsReceived(std::move(received));
                     marks.friendRequestRecorded = true;
                 }
                 break;
             }
             case kSocialFriendApproval: {
-                Dictionary sent = friendRequestsSent().value_or(Dictionary{});
+                Dictionary sent = state_.friendRequestsSent().value_or(Dictionary{});
                 auto mine = sent.find(lowerCased(senderName));
                 if (mine != sent.end() && mine->second.isDictionary()) {
                     Value entry = mine->second;
                     entry.set("status", Value(static_cast<int>(kFriendRequestApproved)));
                     entry.set("serverId", Value(id));
                     mine->second = std::move(entry);
-                    setFriendRequestsSent(std::move(sent));
+                    state_.setFriendRequestsSent(std::move(sent));
                 }
-                giftsArray.push_back(record);
+                giftsArray_.push_back(record);
                 marks.approvalReceived = true;
                 break;
             }
             case kSocialInvitationRequest: {
                 if (sender.empty()) break;
-                Dictionary received = receivedRequestsForInvitation().value_or(Dictionary{});
+                Dictionary received = state_.receivedRequestsForInvitation().value_or(Dictionary{});
                 Value& mine = received[sender];
                 if (!mine.isDictionary()) mine = Value(Dictionary{});
                 mine.set(std::to_string(value), Value(batchSeconds));
-                setReceivedRequestsForInvitation(std::move(received));
-                giftsArray.push_back(copy);
+                state_.setReceivedRequestsForInvitation(std::move(received));
+                giftsArray_.push_back(copy);
                 marks.invitationRequested = true;
                 break;
             }
             case kSocialInvitationSent: {
                 state->receivedInvitationWithId(static_cast<int>(value));
-                std::optional<Dictionary> asked = sentRequestsForInvitation();
+                std::optional<Dictionary> asked = state_.sentRequestsForInvitation();
                 if (asked) {
                     auto mine = asked->find(sender);
                     if (mine != asked->end() && mine->second.isDictionary()) {
                         mine->second.erase(std::to_string(value));
                         if (mine->second.size() == 0) asked->erase(mine);
                     }
-                    setSentRequestsForInvitation(std::move(asked));
+                    state_.setSentRequestsForInvitation(std::move(asked));
                 }
-                giftsArray.push_back(copy);
+                giftsArray_.push_back(copy);
                 marks.invitationReceived = true;
                 break;
             }
             case kSocialGuestBookNotice:
-                setNewGuestBookMsg(true);
+                state_.setNewGuestBookMsg(true);
                 if (auto hud = HudLayer::existing()) hud->showExclamationMarkSocial();
                 break;
             default:
@@ -781,34 +779,24 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
             std::to_string(left) + " more records wait on the server for the next reply");
     }
 
-    // The ids kept in the user defaults stay bounded: the oldest go first.
+    // The ids kept in the user defaults stay bounded (the oldest go first).
     const bool defaultsChanged = appliedInDefaults.size() > appliedInDefaultsBefore;
-    if (defaultsChanged) {
-        if (appliedInDefaults.size() > kAppliedServerIdsLimit) {
-            appliedInDefaults.erase(
-                appliedInDefaults.begin(),
-                appliedInDefaults.begin() +
-                    static_cast<std::ptrdiff_t>(appliedInDefaults.size() - kAppliedServerIdsLimit));
-        }
-        Array ids;
-        for (std::int64_t id : appliedInDefaults) ids.emplace_back(id);
-        repliesDefaults().setObjectForKey(Value(std::move(ids)), kAppliedServerIdsKey);
-    }
+    if (defaultsChanged) state_.setAppliedServerIds(std::move(appliedInDefaults));
     const bool stateChanged =
         gems >= 1 || marks.helpApplied || marks.likeApplied || marks.invitationReceived;
 
     // The history: newest first, one like per sender and batch, at most kHistoryLimit entries.
-    Array history = receivedGiftsHistory().value_or(Array{});
+    Array history = state_.receivedGiftsHistory().value_or(Array{});
     std::set<std::string> likers;
-    for (const Value& record : giftsArray) {
+    for (const Value& record : giftsArray_) {
         if (record["giftType"].asInt() == kSocialLike &&
             !likers.insert(textOf(record["udid"])).second) {
             continue;
         }
-        while (history.size() >= kHistoryLimit) history.pop_back();
+        while (history.size() >= SocialState::kHistoryLimit) history.pop_back();
         history.insert(history.begin(), record);
     }
-    setReceivedGiftsHistory(std::move(history));
+    state_.setReceivedGiftsHistory(std::move(history));
 
     if (gems >= 1) {
         state->rewardGems(static_cast<int>(std::min<std::int64_t>(gems, INT32_MAX)));
@@ -817,7 +805,7 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
                            marks.likeApplied || marks.invitationRequested ||
                            marks.invitationReceived;
     if (inboxNews || marks.friendRequestRecorded || marks.approvalReceived) {
-        setHasNewInboxItems(true);
+        state_.setHasNewInboxItems(true);
     }
 
     // The batch reaches the disk before anything can confirm it (the confirmation goes out once
@@ -834,7 +822,7 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
         } else {
             stateUnsaved_ = true;
             log("Social messages applied but not saved; they are confirmed once a save succeeds");
-            eraseAll(confirmedGiftsArray, keptInState);
+            eraseAll(confirmedGiftsArray_, keptInState);
         }
     }
     if (!defaultsWritten && (defaultsChanged || stateChanged)) repliesDefaults().synchronize();
@@ -860,7 +848,7 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
         if (menu) {
             menu->friendRequestsApproved();
         } else {
-            shouldReceiveFromServer = true;
+            shouldReceiveFromServer_ = true;
             if (hud) hud->showExclamationMarkSocial();
         }
     }

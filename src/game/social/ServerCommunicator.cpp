@@ -1,5 +1,6 @@
 #include "game/social/ServerCommunicator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -66,22 +67,32 @@ void ServerCommunicator::purge() {
 
 ServerCommunicator::ServerCommunicator(SocialDeviceIds ids, std::shared_ptr<Transport> transport)
     : deviceIds_(std::move(ids)),
-      client_([this](GameServerClient::RequestId id, const std::string& method,
-                     const Value& reply) { handleReply(id, method, reply); },
-              [this](GameServerClient::RequestId id, const std::string& method,
-                     const std::string& why) { handleFailure(id, method, why); },
-              std::move(transport)) {}
+      client_(
+          [this](GameServerClient::RequestId id, const std::string& method, const Value& reply) {
+              const std::weak_ptr<ServerCommunicator> alive = weak_from_this();
+              handleReply(id, method, reply);
+              if (!alive.expired()) avatarAnswered(id);
+          },
+          [this](GameServerClient::RequestId id, const std::string& method,
+                 const std::string& why) {
+              const std::weak_ptr<ServerCommunicator> alive = weak_from_this();
+              handleFailure(id, method, why);
+              if (!alive.expired()) avatarAnswered(id);
+          },
+          std::move(transport)) {}
 
 ServerCommunicator::~ServerCommunicator() = default;
 
 void ServerCommunicator::init() {
-    if (udid().empty()) setUdid(deviceIds_.deviceId);
+    state_.boundStoredState();
+    if (state_.udid().empty()) state_.setUdid(deviceIds_.deviceId);
     auto& center = NotificationCenter::defaultCenter();
     std::weak_ptr<ServerCommunicator> weak = weak_from_this();
     center.addObserver(weak, "SwitchedToGameScene", [weak](const Notification& note) {
         auto self = weak.lock();
         if (!self) return;
-        if (note.userInfo["kUserInfoKeyApplicationFirstRun"].asBool() && isQuorIdDefined()) {
+        if (note.userInfo["kUserInfoKeyApplicationFirstRun"].asBool() &&
+            self->state().isQuorIdDefined()) {
             self->requestGameStatData();
         }
     });
@@ -105,9 +116,9 @@ int ServerCommunicator::playerLevel() {
 
 GameServerClient::HeaderValues ServerCommunicator::headerValues() const {
     GameServerClient::HeaderValues values;
-    values.udid = udid();
+    values.udid = state_.udid();
     values.deviceId = deviceIds_.deviceId;
-    values.gamecenterId = gamecenterId();
+    values.gamecenterId = state_.gamecenterId();
     values.storeName = storeName();
     values.playerLevel = playerLevel();
     values.hardwareId = deviceIds_.hardwareId;
@@ -123,35 +134,37 @@ std::optional<Dictionary> ServerCommunicator::createHeader() const {
 
 GameServerClient::AccountValues ServerCommunicator::accountValues() const {
     GameServerClient::AccountValues values;
-    values.udid = udid();
-    values.username = username();
-    values.email = email();
-    values.facebookName = facebookName();
-    values.facebookId = facebookId();
-    values.gamecenterId = gamecenterId();
-    values.newFacebookFriendsIds = newFacebookFriendsIds().value_or(Array{});
-    values.newGameCenterFriendsIds = newGameCenterFriendsIds().value_or(Array{});
+    values.udid = state_.udid();
+    values.username = state_.username();
+    values.email = state_.email();
+    values.facebookName = state_.facebookName();
+    values.facebookId = state_.facebookId();
+    values.gamecenterId = state_.gamecenterId();
+    values.newFacebookFriendsIds = state_.newFacebookFriendsIds().value_or(Array{});
+    values.newGameCenterFriendsIds = state_.newGameCenterFriendsIds().value_or(Array{});
     values.ifa = ifa();
     return values;
 }
 
 bool ServerCommunicator::featuredPlayersDue(std::int64_t now) {
-    return now - communicatorDefaults().integerForKey(kTimeForFeaturedKey) > kFeaturedPlayersPeriod;
+    return now - communicatorDefaults().integerForKey(SocialState::kTimeForFeaturedKey) >
+           kFeaturedPlayersPeriod;
 }
 
 bool ServerCommunicator::avatarDue(const std::string& udid, std::int64_t now) {
-    const Value stamps(communicatorDefaults().dictionaryForKey(kAvatarTimestampsKey));
+    const Value stamps(communicatorDefaults().dictionaryForKey(SocialState::kAvatarTimestampsKey));
     const Value& stamp = stamps[udid];
     if (!stamp.isNumber()) return true;
     return now - stamp.asInt() >= kAvatarPeriod;
 }
 
 void ServerCommunicator::startFirstCommunication() {
-    if (username().empty()) return;
+    if (state_.username().empty()) return;
     SentRequest request;
-    request.confirmed = confirmedGiftsArray;
-    if (send(GameServerClient::startFirstCommunication(
-                 createHeader(), username(), featuredPlayersDue(nowSeconds()), confirmedGiftsArray),
+    request.confirmed = confirmedGiftsArray_;
+    if (send(GameServerClient::startFirstCommunication(createHeader(), state_.username(),
+                                                       featuredPlayersDue(nowSeconds()),
+                                                       confirmedGiftsArray_),
              request) != 0) {
         confirmationsInFlight_.insert(confirmationsInFlight_.end(), request.confirmed.begin(),
                                       request.confirmed.end());
@@ -159,11 +172,11 @@ void ServerCommunicator::startFirstCommunication() {
 }
 
 void ServerCommunicator::sendSaveGameRcvGiftsMessages(const std::optional<Data>& save) {
-    if (username().empty()) return;
+    if (state_.username().empty()) return;
     std::optional<Data> avatar;
     if (save) avatar = readFile(Paths::documentPath(kAvatarFile));
-    send(GameServerClient::sendSaveGameRcvGiftsMessages(createHeader(), username(), save, avatar,
-                                                        GameScene::isNeighbor(), exiting));
+    send(GameServerClient::sendSaveGameRcvGiftsMessages(createHeader(), state_.username(), save,
+                                                        avatar, GameScene::isNeighbor(), exiting_));
 }
 
 void ServerCommunicator::requestSaveFromUserWithUsername(const std::string& udid,
@@ -171,12 +184,12 @@ void ServerCommunicator::requestSaveFromUserWithUsername(const std::string& udid
     if (udid == kZunoUdid) {
         // The tutorial neighbour lives among the game's resources, not on the server: its store
         // opens from there, a moment later, as a reply would.
-        loadedUserName = name;
-        loadedUserUDID = udid;
+        loadedUserName_ = name;
+        loadedUserUDID_ = udid;
         std::weak_ptr<ServerCommunicator> weak = weak_from_this();
         RunLoop::main().callAfter(0, [weak] {
             auto self = weak.lock();
-            if (!self || self->loadedUserUDID != kZunoUdid) return;
+            if (!self || self->loadedUserUDID_ != kZunoUdid) return;
             if (std::optional<Data> save = zunoSaveGame()) {
                 self->openNeighborStore(*save);
             } else if (auto menu = self->delegate()) {
@@ -185,19 +198,19 @@ void ServerCommunicator::requestSaveFromUserWithUsername(const std::string& udid
         });
         return;
     }
-    if (username().empty() || udid.empty()) return;
-    loadedUserName = name;
-    loadedUserUDID = udid;
+    if (state_.username().empty() || udid.empty()) return;
+    loadedUserName_ = name;
+    loadedUserUDID_ = udid;
     SentRequest request;
     request.kind = RequestKind::NeighborSave;
     request.neighbor = udid;
-    send(GameServerClient::requestSaveFromUser(createHeader(), username(), udid),
+    send(GameServerClient::requestSaveFromUser(createHeader(), state_.username(), udid),
          std::move(request));
 }
 
 void ServerCommunicator::fetchRestoreSavegame() {
     send(GameServerClient::fetchRestoreSavegame(GameServerClient::restoreHeader(headerValues()),
-                                                username()),
+                                                state_.username()),
          SentRequest::of(RequestKind::Restore));
 }
 
@@ -214,36 +227,37 @@ bool ServerCommunicator::sendFashionMessageWithTypeToUser(std::int64_t value, in
     request.messageType = type;
     request.recipient = user;
     request.answered = std::move(answered);
-    return send(GameServerClient::sendFashionMessage(createHeader(), username(), value, type, user),
+    return send(GameServerClient::sendFashionMessage(createHeader(), state_.username(), value, type,
+                                                     user),
                 std::move(request)) != 0;
 }
 
 void ServerCommunicator::sendGiftConfirmation() {
     SentRequest request;
-    request.confirmed = confirmedGiftsArray;
-    if (send(
-            GameServerClient::sendGiftConfirmation(createHeader(), username(), confirmedGiftsArray),
-            request) != 0) {
+    request.confirmed = confirmedGiftsArray_;
+    if (send(GameServerClient::sendGiftConfirmation(createHeader(), state_.username(),
+                                                    confirmedGiftsArray_),
+             request) != 0) {
         confirmationsInFlight_.insert(confirmationsInFlight_.end(), request.confirmed.begin(),
                                       request.confirmed.end());
     }
 }
 
 void ServerCommunicator::getMessages(const std::string& udid) {
-    send(GameServerClient::getMessages(createHeader(), username(), udid));
+    send(GameServerClient::getMessages(createHeader(), state_.username(), udid));
 }
 
 void ServerCommunicator::sendMessageWithTypeToUser(const std::string& text, int type,
                                                    const std::string& udid) {
-    send(GameServerClient::sendMessage(createHeader(), username(), text, type, udid));
+    send(GameServerClient::sendMessage(createHeader(), state_.username(), text, type, udid));
 }
 
 void ServerCommunicator::removeMessage(std::int64_t messageId) {
-    send(GameServerClient::removeMessage(createHeader(), username(), messageId));
+    send(GameServerClient::removeMessage(createHeader(), state_.username(), messageId));
 }
 
 void ServerCommunicator::requestAvatar(const std::string& udid) {
-    send(GameServerClient::requestAvatar(createHeader(), username(), udid));
+    send(GameServerClient::requestAvatar(createHeader(), state_.username(), udid));
 }
 
 void ServerCommunicator::registerUserPassword(const std::string& name, const std::string&) {
@@ -302,6 +316,51 @@ void ServerCommunicator::processAvatarRequest(const std::string& udid) {
     if (avatarDue(udid, nowSeconds())) requestAvatar(udid);
 }
 
+void ServerCommunicator::showAvatars(const std::vector<std::string>& udids) {
+    const std::int64_t now = nowSeconds();
+    avatarsWaiting_.clear();
+    for (const std::string& udid : udids) {
+        if (avatarsWaiting_.size() == kAvatarsWaitingLimit) break;
+        // The tutorial neighbour lives among the game's resources, not on the server.
+        if (udid == kZunoUdid || !avatarFileName(udid) || !avatarDue(udid, now)) continue;
+        if (auto asked = avatarsAsked_.find(udid);
+            asked != avatarsAsked_.end() && now - asked->second < kAvatarRetryPause) {
+            continue;
+        }
+        if (std::find(avatarsWaiting_.begin(), avatarsWaiting_.end(), udid) ==
+            avatarsWaiting_.end()) {
+            avatarsWaiting_.push_back(udid);
+        }
+    }
+    askForWaitingAvatars();
+}
+
+void ServerCommunicator::askForWaitingAvatars() {
+    // Requests the client no longer has in flight (a server that moved drops them unanswered)
+    // hold no place.
+    if (client_.pendingCount() < avatarsInFlight_.size()) avatarsInFlight_.clear();
+    const std::int64_t now = nowSeconds();
+    std::erase_if(avatarsAsked_,
+                  [now](const auto& entry) { return now - entry.second >= kAvatarRetryPause; });
+    while (avatarsInFlight_.size() < kAvatarsAtOnce && !avatarsWaiting_.empty()) {
+        const std::string udid = std::move(avatarsWaiting_.front());
+        avatarsWaiting_.pop_front();
+        avatarsAsked_[udid] = now;
+        const RequestId id =
+            send(GameServerClient::requestAvatar(createHeader(), state_.username(), udid));
+        if (id == 0) {
+            avatarsWaiting_.clear();  // nothing can be sent (no account)
+            return;
+        }
+        avatarsInFlight_.emplace(id, udid);
+    }
+}
+
+void ServerCommunicator::avatarAnswered(RequestId id) {
+    if (avatarsInFlight_.erase(id) == 0) return;
+    askForWaitingAvatars();
+}
+
 void ServerCommunicator::saveAvatarForUser(const Data& picture, const std::string& udid) {
     const std::optional<std::string> name = avatarFileName(udid);
     if (!name) {
@@ -323,9 +382,20 @@ void ServerCommunicator::saveAvatarForUser(const Data& picture, const std::strin
     if (!picture.empty() && !PropertyList::writeBytesAtomically(file, picture)) {
         log("Neighbour picture not kept: the caches folder refused it");
     }
-    Dictionary stamps = communicatorDefaults().dictionaryForKey(kAvatarTimestampsKey);
+    Dictionary stamps = communicatorDefaults().dictionaryForKey(SocialState::kAvatarTimestampsKey);
     stamps[udid] = nowSeconds();
-    communicatorDefaults().setObjectForKey(Value(std::move(stamps)), kAvatarTimestampsKey);
+    // Bounded as the social state is: the pictures that arrived longest ago are forgotten
+    // first (they are simply asked for again when shown).
+    while (stamps.size() > SocialState::kStoredEntriesLimit) {
+        stamps.erase(std::min_element(
+            stamps.begin(), stamps.end(),
+            [](const auto& a, const auto& b) { return a.second.asInt() < b.second.asInt(); }));
+    }
+    communicatorDefaults().setObjectForKey(Value(std::move(stamps)),
+                                           SocialState::kAvatarTimestampsKey);
+    if (!picture.empty()) {
+        if (auto menu = delegate()) menu->avatarReceived(udid);
+    }
 }
 
 std::string ServerCommunicator::getAvatarForUser(const std::string& udid) {
@@ -378,6 +448,32 @@ std::int64_t ServerCommunicator::levelReachedForGame(int game) const {
 
 bool ServerCommunicator::isLevelReachedForGame(std::int64_t level, int game) const {
     return levelReachedForGame(game) >= level;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The game clock
+
+double ServerCommunicator::time() {
+    return Clock::now();
+}
+
+Date ServerCommunicator::date() {
+    return Date::fromUnix(Clock::now());
+}
+
+std::int64_t ServerCommunicator::timeInSeconds() {
+    return static_cast<std::int64_t>(std::floor(time()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tutorial neighbour
+
+Dictionary ServerCommunicator::zunoDictionary() {
+    return Dictionary{{"username", "VevurudUvizi"},
+                      {"playerAlias", "Vevurud Uvizi"},
+                      {"storeName", "Velmora"},
+                      {"playerLevel", 30},
+                      {"udid", kZunoUdid}};
 }
 
 }  // namespace boutique

@@ -1,9 +1,8 @@
 #pragma once
-// The game's client of the social game server: the player's account and social identity kept
-// in the user defaults, the game clock, and every request the game makes of the server (the
-// game requests, the account requests, other games' statistics and the server time), sent
-// through net's GameServerClient. A plain object, not a node: it lives from its first get()
-// until the session ends.
+// The game's client of the social game server: the game clock and every request the game makes of
+// the server (the game requests, the account requests, other games' statistics and the server
+// time), sent through net's GameServerClient. A plain object, not a node: it lives from its first
+// get() until the session ends.
 //
 // Replies come back on the main thread. This client acts on the server time (with the waiting
 // scene that asked for it), on neighbours' pictures, on the other games installed on the device
@@ -11,10 +10,13 @@
 // results) go to the reply listener.
 //
 // The device id and hardware id are given by the owner (setDeviceIds), never looked up here.
+// The social state in the user defaults (the account, the neighbours, the inbox and the tables
+// between neighbours) is the client's SocialState (state()).
 //
 // Main thread only.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,6 +28,7 @@
 #include "foundation/Value.h"
 #include "game/net/GameServerClient.h"
 #include "game/social/SocialDeviceIds.h"
+#include "game/social/SocialState.h"
 
 namespace boutique {
 
@@ -58,6 +61,8 @@ public:
     // The neighbour's store that was asked for cannot be opened (it could not be inflated):
     // the waiting is over; the HUD says so.
     virtual void neighborSaveFailed() {}
+    // A neighbour's picture arrived and is kept in the caches folder.
+    virtual void avatarReceived(const std::string& udid) { (void)udid; }
     // How a message the player sent went: the server's "giftStatus" when it answered one, 0
     // when it took the request without one, -1 when the request failed on its way (no answer,
     // or an answer that is no reply). Sent for every message type; `recipient` is the user the
@@ -77,92 +82,17 @@ public:
     virtual int state() = 0;
 };
 
-// The kinds of message players send each other through the server ("giftType").
-enum SocialMessageType : int {
-    kSocialGuestBookPost = 0,
-    kSocialGemGift = 1,
-    kSocialHelpGiven = 2,
-    kSocialHelpRequest = 3,
-    kSocialLike = 4,
-    kSocialFriendRequest = 5,
-    kSocialFriendApproval = 6,
-    kSocialInvitationRequest = 7,
-    kSocialInvitationSent = 8,
-    kSocialGuestBookNotice = 9,
-};
-
-// The "status" of a friend request.
-enum FriendRequestStatus : int {
-    kFriendRequestPending = 30,
-    kFriendRequestApproved = 31,
-    kFriendRequestExpired = 32,
-};
-
 class ServerCommunicator : public std::enable_shared_from_this<ServerCommunicator> {
 public:
-    // The received-gift history keeps this many entries, the newest first.
-    static constexpr std::size_t kHistoryLimit = 50;
     // Periods of the requests that are not sent every time.
     static constexpr std::int64_t kFeaturedPlayersPeriod = 7200;
     static constexpr std::int64_t kAvatarPeriod = 86400;
 
-    // The user-defaults keys of the social state. Each has a getter and a setter below; a text
-    // getter answers "" when the key holds nothing (or something that is no text), an integer
-    // getter 0, the boolean getter NO, the table getters nothing. A setter given nothing
-    // removes the key. Tables are never changed in place: read, change a copy, store it whole.
-    static constexpr const char* kUsernameKey = "__quorsocial_username";
-    static constexpr const char* kUdidKey = "__quorsocial_udid";
-    static constexpr const char* kPasswordKey = "__quorsocial_password";
-    static constexpr const char* kEmailKey = "__quorsocial_email";
-    static constexpr const char* kFacebookNameKey = "__quorsocial_facebookName";
-    static constexpr const char* kFacebookIdKey = "__quorsocial_facebookId";
-    static constexpr const char* kGamecenterNameKey = "__quorsocial_gamecenterName";
-    static constexpr const char* kGamecenterIdKey = "__quorsocial_gamecenterId";
-    static constexpr const char* kSocialRatingKey = "__quorsocial_socialRating";
-    static constexpr const char* kSocialPointsKey = "__quorsocial_socialPoints";
-    static constexpr const char* kLikesRemainingKey = "__quorsocial_likesRemaining";
-    static constexpr const char* kHasNewInboxItemsKey = "__quorsocial_hasNewInboxItems";
-    static constexpr const char* kFriendsKey = "__quorsocial_friends";
-    static constexpr const char* kFriendsNamesKey = "__quorsocial_friendsNames";
-    static constexpr const char* kFeaturedUsersKey = "__quorsocial_featuredUsers";
-    static constexpr const char* kFacebookFriendsKey = "__quorsocial_facebookFriends";
-    static constexpr const char* kGameCenterFriendsKey = "__quorsocial_gamecenterFriends";
-    static constexpr const char* kNewFacebookFriendsIdsKey = "__quorsocial_newfacebookFriendsIds";
-    static constexpr const char* kNewGameCenterFriendsIdsKey =
-        "__quorsocial_newgamecenterFriendsIds";
-    static constexpr const char* kReceivedGiftsHistoryKey = "__quorsocial_receivedGiftsHistory";
-    static constexpr const char* kRequestsForHelpKey = "__quorsocial_requestsForHelp";
-    static constexpr const char* kFriendsAskedForHelpTimeKey =
-        "__quorsocial_friendsAskedForHelpTime";
-    static constexpr const char* kFriendsIAskedForHelpTimeKey =
-        "__quorsocial_friendsIAskedForHelpTime";
-    static constexpr const char* kHelpSentKey = "__quorsocial_helpSent";
-    static constexpr const char* kFriendRequestsSentKey = "__quorsocial_friendRequestsSent";
-    static constexpr const char* kFriendRequestsReceivedKey = "__quorsocial_friendRequestsReceived";
-    static constexpr const char* kSentRequestsForInvitationKey =
-        "__quorsocial_sentRequestsForInvitation";
-    static constexpr const char* kReceivedRequestsForInvitationKey =
-        "__quorsocial_receivedRequestsForInvitation";
-    static constexpr const char* kInvitationsSentKey = "__quorsocial_invitationsSent";
-    static constexpr const char* kInvitationsRemainingKey = "__quorsocial_invitationsRemaining";
-    // The server ids of the messages already applied whose effect the user defaults keep,
-    // oldest first (at most kAppliedServerIdsLimit): a message the server delivers again is
-    // confirmed, not applied. Gem gifts, help and likes change the player state: their ids are
-    // kept in it (GameState::appliedServerIds), so each is saved in the same write as the
-    // message's effect.
-    static constexpr const char* kAppliedServerIdsKey = "__quorsocial_appliedServerIds";
-    static constexpr std::size_t kAppliedServerIdsLimit = 500;
     // The pending messages one reply may bring that are handled; the rest stay on the server,
     // unconfirmed, for the next reply. A batch whose confirmation is lost comes again beside
     // the next one, so two batches fit within the ids kept.
     static constexpr std::size_t kMessagesPerReply = 200;
-    static_assert(2 * kMessagesPerReply <= kAppliedServerIdsLimit);
-    // Keys of the family without the prefix.
-    static constexpr const char* kAvatarTimestampsKey = "avatarTimestamps";
-    static constexpr const char* kTimeForFeaturedKey = "timeForFeatured";
-    static constexpr const char* kLastInvitationsRefreshTimeKey = "lastInvitationsRefreshTime";
-    static constexpr const char* kLastLikeRefreshTimeKey = "lastLikeRefreshTime";
-    static constexpr const char* kNewGuestBookMsgKey = "newGuestBookMsg";
+    static_assert(2 * kMessagesPerReply <= SocialState::kAppliedServerIdsLimit);
     static constexpr const char* kAvatarFile = "avatar.jpg";
     static constexpr const char* kDefaultAvatar = "avatar_default.png";
 
@@ -193,134 +123,9 @@ public:
     static std::int64_t timeInSeconds();
     double timeOffset() const { return timeOffset_; }
 
-    // --- Social state in the user defaults ----------------------------------------------------
-    using Text = std::optional<std::string>;
-    static std::string username();
-    static void setUsername(const Text& name);
-    static bool isQuorIdDefined() { return !username().empty(); }
-    static std::string udid();
-    static void setUdid(const Text& udid);
-    // Never a password: no part of the game stores one, so this stays "" and nothing sends it.
-    static std::string password() { return ""; }
-    static std::string email();
-    static void setEmail(const Text& email);
-    static std::string facebookName();
-    static void setFacebookName(const Text& name);
-    static std::string facebookId();
-    static void setFacebookId(const Text& id);
-    static std::string gamecenterName();
-    static void setGamecenterName(const Text& name);
-    static std::string gamecenterId();
-    static void setGamecenterId(const Text& id);
-    static std::int64_t socialRating();
-    static void setSocialRating(std::optional<std::int64_t> rating);
-    static std::int64_t socialPoints();
-    static void setSocialPoints(std::optional<std::int64_t> points);
-    static std::int64_t likesRemaining();
-    static void setLikesRemaining(std::optional<std::int64_t> likes);
-    static bool hasNewInboxItems();
-    static void setHasNewInboxItems(std::optional<bool> value);
-
-    // The neighbour list as the server sent it (neighbour structs, see Friend).
-    static std::optional<Array> friendsArray();
-    static void setFriendsArray(const std::optional<Array>& friends);
-    // Account name -> device id of the same neighbours.
-    static std::optional<Dictionary> friendsNamesDict();
-    static void setFriendsNamesDict(const std::optional<Dictionary>& names);
-    static std::optional<Array> featuredUsers();
-    static void setFeaturedUsers(const std::optional<Array>& players);
-    static std::optional<Dictionary> facebookFriends();
-    static void setFacebookFriends(const std::optional<Dictionary>& friends);
-    static std::optional<Dictionary> gameCenterFriends();
-    static void setGameCenterFriends(const std::optional<Dictionary>& friends);
-    // Friend ids not yet sent to the server.
-    static std::optional<Array> newFacebookFriendsIds();
-    static void setNewFacebookFriendsIds(const std::optional<Array>& ids);
-    static std::optional<Array> newGameCenterFriendsIds();
-    static void setNewGameCenterFriendsIds(const std::optional<Array>& ids);
-    // The inbox history, newest first, at most kHistoryLimit message records.
-    static std::optional<Array> receivedGiftsHistory();
-    static void setReceivedGiftsHistory(const std::optional<Array>& history);
-    // Device id -> the item id of the machine the neighbour wants help with.
-    static std::optional<Dictionary> requestsForHelp();
-    static void setRequestsForHelp(const std::optional<Dictionary>& requests);
-    // Device id -> when that neighbour asked (double time).
-    static std::optional<Dictionary> friendsAskedForHelpTime();
-    static void setFriendsAskedForHelpTime(const std::optional<Dictionary>& times);
-    // Device id -> when the player last asked that neighbour for help (double time).
-    static std::optional<Dictionary> friendsIAskedForHelpTime();
-    static void setFriendsIAskedForHelpTime(const std::optional<Dictionary>& times);
-    // Device id -> (machine item id as text -> integer time) of the help the player gave.
-    static std::optional<Dictionary> helpSent();
-    static void setHelpSent(const std::optional<Dictionary>& help);
-    // Lower-cased account name -> {"lastRequest", "status", "requestCount", "serverId"}.
-    static std::optional<Dictionary> friendRequestsSent();
-    static void setFriendRequestsSent(const std::optional<Dictionary>& requests);
-    // Account name -> {"receivedTime", "status", "serverId"}.
-    static std::optional<Dictionary> friendRequestsReceived();
-    static void setFriendRequestsReceived(const std::optional<Dictionary>& requests);
-    // Device id -> (invitation id as text -> time), in both directions, and the invitations
-    // sent; invitation id as text -> how many of that kind may still go out today.
-    static std::optional<Dictionary> sentRequestsForInvitation();
-    static void setSentRequestsForInvitation(const std::optional<Dictionary>& requests);
-    static std::optional<Dictionary> receivedRequestsForInvitation();
-    static void setReceivedRequestsForInvitation(const std::optional<Dictionary>& requests);
-    static std::optional<Dictionary> invitationsSent();
-    static void setInvitationsSent(const std::optional<Dictionary>& invitations);
-    static std::optional<Dictionary> invitationsRemaining();
-    static void setInvitationsRemaining(const std::optional<Dictionary>& remaining);
-    // A guest-book notice arrived; the community menu shows and clears it.
-    static bool newGuestBookMsg();
-    static void setNewGuestBookMsg(bool value);
-    // The server ids kept under kAppliedServerIdsKey, oldest first.
-    static std::vector<std::int64_t> appliedServerIds();
-
-    static std::string storeName();
-    static int playerLevel();
-    // Always "": the player has no alias apart from the account name.
-    static std::string playerName() { return ""; }
-    // The advertising identifier: never on the desktop.
-    static std::string ifa() { return ""; }
-
-    // --- Housekeeping (user defaults only; "now" is the game clock) --------------------------
-    // Periods and limits of the social features, in seconds. Every period is exclusive: an
-    // entry exactly as old as its period has expired.
-    static constexpr std::int64_t kRequestForHelpShownPeriod = 86400;
-    static constexpr std::int64_t kAskForHelpAgainPeriod = 21600;
-    static constexpr std::int64_t kHelpAgainPeriod = 7200;
-    static constexpr std::int64_t kFriendRequestExpiryPeriod = 604800;
-    static constexpr std::int64_t kSentInvitationRequestPeriod = 432000;
-    static constexpr std::int64_t kReceivedInvitationRequestPeriod = 86400;
-    static constexpr std::int64_t kSentInvitationPeriod = 86400;
-    static constexpr std::int64_t kDailyRefillPeriod = 86400;
-    static constexpr int kNeighborsLimit = 75;
-
-    // The seven expiries; the activation runs them in the order of cleanAll().
-    static void cleanFriendsIAskedForHelpTime();
-    static void cleanFriendsAskedForHelpTime();
-    static void cleanSentFriendRequests();
-    static void cleanSentRequestsForInvitations();
-    static void cleanReceivedRequestsForInvitations();
-    static void cleanSentInvitations();
-    static void cleanSentHelp();
-    static void cleanAll();
-    // Marks the sent request stored under exactly this name (case counts) cancelled (32).
-    static void cancelFriendRequest(const std::string& name);
-    // The daily refills: more than 86400 s after the last one.
-    static void refreshInvitationsRemaining();
-    static void refreshLikesRemaining();
-    // Drops the requests of players who are no longer neighbours and shows or hides the HUD's
-    // social mark.
-    static void checkForNeededHelpOrInvitations();
-    // Stamps "giftAnswered" (now, whole seconds) on every history entry of that type and value.
-    static void markHistoryItemAnsweredWithType(std::int64_t value, int type);
-    // Help between neighbours as the machines keep it.
-    static bool helpSentContains(const std::string& user, const std::string& itemKey);
-    static void storeHelpSent(const std::string& user, const std::string& itemKey,
-                              std::int64_t when);
-    static void removeRequestForHelp(const std::string& user);
-    static bool askedFriendForHelp(const std::string& friendId);
-    static void storeAskedFriendForHelp(const std::string& friendId, double when);
+    // The social state in the user defaults, as this client reads and changes it.
+    SocialState& state() { return state_; }
+    const SocialState& state() const { return state_; }
 
     // --- Neighbours ---------------------------------------------------------------------------
     // The built-in tutorial neighbour, made anew at every call: the community menu shows it
@@ -332,17 +137,23 @@ public:
     // --- The client's own fields --------------------------------------------------------------
     const std::string& pushNotificationToken() const { return pushNotificationToken_; }
     void setPushNotificationToken(std::string token) { pushNotificationToken_ = std::move(token); }
-    bool allowGifts = true;
-    bool shouldReceiveFromServer = true;
-    bool shouldReloadAllFriends = false;
-    bool exiting = false;
-    std::string loadedUserUDID;
-    std::string loadedUserName;
+    // Whether a neighbour's store being visited takes gifts and help.
+    bool allowGifts() const { return allowGifts_; }
+    void setAllowGifts(bool value) { allowGifts_ = value; }
+    // Whether the community menu's lists wait for the server's next answer.
+    bool shouldReceiveFromServer() const { return shouldReceiveFromServer_; }
+    void setShouldReceiveFromServer(bool value) { shouldReceiveFromServer_ = value; }
+    bool shouldReloadAllFriends() const { return shouldReloadAllFriends_; }
+    void setShouldReloadAllFriends(bool value) { shouldReloadAllFriends_ = value; }
+    // The application is leaving: the next upload asks for no messages.
+    bool exiting() const { return exiting_; }
+    void setExiting(bool value) { exiting_ = value; }
+    // The neighbour whose store was last asked for (the one being visited).
+    const std::string& loadedUserUDID() const { return loadedUserUDID_; }
+    const std::string& loadedUserName() const { return loadedUserName_; }
     // Server ids of messages handled but not yet confirmed by a reply to a request that carried
     // them: a confirmation that is lost goes out again with the next one.
-    std::vector<std::int64_t> confirmedGiftsArray;
-    // The inbox records of the last batch.
-    Array giftsArray;
+    const std::vector<std::int64_t>& confirmedGifts() const { return confirmedGiftsArray_; }
     void setDelegate(std::weak_ptr<ServerCommunicatorDelegate> delegate) {
         delegate_ = std::move(delegate);
     }
@@ -399,7 +210,16 @@ public:
     static bool avatarDue(const std::string& udid, std::int64_t now);
 
     // --- Neighbours' pictures -----------------------------------------------------------------
+    // Asks for the picture when it is due (see avatarDue).
     void processAvatarRequest(const std::string& udid);
+    // The neighbours whose pictures a screen shows now, in the order shown. Pictures are asked
+    // for only so: those due go out kAvatarsAtOnce at a time, the next when one is answered or
+    // fails; a later call replaces those still waiting (the player scrolled on). A picture asked
+    // for is not asked again within kAvatarRetryPause seconds, whether or not it came.
+    void showAvatars(const std::vector<std::string>& udids);
+    static constexpr std::size_t kAvatarsAtOnce = 3;
+    static constexpr std::size_t kAvatarsWaitingLimit = 24;
+    static constexpr std::int64_t kAvatarRetryPause = 600;
     // Writes (or, for empty bytes, removes) the neighbour's picture in the caches folder and
     // notes the time. An id that cannot name a file is refused whole with a log line.
     void saveAvatarForUser(const Data& picture, const std::string& udid);
@@ -461,12 +281,22 @@ public:
     };
 
 private:
+    friend class ServerCommunicatorTestPeer;
     using RequestId = GameServerClient::RequestId;
     GameServerClient::HeaderValues headerValues() const;
+    static std::string storeName();
+    static int playerLevel();
+    // Always "": the player has no alias apart from the account name.
+    static std::string playerName() { return ""; }
+    // The advertising identifier: never on the desktop.
+    static std::string ifa() { return ""; }
     RequestId send(const std::optional<XmlRpcCall>& call, SentRequest request);
     RequestId send(const std::optional<XmlRpcCall>& call) { return send(call, SentRequest()); }
     void handleReply(RequestId id, const std::string& method, const Value& reply);
     void handleFailure(RequestId id, const std::string& method, const std::string& why);
+    // The picture request `id` (if it is one) is over: the next waiting one may go.
+    void avatarAnswered(RequestId id);
+    void askForWaitingAvatars();
     SentRequest settle(RequestId id);
     void receiveNeighbors(const Value& data);
     void receiveNeighborSave(const SentRequest& request, const Value& data);
@@ -480,6 +310,16 @@ private:
     void confirmHandledMessages();
 
     SocialDeviceIds deviceIds_;
+    SocialState state_;
+    bool allowGifts_ = true;
+    bool shouldReceiveFromServer_ = true;
+    bool shouldReloadAllFriends_ = false;
+    bool exiting_ = false;
+    std::string loadedUserUDID_;
+    std::string loadedUserName_;
+    std::vector<std::int64_t> confirmedGiftsArray_;
+    // The inbox records of the last batch.
+    Array giftsArray_;
     GameServerClient client_;
     std::string pushNotificationToken_;
     std::weak_ptr<ServerTimeDelegate> timeSceneDelegate_;
@@ -493,6 +333,11 @@ private:
     // A batch changed the player state and the save that should have kept it failed: the
     // messages kept in the state are not confirmed until a save succeeds.
     bool stateUnsaved_ = false;
+    // Pictures a screen shows that wait for their turn, the requests out for them, and when
+    // each picture was last asked for (game clock, whole seconds).
+    std::deque<std::string> avatarsWaiting_;
+    std::map<RequestId, std::string> avatarsInFlight_;
+    std::map<std::string, std::int64_t> avatarsAsked_;
 };
 
 }  // namespace boutique

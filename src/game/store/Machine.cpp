@@ -100,8 +100,14 @@ void Machine::initWithCoder(KeyedUnarchiver& coder) {
     repairTime_ = readDate(coder, "repairTime");
     lastAskForHelpTime_ = readDate(coder, "lastAskForHelpTime");
     order_ = coder.decodeObjectOfClass<OrderedItem>("order");
-    // The cloud waits for the floor: a neighbour's machine shows another one.
+    // The cloud waits for the floor: a neighbour's machine shows another one. A machine read
+    // back from the save is not being placed, as the creation above assumed, and its cloud is
+    // that of its saved state: the idle cloud the creation built goes, and the floor builds
+    // the right one, shown, when the machine is placed on it.
     currentState_ = state;
+    isInEditingMode_ = false;
+    if (cloud_) cloud_->removeFromParent();
+    cloud_.reset();
     scheduleTick();
 }
 

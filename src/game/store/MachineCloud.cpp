@@ -11,6 +11,7 @@
 #include "engine/Sprite.h"
 #include "game/data/CatalogueTypes.h"
 #include "game/data/ItemObject.h"
+#include "game/kit/ui/TextColors.h"
 #include "game/store/Machine.h"
 
 namespace boutique {
@@ -76,9 +77,22 @@ void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpA
         case Machine::kReady:
             pulsing = addButton("pop-up-cloud-finished.png", &Machine::merchReady);
             text_ = "READY";
-            addLabel("READY",
-                     font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt"),
-                     Point(50, 42), 120, MultilineBitmapFontLabel::kCenter);
+            // On the cloud itself, in the room below its tick, in ink on the cloud's gold: the
+            // cloud is drawn about its middle, and beside it the word lay over the next
+            // machine's cloud.
+            if (auto ready = addLabel(
+                    "READY",
+                    font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt"),
+                    Point(0, -9), 0, MultilineBitmapFontLabel::kCenter)) {
+                ready->setColor(kInkText);
+                // Within the cloud's body where it narrows at the bottom: three fifths of
+                // the picture's width.
+                if (pulsing) {
+                    const float room = pulsing->getContentSize().width * 0.6f;
+                    const float wide = ready->getContentSize().width;
+                    if (wide > room) ready->setScale(room / wide);
+                }
+            }
             break;
         case Machine::kBroken: {
             pulsing = addButton("pop-up-cloud.png", &Machine::startRepairing);
@@ -128,12 +142,13 @@ std::shared_ptr<Node> MachineCloud::addButton(const char* image, void (Machine::
     return button;
 }
 
-void MachineCloud::addLabel(const std::string& text, const std::string& fnt, Point at, float width,
-                            int alignment) {
+std::shared_ptr<MultilineBitmapFontLabel> MachineCloud::addLabel(const std::string& text,
+                                                                 const std::string& fnt, Point at,
+                                                                 float width, int alignment) {
     const float f = ScreenProfile::getFontScaleFactor();
     const float e = ScreenProfile::getEnlargingScaleFactor();
-    MultilineBitmapFontLabel::addToNode(*this, text, fnt, Point(at.x * f, at.y * f), width * e,
-                                        alignment, 10);
+    return MultilineBitmapFontLabel::addToNode(*this, text, fnt, Point(at.x * f, at.y * f),
+                                               width * e, alignment, 10);
 }
 
 void MachineCloud::addBar(Point at, int z) {

@@ -12,6 +12,8 @@
 
 namespace boutique {
 
+class MultilineBitmapFontLabel;
+
 class Machine;
 class ProgressTimer;
 
@@ -35,8 +37,9 @@ public:
 private:
     void build(Machine& machine, int state, bool neighbour, bool helpAllowed);
     std::shared_ptr<Node> addButton(const char* image, void (Machine::*call)());
-    void addLabel(const std::string& text, const std::string& font, Point at, float width,
-                  int alignment);
+    std::shared_ptr<MultilineBitmapFontLabel> addLabel(const std::string& text,
+                                                       const std::string& font, Point at,
+                                                       float width, int alignment);
     void addBar(Point at, int z);
     static void pulse(Node& node);
 

@@ -17,6 +17,7 @@ public:
 
     bool openActiveSession(const std::vector<std::string>& readPermissions, bool allowLoginUI,
                            StateHandler handler) override;
+    bool isAvailable() const override { return available; }
     FacebookSessionState activeSessionState() const override { return state; }
     void handleDidBecomeActive() override { log_->add("facebook.handleDidBecomeActive"); }
     bool handleOpenURL(const std::string& url) override {
@@ -73,6 +74,7 @@ public:
     FacebookSessionState state = FacebookSessionState::Created;
     bool hasStoredToken = false;
     bool handlesUrls = true;
+    bool available = true;
     std::vector<std::string> lastPermissions;
     std::vector<Dictionary> feedPosts;  // the parameters of every feed dialog shown
     std::string feedError;              // what every feed dialog answers; empty: posted

@@ -9,6 +9,7 @@
 #include "game/commerce/CrossPromotionManager.h"
 #include "game/commerce/CrossPromotionMenu.h"
 #include "game/data/QuorSettings.h"
+#include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
 #include "support/CommerceFixture.h"
 
@@ -36,7 +37,7 @@ class CrossPromotionTest : public CommerceFixture {
 protected:
     void SetUp() override {
         CommerceFixture::SetUp();
-        ServerCommunicator::setUsername("anna");
+        social::state().setUsername("anna");
         manager().setEvents({{2, promotion(2, 1, "GEMS", 10, 1, 5, "glamourlane")},
                              {3, promotion(3, 2, "Coins", 500, 1, 6, "BistroBay")},
                              {4, promotion(4, 3, "hats", 7, 1, 8, "cinemadreams")}});
@@ -110,7 +111,7 @@ TEST_F(CrossPromotionTest, SettingsLevelsAndTheChainDecideWhatIsOffered) {
                       settings(false, {true, true, true});
                   },
                   0},
-             Case{"no account", [] { ServerCommunicator::setUsername(""); }, 0},
+             Case{"no account", [] { social::state().setUsername(""); }, 0},
              Case{"id 2 is switched by member 0",
                   [] {
                       settings(true, {false, true, true});
@@ -137,7 +138,7 @@ TEST_F(CrossPromotionTest, SettingsLevelsAndTheChainDecideWhatIsOffered) {
         c.arrange();
         EXPECT_EQ(offeredId(), c.offered);
         // Reset for the next case.
-        ServerCommunicator::setUsername("anna");
+        social::state().setUsername("anna");
         settings(true, {true, true, true});
         state->crossPromotion.completedCrossPromotions.clear();
         manager().setEvents({{2, promotion(2, 1, "GEMS", 10, 1, 5, "glamourlane")},

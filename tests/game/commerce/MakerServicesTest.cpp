@@ -11,7 +11,6 @@
 #include "foundation/Json.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/XmlRpcCodec.h"
-#include "game/commerce/Commerce.h"
 #include "game/commerce/InAppOfferController.h"
 #include "game/commerce/Install.h"
 #include "game/commerce/MakerServices.h"
@@ -138,7 +137,7 @@ TEST_F(MakerServicesGateOffTest, WithTheSettingOffNothingIsQueuedOrSent) {
     NotificationCenter::defaultCenter().postNotificationName(
         kApplicationDidEnterBackgroundNotification);
     EXPECT_TRUE(transport->sent().empty());
-    auto services = std::dynamic_pointer_cast<MakerServices>(Commerce::installed());
+    auto services = commerce::services();
     ASSERT_TRUE(services);
     EXPECT_TRUE(services->events().events().empty());
 }
@@ -193,7 +192,7 @@ TEST_F(MakerServicesTest, APurchaseIsLoggedAndAnOffersSaleReported) {
     UserDefaults::standard().removeObjectForKey("currentOffersDict");
 
     // Both purchases are kept for the analytics at the prices paid.
-    auto services = std::dynamic_pointer_cast<MakerServices>(Commerce::installed());
+    auto services = commerce::services();
     ASSERT_TRUE(services);
     std::multiset<std::pair<int, int>> paid;
     for (const auto& [uuid, purchase] : services->analytics().storage().purchases()) {
@@ -252,8 +251,9 @@ TEST_F(MakerServicesTest, ALevelReachedIsReportedAndTheOffersLookedAt) {
 }
 
 TEST_F(MakerServicesTest, TheShellAndThePartsBelowReachTheSameServices) {
-    EXPECT_EQ(&Commerce::current(), &commerce());
-    Commerce::current().reportStartQuest(4);
+    // The shell asks the registry as well: it answers with the services install() made.
+    EXPECT_EQ(&commerce(), commerce::services().get());
+    commerce().reportStartQuest(4);
     EXPECT_EQ(sentPaths(), (std::vector<std::string>{"/quest_s"}));
 }
 
@@ -264,8 +264,8 @@ TEST_F(MakerServicesTest, UninstallingPutsTheEmptyAnswersBack) {
     EXPECT_EQ(CatalogueEnvironment::current()->analyticsPriceForItem(20001),
               (std::pair<int, int>{-1, -1}));
     EXPECT_TRUE(transport->sent().empty());
-    EXPECT_FALSE(Commerce::installed());
-    Commerce::current().reportStartQuest(5);
+    EXPECT_FALSE(commerce::services());
+    commerce().reportStartQuest(5);
     EXPECT_TRUE(transport->sent().empty());
 }
 

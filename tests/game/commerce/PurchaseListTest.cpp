@@ -5,8 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
+#include <set>
+
 #include "engine/Director.h"
 #include "engine/Menu.h"
+#include "engine/MultilineBitmapFontLabel.h"
+#include "engine/Sprite.h"
+#include "engine/TextLabel.h"
 #include "foundation/Clock.h"
 #include "foundation/UserDefaults.h"
 #include "game/commerce/InAppOfferController.h"
@@ -15,6 +22,7 @@
 #include "game/commerce/PurchaseList.h"
 #include "game/commerce/QuorKit.h"
 #include "game/commerce/SuperSonicManager.h"
+#include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
 #include "platform/fake/FakeStore.h"
 #include "support/CommerceFixture.h"
@@ -132,6 +140,93 @@ TEST_F(PurchaseListTest, ASecondPressDuringAPaymentDoesNothingAndOneSpinnerShows
     EXPECT_EQ(coins->getChildByTag(PurchaseList::kDimmerTag), nullptr);
 }
 
+// A node's rectangle on the screen.
+Rect onScreen(const Node& node) {
+    const Size size = node.getContentSize();
+    const Point a = node.convertToWorldSpace(Point(0, 0));
+    const Point b = node.convertToWorldSpace(Point(size.width, size.height));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+// Every pack has its own picture, a larger heap for a larger pack (the largest top left), and
+// its amount on one line inside its cell, above its price.
+TEST_F(PurchaseListTest, EachPackHasItsOwnPictureGrowingWithItsAmountOnOneLine) {
+    for (const PackKind kind : {PackKind::Coins, PackKind::Gems}) {
+        const bool gems = kind == PackKind::Gems;
+        SCOPED_TRACE(gems ? "gems" : "coins");
+        auto list = PurchaseList::create(kind);
+        std::vector<int> pictures;
+        for (int slot = 0; slot < 6; ++slot) {
+            auto cell = list->slotButton(slot);
+            ASSERT_TRUE(cell);
+            const Rect box = onScreen(*cell);
+            for (const auto& child : cell->getChildren()) {
+                if (auto sprite = std::dynamic_pointer_cast<Sprite>(child)) {
+                    const std::string name = sprite->getPictureName();
+                    const std::string stem = gems ? "diamond" : "coins";
+                    if (name.starts_with(stem) && std::isdigit(name[stem.size()])) {
+                        pictures.push_back(name[stem.size()] - '0');
+                    }
+                }
+                auto amount = std::dynamic_pointer_cast<MultilineBitmapFontLabel>(child);
+                if (amount && amount->getString().ends_with(gems ? " gems" : " coins")) {
+                    EXPECT_EQ(amount->lineCount(), 1) << amount->getString();
+                    const Rect text = onScreen(*amount);
+                    EXPECT_LE(text.origin.x + text.size.width, box.origin.x + box.size.width)
+                        << amount->getString();
+                }
+            }
+        }
+        ASSERT_EQ(pictures.size(), 6u);
+        for (std::size_t i = 1; i < pictures.size(); ++i) {
+            EXPECT_GE(pictures[i - 1], pictures[i]) << "slot " << i << " has a larger picture";
+        }
+        EXPECT_EQ(pictures.front(), 7) << "the largest pack shows the largest heap";
+        if (!gems) {
+            std::set<int> distinct(pictures.begin(), pictures.end());
+            EXPECT_EQ(distinct.size(), 6u) << "each coin pack its own picture";
+        }
+    }
+}
+
+// In a sale each badge carries its discount, and the sale's ribbon and end lie clear of the
+// packs, inside the list's frame.
+TEST_F(PurchaseListTest, ASaleShowsItsDiscountsAndItsRibbonClearOfThePacks) {
+    state->setPlayerLevel(12);
+    ASSERT_TRUE(InAppPurchaseManager::shared().isSale());
+    auto list = PurchaseList::create(PackKind::Coins);
+    const Rect frame = onScreen(*list->background());
+    std::vector<Rect> cells;
+    for (int slot = 0; slot < 6; ++slot) {
+        auto cell = list->slotButton(slot);
+        ASSERT_TRUE(cell);
+        cells.push_back(onScreen(*cell));
+        const std::string badge = PurchaseList::badgeForSlot(slot, true);
+        const auto texts = textsUnder(*cell);
+        if (!badge.empty()) {
+            const std::string off = slot == 0 ? "40%" : "30%";
+            EXPECT_NE(std::find(texts.begin(), texts.end(), off), texts.end()) << slot;
+        }
+    }
+    std::shared_ptr<Sprite> banner;
+    std::function<void(const Node&)> find = [&](const Node& node) {
+        for (const auto& child : node.getChildren()) {
+            auto sprite = std::dynamic_pointer_cast<Sprite>(child);
+            if (sprite && sprite->getPictureName().starts_with("sale_obavijest")) banner = sprite;
+            find(*child);
+        }
+    };
+    find(*list);
+    ASSERT_TRUE(banner);
+    ASSERT_TRUE(list->saleEndLabel());
+    for (const Rect& mark : {onScreen(*banner), onScreen(*list->saleEndLabel())}) {
+        for (const Rect& cell : cells) EXPECT_FALSE(mark.intersectsRect(cell));
+        EXPECT_TRUE(frame.containsPoint(mark.origin));
+        EXPECT_TRUE(frame.containsPoint(
+            Point(mark.origin.x + mark.size.width, mark.origin.y + mark.size.height)));
+    }
+}
+
 TEST_F(PurchaseListTest, TheAdsNoteShowsOnceAndTheOfferWallNeedsAQuorinId) {
     auto first = PurchaseList::create(PackKind::Gems);
     EXPECT_TRUE(hasText(*first->background(), "Buying any package of gems disables ads."));
@@ -152,7 +247,7 @@ TEST_F(PurchaseListTest, TheAdsNoteShowsOnceAndTheOfferWallNeedsAQuorinId) {
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->offerWallBtn()->isVisible());
     EXPECT_TRUE(list->brandConnectBtn()->isVisible());
-    ServerCommunicator::setUsername("");
+    social::state().setUsername("");
     press(list->offerWallBtn());
     std::shared_ptr<NotificationMenu> oops;
     for (const auto& child : list->getChildren())
@@ -160,7 +255,7 @@ TEST_F(PurchaseListTest, TheAdsNoteShowsOnceAndTheOfferWallNeedsAQuorinId) {
     ASSERT_NE(oops, nullptr);
     EXPECT_EQ(oops->getTitle().value_or(""), "Oops!");
     EXPECT_FALSE(calls->contains("supersonic.showOW"));
-    ServerCommunicator::setUsername("anna");
+    social::state().setUsername("anna");
     press(list->offerWallBtn());
     press(list->brandConnectBtn());
     EXPECT_TRUE(calls->contains("supersonic.showOW"));

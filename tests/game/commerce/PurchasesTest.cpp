@@ -14,12 +14,13 @@
 #include "foundation/Compression.h"
 #include "foundation/Json.h"
 #include "foundation/UserDefaults.h"
-#include "game/commerce/Commerce.h"
+#include "game/commerce/Install.h"
 #include "game/commerce/MakerServices.h"
 #include "game/commerce/PackTables.h"
 #include "game/net/EventReporter.h"
 #include "game/net/GameServerClient.h"
 #include "game/play/HudScreens.h"
+#include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
 #include "platform/BundleInfo.h"
 #include "platform/fake/RecordingServices.h"
@@ -364,7 +365,7 @@ protected:
 TEST_P(OnePackOneSave, TheSaveHoldingThePackIsWrittenOnce) {
     const auto& c = GetParam();
     setInTutorial(c.tutorial);
-    ServerCommunicator::setUsername("anna");
+    social::state().setUsername("anna");
     const int gems = state->playerGems();
     int saves = 0;
     GameStateBase::setSaveFileWrittenHookForTesting([&] { ++saves; });
@@ -414,7 +415,7 @@ TEST_F(Purchases, RevenueIsReportedNetToTheMakersServers) {
     }
     ASSERT_TRUE(client);
     EXPECT_EQ((*client)["money_spent"].asDouble(), static_cast<double>(net));
-    auto* maker = dynamic_cast<MakerServices*>(Commerce::installed().get());
+    auto* maker = commerce::services().get();
     ASSERT_NE(maker, nullptr);
     std::map<std::string, Value> events;
     for (const auto& [id, record] : maker->events().events()) {

@@ -282,5 +282,15 @@ TEST_F(LayoutManagerTest, RetinaManagerLooksForHdPictures) {
     EXPECT_EQ(QCLDeviceNodeManager::create()->findImage("a.png"), "a.png");
 }
 
+// The pad's screen has plain pixels, but a layout laid out twice as large there takes the
+// twice-size pictures, or they would stand at half the size of their places.
+TEST_F(LayoutManagerTest, ALayoutDoubledOnThePadLooksForTwiceSizePictures) {
+    useWindow(1024, 768);
+    QCLManagerLoadingSettings doubled;
+    doubled.deviceScale = 2;
+    EXPECT_EQ(load(R"({"class": "Node", "name": "n"})", doubled)->findImage("a.png"), "a-hd.png");
+    EXPECT_EQ(load(R"({"class": "Node", "name": "n"})", {})->findImage("a.png"), "a.png");
+}
+
 }  // namespace
 }  // namespace boutique::test

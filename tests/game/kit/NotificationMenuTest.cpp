@@ -177,7 +177,8 @@ TEST_F(NotificationMenuTest, TextButtonsCarryTheirCaptionOnTheButtonArt) {
     EXPECT_EQ(normal->getDisabledImage(), nullptr);
     EXPECT_EQ(normal->getCaption()->getPosition(), Point(42, 13));
     EXPECT_FLOAT_EQ(normal->getCaption()->getWidth(), 54);
-    EXPECT_EQ(normal->getCaption()->getColor(), (Color3B{109, 74, 92}));
+    // Ink on the pink button art, which the lighter plum did not read on.
+    EXPECT_EQ(normal->getCaption()->getColor(), kInkText);
     EXPECT_EQ(normal->getCaption()->getZOrder(), 10);
 
     auto big = TextButton::bigButtonWithStringTargetSelector("Collect", {});

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@
 #include "game/store/Machine.h"
 #include "game/store/Merchandise.h"
 #include "support/CatalogueIds.h"
+#include "support/CheckoutPaths.h"
 #include "support/QuestPlan.h"
 #include "support/StoreTouchFixture.h"
 
@@ -542,6 +544,24 @@ TEST_F(GameLayerEditingTest, GoodsPlacedOnARackAreBoughtByACustomer) {
         << "one piece paid for and gone";
     EXPECT_EQ(coins(),
               before + state->salePayment(*GameProfile::get().getMerchandiseWithId(kPants)));
+}
+
+// The hint that leads to the community names the social button by the colour it is drawn in.
+TEST_F(GameLayerEditingTest, TheSocialHintNamesTheSocialButtonsColour) {
+    std::ifstream manifest(sourceDir() / "content" / "assets.manifest");
+    std::string colour;
+    for (std::string line; std::getline(manifest, line);) {
+        if (!line.starts_with("image social_button.png ")) continue;
+        const auto at = line.find("color=");
+        ASSERT_NE(at, std::string::npos);
+        colour = line.substr(at + 6, line.find(' ', at) - at - 6);
+    }
+    ASSERT_FALSE(colour.empty());
+    layer->showSocialNotification();
+    ASSERT_NE(hud->getToolTipLabel(), nullptr);
+    EXPECT_NE(hud->getToolTipLabel()->getString().find("the " + colour + " button"),
+              std::string::npos)
+        << hud->getToolTipLabel()->getString() << " (the button is " << colour << ")";
 }
 
 }  // namespace

@@ -71,6 +71,71 @@ TEST_F(LabelContrastTest, MeasuresTheTextColourAgainstWhatIsDrawnUnderIt) {
     }
 }
 
+TEST_F(LabelContrastTest, ALabelReadsAsItsWorstLine) {
+    // Ink on a cream plate whose lower half is white under the text's second line: the first
+    // line reads well and nine in ten of the text's pixels are on it, the second does not
+    // read.
+    auto scene = runScene();
+    scene->addChild(LayerColor::create(Color4B{252, 244, 232, 255}), 0);
+    auto white = LayerColor::create(Color4B{255, 255, 255, 255}, 480, 160);
+    scene->addChild(white, 1);
+    auto two = TextLabel::labelWithString("Readable first line, long and clear\nBox",
+                                          "Helvetica-Bold", 28);
+    two->setColor(Color3B{255, 255, 255});
+    two->setPosition(Point(240, 160));
+    scene->addChild(two, 2);
+    auto plate = LayerColor::create(Color4B{110, 50, 90, 255}, 480, 160);
+    plate->setPosition(Point(0, 160));
+    scene->addChild(plate, 1);
+    stepFrames(1);
+    const auto measures = LabelContrast::measureScreen();
+    ASSERT_EQ(measures.size(), 1u);
+    const auto& m = measures[0];
+    ASSERT_EQ(m.lines.size(), 2u);
+    EXPECT_GT(m.lines[0], 9.0);
+    EXPECT_LT(m.lines[1], 1.1);
+    EXPECT_LT(m.contrast, 1.1);
+    EXPECT_NEAR(m.points, 28, 0.5);
+}
+
+TEST_F(LabelContrastTest, TextOffItsPlateIsCounted) {
+    // A label on a small plate over the screen's field: inside it, half over its edge, and
+    // half off the screen.
+    struct Case {
+        const char* what;
+        float plateX;
+        Point at;
+        bool off;
+    };
+    const Case cases[] = {
+        {"on the plate", 140, {240, 160}, false},
+        {"over the plate's edge", 140, {330, 160}, true},
+        {"off the screen at the plate's edge", 280, {470, 160}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto scene = runScene();
+        scene->addChild(LayerColor::create(Color4B{110, 50, 90, 255}), 0);
+        auto plate = LayerColor::create(Color4B{252, 244, 232, 255}, 200, 60);
+        plate->setPosition(Point(c.plateX, 130));
+        scene->addChild(plate, 1);
+        auto text = TextLabel::labelWithString("Plate", "Helvetica-Bold", 28);
+        text->setColor(Color3B{70, 36, 58});
+        text->setPosition(c.at);
+        scene->addChild(text, 2);
+        stepFrames(1);
+        const auto measures = LabelContrast::measureScreen();
+        ASSERT_EQ(measures.size(), 1u);
+        const auto& m = measures[0];
+        if (c.off) {
+            EXPECT_GT(m.offPlatePixels, 50);
+        } else {
+            EXPECT_EQ(m.offPlatePixels, 0);
+            EXPECT_EQ(m.plate, "LayerColor");
+        }
+    }
+}
+
 TEST_F(LabelContrastTest, ALabelUnderAnotherPictureIsNotMeasured) {
     // The plate is the label's own colour, which drawn over it looks like text: the probe
     // colour tells them apart.

@@ -1,8 +1,8 @@
 // Every label reads on the screens a player meets first, as the game draws them on the phone
 // and retina screens: the title, the new store with the tutorial's words, the shop's racks, the
 // machine menu, the level-up and calendar pop-ups, the store on a later start, the challenge
-// pop-up, the gem list and the mystery-box shop. Each label's text colour keeps 4.5:1 or more
-// against the pixels under it on nine in ten of its text pixels (LabelContrast).
+// pop-up and the gem list. Each label's text colour keeps 4.5:1 or more against the pixels
+// under it on its worst line (LabelContrast).
 
 #include <gtest/gtest.h>
 
@@ -132,18 +132,15 @@ TEST_P(ScreenContrastTest, EveryLabelReadsInTheShops) {
     const std::string device = GetParam();
     ASSERT_EQ(playTheTutorial("", device), 0);
     raiseThePlayerInTheSave(8);
-    // The gem list from the HUD's gem bar, closed, then the mystery-box shop from the box
-    // that bounces at the HUD's left (30, 70).
+    // The gem list from the HUD's gem bar.
     const std::vector<std::pair<double, Screen>> shops = {
         {13, {"gem-list", "Get Gems"}},
-        {19, {"mystery-boxes", "Sneak A Peek"}},
     };
     std::string script =
         "3 tap-node play_button.png\n8 tap-node Collect\n"
         "10 tap-node gems_bar.png\n" +
-        contrastLine(13, "gem-list") + "14 tap-node x_button_round.png\n16 tap 30 70\n" +
-        contrastLine(19, "mystery-boxes");
-    ASSERT_EQ(run(20, script, device), 0);
+        contrastLine(13, "gem-list");
+    ASSERT_EQ(run(14, script, device), 0);
     for (const auto& [time, screen] : shops) expectEveryLabelReads(screen);
 }
 

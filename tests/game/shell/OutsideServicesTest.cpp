@@ -5,6 +5,9 @@
 #include "foundation/Paths.h"
 #include "game/data/GameProfile.h"
 #include "game/shell/AppDelegateFixture.h"
+#include "game/social/Install.h"
+#include "game/social/ServerCommunicator.h"
+#include "game/social/SocialState.h"
 #include "platform/BundleInfo.h"
 #include "support/LogCapture.h"
 
@@ -119,6 +122,28 @@ TEST_F(OutsideServicesTest, FacebookSessionStates) {
     EXPECT_EQ(posted, (Calls{"fbSessionStateClosed", "fbError"}));
     EXPECT_TRUE(log->contains("facebook.closeAndClearTokenInformation"));
     EXPECT_TRUE(app->applicationHandleOpenURL("fb123://authorize"));
+}
+
+// The shell meets the social part the session installs through the registry as well: what the
+// sign-ins tell lands in the social state in the user defaults and in the client.
+TEST_F(OutsideServicesTest, TheInstalledSocialPartKeepsWhatTheSignInsTell) {
+    social::install();  // in the recording stand-in's place
+    gameCenter->authenticated = true;
+    app->authenticateLocalPlayer();
+    app->openSessionAllowLoginUI(true);
+    facebook->changeState(FacebookSessionState::Open);
+    facebook->answerMe(Dictionary{{"id", "1000"}, {"email", "anna@example.com"}});
+
+    EXPECT_TRUE(log->withPrefix("social.").empty());
+    const SocialState& state = social::state();
+    EXPECT_EQ(state.gamecenterId(), "G:1");
+    EXPECT_EQ(state.gamecenterName(), "Player");
+    EXPECT_EQ(state.facebookId(), "1000");
+    EXPECT_EQ(state.email(), "anna@example.com");
+    EXPECT_EQ(UserDefaults::standard().objectForKey(SocialState::kFacebookIdKey), Value("1000"));
+    auto client = ServerCommunicator::get();
+    ASSERT_TRUE(client);
+    EXPECT_TRUE(client->shouldReloadAllFriends());
 }
 
 TEST_F(OutsideServicesTest, FacebookRecordWithoutAnIdIsRefused) {

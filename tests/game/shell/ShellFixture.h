@@ -12,14 +12,12 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
-#include "game/commerce/Commerce.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/play/Install.h"
 #include "game/play/Quests.h"
 #include "game/play/TutorialManager.h"
 #include "game/shell/RecordingSeams.h"
-#include "game/social/Social.h"
 #include "game/store/Install.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakeApplication.h"
@@ -64,9 +62,7 @@ protected:
         play::install();
         auto& services = GameServices::get();
         services.setSocial(social);
-        Social::install(social);
         services.setCommerce(commerce);
-        Commerce::install(commerce);
         UpdateClient::install(updates);
         Transport::setShared(transport);
     }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/BitmapFontLabel.h"
 #include "engine/ImageMenuItem.h"
 #include "engine/MultilineBitmapFontLabel.h"
@@ -323,6 +326,41 @@ TEST_F(CatwalkTest, TheCatwalkNoticeBelowItsLevelIsLocked) {
     auto open = CatwalkMenu::initWithCatwalkAvailableAndMinLevel(true, 5);
     EXPECT_NE(open->buyButton(), nullptr);
     EXPECT_EQ(open->levelLabel(), nullptr);
+}
+
+// The catwalk's picture (furniture.svg, "catwalk") is a wooden stage 10 points high on its 2 x 1
+// footprint: 16 points from its middle to each long edge and 32 to each end, in the floor's
+// projection. Each light stands on that stage, in the picture's own points on every screen,
+// mirrored with the picture, and the two rows reach from one end of the stage to the other.
+TEST_F(CatwalkTest, TheLightsLineTheStageInEveryDirection) {
+    for (int direction = 0; direction < 4; ++direction) {
+        SCOPED_TRACE("direction " + std::to_string(direction));
+        catwalk->setDirection(direction);
+        const auto picture = catwalk->sprite();
+        ASSERT_TRUE(picture);
+        const float width = picture->getContentSize().width;
+        ASSERT_GT(width, 0) << "the catwalk's picture is drawn";
+        const float scale = width / 128;
+        float nearest = 1e9f, farthest = -1e9f;
+        for (int i = 0; i < CatwalkLights::kLightCount; ++i) {
+            const auto light = catwalk->light(i);
+            ASSERT_TRUE(light);
+            const Point at = light->getPosition() * (1 / scale);
+            const float x = picture->isFlipX() ? -at.x : at.x;
+            // Back from the projection: x = a - b, y = 10 - (a + b) / 2.
+            const float sum = 2 * (10 - at.y);
+            const float across = (sum + x) / 2;
+            const float along = (sum - x) / 2;
+            EXPECT_LE(std::abs(across), 16.0f) << "light " << i << " off the stage's side";
+            EXPECT_LE(std::abs(along), 32.0f) << "light " << i << " past the stage's end";
+            nearest = std::min(nearest, along);
+            farthest = std::max(farthest, along);
+            EXPECT_NEAR(light->getContentSize().width * light->getScale() / scale, 14.0f, 0.5f)
+                << "light " << i << " keeps its size against the picture";
+        }
+        EXPECT_LE(nearest, -24.0f);
+        EXPECT_GE(farthest, 24.0f);
+    }
 }
 
 }  // namespace

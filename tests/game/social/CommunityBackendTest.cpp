@@ -11,7 +11,9 @@
 #include "foundation/XmlRpcCodec.h"
 #include "game/kit/ui/Alerts.h"
 #include "game/social/CommunityMemory.h"
+#include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
+#include "game/social/SocialState.h"
 #include "game/social/community/CommunityController.h"
 #include "game/social/community/ServerCommunityBackend.h"
 #include "platform/BundleInfo.h"
@@ -30,7 +32,7 @@ protected:
         Transport::setShared(transport);
         Alerts::set(alerts);
         Platform::get().setReachability(std::make_shared<FakeReachability>());
-        ServerCommunicator::setUsername(std::string("anna"));
+        social::state().setUsername(std::string("anna"));
         UserDefaults::standard().setIntegerForKey(static_cast<std::int64_t>(Clock::now()),
                                                   CommunityController::kLastImportKey);
     }
@@ -88,39 +90,41 @@ TEST_F(CommunityBackendTest, AFriendRequestGoesOutLowerCasedAsATypeFiveMessage) 
 }
 
 TEST_F(CommunityBackendTest, InvitationBookkeepingIsWhatTheSocialStateReadsBack) {
-    ServerCommunicator::setInvitationsRemaining(Dictionary{{"7", 1}});
-    ServerCommunicator::setReceivedRequestsForInvitation(
+    social::state().setInvitationsRemaining(Dictionary{{"7", 1}});
+    social::state().setReceivedRequestsForInvitation(
         Dictionary{{"bob-udid", Dictionary{{"7", 1}}}});
     auto& c = open();
     c.setInvitationUdid("bob-udid");
     c.invitationSend(7);
     EXPECT_EQ(lastData()["sendGift"][0]["giftType"], Value(8));
-    EXPECT_EQ(ServerCommunicator::invitationsRemaining().value_or(Dictionary{})["7"], Value(0));
-    EXPECT_FALSE(ServerCommunicator::receivedRequestsForInvitation()
+    EXPECT_EQ(social::state().invitationsRemaining().value_or(Dictionary{})["7"], Value(0));
+    EXPECT_FALSE(social::state()
+                     .receivedRequestsForInvitation()
                      .value_or(Dictionary{})
                      .contains("bob-udid"));
-    EXPECT_TRUE(ServerCommunicator::invitationsSent().value_or(Dictionary{}).contains("bob-udid"));
+    EXPECT_TRUE(social::state().invitationsSent().value_or(Dictionary{}).contains("bob-udid"));
 
     c.invitationSentWithStatus("bob-udid", 7, 1);
-    EXPECT_EQ(ServerCommunicator::invitationsRemaining().value_or(Dictionary{})["7"], Value(1));
-    EXPECT_TRUE(ServerCommunicator::receivedRequestsForInvitation()
+    EXPECT_EQ(social::state().invitationsRemaining().value_or(Dictionary{})["7"], Value(1));
+    EXPECT_TRUE(social::state()
+                    .receivedRequestsForInvitation()
                     .value_or(Dictionary{})
                     .contains("bob-udid"));
 }
 
 TEST_F(CommunityBackendTest, CancellingAPendingRequestMarksItInTheStoredTable) {
-    ServerCommunicator::setFriendRequestsSent(
+    social::state().setFriendRequestsSent(
         Dictionary{{"zed", Dictionary{{"status", 30}, {"requestCount", 1}}}});
     auto& c = open();
     EXPECT_EQ(c.pendingRows(), std::vector<std::string>{"zed"});
     c.cancelRequestClicked("zed");
     EXPECT_TRUE(c.pendingRows().empty());
-    EXPECT_EQ(ServerCommunicator::friendRequestsSent().value_or(Dictionary{})["zed"]["status"],
+    EXPECT_EQ(social::state().friendRequestsSent().value_or(Dictionary{})["zed"]["status"],
               Value(32));
 }
 
 TEST_F(CommunityBackendTest, TheServersAnswersReachTheOpenMenuThroughTheClient) {
-    ServerCommunicator::setUsername(std::nullopt);
+    social::state().setUsername(std::nullopt);
     auto& c = open();
     ASSERT_FALSE(c.loggedIn());
     c.textFieldDidChange("Anna");
@@ -134,31 +138,29 @@ TEST_F(CommunityBackendTest, TheServersAnswersReachTheOpenMenuThroughTheClient) 
     alerts->answer(0);
 
     // An approval lost on its way keeps the request; one the server took removes it.
-    ServerCommunicator::setFriendRequestsReceived(
+    social::state().setFriendRequestsReceived(
         Dictionary{{"rita", Dictionary{{"serverId", 9}, {"status", 30}}}});
     c.approveFriendRequestClicked(9);
     failLast();
-    EXPECT_TRUE(
-        ServerCommunicator::friendRequestsReceived().value_or(Dictionary{}).contains("rita"));
+    EXPECT_TRUE(social::state().friendRequestsReceived().value_or(Dictionary{}).contains("rita"));
     alerts->answer(0);
     c.approveFriendRequestClicked(9);
     answerLast(Value(Dictionary{
         {"flags", Dictionary{{"confirmGift", true}}},
         {"data", Dictionary{{"giftStatus", 0}, {"gift", Dictionary{{"giftType", 6}}}}}}));
-    EXPECT_FALSE(
-        ServerCommunicator::friendRequestsReceived().value_or(Dictionary{}).contains("rita"));
+    EXPECT_FALSE(social::state().friendRequestsReceived().value_or(Dictionary{}).contains("rita"));
 
     // An invitation counts once the server took the request, and not when it was lost.
-    ServerCommunicator::setInvitationsRemaining(Dictionary{{"7", 2}});
+    social::state().setInvitationsRemaining(Dictionary{{"7", 2}});
     c.reloadMenu();
     c.setInvitationUdid("bob-udid");
     c.invitationSend(7);
     failLast();
-    EXPECT_EQ(ServerCommunicator::invitationsRemaining().value_or(Dictionary{})["7"], Value(2));
+    EXPECT_EQ(social::state().invitationsRemaining().value_or(Dictionary{})["7"], Value(2));
     while (alerts->hasWaiting()) alerts->answer(0);
     c.invitationSend(7);
     answerLast(Value(Dictionary{{"flags", Dictionary{}}}));
-    EXPECT_EQ(ServerCommunicator::invitationsRemaining().value_or(Dictionary{})["7"], Value(1));
+    EXPECT_EQ(social::state().invitationsRemaining().value_or(Dictionary{})["7"], Value(1));
     EXPECT_EQ(alerts->shown().back().request.title, "Invitation sent");
 }
 

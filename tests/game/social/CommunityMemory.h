@@ -3,6 +3,7 @@
 // recorded, a host that records what the game was asked, and a screen that counts what the
 // controller asked of it.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -122,9 +123,16 @@ public:
         requests.push_back("removeMessage " + std::to_string(id));
     }
     std::string avatarForUser(const std::string& udid) override {
-        (void)udid;
-        return "avatar_default.png";
+        auto picture = pictures.find(udid);
+        return picture != pictures.end() ? picture->second : "avatar_default.png";
     }
+    // Device id -> the file of a neighbour's picture that has arrived.
+    std::map<std::string, std::string> pictures;
+    // Each list of neighbours whose pictures the screen said it shows.
+    void showAvatars(const std::vector<std::string>& udids) override {
+        shownAvatars.push_back(udids);
+    }
+    std::vector<std::vector<std::string>> shownAvatars;
 
     static Value neighbour(const std::string& name, std::int64_t level = 10,
                            const std::string& facebookId = {}) {

@@ -16,9 +16,11 @@
 #include "game/kit/ui/SlidingMenuGrid.h"
 #include "game/play/HudLayer.h"
 #include "game/social/GiftBackMenus.h"
+#include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
 #include "platform/BundleInfo.h"
 #include "support/PlayFixture.h"
+#include "support/ServerCommunicatorTestPeer.h"
 
 namespace boutique::test {
 namespace {
@@ -43,9 +45,9 @@ protected:
         client = std::make_shared<ServerCommunicator>(
             SocialDeviceIds{"anna-device", std::string(40, 'a')}, transport);
         client->init();
-        ServerCommunicator::setUsername("anna");
+        social::state().setUsername("anna");
         // The store on screen is someone else's: the gift must not go there.
-        client->loadedUserUDID = "bob-device";
+        ServerCommunicatorTestPeer::setLoadedUserUDID(*client, "bob-device");
         GameState::get()->setPlayerMoney(1000);
         now = ServerCommunicator::timeInSeconds();
     }
@@ -163,7 +165,7 @@ TEST_F(GiftBackTest, AGiftThatDoesNotGoThroughCostsNothing) {
 
 TEST_F(GiftBackTest, WithoutAnAccountOrEnoughCoinsNothingLeaves) {
     auto gift = pricedGift(250);
-    ServerCommunicator::setUsername(std::nullopt);
+    social::state().setUsername(std::nullopt);
     openShop();
     shop->giftSelected(&cellOf(gift->objectId()));
     EXPECT_TRUE(transport->sent().empty());
@@ -172,7 +174,7 @@ TEST_F(GiftBackTest, WithoutAnAccountOrEnoughCoinsNothingLeaves) {
     EXPECT_EQ(shownTitles(), std::vector<std::string>{"Gift not sent"});
 
     clearMessages();
-    ServerCommunicator::setUsername("anna");
+    social::state().setUsername("anna");
     GameState::get()->setPlayerMoney(249);
     openShop();
     shop->giftSelected(&cellOf(gift->objectId()));

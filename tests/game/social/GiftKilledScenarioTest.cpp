@@ -18,6 +18,7 @@
 
 #include "foundation/PropertyList.h"
 #include "game/social/ServerCommunicator.h"
+#include "game/social/SocialState.h"
 #include "support/CheckoutPaths.h"
 #include "support/EchoServer.h"
 #include "support/HeadlessScenario.h"
@@ -79,8 +80,8 @@ protected:
         std::optional<Value> defaults =
             fs::exists(file) ? PropertyList::readFile(file) : Value(Dictionary{});
         ASSERT_TRUE(defaults && defaults->isDictionary());
-        defaults->set(ServerCommunicator::kUsernameKey, Value("Anna"));
-        defaults->set(ServerCommunicator::kUdidKey, Value("anna-device"));
+        defaults->set(SocialState::kUsernameKey, Value("Anna"));
+        defaults->set(SocialState::kUdidKey, Value("anna-device"));
         ASSERT_TRUE(PropertyList::writeFile(file, *defaults, PlistFormat::Xml));
     }
     // Anna and Nora, neighbours, on the server, and Nora's gem for Anna waiting there.

@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "engine/Director.h"
+#include "foundation/XmlRpcCodec.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/play/HudLayer.h"
 #include "game/social/GiftBackMenus.h"
+#include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
+#include "support/LogCapture.h"
 #include "support/PlayFixture.h"
 #include "support/RunLoopPump.h"
 #include "support/SocialStandIn.h"
@@ -31,7 +35,7 @@ protected:
         startScene();
         client = SocialStandIn::client(SocialStandIn::kAnnaUdid, std::string(40, 'a'));
         client->setReplyListener([this](const std::string&, const Value&) { ++replies; });
-        ServerCommunicator::setUsername("Anna");
+        social::state().setUsername("Anna");
     }
     void TearDown() override {
         client.reset();
@@ -69,18 +73,45 @@ TEST_F(GiftsThroughTheServer, AGiftAndALikeArriveOnceAndLeaveTheServer) {
     fetch();
     EXPECT_EQ(GameState::get()->playerGems(), gems + 1);
     EXPECT_EQ(rack->likesPending(), 1);
-    ASSERT_EQ(ServerCommunicator::receivedGiftsHistory().value_or(Array{}).size(), 2u);
-    EXPECT_EQ(ServerCommunicator::receivedGiftsHistory()->front()["username"], Value("Nora"));
-    EXPECT_EQ(Value(*ServerCommunicator::friendsNamesDict()),
+    ASSERT_EQ(social::state().receivedGiftsHistory().value_or(Array{}).size(), 2u);
+    EXPECT_EQ(social::state().receivedGiftsHistory()->front()["username"], Value("Nora"));
+    EXPECT_EQ(Value(*social::state().friendsNamesDict()),
               Value(Dictionary{{"Nora", "nora-device"}}));
-    EXPECT_TRUE(ServerCommunicator::hasNewInboxItems());
+    EXPECT_TRUE(social::state().hasNewInboxItems());
     // The confirmation went out with the reply and was answered: the server's queue is empty.
     EXPECT_TRUE(serverCall("standInState")["queues"]["anna-device"].asArray().empty());
-    EXPECT_TRUE(client->confirmedGiftsArray.empty());
+    EXPECT_TRUE(client->confirmedGifts().empty());
 
     fetch();
     EXPECT_EQ(GameState::get()->playerGems(), gems + 1);
     EXPECT_EQ(rack->likesPending(), 1);
+}
+
+// A queue longer than a reply's array may be: the reply crosses the real transport and
+// decoder cut to its first messages, the first batch of them pays and is confirmed, and the
+// server keeps the rest, in order, for the next replies.
+TEST_F(GiftsThroughTheServer, AFloodOfPendingGiftsIsReadInPartAndPaysItsFirstBatch) {
+    const std::size_t total = XmlRpcCodec::kMaxArrayElements + 150;
+    Array messages;
+    for (std::size_t i = 0; i < total; ++i) {
+        messages.push_back(
+            Dictionary{{"to", "anna-device"}, {"from", "Nora"}, {"giftType", 1}, {"giftValue", 1}});
+    }
+    standIn.seedNeighbours(std::nullopt, std::move(messages));
+    const int gems = GameState::get()->playerGems();
+
+    LogCapture logs;
+    fetch();
+    const std::string said = logs.stop();
+    EXPECT_NE(said.find("(the longest holds " + std::to_string(total) + ") read in part"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(GameState::get()->playerGems(),
+              gems + static_cast<int>(ServerCommunicator::kMessagesPerReply));
+    const Array left = standIn.queue("anna-device");
+    ASSERT_EQ(left.size(), total - ServerCommunicator::kMessagesPerReply);
+    EXPECT_EQ(left.front()["serverID"].asInt(),
+              static_cast<std::int64_t>(ServerCommunicator::kMessagesPerReply) + 1);
 }
 
 TEST_F(GiftsThroughTheServer, AGiftFromTheGiftShopIsOneGemForTheNeighbour) {

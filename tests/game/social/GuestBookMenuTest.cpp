@@ -27,6 +27,7 @@
 #include "platform/fake/FakeReachability.h"
 #include "platform/fake/FakeTextInput.h"
 #include "support/PlayFixture.h"
+#include "support/ServerCommunicatorTestPeer.h"
 
 namespace boutique::test {
 namespace {
@@ -43,8 +44,8 @@ protected:
         client = std::make_shared<ServerCommunicator>(
             SocialDeviceIds{"anna-device", std::string(40, 'a')}, transport);
         client->init();
-        ServerCommunicator::setUsername("anna");
-        client->loadedUserUDID = "nora-device";
+        social::state().setUsername("anna");
+        ServerCommunicatorTestPeer::setLoadedUserUDID(*client, "nora-device");
     }
     void TearDown() override {
         menu.reset();
@@ -330,7 +331,7 @@ TEST_F(GuestBookMenuTest, TheHudOpensTheRealPopUp) {
     // The shared client the HUD's pop-up uses speaks through the fake transport too.
     Transport::setShared(transport);
     social::install();
-    ServerCommunicator::get()->loadedUserUDID = "nora-device";
+    ServerCommunicatorTestPeer::setLoadedUserUDID(*ServerCommunicator::get(), "nora-device");
     HudLayer::get()->openGuestBookMenu();
     std::shared_ptr<GuestBookMenu> shown;
     for (int i = 0; i < 20 && !shown; ++i) {

@@ -11,7 +11,9 @@
 #include "foundation/UserDefaults.h"
 #include "game/data/GameProfile.h"
 #include "game/data/InvitationObject.h"
+#include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
+#include "game/social/SocialState.h"
 #include "support/PlayFixture.h"
 
 namespace boutique::test {
@@ -46,55 +48,60 @@ TEST_F(HousekeepingTest, EachPeriodKeepsWhatIsYoungerThanIt) {
     const Operation operations[] = {
         {"friends I asked for help", 21600,
          [](double stamp) {
-             SC::setFriendsIAskedForHelpTime(Dictionary{{"nora", stamp}});
+             social::state().setFriendsIAskedForHelpTime(Dictionary{{"nora", stamp}});
          },
-         SC::cleanFriendsIAskedForHelpTime,
-         [] { return Value(*SC::friendsIAskedForHelpTime()).contains("nora"); }},
+         [] { social::state().cleanFriendsIAskedForHelpTime(); },
+         [] { return Value(*social::state().friendsIAskedForHelpTime()).contains("nora"); }},
         {"requests for help", 86400,
          [](double stamp) {
-             SC::setRequestsForHelp(Dictionary{{"nora", 30001}});
-             SC::setFriendsAskedForHelpTime(Dictionary{{"nora", stamp}});
+             social::state().setRequestsForHelp(Dictionary{{"nora", 30001}});
+             social::state().setFriendsAskedForHelpTime(Dictionary{{"nora", stamp}});
          },
-         SC::cleanFriendsAskedForHelpTime,
+         [] { social::state().cleanFriendsAskedForHelpTime(); },
          [] {
-             const bool request = Value(*SC::requestsForHelp()).contains("nora");
-             EXPECT_EQ(Value(*SC::friendsAskedForHelpTime()).contains("nora"), request);
+             const bool request = Value(*social::state().requestsForHelp()).contains("nora");
+             EXPECT_EQ(Value(*social::state().friendsAskedForHelpTime()).contains("nora"), request);
              return request;
          }},
         {"invitations asked of neighbours", 432000,
          [](double stamp) {
-             SC::setSentRequestsForInvitation(Dictionary{{"nora", Dictionary{{"3", stamp}}}});
+             social::state().setSentRequestsForInvitation(
+                 Dictionary{{"nora", Dictionary{{"3", stamp}}}});
          },
-         SC::cleanSentRequestsForInvitations,
-         [] { return Value(*SC::sentRequestsForInvitation()).contains("nora"); }},
+         [] { social::state().cleanSentRequestsForInvitations(); },
+         [] { return Value(*social::state().sentRequestsForInvitation()).contains("nora"); }},
         {"invitations neighbours asked for", 86400,
          [](double stamp) {
-             SC::setReceivedRequestsForInvitation(
+             social::state().setReceivedRequestsForInvitation(
                  Dictionary{{"nora", Dictionary{{"3", static_cast<std::int64_t>(stamp)}}}});
          },
-         SC::cleanReceivedRequestsForInvitations,
-         [] { return Value(*SC::receivedRequestsForInvitation()).contains("nora"); }},
+         [] { social::state().cleanReceivedRequestsForInvitations(); },
+         [] { return Value(*social::state().receivedRequestsForInvitation()).contains("nora"); }},
         {"invitations sent", 86400,
          [](double stamp) {
-             SC::setInvitationsSent(
+             social::state().setInvitationsSent(
                  Dictionary{{"nora", Dictionary{{"3", static_cast<std::int64_t>(stamp)}}}});
          },
-         SC::cleanSentInvitations, [] { return Value(*SC::invitationsSent()).contains("nora"); }},
+         [] { social::state().cleanSentInvitations(); },
+         [] { return Value(*social::state().invitationsSent()).contains("nora"); }},
         {"help sent", 7200,
          [](double stamp) {
-             SC::setHelpSent(
+             social::state().setHelpSent(
                  Dictionary{{"nora", Dictionary{{"31007", static_cast<std::int64_t>(stamp)}}}});
          },
-         SC::cleanSentHelp, [] { return Value(*SC::helpSent()).contains("nora"); }},
+         [] { social::state().cleanSentHelp(); },
+         [] { return Value(*social::state().helpSent()).contains("nora"); }},
         {"friend requests sent (kept while pending)", 604800,
          [](double stamp) {
-             SC::setFriendRequestsSent(
+             social::state().setFriendRequestsSent(
                  Dictionary{{"nora", Dictionary{{"lastRequest", static_cast<std::int64_t>(stamp)},
                                                 {"status", 31},
                                                 {"requestCount", 1}}}});
          },
-         SC::cleanSentFriendRequests,
-         [] { return Value(*SC::friendRequestsSent())["nora"]["status"] != Value(32); }},
+         [] { social::state().cleanSentFriendRequests(); },
+         [] {
+             return Value(*social::state().friendRequestsSent())["nora"]["status"] != Value(32);
+         }},
     };
     for (const Operation& op : operations) {
         const struct {
@@ -112,36 +119,36 @@ TEST_F(HousekeepingTest, EachPeriodKeepsWhatIsYoungerThanIt) {
 
 TEST_F(HousekeepingTest, SentFriendRequestsExpireOrGo) {
     const auto t = [this](std::int64_t age) { return static_cast<std::int64_t>(now) - age; };
-    SC::setFriendRequestsSent(Dictionary{
+    social::state().setFriendRequestsSent(Dictionary{
         {"approved", Dictionary{{"lastRequest", t(604800)}, {"status", 31}, {"requestCount", 1}}},
         {"pending", Dictionary{{"lastRequest", t(604799)}, {"status", 30}, {"requestCount", 2}}},
         {"undated", Dictionary{{"status", 30}, {"requestCount", 1}}},
     });
-    SC::cleanSentFriendRequests();
-    EXPECT_EQ(Value(*SC::friendRequestsSent()),
+    social::state().cleanSentFriendRequests();
+    EXPECT_EQ(Value(*social::state().friendRequestsSent()),
               Value(Dictionary{
                   {"approved",
                    Dictionary{{"lastRequest", t(604800)}, {"status", 32}, {"requestCount", 1}}},
                   {"pending",
                    Dictionary{{"lastRequest", t(604799)}, {"status", 30}, {"requestCount", 2}}}}));
     // A missing table stays missing; the requests for help take their times with them.
-    UserDefaults::standard().removeObjectForKey(SC::kHelpSentKey);
-    SC::cleanSentHelp();
-    EXPECT_FALSE(SC::helpSent().has_value());
-    SC::setFriendsAskedForHelpTime(Dictionary{{"nora", now}});
-    SC::cleanFriendsAskedForHelpTime();
-    EXPECT_FALSE(SC::friendsAskedForHelpTime().has_value());
+    UserDefaults::standard().removeObjectForKey(SocialState::kHelpSentKey);
+    social::state().cleanSentHelp();
+    EXPECT_FALSE(social::state().helpSent().has_value());
+    social::state().setFriendsAskedForHelpTime(Dictionary{{"nora", now}});
+    social::state().cleanFriendsAskedForHelpTime();
+    EXPECT_FALSE(social::state().friendsAskedForHelpTime().has_value());
 }
 
 TEST_F(HousekeepingTest, CancellingMatchesTheNameExactly) {
     const Dictionary sent{
         {"nora", Dictionary{{"lastRequest", 5}, {"status", 30}, {"requestCount", 1}}}};
-    SC::setFriendRequestsSent(sent);
-    SC::cancelFriendRequest("Nora");
-    EXPECT_EQ(Value(*SC::friendRequestsSent()), Value(sent));
-    SC::cancelFriendRequest("nora");
-    EXPECT_EQ(Value(*SC::friendRequestsSent())["nora"]["status"], Value(32));
-    EXPECT_EQ(Value(*SC::friendRequestsSent())["nora"]["lastRequest"], Value(5));
+    social::state().setFriendRequestsSent(sent);
+    social::state().cancelFriendRequest("Nora");
+    EXPECT_EQ(Value(*social::state().friendRequestsSent()), Value(sent));
+    social::state().cancelFriendRequest("nora");
+    EXPECT_EQ(Value(*social::state().friendRequestsSent())["nora"]["status"], Value(32));
+    EXPECT_EQ(Value(*social::state().friendRequestsSent())["nora"]["lastRequest"], Value(5));
 }
 
 TEST_F(HousekeepingTest, LikesRefillAfterADayByLevel) {
@@ -157,16 +164,16 @@ TEST_F(HousekeepingTest, LikesRefillAfterADayByLevel) {
     for (const auto& band : bands) {
         SCOPED_TRACE(band.level);
         GameState::get()->setPlayerLevel(band.level);
-        SC::setLikesRemaining(2);
+        social::state().setLikesRemaining(2);
         defaults.setIntegerForKey(static_cast<std::int64_t>(now) - 86400,
-                                  SC::kLastLikeRefreshTimeKey);
-        SC::refreshLikesRemaining();
-        EXPECT_EQ(SC::likesRemaining(), 2);  // exactly a day: not yet
+                                  SocialState::kLastLikeRefreshTimeKey);
+        social::state().refreshLikesRemaining();
+        EXPECT_EQ(social::state().likesRemaining(), 2);  // exactly a day: not yet
         defaults.setIntegerForKey(static_cast<std::int64_t>(now) - 86401,
-                                  SC::kLastLikeRefreshTimeKey);
-        SC::refreshLikesRemaining();
-        EXPECT_EQ(SC::likesRemaining(), band.likes);
-        EXPECT_EQ(defaults.integerForKey(SC::kLastLikeRefreshTimeKey),
+                                  SocialState::kLastLikeRefreshTimeKey);
+        social::state().refreshLikesRemaining();
+        EXPECT_EQ(social::state().likesRemaining(), band.likes);
+        EXPECT_EQ(defaults.integerForKey(SocialState::kLastLikeRefreshTimeKey),
                   static_cast<std::int64_t>(now));
         EXPECT_EQ(HudLayer::existing()->getLikesLbl()->getString(), std::to_string(band.likes));
     }
@@ -178,45 +185,45 @@ TEST_F(HousekeepingTest, InvitationsRefillFromTheCatalogueAfterADay) {
         expected[std::to_string(kind->objectId())] = kind->dailyCount();
     }
     ASSERT_FALSE(expected.empty());
-    SC::refreshInvitationsRemaining();  // never refilled: due
-    EXPECT_EQ(Value(*SC::invitationsRemaining()), Value(expected));
-    SC::setInvitationsRemaining(Dictionary{{"1", 0}});
+    social::state().refreshInvitationsRemaining();  // never refilled: due
+    EXPECT_EQ(Value(*social::state().invitationsRemaining()), Value(expected));
+    social::state().setInvitationsRemaining(Dictionary{{"1", 0}});
     Clock::advance(86400);
-    SC::refreshInvitationsRemaining();
-    EXPECT_EQ(Value(*SC::invitationsRemaining()), Value(Dictionary{{"1", 0}}));
+    social::state().refreshInvitationsRemaining();
+    EXPECT_EQ(Value(*social::state().invitationsRemaining()), Value(Dictionary{{"1", 0}}));
     Clock::advance(1);
-    SC::refreshInvitationsRemaining();
-    EXPECT_EQ(Value(*SC::invitationsRemaining()), Value(expected));
+    social::state().refreshInvitationsRemaining();
+    EXPECT_EQ(Value(*social::state().invitationsRemaining()), Value(expected));
 }
 
 TEST_F(HousekeepingTest, RequestsOfFormerNeighboursGoAndTheMarkFollows) {
     startScene();
-    SC::setFriendsArray(Array{Dictionary{{"udid", "nora"}, {"username", "Nora"}}});
+    social::state().setFriendsArray(Array{Dictionary{{"udid", "nora"}, {"username", "Nora"}}});
     // Help asked by someone who is no longer a neighbour; an invitation asked by Nora.
-    SC::setRequestsForHelp(Dictionary{{"bob", 30001}});
-    SC::setFriendsAskedForHelpTime(Dictionary{{"bob", now}});
-    SC::setReceivedRequestsForInvitation(Dictionary{{"nora", Dictionary{{"3", 1}}}});
-    SC::checkForNeededHelpOrInvitations();
-    EXPECT_FALSE(SC::requestsForHelp().has_value());
-    EXPECT_FALSE(SC::friendsAskedForHelpTime().has_value());
-    EXPECT_TRUE(SC::receivedRequestsForInvitation().has_value());
+    social::state().setRequestsForHelp(Dictionary{{"bob", 30001}});
+    social::state().setFriendsAskedForHelpTime(Dictionary{{"bob", now}});
+    social::state().setReceivedRequestsForInvitation(Dictionary{{"nora", Dictionary{{"3", 1}}}});
+    social::state().checkForNeededHelpOrInvitations();
+    EXPECT_FALSE(social::state().requestsForHelp().has_value());
+    EXPECT_FALSE(social::state().friendsAskedForHelpTime().has_value());
+    EXPECT_TRUE(social::state().receivedRequestsForInvitation().has_value());
     EXPECT_TRUE(socialMark());
     // Nora leaves too: nothing is asked any more and the mark goes.
-    SC::setFriendsArray(Array{});
-    SC::checkForNeededHelpOrInvitations();
-    EXPECT_FALSE(SC::receivedRequestsForInvitation().has_value());
+    social::state().setFriendsArray(Array{});
+    social::state().checkForNeededHelpOrInvitations();
+    EXPECT_FALSE(social::state().receivedRequestsForInvitation().has_value());
     EXPECT_FALSE(socialMark());
 }
 
 TEST_F(HousekeepingTest, AnsweredHistoryEntriesAreStamped) {
-    SC::setReceivedGiftsHistory(Array{
+    social::state().setReceivedGiftsHistory(Array{
         Dictionary{{"giftType", 3}, {"giftValue", 31007}, {"serverID", 1}},
         Dictionary{{"giftType", 7}, {"giftValue", 31007}, {"serverID", 2}},
         Dictionary{{"giftType", 3}, {"giftValue", 31008}, {"serverID", 3}},
         Dictionary{{"giftType", 3}, {"giftValue", 31007}, {"serverID", 4}},
     });
-    SC::markHistoryItemAnsweredWithType(31007, 3);
-    const Array history = *SC::receivedGiftsHistory();
+    social::state().markHistoryItemAnsweredWithType(31007, 3);
+    const Array history = *social::state().receivedGiftsHistory();
     const Value stamp(static_cast<std::int64_t>(now));
     EXPECT_EQ(history[0]["giftAnswered"], stamp);
     EXPECT_TRUE(history[1]["giftAnswered"].isNull());

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,16 +21,21 @@
 #include "game/data/GameStateBase.h"
 #include "game/data/OrderedItem.h"
 #include "game/play/NeighborGameLayer.h"
+#include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
+#include "game/social/SocialState.h"
 #include "platform/BundleInfo.h"
 #include "support/CutRun.h"
 #include "support/LogCapture.h"
 #include "support/PlayFixture.h"
+#include "support/RunLoopPump.h"
+#include "support/ServerCommunicatorTestPeer.h"
 
 namespace boutique::test {
 namespace {
 
 using SC = ServerCommunicator;
+namespace fs = std::filesystem;
 
 const std::string kHandlerMac(40, 'e');
 
@@ -86,7 +92,7 @@ public:
         ASSERT_TRUE(machine && rack);
         client = std::make_shared<SC>(SocialDeviceIds{"anna-device", kHandlerMac}, transport);
         client->init();
-        SC::setUsername("Anna");
+        social::state().setUsername("Anna");
     }
     void TearDown() override {
         client.reset();
@@ -223,7 +229,8 @@ TEST_F(ReplyHandlerTest, EachMessageTypeAppliesItsRule) {
          [](auto&) { return message(kSocialGemGift, 50, 12); }, true, 1,
          [](auto& t) {
              EXPECT_EQ(t.gems() - t.gemsBefore, 1);
-             EXPECT_EQ(Value(t.client->giftsArray)[0]["giftValue"], Value(1));
+             EXPECT_EQ(Value(ServerCommunicatorTestPeer::giftsArray(*t.client))[0]["giftValue"],
+                       Value(1));
          }},
         {"a gift of nothing is no gem", nullptr,
          [](auto&) { return message(kSocialGemGift, 0, 13); }, true, 0,
@@ -238,15 +245,17 @@ TEST_F(ReplyHandlerTest, EachMessageTypeAppliesItsRule) {
          [](auto& t) { return message(kSocialHelpGiven, t.machine->itemPK(), 21); }, true, 1,
          [](auto& t) {
              EXPECT_LT(t.machine->endTime(), t.endBefore);
-             EXPECT_EQ(Value(t.client->giftsArray)[0]["merchId"], Value(kTop));
+             EXPECT_EQ(Value(ServerCommunicatorTestPeer::giftsArray(*t.client))[0]["merchId"],
+                       Value(kTop));
          }},
         {"help on a machine that was sold", nullptr,
          [](auto&) { return message(kSocialHelpGiven, 999999, 23); }, true, 0, nullptr},
         {"a request for help", nullptr,
          [](auto&) { return message(kSocialHelpRequest, 30007, 31); }, true, 1,
          [now](auto&) {
-             EXPECT_EQ(Value(*SC::requestsForHelp())["nora-device"], Value(30007));
-             EXPECT_EQ(Value(*SC::friendsAskedForHelpTime())["nora-device"], Value(now));
+             EXPECT_EQ(Value(*social::state().requestsForHelp())["nora-device"], Value(30007));
+             EXPECT_EQ(Value(*social::state().friendsAskedForHelpTime())["nora-device"],
+                       Value(now));
          }},
         {"a like of an item on the floor", nullptr,
          [](auto& t) { return message(kSocialLike, t.rack->itemPK(), 41); }, true, 1,
@@ -256,21 +265,21 @@ TEST_F(ReplyHandlerTest, EachMessageTypeAppliesItsRule) {
         {"a friend request", nullptr, [](auto&) { return message(kSocialFriendRequest, 0, 51); },
          true, 0,
          [now](auto&) {
-             EXPECT_EQ(Value(*SC::friendRequestsReceived())["Nora"],
+             EXPECT_EQ(Value(*social::state().friendRequestsReceived())["Nora"],
                        Value(Dictionary{{"receivedTime", static_cast<std::int64_t>(now)},
                                         {"status", 30},
                                         {"serverId", 51}}));
          }},
         {"a friend request crossing the player's own is approved at once",
          [](auto&) {
-             SC::setFriendRequestsSent(Dictionary{
+             social::state().setFriendRequestsSent(Dictionary{
                  {"nora", Dictionary{{"lastRequest", 1}, {"status", 30}, {"requestCount", 2}}}});
          },
          [](auto&) { return message(kSocialFriendRequest, 0, 52); }, true, 0,
          [](auto& t) {
-             EXPECT_FALSE(SC::friendRequestsReceived().has_value());
+             EXPECT_FALSE(social::state().friendRequestsReceived().has_value());
              EXPECT_EQ(
-                 Value(*SC::friendRequestsSent())["nora"],
+                 Value(*social::state().friendRequestsSent())["nora"],
                  Value(Dictionary{
                      {"lastRequest", 1}, {"status", 31}, {"requestCount", 2}, {"serverId", 52}}));
              const XmlRpcCall approval = t.call(1);
@@ -279,35 +288,35 @@ TEST_F(ReplyHandlerTest, EachMessageTypeAppliesItsRule) {
          }},
         {"an approval",
          [](auto&) {
-             SC::setFriendRequestsSent(Dictionary{
+             social::state().setFriendRequestsSent(Dictionary{
                  {"nora", Dictionary{{"lastRequest", 5}, {"status", 30}, {"requestCount", 1}}}});
          },
          [](auto&) { return message(kSocialFriendApproval, 0, 61); }, true, 1,
          [](auto&) {
-             EXPECT_EQ(Value(*SC::friendRequestsSent())["nora"]["status"], Value(31));
-             EXPECT_EQ(Value(*SC::friendRequestsSent())["nora"]["serverId"], Value(61));
+             EXPECT_EQ(Value(*social::state().friendRequestsSent())["nora"]["status"], Value(31));
+             EXPECT_EQ(Value(*social::state().friendRequestsSent())["nora"]["serverId"], Value(61));
          }},
         {"a request for an invitation", nullptr,
          [](auto&) { return message(kSocialInvitationRequest, 3, 71); }, true, 1,
          [now](auto&) {
-             EXPECT_EQ(Value(*SC::receivedRequestsForInvitation())["nora-device"]["3"],
+             EXPECT_EQ(Value(*social::state().receivedRequestsForInvitation())["nora-device"]["3"],
                        Value(static_cast<std::int64_t>(now)));
          }},
         {"an invitation",
          [](auto&) {
-             SC::setSentRequestsForInvitation(Dictionary{{"nora-device", Dictionary{{"3", 1.0}}},
-                                                         {"bob-device", Dictionary{{"3", 1.0}}}});
+             social::state().setSentRequestsForInvitation(Dictionary{
+                 {"nora-device", Dictionary{{"3", 1.0}}}, {"bob-device", Dictionary{{"3", 1.0}}}});
          },
          [](auto&) { return message(kSocialInvitationSent, 3, 81); }, true, 1,
          [](auto&) {
              EXPECT_EQ(GameState::get()->numInvitationsWithId(3), 1);
-             EXPECT_EQ(Value(*SC::sentRequestsForInvitation()),
+             EXPECT_EQ(Value(*social::state().sentRequestsForInvitation()),
                        Value(Dictionary{{"bob-device", Dictionary{{"3", 1.0}}}}));
          }},
         {"a guest-book notice", nullptr,
          [](auto&) { return message(kSocialGuestBookNotice, 0, 91); }, true, 0,
          [](auto& t) {
-             EXPECT_TRUE(SC::newGuestBookMsg());
+             EXPECT_TRUE(social::state().newGuestBookMsg());
              EXPECT_TRUE(t.socialMark());
          }},
         {"type 0 is no message", nullptr, [](auto&) { return message(0, 1, 1); }, false, 0,
@@ -325,12 +334,13 @@ TEST_F(ReplyHandlerTest, EachMessageTypeAppliesItsRule) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Each case on a fresh social state and a fresh wire.
-        UserDefaults::standard().removeObjectForKey(SC::kAppliedServerIdsKey);
+        UserDefaults::standard().removeObjectForKey(SocialState::kAppliedServerIdsKey);
         for (const char* key :
-             {SC::kRequestsForHelpKey, SC::kFriendsAskedForHelpTimeKey, SC::kFriendRequestsSentKey,
-              SC::kFriendRequestsReceivedKey, SC::kReceivedRequestsForInvitationKey,
-              SC::kSentRequestsForInvitationKey, SC::kReceivedGiftsHistoryKey,
-              SC::kHasNewInboxItemsKey}) {
+             {SocialState::kRequestsForHelpKey, SocialState::kFriendsAskedForHelpTimeKey,
+              SocialState::kFriendRequestsSentKey, SocialState::kFriendRequestsReceivedKey,
+              SocialState::kReceivedRequestsForInvitationKey,
+              SocialState::kSentRequestsForInvitationKey, SocialState::kReceivedGiftsHistoryKey,
+              SocialState::kHasNewInboxItemsKey}) {
             UserDefaults::standard().removeObjectForKey(key);
         }
         transport = std::make_shared<FakeTransport>();
@@ -340,8 +350,9 @@ TEST_F(ReplyHandlerTest, EachMessageTypeAppliesItsRule) {
         endBefore = machine->endTime();
         const Value record = c.record(*this);
         deliver(Array{record});
-        EXPECT_EQ(client->giftsArray.size(), static_cast<std::size_t>(c.inbox));
-        EXPECT_EQ(SC::receivedGiftsHistory().value_or(Array{}).size(),
+        EXPECT_EQ(ServerCommunicatorTestPeer::giftsArray(*client).size(),
+                  static_cast<std::size_t>(c.inbox));
+        EXPECT_EQ(social::state().receivedGiftsHistory().value_or(Array{}).size(),
                   static_cast<std::size_t>(c.inbox));
         const std::vector<std::vector<std::int64_t>> expected =
             c.confirmed
@@ -357,15 +368,15 @@ TEST_F(ReplyHandlerTest, GemGiftsAddUpOnceWithOneSoundAndTheInboxMark) {
     deliver(Array{message(kSocialGemGift, 1, 1), message(kSocialGemGift, 1, 2),
                   message(kSocialGemGift, 1, 3)});
     EXPECT_EQ(gems(), before + 3);
-    EXPECT_EQ(client->giftsArray.size(), 3u);
-    EXPECT_TRUE(SC::hasNewInboxItems());
+    EXPECT_EQ(ServerCommunicatorTestPeer::giftsArray(*client).size(), 3u);
+    EXPECT_TRUE(social::state().hasNewInboxItems());
     EXPECT_TRUE(socialMark());
     EXPECT_EQ(confirmations(), (std::vector<std::vector<std::int64_t>>{{1, 2, 3}}));
 }
 
 TEST_F(ReplyHandlerTest, HelpForASoldMachineAloneRaisesNothing) {
     deliver(Array{message(kSocialHelpGiven, 999999, 5)});
-    EXPECT_FALSE(SC::hasNewInboxItems());
+    EXPECT_FALSE(social::state().hasNewInboxItems());
     EXPECT_FALSE(socialMark());
     EXPECT_EQ(confirmations(), (std::vector<std::vector<std::int64_t>>{{5}}));
 }
@@ -380,10 +391,10 @@ TEST_F(ReplyHandlerTest, GemsNeverOverflow) {
 TEST_F(ReplyHandlerTest, TheHistoryKeepsFiftyTheNewestFirst) {
     Array history;
     for (int i = 0; i < 50; ++i) history.push_back(message(kSocialGemGift, 1, 1000 + i));
-    SC::setReceivedGiftsHistory(history);
+    social::state().setReceivedGiftsHistory(history);
     deliver(Array{message(kSocialHelpRequest, 7, 1), message(kSocialGemGift, 1, 2),
                   message(kSocialInvitationRequest, 3, 3)});
-    const Array kept = *SC::receivedGiftsHistory();
+    const Array kept = *social::state().receivedGiftsHistory();
     ASSERT_EQ(kept.size(), 50u);
     // The batch's last record first, then the others of the batch, then the old ones without
     // their three oldest.
@@ -401,9 +412,9 @@ TEST_F(ReplyHandlerTest, TwoLikesFromOneSenderAreBothAppliedButOnlyTheFirstIsRem
                   message(kSocialLike, rack->itemPK(), 3, "bob-device", "Bob")});
     EXPECT_EQ(rack->likesPending(), 2);
     EXPECT_EQ(table->likesPending(), 1);
-    EXPECT_EQ(client->giftsArray.size(), 3u);
+    EXPECT_EQ(ServerCommunicatorTestPeer::giftsArray(*client).size(), 3u);
     EXPECT_EQ(confirmations(), (std::vector<std::vector<std::int64_t>>{{1, 2, 3}}));
-    const Array history = *SC::receivedGiftsHistory();
+    const Array history = *social::state().receivedGiftsHistory();
     ASSERT_EQ(history.size(), 2u);
     EXPECT_EQ(history[0]["serverID"], Value(3));
     EXPECT_EQ(history[1]["serverID"], Value(1));
@@ -417,9 +428,9 @@ TEST_F(ReplyHandlerTest, DuringTheTutorialOrBeforeTheStoreViewTheBatchWaitsWhole
     // No save either: one on the disk would end the tutorial for good at the next start.
     EXPECT_FALSE(GameStateBase::saveExists());
     EXPECT_EQ(gems(), before);
-    EXPECT_FALSE(SC::friendRequestsReceived().has_value());
+    EXPECT_FALSE(social::state().friendRequestsReceived().has_value());
     EXPECT_TRUE(confirmations().empty());
-    EXPECT_TRUE(client->confirmedGiftsArray.empty());
+    EXPECT_TRUE(client->confirmedGifts().empty());
     // Once the tutorial is over, the same messages come again and are taken.
     deliver(Array{message(kSocialGemGift, 1, 1), message(kSocialFriendRequest, 0, 2)});
     EXPECT_EQ(gems(), before + 1);
@@ -448,20 +459,20 @@ TEST_F(ReplyHandlerTest, ADeliveryThatComesAgainIsAppliedOnce) {
     deliver(batch);
     ASSERT_EQ(confirmations(), (std::vector<std::vector<std::int64_t>>{{7, 8}}));
     failOldest();  // the confirmation never arrives
-    EXPECT_EQ(client->confirmedGiftsArray, (std::vector<std::int64_t>{7, 8}));
+    EXPECT_EQ(client->confirmedGifts(), (std::vector<std::int64_t>{7, 8}));
     // The next request carries them again, and the server sends the batch once more.
     deliver(batch);
     EXPECT_EQ(gems(), before + 1);
     EXPECT_EQ(rack->likesPending(), 1);
-    EXPECT_EQ(SC::receivedGiftsHistory()->size(), 2u);
+    EXPECT_EQ(social::state().receivedGiftsHistory()->size(), 2u);
     EXPECT_EQ(call(2).params[2]["giftConfirm"], Value(Array{7, 8}));
     // Answered at last: nothing is left to confirm.
     while (!transport->pending().empty()) answer(Value(Dictionary{}));
-    EXPECT_TRUE(client->confirmedGiftsArray.empty());
+    EXPECT_TRUE(client->confirmedGifts().empty());
     // A gem gift and a like change the player state: their ids are kept in it, not in the
     // user defaults.
     EXPECT_EQ(GameState::get()->appliedServerIds(), (std::vector<std::int64_t>{7, 8}));
-    EXPECT_TRUE(SC::appliedServerIds().empty());
+    EXPECT_TRUE(social::state().appliedServerIds().empty());
 }
 
 // A confirmation on its way to a server that moved is dropped unanswered; it goes out again with
@@ -479,7 +490,7 @@ TEST_F(ReplyHandlerTest, AConfirmationDroppedWithAMovedServerGoesOutAgain) {
 
 TEST_F(ReplyHandlerTest, TheAppliedIdsStayBounded) {
     // A reply's worth at a time, as the server sends what is left after each confirmation.
-    const std::size_t total = SC::kAppliedServerIdsLimit + 20;
+    const std::size_t total = SocialState::kAppliedServerIdsLimit + 20;
     for (std::size_t from = 0; from < total; from += SC::kMessagesPerReply) {
         Array batch;
         for (std::size_t i = from; i < std::min(total, from + SC::kMessagesPerReply); ++i) {
@@ -487,10 +498,10 @@ TEST_F(ReplyHandlerTest, TheAppliedIdsStayBounded) {
         }
         deliver(batch);
     }
-    const std::vector<std::int64_t> kept = SC::appliedServerIds();
-    ASSERT_EQ(kept.size(), SC::kAppliedServerIdsLimit);
+    const std::vector<std::int64_t> kept = social::state().appliedServerIds();
+    ASSERT_EQ(kept.size(), SocialState::kAppliedServerIdsLimit);
     EXPECT_EQ(kept.front(), 20);
-    EXPECT_EQ(kept.back(), static_cast<std::int64_t>(SC::kAppliedServerIdsLimit + 19));
+    EXPECT_EQ(kept.back(), static_cast<std::int64_t>(SocialState::kAppliedServerIdsLimit + 19));
 }
 
 // A batch killed at each point of its handling, then the next start from the files it left
@@ -507,7 +518,7 @@ class KilledBatch : public ReplyHandlerTest, public ::testing::WithParamInterfac
 
 TEST_P(KilledBatch, EachMessageIsAppliedExactlyOnceAfterTheRestart) {
     produce();
-    SC::setFriendRequestsSent(
+    social::state().setFriendRequestsSent(
         Dictionary{{"nora", Dictionary{{"lastRequest", 5}, {"status", 30}, {"requestCount", 1}}}});
     ASSERT_TRUE(GameStateBase::saveState(*GameState::get()));
     const std::int32_t machinePK = machine->itemPK();
@@ -548,10 +559,12 @@ TEST_P(KilledBatch, EachMessageIsAppliedExactlyOnceAfterTheRestart) {
         auto liked = objectIn<Item>(loaded, rackPK);
         ASSERT_NE(liked, nullptr);
         EXPECT_EQ(liked->likesPending(), 1);
-        EXPECT_EQ(Value(SC::friendRequestsSent().value_or(Dictionary{}))["nora"]["status"],
-                  Value(31));
+        EXPECT_EQ(
+            Value(social::state().friendRequestsSent().value_or(Dictionary{}))["nora"]["status"],
+            Value(31));
         EXPECT_EQ(loaded.numInvitationsWithId(3), 1);
-        EXPECT_EQ(Value(SC::friendRequestsReceived().value_or(Dictionary{}))["Bob"]["serverId"],
+        EXPECT_EQ(Value(social::state().friendRequestsReceived().value_or(
+                      Dictionary{}))["Bob"]["serverId"],
                   Value(16));
     };
     // The next start; a server that never had the confirmation delivers the batch again.
@@ -621,7 +634,7 @@ public:
 };
 
 TEST_F(ReplyHandlerTest, TheBatchIsSavedBeforeAScreenThatFetchesAgainHearsOfIt) {
-    SC::setFriendRequestsSent(
+    social::state().setFriendRequestsSent(
         Dictionary{{"nora", Dictionary{{"lastRequest", 5}, {"status", 30}, {"requestCount", 1}}}});
     int writes = 0;
     GameStateBase::setSaveFileWrittenHookForTesting([&writes] { ++writes; });
@@ -753,9 +766,9 @@ TEST_F(ReplyHandlerTest, IdsBeyond32BitsAreRefused) {
     EXPECT_DOUBLE_EQ(machine->endTime(), end);
     EXPECT_EQ(GameState::get()->numInvitationsWithId(3), 0);
     EXPECT_EQ(GameState::get()->numInvitationsWithId(INT32_MAX), 0);
-    EXPECT_FALSE(SC::requestsForHelp().has_value());
-    EXPECT_FALSE(SC::receivedRequestsForInvitation().has_value());
-    EXPECT_TRUE(client->giftsArray.empty());
+    EXPECT_FALSE(social::state().requestsForHelp().has_value());
+    EXPECT_FALSE(social::state().receivedRequestsForInvitation().has_value());
+    EXPECT_TRUE(ServerCommunicatorTestPeer::giftsArray(*client).empty());
     EXPECT_EQ(count(capture.text(), "5 name an item or invitation beyond 32 bits"), 1u);
     // Confirmed all the same, so the server lets them go.
     EXPECT_EQ(confirmations(), (std::vector<std::vector<std::int64_t>>{{61, 62, 63, 64, 65}}));
@@ -768,7 +781,7 @@ TEST_F(ReplyHandlerTest, IdsBeyond32BitsAreRefused) {
         {"flags", Dictionary{{"confirmGift", 1}}},
         {"data", Dictionary{{"giftStatus", 0},
                             {"gift", Dictionary{{"giftType", beyond + kSocialFriendRequest}}}}}}));
-    EXPECT_FALSE(SC::friendRequestsSent().has_value());
+    EXPECT_FALSE(social::state().friendRequestsSent().has_value());
 }
 
 // A reply brings at most a batch's worth of messages to handle; the rest stay on the server,
@@ -791,6 +804,61 @@ TEST_F(ReplyHandlerTest, AReplyIsHandledABatchAtATime) {
     EXPECT_EQ(gems(), before + static_cast<int>(total));
     ASSERT_EQ(confirmations().size(), 2u);
     EXPECT_EQ(confirmations()[1].size(), 30u);
+}
+
+// Replies whose members are 24 MB of text each (a neighbour's store name, a featured player's
+// name, a message sender's name; together past what a defaults file may hold) leave the user
+// defaults small and readable: after a restart the account, the applied message ids, the
+// neighbours and the finished tutorial are all there.
+TEST_F(ReplyHandlerTest, HugeRepliesLeaveTheDefaultsReadableAcrossARestart) {
+    UserDefaults::standard().setBoolForKey(true, "tutorialFinished");
+    // A gem's id is kept in the player state, an invitation's in the user defaults.
+    deliver(Array{message(kSocialGemGift, 1, 7), message(kSocialInvitationSent, 3, 9)});
+    const std::string huge(24u << 20, 'x');
+    Value nora = Dictionary{{"udid", "nora-device"}, {"username", "Nora"}, {"storeName", huge}};
+    Value flood = message(kSocialGemGift, 1, 8);
+    flood.set("username", Value(huge));
+    LogCapture log;
+    client->startFirstCommunication();
+    answer(Value(Dictionary{{"flags", Dictionary{{"returnNeighbors", 1}}},
+                            {"data", Dictionary{{"neighbors", Array{nora}}}}}));
+    client->startFirstCommunication();
+    answer(Value(Dictionary{
+        {"flags", Dictionary{{"returnFeatured", 1}}},
+        {"data", Dictionary{{"featuredPlayers",
+                             Array{Dictionary{{"udid", "bob-device"}, {"username", huge}}}}}}}));
+    client->startFirstCommunication();
+    answer(pending(Array{flood}));
+    // Large replies are decoded on a worker thread.
+    ASSERT_TRUE(pumpUntil([] {
+        return GameState::get()->appliedServerIds().size() == 2 && social::state().friendsArray() &&
+               social::state().featuredUsers();
+    }));
+    const std::string said = log.stop();
+    EXPECT_NE(said.find("Social state __quorsocial_friends kept within bounds: 1 text(s) cut"),
+              std::string::npos);
+    ASSERT_TRUE(UserDefaults::standard().synchronize());
+    EXPECT_LT(fs::file_size(UserDefaults::standard().file()), 64u << 10);
+
+    UserDefaults::resetStandard();
+    EXPECT_EQ(social::state().username(), "Anna");
+    EXPECT_EQ(social::state().appliedServerIds(), (std::vector<std::int64_t>{9}));
+    EXPECT_TRUE(UserDefaults::standard().boolForKey("tutorialFinished"));
+    const Array friends = social::state().friendsArray().value_or(Array{});
+    ASSERT_EQ(friends.size(), 1u);
+    EXPECT_EQ(friends[0]["udid"], Value("nora-device"));
+    EXPECT_EQ(friends[0]["storeName"], Value(huge.substr(0, SocialState::kStoredTextLimit)));
+    EXPECT_EQ(Value(*social::state().friendsNamesDict()),
+              Value(Dictionary{{"Nora", "nora-device"}}));
+    EXPECT_EQ(social::state().featuredUsers().value_or(Array{}).at(0)["username"].asString().size(),
+              SocialState::kStoredTextLimit);
+    EXPECT_EQ(social::state()
+                  .receivedGiftsHistory()
+                  .value_or(Array{})
+                  .at(0)["username"]
+                  .asString()
+                  .size(),
+              SocialState::kStoredTextLimit);
 }
 
 // The player asks for Nora's store, then for Bob's before Nora's arrives: Nora's is dropped
@@ -847,7 +915,7 @@ TEST_F(ReplyHandlerTest, ADamagedOrOversizedNeighbourStoreIsRefusedWithAMessage)
 }
 
 TEST_F(ReplyHandlerTest, TheTutorialNeighbourIsVisitedFromTheGamesOwnFiles) {
-    SC::setUsername("");  // no account is needed for it
+    social::state().setUsername("");  // no account is needed for it
     auto menu = std::make_shared<RecordingMenu>();
     client->setDelegate(menu);
     client->requestSaveFromUserWithUsername(SC::kZunoUdid, "VevurudUvizi");
@@ -906,7 +974,7 @@ TEST_F(ReplyHandlerTest, AccountResultsReachTheMenuInOrder) {
         posted.clear();
         client->requestDidReceiveResponse(
             "quorConnect", Value(Dictionary{{"flags", Dictionary{{c.flag, 1}}}, {"data", c.data}}));
-        EXPECT_EQ(SC::username(), c.username);
+        EXPECT_EQ(social::state().username(), c.username);
         EXPECT_EQ(menu->calls, (std::vector<std::string>{c.call}));
         EXPECT_EQ(posted, c.posted);
     }
@@ -914,22 +982,23 @@ TEST_F(ReplyHandlerTest, AccountResultsReachTheMenuInOrder) {
 
 // Friend ids that came after the update went out, or stayed home, are not lost with its answer.
 TEST_F(ReplyHandlerTest, AnUpdateClearsOnlyTheFriendIdsItCarried) {
-    SC::setNewFacebookFriendsIds(Array{"1", "2"});
-    SC::setNewGameCenterFriendsIds(Array{"G:1"});
+    social::state().setNewFacebookFriendsIds(Array{"1", "2"});
+    social::state().setNewGameCenterFriendsIds(Array{"G:1"});
     client->updateUser(true);
-    SC::setNewFacebookFriendsIds(Array{"1", "2", "3"});  // imported while it was on its way
-    client->updateUser(false);                           // over the limit: no ids
+    social::state().setNewFacebookFriendsIds(
+        Array{"1", "2", "3"});  // imported while it was on its way
+    client->updateUser(false);  // over the limit: no ids
     answer(Value(Dictionary{{"flags", Dictionary{{"updateResponse", 1}}},
                             {"data", Dictionary{{"updateStatus", 0}}}}));
-    EXPECT_EQ(SC::newFacebookFriendsIds(), std::optional<Array>(Array{"3"}));
-    EXPECT_EQ(SC::newGameCenterFriendsIds(), std::optional<Array>(Array{}));
+    EXPECT_EQ(social::state().newFacebookFriendsIds(), std::optional<Array>(Array{"3"}));
+    EXPECT_EQ(social::state().newGameCenterFriendsIds(), std::optional<Array>(Array{}));
     answer(Value(Dictionary{{"flags", Dictionary{{"updateResponse", 1}}},
                             {"data", Dictionary{{"updateStatus", 0}}}}));
-    EXPECT_EQ(SC::newFacebookFriendsIds(), std::optional<Array>(Array{"3"}));
+    EXPECT_EQ(social::state().newFacebookFriendsIds(), std::optional<Array>(Array{"3"}));
 }
 
 TEST_F(ReplyHandlerTest, ASentFriendRequestIsRecordedWithOrWithoutTheMenu) {
-    SC::setFriendRequestsSent(
+    social::state().setFriendRequestsSent(
         Dictionary{{"bob", Dictionary{{"lastRequest", 1}, {"status", 32}, {"requestCount", 2}}}});
     client->sendFashionMessageWithTypeToUser(0, kSocialFriendRequest, "Nora");
     client->sendFashionMessageWithTypeToUser(0, kSocialFriendRequest, "bob");
@@ -945,7 +1014,7 @@ TEST_F(ReplyHandlerTest, ASentFriendRequestIsRecordedWithOrWithoutTheMenu) {
     answer(confirmGift(0));
     answer(confirmGift(1));
     const std::int64_t now = static_cast<std::int64_t>(Clock::now());
-    EXPECT_EQ(Value(*SC::friendRequestsSent()),
+    EXPECT_EQ(Value(*social::state().friendRequestsSent()),
               Value(Dictionary{
                   {"nora", Dictionary{{"lastRequest", now}, {"status", 30}, {"requestCount", 1}}},
                   {"bob", Dictionary{{"lastRequest", now}, {"status", 30}, {"requestCount", 3}}}}));

@@ -80,14 +80,14 @@ public:
         ASSERT_TRUE(server->running());
         ASSERT_TRUE(ServerEndpoints::get().loadText(R"({"social": {"host": "127.0.0.1", "port": )" +
                                                     std::to_string(server->port()) + "}}"));
-        ServerCommunicator::setUdid("anna-device");
+        social::state().setUdid("anna-device");
         // What the client's reply handling posts for the login and the restore replies.
         ServerCommunicator::get()->setReplyListener([this](const std::string&, const Value& r) {
             ++replies;
             auto& center = NotificationCenter::defaultCenter();
             if (r["flags"]["loginResponse"].asInt() == 1) {
                 if (r["data"]["loginStatus"].asInt() == 0) {
-                    ServerCommunicator::setUsername(r["data"]["loginUsername"].asString());
+                    social::state().setUsername(r["data"]["loginUsername"].asString());
                 }
                 center.postNotificationName(
                     r["data"]["loginStatus"].asInt() == 0 ? R::kLoginSuccess : R::kLoginFailed);
@@ -284,7 +284,7 @@ TEST_F(RestorerTest, NothingToAskForEndsWithoutAQuestion) {
         {"a save on the device",
          [](RestorerTest&) { ASSERT_TRUE(GameStateBase::saveState(*GameState::get())); }},
         {"no account on the server (status 1)", [](RestorerTest&) {}},
-        {"no ids at all (status 2)", [](RestorerTest&) { ServerCommunicator::setUdid(""); }},
+        {"no ids at all (status 2)", [](RestorerTest&) { social::state().setUdid(""); }},
         {"an empty save",
          [](RestorerTest& t) {
              t.seed({});

@@ -22,11 +22,15 @@
 #include "game/data/QuorSettings.h"
 #include "game/kit/AppStatus.h"
 #include "game/net/DeviceIdentities.h"
+#include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
+#include "game/social/SocialState.h"
 #include "platform/BundleInfo.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakeDeviceIdentity.h"
 #include "support/LogCapture.h"
+#include "support/RunLoopPump.h"
+#include "support/ServerCommunicatorTestPeer.h"
 #include "support/TestWorld.h"
 
 namespace boutique::test {
@@ -51,7 +55,7 @@ protected:
     }
 
     UserDefaults& defaults() { return UserDefaults::standard(); }
-    void account() { ServerCommunicator::setUsername("anna"); }
+    void account() { social::state().setUsername("anna"); }
     static void crossPromotionOn() {
         QuorSettings::sharedQuorSettings().handleReply(Value(Dictionary{
             {"flags", Dictionary{{"returnSettings", true}}},
@@ -83,7 +87,7 @@ protected:
 
 TEST_F(ServerCommunicatorTest, GameRequestsCarryTheHeaderTheirFlagsAndTheirData) {
     account();
-    client->confirmedGiftsArray = {4, 9};
+    ServerCommunicatorTestPeer::setConfirmedGifts(*client, {4, 9});
     crossPromotionOn();
     struct Case {
         const char* name;
@@ -139,8 +143,8 @@ TEST_F(ServerCommunicatorTest, GameRequestsCarryTheHeaderTheirFlagsAndTheirData)
         EXPECT_EQ(call.method, "fashionQuorConnect") << c.name;
         EXPECT_EQ(Value(call.params), Value(Array{header(), c.flags, c.data})) << c.name;
     }
-    EXPECT_EQ(client->loadedUserUDID, "n-1");
-    EXPECT_EQ(client->loadedUserName, "Nora");
+    EXPECT_EQ(client->loadedUserUDID(), "n-1");
+    EXPECT_EQ(client->loadedUserName(), "Nora");
 }
 
 TEST_F(ServerCommunicatorTest, TheSaveUploadCarriesThePictureOnlyWithASave) {
@@ -184,7 +188,7 @@ TEST_F(ServerCommunicatorTest, TheSaveUploadCarriesThePictureOnlyWithASave) {
          {{"saveGame", save}, {"avatar", picture}}},
     };
     for (const Case& c : cases) {
-        client->exiting = c.exiting;
+        client->setExiting(c.exiting);
         const std::size_t index = sentCount();
         client->sendSaveGameRcvGiftsMessages(c.save);
         ASSERT_EQ(sentCount(), index + 1) << c.name;
@@ -193,12 +197,12 @@ TEST_F(ServerCommunicatorTest, TheSaveUploadCarriesThePictureOnlyWithASave) {
 }
 
 TEST_F(ServerCommunicatorTest, AccountRequestsCarryTheirMembersAndNeverAPassword) {
-    ServerCommunicator::setEmail("anna@example.com");
-    ServerCommunicator::setFacebookId("F1");
-    ServerCommunicator::setFacebookName("Anna A");
-    ServerCommunicator::setGamecenterId("G:7");
+    social::state().setEmail("anna@example.com");
+    social::state().setFacebookId("F1");
+    social::state().setFacebookName("Anna A");
+    social::state().setGamecenterId("G:7");
     // A password left in the defaults by anyone is never sent.
-    defaults().setObjectForKey("hunter2", ServerCommunicator::kPasswordKey);
+    defaults().setObjectForKey("hunter2", SocialState::kPasswordKey);
     struct Case {
         const char* name;
         std::function<void(ServerCommunicator&)> send;
@@ -255,12 +259,12 @@ TEST_F(ServerCommunicatorTest, AccountRequestsCarryTheirMembersAndNeverAPassword
         EXPECT_EQ(Value(sent(index).params), Value(c.params)) << c.name;
     };
     for (const Case& c : before) run(c);
-    ServerCommunicator::setUsername("anna");
+    social::state().setUsername("anna");
     for (const Case& c : after) run(c);
     // Exactly the six account members when no friend id is new.
     EXPECT_EQ(sent(3).params[0].size(), 6u);
 
-    defaults().setObjectForKey(Array{"F9"}, ServerCommunicator::kNewFacebookFriendsIdsKey);
+    defaults().setObjectForKey(Array{"F9"}, SocialState::kNewFacebookFriendsIdsKey);
     client->updateUser(true);
     EXPECT_EQ(sent(sentCount() - 1).params[0]["facebookFriendsIds"], Value(Array{"F9"}));
     EXPECT_FALSE(sent(sentCount() - 1).params[0].contains("gamecenterFriendsIds"));
@@ -328,7 +332,7 @@ TEST_F(ServerCommunicatorTest, GuardsKeepRequestsHome) {
     }
     // Without the device ids no header is built and no game request goes out.
     client->setDeviceIds({"", ""});
-    ServerCommunicator::setUdid("");
+    social::state().setUdid("");
     client->startFirstCommunication();
     EXPECT_EQ(sentCount(), 0u);
     client->setDeviceIds({"device-2", kMac});
@@ -353,9 +357,9 @@ TEST_F(ServerCommunicatorTest, FeaturedPlayersAndPicturesWaitTheirPeriods) {
     const Case cases[] = {
         {7200, false, false}, {7201, true, false}, {86399, true, false}, {86400, true, true}};
     for (const Case& c : cases) {
-        defaults().setIntegerForKey(now - c.age, ServerCommunicator::kTimeForFeaturedKey);
+        defaults().setIntegerForKey(now - c.age, SocialState::kTimeForFeaturedKey);
         defaults().setObjectForKey(Dictionary{{"n-1", now - c.age}},
-                                   ServerCommunicator::kAvatarTimestampsKey);
+                                   SocialState::kAvatarTimestampsKey);
         const std::size_t index = sentCount();
         client->startFirstCommunication();
         client->processAvatarRequest("n-1");
@@ -369,6 +373,65 @@ TEST_F(ServerCommunicatorTest, FeaturedPlayersAndPicturesWaitTheirPeriods) {
     EXPECT_EQ(sentCount(), index + 2);
 }
 
+// Pictures are asked for only as a screen shows neighbours, a few at a time: a neighbour list
+// of 2,000 asks for none, a screen of ten asks for three and the next as each is answered.
+TEST_F(ServerCommunicatorTest, PicturesAreAskedForAsShownAFewAtATime) {
+    account();
+    auto pictureOf = [this](std::size_t index) {
+        const XmlRpcCall call = sent(index);
+        return call.params[1]["reqUserAvatar"].asBool() ? call.params[2]["reqAvatar"].asString()
+                                                        : std::string();
+    };
+    auto picturesAsked = [&] {
+        std::vector<std::string> ids;
+        for (std::size_t i = 0; i < sentCount(); ++i) {
+            if (const std::string id = pictureOf(i); !id.empty()) ids.push_back(id);
+        }
+        return ids;
+    };
+    Array neighbours;
+    std::vector<std::string> shown;
+    for (int i = 0; i < 2000; ++i) {
+        neighbours.emplace_back(Dictionary{{"udid", "n-" + std::to_string(i)}});
+        if (i < 10) shown.push_back("n-" + std::to_string(i));
+    }
+    client->startFirstCommunication();
+    answer(Value(Dictionary{
+        {"flags", Dictionary{{"returnNeighbors", 1}, {"returnFeatured", 1}}},
+        {"data", Dictionary{{"neighbors", neighbours}, {"featuredPlayers", neighbours}}}}));
+    // A reply this large is decoded on a worker thread.
+    ASSERT_TRUE(pumpUntil(
+        [] { return social::state().friendsArray() && social::state().featuredUsers(); }));
+    EXPECT_TRUE(picturesAsked().empty());
+
+    // The tutorial neighbour and a picture that came within its period are never asked for.
+    defaults().setObjectForKey(Dictionary{{"n-1", static_cast<std::int64_t>(kNow)}},
+                               SocialState::kAvatarTimestampsKey);
+    shown.insert(shown.begin(), ServerCommunicator::kZunoUdid);
+    client->showAvatars(shown);
+    EXPECT_EQ(picturesAsked(), (std::vector<std::string>{"n-0", "n-2", "n-3"}));
+    // One answered with its picture, one failed: two more go out.
+    const Data jpeg{0xff, 0xd8, 0xff, 0xe0};
+    answer(Value(Dictionary{
+        {"flags", Dictionary{{"returnAvatar", 1}}},
+        {"data", Dictionary{{"userAvatar", Dictionary{{"udid", "n-0"}, {"avatar", jpeg}}}}}}));
+    ASSERT_TRUE(transport->fail(transport->pending().front(), "timed out"));
+    RunLoop::main().poll();
+    EXPECT_EQ(picturesAsked(), (std::vector<std::string>{"n-0", "n-2", "n-3", "n-4", "n-5"}));
+
+    // The player scrolls on: those still waiting give way to the rows now shown, and a picture
+    // asked for a moment ago (answered or not) is not asked for again.
+    client->showAvatars({"n-2", "n-0", "n-1500", "n-1501", "n-1502"});
+    while (!transport->pending().empty()) answer(Value(Dictionary{}));
+    EXPECT_EQ(picturesAsked(), (std::vector<std::string>{"n-0", "n-2", "n-3", "n-4", "n-5",
+                                                         "n-1500", "n-1501", "n-1502"}));
+    // Once the pause is over a picture that never came is asked for again.
+    Clock::advance(ServerCommunicator::kAvatarRetryPause);
+    client->showAvatars({"n-2", "n-0"});
+    EXPECT_EQ(picturesAsked().back(), "n-2");
+    EXPECT_EQ(picturesAsked().size(), 9u);
+}
+
 TEST_F(ServerCommunicatorTest, APictureFileIsNamedOnlyBySafeIds) {
     const Data jpeg{0xff, 0xd8, 0xff, 0xe0};
     const std::string longest(64, 'x');
@@ -378,7 +441,7 @@ TEST_F(ServerCommunicatorTest, APictureFileIsNamedOnlyBySafeIds) {
         EXPECT_EQ(ServerCommunicator::getAvatarForUser(id),
                   (Paths::cachesDirectory() / (id + ".jpg")).string());
     }
-    const Value kept(defaults().dictionaryForKey(ServerCommunicator::kAvatarTimestampsKey));
+    const Value kept(defaults().dictionaryForKey(SocialState::kAvatarTimestampsKey));
     const std::string hostile[] = {"",
                                    "../escape",
                                    "..",
@@ -406,7 +469,7 @@ TEST_F(ServerCommunicatorTest, APictureFileIsNamedOnlyBySafeIds) {
         }
     }
     EXPECT_EQ(files, 3u);
-    EXPECT_EQ(Value(defaults().dictionaryForKey(ServerCommunicator::kAvatarTimestampsKey)), kept);
+    EXPECT_EQ(Value(defaults().dictionaryForKey(SocialState::kAvatarTimestampsKey)), kept);
     EXPECT_EQ(capture.text().find("escape"), std::string::npos) << "ids are not logged";
 
     // An empty picture takes the neighbour's file away, so the default shows.
@@ -547,11 +610,11 @@ TEST_F(ServerCommunicatorTest, OtherGamesStatisticsAreLookedUpByGame) {
 
 TEST_F(ServerCommunicatorTest, TheServerTimeSetsTheOffsetAndTheStoredIdStaysTheFirstOne) {
     // The first start stored the device identifier; a later one keeps what is stored.
-    EXPECT_EQ(ServerCommunicator::udid(), "device-2");
+    EXPECT_EQ(social::state().udid(), "device-2");
     auto second =
         std::make_shared<ServerCommunicator>(SocialDeviceIds{"device-9", kMac}, transport);
     second->init();
-    EXPECT_EQ(ServerCommunicator::udid(), "device-2");
+    EXPECT_EQ(social::state().udid(), "device-2");
     EXPECT_EQ(second->createHeader()->at("newUdid"), Value("device-9"));
 
     client->getServerTime();

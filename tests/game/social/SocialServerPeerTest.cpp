@@ -28,6 +28,7 @@
 #include "support/GameStateBaseTestPeer.h"
 #include "support/LogCapture.h"
 #include "support/RunLoopPump.h"
+#include "support/ServerCommunicatorTestPeer.h"
 #include "support/SocialStandIn.h"
 #include "support/TestWorld.h"
 
@@ -106,7 +107,7 @@ TEST_F(SocialServerPeer, NeighboursComeFromARequestAndItsApproval) {
 
     client->sendFashionMessageWithTypeToUser(0, 6, "Anna");
     EXPECT_EQ(nextReply()["data"]["giftStatus"], Value(0));
-    client->confirmedGiftsArray = {first[0]["serverID"].asInt()};
+    ServerCommunicatorTestPeer::setConfirmedGifts(*client, {first[0]["serverID"].asInt()});
     client->sendGiftConfirmation();
     nextReply();
     const Value state = serverCall("standInState");
@@ -116,19 +117,22 @@ TEST_F(SocialServerPeer, NeighboursComeFromARequestAndItsApproval) {
 
     // Anna gets the approval and finds Bob among her neighbours.
     as("Anna", "anna-device");
-    client->confirmedGiftsArray.clear();
+    ServerCommunicatorTestPeer::setConfirmedGifts(*client, {});
     client->startFirstCommunication();
     const Value reply = nextReply();
     ASSERT_EQ(reply["data"]["neighbors"].size(), 1u);
     EXPECT_EQ(reply["data"]["neighbors"][0]["udid"], Value("bob-device"));
     EXPECT_EQ(reply["data"]["pendingGifts"][0]["giftType"], Value(6));
-    // The new neighbour's picture is asked for with the list.
+    // The new neighbour's picture is asked for once a screen shows him, not with the list.
+    const std::size_t listed = replies.size();
+    EXPECT_FALSE(pumpUntil([&] { return replies.size() > listed; }, http(), 0.3));
+    client->showAvatars({"bob-device"});
     EXPECT_EQ(nextReply()["data"]["userAvatar"]["udid"], Value("bob-device"));
 
     // A new installation logs in by Game Center id and is handed the account's device id.
     client->updateUser(false);
     EXPECT_EQ(nextReply()["data"]["updateStatus"], Value(0));
-    ServerCommunicator::setGamecenterId("G:anna");
+    social::state().setGamecenterId("G:anna");
     client->updateUser(false);
     nextReply();
     as("", "fresh-device");
@@ -168,7 +172,8 @@ TEST_F(SocialServerPeer, SavesGuestBooksPicturesAndStatisticsTravel) {
     ASSERT_EQ(featured.size(), 1u);
     EXPECT_EQ(featured[0]["username"], Value("Nora"));
     EXPECT_EQ(featured[0]["udid"], Value("nora-device"));
-    // Nora's picture is asked for with the featured players.
+    // Nora's picture is asked for once a screen shows her.
+    client->showAvatars({"nora-device"});
     EXPECT_EQ(nextReply()["data"]["userAvatar"]["udid"], Value("nora-device"));
 
     // The save with the picture goes up; the restore brings the same bytes back.

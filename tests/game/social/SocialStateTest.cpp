@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "foundation/Clock.h"
+#include "foundation/FakeTransport.h"
 #include "foundation/UserDefaults.h"
 #include "game/social/Friend.h"
+#include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
+#include "game/social/SocialState.h"
+#include "support/LogCapture.h"
 #include "support/TestWorld.h"
 
 namespace boutique::test {
@@ -19,20 +24,34 @@ namespace {
 
 using SC = ServerCommunicator;
 
+// The part's social state's getter and setter as plain calls.
+template <class R>
+std::function<R()> reader(R (SocialState::*get)() const) {
+    return [get] { return (social::state().*get)(); };
+}
+template <class A>
+std::function<void(A)> writer(void (SocialState::*set)(A)) {
+    return [set](A value) { (social::state().*set)(std::forward<A>(value)); };
+}
+
 struct TextKey {
     const char* key;
     std::function<std::string()> get;
-    std::function<void(const SC::Text&)> set;
+    std::function<void(const SocialState::Text&)> set;
 };
 
 const TextKey kTextKeys[] = {
-    {SC::kUsernameKey, SC::username, SC::setUsername},
-    {SC::kUdidKey, SC::udid, SC::setUdid},
-    {SC::kEmailKey, SC::email, SC::setEmail},
-    {SC::kFacebookNameKey, SC::facebookName, SC::setFacebookName},
-    {SC::kFacebookIdKey, SC::facebookId, SC::setFacebookId},
-    {SC::kGamecenterNameKey, SC::gamecenterName, SC::setGamecenterName},
-    {SC::kGamecenterIdKey, SC::gamecenterId, SC::setGamecenterId},
+    {SocialState::kUsernameKey, reader(&SocialState::username), writer(&SocialState::setUsername)},
+    {SocialState::kUdidKey, reader(&SocialState::udid), writer(&SocialState::setUdid)},
+    {SocialState::kEmailKey, reader(&SocialState::email), writer(&SocialState::setEmail)},
+    {SocialState::kFacebookNameKey, reader(&SocialState::facebookName),
+     writer(&SocialState::setFacebookName)},
+    {SocialState::kFacebookIdKey, reader(&SocialState::facebookId),
+     writer(&SocialState::setFacebookId)},
+    {SocialState::kGamecenterNameKey, reader(&SocialState::gamecenterName),
+     writer(&SocialState::setGamecenterName)},
+    {SocialState::kGamecenterIdKey, reader(&SocialState::gamecenterId),
+     writer(&SocialState::setGamecenterId)},
 };
 
 struct NumberKey {
@@ -42,9 +61,12 @@ struct NumberKey {
 };
 
 const NumberKey kNumberKeys[] = {
-    {SC::kSocialRatingKey, SC::socialRating, SC::setSocialRating},
-    {SC::kSocialPointsKey, SC::socialPoints, SC::setSocialPoints},
-    {SC::kLikesRemainingKey, SC::likesRemaining, SC::setLikesRemaining},
+    {SocialState::kSocialRatingKey, reader(&SocialState::socialRating),
+     writer(&SocialState::setSocialRating)},
+    {SocialState::kSocialPointsKey, reader(&SocialState::socialPoints),
+     writer(&SocialState::setSocialPoints)},
+    {SocialState::kLikesRemainingKey, reader(&SocialState::likesRemaining),
+     writer(&SocialState::setLikesRemaining)},
 };
 
 struct TableKey {
@@ -55,19 +77,19 @@ struct TableKey {
 };
 
 template <class T>
-TableKey table(const char* key, std::optional<T> (*get)(), void (*set)(const std::optional<T>&),
-               T sample) {
+TableKey table(const char* key, std::optional<T> (SocialState::*get)() const,
+               void (SocialState::*set)(const std::optional<T>&), T sample) {
     return {key,
             [get]() -> std::optional<Value> {
-                auto value = get();
+                auto value = (social::state().*get)();
                 return value ? std::optional<Value>(Value(*value)) : std::nullopt;
             },
             [set](const std::optional<Value>& value) {
-                if (!value) return set(std::nullopt);
+                if (!value) return (social::state().*set)(std::nullopt);
                 if constexpr (std::is_same_v<T, Array>) {
-                    set(value->asArray());
+                    (social::state().*set)(value->asArray());
                 } else {
-                    set(value->asDictionary());
+                    (social::state().*set)(value->asDictionary());
                 }
             },
             Value(std::move(sample))};
@@ -78,40 +100,49 @@ std::vector<TableKey> tableKeys() {
     const Dictionary byId{{"nora-device", 30001}};
     const Dictionary nested{{"nora-device", Dictionary{{"7", 1700000000}}}};
     return {
-        table(SC::kFriendsKey, SC::friendsArray, SC::setFriendsArray, list),
-        table(SC::kFriendsNamesKey, SC::friendsNamesDict, SC::setFriendsNamesDict,
-              Dictionary{{"Nora", "nora-device"}}),
-        table(SC::kFeaturedUsersKey, SC::featuredUsers, SC::setFeaturedUsers, list),
-        table(SC::kFacebookFriendsKey, SC::facebookFriends, SC::setFacebookFriends, byId),
-        table(SC::kGameCenterFriendsKey, SC::gameCenterFriends, SC::setGameCenterFriends, byId),
-        table(SC::kNewFacebookFriendsIdsKey, SC::newFacebookFriendsIds,
-              SC::setNewFacebookFriendsIds, Array{"1000"}),
-        table(SC::kNewGameCenterFriendsIdsKey, SC::newGameCenterFriendsIds,
-              SC::setNewGameCenterFriendsIds, Array{"G:1"}),
-        table(SC::kReceivedGiftsHistoryKey, SC::receivedGiftsHistory, SC::setReceivedGiftsHistory,
+        table(SocialState::kFriendsKey, &SocialState::friendsArray, &SocialState::setFriendsArray,
+              list),
+        table(SocialState::kFriendsNamesKey, &SocialState::friendsNamesDict,
+              &SocialState::setFriendsNamesDict, Dictionary{{"Nora", "nora-device"}}),
+        table(SocialState::kFeaturedUsersKey, &SocialState::featuredUsers,
+              &SocialState::setFeaturedUsers, list),
+        table(SocialState::kFacebookFriendsKey, &SocialState::facebookFriends,
+              &SocialState::setFacebookFriends, byId),
+        table(SocialState::kGameCenterFriendsKey, &SocialState::gameCenterFriends,
+              &SocialState::setGameCenterFriends, byId),
+        table(SocialState::kNewFacebookFriendsIdsKey, &SocialState::newFacebookFriendsIds,
+              &SocialState::setNewFacebookFriendsIds, Array{"1000"}),
+        table(SocialState::kNewGameCenterFriendsIdsKey, &SocialState::newGameCenterFriendsIds,
+              &SocialState::setNewGameCenterFriendsIds, Array{"G:1"}),
+        table(SocialState::kReceivedGiftsHistoryKey, &SocialState::receivedGiftsHistory,
+              &SocialState::setReceivedGiftsHistory,
               Array{Dictionary{{"giftType", 1}, {"giftValue", 1}, {"serverID", 4}}}),
-        table(SC::kRequestsForHelpKey, SC::requestsForHelp, SC::setRequestsForHelp, byId),
-        table(SC::kFriendsAskedForHelpTimeKey, SC::friendsAskedForHelpTime,
-              SC::setFriendsAskedForHelpTime, Dictionary{{"nora-device", 1.7e9}}),
-        table(SC::kFriendsIAskedForHelpTimeKey, SC::friendsIAskedForHelpTime,
-              SC::setFriendsIAskedForHelpTime, Dictionary{{"nora-device", 1.7e9}}),
-        table(SC::kHelpSentKey, SC::helpSent, SC::setHelpSent, nested),
-        table(SC::kFriendRequestsSentKey, SC::friendRequestsSent, SC::setFriendRequestsSent,
+        table(SocialState::kRequestsForHelpKey, &SocialState::requestsForHelp,
+              &SocialState::setRequestsForHelp, byId),
+        table(SocialState::kFriendsAskedForHelpTimeKey, &SocialState::friendsAskedForHelpTime,
+              &SocialState::setFriendsAskedForHelpTime, Dictionary{{"nora-device", 1.7e9}}),
+        table(SocialState::kFriendsIAskedForHelpTimeKey, &SocialState::friendsIAskedForHelpTime,
+              &SocialState::setFriendsIAskedForHelpTime, Dictionary{{"nora-device", 1.7e9}}),
+        table(SocialState::kHelpSentKey, &SocialState::helpSent, &SocialState::setHelpSent, nested),
+        table(SocialState::kFriendRequestsSentKey, &SocialState::friendRequestsSent,
+              &SocialState::setFriendRequestsSent,
               Dictionary{
                   {"nora",
                    Dictionary{{"lastRequest", 1700000000}, {"status", 30}, {"requestCount", 1}}}}),
-        table(SC::kFriendRequestsReceivedKey, SC::friendRequestsReceived,
-              SC::setFriendRequestsReceived,
+        table(SocialState::kFriendRequestsReceivedKey, &SocialState::friendRequestsReceived,
+              &SocialState::setFriendRequestsReceived,
               Dictionary{
                   {"Nora",
                    Dictionary{{"receivedTime", 1700000000}, {"status", 30}, {"serverId", 8}}}}),
-        table(SC::kSentRequestsForInvitationKey, SC::sentRequestsForInvitation,
-              SC::setSentRequestsForInvitation, nested),
-        table(SC::kReceivedRequestsForInvitationKey, SC::receivedRequestsForInvitation,
-              SC::setReceivedRequestsForInvitation, nested),
-        table(SC::kInvitationsSentKey, SC::invitationsSent, SC::setInvitationsSent, nested),
-        table(SC::kInvitationsRemainingKey, SC::invitationsRemaining, SC::setInvitationsRemaining,
-              Dictionary{{"1", 3}}),
+        table(SocialState::kSentRequestsForInvitationKey, &SocialState::sentRequestsForInvitation,
+              &SocialState::setSentRequestsForInvitation, nested),
+        table(SocialState::kReceivedRequestsForInvitationKey,
+              &SocialState::receivedRequestsForInvitation,
+              &SocialState::setReceivedRequestsForInvitation, nested),
+        table(SocialState::kInvitationsSentKey, &SocialState::invitationsSent,
+              &SocialState::setInvitationsSent, nested),
+        table(SocialState::kInvitationsRemainingKey, &SocialState::invitationsRemaining,
+              &SocialState::setInvitationsRemaining, Dictionary{{"1", 3}}),
     };
 }
 
@@ -123,12 +154,12 @@ TEST(SocialState, AFreshInstallationAnswersEmptyZeroNoAndNothing) {
     TestWorld world;
     for (const TextKey& key : kTextKeys) EXPECT_EQ(key.get(), "") << key.key;
     for (const NumberKey& key : kNumberKeys) EXPECT_EQ(key.get(), 0) << key.key;
-    EXPECT_FALSE(SC::hasNewInboxItems());
-    EXPECT_FALSE(SC::newGuestBookMsg());
-    EXPECT_FALSE(SC::isQuorIdDefined());
+    EXPECT_FALSE(social::state().hasNewInboxItems());
+    EXPECT_FALSE(social::state().newGuestBookMsg());
+    EXPECT_FALSE(social::state().isQuorIdDefined());
     for (const TableKey& key : tableKeys()) EXPECT_FALSE(key.get().has_value()) << key.key;
-    EXPECT_TRUE(SC::appliedServerIds().empty());
-    EXPECT_EQ(SC::password(), "");
+    EXPECT_TRUE(social::state().appliedServerIds().empty());
+    EXPECT_EQ(social::state().password(), "");
 }
 
 TEST(SocialState, EachSetterStoresUnderItsKeyAndNothingRemovesIt) {
@@ -148,11 +179,11 @@ TEST(SocialState, EachSetterStoresUnderItsKeyAndNothingRemovesIt) {
         key.set(std::nullopt);
         EXPECT_TRUE(defaults().objectForKey(key.key).isNull()) << key.key;
     }
-    SC::setHasNewInboxItems(true);
-    EXPECT_EQ(defaults().objectForKey(SC::kHasNewInboxItemsKey), Value(true));
-    EXPECT_TRUE(SC::hasNewInboxItems());
-    SC::setHasNewInboxItems(std::nullopt);
-    EXPECT_TRUE(defaults().objectForKey(SC::kHasNewInboxItemsKey).isNull());
+    social::state().setHasNewInboxItems(true);
+    EXPECT_EQ(defaults().objectForKey(SocialState::kHasNewInboxItemsKey), Value(true));
+    EXPECT_TRUE(social::state().hasNewInboxItems());
+    social::state().setHasNewInboxItems(std::nullopt);
+    EXPECT_TRUE(defaults().objectForKey(SocialState::kHasNewInboxItemsKey).isNull());
     for (const TableKey& key : tableKeys()) {
         key.set(key.sample);
         EXPECT_EQ(defaults().objectForKey(key.key), key.sample) << key.key;
@@ -162,10 +193,102 @@ TEST(SocialState, EachSetterStoresUnderItsKeyAndNothingRemovesIt) {
         EXPECT_FALSE(key.get().has_value()) << key.key;
     }
     // The account name "" and no account name are the same to the game.
-    SC::setUsername("");
-    EXPECT_FALSE(SC::isQuorIdDefined());
-    SC::setUsername("Anna");
-    EXPECT_TRUE(SC::isQuorIdDefined());
+    social::state().setUsername("");
+    EXPECT_FALSE(social::state().isQuorIdDefined());
+    social::state().setUsername("Anna");
+    EXPECT_TRUE(social::state().isQuorIdDefined());
+}
+
+// Server replies reach the user defaults through these setters: whatever a reply holds, what
+// is stored stays within what a real game needs (an honest table is stored whole, above).
+TEST(SocialState, WhatIsStoredStaysWithinTheStoredBounds) {
+    TestWorld world;
+    const std::string atBound(SocialState::kStoredTextLimit, 'n');
+    // "é" takes two bytes; after the "x" the bound falls inside one, which is left out whole.
+    std::string accents = "x";
+    while (accents.size() < SocialState::kStoredTextLimit + 10) accents += "\xc3\xa9";
+    Array many;
+    for (int i = 0; i < 600; ++i) many.emplace_back(i);
+    const Array first500(many.begin(), many.begin() + SocialState::kStoredEntriesLimit);
+    auto nest = [](int levels, Value inner) {
+        for (int i = 0; i < levels; ++i) inner = Value(Array{std::move(inner)});
+        return inner;
+    };
+    struct Case {
+        const char* what;
+        Array given, kept;
+    };
+    const Case cases[] = {
+        {"a text at the bound",
+         {Dictionary{{"storeName", atBound}}},
+         {Dictionary{{"storeName", atBound}}}},
+        {"a longer text, cut at a character's end",
+         {Dictionary{{"storeName", accents}}},
+         {Dictionary{{"storeName", accents.substr(0, SocialState::kStoredTextLimit - 1)}}}},
+        {"a list past the entry bound", many, first500},
+        {"a data member past the text bound",
+         {Dictionary{{"udid", "n"}, {"picture", Data(SocialState::kStoredTextLimit + 1, 7)}}},
+         {Dictionary{{"udid", "n"}}}},
+        {"containers nested past the depth bound", {nest(5, Value(1))}, {nest(3, Value(Array{}))}},
+    };
+    for (const Case& c : cases) {
+        social::state().setFriendsArray(c.given);
+        EXPECT_EQ(Value(*social::state().friendsArray()), Value(c.kept)) << c.what;
+    }
+
+    // Keys and plain texts are texts too.
+    social::state().setFriendsNamesDict(Dictionary{{std::string(1000, 'k'), "nora-device"}});
+    EXPECT_EQ(Value(*social::state().friendsNamesDict()),
+              Value(Dictionary{{std::string(SocialState::kStoredTextLimit, 'k'), "nora-device"}}));
+    social::state().setUsername(std::string(1u << 20, 'a'));
+    EXPECT_EQ(social::state().username(), std::string(SocialState::kStoredTextLimit, 'a'));
+
+    // A table of many large records keeps its first ones up to the byte bound.
+    Array records;
+    for (int i = 0; i < 400; ++i) {
+        records.emplace_back(Dictionary{{"udid", std::to_string(i)},
+                                        {"username", atBound},
+                                        {"storeName", atBound},
+                                        {"playerAlias", atBound}});
+    }
+    LogCapture log;
+    social::state().setFeaturedUsers(records);
+    const Array kept = social::state().featuredUsers().value_or(Array{});
+    EXPECT_GT(kept.size(), 100u);
+    EXPECT_LT(kept.size(), records.size());
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), records.begin()));
+    EXPECT_NE(log.stop().find("Social state __quorsocial_featuredUsers kept within bounds: 0 "
+                              "text(s) cut, "),
+              std::string::npos);
+}
+
+// What an earlier game stored as received is brought within the bounds when the client starts.
+TEST(SocialState, TheClientBringsWhatWasStoredWithinTheBounds) {
+    TestWorld world;
+    const Array honest{Dictionary{{"udid", "nora-device"}, {"username", "Nora"}}};
+    defaults().setObjectForKey(honest, SocialState::kFriendsKey);
+    defaults().setObjectForKey(Array{Dictionary{{"username", std::string(5000, 'z')}}},
+                               SocialState::kReceivedGiftsHistoryKey);
+    social::state().boundStoredState();
+    EXPECT_EQ(defaults().objectForKey(SocialState::kFriendsKey), Value(honest));
+    EXPECT_EQ(
+        defaults().objectForKey(SocialState::kReceivedGiftsHistoryKey),
+        Value(Array{Dictionary{{"username", std::string(SocialState::kStoredTextLimit, 'z')}}}));
+}
+
+// The user defaults hold the state: the client's SocialState and the one the social part hands
+// out read and write the same tables, whichever wrote last.
+TEST(SocialState, TheClientsStateAndThePartsAreTheSameTables) {
+    TestWorld world;
+    auto client = std::make_shared<ServerCommunicator>(SocialDeviceIds{"anna-device", "mac"},
+                                                       std::make_shared<FakeTransport>());
+    client->state().setUsername("Anna");
+    EXPECT_EQ(social::state().username(), "Anna");
+    social::state().setRequestsForHelp(Dictionary{{"nora-device", 30001}});
+    EXPECT_EQ(Value(*client->state().requestsForHelp()), Value(Dictionary{{"nora-device", 30001}}));
+    client->state().setUsername(std::nullopt);
+    EXPECT_FALSE(social::state().isQuorIdDefined());
+    EXPECT_EQ(client->accountValues().username, "");
 }
 
 TEST(SocialState, AKeyHoldingTheWrongKindReadsAsNothing) {
@@ -178,16 +301,16 @@ TEST(SocialState, AKeyHoldingTheWrongKindReadsAsNothing) {
         defaults().setObjectForKey(Value("12"), key.key);
         EXPECT_EQ(key.get(), 0) << key.key;
     }
-    defaults().setObjectForKey(Value("YES"), SC::kHasNewInboxItemsKey);
-    EXPECT_FALSE(SC::hasNewInboxItems());
+    defaults().setObjectForKey(Value("YES"), SocialState::kHasNewInboxItemsKey);
+    EXPECT_FALSE(social::state().hasNewInboxItems());
     for (const TableKey& key : tableKeys()) {
         // A list where a table is kept, a table where a list is kept.
         defaults().setObjectForKey(key.sample.isArray() ? Value(Dictionary{}) : Value(Array{}),
                                    key.key);
         EXPECT_FALSE(key.get().has_value()) << key.key;
     }
-    defaults().setObjectForKey(Value(Array{4, "five", 6.5, 7}), SC::kAppliedServerIdsKey);
-    EXPECT_EQ(SC::appliedServerIds(), (std::vector<std::int64_t>{4, 7}));
+    defaults().setObjectForKey(Value(Array{4, "five", 6.5, 7}), SocialState::kAppliedServerIdsKey);
+    EXPECT_EQ(social::state().appliedServerIds(), (std::vector<std::int64_t>{4, 7}));
 }
 
 TEST(SocialState, TheGameClockIsTheOneClock) {

@@ -98,13 +98,13 @@ TEST_F(VisitThroughTheServer, ALikeInNorasStoreReachesHerQueue) {
     ASSERT_NE(welcome->messageLabel(), nullptr);
     EXPECT_EQ(welcome->messageLabel()->getString(), "Welcome to Nora's shop!");
 
-    const std::int64_t likes = SC::likesRemaining();
+    const std::int64_t likes = social::state().likesRemaining();
     ASSERT_GE(likes, 1) << "the visit refills the day's likes";
     auto item = itemOn<Item>(*layer->gameLevel(), kRack);
     ASSERT_NE(item, nullptr);
     layer->selectObject(item);
     layer->selectObject(item);
-    EXPECT_EQ(SC::likesRemaining(), likes - 1);
+    EXPECT_EQ(social::state().likesRemaining(), likes - 1);
     EXPECT_EQ(LikeRecord::entry("nora-device", rack->itemPK()).likeCount, 1);
     ASSERT_TRUE(pumpUntil([&] { return client->pendingCount() == 0; }, http()));
     EXPECT_EQ(norasQueue(), std::vector<std::string>{"4 " + std::to_string(rack->itemPK())});
@@ -125,18 +125,18 @@ TEST_F(VisitThroughTheServer, TheHelpNoraAskedForIsShownAndGiven) {
                                  {"giftValue", machine->itemPK()}}});
     client->startFirstCommunication();
     ASSERT_TRUE(pumpUntil([&] { return client->pendingCount() == 0; }, http()));
-    ASSERT_TRUE(SC::requestsForHelp().has_value());
-    SC::setSocialPoints(2);
+    ASSERT_TRUE(social::state().requestsForHelp().has_value());
+    social::state().setSocialPoints(2);
 
-    client->allowGifts = true;
+    client->setAllowGifts(true);
     auto layer = visitNora();
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->gameLevel()->floor(), 1) << "the visit starts at the machine";
     auto shown = itemOn<Machine>(*layer->gameLevel(), 31001);
     ASSERT_NE(shown, nullptr);
     layer->selectObject(shown);
-    EXPECT_EQ(SC::socialPoints(), 1);
-    EXPECT_FALSE(SC::requestsForHelp().value_or(Dictionary{}).count("nora-device"));
+    EXPECT_EQ(social::state().socialPoints(), 1);
+    EXPECT_FALSE(social::state().requestsForHelp().value_or(Dictionary{}).count("nora-device"));
     ASSERT_TRUE(pumpUntil([&] { return client->pendingCount() == 0; }, http()));
     EXPECT_EQ(norasQueue(), std::vector<std::string>{"2 " + std::to_string(machine->itemPK())});
 }

@@ -5,6 +5,7 @@
 
 #include "engine/Texture.h"
 #include "game/data/CatalogueEnvironment.h"
+#include "game/data/ExpandObject.h"
 #include "game/data/GameState.h"
 #include "game/store/AirFreshener.h"
 #include "game/store/Cashier.h"
@@ -264,9 +265,20 @@ TEST_F(KindsTest, ComposedThumbnailsKeepTheirSizeInPointsOnEveryScreen) {
 }
 
 TEST_F(KindsTest, ARecordWithoutAPictureHasNoThumbnail) {
-    // A store expansion is listed in the level-up pop-up and the shop, but drawn by nothing.
-    EXPECT_EQ(CharacterProfile::getThumb(70001), nullptr);
+    // A record a content update adds before its pictures come is drawn by nothing: the
+    // screens listing it go without a thumbnail.
+    EXPECT_EQ(CharacterProfile::getThumb(69999), nullptr);
     EXPECT_NE(CharacterProfile::getThumb(20000), nullptr);
+}
+
+TEST_F(KindsTest, EveryTileWallpaperAndExpansionHasAThumbnail) {
+    // The shop's Tiles, Wall and Expand tabs and the level-up pop-up show them.
+    std::vector<int> ids;
+    for (const auto& tile : GameProfile::get().tiles()) ids.push_back(tile->objectId());
+    for (const auto& wall : GameProfile::get().walls()) ids.push_back(wall->objectId());
+    for (const auto& expansion : GameProfile::get().expand()) ids.push_back(expansion->objectId());
+    ASSERT_GE(ids.size(), 30u);
+    for (int id : ids) EXPECT_NE(CharacterProfile::getThumb(id), nullptr) << id;
 }
 
 TEST_F(KindsTest, GiftsWobbleAndMysteryItemsAnimate) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/MenuItem.h"
+#include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ProgressTimer.h"
 #include "foundation/Clock.h"
+#include "game/kit/ui/TextColors.h"
 #include "game/store/Machine.h"
 #include "game/store/MachineCloud.h"
 #include "support/SimulationFixture.h"
@@ -78,6 +80,39 @@ TEST_F(MachineCloudTest, EachStateShowsItsCloud) {
     }
     view->neighbor = false;
     level->setBelongsToNeighbor(false);
+}
+
+// A machine read back from the save is not being placed: its cloud shows at once, and the word
+// of a finished machine lies on its own cloud.
+TEST_F(MachineCloudTest, AMachineReadBackFromTheSaveShowsItsCloudWithItsWordOnIt) {
+    machine->changeState(Machine::kReady);
+    auto restored = showFloor(unarchive(archive(*level)));
+    ASSERT_NE(restored, nullptr);
+    std::shared_ptr<Machine> back;
+    for (const auto& item : restored->itemsOnLevel()) {
+        if (auto found = std::dynamic_pointer_cast<Machine>(item)) back = found;
+    }
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->cloud(), nullptr);
+    EXPECT_FALSE(back->isInEditingMode());
+    EXPECT_TRUE(back->cloud()->isVisible());
+    EXPECT_EQ(back->cloudText(), "READY");
+
+    std::shared_ptr<Node> word, button;
+    for (const auto& child : machine->cloud()->getChildren()) {
+        if (dynamic_cast<MultilineBitmapFontLabel*>(child.get())) word = child;
+        for (const auto& grandchild : child->getChildren()) {
+            if (dynamic_cast<MenuItem*>(grandchild.get())) button = grandchild;
+        }
+    }
+    ASSERT_TRUE(word && button);
+    const Rect cloud = button->boundingBox();
+    const Rect text = word->boundingBox();
+    EXPECT_GE(text.minX(), cloud.minX());
+    EXPECT_LE(text.maxX(), cloud.maxX());
+    EXPECT_GE(text.minY(), cloud.minY());
+    EXPECT_LE(text.maxY(), cloud.maxY());
+    EXPECT_EQ(static_cast<BitmapFontLabel&>(*word).getColor().r, kInkText.r);
 }
 
 // A touch on the cloud picks the machine even above its picture, and the button under it is

@@ -362,7 +362,9 @@ std::string QCLDeviceNodeManager::importExtensionForDevice(int device) {
 }
 
 std::string QCLDeviceNodeManager::findImage(const std::string& name) const {
-    if (!isRetina_) return name;
+    // A layout laid out twice as large (the pad's) takes the twice-size pictures too, or its
+    // pictures would stand at half the size of the places around them.
+    if (!isRetina_ && deviceScale_.x < 2) return name;
     std::filesystem::path path(name);
     std::string stem = path.stem().string();
     if (stem.ends_with("-hd")) return name;

@@ -58,7 +58,7 @@ public:
     virtual void cleanSentHelp() {}
 
     // ServerCommunicator: friends and the neighbour being visited
-    // Entries of ServerCommunicator::friendsArray (0 when none is stored).
+    // Entries of SocialState::friendsArray (0 when none is stored).
     virtual std::size_t friendsCount() { return 0; }
     virtual bool allowGifts() { return false; }
     virtual std::string loadedUserUDID() { return {}; }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/ImageMenuItem.h"
+#include "game/kit/ui/TextColors.h"
 
 namespace boutique {
 
@@ -14,7 +15,7 @@ class MultilineBitmapFontLabel;
 
 class TextButton : public ImageMenuItem {
 public:
-    static constexpr Color3B kCaptionColor{109, 74, 92};
+    static constexpr Color3B kCaptionColor = kInkText;
     static constexpr int kCaptionZ = 10;
 
     TextButton() = default;

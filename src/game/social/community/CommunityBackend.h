@@ -2,12 +2,13 @@
 // What the community screens ask of the social client and its stored state, by the names the
 // client gives them, and what they ask of the rest of the game. The screens keep no social
 // state of their own: every list is read from here each time it is shown, and every table is
-// written back whole. ServerCommunityBackend answers from the shared ServerCommunicator and
-// the running game; tests put their own in its place.
+// written back whole. ServerCommunityBackend answers from the social state, the shared
+// ServerCommunicator and the running game; tests put their own in its place.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "foundation/Value.h"
 
@@ -88,6 +89,9 @@ public:
     virtual void removeMessage(std::int64_t messageId) = 0;
     // The path of a neighbour's cached picture, or the default picture's name.
     virtual std::string avatarForUser(const std::string& udid) = 0;
+    // The neighbours whose pictures the screen shows now: their pictures are fetched, a few at
+    // a time, and the screen hears of each that arrives (CommunityScreen::avatarArrived).
+    virtual void showAvatars(const std::vector<std::string>& udids) = 0;
 
     // The open menu's controller hears the client's answers from attach until detach.
     virtual void attach(CommunityController& controller) { (void)controller; }

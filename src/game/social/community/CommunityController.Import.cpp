@@ -14,6 +14,8 @@ namespace {
 
 const std::vector<std::string> kReadPermissions{"email", "user_location"};
 constexpr const char* kFacebookProblem = "Problem connecting with Facebook...";
+constexpr const char* kFacebookUnavailable = "Facebook is not available on this computer.";
+constexpr const char* kGameCenterUnavailable = "Game Center is not available on this computer.";
 constexpr const char* kNoGameCenterAccount =
     "It looks like you don't have game center account or you are not logged in. Please double "
     "check your game center!";
@@ -50,13 +52,26 @@ void CommunityController::fetchFriends() {
     if (gameCenter) gameCenterAuthenticate();
 }
 
+bool CommunityController::gameCenterUnavailable() {
+    return !Platform::get().gameCenter().isAvailable();
+}
+
 void CommunityController::facebookLoginFindFriendsClicked() {
+    // Nothing to wait for where the service cannot be reached: the player is told so.
+    if (!Platform::get().facebook().isAvailable()) {
+        showAlert(kFacebookUnavailable, "Facebook");
+        return;
+    }
     if (!checkInternetActive() || facebookCommunication_) return;
     ++waitingCount_;
     facebookRefresh(true);
 }
 
 void CommunityController::gameCenterLoginFindFriendsClicked() {
+    if (gameCenterUnavailable()) {
+        showAlert(kGameCenterUnavailable, "Game Center");
+        return;
+    }
     if (!checkInternetActive() || gamecenterCommunication_) return;
     gcConnectClicked_ = true;
     ++waitingCount_;

@@ -227,6 +227,11 @@ void CommunityController::reloadMenu() {
     notify();
 }
 
+void CommunityController::avatarReceived(const std::string& udid) {
+    if (closed_) return;
+    if (auto screen = screen_.lock()) screen->avatarArrived(udid);
+}
+
 void CommunityController::exitMenu() {
     if (closed_) return;
     closed_ = true;

@@ -35,6 +35,8 @@ public:
     virtual void showKeyboard(bool shown) = 0;
     // The invitation pop-up for a neighbour, over the menu.
     virtual void openInvitationMenu(const std::string& udid) = 0;
+    // A neighbour's picture arrived: the rows showing that neighbour draw it.
+    virtual void avatarArrived(const std::string& udid) { (void)udid; }
 };
 
 class CommunityController {
@@ -95,6 +97,8 @@ public:
     // the menu when dismissed.
     bool checkInternetActive();
     void reloadMenu();
+    // The social client kept a neighbour's picture that was asked for.
+    void avatarReceived(const std::string& udid);
     void exitMenu();
     bool closed() const { return closed_; }
 
@@ -206,6 +210,8 @@ public:
     // --- Friend import ------------------------------------------------------------------------
     bool facebookButtonEnabled();
     bool gameCenterButtonEnabled();
+    // Game Center cannot be reached here: its button is greyed but still answers a tap.
+    bool gameCenterUnavailable();
     void fetchFriends();
     void facebookLoginFindFriendsClicked();
     void gameCenterLoginFindFriendsClicked();

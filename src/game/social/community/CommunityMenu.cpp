@@ -27,12 +27,14 @@ namespace boutique {
 
 namespace {
 
-constexpr Color3B kEnabledCaption{236, 248, 254};
-constexpr Color3B kDisabledCaption{199, 199, 206};
-constexpr Color3B kHeaderColor{217, 164, 189};
-constexpr Color3B kCommunityEntryColor{187, 189, 191};
+// White on the tabs' dark ribbons; a tab that cannot be opened is greyed, still readable.
+constexpr Color3B kEnabledCaption{255, 255, 255};
+constexpr Color3B kDisabledCaption{246, 240, 244};
+// Ink on the cream panel.
+constexpr Color3B kHeaderColor{74, 42, 60};
+constexpr Color3B kCommunityEntryColor{96, 74, 88};
 constexpr Color3B kButtonCaption{91, 78, 87};
-constexpr Color3B kRowText{65, 64, 66};
+constexpr Color3B kRowText{74, 42, 60};
 constexpr int kContentZ = 2;
 
 std::string communityPicture(const std::string& normal) {
@@ -96,6 +98,14 @@ void CommunityMenu::open() {
     loadMenu();
     controller_->open();
     refresh();
+    // Scrolling shows other rows: their pictures are asked for once they come into view.
+    schedule(
+        "tellShownAvatars",
+        [weak = std::weak_ptr<CommunityMenu>(
+             std::static_pointer_cast<CommunityMenu>(shared_from_this()))](float) {
+            if (auto menu = weak.lock()) menu->tellShownAvatars();
+        },
+        0.25f);
 }
 
 void CommunityMenu::loadMenu() {
@@ -168,8 +178,14 @@ void CommunityMenu::buildTabs() {
             small ? font("Cooper_Std_White_Regular_12.fnt", "Cooper_Std_White_Regular_24.fnt")
                   : font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt");
         const Size size = button->getContentSize();
-        button->addLabelWithBMFontPositionWidthAlignmentZ(
-            tabName(tab), f, Point(size.width / 2, size.height / 2), size.width, 0, 2);
+        // The caption stays on the ribbon's middle, off its folded ends.
+        if (auto caption = button->addLabelWithBMFontPositionWidthAlignmentZ(
+                tabName(tab), f, Point(size.width / 2, size.height * 0.56f), size.width, 0, 2)) {
+            const float width = caption->getContentSize().width * caption->getScale();
+            if (width > 0.8f * size.width) {
+                caption->setScale(caption->getScale() * 0.8f * size.width / width);
+            }
+        }
         background_->addChild(button, 3);
         tabs_.push_back(button);
     }
@@ -190,14 +206,15 @@ void CommunityMenu::refresh() {
                                     : kDisabledCaption);
             }
         }
+        // A tab's mark stands over its right end, above the caption rather than on a letter.
         if (tab == CommunityController::kInbox) {
             const bool shown = button->getChildByTag(kInboxMarkTag) != nullptr;
-            if (c.inboxMark() && !shown) mark(*button, 0.85f, 0.7f, kInboxMarkTag);
+            if (c.inboxMark() && !shown) mark(*button, 0.9f, 1.45f, kInboxMarkTag);
             if (!c.inboxMark() && shown) button->removeChildByTag(kInboxMarkTag, true);
         }
         if (tab == CommunityController::kGuestbook) {
             const bool shown = button->getChildByTag(kGuestbookMarkTag) != nullptr;
-            if (c.guestbookMark() && !shown) mark(*button, 0.75f, 0.75f, kGuestbookMarkTag);
+            if (c.guestbookMark() && !shown) mark(*button, 0.9f, 1.45f, kGuestbookMarkTag);
             if (!c.guestbookMark() && shown) button->removeChildByTag(kGuestbookMarkTag, true);
         }
     }
@@ -211,6 +228,8 @@ void CommunityMenu::refresh() {
 void CommunityMenu::buildContent() {
     // The tab contents are laid out in the backdrop's space, over the panel picture.
     if (content_) background_->removeChild(content_.get(), true);
+    avatars_.clear();
+    avatarList_.reset();
     content_ = Node::create();
     switch (controller_->activeTab()) {
         case CommunityController::kFriends:
@@ -227,6 +246,7 @@ void CommunityMenu::buildContent() {
             break;
     }
     background_->addChild(content_, kContentZ);
+    tellShownAvatars();
 }
 
 // --- Lists --------------------------------------------------------------------------------------
@@ -242,6 +262,7 @@ std::shared_ptr<ScrollLayer> CommunityMenu::list(Node& node, Point at, Size size
     scroll->setVisible(!controller_->listsHidden());
     node.addChild(scroll, kContentZ);
     lastBottom_ = 0;
+    avatarList_ = scroll;
     return scroll;
 }
 
@@ -283,14 +304,56 @@ std::shared_ptr<ImageMenuItem> CommunityMenu::rowButton(Sprite& tile, const std:
     return item;
 }
 
-void CommunityMenu::avatar(Sprite& tile, const std::string& path, Point at) {
+void CommunityMenu::avatar(Sprite& tile, const std::string& udid, Point at) {
+    const std::string path = controller_->backend().avatarForUser(
+        udid.empty() ? CommunityController::kAvatarPlaceholderUdid : udid);
     auto sprite = Sprite::createWithFile(path);
     if (!sprite || !sprite->getTexture()) sprite = art::picture("avatar_default.png");
     sprite->setPosition(at * ScreenProfile::getFontScaleFactor());
-    const float scale =
-        ScreenProfile::isPad() ? 1.12f : 1.12f * ScreenProfile::getRetinaScaleFactor();
-    sprite->setScale(scale);
+    // Four fifths of the row's height on every screen, whatever size the picture came in.
+    const float height = sprite->getContentSize().height;
+    if (height > 0) sprite->setScale(0.8f * tile.getContentSize().height / height);
     tile.addChild(sprite, 5);
+    if (!udid.empty()) {
+        avatars_.push_back(
+            {udid, std::static_pointer_cast<Sprite>(tile.shared_from_this()), sprite, at});
+    }
+}
+
+void CommunityMenu::tellShownAvatars() {
+    std::vector<std::string> shown;
+    auto list = avatarList_.lock();
+    if (list && list->isVisible() && !controller_->closed()) {
+        // Measured in the list's own frame, so that the pop-up growing into view (its scale
+        // starting near nothing) makes no row seem shown.
+        const Rect window(list->getViewOrigin(), list->getViewSize());
+        const AffineTransform toFrame = list->nodeToParentTransform();
+        for (const RowAvatar& row : avatars_) {
+            auto tile = row.tile.lock();
+            if (!tile || tile->getParent() != list.get()) continue;
+            const Rect box = toFrame.apply(tile->boundingBox());
+            if (box.intersectsRect(window) &&
+                std::find(shown.begin(), shown.end(), row.udid) == shown.end()) {
+                shown.push_back(row.udid);
+            }
+        }
+    }
+    if (shown == avatarsShown_) return;
+    avatarsShown_ = shown;
+    controller_->backend().showAvatars(shown);
+}
+
+void CommunityMenu::avatarArrived(const std::string& udid) {
+    const std::vector<RowAvatar> rows = avatars_;
+    for (const RowAvatar& row : rows) {
+        if (row.udid != udid) continue;
+        auto tile = row.tile.lock();
+        if (!tile) continue;
+        if (auto old = row.picture.lock()) tile->removeChild(old.get(), true);
+        std::erase_if(avatars_,
+                      [&](const RowAvatar& r) { return r.tile.lock() == tile && r.udid == udid; });
+        avatar(*tile, udid, row.at);
+    }
 }
 
 namespace {
@@ -328,9 +391,9 @@ void CommunityMenu::buildAccountRow(Node& node) {
     if (auto label = BitmapFontLabel::labelWithStringFntFile(
             header, font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"))) {
         label->setAnchorPoint(Point(0, 0.5f));
-        label->setPosition(Point(44, 243) * k);
+        label->setPosition(Point(44, 245) * k);
         // One line across the panel: a font wider than the panel's is drawn smaller.
-        const float room = 392 * k;
+        const float room = 366 * k;
         if (label->getContentSize().width > room) {
             label->setScale(room / label->getContentSize().width);
         }
@@ -347,13 +410,13 @@ void CommunityMenu::buildAccountRow(Node& node) {
                                                         }
                                                     });
     entry->setAnchorPoint(Point(0, 0));
-    entry->setPosition(Point(42, 205) * k);
+    entry->setPosition(Point(42, 199) * k);
     entry->setTutorialEnabled(true);
     std::string shown = c.entryShown();
     if (c.keyboardUp()) shown += "|";
     auto text =
         TextLabel::labelWithString(shown, Size(235 * E, 17 * E), TextLabel::HAlignment::Left,
-                                   TextLabel::LineBreak::Clip, "Helvetica", 13 * E);
+                                   TextLabel::LineBreak::HeadTruncation, "Helvetica", 13 * E);
     if (text) {
         text->setAnchorPoint(Point(0, 0.5f));
         text->setPosition(Point(22, 18) * k);
@@ -366,7 +429,7 @@ void CommunityMenu::buildAccountRow(Node& node) {
             if (auto m = weak.lock()) m->controller_->registerInviteClicked();
         });
     button->setAnchorPoint(Point(0, 0));
-    button->setPosition(Point(319, 205) * k);
+    button->setPosition(Point(319, 199) * k);
     button->setTutorialEnabled(true);
     if (auto caption = MultilineBitmapFontLabel::addToNode(
             *button, c.buttonCaption(),
@@ -382,14 +445,17 @@ void CommunityMenu::buildAccountRow(Node& node) {
     facebook->setAnchorPoint(Point(0, 0));
     facebook->setPosition(Point(40, 36) * k);
     facebook->setIsEnabled(c.facebookButtonEnabled());
+    // Where Game Center cannot be reached the button is greyed, yet a tap on it says why.
+    const bool unavailable = c.gameCenterUnavailable();
     auto gameCenter = ImageMenuItem::itemFromNormalImage(
-        communityPicture("game_center.png"), communityPicture("game_center_selected.png"),
+        communityPicture(unavailable ? "game_center_disabled.png" : "game_center.png"),
+        communityPicture(unavailable ? "game_center_disabled.png" : "game_center_selected.png"),
         communityPicture("game_center_disabled.png"), [weak](MenuItem*) {
             if (auto m = weak.lock()) m->controller_->gameCenterLoginFindFriendsClicked();
         });
     gameCenter->setAnchorPoint(Point(0, 0));
     gameCenter->setPosition(Point(374, 36) * k);
-    gameCenter->setIsEnabled(c.gameCenterButtonEnabled());
+    gameCenter->setIsEnabled(unavailable || c.gameCenterButtonEnabled());
     auto menu = Menu::menuWithItems({entry, button, facebook, gameCenter});
     menu->setPosition(0, 0);
     node.addChild(menu, 10);
@@ -398,14 +464,14 @@ void CommunityMenu::buildAccountRow(Node& node) {
 void CommunityMenu::buildFriends(Node& node) {
     auto& c = *controller_;
     buildAccountRow(node);
-    auto scroll = list(node, Point(45, 73), Size(359, 126), Size(760, 267));
+    auto scroll = list(node, Point(45, 73), Size(359, 123), Size(760, 256));
     auto weak =
         std::weak_ptr<CommunityMenu>(std::static_pointer_cast<CommunityMenu>(shared_from_this()));
     const bool help = c.usage() == CommunityController::kUsageAskForHelp;
     int k = 0;
     for (const auto& f : c.friendRows()) {
         auto tile = row(*scroll, "community-tile.png", k++, 179, 3);
-        avatar(*tile, f.avatar, Point(21, 19));
+        avatar(*tile, f.udid, Point(21, 19));
         rowLabel(*tile, "Level " + std::to_string(f.level), Point(43, 10), 200, 1);
         stars(*tile, f.stars);
         if (auto name = TextLabel::labelWithString(f.name, "Helvetica-Bold",
@@ -440,8 +506,7 @@ void CommunityMenu::buildFriends(Node& node) {
     }
     for (const auto& name : c.pendingRows()) {
         auto tile = row(*scroll, "community-tile.png", k++, 179, 3);
-        avatar(*tile, c.backend().avatarForUser(CommunityController::kAvatarPlaceholderUdid),
-               Point(21, 19));
+        avatar(*tile, "", Point(21, 19));
         rowLabel(*tile, name, Point(43, 19), 200, 1);
         rowLabel(*tile, "Waiting...", Point(290, 18), 50, 2);
         const Size size = tile->getContentSize();
@@ -461,7 +526,7 @@ void CommunityMenu::buildFriends(Node& node) {
 
 void CommunityMenu::buildCommunity(Node& node) {
     auto& c = *controller_;
-    auto scroll = list(node, Point(40, 35), Size(367, 214), Size(780, 460));
+    auto scroll = list(node, Point(40, 35), Size(367, 214), Size(780, 446));
     auto weak =
         std::weak_ptr<CommunityMenu>(std::static_pointer_cast<CommunityMenu>(shared_from_this()));
     int k = 0;
@@ -474,14 +539,14 @@ void CommunityMenu::buildCommunity(Node& node) {
             if (auto m = weak.lock()) m->controller_->visitCommunityClicked(index);
         });
         stars(*tile, f.stars);
-        avatar(*tile, f.avatar, Point(21, 19));
+        avatar(*tile, f.udid, Point(21, 19));
     }
     finishList(*scroll, k, 7);
 }
 
 void CommunityMenu::buildInbox(Node& node) {
     auto& c = *controller_;
-    auto scroll = list(node, Point(40, 35), Size(367, 214), Size(780, 460));
+    auto scroll = list(node, Point(40, 35), Size(367, 214), Size(780, 446));
     auto weak =
         std::weak_ptr<CommunityMenu>(std::static_pointer_cast<CommunityMenu>(shared_from_this()));
     using Button = CommunityController::InboxRow::Button;
@@ -491,7 +556,7 @@ void CommunityMenu::buildInbox(Node& node) {
         const bool request = r.button == Button::AcceptDecline;
         rowLabel(*tile, r.text, Point(43, request ? 17 : 18), 200, 1, kRowText);
         if (r.picture.starts_with("avatar:")) {
-            avatar(*tile, c.backend().avatarForUser(r.picture.substr(7)), Point(21, 20));
+            avatar(*tile, r.picture.substr(7), Point(21, 20));
         } else if (r.picture.starts_with("merch:")) {
             if (auto thumb = CharacterProfile::getThumb(std::stoi(r.picture.substr(6)))) {
                 thumb->setPosition(Point(21, 19) * ScreenProfile::getFontScaleFactor());
@@ -549,7 +614,7 @@ void CommunityMenu::buildInbox(Node& node) {
 
 void CommunityMenu::buildGuestbook(Node& node) {
     auto& c = *controller_;
-    auto scroll = list(node, Point(40, 35), Size(367, 214), Size(780, 460));
+    auto scroll = list(node, Point(40, 35), Size(367, 214), Size(780, 446));
     if (!guestbookLayout_) {
         QCLManagerLoadingSettings settings;
         settings.deviceScale = ScreenProfile::isPad() ? 2.0f : 1.0f;
@@ -558,7 +623,8 @@ void CommunityMenu::buildGuestbook(Node& node) {
     }
     auto weak =
         std::weak_ptr<CommunityMenu>(std::static_pointer_cast<CommunityMenu>(shared_from_this()));
-    const float fontSize = ScreenProfile::isPad() ? 24 : ScreenProfile::isRetina() ? 12 : 6;
+    // Points on every screen, doubled with the pad's layout.
+    const float fontSize = ScreenProfile::isPad() ? 24 : 12;
     int k = 0;
     for (const auto& r : c.guestBookRows()) {
         const int index = k;
@@ -569,15 +635,22 @@ void CommunityMenu::buildGuestbook(Node& node) {
         }
         cell->setAnchorPoint(Point(0, 0));
         cell->setPosition(0, 0);
+        // The sender and the date in ink on the lilac cell.
         if (auto name = guestbookLayout_->bitmapFontLabelChild("playerNameLbl")) {
             name->setString(r.name);
+            name->setColor(kRowText);
         }
-        if (auto date = guestbookLayout_->bitmapFontLabelChild("dateLbl")) date->setString(r.date);
+        if (auto date = guestbookLayout_->bitmapFontLabelChild("dateLbl")) {
+            date->setString(r.date);
+            date->setColor(kRowText);
+        }
         if (auto box = guestbookLayout_->getChild("textNode")) {
-            const Size size = box->getContentSize();
-            if (auto body = TextLabel::labelWithString(r.body, size, TextLabel::HAlignment::Left,
-                                                       TextLabel::LineBreak::WordWrap, "Helvetica",
-                                                       fontSize)) {
+            // Clear of the visit and remove buttons at the cell's right; a long message is
+            // drawn smaller until all of it fits the cell.
+            Size size = box->getContentSize();
+            size.width -= 12 * ScreenProfile::getDoubleOnIpadScaleFactor();
+            if (auto body = TextLabel::labelFittingBox(r.body, size, TextLabel::HAlignment::Left,
+                                                       "Helvetica", fontSize, fontSize * 2 / 3)) {
                 body->setAnchorPoint(Point(0, 1));
                 body->setPosition(0, size.height);
                 body->setColor(Color3B{65, 65, 65});
@@ -674,6 +747,11 @@ void CommunityMenu::closeMenu() {
 
 void CommunityMenu::onExit() {
     controller_->guestBookRequestTimeout();
+    // Off the stage nothing is shown: pictures still waiting are not asked for.
+    if (!avatarsShown_.empty()) {
+        avatarsShown_.clear();
+        controller_->backend().showAvatars({});
+    }
     PopUpLayer::onExit();
 }
 

@@ -44,6 +44,7 @@ public:
     void closeMenu() override;
     void showKeyboard(bool shown) override;
     void openInvitationMenu(const std::string& udid) override;
+    void avatarArrived(const std::string& udid) override;
 
     void ccTouchEndedWithEvent(Touch* touch, TouchEvent* event) override;
     void onExit() override;
@@ -69,7 +70,10 @@ private:
     std::shared_ptr<ImageMenuItem> rowButton(Sprite& tile, const std::string& picture,
                                              const std::string& caption, Point at,
                                              std::function<void()> action);
-    void avatar(Sprite& tile, const std::string& path, Point at);
+    // The neighbour's picture on a row; `udid` empty for the placeholder picture.
+    void avatar(Sprite& tile, const std::string& udid, Point at);
+    // Tells the backend whose pictures the list shows now, when that changed.
+    void tellShownAvatars();
 
     std::unique_ptr<CommunityController> controller_;
     std::shared_ptr<Sprite> background_;
@@ -80,6 +84,15 @@ private:
     std::shared_ptr<TextField> field_;
     std::shared_ptr<QCLDeviceNodeManager> guestbookLayout_;
     float lastBottom_ = 0;
+    // The neighbours' pictures on the shown list's rows, and whose were last told as shown.
+    struct RowAvatar {
+        std::string udid;
+        std::weak_ptr<Sprite> tile, picture;
+        Point at;
+    };
+    std::vector<RowAvatar> avatars_;
+    std::weak_ptr<ScrollLayer> avatarList_;
+    std::vector<std::string> avatarsShown_;
 };
 
 }  // namespace boutique

@@ -1,7 +1,9 @@
 #include "game/social/community/ServerCommunityBackend.h"
 
 #include "foundation/NotificationCenter.h"
+#include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
+#include "game/social/SocialState.h"
 #include "game/social/community/CommunityController.h"
 
 namespace boutique {
@@ -30,6 +32,7 @@ public:
     void reloadMenu() override { c_.reloadMenu(); }
     void exitMenu() override { c_.exitMenu(); }
     void neighborSaveFailed() override { c_.setCommunication(false); }
+    void avatarReceived(const std::string& udid) override { c_.avatarReceived(udid); }
     void messageAnswered(int type, const std::string& recipient, int status) override {
         c_.messageAnswered(type, recipient, status);
     }
@@ -46,147 +49,147 @@ void withClient(F f) {
 }  // namespace
 
 std::string ServerCommunityBackend::username() {
-    return SC::username();
+    return social::state().username();
 }
 std::string ServerCommunityBackend::udid() {
-    return SC::udid();
+    return social::state().udid();
 }
 std::string ServerCommunityBackend::facebookId() {
-    return SC::facebookId();
+    return social::state().facebookId();
 }
 void ServerCommunityBackend::setFacebookId(const std::string& id) {
-    SC::setFacebookId(id);
+    social::state().setFacebookId(id);
 }
 std::string ServerCommunityBackend::facebookName() {
-    return SC::facebookName();
+    return social::state().facebookName();
 }
 void ServerCommunityBackend::setFacebookName(const std::string& name) {
-    SC::setFacebookName(name);
+    social::state().setFacebookName(name);
 }
 void ServerCommunityBackend::setEmail(const std::string& email) {
-    SC::setEmail(email);
+    social::state().setEmail(email);
 }
 std::string ServerCommunityBackend::gamecenterId() {
-    return SC::gamecenterId();
+    return social::state().gamecenterId();
 }
 void ServerCommunityBackend::setGamecenterId(const std::string& id) {
-    SC::setGamecenterId(id);
+    social::state().setGamecenterId(id);
 }
 std::string ServerCommunityBackend::gamecenterName() {
-    return SC::gamecenterName();
+    return social::state().gamecenterName();
 }
 void ServerCommunityBackend::setGamecenterName(const std::string& name) {
-    SC::setGamecenterName(name);
+    social::state().setGamecenterName(name);
 }
 Array ServerCommunityBackend::friendsArray() {
-    return SC::friendsArray().value_or(Array{});
+    return social::state().friendsArray().value_or(Array{});
 }
 Array ServerCommunityBackend::featuredUsers() {
-    return SC::featuredUsers().value_or(Array{});
+    return social::state().featuredUsers().value_or(Array{});
 }
 Dictionary ServerCommunityBackend::zunoDictionary() {
     return SC::zunoDictionary();
 }
 Dictionary ServerCommunityBackend::friendRequestsSent() {
-    return SC::friendRequestsSent().value_or(Dictionary{});
+    return social::state().friendRequestsSent().value_or(Dictionary{});
 }
 void ServerCommunityBackend::setFriendRequestsSent(const Dictionary& t) {
-    SC::setFriendRequestsSent(t);
+    social::state().setFriendRequestsSent(t);
 }
 Dictionary ServerCommunityBackend::friendRequestsReceived() {
-    return SC::friendRequestsReceived().value_or(Dictionary{});
+    return social::state().friendRequestsReceived().value_or(Dictionary{});
 }
 void ServerCommunityBackend::setFriendRequestsReceived(const Dictionary& t) {
-    SC::setFriendRequestsReceived(t);
+    social::state().setFriendRequestsReceived(t);
 }
 void ServerCommunityBackend::cancelFriendRequest(const std::string& name) {
-    SC::cancelFriendRequest(name);
+    social::state().cancelFriendRequest(name);
 }
 Array ServerCommunityBackend::receivedGiftsHistory() {
-    return SC::receivedGiftsHistory().value_or(Array{});
+    return social::state().receivedGiftsHistory().value_or(Array{});
 }
 void ServerCommunityBackend::markHistoryItemAnsweredWithType(std::int64_t value, int type) {
-    SC::markHistoryItemAnsweredWithType(value, type);
+    social::state().markHistoryItemAnsweredWithType(value, type);
 }
 Dictionary ServerCommunityBackend::requestsForHelp() {
-    return SC::requestsForHelp().value_or(Dictionary{});
+    return social::state().requestsForHelp().value_or(Dictionary{});
 }
 Dictionary ServerCommunityBackend::receivedRequestsForInvitation() {
-    return SC::receivedRequestsForInvitation().value_or(Dictionary{});
+    return social::state().receivedRequestsForInvitation().value_or(Dictionary{});
 }
 void ServerCommunityBackend::setReceivedRequestsForInvitation(const Dictionary& t) {
-    SC::setReceivedRequestsForInvitation(t);
+    social::state().setReceivedRequestsForInvitation(t);
 }
 Dictionary ServerCommunityBackend::sentRequestsForInvitation() {
-    return SC::sentRequestsForInvitation().value_or(Dictionary{});
+    return social::state().sentRequestsForInvitation().value_or(Dictionary{});
 }
 void ServerCommunityBackend::setSentRequestsForInvitation(const Dictionary& t) {
-    SC::setSentRequestsForInvitation(t);
+    social::state().setSentRequestsForInvitation(t);
 }
 void ServerCommunityBackend::cleanSentRequestsForInvitations() {
-    SC::cleanSentRequestsForInvitations();
+    social::state().cleanSentRequestsForInvitations();
 }
 Dictionary ServerCommunityBackend::invitationsSent() {
-    return SC::invitationsSent().value_or(Dictionary{});
+    return social::state().invitationsSent().value_or(Dictionary{});
 }
 void ServerCommunityBackend::setInvitationsSent(const Dictionary& t) {
-    SC::setInvitationsSent(t);
+    social::state().setInvitationsSent(t);
 }
 Dictionary ServerCommunityBackend::invitationsRemaining() {
-    return SC::invitationsRemaining().value_or(Dictionary{});
+    return social::state().invitationsRemaining().value_or(Dictionary{});
 }
 void ServerCommunityBackend::setInvitationsRemaining(const Dictionary& t) {
-    SC::setInvitationsRemaining(t);
+    social::state().setInvitationsRemaining(t);
 }
 Dictionary ServerCommunityBackend::facebookFriends() {
-    return SC::facebookFriends().value_or(Dictionary{});
+    return social::state().facebookFriends().value_or(Dictionary{});
 }
 void ServerCommunityBackend::setFacebookFriends(const Dictionary& t) {
-    SC::setFacebookFriends(t);
+    social::state().setFacebookFriends(t);
 }
 Array ServerCommunityBackend::newFacebookFriendsIds() {
-    return SC::newFacebookFriendsIds().value_or(Array{});
+    return social::state().newFacebookFriendsIds().value_or(Array{});
 }
 void ServerCommunityBackend::setNewFacebookFriendsIds(const Array& ids) {
-    SC::setNewFacebookFriendsIds(ids);
+    social::state().setNewFacebookFriendsIds(ids);
 }
 Dictionary ServerCommunityBackend::gameCenterFriends() {
-    return SC::gameCenterFriends().value_or(Dictionary{});
+    return social::state().gameCenterFriends().value_or(Dictionary{});
 }
 void ServerCommunityBackend::setGameCenterFriends(const Dictionary& t) {
-    SC::setGameCenterFriends(t);
+    social::state().setGameCenterFriends(t);
 }
 Array ServerCommunityBackend::newGameCenterFriendsIds() {
-    return SC::newGameCenterFriendsIds().value_or(Array{});
+    return social::state().newGameCenterFriendsIds().value_or(Array{});
 }
 void ServerCommunityBackend::setNewGameCenterFriendsIds(const Array& ids) {
-    SC::setNewGameCenterFriendsIds(ids);
+    social::state().setNewGameCenterFriendsIds(ids);
 }
 std::int64_t ServerCommunityBackend::socialPoints() {
-    return SC::socialPoints();
+    return social::state().socialPoints();
 }
 void ServerCommunityBackend::setSocialPoints(std::int64_t points) {
-    SC::setSocialPoints(points);
+    social::state().setSocialPoints(points);
 }
 bool ServerCommunityBackend::shouldReceiveFromServer() {
     auto client = SC::get();
-    return client && client->shouldReceiveFromServer;
+    return client && client->shouldReceiveFromServer();
 }
 bool ServerCommunityBackend::shouldReloadAllFriends() {
     auto client = SC::get();
-    return client && client->shouldReloadAllFriends;
+    return client && client->shouldReloadAllFriends();
 }
 void ServerCommunityBackend::setShouldReloadAllFriends(bool value) {
-    withClient([&](SC& c) { c.shouldReloadAllFriends = value; });
+    withClient([&](SC& c) { c.setShouldReloadAllFriends(value); });
 }
 bool ServerCommunityBackend::hasNewInboxItems() {
-    return SC::hasNewInboxItems();
+    return social::state().hasNewInboxItems();
 }
 void ServerCommunityBackend::setHasNewInboxItems(bool value) {
-    SC::setHasNewInboxItems(value);
+    social::state().setHasNewInboxItems(value);
 }
 void ServerCommunityBackend::setAllowGifts(bool value) {
-    withClient([&](SC& c) { c.allowGifts = value; });
+    withClient([&](SC& c) { c.setAllowGifts(value); });
 }
 double ServerCommunityBackend::time() {
     return SC::time();
@@ -221,6 +224,9 @@ void ServerCommunityBackend::removeMessage(std::int64_t messageId) {
 }
 std::string ServerCommunityBackend::avatarForUser(const std::string& udid) {
     return SC::getAvatarForUser(udid);
+}
+void ServerCommunityBackend::showAvatars(const std::vector<std::string>& udids) {
+    withClient([&](SC& c) { c.showAvatars(udids); });
 }
 
 void ServerCommunityBackend::attach(CommunityController& controller) {

@@ -1,7 +1,8 @@
 #pragma once
-// The community pop-up's backend in the game: the social state the shared ServerCommunicator
-// keeps in the user defaults and the requests it sends. While the client does not exist (the
-// downloaded content is fetched again) the requests go nowhere and the state reads empty.
+// The community pop-up's backend in the game: the social state in the user defaults (the social
+// part's SocialState) and the requests the shared ServerCommunicator sends. While the client
+// does not exist (the downloaded content is fetched again) the requests go nowhere and what only
+// the client knows reads empty.
 
 #include <memory>
 
@@ -71,6 +72,7 @@ public:
     void getMessages(const std::string& udid) override;
     void removeMessage(std::int64_t messageId) override;
     std::string avatarForUser(const std::string& udid) override;
+    void showAvatars(const std::vector<std::string>& udids) override;
     void attach(CommunityController& controller) override;
     void detach() override;
 

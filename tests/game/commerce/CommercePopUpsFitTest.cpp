@@ -1,0 +1,219 @@
+// The offer, special-offer, mystery-box and gift pop-ups as the player sees them on the phone:
+// every text stays on the plate, cell or button it belongs to, level and whole, and the texts
+// on light plates are written in a dark ink.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/MultilineBitmapFontLabel.h"
+#include "engine/Sprite.h"
+#include "engine/TextLabel.h"
+#include "game/commerce/GiftMenu.h"
+#include "game/commerce/InAppOfferController.h"
+#include "game/commerce/InAppOffersMenu.h"
+#include "game/commerce/InAppPurchaseManager.h"
+#include "game/commerce/MysteryBoxMenu.h"
+#include "game/commerce/QuorKit.h"
+#include "game/commerce/SpecialOfferMenu.h"
+#include "game/data/QuorSettings.h"
+#include "game/kit/ui/ScrollLayer.h"
+#include "game/social/ServerCommunicator.h"
+#include "platform/fake/FakeStore.h"
+#include "support/CommerceFixture.h"
+
+namespace boutique::test {
+namespace {
+
+Rect onScreen(const Node& node) {
+    const Size size = node.getContentSize();
+    const Point a = node.convertToWorldSpace(Point(0, 0));
+    const Point b = node.convertToWorldSpace(Point(size.width, size.height));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+bool within(const Rect& inner, const Rect& outer, float slack = 0.5f) {
+    return inner.minX() >= outer.minX() - slack && inner.minY() >= outer.minY() - slack &&
+           inner.maxX() <= outer.maxX() + slack && inner.maxY() <= outer.maxY() + slack;
+}
+
+std::string describe(const Rect& r) {
+    return "(" + std::to_string(r.minX()) + ", " + std::to_string(r.minY()) + ") to (" +
+           std::to_string(r.maxX()) + ", " + std::to_string(r.maxY()) + ")";
+}
+
+// The labels directly on a node.
+std::vector<std::shared_ptr<MultilineBitmapFontLabel>> labelsOn(const Node& node) {
+    std::vector<std::shared_ptr<MultilineBitmapFontLabel>> labels;
+    for (const auto& child : node.getChildren()) {
+        if (auto label = std::dynamic_pointer_cast<MultilineBitmapFontLabel>(child))
+            labels.push_back(label);
+    }
+    return labels;
+}
+
+class CommercePopUpsFitTest : public CommerceFixture {
+protected:
+    void SetUp() override {
+        CommerceFixture::SetUp();
+        useScreen();
+        Platform::get().setPaymentStore(store);
+        store->setProducts(packs::standInProducts());
+        InAppPurchaseManager::shared().addPaymentTransactionObserver();
+    }
+    // Each label on each cell of a sideways list lies inside its cell, on one line.
+    static void expectCellsHoldTheirLabels(const ScrollLayer& list) {
+        int cells = 0;
+        for (const auto& child : list.getChildren()) {
+            auto cell = std::dynamic_pointer_cast<Sprite>(child);
+            if (!cell || !cell->getPictureName().starts_with("special_offer_cell")) continue;
+            ++cells;
+            const Rect box = onScreen(*cell);
+            for (const auto& label : labelsOn(*cell)) {
+                EXPECT_TRUE(within(onScreen(*label), box))
+                    << "\"" << label->getString() << "\" at " << describe(onScreen(*label))
+                    << " in its cell " << describe(box);
+                EXPECT_EQ(label->lineCount(), 1) << label->getString();
+            }
+        }
+        EXPECT_GT(cells, 0);
+    }
+
+    std::shared_ptr<FakeStore> store =
+        std::make_shared<FakeStore>(std::filesystem::path(world.path()) / "store.plist");
+};
+
+TEST_F(CommercePopUpsFitTest, TheOfferKeepsItsCountdownPriceAndWordsOnTheirPlates) {
+    Array settings{Value(Dictionary{{"key", Value(InAppOfferController::kOfferHoursPerPeriod)},
+                                    {"value", Value("{\"value\": 20}")}})};
+    QuorSettings::sharedQuorSettings().handleReply(Value(Dictionary{
+        {"flags", Value(Dictionary{{"returnSettings", Value(true)}})},
+        {"data", Value(Dictionary{{"settings", Value(settings)}, {"abtests", Value(Array{})}})}}));
+    InAppOffer offer;
+    offer.name = std::string("Weekend deal");
+    offer.offerUuid = std::string("u-1");
+    offer.productIdToBuy = std::string("fashion_gems_2");
+    offer.productIdToBuyOnSale = std::string("fashion_gems_2_sale");
+    offer.rewardCoins = 300;
+    offer.rewards = Array{Value(
+        Dictionary{{"item", Value(std::int64_t(kTable))}, {"amount", Value(std::int64_t(2))}})};
+    offer.dailyInitializeTime = static_cast<std::int32_t>(ServerCommunicator::time());
+    offer.endTime = static_cast<std::int32_t>(ServerCommunicator::time()) + 86400;
+    auto menu = InAppOffersMenu::initWithInAppOffer(offer);
+    ASSERT_FALSE(menu->closesAtOnce());
+    hud->addPopUpToQueue(menu);
+    settle(2.0);
+    ASSERT_NE(menu->getParent(), nullptr) << "the offer shows";
+
+    const Size win = Director::get().getWinSize();
+    auto clock = menu->timeLabel();
+    ASSERT_TRUE(clock);
+    EXPECT_FALSE(clock->getString().empty());
+    EXPECT_EQ(clock->getRotation(), 0) << "the countdown reads level";
+    EXPECT_TRUE(within(onScreen(*clock), Rect(0, 0, win.width, win.height)))
+        << "the countdown at " << describe(onScreen(*clock)) << " is on the screen";
+    EXPECT_TRUE(within(onScreen(*clock), onScreen(*clock->getParent())))
+        << "on its plate " << describe(onScreen(*clock->getParent()));
+
+    // "Get all for" and the price both on the button.
+    const Rect button = onScreen(*menu->purchaseBtn());
+    int texts = 0;
+    for (const auto& child : menu->purchaseBtn()->getChildren()) {
+        const bool text = std::dynamic_pointer_cast<MultilineBitmapFontLabel>(child) ||
+                          std::dynamic_pointer_cast<TextLabel>(child);
+        if (!text) continue;
+        ++texts;
+        EXPECT_TRUE(within(onScreen(*child), button))
+            << describe(onScreen(*child)) << " off the button " << describe(button);
+    }
+    EXPECT_EQ(texts, 2);
+
+    // The words above the list stay inside the plate's drawn part (its upper 43 of 56).
+    const Rect plate = onScreen(*menu->frame().textPlate);
+    const Rect words = onScreen(*menu->frame().text);
+    EXPECT_TRUE(within(words, Rect(plate.minX(), plate.minY() + plate.size.height * 13 / 56,
+                                   plate.size.width, plate.size.height * 43 / 56)))
+        << describe(words) << " on the plate " << describe(plate);
+    expectCellsHoldTheirLabels(*menu->frame().list);
+}
+
+TEST_F(CommercePopUpsFitTest, LongNamesAndPricesStayInTheirCells) {
+    Dictionary offers;
+    for (int id : {kTable, 20001, 20002}) {
+        offers[std::to_string(id)] = Value(Dictionary{{"name", Value(std::string("Deal"))},
+                                                      {"offerId", Value(std::int64_t(7))},
+                                                      {"priceCoins", Value(std::int64_t(1250000))},
+                                                      {"priceGems", Value(std::int64_t(0))}});
+    }
+    UserDefaults::standard().setObjectForKey(Value(offers), "currentOffersDict");
+    hud->showSpecialOfferMenu({kTable, 20001, 20002});
+    settle(2.0);
+    auto special = queued<SpecialOfferMenu>();
+    ASSERT_FALSE(special.empty());
+    expectCellsHoldTheirLabels(*special.front()->frame().list);
+
+    state->setPlayerLevel(12);
+    auto shop = MysteryBoxMenu::create();
+    onStage(shop);
+    expectCellsHoldTheirLabels(*shop->frame().list);
+}
+
+TEST_F(CommercePopUpsFitTest, TheGiftsNameAndCollectionReadOnItsPlate) {
+    auto gift = GiftMenu::initWithGiftIdIsMystery(84001, false, nullptr);
+    hud->addPopUpToQueue(gift);
+    settle(3.0);
+    const Rect plate = onScreen(*gift->giftBg());
+    auto line = std::dynamic_pointer_cast<MultilineBitmapFontLabel>(
+        gift->background()->getChildByTag(GiftMenu::kCollectionTag));
+    auto name = std::dynamic_pointer_cast<MultilineBitmapFontLabel>(
+        gift->giftBg()->getChildByTag(GiftMenu::kNameTag));
+    ASSERT_TRUE(line && name);
+    for (const auto& label : {line, name}) {
+        SCOPED_TRACE(label->getString());
+        EXPECT_TRUE(within(onScreen(*label), plate))
+            << describe(onScreen(*label)) << " on the plate " << describe(plate);
+        // The font is white: the label's colour is the text's, dark on the cream plate.
+        const Color3B ink = label->getColor();
+        EXPECT_LT(ink.r + ink.g + ink.b, 300);
+    }
+    EXPECT_EQ(line->lineCount(), 1);
+}
+
+// "Store unavailable" is one of the game's notices: its dark plate under the rose ribbon with
+// its title, its message on the plate and its button's caption on the rose button it taps.
+TEST_F(CommercePopUpsFitTest, TheStoreUnavailableNoticeLooksLikeTheGamesOthers) {
+    store->setCanMakePayments(false);
+    InAppPurchaseManager::shared().purchaseCoins("fashion_coins_1");
+    std::shared_ptr<QuorAlertView> alert;
+    for (const auto& overlay : Director::get().getOverlays()) {
+        if (auto shown = std::dynamic_pointer_cast<QuorAlertView>(overlay)) alert = shown;
+    }
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "Store unavailable");
+    std::shared_ptr<Sprite> plate, ribbon, button;
+    std::vector<std::shared_ptr<TextLabel>> texts;
+    for (const auto& child : alert->getChildren()) {
+        if (auto text = std::dynamic_pointer_cast<TextLabel>(child)) texts.push_back(text);
+        auto sprite = std::dynamic_pointer_cast<Sprite>(child);
+        if (!sprite) continue;
+        const std::string name = sprite->getPictureName();
+        if (name.starts_with("general_pop_up_bg")) plate = sprite;
+        if (name.starts_with("header_quest")) ribbon = sprite;
+        if (name.starts_with("button1")) button = sprite;
+    }
+    ASSERT_TRUE(plate && ribbon && button) << "drawn from the notices' pictures";
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_TRUE(within(onScreen(*texts[0]), onScreen(*ribbon))) << "the title on the ribbon";
+    EXPECT_TRUE(within(onScreen(*texts[1]), onScreen(*plate))) << "the message on the plate";
+    EXPECT_TRUE(within(onScreen(*texts[2]), onScreen(*button))) << "the caption on its button";
+    const Rect tapped = alert->buttonRect();
+    EXPECT_TRUE(within(onScreen(*button), tapped) && within(tapped, onScreen(*button)))
+        << "the button answers where it is drawn";
+    alert->dismiss();
+}
+
+}  // namespace
+}  // namespace boutique::test

@@ -1,0 +1,516 @@
+// Every screen and pop-up of the game opened as a player opens them, on each device, and
+// read as the player reads them: each label's worst line meets its contrast (4.5:1, 3:1 for
+// text of 18 points and more), no label runs off the picture it lies on or lies under
+// another picture, and the goods on the store's floor hang on, or stand on, the picture of
+// what holds them. The table of screens below is the list every new screen joins.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/Clock.h"
+#include "foundation/Paths.h"
+#include "game/data/GameProfile.h"
+#include "game/data/GameState.h"
+#include "game/data/GameStateBase.h"
+#include "game/data/Install.h"
+#include "game/data/ItemObject.h"
+#include "game/data/StoreObject.h"
+#include "game/kit/Install.h"
+#include "game/runner/LabelContrast.h"
+#include "game/shows/Catwalk.h"
+#include "game/shows/Install.h"
+#include "game/store/Container.h"
+#include "game/store/Install.h"
+#include "game/store/ItemClasses.h"
+#include "game/store/Level.h"
+#include "game/store/Merchandise.h"
+#include "support/CatalogueIds.h"
+#include "support/HeadlessScenario.h"
+
+namespace boutique::test {
+namespace {
+
+// How the saved store is set before a screen is opened.
+enum class Save {
+    AsTheTutorialLeftIt,
+    Level8,                // the player at level 8: the shop's later tabs, the mystery boxes
+    WithAChallenge,        // a challenge running for a day, as reaching level 3 starts one
+    EveryHolder,           // one of every rack and table of the catalogue on the floor, stocked
+    WithASpin,             // a free spin of the wheel of fortune waiting, as the calendar gives one
+    Level8WithAChallenge,  // both: the HUD shows the mystery box above the challenge's timer
+    AtTheTitle,            // as the tutorial left it, the screen opened from the title menu (its
+                           // lines' times from the start, no store before them)
+    WithACatwalk,          // the player at level 8 with a catwalk on the floor, its show due
+    Level12,               // the player at level 12, never paid: the purchase lists hold a sale
+};
+
+// One screen: its name, how the saved store is set, the script lines that open it from the
+// store view (times from the moment the start's day bonus is collected), and a text that
+// shows the screen is the one meant. The screen is measured three seconds after its last
+// line.
+struct SweepScreen {
+    const char* name;
+    Save save;
+    const char* opens;
+    const char* mustShow;
+};
+
+// The screens, a group to a test on each device. A screen that opens from the tutorial's
+// own steps is measured while the tutorial plays.
+struct SweepGroup {
+    const char* name;
+    std::vector<SweepScreen> screens;
+};
+
+const std::vector<SweepGroup>& sweepGroups() {
+    static const std::vector<SweepGroup> groups = {
+        {"store",
+         {
+             {"store-view", Save::AsTheTutorialLeftIt, "0 wait-idle", "Design"},
+             {"every-holder", Save::EveryHolder, "0 wait-idle", "Design"},
+             {"quests", Save::AsTheTutorialLeftIt, "0 tap-node quest_button_0.png", "Reward:"},
+             // The gear leads back to the title, whose words are its buttons' pictures.
+             {"title-again", Save::AsTheTutorialLeftIt, "0 tap-node main_meni_button.png", ""},
+             {"city", Save::AsTheTutorialLeftIt, "0 tap-node town_button.png", ""},
+             {"reputation", Save::AsTheTutorialLeftIt, "0 tap-node satisfacion_bar.png",
+              "Store Reputation"},
+             {"floors", Save::AsTheTutorialLeftIt, "0 tap-node floor_hud.png", ""},
+             {"challenge", Save::WithAChallenge, "2 tap-node timer_button.png",
+              "Fashion Challenge!"},
+             {"wheel", Save::WithASpin, "0 wait-idle", "Spin the wheel!"},
+             {"wheel-won", Save::WithASpin, "0 wait-idle\n2 spin\n14 wait-idle", "You have won!"},
+             {"expand", Save::AsTheTutorialLeftIt, "0 tap-node arrow_expand.png", "Expand!"},
+             {"machine-menu", Save::AsTheTutorialLeftIt, "0 tap-node Machine", "Casual"},
+             {"machine-sewing", Save::AsTheTutorialLeftIt,
+              "0 tap-node Machine\n3 tap-node catalog_item_bg.png\n6 tap-node Machine",
+              "Instant Sew"},
+             {"settings", Save::AtTheTitle, "1 tap-node settings_button.png", "Game Music"},
+             {"profile", Save::AtTheTitle, "1 tap-node profile_button.png", "Boutique Name"},
+             {"daily-reward", Save::AtTheTitle, "3 tap-node play_button.png\n5 wait-idle",
+              "Collect"},
+         }},
+        {"others",
+         {
+             {"store-with-challenge", Save::Level8WithAChallenge, "0 wait-idle", "Design"},
+         }},
+        {"shows",
+         {
+             {"show-intro", Save::WithACatwalk, "0 tap-node Show", "Your theme is:"},
+             {"show-dressing", Save::WithACatwalk, "0 tap-node Show\n2 tap-node BEGIN",
+              "Select item from each category:"},
+             // The third judge holds up a card about 7 s after Next.
+             {"show-judging", Save::WithACatwalk,
+              "0 tap-node Show\n2 tap-node BEGIN\n4 tap-node Next\n9 wait-idle", ""},
+             {"show-comments", Save::WithACatwalk,
+              "0 tap-node Show\n2 tap-node BEGIN\n4 tap-node Next\n21 wait-idle",
+              "CONGRATULATIONS!"},
+             // A show held, the achievement closed: the catwalk offers the next one for gems.
+             {"instant-show", Save::WithACatwalk,
+              "0 tap-node Show\n2 tap-node BEGIN\n4 tap-node x_button_red.png\n"
+              "6 tap-node x_button_round.png\n8 tap-node Show",
+              "INSTANT FOR 5"},
+             {"dressing-room", Save::AtTheTitle, "2 tap-node profile_button.png\n5 tap-node change",
+              "Save"},
+         }},
+        {"social",
+         {
+             // With no server answering, once the wait for it is over.
+             {"community", Save::AsTheTutorialLeftIt, "0 tap-node social_button.png\n17 wait-idle",
+              "Facebook"},
+         }},
+        {"commerce",
+         {
+             {"coin-list", Save::Level8, "0 tap-node coins_bar.png", "Purchase Coins"},
+             {"gem-list", Save::Level8, "0 tap-node gems_bar.png", "Purchase Gems"},
+             {"coin-sale", Save::Level12, "0 tap-node coins_bar.png", "Ends:"},
+             {"gem-sale", Save::Level12, "0 tap-node gems_bar.png", "Ends:"},
+             // The desktop has no store: a pack's button says so.
+             {"store-unavailable", Save::Level8, "0 tap-node coins_bar.png\n3 tap-node Get Coins",
+              "Store unavailable"},
+         }},
+        {"shop",
+         {
+             {"shop-featured", Save::Level8, "0 tap-node Design\n3 tab 0", "Featured Items"},
+             {"shop-tables", Save::Level8, "0 tap-node Design\n3 tab 1", "Tables and Stands"},
+             {"shop-racks", Save::Level8, "0 tap-node Design\n3 tab 2", "Racks"},
+             {"shop-mirrors", Save::Level8, "0 tap-node Design\n3 tab 3",
+              "Mirrors and Changing Rooms"},
+             {"shop-stairs", Save::Level8, "0 tap-node Design\n3 tab 4", "Elevators and Stairs"},
+             {"shop-machines", Save::Level8, "0 tap-node Design\n3 tab 5", "Sewing Machines"},
+             {"shop-staff", Save::Level8, "0 tap-node Design\n3 tab 6", "Sellers and Cashiers"},
+             {"shop-catwalk", Save::Level8, "0 tap-node Design\n3 tab 7", "Catwalk"},
+             {"shop-tiles", Save::Level8, "0 tap-node Design\n3 tab 8", "Tiles"},
+             {"shop-wall", Save::Level8, "0 tap-node Design\n3 tab 9", "Wall"},
+             {"shop-windows", Save::Level8, "0 tap-node Design\n3 tab 10", "Windows and Doors"},
+             {"shop-furniture", Save::Level8, "0 tap-node Design\n3 tab 11", "Furniture"},
+             {"shop-gifts", Save::Level8, "0 tap-node Design\n3 tab 12", "Gifts"},
+             {"shop-misc", Save::Level8, "0 tap-node Design\n3 tab 13", "Misc"},
+             {"shop-expand", Save::Level8, "0 tap-node Design\n3 tab 14", "Expand"},
+             {"shop-boosts", Save::Level8, "0 tap-node Design\n3 tab 15", "Enhancement"},
+             {"shop-storage", Save::Level8, "0 tap-node Design\n3 tab 16", "Storage"},
+             // At level 2 the first expansion is new: its card wears the "Unlocked!" ribbon.
+             {"shop-expand-unlocked", Save::AsTheTutorialLeftIt, "0 tap-node Design\n3 tab 14",
+              "Expand to 8x10"},
+         }},
+    };
+    return groups;
+}
+
+// The tutorial's own screens, measured at these times of its run (HeadlessScenario's taps).
+struct TutorialScreen {
+    double time;
+    const char* name;
+    const char* mustShow;
+};
+const std::vector<TutorialScreen>& tutorialScreens() {
+    static const std::vector<TutorialScreen> screens = {
+        {1, "title", ""},
+        {6.5, "new-store", "Welcome"},
+        {14, "tutorial-shop", "Level"},
+        {37, "machine-status", "Red Pants"},
+        {44, "machine-ready", "Place in Store"},
+        {52, "level-up", "You have unlocked:"},
+        {55, "achievement", ""},
+
+    };
+    return screens;
+}
+
+// A label lies off its plate or under another picture when more of its text pixels than
+// this do (a letter's edge may touch the plate's outline).
+int allowance(int inkPixels) {
+    return std::max(4, inkPixels / 50);
+}
+
+class ScreenSweepTest : public HeadlessScenario,
+                        public ::testing::WithParamInterface<std::tuple<const char*, std::string>> {
+protected:
+    std::string device() const { return std::get<0>(GetParam()); }
+
+    // The first-run tutorial as a new player taps through it (HeadlessScenario's steps), on
+    // any device: buttons and cards by their pictures and captions, the floor where the
+    // store view's first frame shows its tiles. The pad shows the floor larger and lower.
+    int playTheTutorialHere(const std::string& extra) {
+        const bool pad = device().starts_with("pad");
+        auto floor = [pad](float x, float y) {
+            std::ostringstream at;
+            if (pad) {
+                at << std::lround(2.34f * x - 49) << " " << std::lround(2.34f * y + 13);
+            } else {
+                at << x << " " << y;
+            }
+            return at.str();
+        };
+        const std::string script =
+            "4.5 tap-node play_button.png\n"
+            "9 tap-node Design\n"
+            "12 tap-node ftab2.png\n"
+            "15 tap-node item_bg_unlocked.png\n"
+            "18 tap " +
+            floor(242, 219) +
+            "\n"
+            "21 tap " +
+            floor(242, 219) +
+            "\n"
+            "24 tap-node x_button_round.png\n"
+            "28 tap " +
+            floor(70, 202) +
+            "\n"
+            "31 tap-node catalog_item_bg.png\n"
+            "35 tap " +
+            floor(70, 202) +
+            "\n"
+            "38 tap-node Instant Sew\n"
+            "42 tap " +
+            floor(70, 202) +
+            "\n"
+            "45 tap-node Place in Store\n"
+            "49 tap " +
+            floor(253, 194) +
+            "\n"
+            "53 tap-node x_button_round.png\n";
+        return run(60, script + extra, device());
+    }
+
+    std::string measureLines(double time, const std::string& name) {
+        std::ostringstream line;
+        line << time << " contrast " << file(name + ".json").string() << "\n"
+             << time << " goods " << file(name + ".goods.json").string() << "\n";
+        // Pictures of the screens measured, for a developer who looks at what fails.
+        if (const char* shots = std::getenv("BOUTIQUE_SWEEP_SHOTS")) {
+            line << time << " screenshot " << shots << "/" << device() << "-" << name << ".png\n";
+        }
+        return line.str();
+    }
+
+    // A shop tab as a player opens it: the strip of tabs along the foot of the screen (where
+    // the shop opens) dragged until the tab is in the middle, then the tab tapped. The script
+    // lines from `at`, and the time of the tap.
+    std::pair<std::string, double> openShopTab(double at, int tab) const {
+        const bool pad = device().starts_with("pad");
+        const double width = device() == "tall" ? 568 : pad ? 1024 : 480;
+        const double pitch = pad ? 181 : 85;  // a tab and the gap after it
+        const double stripY = pad ? 730 : 301;
+        const double offset = std::max(0.0, (tab + 0.5) * pitch - width / 2);
+        const int drags = int(std::ceil(offset / (0.6 * width)));
+        std::ostringstream out;
+        for (int i = 0; i < drags; ++i) {
+            const double from = 0.8 * width;
+            out << at << " drag " << from << " " << stripY << " " << from - offset / drags << " "
+                << stripY << " 0.5\n";
+            at += 0.7;
+        }
+        at += 0.3;
+        out << at << " tap-node ftab" << tab << ".png\n";
+        return {out.str(), at};
+    }
+
+    // A quick stroke across the wheel of fortune from its left to its top, which spins it:
+    // the wheel's middle lies at (145, 151) of its pop-up's 480 x 320 art, in the middle of
+    // the screen (the pad's art is twice the size, drawn a fifteenth larger).
+    std::string spinTheWheel(double at) const {
+        const bool pad = device().starts_with("pad");
+        const double width = device() == "tall" ? 568 : pad ? 1024 : 480;
+        const double height = pad ? 768 : 320;
+        const double scale = pad ? 2 * 1.0667 : 1;
+        const double x = width / 2 + (145 - 240) * scale, y = height / 2 - (151 - 160) * scale;
+        const double reach = 70 * scale;
+        std::ostringstream out;
+        out << at << " drag " << x - reach << " " << y << " " << x << " " << y - reach << " 0.1\n";
+        return out.str();
+    }
+
+    // What does not read on the screen, one line each; empty when all of it reads.
+    std::string faultsOf(const std::string& name, const std::string& mustShow) {
+        std::string faults;
+        const Json measures = load(name + ".json");
+        bool found = mustShow.empty();
+        for (const auto& m : measures) {
+            const int ink = m["inkPixels"].get<int>();
+            if (ink < LabelContrast::kFewestPixels) continue;
+            std::string text = m["text"];
+            std::replace(text.begin(), text.end(), '\n', ' ');
+            if (text.find(mustShow) != std::string::npos) found = true;
+            std::ostringstream why;
+            const double ratio = m["contrast"];
+            const float points = m["points"];
+            if (ratio < LabelContrast::readableFor(points)) {
+                why << "  \"" << text.substr(0, 40) << "\" (" << points << " pt) reads at " << ratio
+                    << ":1 on its worst line\n";
+            }
+            if (m["offPlatePixels"].get<int>() > allowance(ink)) {
+                why << "  \"" << text.substr(0, 40) << "\" runs off its plate ("
+                    << m["plate"].get<std::string>() << "): " << m["offPlatePixels"] << " of "
+                    << ink << " text pixels\n";
+            }
+            if (m["coveredPixels"].get<int>() > allowance(ink)) {
+                why << "  \"" << text.substr(0, 40)
+                    << "\" lies under another picture: " << m["coveredPixels"]
+                    << " text pixels covered\n";
+            }
+            faults += why.str();
+        }
+        if (!found) faults += "  no label \"" + mustShow + "\" shows\n";
+        faults += goodsFaultsOf(load(name + ".goods.json"));
+        return faults;
+    }
+
+    // Each piece of merchandise on the floor meets the picture of what holds it.
+    static std::string goodsFaultsOf(const Json& goods) {
+        std::string faults;
+        for (const Json& piece : goods) {
+            if (piece["onHolder"].get<bool>()) continue;
+            std::ostringstream why;
+            why << "  a piece of " << piece["goodsId"]
+                << (piece["hanging"] ? " hanging" : " standing") << " at (" << piece["contact"]["x"]
+                << ", " << piece["contact"]["y"] << ") is off its "
+                << piece["holder"].get<std::string>() << " " << piece["holderId"] << "\n";
+            faults += why.str();
+        }
+        return faults;
+    }
+
+    void setTheSave(Save save) {
+        if (save == Save::AsTheTutorialLeftIt || save == Save::AtTheTitle) return;
+        Paths::setDataDirectory(world.path() / "data");
+        kit::install();
+        data::install();
+        store::install();
+        GameStateBase::loadState();
+        auto state = GameState::get();
+        ASSERT_TRUE(state);
+        if (save == Save::Level8 || save == Save::Level8WithAChallenge ||
+            save == Save::WithACatwalk)
+            state->setPlayerLevel(8);
+        if (save == Save::Level12) state->setPlayerLevel(12);
+        if (save == Save::WithACatwalk) putACatwalkOnTheFloor(*state);
+        if (save == Save::WithASpin) state->rewards.numOfFreeWheelSpins = 1;
+        if (save == Save::EveryHolder) putEveryHolderOnTheFloor(*state);
+        if (save == Save::WithAChallenge || save == Save::Level8WithAChallenge) {
+            state->prizeMode.isPrizeModeActive = true;
+            state->prizeMode.prizeModeEndDate = Clock::now() + 86400;
+            state->prizeMode.prizeNotificationDisplayed = false;
+        }
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        world.reset();
+    }
+
+    // Every rack and table of the catalogue joins the ground floor where it fits, each with a
+    // batch of goods of its kind; the tutorial's rack and table are stocked too.
+    static void putEveryHolderOnTheFloor(GameState& state) {
+        ASSERT_FALSE(state.stores.empty());
+        auto level = std::dynamic_pointer_cast<Level>(state.stores.front()->levelFloors()[0]);
+        ASSERT_TRUE(level);
+        constexpr int kPants = 10051;  // hang on racks
+        constexpr int kShoes = 10201;  // stand on tables
+        int placed = 0, holders = 0;
+        for (const auto& record : GameProfile::get().getAllItems()) {
+            const std::string kind = record->className();
+            if (kind != "Rack" && kind != "Container") continue;
+            ++holders;
+            auto item = std::dynamic_pointer_cast<Container>(
+                ItemClasses::createWithClassNameAndId(kind, record->objectId()));
+            ASSERT_TRUE(item) << record->objectId();
+            bool found = false;
+            for (int y = 0; y < level->mapHeight() && !found; ++y) {
+                for (int x = 0; x < level->mapWidth() && !found; ++x) {
+                    const Point tile{float(x), float(y)};
+                    item->setTilePositionAndDirection(tile, 1);
+                    const Size size{float(item->tile_width_X()), float(item->tile_height_Y())};
+                    if (level->canPositionItemToPointWithSize(*item, tile, size)) {
+                        level->addItemToTileWithDirection(item, tile, 1);
+                        found = true;
+                        ++placed;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(placed, holders) << "every holder finds room on the floor";
+        for (const auto& item : level->itemsOnLevel()) {
+            if (auto holder = std::dynamic_pointer_cast<Container>(item)) {
+                holder->setNewContainedItem(Merchandise::create(
+                    holder->type() == Container::kRackType ? kPants : kShoes, 300));
+            }
+        }
+    }
+
+    // A catwalk towards the front of the ground floor, its first show due.
+    static void putACatwalkOnTheFloor(GameState& state) {
+        ASSERT_FALSE(state.stores.empty());
+        auto level = std::dynamic_pointer_cast<Level>(state.stores.front()->levelFloors()[0]);
+        ASSERT_TRUE(level);
+        shows::install();
+        auto catwalk = Item::create<Catwalk>(kCatwalkId);
+        const Size size = level->mapSize();
+        for (int y = int(size.height) - 3; y >= 0; --y) {
+            for (int x = int(size.width) - 3; x >= 0; --x) {
+                if (catwalk->canPositionToLevelOnTile(*level, Point(float(x), float(y)))) {
+                    level->addItemToTileWithDirection(catwalk, Point(float(x), float(y)), 1);
+                    return;
+                }
+            }
+        }
+        FAIL() << "no room for a catwalk";
+    }
+
+    // The data folder as the tutorial left it, kept aside so that every screen starts from it.
+    void keepTheSave() {
+        std::filesystem::remove_all(file("tutorial-save"));
+        std::filesystem::copy(file("data"), file("tutorial-save"),
+                              std::filesystem::copy_options::recursive);
+    }
+    void restoreTheSave() {
+        std::filesystem::remove_all(file("data"));
+        std::filesystem::copy(file("tutorial-save"), file("data"),
+                              std::filesystem::copy_options::recursive);
+    }
+};
+
+TEST_P(ScreenSweepTest, EveryLabelReadsOnItsPlateAndEveryPieceOnItsHolder) {
+    const std::string group = std::get<1>(GetParam());
+    std::string faults;
+    if (group == "tutorial") {
+        std::string extra;
+        for (const auto& screen : tutorialScreens())
+            extra += measureLines(screen.time, screen.name);
+        ASSERT_EQ(playTheTutorialHere(extra), 0);
+        for (const auto& screen : tutorialScreens()) {
+            const std::string found = faultsOf(screen.name, screen.mustShow);
+            if (!found.empty()) faults += std::string(screen.name) + ":\n" + found;
+        }
+        EXPECT_TRUE(faults.empty()) << "on the " << device() << ":\n" << faults;
+        return;
+    }
+    ASSERT_EQ(playTheTutorialHere(""), 0);
+    keepTheSave();
+    const auto& groups = sweepGroups();
+    const auto it = std::find_if(groups.begin(), groups.end(),
+                                 [&](const SweepGroup& g) { return g.name == group; });
+    ASSERT_NE(it, groups.end());
+    for (const SweepScreen& screen : it->screens) {
+        SCOPED_TRACE(screen.name);
+        restoreTheSave();
+        setTheSave(screen.save);
+        // The start: Play, then the day's bonus collected; the screen's lines follow at 10 s.
+        const bool atTitle = screen.save == Save::AtTheTitle;
+        const double opened = atTitle ? 0 : 10;
+        std::string script = atTitle ? "" : "3 tap-node play_button.png\n8 tap-node Collect\n";
+        double last = 0;
+        std::istringstream lines(screen.opens);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            double at = 0;
+            std::string rest;
+            words >> at;
+            std::getline(words, rest);
+            if (rest == " spin") {
+                script += spinTheWheel(opened + at);
+                last = std::max(last, at);
+                continue;
+            }
+            if (rest.starts_with(" tab ")) {
+                const auto [lines, end] = openShopTab(opened + at, std::stoi(rest.substr(5)));
+                script += lines;
+                last = std::max(last, end - opened);
+                continue;
+            }
+            last = std::max(last, at);
+            std::ostringstream out;
+            out << opened + at << rest << "\n";
+            script += out.str();
+        }
+        const double measured = opened + last + 3;
+        script += measureLines(measured, screen.name);
+        ASSERT_EQ(run(measured + 1, script, device()), 0);
+        const std::string found = faultsOf(screen.name, screen.mustShow);
+        if (!found.empty()) faults += std::string(screen.name) + ":\n" + found;
+    }
+    EXPECT_TRUE(faults.empty()) << "on the " << device() << ":\n" << faults;
+}
+
+std::vector<std::string> groupNames() {
+    std::vector<std::string> names = {"tutorial"};
+    for (const auto& group : sweepGroups()) names.push_back(group.name);
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ScreenSweepTest,
+                         ::testing::Combine(::testing::Values("phone", "retina", "tall", "pad",
+                                                              "pad-retina"),
+                                            ::testing::ValuesIn(groupNames())),
+                         [](const auto& info) {
+                             std::string name = std::string(std::get<0>(info.param)) + "_" +
+                                                std::get<1>(info.param);
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace boutique::test
