@@ -38,7 +38,7 @@ struct Store {
         Clock::useVirtualTime(1.7e9);
         ScreenProfile::initGameParameters(480, 320);
         SimulationClasses::install();
-        GameState::get()->repo = 100;
+        GameState::get()->reputation.repo = 100;
 
         level = Level::createWithFloor(0);
         level->unlock();

@@ -54,7 +54,7 @@ struct StoreView {
         Director& director = Director::get();
         director.setContentScaleFactor(ScreenProfile::contentScaleFactor());
         director.setRenderer(SoftwareRenderer::create(960, 640));
-        GameState::get()->repo = 100;
+        GameState::get()->reputation.repo = 100;
 
         scene = GameScene::create();
         director.runWithScene(scene);

@@ -39,7 +39,9 @@ class PlayRecorder : public RecordingFloorView, public SocialService {
 public:
     std::vector<double> saves;          // the clock at each quick save, as its upload tells
     std::vector<std::string> unlocked;  // achievements unlocked
-    void sendSaveGameRcvGiftsMessages(const Data&) override { saves.push_back(Clock::now()); }
+    void sendSaveGameRcvGiftsMessages(const GzippedSave&) override {
+        saves.push_back(Clock::now());
+    }
     void unlockAchievement(const std::string& id) override { unlocked.push_back(id); }
 };
 
@@ -120,7 +122,7 @@ protected:
     // in counter order, each as many times as it rose.
     static std::vector<int> countedSince(const Value& before) {
         std::vector<int> counted;
-        const Value& now = GameState::get()->achievementsCounters;
+        const Value& now = GameState::get()->gameCenter.achievementsCounters;
         if (!now.isDictionary()) return counted;
         std::vector<int> counters;
         for (const auto& [key, value] : now.asDictionary()) counters.push_back(std::stoi(key));

@@ -50,7 +50,10 @@ public:
         messages.emplace_back(t, m);
     }
     void updateQuestProgress(int a, int o, int q) override { questProgress.emplace_back(a, o, q); }
-    void sendSaveGameRcvGiftsMessages(const Data& d) override { uploads.push_back(d); }
+    // An account's upload: the save is made and kept.
+    void sendSaveGameRcvGiftsMessages(const GzippedSave& save) override {
+        if (auto d = save()) uploads.push_back(*d);
+    }
     void startPrizeMode() override { ++prizeRestarts; }
     // The levels reached, as the player state announced them: {from, to}.
     std::vector<std::pair<int, int>> levelsReached() const {

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     ScreenProfile::initGameParameters(480, 320);
 
     auto zuno = std::make_shared<GameState>();
-    zuno->boutiqueName = "Velmora";
+    zuno->profile.boutiqueName = "Velmora";
     zuno->setPlayerLevel(30);
     zuno->stores.front()->buy();
     auto ground = std::dynamic_pointer_cast<Level>(zuno->stores.front()->levelFloors().front());

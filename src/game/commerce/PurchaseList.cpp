@@ -127,7 +127,7 @@ void PurchaseList::setAppearance() {
         plate->setPosition(Point(222 * k, 37 * k));
         background_->addChild(plate, 19);
     };
-    if (state && gems() && !state->hideGemsBuyDisableAdsLbl && !video && !offerWall) {
+    if (state && gems() && !state->offerPacing.hideGemsBuyDisableAdsLbl && !video && !offerWall) {
         notePlate();
         if (auto note = background_->addLabelWithBMFontPositionWidthAlignmentZ(
                 "Buying any package of gems disables ads.",
@@ -135,14 +135,14 @@ void PurchaseList::setAppearance() {
                 Point(34 * k, 37 * k), 380 * e, MultilineBitmapFontLabel::kLeft, 20)) {
             note->setAnchorPoint(Point(0, 0.5f));
         }
-        state->hideGemsBuyDisableAdsLbl = true;
-    } else if (state && !gems() && !state->hideCoinsBuyDisableAdsLbl) {
+        state->offerPacing.hideGemsBuyDisableAdsLbl = true;
+    } else if (state && !gems() && !state->offerPacing.hideCoinsBuyDisableAdsLbl) {
         notePlate();
         background_->addLabelWithBMFontPositionWidthAlignmentZ(
             "Buying any package of coins disables ads.",
             art::font("Myriad_Pro_Semibold_15.fnt", "Myriad_Pro_Semibold_30.fnt"),
             Point(238 * k, 37 * k), 380 * e, MultilineBitmapFontLabel::kCenter, 20);
-        state->hideCoinsBuyDisableAdsLbl = true;
+        state->offerPacing.hideCoinsBuyDisableAdsLbl = true;
     }
 
     exitBtn_ = art::button("x_button_round.png", "x_button_round_selected.png",

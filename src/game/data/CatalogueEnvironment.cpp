@@ -72,7 +72,8 @@ bool CatalogueEnvironment::isFBItemUsed(int id) {
 std::vector<int> CatalogueEnvironment::collectedRewardGroups() {
     auto state = GameState::loaded();
     if (!state) return {};
-    return {state->collectedRewardGroups.begin(), state->collectedRewardGroups.end()};
+    return {state->rewards.collectedRewardGroups.begin(),
+            state->rewards.collectedRewardGroups.end()};
 }
 int CatalogueEnvironment::activeQuestForGroup(int group) {
     auto state = GameState::loaded();
@@ -111,7 +112,7 @@ int CatalogueEnvironment::numInvitationsWithId(int id) {
 std::vector<int> CatalogueEnvironment::storageItemIds() {
     std::vector<int> ids;
     if (auto state = GameState::loaded()) {
-        for (const auto& item : state->storage) ids.push_back(item->itemId());
+        for (const auto& item : state->inventory.storage) ids.push_back(item->itemId());
     }
     return ids;
 }

@@ -156,10 +156,10 @@ GameState::GameState() : mask_(newMask()) {
     }
     // Two orders waiting from the start, so the first machine has something to hand over.
     const auto orderTime = SaveRange::stamp(now() - 3600);
-    orders.push_back(std::make_shared<OrderedItem>(10013, orderTime));
-    orders.push_back(std::make_shared<OrderedItem>(10010, orderTime));
-    achievementsCounters = Value(Dictionary{});
-    avatarParts = std::make_shared<AvatarPartsObject>();
+    inventory.orders.push_back(std::make_shared<OrderedItem>(10013, orderTime));
+    inventory.orders.push_back(std::make_shared<OrderedItem>(10010, orderTime));
+    gameCenter.achievementsCounters = Value(Dictionary{});
+    profile.avatarParts = std::make_shared<AvatarPartsObject>();
     initMenuPossitionMemory();
 }
 
@@ -250,7 +250,8 @@ void GameState::announce(const MoneyChange& change) const {
     using Kind = MoneyChange::Kind;
     const bool always = change.kind == Kind::Purchase || change.kind == Kind::Reputation ||
                         change.kind == Kind::ChallengeStarted ||
-                        change.kind == Kind::ChallengeEnded;
+                        change.kind == Kind::ChallengeEnded || change.kind == Kind::StoreBought ||
+                        change.kind == Kind::FloorBought || change.kind == Kind::OrderPlaced;
     if (!always && change.before == change.after) return;
     // A listener may subscribe or unsubscribe while it hears: the ones subscribed now hear
     // this change, except those gone before their turn.
@@ -367,7 +368,6 @@ void GameState::purchase(const ProfileObject& record, bool inTutorial) {
 }
 
 void GameState::purchaseFloorInStore(int floor, const StoreObject& store) {
-    auto& services = GameServices::get();
     const int coins = static_cast<int>(StoreObject::floorPriceCoins(floor));
     const int gems = static_cast<int>(StoreObject::floorPriceGems(floor));
     setPlayerMoney(playerMoney() - coins);
@@ -390,58 +390,65 @@ void GameState::purchaseFloorInStore(int floor, const StoreObject& store) {
             if (s.get() != &store) highestElsewhere = std::max(highestElsewhere, f->floor());
         }
     }
-    if (allOpen) services.progression().unlockAchievement("FASHION_41");
-    if (floor > highestElsewhere) {
-        if (floor == 1) services.progression().unlockAchievement("FASHION_43");
-        if (floor == 2) services.progression().unlockAchievement("FASHION_7");
-        if (floor == 3) services.progression().unlockAchievement("FASHION_8");
-    }
-    services.progression().updateQuestProgress(6, 17, 1);
+    // The achievements and the quests hear of it.
+    MoneyChange bought{MoneyChange::Kind::FloorBought};
+    bought.store = &store;
+    bought.floor = floor;
+    bought.storesBought = storesBought();
+    bought.everyFloorOpen = allOpen;
+    bought.highestFloorYet = floor > highestElsewhere;
+    announce(bought);
     refreshStoreReputation();
 }
 
 void GameState::purchaseStore(const StoreObject& store) {
-    auto& services = GameServices::get();
     setPlayerMoney(playerMoney() - static_cast<int>(store.priceCoins()));
     setPlayerGems(playerGems() - static_cast<int>(store.priceGems()));
     SoundEngine::playCashReg();
-    services.progression().updateQuestProgress(6, 25, 1);
-    const auto bought =
-        std::count_if(stores.begin(), stores.end(), [](const auto& s) { return s->isBought(); });
-    if (bought == 2) services.progression().unlockAchievement("FASHION_4");
-    if (bought == 3) services.progression().unlockAchievement("FASHION_5");
-    if (bought == 4) services.progression().unlockAchievement("FASHION_6");
+    // The quests and the achievements hear of it.
+    MoneyChange bought{MoneyChange::Kind::StoreBought};
+    bought.store = &store;
+    bought.storesBought = storesBought();
+    announce(bought);
     refreshStoreReputation();
+}
+
+int GameState::storesBought() const {
+    return static_cast<int>(
+        std::count_if(stores.begin(), stores.end(), [](const auto& s) { return s->isBought(); }));
 }
 
 void GameState::placeOrder(const MerchandiseObject& merchandise) {
     const int xp = merchandise.xpAdded();
     setPlayerXp(playerXp() + xp - static_cast<int>(std::floor(xp * 0.5)));
-    GameServices::get().progression().updateQuestProgress(3, merchandise.objectId(), 1);
+    // The quests hear of it.
+    MoneyChange placed{MoneyChange::Kind::OrderPlaced};
+    placed.ordered = &merchandise;
+    announce(placed);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Storage and unlocks
 
 bool GameState::canAddToStorage() const {
-    return static_cast<long long>(storage.size()) < storageCapacity;
+    return static_cast<long long>(inventory.storage.size()) < inventory.storageCapacity;
 }
 
 void GameState::addToStorage(int itemId) {
     auto item = std::make_shared<StorageItem>(itemId);
     item->setCurrentStoreType(GameServices::get().storeView().shownStoreType());
-    storage.push_back(std::move(item));
+    inventory.storage.push_back(std::move(item));
 }
 
 void GameState::addToStorageFront(int itemId) {
     auto item = std::make_shared<StorageItem>(itemId);
     item->setCurrentStoreType(GameServices::get().storeView().shownStoreType());
-    storage.insert(storage.begin(), std::move(item));
+    inventory.storage.insert(inventory.storage.begin(), std::move(item));
 }
 
 void GameState::removeFromStorage(std::size_t index) {
-    if (index >= storage.size()) return;
-    storage.erase(storage.begin() + static_cast<long>(index));
+    if (index >= inventory.storage.size()) return;
+    inventory.storage.erase(inventory.storage.begin() + static_cast<long>(index));
     NotificationCenter::defaultCenter().postNotificationName(kStorageFreedNotification);
 }
 
@@ -473,27 +480,27 @@ void GameState::recordAppliedServerId(std::int64_t serverId) {
 
 void GameState::unlockMerch(MerchandiseObject& merchandise) {
     merchandise.setUnlocked(true);
-    unlockedMerch.push_back(merchandise.objectId());
+    unlocks.unlockedMerch.push_back(merchandise.objectId());
 }
 
 void GameState::unlockItem(ProfileObject& record) {
     record.setUnlocked(true);
-    unlockedItems.push_back(record.objectId());
+    unlocks.unlockedItems.push_back(record.objectId());
     if (auto* item = dynamic_cast<ItemObject*>(&record);
         item && item->merchClass() == kMerchClassPerfume) {
-        perfumesUnlocked = true;
+        unlocks.perfumesUnlocked = true;
     }
 }
 
 void GameState::loadUnlockedMerchAndItems() {
     const GameProfile& profile = GameProfile::get();
-    for (int id : unlockedMerch) {
+    for (int id : unlocks.unlockedMerch) {
         if (auto merch = profile.getMerchandiseWithId(id)) merch->setUnlocked(true);
     }
-    for (int id : unlockedItems) {
+    for (int id : unlocks.unlockedItems) {
         if (auto item = profile.getItemWithId(id)) {
             item->setUnlocked(true);
-            if (item->merchClass() == kMerchClassPerfume) perfumesUnlocked = true;
+            if (item->merchClass() == kMerchClassPerfume) unlocks.perfumesUnlocked = true;
         } else if (auto tile = profile.getTileWithId(id)) {
             tile->setUnlocked(true);
         } else if (auto wall = profile.getWallWithId(id)) {
@@ -510,37 +517,37 @@ void GameState::loadUnlockedMerchAndItems() {
 
 void GameState::raiseRepo() {
     if (playerLevel() < 5) return;
-    const int before = repo;
-    repo = std::min(100, repo + 2);
-    announce({MoneyChange::Kind::Reputation, before, repo});
+    const int before = reputation.repo;
+    reputation.repo = std::min(100, reputation.repo + 2);
+    announce({MoneyChange::Kind::Reputation, before, reputation.repo});
 }
 
 void GameState::dropRepo() {
     if (playerLevel() < 5) return;
-    const int before = repo;
-    if (repo > 0) --repo;
-    announce({MoneyChange::Kind::Reputation, before, repo});
+    const int before = reputation.repo;
+    if (reputation.repo > 0) --reputation.repo;
+    announce({MoneyChange::Kind::Reputation, before, reputation.repo});
 }
 
 void GameState::likeCollected() {
     // The window moves on first, so a like collected in a new window counts in it.
     communityReputation();
-    const int before = likesRepoPer10DayInterval;
-    if (likesRepoPer10DayInterval < 20) ++likesRepoPer10DayInterval;
-    announce({MoneyChange::Kind::Reputation, before, likesRepoPer10DayInterval});
+    const int before = reputation.likesRepoPer10DayInterval;
+    if (reputation.likesRepoPer10DayInterval < 20) ++reputation.likesRepoPer10DayInterval;
+    announce({MoneyChange::Kind::Reputation, before, reputation.likesRepoPer10DayInterval});
 }
 
 int GameState::customerReputation() const {
-    return static_cast<int>(repo * 0.5 + 0.5);
+    return static_cast<int>(reputation.repo * 0.5 + 0.5);
 }
 
 int GameState::communityReputation() {
     const auto window = SaveRange::stamp(now() / 864000.0);
-    if (window != last10DayTimeIntervalForLikeRepo) {
-        last10DayTimeIntervalForLikeRepo = window;
-        likesRepoPer10DayInterval = 0;
+    if (window != reputation.last10DayTimeIntervalForLikeRepo) {
+        reputation.last10DayTimeIntervalForLikeRepo = window;
+        reputation.likesRepoPer10DayInterval = 0;
     }
-    return likesRepoPer10DayInterval;
+    return reputation.likesRepoPer10DayInterval;
 }
 
 int GameState::storeReputation() {
@@ -614,7 +621,7 @@ bool GameState::connectedWithFB() const {
 
 void GameState::useFBItem(int itemId) {
     auto item = GameProfile::get().getItemWithId(itemId);
-    if (item && item->fbLock()) usedFBItems.insert(itemId);
+    if (item && item->fbLock()) unlocks.usedFBItems.insert(itemId);
 }
 
 void GameState::reportScoreToGameCenter() const {
@@ -726,7 +733,12 @@ void GameState::receivedInvitationWithId(int kind) {
     const std::int64_t count = it == counter.end() ? 0 : it->second.asInt();
     counter[key] = count + 1;
     defaults.setObjectForKey(Value(std::move(counter)), "invitationCounter");
-    GameServices::get().progression().updateQuestProgress(17, kind, 1);
+    // The quests hear of it.
+    MoneyChange received{MoneyChange::Kind::InvitationReceived};
+    received.before = static_cast<int>(count);
+    received.after = static_cast<int>(count + 1);
+    received.invitationKind = kind;
+    announce(received);
 }
 
 int GameState::numInvitationsWithId(int kind) const {
@@ -751,22 +763,29 @@ bool GameState::quickSave(bool inTutorial) {
     auto state = get();
     if (!state) return false;
     state->lastSaveTimestamp = SaveRange::stamp(now());
-    GameStateBase::saveState(*state);
-    sendSaveRcvGiftsMsgs();
+    // The neighbours get the very bytes the save file got: the game is encoded once.
+    Data archive;
+    GameStateBase::saveState(*state, &archive);
+    uploadSave([archive = std::move(archive)] { return archive; });
     return true;
 }
 
 void GameState::sendSaveRcvGiftsMsgs() {
     auto state = get();
     if (!state) return;
-    const Data archive = GameStateBase::archive(*state);
-    if (archive.empty()) return;
-    auto compressed = Compression::gzipDeflate(archive);
-    if (!compressed) {
-        log("Could not compress the save for the upload");
-        return;
-    }
-    GameServices::get().social().sendSaveGameRcvGiftsMessages(*compressed);
+    uploadSave([state] { return GameStateBase::archive(*state); });
+}
+
+void GameState::uploadSave(std::function<Data()> archive) {
+    // The social part asks for the save only when it uploads it.
+    GameServices::get().social().sendSaveGameRcvGiftsMessages(
+        [archive = std::move(archive)]() -> std::optional<Data> {
+            const Data bytes = archive();
+            if (bytes.empty()) return std::nullopt;
+            auto compressed = Compression::gzipDeflate(bytes);
+            if (!compressed) log("Could not compress the save for the upload");
+            return compressed;
+        });
 }
 
 std::string GameState::getSavegameHash() const {
@@ -785,22 +804,24 @@ std::string GameState::getSavegameHash() const {
 void GameState::encodeWithCoder(KeyedArchiver& coder) const {
     coder.encodeInt32(currentItemPK(), "currentPK");
     coder.encodeObjects(stores, "stores");
-    coder.encodeValue(achievements, "achievements");
-    coder.encodeObjects(orders, "orders");
-    coder.encodeObjects(storage, "storage");
-    coder.encodeValue(numbers(unlocked), "unlocked");
-    coder.encodeValue(numbers(unlockedMerch), "unlockedMerch");
-    coder.encodeValue(numbers(unlockedItems), "unlockedItems");
-    coder.encodeValue(boutiqueName ? Value(*boutiqueName) : Value(), "boutiqueName");
+    coder.encodeValue(gameCenter.achievements, "achievements");
+    coder.encodeObjects(inventory.orders, "orders");
+    coder.encodeObjects(inventory.storage, "storage");
+    coder.encodeValue(numbers(unlocks.unlocked), "unlocked");
+    coder.encodeValue(numbers(unlocks.unlockedMerch), "unlockedMerch");
+    coder.encodeValue(numbers(unlocks.unlockedItems), "unlockedItems");
+    coder.encodeValue(profile.boutiqueName ? Value(*profile.boutiqueName) : Value(),
+                      "boutiqueName");
     coder.encodeInteger(playerLevel(), "playerLevel");
     coder.encodeInteger(playerXp(), "playerXp");
     coder.encodeInteger(playerMoney(), "playerMoney");
     coder.encodeInteger(playerGems(), "playerGems");
-    coder.encodeInteger(repo, "reputation");
-    coder.encodeInteger(last10DayTimeIntervalForLikeRepo, "last10DayTimeIntervalForLikeRepo");
-    coder.encodeInteger(likesRepoPer10DayInterval, "likesRepoPer10DayInterval");
-    coder.encodeInteger(storageCapacity, "storageCapacity");
-    coder.encodeInteger(availableOrderSlots, "availableSlots");
+    coder.encodeInteger(reputation.repo, "reputation");
+    coder.encodeInteger(reputation.last10DayTimeIntervalForLikeRepo,
+                        "last10DayTimeIntervalForLikeRepo");
+    coder.encodeInteger(reputation.likesRepoPer10DayInterval, "likesRepoPer10DayInterval");
+    coder.encodeInteger(inventory.storageCapacity, "storageCapacity");
+    coder.encodeInteger(inventory.availableOrderSlots, "availableSlots");
     coder.encodeInteger(questBook.numFinishedQuests, "finishedQuests");
     coder.encodeValue(questBook.questProgressArray, "questProgressArray", kNumberKeyed);
     coder.encodeValue(questBook.questsActivity, "questsActivity", kNumberKeyed);
@@ -808,25 +829,25 @@ void GameState::encodeWithCoder(KeyedArchiver& coder) const {
     coder.encodeValue(numberKeyedDictionary(questBook.activeQuests), "activeQuests", kNumberKeyed);
     coder.encodeValue(questBook.areQuestsViewed, "areQuestsViewed", kNumberKeyed);
     coder.encodeBool(questBook.hasNewQuest, "hasNewQuest");
-    coder.encodeValue(achievementsCounters, "achievementsCounter", kNumberKeyed);
+    coder.encodeValue(gameCenter.achievementsCounters, "achievementsCounter", kNumberKeyed);
     coder.encodeInteger(lastSaveTimestamp, "timestamp");
     coder.encodeInteger(1000, "gameVersion");
     coder.encodeBool(connectedWithFB_, "connectedWithFB");
-    coder.encodeSet(numbers(usedFBItems), "usedFBItems");
-    coder.encodeObject(avatarParts, "avatarParts");
+    coder.encodeSet(numbers(unlocks.usedFBItems), "usedFBItems");
+    coder.encodeObject(profile.avatarParts, "avatarParts");
     coder.encodeValue(getSavegameHash(), "savegameHash");
     UserDefaults::standard().setIntegerForKey(100, kResourceVersionKey);
-    coder.encodeBool(hideGemsBuyDisableAdsLbl, "gemsDisableAds");
-    coder.encodeBool(hideCoinsBuyDisableAdsLbl, "coinsDisableAds");
+    coder.encodeBool(offerPacing.hideGemsBuyDisableAdsLbl, "gemsDisableAds");
+    coder.encodeBool(offerPacing.hideCoinsBuyDisableAdsLbl, "coinsDisableAds");
     coder.encodeValue(dateValue(prizeMode.prizeModeEndDate), "prizeModeEndDate");
     coder.encodeBool(prizeMode.isPrizeModeActive, "isPrizeModeActive");
     coder.encodeBool(prizeMode.prizeNotificationDisplayed, "prizeNotificationDisplayed");
-    coder.encodeInt32(numOfFreeWheelSpins, "numOfFreeWheelSpins");
+    coder.encodeInt32(rewards.numOfFreeWheelSpins, "numOfFreeWheelSpins");
     coder.encodeValue(dateValue(offerPacing.lastLocalSpecialOffer), "lastLocalSpecialOffer");
     coder.encodeInt32(offerPacing.numOfDisplayedSalePopups, "numOfDisplayedSalePopups");
     coder.encodeValue(dateValue(offerPacing.salePopupPeriod), "salePopupPeriod");
-    coder.encodeSet(numbers(collectedRewardItems), "collectedRewardItems");
-    coder.encodeSet(numbers(collectedRewardGroups), "collectedRewardGroups");
+    coder.encodeSet(numbers(rewards.collectedRewardItems), "collectedRewardItems");
+    coder.encodeSet(numbers(rewards.collectedRewardGroups), "collectedRewardGroups");
     coder.encodeValue(numbers(crossPromotion.completedCrossPromotions), "completedCrossPromotions");
     coder.encodeInt32(crossPromotion.activeCrossPromotionID, "activeCrossPromotionID");
     // Only a player who bought a pack has the key; every other save stays as it always was.
@@ -863,20 +884,22 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     }
     // The platform's own achievement records: carried along as they are, whatever their class.
     const Value achievementList = coder.decodeOpaqueValue("achievements");
-    achievements = achievementList.isArray() ? achievementList.asArray() : Array{};
-    orders = coder.decodeObjects<OrderedItem>("orders");
-    storage = coder.decodeObjects<StorageItem>("storage");
-    if (storage.size() > static_cast<std::size_t>(kMaxStorageItems)) {
-        coder.fail("save holds " + std::to_string(storage.size()) + " storage items, more than " +
-                   std::to_string(kMaxStorageItems));
+    gameCenter.achievements = achievementList.isArray() ? achievementList.asArray() : Array{};
+    inventory.orders = coder.decodeObjects<OrderedItem>("orders");
+    inventory.storage = coder.decodeObjects<StorageItem>("storage");
+    if (inventory.storage.size() > static_cast<std::size_t>(kMaxStorageItems)) {
+        coder.fail("save holds " + std::to_string(inventory.storage.size()) +
+                   " storage items, more than " + std::to_string(kMaxStorageItems));
         return;
     }
-    if (!readIds(coder, "unlocked", unlocked) || !readIds(coder, "unlockedMerch", unlockedMerch) ||
-        !readIds(coder, "unlockedItems", unlockedItems)) {
+    if (!readIds(coder, "unlocked", unlocks.unlocked) ||
+        !readIds(coder, "unlockedMerch", unlocks.unlockedMerch) ||
+        !readIds(coder, "unlockedItems", unlocks.unlockedItems)) {
         return;
     }
     const Value name = coder.decodeValue("boutiqueName");
-    boutiqueName = name.isString() ? std::optional<std::string>(name.asString()) : std::nullopt;
+    profile.boutiqueName =
+        name.isString() ? std::optional<std::string>(name.asString()) : std::nullopt;
 
     // Every number comes into its range before anything adds to it (SaveRange); the four the
     // digest covers once the digest has been checked, below. Each one moved is noted for the
@@ -897,13 +920,13 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     maskedMoney_ = mask(coder.decodeInt32("playerMoney"));
     maskedGems_ = mask(coder.decodeInt32("playerGems"));
     maskedXp_ = mask(coder.decodeInt32("playerXp"));
-    repo = count("reputation");
-    last10DayTimeIntervalForLikeRepo = count("last10DayTimeIntervalForLikeRepo");
-    likesRepoPer10DayInterval = count("likesRepoPer10DayInterval");
+    reputation.repo = count("reputation");
+    reputation.last10DayTimeIntervalForLikeRepo = count("last10DayTimeIntervalForLikeRepo");
+    reputation.likesRepoPer10DayInterval = count("likesRepoPer10DayInterval");
     if (coder.containsValueForKey("storageCapacity")) {
-        storageCapacity = count("storageCapacity", kMaxStorageItems);
+        inventory.storageCapacity = count("storageCapacity", kMaxStorageItems);
     }
-    availableOrderSlots = count("availableSlots");
+    inventory.availableOrderSlots = count("availableSlots");
     lastSaveTimestamp = coder.decodeInt32("timestamp");
     storeReputation_ = -1;
     QuestBook& quests = questBook;
@@ -942,23 +965,25 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
 
     if (!readIds(coder, "completedQuests", quests.completedQuests)) return;
     quests.hasNewQuest = coder.decodeBool("hasNewQuest");
-    achievementsCounters = coder.decodeValue("achievementsCounter");
-    if (!achievementsCounters.isDictionary()) achievementsCounters = Value(Dictionary{});
-    activeSessionTime = 0;
+    gameCenter.achievementsCounters = coder.decodeValue("achievementsCounter");
+    if (!gameCenter.achievementsCounters.isDictionary())
+        gameCenter.achievementsCounters = Value(Dictionary{});
+    gameCenter.activeSessionTime = 0;
     connectedWithFB_ = coder.decodeBool("connectedWithFB");
-    hideCoinsBuyDisableAdsLbl = coder.decodeBool("coinsDisableAds");
-    hideGemsBuyDisableAdsLbl = coder.decodeBool("gemsDisableAds");
+    offerPacing.hideCoinsBuyDisableAdsLbl = coder.decodeBool("coinsDisableAds");
+    offerPacing.hideGemsBuyDisableAdsLbl = coder.decodeBool("gemsDisableAds");
     offerPacing.lastLocalSpecialOffer = readDate(coder, "lastLocalSpecialOffer");
-    avatarParts = coder.decodeObjectOfClass<AvatarPartsObject>("avatarParts");
-    if (!avatarParts) avatarParts = std::make_shared<AvatarPartsObject>();
-    if (coder.containsValueForKey("usedFBItems") && !readIdSet(coder, "usedFBItems", usedFBItems)) {
+    profile.avatarParts = coder.decodeObjectOfClass<AvatarPartsObject>("avatarParts");
+    if (!profile.avatarParts) profile.avatarParts = std::make_shared<AvatarPartsObject>();
+    if (coder.containsValueForKey("usedFBItems") &&
+        !readIdSet(coder, "usedFBItems", unlocks.usedFBItems)) {
         return;
     }
-    if (!readIdSet(coder, "collectedRewardItems", collectedRewardItems) ||
-        !readIdSet(coder, "collectedRewardGroups", collectedRewardGroups)) {
+    if (!readIdSet(coder, "collectedRewardItems", rewards.collectedRewardItems) ||
+        !readIdSet(coder, "collectedRewardGroups", rewards.collectedRewardGroups)) {
         return;
     }
-    numOfFreeWheelSpins = count("numOfFreeWheelSpins");
+    rewards.numOfFreeWheelSpins = count("numOfFreeWheelSpins");
     offerPacing.numOfDisplayedSalePopups = count("numOfDisplayedSalePopups");
     offerPacing.salePopupPeriod = readDate(coder, "salePopupPeriod");
     prizeMode.prizeModeEndDate = readDate(coder, "prizeModeEndDate");
@@ -1060,7 +1085,7 @@ void GameState::didLoad(bool ownSave) {
     }
 
     setCurrentItemPK(decodedPK_);
-    for (int id : unlocked) {
+    for (int id : unlocks.unlocked) {
         if (auto category = profile.getCategoryWithId(id)) {
             category->setUnlocked(true);
             category->setShowMe(true);

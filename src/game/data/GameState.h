@@ -1,8 +1,9 @@
 #pragma once
-// The player's whole game: currencies, experience and level, reputation, the four stores,
-// storage, orders, unlocks, achievements and the avatar, with the records the other parts of
-// the game keep in it: the quest book, the timed level challenge, the pacing of offers and
-// pop-ups, the cross-promotions and the menu memory. One live instance, reached through get();
+// The player's whole game: currencies, experience and level, reputation and the four stores,
+// with the records the other parts of the game keep in it: the inventory (storage and orders),
+// the unlocks, the rewards collected, the player's profile, the achievements' record, the
+// quest book, the timed level challenge, the pacing of offers and pop-ups, the
+// cross-promotions and the menu memory. One live instance, reached through get();
 // the save files are keyed archives of it (GameStateBase), each record's fields under the
 // keys and in the order a save has always had them.
 
@@ -17,14 +18,20 @@
 #include "foundation/Value.h"
 #include "game/data/AvatarPartsObject.h"
 #include "game/data/CrossPromotion.h"
+#include "game/data/GameCenterRecord.h"
 #include "game/data/GameStateBase.h"
+#include "game/data/Inventory.h"
 #include "game/data/MenuMemory.h"
 #include "game/data/OfferPacing.h"
 #include "game/data/OrderedItem.h"
+#include "game/data/PlayerProfile.h"
 #include "game/data/PrizeMode.h"
 #include "game/data/QuestBook.h"
+#include "game/data/Reputation.h"
+#include "game/data/Rewards.h"
 #include "game/data/StorageItem.h"
 #include "game/data/StoreObject.h"
+#include "game/data/Unlocks.h"
 
 namespace boutique {
 
@@ -84,6 +91,13 @@ public:
         // challenge, or reached its goal (after the LevelReached of the same jump); `before`
         // and `after` say whether a challenge ran (1) or not (0), so an end with `before` 1
         // is a challenge won, paying `prizeItemId`. Announced even when nothing ran.
+        // StoreBought / FloorBought: a store or a floor of one paid for (after its price and
+        // experience were announced, before the store's reputation is worked out anew), with
+        // what the player's stores hold once it is; announced always.
+        // OrderPlaced: a machine took an order of `ordered` (after the experience it earns
+        // was announced); announced always.
+        // InvitationReceived: a neighbour's invitation of `invitationKind` arrived; `before`
+        // and `after` are how many of that kind had, once it was counted.
         enum class Kind {
             Coins,
             Gems,
@@ -94,7 +108,11 @@ public:
             StoreReputation,
             Reputation,
             ChallengeStarted,
-            ChallengeEnded
+            ChallengeEnded,
+            StoreBought,
+            FloorBought,
+            OrderPlaced,
+            InvitationReceived
         };
         Kind kind = Kind::Coins;
         int before = 0;
@@ -108,6 +126,19 @@ public:
         int gems = 0;
         // Kind::ChallengeEnded: the prize of the challenge whose goal was reached.
         int prizeItemId = 0;
+        // Kind::StoreBought / FloorBought: the store paid for, and the floor of it.
+        const StoreObject* store = nullptr;
+        int floor = 0;
+        // The stores bought now (a store bought counts once its caller marked it bought).
+        int storesBought = 0;
+        // FloorBought: whether every floor of every store is open now, and whether no other
+        // store has an open floor as high as this one.
+        bool everyFloorOpen = false;
+        bool highestFloorYet = false;
+        // Kind::OrderPlaced: the merchandise ordered.
+        const MerchandiseObject* ordered = nullptr;
+        // Kind::InvitationReceived: the kind of invitation.
+        int invitationKind = 0;
     };
     using MoneyListener = std::function<void(const GameState& state, const MoneyChange& change)>;
     using MoneySubscription = int;
@@ -174,7 +205,7 @@ public:
     void setConnectedWithFB(bool connected) { connectedWithFB_ = connected; }
     bool storedConnectedWithFB() const { return connectedWithFB_; }
     void useFBItem(int itemId);
-    bool isFBItemUsed(int itemId) const { return usedFBItems.count(itemId) != 0; }
+    bool isFBItemUsed(int itemId) const { return unlocks.usedFBItems.count(itemId) != 0; }
     void reportScoreToGameCenter() const;
 
     // Prize mode, offer pacing, spending type and invitations.
@@ -225,34 +256,18 @@ public:
 
     // ---- Data (plain fields, as the other subsystems read and write them) ----
     std::vector<std::shared_ptr<StoreObject>> stores;
-    std::optional<std::string> boutiqueName;
-    std::int32_t storageCapacity = 100;
-    std::int32_t availableOrderSlots = 4;
     std::int32_t lastSaveTimestamp = 0;
     bool gameIsLoaded = false;
-    std::vector<std::shared_ptr<OrderedItem>> orders;
-    std::vector<std::shared_ptr<StorageItem>> storage;
-    std::vector<int> unlocked;
-    std::vector<int> unlockedMerch;
-    std::vector<int> unlockedItems;
-    Array achievements;  // Game Center achievement reports that failed
-    std::set<int> usedFBItems;
-    std::shared_ptr<AvatarPartsObject> avatarParts;
-    bool hideCoinsBuyDisableAdsLbl = false;
-    bool hideGemsBuyDisableAdsLbl = false;
-    Value achievementsCounters;
-    double activeSessionTime = 0;
-    bool isZuno = false;
-    std::int32_t repo = 100;
-    std::int32_t likesRepoPer10DayInterval = 0;
-    std::int32_t last10DayTimeIntervalForLikeRepo = 0;
-    std::set<int> collectedRewardItems;
-    std::set<int> collectedRewardGroups;
-    float saleBoost = 0;
-    bool perfumesUnlocked = false;
-    std::int32_t numOfFreeWheelSpins = 0;  // the fortune wheel's free spins
+    bool isZuno = false;  // the store on show is the tutorial neighbour's; not saved
+    float saleBoost = 0;  // the cashiers' boost of every sale, worked out from the stores
 
     // The records the other parts of the game keep here.
+    Inventory inventory;
+    Unlocks unlocks;
+    Rewards rewards;
+    PlayerProfile profile;
+    GameCenterRecord gameCenter;
+    Reputation reputation;
     QuestBook questBook;
     PrizeMode prizeMode;
     OfferPacing offerPacing;
@@ -277,6 +292,9 @@ private:
     void endPrizeChallenge(int prizeItemId);
     void startPrizeChallenge(double seconds);
     static double now();
+    int storesBought() const;
+    // Hands the social part the save to upload, compressed from the archive when it asks.
+    static void uploadSave(std::function<Data()> archive);
 
     std::uint32_t mask_;
     std::int32_t maskedLevel_, maskedXp_, maskedMoney_, maskedGems_;

@@ -103,6 +103,7 @@ KeyedUnarchiver::AllowedClasses GameStateBase::allowedClasses() {
 }
 
 Data GameStateBase::archive(const GameState& state) {
+    ++archivesMade_;
     return KeyedArchiver::archivedDataWithRootObject(state);
 }
 
@@ -314,7 +315,7 @@ bool GameStateBase::writeFile(const std::filesystem::path& path, const Data& byt
     return PropertyList::writeBytesAtomically(path, bytes);
 }
 
-bool GameStateBase::saveState(GameState& state) {
+bool GameStateBase::saveState(GameState& state, Data* archived) {
     if (state.lastSaveTimestamp < nextSaveTimestamp &&
         nextSaveTimestamp <= std::numeric_limits<std::int32_t>::max()) {
         state.lastSaveTimestamp = static_cast<std::int32_t>(nextSaveTimestamp);
@@ -322,6 +323,7 @@ bool GameStateBase::saveState(GameState& state) {
     auto& defaults = UserDefaults::standard();
     const bool preferFirst = defaults.boolForKey(kShouldTrySecondSaveKey);
     const Data bytes = archive(state);
+    if (archived) *archived = bytes;
     if (bytes.empty()) {
         log("Saving failed: the state cannot be archived; the previous save stays in use");
         return false;

@@ -54,8 +54,10 @@ public:
     // save loaded last stays the one to load. A save that could not be kept aside is never
     // written over. Each save is stamped later than every
     // save before it (the state's lastSaveTimestamp moves on a second when the clock has not,
-    // or went back), so the saves themselves always tell which is newest.
-    static bool saveState(GameState& state);
+    // or went back), so the saves themselves always tell which is newest. `archived`, when
+    // given, receives the archive bytes meant for the files (empty when none could be made),
+    // so that a caller that needs them again does not encode the state a second time.
+    static bool saveState(GameState& state, Data* archived = nullptr);
     // Writes a restored save (archive bytes) as the first file and makes it the one to load;
     // a second file that would still win is kept aside as "savefile1.sav.replaced".
     static bool saveRestoreState(const Data& archive);
@@ -91,6 +93,10 @@ public:
     static void setSaveFileWrittenHookForTesting(std::function<void()> hook);
 
 private:
+    friend struct GameStateBaseTestPeer;
+    // How many times a state was archived, for the tests that count the encodes of a save.
+    static inline long long archivesMade_ = 0;
+
     struct Candidate {
         std::filesystem::path path;
         bool second = false;

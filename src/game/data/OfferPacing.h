@@ -1,8 +1,9 @@
 #pragma once
 // How often the game offers the player something: the twelve-hour period of a local special
-// offer, and at most three sale pop-ups a day, a minute apart. Commerce and the HUD ask before
-// they show one. The offer date and the sale count and period are saved with the game; the
-// rest lives in memory. Dates are game-clock seconds since 1970.
+// offer, at most three sale pop-ups a day, a minute apart, and the purchase lists' "disable
+// ads" line, shown until the player has seen it once. Commerce and the HUD ask before they
+// show one. The offer date, the sale count and period and the lines seen are saved with the
+// game; the rest lives in memory. Dates are game-clock seconds since 1970.
 
 #include <cstdint>
 #include <optional>
@@ -20,6 +21,8 @@ struct OfferPacing {
     std::optional<double> lastSalePopupTime;      // not saved
     std::int32_t numOfDisplayedSalePopups = 0;
     bool blockPopups = false;  // pop-ups held back (shows, purchases, the title menu); not saved
+    bool hideCoinsBuyDisableAdsLbl = false;  // the coins list's line was seen
+    bool hideGemsBuyDisableAdsLbl = false;   // the gems list's line was seen
 };
 
 }  // namespace boutique

@@ -42,12 +42,12 @@ bool RewardGroup::canCollectReward(const std::set<int>& held) const {
 }
 
 std::optional<int> RewardGroup::collectReward(GameState& state) const {
-    if (state.collectedRewardGroups.count(groupId_) ||
-        !canCollectReward(state.collectedRewardItems)) {
+    if (state.rewards.collectedRewardGroups.count(groupId_) ||
+        !canCollectReward(state.rewards.collectedRewardItems)) {
         return std::nullopt;
     }
-    for (int id : requirements_) state.collectedRewardItems.erase(id);
-    state.collectedRewardGroups.insert(groupId_);
+    for (int id : requirements_) state.rewards.collectedRewardItems.erase(id);
+    state.rewards.collectedRewardGroups.insert(groupId_);
     const int prize = getRandomReward(Random::arc4random(), [](int id) {
         return GameProfile::get().getItemWithId(id) != nullptr;
     });

@@ -26,7 +26,7 @@ constexpr Color3B kLabelColor{95, 65, 80};
 std::shared_ptr<ProfileMenu> ProfileMenu::create() {
     auto menu = std::make_shared<ProfileMenu>();
     menu->setIsTouchEnabled(true);
-    if (auto state = GameState::get()) menu->name_ = state->boutiqueName.value_or("");
+    if (auto state = GameState::get()) menu->name_ = state->profile.boutiqueName.value_or("");
     menu->setAppearance();
     return menu;
 }
@@ -181,7 +181,7 @@ bool ProfileMenu::textFieldShouldReturn() {
 }
 
 void ProfileMenu::changeBoutiqueName() {
-    if (auto state = GameState::get()) state->boutiqueName = name_;
+    if (auto state = GameState::get()) state->profile.boutiqueName = name_;
 }
 
 void ProfileMenu::endEditing() {

@@ -214,8 +214,9 @@ ShopDecision ShopBuying::buyObject(const std::shared_ptr<ProfileObject>& entry, 
 void ShopBuying::selectStoredItem(int index, std::function<void()> reload) {
     auto state = GameState::loaded();
     auto layer = GameLayer::existing();
-    if (!state || !layer || index < 0 || std::size_t(index) >= state->storage.size()) return;
-    auto stored = state->storage[std::size_t(index)];
+    if (!state || !layer || index < 0 || std::size_t(index) >= state->inventory.storage.size())
+        return;
+    auto stored = state->inventory.storage[std::size_t(index)];
     if (!stored) return;
     if (stored->currentStoreType() == GameLayer::shownStoreType()) {
         auto record = GameProfile::get().getItemWithId(stored->itemId());
@@ -244,7 +245,7 @@ void ShopBuying::transportItem(const std::shared_ptr<StorageItem>& item,
     auto layer = GameLayer::existing();
     if (!state || !layer || !item) return;
     bool stored = false;
-    for (const auto& entry : state->storage) stored = stored || entry == item;
+    for (const auto& entry : state->inventory.storage) stored = stored || entry == item;
     if (!stored) {
         // Placed or given away while the question waited: nothing is left to transport.
         log("Shop: the stored item " + std::to_string(item->itemId()) +

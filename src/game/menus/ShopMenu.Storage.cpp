@@ -86,14 +86,14 @@ void FunctionalItemsMenu::loadStorage() {
 
     auto state = GameState::loaded();
     if (state) {
-        for (std::size_t index = 0; index < state->storage.size(); ++index) {
-            if (!state->storage[index]) continue;
+        for (std::size_t index = 0; index < state->inventory.storage.size(); ++index) {
+            if (!state->inventory.storage[index]) continue;
             storedItems_.push_back(
-                buildStorageCard(static_cast<int>(index), *state->storage[index]));
+                buildStorageCard(static_cast<int>(index), *state->inventory.storage[index]));
         }
         // Every free place shows as an empty slot; a storage fuller than its capacity shows
         // every object and no slot.
-        while (static_cast<int>(storedItems_.size()) < state->storageCapacity) {
+        while (static_cast<int>(storedItems_.size()) < state->inventory.storageCapacity) {
             auto slot =
                 SpriteMenuItem::itemFromNormalSprite(slotPicture("item_bg.png"), nullptr, nullptr);
             slot->setAnchorPoint(Point(0, 0));

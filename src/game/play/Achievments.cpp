@@ -142,12 +142,12 @@ void Achievments::updateAchievement(int counter) {
         log("Achievements: counter " + std::to_string(counter) + " not counted: no player");
         return;
     }
-    if (!state->achievementsCounters.isDictionary()) {
-        state->achievementsCounters = Value(Dictionary{});
+    if (!state->gameCenter.achievementsCounters.isDictionary()) {
+        state->gameCenter.achievementsCounters = Value(Dictionary{});
     }
     const std::string key = std::to_string(counter);
-    const long long count = state->achievementsCounters.getInt(key, 0) + 1;
-    state->achievementsCounters.set(key, Value(static_cast<std::int64_t>(count)));
+    const long long count = state->gameCenter.achievementsCounters.getInt(key, 0) + 1;
+    state->gameCenter.achievementsCounters.set(key, Value(static_cast<std::int64_t>(count)));
     if (auto achievement = achievementForCount(counter, count)) unlockAchievement(*achievement);
 }
 
@@ -168,6 +168,22 @@ void Achievments::moneyChanged(const GameState::MoneyChange& change) {
     }
 }
 
+void Achievments::estateBought(const GameState::MoneyChange& change) {
+    using Kind = GameState::MoneyChange::Kind;
+    if (change.kind == Kind::StoreBought) {
+        if (change.storesBought == 2) unlockAchievement("FASHION_4");
+        if (change.storesBought == 3) unlockAchievement("FASHION_5");
+        if (change.storesBought == 4) unlockAchievement("FASHION_6");
+    } else if (change.kind == Kind::FloorBought) {
+        if (change.everyFloorOpen) unlockAchievement("FASHION_41");
+        if (change.highestFloorYet) {
+            if (change.floor == 1) unlockAchievement("FASHION_43");
+            if (change.floor == 2) unlockAchievement("FASHION_7");
+            if (change.floor == 3) unlockAchievement("FASHION_8");
+        }
+    }
+}
+
 void Achievments::unlockAchievement(const std::string& identifier) {
     if (GameState::isGameCenterAPIAvailable()) {
         if (!loadedTitles()) receiveDescriptions();
@@ -184,7 +200,7 @@ void Achievments::reportAchievementToGC(const std::string& identifier) {
             log("Achievements: " + identifier + " not reported (" + error +
                 "); sent again at the next save");
             if (auto state = GameState::loaded())
-                state->achievements.push_back(keptReport(identifier));
+                state->gameCenter.achievements.push_back(keptReport(identifier));
         });
 }
 
@@ -192,7 +208,7 @@ void Achievments::reportAchievements() {
     if (GameState::getLocalPlayerId() == "0") return;
     auto state = GameState::loaded();
     if (!state) return;
-    const Array kept = std::exchange(state->achievements, Array{});
+    const Array kept = std::exchange(state->gameCenter.achievements, Array{});
     for (const auto& record : kept) {
         const std::string identifier = record.isDictionary() && record["identifier"].isString()
                                            ? record["identifier"].asString()

@@ -42,6 +42,9 @@ public:
     // 5,000,000 from below, and the experience that reaches 5,000 (else 100,000) from below,
     // unlock their achievement. A customer's payment is not judged.
     static void moneyChanged(const GameState::MoneyChange& change);
+    // A store or a floor bought: the second, third and fourth store bought, every floor of
+    // every store open, and a first floor 1, 2 or 3 among all the stores unlock theirs.
+    static void estateBought(const GameState::MoneyChange& change);
     // The one-time pass: skipped once done and while the tutorial runs.
     static void updateAchievements();
 

@@ -48,9 +48,9 @@ std::string ActivePlay::achievementForTick(double t, double dt) {
 
 bool ActivePlay::tick(GameState& state, double dt) {
     if (TutorialManager::sharedTutorialManager().isInTutorial()) return false;
-    const std::string achievement = achievementForTick(state.activeSessionTime, dt);
+    const std::string achievement = achievementForTick(state.gameCenter.activeSessionTime, dt);
     if (!achievement.empty()) Achievments::unlockAchievement(achievement);
-    state.activeSessionTime += dt;
+    state.gameCenter.activeSessionTime += dt;
     return true;
 }
 

@@ -228,7 +228,7 @@ DailyRewards::Paid DailyRewards::collect(GameState& state, int day) {
                 break;
             case Kind::Wheel:
                 // The spin is kept in the save until the wheel that uses it opens.
-                state.numOfFreeWheelSpins += 1;
+                state.rewards.numOfFreeWheelSpins += 1;
                 break;
             case Kind::Item:
                 paid.itemId = itemId;

@@ -291,7 +291,8 @@ void FortuneMenu::displayEarnings() {
     std::string prizeArt;
     int amount = 0;
     auto state = GameState::loaded();
-    if (storedSpin_ && state && state->numOfFreeWheelSpins > 0) --state->numOfFreeWheelSpins;
+    if (storedSpin_ && state && state->rewards.numOfFreeWheelSpins > 0)
+        --state->rewards.numOfFreeWheelSpins;
     storedSpin_ = false;
     if (gemsEarned_ != 0) {
         prizeArt = "veliki-diamond.png";

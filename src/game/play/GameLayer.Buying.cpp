@@ -416,7 +416,7 @@ void GameLayer::confirmBuy() {
         }
 
         if (fromStorage_) {
-            if (orderIndex_ >= 0 && std::size_t(orderIndex_) < state->storage.size()) {
+            if (orderIndex_ >= 0 && std::size_t(orderIndex_) < state->inventory.storage.size()) {
                 state->removeFromStorage(std::size_t(orderIndex_));
             }
         } else {

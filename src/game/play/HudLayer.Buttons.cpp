@@ -429,8 +429,8 @@ void HudLayer::displayStoreInfo() {
     std::string name = "Store";
     if (auto engine = NeighborEngine::get()) {
         const auto& state = engine->neighborState();
-        if (state && state->boutiqueName && !state->boutiqueName->empty()) {
-            name = *state->boutiqueName;
+        if (state && state->profile.boutiqueName && !state->profile.boutiqueName->empty()) {
+            name = *state->profile.boutiqueName;
         }
     }
     auto label = TextLabel::labelWithString(name, "Helvetica-Bold", 12 * f.e);

@@ -83,10 +83,13 @@ void HudLayer::moneyChanged(const GameState::MoneyChange& change) {
         return;
     }
     // The new level itself came as a Level change; what it brings is levelReached's, and the
-    // level challenge is challengeChanged's.
+    // level challenge is challengeChanged's; a store or floor bought was paid for already, and
+    // an order's experience came as an Experience change; an invitation is the quests' only.
     using Kind = GameState::MoneyChange::Kind;
     if (change.kind == Kind::LevelReached || change.kind == Kind::ChallengeStarted ||
-        change.kind == Kind::ChallengeEnded)
+        change.kind == Kind::ChallengeEnded || change.kind == Kind::StoreBought ||
+        change.kind == Kind::FloorBought || change.kind == Kind::OrderPlaced ||
+        change.kind == Kind::InvitationReceived)
         return;
     // Whatever else changed (a purchase too, free or not), the whole bar is read again.
     hud->updateLabels();

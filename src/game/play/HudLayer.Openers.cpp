@@ -114,7 +114,7 @@ void HudLayer::showFortuneMenu() {
 
 void HudLayer::showFortuneMenuForStoredSpin() {
     auto state = GameState::loaded();
-    if (!state || state->numOfFreeWheelSpins <= 0 || FortuneMenu::storedSpinWheel()) return;
+    if (!state || state->rewards.numOfFreeWheelSpins <= 0 || FortuneMenu::storedSpinWheel()) return;
     ScreenArgs args;
     args.flag = true;
     openScreen(ScreenKind::FortuneMenu, args, Show::Queued, false, false);

@@ -32,10 +32,25 @@ void stopHearingMoney() {
     moneySubscriptions.clear();
 }
 
+// A store or a floor bought: the quests count it and the achievements judge it, a store counted
+// before it is judged and a floor after.
+void estateBought(const GameState::MoneyChange& change) {
+    if (change.kind == GameState::MoneyChange::Kind::StoreBought) {
+        Quests::updateQuestProgressWithActionObjectAndQuantity(Quests::kBoughtFloorStoreOrExpansion,
+                                                               25, 1);
+        Achievments::estateBought(change);
+    } else {
+        Achievments::estateBought(change);
+        Quests::updateQuestProgressWithActionObjectAndQuantity(Quests::kBoughtFloorStoreOrExpansion,
+                                                               17, 1);
+    }
+}
+
 // The player state announces each change of the player's money once; the achievements, the
 // HUD's numbers and the quests hear it, in that order, and then the HUD hears of a level
 // reached (before commerce, which is installed later) and of the level challenge it started
-// or ended (announced after the level reached, so after commerce heard that).
+// or ended (announced after the level reached, so after commerce heard that), and the quests
+// and achievements of a store or floor bought.
 void hearMoney() {
     stopHearingMoney();
     for (auto listener :
@@ -52,6 +67,8 @@ void hearMoney() {
                 HudLayer::levelReached(state, change.before, change.after);
             else if (change.kind == Kind::ChallengeStarted || change.kind == Kind::ChallengeEnded)
                 HudLayer::challengeChanged(change);
+            else if (change.kind == Kind::StoreBought || change.kind == Kind::FloorBought)
+                estateBought(change);
         }));
 }
 

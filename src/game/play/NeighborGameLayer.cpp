@@ -69,9 +69,9 @@ std::shared_ptr<NeighborGameLayer> NeighborGameLayer::initWithNeighborSaveGame(
     layer->setInitialPosition();
 
     auto& social = GameServices::get().social();
-    if (layer->neighbor_->avatarParts) {
+    if (layer->neighbor_->profile.avatarParts) {
         if (auto hud = HudLayer::existing()) {
-            hud->displayNeighborWelcomeAndName(layer->neighbor_->avatarParts,
+            hud->displayNeighborWelcomeAndName(layer->neighbor_->profile.avatarParts,
                                                social.loadedUserName());
         }
     }

@@ -231,8 +231,15 @@ void Quests::completeObjectiveIndex(const QuestObject& quest, int index) {
 }
 
 void Quests::moneyChanged(const GameState::MoneyChange& change) {
-    if (change.kind != GameState::MoneyChange::Kind::Purchase || !change.purchased) return;
-    updateQuestProgressWithActionObjectAndQuantity(kBought, change.purchased->objectId(), 1);
+    using Kind = GameState::MoneyChange::Kind;
+    if (change.kind == Kind::Purchase && change.purchased) {
+        updateQuestProgressWithActionObjectAndQuantity(kBought, change.purchased->objectId(), 1);
+    } else if (change.kind == Kind::OrderPlaced && change.ordered) {
+        updateQuestProgressWithActionObjectAndQuantity(kMerchPlaced, change.ordered->objectId(), 1);
+    } else if (change.kind == Kind::InvitationReceived) {
+        updateQuestProgressWithActionObjectAndQuantity(kInvitationReceived, change.invitationKind,
+                                                       1);
+    }
 }
 
 void Quests::skipQuest(const QuestObject& quest) {

@@ -93,7 +93,7 @@ void RewardItem::destroy() {
 void RewardItem::collectItem() {
     if (leaving_) return;
     if (GameStateBase::getDidFinishLoadState()) {
-        if (auto state = GameState::get()) state->collectedRewardItems.insert(itemId_);
+        if (auto state = GameState::get()) state->rewards.collectedRewardItems.insert(itemId_);
     }
     if (!UserDefaults::standard().boolForKey("rewardItemsMenuOpened")) {
         if (auto hud = HudLayer::existing()) {

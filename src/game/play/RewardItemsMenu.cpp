@@ -134,7 +134,7 @@ void RewardItemsMenu::loadScrollLayer() {
         prize->setTag(int(h));
         prize->setAnchorPoint(Point(0.5f, 0.5f));
         prize->setPosition(Point(323 * d, 47 * d));
-        if (state && group.canCollectReward(state->collectedRewardItems)) {
+        if (state && group.canCollectReward(state->rewards.collectedRewardItems)) {
             prize->runAction(RepeatForever::create(Sequence::create(
                 {ScaleTo::create(0.3f, 1.1f, 0.9f), ScaleTo::create(0.3f, 0.9f, 1.1f)})));
         }
@@ -150,7 +150,7 @@ void RewardItemsMenu::loadScrollLayer() {
             picture->setAnchorPoint(Point(0.5f, 0.5f));
             picture->setPosition(Point((50 + 80 * float(k)) * d, 47 * d));
             cell->addChild(picture, 1);
-            if (state && state->collectedRewardItems.count(id)) {
+            if (state && state->rewards.collectedRewardItems.count(id)) {
                 auto tick = art::picture("collection_tick.png");
                 tick->setPosition(Point(58 * d, 15 * d));
                 picture->addChild(tick);
@@ -210,13 +210,13 @@ void RewardItemsMenu::buyItem() {
     auto group = GameProfile::get().getRewardGroupForItem(selectedItem_);
     if (!state || !group) return;
     // A second "Yes" for a piece already held, or gems spent elsewhere meanwhile, buys nothing.
-    if (state->collectedRewardItems.count(selectedItem_)) return;
+    if (state->rewards.collectedRewardItems.count(selectedItem_)) return;
     if (state->playerGems() < group->priceGems()) {
         log("Collections: " + std::to_string(state->playerGems()) + " gems are too few for piece " +
             std::to_string(selectedItem_));
         return;
     }
-    state->collectedRewardItems.insert(selectedItem_);
+    state->rewards.collectedRewardItems.insert(selectedItem_);
     loadScrollLayer();
     state->setPlayerGems(state->playerGems() - group->priceGems());
 }

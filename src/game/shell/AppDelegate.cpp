@@ -275,7 +275,7 @@ void AppDelegate::continueResume() {
             RunLoop::main().callAfter(static_cast<double>(delay), [weak] {
                 if (auto self = weak.lock()) self->showInterstitalIfNeeded();
             });
-            if (auto state = player()) state->activeSessionTime = 0;
+            if (auto state = player()) state->gameCenter.activeSessionTime = 0;
         }
         if (auto hud = HudLayer::existing()) hud->checkNetworkStatus();
         social().checkForNeededHelpOrInvitations();

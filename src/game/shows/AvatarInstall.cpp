@@ -16,8 +16,8 @@ void installAvatar() {
     });
     HudScreens::add(ScreenKind::AvatarModel, [](const ScreenArgs&) -> std::shared_ptr<Node> {
         auto state = GameState::get();
-        if (!state || !state->avatarParts) return nullptr;
-        return AvatarModel::initWithAvatarPartsObjectAndClip(*state->avatarParts, false);
+        if (!state || !state->profile.avatarParts) return nullptr;
+        return AvatarModel::initWithAvatarPartsObjectAndClip(*state->profile.avatarParts, false);
     });
 }
 

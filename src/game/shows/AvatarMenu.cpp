@@ -95,8 +95,8 @@ std::shared_ptr<AvatarMenu> AvatarMenu::create() {
     menu->setIsTouchEnabled(true);
     menu->exitInProgress_ = false;
     auto state = GameState::get();
-    const auto saved =
-        state && state->avatarParts ? state->avatarParts : std::make_shared<AvatarPartsObject>();
+    const auto saved = state && state->profile.avatarParts ? state->profile.avatarParts
+                                                           : std::make_shared<AvatarPartsObject>();
     menu->tempAvatar_ = saved->copy();
     menu->model_ = AvatarModel::initWithAvatarPartsObjectAndClip(*saved, false);
     menu->savedPages_ = {0, 0, 0};
@@ -430,7 +430,7 @@ void AvatarMenu::changeAvatar() {
     // The guard comes first: a second Save, or a Save while the room slides away, must not
     // store, draw or count again.
     if (!beginExit()) return;
-    if (auto state = GameState::get()) state->avatarParts = tempAvatar_->copy();
+    if (auto state = GameState::get()) state->profile.avatarParts = tempAvatar_->copy();
     createAvatarThumb();
     if (auto* host = dynamic_cast<AvatarHost*>(getParent())) host->updateAvatar();
     Quests::updateQuestProgressWithActionObjectAndQuantity(Quests::kAvatarChanged, -1, 1);

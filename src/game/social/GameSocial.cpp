@@ -199,10 +199,11 @@ void GameSocial::sendFashionMessageWithTypeToUser(const std::string& message, in
     }
 }
 
-void GameSocial::sendSaveGameRcvGiftsMessages(const Data& gzippedSave) {
-    if (auto client = ServerCommunicator::get()) {
-        client->sendSaveGameRcvGiftsMessages(gzippedSave);
-    }
+void GameSocial::sendSaveGameRcvGiftsMessages(const GzippedSave& gzippedSave) {
+    // Without an account the client sends nothing: the save is not even made for it.
+    auto client = ServerCommunicator::get();
+    if (!client || username().empty()) return;
+    if (auto save = gzippedSave()) client->sendSaveGameRcvGiftsMessages(*save);
 }
 
 void GameSocial::sendSaveRcvGiftsMsgs() {

@@ -60,7 +60,7 @@ public:
     // The callers hand the value over as text: an item id or a count.
     void sendFashionMessageWithTypeToUser(const std::string& message, int type,
                                           const std::string& user) override;
-    void sendSaveGameRcvGiftsMessages(const Data& gzippedSave) override;
+    void sendSaveGameRcvGiftsMessages(const GzippedSave& gzippedSave) override;
     void sendSaveRcvGiftsMsgs() override;
 };
 

@@ -103,7 +103,7 @@ void ServerCommunicator::init() {
 
 std::string ServerCommunicator::storeName() {
     auto state = GameState::loaded();
-    return state && state->boutiqueName ? *state->boutiqueName : "";
+    return state && state->profile.boutiqueName ? *state->profile.boutiqueName : "";
 }
 
 int ServerCommunicator::playerLevel() {

@@ -111,7 +111,7 @@ void Customer::initWithTime(int lookId, float patience) {
     bool perfumes = false;
     if (auto state = GameState::get()) {
         level = state->playerLevel();
-        perfumes = state->perfumesUnlocked;
+        perfumes = state->unlocks.perfumesUnlocked;
     }
     if ((level > 19 || perfumes) && unitDraw() < 0.07) {
         typeLookingFor_ = 2;

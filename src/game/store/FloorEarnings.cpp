@@ -17,7 +17,7 @@ EarningsModel::Inputs FloorEarnings::inputs(const Level& level, double elapsed) 
     if (auto state = GameState::get()) {
         in.reputation = state->overallReputation();
         in.playerLevel = state->playerLevel();
-        in.perfumesUnlocked = state->perfumesUnlocked;
+        in.perfumesUnlocked = state->unlocks.perfumesUnlocked;
         in.saleBoost = state->saleBoost;
     }
     auto sellers = level.contents().getSellers();

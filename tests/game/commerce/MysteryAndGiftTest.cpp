@@ -35,13 +35,13 @@ protected:
         return defaults().integerForKey("numOfMysteryBoxesSize" + std::to_string(size));
     }
     static bool storageHolds(int id) {
-        for (const auto& item : GameState::get()->storage)
+        for (const auto& item : GameState::get()->inventory.storage)
             if (item->itemId() == id) return true;
         return false;
     }
     static int storageCount(int id) {
         int n = 0;
-        for (const auto& item : GameState::get()->storage) n += item->itemId() == id;
+        for (const auto& item : GameState::get()->inventory.storage) n += item->itemId() == id;
         return n;
     }
 };
@@ -68,7 +68,7 @@ TEST_F(MysteryAndGiftTest, ASizeIsSoldOutOnceEveryItemHasABoxAndComesBackAfterAD
     // one does not.
     defaults().setIntegerForKey(0, "numOfMysteryBoxesSize1");
     state->setPlayerGems(100);
-    state->storageCapacity = 100;
+    state->inventory.storageCapacity = 100;
     clearFloor();
     for (Point tile : {Point(3, 3), Point(5, 3), Point(3, 5)}) {
         layer->putNewItem(record(kBoxSize1));
@@ -195,9 +195,9 @@ TEST_F(MysteryAndGiftTest, TheBoxShopWithoutBoxesSaysSoAndBuyingStartsThePlacing
 
 TEST_F(MysteryAndGiftTest, AGiftLeavesTheFloorOnlyWithItsItemInStorage) {
     clearFloor();
-    state->storageCapacity = 100;
+    state->inventory.storageCapacity = 100;
     auto gift = placed(kSmallGift, Point(4, 6));
-    const auto before = state->storage.size();
+    const auto before = state->inventory.storage.size();
 
     // A catalogue that lost the package's gifts: nothing to give, the package stays and no
     // pop-up comes.
@@ -210,7 +210,7 @@ TEST_F(MysteryAndGiftTest, AGiftLeavesTheFloorOnlyWithItsItemInStorage) {
         LogCapture log;
         tapTile(Point(4, 6));
         EXPECT_EQ(gift->getParent(), level.get());
-        EXPECT_EQ(state->storage.size(), before);
+        EXPECT_EQ(state->inventory.storage.size(), before);
         EXPECT_TRUE(queued<GiftMenu>().empty());
         GameProfile::get().setItems(keep);
     }
@@ -219,13 +219,13 @@ TEST_F(MysteryAndGiftTest, AGiftLeavesTheFloorOnlyWithItsItemInStorage) {
     auto menus = queued<GiftMenu>();
     ASSERT_EQ(menus.size(), 1u);
     auto menu = menus[0];
-    EXPECT_EQ(state->storage.size(), before + 1);
+    EXPECT_EQ(state->inventory.storage.size(), before + 1);
     EXPECT_TRUE(storageHolds(menu->giftId()));
     EXPECT_EQ(GameProfile::get().getItemWithId(menu->giftId())->category(), "gifts");
     EXPECT_EQ(gift->getParent(), nullptr) << "the package went with its item received";
     // A second tap on the same place finds nothing to open.
     tapTile(Point(4, 6));
-    EXPECT_EQ(state->storage.size(), before + 1);
+    EXPECT_EQ(state->inventory.storage.size(), before + 1);
 }
 
 TEST_F(MysteryAndGiftTest, GiftCollectionsCountEachItemOncePerSize) {
@@ -275,7 +275,7 @@ TEST_F(MysteryAndGiftTest, GiftCollectionsCountEachItemOncePerSize) {
 TEST_F(MysteryAndGiftTest, BoxCountsAndCollectionsReachTheDiskOnlyWithTheSaveTheyTellOf) {
     clearFloor();
     state->setPlayerGems(100);
-    state->storageCapacity = 100;
+    state->inventory.storageCapacity = 100;
     ASSERT_TRUE(GameStateBase::saveState(*state));
     for (Point tile : {Point(3, 3), Point(5, 3)}) {
         layer->putNewItem(record(kBoxSize1));

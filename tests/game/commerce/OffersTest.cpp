@@ -64,7 +64,8 @@ protected:
     }
     // Storage with room for exactly `free` more items.
     void roomFor(int free) {
-        state->storageCapacity = static_cast<std::int32_t>(state->storage.size()) + free;
+        state->inventory.storageCapacity =
+            static_cast<std::int32_t>(state->inventory.storage.size()) + free;
     }
 };
 
@@ -341,11 +342,11 @@ TEST_F(Offers, OwedItemsAreOneRecordPerItemCountedDown) {
     EXPECT_EQ(OwedItems::unitsOwed(), 1 + 1 + 2);
 
     // Taking an item out of storage frees room: the next owed unit goes in.
-    const auto stored = state->storage.size();
+    const auto stored = state->inventory.storage.size();
     state->removeFromStorage(0);
     pump();
-    EXPECT_EQ(state->storage.size(), stored);
-    EXPECT_EQ(state->storage.back()->itemId(), 22020);
+    EXPECT_EQ(state->inventory.storage.size(), stored);
+    EXPECT_EQ(state->inventory.storage.back()->itemId(), 22020);
     EXPECT_EQ(OwedItems::unitsOwed(), 1 + 2);
 }
 
@@ -354,10 +355,10 @@ TEST_F(Offers, OwedItemsArriveAtTheNextStart) {
     for (int i = 0; i < 2; ++i) older.push_back(item(22020, 1));
     UserDefaults::standard().setObjectForKey(Value(older), OwedItems::kKey);
     roomFor(5);
-    const auto stored = state->storage.size();
+    const auto stored = state->inventory.storage.size();
     // The play scene's first one-second check after start.
     GameServices::get().commerce().checkForExpiredOffers();
-    EXPECT_EQ(state->storage.size(), stored + 2);
+    EXPECT_EQ(state->inventory.storage.size(), stored + 2);
     EXPECT_TRUE(UserDefaults::standard().objectForKey(OwedItems::kKey).isNull());
 }
 

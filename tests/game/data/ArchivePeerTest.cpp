@@ -21,11 +21,11 @@ TEST_F(SavePeer, PythonReadsOurSaveWithItsKeysInOrder) {
     auto state = GameState::get();
     state->stores[0]->buy();
     state->addToStorage(20001);
-    state->boutiqueName = "Chez Nous";
+    state->profile.boutiqueName = "Chez Nous";
     state->setPlayerMoney(31337);
     // The avatar's fields reach plistlib under their keys, a 0 and an odd spelling among them.
-    state->avatarParts->setArmTattoId(16230);
-    state->avatarParts->setEyesId(0);
+    state->profile.avatarParts->setArmTattoId(16230);
+    state->profile.avatarParts->setEyesId(0);
     ASSERT_TRUE(GameStateBase::saveState(*state));
     std::string output;
     ASSERT_EQ(runPeer("save_peer.py",
@@ -54,19 +54,19 @@ TEST_F(SavePeer, WeReadPythonsSave) {
     EXPECT_EQ(state->playerLevel(), 12);
     EXPECT_EQ(state->playerMoney(), 123456);
     EXPECT_EQ(state->playerGems(), 77);
-    EXPECT_EQ(state->boutiqueName, std::optional<std::string>("Chez Python"));
+    EXPECT_EQ(state->profile.boutiqueName, std::optional<std::string>("Chez Python"));
     EXPECT_EQ(state->questBook.activeQuests,
               (std::map<int, int>{{0, 5}, {1, -1}, {2, 40}, {3, -1}}));
-    EXPECT_EQ(state->usedFBItems, std::set<int>{20005});
-    EXPECT_EQ(state->avatarParts->hatId(), 16200);
-    EXPECT_EQ(state->avatarParts->topId(), 0);
-    ASSERT_EQ(state->storage.size(), 1u);
-    EXPECT_EQ(state->storage[0]->currentStoreType(), 1);
+    EXPECT_EQ(state->unlocks.usedFBItems, std::set<int>{20005});
+    EXPECT_EQ(state->profile.avatarParts->hatId(), 16200);
+    EXPECT_EQ(state->profile.avatarParts->topId(), 0);
+    ASSERT_EQ(state->inventory.storage.size(), 1u);
+    EXPECT_EQ(state->inventory.storage[0]->currentStoreType(), 1);
     ASSERT_TRUE(state->stores[1]->isBought());
     EXPECT_EQ(state->stores[1]->levelFloors().size(), 4u);
     EXPECT_EQ(state->stores[1]->name(), "Park Store");
     EXPECT_NEAR(state->saleBoost, 0.1f, 1e-6);  // two desks of 0.05
-    EXPECT_EQ(state->orders[0]->merchId(), 10051);
+    EXPECT_EQ(state->inventory.orders[0]->merchId(), 10051);
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ TEST_F(PlayerStateForCatalogue, AnswersFromTheLoadedState) {
 
     auto state = GameState::get();
     state->setPlayerLevel(9);
-    state->usedFBItems = {20005};
-    state->collectedRewardGroups = {3};
+    state->unlocks.usedFBItems = {20005};
+    state->rewards.collectedRewardGroups = {3};
     state->addToStorage(20001);
     state->stores[1]->buy();
     EXPECT_EQ(environment.playerLevel(), 9);

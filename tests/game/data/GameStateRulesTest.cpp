@@ -15,10 +15,6 @@ MerchandiseObject merch(int id, int salePrice, int xp) {
     return MerchandiseObject(Value(d));
 }
 
-bool has(const std::vector<std::string>& list, const std::string& id) {
-    return std::find(list.begin(), list.end(), id) != list.end();
-}
-
 using GameStateRules = StateTest;
 
 TEST_F(GameStateRules, NewGameStartsWithTheStartingValues) {
@@ -27,9 +23,9 @@ TEST_F(GameStateRules, NewGameStartsWithTheStartingValues) {
     EXPECT_EQ(s.playerGems(), 20);
     EXPECT_EQ(s.playerLevel(), 1);
     EXPECT_EQ(s.playerXp(), 0);
-    EXPECT_EQ(s.repo, 100);
-    EXPECT_EQ(s.storageCapacity, 100);
-    EXPECT_EQ(s.availableOrderSlots, 4);
+    EXPECT_EQ(s.reputation.repo, 100);
+    EXPECT_EQ(s.inventory.storageCapacity, 100);
+    EXPECT_EQ(s.inventory.availableOrderSlots, 4);
     EXPECT_FALSE(s.gameIsLoaded);
     EXPECT_TRUE(s.questBook.hasNewQuest);
     ASSERT_EQ(s.stores.size(), 4u);
@@ -46,14 +42,14 @@ TEST_F(GameStateRules, NewGameStartsWithTheStartingValues) {
         EXPECT_FALSE(store.isBought());
         EXPECT_TRUE(store.levelFloors().empty());
     }
-    ASSERT_EQ(s.orders.size(), 2u);
-    EXPECT_EQ(s.orders[0]->merchId(), 10013);
-    EXPECT_EQ(s.orders[1]->merchId(), 10010);
-    EXPECT_EQ(s.orders[0]->timeOfOrder(), static_cast<int>(kStart) - 3600);
+    ASSERT_EQ(s.inventory.orders.size(), 2u);
+    EXPECT_EQ(s.inventory.orders[0]->merchId(), 10013);
+    EXPECT_EQ(s.inventory.orders[1]->merchId(), 10010);
+    EXPECT_EQ(s.inventory.orders[0]->timeOfOrder(), static_cast<int>(kStart) - 3600);
     EXPECT_EQ(s.questBook.activeQuests, (std::map<int, int>{{0, -1}, {1, -1}, {2, -1}, {3, -1}}));
     EXPECT_EQ(s.questBook.questProgressArray.size(), 4u);
     EXPECT_EQ(s.questBook.questsActivity.size(), 4u);
-    EXPECT_EQ(*s.avatarParts, AvatarPartsObject());
+    EXPECT_EQ(*s.profile.avatarParts, AvatarPartsObject());
     EXPECT_EQ(s.menuMemory.communityActiveTab, 1000);
     EXPECT_EQ(s.description(), "level=1, xp=0, money=30000");
 }
@@ -213,9 +209,9 @@ TEST_F(GameStateRules, EachMoveOfTheReputationIsAnnounced) {
         SCOPED_TRACE(c.what);
         GameState s;
         s.setPlayerLevel(c.level);
-        s.repo = c.repo;
+        s.reputation.repo = c.repo;
         s.communityReputation();  // opens the likes' window now
-        s.likesRepoPer10DayInterval = c.likes;
+        s.reputation.likesRepoPer10DayInterval = c.likes;
         hooks->moneyChanges.clear();
         c.change(s);
         std::vector<GameState::MoneyChange> heard;
@@ -244,9 +240,15 @@ TEST_F(GameStateRules, PlacingAnOrderGrantsTheLargerHalf) {
     GameState s;
     s.placeOrder(merch(10051, 0, 5));
     EXPECT_EQ(s.playerXp(), 3);
-    s.placeOrder(merch(10051, 0, 4));
+    const MerchandiseObject ordered = merch(10051, 0, 4);
+    s.placeOrder(ordered);
     EXPECT_EQ(s.playerXp(), 5);
-    EXPECT_EQ(hooks->questProgress.back(), std::make_tuple(3, 10051, 1));
+    // Announced for the quests above, after the experience it earned.
+    ASSERT_GE(hooks->moneyChanges.size(), 2u);
+    EXPECT_EQ(hooks->moneyChanges.back().kind, GameState::MoneyChange::Kind::OrderPlaced);
+    EXPECT_EQ(hooks->moneyChanges.back().ordered, &ordered);
+    EXPECT_EQ(hooks->moneyChanges.end()[-2].kind, GameState::MoneyChange::Kind::Experience);
+    EXPECT_TRUE(hooks->questProgress.empty());
 }
 
 TEST_F(GameStateRules, PurchasePaysTheOfferPriceAndAnnouncesItOnce) {
@@ -297,7 +299,19 @@ TEST_F(GameStateRules, APurchaseNeverPaysThePlayer) {
     EXPECT_EQ(s.playerGems(), 18);
 }
 
-TEST_F(GameStateRules, StorePurchasesUnlockByCount) {
+// A store or floor bought is announced with what the player's stores hold once it is; the
+// achievements and the quests above judge it (the player data asks nothing of them).
+std::vector<GameState::MoneyChange> bought(const std::vector<GameState::MoneyChange>& changes) {
+    std::vector<GameState::MoneyChange> out;
+    for (const auto& change : changes) {
+        if (change.kind == GameState::MoneyChange::Kind::StoreBought ||
+            change.kind == GameState::MoneyChange::Kind::FloorBought)
+            out.push_back(change);
+    }
+    return out;
+}
+
+TEST_F(GameStateRules, StorePurchasesPayAndAnnounceHowManyStoresAreBought) {
     GameState s;
     s.stores[0]->buy();
     s.stores[1]->buy();
@@ -308,11 +322,19 @@ TEST_F(GameStateRules, StorePurchasesUnlockByCount) {
     EXPECT_EQ(s.playerGems(), 20 - 50);
     s.stores[3]->buy();
     s.purchaseStore(*s.stores[3]);
-    EXPECT_EQ(hooks->achievements,
-              (std::vector<std::string>{"FASHION_4", "FASHION_5", "FASHION_6"}));
+    const auto announced = bought(hooks->moneyChanges);
+    ASSERT_EQ(announced.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(announced[i].kind, GameState::MoneyChange::Kind::StoreBought);
+        EXPECT_EQ(announced[i].store, s.stores[i + 1].get());
+        EXPECT_EQ(announced[i].storesBought, i + 2);
+    }
+    EXPECT_TRUE(hooks->achievements.empty());
+    EXPECT_TRUE(hooks->questProgress.empty());
 }
 
 TEST_F(GameStateRules, FloorPurchasesPayAndJudgeAgainstOtherStores) {
+    using Kind = GameState::MoneyChange::Kind;
     GameState s;
     s.stores[0]->buy();
     s.stores[1]->buy();
@@ -321,40 +343,55 @@ TEST_F(GameStateRules, FloorPurchasesPayAndJudgeAgainstOtherStores) {
     s.purchaseFloorInStore(1, *s.stores[0]);
     EXPECT_EQ(s.playerMoney(), 30000 - 60000);
     EXPECT_EQ(s.playerXp(), 60);
-    EXPECT_FALSE(has(hooks->achievements, "FASHION_43"));  // the park store has floor 1 already
+    auto announced = bought(hooks->moneyChanges);
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced[0].kind, Kind::FloorBought);
+    EXPECT_EQ(announced[0].store, s.stores[0].get());
+    EXPECT_EQ(announced[0].floor, 1);
+    EXPECT_FALSE(announced[0].highestFloorYet);  // the park store has floor 1 already
+    EXPECT_FALSE(announced[0].everyFloorOpen);
 
     s.stores[0]->levelFloors()[2]->unlock();
     s.purchaseFloorInStore(2, *s.stores[0]);
     EXPECT_EQ(s.playerGems(), 20 - 15);
-    EXPECT_TRUE(has(hooks->achievements, "FASHION_7"));
-    EXPECT_FALSE(has(hooks->achievements, "FASHION_41"));
+    announced = bought(hooks->moneyChanges);
+    ASSERT_EQ(announced.size(), 2u);
+    EXPECT_TRUE(announced[1].highestFloorYet);
+    EXPECT_FALSE(announced[1].everyFloorOpen);
 
     GameState all;
     for (auto& store : all.stores) {
         store->buy();
         for (auto& f : store->levelFloors()) f->unlock();
     }
-    hooks->achievements.clear();
+    hooks->moneyChanges.clear();
     all.purchaseFloorInStore(3, *all.stores[0]);
-    EXPECT_EQ(hooks->achievements, std::vector<std::string>{"FASHION_41"});
-    EXPECT_EQ(hooks->questProgress.back(), std::make_tuple(6, 17, 1));
+    announced = bought(hooks->moneyChanges);
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_TRUE(announced[0].everyFloorOpen);
+    EXPECT_FALSE(announced[0].highestFloorYet);
+    EXPECT_EQ(announced[0].storesBought, 4);
+    // Announced before the store's reputation is worked out anew.
+    EXPECT_EQ(hooks->moneyChanges.back().kind, Kind::StoreReputation);
+    EXPECT_TRUE(hooks->achievements.empty());
+    EXPECT_TRUE(hooks->questProgress.empty());
 }
 
 TEST_F(GameStateRules, CustomerReputationMovesFromLevelFive) {
     GameState s;
-    s.repo = 99;
+    s.reputation.repo = 99;
     s.setPlayerLevel(4);
     s.raiseRepo();
-    EXPECT_EQ(s.repo, 99);
+    EXPECT_EQ(s.reputation.repo, 99);
     s.setPlayerLevel(5);
     s.raiseRepo();
-    EXPECT_EQ(s.repo, 100);
+    EXPECT_EQ(s.reputation.repo, 100);
     s.raiseRepo();
-    EXPECT_EQ(s.repo, 100);
-    s.repo = 0;
+    EXPECT_EQ(s.reputation.repo, 100);
+    s.reputation.repo = 0;
     s.dropRepo();
-    EXPECT_EQ(s.repo, 0);
-    s.repo = 51;
+    EXPECT_EQ(s.reputation.repo, 0);
+    s.reputation.repo = 51;
     EXPECT_EQ(s.customerReputation(), 26);
 }
 
@@ -394,25 +431,25 @@ TEST_F(GameStateRules, StoreReputationMeasuresTheFurnishing) {
     floor->setMap(10, 10, tiles, std::vector<int>(20, 45020));
     s.refreshStoreReputation();
     EXPECT_EQ(s.storeReputation(), 0);  // 9800 / 4000 = 2 < 10
-    s.repo = 100;
+    s.reputation.repo = 100;
     EXPECT_EQ(s.overallReputation(), 50);
 }
 
 TEST_F(GameStateRules, StorageKeepsTheShownStoreAndItsCapacity) {
     GameState s;
-    s.storageCapacity = 2;
+    s.inventory.storageCapacity = 2;
     hooks->storeType = 2;
     ASSERT_TRUE(s.canAddToStorage());
     s.addToStorage(20000);
     s.addToStorageFront(20001);
     EXPECT_FALSE(s.canAddToStorage());
-    ASSERT_EQ(s.storage.size(), 2u);
-    EXPECT_EQ(s.storage[0]->itemId(), 20001);
-    EXPECT_EQ(s.storage[1]->currentStoreType(), 2);
+    ASSERT_EQ(s.inventory.storage.size(), 2u);
+    EXPECT_EQ(s.inventory.storage[0]->itemId(), 20001);
+    EXPECT_EQ(s.inventory.storage[1]->currentStoreType(), 2);
     s.removeFromStorage(0);
     s.removeFromStorage(5);
-    ASSERT_EQ(s.storage.size(), 1u);
-    EXPECT_EQ(s.storage[0]->itemId(), 20000);
+    ASSERT_EQ(s.inventory.storage.size(), 1u);
+    EXPECT_EQ(s.inventory.storage[0]->itemId(), 20000);
 }
 
 TEST_F(GameStateRules, UnlocksMarkTheCatalogue) {
@@ -422,7 +459,7 @@ TEST_F(GameStateRules, UnlocksMarkTheCatalogue) {
     auto tile = profile.getTileWithId(40002);
     ASSERT_TRUE(merchRecord && tile);
     s.unlockMerch(*merchRecord);
-    s.unlockedItems = {40002, 999999};
+    s.unlocks.unlockedItems = {40002, 999999};
     profile.init();  // a rebuilt catalogue forgets run-time flags
     s.loadUnlockedMerchAndItems();
     EXPECT_TRUE(profile.getMerchandiseWithId(10051)->unlocked());

@@ -146,7 +146,12 @@ TEST_F(Pacing, InvitationsCountPerKind) {
     s.receivedInvitationWithId(3);
     EXPECT_EQ(s.numInvitationsWithId(3), 2);
     EXPECT_EQ(s.numInvitationsWithId(4), 0);
-    EXPECT_EQ(hooks->questProgress.back(), std::make_tuple(17, 3, 1));
+    // Each one announced for the quests above.
+    const auto& last = hooks->moneyChanges.back();
+    EXPECT_EQ(last.kind, GameState::MoneyChange::Kind::InvitationReceived);
+    EXPECT_EQ(last.invitationKind, 3);
+    EXPECT_EQ(last.after, 2);
+    EXPECT_TRUE(hooks->questProgress.empty());
 }
 
 TEST_F(Pacing, ItemBoughtAfterAPurchaseClearsTheTypeOnlyForOneAndTwo) {

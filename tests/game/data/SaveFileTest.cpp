@@ -230,7 +230,7 @@ TEST_F(SaveFiles, AStorageNamingTooManyItemsLeavesTheHonestSlot) {
         GameState crafted;
         crafted.setPlayerMoney(5);
         crafted.lastSaveTimestamp = 5000;  // newer than the honest one
-        crafted.storage = std::move(storage);
+        crafted.inventory.storage = std::move(storage);
         return GameStateBase::archive(crafted);
     };
     std::vector<std::shared_ptr<StorageItem>> distinct;
@@ -266,10 +266,10 @@ TEST_F(SaveFiles, AStorageNamingTooManyItemsLeavesTheHonestSlot) {
     // At the bound, a storage loads whole.
     distinct.pop_back();
     auto full = GameState::get();
-    full->storage = distinct;
+    full->inventory.storage = distinct;
     saveWithCoins(779);
     GameStateBase::purge();
-    EXPECT_EQ(GameState::get()->storage.size(), std::size_t(GameState::kMaxStorageItems));
+    EXPECT_EQ(GameState::get()->inventory.storage.size(), std::size_t(GameState::kMaxStorageItems));
 }
 
 // A start without a save that loads is a new game, told as one: a first start is no error,
@@ -323,7 +323,7 @@ TEST_F(SaveFiles, SharedBranchesAreWrittenOnceNotUnfolded) {
     Value chain = Value(Array{Value("leaf")});
     for (int level = 0; level < 40; ++level) chain = Value(Array{chain, chain});
     GameState hostile;
-    hostile.achievements = chain.asArray();
+    hostile.gameCenter.achievements = chain.asArray();
     const Data archive = GameStateBase::archive(hostile);
     ASSERT_FALSE(archive.empty());
     EXPECT_LT(archive.size(), 64u * 1024);
@@ -337,7 +337,7 @@ TEST_F(SaveFiles, SharedBranchesAreWrittenOnceNotUnfolded) {
     }
     ASSERT_EQ(hooks->uploads.size(), 1u);
     GameStateBase::purge();
-    Value walk = Value(GameState::get()->achievements);
+    Value walk = Value(GameState::get()->gameCenter.achievements);
     for (int level = 0; level < 40; ++level) {
         ASSERT_EQ(walk.size(), 2u);
         walk = Value(walk[1]);
@@ -414,30 +414,30 @@ TEST_F(SaveFiles, ARichStateRoundTrips) {
     objects.push_back({Kind::Machine, 31000, {}, true, kStart + 500});
     floor->setObjects(objects);
     floor->unlock();
-    state->boutiqueName = "Caf\u00e9 Chic";
+    state->profile.boutiqueName = "Caf\u00e9 Chic";
     state->setPlayerLevel(14);
     state->setPlayerXp(3400);
     state->setPlayerGems(-3);
-    state->repo = 73;
-    state->storageCapacity = 130;
-    state->availableOrderSlots = 6;
+    state->reputation.repo = 73;
+    state->inventory.storageCapacity = 130;
+    state->inventory.availableOrderSlots = 6;
     state->questBook.numFinishedQuests = 11;
     state->addToStorage(20005);
-    state->unlocked = {3, 4};
-    state->unlockedMerch = {10051};
-    state->unlockedItems = {20001, 40002};
+    state->unlocks.unlocked = {3, 4};
+    state->unlocks.unlockedMerch = {10051};
+    state->unlocks.unlockedItems = {20001, 40002};
     state->questBook.completedQuests = {1, 7};
     state->questBook.activeQuests = {{0, 12}, {1, -1}, {2, 30}, {3, -1}};
     state->questBook.questProgressArray[1].set("7", Value(Array{true, false}));
     state->questBook.areQuestsViewed.set("2", true);
-    state->achievementsCounters.set("1", 9);
-    state->usedFBItems = {20005, 20006};
-    state->collectedRewardItems = {5};
-    state->collectedRewardGroups = {1, 2};
-    state->avatarParts->setHatId(16200);
-    state->avatarParts->setEyesId(0);
-    state->hideGemsBuyDisableAdsLbl = true;
-    state->numOfFreeWheelSpins = 3;
+    state->gameCenter.achievementsCounters.set("1", 9);
+    state->unlocks.usedFBItems = {20005, 20006};
+    state->rewards.collectedRewardItems = {5};
+    state->rewards.collectedRewardGroups = {1, 2};
+    state->profile.avatarParts->setHatId(16200);
+    state->profile.avatarParts->setEyesId(0);
+    state->offerPacing.hideGemsBuyDisableAdsLbl = true;
+    state->rewards.numOfFreeWheelSpins = 3;
     state->offerPacing.lastLocalSpecialOffer = kStart - 100;
     state->offerPacing.salePopupPeriod = kStart - 50.5;
     state->setNumOfDisplayedSalePopups(2);
@@ -453,30 +453,30 @@ TEST_F(SaveFiles, ARichStateRoundTrips) {
     GameState::setCurrentItemPK(0);
     auto loaded = GameState::get();
     EXPECT_EQ(GameState::currentItemPK(), 500);
-    EXPECT_EQ(loaded->boutiqueName, std::optional<std::string>("Caf\u00e9 Chic"));
+    EXPECT_EQ(loaded->profile.boutiqueName, std::optional<std::string>("Caf\u00e9 Chic"));
     EXPECT_EQ(loaded->playerLevel(), 14);
     EXPECT_EQ(loaded->playerXp(), 3400);
     EXPECT_EQ(loaded->playerGems(), 0);  // a currency is never negative once loaded
-    EXPECT_EQ(loaded->repo, 73);
-    EXPECT_EQ(loaded->storageCapacity, 130);
-    EXPECT_EQ(loaded->availableOrderSlots, 6);
+    EXPECT_EQ(loaded->reputation.repo, 73);
+    EXPECT_EQ(loaded->inventory.storageCapacity, 130);
+    EXPECT_EQ(loaded->inventory.availableOrderSlots, 6);
     EXPECT_EQ(loaded->questBook.numFinishedQuests, 11);
-    ASSERT_EQ(loaded->storage.size(), 1u);
-    EXPECT_EQ(loaded->storage[0]->itemId(), 20005);
-    EXPECT_EQ(loaded->unlocked, (std::vector<int>{3, 4}));
-    EXPECT_EQ(loaded->unlockedItems, (std::vector<int>{20001, 40002}));
+    ASSERT_EQ(loaded->inventory.storage.size(), 1u);
+    EXPECT_EQ(loaded->inventory.storage[0]->itemId(), 20005);
+    EXPECT_EQ(loaded->unlocks.unlocked, (std::vector<int>{3, 4}));
+    EXPECT_EQ(loaded->unlocks.unlockedItems, (std::vector<int>{20001, 40002}));
     EXPECT_EQ(loaded->questBook.completedQuests, (std::vector<int>{1, 7}));
     EXPECT_EQ(loaded->questBook.activeQuests, state->questBook.activeQuests);
     EXPECT_EQ(loaded->questBook.questProgressArray, state->questBook.questProgressArray);
     EXPECT_EQ(loaded->questBook.areQuestsViewed, state->questBook.areQuestsViewed);
-    EXPECT_EQ(loaded->achievementsCounters, state->achievementsCounters);
-    EXPECT_EQ(loaded->usedFBItems, state->usedFBItems);
-    EXPECT_EQ(loaded->collectedRewardItems, state->collectedRewardItems);
-    EXPECT_EQ(loaded->collectedRewardGroups, state->collectedRewardGroups);
-    EXPECT_EQ(*loaded->avatarParts, *state->avatarParts);
-    EXPECT_TRUE(loaded->hideGemsBuyDisableAdsLbl);
-    EXPECT_FALSE(loaded->hideCoinsBuyDisableAdsLbl);
-    EXPECT_EQ(loaded->numOfFreeWheelSpins, 3);
+    EXPECT_EQ(loaded->gameCenter.achievementsCounters, state->gameCenter.achievementsCounters);
+    EXPECT_EQ(loaded->unlocks.usedFBItems, state->unlocks.usedFBItems);
+    EXPECT_EQ(loaded->rewards.collectedRewardItems, state->rewards.collectedRewardItems);
+    EXPECT_EQ(loaded->rewards.collectedRewardGroups, state->rewards.collectedRewardGroups);
+    EXPECT_EQ(*loaded->profile.avatarParts, *state->profile.avatarParts);
+    EXPECT_TRUE(loaded->offerPacing.hideGemsBuyDisableAdsLbl);
+    EXPECT_FALSE(loaded->offerPacing.hideCoinsBuyDisableAdsLbl);
+    EXPECT_EQ(loaded->rewards.numOfFreeWheelSpins, 3);
     EXPECT_EQ(loaded->offerPacing.lastLocalSpecialOffer, state->offerPacing.lastLocalSpecialOffer);
     EXPECT_EQ(loaded->offerPacing.salePopupPeriod, state->offerPacing.salePopupPeriod);
     EXPECT_EQ(loaded->numOfDisplayedSalePopups(), 2);
@@ -484,8 +484,9 @@ TEST_F(SaveFiles, ARichStateRoundTrips) {
     EXPECT_EQ(loaded->crossPromotion.activeCrossPromotionID, 8);
     EXPECT_TRUE(loaded->storedConnectedWithFB());
     EXPECT_EQ(loaded->menuMemory.functionalItemsMenuTab, 1);
-    EXPECT_EQ(loaded->orders.size(), 2u);
-    EXPECT_EQ(loaded->orders[0]->timeOfOrder(), state->orders[0]->timeOfOrder());
+    EXPECT_EQ(loaded->inventory.orders.size(), 2u);
+    EXPECT_EQ(loaded->inventory.orders[0]->timeOfOrder(),
+              state->inventory.orders[0]->timeOfOrder());
 
     ASSERT_TRUE(loaded->stores[1]->isBought());
     const auto& floors = loaded->stores[1]->levelFloors();
@@ -632,8 +633,8 @@ TEST_F(SaveFiles, ThePlatformsAchievementRecordsLoadAndAreKept) {
     auto loaded = GameState::get();
     EXPECT_TRUE(loaded->gameIsLoaded);
     EXPECT_EQ(loaded->playerMoney(), 4321);
-    ASSERT_EQ(loaded->achievements.size(), 1u);
-    const Value& kept = loaded->achievements[0];
+    ASSERT_EQ(loaded->gameCenter.achievements.size(), 1u);
+    const Value& kept = loaded->gameCenter.achievements[0];
     EXPECT_EQ(kept["$classname"].asString(), "GKAchievement");
     EXPECT_EQ(kept["identifier"].asString(), "FASHION_2");
     EXPECT_EQ(kept["internal"]["percentComplete"].asDouble(), 100.0);
@@ -642,7 +643,7 @@ TEST_F(SaveFiles, ThePlatformsAchievementRecordsLoadAndAreKept) {
     // Saved again, the records travel along and the save loads once more.
     ASSERT_TRUE(GameStateBase::saveState(*loaded));
     GameStateBase::purge();
-    EXPECT_EQ(GameState::get()->achievements, loaded->achievements);
+    EXPECT_EQ(GameState::get()->gameCenter.achievements, loaded->gameCenter.achievements);
     EXPECT_EQ(GameState::get()->playerMoney(), 4321);
 }
 
@@ -691,7 +692,7 @@ protected:
     // A neighbour with one bought store whose ground floor uses the given tile, wall and item.
     Data neighbourSave(int tile, int wall, int item, std::optional<int> contained = {}) {
         GameState neighbour;
-        neighbour.boutiqueName = "Next door";
+        neighbour.profile.boutiqueName = "Next door";
         neighbour.stores[0]->buy();
         auto floor =
             std::dynamic_pointer_cast<PlaceholderFloor>(neighbour.stores[0]->levelFloors()[0]);
@@ -779,13 +780,15 @@ TEST_F(SaveFiles, HostileValuesAreBroughtIntoRangeOnLoadAndASaleCannotOverflow) 
         {"playerLevel", 5000, level, GameState::kMaxLevel},
         {"playerLevel", -3, level, 1},
         {"playerXp", -100, xp, 0},
-        {"reputation", -1, [](const GameState& s) { return s.repo; }, 0},
-        {"storageCapacity", -40, [](const GameState& s) { return s.storageCapacity; }, 0},
-        {"storageCapacity", 2147483647, [](const GameState& s) { return s.storageCapacity; },
+        {"reputation", -1, [](const GameState& s) { return s.reputation.repo; }, 0},
+        {"storageCapacity", -40, [](const GameState& s) { return s.inventory.storageCapacity; }, 0},
+        {"storageCapacity", 2147483647,
+         [](const GameState& s) { return s.inventory.storageCapacity; },
          GameState::kMaxStorageItems},
-        {"availableSlots", 2147483647, [](const GameState& s) { return s.availableOrderSlots; },
-         SaveRange::kMaxCount},
-        {"numOfFreeWheelSpins", -2, [](const GameState& s) { return s.numOfFreeWheelSpins; }, 0},
+        {"availableSlots", 2147483647,
+         [](const GameState& s) { return s.inventory.availableOrderSlots; }, SaveRange::kMaxCount},
+        {"numOfFreeWheelSpins", -2,
+         [](const GameState& s) { return s.rewards.numOfFreeWheelSpins; }, 0},
     };
     auto state = GameState::get();
     state->setPlayerLevel(12);

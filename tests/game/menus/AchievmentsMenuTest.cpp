@@ -59,7 +59,7 @@ TEST_F(AchievmentsMenuTest, OfflineTheButtonClosesThePopUpAndTheHudSaysWhy) {
 TEST_F(AchievmentsMenuTest, SignedOutTheButtonSignsInAndTheOpenSessionPostsTheAchievement) {
     auto menu = unlockAndShow("FASHION_13");
     ASSERT_NE(menu, nullptr);
-    const int before = static_cast<int>(state->achievementsCounters.getInt("3", 0));
+    const int before = static_cast<int>(state->gameCenter.achievementsCounters.getInt("3", 0));
 
     tapButton(*menu->getFacebookButton());
     EXPECT_EQ(calls->withPrefix("facebook."),
@@ -73,7 +73,7 @@ TEST_F(AchievmentsMenuTest, SignedOutTheButtonSignsInAndTheOpenSessionPostsTheAc
     EXPECT_EQ(post.at("type").asString(), "link");
     EXPECT_EQ(post.at("link").asString(), FacebookFeed::kGamePageLink);
     EXPECT_EQ(post.at("description").asString(), "I have completed achievement Fashion Mania");
-    EXPECT_EQ(state->achievementsCounters.getInt("3", 0), before + 1);
+    EXPECT_EQ(state->gameCenter.achievementsCounters.getInt("3", 0), before + 1);
     EXPECT_TRUE(state->storedConnectedWithFB());
     advance(1.0f);
     EXPECT_EQ(hud->getActivePopUp(), nullptr);

@@ -154,6 +154,9 @@ TEST_F(CityMenuTest, BuyTheParkSwitchToItAndBackThroughTheStoreView) {
     menus::install();
     GameServices::get().setStoreView(recorder);
     GameServices::get().setProgression(recorder);
+    // A quest that counts a store bought, as the play part's quests hear of it.
+    GameProfile::get().setQuests({questOf({11, 0, {{6, 25}}})});
+    state->questBook = QuestBook();
     auto hud = HudLayer::get();
     hud->showCityMenu();
     Director::get().step(0);
@@ -172,9 +175,7 @@ TEST_F(CityMenuTest, BuyTheParkSwitchToItAndBackThroughTheStoreView) {
     EXPECT_EQ(park->levelFloors().size(), 4u);
     EXPECT_EQ(coins(), 50000);
     EXPECT_EQ(map->storeItem(1)->getChildByTag(CityMenu::kRibbonTag), nullptr);
-    EXPECT_NE(
-        std::find(recorder->quests.begin(), recorder->quests.end(), std::make_tuple(6, 25, 1)),
-        recorder->quests.end());
+    EXPECT_EQ(Quests::objectiveCount(*state, 0, 0), 1);
     EXPECT_EQ(map->getParent(), HudLayer::get().get());
 
     // Choosing it switches the store view and closes the map; the friends hint follows 2 s on.

@@ -77,11 +77,11 @@ protected:
 
     // The achievement counters, which the play part's achievements keep in the player state:
     // those counted since the mark, each as often as it was counted.
-    void markCounters() { countersMark = state->achievementsCounters; }
+    void markCounters() { countersMark = state->gameCenter.achievementsCounters; }
     std::vector<int> countedCounters() const {
         std::vector<int> counted;
-        if (!state->achievementsCounters.isDictionary()) return counted;
-        for (const auto& [key, value] : state->achievementsCounters.asDictionary()) {
+        if (!state->gameCenter.achievementsCounters.isDictionary()) return counted;
+        for (const auto& [key, value] : state->gameCenter.achievementsCounters.asDictionary()) {
             const auto before = countersMark.isDictionary() ? countersMark.getInt(key, 0) : 0;
             for (auto n = before; n < value.asInt(); ++n) counted.push_back(std::stoi(key));
         }

@@ -149,12 +149,12 @@ TEST_F(NewLevelMenuTest, ThePostCarriesTheLevelAndAFailureStaysInThePopUp) {
     EXPECT_EQ(boxTitleOn(*menu), "Facebook problem");
     advance(1.0f);
     EXPECT_EQ(hud->getActivePopUp(), menu);
-    EXPECT_EQ(state->achievementsCounters.getInt("3", 0), 0);
+    EXPECT_EQ(state->gameCenter.achievementsCounters.getInt("3", 0), 0);
 
     // The box covers the button now; the player tries again from under it.
     facebook->feedError.clear();
     menu->publishOnFacebook();
-    EXPECT_EQ(state->achievementsCounters.getInt("3", 0), 1);
+    EXPECT_EQ(state->gameCenter.achievementsCounters.getInt("3", 0), 1);
     advance(1.0f);
     EXPECT_EQ(hud->getActivePopUp(), nullptr);
 }
@@ -173,7 +173,7 @@ TEST_F(NewLevelMenuTest, AClosedSessionOrARefusedPermissionOnlyTakesTheSpinnerAw
         EXPECT_EQ(hud->getActivePopUp(), menu);
     }
     EXPECT_TRUE(calls->withPrefix("facebook.").empty());
-    EXPECT_EQ(state->achievementsCounters.getInt("3", 0), 0);
+    EXPECT_EQ(state->gameCenter.achievementsCounters.getInt("3", 0), 0);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ protected:
 
 TEST_F(ProfileMenuTest, ANameUpTo120PointsIsTakenTheNextCharacterIsStrippedAndDoneCountsOnce) {
     ASSERT_EQ(textWidthInPoints(kWidest, ProfileMenu::kNameFont, ProfileMenu::kNameFontSize), 120);
-    state->boutiqueName = "Old";
+    state->profile.boutiqueName = "Old";
     auto menu = openProfile();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->boutiqueNameLabel()->getString(), "Old");
@@ -76,10 +76,10 @@ TEST_F(ProfileMenuTest, ANameUpTo120PointsIsTakenTheNextCharacterIsStrippedAndDo
     EXPECT_TRUE(keyboard->keyboardUp());
     for (int i = 0; i < 3; ++i) keyboard->deleteBackward();
     keyboard->insertText(kWidest);
-    EXPECT_EQ(*state->boutiqueName, kWidest);
+    EXPECT_EQ(*state->profile.boutiqueName, kWidest);
     keyboard->insertText("x");
     EXPECT_EQ(menu->nameField()->text(), kWidest);
-    EXPECT_EQ(*state->boutiqueName, kWidest);
+    EXPECT_EQ(*state->profile.boutiqueName, kWidest);
     EXPECT_EQ(menu->boutiqueNameLabel()->getString(), kWidest);
     EXPECT_EQ(renames(), 0);  // every keystroke stored, none counted yet
 
@@ -92,23 +92,23 @@ TEST_F(ProfileMenuTest, ANameUpTo120PointsIsTakenTheNextCharacterIsStrippedAndDo
     keyboard->deleteBackward();
     keyboard->insertText("i");
     keyboard->pressReturn();
-    EXPECT_EQ(*state->boutiqueName, kWidest);
+    EXPECT_EQ(*state->profile.boutiqueName, kWidest);
     EXPECT_EQ(renames(), 1);
 }
 
 TEST_F(ProfileMenuTest, AnEmptyNameIsStoredAndCountsNothing) {
-    state->boutiqueName = "Shop";
+    state->profile.boutiqueName = "Shop";
     auto menu = openProfile();
     tapPlate(*menu);
     for (int i = 0; i < 6; ++i) keyboard->deleteBackward();
-    EXPECT_EQ(state->boutiqueName, std::optional<std::string>(""));
+    EXPECT_EQ(state->profile.boutiqueName, std::optional<std::string>(""));
     menu->exitMenu();
-    EXPECT_EQ(state->boutiqueName, std::optional<std::string>(""));
+    EXPECT_EQ(state->profile.boutiqueName, std::optional<std::string>(""));
     EXPECT_EQ(renames(), 0);
 }
 
 TEST_F(ProfileMenuTest, ClosingEndsTheTypingAndTheFieldNoLongerReachesTheMenu) {
-    state->boutiqueName = "";
+    state->profile.boutiqueName = "";
     auto menu = openProfile();
     tapPlate(*menu);
     keyboard->insertText("Chic");
@@ -124,7 +124,7 @@ TEST_F(ProfileMenuTest, ClosingEndsTheTypingAndTheFieldNoLongerReachesTheMenu) {
     keyboard->becomeFirstResponder(field);
     keyboard->insertText("xyz");
     keyboard->pressReturn();
-    EXPECT_EQ(*state->boutiqueName, "Chic");
+    EXPECT_EQ(*state->profile.boutiqueName, "Chic");
     EXPECT_EQ(renames(), 1);
 }
 

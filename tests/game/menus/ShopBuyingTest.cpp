@@ -228,9 +228,9 @@ TEST_F(ShopBuyingTest, TransportBetweenStoresCostsExactly1000Coins) {
         SCOPED_TRACE(money);
         layer->hideNewObject();
         layer->removeNewObject();
-        state->storage.clear();
+        state->inventory.storage.clear();
         state->addToStorage(kRack);
-        auto stored = state->storage.front();
+        auto stored = state->inventory.storage.front();
         stored->setCurrentStoreType(here + 1);
         state->setPlayerMoney(money);
         int reloads = 0;
@@ -263,9 +263,9 @@ TEST_F(ShopBuyingTest, TransportBetweenStoresCostsExactly1000Coins) {
 }
 
 TEST_F(ShopBuyingTest, ATransportAnsweredAfterTheItemLeftStorageChargesNothing) {
-    state->storage.clear();
+    state->inventory.storage.clear();
     state->addToStorage(kRack);
-    auto stored = state->storage.front();
+    auto stored = state->inventory.storage.front();
     stored->setCurrentStoreType(layer->store()->type() + 1);
     state->setPlayerMoney(5000);
     ShopBuying::selectStoredItem(0, {});

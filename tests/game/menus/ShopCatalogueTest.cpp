@@ -123,7 +123,7 @@ TEST_F(ShopCatalogueTest, TabsFollowTheirQueriesOnASmallCatalogue) {
         item(37001, "elevators", 3),
     });
     state->setPlayerLevel(5);
-    state->usedFBItems.insert(22080);
+    state->unlocks.usedFBItems.insert(22080);
 
     struct Case {
         int tab;

@@ -453,8 +453,9 @@ TEST_F(ShopMenuTest, StorageShowsEverySlotAndPlacesOrTransportsItsObjects) {
         item->setCurrentStoreType(store);
         return item;
     };
-    state->storage = {stored(98000, shown), stored(kRack, shown + 1), stored(kRack, shown)};
-    state->storageCapacity = 100;
+    state->inventory.storage = {stored(98000, shown), stored(kRack, shown + 1),
+                                stored(kRack, shown)};
+    state->inventory.storageCapacity = 100;
     hud->openFunctionalTab(ShopCatalogue::kStorage);
     auto shop = std::dynamic_pointer_cast<FunctionalItemsMenu>(hud->getFunctionalItemsMenu());
     ASSERT_NE(shop, nullptr);

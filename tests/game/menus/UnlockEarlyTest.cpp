@@ -173,7 +173,7 @@ TEST_F(UnlockEarlyTest, AnItemUnlockedFromTheShopIsKeptAndTheShopRebuilt) {
     menu->unlockMerch();
     EXPECT_TRUE(round->unlocked());
     EXPECT_EQ(state->playerGems(), 0);
-    EXPECT_EQ(state->unlockedItems, std::vector<int>{19004});
+    EXPECT_EQ(state->unlocks.unlockedItems, std::vector<int>{19004});
     EXPECT_EQ(shop->loads, 1);
     EXPECT_EQ(menu->getParent(), nullptr);
 }

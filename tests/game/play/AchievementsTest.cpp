@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -44,15 +45,15 @@ protected:
         UserDefaults::standard().setBoolForKey(done, Achievments::kPassDoneKey);
     }
     void setCount(int counter, long long count) {
-        state->achievementsCounters.set(std::to_string(counter),
-                                        Value(static_cast<std::int64_t>(count)));
+        state->gameCenter.achievementsCounters.set(std::to_string(counter),
+                                                   Value(static_cast<std::int64_t>(count)));
     }
     long long count(int counter) const {
-        return state->achievementsCounters.getInt(std::to_string(counter), 0);
+        return state->gameCenter.achievementsCounters.getInt(std::to_string(counter), 0);
     }
     std::vector<std::string> keptIdentifiers() const {
         std::vector<std::string> ids;
-        for (const auto& record : state->achievements)
+        for (const auto& record : state->gameCenter.achievements)
             ids.push_back(record.getString("identifier"));
         return ids;
     }
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CounterCase{15, -1, {}}));  // a counter without thresholds only counts
 
 TEST_F(AchievementsTest, CountersStartOverWhenTheSaveHasNoDictionary) {
-    state->achievementsCounters = Value("damaged");
+    state->gameCenter.achievementsCounters = Value("damaged");
     progression->updateAchievement(13);
     EXPECT_EQ(count(13), 1);
     EXPECT_EQ(gameCenter->reported, Ids{"FASHION_13"});
@@ -164,7 +165,7 @@ TEST_F(AchievementsTest, WithoutGameCenterTheUnlockIsShownAndNothingIsKept) {
     progression->unlockAchievement("FASHION_9");
     EXPECT_EQ(titles, Ids{"Milionare"});
     EXPECT_TRUE(gameCenter->reported.empty());
-    EXPECT_TRUE(state->achievements.empty());
+    EXPECT_TRUE(state->gameCenter.achievements.empty());
 }
 
 // The player state's coins and experience reach the achievements through the play part's
@@ -220,24 +221,70 @@ TEST_F(AchievementsTest, FailedReportsAreSentAgainAtEachQuickSave) {
     play::quickSave();
     EXPECT_EQ(gameCenter->reported, (Ids{"FASHION_2", "FASHION_13", "FASHION_2", "FASHION_13",
                                          "FASHION_2", "FASHION_13"}));
-    EXPECT_TRUE(state->achievements.empty());
+    EXPECT_TRUE(state->gameCenter.achievements.empty());
 }
 
 TEST_F(AchievementsTest, KeptReportsComeBackWithTheSaveAndUnreadableOnesAreDropped) {
     gameCenter->reportError = "offline";
     progression->unlockAchievement("FASHION_4");
-    state->achievements.push_back(Value("not a report"));
+    state->gameCenter.achievements.push_back(Value("not a report"));
     GameState::saveState();
     GameStateBase::purge();
     state = GameState::get();
-    ASSERT_EQ(state->achievements.size(), 2u);
-    EXPECT_EQ(state->achievements[0].getString("identifier"), "FASHION_4");
+    ASSERT_EQ(state->gameCenter.achievements.size(), 2u);
+    EXPECT_EQ(state->gameCenter.achievements[0].getString("identifier"), "FASHION_4");
 
     gameCenter->reported.clear();
     gameCenter->reportError.clear();
     Achievments::reportAchievements();
     EXPECT_EQ(gameCenter->reported, Ids{"FASHION_4"});
-    EXPECT_TRUE(state->achievements.empty());
+    EXPECT_TRUE(state->gameCenter.achievements.empty());
+}
+
+// A store or floor bought reaches the achievements through the player state's announcement:
+// the second, third and fourth store, a floor higher than any other store's, and the last
+// floor of all.
+TEST_F(AchievementsTest, StorePurchasesUnlockByCount) {
+    GameState s;
+    s.setPlayerLevel(60);  // keeps the levelling out of the way
+    s.stores[0]->buy();
+    s.stores[1]->buy();
+    s.purchaseStore(*s.stores[1]);
+    s.stores[2]->buy();
+    s.purchaseStore(*s.stores[2]);
+    s.stores[3]->buy();
+    s.purchaseStore(*s.stores[3]);
+    EXPECT_EQ(gameCenter->reported, (Ids{"FASHION_4", "FASHION_5", "FASHION_6"}));
+}
+
+TEST_F(AchievementsTest, FloorPurchasesJudgeAgainstOtherStores) {
+    const auto has = [this](const std::string& id) {
+        return std::find(gameCenter->reported.begin(), gameCenter->reported.end(), id) !=
+               gameCenter->reported.end();
+    };
+    GameState s;
+    s.setPlayerLevel(60);
+    s.stores[0]->buy();
+    s.stores[1]->buy();
+    s.stores[1]->levelFloors()[1]->unlock();
+    s.stores[0]->levelFloors()[1]->unlock();
+    s.purchaseFloorInStore(1, *s.stores[0]);
+    EXPECT_FALSE(has("FASHION_43"));  // the park store has floor 1 already
+
+    s.stores[0]->levelFloors()[2]->unlock();
+    s.purchaseFloorInStore(2, *s.stores[0]);
+    EXPECT_TRUE(has("FASHION_7"));
+    EXPECT_FALSE(has("FASHION_41"));
+
+    GameState all;
+    all.setPlayerLevel(60);
+    for (auto& store : all.stores) {
+        store->buy();
+        for (auto& f : store->levelFloors()) f->unlock();
+    }
+    gameCenter->reported.clear();
+    all.purchaseFloorInStore(3, *all.stores[0]);
+    EXPECT_EQ(gameCenter->reported, Ids{"FASHION_41"});
 }
 
 // --- The one-time pass ---------------------------------------------------------------------

@@ -54,14 +54,14 @@ protected:
 TEST_F(ActivePlayTest, StoreViewCountsOutsideTheTutorial) {
     auto scene = startScene();
     auto state = GameState::get();
-    state->activeSessionTime = 1795;
+    state->gameCenter.activeSessionTime = 1795;
     auto& tutorial = TutorialManager::sharedTutorialManager();
     tutorial.setIsInTutorial(true);
     Director::get().step(10.01f);
-    EXPECT_DOUBLE_EQ(state->activeSessionTime, 1795);
+    EXPECT_DOUBLE_EQ(state->gameCenter.activeSessionTime, 1795);
     tutorial.setIsInTutorial(false);
     Director::get().step(10.01f);
-    EXPECT_GT(state->activeSessionTime, 1800);
+    EXPECT_GT(state->gameCenter.activeSessionTime, 1800);
     EXPECT_EQ(gameCenter->reported, std::vector<std::string>{"FASHION_18"});
 }
 

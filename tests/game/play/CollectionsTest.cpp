@@ -106,7 +106,7 @@ TEST_F(CollectionDrops, DropsOnTheFloorOnlyFromAnOpenCollection) {
 
     // A tap collects it, and it fades away.
     cornered->collectItem();
-    EXPECT_TRUE(state->collectedRewardItems.count(cornered->getItemId()));
+    EXPECT_TRUE(state->rewards.collectedRewardItems.count(cornered->getItemId()));
     for (int i = 0; i < 120; ++i) Director::get().step(1.0f / 60);
     EXPECT_EQ(cornered->getParent(), nullptr);
 }

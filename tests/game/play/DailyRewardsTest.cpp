@@ -151,8 +151,8 @@ TEST_F(DailyRewardsTest, FullStorageOwesTheItemForLater) {
     auto& defaults = UserDefaults::standard();
     defaults.setIntegerForKey(22020, "rewardItemIdDay9");
     defaults.setIntegerForKey(22035, "rewardItemIdDay10");
-    state->storageCapacity = static_cast<std::int32_t>(state->storage.size());
-    const auto stored = state->storage.size();
+    state->inventory.storageCapacity = static_cast<std::int32_t>(state->inventory.storage.size());
+    const auto stored = state->inventory.storage.size();
     // Day 9 through the pop-up on the HUD, as the player collects it: the storage stays as
     // it is and a message says where the item went.
     RewardsPopup::create()->checkForReward();
@@ -161,7 +161,7 @@ TEST_F(DailyRewardsTest, FullStorageOwesTheItemForLater) {
     ASSERT_NE(shownPopUp, nullptr);
     ASSERT_EQ(shownPopUp->getPrizeLvl(), 9);
     shownPopUp->collectClicked();
-    EXPECT_EQ(state->storage.size(), stored);
+    EXPECT_EQ(state->inventory.storage.size(), stored);
     advance(1);
     auto message = std::dynamic_pointer_cast<NotificationMenu>(hud->getActivePopUp());
     ASSERT_NE(message, nullptr);
@@ -176,11 +176,11 @@ TEST_F(DailyRewardsTest, FullStorageOwesTheItemForLater) {
     EXPECT_EQ(owed[0]["amount"].asInt(), 1);
     EXPECT_EQ(DailyRewards::owedDay(*state), 0);
     // With room the next day's item goes straight into storage.
-    state->storageCapacity = 1000;
+    state->inventory.storageCapacity = 1000;
     ASSERT_EQ(checkAt(10 + 24 * 9), 10);
     const auto room = DailyRewards::collect(*state, 10);
     EXPECT_FALSE(room.deferred);
-    EXPECT_EQ(state->storage.back()->itemId(), 22035);
+    EXPECT_EQ(state->inventory.storage.back()->itemId(), 22035);
 }
 
 // The wheel of day 5: the spin is kept in the save until a wheel pays it. A wheel still
@@ -207,7 +207,7 @@ TEST_F(DailyRewardsTest, AStoredSpinOutlivesTheQueueAndOpensTheWheelOnce) {
     GameStateBase::purge();
     state = GameState::get();
     ASSERT_NE(state, nullptr);
-    EXPECT_EQ(state->numOfFreeWheelSpins, 1);
+    EXPECT_EQ(state->rewards.numOfFreeWheelSpins, 1);
 
     // The next start: no wheel on screen yet; the daily check opens one for the stored spin,
     // and a second check does not add another.
@@ -224,14 +224,14 @@ TEST_F(DailyRewardsTest, AStoredSpinOutlivesTheQueueAndOpensTheWheelOnce) {
     advance(1);
     auto wheel = std::dynamic_pointer_cast<FortuneMenu>(hud->getActivePopUp());
     ASSERT_NE(wheel, nullptr);
-    EXPECT_EQ(state->numOfFreeWheelSpins, 1);
+    EXPECT_EQ(state->rewards.numOfFreeWheelSpins, 1);
     wheel->setSpinAllowed(false);
     wheel->setSpeed(30);
     wheel->rotateWheel();
     stepFrames(600);
     ASSERT_FALSE(wheel->getIsRotating());
     EXPECT_GT(wheel->getGemsEarned() + wheel->getCoinsEarned(), 0);
-    EXPECT_EQ(state->numOfFreeWheelSpins, 0);
+    EXPECT_EQ(state->rewards.numOfFreeWheelSpins, 0);
     wheel->exitMenu();
     advance(1);
     RewardsPopup::create()->checkForReward();

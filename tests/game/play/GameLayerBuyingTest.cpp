@@ -287,8 +287,8 @@ TEST_F(GameLayerBuyingTest, AnObjectFromStorageIsFreeAndCountsNoAchievement) {
          {Case{"from storage", true, {3, 5}, 0, {}}, Case{"bought", false, {5, 7}, price, {14}}}) {
         SCOPED_TRACE(c.name);
         layer->setEditing(true);
-        const Value countsBefore = state->achievementsCounters;
-        state->storage.clear();
+        const Value countsBefore = state->gameCenter.achievementsCounters;
+        state->inventory.storage.clear();
         state->addToStorage(kPerfumeStand);
         const int coins = this->coins();
         if (c.fromStorage) {
@@ -300,7 +300,7 @@ TEST_F(GameLayerBuyingTest, AnObjectFromStorageIsFreeAndCountsNoAchievement) {
         EXPECT_EQ(layer->theNewObject(), nullptr);
         EXPECT_EQ(this->coins(), coins - c.paid);
         EXPECT_EQ(countedSince(countsBefore), c.achievements);
-        EXPECT_EQ(state->storage.size(), c.fromStorage ? 0u : 1u);
+        EXPECT_EQ(state->inventory.storage.size(), c.fromStorage ? 0u : 1u);
         layer->setEditing(false);
     }
 }

@@ -217,7 +217,7 @@ TEST_F(GameLayerEditingTest, StoringKeepsTheObjectInStorageUnlessStorageIsFull) 
     state->questBook = QuestBook();
     auto rack = put(kRack, {3, 3});
     selectInEdit(rack);
-    state->storageCapacity = long(state->storage.size());
+    state->inventory.storageCapacity = long(state->inventory.storage.size());
     layer->storeItem();
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].first, "Storage Full");
@@ -226,11 +226,11 @@ TEST_F(GameLayerEditingTest, StoringKeepsTheObjectInStorageUnlessStorageIsFull) 
     EXPECT_EQ(rack->getParent(), level.get());
     EXPECT_EQ(layer->selectedObject(), rack);
 
-    state->storageCapacity = long(state->storage.size()) + 1;
+    state->inventory.storageCapacity = long(state->inventory.storage.size()) + 1;
     const int before = coins();
     layer->storeItem();
-    ASSERT_FALSE(state->storage.empty());
-    EXPECT_EQ(state->storage.back()->itemId(), kRack);
+    ASSERT_FALSE(state->inventory.storage.empty());
+    EXPECT_EQ(state->inventory.storage.back()->itemId(), kRack);
     EXPECT_EQ(Quests::objectiveCount(*state, 0, 0), 1);
     EXPECT_EQ(coins(), before);
     EXPECT_EQ(layer->selectedObject(), nullptr);
@@ -375,8 +375,13 @@ TEST_F(GameLayerEditingTest, RemovingGoodsCountsThePiecesCustomersHold) {
 }
 
 TEST_F(GameLayerEditingTest, GoodsGoOnlyWhereTheirContainerTakesThem) {
-    // The quest reports of goods put down are counted as the recorder hears them.
+    // The goods put down are counted as the player state announces them to the quests.
     recordStoreView();
+    int ordersPlaced = 0;
+    const auto subscription = GameState::subscribeToMoney(
+        [&ordersPlaced](const GameState&, const GameState::MoneyChange& change) {
+            if (change.kind == GameState::MoneyChange::Kind::OrderPlaced) ++ordersPlaced;
+        });
     struct Case {
         const char* name;
         int container;
@@ -398,7 +403,7 @@ TEST_F(GameLayerEditingTest, GoodsGoOnlyWhereTheirContainerTakesThem) {
          }) {
         SCOPED_TRACE(c.name);
         clearFloor();
-        recorder->quests.clear();
+        ordersPlaced = 0;
         auto container = put<Container>(c.container, {3, 3});
         if (c.held) stock(container, c.held, 5);
         auto machine = readyMachine(c.machine, c.goods, {6, 8});
@@ -431,13 +436,14 @@ TEST_F(GameLayerEditingTest, GoodsGoOnlyWhereTheirContainerTakesThem) {
         EXPECT_EQ(machine->currentState(), c.placed ? Machine::kIdle : Machine::kReady);
         EXPECT_EQ(layer->gameMode(),
                   c.placed ? GameLayer::kModeNormal : GameLayer::kModePlaceMerch);
-        EXPECT_EQ(recorder->quests.size(), c.placed ? 1u : 0u);
+        EXPECT_EQ(ordersPlaced, c.placed ? 1 : 0);
         // During the tutorial only goods put on an empty container take it a step on.
         EXPECT_EQ(stepAfter, c.placed && c.held == 0 ? TutorialManager::kFinished
                                                      : TutorialManager::kClothesOnRack);
         EXPECT_EQ(hud->getCancelAddingMerchBtn()->isVisible(), !c.placed);
         layer->setGameMode(GameLayer::kModeNormal);
     }
+    GameState::unsubscribeFromMoney(subscription);
 }
 
 TEST_F(GameLayerEditingTest, WithNowhereToPutThemOnlyTheTablesHintGoesByItself) {

@@ -192,7 +192,7 @@ TEST_F(GameLayerTest, TheReputationShownFollowsEachChangeAtOnce) {
     ASSERT_NE(hud, nullptr);
     auto state = GameState::get();
     state->setPlayerLevel(5);  // the customers' share moves from level 5 on
-    state->repo = 40;
+    state->reputation.repo = 40;
     hud->updateReputation();
     auto merch = GameProfile::get().getMerchandiseWithId(10001);
     ASSERT_NE(merch, nullptr);

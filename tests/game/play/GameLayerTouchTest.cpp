@@ -229,7 +229,7 @@ TEST_F(GameLayerTouchTest, InNormalPlayATapAnswersByKind) {
     EXPECT_EQ(layer->selectedObject(), nullptr);
 
     // A gift with the storage full stays, with the message.
-    state->storageCapacity = 0;
+    state->inventory.storageCapacity = 0;
     auto gift = placed(81000, Point(4, 6));
     tapTile(Point(4, 6));
     ASSERT_FALSE(messages().empty());
@@ -239,7 +239,7 @@ TEST_F(GameLayerTouchTest, InNormalPlayATapAnswersByKind) {
     // With room in storage the tap asks for the gift's pop-up and hands it the gift; the gift
     // stays on the floor until its content was received. Without that pop-up (not built
     // yet) the tap says so once and leaves the gift where it is.
-    state->storageCapacity = 100;
+    state->inventory.storageCapacity = 100;
     {
         HudScreens::remove(ScreenKind::GiftMenu);
         LogCapture log;

@@ -32,7 +32,7 @@ protected:
     // A neighbour's save as it arrives: another player's state, archived.
     Data neighbourSave() {
         auto neighbour = std::make_shared<GameState>();
-        neighbour->boutiqueName = "Next door";
+        neighbour->profile.boutiqueName = "Next door";
         neighbour->stores.front()->buy();
         return GameStateBase::archive(*neighbour);
     }
@@ -99,7 +99,8 @@ TEST_F(GameSceneTest, AVisitShowsTheNeighbourAndComesBackToTheSameStoreView) {
     EXPECT_TRUE(GameScene::isNeighbor());
     auto first = GameScene::getNeighborLayer();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->neighborState()->boutiqueName, std::optional<std::string>("Next door"));
+    EXPECT_EQ(first->neighborState()->profile.boutiqueName,
+              std::optional<std::string>("Next door"));
     EXPECT_EQ(scene->getChildByTag(GameScene::kGameLayerTag), nullptr);
     EXPECT_EQ(own->getParent(), nullptr);
     EXPECT_FALSE(SpawnEngine::get()->isOn());

@@ -379,7 +379,7 @@ TEST_F(HudLayerTest, TheNeighbourStripShowsTheNameOrStore) {
     const Case cases[] = {{std::nullopt, "Store"}, {"", "Store"}, {"Chez Mona", "Chez Mona"}};
     for (const Case& c : cases) {
         auto neighbour = std::make_shared<GameState>();
-        neighbour->boutiqueName = c.name;
+        neighbour->profile.boutiqueName = c.name;
         NeighborEngine::get()->setNeighborState(neighbour);
         hud->displayStoreInfo();
         auto strip = hud->getChildByTag(HudLayer::kStoreInfoTag);

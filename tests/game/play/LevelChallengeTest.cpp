@@ -96,7 +96,7 @@ TEST_F(LevelChallengeTest, WonChallengePaysItsOwnPrize) {
     state->checkForPrizeModeBetweenOldLlvAndNewLvl(13, 14);
     advance(0.5f);
     EXPECT_TRUE(hud->getPopUpQueue().empty()) << "the prize waits 0.6 s";
-    const auto stored = state->storage.size();
+    const auto stored = state->inventory.storage.size();
     for (int expected : {35001, 35002}) {
         advance(1.2f);
         auto prize = std::dynamic_pointer_cast<PrizeMenu>(hud->getActivePopUp());
@@ -104,9 +104,9 @@ TEST_F(LevelChallengeTest, WonChallengePaysItsOwnPrize) {
         EXPECT_EQ(prize->getPrizeItemId(), expected);
         prize->collectPrize();
         prize->collectPrize();  // a second tap while it closes
-        EXPECT_EQ(state->storage.back()->itemId(), expected);
+        EXPECT_EQ(state->inventory.storage.back()->itemId(), expected);
     }
-    EXPECT_EQ(state->storage.size(), stored + 2);
+    EXPECT_EQ(state->inventory.storage.size(), stored + 2);
     advance(1.2f);
     EXPECT_EQ(hud->getActivePopUp(), nullptr);
 }

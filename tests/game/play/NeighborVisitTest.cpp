@@ -77,7 +77,7 @@ protected:
     // Nora's state: a bought first store; `change` furnishes it before it is archived.
     static std::shared_ptr<GameState> nora() {
         auto neighbour = std::make_shared<GameState>();
-        neighbour->boutiqueName = "Chez Nora";
+        neighbour->profile.boutiqueName = "Chez Nora";
         neighbour->stores.front()->buy();
         return neighbour;
     }
@@ -137,7 +137,7 @@ TEST_F(NeighborVisitTest, TheGroundFloorGetsItsCustomersOnFreeReachableTiles) {
     for (int repo : {0, 200}) {
         SCOPED_TRACE(repo);
         auto state = nora();
-        state->repo = repo;
+        state->reputation.repo = repo;
         const int freeTiles = floorOf(*state)->placement().getNumOfFreeTiles();
         const int target = NeighborGameLayer::customerTarget(repo / 2, freeTiles);
         ASSERT_GE(target, 1);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/UserDefaults.h"
+#include "game/data/MerchandiseObject.h"
 #include "game/data/ProfileObject.h"
 #include "game/kit/AppStatus.h"
 #include "game/kit/ui/NotificationMenu.h"
@@ -44,6 +45,37 @@ TEST_F(QuestsTest, APurchaseCountsOnceAsBuyingItsRecord) {
     state->setPlayerXp(state->playerXp() + 1);
     EXPECT_EQ(count(0, 0), 1);
     EXPECT_EQ(count(0, 1), 1);
+}
+
+// A store or a floor bought reaches the quests through the player state's announcement.
+TEST_F(QuestsTest, AStoreAndAFloorBoughtCountForTheirObjectives) {
+    useQuests({{1, 0, {{6, 17}, {6, 25}}}});
+    state->setPlayerLevel(60);  // keeps the levelling out of the way
+    state->stores[1]->buy();
+    state->purchaseStore(*state->stores[1]);
+    EXPECT_EQ(count(0, 0), 0);
+    EXPECT_EQ(count(0, 1), 1);
+    state->purchaseFloorInStore(1, *state->stores[0]);
+    EXPECT_EQ(count(0, 0), 1);
+    EXPECT_EQ(count(0, 1), 1);
+}
+
+// So does an order a machine took, as merchandise placed.
+TEST_F(QuestsTest, AnOrderPlacedCountsForItsMerchandise) {
+    useQuests({{1, 0, {{3, 10051, 2}, {3, 10052}}}});
+    state->setPlayerLevel(60);
+    const MerchandiseObject ordered{Value(Dictionary{{"id", 10051}, {"xpAdded", 4}})};
+    state->placeOrder(ordered);
+    EXPECT_EQ(count(0, 0), 1);
+    EXPECT_EQ(count(0, 1), 0);
+}
+
+// And an invitation received, by its kind.
+TEST_F(QuestsTest, AnInvitationReceivedCountsForItsKind) {
+    useQuests({{1, 0, {{17, 3, 2}, {17, 4}}}});
+    state->receivedInvitationWithId(3);
+    EXPECT_EQ(count(0, 0), 1);
+    EXPECT_EQ(count(0, 1), 0);
 }
 
 TEST_F(QuestsTest, KindCodesMatchTheirRangesAndCatalogueClasses) {
@@ -140,14 +172,14 @@ TEST_F(QuestsTest, CompletingPaysTheRewardAndStartsTheGroupsNextQuest) {
     auto quest = GameProfile::get().getActiveQuestForGroup(0);
     Quests::updateQuestProgressWithActionObjectAndQuantity(1, 19001, 1);
     const int xp = state->playerXp(), coins = state->playerMoney(), gems = state->playerGems();
-    const auto stored = state->storage.size();
+    const auto stored = state->inventory.storage.size();
 
     Quests::get().completeQuest(*quest);
     EXPECT_EQ(state->playerXp(), xp + 100);
     EXPECT_EQ(state->playerMoney(), coins + 200);
     EXPECT_EQ(state->playerGems(), gems + 5);
-    ASSERT_EQ(state->storage.size(), stored + 1);
-    EXPECT_EQ(state->storage.back()->itemId(), 19001);
+    ASSERT_EQ(state->inventory.storage.size(), stored + 1);
+    EXPECT_EQ(state->inventory.storage.back()->itemId(), 19001);
     EXPECT_EQ(state->questBook.completedQuests, std::vector<int>{1});
     EXPECT_EQ(activeId(0), 2);
     EXPECT_EQ(count(0, 0), 0);
@@ -164,12 +196,12 @@ TEST_F(QuestsTest, CompletingPaysTheRewardAndStartsTheGroupsNextQuest) {
 TEST_F(QuestsTest, WithStorageFullTheItemWaitsAndTheRestIsPaidAtOnce) {
     useQuests({{1, 0, {{1, -1}}, 100, 200, 5, 19001}});
     auto quest = GameProfile::get().getActiveQuestForGroup(0);
-    state->storageCapacity = static_cast<int>(state->storage.size());
+    state->inventory.storageCapacity = static_cast<int>(state->inventory.storage.size());
     const int xp = state->playerXp(), coins = state->playerMoney(), gems = state->playerGems();
-    const auto stored = state->storage.size();
+    const auto stored = state->inventory.storage.size();
 
     Quests::get().completeQuest(*quest);
-    EXPECT_EQ(state->storage.size(), stored);
+    EXPECT_EQ(state->inventory.storage.size(), stored);
     Array waiting = UserDefaults::standard().arrayForKey("inAppOfferItemsForStorage");
     ASSERT_EQ(waiting.size(), 1u);
     EXPECT_EQ(waiting[0].getInt("item"), 19001);

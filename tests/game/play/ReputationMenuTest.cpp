@@ -20,9 +20,9 @@ using ReputationMenuTest = HudFixture;
 TEST_F(ReputationMenuTest, BarsShowTheThreePartsAndTheirPlainSum) {
     // A new player's counter starts at 100: customers 50 of 50. Twenty likes this window fill
     // the community bar.
-    state->last10DayTimeIntervalForLikeRepo =
+    state->reputation.last10DayTimeIntervalForLikeRepo =
         static_cast<std::int32_t>(std::trunc(Clock::now() / 864000.0));
-    state->likesRepoPer10DayInterval = 20;
+    state->reputation.likesRepoPer10DayInterval = 20;
     const int store = state->storeReputation();
     hud->openReputationInfo();
     hud->openReputationInfo();  // a second tap while it is open opens nothing more

@@ -34,7 +34,7 @@ protected:
         // 99999 is not in the catalogue, so the first collection's prize falls back to 35002.
         GameProfile::get().setRewardGroups(
             {group(1, {101, 102, 103}, 3, 99999), group(2, {201, 202, 203}, 5, 35001)});
-        state->collectedRewardItems = {101, 103};
+        state->rewards.collectedRewardItems = {101, 103};
     }
     void TearDown() override {
         GameProfile::get().setRewardGroups(saved);
@@ -68,14 +68,15 @@ protected:
 };
 
 TEST_F(RewardItemsMenuTest, RowsOfferEveryMissingPieceAndPulseOnlyAFullSet) {
-    state->collectedRewardGroups = {2};  // the second collection's prize is taken: not listed
+    state->rewards.collectedRewardGroups = {
+        2};  // the second collection's prize is taken: not listed
     auto menu = openMenu();
     ASSERT_EQ(menu->getAvilableGroups().size(), 1u);
     EXPECT_EQ(tags(menu->getBuyButtons(0)), std::vector<int>{102});
     EXPECT_EQ(menu->getPrizeButton(0)->numberOfRunningActions(), 0u);
 
-    state->collectedRewardGroups.clear();
-    state->collectedRewardItems = {101, 102, 103, 202};
+    state->rewards.collectedRewardGroups.clear();
+    state->rewards.collectedRewardItems = {101, 102, 103, 202};
     menu->loadScrollLayer();
     ASSERT_EQ(menu->getAvilableGroups().size(), 2u);
     EXPECT_TRUE(menu->getBuyButtons(0).empty());
@@ -97,7 +98,7 @@ TEST_F(RewardItemsMenuTest, BuyingAPieceCostsTheGemPriceAndShortOfGemsOpensTheSh
     EXPECT_TRUE(shopMade);
     EXPECT_TRUE(hud->getCharmsOpen());
     EXPECT_TRUE(shownOn<NotificationMenu>(*menu).empty());
-    EXPECT_FALSE(state->collectedRewardItems.count(102));
+    EXPECT_FALSE(state->rewards.collectedRewardItems.count(102));
 
     state->setPlayerGems(7);
     menu->buyCliked(menu->getBuyButtons(0).front().get());
@@ -107,7 +108,7 @@ TEST_F(RewardItemsMenuTest, BuyingAPieceCostsTheGemPriceAndShortOfGemsOpensTheSh
     EXPECT_EQ(question[0]->getMessage(), "Do you want to get this item for 3 gems?");
     question[0]->exitWithYesSelector();
     EXPECT_EQ(state->playerGems(), 4);
-    EXPECT_TRUE(state->collectedRewardItems.count(102));
+    EXPECT_TRUE(state->rewards.collectedRewardItems.count(102));
     // The list is rebuilt at once: no "Buy" left in the row and the prize button pulses.
     EXPECT_TRUE(menu->getBuyButtons(0).empty());
     EXPECT_EQ(menu->getPrizeButton(0)->numberOfRunningActions(), 1u);
@@ -118,28 +119,28 @@ TEST_F(RewardItemsMenuTest, BuyingAPieceCostsTheGemPriceAndShortOfGemsOpensTheSh
 
 TEST_F(RewardItemsMenuTest, AFullSetsPrizeGoesIntoStorageOnce) {
     auto menu = openMenu();
-    const auto stored = state->storage.size();
+    const auto stored = state->inventory.storage.size();
     menu->collectedClicked(menu->getPrizeButton(0).get());
     auto incomplete = shownOn<NotificationMenu>(*menu);
     ASSERT_EQ(incomplete.size(), 1u);
     EXPECT_EQ(incomplete[0]->getTitle(), "Collection Incomplete");
-    EXPECT_EQ(state->storage.size(), stored);
+    EXPECT_EQ(state->inventory.storage.size(), stored);
     incomplete[0]->exitMenu();
 
-    state->collectedRewardItems = {101, 102, 103, 201};
+    state->rewards.collectedRewardItems = {101, 102, 103, 201};
     menu->loadScrollLayer();
     menu->collectedClicked(menu->getPrizeButton(0).get());
-    ASSERT_EQ(state->storage.size(), stored + 1);
-    EXPECT_EQ(state->storage.back()->itemId(), RewardGroup::kFallbackReward);
-    EXPECT_EQ(state->collectedRewardItems, std::set<int>{201});
-    EXPECT_TRUE(state->collectedRewardGroups.count(1));
+    ASSERT_EQ(state->inventory.storage.size(), stored + 1);
+    EXPECT_EQ(state->inventory.storage.back()->itemId(), RewardGroup::kFallbackReward);
+    EXPECT_EQ(state->rewards.collectedRewardItems, std::set<int>{201});
+    EXPECT_TRUE(state->rewards.collectedRewardGroups.count(1));
     auto prize = shownOn<CollectRewardItemMenu>(*menu);
     ASSERT_EQ(prize.size(), 1u);
     EXPECT_EQ(prize[0]->getRewardId(), RewardGroup::kFallbackReward);
 
     // A second tap on the same (stale) button takes nothing more.
     menu->collectedClicked(menu->getPrizeButton(0).get());
-    EXPECT_EQ(state->storage.size(), stored + 1);
+    EXPECT_EQ(state->inventory.storage.size(), stored + 1);
     EXPECT_EQ(shownOn<NotificationMenu>(*menu).size(), 1u);
 
     // "ok" closes the prize and the list; the taken collection is no longer open.

@@ -351,7 +351,7 @@ protected:
             state->setPlayerLevel(8);
         if (save == Save::Level12) state->setPlayerLevel(12);
         if (save == Save::WithACatwalk) putACatwalkOnTheFloor(*state);
-        if (save == Save::WithASpin) state->numOfFreeWheelSpins = 1;
+        if (save == Save::WithASpin) state->rewards.numOfFreeWheelSpins = 1;
         if (save == Save::EveryHolder) putEveryHolderOnTheFloor(*state);
         if (save == Save::WithAChallenge || save == Save::Level8WithAChallenge) {
             state->prizeMode.isPrizeModeActive = true;

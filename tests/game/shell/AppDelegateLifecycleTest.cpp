@@ -173,7 +173,7 @@ TEST_F(AppDelegateLifecycleTest, ResumeChecksOnceTheStoreViewHasLoaded) {
     started();
     commerce->sale = true;  // the sale began after the HUD came up
     player().setPlayerLevel(4);
-    player().activeSessionTime = 120;
+    player().gameCenter.activeSessionTime = 120;
     ASSERT_TRUE(player().isSalePopupAllowed());
     awayForThreeHours();
     scene->unscheduleQuickSave();
@@ -197,7 +197,7 @@ TEST_F(AppDelegateLifecycleTest, ResumeChecksOnceTheStoreViewHasLoaded) {
     EXPECT_TRUE(queuedBoxes().empty());
     EXPECT_TRUE(quickSaveScheduled());
     // The session's time starts again and the sale pop-up is counted.
-    EXPECT_EQ(player().activeSessionTime, 0);
+    EXPECT_EQ(player().gameCenter.activeSessionTime, 0);
     EXPECT_EQ(player().numOfDisplayedSalePopups(), 1);
 }
 
@@ -257,11 +257,11 @@ TEST_F(AppDelegateLifecycleTest, TutorialResumeShowsNoAdsAndKeepsTheSessionTime)
     tutorial(true);
     started();
     player().setPlayerLevel(10);
-    player().activeSessionTime = 120;
+    player().gameCenter.activeSessionTime = 120;
     ASSERT_FALSE(hud().getInternetActive());
     app->continueResume();
     EXPECT_FALSE(log->contains("chartboost.showInterstitial Game Screen"));
-    EXPECT_EQ(player().activeSessionTime, 120);
+    EXPECT_EQ(player().gameCenter.activeSessionTime, 120);
     EXPECT_TRUE(hud().getInternetActive());
 }
 
@@ -531,11 +531,11 @@ TEST_F(AppDelegateLifecycleTest, ShakeStartsASaleOutsideTheTutorialOnly) {
     EXPECT_NE(GameLayer::existing()->getActionByTag(GameLayer::kSaleActionTag), nullptr);
     EXPECT_EQ(sales(), 1);
     // The shake counts towards its achievement.
-    EXPECT_EQ(player().achievementsCounters.getInt("1", 0), 1);
+    EXPECT_EQ(player().gameCenter.achievementsCounters.getInt("1", 0), 1);
     app->motionEnded(AppDelegate::kShakeMotion);  // during the sale: nothing more
     EXPECT_TRUE(log->calls().empty());
     EXPECT_EQ(sales(), 1);
-    EXPECT_EQ(player().achievementsCounters.getInt("1", 0), 1);
+    EXPECT_EQ(player().gameCenter.achievementsCounters.getInt("1", 0), 1);
     AppDelegate::saleEnded();
     EXPECT_EQ(AppDelegate::getSaleMultiplier(), 1.0f);
 }

@@ -70,7 +70,7 @@ public:
     }
     void sendDeviceToken() override { log_->add("social.sendDeviceToken"); }
     // The player state's quick save ends with this upload.
-    void sendSaveGameRcvGiftsMessages(const Data&) override {
+    void sendSaveGameRcvGiftsMessages(const GzippedSave&) override {
         log_->add("social.sendSaveGameRcvGiftsMessages");
     }
 

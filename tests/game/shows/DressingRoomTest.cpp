@@ -223,7 +223,7 @@ TEST_F(DressingRoomTest, TapsToggleThePieceOnTheWorkingCopy) {
         EXPECT_EQ(room->model()->spriteOf(c.code) != nullptr, c.spriteAfter);
         EXPECT_EQ(marked(*room, c.row, index), c.fieldAfter != 0);
         // Only the tapped slot's pieces change marks; the player's own avatar is untouched.
-        EXPECT_EQ(*state->avatarParts, AvatarPartsObject());
+        EXPECT_EQ(*state->profile.avatarParts, AvatarPartsObject());
         profile->exitMenu();
     }
 }
@@ -295,8 +295,8 @@ TEST_F(DressingRoomTest, SaveStoresDrawsCountsAndClosesOnce) {
     const auto profileAvatarBefore = profile->avatar();
 
     tapAt(room->saveButton()->convertToWorldSpace(Point(10, 10)));
-    EXPECT_EQ(state->avatarParts->necklaceId(), 16181);
-    EXPECT_NE(state->avatarParts.get(), &room->tempAvatar());
+    EXPECT_EQ(state->profile.avatarParts->necklaceId(), 16181);
+    EXPECT_NE(state->profile.avatarParts.get(), &room->tempAvatar());
     EXPECT_TRUE(std::filesystem::exists(AvatarPicture::path()));
     EXPECT_EQ(avatarChanges(), 1);
     // The profile draws the new avatar.
@@ -308,12 +308,12 @@ TEST_F(DressingRoomTest, SaveStoresDrawsCountsAndClosesOnce) {
 
     // A second Save, and the close button, while the room slides away: nothing more.
     std::filesystem::remove(AvatarPicture::path());
-    state->avatarParts = std::make_shared<AvatarPartsObject>();
+    state->profile.avatarParts = std::make_shared<AvatarPartsObject>();
     room->changeAvatar();
     advance(0.2f);
     room->exitMenu();
     room->changeAvatar();
-    EXPECT_EQ(state->avatarParts->necklaceId(), 0);
+    EXPECT_EQ(state->profile.avatarParts->necklaceId(), 0);
     EXPECT_FALSE(std::filesystem::exists(AvatarPicture::path()));
     EXPECT_EQ(avatarChanges(), 1);
     EXPECT_EQ(profile->avatar(), drawn);
@@ -330,7 +330,7 @@ TEST_F(DressingRoomTest, SaveAfterTheCloseButtonStoresNothing) {
     tapTile(*room, Row::kTopRow, indexIn(*room, Row::kTopRow, 16076));  // the top comes off
     tapAt(room->closeButton()->convertToWorldSpace(Point(10, 10)));
     room->changeAvatar();
-    EXPECT_EQ(*state->avatarParts, AvatarPartsObject());
+    EXPECT_EQ(*state->profile.avatarParts, AvatarPartsObject());
     EXPECT_FALSE(std::filesystem::exists(AvatarPicture::path()));
     EXPECT_EQ(avatarChanges(), 0);
     advance(0.6f);
@@ -341,7 +341,7 @@ TEST_F(DressingRoomTest, SaveWithNoChangesStillWritesAndCounts) {
     auto room = openRoom();
     ASSERT_NE(room, nullptr);
     room->changeAvatar();
-    EXPECT_EQ(*state->avatarParts, AvatarPartsObject());
+    EXPECT_EQ(*state->profile.avatarParts, AvatarPartsObject());
     EXPECT_TRUE(std::filesystem::exists(AvatarPicture::path()));
     EXPECT_EQ(avatarChanges(), 1);
 }
@@ -366,7 +366,7 @@ TEST_F(DressingRoomTest, TheAvatarObjectiveIsDoneByPlayingThroughItsGuide) {
     tapTile(*room, Row::kTopRow, indexIn(*room, Row::kTopRow, 16076));
     EXPECT_EQ(room->tempAvatar().topId(), 0);
     tapAt(room->saveButton()->convertToWorldSpace(Point(10, 10)));
-    EXPECT_EQ(state->avatarParts->topId(), 0);
+    EXPECT_EQ(state->profile.avatarParts->topId(), 0);
     EXPECT_EQ(Quests::objectiveCount(*state, 0, 1), 1);
 }
 

@@ -192,7 +192,7 @@ public:
     }
     static Data neighbourSave(const std::string& name) {
         auto neighbour = std::make_shared<GameState>();
-        neighbour->boutiqueName = name;
+        neighbour->profile.boutiqueName = name;
         neighbour->stores.front()->buy();
         return *Compression::gzipDeflate(GameStateBase::archive(*neighbour));
     }
@@ -608,7 +608,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A gift that comes while the player looks round a neighbour's store is the player's own: it
 // is in the player's save, not the neighbour's, by the time it is confirmed.
 TEST_F(ReplyHandlerTest, AGiftDuringAVisitIsInThePlayersOwnSaveBeforeItIsConfirmed) {
-    GameState::get()->boutiqueName = "Chez Anna";
+    GameState::get()->profile.boutiqueName = "Chez Anna";
     const int before = gems();
     client->requestSaveFromUserWithUsername("nora-device", "Nora");
     answer(storeReply(neighbourSave("Chez Nora")));
@@ -620,7 +620,7 @@ TEST_F(ReplyHandlerTest, AGiftDuringAVisitIsInThePlayersOwnSaveBeforeItIsConfirm
     EXPECT_EQ(GameScene::getNeighborLayer()->neighborState()->playerGems(), norasGems);
     auto saved = restart();
     ASSERT_NE(saved, nullptr);
-    EXPECT_EQ(saved->boutiqueName, std::optional<std::string>("Chez Anna"));
+    EXPECT_EQ(saved->profile.boutiqueName, std::optional<std::string>("Chez Anna"));
     EXPECT_EQ(saved->playerGems(), before + 1);
     EXPECT_EQ(saved->appliedServerIds(), (std::vector<std::int64_t>{21}));
 }
@@ -875,13 +875,13 @@ TEST_F(ReplyHandlerTest, ALateNeighbourStoreIsDropped) {
     EXPECT_NE(capture.text().find("Neighbour store dropped"), std::string::npos);
     answer(storeReply(neighbourSave("Chez Bob")));
     ASSERT_TRUE(GameScene::isNeighbor());
-    EXPECT_EQ(GameScene::getNeighborLayer()->neighborState()->boutiqueName,
+    EXPECT_EQ(GameScene::getNeighborLayer()->neighborState()->profile.boutiqueName,
               std::optional<std::string>("Chez Bob"));
     EXPECT_EQ(menu->calls, (std::vector<std::string>{"exit"}));
     // A store that comes while one is open is dropped too.
     client->requestSaveFromUserWithUsername("nora-device", "Nora");
     answer(storeReply(neighbourSave("Chez Nora")));
-    EXPECT_EQ(GameScene::getNeighborLayer()->neighborState()->boutiqueName,
+    EXPECT_EQ(GameScene::getNeighborLayer()->neighborState()->profile.boutiqueName,
               std::optional<std::string>("Chez Bob"));
 }
 
@@ -923,7 +923,7 @@ TEST_F(ReplyHandlerTest, TheTutorialNeighbourIsVisitedFromTheGamesOwnFiles) {
     EXPECT_TRUE(transport->sent().empty());
     RunLoop::main().poll();
     ASSERT_TRUE(GameScene::isNeighbor());
-    EXPECT_EQ(GameScene::getNeighborLayer()->neighborState()->boutiqueName,
+    EXPECT_EQ(GameScene::getNeighborLayer()->neighborState()->profile.boutiqueName,
               std::optional<std::string>("Velmora"));
     EXPECT_EQ(GameScene::getNeighborLayer()->neighborState()->playerLevel(), 30);
     EXPECT_EQ(menu->calls, (std::vector<std::string>{"exit"}));

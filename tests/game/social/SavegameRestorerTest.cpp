@@ -57,7 +57,7 @@ Data gzip(const Data& archive) {
 // A player's game as the server keeps it: coins, a name and a bought store with its floor.
 Data playerArchive(int coins, const std::function<void(GameState&)>& change = {}) {
     GameState state;
-    state.boutiqueName = "Anna's";
+    state.profile.boutiqueName = "Anna's";
     state.setPlayerMoney(coins);
     state.stores[0]->buy();
     if (change) change(state);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "game/kit/Install.h"
 #include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
+#include "support/GameStateBaseTestPeer.h"
 #include "support/LogCapture.h"
 #include "support/RunLoopPump.h"
 #include "support/ServerCommunicatorTestPeer.h"
@@ -248,7 +250,7 @@ TEST_F(SocialServerPeer, APlayerStateSaveGoesUpThroughTheInstalledSocialPart) {
     as("Anna", "anna-device");
     auto state = GameState::get();
     ASSERT_TRUE(state);
-    state->boutiqueName = "Maison Anna";
+    state->profile.boutiqueName = "Maison Anna";
     // What a quick save ends with: the player data asks the social part to upload.
     GameState::sendSaveRcvGiftsMsgs();
     ASSERT_TRUE(pumpUntil(
@@ -259,6 +261,61 @@ TEST_F(SocialServerPeer, APlayerStateSaveGoesUpThroughTheInstalledSocialPart) {
     const std::optional<Data> archive = Compression::gzipInflate(stored["save"].asData());
     ASSERT_TRUE(archive);
     EXPECT_EQ(std::string(archive->begin(), archive->begin() + 8), "bplist00");
+}
+
+// A quick save encodes the game once, for the save file; a player with an account uploads
+// those very bytes, compressed, and a player without one has nothing encoded for an upload.
+TEST_F(SocialServerPeer, AQuickSaveEncodesTheGameOnceWhateverTheAccount) {
+    start();
+    serverCall("standInSeed",
+               {Dictionary{{"accounts",
+                            Array{Dictionary{{"username", "Anna"}, {"udid", "anna-device"}}}}}});
+    kit::install();
+    data::install();
+    social::install();
+    auto state = GameState::get();
+    ASSERT_TRUE(state);
+    const auto fileBytes = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return Data(std::istreambuf_iterator<char>(in), {});
+    };
+    struct Case {
+        const char* account;
+        bool uploads;
+    };
+    for (const Case& c : {Case{"", false}, Case{"Anna", true}}) {
+        SCOPED_TRACE(std::string("account '") + c.account + "'");
+        as(c.account, "anna-device");
+        state->profile.boutiqueName = std::string("Maison ") + c.account;
+        const long long before = GameStateBaseTestPeer::archivesMade();
+        ASSERT_TRUE(GameState::quickSave(false));
+        EXPECT_EQ(GameStateBaseTestPeer::archivesMade() - before, 1);
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                return ServerCommunicator::get() && ServerCommunicator::get()->pendingCount() == 0;
+            },
+            http()));
+        const Data uploaded = serverCall("standInState")["accounts"]["anna"]["save"].asData();
+        if (!c.uploads) {
+            EXPECT_TRUE(uploaded.empty());
+            continue;
+        }
+        const std::optional<Data> archive = Compression::gzipInflate(uploaded);
+        ASSERT_TRUE(archive);
+        // Both files hold a save by now, and only the newest names "Maison Anna".
+        const Data first = fileBytes(GameStateBase::makeSavePathFirst());
+        const Data second = fileBytes(GameStateBase::makeSavePathSecond());
+        EXPECT_NE(first, second);
+        EXPECT_TRUE(*archive == first || *archive == second);
+        auto decoded = GameStateBase::decodeSave(*archive);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->profile.boutiqueName, std::optional<std::string>("Maison Anna"));
+    }
+    // Sharing the save without an account encodes nothing at all.
+    as("", "anna-device");
+    const long long before = GameStateBaseTestPeer::archivesMade();
+    GameState::sendSaveRcvGiftsMsgs();
+    EXPECT_EQ(GameStateBaseTestPeer::archivesMade() - before, 0);
 }
 
 class Waiting : public ServerTimeDelegate {

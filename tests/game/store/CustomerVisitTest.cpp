@@ -195,11 +195,11 @@ TEST_F(CustomerVisitTest, AssistantCallsOutOfTurnChangeNothing) {
     ASSERT_EQ(customer->customerState(), Customer::kTalkingWithAssistant);
     customer->sellerWaitForItem();
     ASSERT_EQ(customer->customerState(), Customer::kWaitingForFetchedPiece);
-    int repo = state->repo;
+    int repo = state->reputation.repo;
     run(59.5);
     EXPECT_EQ(customer->customerState(), Customer::kWaitingForFetchedPiece);
     EXPECT_TRUE(runUntil([&] { return customer->mood() == "broken_heart.png"; }, 2));
-    EXPECT_EQ(state->repo, repo - 1);
+    EXPECT_EQ(state->reputation.repo, repo - 1);
 }
 
 // A customer who gives up on a neighbour's floor costs the player's own store nothing.
@@ -212,9 +212,9 @@ TEST_F(CustomerVisitTest, GivingUpOnANeighboursFloorCostsNoReputation) {
     customer->sellerArrived({6, 5});
     customer->sellerWaitForItem();
     ASSERT_EQ(customer->customerState(), Customer::kWaitingForFetchedPiece);
-    const int repo = state->repo;
+    const int repo = state->reputation.repo;
     EXPECT_TRUE(runUntil([&] { return customer->mood() == "broken_heart.png"; }, 62));
-    EXPECT_EQ(state->repo, repo);
+    EXPECT_EQ(state->reputation.repo, repo);
 }
 
 // In a neighbour's store the customer goes through the whole visit, but the piece goes back

@@ -74,30 +74,30 @@ TEST_F(EarlierSave, LoadsWithWhatThePlayerHad) {
     EXPECT_EQ(loaded->playerMoney(), 87654);
     EXPECT_EQ(loaded->playerGems(), 42);
     EXPECT_EQ(GameState::currentItemPK(), 28);
-    EXPECT_EQ(loaded->boutiqueName, std::optional<std::string>("Maison R\u00e9cord"));
-    EXPECT_EQ(loaded->repo, 81);
-    EXPECT_EQ(loaded->likesRepoPer10DayInterval, 6);
-    EXPECT_EQ(loaded->last10DayTimeIntervalForLikeRepo, 1967);
-    EXPECT_EQ(loaded->storageCapacity, 120);
-    EXPECT_EQ(loaded->availableOrderSlots, 5);
+    EXPECT_EQ(loaded->profile.boutiqueName, std::optional<std::string>("Maison R\u00e9cord"));
+    EXPECT_EQ(loaded->reputation.repo, 81);
+    EXPECT_EQ(loaded->reputation.likesRepoPer10DayInterval, 6);
+    EXPECT_EQ(loaded->reputation.last10DayTimeIntervalForLikeRepo, 1967);
+    EXPECT_EQ(loaded->inventory.storageCapacity, 120);
+    EXPECT_EQ(loaded->inventory.availableOrderSlots, 5);
     EXPECT_EQ(loaded->lastSaveTimestamp, 1699999940);
-    ASSERT_EQ(loaded->storage.size(), 2u);
-    EXPECT_EQ(loaded->storage[0]->itemId(), 20005);
-    EXPECT_EQ(loaded->storage[1]->itemId(), 22025);
-    ASSERT_EQ(loaded->orders.size(), 2u);
-    EXPECT_EQ(loaded->orders[0]->merchId(), 10013);
-    EXPECT_EQ(loaded->orders[1]->timeOfOrder(), 1699996400);
-    EXPECT_EQ(loaded->unlocked, (std::vector<int>{3, 4}));
-    EXPECT_EQ(loaded->unlockedMerch, (std::vector<int>{10051, 10201}));
-    EXPECT_EQ(loaded->unlockedItems, (std::vector<int>{20001, 40003}));
-    EXPECT_EQ(loaded->achievements, Array{Value("FASHION_2")});
-    EXPECT_EQ(loaded->achievementsCounters, Value(Dictionary{{"3", 14}}));
-    EXPECT_EQ(loaded->usedFBItems, std::set<int>{20006});
-    EXPECT_EQ(loaded->collectedRewardItems, (std::set<int>{5, 9}));
-    EXPECT_EQ(loaded->collectedRewardGroups, std::set<int>{2});
-    EXPECT_EQ(loaded->avatarParts->hatId(), 16200);
-    EXPECT_TRUE(loaded->hideCoinsBuyDisableAdsLbl);
-    EXPECT_FALSE(loaded->hideGemsBuyDisableAdsLbl);
+    ASSERT_EQ(loaded->inventory.storage.size(), 2u);
+    EXPECT_EQ(loaded->inventory.storage[0]->itemId(), 20005);
+    EXPECT_EQ(loaded->inventory.storage[1]->itemId(), 22025);
+    ASSERT_EQ(loaded->inventory.orders.size(), 2u);
+    EXPECT_EQ(loaded->inventory.orders[0]->merchId(), 10013);
+    EXPECT_EQ(loaded->inventory.orders[1]->timeOfOrder(), 1699996400);
+    EXPECT_EQ(loaded->unlocks.unlocked, (std::vector<int>{3, 4}));
+    EXPECT_EQ(loaded->unlocks.unlockedMerch, (std::vector<int>{10051, 10201}));
+    EXPECT_EQ(loaded->unlocks.unlockedItems, (std::vector<int>{20001, 40003}));
+    EXPECT_EQ(loaded->gameCenter.achievements, Array{Value("FASHION_2")});
+    EXPECT_EQ(loaded->gameCenter.achievementsCounters, Value(Dictionary{{"3", 14}}));
+    EXPECT_EQ(loaded->unlocks.usedFBItems, std::set<int>{20006});
+    EXPECT_EQ(loaded->rewards.collectedRewardItems, (std::set<int>{5, 9}));
+    EXPECT_EQ(loaded->rewards.collectedRewardGroups, std::set<int>{2});
+    EXPECT_EQ(loaded->profile.avatarParts->hatId(), 16200);
+    EXPECT_TRUE(loaded->offerPacing.hideCoinsBuyDisableAdsLbl);
+    EXPECT_FALSE(loaded->offerPacing.hideGemsBuyDisableAdsLbl);
     EXPECT_TRUE(loaded->storedConnectedWithFB());
 
     // Quests.
@@ -118,7 +118,7 @@ TEST_F(EarlierSave, LoadsWithWhatThePlayerHad) {
     EXPECT_TRUE(loaded->prizeMode.isPrizeModeActive);
     EXPECT_EQ(loaded->prizeMode.prizeModeEndDate, std::optional<double>(kWritten + 86400));
     EXPECT_TRUE(loaded->prizeMode.prizeNotificationDisplayed);
-    EXPECT_EQ(loaded->numOfFreeWheelSpins, 2);
+    EXPECT_EQ(loaded->rewards.numOfFreeWheelSpins, 2);
 
     // Offer pacing.
     EXPECT_EQ(loaded->offerPacing.lastLocalSpecialOffer, std::optional<double>(kWritten - 600));

@@ -71,13 +71,13 @@ TEST_F(SpawnEngineTest, SaleHalvesTheInterval) {
 TEST_F(SpawnEngineTest, FloorWithoutStockCostsReputationAndBringsNobody) {
     level = showFloor(newFloor(0));
     state->setPlayerLevel(5);  // reputation moves from level 5 on
-    int repo = state->repo;
+    int repo = state->reputation.repo;
     auto engine = SpawnEngine::get();
     engine->collectSpawnPointsOnLevel(level);
     engine->turnOn();
     run(0.1);
     EXPECT_EQ(customers(*level).size(), 0u);
-    EXPECT_EQ(state->repo, repo - 1);
+    EXPECT_EQ(state->reputation.repo, repo - 1);
 }
 
 TEST_F(SpawnEngineTest, NobodyComesDuringTheTutorial) {

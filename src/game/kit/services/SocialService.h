@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -96,8 +97,11 @@ public:
     }
 
     // ServerCommunicator: the save upload with gifts and messages coming back, either of
-    // a save already compressed or of the one the client writes itself.
-    virtual void sendSaveGameRcvGiftsMessages(const Data& gzippedSave) { (void)gzippedSave; }
+    // a save the caller compresses or of the one the client writes itself. The caller's save
+    // is asked for only when it goes up (a player with an account), so nothing is encoded for
+    // an upload that is not made; none (nullopt) uploads nothing.
+    using GzippedSave = std::function<std::optional<Data>()>;
+    virtual void sendSaveGameRcvGiftsMessages(const GzippedSave& gzippedSave) { (void)gzippedSave; }
     virtual void sendSaveRcvGiftsMsgs() {}
 };
 
