@@ -16,11 +16,15 @@
 
 #include "foundation/Clock.h"
 #include "foundation/Paths.h"
+#include "foundation/UserDefaults.h"
+#include "game/commerce/InAppOffer.h"
+#include "game/commerce/InAppOfferController.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/GameStateBase.h"
 #include "game/data/Install.h"
 #include "game/data/ItemObject.h"
+#include "game/data/QuorSettings.h"
 #include "game/data/StoreObject.h"
 #include "game/kit/Install.h"
 #include "game/runner/LabelContrast.h"
@@ -49,6 +53,9 @@ enum class Save {
                            // lines' times from the start, no store before them)
     WithACatwalk,          // the player at level 8 with a catwalk on the floor, its show due
     Level12,               // the player at level 12, never paid: the purchase lists hold a sale
+    WithAnOffer,           // at level 8, a limited-time offer kept from the server's last reply
+    WithSpecialOffers,     // at level 8, three special offers kept from the server's last reply
+    WithAGift,             // a gift on the floor, as a neighbour's visit leaves one
 };
 
 // One screen: its name, how the saved store is set, the script lines that open it from the
@@ -134,6 +141,11 @@ const std::vector<SweepGroup>& sweepGroups() {
              // The desktop has no store: a pack's button says so.
              {"store-unavailable", Save::Level8, "0 tap-node coins_bar.png\n3 tap-node Get Coins",
               "Store unavailable"},
+             {"offer", Save::WithAnOffer, "0 tap-node limited_time_offer_icon.png", "Get all for"},
+             {"special-offers", Save::WithSpecialOffers, "0 tap-node special_offer_icon.png",
+              "Special"},
+             {"mystery-boxes", Save::Level8, "0 tap-node mb0.png", "Mystery Box"},
+             {"gift", Save::WithAGift, "0 tap-node Gift", ""},
          }},
         {"shop",
          {
@@ -347,12 +359,16 @@ protected:
         auto state = GameState::get();
         ASSERT_TRUE(state);
         if (save == Save::Level8 || save == Save::Level8WithAChallenge ||
-            save == Save::WithACatwalk)
+            save == Save::WithACatwalk || save == Save::WithAnOffer ||
+            save == Save::WithSpecialOffers)
             state->setPlayerLevel(8);
         if (save == Save::Level12) state->setPlayerLevel(12);
         if (save == Save::WithACatwalk) putACatwalkOnTheFloor(*state);
         if (save == Save::WithASpin) state->numOfFreeWheelSpins = 1;
         if (save == Save::EveryHolder) putEveryHolderOnTheFloor(*state);
+        if (save == Save::WithAGift) putAGiftOnTheFloor(*state);
+        if (save == Save::WithAnOffer) keepAnOffer();
+        if (save == Save::WithSpecialOffers) keepSpecialOffers();
         if (save == Save::WithAChallenge || save == Save::Level8WithAChallenge) {
             state->prizeMode.isPrizeModeActive = true;
             state->prizeMode.prizeModeEndDate = Clock::now() + 86400;
@@ -399,6 +415,80 @@ protected:
                     holder->type() == Container::kRackType ? kPants : kShoes, 300));
             }
         }
+    }
+
+    // A gift in the middle of the ground floor, where the store view's first frame shows it.
+    static void putAGiftOnTheFloor(GameState& state) {
+        ASSERT_FALSE(state.stores.empty());
+        auto level = std::dynamic_pointer_cast<Level>(state.stores.front()->levelFloors()[0]);
+        ASSERT_TRUE(level);
+        constexpr int kGiftBox = 81000;
+        auto gift = ItemClasses::createWithClassNameAndId("Gift", kGiftBox);
+        ASSERT_TRUE(gift);
+        for (int y = 4; y < level->mapHeight(); ++y) {
+            for (int x = 4; x < level->mapWidth(); ++x) {
+                const Point tile{float(x), float(y)};
+                gift->setTilePositionAndDirection(tile, 1);
+                if (level->canPositionItemToPointWithSize(*gift, tile, Size(1, 1))) {
+                    level->addItemToTileWithDirection(gift, tile, 1);
+                    return;
+                }
+            }
+        }
+        FAIL() << "no room for a gift";
+    }
+
+    // What the game keeps of the server's reply that offers a limited-time deal: the length
+    // of an offer's daily window among the remote settings, and the offer in the user
+    // defaults, running for a day.
+    static void keepAnOffer() {
+        Array settings{Value(Dictionary{{"key", Value(InAppOfferController::kOfferHoursPerPeriod)},
+                                        {"value", Value("{\"value\": 20}")}})};
+        QuorSettings::sharedQuorSettings().handleReply(Value(Dictionary{
+            {"flags", Value(Dictionary{{"returnSettings", Value(true)}})},
+            {"data",
+             Value(Dictionary{{"settings", Value(settings)}, {"abtests", Value(Array{})}})}}));
+        QuorSettings::purge();
+        InAppOffer offer;
+        offer.active = true;
+        offer.name = std::string("Weekend deal");
+        offer.offerUuid = std::string("weekend-1");
+        offer.productIdToBuy = std::string("fashion_gems_2");
+        offer.productIdToBuyOnSale = std::string("fashion_gems_2_sale");
+        offer.rewardCoins = 300;
+        offer.rewardGems = 5;
+        offer.rewards = Array{Value(
+            Dictionary{{"item", Value(std::int64_t(10051))}, {"amount", Value(std::int64_t(2))}})};
+        offer.dailyInitializeTime = static_cast<std::int32_t>(Clock::now());
+        offer.endTime = static_cast<std::int32_t>(Clock::now()) + 86400;
+        offer.offerDurationSeconds = 86400;
+        UserDefaults::resetStandard();
+        auto& defaults = UserDefaults::standard();
+        defaults.setObjectForKey(InAppOffer::dictWithObject(offer),
+                                 InAppOfferController::kActiveInAppOfferKey);
+        defaults.setBoolForKey(true, InAppOfferController::kFlowOffersEndedKey);
+        ASSERT_TRUE(defaults.synchronize());
+        UserDefaults::resetStandard();
+    }
+
+    // The special offers as the game keeps them from the server's reply: a rack, a table and
+    // a long-named piece, at prices long enough to test their cells.
+    static void keepSpecialOffers() {
+        Dictionary offers;
+        Array ids;
+        for (int id : {19007, 20001, 20002}) {
+            offers[std::to_string(id)] =
+                Value(Dictionary{{"name", Value(std::string("Special deal"))},
+                                 {"offerId", Value(std::int64_t(7))},
+                                 {"priceCoins", Value(std::int64_t(id == 19007 ? 0 : 1250000))},
+                                 {"priceGems", Value(std::int64_t(id == 19007 ? 8 : 0))}});
+        }
+        UserDefaults::resetStandard();
+        auto& defaults = UserDefaults::standard();
+        defaults.setObjectForKey(Value(offers), "currentOffersDict");
+        defaults.setObjectForKey(Value(Array{Value(std::int64_t(7))}), "currentOffersIds");
+        ASSERT_TRUE(defaults.synchronize());
+        UserDefaults::resetStandard();
     }
 
     // A catwalk towards the front of the ground floor, its first show due.
