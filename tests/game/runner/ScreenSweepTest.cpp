@@ -585,6 +585,60 @@ TEST_P(ScreenSweepTest, EveryLabelReadsOnItsPlateAndEveryPieceOnItsHolder) {
     EXPECT_TRUE(faults.empty()) << "on the " << device() << ":\n" << faults;
 }
 
+// The HUD's buttons stand at the screen's edges over the floor: the store view as the
+// tutorial leaves it shows each expand arrow clear of every button, on every device.
+class HudOverTheFloor : public ScreenSweepTest {};
+
+TEST_P(HudOverTheFloor, TheExpandArrowsLieClearOfTheButtons) {
+    // The achievement that follows the tutorial closed first, and the day's bonus collected.
+    std::string lines = "56 tap-node x_button_round.png\n57 tap-node Collect\n59 dump " +
+                        file("floor.json").string() + "\n";
+    if (const char* shots = std::getenv("BOUTIQUE_SWEEP_SHOTS"))
+        lines += "59 screenshot " + std::string(shots) + "/" + device() + "-floor.png\n";
+    ASSERT_EQ(playTheTutorialHere(lines), 0);
+    const Json dump = load("floor.json");
+    std::vector<Json> arrows, buttons;
+    collect(
+        dump["scene"],
+        [](const Json& n) {
+            return n["visible"] && n["kind"] == "SpriteMenuItem" &&
+                   n.value("picture", "").starts_with("arrow_expand");
+        },
+        arrows);
+    for (const Json& hud : find(dump, "HudLayer")) {
+        collect(
+            hud,
+            [](const Json& n) {
+                return n["visible"] && n["kind"] == "ImageMenuItem" && n["opacity"] > 0;
+            },
+            buttons);
+    }
+    ASSERT_EQ(arrows.size(), 2u);
+    ASSERT_FALSE(buttons.empty());
+    auto rect = [](const Json& n) {
+        const Json& r = n["rect"];
+        return Rect(r["x"].get<float>(), r["y"].get<float>(), r["width"].get<float>(),
+                    r["height"].get<float>());
+    };
+    for (const Json& arrow : arrows) {
+        for (const Json& button : buttons) {
+            EXPECT_FALSE(rect(arrow).intersectsRect(rect(button)))
+                << "on the " << device() << " the arrow at " << arrow["rect"].dump()
+                << " lies under " << button.value("picture", "") << " at " << button["rect"].dump();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, HudOverTheFloor,
+                         ::testing::Combine(::testing::Values("phone", "retina", "tall", "pad",
+                                                              "pad-retina"),
+                                            ::testing::Values(std::string("store"))),
+                         [](const auto& info) {
+                             std::string name = std::get<0>(info.param);
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
 std::vector<std::string> groupNames() {
     std::vector<std::string> names = {"tutorial"};
     for (const auto& group : sweepGroups()) names.push_back(group.name);
