@@ -145,7 +145,7 @@ const std::vector<SweepGroup>& sweepGroups() {
              {"special-offers", Save::WithSpecialOffers, "0 tap-node special_offer_icon.png",
               "Special"},
              {"mystery-boxes", Save::Level8, "0 tap-node mb0.png", "Mystery Box"},
-             {"gift", Save::WithAGift, "0 tap-node Gift", ""},
+             {"gift", Save::WithAGift, "0 tap-node Gift", "storage tab"},
          }},
         {"shop",
          {
@@ -187,6 +187,8 @@ const std::vector<TutorialScreen>& tutorialScreens() {
         {6.5, "new-store", "Welcome"},
         {14, "tutorial-shop", "Level"},
         {37, "machine-status", "Red Pants"},
+        // Sewn at once: the machine's cloud says so among its neighbours' clouds.
+        {40.5, "machine-done", "READY"},
         {44, "machine-ready", "Place in Store"},
         {52, "level-up", "You have unlocked:"},
         {55, "achievement", ""},
