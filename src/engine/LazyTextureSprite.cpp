@@ -12,6 +12,7 @@ std::shared_ptr<LazyTextureSprite> LazyTextureSprite::createWithSpriteFrameName(
     auto frame = SpriteFrameCache::get().requiredSpriteFrame(name);
     auto sprite = std::make_shared<LazyTextureSprite>();
     sprite->setDisplayFrame(frame);
+    sprite->setPictureName(name);
     return sprite;
 }
 

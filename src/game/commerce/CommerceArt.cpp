@@ -27,6 +27,10 @@ void fitWidth(MultilineBitmapFontLabel& label, float width) {
     if (drawn > width && drawn > 0) label.setScale(label.getScale() * width / drawn);
 }
 
+Point labelAt(Point local) {
+    return local * ScreenProfile::getImageScaleFactor();
+}
+
 std::shared_ptr<Sprite> listCell(float x) {
     auto cell = art::picture("special_offer_cell.png");
     cell->setAnchorPoint(Point(0, 0));
@@ -61,6 +65,8 @@ OfferFrame offerFrame(Node& popUpNode, const OfferFrameLayout& layout, MenuItem:
     backdrop->setAnchorPoint(Point(0.5f, 0.5f));
     backdrop->setPosition(Point(tall(268, 258) * k, 142 * k));
     backdrop->setScaleY(0.75f);
+    // The tray a shade deeper than the cream cards on it, so that each card reads as one.
+    backdrop->setColor(Color3B{238, 228, 246});
     frame.background->addChild(backdrop, 1);
 
     auto footer = art::picture("quest_footer.png");
@@ -83,7 +89,7 @@ OfferFrame offerFrame(Node& popUpNode, const OfferFrameLayout& layout, MenuItem:
     const float room = std::min(layout.textWidth, plateWidth - layout.textAt.x - 8);
     frame.text = frame.textPlate->addLabelWithBMFontPositionWidthAlignmentZ(
         layout.text, art::font(layout.textFont, "Myriad_Pro_White_Bold_22.fnt"),
-        Point(layout.textAt.x * k, (plateTop + plateBottom) / 2 * k), room * e,
+        Point(layout.textAt.x * k, (plateTop + plateBottom) / 2 * k), room * k,
         MultilineBitmapFontLabel::kLeft, 10);
     if (frame.text) {
         const float height = frame.text->getContentSize().height * frame.text->getScale();
@@ -99,8 +105,18 @@ OfferFrame offerFrame(Node& popUpNode, const OfferFrameLayout& layout, MenuItem:
     frame.background->addChild(frame.menu, 20);
 
     const float d = art::d();
-    frame.list = ScrollLayer::menuWithPositionAndSize(Point(tall(144, 178) * k, 70 * k),
-                                                      Size(278 * d, 161 * d));
+    // The list lies on the backdrop drawn on the background: where the background is drawn
+    // larger than its pixels (the pad), the list's place grows with it about the background's
+    // middle, a little lower so that the cells (not drawn larger) clear the text plate.
+    Point listAt(tall(144, 178) * k, 70 * k);
+    Size listSize(278 * d, 161 * d);
+    if (i != 1) {
+        const Size drawn = frame.background->getContentSize() * i;
+        listAt = frame.background->getPosition() - Point(drawn.width / 2, drawn.height / 2) +
+                 listAt * i - Point(0, 5 * d);
+        listSize = listSize * i;
+    }
+    frame.list = ScrollLayer::menuWithPositionAndSize(listAt, listSize);
     frame.list->setIsVerticalScrolling(false);
     frame.list->setIsBounceEnabled(true);
     frame.list->setVisible(false);

@@ -48,6 +48,10 @@ OfferFrame offerFrame(Node& popUpNode, const OfferFrameLayout& layout, MenuItem:
 // Draws a label smaller until it is no wider than `width` (in its parent's measure).
 void fitWidth(MultilineBitmapFontLabel& label, float width);
 
+// A point of a cell's own measure as Sprite::addLabelWithBMFontPositionWidthAlignmentZ takes
+// it (over the image factor): a cell's label lands where the cell's pictures are placed.
+Point labelAt(Point local);
+
 // One cell of a sideways list: "special_offer_cell.png" at x, 2 points low.
 std::shared_ptr<Sprite> listCell(float x);
 // The step between cells: 110 points, twice on a pad.

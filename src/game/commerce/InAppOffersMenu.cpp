@@ -168,11 +168,11 @@ void InAppOffersMenu::setAppearance() {
             sprite->addLabelWithBMFontPositionWidthAlignmentZ(
                 cell.kind == "gems" ? "Gems" : "Coins",
                 art::font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
-                Point(size.width / 2, size.height * 0.9f), size.width,
+                commerceart::labelAt(Point(size.width / 2, size.height * 0.9f)), size.width,
                 MultilineBitmapFontLabel::kCenter, 2);
             if (auto amount = sprite->addLabelWithBMFontPositionWidthAlignmentZ(
                     stringWithFormat("+%d", cell.amount), amountFont,
-                    Point(size.width / 2, size.height * 0.2f), size.width,
+                    commerceart::labelAt(Point(size.width / 2, size.height * 0.2f)), size.width,
                     MultilineBitmapFontLabel::kCenter, 2)) {
                 amount->setColor(Color3B{176, 40, 84});
                 commerceart::fitWidth(*amount, size.width - 8);
@@ -191,7 +191,7 @@ void InAppOffersMenu::setAppearance() {
             if (auto name = sprite->addLabelWithBMFontPositionWidthAlignmentZ(
                     item->objectName(),
                     art::font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
-                    Point(size.width / 2, size.height * 0.9f), 3 * size.width,
+                    commerceart::labelAt(Point(size.width / 2, size.height * 0.9f)), 3 * size.width,
                     MultilineBitmapFontLabel::kCenter, 2)) {
                 commerceart::fitWidth(*name, size.width - 10);
             }
@@ -203,7 +203,7 @@ void InAppOffersMenu::setAppearance() {
                     stringWithFormat("%d", coins ? item->priceCoins() : item->priceGems()),
                     art::font("Myriad_Pro_White_Semibold_11.fnt",
                               "Myriad_Pro_White_Semibold_22.fnt"),
-                    Point(size.width / 2, size.height * 0.2f), size.width / 2,
+                    commerceart::labelAt(Point(size.width / 2, size.height * 0.2f)), size.width / 2,
                     MultilineBitmapFontLabel::kRight, 2)) {
                 was->setColor(Color3B{86, 84, 85});
                 auto strike = art::picture("crta.png");
@@ -216,8 +216,8 @@ void InAppOffersMenu::setAppearance() {
             if (cell.amount > 1) {
                 sprite->addLabelWithBMFontPositionWidthAlignmentZ(
                     stringWithFormat("x%d", cell.amount), amountFont,
-                    Point(size.width * 0.8f, size.height * 0.35f), size.width / 2,
-                    MultilineBitmapFontLabel::kCenter, 2);
+                    commerceart::labelAt(Point(size.width * 0.8f, size.height * 0.35f)),
+                    size.width / 2, MultilineBitmapFontLabel::kCenter, 2);
             }
         }
         x += commerceart::cellStep();

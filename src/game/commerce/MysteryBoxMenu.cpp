@@ -72,17 +72,19 @@ void MysteryBoxMenu::loadMenu() {
         cell->addChild(thumb, 1);
         // One line on the cell's dark band, drawn smaller where the name is long.
         if (auto name = cell->addLabelWithBMFontPositionWidthAlignmentZ(
-                box->objectName(), art::font(kCellFont, kCellFontHd), Point(w / 2, 0.9f * h), 3 * w,
+                box->objectName(), art::font(kCellFont, kCellFontHd),
+                commerceart::labelAt(Point(w / 2, 0.9f * h)), 3 * w,
                 MultilineBitmapFontLabel::kCenter, 2)) {
             commerceart::fitWidth(*name, w - 10);
         }
         auto gem = art::picture("diamond.png");
         gem->setScale(0.8f);
-        gem->setPosition(Point(w / 2 + 15, 0.75f * h));
+        gem->setPosition(Point(w / 2 + 15 * art::d(), 0.75f * h));
         cell->addChild(gem, 2);
         if (auto price = cell->addLabelWithBMFontPositionWidthAlignmentZ(
                 std::to_string(box->priceGems()), art::font(kCellFont, kCellFontHd),
-                Point(w / 2, 0.75f * h), w / 2, MultilineBitmapFontLabel::kRight, 2)) {
+                commerceart::labelAt(Point(w / 2 - 2 * art::d(), 0.75f * h)), w / 2,
+                MultilineBitmapFontLabel::kRight, 2)) {
             price->setColor(kInkText);
         }
         if (profile.isMysteryBoxAvailable(box->giftSize())) {
@@ -93,8 +95,9 @@ void MysteryBoxMenu::loadMenu() {
             buy->setPosition(Point(w / 2, 0.15f * h));
             const Size b = buy->getContentSize();
             buy->addLabelWithBMFontPositionWidthAlignmentZ(
-                "Buy", art::font(kCellFont, kCellFontHd), Point(b.width / 2, b.height / 2 - 3),
-                b.width, MultilineBitmapFontLabel::kCenter, 1);
+                "Buy", art::font(kCellFont, kCellFontHd),
+                commerceart::labelAt(Point(b.width / 2, b.height / 2 - 3)), b.width,
+                MultilineBitmapFontLabel::kCenter, 1);
             auto menu = Menu::menuWithItems({buy});
             menu->setPosition(Point(0, 0));
             cell->addChild(menu, 3);

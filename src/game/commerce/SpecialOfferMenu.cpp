@@ -57,7 +57,9 @@ void SpecialOfferMenu::setAppearance() {
     frame_.background->addChild(notice, 15);
 
     auto self = std::static_pointer_cast<SpecialOfferMenu>(shared_from_this());
-    const bool pad = ScreenProfile::isPad();
+    // A cell's places in the phone's points: the pad's cell is twice as large.
+    auto at = [d](float x, float y) { return Point(x * d, y * d); };
+    auto labelAt = [&](float x, float y) { return commerceart::labelAt(at(x, y)); };
     float x = 0;
     for (std::size_t index = 0; index < specialOfferItems_.size(); ++index) {
         const ProfileObject& object = *specialOfferItems_[index];
@@ -68,45 +70,49 @@ void SpecialOfferMenu::setAppearance() {
         if (auto name = cell->addLabelWithBMFontPositionWidthAlignmentZ(
                 object.objectName(),
                 art::font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
-                pad ? Point(60, 157) : Point(55, 148), 300 * d, MultilineBitmapFontLabel::kCenter,
-                2)) {
+                labelAt(50, 148), 300 * d, MultilineBitmapFontLabel::kCenter, 2)) {
             commerceart::fitWidth(*name, size.width - 10);
         }
         if (auto thumb = CharacterProfile::getThumb(object.objectId())) {
             thumb->setAnchorPoint(Point(0.5f, 0.5f));
-            thumb->setPosition(Point(size.width / 2, size.height / 2 - 10));
+            thumb->setPosition(Point(size.width / 2, size.height / 2 - 10 * d));
             cell->addChild(thumb, 1);
         }
         const bool gems = pricedInGems(object);
         const int was = gems ? object.priceGemsFromPlist() : object.priceCoinsFromPlist();
         const int now = gems ? object.priceGems() : object.priceCoins();
+        // The old price ends clear of the small mark beside it.
         if (auto old = cell->addLabelWithBMFontPositionWidthAlignmentZ(
                 std::to_string(was),
                 art::font("Myriad_Pro_Semibold_White_9.fnt", "Myriad_Pro_Semibold_White_18.fnt"),
-                Point(55, 129), 50 * d, MultilineBitmapFontLabel::kRight, 2)) {
+                labelAt(47, 129), 50 * d, MultilineBitmapFontLabel::kRight, 2)) {
             old->setColor(Color3B{86, 84, 85});
+            // The line crossing the old price is drawn with it, in its ink: a part of the
+            // price, not a picture laid over it.
             auto strike = art::picture("crta.png");
-            strike->setAnchorPoint(Point(1, 0.5f));
-            strike->setPosition(Point(55, 129));
+            const Size text = old->getContentSize();
+            strike->setAnchorPoint(Point(0.5f, 0.5f));
+            strike->setPosition(Point(text.width / 2, text.height / 2));
+            strike->setColor(Color3B{86, 84, 85});
             const float width = strike->getContentSize().width;
-            if (width > 0) strike->setScaleX((old->getContentSize().width + 25) / width);
-            cell->addChild(strike, 3);
+            if (width > 0) strike->setScaleX((text.width + 2 * d) / width);
+            old->addChild(strike, 1);
         }
         const char* mark = gems ? "diamond.png" : "coin_large.png";
         const float small = gems ? 0.5f : 0.7f, large = gems ? 0.75f : 1.0f;
         auto first = art::picture(mark);
         first->setScale(small);
-        first->setPosition(Point(65, 130));
+        first->setPosition(at(65, 130));
         cell->addChild(first, 2);
         auto second = art::picture(mark);
         second->setScale(large);
-        second->setPosition(Point(78, 110));
+        second->setPosition(at(78, 110));
         cell->addChild(second, 2);
         // The price ends left of its coin and is drawn smaller where it is long.
         if (auto price = cell->addLabelWithBMFontPositionWidthAlignmentZ(
                 HudNumbers::grouped(now),
                 art::font("Myriad_pro_semibold_18.fnt", "Myriad_pro_semibold_36.fnt"),
-                Point(65, 106), 300 * d, MultilineBitmapFontLabel::kRight, 2)) {
+                labelAt(65, 106), 300 * d, MultilineBitmapFontLabel::kRight, 2)) {
             price->setColor(Color3B{176, 40, 84});
             commerceart::fitWidth(*price, 0.58f * size.width);
         }
@@ -114,11 +120,12 @@ void SpecialOfferMenu::setAppearance() {
                                MenuItem::bind(self, &SpecialOfferMenu::buyItem));
         buy->setTag(static_cast<int>(index));
         buy->setAnchorPoint(Point(0.5f, 0.5f));
-        buy->setPosition(Point(size.width / 2, 30));
+        buy->setPosition(at(50, 30));
         const Size b = buy->getContentSize();
         buy->addLabelWithBMFontPositionWidthAlignmentZ(
             "Buy", art::font("Cooper Std_black_white_11.fnt", "Cooper Std_black_white_22.fnt"),
-            Point(b.width / 2, b.height / 2 - 3), b.width, MultilineBitmapFontLabel::kCenter, 1);
+            commerceart::labelAt(Point(b.width / 2, b.height / 2 - 3)), b.width,
+            MultilineBitmapFontLabel::kCenter, 1);
         auto menu = Menu::menuWithItems({buy});
         menu->setPosition(Point(0, 0));
         cell->addChild(menu, 4);

@@ -37,7 +37,10 @@ void Level::loadExpandButtons() {
     }
     float W = mapSize().width, H = mapSize().height;
     float tw = tileSize_.width, th = tileSize_.height;
-    expandHeight_->setPosition(W * tw / 4 - 50, W * th / 4 - 25);
+    // Each arrow stands just off its front edge. The left one keeps to the edge's upper part,
+    // clear of the HUD's Floors and Show buttons in the screen's lower left corner.
+    constexpr float kLeftAlong = 0.15f;  // of the left front edge, from its left corner
+    expandHeight_->setPosition(kLeftAlong * W * tw / 2 - 20, (1 - kLeftAlong) * W * th / 2);
     expandWidth_->setPosition(tw * (W + H / 2) / 2 + 50, H * th / 4 - 25);
 }
 

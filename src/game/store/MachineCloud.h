@@ -25,6 +25,10 @@ public:
     static std::shared_ptr<MachineCloud> create(Machine& machine, int state, bool neighbour,
                                                 bool helpAllowed);
 
+    // The cloud keeps its own colours whatever tint its machine wears (the floor tints a
+    // picture white again once it is put down, which would turn the word's ink white).
+    void setColor(Color3B) override {}
+
     // The button's picture and the word shown (empty for none).
     const std::string& button() const { return button_; }
     const std::string& text() const { return text_; }

@@ -16,11 +16,15 @@
 
 #include "foundation/Clock.h"
 #include "foundation/Paths.h"
+#include "foundation/UserDefaults.h"
+#include "game/commerce/InAppOffer.h"
+#include "game/commerce/InAppOfferController.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/GameStateBase.h"
 #include "game/data/Install.h"
 #include "game/data/ItemObject.h"
+#include "game/data/QuorSettings.h"
 #include "game/data/StoreObject.h"
 #include "game/kit/Install.h"
 #include "game/runner/LabelContrast.h"
@@ -49,6 +53,9 @@ enum class Save {
                            // lines' times from the start, no store before them)
     WithACatwalk,          // the player at level 8 with a catwalk on the floor, its show due
     Level12,               // the player at level 12, never paid: the purchase lists hold a sale
+    WithAnOffer,           // at level 8, a limited-time offer kept from the server's last reply
+    WithSpecialOffers,     // at level 8, three special offers kept from the server's last reply
+    WithAGift,             // a gift on the floor, as a neighbour's visit leaves one
 };
 
 // One screen: its name, how the saved store is set, the script lines that open it from the
@@ -134,6 +141,11 @@ const std::vector<SweepGroup>& sweepGroups() {
              // The desktop has no store: a pack's button says so.
              {"store-unavailable", Save::Level8, "0 tap-node coins_bar.png\n3 tap-node Get Coins",
               "Store unavailable"},
+             {"offer", Save::WithAnOffer, "0 tap-node limited_time_offer_icon.png", "Get all for"},
+             {"special-offers", Save::WithSpecialOffers, "0 tap-node special_offer_icon.png",
+              "Special"},
+             {"mystery-boxes", Save::Level8, "0 tap-node mb0.png", "Mystery Box"},
+             {"gift", Save::WithAGift, "0 tap-node Gift", "storage tab"},
          }},
         {"shop",
          {
@@ -175,6 +187,8 @@ const std::vector<TutorialScreen>& tutorialScreens() {
         {6.5, "new-store", "Welcome"},
         {14, "tutorial-shop", "Level"},
         {37, "machine-status", "Red Pants"},
+        // Sewn at once: the machine's cloud says so among its neighbours' clouds.
+        {40.5, "machine-done", "READY"},
         {44, "machine-ready", "Place in Store"},
         {52, "level-up", "You have unlocked:"},
         {55, "achievement", ""},
@@ -347,12 +361,16 @@ protected:
         auto state = GameState::get();
         ASSERT_TRUE(state);
         if (save == Save::Level8 || save == Save::Level8WithAChallenge ||
-            save == Save::WithACatwalk)
+            save == Save::WithACatwalk || save == Save::WithAnOffer ||
+            save == Save::WithSpecialOffers)
             state->setPlayerLevel(8);
         if (save == Save::Level12) state->setPlayerLevel(12);
         if (save == Save::WithACatwalk) putACatwalkOnTheFloor(*state);
         if (save == Save::WithASpin) state->rewards.numOfFreeWheelSpins = 1;
         if (save == Save::EveryHolder) putEveryHolderOnTheFloor(*state);
+        if (save == Save::WithAGift) putAGiftOnTheFloor(*state);
+        if (save == Save::WithAnOffer) keepAnOffer();
+        if (save == Save::WithSpecialOffers) keepSpecialOffers();
         if (save == Save::WithAChallenge || save == Save::Level8WithAChallenge) {
             state->prizeMode.isPrizeModeActive = true;
             state->prizeMode.prizeModeEndDate = Clock::now() + 86400;
@@ -399,6 +417,80 @@ protected:
                     holder->type() == Container::kRackType ? kPants : kShoes, 300));
             }
         }
+    }
+
+    // A gift in the middle of the ground floor, where the store view's first frame shows it.
+    static void putAGiftOnTheFloor(GameState& state) {
+        ASSERT_FALSE(state.stores.empty());
+        auto level = std::dynamic_pointer_cast<Level>(state.stores.front()->levelFloors()[0]);
+        ASSERT_TRUE(level);
+        constexpr int kGiftBox = 81000;
+        auto gift = ItemClasses::createWithClassNameAndId("Gift", kGiftBox);
+        ASSERT_TRUE(gift);
+        for (int y = 4; y < level->mapHeight(); ++y) {
+            for (int x = 4; x < level->mapWidth(); ++x) {
+                const Point tile{float(x), float(y)};
+                gift->setTilePositionAndDirection(tile, 1);
+                if (level->canPositionItemToPointWithSize(*gift, tile, Size(1, 1))) {
+                    level->addItemToTileWithDirection(gift, tile, 1);
+                    return;
+                }
+            }
+        }
+        FAIL() << "no room for a gift";
+    }
+
+    // What the game keeps of the server's reply that offers a limited-time deal: the length
+    // of an offer's daily window among the remote settings, and the offer in the user
+    // defaults, running for a day.
+    static void keepAnOffer() {
+        Array settings{Value(Dictionary{{"key", Value(InAppOfferController::kOfferHoursPerPeriod)},
+                                        {"value", Value("{\"value\": 20}")}})};
+        QuorSettings::sharedQuorSettings().handleReply(Value(Dictionary{
+            {"flags", Value(Dictionary{{"returnSettings", Value(true)}})},
+            {"data",
+             Value(Dictionary{{"settings", Value(settings)}, {"abtests", Value(Array{})}})}}));
+        QuorSettings::purge();
+        InAppOffer offer;
+        offer.active = true;
+        offer.name = std::string("Weekend deal");
+        offer.offerUuid = std::string("weekend-1");
+        offer.productIdToBuy = std::string("fashion_gems_2");
+        offer.productIdToBuyOnSale = std::string("fashion_gems_2_sale");
+        offer.rewardCoins = 300;
+        offer.rewardGems = 5;
+        offer.rewards = Array{Value(
+            Dictionary{{"item", Value(std::int64_t(10051))}, {"amount", Value(std::int64_t(2))}})};
+        offer.dailyInitializeTime = static_cast<std::int32_t>(Clock::now());
+        offer.endTime = static_cast<std::int32_t>(Clock::now()) + 86400;
+        offer.offerDurationSeconds = 86400;
+        UserDefaults::resetStandard();
+        auto& defaults = UserDefaults::standard();
+        defaults.setObjectForKey(InAppOffer::dictWithObject(offer),
+                                 InAppOfferController::kActiveInAppOfferKey);
+        defaults.setBoolForKey(true, InAppOfferController::kFlowOffersEndedKey);
+        ASSERT_TRUE(defaults.synchronize());
+        UserDefaults::resetStandard();
+    }
+
+    // The special offers as the game keeps them from the server's reply: a rack, a table and
+    // a long-named piece, at prices long enough to test their cells.
+    static void keepSpecialOffers() {
+        Dictionary offers;
+        Array ids;
+        for (int id : {19007, 20001, 20002}) {
+            offers[std::to_string(id)] =
+                Value(Dictionary{{"name", Value(std::string("Special deal"))},
+                                 {"offerId", Value(std::int64_t(7))},
+                                 {"priceCoins", Value(std::int64_t(id == 19007 ? 0 : 1250000))},
+                                 {"priceGems", Value(std::int64_t(id == 19007 ? 8 : 0))}});
+        }
+        UserDefaults::resetStandard();
+        auto& defaults = UserDefaults::standard();
+        defaults.setObjectForKey(Value(offers), "currentOffersDict");
+        defaults.setObjectForKey(Value(Array{Value(std::int64_t(7))}), "currentOffersIds");
+        ASSERT_TRUE(defaults.synchronize());
+        UserDefaults::resetStandard();
     }
 
     // A catwalk towards the front of the ground floor, its first show due.
@@ -494,6 +586,60 @@ TEST_P(ScreenSweepTest, EveryLabelReadsOnItsPlateAndEveryPieceOnItsHolder) {
     }
     EXPECT_TRUE(faults.empty()) << "on the " << device() << ":\n" << faults;
 }
+
+// The HUD's buttons stand at the screen's edges over the floor: the store view as the
+// tutorial leaves it shows each expand arrow clear of every button, on every device.
+class HudOverTheFloor : public ScreenSweepTest {};
+
+TEST_P(HudOverTheFloor, TheExpandArrowsLieClearOfTheButtons) {
+    // The achievement that follows the tutorial closed first, and the day's bonus collected.
+    std::string lines = "56 tap-node x_button_round.png\n57 tap-node Collect\n59 dump " +
+                        file("floor.json").string() + "\n";
+    if (const char* shots = std::getenv("BOUTIQUE_SWEEP_SHOTS"))
+        lines += "59 screenshot " + std::string(shots) + "/" + device() + "-floor.png\n";
+    ASSERT_EQ(playTheTutorialHere(lines), 0);
+    const Json dump = load("floor.json");
+    std::vector<Json> arrows, buttons;
+    collect(
+        dump["scene"],
+        [](const Json& n) {
+            return n["visible"] && n["kind"] == "SpriteMenuItem" &&
+                   n.value("picture", "").starts_with("arrow_expand");
+        },
+        arrows);
+    for (const Json& hud : find(dump, "HudLayer")) {
+        collect(
+            hud,
+            [](const Json& n) {
+                return n["visible"] && n["kind"] == "ImageMenuItem" && n["opacity"] > 0;
+            },
+            buttons);
+    }
+    ASSERT_EQ(arrows.size(), 2u);
+    ASSERT_FALSE(buttons.empty());
+    auto rect = [](const Json& n) {
+        const Json& r = n["rect"];
+        return Rect(r["x"].get<float>(), r["y"].get<float>(), r["width"].get<float>(),
+                    r["height"].get<float>());
+    };
+    for (const Json& arrow : arrows) {
+        for (const Json& button : buttons) {
+            EXPECT_FALSE(rect(arrow).intersectsRect(rect(button)))
+                << "on the " << device() << " the arrow at " << arrow["rect"].dump()
+                << " lies under " << button.value("picture", "") << " at " << button["rect"].dump();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, HudOverTheFloor,
+                         ::testing::Combine(::testing::Values("phone", "retina", "tall", "pad",
+                                                              "pad-retina"),
+                                            ::testing::Values(std::string("store"))),
+                         [](const auto& info) {
+                             std::string name = std::get<0>(info.param);
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 std::vector<std::string> groupNames() {
     std::vector<std::string> names = {"tutorial"};

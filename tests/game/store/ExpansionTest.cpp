@@ -127,7 +127,9 @@ TEST_F(ExpansionTest, TheFirstExpansionPastSixteenEarnsTheSpaceAchievementOnce) 
 TEST_F(ExpansionTest, TheExpandButtonsOfferTheNextExpansion) {
     auto level = newFloor(0);
     ASSERT_NE(level->expandWidth(), nullptr);
-    EXPECT_EQ(level->expandHeight()->getPosition(), Point(7 * 128 / 4.0f - 50, 7 * 64 / 4.0f - 25));
+    // The left arrow near the left corner of its edge, clear of the HUD's lower left buttons.
+    EXPECT_EQ(level->expandHeight()->getPosition(),
+              Point(0.15f * 7 * 128 / 2 - 20, 0.85f * 7 * 64 / 2));
     EXPECT_EQ(level->expandWidth()->getPosition(),
               Point(128 * (7 + 4.5f) / 2 + 50, 9 * 64 / 4.0f - 25));
 
