@@ -431,7 +431,7 @@ protected:
             for (int x = 4; x < level->mapWidth(); ++x) {
                 const Point tile{float(x), float(y)};
                 gift->setTilePositionAndDirection(tile, 1);
-                if (level->canPositionItemToPointWithSize(*gift, tile, Size(1, 1))) {
+                if (level->placement().canPositionItemToPointWithSize(*gift, tile, Size(1, 1))) {
                     level->addItemToTileWithDirection(gift, tile, 1);
                     return;
                 }
