@@ -160,7 +160,7 @@ void SpecialOfferMenu::askToBuyMore(bool gems) {
     box->setPosition(Point(0, 0));
     box->setAnchorPoint(Point(0, 0));
     if (frame_.list) frame_.list->setVisible(false);
-    hud->removeCallBackAndPush(this, box);
+    hud->popUps().removeCallBackAndPush(this, box);
 }
 
 void SpecialOfferMenu::buyItem(MenuItem* button) {

@@ -319,7 +319,7 @@ void QuestMenu::skipQuest() {
         box->setPosition(Point(0, 0));
         box->setAnchorPoint(Point(0, 0));
         box->appear();
-        hud->removeCallBackAndPush(this, box);
+        hud->popUps().removeCallBackAndPush(this, box);
         return;
     }
     state->setPlayerGems(state->playerGems() - price);

@@ -251,7 +251,7 @@ void UnlockMerchMenu::showPurchaseCharms() {
 void UnlockMerchMenu::exitMenu() {
     auto hud = HudLayer::existing();
     if (hud && getParent() == hud.get()) {
-        hud->removeCallBack(this);
+        hud->popUps().removeCallBack(this);
         return;
     }
     removeFromParent(true);

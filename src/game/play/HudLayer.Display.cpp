@@ -252,7 +252,7 @@ void HudLayer::displayNewLevelNotificationForLevel(int level) {
             popUp->setPosition(Point(0, 0));
             popUp->setAnchorPoint(Point(0, 0));
             popUp->setVertexZ(1);
-            addPopUpToQueue(popUp);
+            popUps_.addPopUpToQueue(popUp);
         } else {
             notYetAvailable(nameOf(ScreenKind::NewLevelMerchAndItemMenu));
         }

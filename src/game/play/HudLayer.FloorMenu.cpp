@@ -123,7 +123,7 @@ void HudLayer::chooseFloor(MenuItem* button) {
         } else if (store.own) {
             store.own->changeToFloor(index);
         }
-        removeToolTip();
+        guides_.removeToolTip();
     } else if (!store.visited && store.own) {
         // Whichever locked floor was tapped, the next one in order is offered, and the
         // question keeps that floor: its Yes buys this floor at this price or nothing.

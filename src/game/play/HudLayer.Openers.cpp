@@ -54,10 +54,10 @@ std::shared_ptr<Node> HudLayer::openScreen(ScreenKind kind, const ScreenArgs& ar
     }
     switch (show) {
         case Show::Queued:
-            addPopUpToQueue(screen);
+            popUps_.addPopUpToQueue(screen);
             break;
         case Show::QueuedFront:
-            addPopUpToQueueFront(screen);
+            popUps_.addPopUpToQueueFront(screen);
             break;
         case Show::Direct:
             addChild(screen, z, tag);
@@ -275,7 +275,7 @@ void HudLayer::clickFunctional() {
     // The Design button reaches the store view as it stands.
     auto layer = GameLayer::existing();
     if (layer) layer->setEditing(true);
-    removeToolTip();
+    guides_.removeToolTip();
 
     if (functionalItemsMenu_) functionalItemsMenu_->removeFromParent(true);
     functionalItemsMenu_.reset();
@@ -290,13 +290,13 @@ void HudLayer::clickFunctional() {
     shop->setAnchorPoint(Point(0, 0));
     shop->setPosition(Point(0, -310 * e));
     // No pop-up comes in over the shop while it slides up.
-    blockPopups();
+    popUps_.blockPopups();
     std::weak_ptr<HudLayer> weak = std::static_pointer_cast<HudLayer>(shared_from_this());
     const float restY = ScreenProfile::isPad() ? -243 * e : -151 * e;
     shop->runAction(Sequence::create({
         EaseInOut::create(MoveTo::create(0.3f, Point(0, restY)), 2.0f),
         CallFunc::create([weak] {
-            if (auto hud = weak.lock()) hud->allowPopups();
+            if (auto hud = weak.lock()) hud->popUps().allowPopups();
         }),
     }));
     addChild(shop, kDirectScreenZ);

@@ -16,6 +16,8 @@
 #include "engine/Layer.h"
 #include "game/data/GameState.h"
 #include "game/kit/ui/NotificationMenu.h"
+#include "game/play/HudGuides.h"
+#include "game/play/HudPopUpQueue.h"
 #include "game/play/HudScreens.h"
 #include "game/play/XpStarFlight.h"
 
@@ -42,7 +44,7 @@ public:
     static constexpr int kTag = 101;
     static constexpr int kZ = 100;
     static constexpr float kVertexZ = 200;
-    static constexpr int kPopUpZ = 250;
+    static constexpr int kPopUpZ = HudPopUpQueue::kPopUpZ;
     static constexpr float kQueueInterval = 0.5f;
     static constexpr float kQuestButtonsInterval = 1.0f;
     static constexpr int kCurrencyMenuTag = 563;
@@ -89,29 +91,8 @@ public:
     ~HudLayer() override;
 
     // --- Pop-up queue ------------------------------------------------------------------
-    // Appends a pop-up; nil and nodes that are no pop-up are refused.
-    void addPopUpToQueue(const std::shared_ptr<Node>& popUp);
-    // Puts a pop-up at the head, to be shown next; the same refusals.
-    void addPopUpToQueueFront(const std::shared_ptr<Node>& popUp);
-    // Drops the head without showing it.
-    void removeFirstFromPopUpQueue();
-    // The serving tick (every 0.5 s): shows the head when nothing is shown and nothing holds
-    // pop-ups back.
-    void selectorForPopUpQueue(float dt);
-    // The shown pop-up has closed: it leaves the HUD with clean-up.
-    void removeCallBack(Node* popUp);
-    // The shown pop-up steps aside for `next`: it goes back to the head without clean-up (its
-    // state kept), `next` in front of it when it is a pop-up.
-    void removeCallBackAndPush(Node* popUp, const std::shared_ptr<Node>& next);
-    // The shown pop-up leaves for good and `next` takes the head.
-    void removeCallBackWithCleanupAndPush(Node* popUp, const std::shared_ptr<Node>& next);
-    void blockPopups();
-    void allowPopups();
-
-    const std::deque<std::shared_ptr<PopUpLayer>>& getPopUpQueue() const { return popUpQueue_; }
-    bool getPopUpActive() const { return popUpActive_; }
-    // The pop-up the queue has on screen (none when popUpActive is NO).
-    std::shared_ptr<PopUpLayer> getActivePopUp() const { return activePopUp_.lock(); }
+    HudPopUpQueue& popUps() { return popUps_; }
+    const HudPopUpQueue& popUps() const { return popUps_; }
 
     // --- Message boxes -----------------------------------------------------------------
     using Callback = NotificationMenu::Callback;
@@ -333,42 +314,8 @@ public:
     }
 
     // --- Item label, tooltip, arrows, tap bubbles -------------------------------------
-    // The name (and, for racks and stands, the stock) of a placed object; none clears it.
-    void showLabelForItemAtPosition(Item* item, Point position);
-    void showToolTipWithTextAtPositionAutoHide(const std::string& text, Point position,
-                                               bool autoHide);
-    void showToolTipOverPopUpsWithTextAtPositionAutoHide(const std::string& text, Point position,
-                                                         bool autoHide);
-    // Lifts the tooltip on screen above the pop-ups and moves it to the lower left, where it
-    // covers neither the machine menu's first card nor the status pop-up's buttons.
-    void raiseToolTipOverPopUps();
-    void hideToolTip();
-    void removeToolTip();
-    void showFlipedArrowAtPosition(Point position);
-    void showForeverFlipedArrowAtPosition(Point position);
-    void showArrowAtPositionWithAnimation(Point position, bool animate);
-    void hideArrow();
-    // Where a guide arrow (or a guide's tooltip) stands: a point of the 480 x 320 design
-    // screen on this one, moved right by `tallShift` on the tall phone.
-    static Point guidePoint(Point design, float tallShift);
-    void showTapWithString1String2OnPosition(const std::string& first, const std::string& second,
-                                             Point position);
-    void showTapToPlaceOnPosition(Point position);
-    void showTapToBuyOnPosition(Point position);
-    void showTapToHireOnPosition(Point position);
-    void showTapToLikeOnPosition(Point position);
-    void hideTapToBuy();
-
-    const std::shared_ptr<Sprite>& getItemLabelBack() const { return itemLabelBack_; }
-    const std::shared_ptr<MultilineBitmapFontLabel>& getNameLabel() const { return nameLabel_; }
-    const std::shared_ptr<MultilineBitmapFontLabel>& getInfoLabel() const { return infoLabel_; }
-    const std::shared_ptr<Menu>& getToolTipMenu() const { return toolTipMenu_; }
-    const std::shared_ptr<MenuItem>& getToolTipBubble() const { return toolTipBubble_; }
-    const std::shared_ptr<MultilineBitmapFontLabel>& getToolTipLabel() const {
-        return toolTipLabel_;
-    }
-    const std::shared_ptr<Sprite>& getArrow() const { return arrow_; }
-    const std::shared_ptr<Menu>& getTapMenu() const { return tapMenu_; }
+    HudGuides& guides() { return guides_; }
+    const HudGuides& guides() const { return guides_; }
 
     // --- Floating amounts and the experience star ---------------------------------------
     void displayCoinsAtPositionWithPrice(Point position, float price);
@@ -436,8 +383,8 @@ private:
     // HUD's own building are its only callers.
     void updateLabels();
     void init();
-    bool acceptsPopUp(const std::shared_ptr<Node>& node, std::shared_ptr<PopUpLayer>* popUp) const;
-    bool isActiveChild(Node* popUp) const;
+    // The queue's serving tick.
+    void selectorForPopUpQueue(float dt);
     void queueBox(const std::shared_ptr<NotificationMenu>& box);
     void buildMainButtons();
     void buildQuestButtons();
@@ -457,8 +404,6 @@ private:
                                      int z = kDirectScreenZ, int tag = Node::kInvalidTag);
     std::shared_ptr<Node> openPurchase(ScreenKind kind, bool* open, Show show, Node* host);
     void refreshSideButtons();
-    void showToolTip(const std::string& text, Point position, bool autoHide, int z);
-    void showArrow(Point position, bool flipped, int z, int bobs);
     void showFlying(const std::shared_ptr<Node>& node, Point position);
     void landXpStar();
     void queueSaleGemsMenu(float dt);
@@ -467,10 +412,7 @@ private:
     std::shared_ptr<MenuItem> crossPromBtn_;
     std::shared_ptr<Sprite> saleSticky_, saleStickyCoins_;
 
-    // Pop-up queue.
-    std::deque<std::shared_ptr<PopUpLayer>> popUpQueue_;
-    bool popUpActive_ = false;
-    std::weak_ptr<PopUpLayer> activePopUp_;
+    HudPopUpQueue popUps_{*this};
 
     // Frame and buttons.
     std::shared_ptr<Menu> buttons_;
@@ -499,14 +441,7 @@ private:
     std::shared_ptr<Node> functionalItemsMenu_;
     bool coinsOpen_ = false, charmsOpen_ = false, reputationOpen_ = false;
 
-    // Overlays.
-    std::shared_ptr<Sprite> itemLabelBack_;
-    std::shared_ptr<MultilineBitmapFontLabel> nameLabel_, infoLabel_;
-    std::shared_ptr<Menu> toolTipMenu_;
-    std::shared_ptr<MenuItem> toolTipBubble_;
-    std::shared_ptr<MultilineBitmapFontLabel> toolTipLabel_;
-    std::shared_ptr<Sprite> arrow_;
-    std::shared_ptr<Menu> tapMenu_;
+    HudGuides guides_{*this};
 
     // The experience star in flight.
     std::shared_ptr<Sprite> xpSprite_;

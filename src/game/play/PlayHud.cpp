@@ -73,7 +73,7 @@ void PlayHud::closeShop() {
 }
 
 void PlayHud::showFlipedArrowAtPosition(Point point) {
-    if (auto hud = HudLayer::existing()) hud->showFlipedArrowAtPosition(point);
+    if (auto hud = HudLayer::existing()) hud->guides().showFlipedArrowAtPosition(point);
 }
 
 void PlayHud::showTapBubble(Bubble kind, Point screenPoint) {
@@ -82,23 +82,23 @@ void PlayHud::showTapBubble(Bubble kind, Point screenPoint) {
     const Point at = hud->convertToNodeSpace(screenPoint);
     switch (kind) {
         case Bubble::Place:
-            hud->showTapToPlaceOnPosition(at);
+            hud->guides().showTapToPlaceOnPosition(at);
             break;
         case Bubble::Hire:
-            hud->showTapToHireOnPosition(at);
+            hud->guides().showTapToHireOnPosition(at);
             break;
         case Bubble::Buy:
-            hud->showTapToBuyOnPosition(at);
+            hud->guides().showTapToBuyOnPosition(at);
             break;
     }
 }
 
 void PlayHud::hideTapToBuy() {
-    if (auto hud = HudLayer::existing()) hud->hideTapToBuy();
+    if (auto hud = HudLayer::existing()) hud->guides().hideTapToBuy();
 }
 
 void PlayHud::hideItemLabel() {
-    if (auto hud = HudLayer::existing()) hud->showLabelForItemAtPosition(nullptr, Point());
+    if (auto hud = HudLayer::existing()) hud->guides().showLabelForItemAtPosition(nullptr, Point());
 }
 
 void PlayHud::showBuyButtons() {
@@ -176,7 +176,7 @@ void PlayHud::xpFlyUp(Point screenPoint) {
 
 void PlayHud::toolTip(const std::string& text, Point screenPoint, bool autoHide) {
     if (auto hud = HudLayer::get())
-        hud->showToolTipWithTextAtPositionAutoHide(text, screenPoint, autoHide);
+        hud->guides().showToolTipWithTextAtPositionAutoHide(text, screenPoint, autoHide);
 }
 
 void PlayHud::showMachineMenu(Machine& machine) {
@@ -196,7 +196,7 @@ void PlayHud::tutorialBuy() {
 }
 
 void PlayHud::removeToolTip() {
-    if (auto hud = HudLayer::existing()) hud->removeToolTip();
+    if (auto hud = HudLayer::existing()) hud->guides().removeToolTip();
 }
 
 void PlayHud::showGiftMenu(int itemId, bool mystery, const std::shared_ptr<Node>& gift) {

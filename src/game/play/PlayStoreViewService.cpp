@@ -134,7 +134,7 @@ void PlayStoreViewService::updateReputation() {
 bool PlayStoreViewService::removePopUpFromHud(PopUpLayer& popUp) {
     auto hud = HudLayer::existing();
     if (!hud || popUp.getParent() != hud.get()) return false;
-    hud->removeCallBack(&popUp);
+    hud->popUps().removeCallBack(&popUp);
     // A screen a menu put on the HUD by itself (not through the queue) is not the queue's to
     // close: it leaves the HUD like any other parent.
     return popUp.getParent() != hud.get();
@@ -189,7 +189,7 @@ void PlayStoreViewService::openExpandStoreMenuWitSize(Size size) {
 
 void PlayStoreViewService::showLabelForItemAtPosition(Item* item, Point screenPoint) {
     if (auto hud = HudLayer::existing()) {
-        hud->showLabelForItemAtPosition(item, hud->convertToNodeSpace(screenPoint));
+        hud->guides().showLabelForItemAtPosition(item, hud->convertToNodeSpace(screenPoint));
     }
 }
 
@@ -210,7 +210,7 @@ void PlayStoreViewService::displayXPAddedAnimation(Point screenPoint) {
 void PlayStoreViewService::showToolTipWithTextAtPositionAutoHide(const std::string& text,
                                                                  Point screenPoint, bool autoHide) {
     if (auto hud = HudLayer::get()) {
-        hud->showToolTipWithTextAtPositionAutoHide(text, screenPoint, autoHide);
+        hud->guides().showToolTipWithTextAtPositionAutoHide(text, screenPoint, autoHide);
     }
 }
 

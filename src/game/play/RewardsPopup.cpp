@@ -110,7 +110,7 @@ void RewardsPopup::displayPrize(int day) {
     setPosition(Point(0, 0));
     setAnchorPoint(Point(0, 0));
     liveSlot() = std::static_pointer_cast<RewardsPopup>(shared_from_this());
-    if (auto hud = HudLayer::get()) hud->addPopUpToQueue(shared_from_this());
+    if (auto hud = HudLayer::get()) hud->popUps().addPopUpToQueue(shared_from_this());
 }
 
 std::shared_ptr<Sprite> RewardsPopup::spriteForDay(int day) const {
@@ -196,7 +196,7 @@ void RewardsPopup::exitMenu() {
     setIsTouchEnabled(false);
     auto hud = HudLayer::existing();
     if (hud && getParent() == hud.get()) {
-        hud->removeCallBack(this);
+        hud->popUps().removeCallBack(this);
     } else {
         removeFromParent(true);
     }

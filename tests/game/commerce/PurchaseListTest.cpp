@@ -307,7 +307,7 @@ TEST_F(PurchaseListTest, TheOfferPopUpFindsItsPackAndClosesWhenItsWindowEnded) {
     offer.endTime = static_cast<std::int32_t>(Clock::now()) - 10;
     auto menu = InAppOffersMenu::initWithInAppOffer(offer);
     ASSERT_FALSE(menu->closesAtOnce());
-    hud->addPopUpToQueue(menu);
+    hud->popUps().addPopUpToQueue(menu);
     settle(1.5);
     EXPECT_EQ(menu->getParent(), nullptr);
     ASSERT_FALSE(messages().empty());

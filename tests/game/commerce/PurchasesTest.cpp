@@ -449,7 +449,7 @@ TEST_F(Purchases, BuyPromptsOpenThePurchaseLists) {
             LogCapture log;
             coins ? hud->notEnoughCoins() : hud->notEnoughGems();
             advance(1);
-            auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->getActivePopUp());
+            auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getActivePopUp());
             ASSERT_NE(box, nullptr);
             ASSERT_EQ(box->getTitle(), title);
             box->exitWithYesSelector();
@@ -464,7 +464,7 @@ TEST_F(Purchases, BuyPromptsOpenThePurchaseLists) {
         });
         coins ? hud->notEnoughCoins() : hud->notEnoughGems();
         advance(1);
-        auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->getActivePopUp());
+        auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getActivePopUp());
         ASSERT_NE(box, nullptr);
         box->exitWithYesSelector();
         advance(1);

@@ -66,7 +66,7 @@ protected:
         }
     }
     std::shared_ptr<ArgsPopUp> queued(std::size_t index) const {
-        const auto& queue = hud->getPopUpQueue();
+        const auto& queue = hud->popUps().getPopUpQueue();
         return index < queue.size() ? std::dynamic_pointer_cast<ArgsPopUp>(queue[index]) : nullptr;
     }
     std::shared_ptr<ArgsPopUp> onHud(const std::string& kind) const {
@@ -132,7 +132,7 @@ TEST_F(HudOpenersTest, EachOpenerShowsItsScreenItsOwnWay) {
         HudScreens::clear();
         hud->setCoinsOpen(false), hud->setCharmsOpen(false), hud->setReputationOpen(false);
         HudLayer::removeSocialBlock();
-        while (!hud->getPopUpQueue().empty()) hud->removeFirstFromPopUpQueue();
+        while (!hud->popUps().getPopUpQueue().empty()) hud->popUps().removeFirstFromPopUpQueue();
         const auto childrenBefore = hud->getChildrenCount();
         std::vector<std::string> lines;
         setLogSink([&](const std::string& line) { lines.push_back(line); });
@@ -140,25 +140,25 @@ TEST_F(HudOpenersTest, EachOpenerShowsItsScreenItsOwnWay) {
         setLogSink({});
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find(c.kind), std::string::npos) << lines[0];
-        EXPECT_TRUE(hud->getPopUpQueue().empty());
+        EXPECT_TRUE(hud->popUps().getPopUpQueue().empty());
         EXPECT_EQ(hud->getChildrenCount(), childrenBefore);
 
         registerEveryKind();
-        hud->addPopUpToQueue(RecordingPopUp::make("earlier"));
+        hud->popUps().addPopUpToQueue(RecordingPopUp::make("earlier"));
         c.open(*hud);
         switch (c.where) {
             case Where::Tail:
-                ASSERT_EQ(hud->getPopUpQueue().size(), 2u);
+                ASSERT_EQ(hud->popUps().getPopUpQueue().size(), 2u);
                 ASSERT_NE(queued(1), nullptr);
                 EXPECT_EQ(queued(1)->name, c.kind);
                 break;
             case Where::Head:
-                ASSERT_EQ(hud->getPopUpQueue().size(), 2u);
+                ASSERT_EQ(hud->popUps().getPopUpQueue().size(), 2u);
                 ASSERT_NE(queued(0), nullptr);
                 EXPECT_EQ(queued(0)->name, c.kind);
                 break;
             case Where::OnHud: {
-                EXPECT_EQ(hud->getPopUpQueue().size(), 1u);
+                EXPECT_EQ(hud->popUps().getPopUpQueue().size(), 1u);
                 auto screen = onHud(c.kind);
                 ASSERT_NE(screen, nullptr);
                 EXPECT_EQ(screen->getZOrder(), c.z);
@@ -190,22 +190,22 @@ TEST_F(HudOpenersTest, OpenPopUpsAreNotOpenedTwice) {
     };
     for (const Guard& g : guards) {
         SCOPED_TRACE(g.kind);
-        while (!hud->getPopUpQueue().empty()) hud->removeFirstFromPopUpQueue();
+        while (!hud->popUps().getPopUpQueue().empty()) hud->popUps().removeFirstFromPopUpQueue();
         g.open();
         g.open();
-        EXPECT_EQ(hud->getPopUpQueue().size(), 1u);
+        EXPECT_EQ(hud->popUps().getPopUpQueue().size(), 1u);
         g.closed();
         g.open();
-        EXPECT_EQ(hud->getPopUpQueue().size(), 2u);
+        EXPECT_EQ(hud->popUps().getPopUpQueue().size(), 2u);
         g.closed();
     }
     // Inside another screen the purchase pop-up joins that screen, under the same guard.
-    while (!hud->getPopUpQueue().empty()) hud->removeFirstFromPopUpQueue();
+    while (!hud->popUps().getPopUpQueue().empty()) hud->popUps().removeFirstFromPopUpQueue();
     auto host = Node::create();
     hud->addCoinsMenuToMenu(host.get());
     hud->addCoinsMenu();
     EXPECT_EQ(host->getChildrenCount(), 1u);
-    EXPECT_TRUE(hud->getPopUpQueue().empty());
+    EXPECT_TRUE(hud->popUps().getPopUpQueue().empty());
 }
 
 TEST_F(HudOpenersTest, ADoubleTapOnTheSocialButtonQueuesOneCommunityPopUp) {
@@ -215,7 +215,7 @@ TEST_F(HudOpenersTest, ADoubleTapOnTheSocialButtonQueuesOneCommunityPopUp) {
         social->convertToWorldSpace(Point(social->width() / 2, social->height() / 2));
     tap(centre);
     tap(centre);
-    ASSERT_EQ(hud->getPopUpQueue().size(), 1u);
+    ASSERT_EQ(hud->popUps().getPopUpQueue().size(), 1u);
     EXPECT_EQ(queued(0)->name, "CommunityMenu");
     EXPECT_EQ(queued(0)->args.variant, "");
 }
@@ -225,7 +225,7 @@ TEST_F(HudOpenersTest, TheSocialButtonDuringTheTutorial) {
     auto& tutorial = TutorialManager::sharedTutorialManager();
     tutorial.startTutorial();
     hud->openSocial();
-    ASSERT_EQ(hud->getPopUpQueue().size(), 1u);
+    ASSERT_EQ(hud->popUps().getPopUpQueue().size(), 1u);
     EXPECT_EQ(queued(0)->args.variant, "tutorial");
     // One step of the tutorial taken.
     EXPECT_EQ(tutorial.state(), TutorialManager::kSelectRackTab);
@@ -235,7 +235,7 @@ TEST_F(HudOpenersTest, TheSocialButtonDuringTheTutorial) {
 TEST_F(HudOpenersTest, TheShopSlidesInWithPopUpsHeldBack) {
     auto shop = std::make_shared<FakeShop>();
     HudScreens::add(ScreenKind::FunctionalItemsMenu, [&](const ScreenArgs&) { return shop; });
-    hud->addPopUpToQueue(RecordingPopUp::make("waiting"));
+    hud->popUps().addPopUpToQueue(RecordingPopUp::make("waiting"));
     hud->clickFunctional();
     EXPECT_EQ(shop->getParent(), hud.get());
     EXPECT_EQ(shop->getZOrder(), 55);
@@ -323,7 +323,7 @@ TEST_F(HudOpenersTest, SpecialOfferIdsResolveItemThenMerchandiseThenTileThenWall
     const int unknown = 987654321;
     hud->showSpecialOfferMenu(
         {wall->objectId(), unknown, item->objectId(), merchandise->objectId(), tile->objectId()});
-    ASSERT_EQ(hud->getPopUpQueue().size(), 1u);
+    ASSERT_EQ(hud->popUps().getPopUpQueue().size(), 1u);
     const auto& records = queued(0)->args.records;
     const GameProfile::ProfileList expected{wall, item, merchandise, tile};
     EXPECT_EQ(records, expected);
@@ -336,16 +336,16 @@ TEST_F(HudOpenersTest, BuyGemsAnsweredYesQueuesTheGemShopUnlessOneIsOpen) {
         hud->setCharmsOpen(alreadyOpen);
         hud->notEnoughGems();
         advance(0.52f);
-        auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->getActivePopUp());
+        auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getActivePopUp());
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->getTitle(), "Buy Gems?");
         EXPECT_EQ(box->getMessage(), "You don't have enough Gems.\n Do you want to buy more?");
         auto yes = box->getFirstButton();
         tap(yes->convertToWorldSpace(Point(yes->width() / 2, yes->height() / 2)));
-        ASSERT_EQ(hud->getPopUpQueue().size(), alreadyOpen ? 0u : 1u);
+        ASSERT_EQ(hud->popUps().getPopUpQueue().size(), alreadyOpen ? 0u : 1u);
         if (!alreadyOpen) {
             EXPECT_EQ(queued(0)->name, "PurchaseCharmsMenu");
-            hud->removeFirstFromPopUpQueue();
+            hud->popUps().removeFirstFromPopUpQueue();
         }
     }
 }
@@ -356,7 +356,7 @@ TEST_F(HudOpenersTest, AQuestButtonStaysDisabledUntilItsPopUpCloses) {
     ASSERT_NE(button, nullptr);
     hud->openQuestMenu(button.get());
     EXPECT_FALSE(button->isEnabled());
-    ASSERT_EQ(hud->getPopUpQueue().size(), 1u);
+    ASSERT_EQ(hud->popUps().getPopUpQueue().size(), 1u);
     EXPECT_EQ(queued(0)->args.number, 2);
 }
 

@@ -27,9 +27,9 @@ TEST_F(ReputationMenuTest, BarsShowTheThreePartsAndTheirPlainSum) {
     hud->openReputationInfo();
     hud->openReputationInfo();  // a second tap while it is open opens nothing more
     EXPECT_TRUE(hud->getReputationOpen());
-    EXPECT_EQ(hud->getPopUpQueue().size(), 1u);
+    EXPECT_EQ(hud->popUps().getPopUpQueue().size(), 1u);
     advance(1);
-    auto notice = std::dynamic_pointer_cast<ReputationMenu>(hud->getActivePopUp());
+    auto notice = std::dynamic_pointer_cast<ReputationMenu>(hud->popUps().getActivePopUp());
     ASSERT_NE(notice, nullptr);
     struct Row {
         ReputationMenu::Bar bar;
@@ -48,7 +48,7 @@ TEST_F(ReputationMenuTest, BarsShowTheThreePartsAndTheirPlainSum) {
     notice->exitMenu();
     advance(1);
     EXPECT_FALSE(hud->getReputationOpen());
-    EXPECT_EQ(hud->getActivePopUp(), nullptr);
+    EXPECT_EQ(hud->popUps().getActivePopUp(), nullptr);
 }
 
 TEST_F(ReputationMenuTest, SecondInfoTapHidesTheFirstBalloonAtOnce) {

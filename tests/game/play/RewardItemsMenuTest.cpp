@@ -153,12 +153,12 @@ TEST_F(RewardItemsMenuTest, AFullSetsPrizeGoesIntoStorageOnce) {
 TEST_F(RewardItemsMenuTest, TheHudOpenerQueuesTheList) {
     hud->openRewardItemsMenu();
     advance(1);
-    auto menu = std::dynamic_pointer_cast<RewardItemsMenu>(hud->getActivePopUp());
+    auto menu = std::dynamic_pointer_cast<RewardItemsMenu>(hud->popUps().getActivePopUp());
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->getAvilableGroups().size(), 2u);
     menu->exitMenu();
     advance(1);
-    EXPECT_EQ(hud->getActivePopUp(), nullptr);
+    EXPECT_EQ(hud->popUps().getActivePopUp(), nullptr);
 }
 
 }  // namespace
