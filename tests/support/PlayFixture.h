@@ -162,8 +162,8 @@ protected:
         if (auto active = hud->popUps().getActivePopUp())
             hud->popUps().removeCallBack(active.get());
         while (!hud->popUps().getPopUpQueue().empty()) hud->popUps().removeFirstFromPopUpQueue();
-        hud->setCoinsOpen(false);
-        hud->setCharmsOpen(false);
+        hud->openers().setCoinsOpen(false);
+        hud->openers().setCharmsOpen(false);
     }
     // The text of the tooltip the HUD shows, "" when none.
     static std::string toolTipShown() {

@@ -146,9 +146,9 @@ void SpecialOfferMenu::askToBuyMore(bool gems) {
         auto h = weakHud.lock();
         if (!h) return;
         if (gems)
-            h->addLuckyCharmsMenuToFront();
+            h->openers().addLuckyCharmsMenuToFront();
         else
-            h->addCoinsMenuToFront();
+            h->openers().addCoinsMenuToFront();
     });
     auto box = gems
                    ? NotificationMenu::menuWithTitleMessageTargetSelectorAndOptions(

@@ -312,7 +312,7 @@ void QuestMenu::skipQuest() {
             NotificationMenu::Callback::guardedBy(hud,
                                                   [weakHud] {
                                                       if (auto h = weakHud.lock()) {
-                                                          h->addLuckyCharmsMenuToFront();
+                                                          h->openers().addLuckyCharmsMenuToFront();
                                                       }
                                                   }),
             NotificationMenu::kYesNo);

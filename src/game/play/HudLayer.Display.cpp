@@ -256,7 +256,7 @@ void HudLayer::displayNewLevelNotificationForLevel(int level) {
         } else {
             notYetAvailable(nameOf(ScreenKind::NewLevelMerchAndItemMenu));
         }
-        if (level >= 5) showFortuneMenu();
+        if (level >= 5) openers_.showFortuneMenu();
     }
     auto& commerce = GameServices::get().commerce();
     // A level reached may be the one a sibling game's promotion waits for.
@@ -271,7 +271,7 @@ void HudLayer::displayNewLevelNotificationForLevel(int level) {
 }
 
 void HudLayer::queueSaleGemsMenu(float) {
-    addLuckyCharmsMenu();
+    openers_.addLuckyCharmsMenu();
 }
 
 }  // namespace boutique

@@ -152,10 +152,10 @@ void HudLayer::unlockUpperFloor(const std::shared_ptr<Level>& floor) {
     if (!layer) return;
     switch (layer->buyFloor(floor)) {
         case GameLayer::FloorPurchase::NotEnoughGems:
-            notEnoughGems();
+            openers_.notEnoughGems();
             return;
         case GameLayer::FloorPurchase::NotEnoughCoins:
-            notEnoughCoins();
+            openers_.notEnoughCoins();
             return;
         case GameLayer::FloorPurchase::NotForSale:
             return;

@@ -17,6 +17,7 @@
 #include "game/data/GameState.h"
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/play/HudGuides.h"
+#include "game/play/HudOpeners.h"
 #include "game/play/HudPopUpQueue.h"
 #include "game/play/HudScreens.h"
 #include "game/play/XpStarFlight.h"
@@ -70,7 +71,7 @@ public:
     static constexpr int kXpStarZ = 5;
     static constexpr int kToolTipZ = 50;
     static constexpr int kFlippedArrowZ = 50;
-    static constexpr int kDirectScreenZ = 55;
+    static constexpr int kDirectScreenZ = HudOpeners::kDirectScreenZ;
     static constexpr int kCityMenuZ = 65;
     static constexpr int kTapBubbleZ = 100;
     static constexpr int kToolTipOverPopUpsZ = 300;
@@ -217,15 +218,8 @@ public:
     void showCityMenu();
     void deleteMerch();
     void cancelPlaceMerch();
-    void addCoinsMenu();
-    void addLuckyCharmsMenu();
-    void openReputationInfo();
     void openQuestMenu(MenuItem* item);
     void backToTheGoodPart();
-    void openGuestBookMenu();
-    // The greeting of a visit with the neighbour's avatar and name, queued.
-    void displayNeighborWelcomeAndName(const std::shared_ptr<AvatarPartsObject>& parts,
-                                       const std::string& name);
 
     // --- Edit and merchandise buttons (HudLayer.EditButtons.cpp) -----------------------
     // Which of them show follows the store view's selection.
@@ -252,39 +246,13 @@ public:
     const std::shared_ptr<MenuItem>& getStoreBtn() const { return storeBtn_; }
 
     // --- Menu openers ------------------------------------------------------------------
-    // Each builds its screen through HudScreens and shows it queued, queued in front, or on
-    // the HUD at its z order and tag. A screen not in the game yet is one log line.
-    void showMachineMenu(const std::shared_ptr<Node>& machine);
-    void showMachineMenuCurrentPageActiveTab(const std::shared_ptr<Node>& machine, int page,
-                                             int tab);
-    void showMerchStatusMenu(const std::shared_ptr<Node>& machine);
-    void showFBConnectMenu();
-    // The show intro for the theme, held on the given catwalk; nothing while an intro is open.
-    void showFashionShowMenuWithThemeObject(const std::shared_ptr<FashionShowThemeObject>& theme,
-                                            const std::shared_ptr<Node>& catwalk = nullptr);
-    void showFortuneMenu();
-    // The wheel of a free spin kept in the save, queued unless one already waits or shows.
-    void showFortuneMenuForStoredSpin();
+    // The screens that need nothing of the HUD but a place to show them.
+    HudOpeners& openers() { return openers_; }
+    const HudOpeners& openers() const { return openers_; }
+    // Scheduled once by the application, 10 s ahead.
     void showTapjoyMenu(float dt = 0);
-    void showAchievementMenu(const std::string& title);
-    void showInstantFashionShowMenu(const std::shared_ptr<Node>& catwalk);
-    // The gift's pop-up gets the gift itself (ScreenArgs::object) and takes it off the floor
-    // once its content was received.
-    void showGiftMenuMystery(int giftId, bool mystery, const std::shared_ptr<Node>& gift = nullptr);
-    void showCatwalkMenuWithMinLevel(bool catwalkAvailable, int minLevel);
-    void openRewardItemsMenu();
-    void openExpandStoreMenuWitSize(Size size);
-    // Queued without a host; on the host at z 1000 otherwise.
-    void openMysteryBoxInfoMenu(Node* host);
-    void addCoinsMenuToFront();
-    void addCoinsMenuToMenu(Node* host);
-    void addLuckyCharmsMenuToFront();
-    void addLuckyCharmsMenuToMenu(Node* host);
     // The shop on a tab and page, its tab bar moved so the tab is in view.
     void openFunctionalTab(int tab, int page = 0);
-    // The special offers of these ids: each an item, else merchandise, else a tile, else a
-    // wall; unknown ids are skipped.
-    void showSpecialOfferMenu(const std::vector<int>& ids);
     void removeCityMenu();
     void openSocialNormally();
     void openSocialOnFriendsTab();
@@ -292,21 +260,12 @@ public:
     // The community pop-up has closed: the social button opens it again.
     static void removeSocialBlock();
     static bool isSocialBlocked();
-    // "Buy Coins?" / "Buy Gems?" with Yes opening the purchase pop-up.
-    void notEnoughCoins();
-    void notEnoughGems();
     // Pays a store expansion and resizes the store's floors.
     void expand(const ExpandObject& record);
     void tutorialBuy();
     // The tap bubble's buy confirmation: the store view on screen buys what waits there.
     void confirmBuy();
 
-    bool getCoinsOpen() const { return coinsOpen_; }
-    void setCoinsOpen(bool open) { coinsOpen_ = open; }
-    bool getCharmsOpen() const { return charmsOpen_; }
-    void setCharmsOpen(bool open) { charmsOpen_ = open; }
-    bool getReputationOpen() const { return reputationOpen_; }
-    void setReputationOpen(bool open) { reputationOpen_ = open; }
     const std::shared_ptr<Node>& getFunctionalItemsMenu() const { return functionalItemsMenu_; }
     // The shop clears it when it leaves.
     void setFunctionalItemsMenu(std::shared_ptr<Node> menu) {
@@ -396,13 +355,6 @@ private:
                   Point anchor, Point position, int z, bool pulse);
     void hideMark(Node* button, int tag);
     void addCaption(MenuItem& button, const std::string& caption, Point position);
-    enum class Show { Queued, QueuedFront, Direct };
-    // Builds a screen of `kind` and shows it; none (and one log line) when the kind is not
-    // in the game yet.
-    std::shared_ptr<Node> openScreen(ScreenKind kind, const ScreenArgs& args, Show show,
-                                     bool appear = true, bool positioned = true,
-                                     int z = kDirectScreenZ, int tag = Node::kInvalidTag);
-    std::shared_ptr<Node> openPurchase(ScreenKind kind, bool* open, Show show, Node* host);
     void refreshSideButtons();
     void showFlying(const std::shared_ptr<Node>& node, Point position);
     void landXpStar();
@@ -439,9 +391,9 @@ private:
 
     // Openers.
     std::shared_ptr<Node> functionalItemsMenu_;
-    bool coinsOpen_ = false, charmsOpen_ = false, reputationOpen_ = false;
 
     HudGuides guides_{*this};
+    HudOpeners openers_{*this};
 
     // The experience star in flight.
     std::shared_ptr<Sprite> xpSprite_;

@@ -71,8 +71,8 @@ std::shared_ptr<NeighborGameLayer> NeighborGameLayer::initWithNeighborSaveGame(
     auto& social = GameServices::get().social();
     if (layer->neighbor_->profile.avatarParts) {
         if (auto hud = HudLayer::existing()) {
-            hud->displayNeighborWelcomeAndName(layer->neighbor_->profile.avatarParts,
-                                               social.loadedUserName());
+            hud->openers().displayNeighborWelcomeAndName(layer->neighbor_->profile.avatarParts,
+                                                         social.loadedUserName());
         }
     }
     layer->checkForRequestHelpMachine();

@@ -53,9 +53,9 @@ void PlayHud::notEnough(bool gems) {
     auto hud = HudLayer::get();
     if (!hud) return;
     if (gems) {
-        hud->addLuckyCharmsMenu();
+        hud->openers().addLuckyCharmsMenu();
     } else {
-        hud->addCoinsMenu();
+        hud->openers().addCoinsMenu();
     }
 }
 
@@ -180,11 +180,11 @@ void PlayHud::toolTip(const std::string& text, Point screenPoint, bool autoHide)
 }
 
 void PlayHud::showMachineMenu(Machine& machine) {
-    if (auto hud = HudLayer::get()) hud->showMachineMenu(machine.shared_from_this());
+    if (auto hud = HudLayer::get()) hud->openers().showMachineMenu(machine.shared_from_this());
 }
 
 void PlayHud::showMerchStatusMenu(Machine& machine) {
-    if (auto hud = HudLayer::get()) hud->showMerchStatusMenu(machine.shared_from_this());
+    if (auto hud = HudLayer::get()) hud->openers().showMerchStatusMenu(machine.shared_from_this());
 }
 
 void PlayHud::notEnoughMoney() {
@@ -200,11 +200,11 @@ void PlayHud::removeToolTip() {
 }
 
 void PlayHud::showGiftMenu(int itemId, bool mystery, const std::shared_ptr<Node>& gift) {
-    if (auto hud = HudLayer::get()) hud->showGiftMenuMystery(itemId, mystery, gift);
+    if (auto hud = HudLayer::get()) hud->openers().showGiftMenuMystery(itemId, mystery, gift);
 }
 
 void PlayHud::openRewardItemsMenu() {
-    if (auto hud = HudLayer::get()) hud->openRewardItemsMenu();
+    if (auto hud = HudLayer::get()) hud->openers().openRewardItemsMenu();
 }
 
 void PlayHud::addToScene(Node& scene, int tag, int z) {

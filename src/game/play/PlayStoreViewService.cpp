@@ -145,11 +145,11 @@ void PlayStoreViewService::checkNetworkStatus() {
 }
 
 void PlayStoreViewService::addLuckyCharmsMenu() {
-    if (auto hud = HudLayer::get()) hud->addLuckyCharmsMenu();
+    if (auto hud = HudLayer::get()) hud->openers().addLuckyCharmsMenu();
 }
 
 void PlayStoreViewService::addCoinsMenu() {
-    if (auto hud = HudLayer::get()) hud->addCoinsMenu();
+    if (auto hud = HudLayer::get()) hud->openers().addCoinsMenu();
 }
 
 void PlayStoreViewService::showSpecialOfferMenu(const Array& ids) {
@@ -172,19 +172,19 @@ void PlayStoreViewService::showSpecialOfferMenu(const Array& ids) {
         }
         numbers.push_back(number);
     }
-    hud->showSpecialOfferMenu(numbers);
+    hud->openers().showSpecialOfferMenu(numbers);
 }
 
 void PlayStoreViewService::showMerchStatusMenu(Machine& machine) {
-    if (auto hud = HudLayer::get()) hud->showMerchStatusMenu(machine.shared_from_this());
+    if (auto hud = HudLayer::get()) hud->openers().showMerchStatusMenu(machine.shared_from_this());
 }
 
 void PlayStoreViewService::showMachineMenu(Machine& machine) {
-    if (auto hud = HudLayer::get()) hud->showMachineMenu(machine.shared_from_this());
+    if (auto hud = HudLayer::get()) hud->openers().showMachineMenu(machine.shared_from_this());
 }
 
 void PlayStoreViewService::openExpandStoreMenuWitSize(Size size) {
-    if (auto hud = HudLayer::get()) hud->openExpandStoreMenuWitSize(size);
+    if (auto hud = HudLayer::get()) hud->openers().openExpandStoreMenuWitSize(size);
 }
 
 void PlayStoreViewService::showLabelForItemAtPosition(Item* item, Point screenPoint) {

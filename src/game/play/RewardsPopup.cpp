@@ -56,7 +56,7 @@ void RewardsPopup::checkForReward() {
     if (day == 0) day = DailyRewards::check(Clock::now());
     if (day > 0) displayPrize(day);
     // A wheel day's spin that no wheel paid yet (the game stopped with it in the queue).
-    if (auto hud = HudLayer::existing()) hud->showFortuneMenuForStoredSpin();
+    if (auto hud = HudLayer::existing()) hud->openers().showFortuneMenuForStoredSpin();
 }
 
 void RewardsPopup::displayPrize(int day) {
@@ -175,7 +175,7 @@ void RewardsPopup::collectClicked() {
         const auto paid = DailyRewards::collect(*state, prizeLvl_);
         auto hud = HudLayer::get();
         if (paid.kind == DailyRewards::Kind::Wheel) {
-            if (hud) hud->showFortuneMenuForStoredSpin();
+            if (hud) hud->openers().showFortuneMenuForStoredSpin();
         } else if (paid.kind == DailyRewards::Kind::Item && paid.deferred) {
             if (hud) {
                 hud->displayNotificationWithTitleAndMessage(

@@ -302,7 +302,7 @@ void WalkthroughManager::guideForMachineSewObjective(const ObjectiveObject& obje
         }
     }
     if (idle && hud) {
-        hud->showMachineMenuCurrentPageActiveTab(idle, page, tab);
+        hud->openers().showMachineMenuCurrentPageActiveTab(idle, page, tab);
         static constexpr float kCardX[4] = {150, 315, 150, 315};
         static constexpr float kCardY[4] = {270, 270, 150, 150};
         hud->guides().showArrowAtPositionWithAnimation(

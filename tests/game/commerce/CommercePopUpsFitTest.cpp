@@ -149,7 +149,7 @@ TEST_F(CommercePopUpsFitTest, LongNamesAndPricesStayInTheirCells) {
                                                       {"priceGems", Value(std::int64_t(0))}});
     }
     UserDefaults::standard().setObjectForKey(Value(offers), "currentOffersDict");
-    hud->showSpecialOfferMenu({kTable, 20001, 20002});
+    hud->openers().showSpecialOfferMenu({kTable, 20001, 20002});
     settle(2.0);
     auto special = queued<SpecialOfferMenu>();
     ASSERT_FALSE(special.empty());

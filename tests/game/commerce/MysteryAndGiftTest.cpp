@@ -308,7 +308,7 @@ TEST_F(MysteryAndGiftTest, BoxCountsAndCollectionsReachTheDiskOnlyWithTheSaveThe
 
 TEST_F(MysteryAndGiftTest, TheButtonsComeAfterTheAnimationTheFadeInAndEightTenthsOfASecond) {
     useScreen();
-    hud->showGiftMenuMystery(kTeddyBear, false, nullptr);
+    hud->openers().showGiftMenuMystery(kTeddyBear, false, nullptr);
     auto menu = queued<GiftMenu>().at(0);
     ASSERT_NE(menu->buttons(), nullptr);
     // Shown by the queue's next tick; then the animation's eight frames of 0.1 s, the

@@ -35,7 +35,7 @@ protected:
         UserDefaults::standard().setObjectForKey(Value(offers), "currentOffersDict");
     }
     std::shared_ptr<SpecialOfferMenu> openOffers(const std::vector<int>& ids) {
-        hud->showSpecialOfferMenu(ids);
+        hud->openers().showSpecialOfferMenu(ids);
         settle();
         auto menus = queued<SpecialOfferMenu>();
         return menus.empty() ? nullptr : menus.front();

@@ -447,7 +447,7 @@ TEST_F(Purchases, BuyPromptsOpenThePurchaseLists) {
         {
             HudScreens::remove(kind);
             LogCapture log;
-            coins ? hud->notEnoughCoins() : hud->notEnoughGems();
+            coins ? hud->openers().notEnoughCoins() : hud->openers().notEnoughGems();
             advance(1);
             auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getActivePopUp());
             ASSERT_NE(box, nullptr);
@@ -462,7 +462,7 @@ TEST_F(Purchases, BuyPromptsOpenThePurchaseLists) {
             list = RecordingPopUp::make(nameOf(kind));
             return list;
         });
-        coins ? hud->notEnoughCoins() : hud->notEnoughGems();
+        coins ? hud->openers().notEnoughCoins() : hud->openers().notEnoughGems();
         advance(1);
         auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getActivePopUp());
         ASSERT_NE(box, nullptr);

@@ -89,38 +89,46 @@ struct OpenerCase {
 };
 
 const OpenerCase kOpeners[] = {
-    {"MachineMenu", [](HudLayer& h) { h.showMachineMenu(Node::create()); }, Where::OnHud, 55, 102},
-    {"MachineMenu",
-     [](HudLayer& h) { h.showMachineMenuCurrentPageActiveTab(Node::create(), 2, 1); }, Where::OnHud,
+    {"MachineMenu", [](HudLayer& h) { h.openers().showMachineMenu(Node::create()); }, Where::OnHud,
      55, 102},
-    {"MerchStatusMenu", [](HudLayer& h) { h.showMerchStatusMenu(Node::create()); }, Where::OnHud,
-     55, Node::kInvalidTag},
-    {"FBConnectMenu", [](HudLayer& h) { h.showFBConnectMenu(); }, Where::OnHud, 55,
+    {"MachineMenu",
+     [](HudLayer& h) { h.openers().showMachineMenuCurrentPageActiveTab(Node::create(), 2, 1); },
+     Where::OnHud, 55, 102},
+    {"MerchStatusMenu", [](HudLayer& h) { h.openers().showMerchStatusMenu(Node::create()); },
+     Where::OnHud, 55, Node::kInvalidTag},
+    {"FBConnectMenu", [](HudLayer& h) { h.openers().showFBConnectMenu(); }, Where::OnHud, 55,
      Node::kInvalidTag},
-    {"FashionShowIntro", [](HudLayer& h) { h.showFashionShowMenuWithThemeObject(nullptr); },
-     Where::OnHud, 55, 120},
+    {"FashionShowIntro",
+     [](HudLayer& h) { h.openers().showFashionShowMenuWithThemeObject(nullptr); }, Where::OnHud, 55,
+     120},
     {"CityMenu", [](HudLayer& h) { h.showCityMenu(); }, Where::OnHud, 65, 122},
-    {"FortuneMenu", [](HudLayer& h) { h.showFortuneMenu(); }, Where::Tail, 0, 0},
+    {"FortuneMenu", [](HudLayer& h) { h.openers().showFortuneMenu(); }, Where::Tail, 0, 0},
     {"TapjoyMenu", [](HudLayer& h) { h.showTapjoyMenu(); }, Where::Tail, 0, 0},
-    {"AchievmentsMenu", [](HudLayer& h) { h.showAchievementMenu("Stylist"); }, Where::Tail, 0, 0},
-    {"InstantFashionShowPopUp", [](HudLayer& h) { h.showInstantFashionShowMenu(Node::create()); },
+    {"AchievmentsMenu", [](HudLayer& h) { h.openers().showAchievementMenu("Stylist"); },
      Where::Tail, 0, 0},
-    {"GiftMenu", [](HudLayer& h) { h.showGiftMenuMystery(7, true); }, Where::Tail, 0, 0},
-    {"CatwalkMenu", [](HudLayer& h) { h.showCatwalkMenuWithMinLevel(false, 12); }, Where::Tail, 0,
+    {"InstantFashionShowPopUp",
+     [](HudLayer& h) { h.openers().showInstantFashionShowMenu(Node::create()); }, Where::Tail, 0,
      0},
-    {"RewardItemsMenu", [](HudLayer& h) { h.openRewardItemsMenu(); }, Where::Tail, 0, 0},
+    {"GiftMenu", [](HudLayer& h) { h.openers().showGiftMenuMystery(7, true); }, Where::Tail, 0, 0},
+    {"CatwalkMenu", [](HudLayer& h) { h.openers().showCatwalkMenuWithMinLevel(false, 12); },
+     Where::Tail, 0, 0},
+    {"RewardItemsMenu", [](HudLayer& h) { h.openers().openRewardItemsMenu(); }, Where::Tail, 0, 0},
     {"PrizeNotificationMenu", [](HudLayer& h) { h.clickPrizeBtn(); }, Where::Tail, 0, 0},
-    {"GuestBookMenu", [](HudLayer& h) { h.openGuestBookMenu(); }, Where::Tail, 0, 0},
-    {"ExpandStoreMenu", [](HudLayer& h) { h.openExpandStoreMenuWitSize(Size(14, 14)); },
+    {"GuestBookMenu", [](HudLayer& h) { h.openers().openGuestBookMenu(); }, Where::Tail, 0, 0},
+    {"ExpandStoreMenu", [](HudLayer& h) { h.openers().openExpandStoreMenuWitSize(Size(14, 14)); },
      Where::Tail, 0, 0},
-    {"MysteryBoxInfoMenu", [](HudLayer& h) { h.openMysteryBoxInfoMenu(nullptr); }, Where::Tail, 0,
+    {"MysteryBoxInfoMenu", [](HudLayer& h) { h.openers().openMysteryBoxInfoMenu(nullptr); },
+     Where::Tail, 0, 0},
+    {"PurchaseCoinsMenu", [](HudLayer& h) { h.openers().addCoinsMenu(); }, Where::Tail, 0, 0},
+    {"PurchaseCoinsMenu", [](HudLayer& h) { h.openers().addCoinsMenuToFront(); }, Where::Head, 0,
      0},
-    {"PurchaseCoinsMenu", [](HudLayer& h) { h.addCoinsMenu(); }, Where::Tail, 0, 0},
-    {"PurchaseCoinsMenu", [](HudLayer& h) { h.addCoinsMenuToFront(); }, Where::Head, 0, 0},
-    {"PurchaseCharmsMenu", [](HudLayer& h) { h.addLuckyCharmsMenu(); }, Where::Tail, 0, 0},
-    {"PurchaseCharmsMenu", [](HudLayer& h) { h.addLuckyCharmsMenuToFront(); }, Where::Head, 0, 0},
-    {"ReputationMenu", [](HudLayer& h) { h.openReputationInfo(); }, Where::Head, 0, 0},
-    {"SpecialOfferMenu", [](HudLayer& h) { h.showSpecialOfferMenu({}); }, Where::Tail, 0, 0},
+    {"PurchaseCharmsMenu", [](HudLayer& h) { h.openers().addLuckyCharmsMenu(); }, Where::Tail, 0,
+     0},
+    {"PurchaseCharmsMenu", [](HudLayer& h) { h.openers().addLuckyCharmsMenuToFront(); },
+     Where::Head, 0, 0},
+    {"ReputationMenu", [](HudLayer& h) { h.openers().openReputationInfo(); }, Where::Head, 0, 0},
+    {"SpecialOfferMenu", [](HudLayer& h) { h.openers().showSpecialOfferMenu({}); }, Where::Tail, 0,
+     0},
     {"CommunityMenu", [](HudLayer& h) { h.openSocial(); }, Where::Tail, 0, 0},
 };
 
@@ -130,7 +138,8 @@ TEST_F(HudOpenersTest, EachOpenerShowsItsScreenItsOwnWay) {
     for (const OpenerCase& c : kOpeners) {
         SCOPED_TRACE(c.kind);
         HudScreens::clear();
-        hud->setCoinsOpen(false), hud->setCharmsOpen(false), hud->setReputationOpen(false);
+        hud->openers().setCoinsOpen(false), hud->openers().setCharmsOpen(false),
+            hud->openers().setReputationOpen(false);
         HudLayer::removeSocialBlock();
         while (!hud->popUps().getPopUpQueue().empty()) hud->popUps().removeFirstFromPopUpQueue();
         const auto childrenBefore = hud->getChildrenCount();
@@ -179,13 +188,14 @@ TEST_F(HudOpenersTest, OpenPopUpsAreNotOpenedTwice) {
         std::function<void()> closed;
     };
     const Guard guards[] = {
-        {"PurchaseCoinsMenu", [&] { hud->addCoinsMenu(); }, [&] { hud->setCoinsOpen(false); }},
-        {"PurchaseCoinsMenu", [&] { hud->addCoinsMenuToFront(); },
-         [&] { hud->setCoinsOpen(false); }},
-        {"PurchaseCharmsMenu", [&] { hud->addLuckyCharmsMenu(); },
-         [&] { hud->setCharmsOpen(false); }},
-        {"ReputationMenu", [&] { hud->openReputationInfo(); },
-         [&] { hud->setReputationOpen(false); }},
+        {"PurchaseCoinsMenu", [&] { hud->openers().addCoinsMenu(); },
+         [&] { hud->openers().setCoinsOpen(false); }},
+        {"PurchaseCoinsMenu", [&] { hud->openers().addCoinsMenuToFront(); },
+         [&] { hud->openers().setCoinsOpen(false); }},
+        {"PurchaseCharmsMenu", [&] { hud->openers().addLuckyCharmsMenu(); },
+         [&] { hud->openers().setCharmsOpen(false); }},
+        {"ReputationMenu", [&] { hud->openers().openReputationInfo(); },
+         [&] { hud->openers().setReputationOpen(false); }},
         {"CommunityMenu", [&] { hud->openSocial(); }, [] { HudLayer::removeSocialBlock(); }},
     };
     for (const Guard& g : guards) {
@@ -202,8 +212,8 @@ TEST_F(HudOpenersTest, OpenPopUpsAreNotOpenedTwice) {
     // Inside another screen the purchase pop-up joins that screen, under the same guard.
     while (!hud->popUps().getPopUpQueue().empty()) hud->popUps().removeFirstFromPopUpQueue();
     auto host = Node::create();
-    hud->addCoinsMenuToMenu(host.get());
-    hud->addCoinsMenu();
+    hud->openers().addCoinsMenuToMenu(host.get());
+    hud->openers().addCoinsMenu();
     EXPECT_EQ(host->getChildrenCount(), 1u);
     EXPECT_TRUE(hud->popUps().getPopUpQueue().empty());
 }
@@ -321,7 +331,7 @@ TEST_F(HudOpenersTest, SpecialOfferIdsResolveItemThenMerchandiseThenTileThenWall
     });
     ASSERT_TRUE(item && merchandise && tile && wall);
     const int unknown = 987654321;
-    hud->showSpecialOfferMenu(
+    hud->openers().showSpecialOfferMenu(
         {wall->objectId(), unknown, item->objectId(), merchandise->objectId(), tile->objectId()});
     ASSERT_EQ(hud->popUps().getPopUpQueue().size(), 1u);
     const auto& records = queued(0)->args.records;
@@ -333,8 +343,8 @@ TEST_F(HudOpenersTest, BuyGemsAnsweredYesQueuesTheGemShopUnlessOneIsOpen) {
     registerEveryKind();
     for (bool alreadyOpen : {false, true}) {
         SCOPED_TRACE(alreadyOpen);
-        hud->setCharmsOpen(alreadyOpen);
-        hud->notEnoughGems();
+        hud->openers().setCharmsOpen(alreadyOpen);
+        hud->openers().notEnoughGems();
         advance(0.52f);
         auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getActivePopUp());
         ASSERT_NE(box, nullptr);

@@ -197,7 +197,7 @@ TEST_F(OutsideServicesTest, InterstitialRule) {
     ASSERT_EQ(gemPacksOpened, 0);
     box->exitWithYesSelector();
     EXPECT_EQ(gemPacksOpened, 1);
-    EXPECT_TRUE(hud().getCharmsOpen());
+    EXPECT_TRUE(hud().openers().getCharmsOpen());
 }
 
 TEST_F(OutsideServicesTest, InterstitialOnlyOverTheGameWindow) {

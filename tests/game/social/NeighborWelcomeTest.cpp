@@ -80,7 +80,7 @@ TEST_F(NeighborWelcomeTest, ShowsTheNeighboursNameAndAvatarOrTheDefaultOne) {
 TEST_F(NeighborWelcomeTest, WaitsInTheQueueAndItsOkClosesIt) {
     auto hud = HudLayer::existing();
     ASSERT_NE(hud, nullptr);
-    hud->displayNeighborWelcomeAndName(partsWith(0, 0), "Ana");
+    hud->openers().displayNeighborWelcomeAndName(partsWith(0, 0), "Ana");
     hud->displayNotificationWithTitleAndMessage("Next", "After the welcome.");
     run(0.6);
     auto welcome = std::dynamic_pointer_cast<NeighborWelcomeMenu>(hud->popUps().getActivePopUp());
