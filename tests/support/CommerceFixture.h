@@ -47,9 +47,9 @@ protected:
     template <class T>
     std::vector<std::shared_ptr<T>> queued() const {
         std::vector<std::shared_ptr<T>> found;
-        if (auto active = std::dynamic_pointer_cast<T>(hud->getActivePopUp()))
+        if (auto active = std::dynamic_pointer_cast<T>(hud->popUps().getActivePopUp()))
             found.push_back(active);
-        for (const auto& waiting : hud->getPopUpQueue()) {
+        for (const auto& waiting : hud->popUps().getPopUpQueue()) {
             if (auto popUp = std::dynamic_pointer_cast<T>(waiting)) found.push_back(popUp);
         }
         return found;

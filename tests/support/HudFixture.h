@@ -67,7 +67,7 @@ protected:
 
     // The pop-up the queue has on screen, by its recorded name ("" when none or not ours).
     std::string shown() const {
-        auto active = std::dynamic_pointer_cast<RecordingPopUp>(hud->getActivePopUp());
+        auto active = std::dynamic_pointer_cast<RecordingPopUp>(hud->popUps().getActivePopUp());
         return active ? active->name : "";
     }
 
@@ -77,7 +77,7 @@ protected:
         for (int frame = 0; frame < static_cast<int>(seconds * 60 + 0.5f); ++frame) {
             stepFrames(1);
             elapsed += kFrame;
-            auto active = hud->getActivePopUp().get();
+            auto active = hud->popUps().getActivePopUp().get();
             if (active && active != lastSeen) {
                 auto recording = dynamic_cast<RecordingPopUp*>(active);
                 appeared.push_back(recording ? recording->name : "box");

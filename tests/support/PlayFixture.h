@@ -144,9 +144,9 @@ protected:
         auto hud = hudShown();
         if (!hud) return found;
         std::vector<std::shared_ptr<Node>> boxes;
-        if (auto active = hud->getActivePopUp()) boxes.push_back(active);
-        for (const auto& popUp : hud->getPopUpQueue()) {
-            if (popUp != hud->getActivePopUp()) boxes.push_back(popUp);
+        if (auto active = hud->popUps().getActivePopUp()) boxes.push_back(active);
+        for (const auto& popUp : hud->popUps().getPopUpQueue()) {
+            if (popUp != hud->popUps().getActivePopUp()) boxes.push_back(popUp);
         }
         for (const auto& popUp : boxes) {
             if (auto box = std::dynamic_pointer_cast<NotificationMenu>(popUp)) {
@@ -159,16 +159,17 @@ protected:
     static void clearMessages() {
         auto hud = hudShown();
         if (!hud) return;
-        if (auto active = hud->getActivePopUp()) hud->removeCallBack(active.get());
-        while (!hud->getPopUpQueue().empty()) hud->removeFirstFromPopUpQueue();
-        hud->setCoinsOpen(false);
-        hud->setCharmsOpen(false);
+        if (auto active = hud->popUps().getActivePopUp())
+            hud->popUps().removeCallBack(active.get());
+        while (!hud->popUps().getPopUpQueue().empty()) hud->popUps().removeFirstFromPopUpQueue();
+        hud->openers().setCoinsOpen(false);
+        hud->openers().setCharmsOpen(false);
     }
     // The text of the tooltip the HUD shows, "" when none.
     static std::string toolTipShown() {
         auto hud = hudShown();
-        const auto& label = hud ? hud->getToolTipLabel() : nullptr;
-        return label && hud->getToolTipMenu() ? label->getString() : "";
+        const auto& label = hud ? hud->guides().getToolTipLabel() : nullptr;
+        return label && hud->guides().getToolTipMenu() ? label->getString() : "";
     }
     // Every tooltip the HUD puts up from `act` on, while the play runs on for `seconds` after
     // it, frame by frame: a new bubble is a new tooltip, even with the same text. One already
@@ -180,7 +181,8 @@ protected:
         std::shared_ptr<MultilineBitmapFontLabel> last;
         auto current = []() -> std::shared_ptr<MultilineBitmapFontLabel> {
             auto hud = hudShown();
-            return hud && hud->getToolTipMenu() ? hud->getToolTipLabel() : nullptr;
+            return hud && hud->guides().getToolTipMenu() ? hud->guides().getToolTipLabel()
+                                                         : nullptr;
         };
         last = current();
         auto note = [&] {
@@ -202,7 +204,7 @@ protected:
     static int offers(ScreenKind kind) {
         int found = 0;
         if (auto hud = hudShown()) {
-            for (const auto& popUp : hud->getPopUpQueue()) {
+            for (const auto& popUp : hud->popUps().getPopUpQueue()) {
                 auto screen = std::dynamic_pointer_cast<OpenedScreen>(popUp);
                 if (screen && screen->kind == kind) ++found;
             }
@@ -257,11 +259,11 @@ protected:
     // The text of the HUD's tooltip on screen: none or one.
     static std::vector<std::string> toolTips() {
         auto hud = hudShown();
-        if (!hud || !hud->getToolTipLabel()) return {};
-        return {hud->getToolTipLabel()->getString()};
+        if (!hud || !hud->guides().getToolTipLabel()) return {};
+        return {hud->guides().getToolTipLabel()->getString()};
     }
     static void clearToolTips() {
-        if (auto hud = hudShown()) hud->removeToolTip();
+        if (auto hud = hudShown()) hud->guides().removeToolTip();
     }
 
     // The new game's table with a batch of shoes on it: a floor sells only what it shows.

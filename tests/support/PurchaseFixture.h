@@ -127,8 +127,8 @@ protected:
             auto box = std::dynamic_pointer_cast<NotificationMenu>(node);
             if (box && box->getTitle() == title) ++n;
         };
-        if (hud->getPopUpActive()) match(hud->getActivePopUp());
-        for (const auto& waiting : hud->getPopUpQueue()) match(waiting);
+        if (hud->popUps().getPopUpActive()) match(hud->popUps().getActivePopUp());
+        for (const auto& waiting : hud->popUps().getPopUpQueue()) match(waiting);
         return n;
     }
 

@@ -114,7 +114,7 @@ void ConvertCoinsMenu::buyCoins(MenuItem* button) {
     }
     box->setPosition(Point(0, 0));
     box->setAnchorPoint(Point(0, 0));
-    hud->removeCallBackAndPush(this, box);
+    hud->popUps().removeCallBackAndPush(this, box);
 }
 
 void ConvertCoinsMenu::commitPurchase() {
@@ -128,7 +128,7 @@ void ConvertCoinsMenu::commitPurchase() {
     exitMenu();
     if (auto hud = HudLayer::get()) {
         // The trade pop-up waits at the head of the queue behind the question: it goes.
-        hud->removeFirstFromPopUpQueue();
+        hud->popUps().removeFirstFromPopUpQueue();
     }
     SoundEngine::playCashReg();
 }
@@ -139,13 +139,13 @@ void ConvertCoinsMenu::wantGems() {
     if (!list || !hud) return;
     list->setPosition(Point(0, 0));
     list->setAnchorPoint(Point(0, 0));
-    hud->addPopUpToQueueFront(list);
+    hud->popUps().addPopUpToQueueFront(list);
 }
 
 void ConvertCoinsMenu::exitMenu() {
     if (auto parent = getParent()) {
         if (auto hud = HudLayer::get(); hud && parent == hud.get()) {
-            hud->removeCallBack(this);
+            hud->popUps().removeCallBack(this);
             return;
         }
         removeFromParent(true);

@@ -147,7 +147,7 @@ void CrossPromotionManager::completeActiveCrossPromotion() {
         popUp->setPosition(Point(0, 0));
         popUp->setAnchorPoint(Point(0, 0));
         popUp->appear();
-        hud->addPopUpToQueue(popUp);
+        hud->popUps().addPopUpToQueue(popUp);
     }
     record.currentCrossPromotion.reset();
     if (hud) hud->hideCrossPromBtn();

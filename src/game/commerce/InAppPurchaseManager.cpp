@@ -176,7 +176,7 @@ void InAppPurchaseManager::productsResponse(const ProductsResponse& response) {
     if (!state || !state->isSalePopupAllowed()) return;
     if (TutorialManager::sharedTutorialManager().isInTutorial()) return;
     if (InAppOfferController::shared().getActiveInAppOfferNew()) return;
-    hud->addLuckyCharmsMenu();
+    hud->openers().addLuckyCharmsMenu();
     state->setNumOfDisplayedSalePopups(state->numOfDisplayedSalePopups() + 1);
 }
 

@@ -120,7 +120,7 @@ void MysteryBoxMenu::appearFinished() {
 }
 
 void MysteryBoxMenu::infoClicked() {
-    if (auto hud = HudLayer::get()) hud->openMysteryBoxInfoMenu(this);
+    if (auto hud = HudLayer::get()) hud->openers().openMysteryBoxInfoMenu(this);
 }
 
 void MysteryBoxMenu::buyClicked(MenuItem* button) {
@@ -130,7 +130,7 @@ void MysteryBoxMenu::buyClicked(MenuItem* button) {
     auto hud = HudLayer::get();
     if (box && state && hud) {
         if (state->playerGems() < box->priceGems()) {
-            hud->notEnoughGems();
+            hud->openers().notEnoughGems();
         } else {
             hud->clickFunctional();
             if (auto shop = std::dynamic_pointer_cast<ShopScreen>(hud->getFunctionalItemsMenu()))

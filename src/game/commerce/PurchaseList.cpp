@@ -386,9 +386,9 @@ void PurchaseList::exitMenu() {
     manager.setIsInAppOpened(false);
     if (auto hud = HudLayer::get()) {
         if (gems())
-            hud->setCharmsOpen(false);
+            hud->openers().setCharmsOpen(false);
         else
-            hud->setCoinsOpen(false);
+            hud->openers().setCoinsOpen(false);
         hud->refreshSaleSticky();
     }
 }

@@ -153,9 +153,9 @@ void SpecialOfferMenu::askToBuyMore(bool gems) {
         auto h = weakHud.lock();
         if (!h) return;
         if (gems)
-            h->addLuckyCharmsMenuToFront();
+            h->openers().addLuckyCharmsMenuToFront();
         else
-            h->addCoinsMenuToFront();
+            h->openers().addCoinsMenuToFront();
     });
     auto box = gems
                    ? NotificationMenu::menuWithTitleMessageTargetSelectorAndOptions(
@@ -167,7 +167,7 @@ void SpecialOfferMenu::askToBuyMore(bool gems) {
     box->setPosition(Point(0, 0));
     box->setAnchorPoint(Point(0, 0));
     if (frame_.list) frame_.list->setVisible(false);
-    hud->removeCallBackAndPush(this, box);
+    hud->popUps().removeCallBackAndPush(this, box);
 }
 
 void SpecialOfferMenu::buyItem(MenuItem* button) {

@@ -83,7 +83,7 @@ void TapjoyMenu::removeFromParentMenu() {
     if (!parent) return;
     auto hud = HudLayer::get();
     if (hud && parent == hud.get()) {
-        hud->removeCallBack(this);
+        hud->popUps().removeCallBack(this);
         return;
     }
     removeFromParent(true);

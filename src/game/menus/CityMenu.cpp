@@ -307,11 +307,11 @@ void CityMenu::buyStore(MenuItem* button) {
     if (!store || store->isBought()) return;
     auto hud = HudLayer::existing();
     if (store->priceGems() > 0 && store->priceGems() > float(state->playerGems())) {
-        if (hud) hud->notEnoughGems();
+        if (hud) hud->openers().notEnoughGems();
         return;
     }
     if (store->priceCoins() > 0 && store->priceCoins() > float(state->playerMoney())) {
-        if (hud) hud->notEnoughCoins();
+        if (hud) hud->openers().notEnoughCoins();
         return;
     }
     if (item && item->getChildByTag(kRibbonTag)) item->removeChildByTag(kRibbonTag, true);

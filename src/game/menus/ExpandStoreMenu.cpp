@@ -202,9 +202,9 @@ void ExpandStoreMenu::expandWith(const std::shared_ptr<ExpandObject>& record, bo
     if (owned < price) {
         // The purchase pop-up opens over this one, which stays.
         if (gems) {
-            hud->addLuckyCharmsMenuToMenu(this);
+            hud->openers().addLuckyCharmsMenuToMenu(this);
         } else {
-            hud->addCoinsMenuToMenu(this);
+            hud->openers().addCoinsMenuToMenu(this);
         }
         return;
     }

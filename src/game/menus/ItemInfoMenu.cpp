@@ -61,7 +61,7 @@ std::shared_ptr<InfoMenu> InfoMenu::showForButtonAndProfile(
     menu->setPosition(Point(0, 0));
     menu->setAnchorPoint(Point(0, 0));
     menu->appear();
-    hud->addPopUpToQueue(menu);
+    hud->popUps().addPopUpToQueue(menu);
     return menu;
 }
 

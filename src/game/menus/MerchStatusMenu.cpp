@@ -322,7 +322,7 @@ void MerchStatusMenu::placeInStoreOrInstantBuy() {
 bool MerchStatusMenu::payGems(GameState& state, int price) {
     if (state.playerGems() < price) {
         exitMenu();
-        if (auto hud = HudLayer::existing()) hud->notEnoughGems();
+        if (auto hud = HudLayer::existing()) hud->openers().notEnoughGems();
         return false;
     }
     state.setPlayerGems(state.playerGems() - price);

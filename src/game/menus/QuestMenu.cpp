@@ -312,14 +312,14 @@ void QuestMenu::skipQuest() {
             NotificationMenu::Callback::guardedBy(hud,
                                                   [weakHud] {
                                                       if (auto h = weakHud.lock()) {
-                                                          h->addLuckyCharmsMenuToFront();
+                                                          h->openers().addLuckyCharmsMenuToFront();
                                                       }
                                                   }),
             NotificationMenu::kYesNo);
         box->setPosition(Point(0, 0));
         box->setAnchorPoint(Point(0, 0));
         box->appear();
-        hud->removeCallBackAndPush(this, box);
+        hud->popUps().removeCallBackAndPush(this, box);
         return;
     }
     state->setPlayerGems(state->playerGems() - price);

@@ -537,7 +537,7 @@ void ScrollableMachineMenu::selectMerch(MenuItem* card) {
     auto state = GameState::loaded();
     if (state && machine_) {
         if (state->playerMoney() < merch->priceCoins()) {
-            if (auto hud = HudLayer::existing()) hud->notEnoughCoins();
+            if (auto hud = HudLayer::existing()) hud->openers().notEnoughCoins();
         } else if (machine_->startProduction(order)) {
             state->setPlayerMoney(state->playerMoney() - merch->priceCoins());
             state->setPlayerXp(state->playerXp() +

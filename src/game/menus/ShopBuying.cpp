@@ -126,7 +126,7 @@ void ShopBuying::buyMachine(const std::shared_ptr<ItemObject>& record) {
     if (!record) return;
     auto state = GameState::loaded();
     if (record->fbLock() && !(state && state->connectedWithFB())) {
-        if (auto hud = HudLayer::existing()) hud->showFBConnectMenu();
+        if (auto hud = HudLayer::existing()) hud->openers().showFBConnectMenu();
         return;
     }
     if (auto layer = GameLayer::existing()) layer->putNewItem(record);
@@ -164,16 +164,16 @@ ShopDecision ShopBuying::buyObject(const std::shared_ptr<ProfileObject>& entry, 
             if (hud) hud->displayNotificationWithTitleAndMessage(decision.title, decision.message);
             return decision;
         case Kind::ConnectFacebook:
-            if (hud) hud->showFBConnectMenu();
+            if (hud) hud->openers().showFBConnectMenu();
             return decision;
         case Kind::Expand:
-            if (hud) hud->openExpandStoreMenuWitSize(decision.expandSize);
+            if (hud) hud->openers().openExpandStoreMenuWitSize(decision.expandSize);
             return decision;
         case Kind::NotEnoughCoins:
-            if (hud) hud->notEnoughCoins();
+            if (hud) hud->openers().notEnoughCoins();
             return decision;
         case Kind::NotEnoughGems:
-            if (hud) hud->notEnoughGems();
+            if (hud) hud->openers().notEnoughGems();
             return decision;
         case Kind::PutWallItem:
             if (layer) layer->putWallItem(std::dynamic_pointer_cast<ItemObject>(entry));
@@ -259,7 +259,7 @@ void ShopBuying::transportItem(const std::shared_ptr<StorageItem>& item,
             "Not enough Coins", "You don't have enough Coins. Do you want to buy more Coins?",
             HudLayer::Callback::guardedBy(hud,
                                           [weak = std::weak_ptr<HudLayer>(hud)] {
-                                              if (auto h = weak.lock()) h->addCoinsMenu();
+                                              if (auto h = weak.lock()) h->openers().addCoinsMenu();
                                           }),
             NotificationMenu::kYesNo);
     }

@@ -274,7 +274,7 @@ void FunctionalItemsMenu::minimize() {
     minimized_ = true;
     hideTransparentBackground();
     auto hud = HudLayer::existing();
-    if (hud) hud->blockPopups();
+    if (hud) hud->popUps().blockPopups();
     if (exitBtn_) {
         exitBtn_->stopActionByTag(kMoveActionTag);
         auto move = MoveTo::create(kMoveTime, Point(win.width - 47 * x, (pad ? 281 : 200) * e));
@@ -286,7 +286,7 @@ void FunctionalItemsMenu::minimize() {
         EaseInOut::create(MoveTo::create(kMoveTime, Point(0, (pad ? -243 : -151) * e)), 2.0f),
         CallFunc::create([this, weakHud] {
             minimizeSlidingMenuGridOrigin();
-            if (auto h = weakHud.lock()) h->allowPopups();
+            if (auto h = weakHud.lock()) h->popUps().allowPopups();
         }),
     }));
 }
@@ -302,7 +302,7 @@ void FunctionalItemsMenu::restore() {
         auto hud = HudLayer::existing();
         if (hud && hud->getIsFloorMenuOpened()) hud->openCloseFloorMenu();
         minimized_ = false;
-        if (hud) hud->blockPopups();
+        if (hud) hud->popUps().blockPopups();
         if (exitBtn_) {
             exitBtn_->stopActionByTag(kMoveActionTag);
             auto move = MoveTo::create(kMoveTime, Point(win.width - 47 * x, 281 * y));
@@ -314,7 +314,7 @@ void FunctionalItemsMenu::restore() {
             EaseInOut::create(MoveTo::create(kMoveTime, Point(0, 0)), 2.0f),
             CallFunc::create([this, weakHud] {
                 showTransparentBackground();
-                if (auto h = weakHud.lock()) h->allowPopups();
+                if (auto h = weakHud.lock()) h->popUps().allowPopups();
             }),
         }));
         for (const auto& grid : {menuGrid_, storageMenu_}) {
@@ -364,7 +364,7 @@ void FunctionalItemsMenu::exitMenu() {
     dropWaitingObject();
     hideTransparentBackground();
     auto hud = HudLayer::existing();
-    if (hud) hud->blockPopups();
+    if (hud) hud->popUps().blockPopups();
     closing_ = true;
 
     const float e = ScreenProfile::getEnlargingScaleFactor();
@@ -394,7 +394,7 @@ void FunctionalItemsMenu::removeMenu() {
     }
     removeFromParent(true);
     if (hud) {
-        hud->allowPopups();
+        hud->popUps().allowPopups();
         // A shop opened since is not this one's to forget.
         if (hud->getFunctionalItemsMenu().get() == this) hud->setFunctionalItemsMenu(nullptr);
     }

@@ -208,7 +208,7 @@ void UnlockMerchMenu::unlockMerch() {
             question->setPosition(Point(0, 0));
             addChild(question, kQuestionZ, kQuestionTag);
         } else if (auto hud = HudLayer::existing()) {
-            hud->notEnoughGems();
+            hud->openers().notEnoughGems();
         }
         return;
     }
@@ -242,16 +242,16 @@ void UnlockMerchMenu::showPurchaseCharms() {
     auto hud = HudLayer::existing();
     if (!hud) return;
     if (price().coins) {
-        hud->addCoinsMenuToMenu(this);
+        hud->openers().addCoinsMenuToMenu(this);
     } else {
-        hud->addLuckyCharmsMenuToMenu(this);
+        hud->openers().addLuckyCharmsMenuToMenu(this);
     }
 }
 
 void UnlockMerchMenu::exitMenu() {
     auto hud = HudLayer::existing();
     if (hud && getParent() == hud.get()) {
-        hud->removeCallBack(this);
+        hud->popUps().removeCallBack(this);
         return;
     }
     removeFromParent(true);

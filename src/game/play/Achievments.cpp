@@ -264,14 +264,14 @@ void Achievments::displayAchievementCompleteNotification(const std::string& iden
         return;
     }
     if (!waitsForGift(identifier)) {
-        hud->showAchievementMenu(title);
+        hud->openers().showAchievementMenu(title);
         return;
     }
     std::weak_ptr<HudLayer> weak = hud;
     hud->scheduleOnce(
         "achievementPopUp " + identifier,
         [weak, title](float) {
-            if (auto shown = weak.lock()) shown->showAchievementMenu(title);
+            if (auto shown = weak.lock()) shown->openers().showAchievementMenu(title);
         },
         kGiftPopUpDelay);
 }

@@ -112,16 +112,24 @@ void HudLayer::loadArt() {
     hideCancelPlaceMerchButton();
 
     auto self = std::static_pointer_cast<HudLayer>(shared_from_this());
-    coinsMenuItem_ = imageButton("coins_bar.png", "coins_bar_selected.png",
-                                 MenuItem::bind(self, &HudLayer::addCoinsMenu), Point(0, 0),
-                                 Point(-2 * f.e, f.win.height - 45 * f.e), kCoinsBarTag);
-    charmsMenuItem_ = imageButton("gems_bar.png", "gems_bar_selected.png",
-                                  MenuItem::bind(self, &HudLayer::addLuckyCharmsMenu), Point(0, 0),
-                                  Point(108 * f.e, f.win.height - 45 * f.e), kGemsBarTag);
-    reputationMenuItem_ =
-        imageButton("satisfacion_bar.png", "satisfacion_bar_selected.png",
-                    MenuItem::bind(self, &HudLayer::openReputationInfo), Point(0, 0),
-                    Point(294 * f.e, f.win.height - 46 * f.e), kReputationBarTag);
+    coinsMenuItem_ = imageButton(
+        "coins_bar.png", "coins_bar_selected.png",
+        [weak = std::weak_ptr<HudLayer>(self)](MenuItem*) {
+            if (auto hud = weak.lock()) hud->openers().addCoinsMenu();
+        },
+        Point(0, 0), Point(-2 * f.e, f.win.height - 45 * f.e), kCoinsBarTag);
+    charmsMenuItem_ = imageButton(
+        "gems_bar.png", "gems_bar_selected.png",
+        [weak = std::weak_ptr<HudLayer>(self)](MenuItem*) {
+            if (auto hud = weak.lock()) hud->openers().addLuckyCharmsMenu();
+        },
+        Point(0, 0), Point(108 * f.e, f.win.height - 45 * f.e), kGemsBarTag);
+    reputationMenuItem_ = imageButton(
+        "satisfacion_bar.png", "satisfacion_bar_selected.png",
+        [weak = std::weak_ptr<HudLayer>(self)](MenuItem*) {
+            if (auto hud = weak.lock()) hud->openers().openReputationInfo();
+        },
+        Point(0, 0), Point(294 * f.e, f.win.height - 46 * f.e), kReputationBarTag);
     currencyMenu_ = Menu::menuWithItems({coinsMenuItem_, charmsMenuItem_, reputationMenuItem_});
     currencyMenu_->setPosition(Point(0, 0));
     currencyMenu_->setAnchorPoint(Point(0, 0));
@@ -373,9 +381,12 @@ void HudLayer::buildNeighborButtons() {
     auto home = imageButton("home.png", "", MenuItem::bind(self, &HudLayer::backToTheGoodPart),
                             centre, Point(w - 30 * f.e, 30 * f.e), kHomeButtonTag);
     addCaption(*home, "Home", Point(29 * f.e / f.i, 38 * f.e / f.i));
-    auto guestBook =
-        imageButton("wall_button.png", "", MenuItem::bind(self, &HudLayer::openGuestBookMenu),
-                    centre, Point(w - 90 * f.e, 30 * f.e), 0);
+    auto guestBook = imageButton(
+        "wall_button.png", "",
+        [weak = std::weak_ptr<HudLayer>(self)](MenuItem*) {
+            if (auto hud = weak.lock()) hud->openers().openGuestBookMenu();
+        },
+        centre, Point(w - 90 * f.e, 30 * f.e), 0);
     auto points = imageButton(
         "social_points_icon.png", "", [](MenuItem*) {}, centre, Point(w - 35 * f.e, 96 * f.e),
         kSocialPointsTag);
@@ -486,7 +497,7 @@ void HudLayer::catwalkButtonClicked() {
             }
         }
     }
-    showCatwalkMenuWithMinLevel(reachable, minLevel);
+    openers_.showCatwalkMenuWithMinLevel(reachable, minLevel);
 }
 
 }  // namespace boutique

@@ -106,7 +106,7 @@ void HudLayer::refreshInAppOffers(float) {
 bool HudLayer::isInAppOfferMenuWaiting() const {
     if (getChildByTag(kInAppOfferMenuTag)) return true;
     // A copy still waiting in the queue counts too: the offer is shown once.
-    for (const auto& waiting : popUpQueue_) {
+    for (const auto& waiting : popUps_.getPopUpQueue()) {
         if (waiting && waiting->getTag() == kInAppOfferMenuTag) return true;
     }
     return false;
@@ -119,7 +119,7 @@ void HudLayer::showInAppOfferMenu() {
             menu->setAnchorPoint(Point(0, 0));
             menu->setTag(kInAppOfferMenuTag);
             if (auto popUp = std::dynamic_pointer_cast<PopUpLayer>(menu)) popUp->appear();
-            addPopUpToQueue(menu);
+            popUps_.addPopUpToQueue(menu);
         } else if (!HudScreens::has(ScreenKind::InAppOffersMenu)) {
             notYetAvailable(nameOf(ScreenKind::InAppOffersMenu));
         }
@@ -197,7 +197,7 @@ void HudLayer::openCrossPromotionMenu() {
         notYetAvailable(nameOf(ScreenKind::CrossPromotionMenu));
         return;
     }
-    addPopUpToQueue(menu);
+    popUps_.addPopUpToQueue(menu);
 }
 
 // --- Mystery box -----------------------------------------------------------------------------
@@ -209,7 +209,7 @@ void HudLayer::openMysteryBoxMenu() {
         return;
     }
     if (auto popUp = std::dynamic_pointer_cast<PopUpLayer>(menu)) popUp->appear();
-    addPopUpToQueue(menu);
+    popUps_.addPopUpToQueue(menu);
 }
 
 void HudLayer::showMysteryButton(float) {

@@ -252,11 +252,11 @@ void HudLayer::displayNewLevelNotificationForLevel(int level) {
             popUp->setPosition(Point(0, 0));
             popUp->setAnchorPoint(Point(0, 0));
             popUp->setVertexZ(1);
-            addPopUpToQueue(popUp);
+            popUps_.addPopUpToQueue(popUp);
         } else {
             notYetAvailable(nameOf(ScreenKind::NewLevelMerchAndItemMenu));
         }
-        if (level >= 5) showFortuneMenu();
+        if (level >= 5) openers_.showFortuneMenu();
     }
     auto& commerce = GameServices::get().commerce();
     // A level reached may be the one a sibling game's promotion waits for.
@@ -271,7 +271,7 @@ void HudLayer::displayNewLevelNotificationForLevel(int level) {
 }
 
 void HudLayer::queueSaleGemsMenu(float) {
-    addLuckyCharmsMenu();
+    openers_.addLuckyCharmsMenu();
 }
 
 }  // namespace boutique

@@ -123,7 +123,7 @@ void HudLayer::chooseFloor(MenuItem* button) {
         } else if (store.own) {
             store.own->changeToFloor(index);
         }
-        removeToolTip();
+        guides_.removeToolTip();
     } else if (!store.visited && store.own) {
         // Whichever locked floor was tapped, the next one in order is offered, and the
         // question keeps that floor: its Yes buys this floor at this price or nothing.
@@ -152,10 +152,10 @@ void HudLayer::unlockUpperFloor(const std::shared_ptr<Level>& floor) {
     if (!layer) return;
     switch (layer->buyFloor(floor)) {
         case GameLayer::FloorPurchase::NotEnoughGems:
-            notEnoughGems();
+            openers_.notEnoughGems();
             return;
         case GameLayer::FloorPurchase::NotEnoughCoins:
-            notEnoughCoins();
+            openers_.notEnoughCoins();
             return;
         case GameLayer::FloorPurchase::NotForSale:
             return;

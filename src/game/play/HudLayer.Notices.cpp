@@ -44,7 +44,7 @@ void HudLayer::queueBox(const std::shared_ptr<NotificationMenu>& box) {
     box->setPosition(Point(0, 0));
     box->setAnchorPoint(Point(0, 0));
     box->appear();
-    addPopUpToQueue(box);
+    popUps_.addPopUpToQueue(box);
 }
 
 void HudLayer::displayNotificationWithTitleAndMessage(const std::string& title,

@@ -37,120 +37,12 @@ bool& socialBlock() {
 
 }  // namespace
 
-std::shared_ptr<Node> HudLayer::openScreen(ScreenKind kind, const ScreenArgs& args, Show show,
-                                           bool appear, bool positioned, int z, int tag) {
-    auto screen = HudScreens::make(kind, args);
-    if (!screen) {
-        // A maker may decline (nothing to show); only a kind nobody made is news.
-        if (!HudScreens::has(kind)) notYetAvailable(nameOf(kind));
-        return nullptr;
-    }
-    if (positioned) {
-        screen->setPosition(Point(0, 0));
-        screen->setAnchorPoint(Point(0, 0));
-    }
-    if (appear) {
-        if (auto popUp = std::dynamic_pointer_cast<PopUpLayer>(screen)) popUp->appear();
-    }
-    switch (show) {
-        case Show::Queued:
-            addPopUpToQueue(screen);
-            break;
-        case Show::QueuedFront:
-            addPopUpToQueueFront(screen);
-            break;
-        case Show::Direct:
-            addChild(screen, z, tag);
-            break;
-    }
-    return screen;
-}
-
 // --- Screens that are only built and shown -----------------------------------------------
-
-void HudLayer::showMachineMenu(const std::shared_ptr<Node>& machine) {
-    ScreenArgs args;
-    args.object = machine;
-    openScreen(ScreenKind::MachineMenu, args, Show::Direct, false, true, kDirectScreenZ,
-               kMachineMenuTag);
-}
-
-void HudLayer::showMachineMenuCurrentPageActiveTab(const std::shared_ptr<Node>& machine, int page,
-                                                   int tab) {
-    ScreenArgs args;
-    args.object = machine;
-    args.number = page;
-    args.tab = tab;
-    args.variant = "page";
-    openScreen(ScreenKind::MachineMenu, args, Show::Direct, false, true, kDirectScreenZ,
-               kMachineMenuTag);
-}
-
-void HudLayer::showMerchStatusMenu(const std::shared_ptr<Node>& machine) {
-    ScreenArgs args;
-    args.object = machine;
-    openScreen(ScreenKind::MerchStatusMenu, args, Show::Direct, true, true, kDirectScreenZ);
-}
-
-void HudLayer::showFBConnectMenu() {
-    openScreen(ScreenKind::FBConnectMenu, {}, Show::Direct, false, false, kDirectScreenZ);
-}
-
-void HudLayer::showFashionShowMenuWithThemeObject(
-    const std::shared_ptr<FashionShowThemeObject>& theme, const std::shared_ptr<Node>& catwalk) {
-    // One intro at a time: a second tap (the Show button, the catwalk, the instant show's
-    // delayed opening) while one is open would hold the same show twice.
-    if (getChildByTag(kFashionShowIntroTag)) return;
-    ScreenArgs args;
-    args.theme = theme;
-    args.object = catwalk;
-    openScreen(ScreenKind::FashionShowIntro, args, Show::Direct, false, false, kDirectScreenZ,
-               kFashionShowIntroTag);
-}
-
-void HudLayer::showFortuneMenu() {
-    openScreen(ScreenKind::FortuneMenu, {}, Show::Queued, false, false);
-}
-
-void HudLayer::showFortuneMenuForStoredSpin() {
-    auto state = GameState::loaded();
-    if (!state || state->rewards.numOfFreeWheelSpins <= 0 || FortuneMenu::storedSpinWheel()) return;
-    ScreenArgs args;
-    args.flag = true;
-    openScreen(ScreenKind::FortuneMenu, args, Show::Queued, false, false);
-}
 
 void HudLayer::showTapjoyMenu(float) {
     // The application schedules it once, 10 s ahead.
     unschedule("showTapjoyMenu");
-    openScreen(ScreenKind::TapjoyMenu, {}, Show::Queued, false);
-}
-
-void HudLayer::showAchievementMenu(const std::string& title) {
-    ScreenArgs args;
-    args.text = title;
-    openScreen(ScreenKind::AchievmentsMenu, args, Show::Queued);
-}
-
-void HudLayer::showInstantFashionShowMenu(const std::shared_ptr<Node>& catwalk) {
-    ScreenArgs args;
-    args.object = catwalk;
-    openScreen(ScreenKind::InstantFashionShowPopUp, args, Show::Queued);
-}
-
-void HudLayer::showGiftMenuMystery(int giftId, bool mystery, const std::shared_ptr<Node>& gift) {
-    ScreenArgs args;
-    args.object = gift;
-    args.number = giftId;
-    args.flag = mystery;
-    openScreen(ScreenKind::GiftMenu, args, Show::Queued);
-}
-
-void HudLayer::showCatwalkMenuWithMinLevel(bool catwalkAvailable, int minLevel) {
-    ScreenArgs args;
-    args.flag = catwalkAvailable;
-    args.number = minLevel;
-    openScreen(ScreenKind::CatwalkMenu, args, Show::Queued);
+    openers_.openScreen(ScreenKind::TapjoyMenu, {}, HudOpeners::Show::Queued, false);
 }
 
 void HudLayer::openQuestMenu(MenuItem* item) {
@@ -159,103 +51,18 @@ void HudLayer::openQuestMenu(MenuItem* item) {
     args.number = item->getTag();
     // The quest pop-up enables the button again when it closes; a pop-up that is not there
     // leaves the button as it was.
-    if (openScreen(ScreenKind::QuestMenu, args, Show::Queued)) item->setIsEnabled(false);
-}
-
-void HudLayer::openRewardItemsMenu() {
-    openScreen(ScreenKind::RewardItemsMenu, {}, Show::Queued, false);
+    if (openers_.openScreen(ScreenKind::QuestMenu, args, HudOpeners::Show::Queued))
+        item->setIsEnabled(false);
 }
 
 void HudLayer::clickPrizeBtn() {
-    if (!openScreen(ScreenKind::PrizeNotificationMenu, {}, Show::Queued)) return;
+    if (!openers_.openScreen(ScreenKind::PrizeNotificationMenu, {}, HudOpeners::Show::Queued))
+        return;
     hideExclamationMarkPrize();
     if (auto state = GameState::loaded()) state->prizeMode.prizeNotificationDisplayed = true;
 }
 
-void HudLayer::openGuestBookMenu() {
-    openScreen(ScreenKind::GuestBookMenu, {}, Show::Queued, false);
-}
-
-void HudLayer::displayNeighborWelcomeAndName(const std::shared_ptr<AvatarPartsObject>& parts,
-                                             const std::string& name) {
-    ScreenArgs args;
-    args.avatarParts = parts;
-    args.text = name;
-    openScreen(ScreenKind::NeighborWelcomeMenu, args, Show::Queued);
-}
-
-void HudLayer::openExpandStoreMenuWitSize(Size size) {
-    ScreenArgs args;
-    args.size = size;
-    openScreen(ScreenKind::ExpandStoreMenu, args, Show::Queued);
-}
-
-void HudLayer::openMysteryBoxInfoMenu(Node* host) {
-    if (!host) {
-        openScreen(ScreenKind::MysteryBoxInfoMenu, {}, Show::Queued, false);
-        return;
-    }
-    auto screen = HudScreens::make(ScreenKind::MysteryBoxInfoMenu, {});
-    if (!screen) {
-        notYetAvailable(nameOf(ScreenKind::MysteryBoxInfoMenu));
-        return;
-    }
-    screen->setPosition(Point(0, 0));
-    screen->setAnchorPoint(Point(0, 0));
-    host->addChild(screen, 1000);
-    if (auto popUp = std::dynamic_pointer_cast<PopUpLayer>(screen)) popUp->appear();
-}
-
 // --- Purchase and reputation pop-ups, one at a time each ---------------------------------
-
-std::shared_ptr<Node> HudLayer::openPurchase(ScreenKind kind, bool* open, Show show, Node* host) {
-    if (*open) return nullptr;
-    std::shared_ptr<Node> screen;
-    if (host) {
-        screen = HudScreens::make(kind, {});
-        if (!screen) {
-            notYetAvailable(nameOf(kind));
-            return nullptr;
-        }
-        screen->setPosition(Point(0, 0));
-        screen->setAnchorPoint(Point(0, 0));
-        if (auto popUp = std::dynamic_pointer_cast<PopUpLayer>(screen)) popUp->appear();
-        host->addChild(screen, 0);
-    } else {
-        screen = openScreen(kind, {}, show);
-    }
-    // The pop-up clears the flag when it closes; one that was never made leaves it clear.
-    if (screen) *open = true;
-    return screen;
-}
-
-void HudLayer::addCoinsMenu() {
-    openPurchase(ScreenKind::PurchaseCoinsMenu, &coinsOpen_, Show::Queued, nullptr);
-}
-
-void HudLayer::addCoinsMenuToFront() {
-    openPurchase(ScreenKind::PurchaseCoinsMenu, &coinsOpen_, Show::QueuedFront, nullptr);
-}
-
-void HudLayer::addCoinsMenuToMenu(Node* host) {
-    if (host) openPurchase(ScreenKind::PurchaseCoinsMenu, &coinsOpen_, Show::Direct, host);
-}
-
-void HudLayer::addLuckyCharmsMenu() {
-    openPurchase(ScreenKind::PurchaseCharmsMenu, &charmsOpen_, Show::Queued, nullptr);
-}
-
-void HudLayer::addLuckyCharmsMenuToFront() {
-    openPurchase(ScreenKind::PurchaseCharmsMenu, &charmsOpen_, Show::QueuedFront, nullptr);
-}
-
-void HudLayer::addLuckyCharmsMenuToMenu(Node* host) {
-    if (host) openPurchase(ScreenKind::PurchaseCharmsMenu, &charmsOpen_, Show::Direct, host);
-}
-
-void HudLayer::openReputationInfo() {
-    openPurchase(ScreenKind::ReputationMenu, &reputationOpen_, Show::QueuedFront, nullptr);
-}
 
 // --- The title menu over the game --------------------------------------------------------
 
@@ -275,7 +82,7 @@ void HudLayer::clickFunctional() {
     // The Design button reaches the store view as it stands.
     auto layer = GameLayer::existing();
     if (layer) layer->setEditing(true);
-    removeToolTip();
+    guides_.removeToolTip();
 
     if (functionalItemsMenu_) functionalItemsMenu_->removeFromParent(true);
     functionalItemsMenu_.reset();
@@ -290,13 +97,13 @@ void HudLayer::clickFunctional() {
     shop->setAnchorPoint(Point(0, 0));
     shop->setPosition(Point(0, -310 * e));
     // No pop-up comes in over the shop while it slides up.
-    blockPopups();
+    popUps_.blockPopups();
     std::weak_ptr<HudLayer> weak = std::static_pointer_cast<HudLayer>(shared_from_this());
     const float restY = ScreenProfile::isPad() ? -243 * e : -151 * e;
     shop->runAction(Sequence::create({
         EaseInOut::create(MoveTo::create(0.3f, Point(0, restY)), 2.0f),
         CallFunc::create([weak] {
-            if (auto hud = weak.lock()) hud->allowPopups();
+            if (auto hud = weak.lock()) hud->popUps().allowPopups();
         }),
     }));
     addChild(shop, kDirectScreenZ);
@@ -342,22 +149,7 @@ void HudLayer::clickSpecialOffer() {
         }
     }
     if (TutorialManager::sharedTutorialManager().isInTutorial()) return;
-    showSpecialOfferMenu(ids);
-}
-
-void HudLayer::showSpecialOfferMenu(const std::vector<int>& ids) {
-    const auto& profile = GameProfile::get();
-    ScreenArgs args;
-    for (int id : ids) {
-        std::shared_ptr<ProfileObject> record = profile.getItemWithId(id);
-        if (!record) record = profile.getMerchandiseWithId(id);
-        if (!record) record = profile.getTileWithId(id);
-        if (!record) record = profile.getWallWithId(id);
-        if (record) args.records.push_back(std::move(record));
-    }
-    GameServices::get().commerce().reportOfferFirstAppearance(
-        UserDefaults::standard().objectForKey("currentOffersIds"));
-    openScreen(ScreenKind::SpecialOfferMenu, args, Show::Queued);
+    openers_.showSpecialOfferMenu(ids);
 }
 
 // --- The city map ------------------------------------------------------------------------
@@ -431,13 +223,15 @@ void HudLayer::openSocial() {
     }
     ScreenArgs args;
     args.variant = "tutorial";
-    if (!openScreen(ScreenKind::CommunityMenu, args, Show::Queued, false)) return;
+    if (!openers_.openScreen(ScreenKind::CommunityMenu, args, HudOpeners::Show::Queued, false))
+        return;
     socialBlock() = true;
     tutorial.nextStep();
 }
 
 void HudLayer::openSocialNormally() {
-    if (openScreen(ScreenKind::CommunityMenu, {}, Show::Queued)) socialBlock() = true;
+    if (openers_.openScreen(ScreenKind::CommunityMenu, {}, HudOpeners::Show::Queued))
+        socialBlock() = true;
 }
 
 void HudLayer::openSocialOnFriendsTab() {
@@ -449,7 +243,8 @@ void HudLayer::openSocialForAskFriendsHelp(const std::shared_ptr<Node>& object) 
     ScreenArgs args;
     args.variant = "askHelp";
     args.object = object;
-    if (openScreen(ScreenKind::CommunityMenu, args, Show::Queued)) socialBlock() = true;
+    if (openers_.openScreen(ScreenKind::CommunityMenu, args, HudOpeners::Show::Queued))
+        socialBlock() = true;
 }
 
 void HudLayer::removeSocialBlock() {
@@ -461,28 +256,6 @@ bool HudLayer::isSocialBlocked() {
 }
 
 // --- Buy prompts and the store expansion -------------------------------------------------
-
-void HudLayer::notEnoughCoins() {
-    auto self = std::static_pointer_cast<HudLayer>(shared_from_this());
-    displayNotificationWithTitleAndMessageTargetSelectorAndOptions(
-        "Buy Coins?", "You don't have enough coins.\n Would you like to buy more?",
-        Callback::guardedBy(self,
-                            [weak = std::weak_ptr<HudLayer>(self)] {
-                                if (auto hud = weak.lock()) hud->addCoinsMenu();
-                            }),
-        NotificationMenu::kYesNo);
-}
-
-void HudLayer::notEnoughGems() {
-    auto self = std::static_pointer_cast<HudLayer>(shared_from_this());
-    displayNotificationWithTitleAndMessageTargetSelectorAndOptions(
-        "Buy Gems?", "You don't have enough Gems.\n Do you want to buy more?",
-        Callback::guardedBy(self,
-                            [weak = std::weak_ptr<HudLayer>(self)] {
-                                if (auto hud = weak.lock()) hud->addLuckyCharmsMenu();
-                            }),
-        NotificationMenu::kYesNo);
-}
 
 void HudLayer::expand(const ExpandObject& record) {
     auto state = GameState::loaded();

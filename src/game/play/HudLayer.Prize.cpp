@@ -73,7 +73,8 @@ void HudLayer::displayPrize(int prizeItemId) {
     prize->appear();
     std::weak_ptr<HudLayer> self = std::static_pointer_cast<HudLayer>(shared_from_this());
     runAction(Sequence::create({DelayTime::create(kPrizeDelay), CallFunc::create([self, prize] {
-                                    if (auto hud = self.lock()) hud->addPopUpToQueue(prize);
+                                    if (auto hud = self.lock())
+                                        hud->popUps().addPopUpToQueue(prize);
                                 })}));
 }
 

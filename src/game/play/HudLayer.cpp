@@ -87,6 +87,10 @@ void HudLayer::init() {
     initialised_ = true;
 }
 
+void HudLayer::selectorForPopUpQueue(float) {
+    popUps_.serve();
+}
+
 void HudLayer::onEnter() {
     Layer::onEnter();
 }

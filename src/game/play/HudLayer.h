@@ -16,6 +16,9 @@
 #include "engine/Layer.h"
 #include "game/data/GameState.h"
 #include "game/kit/ui/NotificationMenu.h"
+#include "game/play/HudGuides.h"
+#include "game/play/HudOpeners.h"
+#include "game/play/HudPopUpQueue.h"
 #include "game/play/HudScreens.h"
 #include "game/play/XpStarFlight.h"
 
@@ -42,7 +45,7 @@ public:
     static constexpr int kTag = 101;
     static constexpr int kZ = 100;
     static constexpr float kVertexZ = 200;
-    static constexpr int kPopUpZ = 250;
+    static constexpr int kPopUpZ = HudPopUpQueue::kPopUpZ;
     static constexpr float kQueueInterval = 0.5f;
     static constexpr float kQuestButtonsInterval = 1.0f;
     static constexpr int kCurrencyMenuTag = 563;
@@ -68,7 +71,7 @@ public:
     static constexpr int kXpStarZ = 5;
     static constexpr int kToolTipZ = 50;
     static constexpr int kFlippedArrowZ = 50;
-    static constexpr int kDirectScreenZ = 55;
+    static constexpr int kDirectScreenZ = HudOpeners::kDirectScreenZ;
     static constexpr int kCityMenuZ = 65;
     static constexpr int kTapBubbleZ = 100;
     static constexpr int kToolTipOverPopUpsZ = 300;
@@ -89,29 +92,8 @@ public:
     ~HudLayer() override;
 
     // --- Pop-up queue ------------------------------------------------------------------
-    // Appends a pop-up; nil and nodes that are no pop-up are refused.
-    void addPopUpToQueue(const std::shared_ptr<Node>& popUp);
-    // Puts a pop-up at the head, to be shown next; the same refusals.
-    void addPopUpToQueueFront(const std::shared_ptr<Node>& popUp);
-    // Drops the head without showing it.
-    void removeFirstFromPopUpQueue();
-    // The serving tick (every 0.5 s): shows the head when nothing is shown and nothing holds
-    // pop-ups back.
-    void selectorForPopUpQueue(float dt);
-    // The shown pop-up has closed: it leaves the HUD with clean-up.
-    void removeCallBack(Node* popUp);
-    // The shown pop-up steps aside for `next`: it goes back to the head without clean-up (its
-    // state kept), `next` in front of it when it is a pop-up.
-    void removeCallBackAndPush(Node* popUp, const std::shared_ptr<Node>& next);
-    // The shown pop-up leaves for good and `next` takes the head.
-    void removeCallBackWithCleanupAndPush(Node* popUp, const std::shared_ptr<Node>& next);
-    void blockPopups();
-    void allowPopups();
-
-    const std::deque<std::shared_ptr<PopUpLayer>>& getPopUpQueue() const { return popUpQueue_; }
-    bool getPopUpActive() const { return popUpActive_; }
-    // The pop-up the queue has on screen (none when popUpActive is NO).
-    std::shared_ptr<PopUpLayer> getActivePopUp() const { return activePopUp_.lock(); }
+    HudPopUpQueue& popUps() { return popUps_; }
+    const HudPopUpQueue& popUps() const { return popUps_; }
 
     // --- Message boxes -----------------------------------------------------------------
     using Callback = NotificationMenu::Callback;
@@ -236,15 +218,8 @@ public:
     void showCityMenu();
     void deleteMerch();
     void cancelPlaceMerch();
-    void addCoinsMenu();
-    void addLuckyCharmsMenu();
-    void openReputationInfo();
     void openQuestMenu(MenuItem* item);
     void backToTheGoodPart();
-    void openGuestBookMenu();
-    // The greeting of a visit with the neighbour's avatar and name, queued.
-    void displayNeighborWelcomeAndName(const std::shared_ptr<AvatarPartsObject>& parts,
-                                       const std::string& name);
 
     // --- Edit and merchandise buttons (HudLayer.EditButtons.cpp) -----------------------
     // Which of them show follows the store view's selection.
@@ -271,39 +246,13 @@ public:
     const std::shared_ptr<MenuItem>& getStoreBtn() const { return storeBtn_; }
 
     // --- Menu openers ------------------------------------------------------------------
-    // Each builds its screen through HudScreens and shows it queued, queued in front, or on
-    // the HUD at its z order and tag. A screen not in the game yet is one log line.
-    void showMachineMenu(const std::shared_ptr<Node>& machine);
-    void showMachineMenuCurrentPageActiveTab(const std::shared_ptr<Node>& machine, int page,
-                                             int tab);
-    void showMerchStatusMenu(const std::shared_ptr<Node>& machine);
-    void showFBConnectMenu();
-    // The show intro for the theme, held on the given catwalk; nothing while an intro is open.
-    void showFashionShowMenuWithThemeObject(const std::shared_ptr<FashionShowThemeObject>& theme,
-                                            const std::shared_ptr<Node>& catwalk = nullptr);
-    void showFortuneMenu();
-    // The wheel of a free spin kept in the save, queued unless one already waits or shows.
-    void showFortuneMenuForStoredSpin();
+    // The screens that need nothing of the HUD but a place to show them.
+    HudOpeners& openers() { return openers_; }
+    const HudOpeners& openers() const { return openers_; }
+    // Scheduled once by the application, 10 s ahead.
     void showTapjoyMenu(float dt = 0);
-    void showAchievementMenu(const std::string& title);
-    void showInstantFashionShowMenu(const std::shared_ptr<Node>& catwalk);
-    // The gift's pop-up gets the gift itself (ScreenArgs::object) and takes it off the floor
-    // once its content was received.
-    void showGiftMenuMystery(int giftId, bool mystery, const std::shared_ptr<Node>& gift = nullptr);
-    void showCatwalkMenuWithMinLevel(bool catwalkAvailable, int minLevel);
-    void openRewardItemsMenu();
-    void openExpandStoreMenuWitSize(Size size);
-    // Queued without a host; on the host at z 1000 otherwise.
-    void openMysteryBoxInfoMenu(Node* host);
-    void addCoinsMenuToFront();
-    void addCoinsMenuToMenu(Node* host);
-    void addLuckyCharmsMenuToFront();
-    void addLuckyCharmsMenuToMenu(Node* host);
     // The shop on a tab and page, its tab bar moved so the tab is in view.
     void openFunctionalTab(int tab, int page = 0);
-    // The special offers of these ids: each an item, else merchandise, else a tile, else a
-    // wall; unknown ids are skipped.
-    void showSpecialOfferMenu(const std::vector<int>& ids);
     void removeCityMenu();
     void openSocialNormally();
     void openSocialOnFriendsTab();
@@ -311,21 +260,12 @@ public:
     // The community pop-up has closed: the social button opens it again.
     static void removeSocialBlock();
     static bool isSocialBlocked();
-    // "Buy Coins?" / "Buy Gems?" with Yes opening the purchase pop-up.
-    void notEnoughCoins();
-    void notEnoughGems();
     // Pays a store expansion and resizes the store's floors.
     void expand(const ExpandObject& record);
     void tutorialBuy();
     // The tap bubble's buy confirmation: the store view on screen buys what waits there.
     void confirmBuy();
 
-    bool getCoinsOpen() const { return coinsOpen_; }
-    void setCoinsOpen(bool open) { coinsOpen_ = open; }
-    bool getCharmsOpen() const { return charmsOpen_; }
-    void setCharmsOpen(bool open) { charmsOpen_ = open; }
-    bool getReputationOpen() const { return reputationOpen_; }
-    void setReputationOpen(bool open) { reputationOpen_ = open; }
     const std::shared_ptr<Node>& getFunctionalItemsMenu() const { return functionalItemsMenu_; }
     // The shop clears it when it leaves.
     void setFunctionalItemsMenu(std::shared_ptr<Node> menu) {
@@ -333,42 +273,8 @@ public:
     }
 
     // --- Item label, tooltip, arrows, tap bubbles -------------------------------------
-    // The name (and, for racks and stands, the stock) of a placed object; none clears it.
-    void showLabelForItemAtPosition(Item* item, Point position);
-    void showToolTipWithTextAtPositionAutoHide(const std::string& text, Point position,
-                                               bool autoHide);
-    void showToolTipOverPopUpsWithTextAtPositionAutoHide(const std::string& text, Point position,
-                                                         bool autoHide);
-    // Lifts the tooltip on screen above the pop-ups and moves it to the lower left, where it
-    // covers neither the machine menu's first card nor the status pop-up's buttons.
-    void raiseToolTipOverPopUps();
-    void hideToolTip();
-    void removeToolTip();
-    void showFlipedArrowAtPosition(Point position);
-    void showForeverFlipedArrowAtPosition(Point position);
-    void showArrowAtPositionWithAnimation(Point position, bool animate);
-    void hideArrow();
-    // Where a guide arrow (or a guide's tooltip) stands: a point of the 480 x 320 design
-    // screen on this one, moved right by `tallShift` on the tall phone.
-    static Point guidePoint(Point design, float tallShift);
-    void showTapWithString1String2OnPosition(const std::string& first, const std::string& second,
-                                             Point position);
-    void showTapToPlaceOnPosition(Point position);
-    void showTapToBuyOnPosition(Point position);
-    void showTapToHireOnPosition(Point position);
-    void showTapToLikeOnPosition(Point position);
-    void hideTapToBuy();
-
-    const std::shared_ptr<Sprite>& getItemLabelBack() const { return itemLabelBack_; }
-    const std::shared_ptr<MultilineBitmapFontLabel>& getNameLabel() const { return nameLabel_; }
-    const std::shared_ptr<MultilineBitmapFontLabel>& getInfoLabel() const { return infoLabel_; }
-    const std::shared_ptr<Menu>& getToolTipMenu() const { return toolTipMenu_; }
-    const std::shared_ptr<MenuItem>& getToolTipBubble() const { return toolTipBubble_; }
-    const std::shared_ptr<MultilineBitmapFontLabel>& getToolTipLabel() const {
-        return toolTipLabel_;
-    }
-    const std::shared_ptr<Sprite>& getArrow() const { return arrow_; }
-    const std::shared_ptr<Menu>& getTapMenu() const { return tapMenu_; }
+    HudGuides& guides() { return guides_; }
+    const HudGuides& guides() const { return guides_; }
 
     // --- Floating amounts and the experience star ---------------------------------------
     void displayCoinsAtPositionWithPrice(Point position, float price);
@@ -436,8 +342,8 @@ private:
     // HUD's own building are its only callers.
     void updateLabels();
     void init();
-    bool acceptsPopUp(const std::shared_ptr<Node>& node, std::shared_ptr<PopUpLayer>* popUp) const;
-    bool isActiveChild(Node* popUp) const;
+    // The queue's serving tick.
+    void selectorForPopUpQueue(float dt);
     void queueBox(const std::shared_ptr<NotificationMenu>& box);
     void buildMainButtons();
     void buildQuestButtons();
@@ -449,16 +355,7 @@ private:
                   Point anchor, Point position, int z, bool pulse);
     void hideMark(Node* button, int tag);
     void addCaption(MenuItem& button, const std::string& caption, Point position);
-    enum class Show { Queued, QueuedFront, Direct };
-    // Builds a screen of `kind` and shows it; none (and one log line) when the kind is not
-    // in the game yet.
-    std::shared_ptr<Node> openScreen(ScreenKind kind, const ScreenArgs& args, Show show,
-                                     bool appear = true, bool positioned = true,
-                                     int z = kDirectScreenZ, int tag = Node::kInvalidTag);
-    std::shared_ptr<Node> openPurchase(ScreenKind kind, bool* open, Show show, Node* host);
     void refreshSideButtons();
-    void showToolTip(const std::string& text, Point position, bool autoHide, int z);
-    void showArrow(Point position, bool flipped, int z, int bobs);
     void showFlying(const std::shared_ptr<Node>& node, Point position);
     void landXpStar();
     void queueSaleGemsMenu(float dt);
@@ -467,10 +364,7 @@ private:
     std::shared_ptr<MenuItem> crossPromBtn_;
     std::shared_ptr<Sprite> saleSticky_, saleStickyCoins_;
 
-    // Pop-up queue.
-    std::deque<std::shared_ptr<PopUpLayer>> popUpQueue_;
-    bool popUpActive_ = false;
-    std::weak_ptr<PopUpLayer> activePopUp_;
+    HudPopUpQueue popUps_{*this};
 
     // Frame and buttons.
     std::shared_ptr<Menu> buttons_;
@@ -497,16 +391,9 @@ private:
 
     // Openers.
     std::shared_ptr<Node> functionalItemsMenu_;
-    bool coinsOpen_ = false, charmsOpen_ = false, reputationOpen_ = false;
 
-    // Overlays.
-    std::shared_ptr<Sprite> itemLabelBack_;
-    std::shared_ptr<MultilineBitmapFontLabel> nameLabel_, infoLabel_;
-    std::shared_ptr<Menu> toolTipMenu_;
-    std::shared_ptr<MenuItem> toolTipBubble_;
-    std::shared_ptr<MultilineBitmapFontLabel> toolTipLabel_;
-    std::shared_ptr<Sprite> arrow_;
-    std::shared_ptr<Menu> tapMenu_;
+    HudGuides guides_{*this};
+    HudOpeners openers_{*this};
 
     // The experience star in flight.
     std::shared_ptr<Sprite> xpSprite_;

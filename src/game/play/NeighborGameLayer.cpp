@@ -71,8 +71,8 @@ std::shared_ptr<NeighborGameLayer> NeighborGameLayer::initWithNeighborSaveGame(
     auto& social = GameServices::get().social();
     if (layer->neighbor_->profile.avatarParts) {
         if (auto hud = HudLayer::existing()) {
-            hud->displayNeighborWelcomeAndName(layer->neighbor_->profile.avatarParts,
-                                               social.loadedUserName());
+            hud->openers().displayNeighborWelcomeAndName(layer->neighbor_->profile.avatarParts,
+                                                         social.loadedUserName());
         }
     }
     layer->checkForRequestHelpMachine();
@@ -231,7 +231,8 @@ void NeighborGameLayer::selectObject(const std::shared_ptr<Item>& object) {
     const Point a = level->geometry().transformTileToTileSpace(first);
     const Point b = level->geometry().transformTileToTileSpace(last);
     const Point above((a.x + b.x) / 2, (a.y + b.y) / 2 + 2.1f * level->tileSize().height);
-    if (auto hud = HudLayer::existing()) hud->showTapToLikeOnPosition(gamePointToScreen(above));
+    if (auto hud = HudLayer::existing())
+        hud->guides().showTapToLikeOnPosition(gamePointToScreen(above));
     selectedObject_ = object;
 }
 

@@ -53,9 +53,9 @@ void PlayHud::notEnough(bool gems) {
     auto hud = HudLayer::get();
     if (!hud) return;
     if (gems) {
-        hud->addLuckyCharmsMenu();
+        hud->openers().addLuckyCharmsMenu();
     } else {
-        hud->addCoinsMenu();
+        hud->openers().addCoinsMenu();
     }
 }
 
@@ -73,7 +73,7 @@ void PlayHud::closeShop() {
 }
 
 void PlayHud::showFlipedArrowAtPosition(Point point) {
-    if (auto hud = HudLayer::existing()) hud->showFlipedArrowAtPosition(point);
+    if (auto hud = HudLayer::existing()) hud->guides().showFlipedArrowAtPosition(point);
 }
 
 void PlayHud::showTapBubble(Bubble kind, Point screenPoint) {
@@ -82,23 +82,23 @@ void PlayHud::showTapBubble(Bubble kind, Point screenPoint) {
     const Point at = hud->convertToNodeSpace(screenPoint);
     switch (kind) {
         case Bubble::Place:
-            hud->showTapToPlaceOnPosition(at);
+            hud->guides().showTapToPlaceOnPosition(at);
             break;
         case Bubble::Hire:
-            hud->showTapToHireOnPosition(at);
+            hud->guides().showTapToHireOnPosition(at);
             break;
         case Bubble::Buy:
-            hud->showTapToBuyOnPosition(at);
+            hud->guides().showTapToBuyOnPosition(at);
             break;
     }
 }
 
 void PlayHud::hideTapToBuy() {
-    if (auto hud = HudLayer::existing()) hud->hideTapToBuy();
+    if (auto hud = HudLayer::existing()) hud->guides().hideTapToBuy();
 }
 
 void PlayHud::hideItemLabel() {
-    if (auto hud = HudLayer::existing()) hud->showLabelForItemAtPosition(nullptr, Point());
+    if (auto hud = HudLayer::existing()) hud->guides().showLabelForItemAtPosition(nullptr, Point());
 }
 
 void PlayHud::showBuyButtons() {
@@ -176,15 +176,15 @@ void PlayHud::xpFlyUp(Point screenPoint) {
 
 void PlayHud::toolTip(const std::string& text, Point screenPoint, bool autoHide) {
     if (auto hud = HudLayer::get())
-        hud->showToolTipWithTextAtPositionAutoHide(text, screenPoint, autoHide);
+        hud->guides().showToolTipWithTextAtPositionAutoHide(text, screenPoint, autoHide);
 }
 
 void PlayHud::showMachineMenu(Machine& machine) {
-    if (auto hud = HudLayer::get()) hud->showMachineMenu(machine.shared_from_this());
+    if (auto hud = HudLayer::get()) hud->openers().showMachineMenu(machine.shared_from_this());
 }
 
 void PlayHud::showMerchStatusMenu(Machine& machine) {
-    if (auto hud = HudLayer::get()) hud->showMerchStatusMenu(machine.shared_from_this());
+    if (auto hud = HudLayer::get()) hud->openers().showMerchStatusMenu(machine.shared_from_this());
 }
 
 void PlayHud::notEnoughMoney() {
@@ -196,15 +196,15 @@ void PlayHud::tutorialBuy() {
 }
 
 void PlayHud::removeToolTip() {
-    if (auto hud = HudLayer::existing()) hud->removeToolTip();
+    if (auto hud = HudLayer::existing()) hud->guides().removeToolTip();
 }
 
 void PlayHud::showGiftMenu(int itemId, bool mystery, const std::shared_ptr<Node>& gift) {
-    if (auto hud = HudLayer::get()) hud->showGiftMenuMystery(itemId, mystery, gift);
+    if (auto hud = HudLayer::get()) hud->openers().showGiftMenuMystery(itemId, mystery, gift);
 }
 
 void PlayHud::openRewardItemsMenu() {
-    if (auto hud = HudLayer::get()) hud->openRewardItemsMenu();
+    if (auto hud = HudLayer::get()) hud->openers().openRewardItemsMenu();
 }
 
 void PlayHud::addToScene(Node& scene, int tag, int z) {

@@ -134,7 +134,7 @@ void PlayStoreViewService::updateReputation() {
 bool PlayStoreViewService::removePopUpFromHud(PopUpLayer& popUp) {
     auto hud = HudLayer::existing();
     if (!hud || popUp.getParent() != hud.get()) return false;
-    hud->removeCallBack(&popUp);
+    hud->popUps().removeCallBack(&popUp);
     // A screen a menu put on the HUD by itself (not through the queue) is not the queue's to
     // close: it leaves the HUD like any other parent.
     return popUp.getParent() != hud.get();
@@ -145,11 +145,11 @@ void PlayStoreViewService::checkNetworkStatus() {
 }
 
 void PlayStoreViewService::addLuckyCharmsMenu() {
-    if (auto hud = HudLayer::get()) hud->addLuckyCharmsMenu();
+    if (auto hud = HudLayer::get()) hud->openers().addLuckyCharmsMenu();
 }
 
 void PlayStoreViewService::addCoinsMenu() {
-    if (auto hud = HudLayer::get()) hud->addCoinsMenu();
+    if (auto hud = HudLayer::get()) hud->openers().addCoinsMenu();
 }
 
 void PlayStoreViewService::showSpecialOfferMenu(const Array& ids) {
@@ -172,24 +172,24 @@ void PlayStoreViewService::showSpecialOfferMenu(const Array& ids) {
         }
         numbers.push_back(number);
     }
-    hud->showSpecialOfferMenu(numbers);
+    hud->openers().showSpecialOfferMenu(numbers);
 }
 
 void PlayStoreViewService::showMerchStatusMenu(Machine& machine) {
-    if (auto hud = HudLayer::get()) hud->showMerchStatusMenu(machine.shared_from_this());
+    if (auto hud = HudLayer::get()) hud->openers().showMerchStatusMenu(machine.shared_from_this());
 }
 
 void PlayStoreViewService::showMachineMenu(Machine& machine) {
-    if (auto hud = HudLayer::get()) hud->showMachineMenu(machine.shared_from_this());
+    if (auto hud = HudLayer::get()) hud->openers().showMachineMenu(machine.shared_from_this());
 }
 
 void PlayStoreViewService::openExpandStoreMenuWitSize(Size size) {
-    if (auto hud = HudLayer::get()) hud->openExpandStoreMenuWitSize(size);
+    if (auto hud = HudLayer::get()) hud->openers().openExpandStoreMenuWitSize(size);
 }
 
 void PlayStoreViewService::showLabelForItemAtPosition(Item* item, Point screenPoint) {
     if (auto hud = HudLayer::existing()) {
-        hud->showLabelForItemAtPosition(item, hud->convertToNodeSpace(screenPoint));
+        hud->guides().showLabelForItemAtPosition(item, hud->convertToNodeSpace(screenPoint));
     }
 }
 
@@ -210,7 +210,7 @@ void PlayStoreViewService::displayXPAddedAnimation(Point screenPoint) {
 void PlayStoreViewService::showToolTipWithTextAtPositionAutoHide(const std::string& text,
                                                                  Point screenPoint, bool autoHide) {
     if (auto hud = HudLayer::get()) {
-        hud->showToolTipWithTextAtPositionAutoHide(text, screenPoint, autoHide);
+        hud->guides().showToolTipWithTextAtPositionAutoHide(text, screenPoint, autoHide);
     }
 }
 

@@ -200,7 +200,7 @@ void ReputationMenu::communityRepoInfo() {
 }
 
 void ReputationMenu::exitMenu() {
-    if (auto hud = HudLayer::existing()) hud->setReputationOpen(false);
+    if (auto hud = HudLayer::existing()) hud->openers().setReputationOpen(false);
     PopUpLayer::exitMenu();
 }
 

@@ -97,7 +97,7 @@ void RewardItem::collectItem() {
     }
     if (!UserDefaults::standard().boolForKey("rewardItemsMenuOpened")) {
         if (auto hud = HudLayer::existing()) {
-            hud->showToolTipWithTextAtPositionAutoHide(
+            hud->guides().showToolTipWithTextAtPositionAutoHide(
                 "Tap on Cash Register to view your collected items!",
                 Point(240 * ScreenProfile::getHorizontalScaleFactor(),
                       160 * ScreenProfile::getVerticalScaleFactor()),

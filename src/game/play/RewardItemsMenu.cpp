@@ -194,7 +194,7 @@ void RewardItemsMenu::buyCliked(MenuItem* button) {
     selectedItem_ = button->getTag();
     const int price = group->priceGems();
     if (state->playerGems() < price) {
-        if (auto hud = HudLayer::get()) hud->addLuckyCharmsMenuToMenu(this);
+        if (auto hud = HudLayer::get()) hud->openers().addLuckyCharmsMenuToMenu(this);
         return;
     }
     auto self = std::static_pointer_cast<RewardItemsMenu>(shared_from_this());

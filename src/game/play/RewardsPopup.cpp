@@ -56,7 +56,7 @@ void RewardsPopup::checkForReward() {
     if (day == 0) day = DailyRewards::check(Clock::now());
     if (day > 0) displayPrize(day);
     // A wheel day's spin that no wheel paid yet (the game stopped with it in the queue).
-    if (auto hud = HudLayer::existing()) hud->showFortuneMenuForStoredSpin();
+    if (auto hud = HudLayer::existing()) hud->openers().showFortuneMenuForStoredSpin();
 }
 
 void RewardsPopup::displayPrize(int day) {
@@ -110,7 +110,7 @@ void RewardsPopup::displayPrize(int day) {
     setPosition(Point(0, 0));
     setAnchorPoint(Point(0, 0));
     liveSlot() = std::static_pointer_cast<RewardsPopup>(shared_from_this());
-    if (auto hud = HudLayer::get()) hud->addPopUpToQueue(shared_from_this());
+    if (auto hud = HudLayer::get()) hud->popUps().addPopUpToQueue(shared_from_this());
 }
 
 std::shared_ptr<Sprite> RewardsPopup::spriteForDay(int day) const {
@@ -175,7 +175,7 @@ void RewardsPopup::collectClicked() {
         const auto paid = DailyRewards::collect(*state, prizeLvl_);
         auto hud = HudLayer::get();
         if (paid.kind == DailyRewards::Kind::Wheel) {
-            if (hud) hud->showFortuneMenuForStoredSpin();
+            if (hud) hud->openers().showFortuneMenuForStoredSpin();
         } else if (paid.kind == DailyRewards::Kind::Item && paid.deferred) {
             if (hud) {
                 hud->displayNotificationWithTitleAndMessage(
@@ -196,7 +196,7 @@ void RewardsPopup::exitMenu() {
     setIsTouchEnabled(false);
     auto hud = HudLayer::existing();
     if (hud && getParent() == hud.get()) {
-        hud->removeCallBack(this);
+        hud->popUps().removeCallBack(this);
     } else {
         removeFromParent(true);
     }

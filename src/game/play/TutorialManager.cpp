@@ -282,7 +282,7 @@ void TutorialManager::arrowForItem(int itemId) {
         return;
     }
     if (auto hud = HudLayer::existing()) {
-        hud->showArrowAtPositionWithAnimation(shopMenuPositionForItem(itemId), true);
+        hud->guides().showArrowAtPositionWithAnimation(shopMenuPositionForItem(itemId), true);
     }
 }
 
@@ -290,22 +290,23 @@ void TutorialManager::arrowForItem(int itemId) {
 
 void TutorialManager::tooltip(const char* text, bool autoHide) {
     if (auto hud = HudLayer::get())
-        hud->showToolTipWithTextAtPositionAutoHide(text, Point(), autoHide);
+        hud->guides().showToolTipWithTextAtPositionAutoHide(text, Point(), autoHide);
 }
 
 void TutorialManager::raiseTooltip() {
     // The machine's menu or status pop-up has just opened over the store: the step's text
     // stays readable above it.
-    if (auto hud = HudLayer::existing()) hud->raiseToolTipOverPopUps();
+    if (auto hud = HudLayer::existing()) hud->guides().raiseToolTipOverPopUps();
 }
 
 void TutorialManager::arrowAt(Point design, float tallShift) {
     if (auto hud = HudLayer::get())
-        hud->showArrowAtPositionWithAnimation(HudLayer::guidePoint(design, tallShift), true);
+        hud->guides().showArrowAtPositionWithAnimation(HudGuides::guidePoint(design, tallShift),
+                                                       true);
 }
 
 void TutorialManager::hideArrow() {
-    if (auto hud = HudLayer::existing()) hud->hideArrow();
+    if (auto hud = HudLayer::existing()) hud->guides().hideArrow();
 }
 
 void TutorialManager::floorArrowAtTutorialTile() {

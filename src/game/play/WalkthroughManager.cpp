@@ -50,8 +50,8 @@ void afterDelay(float seconds, std::function<void()> step) {
 
 void showToolTip(const std::string& text) {
     if (auto hud = HudLayer::existing()) {
-        hud->showToolTipWithTextAtPositionAutoHide(text, HudLayer::guidePoint(Point(240, 200), 44),
-                                                   true);
+        hud->guides().showToolTipWithTextAtPositionAutoHide(
+            text, HudGuides::guidePoint(Point(240, 200), 44), true);
     }
 }
 
@@ -206,7 +206,7 @@ void WalkthroughManager::hideWalkthrough() {
 }
 
 void WalkthroughManager::hideArrow() {
-    if (auto hud = HudLayer::existing()) hud->hideArrow();
+    if (auto hud = HudLayer::existing()) hud->guides().hideArrow();
 }
 
 // --- Shop guide -------------------------------------------------------------------------
@@ -302,11 +302,11 @@ void WalkthroughManager::guideForMachineSewObjective(const ObjectiveObject& obje
         }
     }
     if (idle && hud) {
-        hud->showMachineMenuCurrentPageActiveTab(idle, page, tab);
+        hud->openers().showMachineMenuCurrentPageActiveTab(idle, page, tab);
         static constexpr float kCardX[4] = {150, 315, 150, 315};
         static constexpr float kCardY[4] = {270, 270, 150, 150};
-        hud->showArrowAtPositionWithAnimation(
-            HudLayer::guidePoint(Point(kCardX[place], kCardY[place]), 50), true);
+        hud->guides().showArrowAtPositionWithAnimation(
+            HudGuides::guidePoint(Point(kCardX[place], kCardY[place]), 50), true);
     } else if (busy && level) {
         level->arrow().showAtTileRepeat(busy->tilePosition(), 5);
     } else {
@@ -340,7 +340,7 @@ void WalkthroughManager::startQuorIdWalkthrough() {
     setTutorialEnabled(kDesignButtonTag, false);
     setTutorialEnabled(kMainMenuButtonTag, false);
     if (auto hud = HudLayer::existing()) {
-        hud->showForeverFlipedArrowAtPosition(HudLayer::guidePoint(Point(415, 260), 90));
+        hud->guides().showForeverFlipedArrowAtPosition(HudGuides::guidePoint(Point(415, 260), 90));
     }
 }
 
@@ -353,7 +353,8 @@ void WalkthroughManager::stepSelectRegister() {
 
 void WalkthroughManager::showRegisterArrowAfterDelay() {
     if (auto hud = HudLayer::existing()) {
-        hud->showArrowAtPositionWithAnimation(HudLayer::guidePoint(Point(370, 260), 45), true);
+        hud->guides().showArrowAtPositionWithAnimation(HudGuides::guidePoint(Point(370, 260), 45),
+                                                       true);
     }
 }
 
@@ -365,7 +366,7 @@ void WalkthroughManager::startProfileWalkthrough() {
     setTutorialEnabled(kMainMenuButtonTag, true);
     setTutorialEnabled(kDesignButtonTag, false);
     if (auto hud = HudLayer::existing()) {
-        hud->showForeverFlipedArrowAtPosition(HudLayer::guidePoint(Point(375, 260), 90));
+        hud->guides().showForeverFlipedArrowAtPosition(HudGuides::guidePoint(Point(375, 260), 90));
     }
 }
 
@@ -373,7 +374,8 @@ void WalkthroughManager::stepSelectContinue() {
     state_ = kProfileWaitingForProfile;
     // Over the title menu: the upright arrow, drawn above it.
     if (auto hud = HudLayer::existing()) {
-        hud->showArrowAtPositionWithAnimation(HudLayer::guidePoint(Point(378, 90), 88), true);
+        hud->guides().showArrowAtPositionWithAnimation(HudGuides::guidePoint(Point(378, 90), 88),
+                                                       true);
     }
 }
 
@@ -382,9 +384,11 @@ void WalkthroughManager::stepSelectNameOrAvatar() {
     auto hud = HudLayer::existing();
     if (!hud) return;
     if (profileFlag_ == 2) {
-        hud->showArrowAtPositionWithAnimation(HudLayer::guidePoint(Point(220, 100), 44), true);
+        hud->guides().showArrowAtPositionWithAnimation(HudGuides::guidePoint(Point(220, 100), 44),
+                                                       true);
     } else {
-        hud->showArrowAtPositionWithAnimation(HudLayer::guidePoint(Point(318, 261), 39), true);
+        hud->guides().showArrowAtPositionWithAnimation(HudGuides::guidePoint(Point(318, 261), 39),
+                                                       true);
     }
 }
 
@@ -415,15 +419,15 @@ void WalkthroughManager::showInviteArrow() {
     Point at = ScreenProfile::isPad()       ? Point(329, 255)
                : ScreenProfile::isIPhone5() ? Point(353, 220)
                                             : Point(309, 220);
-    hud->showArrowAtPositionWithAnimation(at * d, true);
+    hud->guides().showArrowAtPositionWithAnimation(at * d, true);
 }
 
 void WalkthroughManager::showNoFriendsToolTip() {
     if (auto hud = HudLayer::existing()) {
-        hud->showToolTipOverPopUpsWithTextAtPositionAutoHide(
+        hud->guides().showToolTipOverPopUpsWithTextAtPositionAutoHide(
             "You don't have any friends currently. Invite them so you can receive and send "
             "fashion show invitations.",
-            HudLayer::guidePoint(Point(170, 145), 0), true);
+            HudGuides::guidePoint(Point(170, 145), 0), true);
     }
 }
 

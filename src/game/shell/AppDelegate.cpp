@@ -285,7 +285,7 @@ void AppDelegate::continueResume() {
         auto state = player();
         if (!shop.isInAppOpened() && shop.isSale() && state && state->isSalePopupAllowed() &&
             !inTutorial() && !shop.hasActiveInAppOffer()) {
-            if (auto hud = HudLayer::get()) hud->addLuckyCharmsMenu();
+            if (auto hud = HudLayer::get()) hud->openers().addLuckyCharmsMenu();
             state->setNumOfDisplayedSalePopups(state->numOfDisplayedSalePopups() + 1);
         }
         auto floor = floorOnScreen();
@@ -714,7 +714,8 @@ void AppDelegate::showInterstitalIfNeeded() {
             "Did you know that you can disable ads by buying even the smallest package of gems?",
             HudLayer::Callback::guardedBy(hud,
                                           [weakHud] {
-                                              if (auto h = weakHud.lock()) h->addLuckyCharmsMenu();
+                                              if (auto h = weakHud.lock())
+                                                  h->openers().addLuckyCharmsMenu();
                                           }),
             2);
     }

@@ -144,10 +144,10 @@ void Catwalk::goToFashionShow() {
         if (!nextTheme_) {
             log("Catwalk: the catalogue has no fashion-show theme; no show opens");
         } else if (hud) {
-            hud->showFashionShowMenuWithThemeObject(nextTheme_, self());
+            hud->openers().showFashionShowMenuWithThemeObject(nextTheme_, self());
         }
     } else if (hud) {
-        hud->showInstantFashionShowMenu(self());
+        hud->openers().showInstantFashionShowMenu(self());
     }
     if (auto layer = GameLayer::existing()) layer->deselectObject();
 }
@@ -192,7 +192,7 @@ void Catwalk::instantFashionShow() {
 }
 
 void Catwalk::showBuyGemsMenu() {
-    if (auto hud = HudLayer::existing()) hud->addLuckyCharmsMenu();
+    if (auto hud = HudLayer::existing()) hud->openers().addLuckyCharmsMenu();
 }
 
 // --- Edit mode ---------------------------------------------------------------------------

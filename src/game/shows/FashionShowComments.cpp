@@ -216,7 +216,7 @@ void FashionShowComments::exit() {
         if (exitInProgress_) return;
         exitInProgress_ = true;
     }
-    if (auto hud = HudLayer::existing()) hud->allowPopups();
+    if (auto hud = HudLayer::existing()) hud->popUps().allowPopups();
     applyAward();
     if (auto layer = GameLayer::existing()) layer->deselectObject();
     SoundEngine::stopEffect(fashionEventMusicId_);

@@ -162,7 +162,7 @@ void FashionShowIntro::goToFashionShowSelectMenu() {
         return;
     }
     auto hud = HudLayer::existing();
-    if (hud) hud->blockPopups();
+    if (hud) hud->popUps().blockPopups();
     if (catwalk) {
         catwalk->fashionShowVisited();
     } else {

@@ -357,7 +357,7 @@ void FashionShowSelectMenu::goToFashionShowEvent() {
 
 void FashionShowSelectMenu::exitMenu() {
     if (!beginExit()) return;
-    if (auto hud = HudLayer::existing()) hud->allowPopups();
+    if (auto hud = HudLayer::existing()) hud->popUps().allowPopups();
     SoundEngine::playMainBGMusic();
     leave(kLeaveTime);
 }

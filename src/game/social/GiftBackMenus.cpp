@@ -69,8 +69,8 @@ std::shared_ptr<Sprite> frame(Node& popUpNode, const std::string& title, MenuIte
 // Leaves through the HUD's queue when the HUD shows it, else from the parent.
 void leave(Node& popUp) {
     auto hud = HudLayer::existing();
-    if (hud && hud->getActivePopUp().get() == &popUp) {
-        hud->removeCallBack(&popUp);
+    if (hud && hud->popUps().getActivePopUp().get() == &popUp) {
+        hud->popUps().removeCallBack(&popUp);
         return;
     }
     auto keep = popUp.shared_from_this();
@@ -82,10 +82,10 @@ void leave(Node& popUp) {
 void showInstead(Node& popUp, const std::shared_ptr<Node>& next) {
     auto hud = HudLayer::existing();
     if (!hud) return;
-    if (hud->getActivePopUp().get() == &popUp) {
-        hud->removeCallBackAndPush(&popUp, next);
+    if (hud->popUps().getActivePopUp().get() == &popUp) {
+        hud->popUps().removeCallBackAndPush(&popUp, next);
     } else {
-        hud->addPopUpToQueueFront(next);
+        hud->popUps().addPopUpToQueueFront(next);
     }
 }
 

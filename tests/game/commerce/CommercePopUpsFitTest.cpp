@@ -104,7 +104,7 @@ TEST_F(CommercePopUpsFitTest, TheOfferKeepsItsCountdownPriceAndWordsOnTheirPlate
     offer.endTime = static_cast<std::int32_t>(ServerCommunicator::time()) + 86400;
     auto menu = InAppOffersMenu::initWithInAppOffer(offer);
     ASSERT_FALSE(menu->closesAtOnce());
-    hud->addPopUpToQueue(menu);
+    hud->popUps().addPopUpToQueue(menu);
     settle(2.0);
     ASSERT_NE(menu->getParent(), nullptr) << "the offer shows";
 
@@ -149,7 +149,7 @@ TEST_F(CommercePopUpsFitTest, LongNamesAndPricesStayInTheirCells) {
                                                       {"priceGems", Value(std::int64_t(0))}});
     }
     UserDefaults::standard().setObjectForKey(Value(offers), "currentOffersDict");
-    hud->showSpecialOfferMenu({kTable, 20001, 20002});
+    hud->openers().showSpecialOfferMenu({kTable, 20001, 20002});
     settle(2.0);
     auto special = queued<SpecialOfferMenu>();
     ASSERT_FALSE(special.empty());
@@ -163,7 +163,7 @@ TEST_F(CommercePopUpsFitTest, LongNamesAndPricesStayInTheirCells) {
 
 TEST_F(CommercePopUpsFitTest, TheGiftsNameAndCollectionReadOnItsPlate) {
     auto gift = GiftMenu::initWithGiftIdIsMystery(84001, false, nullptr);
-    hud->addPopUpToQueue(gift);
+    hud->popUps().addPopUpToQueue(gift);
     settle(3.0);
     const Rect plate = onScreen(*gift->giftBg());
     auto line = std::dynamic_pointer_cast<MultilineBitmapFontLabel>(

@@ -168,7 +168,7 @@ TEST_F(CrossPromotionTest, AReachedGoalPaysOnlyTheAcceptedPromotionAndOnlyOnce) 
     EXPECT_EQ(opened, std::vector<std::string>{CrossPromotionMenu::getLinkForGame(kBistroBay)});
     EXPECT_EQ(state->crossPromotion.activeCrossPromotionID, 3);
     settle();
-    EXPECT_EQ(hud->getActivePopUp(), menu);
+    EXPECT_EQ(hud->popUps().getActivePopUp(), menu);
     NotificationCenter::defaultCenter().postNotificationName("ApplicationDidEnterBackground");
     settle();
     EXPECT_EQ(menu->getParent(), nullptr);

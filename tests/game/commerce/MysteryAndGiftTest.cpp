@@ -154,7 +154,7 @@ TEST_F(MysteryAndGiftTest, TheBoxShopWithoutBoxesSaysSoAndBuyingStartsThePlacing
     auto shops = queued<MysteryBoxMenu>();
     ASSERT_EQ(shops.size(), 1u);
     auto shop = shops[0];
-    EXPECT_EQ(hud->getActivePopUp(), shop);
+    EXPECT_EQ(hud->popUps().getActivePopUp(), shop);
     EXPECT_TRUE(shop->frame().list->isVisible());
     EXPECT_EQ(shop->frame().text->getString(), MysteryBoxMenu::kBoxesText);
 
@@ -308,7 +308,7 @@ TEST_F(MysteryAndGiftTest, BoxCountsAndCollectionsReachTheDiskOnlyWithTheSaveThe
 
 TEST_F(MysteryAndGiftTest, TheButtonsComeAfterTheAnimationTheFadeInAndEightTenthsOfASecond) {
     useScreen();
-    hud->showGiftMenuMystery(kTeddyBear, false, nullptr);
+    hud->openers().showGiftMenuMystery(kTeddyBear, false, nullptr);
     auto menu = queued<GiftMenu>().at(0);
     ASSERT_NE(menu->buttons(), nullptr);
     // Shown by the queue's next tick; then the animation's eight frames of 0.1 s, the
@@ -317,7 +317,7 @@ TEST_F(MysteryAndGiftTest, TheButtonsComeAfterTheAnimationTheFadeInAndEightTenth
     double activeAt = -1, shownAt = -1, thumbAt = -1;
     for (double t = 0; t < 4 && shownAt < 0; t += kFrame) {
         run(kFrame);
-        if (activeAt < 0 && hud->getActivePopUp() == menu) activeAt = t;
+        if (activeAt < 0 && hud->popUps().getActivePopUp() == menu) activeAt = t;
         if (thumbAt < 0 && menu->thumb()->isVisible()) thumbAt = t;
         if (menu->buttons()->isVisible()) shownAt = t;
     }
@@ -326,7 +326,7 @@ TEST_F(MysteryAndGiftTest, TheButtonsComeAfterTheAnimationTheFadeInAndEightTenth
     ASSERT_GE(shownAt, 0);
     EXPECT_NEAR(thumbAt - activeAt, opening, 0.05);
     EXPECT_NEAR(shownAt - thumbAt, GiftMenu::kButtonsDelay, 0.05);
-    EXPECT_EQ(hud->getActivePopUp(), menu);
+    EXPECT_EQ(hud->popUps().getActivePopUp(), menu);
 }
 
 }  // namespace

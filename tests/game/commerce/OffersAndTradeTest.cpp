@@ -35,7 +35,7 @@ protected:
         UserDefaults::standard().setObjectForKey(Value(offers), "currentOffersDict");
     }
     std::shared_ptr<SpecialOfferMenu> openOffers(const std::vector<int>& ids) {
-        hud->showSpecialOfferMenu(ids);
+        hud->openers().showSpecialOfferMenu(ids);
         settle();
         auto menus = queued<SpecialOfferMenu>();
         return menus.empty() ? nullptr : menus.front();
@@ -169,22 +169,22 @@ TEST_F(OffersAndTradeTest, BuyingPlacesByKindAndAskForMoreInFrontOfThePopUp) {
     EXPECT_TRUE(SpecialOfferMenu::pricedInGems(*menu->specialOfferItems()[0]));
     press(menu->buyButtons()[0]);
     settle(0.6);
-    auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->getActivePopUp());
+    auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getActivePopUp());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getTitle().value_or(""), "Buy Coins?");
-    ASSERT_FALSE(hud->getPopUpQueue().empty());
-    EXPECT_EQ(hud->getPopUpQueue().front(), menu) << "the offers wait right behind";
+    ASSERT_FALSE(hud->popUps().getPopUpQueue().empty());
+    EXPECT_EQ(hud->popUps().getPopUpQueue().front(), menu) << "the offers wait right behind";
     // "No": the offers come back.
     box->exitWithNoSelector();
     settle();
-    EXPECT_EQ(hud->getActivePopUp(), menu);
+    EXPECT_EQ(hud->popUps().getActivePopUp(), menu);
     EXPECT_TRUE(menu->frame().list->isVisible());
 
     // Enough coins, too few gems: "Buy Gems?", whose "Yes" puts the gem list first.
     state->setPlayerMoney(5000);
     press(menu->buyButtons()[0]);
     settle(0.6);
-    box = std::dynamic_pointer_cast<NotificationMenu>(hud->getActivePopUp());
+    box = std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getActivePopUp());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getTitle().value_or(""), "Buy Gems?");
     EXPECT_EQ(layer->theNewObject(), nullptr);
@@ -192,21 +192,21 @@ TEST_F(OffersAndTradeTest, BuyingPlacesByKindAndAskForMoreInFrontOfThePopUp) {
 
 TEST_F(OffersAndTradeTest, ExactlyEnoughGemsForATradeLeavesNone) {
     auto trade = ConvertCoinsMenu::create();
-    hud->addPopUpToQueue(trade);
+    hud->popUps().addPopUpToQueue(trade);
     settle();
-    ASSERT_EQ(hud->getActivePopUp(), trade);
+    ASSERT_EQ(hud->popUps().getActivePopUp(), trade);
     state->setPlayerGems(25);
     const int coins = state->playerMoney();
     auto button = std::dynamic_pointer_cast<MenuItem>(trade->menu()->getChildByTag(1));
     ASSERT_NE(button, nullptr);
     press(button);
     settle(0.6);
-    auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->getActivePopUp());
+    auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getActivePopUp());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getTitle().value_or(""), "Buy 25,000 coins");
     EXPECT_EQ(box->getMessage().value_or(""),
               "Are you sure you want to buy 25,000 coins for 25 Gems?");
-    EXPECT_EQ(hud->getPopUpQueue().front(), trade);
+    EXPECT_EQ(hud->popUps().getPopUpQueue().front(), trade);
     box->exitWithYesSelector();
     settle();
     EXPECT_EQ(state->playerGems(), 0);
@@ -215,16 +215,16 @@ TEST_F(OffersAndTradeTest, ExactlyEnoughGemsForATradeLeavesNone) {
 
     // One gem short: "Buy Gems?"; "No" brings the trade back.
     trade = ConvertCoinsMenu::create();
-    hud->addPopUpToQueue(trade);
+    hud->popUps().addPopUpToQueue(trade);
     settle();
     press(std::dynamic_pointer_cast<MenuItem>(trade->menu()->getChildByTag(0)));
     settle(0.6);
-    box = std::dynamic_pointer_cast<NotificationMenu>(hud->getActivePopUp());
+    box = std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getActivePopUp());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getTitle().value_or(""), "Buy Gems?");
     box->exitWithNoSelector();
     settle();
-    EXPECT_EQ(hud->getActivePopUp(), trade);
+    EXPECT_EQ(hud->popUps().getActivePopUp(), trade);
     EXPECT_EQ(state->playerGems(), 0);
 }
 

@@ -255,7 +255,7 @@ TEST_F(Offers, TheOfferPopUpShowsWhatItsPackCreditsAndWhatItCosts) {
         offers().processInAppOffers(
             Value(Array{offer(c.uuid, 86400, c.product, c.extraCoins, c.extraGems)}));
         advance(1);
-        auto menu = std::dynamic_pointer_cast<InAppOffersMenu>(hud->getActivePopUp());
+        auto menu = std::dynamic_pointer_cast<InAppOffersMenu>(hud->popUps().getActivePopUp());
         ASSERT_NE(menu, nullptr) << c.uuid;
         std::vector<std::string> amounts;
         for (const auto& text : textsUnder(*menu->frame().list))
@@ -283,9 +283,9 @@ TEST_F(Offers, TheOfferButtonGoesWhenTheOffersWindowEnds) {
                  {InAppOfferController::kInAppOfferHasPriority, 1}});
     const auto endedNotices = [this] {
         int n = 0;
-        std::vector<std::shared_ptr<Node>> popUps(hud->getPopUpQueue().begin(),
-                                                  hud->getPopUpQueue().end());
-        popUps.push_back(hud->getActivePopUp());
+        std::vector<std::shared_ptr<Node>> popUps(hud->popUps().getPopUpQueue().begin(),
+                                                  hud->popUps().getPopUpQueue().end());
+        popUps.push_back(hud->popUps().getActivePopUp());
         for (const auto& popUp : popUps) {
             auto box = std::dynamic_pointer_cast<NotificationMenu>(popUp);
             n += box && box->getTitle() == std::string("Special offer ended");
@@ -295,7 +295,7 @@ TEST_F(Offers, TheOfferButtonGoesWhenTheOffersWindowEnds) {
     offers().processInAppOffers(Value(Array{offer("V", 3 * 86400, "fashion_gems_2_sale")}));
     advance(1);
     ASSERT_TRUE(hud->getInAppOfferBtn()->isVisible());
-    auto menu = std::dynamic_pointer_cast<InAppOffersMenu>(hud->getActivePopUp());
+    auto menu = std::dynamic_pointer_cast<InAppOffersMenu>(hud->popUps().getActivePopUp());
     ASSERT_NE(menu, nullptr);
 
     // The window ends; the play scene's one-second check hears of it before the pop-up's
@@ -423,7 +423,7 @@ TEST_F(RatePrompt, YesPaysOnceAndANewVersionCountsAgain) {
     advance(1);
     EXPECT_EQ(messageBoxes("Rate Modaria"), 1);
     const int coins = state->playerMoney();
-    auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->getActivePopUp());
+    auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getActivePopUp());
     ASSERT_NE(box, nullptr);
     box->exitWithYesSelector();
     AppRating::rateIt();  // a second "Yes" from anywhere pays nothing

@@ -39,7 +39,7 @@ protected:
         InAppPurchaseManager::shared().addPaymentTransactionObserver();
     }
     std::shared_ptr<PurchaseList> openGems() {
-        hud->addLuckyCharmsMenu();
+        hud->openers().addLuckyCharmsMenu();
         settle();
         auto lists = queued<PurchaseList>();
         return lists.empty() ? nullptr : lists.front();
@@ -101,7 +101,7 @@ TEST(PurchaseListRules, TheCountdownCutsTowardZeroAndKeepsTheSignOfEachField) {
 TEST_F(PurchaseListTest, APackBoughtClosesTheListAndIsCreditedOnce) {
     auto list = openGems();
     ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(hud->getCharmsOpen());
+    EXPECT_TRUE(hud->openers().getCharmsOpen());
     EXPECT_TRUE(InAppPurchaseManager::shared().isInAppOpened());
     const int gems = state->playerGems();
     const auto largest = list->ratios()[5];
@@ -110,7 +110,7 @@ TEST_F(PurchaseListTest, APackBoughtClosesTheListAndIsCreditedOnce) {
     settle();
     EXPECT_EQ(state->playerGems(), gems + largest.amount);
     EXPECT_EQ(list->getParent(), nullptr) << "a completed purchase closes the list";
-    EXPECT_FALSE(hud->getCharmsOpen());
+    EXPECT_FALSE(hud->openers().getCharmsOpen());
     EXPECT_FALSE(InAppPurchaseManager::shared().isInAppOpened());
     EXPECT_EQ(spinners(), 0);
     settle(3);
@@ -307,7 +307,7 @@ TEST_F(PurchaseListTest, TheOfferPopUpFindsItsPackAndClosesWhenItsWindowEnded) {
     offer.endTime = static_cast<std::int32_t>(Clock::now()) - 10;
     auto menu = InAppOffersMenu::initWithInAppOffer(offer);
     ASSERT_FALSE(menu->closesAtOnce());
-    hud->addPopUpToQueue(menu);
+    hud->popUps().addPopUpToQueue(menu);
     settle(1.5);
     EXPECT_EQ(menu->getParent(), nullptr);
     ASSERT_FALSE(messages().empty());

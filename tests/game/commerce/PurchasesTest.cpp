@@ -447,9 +447,9 @@ TEST_F(Purchases, BuyPromptsOpenThePurchaseLists) {
         {
             HudScreens::remove(kind);
             LogCapture log;
-            coins ? hud->notEnoughCoins() : hud->notEnoughGems();
+            coins ? hud->openers().notEnoughCoins() : hud->openers().notEnoughGems();
             advance(1);
-            auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->getActivePopUp());
+            auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getActivePopUp());
             ASSERT_NE(box, nullptr);
             ASSERT_EQ(box->getTitle(), title);
             box->exitWithYesSelector();
@@ -462,9 +462,9 @@ TEST_F(Purchases, BuyPromptsOpenThePurchaseLists) {
             list = RecordingPopUp::make(nameOf(kind));
             return list;
         });
-        coins ? hud->notEnoughCoins() : hud->notEnoughGems();
+        coins ? hud->openers().notEnoughCoins() : hud->openers().notEnoughGems();
         advance(1);
-        auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->getActivePopUp());
+        auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getActivePopUp());
         ASSERT_NE(box, nullptr);
         box->exitWithYesSelector();
         advance(1);

@@ -24,7 +24,7 @@ protected:
     std::shared_ptr<AchievmentsMenu> unlockAndShow(const std::string& id) {
         GameServices::get().progression().unlockAchievement(id);
         advance(1.5f);
-        return std::dynamic_pointer_cast<AchievmentsMenu>(hud->getActivePopUp());
+        return std::dynamic_pointer_cast<AchievmentsMenu>(hud->popUps().getActivePopUp());
     }
 };
 
@@ -41,7 +41,7 @@ TEST_F(AchievmentsMenuTest, AGiftAchievementReachesTheScreenWithItsTitle) {
 
     tapButton(*menu->getCloseButton());
     advance(1.0f);
-    EXPECT_EQ(hud->getActivePopUp(), nullptr);
+    EXPECT_EQ(hud->popUps().getActivePopUp(), nullptr);
 }
 
 TEST_F(AchievmentsMenuTest, OfflineTheButtonClosesThePopUpAndTheHudSaysWhy) {
@@ -50,7 +50,7 @@ TEST_F(AchievmentsMenuTest, OfflineTheButtonClosesThePopUpAndTheHudSaysWhy) {
     goOffline();
     tapButton(*menu->getFacebookButton());
     advance(1.5f);
-    auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->getActivePopUp());
+    auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getActivePopUp());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getTitle(), "Internet Required");
     EXPECT_TRUE(calls->withPrefix("facebook.").empty());
@@ -76,7 +76,7 @@ TEST_F(AchievmentsMenuTest, SignedOutTheButtonSignsInAndTheOpenSessionPostsTheAc
     EXPECT_EQ(state->gameCenter.achievementsCounters.getInt("3", 0), before + 1);
     EXPECT_TRUE(state->storedConnectedWithFB());
     advance(1.0f);
-    EXPECT_EQ(hud->getActivePopUp(), nullptr);
+    EXPECT_EQ(hud->popUps().getActivePopUp(), nullptr);
 }
 
 TEST_F(AchievmentsMenuTest, AFailedPostIsToldInsideThePopUpWhichStays) {
@@ -85,7 +85,7 @@ TEST_F(AchievmentsMenuTest, AFailedPostIsToldInsideThePopUpWhichStays) {
     NotificationCenter::defaultCenter().postNotificationName("failedToPublish");
     EXPECT_EQ(boxTitleOn(*menu), "Facebook problem");
     advance(1.0f);
-    EXPECT_EQ(hud->getActivePopUp(), menu);
+    EXPECT_EQ(hud->popUps().getActivePopUp(), menu);
 
     // Once closed it no longer listens.
     menu->exitMenu();
@@ -103,7 +103,7 @@ TEST_F(AchievmentsMenuTest, AClosedSessionOrARefusedPermissionLeavesThePopUpAsIt
         NotificationCenter::defaultCenter().postNotificationName(name);
     }
     advance(1.0f);
-    EXPECT_EQ(hud->getActivePopUp(), menu);
+    EXPECT_EQ(hud->popUps().getActivePopUp(), menu);
     EXPECT_EQ(menu->getChildrenCount(), children);
     EXPECT_TRUE(calls->withPrefix("facebook.").empty());
 }

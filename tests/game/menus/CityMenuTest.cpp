@@ -54,7 +54,7 @@ protected:
         std::vector<std::pair<std::string, std::string>> boxes;
         auto hud = HudLayer::existing();
         if (!hud) return boxes;
-        for (const auto& popUp : hud->getPopUpQueue()) {
+        for (const auto& popUp : hud->popUps().getPopUpQueue()) {
             if (auto box = std::dynamic_pointer_cast<NotificationMenu>(popUp)) {
                 boxes.emplace_back(box->getTitle().value_or(""), box->getMessage().value_or(""));
             }

@@ -117,7 +117,7 @@ TEST_F(InfoMenuTest, BuyTakesTheRecordItWasOpenedForAndCloses) {
     auto rack = record(kRack);
     auto menu = open(rack);
     showQueued();
-    ASSERT_EQ(hud()->getActivePopUp(), menu);
+    ASSERT_EQ(hud()->popUps().getActivePopUp(), menu);
     // The pop-up's own record is bought (ShopMenuTest turns the real shop to another tab
     // before its Buy).
     menu->buyButton()->activate();
@@ -139,7 +139,7 @@ TEST_F(InfoMenuTest, BuyOfAMachineAtTheLimitShowsTheMessageAndCloses) {
     showQueued();
     menu->buyButton()->activate();
     EXPECT_EQ(layer->theNewObject(), nullptr);
-    auto box = std::dynamic_pointer_cast<NotificationMenu>(hud()->getPopUpQueue().back());
+    auto box = std::dynamic_pointer_cast<NotificationMenu>(hud()->popUps().getPopUpQueue().back());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getTitle().value_or(""), "Machines");
     EXPECT_EQ(box->getMessage().value_or(""),

@@ -33,9 +33,9 @@ protected:
     // A pop-up queued as the HUD queues it, on screen.
     std::shared_ptr<NewLevelMerchAndItemMenu> show(std::size_t count, int level = 7) {
         auto menu = NewLevelMerchAndItemMenu::initWithItemsToDisplayAndLevel(unlocks(count), level);
-        hud->addPopUpToQueue(menu);
+        hud->popUps().addPopUpToQueue(menu);
         advance(1.0f);
-        EXPECT_EQ(hud->getActivePopUp(), menu);
+        EXPECT_EQ(hud->popUps().getActivePopUp(), menu);
         return menu;
     }
 
@@ -63,14 +63,14 @@ TEST_F(NewLevelMenuTest, ANewLevelQueuesWhatItUnlocksWithTheWheelAfterIt) {
     state->setPlayerLevel(level - 1);
     state->setPlayerXp(GameState::getNextThresholdForLevel(level));
     advance(1.0f);
-    auto menu = std::dynamic_pointer_cast<NewLevelMerchAndItemMenu>(hud->getActivePopUp());
+    auto menu = std::dynamic_pointer_cast<NewLevelMerchAndItemMenu>(hud->popUps().getActivePopUp());
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->getLevel(), level);
     EXPECT_EQ(menu->getDisplayItems(), expected);
     const auto texts = textsUnder(*menu);
     EXPECT_NE(std::find(texts.begin(), texts.end(), std::to_string(level)), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), expected.front()->objectName()), texts.end());
-    ASSERT_EQ(hud->getPopUpQueue().size(), 1u);  // the wheel of fortune waits behind it
+    ASSERT_EQ(hud->popUps().getPopUpQueue().size(), 1u);  // the wheel of fortune waits behind it
 
     // Three bursts over it, once.
     for (int tag : {3, 1, 2}) {
@@ -131,11 +131,11 @@ TEST_F(NewLevelMenuTest, InTheTutorialOnlyTheCloseButtonWorks) {
     advance(0.6f);
     EXPECT_EQ(page(*menu), 0);
     EXPECT_TRUE(calls->withPrefix("facebook.").empty());
-    EXPECT_EQ(hud->getActivePopUp(), menu);
+    EXPECT_EQ(hud->popUps().getActivePopUp(), menu);
 
     tapButton(*menu->getExitBtn());
     advance(1.0f);
-    EXPECT_EQ(hud->getActivePopUp(), nullptr);
+    EXPECT_EQ(hud->popUps().getActivePopUp(), nullptr);
 }
 
 TEST_F(NewLevelMenuTest, ThePostCarriesTheLevelAndAFailureStaysInThePopUp) {
@@ -148,7 +148,7 @@ TEST_F(NewLevelMenuTest, ThePostCarriesTheLevelAndAFailureStaysInThePopUp) {
               "I am now at level 12. Join me and have your own Fashion Store!");
     EXPECT_EQ(boxTitleOn(*menu), "Facebook problem");
     advance(1.0f);
-    EXPECT_EQ(hud->getActivePopUp(), menu);
+    EXPECT_EQ(hud->popUps().getActivePopUp(), menu);
     EXPECT_EQ(state->gameCenter.achievementsCounters.getInt("3", 0), 0);
 
     // The box covers the button now; the player tries again from under it.
@@ -156,7 +156,7 @@ TEST_F(NewLevelMenuTest, ThePostCarriesTheLevelAndAFailureStaysInThePopUp) {
     menu->publishOnFacebook();
     EXPECT_EQ(state->gameCenter.achievementsCounters.getInt("3", 0), 1);
     advance(1.0f);
-    EXPECT_EQ(hud->getActivePopUp(), nullptr);
+    EXPECT_EQ(hud->popUps().getActivePopUp(), nullptr);
 }
 
 TEST_F(NewLevelMenuTest, AClosedSessionOrARefusedPermissionOnlyTakesTheSpinnerAway) {
@@ -170,7 +170,7 @@ TEST_F(NewLevelMenuTest, AClosedSessionOrARefusedPermissionOnlyTakesTheSpinnerAw
         EXPECT_EQ(menu->getActivityView(), nullptr);
         EXPECT_EQ(spinner->getParent(), nullptr);
         advance(1.0f);
-        EXPECT_EQ(hud->getActivePopUp(), menu);
+        EXPECT_EQ(hud->popUps().getActivePopUp(), menu);
     }
     EXPECT_TRUE(calls->withPrefix("facebook.").empty());
     EXPECT_EQ(state->gameCenter.achievementsCounters.getInt("3", 0), 0);

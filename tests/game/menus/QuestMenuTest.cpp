@@ -33,7 +33,7 @@ protected:
         hud->openQuestMenu(button.get());
         EXPECT_FALSE(button->isEnabled()) << "the button rests while its pop-up is there";
         advance(1.0f);
-        return std::dynamic_pointer_cast<QuestMenu>(hud->getActivePopUp());
+        return std::dynamic_pointer_cast<QuestMenu>(hud->popUps().getActivePopUp());
     }
 
     bool buttonEnabled(int group) {
@@ -112,7 +112,7 @@ TEST_F(QuestMenuTest, ClosingTheRewardStateByEitherButtonCompletesAndPays) {
         EXPECT_EQ(state->questBook.completedQuests, std::vector<int>{1});
         EXPECT_EQ(activeId(0), 2);
         advance(1.0f);
-        EXPECT_EQ(hud->getActivePopUp(), nullptr);
+        EXPECT_EQ(hud->popUps().getActivePopUp(), nullptr);
         EXPECT_TRUE(buttonEnabled(0));
     }
 }
@@ -165,12 +165,13 @@ TEST_F(QuestMenuTest, SkippingWithTooFewGemsAsksToBuyAndComesBack) {
     EXPECT_EQ(state->playerGems(), 3);
     EXPECT_FALSE(done(0, 0));
     advance(1.0f);
-    auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->getActivePopUp());
+    auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getActivePopUp());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getTitle(), "Buy Gems?");
     box->exitWithNoSelector();
     advance(1.0f);
-    EXPECT_EQ(hud->getActivePopUp(), menu) << "the quest pop-up comes back after the question";
+    EXPECT_EQ(hud->popUps().getActivePopUp(), menu)
+        << "the quest pop-up comes back after the question";
 }
 
 TEST_F(QuestMenuTest, GuideButtonsStandOnOpenObjectivesThatHaveAGuide) {

@@ -83,13 +83,13 @@ TEST_F(SewingGuideTest, ClosingTheMachineMenuEndsTheGuideAndHidesItsArrow) {
     auto host =
         std::dynamic_pointer_cast<MachineMenu>(hud->getChildByTag(HudLayer::kMachineMenuTag));
     ASSERT_NE(host, nullptr) << "the guide opened the machine's menu";
-    ASSERT_NE(hud->getArrow(), nullptr);
+    ASSERT_NE(hud->guides().getArrow(), nullptr);
     run(0.5);
-    EXPECT_TRUE(hud->getArrow()->isVisible());
+    EXPECT_TRUE(hud->guides().getArrow()->isVisible());
     EXPECT_TRUE(guide().isWalkthroughActive());
 
     host->menu()->exitMenu();
-    EXPECT_FALSE(hud->getArrow()->isVisible());
+    EXPECT_FALSE(hud->guides().getArrow()->isVisible());
     EXPECT_FALSE(guide().isWalkthroughActive());
     run(0.5);
     EXPECT_EQ(host->getParent(), nullptr);
@@ -110,9 +110,9 @@ TEST_F(SewingGuideTest, TheTutorialsArrowStandsOnTheRedPantsCard) {
     const auto& menu = *host->menu();
     auto card = redPantsCard(menu);
     ASSERT_NE(card, nullptr);
-    ASSERT_NE(hud->getArrow(), nullptr);
-    ASSERT_TRUE(hud->getArrow()->isVisible());
-    const Point arrow = hud->convertToWorldSpace(hud->getArrow()->getPosition());
+    ASSERT_NE(hud->guides().getArrow(), nullptr);
+    ASSERT_TRUE(hud->guides().getArrow()->isVisible());
+    const Point arrow = hud->convertToWorldSpace(hud->guides().getArrow()->getPosition());
     EXPECT_TRUE(rectOf(*card).containsPoint(arrow)) << arrow.x << ", " << arrow.y;
     for (const auto& tab : menu.tabs()) {
         EXPECT_FALSE(rectOf(*tab).containsPoint(arrow)) << "tab " << tab->getTag();
@@ -127,10 +127,10 @@ TEST_F(SewingGuideTest, TheTutorialsTextStaysAboveTheMachinesPopUpsAndClearOfThe
     auto& tutorial = TutorialManager::sharedTutorialManager();
     auto hud = HudLayer::get();
     auto textOver = [&](const Node& popUp, const Node& target) {
-        ASSERT_NE(hud->getToolTipMenu(), nullptr);
-        ASSERT_NE(hud->getToolTipBubble(), nullptr);
-        EXPECT_GT(hud->getToolTipMenu()->getZOrder(), popUp.getZOrder());
-        EXPECT_FALSE(rectOf(*hud->getToolTipBubble()).intersectsRect(rectOf(target)));
+        ASSERT_NE(hud->guides().getToolTipMenu(), nullptr);
+        ASSERT_NE(hud->guides().getToolTipBubble(), nullptr);
+        EXPECT_GT(hud->guides().getToolTipMenu()->getZOrder(), popUp.getZOrder());
+        EXPECT_FALSE(rectOf(*hud->guides().getToolTipBubble()).intersectsRect(rectOf(target)));
     };
 
     tapTile(Point(4, 4));

@@ -149,8 +149,8 @@ class ShopBuyingTest : public StoreTouchFixture {
 protected:
     std::shared_ptr<NotificationMenu> lastBox() const {
         auto hud = HudLayer::existing();
-        if (!hud || hud->getPopUpQueue().empty()) return nullptr;
-        return std::dynamic_pointer_cast<NotificationMenu>(hud->getPopUpQueue().back());
+        if (!hud || hud->popUps().getPopUpQueue().empty()) return nullptr;
+        return std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getPopUpQueue().back());
     }
     static std::string text(const NotificationMenu::Text& t) { return t.value_or(""); }
 };

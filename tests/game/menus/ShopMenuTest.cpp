@@ -355,12 +355,12 @@ TEST_F(ShopMenuTest, ARackFromItsCardWaitsOnTheFloorAndIsPaidWhenPlaced) {
     auto info = infoButtonOn(*card);
     ASSERT_NE(info, nullptr);
     info->activate();
-    ASSERT_FALSE(hud->getPopUpQueue().empty());
-    auto shown = std::dynamic_pointer_cast<InfoMenu>(hud->getPopUpQueue().back());
+    ASSERT_FALSE(hud->popUps().getPopUpQueue().empty());
+    auto shown = std::dynamic_pointer_cast<InfoMenu>(hud->popUps().getPopUpQueue().back());
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->profileObject()->objectId(), kRack);
     run(0.6);
-    ASSERT_EQ(hud->getActivePopUp(), shown);
+    ASSERT_EQ(hud->popUps().getActivePopUp(), shown);
     shown->exitMenu();
 
     const int coins = state->playerMoney();
@@ -421,10 +421,10 @@ TEST_F(ShopMenuTest, InfoBuyAfterATabChangeTakesTheRecordShownAndLowersTheShop) 
     auto info = infoButtonOn(*card);
     ASSERT_NE(info, nullptr);
     info->activate();
-    auto shown = std::dynamic_pointer_cast<InfoMenu>(hud->getPopUpQueue().back());
+    auto shown = std::dynamic_pointer_cast<InfoMenu>(hud->popUps().getPopUpQueue().back());
     ASSERT_NE(shown, nullptr);
     run(0.6);
-    ASSERT_EQ(hud->getActivePopUp(), shown);
+    ASSERT_EQ(hud->popUps().getActivePopUp(), shown);
 
     tapTab(*shop, ShopCatalogue::kTables);
     ASSERT_EQ(shop->activeTab(), ShopCatalogue::kTables);
@@ -489,7 +489,7 @@ TEST_F(ShopMenuTest, StorageShowsEverySlotAndPlacesOrTransportsItsObjects) {
     state->setPlayerMoney(1000);
     cards[1]->activate();
     run(1.2);  // the box comes once the shop has lowered and the queue's next turn
-    auto question = std::dynamic_pointer_cast<NotificationMenu>(hud->getActivePopUp());
+    auto question = std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getActivePopUp());
     ASSERT_NE(question, nullptr);
     const auto asked = textsUnder(*question);
     EXPECT_NE(std::find(asked.begin(), asked.end(),

@@ -67,13 +67,13 @@ TEST_F(StartMenuTest, PopUpsWaitBehindTheTitleMenuUntilTheGameContinues) {
     auto menu = StartMenu::createFromGame();
     scene->addChild(menu, StartMenu::kTagInGame);
     auto waiting = std::make_shared<PopUpLayer>();
-    hud->addPopUpToQueue(waiting);
+    hud->popUps().addPopUpToQueue(waiting);
     run(3);
-    EXPECT_EQ(hud->getActivePopUp(), nullptr);
+    EXPECT_EQ(hud->popUps().getActivePopUp(), nullptr);
     EXPECT_EQ(waiting->getParent(), nullptr);
     menu->startGame();
     run(1);
-    EXPECT_EQ(hud->getActivePopUp(), waiting);
+    EXPECT_EQ(hud->popUps().getActivePopUp(), waiting);
 }
 
 TEST_F(StartMenuTest, PlayCrossFadesToThePlayScene) {

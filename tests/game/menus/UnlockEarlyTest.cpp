@@ -81,8 +81,8 @@ class UnlockEarlyTest : public StoreTouchFixture {
 protected:
     std::shared_ptr<NotificationMenu> lastQueuedBox() const {
         auto hud = HudLayer::existing();
-        if (!hud || hud->getPopUpQueue().empty()) return nullptr;
-        return std::dynamic_pointer_cast<NotificationMenu>(hud->getPopUpQueue().back());
+        if (!hud || hud->popUps().getPopUpQueue().empty()) return nullptr;
+        return std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getPopUpQueue().back());
     }
     // A host for the pop-up, as the machine menu or the dressing room is.
     std::shared_ptr<Layer> host() {
@@ -103,7 +103,7 @@ TEST_F(UnlockEarlyTest, ExactlyThePriceUnlocksAndOneLessPrompts) {
         int reloads = 0;
         menu->setOnUnlocked([&] { ++reloads; });
         parent->addChild(menu, UnlockMerchMenu::kZ);
-        const auto queuedBefore = HudLayer::existing()->getPopUpQueue().size();
+        const auto queuedBefore = HudLayer::existing()->popUps().getPopUpQueue().size();
 
         menu->unlockMerch();
         if (gems == 6) {
@@ -116,7 +116,7 @@ TEST_F(UnlockEarlyTest, ExactlyThePriceUnlocksAndOneLessPrompts) {
             EXPECT_EQ(state->playerGems(), 5);
             EXPECT_EQ(reloads, 0);
             EXPECT_EQ(menu->getParent(), parent.get());
-            ASSERT_EQ(HudLayer::existing()->getPopUpQueue().size(), queuedBefore + 1);
+            ASSERT_EQ(HudLayer::existing()->popUps().getPopUpQueue().size(), queuedBefore + 1);
             EXPECT_EQ(lastQueuedBox()->getTitle().value_or(""), "Buy Gems?");
         }
     }

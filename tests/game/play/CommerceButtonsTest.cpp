@@ -108,16 +108,16 @@ TEST_F(CommerceButtonsTest, OfferPopUpOnceEvenWhileOneWaits) {
         ++made;
         return RecordingPopUp::make("offer");
     });
-    hud->blockPopups();  // the queue holds it back, as behind another pop-up
+    hud->popUps().blockPopups();  // the queue holds it back, as behind another pop-up
     commerce->offer = true;
     hud->refreshInAppOffers();
     hud->refreshInAppOffers();
     hud->clickInAppOffer();
     EXPECT_EQ(made, 1);
-    EXPECT_EQ(hud->getPopUpQueue().size(), 1u);
+    EXPECT_EQ(hud->popUps().getPopUpQueue().size(), 1u);
     EXPECT_TRUE(hud->getInAppOfferBtn()->isVisible());
     EXPECT_FALSE(UserDefaults::standard().boolForKey("inAppOfferBounce"));
-    hud->allowPopups();
+    hud->popUps().allowPopups();
     advance(1);
     EXPECT_EQ(shown(), "offer");
     hud->refreshInAppOffers();

@@ -132,14 +132,14 @@ TEST_F(DailyRewardsTest, PopUpThroughTheHudPaysAndSavesOnce) {
     const int coins = state->playerMoney();
     RewardsPopup::create()->checkForReward();
     RewardsPopup::create()->checkForReward();  // a return to the foreground the same day
-    EXPECT_EQ(hud->getPopUpQueue().size(), 1u);
+    EXPECT_EQ(hud->popUps().getPopUpQueue().size(), 1u);
     advance(1);
-    auto shownPopUp = std::dynamic_pointer_cast<RewardsPopup>(hud->getActivePopUp());
+    auto shownPopUp = std::dynamic_pointer_cast<RewardsPopup>(hud->popUps().getActivePopUp());
     ASSERT_NE(shownPopUp, nullptr);
     EXPECT_EQ(shownPopUp->getPrizeLvl(), 1);
     shownPopUp->collectClicked();
     EXPECT_EQ(state->playerMoney(), coins + 500);
-    EXPECT_EQ(hud->getActivePopUp(), nullptr);
+    EXPECT_EQ(hud->popUps().getActivePopUp(), nullptr);
     EXPECT_EQ(RewardsPopup::live(), nullptr);
     // The save on disk holds the prize.
     GameStateBase::purge();
@@ -157,13 +157,13 @@ TEST_F(DailyRewardsTest, FullStorageOwesTheItemForLater) {
     // it is and a message says where the item went.
     RewardsPopup::create()->checkForReward();
     advance(1);
-    auto shownPopUp = std::dynamic_pointer_cast<RewardsPopup>(hud->getActivePopUp());
+    auto shownPopUp = std::dynamic_pointer_cast<RewardsPopup>(hud->popUps().getActivePopUp());
     ASSERT_NE(shownPopUp, nullptr);
     ASSERT_EQ(shownPopUp->getPrizeLvl(), 9);
     shownPopUp->collectClicked();
     EXPECT_EQ(state->inventory.storage.size(), stored);
     advance(1);
-    auto message = std::dynamic_pointer_cast<NotificationMenu>(hud->getActivePopUp());
+    auto message = std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getActivePopUp());
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->getTitle(), "Not enough storage space!");
     EXPECT_EQ(message->getMessage(),
@@ -190,13 +190,13 @@ TEST_F(DailyRewardsTest, AStoredSpinOutlivesTheQueueAndOpensTheWheelOnce) {
     for (double h : consecutive(5)) checkAt(h);
     RewardsPopup::create()->checkForReward();
     advance(1);
-    auto calendar = std::dynamic_pointer_cast<RewardsPopup>(hud->getActivePopUp());
+    auto calendar = std::dynamic_pointer_cast<RewardsPopup>(hud->popUps().getActivePopUp());
     ASSERT_NE(calendar, nullptr);
     ASSERT_EQ(calendar->getPrizeLvl(), 5);
     calendar->collectClicked();
     auto queuedWheels = [&] {
-        int n = std::dynamic_pointer_cast<FortuneMenu>(hud->getActivePopUp()) ? 1 : 0;
-        for (const auto& waiting : hud->getPopUpQueue()) {
+        int n = std::dynamic_pointer_cast<FortuneMenu>(hud->popUps().getActivePopUp()) ? 1 : 0;
+        for (const auto& waiting : hud->popUps().getPopUpQueue()) {
             if (std::dynamic_pointer_cast<FortuneMenu>(waiting)) ++n;
         }
         return n;
@@ -211,10 +211,10 @@ TEST_F(DailyRewardsTest, AStoredSpinOutlivesTheQueueAndOpensTheWheelOnce) {
 
     // The next start: no wheel on screen yet; the daily check opens one for the stored spin,
     // and a second check does not add another.
-    if (auto shown = std::dynamic_pointer_cast<PopUpLayer>(hud->getActivePopUp())) {
+    if (auto shown = std::dynamic_pointer_cast<PopUpLayer>(hud->popUps().getActivePopUp())) {
         shown->exitMenu();
     }
-    while (!hud->getPopUpQueue().empty()) hud->removeFirstFromPopUpQueue();
+    while (!hud->popUps().getPopUpQueue().empty()) hud->popUps().removeFirstFromPopUpQueue();
     ASSERT_EQ(queuedWheels(), 0);
     RewardsPopup::create()->checkForReward();
     RewardsPopup::create()->checkForReward();
@@ -222,7 +222,7 @@ TEST_F(DailyRewardsTest, AStoredSpinOutlivesTheQueueAndOpensTheWheelOnce) {
 
     // Spun and paid: the spin is used up and no further wheel comes.
     advance(1);
-    auto wheel = std::dynamic_pointer_cast<FortuneMenu>(hud->getActivePopUp());
+    auto wheel = std::dynamic_pointer_cast<FortuneMenu>(hud->popUps().getActivePopUp());
     ASSERT_NE(wheel, nullptr);
     EXPECT_EQ(state->rewards.numOfFreeWheelSpins, 1);
     wheel->setSpinAllowed(false);

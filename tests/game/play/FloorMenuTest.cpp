@@ -53,7 +53,7 @@ protected:
     // The "Floor locked" boxes waiting in the HUD's queue.
     std::vector<std::shared_ptr<NotificationMenu>> questions() const {
         std::vector<std::shared_ptr<NotificationMenu>> found;
-        for (const auto& popUp : hud->getPopUpQueue()) {
+        for (const auto& popUp : hud->popUps().getPopUpQueue()) {
             auto box = std::dynamic_pointer_cast<NotificationMenu>(popUp);
             if (box && box->getTitle() == std::optional<std::string>("Floor locked")) {
                 found.push_back(box);
@@ -63,11 +63,11 @@ protected:
     }
 
     void emptyQueue() {
-        while (!hud->getPopUpQueue().empty()) hud->removeFirstFromPopUpQueue();
+        while (!hud->popUps().getPopUpQueue().empty()) hud->popUps().removeFirstFromPopUpQueue();
     }
 
     bool queued(const std::string& title) const {
-        for (const auto& popUp : hud->getPopUpQueue()) {
+        for (const auto& popUp : hud->popUps().getPopUpQueue()) {
             auto box = std::dynamic_pointer_cast<NotificationMenu>(popUp);
             if (box && box->getTitle() == std::optional<std::string>(title)) return true;
         }

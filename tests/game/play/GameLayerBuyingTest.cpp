@@ -246,7 +246,7 @@ TEST_F(GameLayerBuyingTest, TheHudsTapBubbleBuysTheWaitingObject) {
     ASSERT_NE(waiting, nullptr);
     auto hud = HudLayer::existing();
     ASSERT_NE(hud, nullptr);
-    auto menu = hud->getTapMenu();
+    auto menu = hud->guides().getTapMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_FALSE(menu->getChildren().empty());
     auto bubble = std::dynamic_pointer_cast<MenuItem>(menu->getChildren().front());

@@ -89,10 +89,11 @@ protected:
 
     // The message box the HUD queued or shows, with `title`.
     std::shared_ptr<NotificationMenu> box(const std::string& title) const {
-        if (auto shown = std::dynamic_pointer_cast<NotificationMenu>(hud->getActivePopUp())) {
+        if (auto shown =
+                std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getActivePopUp())) {
             if (shown->getTitle() == title) return shown;
         }
-        for (const auto& waiting : hud->getPopUpQueue()) {
+        for (const auto& waiting : hud->popUps().getPopUpQueue()) {
             auto menu = std::dynamic_pointer_cast<NotificationMenu>(waiting);
             if (menu && menu->getTitle() == title) return menu;
         }
@@ -349,10 +350,10 @@ TEST_F(GameLayerEditingTest, RemovingGoodsCountsThePiecesCustomersHold) {
     // The rack's question is answered Yes while the table is selected: the rack is cleared,
     // the table keeps its shoes and its button.
     std::vector<std::shared_ptr<NotificationMenu>> asked;
-    if (auto shown = std::dynamic_pointer_cast<NotificationMenu>(hud->getActivePopUp())) {
+    if (auto shown = std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getActivePopUp())) {
         asked.push_back(shown);
     }
-    for (const auto& waiting : hud->getPopUpQueue()) {
+    for (const auto& waiting : hud->popUps().getPopUpQueue()) {
         if (auto menu = std::dynamic_pointer_cast<NotificationMenu>(waiting)) asked.push_back(menu);
     }
     ASSERT_EQ(asked.size(), 2u);
@@ -471,13 +472,14 @@ TEST_F(GameLayerEditingTest, WithNowhereToPutThemOnlyTheTablesHintGoesByItself) 
         clearFloor();
         auto machine = readyMachine(c.machine, c.goods, {3, 3});
         layer->setPLaceMerchWithMachine(c.goods, machine);
-        ASSERT_NE(hud->getToolTipLabel(), nullptr);
-        EXPECT_EQ(hud->getToolTipLabel()->getString(), c.text);
+        ASSERT_NE(hud->guides().getToolTipLabel(), nullptr);
+        EXPECT_EQ(hud->guides().getToolTipLabel()->getString(), c.text);
         run(6);
-        EXPECT_EQ(hud->getToolTipMenu() != nullptr && hud->getToolTipMenu()->getParent() != nullptr,
+        EXPECT_EQ(hud->guides().getToolTipMenu() != nullptr &&
+                      hud->guides().getToolTipMenu()->getParent() != nullptr,
                   !c.autoHide);
         hud->cancelPlaceMerch();
-        hud->removeToolTip();
+        hud->guides().removeToolTip();
     }
 }
 
@@ -558,10 +560,10 @@ TEST_F(GameLayerEditingTest, TheSocialHintNamesTheSocialButtonsColour) {
     }
     ASSERT_FALSE(colour.empty());
     layer->showSocialNotification();
-    ASSERT_NE(hud->getToolTipLabel(), nullptr);
-    EXPECT_NE(hud->getToolTipLabel()->getString().find("the " + colour + " button"),
+    ASSERT_NE(hud->guides().getToolTipLabel(), nullptr);
+    EXPECT_NE(hud->guides().getToolTipLabel()->getString().find("the " + colour + " button"),
               std::string::npos)
-        << hud->getToolTipLabel()->getString() << " (the button is " << colour << ")";
+        << hud->guides().getToolTipLabel()->getString() << " (the button is " << colour << ")";
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ namespace {
 class HudLayerTest : public HudFixture {
 protected:
     std::shared_ptr<NotificationMenu> shownBox() {
-        return std::dynamic_pointer_cast<NotificationMenu>(hud->getActivePopUp());
+        return std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getActivePopUp());
     }
     static std::string caption(const std::shared_ptr<TextButton>& button) {
         return button && button->getCaption() ? button->getCaption()->getString() : "";
@@ -75,12 +75,12 @@ TEST_F(HudLayerTest, TwoMessageBoxesOfTheSameFrameAppearOneAfterTheOther) {
     auto first = shownBox();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->getTitle(), "First");
-    EXPECT_EQ(hud->getPopUpQueue().size(), 1u);
+    EXPECT_EQ(hud->popUps().getPopUpQueue().size(), 1u);
     advance(2.0f);
     EXPECT_EQ(shownBox(), first);
     press(first->getFirstButton());
     EXPECT_EQ(first->getParent(), nullptr);
-    EXPECT_FALSE(hud->getPopUpActive());
+    EXPECT_FALSE(hud->popUps().getPopUpActive());
     advance(0.52f);
     ASSERT_NE(shownBox(), nullptr);
     EXPECT_EQ(shownBox()->getTitle(), "Second");
@@ -93,7 +93,7 @@ TEST_F(HudLayerTest, YesAndNoBoxesCallTheirOperationsAfterClosing) {
     bool activeWhenCalled = true;
     auto yes = HudLayer::Callback::guardedBy(owner, [&] {
         calls.push_back("yes");
-        activeWhenCalled = hud->getPopUpActive();
+        activeWhenCalled = hud->popUps().getPopUpActive();
     });
     auto no = HudLayer::Callback::guardedBy(owner, [&] { calls.push_back("no"); });
     hud->displayNotificationWithTitleAndMessageTargetYesSelectorYesTargetNoSelectorNo("Q", "?", yes,
@@ -108,7 +108,7 @@ TEST_F(HudLayerTest, YesAndNoBoxesCallTheirOperationsAfterClosing) {
     EXPECT_EQ(caption(shownBox()->getSecondButton()), "No");
     // A "No" with no operation only closes the box.
     press(shownBox()->getSecondButton());
-    EXPECT_FALSE(hud->getPopUpActive());
+    EXPECT_FALSE(hud->popUps().getPopUpActive());
     EXPECT_EQ(calls, std::vector<std::string>{"yes"});
 }
 
@@ -129,9 +129,9 @@ TEST_F(HudLayerTest, TheWelcomeBackBoxShowsTheEarnings) {
 TEST_F(HudLayerTest, MessagesAskedForByThePlayerStateReachTheHud) {
     state->setPlayerXp(GameState::getNextThresholdForLevel(8));
     // What the new level brings (the wheel) waits in front of the message.
-    while (!hud->getPopUpQueue().empty() &&
-           !std::dynamic_pointer_cast<NotificationMenu>(hud->getPopUpQueue().front())) {
-        hud->removeFirstFromPopUpQueue();
+    while (!hud->popUps().getPopUpQueue().empty() &&
+           !std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getPopUpQueue().front())) {
+        hud->popUps().removeFirstFromPopUpQueue();
     }
     advance(0.52f);
     auto box = shownBox();
@@ -159,11 +159,11 @@ TEST_F(HudLayerTest, WhatANewLevelBringsReachesTheHud) {
     // The titles of the message boxes queued since the last look.
     auto boxes = [&] {
         std::vector<std::string> titles;
-        for (const auto& popUp : hud->getPopUpQueue()) {
+        for (const auto& popUp : hud->popUps().getPopUpQueue()) {
             if (auto box = std::dynamic_pointer_cast<NotificationMenu>(popUp))
                 titles.push_back(box->getTitle().value_or(""));
         }
-        while (!hud->getPopUpQueue().empty()) hud->removeFirstFromPopUpQueue();
+        while (!hud->popUps().getPopUpQueue().empty()) hud->popUps().removeFirstFromPopUpQueue();
         return titles;
     };
     auto reachLevel = [&](int from, int to) {
@@ -368,7 +368,7 @@ TEST_F(HudLayerTest, ButtonsWithoutTheirMenuYetSayOneLineAndShowNothing) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("FunctionalItemsMenu"), std::string::npos);
     advance(0.52f);
-    EXPECT_FALSE(hud->getPopUpActive());
+    EXPECT_FALSE(hud->popUps().getPopUpActive());
 }
 
 TEST_F(HudLayerTest, TheNeighbourStripShowsTheNameOrStore) {

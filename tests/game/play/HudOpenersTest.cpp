@@ -66,7 +66,7 @@ protected:
         }
     }
     std::shared_ptr<ArgsPopUp> queued(std::size_t index) const {
-        const auto& queue = hud->getPopUpQueue();
+        const auto& queue = hud->popUps().getPopUpQueue();
         return index < queue.size() ? std::dynamic_pointer_cast<ArgsPopUp>(queue[index]) : nullptr;
     }
     std::shared_ptr<ArgsPopUp> onHud(const std::string& kind) const {
@@ -89,38 +89,46 @@ struct OpenerCase {
 };
 
 const OpenerCase kOpeners[] = {
-    {"MachineMenu", [](HudLayer& h) { h.showMachineMenu(Node::create()); }, Where::OnHud, 55, 102},
-    {"MachineMenu",
-     [](HudLayer& h) { h.showMachineMenuCurrentPageActiveTab(Node::create(), 2, 1); }, Where::OnHud,
+    {"MachineMenu", [](HudLayer& h) { h.openers().showMachineMenu(Node::create()); }, Where::OnHud,
      55, 102},
-    {"MerchStatusMenu", [](HudLayer& h) { h.showMerchStatusMenu(Node::create()); }, Where::OnHud,
-     55, Node::kInvalidTag},
-    {"FBConnectMenu", [](HudLayer& h) { h.showFBConnectMenu(); }, Where::OnHud, 55,
+    {"MachineMenu",
+     [](HudLayer& h) { h.openers().showMachineMenuCurrentPageActiveTab(Node::create(), 2, 1); },
+     Where::OnHud, 55, 102},
+    {"MerchStatusMenu", [](HudLayer& h) { h.openers().showMerchStatusMenu(Node::create()); },
+     Where::OnHud, 55, Node::kInvalidTag},
+    {"FBConnectMenu", [](HudLayer& h) { h.openers().showFBConnectMenu(); }, Where::OnHud, 55,
      Node::kInvalidTag},
-    {"FashionShowIntro", [](HudLayer& h) { h.showFashionShowMenuWithThemeObject(nullptr); },
-     Where::OnHud, 55, 120},
+    {"FashionShowIntro",
+     [](HudLayer& h) { h.openers().showFashionShowMenuWithThemeObject(nullptr); }, Where::OnHud, 55,
+     120},
     {"CityMenu", [](HudLayer& h) { h.showCityMenu(); }, Where::OnHud, 65, 122},
-    {"FortuneMenu", [](HudLayer& h) { h.showFortuneMenu(); }, Where::Tail, 0, 0},
+    {"FortuneMenu", [](HudLayer& h) { h.openers().showFortuneMenu(); }, Where::Tail, 0, 0},
     {"TapjoyMenu", [](HudLayer& h) { h.showTapjoyMenu(); }, Where::Tail, 0, 0},
-    {"AchievmentsMenu", [](HudLayer& h) { h.showAchievementMenu("Stylist"); }, Where::Tail, 0, 0},
-    {"InstantFashionShowPopUp", [](HudLayer& h) { h.showInstantFashionShowMenu(Node::create()); },
+    {"AchievmentsMenu", [](HudLayer& h) { h.openers().showAchievementMenu("Stylist"); },
      Where::Tail, 0, 0},
-    {"GiftMenu", [](HudLayer& h) { h.showGiftMenuMystery(7, true); }, Where::Tail, 0, 0},
-    {"CatwalkMenu", [](HudLayer& h) { h.showCatwalkMenuWithMinLevel(false, 12); }, Where::Tail, 0,
+    {"InstantFashionShowPopUp",
+     [](HudLayer& h) { h.openers().showInstantFashionShowMenu(Node::create()); }, Where::Tail, 0,
      0},
-    {"RewardItemsMenu", [](HudLayer& h) { h.openRewardItemsMenu(); }, Where::Tail, 0, 0},
+    {"GiftMenu", [](HudLayer& h) { h.openers().showGiftMenuMystery(7, true); }, Where::Tail, 0, 0},
+    {"CatwalkMenu", [](HudLayer& h) { h.openers().showCatwalkMenuWithMinLevel(false, 12); },
+     Where::Tail, 0, 0},
+    {"RewardItemsMenu", [](HudLayer& h) { h.openers().openRewardItemsMenu(); }, Where::Tail, 0, 0},
     {"PrizeNotificationMenu", [](HudLayer& h) { h.clickPrizeBtn(); }, Where::Tail, 0, 0},
-    {"GuestBookMenu", [](HudLayer& h) { h.openGuestBookMenu(); }, Where::Tail, 0, 0},
-    {"ExpandStoreMenu", [](HudLayer& h) { h.openExpandStoreMenuWitSize(Size(14, 14)); },
+    {"GuestBookMenu", [](HudLayer& h) { h.openers().openGuestBookMenu(); }, Where::Tail, 0, 0},
+    {"ExpandStoreMenu", [](HudLayer& h) { h.openers().openExpandStoreMenuWitSize(Size(14, 14)); },
      Where::Tail, 0, 0},
-    {"MysteryBoxInfoMenu", [](HudLayer& h) { h.openMysteryBoxInfoMenu(nullptr); }, Where::Tail, 0,
+    {"MysteryBoxInfoMenu", [](HudLayer& h) { h.openers().openMysteryBoxInfoMenu(nullptr); },
+     Where::Tail, 0, 0},
+    {"PurchaseCoinsMenu", [](HudLayer& h) { h.openers().addCoinsMenu(); }, Where::Tail, 0, 0},
+    {"PurchaseCoinsMenu", [](HudLayer& h) { h.openers().addCoinsMenuToFront(); }, Where::Head, 0,
      0},
-    {"PurchaseCoinsMenu", [](HudLayer& h) { h.addCoinsMenu(); }, Where::Tail, 0, 0},
-    {"PurchaseCoinsMenu", [](HudLayer& h) { h.addCoinsMenuToFront(); }, Where::Head, 0, 0},
-    {"PurchaseCharmsMenu", [](HudLayer& h) { h.addLuckyCharmsMenu(); }, Where::Tail, 0, 0},
-    {"PurchaseCharmsMenu", [](HudLayer& h) { h.addLuckyCharmsMenuToFront(); }, Where::Head, 0, 0},
-    {"ReputationMenu", [](HudLayer& h) { h.openReputationInfo(); }, Where::Head, 0, 0},
-    {"SpecialOfferMenu", [](HudLayer& h) { h.showSpecialOfferMenu({}); }, Where::Tail, 0, 0},
+    {"PurchaseCharmsMenu", [](HudLayer& h) { h.openers().addLuckyCharmsMenu(); }, Where::Tail, 0,
+     0},
+    {"PurchaseCharmsMenu", [](HudLayer& h) { h.openers().addLuckyCharmsMenuToFront(); },
+     Where::Head, 0, 0},
+    {"ReputationMenu", [](HudLayer& h) { h.openers().openReputationInfo(); }, Where::Head, 0, 0},
+    {"SpecialOfferMenu", [](HudLayer& h) { h.openers().showSpecialOfferMenu({}); }, Where::Tail, 0,
+     0},
     {"CommunityMenu", [](HudLayer& h) { h.openSocial(); }, Where::Tail, 0, 0},
 };
 
@@ -130,9 +138,10 @@ TEST_F(HudOpenersTest, EachOpenerShowsItsScreenItsOwnWay) {
     for (const OpenerCase& c : kOpeners) {
         SCOPED_TRACE(c.kind);
         HudScreens::clear();
-        hud->setCoinsOpen(false), hud->setCharmsOpen(false), hud->setReputationOpen(false);
+        hud->openers().setCoinsOpen(false), hud->openers().setCharmsOpen(false),
+            hud->openers().setReputationOpen(false);
         HudLayer::removeSocialBlock();
-        while (!hud->getPopUpQueue().empty()) hud->removeFirstFromPopUpQueue();
+        while (!hud->popUps().getPopUpQueue().empty()) hud->popUps().removeFirstFromPopUpQueue();
         const auto childrenBefore = hud->getChildrenCount();
         std::vector<std::string> lines;
         setLogSink([&](const std::string& line) { lines.push_back(line); });
@@ -140,25 +149,25 @@ TEST_F(HudOpenersTest, EachOpenerShowsItsScreenItsOwnWay) {
         setLogSink({});
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find(c.kind), std::string::npos) << lines[0];
-        EXPECT_TRUE(hud->getPopUpQueue().empty());
+        EXPECT_TRUE(hud->popUps().getPopUpQueue().empty());
         EXPECT_EQ(hud->getChildrenCount(), childrenBefore);
 
         registerEveryKind();
-        hud->addPopUpToQueue(RecordingPopUp::make("earlier"));
+        hud->popUps().addPopUpToQueue(RecordingPopUp::make("earlier"));
         c.open(*hud);
         switch (c.where) {
             case Where::Tail:
-                ASSERT_EQ(hud->getPopUpQueue().size(), 2u);
+                ASSERT_EQ(hud->popUps().getPopUpQueue().size(), 2u);
                 ASSERT_NE(queued(1), nullptr);
                 EXPECT_EQ(queued(1)->name, c.kind);
                 break;
             case Where::Head:
-                ASSERT_EQ(hud->getPopUpQueue().size(), 2u);
+                ASSERT_EQ(hud->popUps().getPopUpQueue().size(), 2u);
                 ASSERT_NE(queued(0), nullptr);
                 EXPECT_EQ(queued(0)->name, c.kind);
                 break;
             case Where::OnHud: {
-                EXPECT_EQ(hud->getPopUpQueue().size(), 1u);
+                EXPECT_EQ(hud->popUps().getPopUpQueue().size(), 1u);
                 auto screen = onHud(c.kind);
                 ASSERT_NE(screen, nullptr);
                 EXPECT_EQ(screen->getZOrder(), c.z);
@@ -179,33 +188,34 @@ TEST_F(HudOpenersTest, OpenPopUpsAreNotOpenedTwice) {
         std::function<void()> closed;
     };
     const Guard guards[] = {
-        {"PurchaseCoinsMenu", [&] { hud->addCoinsMenu(); }, [&] { hud->setCoinsOpen(false); }},
-        {"PurchaseCoinsMenu", [&] { hud->addCoinsMenuToFront(); },
-         [&] { hud->setCoinsOpen(false); }},
-        {"PurchaseCharmsMenu", [&] { hud->addLuckyCharmsMenu(); },
-         [&] { hud->setCharmsOpen(false); }},
-        {"ReputationMenu", [&] { hud->openReputationInfo(); },
-         [&] { hud->setReputationOpen(false); }},
+        {"PurchaseCoinsMenu", [&] { hud->openers().addCoinsMenu(); },
+         [&] { hud->openers().setCoinsOpen(false); }},
+        {"PurchaseCoinsMenu", [&] { hud->openers().addCoinsMenuToFront(); },
+         [&] { hud->openers().setCoinsOpen(false); }},
+        {"PurchaseCharmsMenu", [&] { hud->openers().addLuckyCharmsMenu(); },
+         [&] { hud->openers().setCharmsOpen(false); }},
+        {"ReputationMenu", [&] { hud->openers().openReputationInfo(); },
+         [&] { hud->openers().setReputationOpen(false); }},
         {"CommunityMenu", [&] { hud->openSocial(); }, [] { HudLayer::removeSocialBlock(); }},
     };
     for (const Guard& g : guards) {
         SCOPED_TRACE(g.kind);
-        while (!hud->getPopUpQueue().empty()) hud->removeFirstFromPopUpQueue();
+        while (!hud->popUps().getPopUpQueue().empty()) hud->popUps().removeFirstFromPopUpQueue();
         g.open();
         g.open();
-        EXPECT_EQ(hud->getPopUpQueue().size(), 1u);
+        EXPECT_EQ(hud->popUps().getPopUpQueue().size(), 1u);
         g.closed();
         g.open();
-        EXPECT_EQ(hud->getPopUpQueue().size(), 2u);
+        EXPECT_EQ(hud->popUps().getPopUpQueue().size(), 2u);
         g.closed();
     }
     // Inside another screen the purchase pop-up joins that screen, under the same guard.
-    while (!hud->getPopUpQueue().empty()) hud->removeFirstFromPopUpQueue();
+    while (!hud->popUps().getPopUpQueue().empty()) hud->popUps().removeFirstFromPopUpQueue();
     auto host = Node::create();
-    hud->addCoinsMenuToMenu(host.get());
-    hud->addCoinsMenu();
+    hud->openers().addCoinsMenuToMenu(host.get());
+    hud->openers().addCoinsMenu();
     EXPECT_EQ(host->getChildrenCount(), 1u);
-    EXPECT_TRUE(hud->getPopUpQueue().empty());
+    EXPECT_TRUE(hud->popUps().getPopUpQueue().empty());
 }
 
 TEST_F(HudOpenersTest, ADoubleTapOnTheSocialButtonQueuesOneCommunityPopUp) {
@@ -215,7 +225,7 @@ TEST_F(HudOpenersTest, ADoubleTapOnTheSocialButtonQueuesOneCommunityPopUp) {
         social->convertToWorldSpace(Point(social->width() / 2, social->height() / 2));
     tap(centre);
     tap(centre);
-    ASSERT_EQ(hud->getPopUpQueue().size(), 1u);
+    ASSERT_EQ(hud->popUps().getPopUpQueue().size(), 1u);
     EXPECT_EQ(queued(0)->name, "CommunityMenu");
     EXPECT_EQ(queued(0)->args.variant, "");
 }
@@ -225,7 +235,7 @@ TEST_F(HudOpenersTest, TheSocialButtonDuringTheTutorial) {
     auto& tutorial = TutorialManager::sharedTutorialManager();
     tutorial.startTutorial();
     hud->openSocial();
-    ASSERT_EQ(hud->getPopUpQueue().size(), 1u);
+    ASSERT_EQ(hud->popUps().getPopUpQueue().size(), 1u);
     EXPECT_EQ(queued(0)->args.variant, "tutorial");
     // One step of the tutorial taken.
     EXPECT_EQ(tutorial.state(), TutorialManager::kSelectRackTab);
@@ -235,7 +245,7 @@ TEST_F(HudOpenersTest, TheSocialButtonDuringTheTutorial) {
 TEST_F(HudOpenersTest, TheShopSlidesInWithPopUpsHeldBack) {
     auto shop = std::make_shared<FakeShop>();
     HudScreens::add(ScreenKind::FunctionalItemsMenu, [&](const ScreenArgs&) { return shop; });
-    hud->addPopUpToQueue(RecordingPopUp::make("waiting"));
+    hud->popUps().addPopUpToQueue(RecordingPopUp::make("waiting"));
     hud->clickFunctional();
     EXPECT_EQ(shop->getParent(), hud.get());
     EXPECT_EQ(shop->getZOrder(), 55);
@@ -321,9 +331,9 @@ TEST_F(HudOpenersTest, SpecialOfferIdsResolveItemThenMerchandiseThenTileThenWall
     });
     ASSERT_TRUE(item && merchandise && tile && wall);
     const int unknown = 987654321;
-    hud->showSpecialOfferMenu(
+    hud->openers().showSpecialOfferMenu(
         {wall->objectId(), unknown, item->objectId(), merchandise->objectId(), tile->objectId()});
-    ASSERT_EQ(hud->getPopUpQueue().size(), 1u);
+    ASSERT_EQ(hud->popUps().getPopUpQueue().size(), 1u);
     const auto& records = queued(0)->args.records;
     const GameProfile::ProfileList expected{wall, item, merchandise, tile};
     EXPECT_EQ(records, expected);
@@ -333,19 +343,19 @@ TEST_F(HudOpenersTest, BuyGemsAnsweredYesQueuesTheGemShopUnlessOneIsOpen) {
     registerEveryKind();
     for (bool alreadyOpen : {false, true}) {
         SCOPED_TRACE(alreadyOpen);
-        hud->setCharmsOpen(alreadyOpen);
-        hud->notEnoughGems();
+        hud->openers().setCharmsOpen(alreadyOpen);
+        hud->openers().notEnoughGems();
         advance(0.52f);
-        auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->getActivePopUp());
+        auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getActivePopUp());
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->getTitle(), "Buy Gems?");
         EXPECT_EQ(box->getMessage(), "You don't have enough Gems.\n Do you want to buy more?");
         auto yes = box->getFirstButton();
         tap(yes->convertToWorldSpace(Point(yes->width() / 2, yes->height() / 2)));
-        ASSERT_EQ(hud->getPopUpQueue().size(), alreadyOpen ? 0u : 1u);
+        ASSERT_EQ(hud->popUps().getPopUpQueue().size(), alreadyOpen ? 0u : 1u);
         if (!alreadyOpen) {
             EXPECT_EQ(queued(0)->name, "PurchaseCharmsMenu");
-            hud->removeFirstFromPopUpQueue();
+            hud->popUps().removeFirstFromPopUpQueue();
         }
     }
 }
@@ -356,7 +366,7 @@ TEST_F(HudOpenersTest, AQuestButtonStaysDisabledUntilItsPopUpCloses) {
     ASSERT_NE(button, nullptr);
     hud->openQuestMenu(button.get());
     EXPECT_FALSE(button->isEnabled());
-    ASSERT_EQ(hud->getPopUpQueue().size(), 1u);
+    ASSERT_EQ(hud->popUps().getPopUpQueue().size(), 1u);
     EXPECT_EQ(queued(0)->args.number, 2);
 }
 

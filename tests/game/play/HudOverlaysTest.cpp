@@ -22,7 +22,7 @@ namespace {
 
 class HudOverlaysTest : public HudFixture {
 protected:
-    bool tooltipShown() const { return hud->getToolTipMenu() != nullptr; }
+    bool tooltipShown() const { return hud->guides().getToolTipMenu() != nullptr; }
     // Every text under a node, depth first.
     static std::vector<std::string> texts(const Node& node) {
         std::vector<std::string> out;
@@ -40,12 +40,12 @@ protected:
 };
 
 TEST_F(HudOverlaysTest, AnAutoHidingTooltipIsGoneAfterFiveAndAHalfSeconds) {
-    hud->showToolTipWithTextAtPositionAutoHide("Tap the rack", Point(10, 10), true);
+    hud->guides().showToolTipWithTextAtPositionAutoHide("Tap the rack", Point(10, 10), true);
     ASSERT_TRUE(tooltipShown());
     // Always the upper right, whatever point was asked for.
-    EXPECT_EQ(hud->getToolTipBubble()->getPosition(), Point(480 - 165, 220));
-    EXPECT_EQ(hud->getToolTipMenu()->getZOrder(), HudLayer::kToolTipZ);
-    EXPECT_EQ(hud->getToolTipLabel()->getString(), "Tap the rack");
+    EXPECT_EQ(hud->guides().getToolTipBubble()->getPosition(), Point(480 - 165, 220));
+    EXPECT_EQ(hud->guides().getToolTipMenu()->getZOrder(), HudLayer::kToolTipZ);
+    EXPECT_EQ(hud->guides().getToolTipLabel()->getString(), "Tap the rack");
     advance(5.3f);
     EXPECT_TRUE(tooltipShown());
     advance(0.15f);
@@ -53,22 +53,22 @@ TEST_F(HudOverlaysTest, AnAutoHidingTooltipIsGoneAfterFiveAndAHalfSeconds) {
 }
 
 TEST_F(HudOverlaysTest, ATooltipWithoutAutoHideStaysHalfClearUntilTapped) {
-    hud->showToolTipWithTextAtPositionAutoHide("First", Point(), true);
+    hud->guides().showToolTipWithTextAtPositionAutoHide("First", Point(), true);
     advance(3.0f);
     // The second replaces the first at once; the first one's auto-hide goes with it.
-    hud->showToolTipWithTextAtPositionAutoHide("Second", Point(), false);
+    hud->guides().showToolTipWithTextAtPositionAutoHide("Second", Point(), false);
     advance(30.0f);
     ASSERT_TRUE(tooltipShown());
-    EXPECT_EQ(hud->getToolTipLabel()->getString(), "Second");
-    EXPECT_EQ(hud->getToolTipBubble()->getOpacity(), 210);
-    auto bubble = hud->getToolTipBubble();
+    EXPECT_EQ(hud->guides().getToolTipLabel()->getString(), "Second");
+    EXPECT_EQ(hud->guides().getToolTipBubble()->getOpacity(), 210);
+    auto bubble = hud->guides().getToolTipBubble();
     tap(bubble->convertToWorldSpace(Point(bubble->width() / 2, bubble->height() / 2)));
     advance(0.25f);
     EXPECT_FALSE(tooltipShown());
 
-    hud->showToolTipOverPopUpsWithTextAtPositionAutoHide("Over", Point(100, 50), false);
-    EXPECT_EQ(hud->getToolTipBubble()->getPosition(), Point(100, 50));
-    EXPECT_EQ(hud->getToolTipMenu()->getZOrder(), HudLayer::kToolTipOverPopUpsZ);
+    hud->guides().showToolTipOverPopUpsWithTextAtPositionAutoHide("Over", Point(100, 50), false);
+    EXPECT_EQ(hud->guides().getToolTipBubble()->getPosition(), Point(100, 50));
+    EXPECT_EQ(hud->guides().getToolTipMenu()->getZOrder(), HudLayer::kToolTipOverPopUpsZ);
 }
 
 // The bubble's text stays inside the bubble, its first line clear of the top edge (by a few
@@ -90,9 +90,9 @@ TEST_F(HudOverlaysTest, ATooltipsTextKeepsClearOfTheBubblesEdges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        hud->showToolTipWithTextAtPositionAutoHide(c.text, Point(), false);
-        auto bubble = hud->getToolTipBubble();
-        auto label = hud->getToolTipLabel();
+        hud->guides().showToolTipWithTextAtPositionAutoHide(c.text, Point(), false);
+        auto bubble = hud->guides().getToolTipBubble();
+        auto label = hud->guides().getToolTipLabel();
         ASSERT_NE(bubble, nullptr);
         ASSERT_NE(label, nullptr);
         ASSERT_GT(bubble->height(), 0);
@@ -109,8 +109,8 @@ TEST_F(HudOverlaysTest, ATooltipsTextKeepsClearOfTheBubblesEdges) {
 }
 
 TEST_F(HudOverlaysTest, TheGuideArrowBobsTenTimesThenHides) {
-    hud->showFlipedArrowAtPosition(Point(200, 100));
-    auto arrow = hud->getArrow();
+    hud->guides().showFlipedArrowAtPosition(Point(200, 100));
+    auto arrow = hud->guides().getArrow();
     ASSERT_NE(arrow, nullptr);
     EXPECT_TRUE(arrow->isFlipY());
     EXPECT_EQ(arrow->getZOrder(), HudLayer::kFlippedArrowZ);
@@ -124,8 +124,8 @@ TEST_F(HudOverlaysTest, TheGuideArrowBobsTenTimesThenHides) {
     EXPECT_FALSE(arrow->isVisible());
 
     // The forever kinds bob until hidden or replaced.
-    hud->showArrowAtPositionWithAnimation(Point(50, 50), true);
-    auto upward = hud->getArrow();
+    hud->guides().showArrowAtPositionWithAnimation(Point(50, 50), true);
+    auto upward = hud->guides().getArrow();
     EXPECT_NE(upward, arrow);
     EXPECT_EQ(arrow->getParent(), nullptr);
     EXPECT_FALSE(upward->isFlipY());
@@ -133,7 +133,7 @@ TEST_F(HudOverlaysTest, TheGuideArrowBobsTenTimesThenHides) {
     advance(30.0f);
     EXPECT_TRUE(upward->isVisible());
     EXPECT_GT(upward->numberOfRunningActions(), 0u);
-    hud->hideArrow();
+    hud->guides().hideArrow();
     EXPECT_FALSE(upward->isVisible());
     EXPECT_EQ(upward->numberOfRunningActions(), 0u);
 }
@@ -162,39 +162,39 @@ TEST_F(HudOverlaysTest, TheItemLabelNamesTheObjectAndCountsItsStock) {
             table->setNewContainedItem(lot);
             name = GameProfile::get().getMerchandiseWithId(c.merchId)->objectName();
         }
-        hud->showLabelForItemAtPosition(table.get(), Point(240, 60));
-        ASSERT_NE(hud->getItemLabelBack(), nullptr);
-        EXPECT_EQ(hud->getItemLabelBack()->getZOrder(), HudLayer::kItemLabelZ);
-        EXPECT_EQ(hud->getItemLabelBack()->getPosition(), Point(240, 60));
-        EXPECT_EQ(hud->getNameLabel()->getString(), name);
-        ASSERT_NE(hud->getInfoLabel(), nullptr);
-        EXPECT_EQ(hud->getInfoLabel()->getString(), c.info);
+        hud->guides().showLabelForItemAtPosition(table.get(), Point(240, 60));
+        ASSERT_NE(hud->guides().getItemLabelBack(), nullptr);
+        EXPECT_EQ(hud->guides().getItemLabelBack()->getZOrder(), HudLayer::kItemLabelZ);
+        EXPECT_EQ(hud->guides().getItemLabelBack()->getPosition(), Point(240, 60));
+        EXPECT_EQ(hud->guides().getNameLabel()->getString(), name);
+        ASSERT_NE(hud->guides().getInfoLabel(), nullptr);
+        EXPECT_EQ(hud->guides().getInfoLabel()->getString(), c.info);
     }
     auto stand = Item::create<PerfumeStand>(23001);
     stand->setNewContainedItem(Merchandise::create(10401, 3));
-    hud->showLabelForItemAtPosition(stand.get(), Point(100, 60));
-    EXPECT_EQ(hud->getNameLabel()->getString(), "Perfumes");
-    EXPECT_EQ(hud->getInfoLabel()->getString(), "3 units");
+    hud->guides().showLabelForItemAtPosition(stand.get(), Point(100, 60));
+    EXPECT_EQ(hud->guides().getNameLabel()->getString(), "Perfumes");
+    EXPECT_EQ(hud->guides().getInfoLabel()->getString(), "3 units");
 
-    hud->showLabelForItemAtPosition(nullptr, Point());
-    EXPECT_EQ(hud->getItemLabelBack(), nullptr);
-    EXPECT_EQ(hud->getNameLabel(), nullptr);
-    EXPECT_EQ(hud->getInfoLabel(), nullptr);
+    hud->guides().showLabelForItemAtPosition(nullptr, Point());
+    EXPECT_EQ(hud->guides().getItemLabelBack(), nullptr);
+    EXPECT_EQ(hud->guides().getNameLabel(), nullptr);
+    EXPECT_EQ(hud->guides().getInfoLabel(), nullptr);
 }
 
 // The bubble's tap buys through the store view: GameLayerBuyingTest taps it on a real one.
 TEST_F(HudOverlaysTest, TheTapBubbleStandsAloneOverTheFloor) {
-    hud->showTapToBuyOnPosition(Point(240, 120));
-    hud->showTapToPlaceOnPosition(Point(240, 120));
-    auto menu = hud->getTapMenu();
+    hud->guides().showTapToBuyOnPosition(Point(240, 120));
+    hud->guides().showTapToPlaceOnPosition(Point(240, 120));
+    auto menu = hud->guides().getTapMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->getZOrder(), HudLayer::kTapBubbleZ);
     EXPECT_EQ(texts(*menu), (std::vector<std::string>{"tap again", "to place"}));
     int bubbles = 0;
     for (const auto& child : hud->getChildren()) bubbles += child.get() == menu.get();
     EXPECT_EQ(bubbles, 1);
-    hud->hideTapToBuy();
-    EXPECT_EQ(hud->getTapMenu(), nullptr);
+    hud->guides().hideTapToBuy();
+    EXPECT_EQ(hud->guides().getTapMenu(), nullptr);
     EXPECT_EQ(menu->getParent(), nullptr);
 }
 
@@ -284,13 +284,13 @@ TEST_F(HudOverlaysTest, ANewLevelQueuesItsPopUpAndFromLevelFiveTheWheel) {
               [](const Case& a, const Case& b) { return a.level < b.level; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        while (!hud->getPopUpQueue().empty()) hud->removeFirstFromPopUpQueue();
+        while (!hud->popUps().getPopUpQueue().empty()) hud->popUps().removeFirstFromPopUpQueue();
         state->setPlayerXp(GameState::getNextThresholdForLevel(c.level - 1));
-        while (!hud->getPopUpQueue().empty()) hud->removeFirstFromPopUpQueue();
+        while (!hud->popUps().getPopUpQueue().empty()) hud->popUps().removeFirstFromPopUpQueue();
         state->setPlayerXp(GameState::getNextThresholdForLevel(c.level));
         ASSERT_EQ(state->playerLevel(), c.level);
         std::vector<std::string> queued;
-        for (const auto& popUp : hud->getPopUpQueue()) {
+        for (const auto& popUp : hud->popUps().getPopUpQueue()) {
             if (auto recording = std::dynamic_pointer_cast<RecordingPopUp>(popUp)) {
                 queued.push_back(recording->name);
             }

@@ -67,8 +67,8 @@ TEST_F(LevelChallengeTest, ButtonCountsDownAndGoesQuietlyAtZero) {
     // Reaching the goal after the time ran out shows nothing.
     state->checkForPrizeModeBetweenOldLlvAndNewLvl(7, 8);
     advance(2);
-    EXPECT_TRUE(hud->getPopUpQueue().empty());
-    EXPECT_EQ(hud->getActivePopUp(), nullptr);
+    EXPECT_TRUE(hud->popUps().getPopUpQueue().empty());
+    EXPECT_EQ(hud->popUps().getActivePopUp(), nullptr);
 }
 
 TEST_F(LevelChallengeTest, PopUpClosesItselfWhenTheTimeIsUp) {
@@ -77,12 +77,12 @@ TEST_F(LevelChallengeTest, PopUpClosesItselfWhenTheTimeIsUp) {
     Clock::advance(3597);
     auto popUp = PrizeNotificationMenu::create();
     EXPECT_EQ(popUp->getLblTimeLeft()->getString(), "00:02");
-    hud->addPopUpToQueue(popUp);
+    hud->popUps().addPopUpToQueue(popUp);
     advance(1);
-    EXPECT_EQ(hud->getActivePopUp(), popUp);
+    EXPECT_EQ(hud->popUps().getActivePopUp(), popUp);
     Clock::advance(3);
     advance(2);
-    EXPECT_EQ(hud->getActivePopUp(), nullptr);
+    EXPECT_EQ(hud->popUps().getActivePopUp(), nullptr);
     EXPECT_EQ(popUp->getParent(), nullptr);
 }
 
@@ -95,11 +95,11 @@ TEST_F(LevelChallengeTest, WonChallengePaysItsOwnPrize) {
     state->setPlayerLevel(14);
     state->checkForPrizeModeBetweenOldLlvAndNewLvl(13, 14);
     advance(0.5f);
-    EXPECT_TRUE(hud->getPopUpQueue().empty()) << "the prize waits 0.6 s";
+    EXPECT_TRUE(hud->popUps().getPopUpQueue().empty()) << "the prize waits 0.6 s";
     const auto stored = state->inventory.storage.size();
     for (int expected : {35001, 35002}) {
         advance(1.2f);
-        auto prize = std::dynamic_pointer_cast<PrizeMenu>(hud->getActivePopUp());
+        auto prize = std::dynamic_pointer_cast<PrizeMenu>(hud->popUps().getActivePopUp());
         ASSERT_NE(prize, nullptr) << expected;
         EXPECT_EQ(prize->getPrizeItemId(), expected);
         prize->collectPrize();
@@ -108,7 +108,7 @@ TEST_F(LevelChallengeTest, WonChallengePaysItsOwnPrize) {
     }
     EXPECT_EQ(state->inventory.storage.size(), stored + 2);
     advance(1.2f);
-    EXPECT_EQ(hud->getActivePopUp(), nullptr);
+    EXPECT_EQ(hud->popUps().getActivePopUp(), nullptr);
 }
 
 // A purchase whose experience reaches a challenge's level shows it on the HUD through the
@@ -122,7 +122,7 @@ TEST_F(LevelChallengeTest, APurchaseReachingAChallengeLevelShowsItOnTheHud) {
     // What the queue holds, then emptied.
     auto queued = [&] {
         std::vector<std::string> names;
-        for (const auto& popUp : hud->getPopUpQueue()) {
+        for (const auto& popUp : hud->popUps().getPopUpQueue()) {
             if (auto recording = std::dynamic_pointer_cast<RecordingPopUp>(popUp))
                 names.push_back(recording->name);
             else if (auto box = std::dynamic_pointer_cast<NotificationMenu>(popUp))
@@ -130,7 +130,7 @@ TEST_F(LevelChallengeTest, APurchaseReachingAChallengeLevelShowsItOnTheHud) {
             else if (auto prize = std::dynamic_pointer_cast<PrizeMenu>(popUp))
                 names.push_back("prize " + std::to_string(prize->getPrizeItemId()));
         }
-        while (!hud->getPopUpQueue().empty()) hud->removeFirstFromPopUpQueue();
+        while (!hud->popUps().getPopUpQueue().empty()) hud->popUps().removeFirstFromPopUpQueue();
         return names;
     };
     // One gem: one point of experience.
@@ -186,7 +186,7 @@ TEST_F(LevelChallengeTest, AJumpPastAChallengesStartAndGoalPaysNothingForIt) {
         advance(1);
         std::vector<int> shown;
         for (int guard = 0; guard < 4; ++guard) {
-            auto prize = std::dynamic_pointer_cast<PrizeMenu>(hud->getActivePopUp());
+            auto prize = std::dynamic_pointer_cast<PrizeMenu>(hud->popUps().getActivePopUp());
             if (!prize) break;
             shown.push_back(prize->getPrizeItemId());
             prize->exitMenu();

@@ -13,14 +13,15 @@ class PopUpQueueTest : public HudFixture {
 protected:
     // Closes the shown pop-up the way a pop-up's own close button does.
     void closeShown() {
-        auto active = hud->getActivePopUp();
+        auto active = hud->popUps().getActivePopUp();
         ASSERT_NE(active, nullptr);
         active->exitMenu();
     }
 };
 
 TEST_F(PopUpQueueTest, PopUpsQueuedTogetherAppearOneAfterTheOtherAtLeastATickApart) {
-    for (const char* name : {"a", "b", "c"}) hud->addPopUpToQueue(RecordingPopUp::make(name));
+    for (const char* name : {"a", "b", "c"})
+        hud->popUps().addPopUpToQueue(RecordingPopUp::make(name));
     watch(0.52f);
     ASSERT_EQ(appeared, std::vector<std::string>{"a"});
     // Nothing else appears while "a" stays up.
@@ -44,10 +45,10 @@ TEST_F(PopUpQueueTest, PopUpsQueuedTogetherAppearOneAfterTheOtherAtLeastATickApa
 }
 
 TEST_F(PopUpQueueTest, APopUpPutInFrontIsShownBeforeThoseQueuedEarlier) {
-    hud->addPopUpToQueue(RecordingPopUp::make("shown"));
+    hud->popUps().addPopUpToQueue(RecordingPopUp::make("shown"));
     watch(0.52f);
-    hud->addPopUpToQueue(RecordingPopUp::make("earlier"));
-    hud->addPopUpToQueueFront(RecordingPopUp::make("front"));
+    hud->popUps().addPopUpToQueue(RecordingPopUp::make("earlier"));
+    hud->popUps().addPopUpToQueueFront(RecordingPopUp::make("front"));
     closeShown();
     watch(1.1f);
     closeShown();
@@ -56,13 +57,13 @@ TEST_F(PopUpQueueTest, APopUpPutInFrontIsShownBeforeThoseQueuedEarlier) {
 }
 
 TEST_F(PopUpQueueTest, TheBlockHoldsPopUpsBackUntilItIsReleased) {
-    hud->blockPopups();
+    hud->popUps().blockPopups();
     EXPECT_TRUE(state->offerPacing.blockPopups);
-    hud->addPopUpToQueue(RecordingPopUp::make("waiting"));
+    hud->popUps().addPopUpToQueue(RecordingPopUp::make("waiting"));
     watch(5.0f);
     EXPECT_TRUE(appeared.empty());
-    EXPECT_FALSE(hud->getPopUpActive());
-    hud->allowPopups();
+    EXPECT_FALSE(hud->popUps().getPopUpActive());
+    hud->popUps().allowPopups();
     watch(0.52f);
     EXPECT_EQ(appeared, std::vector<std::string>{"waiting"});
 }
@@ -74,44 +75,44 @@ TEST_F(PopUpQueueTest, OnlyPopUpsAreQueued) {
         refusedNode = node;
         const std::shared_ptr<Node> refused[] = {nullptr, node, Layer::create(), Sprite::create()};
         for (const auto& candidate : refused) {
-            hud->addPopUpToQueue(candidate);
-            hud->addPopUpToQueueFront(candidate);
+            hud->popUps().addPopUpToQueue(candidate);
+            hud->popUps().addPopUpToQueueFront(candidate);
         }
     }
-    EXPECT_TRUE(hud->getPopUpQueue().empty());
+    EXPECT_TRUE(hud->popUps().getPopUpQueue().empty());
     // The queue took no reference to what it refused.
     EXPECT_TRUE(refusedNode.expired());
-    hud->addPopUpToQueue(NotificationMenu::menuWithTitleAndMessage("t", "m"));
-    EXPECT_EQ(hud->getPopUpQueue().size(), 1u);
+    hud->popUps().addPopUpToQueue(NotificationMenu::menuWithTitleAndMessage("t", "m"));
+    EXPECT_EQ(hud->popUps().getPopUpQueue().size(), 1u);
 }
 
 TEST_F(PopUpQueueTest, CloseCallsForPopUpsTheQueueDidNotShowChangeNothing) {
     auto active = RecordingPopUp::make("active");
-    hud->addPopUpToQueue(active);
+    hud->popUps().addPopUpToQueue(active);
     watch(0.52f);
-    ASSERT_TRUE(hud->getPopUpActive());
+    ASSERT_TRUE(hud->popUps().getPopUpActive());
 
     auto waiting = RecordingPopUp::make("waiting");
-    hud->addPopUpToQueue(waiting);
+    hud->popUps().addPopUpToQueue(waiting);
     auto elsewhere = RecordingPopUp::make("elsewhere");
     scene->addChild(elsewhere);
     auto plain = Layer::create();
     hud->addChild(plain);
     for (Node* other : {static_cast<Node*>(nullptr), static_cast<Node*>(waiting.get()),
                         static_cast<Node*>(elsewhere.get()), static_cast<Node*>(plain.get())}) {
-        hud->removeCallBack(other);
-        hud->removeCallBackAndPush(other, RecordingPopUp::make("pushed"));
-        hud->removeCallBackWithCleanupAndPush(other, RecordingPopUp::make("pushed"));
+        hud->popUps().removeCallBack(other);
+        hud->popUps().removeCallBackAndPush(other, RecordingPopUp::make("pushed"));
+        hud->popUps().removeCallBackWithCleanupAndPush(other, RecordingPopUp::make("pushed"));
     }
-    EXPECT_TRUE(hud->getPopUpActive());
-    EXPECT_EQ(hud->getActivePopUp(), active);
+    EXPECT_TRUE(hud->popUps().getPopUpActive());
+    EXPECT_EQ(hud->popUps().getActivePopUp(), active);
     EXPECT_EQ(active->getParent(), hud.get());
-    ASSERT_EQ(hud->getPopUpQueue().size(), 1u);
-    EXPECT_EQ(hud->getPopUpQueue().front(), waiting);
+    ASSERT_EQ(hud->popUps().getPopUpQueue().size(), 1u);
+    EXPECT_EQ(hud->popUps().getPopUpQueue().front(), waiting);
 }
 
 TEST_F(PopUpQueueTest, APopUpShownInsideAnotherScreenClosesWithoutTouchingTheQueue) {
-    hud->addPopUpToQueue(RecordingPopUp::make("queued"));
+    hud->popUps().addPopUpToQueue(RecordingPopUp::make("queued"));
     watch(0.52f);
     auto screen = Layer::create();
     scene->addChild(screen);
@@ -120,7 +121,7 @@ TEST_F(PopUpQueueTest, APopUpShownInsideAnotherScreenClosesWithoutTouchingTheQue
     inner->exitMenu();
     advance(0.6f);
     EXPECT_EQ(inner->getParent(), nullptr);
-    EXPECT_TRUE(hud->getPopUpActive());
+    EXPECT_TRUE(hud->popUps().getPopUpActive());
     EXPECT_EQ(shown(), "queued");
 }
 
@@ -128,8 +129,8 @@ TEST_F(PopUpQueueTest, APopUpShownInsideAnotherScreenClosesWithoutTouchingTheQue
 // it closes, and the queue's own pop-up keeps the slot: nothing slips in over it, and the
 // screen does not stay stuck on the HUD when no queued pop-up is up.
 TEST_F(PopUpQueueTest, AScreenAddedToTheHudByAMenuLeavesItWithoutFreeingTheQueue) {
-    hud->addPopUpToQueue(RecordingPopUp::make("queued"));
-    hud->addPopUpToQueue(RecordingPopUp::make("next"));
+    hud->popUps().addPopUpToQueue(RecordingPopUp::make("queued"));
+    hud->popUps().addPopUpToQueue(RecordingPopUp::make("next"));
     watch(0.52f);
     auto direct = RecordingPopUp::make("direct");
     hud->addChild(direct, 55);
@@ -162,23 +163,25 @@ TEST_F(PopUpQueueTest, ASuspendedPopUpComesBackAfterTheQuestionKeepingItsStateAn
         appeared.clear();
         lastSeen = nullptr;
         auto offer = RecordingPopUp::make("offer");
-        hud->addPopUpToQueue(offer);
+        hud->popUps().addPopUpToQueue(offer);
         watch(0.52f);
         offer->chosen = 7;
         // "Buy Gems?": Yes puts the gem shop at the head, No only closes the box.
         auto weakHud = std::weak_ptr<HudLayer>(hud);
         auto question = NotificationMenu::menuWithTitleMessageTargetSelectorAndOptions(
             "Not enough gems", "Buy Gems?",
-            NotificationMenu::Callback::guardedBy(
-                hud,
-                [weakHud] { weakHud.lock()->addPopUpToQueueFront(RecordingPopUp::make("gems")); }),
+            NotificationMenu::Callback::guardedBy(hud,
+                                                  [weakHud] {
+                                                      weakHud.lock()->popUps().addPopUpToQueueFront(
+                                                          RecordingPopUp::make("gems"));
+                                                  }),
             NotificationMenu::kYesNo);
-        hud->removeCallBackAndPush(offer.get(), question);
+        hud->popUps().removeCallBackAndPush(offer.get(), question);
         EXPECT_EQ(offer->getParent(), nullptr);
-        EXPECT_FALSE(hud->getPopUpActive());
-        ASSERT_EQ(hud->getPopUpQueue().size(), 2u);
+        EXPECT_FALSE(hud->popUps().getPopUpActive());
+        ASSERT_EQ(hud->popUps().getPopUpQueue().size(), 2u);
         watch(0.52f);
-        ASSERT_EQ(hud->getActivePopUp(), question);
+        ASSERT_EQ(hud->popUps().getActivePopUp(), question);
         if (std::string(c.answer) == "Yes") {
             question->exitWithYesSelector();
             watch(0.52f);
@@ -204,52 +207,52 @@ TEST_F(PopUpQueueTest, ASuspendedPopUpComesBackAfterTheQuestionKeepingItsStateAn
         EXPECT_EQ(offer->getBackColor()->getOpacity(), PopUpLayer::kShownBackdropOpacity);
         closeShown();
         watch(1.1f);
-        EXPECT_FALSE(hud->getPopUpActive());
+        EXPECT_FALSE(hud->popUps().getPopUpActive());
     }
 }
 
 TEST_F(PopUpQueueTest, SuspensionWithANonPopUpSecondArgumentStillSuspends) {
     auto offer = RecordingPopUp::make("offer");
-    hud->addPopUpToQueue(offer);
+    hud->popUps().addPopUpToQueue(offer);
     watch(0.52f);
-    hud->removeCallBackAndPush(offer.get(), Node::create());
-    ASSERT_EQ(hud->getPopUpQueue().size(), 1u);
+    hud->popUps().removeCallBackAndPush(offer.get(), Node::create());
+    ASSERT_EQ(hud->popUps().getPopUpQueue().size(), 1u);
     watch(0.52f);
     EXPECT_EQ(appeared, (std::vector<std::string>{"offer", "offer"}));
 }
 
 TEST_F(PopUpQueueTest, AConfirmedTradeDropsTheSuspendedPopUpAndCleanupPushReplacesIt) {
     auto trade = RecordingPopUp::make("trade");
-    hud->addPopUpToQueue(trade);
-    hud->addPopUpToQueue(RecordingPopUp::make("later"));
+    hud->popUps().addPopUpToQueue(trade);
+    hud->popUps().addPopUpToQueue(RecordingPopUp::make("later"));
     watch(0.52f);
     auto weakHud = std::weak_ptr<HudLayer>(hud);
     auto confirm = NotificationMenu::menuWithTitleMessageTargetSelectorAndOptions(
         "Trade", "Trade gems for coins?",
         NotificationMenu::Callback::guardedBy(
-            hud, [weakHud] { weakHud.lock()->removeFirstFromPopUpQueue(); }),
+            hud, [weakHud] { weakHud.lock()->popUps().removeFirstFromPopUpQueue(); }),
         NotificationMenu::kYesNo);
-    hud->removeCallBackAndPush(trade.get(), confirm);
+    hud->popUps().removeCallBackAndPush(trade.get(), confirm);
     watch(0.52f);
     confirm->exitWithYesSelector();
     watch(1.0f);
     EXPECT_EQ(appeared, (std::vector<std::string>{"trade", "box", "later"}));
-    EXPECT_TRUE(hud->getPopUpQueue().empty());
+    EXPECT_TRUE(hud->popUps().getPopUpQueue().empty());
 
     // With clean-up the active one is gone for good and the second takes the head.
-    auto later = hud->getActivePopUp();
-    hud->removeCallBackWithCleanupAndPush(later.get(), RecordingPopUp::make("instead"));
+    auto later = hud->popUps().getActivePopUp();
+    hud->popUps().removeCallBackWithCleanupAndPush(later.get(), RecordingPopUp::make("instead"));
     EXPECT_EQ(later->getParent(), nullptr);
     watch(0.52f);
     EXPECT_EQ(appeared.back(), "instead");
-    EXPECT_TRUE(hud->getPopUpQueue().empty());
+    EXPECT_TRUE(hud->popUps().getPopUpQueue().empty());
 }
 
 TEST_F(PopUpQueueTest, RemoveFirstOnAnEmptyQueueDoesNothing) {
-    hud->removeFirstFromPopUpQueue();
-    EXPECT_TRUE(hud->getPopUpQueue().empty());
+    hud->popUps().removeFirstFromPopUpQueue();
+    EXPECT_TRUE(hud->popUps().getPopUpQueue().empty());
     watch(1.0f);
-    EXPECT_FALSE(hud->getPopUpActive());
+    EXPECT_FALSE(hud->popUps().getPopUpActive());
 }
 
 }  // namespace

@@ -209,8 +209,8 @@ TEST_F(QuestsTest, WithStorageFullTheItemWaitsAndTheRestIsPaidAtOnce) {
     EXPECT_EQ(state->playerXp(), xp + 100);
     EXPECT_EQ(state->playerMoney(), coins + 200);
     EXPECT_EQ(state->playerGems(), gems + 5);
-    ASSERT_FALSE(hud->getPopUpQueue().empty());
-    auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->getPopUpQueue().back());
+    ASSERT_FALSE(hud->popUps().getPopUpQueue().empty());
+    auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getPopUpQueue().back());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getTitle(), "Not enough storage space!");
 }

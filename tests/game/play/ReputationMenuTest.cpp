@@ -24,12 +24,12 @@ TEST_F(ReputationMenuTest, BarsShowTheThreePartsAndTheirPlainSum) {
         static_cast<std::int32_t>(std::trunc(Clock::now() / 864000.0));
     state->reputation.likesRepoPer10DayInterval = 20;
     const int store = state->storeReputation();
-    hud->openReputationInfo();
-    hud->openReputationInfo();  // a second tap while it is open opens nothing more
-    EXPECT_TRUE(hud->getReputationOpen());
-    EXPECT_EQ(hud->getPopUpQueue().size(), 1u);
+    hud->openers().openReputationInfo();
+    hud->openers().openReputationInfo();  // a second tap while it is open opens nothing more
+    EXPECT_TRUE(hud->openers().getReputationOpen());
+    EXPECT_EQ(hud->popUps().getPopUpQueue().size(), 1u);
     advance(1);
-    auto notice = std::dynamic_pointer_cast<ReputationMenu>(hud->getActivePopUp());
+    auto notice = std::dynamic_pointer_cast<ReputationMenu>(hud->popUps().getActivePopUp());
     ASSERT_NE(notice, nullptr);
     struct Row {
         ReputationMenu::Bar bar;
@@ -47,8 +47,8 @@ TEST_F(ReputationMenuTest, BarsShowTheThreePartsAndTheirPlainSum) {
 
     notice->exitMenu();
     advance(1);
-    EXPECT_FALSE(hud->getReputationOpen());
-    EXPECT_EQ(hud->getActivePopUp(), nullptr);
+    EXPECT_FALSE(hud->openers().getReputationOpen());
+    EXPECT_EQ(hud->popUps().getActivePopUp(), nullptr);
 }
 
 TEST_F(ReputationMenuTest, SecondInfoTapHidesTheFirstBalloonAtOnce) {

@@ -96,7 +96,7 @@ TEST_F(RewardItemsMenuTest, BuyingAPieceCostsTheGemPriceAndShortOfGemsOpensTheSh
     state->setPlayerGems(2);
     menu->buyCliked(menu->getBuyButtons(0).front().get());
     EXPECT_TRUE(shopMade);
-    EXPECT_TRUE(hud->getCharmsOpen());
+    EXPECT_TRUE(hud->openers().getCharmsOpen());
     EXPECT_TRUE(shownOn<NotificationMenu>(*menu).empty());
     EXPECT_FALSE(state->rewards.collectedRewardItems.count(102));
 
@@ -151,14 +151,14 @@ TEST_F(RewardItemsMenuTest, AFullSetsPrizeGoesIntoStorageOnce) {
 }
 
 TEST_F(RewardItemsMenuTest, TheHudOpenerQueuesTheList) {
-    hud->openRewardItemsMenu();
+    hud->openers().openRewardItemsMenu();
     advance(1);
-    auto menu = std::dynamic_pointer_cast<RewardItemsMenu>(hud->getActivePopUp());
+    auto menu = std::dynamic_pointer_cast<RewardItemsMenu>(hud->popUps().getActivePopUp());
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->getAvilableGroups().size(), 2u);
     menu->exitMenu();
     advance(1);
-    EXPECT_EQ(hud->getActivePopUp(), nullptr);
+    EXPECT_EQ(hud->popUps().getActivePopUp(), nullptr);
 }
 
 }  // namespace

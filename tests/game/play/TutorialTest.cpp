@@ -98,7 +98,9 @@ protected:
         return nullptr;
     }
 
-    bool arrowShown() const { return hud->getArrow() && hud->getArrow()->isVisible(); }
+    bool arrowShown() const {
+        return hud->guides().getArrow() && hud->guides().getArrow()->isVisible();
+    }
 
     std::shared_ptr<CallLog> calls = std::make_shared<CallLog>();
     std::shared_ptr<RecordingServices> services;
@@ -114,8 +116,8 @@ TEST_F(TutorialTest, ANewGameStartsItAndStepsFollowOnlyWhileItHoldsTheLock) {
     ASSERT_TRUE(progression->isInTutorial());
     EXPECT_TRUE(progression->isTutorialRunning());
     EXPECT_EQ(progression->tutorialState(), 1);
-    ASSERT_NE(hud->getToolTipLabel(), nullptr);
-    EXPECT_EQ(hud->getToolTipLabel()->getString(),
+    ASSERT_NE(hud->guides().getToolTipLabel(), nullptr);
+    EXPECT_EQ(hud->guides().getToolTipLabel()->getString(),
               "Hi there! Welcome to \nModaria!\nLet me show you around!\nTap on the Design "
               "button.");
     EXPECT_TRUE(hud->getTutorialImage()->isVisible());
@@ -141,7 +143,7 @@ TEST_F(TutorialTest, ArrowsStandFurtherRightOnTheTallPhoneByTheirShifts) {
         tutorial().startTutorial();
         std::map<int, Point> arrows;
         for (int i = 0; i < 13; ++i) {
-            if (arrowShown()) arrows[tutorial().state()] = hud->getArrow()->getPosition();
+            if (arrowShown()) arrows[tutorial().state()] = hud->guides().getArrow()->getPosition();
             tutorial().nextStep();
         }
         return arrows;
@@ -205,7 +207,7 @@ TEST_F(TutorialTest, TheEndPaysOnceAndABorrowedLockNeverEndsItAgain) {
     EXPECT_TRUE(progression->isInTutorial());
     EXPECT_FALSE(defaults.boolForKey("tutorialFinished"));
     run(5.5);
-    EXPECT_EQ(hud->getToolTipMenu(), nullptr);
+    EXPECT_EQ(hud->guides().getToolTipMenu(), nullptr);
     EXPECT_FALSE(progression->isInTutorial());
     EXPECT_FALSE(progression->isTutorialRunning());
     EXPECT_TRUE(defaults.boolForKey("tutorialFinished"));
@@ -216,8 +218,9 @@ TEST_F(TutorialTest, TheEndPaysOnceAndABorrowedLockNeverEndsItAgain) {
     // nothing of the end happens again.
     defaults.setBoolForKey(false, "tutorialFinished");
     progression->setIsInTutorial(true);
-    hud->showToolTipWithTextAtPositionAutoHide("Tap on the Design button.", Point(), false);
-    hud->removeToolTip();
+    hud->guides().showToolTipWithTextAtPositionAutoHide("Tap on the Design button.", Point(),
+                                                        false);
+    hud->guides().removeToolTip();
     progression->tutorialNextStep();
     EXPECT_TRUE(progression->isInTutorial());
     EXPECT_EQ(tutorial().state(), 41);
@@ -234,7 +237,7 @@ TEST_F(TutorialTest, TheDaysRewardWaitsForTheTutorialsEnd) {
     RewardsPopup::create()->checkForReward();
     run(1);
     EXPECT_EQ(RewardsPopup::live(), nullptr);
-    EXPECT_EQ(std::dynamic_pointer_cast<RewardsPopup>(hud->getActivePopUp()), nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<RewardsPopup>(hud->popUps().getActivePopUp()), nullptr);
     EXPECT_EQ(UserDefaults::standard().integerForKey("dailyRewardOwedDay"), 0);
 
     stepTo(24);
@@ -258,10 +261,10 @@ TEST_F(TutorialTest, RemovingTheTooltipAtTheLastStepEndsTheTutorialOnce) {
     ASSERT_EQ(tutorial().state(), TutorialManager::kFinished);
     auto state = GameState::get();
     const int xp = state->playerXp();
-    hud->showToolTipWithTextAtPositionAutoHide("Done!", Point(), false);
-    hud->removeToolTip();
-    hud->removeToolTip();
-    EXPECT_EQ(hud->getToolTipMenu(), nullptr);
+    hud->guides().showToolTipWithTextAtPositionAutoHide("Done!", Point(), false);
+    hud->guides().removeToolTip();
+    hud->guides().removeToolTip();
+    EXPECT_EQ(hud->guides().getToolTipMenu(), nullptr);
     EXPECT_FALSE(tutorial().isTutorialRunning());
     EXPECT_FALSE(tutorial().isInTutorial());
     EXPECT_TRUE(UserDefaults::standard().boolForKey("tutorialFinished"));
@@ -289,7 +292,7 @@ TEST_F(TutorialTest, TheRackArrowWaitsForTheShopThenStandsOverItsCard) {
     ASSERT_TRUE(arrowShown());
     auto card = shop->menuGrid()->getChildByTag(9);
     const Point corner = card->convertToWorldSpace(Point(0, 0));
-    const Point arrow = hud->getArrow()->getPosition();
+    const Point arrow = hud->guides().getArrow()->getPosition();
     EXPECT_NEAR(arrow.x, corner.x + 30, 6);
     EXPECT_NEAR(arrow.y, corner.y + 1.3 * 70, 6);  // it bobs 5 points up and down
     EXPECT_EQ(tutorial().shopMenuPositionForItem(12345), Point());

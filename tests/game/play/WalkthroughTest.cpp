@@ -106,9 +106,9 @@ TEST_F(WalkthroughTest, TheSewingGuideSaysWhatIsMissing) {
         SCOPED_TRACE(c.object);
         useQuests({{10, 0, {{3, c.object}}}});
         guide().showWalkthroughForObjectiveAtIndexGroup(0, 0);
-        ASSERT_NE(hud->getToolTipLabel(), nullptr);
-        EXPECT_EQ(hud->getToolTipLabel()->getString(), c.tip);
-        hud->removeToolTip();
+        ASSERT_NE(hud->guides().getToolTipLabel(), nullptr);
+        EXPECT_EQ(hud->guides().getToolTipLabel()->getString(), c.tip);
+        hud->guides().removeToolTip();
     }
 }
 
@@ -121,9 +121,9 @@ TEST_F(WalkthroughTest, TheProfileWalkthroughStepsToItsEndAndGivesTheLockBack) {
     // By the HUD's main-menu button the arrow hangs flipped under the HUD's own pop-ups; over
     // the title menu and the profile menu it stands upright above them.
     const auto arrowIs = [&](bool flipped, int z) {
-        ASSERT_NE(hud->getArrow(), nullptr);
-        EXPECT_EQ(hud->getArrow()->isFlipY(), flipped);
-        EXPECT_EQ(hud->getArrow()->getZOrder(), z);
+        ASSERT_NE(hud->guides().getArrow(), nullptr);
+        EXPECT_EQ(hud->guides().getArrow()->isFlipY(), flipped);
+        EXPECT_EQ(hud->guides().getArrow()->getZOrder(), z);
     };
     EXPECT_EQ(guide().state(), WalkthroughManager::kProfileWaitingForMainMenu);
     arrowIs(true, HudLayer::kFlippedArrowZ);
@@ -157,7 +157,7 @@ TEST_F(WalkthroughTest, TheSocialButtonStepsTheAccountWalkthroughAndOpensTheComm
     HudLayer::removeSocialBlock();
     hud->openSocial();
     EXPECT_EQ(variants, std::vector<std::string>{""});
-    EXPECT_EQ(hud->getPopUpQueue().size(), 1u);
+    EXPECT_EQ(hud->popUps().getPopUpQueue().size(), 1u);
     EXPECT_FALSE(guide().isWalkthroughActive());
     EXPECT_FALSE(TutorialManager::sharedTutorialManager().isInTutorial());
 }
@@ -171,7 +171,7 @@ TEST_F(WalkthroughTest, ProfileArrowsStandFurtherRightOnTheTallPhoneByTheirShift
         guide().showWalkthroughForObjectiveAtIndexGroup(1, 0);
         std::vector<Point> arrows;
         for (int i = 0; i < 3; ++i) {
-            if (hud->getArrow()) arrows.push_back(hud->getArrow()->getPosition());
+            if (hud->guides().getArrow()) arrows.push_back(hud->guides().getArrow()->getPosition());
             guide().nextStep();
         }
         return arrows;

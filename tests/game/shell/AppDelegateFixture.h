@@ -88,7 +88,7 @@ protected:
         std::vector<std::string> boxes;
         auto queue = HudLayer::existing();
         if (!queue) return boxes;
-        for (const auto& popUp : queue->getPopUpQueue()) {
+        for (const auto& popUp : queue->popUps().getPopUpQueue()) {
             if (auto box = std::dynamic_pointer_cast<NotificationMenu>(popUp)) {
                 boxes.push_back(box->getTitle().value_or("") + " | " +
                                 box->getMessage().value_or("") + " | " +
@@ -101,7 +101,7 @@ protected:
     static int queuedRewards() {
         int n = 0;
         if (auto queue = HudLayer::existing()) {
-            for (const auto& popUp : queue->getPopUpQueue())
+            for (const auto& popUp : queue->popUps().getPopUpQueue())
                 if (std::dynamic_pointer_cast<RewardsPopup>(popUp)) ++n;
         }
         return n;

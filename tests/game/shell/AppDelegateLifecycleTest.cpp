@@ -179,7 +179,7 @@ TEST_F(AppDelegateLifecycleTest, ResumeChecksOnceTheStoreViewHasLoaded) {
     scene->unscheduleQuickSave();
     ASSERT_FALSE(hud().getInternetActive());
     ASSERT_EQ(hud().getSaleSticky(), nullptr);
-    ASSERT_FALSE(hud().getCharmsOpen());
+    ASSERT_FALSE(hud().openers().getCharmsOpen());
     const int coins = player().playerMoney();
     app->continueResume();
     EXPECT_EQ(log->calls(), (Calls{"chartboost.showInterstitial Game Screen",
@@ -190,7 +190,7 @@ TEST_F(AppDelegateLifecycleTest, ResumeChecksOnceTheStoreViewHasLoaded) {
     // earnings are booked without their pop-up and the periodic save runs again.
     EXPECT_TRUE(hud().getInternetActive());
     EXPECT_NE(hud().getSaleSticky(), nullptr);
-    EXPECT_TRUE(hud().getCharmsOpen());
+    EXPECT_TRUE(hud().openers().getCharmsOpen());
     EXPECT_EQ(gemPacksOpened, 1);
     EXPECT_GT(player().playerMoney(), coins);
     EXPECT_EQ(floor().lastEarningsTime(), Clock::now());
@@ -242,7 +242,7 @@ TEST_F(AppDelegateLifecycleTest, SaleMenuNeedsEveryCondition) {
         started();
         spoil();
         app->continueResume();
-        return hud().getCharmsOpen();
+        return hud().openers().getCharmsOpen();
     };
     EXPECT_TRUE(runWith([] {}));
     EXPECT_FALSE(runWith([&] { commerce->sale = false; }));

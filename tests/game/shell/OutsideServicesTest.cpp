@@ -190,14 +190,14 @@ TEST_F(OutsideServicesTest, InterstitialRule) {
         "Disable advertisments | Did you know that you can disable ads by buying "
         "even the smallest package of gems? | 2"};
     EXPECT_EQ(queuedBoxes(), message);
-    auto box = std::dynamic_pointer_cast<NotificationMenu>(hud().getPopUpQueue().back());
+    auto box = std::dynamic_pointer_cast<NotificationMenu>(hud().popUps().getPopUpQueue().back());
     ASSERT_NE(box, nullptr);
     app->showInterstitalIfNeeded();
     EXPECT_EQ(queuedBoxes(), message);
     ASSERT_EQ(gemPacksOpened, 0);
     box->exitWithYesSelector();
     EXPECT_EQ(gemPacksOpened, 1);
-    EXPECT_TRUE(hud().getCharmsOpen());
+    EXPECT_TRUE(hud().openers().getCharmsOpen());
 }
 
 TEST_F(OutsideServicesTest, InterstitialOnlyOverTheGameWindow) {

@@ -33,8 +33,9 @@ protected:
     static std::shared_ptr<T> queued() {
         auto hud = HudLayer::existing();
         if (!hud) return nullptr;
-        if (auto active = std::dynamic_pointer_cast<T>(hud->getActivePopUp())) return active;
-        for (const auto& popUp : hud->getPopUpQueue()) {
+        if (auto active = std::dynamic_pointer_cast<T>(hud->popUps().getActivePopUp()))
+            return active;
+        for (const auto& popUp : hud->popUps().getPopUpQueue()) {
             if (auto found = std::dynamic_pointer_cast<T>(popUp)) return found;
         }
         return nullptr;

@@ -40,9 +40,9 @@ protected:
     }
     // The message box the HUD's queue holds or shows, by title ("" when none).
     std::string queuedBoxTitle() const {
-        auto active = std::dynamic_pointer_cast<NotificationMenu>(hud->getActivePopUp());
+        auto active = std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getActivePopUp());
         if (active) return active->getTitle().value_or("");
-        for (const auto& popUp : hud->getPopUpQueue()) {
+        for (const auto& popUp : hud->popUps().getPopUpQueue()) {
             if (auto box = std::dynamic_pointer_cast<NotificationMenu>(popUp))
                 return box->getTitle().value_or("");
         }
@@ -50,8 +50,9 @@ protected:
     }
     template <class T>
     std::shared_ptr<T> queued() const {
-        if (auto active = std::dynamic_pointer_cast<T>(hud->getActivePopUp())) return active;
-        for (const auto& popUp : hud->getPopUpQueue()) {
+        if (auto active = std::dynamic_pointer_cast<T>(hud->popUps().getActivePopUp()))
+            return active;
+        for (const auto& popUp : hud->popUps().getPopUpQueue()) {
             if (auto found = std::dynamic_pointer_cast<T>(popUp)) return found;
         }
         return nullptr;
@@ -223,7 +224,7 @@ TEST_F(CatwalkTest, TheInstantShowCostsFiveGemsAndOpensTheShow) {
     EXPECT_EQ(InstantFashionShowPopUp::countdownText(3725), "Time remaining:   01:02:05");
     EXPECT_EQ(InstantFashionShowPopUp::countdownText(100 * 3600), "Time remaining:   100:00:00");
     watch(1);
-    ASSERT_EQ(hud->getActivePopUp(), popUp);
+    ASSERT_EQ(hud->popUps().getActivePopUp(), popUp);
     EXPECT_EQ(popUp->timeRemainingLabel()->getString(), "Time remaining:   01:02:04");
 
     state->setPlayerGems(5);
@@ -290,7 +291,7 @@ TEST_F(CatwalkTest, TheCountdownCountsANextShowBeyondThirtyTwoBits) {
     auto popUp = queued<InstantFashionShowPopUp>();
     ASSERT_NE(popUp, nullptr);
     watch(1);
-    ASSERT_EQ(hud->getActivePopUp(), popUp) << "still open after its refreshes";
+    ASSERT_EQ(hud->popUps().getActivePopUp(), popUp) << "still open after its refreshes";
     EXPECT_EQ(popUp->timeRemainingLabel()->getString(), "Time remaining:   833333:19:59");
     EXPECT_EQ(InstantFashionShowPopUp::countdownText(std::int64_t(1) << 40),
               "Time remaining:   305419896:36:16");
@@ -310,9 +311,9 @@ TEST_F(CatwalkTest, TheCountdownClosesItselfWhenTheShowBecomesDue) {
     catwalk->goToFashionShow();
     watch(1);
     auto popUp = queued<InstantFashionShowPopUp>();
-    ASSERT_EQ(hud->getActivePopUp(), popUp);
+    ASSERT_EQ(hud->popUps().getActivePopUp(), popUp);
     watch(3);
-    EXPECT_EQ(hud->getActivePopUp(), nullptr);
+    EXPECT_EQ(hud->popUps().getActivePopUp(), nullptr);
 }
 
 TEST_F(CatwalkTest, TheCatwalkNoticeBelowItsLevelIsLocked) {

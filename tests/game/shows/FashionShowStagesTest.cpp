@@ -187,7 +187,7 @@ TEST_F(FashionShowStagesTest, APieceWithoutItsArtLeavesItsSlotEmpty) {
 
 TEST_F(FashionShowStagesTest, NextAndThenCloseDuringTheSlideLeaveOnce) {
     auto stage = openStage();
-    hud->blockPopups();
+    hud->popUps().blockPopups();
     tapNode(*stage->nextButton());
     stage->exitMenu();
     stage->goToFashionShowEvent();
@@ -213,7 +213,7 @@ TEST_F(FashionShowStagesTest, JudgingAnEmptyChoiceGivesZeroAndTheShowStillCounts
     }()});
     state->questBook = QuestBook();
     state->questBook.activeQuests[3] = 901;
-    hud->blockPopups();
+    hud->popUps().blockPopups();
     auto stage = openStage();
     tapNode(*stage->nextButton());
     advance(2.1f);

@@ -38,7 +38,7 @@ protected:
         startScene();
         social::install();
         HudLayer::get()->setFunctionalItemsMenu(shop);
-        HudLayer::get()->showFBConnectMenu();
+        HudLayer::get()->openers().showFBConnectMenu();
         for (auto& child : HudLayer::get()->getChildren()) {
             if (auto m = std::dynamic_pointer_cast<FBConnectMenu>(child)) menu = m;
         }

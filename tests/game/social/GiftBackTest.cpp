@@ -222,20 +222,21 @@ TEST_F(GiftBackTest, TheReceivedListOffersGiftBackOnlyAfterTheWait) {
 TEST_F(GiftBackTest, GiftBackOpensTheShopForThatSender) {
     const int giftId = GameProfile::get().getAllGifts().at(0)->objectId();
     auto list = ReceiveGiftMenu::create({{giftId, "cleo-device"}}, {}, {});
-    HudLayer::get()->addPopUpToQueue(list);
-    for (int i = 0; i < 10 && HudLayer::get()->getActivePopUp() != list; ++i) {
+    HudLayer::get()->popUps().addPopUpToQueue(list);
+    for (int i = 0; i < 10 && HudLayer::get()->popUps().getActivePopUp() != list; ++i) {
         Director::get().step(0.1f);
     }
-    ASSERT_EQ(HudLayer::get()->getActivePopUp(), list);
+    ASSERT_EQ(HudLayer::get()->popUps().getActivePopUp(), list);
     list->giftBackButtons()[0]->activate();
     std::shared_ptr<SendGiftMenu> opened;
     for (int i = 0; i < 10 && !opened; ++i) {
         Director::get().step(0.1f);
-        opened = std::dynamic_pointer_cast<SendGiftMenu>(HudLayer::get()->getActivePopUp());
+        opened =
+            std::dynamic_pointer_cast<SendGiftMenu>(HudLayer::get()->popUps().getActivePopUp());
     }
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->neighborId(), "cleo-device");
-    const auto& queue = HudLayer::get()->getPopUpQueue();
+    const auto& queue = HudLayer::get()->popUps().getPopUpQueue();
     EXPECT_NE(std::find(queue.begin(), queue.end(), list), queue.end())
         << "the list waits to come back after it";
 }

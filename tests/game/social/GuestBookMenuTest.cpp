@@ -332,7 +332,7 @@ TEST_F(GuestBookMenuTest, TheHudOpensTheRealPopUp) {
     Transport::setShared(transport);
     social::install();
     ServerCommunicatorTestPeer::setLoadedUserUDID(*ServerCommunicator::get(), "nora-device");
-    HudLayer::get()->openGuestBookMenu();
+    HudLayer::get()->openers().openGuestBookMenu();
     std::shared_ptr<GuestBookMenu> shown;
     for (int i = 0; i < 20 && !shown; ++i) {
         Director::get().step(0.1f);

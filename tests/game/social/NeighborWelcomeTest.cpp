@@ -80,10 +80,10 @@ TEST_F(NeighborWelcomeTest, ShowsTheNeighboursNameAndAvatarOrTheDefaultOne) {
 TEST_F(NeighborWelcomeTest, WaitsInTheQueueAndItsOkClosesIt) {
     auto hud = HudLayer::existing();
     ASSERT_NE(hud, nullptr);
-    hud->displayNeighborWelcomeAndName(partsWith(0, 0), "Ana");
+    hud->openers().displayNeighborWelcomeAndName(partsWith(0, 0), "Ana");
     hud->displayNotificationWithTitleAndMessage("Next", "After the welcome.");
     run(0.6);
-    auto welcome = std::dynamic_pointer_cast<NeighborWelcomeMenu>(hud->getActivePopUp());
+    auto welcome = std::dynamic_pointer_cast<NeighborWelcomeMenu>(hud->popUps().getActivePopUp());
     ASSERT_NE(welcome, nullptr);
     // The "ok" works even while the tutorial holds every other button.
     std::shared_ptr<TextButton> ok;
@@ -99,7 +99,7 @@ TEST_F(NeighborWelcomeTest, WaitsInTheQueueAndItsOkClosesIt) {
     ok->activate();
     run(1.2);
     EXPECT_EQ(welcome->getParent(), nullptr);
-    auto next = std::dynamic_pointer_cast<NotificationMenu>(hud->getActivePopUp());
+    auto next = std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getActivePopUp());
     ASSERT_NE(next, nullptr) << "the next pop-up of the queue follows";
     EXPECT_EQ(next->getTitle(), std::optional<std::string>("Next"));
 }

@@ -91,7 +91,7 @@ TEST_F(VisitThroughTheServer, ALikeInNorasStoreReachesHerQueue) {
     ASSERT_NE(layer, nullptr);
     // Her greeting waits in the HUD's queue with her name.
     std::shared_ptr<NeighborWelcomeMenu> welcome;
-    for (const auto& popUp : HudLayer::existing()->getPopUpQueue()) {
+    for (const auto& popUp : HudLayer::existing()->popUps().getPopUpQueue()) {
         if (auto w = std::dynamic_pointer_cast<NeighborWelcomeMenu>(popUp)) welcome = w;
     }
     ASSERT_NE(welcome, nullptr);

@@ -33,7 +33,7 @@ void GameCommunityHost::tutorialNextStep() {
 }
 
 void GameCommunityHost::hideArrow() {
-    if (auto hud = HudLayer::existing()) hud->hideArrow();
+    if (auto hud = HudLayer::existing()) hud->guides().hideArrow();
 }
 
 void GameCommunityHost::showActivity(bool shown) {

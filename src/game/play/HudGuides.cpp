@@ -2,7 +2,7 @@
 // removal is where the first-run tutorial ends), the guide arrow and the tap-again bubbles.
 // Each exists at most once; showing it again replaces it.
 
-#include "game/play/HudLayer.h"
+#include "game/play/HudGuides.h"
 
 #include <cstdio>
 #include <optional>
@@ -23,6 +23,7 @@
 #include "game/kit/ui/TextColors.h"
 #include "game/play/GameLayer.h"
 #include "game/play/GameScene.h"
+#include "game/play/HudLayer.h"
 #include "game/play/NeighborGameLayer.h"
 #include "game/play/RewardsPopup.h"
 #include "game/play/TutorialManager.h"
@@ -67,9 +68,13 @@ void discard(std::shared_ptr<T>& node) {
 
 }  // namespace
 
+std::weak_ptr<HudLayer> HudGuides::weakHud() const {
+    return std::static_pointer_cast<HudLayer>(hud_.shared_from_this());
+}
+
 // --- Item label --------------------------------------------------------------------------
 
-void HudLayer::showLabelForItemAtPosition(Item* item, Point position) {
+void HudGuides::showLabelForItemAtPosition(Item* item, Point position) {
     discard(infoLabel_);
     discard(nameLabel_);
     discard(itemLabelBack_);
@@ -101,7 +106,7 @@ void HudLayer::showLabelForItemAtPosition(Item* item, Point position) {
     itemLabelBack_->setScale(1);
     itemLabelBack_->setAnchorPoint(Point(0.5f, 0.5f));
     itemLabelBack_->setPosition(position);
-    addChild(itemLabelBack_, kItemLabelZ);
+    hud_.addChild(itemLabelBack_, HudLayer::kItemLabelZ);
     nameLabel_ = itemLabelBack_->addLabelWithBMFontPositionWidthAlignmentZ(
         name, fontPair("Myriad_Pro_White_Bold_10.fnt", "Myriad_Pro_White_Bold_20.fnt"),
         Point(50 * ff, 21 * ff), 95 * ef, 0, kOverlayLabelZ);
@@ -114,18 +119,20 @@ void HudLayer::showLabelForItemAtPosition(Item* item, Point position) {
 
 // --- Tooltip -----------------------------------------------------------------------------
 
-void HudLayer::showToolTip(const std::string& text, Point position, bool autoHide, int z) {
+void HudGuides::showToolTip(const std::string& text, Point position, bool autoHide, int z) {
     // The old bubble goes at once, and its pending auto-hide with it.
     discard(toolTipLabel_);
     if (toolTipBubble_) toolTipBubble_->stopAllActions();
     toolTipBubble_.reset();
     discard(toolTipMenu_);
 
-    auto self = std::static_pointer_cast<HudLayer>(shared_from_this());
+    std::weak_ptr<HudLayer> weak = weakHud();
+    auto hide = [weak](MenuItem*) {
+        if (auto hud = weak.lock()) hud->guides().hideToolTip();
+    };
     const std::string picture = pair("tutorial_text_bg2.png", "tutorial_text_bg2-hd.png");
-    std::shared_ptr<MenuItem> bubble = ImageMenuItem::itemFromNormalImage(
-        picture, picture, MenuItem::bind(self, &HudLayer::hideToolTip));
-    if (!bubble) bubble = MenuItem::create(MenuItem::bind(self, &HudLayer::hideToolTip));
+    std::shared_ptr<MenuItem> bubble = ImageMenuItem::itemFromNormalImage(picture, picture, hide);
+    if (!bubble) bubble = MenuItem::create(hide);
     bubble->setScale(1);
     bubble->setOpacity(0);
     bubble->setPosition(position);
@@ -136,7 +143,7 @@ void HudLayer::showToolTip(const std::string& text, Point position, bool autoHid
     toolTipBubble_ = bubble;
     toolTipMenu_ = Menu::menuWithItems({bubble});
     toolTipMenu_->setPosition(Point(0, 0));
-    addChild(toolTipMenu_, z);
+    hud_.addChild(toolTipMenu_, z);
 
     const float ff = ScreenProfile::getFontScaleFactor();
     toolTipLabel_ = bubble->addLabelWithBMFontPositionWidthAlignmentZ(
@@ -157,13 +164,12 @@ void HudLayer::showToolTip(const std::string& text, Point position, bool autoHid
         }
     }
 
-    std::weak_ptr<HudLayer> weak = self;
     if (autoHide) {
         bubble->runAction(Sequence::create({
             FadeIn::create(0.2f),
             DelayTime::create(5.0f),
             CallFunc::create([weak] {
-                if (auto hud = weak.lock()) hud->hideToolTip();
+                if (auto hud = weak.lock()) hud->guides().hideToolTip();
             }),
         }));
     } else {
@@ -171,41 +177,41 @@ void HudLayer::showToolTip(const std::string& text, Point position, bool autoHid
     }
 }
 
-void HudLayer::showToolTipWithTextAtPositionAutoHide(const std::string& text, Point,
-                                                     bool autoHide) {
+void HudGuides::showToolTipWithTextAtPositionAutoHide(const std::string& text, Point,
+                                                      bool autoHide) {
     // Always the upper right, whatever point the caller has in mind.
     const Size win = Director::get().getWinSize();
     showToolTip(text,
                 Point(win.width - 165 * ScreenProfile::getHorizontalScaleFactor(),
                       220 * ScreenProfile::getVerticalScaleFactor()),
-                autoHide, kToolTipZ);
+                autoHide, HudLayer::kToolTipZ);
 }
 
-void HudLayer::showToolTipOverPopUpsWithTextAtPositionAutoHide(const std::string& text,
-                                                               Point position, bool autoHide) {
-    showToolTip(text, position, autoHide, kToolTipOverPopUpsZ);
+void HudGuides::showToolTipOverPopUpsWithTextAtPositionAutoHide(const std::string& text,
+                                                                Point position, bool autoHide) {
+    showToolTip(text, position, autoHide, HudLayer::kToolTipOverPopUpsZ);
 }
 
-void HudLayer::raiseToolTipOverPopUps() {
+void HudGuides::raiseToolTipOverPopUps() {
     if (!toolTipMenu_ || !toolTipBubble_) return;
-    reorderChild(toolTipMenu_.get(), kToolTipOverPopUpsZ);
+    hud_.reorderChild(toolTipMenu_.get(), HudLayer::kToolTipOverPopUpsZ);
     toolTipBubble_->setPosition(Point(120 * ScreenProfile::getHorizontalScaleFactor(),
                                       62 * ScreenProfile::getVerticalScaleFactor()));
 }
 
-void HudLayer::hideToolTip() {
+void HudGuides::hideToolTip() {
     if (!toolTipBubble_) return;
-    std::weak_ptr<HudLayer> weak = std::static_pointer_cast<HudLayer>(shared_from_this());
+    std::weak_ptr<HudLayer> weak = weakHud();
     toolTipBubble_->stopAllActions();
     toolTipBubble_->runAction(Sequence::create({
         FadeOut::create(0.2f),
         CallFunc::create([weak] {
-            if (auto hud = weak.lock()) hud->removeToolTip();
+            if (auto hud = weak.lock()) hud->guides().removeToolTip();
         }),
     }));
 }
 
-void HudLayer::removeToolTip() {
+void HudGuides::removeToolTip() {
     discard(toolTipLabel_);
     if (toolTipBubble_) toolTipBubble_->stopAllActions();
     toolTipBubble_.reset();
@@ -232,13 +238,13 @@ void HudLayer::removeToolTip() {
 
 // --- Guide arrows ------------------------------------------------------------------------
 
-Point HudLayer::guidePoint(Point design, float tallShift) {
+Point HudGuides::guidePoint(Point design, float tallShift) {
     return Point(design.x * ScreenProfile::getHorizontalScaleFactor() +
                      (ScreenProfile::isIPhone5() ? tallShift : 0.0f),
                  design.y * ScreenProfile::getVerticalScaleFactor());
 }
 
-void HudLayer::showArrow(Point position, bool flipped, int z, int bobs) {
+void HudGuides::showArrow(Point position, bool flipped, int z, int bobs) {
     if (arrow_) {
         arrow_->stopAllActions();
         arrow_->removeFromParent(true);
@@ -251,7 +257,7 @@ void HudLayer::showArrow(Point position, bool flipped, int z, int bobs) {
     arrow->setFlipY(flipped);
     arrow->setPosition(position);
     arrow->setVisible(true);
-    addChild(arrow, z);
+    hud_.addChild(arrow, z);
     if (bobs == 0) return;
     auto bob = Sequence::create({
         MoveTo::create(kBob, Point(position.x, position.y + 5)),
@@ -261,28 +267,28 @@ void HudLayer::showArrow(Point position, bool flipped, int z, int bobs) {
         arrow->runAction(RepeatForever::create(bob));
         return;
     }
-    std::weak_ptr<HudLayer> weak = std::static_pointer_cast<HudLayer>(shared_from_this());
+    std::weak_ptr<HudLayer> weak = weakHud();
     arrow->runAction(Sequence::create({
         Repeat::create(bob, static_cast<unsigned>(bobs)),
         CallFunc::create([weak] {
-            if (auto hud = weak.lock()) hud->hideArrow();
+            if (auto hud = weak.lock()) hud->guides().hideArrow();
         }),
     }));
 }
 
-void HudLayer::showFlipedArrowAtPosition(Point position) {
-    showArrow(position, true, kFlippedArrowZ, 10);
+void HudGuides::showFlipedArrowAtPosition(Point position) {
+    showArrow(position, true, HudLayer::kFlippedArrowZ, 10);
 }
 
-void HudLayer::showForeverFlipedArrowAtPosition(Point position) {
-    showArrow(position, true, kFlippedArrowZ, -1);
+void HudGuides::showForeverFlipedArrowAtPosition(Point position) {
+    showArrow(position, true, HudLayer::kFlippedArrowZ, -1);
 }
 
-void HudLayer::showArrowAtPositionWithAnimation(Point position, bool animate) {
-    showArrow(position, false, kArrowZ, animate ? -1 : 0);
+void HudGuides::showArrowAtPositionWithAnimation(Point position, bool animate) {
+    showArrow(position, false, HudLayer::kArrowZ, animate ? -1 : 0);
 }
 
-void HudLayer::hideArrow() {
+void HudGuides::hideArrow() {
     if (!arrow_) return;
     arrow_->stopAllActions();
     arrow_->setVisible(false);
@@ -290,10 +296,10 @@ void HudLayer::hideArrow() {
 
 // --- Tap bubbles -------------------------------------------------------------------------
 
-void HudLayer::showTapWithString1String2OnPosition(const std::string& first,
-                                                   const std::string& second, Point position) {
+void HudGuides::showTapWithString1String2OnPosition(const std::string& first,
+                                                    const std::string& second, Point position) {
     discard(tapMenu_);
-    auto self = std::static_pointer_cast<HudLayer>(shared_from_this());
+    auto self = std::static_pointer_cast<HudLayer>(hud_.shared_from_this());
     std::shared_ptr<MenuItem> bubble =
         ImageMenuItem::itemFromNormalImage(pair("tap_again_blank.png", "tap_again_blank-hd.png"),
                                            "", MenuItem::bind(self, &HudLayer::confirmBuy));
@@ -317,22 +323,22 @@ void HudLayer::showTapWithString1String2OnPosition(const std::string& first,
     tapMenu_ = Menu::menuWithItems({bubble});
     tapMenu_->setPosition(Point(0, 0));
     tapMenu_->setAnchorPoint(Point(0, 0));
-    addChild(tapMenu_, kTapBubbleZ);
+    hud_.addChild(tapMenu_, HudLayer::kTapBubbleZ);
 }
 
-void HudLayer::showTapToPlaceOnPosition(Point position) {
+void HudGuides::showTapToPlaceOnPosition(Point position) {
     showTapWithString1String2OnPosition("tap again", "to place", position);
 }
 
-void HudLayer::showTapToBuyOnPosition(Point position) {
+void HudGuides::showTapToBuyOnPosition(Point position) {
     showTapWithString1String2OnPosition("tap again", "to buy", position);
 }
 
-void HudLayer::showTapToHireOnPosition(Point position) {
+void HudGuides::showTapToHireOnPosition(Point position) {
     showTapWithString1String2OnPosition("tap again", "to hire", position);
 }
 
-void HudLayer::showTapToLikeOnPosition(Point position) {
+void HudGuides::showTapToLikeOnPosition(Point position) {
     discard(tapMenu_);
     auto like = [](MenuItem*) {
         // The like bubble of a visit likes the item it stands over.
@@ -347,10 +353,10 @@ void HudLayer::showTapToLikeOnPosition(Point position) {
     tapMenu_ = Menu::menuWithItems({bubble});
     tapMenu_->setPosition(Point(0, 0));
     tapMenu_->setAnchorPoint(Point(0, 0));
-    addChild(tapMenu_, kTapBubbleZ);
+    hud_.addChild(tapMenu_, HudLayer::kTapBubbleZ);
 }
 
-void HudLayer::hideTapToBuy() {
+void HudGuides::hideTapToBuy() {
     discard(tapMenu_);
 }
 

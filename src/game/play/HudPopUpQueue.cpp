@@ -1,7 +1,7 @@
 // The pop-up queue: every pop-up of the game reaches the screen here, one at a time, first in
 // first out, at most one per tick of 0.5 s.
 
-#include "game/play/HudLayer.h"
+#include "game/play/HudPopUpQueue.h"
 
 #include "game/data/GameState.h"
 #include "game/kit/AppStatus.h"
@@ -27,29 +27,23 @@ void setPopUpsBlocked(bool blocked) {
 
 }  // namespace
 
-bool HudLayer::acceptsPopUp(const std::shared_ptr<Node>& node,
-                            std::shared_ptr<PopUpLayer>* popUp) const {
-    *popUp = std::dynamic_pointer_cast<PopUpLayer>(node);
-    return *popUp != nullptr;
-}
-
-void HudLayer::addPopUpToQueue(const std::shared_ptr<Node>& node) {
-    std::shared_ptr<PopUpLayer> popUp;
-    if (!acceptsPopUp(node, &popUp)) return;
+void HudPopUpQueue::addPopUpToQueue(const std::shared_ptr<Node>& node) {
+    auto popUp = std::dynamic_pointer_cast<PopUpLayer>(node);
+    if (!popUp) return;
     popUpQueue_.push_back(std::move(popUp));
 }
 
-void HudLayer::addPopUpToQueueFront(const std::shared_ptr<Node>& node) {
-    std::shared_ptr<PopUpLayer> popUp;
-    if (!acceptsPopUp(node, &popUp)) return;
+void HudPopUpQueue::addPopUpToQueueFront(const std::shared_ptr<Node>& node) {
+    auto popUp = std::dynamic_pointer_cast<PopUpLayer>(node);
+    if (!popUp) return;
     popUpQueue_.push_front(std::move(popUp));
 }
 
-void HudLayer::removeFirstFromPopUpQueue() {
+void HudPopUpQueue::removeFirstFromPopUpQueue() {
     if (!popUpQueue_.empty()) popUpQueue_.pop_front();
 }
 
-void HudLayer::selectorForPopUpQueue(float) {
+void HudPopUpQueue::serve() {
     if (popUpQueue_.empty()) return;
     if (popUpActive_) return;
     if (popUpsBlocked()) return;
@@ -58,50 +52,51 @@ void HudLayer::selectorForPopUpQueue(float) {
     popUpQueue_.pop_front();
     activePopUp_ = popUp;
     // Entering the stage plays the pop-up's appearance.
-    addChild(popUp, kPopUpZ);
+    host_.addChild(popUp, kPopUpZ);
 }
 
-bool HudLayer::isActiveChild(Node* popUp) const {
-    if (!popUpActive_ || !popUp || popUp->getParent() != this) return false;
+bool HudPopUpQueue::isActiveChild(Node* popUp) const {
+    if (!popUpActive_ || !popUp || popUp->getParent() != &host_) return false;
     if (!dynamic_cast<PopUpLayer*>(popUp)) return false;
     // Only the pop-up the queue put up frees the queue: a screen that a menu added to the
     // HUD by itself must not let the next pop-up in over the one on screen.
     return activePopUp_.lock().get() == popUp;
 }
 
-void HudLayer::removeCallBack(Node* popUp) {
+void HudPopUpQueue::removeCallBack(Node* popUp) {
     if (!isActiveChild(popUp)) return;
     auto keep = popUp->shared_from_this();
-    removeChild(popUp, true);
+    host_.removeChild(popUp, true);
     activePopUp_.reset();
     popUpActive_ = false;
 }
 
-void HudLayer::removeCallBackAndPush(Node* popUp, const std::shared_ptr<Node>& next) {
+void HudPopUpQueue::removeCallBackAndPush(Node* popUp, const std::shared_ptr<Node>& next) {
     if (!isActiveChild(popUp)) return;
     auto suspended = std::static_pointer_cast<PopUpLayer>(popUp->shared_from_this());
     // Without clean-up: it keeps its state and comes back later, appearing again.
-    removeChild(popUp, false);
+    host_.removeChild(popUp, false);
     popUpQueue_.push_front(std::move(suspended));
     addPopUpToQueueFront(next);
     activePopUp_.reset();
     popUpActive_ = false;
 }
 
-void HudLayer::removeCallBackWithCleanupAndPush(Node* popUp, const std::shared_ptr<Node>& next) {
+void HudPopUpQueue::removeCallBackWithCleanupAndPush(Node* popUp,
+                                                     const std::shared_ptr<Node>& next) {
     if (!isActiveChild(popUp)) return;
     auto keep = popUp->shared_from_this();
-    removeChild(popUp, true);
+    host_.removeChild(popUp, true);
     addPopUpToQueueFront(next);
     activePopUp_.reset();
     popUpActive_ = false;
 }
 
-void HudLayer::blockPopups() {
+void HudPopUpQueue::blockPopups() {
     setPopUpsBlocked(true);
 }
 
-void HudLayer::allowPopups() {
+void HudPopUpQueue::allowPopups() {
     setPopUpsBlocked(false);
 }
 

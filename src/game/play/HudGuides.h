@@ -1,0 +1,78 @@
+#pragma once
+// What the HUD lays over the store view to guide the player: the name label of a placed
+// object, the tooltip bubble, the guide arrow and the "tap again" bubbles. The HUD owns it
+// and is the node they are shown on. Main thread only.
+
+#include <memory>
+#include <string>
+
+#include "foundation/Geometry.h"
+
+namespace boutique {
+
+class HudLayer;
+class Item;
+class Menu;
+class MenuItem;
+class MultilineBitmapFontLabel;
+class Sprite;
+
+class HudGuides {
+public:
+    explicit HudGuides(HudLayer& hud) : hud_(hud) {}
+    HudGuides(const HudGuides&) = delete;
+    HudGuides& operator=(const HudGuides&) = delete;
+
+    // The name (and, for racks and stands, the stock) of a placed object; none clears it.
+    void showLabelForItemAtPosition(Item* item, Point position);
+    void showToolTipWithTextAtPositionAutoHide(const std::string& text, Point position,
+                                               bool autoHide);
+    void showToolTipOverPopUpsWithTextAtPositionAutoHide(const std::string& text, Point position,
+                                                         bool autoHide);
+    // Lifts the tooltip on screen above the pop-ups and moves it to the lower left, where it
+    // covers neither the machine menu's first card nor the status pop-up's buttons.
+    void raiseToolTipOverPopUps();
+    void hideToolTip();
+    void removeToolTip();
+    void showFlipedArrowAtPosition(Point position);
+    void showForeverFlipedArrowAtPosition(Point position);
+    void showArrowAtPositionWithAnimation(Point position, bool animate);
+    void hideArrow();
+    // Where a guide arrow (or a guide's tooltip) stands: a point of the 480 x 320 design
+    // screen on this one, moved right by `tallShift` on the tall phone.
+    static Point guidePoint(Point design, float tallShift);
+    void showTapWithString1String2OnPosition(const std::string& first, const std::string& second,
+                                             Point position);
+    void showTapToPlaceOnPosition(Point position);
+    void showTapToBuyOnPosition(Point position);
+    void showTapToHireOnPosition(Point position);
+    void showTapToLikeOnPosition(Point position);
+    void hideTapToBuy();
+
+    const std::shared_ptr<Sprite>& getItemLabelBack() const { return itemLabelBack_; }
+    const std::shared_ptr<MultilineBitmapFontLabel>& getNameLabel() const { return nameLabel_; }
+    const std::shared_ptr<MultilineBitmapFontLabel>& getInfoLabel() const { return infoLabel_; }
+    const std::shared_ptr<Menu>& getToolTipMenu() const { return toolTipMenu_; }
+    const std::shared_ptr<MenuItem>& getToolTipBubble() const { return toolTipBubble_; }
+    const std::shared_ptr<MultilineBitmapFontLabel>& getToolTipLabel() const {
+        return toolTipLabel_;
+    }
+    const std::shared_ptr<Sprite>& getArrow() const { return arrow_; }
+    const std::shared_ptr<Menu>& getTapMenu() const { return tapMenu_; }
+
+private:
+    void showToolTip(const std::string& text, Point position, bool autoHide, int z);
+    void showArrow(Point position, bool flipped, int z, int bobs);
+    std::weak_ptr<HudLayer> weakHud() const;
+
+    HudLayer& hud_;
+    std::shared_ptr<Sprite> itemLabelBack_;
+    std::shared_ptr<MultilineBitmapFontLabel> nameLabel_, infoLabel_;
+    std::shared_ptr<Menu> toolTipMenu_;
+    std::shared_ptr<MenuItem> toolTipBubble_;
+    std::shared_ptr<MultilineBitmapFontLabel> toolTipLabel_;
+    std::shared_ptr<Sprite> arrow_;
+    std::shared_ptr<Menu> tapMenu_;
+};
+
+}  // namespace boutique
