@@ -96,8 +96,8 @@ void GameLayer::indicatePlaceForMerchandise() {
 
 std::shared_ptr<Container> GameLayer::getFirstContOfTypeAtPosition(const Merchandise& merchandise,
                                                                    const Touch& touch) const {
-    return gameLevel_ ? gameLevel_->contents().pickContainerForMerchAtPoint(merchandise,
-                                                                            touchToGamePoint(touch))
+    return gameLevel_ ? gameLevel_->contents().pickContainerForMerchAtPoint(
+                            merchandise, camera_.touchToGamePoint(touch))
                       : nullptr;
 }
 
@@ -120,7 +120,7 @@ void GameLayer::placeMerchTap(const Touch& touch) {
     if (machine_) machine_->merchPlaced();
     PlayHud::hideCancelPlaceMerchButton();
     SoundEngine::playPutEffect();
-    PlayHud::xpFlyUp(gamePointToScreen(touchToGamePoint(touch)));
+    PlayHud::xpFlyUp(camera_.gamePointToScreen(camera_.touchToGamePoint(touch)));
     setGameMode(kModeNormal);
     auto& tutorial = TutorialManager::sharedTutorialManager();
     if (onEmpty && tutorial.isInTutorial()) tutorial.nextStep();
