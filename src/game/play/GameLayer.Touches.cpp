@@ -40,7 +40,7 @@ void GameLayer::setGameMode(int mode) {
     // What waits to be bought and the goods being placed stay alive until the change is
     // over, however the floor lets go of them on the way.
     const auto waiting = theNewObject_;
-    const auto merchandise = selectedMerchandise_;
+    const auto merchandise = merch_.selectedMerchandise();
     for (const auto& level : floors_) {
         level->setShowAddingTile(false);
         level->setShowAddingWall(false);
@@ -50,7 +50,7 @@ void GameLayer::setGameMode(int mode) {
         wallDesign_ = 0;
         hideNewObject();
         theNewObject_.reset();
-        selectedMerchandise_.reset();
+        merch_.setSelectedMerchandise(nullptr);
     }
     // The floor's own editing display (customers away) is the shop's to switch
     // (setEditing): a purchase started outside the shop keeps the floor in play.
@@ -73,7 +73,9 @@ void GameLayer::setGameMode(int mode) {
         if (mode == kModeNormal && store_) store_->checkFloorAvailability();
     }
     gameMode_ = mode;
-    if (mode == kModePlaceMerch && selectedMerchandise_) indicatePlaceForMerchandise();
+    if (mode == kModePlaceMerch && merch_.selectedMerchandise()) {
+        merch_.indicatePlaceForMerchandise();
+    }
 }
 
 void GameLayer::setEditing(bool editing) {
@@ -86,7 +88,7 @@ void GameLayer::setEditing(bool editing) {
     wallDesign_ = 0;
     hideNewObject();
     theNewObject_.reset();
-    selectedMerchandise_.reset();
+    merch_.setSelectedMerchandise(nullptr);
 }
 
 // --- Selection ------------------------------------------------------------------------------
@@ -411,8 +413,8 @@ void GameLayer::touchesEndedOnFloor(const Touch& touch) {
         newItemTap(item, touch);
     } else if (gameMode_ == kModeNewWallItem && theNewObject_) {
         newWallItemTap(item, touch);
-    } else if (gameMode_ == kModePlaceMerch && selectedMerchandise_) {
-        placeMerchTap(touch);
+    } else if (gameMode_ == kModePlaceMerch && merch_.selectedMerchandise()) {
+        merch_.placeMerchTap(touch);
     } else {
         selectionTap(item, touch);
     }

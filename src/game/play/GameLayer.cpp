@@ -201,7 +201,7 @@ void GameLayer::setLevelPreserveState(const std::shared_ptr<Level>& level, bool 
     const int oldFloor = gameLevel_ ? gameLevel_->floor() : level->floor();
     const int mode = gameMode_;
     auto newObject = theNewObject_;
-    auto merchandise = selectedMerchandise_;
+    auto merchandise = merch_.selectedMerchandise();
     const int tileDesign = tileDesign_, wallDesign = wallDesign_;
     setGameMode(0);
     if (gameLevel_) {
@@ -217,7 +217,7 @@ void GameLayer::setLevelPreserveState(const std::shared_ptr<Level>& level, bool 
         tileDesign_ = tileDesign;
         wallDesign_ = wallDesign;
         theNewObject_ = newObject;
-        selectedMerchandise_ = merchandise;
+        merch_.setSelectedMerchandise(merchandise);
         setGameMode(mode);
     }
     SpawnEngine::get()->collectSpawnPointsOnLevel(level);

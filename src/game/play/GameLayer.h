@@ -14,6 +14,7 @@
 
 #include "engine/Layer.h"
 #include "game/play/Camera.h"
+#include "game/play/MerchPlacement.h"
 #include "game/play/ObstacleCheck.h"
 #include "game/play/StoreCamera.h"
 
@@ -173,16 +174,9 @@ public:
     // anything else a fifth of its coins and 200 coins a gem.
     static int sellingPrice(const ItemObject& record, bool seller);
 
-    // --- Placing a machine's merchandise (GameLayer.Merch.cpp) -------------------------
-    // What a ready machine calls: its goods wait to be put on a table, rack or stand.
-    void setPLaceMerchWithMachine(int merchId, const std::shared_ptr<Machine>& machine);
-    void indicatePlaceForMerchandise();
-    std::shared_ptr<Container> getFirstContOfTypeAtPosition(const Merchandise& merchandise,
-                                                            const Touch& touch) const;
-    void placeMerchTap(const Touch& touch);
-    // The pieces a machine sends to the store: the boost (0 counts as 1) times the pieces
-    // per shipment, cut to a whole number.
-    static int lotSize(float quantityBoost, int numPerShipment);
+    // --- Placing a machine's merchandise ---------------------------------------------------
+    MerchPlacement& merchPlacement() { return merch_; }
+    const MerchPlacement& merchPlacement() const { return merch_; }
 
     // --- Camera ---------------------------------------------------------------------------
     StoreCamera& camera() { return camera_; }
@@ -202,8 +196,6 @@ public:
     const std::shared_ptr<Level>& gameLevel() const { return gameLevel_; }
     const std::shared_ptr<Item>& theNewObject() const { return theNewObject_; }
     const std::shared_ptr<ProfileObject>& objectToBuy() const { return objectToBuy_; }
-    const std::shared_ptr<Merchandise>& selectedMerchandise() const { return selectedMerchandise_; }
-    const std::shared_ptr<Machine>& machine() const { return machine_; }
     Point lastGoodPosition() const { return lastGoodPosition_; }
     int lastGoodDirection() const { return lastGoodDirection_; }
 
@@ -242,8 +234,6 @@ private:
     int orderIndex_ = 0;
     int tileDesign_ = 0;
     int wallDesign_ = 0;
-    std::shared_ptr<Merchandise> selectedMerchandise_;
-    std::shared_ptr<Machine> machine_;
     bool validPosition_ = true;
     Point lastGoodPosition_;
     int lastGoodDirection_ = 0;
@@ -257,6 +247,7 @@ private:
     ObstacleCheck obstacleCheck_;
 
     StoreCamera camera_{*this};
+    MerchPlacement merch_{*this};
 };
 
 }  // namespace boutique
