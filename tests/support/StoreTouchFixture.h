@@ -52,7 +52,7 @@ protected:
 
     // Where a floor point lies in the window (origin top left), as a finger lands there.
     Point viewPointOf(Point floorPoint) const {
-        return Director::get().convertToUI(layer->gamePointToScreen(floorPoint));
+        return Director::get().convertToUI(layer->camera().gamePointToScreen(floorPoint));
     }
     Point viewPointOfTile(Point tile) const {
         return viewPointOf(level->geometry().transformTileToTileSpace(tile));

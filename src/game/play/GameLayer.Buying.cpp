@@ -125,7 +125,8 @@ void GameLayer::setChangingWall(const std::shared_ptr<TileWallObject>& record) {
 
 void GameLayer::changeTile(const Touch& touch) {
     if (!gameLevel_) return;
-    const Point tile = gameLevel_->geometry().transformTileSpaceToTile(touchToGamePoint(touch));
+    const Point tile =
+        gameLevel_->geometry().transformTileSpaceToTile(camera_.touchToGamePoint(touch));
     if (!gameLevel_->placement().isInMap(tile)) return;
     if (tile == previewedTile_) {
         confirmBuy();
@@ -135,13 +136,13 @@ void GameLayer::changeTile(const Touch& touch) {
     gameLevel_->showTileAtTile(tileDesign_, tile);
     const Point at = gameLevel_->geometry().transformTileToTileSpace(tile) +
                      Point(0, gameLevel_->tileSize().height / 2);
-    PlayHud::showTapBubble(PlayHud::Bubble::Buy, gamePointToScreen(at));
+    PlayHud::showTapBubble(PlayHud::Bubble::Buy, camera_.gamePointToScreen(at));
     previewedTile_ = tile;
 }
 
 void GameLayer::changeWall(const Touch& touch) {
     if (!gameLevel_) return;
-    const int wall = gameLevel_->geometry().getWallIndexAtPoint(touchToGamePoint(touch));
+    const int wall = gameLevel_->geometry().getWallIndexAtPoint(camera_.touchToGamePoint(touch));
     if (wall < 0) return;
     if (wall == previewedWall_) {
         confirmBuy();
@@ -151,7 +152,7 @@ void GameLayer::changeWall(const Touch& touch) {
     gameLevel_->showWallAtIndex(wallDesign_, wall);
     const Point at =
         gameLevel_->geometry().getPositionOfWall(wall) + Point(0, gameLevel_->tileSize().height);
-    PlayHud::showTapBubble(PlayHud::Bubble::Buy, gamePointToScreen(at));
+    PlayHud::showTapBubble(PlayHud::Bubble::Buy, camera_.gamePointToScreen(at));
     previewedWall_ = wall;
 }
 
@@ -213,7 +214,8 @@ void GameLayer::newWallItemTap(const std::shared_ptr<Item>& item, const Touch& t
 
 void GameLayer::placeNewItemOnLevel(const Touch& touch) {
     if (!gameLevel_ || !theNewObject_) return;
-    const Point tile = gameLevel_->geometry().transformTileSpaceToTile(touchToGamePoint(touch));
+    const Point tile =
+        gameLevel_->geometry().transformTileSpaceToTile(camera_.touchToGamePoint(touch));
     hideNewObject();
     if (!gameLevel_->placement().isInMap(tile)) return;
     if (findPlaceForItemOnTile(theNewObject_, tile)) showTapBubbleAbove(*theNewObject_);
@@ -263,7 +265,7 @@ void GameLayer::placeWallItemOnLevel(const Touch& touch) {
         PlayHud::message("Doors", "You can only buy doors on ground floor.");
         return;
     }
-    const Point p = touchToGamePoint(touch);
+    const Point p = camera_.touchToGamePoint(touch);
     Point tile = level.geometry().transformTileSpaceToTile(p);
     const float middle = level.tileSize().width * level.mapSize().height / 2;
     const int direction = p.x <= middle ? 1 : 0;
@@ -305,7 +307,7 @@ void GameLayer::showTapBubbleAbove(const Item& object) {
     const PlayHud::Bubble kind = fromStorage_                          ? PlayHud::Bubble::Place
                                  : object.isKindOf(ObjectKind::Seller) ? PlayHud::Bubble::Hire
                                                                        : PlayHud::Bubble::Buy;
-    PlayHud::showTapBubble(kind, gamePointToScreen(at));
+    PlayHud::showTapBubble(kind, camera_.gamePointToScreen(at));
 }
 
 bool GameLayer::newWallItemStandsValidly() const {
@@ -322,7 +324,7 @@ bool GameLayer::newWallItemStandsValidly() const {
 // --- The purchase -----------------------------------------------------------------------
 
 void GameLayer::showPriceFlyUp(Point floorPoint) {
-    PlayHud::priceFlyUp(gamePointToScreen(floorPoint), objectToBuy_->priceCoins(),
+    PlayHud::priceFlyUp(camera_.gamePointToScreen(floorPoint), objectToBuy_->priceCoins(),
                         objectToBuy_->priceGems());
 }
 

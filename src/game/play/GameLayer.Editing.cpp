@@ -99,7 +99,8 @@ void GameLayer::deleteSelectedObject() {
         auto state = GameState::get();
         auto record = GameProfile::get().getItemWithId(object->objectId());
         const float tileHeight = gameLevel_ ? gameLevel_->tileSize().height : 0;
-        const Point flyFrom = gamePointToScreen(object->getPosition() + Point(0, 2 * tileHeight));
+        const Point flyFrom =
+            camera_.gamePointToScreen(object->getPosition() + Point(0, 2 * tileHeight));
         undoPlacedEffects(*object);
         if (state && record) {
             const int price = sellingPrice(*record, object->isKindOf(ObjectKind::Seller));

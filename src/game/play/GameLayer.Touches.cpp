@@ -1,9 +1,12 @@
 // The store view's game modes and the floor's share of its touches: which object a touch
 // selects, what a tap on an object does in normal play, how a held object follows the finger,
 // and how a tap reaches the buying and placing of GameLayer.Buying.cpp. The camera's share
-// of the same touches is in GameLayer.Camera.cpp.
+// of the same touches is StoreCamera's.
 
 #include "game/play/GameLayer.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include "engine/SpriteMenuItem.h"
 #include "engine/Touch.h"
@@ -37,7 +40,7 @@ void GameLayer::setGameMode(int mode) {
     // What waits to be bought and the goods being placed stay alive until the change is
     // over, however the floor lets go of them on the way.
     const auto waiting = theNewObject_;
-    const auto merchandise = selectedMerchandise_;
+    const auto merchandise = merch_.selectedMerchandise();
     for (const auto& level : floors_) {
         level->setShowAddingTile(false);
         level->setShowAddingWall(false);
@@ -47,7 +50,7 @@ void GameLayer::setGameMode(int mode) {
         wallDesign_ = 0;
         hideNewObject();
         theNewObject_.reset();
-        selectedMerchandise_.reset();
+        merch_.setSelectedMerchandise(nullptr);
     }
     // The floor's own editing display (customers away) is the shop's to switch
     // (setEditing): a purchase started outside the shop keeps the floor in play.
@@ -70,7 +73,9 @@ void GameLayer::setGameMode(int mode) {
         if (mode == kModeNormal && store_) store_->checkFloorAvailability();
     }
     gameMode_ = mode;
-    if (mode == kModePlaceMerch && selectedMerchandise_) indicatePlaceForMerchandise();
+    if (mode == kModePlaceMerch && merch_.selectedMerchandise()) {
+        merch_.indicatePlaceForMerchandise();
+    }
 }
 
 void GameLayer::setEditing(bool editing) {
@@ -83,7 +88,7 @@ void GameLayer::setEditing(bool editing) {
     wallDesign_ = 0;
     hideNewObject();
     theNewObject_.reset();
-    selectedMerchandise_.reset();
+    merch_.setSelectedMerchandise(nullptr);
 }
 
 // --- Selection ------------------------------------------------------------------------------
@@ -236,14 +241,15 @@ void GameLayer::putBackItemToValidPosition() {
 }
 
 std::shared_ptr<Item> GameLayer::getFirstItemAt(const Touch& touch) const {
-    return gameLevel_ ? gameLevel_->contents().pickItemAt(touchToGamePoint(touch)) : nullptr;
+    return gameLevel_ ? gameLevel_->contents().pickItemAt(camera_.touchToGamePoint(touch))
+                      : nullptr;
 }
 
 void GameLayer::moveItem(const Touch& touch) {
     auto selected = selectedObject_.lock();
     if (!selected || !gameLevel_) return;
     Level& level = *gameLevel_;
-    const Point p = touchToGamePoint(touch);
+    const Point p = camera_.touchToGamePoint(touch);
     Point tile = level.geometry().transformTileSpaceToTile(p);
     if (is(*selected, ObjectKind::WallItem)) {
         const int wall = level.geometry().getWallIndexAtPoint(p);
@@ -269,10 +275,10 @@ void GameLayer::moveItem(const Touch& touch) {
 
 void GameLayer::touchesBeganOnFloor(const TouchSet& all, const Touch& touch) {
     tap_ = true;
-    gesture_.mayDrag = false;
+    camera_.holdDrag();
     if (gameLevel_) {
         Level& level = *gameLevel_;
-        const Point p = touchToGamePoint(touch);
+        const Point p = camera_.touchToGamePoint(touch);
         const Point tile = level.geometry().transformTileSpaceToTile(p);
         const int wall = level.geometry().getWallIndexAtPoint(p);
         auto item = getFirstItemAt(touch);
@@ -303,7 +309,7 @@ void GameLayer::touchesBeganOnFloor(const TouchSet& all, const Touch& touch) {
         }
     }
     objectTouched_ = false;
-    initDragZoomValues(all);
+    camera_.initDragZoomValues(all);
 }
 
 void GameLayer::touchesMovedOnFloor(const TouchSet& all, const Touch& touch) {
@@ -338,13 +344,13 @@ void GameLayer::touchesMovedOnFloor(const TouchSet& all, const Touch& touch) {
         }
     };
     if (all.size() == 2) {
-        doubleDragZoomLayer(all);
+        camera_.doubleDragZoomLayer(all);
         clearForMove(false);
         return;
     }
     if (all.size() != 1) return;
     if (objectTouched_ && gameLevel_) {
-        const Point p = touchToGamePoint(touch);
+        const Point p = camera_.touchToGamePoint(touch);
         if (gameMode_ == kModeChangeWall) {
             const int wall = gameLevel_->geometry().getWallIndexAtPoint(p);
             if (wall >= 0) {
@@ -365,7 +371,7 @@ void GameLayer::touchesMovedOnFloor(const TouchSet& all, const Touch& touch) {
         PlayHud::hideTapToBuy();
         return;
     }
-    dragLayer(touch);
+    camera_.dragLayer(touch);
     clearForMove(true);
 }
 
@@ -380,12 +386,12 @@ void GameLayer::touchesEndedOnFloor(const Touch& touch) {
                    previewedWall_ >= 0) {
             const Point at = gameLevel_->geometry().getPositionOfWall(previewedWall_) +
                              Point(0, gameLevel_->tileSize().height);
-            PlayHud::showTapBubble(PlayHud::Bubble::Buy, gamePointToScreen(at));
+            PlayHud::showTapBubble(PlayHud::Bubble::Buy, camera_.gamePointToScreen(at));
         } else if (gameMode_ == kModeChangeTile && objectTouched_ && gameLevel_ &&
                    previewedTile_.x >= 0) {
             const Point at = gameLevel_->geometry().transformTileToTileSpace(previewedTile_) +
                              Point(0, gameLevel_->tileSize().height / 2);
-            PlayHud::showTapBubble(PlayHud::Bubble::Buy, gamePointToScreen(at));
+            PlayHud::showTapBubble(PlayHud::Bubble::Buy, camera_.gamePointToScreen(at));
         }
         return;
     }
@@ -407,8 +413,8 @@ void GameLayer::touchesEndedOnFloor(const Touch& touch) {
         newItemTap(item, touch);
     } else if (gameMode_ == kModeNewWallItem && theNewObject_) {
         newWallItemTap(item, touch);
-    } else if (gameMode_ == kModePlaceMerch && selectedMerchandise_) {
-        placeMerchTap(touch);
+    } else if (gameMode_ == kModePlaceMerch && merch_.selectedMerchandise()) {
+        merch_.placeMerchTap(touch);
     } else {
         selectionTap(item, touch);
     }
@@ -440,6 +446,56 @@ void GameLayer::selectionTap(const std::shared_ptr<Item>& item, const Touch& tou
         return;
     }
     if (isEditing()) PlayHud::minimizeShop();
+}
+
+// --- The layer's own touch and wheel events ---------------------------------------------
+
+bool GameLayer::wheelScrolledAt(Point location, float notches) {
+    if (notches == 0) return false;
+    // 5 % a notch: an event of several notches (a fast turn) takes as many steps; a fraction
+    // of a notch (a touchpad's fine scroll) still takes one.
+    const int steps = std::max(1, static_cast<int>(std::lround(std::fabs(notches))));
+    for (int i = 0; i < steps; ++i) camera_.zoomAbout(location, notches > 0);
+    return true;
+}
+
+void GameLayer::ccTouchesBeganWithEvent(const TouchSet& touches, TouchEvent* event) {
+    if (camera_.switchingLevel()) {
+        camera_.scheduleGlide();
+        return;
+    }
+    camera_.fingersDown();
+    const TouchSet& all = event ? event->allTouches() : touches;
+    if (all.size() != 1 || touches.empty()) {
+        // A second finger starts a pinch and nothing else.
+        if (all.size() == 2) camera_.initDragZoomValues(all);
+        return;
+    }
+    touchesBeganOnFloor(all, *touches[0]);
+}
+
+void GameLayer::ccTouchesMovedWithEvent(const TouchSet& touches, TouchEvent* event) {
+    tap_ = false;
+    unschedule("delayedSelect");
+    if (camera_.switchingLevel() || touches.empty()) return;
+    const TouchSet& all = event ? event->allTouches() : touches;
+    touchesMovedOnFloor(all, *touches[0]);
+}
+
+void GameLayer::ccTouchesEndedWithEvent(const TouchSet& touches, TouchEvent* event) {
+    (void)event;
+    camera_.fingersUp();
+    unschedule("delayedSelect");
+    if (camera_.switchingLevel()) return;
+    if (!touches.empty()) touchesEndedOnFloor(*touches[0]);
+    camera_.settle();
+    objectTouched_ = false;
+}
+
+void GameLayer::ccTouchesCancelledWithEvent(const TouchSet& touches, TouchEvent* event) {
+    // A cancelled touch is never a tap.
+    tap_ = false;
+    ccTouchesEndedWithEvent(touches, event);
 }
 
 }  // namespace boutique

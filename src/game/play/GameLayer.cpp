@@ -105,12 +105,12 @@ void GameLayer::init() {
     } else if (state) {
         initWithNewSaveGame(*state);
     }
-    setupCamera(gameLevel_ ? gameLevel_->geometry().totalSize() : Size());
+    camera_.setupCamera(gameLevel_ ? gameLevel_->geometry().totalSize() : Size());
     SpawnEngine::get()->turnOn();
     setIsTouchEnabled(true);
     setIsWheelEnabled(true);
     setAnchorPoint(Point(0, 0));
-    setInitialPosition();
+    camera_.setInitialPosition();
     scheduleMember("calculateActiveGameTime", &GameLayer::calculateActiveGameTime,
                    kActiveTimeInterval);
     selectedObject_.reset();
@@ -180,7 +180,7 @@ void GameLayer::setStoreWithId(int storeId) {
     store_ = store;
     setFloors(levelsOf(*store_));
     if (!floors_.empty()) setLevelPreserveState(floors_.front(), false);
-    setInitialPosition();
+    camera_.setInitialPosition();
     updateEarningsWithPopup(true);
 }
 
@@ -196,12 +196,12 @@ std::shared_ptr<Level> GameLayer::getLevel() const {
 
 void GameLayer::setLevelPreserveState(const std::shared_ptr<Level>& level, bool preserveState) {
     if (!level || level == gameLevel_) return;
-    switchingLevel_ = true;
+    camera_.startFloorSwitch();
     deselectObject();
     const int oldFloor = gameLevel_ ? gameLevel_->floor() : level->floor();
     const int mode = gameMode_;
     auto newObject = theNewObject_;
-    auto merchandise = selectedMerchandise_;
+    auto merchandise = merch_.selectedMerchandise();
     const int tileDesign = tileDesign_, wallDesign = wallDesign_;
     setGameMode(0);
     if (gameLevel_) {
@@ -217,20 +217,11 @@ void GameLayer::setLevelPreserveState(const std::shared_ptr<Level>& level, bool 
         tileDesign_ = tileDesign;
         wallDesign_ = wallDesign;
         theNewObject_ = newObject;
-        selectedMerchandise_ = merchandise;
+        merch_.setSelectedMerchandise(merchandise);
         setGameMode(mode);
     }
     SpawnEngine::get()->collectSpawnPointsOnLevel(level);
-    gesture_.oneFingerStart = Point();
-    gesture_.twoFingerStart = Point();
-    gesture_.mayDrag = true;
-    const float s = getScale();
-    const float r = ScreenProfile::getReducingScaleFactor();
-    Point p = getPosition();
-    p.y += s * r * float(oldFloor - level->floor()) * kFloorHeight;
-    target_.position = adjustPositionInboundsOffset(p, 0);
-    target_.zoom = s;
-    scheduleGlide();
+    camera_.glideToFloorChange(oldFloor - level->floor());
 }
 
 std::shared_ptr<Level> GameLayer::getUpperLevel() const {

@@ -1,6 +1,6 @@
 #pragma once
 // The store view: the one layer that shows one floor of one of the player's stores, moves
-// its camera under the player's fingers (GameLayer.Camera.cpp), switches stores and floors,
+// its camera under the player's fingers (StoreCamera), switches stores and floors,
 // books what the floors earned while not shown and runs the shake sale.
 //
 // A singleton: GameLayer::get builds it from the shared player state once that state has
@@ -14,7 +14,9 @@
 
 #include "engine/Layer.h"
 #include "game/play/Camera.h"
+#include "game/play/MerchPlacement.h"
 #include "game/play/ObstacleCheck.h"
+#include "game/play/StoreCamera.h"
 
 namespace boutique {
 
@@ -172,35 +174,13 @@ public:
     // anything else a fifth of its coins and 200 coins a gem.
     static int sellingPrice(const ItemObject& record, bool seller);
 
-    // --- Placing a machine's merchandise (GameLayer.Merch.cpp) -------------------------
-    // What a ready machine calls: its goods wait to be put on a table, rack or stand.
-    void setPLaceMerchWithMachine(int merchId, const std::shared_ptr<Machine>& machine);
-    void indicatePlaceForMerchandise();
-    std::shared_ptr<Container> getFirstContOfTypeAtPosition(const Merchandise& merchandise,
-                                                            const Touch& touch) const;
-    void placeMerchTap(const Touch& touch);
-    // The pieces a machine sends to the store: the boost (0 counts as 1) times the pieces
-    // per shipment, cut to a whole number.
-    static int lotSize(float quantityBoost, int numPerShipment);
+    // --- Placing a machine's merchandise ---------------------------------------------------
+    MerchPlacement& merchPlacement() { return merch_; }
+    const MerchPlacement& merchPlacement() const { return merch_; }
 
-    // --- Camera (GameLayer.Camera.cpp) --------------------------------------------------
-    float minScale() const;
-    float maxScale() const;
-    void setupCamera(Size size);
-    void setInitialPosition();
-    Point adjustPositionInboundsOffset(Point position, float offset) const;
-    Point adjustZoomPositionAnchoredOnFromZoomToZoom(Point position, Point anchor, float from,
-                                                     float to) const;
-    void initDragZoomValues(const TouchSet& touches);
-    void dragLayer(const Touch& touch);
-    void doubleDragZoomLayer(const TouchSet& touches);
-    void dragUpdate(float dt);
-    // A zoom step about a screen point, as a pinch step of that direction (the mouse wheel).
-    void zoomAbout(Point screenPoint, bool zoomIn);
-    Point touchToGamePoint(const Touch& touch) const;
-    Point gamePointToScreen(Point gamePoint) const;
-    Camera::Target cameraTarget() const { return target_; }
-    bool isGliding() const { return isScheduled("dragUpdate"); }
+    // --- Camera ---------------------------------------------------------------------------
+    StoreCamera& camera() { return camera_; }
+    const StoreCamera& camera() const { return camera_; }
 
     // The mouse wheel zooms about the pointer, a 5 % step a turn.
     bool wheelScrolledAt(Point location, float notches) override;
@@ -214,11 +194,8 @@ public:
     const std::shared_ptr<StoreObject>& store() const { return store_; }
     const std::vector<std::shared_ptr<Level>>& floors() const { return floors_; }
     const std::shared_ptr<Level>& gameLevel() const { return gameLevel_; }
-    bool switchingLevel() const { return switchingLevel_; }
     const std::shared_ptr<Item>& theNewObject() const { return theNewObject_; }
     const std::shared_ptr<ProfileObject>& objectToBuy() const { return objectToBuy_; }
-    const std::shared_ptr<Merchandise>& selectedMerchandise() const { return selectedMerchandise_; }
-    const std::shared_ptr<Machine>& machine() const { return machine_; }
     Point lastGoodPosition() const { return lastGoodPosition_; }
     int lastGoodDirection() const { return lastGoodDirection_; }
 
@@ -227,10 +204,6 @@ private:
     void setFloors(std::vector<std::shared_ptr<Level>> floors);
     void showStore(const std::shared_ptr<StoreObject>& store);
     void addFloor(const std::shared_ptr<Level>& level, int z);
-    Camera::Floor cameraFloor() const;
-    // The bounds at the layer's scale with `slack` points of overshoot.
-    Camera::Bound bound(float slack) const;
-    void scheduleGlide();
     void calculateActiveGameTime(float dt);
     // Touches (GameLayer.Touches.cpp) and buying (GameLayer.Buying.cpp).
     void releaseSelection(bool putBack);
@@ -254,7 +227,6 @@ private:
     std::vector<std::shared_ptr<Level>> floors_;
     std::shared_ptr<Level> gameLevel_;
     int gameMode_ = 0;
-    bool switchingLevel_ = false;
     std::weak_ptr<Item> selectedObject_;
     std::shared_ptr<Item> theNewObject_;
     std::shared_ptr<ProfileObject> objectToBuy_;
@@ -262,8 +234,6 @@ private:
     int orderIndex_ = 0;
     int tileDesign_ = 0;
     int wallDesign_ = 0;
-    std::shared_ptr<Merchandise> selectedMerchandise_;
-    std::shared_ptr<Machine> machine_;
     bool validPosition_ = true;
     Point lastGoodPosition_;
     int lastGoodDirection_ = 0;
@@ -276,11 +246,8 @@ private:
 
     ObstacleCheck obstacleCheck_;
 
-    // Camera
-    Camera::Target target_;
-    Camera::Gesture gesture_;
-    bool touching_ = false;
-    bool wheelZoom_ = false;  // a wheel zoom glides on to its target
+    StoreCamera camera_{*this};
+    MerchPlacement merch_{*this};
 };
 
 }  // namespace boutique

@@ -67,8 +67,8 @@ void PlayStoreViewService::deselectObject() {
 void PlayStoreViewService::setPlaceMerchWithMachine(int merchId, Machine& machine) {
     auto l = layer();
     if (!l) return;
-    l->setPLaceMerchWithMachine(merchId,
-                                std::dynamic_pointer_cast<Machine>(machine.shared_from_this()));
+    l->merchPlacement().setPLaceMerchWithMachine(
+        merchId, std::dynamic_pointer_cast<Machine>(machine.shared_from_this()));
 }
 
 void PlayStoreViewService::updateEarningsWithPopup(bool popup) {

@@ -462,7 +462,7 @@ TEST_F(MachineMenuTest, TapOrderAndFinishForGemsOnARealFloor) {
     run(0.05);
     press(*popUp->buyButton());
     EXPECT_NE(layer->gameMode(), GameLayer::kModePlaceMerch);
-    EXPECT_EQ(layer->selectedMerchandise(), nullptr);
+    EXPECT_EQ(layer->merchPlacement().selectedMerchandise(), nullptr);
     EXPECT_EQ(machine->currentState(), Machine::kReady);
     EXPECT_EQ(state->playerGems(), 4);
     run(0.6);
@@ -480,8 +480,8 @@ TEST_F(MachineMenuTest, TapOrderAndFinishForGemsOnARealFloor) {
     ASSERT_EQ(textsUnder(*popUp->buyButton()), std::vector<std::string>{"Place in Store"});
     press(*popUp->buyButton());
     EXPECT_EQ(layer->gameMode(), GameLayer::kModePlaceMerch);
-    ASSERT_NE(layer->selectedMerchandise(), nullptr);
-    EXPECT_EQ(layer->selectedMerchandise()->objectId(), 10051);
+    ASSERT_NE(layer->merchPlacement().selectedMerchandise(), nullptr);
+    EXPECT_EQ(layer->merchPlacement().selectedMerchandise()->objectId(), 10051);
     EXPECT_EQ(tintOf(machine), GameLayer::kTintFaded);
     EXPECT_FALSE(machine->selected());
 }

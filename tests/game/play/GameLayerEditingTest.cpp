@@ -113,12 +113,13 @@ TEST_F(GameLayerEditingTest, LotSizesAreTheBoostTimesThePiecesCutToAWholeNumber)
     for (const Case& c :
          {Case{1.5f, 10, 15}, Case{0, 4, 4}, Case{1.25f, 10, 12}, Case{1, 7, 7}, Case{2, 0, 0}}) {
         SCOPED_TRACE(std::to_string(c.boost) + " x " + std::to_string(c.perShipment));
-        EXPECT_EQ(GameLayer::lotSize(c.boost, c.perShipment), c.pieces);
+        EXPECT_EQ(MerchPlacement::lotSize(c.boost, c.perShipment), c.pieces);
     }
     // The machine's own boost from the catalogue: a perfume machine of 1.25 makes 12 of 10.
-    layer->setPLaceMerchWithMachine(kPerfume, readyMachine(kPerfumeMachine, kPerfume, {1, 1}));
-    ASSERT_NE(layer->selectedMerchandise(), nullptr);
-    EXPECT_EQ(layer->selectedMerchandise()->available(), 12);
+    layer->merchPlacement().setPLaceMerchWithMachine(
+        kPerfume, readyMachine(kPerfumeMachine, kPerfume, {1, 1}));
+    ASSERT_NE(layer->merchPlacement().selectedMerchandise(), nullptr);
+    EXPECT_EQ(layer->merchPlacement().selectedMerchandise()->available(), 12);
     EXPECT_EQ(layer->gameMode(), GameLayer::kModePlaceMerch);
 }
 
@@ -408,8 +409,8 @@ TEST_F(GameLayerEditingTest, GoodsGoOnlyWhereTheirContainerTakesThem) {
         auto container = put<Container>(c.container, {3, 3});
         if (c.held) stock(container, c.held, 5);
         auto machine = readyMachine(c.machine, c.goods, {6, 8});
-        const auto hints =
-            toolTipsOf([&] { layer->setPLaceMerchWithMachine(c.goods, machine); }, 0);
+        const auto hints = toolTipsOf(
+            [&] { layer->merchPlacement().setPLaceMerchWithMachine(c.goods, machine); }, 0);
         EXPECT_EQ(container->arrowSprite() != nullptr && container->arrowSprite()->isVisible(),
                   c.placed);
         EXPECT_EQ(tintOf(container), c.placed ? GameLayer::kTintNone : GameLayer::kTintFaded);
@@ -471,7 +472,7 @@ TEST_F(GameLayerEditingTest, WithNowhereToPutThemOnlyTheTablesHintGoesByItself) 
         SCOPED_TRACE(c.text);
         clearFloor();
         auto machine = readyMachine(c.machine, c.goods, {3, 3});
-        layer->setPLaceMerchWithMachine(c.goods, machine);
+        layer->merchPlacement().setPLaceMerchWithMachine(c.goods, machine);
         ASSERT_NE(hud->guides().getToolTipLabel(), nullptr);
         EXPECT_EQ(hud->guides().getToolTipLabel()->getString(), c.text);
         run(6);
@@ -485,7 +486,7 @@ TEST_F(GameLayerEditingTest, WithNowhereToPutThemOnlyTheTablesHintGoesByItself) 
 
 TEST_F(GameLayerEditingTest, CancelBringsTheDesignButtonBackAndLeavesTheGoodsWithTheMachine) {
     auto machine = readyMachine(kSewing, kPants, {3, 3});
-    layer->setPLaceMerchWithMachine(kPants, machine);
+    layer->merchPlacement().setPLaceMerchWithMachine(kPants, machine);
     auto design = hud->getFunctionalBtn();
     const Point home = design->getPosition();
     design->setPosition(home + Point(0, -80));
@@ -493,7 +494,7 @@ TEST_F(GameLayerEditingTest, CancelBringsTheDesignButtonBackAndLeavesTheGoodsWit
     EXPECT_FALSE(hud->getCancelAddingMerchBtn()->isVisible());
     EXPECT_TRUE(design->isVisible());
     EXPECT_EQ(layer->gameMode(), GameLayer::kModeNormal);
-    EXPECT_EQ(layer->selectedMerchandise(), nullptr);
+    EXPECT_EQ(layer->merchPlacement().selectedMerchandise(), nullptr);
     EXPECT_EQ(machine->currentState(), Machine::kReady);
     EXPECT_EQ(tintOf(machine), GameLayer::kTintNone);
     run(0.2);

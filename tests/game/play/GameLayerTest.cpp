@@ -65,12 +65,12 @@ TEST_F(GameLayerTest, FloorChangesSlideByTheFloorHeight) {
     auto ground = layer->getLevel();
     EXPECT_FALSE(layer->changeToFloor(7));
     EXPECT_EQ(layer->getLevel(), ground);
-    EXPECT_FALSE(layer->isGliding());
+    EXPECT_FALSE(layer->camera().isGliding());
 
     // The floor already shown: nothing at all.
     EXPECT_TRUE(layer->changeToFloor(0));
-    EXPECT_FALSE(layer->switchingLevel());
-    EXPECT_FALSE(layer->isGliding());
+    EXPECT_FALSE(layer->camera().switchingLevel());
+    EXPECT_FALSE(layer->camera().isGliding());
 
     struct Case {
         int to;
@@ -80,17 +80,17 @@ TEST_F(GameLayerTest, FloorChangesSlideByTheFloorHeight) {
         const Point start = layer->getPosition();
         const float s = layer->getScale();
         ASSERT_TRUE(layer->changeToFloor(c.to));
-        EXPECT_TRUE(layer->switchingLevel());
+        EXPECT_TRUE(layer->camera().switchingLevel());
         EXPECT_EQ(layer->getLevel(), layer->floors()[std::size_t(c.to)]);
         EXPECT_EQ(layer->getLevel()->getParent(), layer.get());
         const float r = ScreenProfile::getReducingScaleFactor();
         const Point expected =
             Camera::bounded(Point(start.x, start.y + s * r * float(c.floorsMoved) * 230), 0, s,
                             Camera::screen(), Camera::floor(*layer->getLevel()));
-        EXPECT_FLOAT_EQ(layer->cameraTarget().position.y, expected.y) << "to " << c.to;
+        EXPECT_FLOAT_EQ(layer->camera().cameraTarget().position.y, expected.y) << "to " << c.to;
         run(2);
-        EXPECT_FALSE(layer->switchingLevel()) << "to " << c.to;
-        EXPECT_FALSE(layer->isGliding());
+        EXPECT_FALSE(layer->camera().switchingLevel()) << "to " << c.to;
+        EXPECT_FALSE(layer->camera().isGliding());
         EXPECT_FLOAT_EQ(layer->getPosition().y, expected.y);
     }
     // Each floor keeps its place in the store: only the one shown is on the layer.
@@ -105,21 +105,22 @@ TEST_F(GameLayerTest, TheWheelZoomsAboutThePointerWithinTheLimits) {
     auto& dispatcher = Director::get().getTouchDispatcher();
     const float start = layer->getScale();
     ASSERT_TRUE(dispatcher.handleWheel(Point(240, 160), 1));
-    EXPECT_FLOAT_EQ(layer->cameraTarget().zoom, std::min(start * 1.05f, layer->maxScale()));
+    EXPECT_FLOAT_EQ(layer->camera().cameraTarget().zoom,
+                    std::min(start * 1.05f, layer->camera().maxScale()));
     run(1);
-    EXPECT_FLOAT_EQ(layer->getScale(), layer->cameraTarget().zoom);
+    EXPECT_FLOAT_EQ(layer->getScale(), layer->camera().cameraTarget().zoom);
     // Three notches in one event (a fast turn) are three steps.
     const float one = layer->getScale();
-    ASSERT_LT(one * 1.05f * 1.05f * 1.05f, layer->maxScale());
+    ASSERT_LT(one * 1.05f * 1.05f * 1.05f, layer->camera().maxScale());
     ASSERT_TRUE(dispatcher.handleWheel(Point(240, 160), 3));
-    EXPECT_FLOAT_EQ(layer->cameraTarget().zoom, one * 1.05f * 1.05f * 1.05f);
+    EXPECT_FLOAT_EQ(layer->camera().cameraTarget().zoom, one * 1.05f * 1.05f * 1.05f);
     run(1);
     for (int i = 0; i < 60; ++i) dispatcher.handleWheel(Point(240, 160), -1);
     run(2);
-    EXPECT_FLOAT_EQ(layer->getScale(), layer->minScale());
+    EXPECT_FLOAT_EQ(layer->getScale(), layer->camera().minScale());
     for (int i = 0; i < 60; ++i) dispatcher.handleWheel(Point(240, 160), 1);
     run(2);
-    EXPECT_FLOAT_EQ(layer->getScale(), layer->maxScale());
+    EXPECT_FLOAT_EQ(layer->getScale(), layer->camera().maxScale());
 }
 
 TEST_F(GameLayerTest, EarningsAreBookedOnceWithTheirPopUp) {

@@ -46,9 +46,9 @@ TEST_F(GameLayerTouchTest, InEditModeATapSelectsAHoldPicksUpAnEarlyMovePans) {
         layer->deselectObject();
         table->moveToTile(home);
         // Zoomed in, so that the view has room to move.
-        layer->setInitialPosition();
-        layer->setScale(layer->maxScale());
-        layer->setPosition(layer->adjustPositionInboundsOffset(layer->getPosition(), 0));
+        layer->camera().setInitialPosition();
+        layer->setScale(layer->camera().maxScale());
+        layer->setPosition(layer->camera().adjustPositionInboundsOffset(layer->getPosition(), 0));
         const Point start = layer->getPosition();
         const Point from = viewPointOfTile(home);
         const Point to = viewPointOfTile(target);

@@ -2,7 +2,7 @@
 // perfume stands that can take the goods and fades everything else; a tap on a marked one
 // puts the goods there, and the machine is free for its next order.
 
-#include "game/play/GameLayer.h"
+#include "game/play/MerchPlacement.h"
 
 #include <cstdio>
 
@@ -14,6 +14,7 @@
 #include "game/data/ItemObject.h"
 #include "game/data/MerchandiseObject.h"
 #include "game/kit/sound/SoundEngine.h"
+#include "game/play/GameLayer.h"
 #include "game/play/PlayHud.h"
 #include "game/play/TutorialManager.h"
 #include "game/store/Container.h"
@@ -36,12 +37,13 @@ std::string noPlaceText(int type, const std::string& name) {
 }
 }  // namespace
 
-int GameLayer::lotSize(float quantityBoost, int numPerShipment) {
+int MerchPlacement::lotSize(float quantityBoost, int numPerShipment) {
     const float boost = quantityBoost == 0 ? 1.0f : quantityBoost;
     return static_cast<int>(boost * static_cast<float>(numPerShipment));
 }
 
-void GameLayer::setPLaceMerchWithMachine(int merchId, const std::shared_ptr<Machine>& machine) {
+void MerchPlacement::setPLaceMerchWithMachine(int merchId,
+                                              const std::shared_ptr<Machine>& machine) {
     auto record = GameProfile::get().getMerchandiseWithId(merchId);
     if (!machine || !record) {
         log("GameLayer: refused to place merchandise " + std::to_string(merchId) +
@@ -50,35 +52,36 @@ void GameLayer::setPLaceMerchWithMachine(int merchId, const std::shared_ptr<Mach
     }
     // The machine was selected by the tap that opened its pop-up; let go of it before the
     // mode change fades it with everything else that takes no goods.
-    deselectObject();
+    view_.deselectObject();
     machine_ = machine;
     auto machineRecord = machine->machineItemObject();
     const float boost = machineRecord ? machineRecord->quantityBoost() : 0;
-    selectedMerchandise_ = Merchandise::create(merchId, lotSize(boost, record->numPerShipment()));
-    setGameMode(kModePlaceMerch);
+    goods_ = Merchandise::create(merchId, lotSize(boost, record->numPerShipment()));
+    view_.setGameMode(GameLayer::kModePlaceMerch);
     PlayHud::showCancelPlaceMerchButton();
 }
 
-void GameLayer::indicatePlaceForMerchandise() {
-    if (!gameLevel_ || !selectedMerchandise_) return;
-    auto record = selectedMerchandise_->merchandiseObject();
+void MerchPlacement::indicatePlaceForMerchandise() {
+    const auto& gameLevel_ = view_.gameLevel();
+    if (!gameLevel_ || !goods_) return;
+    auto record = goods_->merchandiseObject();
     if (!record) return;
     bool anyPlace = false;
     for (const auto& item : gameLevel_->contents().itemsOnLevel()) {
         auto container = std::dynamic_pointer_cast<Container>(item);
         if (!container) {
-            item->setTint(kTintFaded);
+            item->setTint(GameLayer::kTintFaded);
             if (item->isKindOf(ObjectKind::Machine)) item->editingModeEnter();
             continue;
         }
-        const bool takes = container->takes(*selectedMerchandise_);
+        const bool takes = container->takes(*goods_);
         anyPlace = anyPlace || takes;
         if (takes) {
             container->showArrow();
         } else {
             container->hideArrow();
         }
-        const std::uint32_t tint = takes ? kTintNone : kTintFaded;
+        const std::uint32_t tint = takes ? GameLayer::kTintNone : GameLayer::kTintFaded;
         container->setTint(tint);
         if (const auto& goods = container->containedItem()) {
             goods->setTint(tint);
@@ -94,15 +97,16 @@ void GameLayer::indicatePlaceForMerchandise() {
                      record->type() == 0);
 }
 
-std::shared_ptr<Container> GameLayer::getFirstContOfTypeAtPosition(const Merchandise& merchandise,
-                                                                   const Touch& touch) const {
-    return gameLevel_ ? gameLevel_->contents().pickContainerForMerchAtPoint(merchandise,
-                                                                            touchToGamePoint(touch))
+std::shared_ptr<Container> MerchPlacement::getFirstContOfTypeAtPosition(
+    const Merchandise& merchandise, const Touch& touch) const {
+    const auto& gameLevel_ = view_.gameLevel();
+    return gameLevel_ ? gameLevel_->contents().pickContainerForMerchAtPoint(
+                            merchandise, view_.camera().touchToGamePoint(touch))
                       : nullptr;
 }
 
-void GameLayer::placeMerchTap(const Touch& touch) {
-    const auto goods = selectedMerchandise_;
+void MerchPlacement::placeMerchTap(const Touch& touch) {
+    const auto goods = goods_;
     if (!goods) return;
     auto container = getFirstContOfTypeAtPosition(*goods, touch);
     if (!container) return;
@@ -120,8 +124,8 @@ void GameLayer::placeMerchTap(const Touch& touch) {
     if (machine_) machine_->merchPlaced();
     PlayHud::hideCancelPlaceMerchButton();
     SoundEngine::playPutEffect();
-    PlayHud::xpFlyUp(gamePointToScreen(touchToGamePoint(touch)));
-    setGameMode(kModeNormal);
+    PlayHud::xpFlyUp(view_.camera().gamePointToScreen(view_.camera().touchToGamePoint(touch)));
+    view_.setGameMode(GameLayer::kModeNormal);
     auto& tutorial = TutorialManager::sharedTutorialManager();
     if (onEmpty && tutorial.isInTutorial()) tutorial.nextStep();
 }
