@@ -6,15 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "game/runner/HeadlessRunner.h"
 #include "game/runner/RunnerOptions.h"
+#include "support/EchoServer.h"
 #include "support/TestWorld.h"
 
 namespace boutique::test {
@@ -39,6 +42,14 @@ protected:
         const int status = HeadlessRunner::run(o);
         world.reset();
         return status;
+    }
+
+    // The stand-in social server, keeping its accounts in a folder of this test's own; none
+    // when python3 cannot run it (the test then skips).
+    std::unique_ptr<EchoServer> startSocialStandIn() {
+        if (std::system("python3 -c 'import xmlrpc.server' >/dev/null 2>&1") != 0) return nullptr;
+        return std::make_unique<EchoServer>("tests/peers/social_server.py",
+                                            (world.path() / "server").string());
     }
 
     Json load(const std::string& name) {

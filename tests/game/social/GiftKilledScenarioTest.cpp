@@ -34,11 +34,8 @@ namespace fs = std::filesystem;
 class GiftKilledScenario : public HeadlessScenario {
 protected:
     void SetUp() override {
-        if (std::system("python3 -c 'import xmlrpc.server' >/dev/null 2>&1") != 0) {
-            GTEST_SKIP() << "python3 is not installed";
-        }
-        server = std::make_unique<EchoServer>("tests/peers/social_server.py",
-                                              (world.path() / "server").string());
+        server = startSocialStandIn();
+        if (!server) GTEST_SKIP() << "python3 is not installed";
         ASSERT_TRUE(server->running());
         fs::create_directories(data());
         std::ofstream(data() / "servers.json")
