@@ -82,6 +82,8 @@ int GiftMenu::updateCollectedItems(int giftId, int giftSize) {
 void GiftMenu::setAppearance() {
     const float k = art::k();
     const float e = ScreenProfile::getEnlargingScaleFactor();
+    // A label on a picture takes its position in screen points (the picture's own scale is
+    // undone for it), so it is placed with `e`; pictures on pictures are placed with `k`.
     auto item = GameProfile::get().getItemWithId(giftId_);
     background_ = art::picture("bg_big.png");
     background_->setAnchorPoint(Point(0.5f, 0.5f));
@@ -96,7 +98,7 @@ void GiftMenu::setAppearance() {
     if (auto title = header->addLabelWithBMFontPositionWidthAlignmentZ(
             isMystery_ ? "You bought mystery item!" : "You bought special item!",
             art::font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt"),
-            Point(171 * k, 26 * k), 300 * e, MultilineBitmapFontLabel::kCenter, 10)) {
+            Point(171 * e, 26 * e), 300 * e, MultilineBitmapFontLabel::kCenter, 10)) {
         title->setColor(kInk);
     }
 
@@ -107,7 +109,7 @@ void GiftMenu::setAppearance() {
     if (auto name = giftBg_->addLabelWithBMFontPositionWidthAlignmentZ(
             item ? item->objectName() : std::string(),
             art::font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt"),
-            Point(308 * k, 186 * k), 200 * e, MultilineBitmapFontLabel::kCenter, 2)) {
+            Point(308 * e, 186 * e), 200 * e, MultilineBitmapFontLabel::kCenter, 2)) {
         // Ink on the plate's cream inside.
         name->setColor(kInk);
         name->setTag(kNameTag);
@@ -116,7 +118,7 @@ void GiftMenu::setAppearance() {
     if (auto hint = giftBg_->addLabelWithBMFontPositionWidthAlignmentZ(
             "You can find it in the\n storage tab",
             art::font("Myriad_Pro_Semibold_15.fnt", "Myriad_Pro_Semibold_30.fnt"),
-            Point(310 * k, 140 * k), 200 * e, MultilineBitmapFontLabel::kCenter, 2)) {
+            Point(310 * e, 140 * e), 200 * e, MultilineBitmapFontLabel::kCenter, 2)) {
         hint->setTag(kStorageHintTag);
         hint->setVisible(false);
     }
@@ -128,7 +130,7 @@ void GiftMenu::setAppearance() {
                 stringWithFormat("You bought %d of %d special items in this package!", collected,
                                  GameProfile::get().numberOfGiftsForSize(size)),
                 art::font("Myriad_Pro_Semibold_15.fnt", "Myriad_Pro_Semibold_30.fnt"),
-                Point(220 * k, 222 * k), 600 * e, MultilineBitmapFontLabel::kCenter, 6)) {
+                Point(220 * e, 222 * e), 600 * e, MultilineBitmapFontLabel::kCenter, 6)) {
             line->setColor(kInk);
             // One line across the plate, drawn smaller where it would run past its sides.
             const float drawn = line->getContentSize().width * line->getScale();
@@ -142,6 +144,9 @@ void GiftMenu::setAppearance() {
     gift_ = Sprite::create();
     gift_->setAnchorPoint(Point(0, 0));
     gift_->setPosition(Point(0, 30 * k));
+    // The opening box comes from the sheet drawn for the phone: on the pad its picture space is
+    // twice as large.
+    gift_->setScale(art::d());
     giftBg_->addChild(gift_, 1);
 
     const std::string menuThumb = "menu_thumb" + std::to_string(giftId_) + ".png";
@@ -154,9 +159,10 @@ void GiftMenu::setAppearance() {
         thumb_ = CharacterProfile::getThumb(giftId_);
     if (!thumb_) thumb_ = Sprite::create();
     thumb_->setAnchorPoint(Point(0.5f, 0.5f));
-    thumb_->setPosition(Point(117 * k, (isMystery_ ? 82 : 95) * k));
+    // Over the box, not on it: the box is scaled for the pad, the item's picture is not.
+    thumb_->setPosition(Point(117 * k, ((isMystery_ ? 82 : 95) + 30) * k));
     thumb_->setVisible(false);
-    gift_->addChild(thumb_, 2);
+    giftBg_->addChild(thumb_, 3);
 
     auto close = art::button("x_button_red.png", "", weakCall(&GiftMenu::exitMenu));
     close->setAnchorPoint(Point(0.5f, 0.5f));

@@ -43,6 +43,8 @@ public:
     const std::shared_ptr<Sprite>& background() const { return background_; }
     const std::shared_ptr<Sprite>& giftBg() const { return giftBg_; }
     const std::shared_ptr<Sprite>& thumb() const { return thumb_; }
+    // The opening box the item comes out of.
+    const std::shared_ptr<Sprite>& box() const { return gift_; }
     const std::shared_ptr<Menu>& buttons() const { return buttons_; }
 
     void openGiftAnimation();

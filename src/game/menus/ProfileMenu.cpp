@@ -80,6 +80,7 @@ void ProfileMenu::setAppearance() {
     plate_ = ImageMenuItem::itemFromNormalImage(picture("boutique_name.png"), {},
                                                 weakCall(&ProfileMenu::displayKeyboard));
     plate_->setAnchorPoint(Point(0, 0));
+    // Inside the panel's right edge, beside the avatar.
     plate_->setPosition(205 * k, 180 * k);
     if (auto caption = TextLabel::labelWithString("Boutique Name", "Helvetica-Bold", 10 * E)) {
         caption->setAnchorPoint(Point(0.5f, 0));
@@ -146,7 +147,7 @@ void ProfileMenu::setAppearance() {
     };
 
     boutiqueName_ =
-        TextLabel::labelWithString(name_, Size(200 * E, 17 * E), TextLabel::HAlignment::Left,
+        TextLabel::labelWithString(name_, Size(150 * E, 17 * E), TextLabel::HAlignment::Left,
                                    TextLabel::LineBreak::Clip, "Helvetica-Bold", 13 * E);
     boutiqueName_->setAnchorPoint(Point(0, 0.5f));
     boutiqueName_->setPosition(29 * k, 21 * k);

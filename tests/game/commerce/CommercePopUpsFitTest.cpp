@@ -10,6 +10,7 @@
 
 #include "engine/Director.h"
 #include "engine/MultilineBitmapFontLabel.h"
+#include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
 #include "engine/TextLabel.h"
 #include "game/commerce/GiftMenu.h"
@@ -180,6 +181,28 @@ TEST_F(CommercePopUpsFitTest, TheGiftsNameAndCollectionReadOnItsPlate) {
         EXPECT_LT(ink.r + ink.g + ink.b, 300);
     }
     EXPECT_EQ(line->lineCount(), 1);
+}
+
+// On the pad, whose pictures are drawn twice the phone's size, as on the phone: the item comes
+// out of the opening box, and the collection line stands in the middle of the plate.
+TEST_F(CommercePopUpsFitTest, TheGiftOpensUnderItsItemOnThePad) {
+    ScreenProfile::initGameParameters(1024, 768);
+    Director::get().setRenderer(SoftwareRenderer::create(1024, 768));
+    auto gift = GiftMenu::initWithGiftIdIsMystery(84001, false, nullptr);
+    hud->popUps().addPopUpToQueue(gift);
+    settle(3.0);
+    const Rect box = onScreen(*gift->box());
+    const Rect item = onScreen(*gift->thumb());
+    EXPECT_GT(box.size.width, 0);
+    EXPECT_TRUE(box.intersectsRect(item)) << "box " << describe(box) << ", item " << describe(item);
+    const Rect plate = onScreen(*gift->giftBg());
+    auto line = gift->background()->getChildByTag(GiftMenu::kCollectionTag);
+    ASSERT_TRUE(line);
+    const Rect drawn = onScreen(*line);
+    EXPECT_NEAR((drawn.minX() + drawn.maxX()) / 2, (plate.minX() + plate.maxX()) / 2,
+                plate.size.width * 0.02f)
+        << describe(drawn) << " on the plate " << describe(plate);
+    ScreenProfile::initGameParameters(480, 320);
 }
 
 // "Store unavailable" is one of the game's notices: its dark plate under the rose ribbon with

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/ImageMenuItem.h"
 #include "engine/TextLabel.h"
@@ -105,6 +106,32 @@ TEST_F(ProfileMenuTest, AnEmptyNameIsStoredAndCountsNothing) {
     menu->exitMenu();
     EXPECT_EQ(state->profile.boutiqueName, std::optional<std::string>(""));
     EXPECT_EQ(renames(), 0);
+}
+
+// The name's plate lies on the cream panel beside the avatar.
+TEST_F(ProfileMenuTest, TheNamePlateStaysOnThePanel) {
+    auto menu = openProfile();
+    std::shared_ptr<Sprite> panel;
+    std::function<void(const Node&)> find = [&](const Node& node) {
+        for (const auto& child : node.getChildren()) {
+            auto sprite = std::dynamic_pointer_cast<Sprite>(child);
+            if (sprite && sprite->getPictureName() == "bg-comunitiy.png") panel = sprite;
+            find(*child);
+        }
+    };
+    find(*menu);
+    ASSERT_TRUE(panel);
+    auto box = [](const Node& node) {
+        const Size size = node.getContentSize();
+        const Point a = node.convertToWorldSpace(Point(0, 0));
+        const Point b = node.convertToWorldSpace(Point(size.width, size.height));
+        return std::pair{a, b};
+    };
+    const auto [panelMin, panelMax] = box(*panel);
+    const auto [plateMin, plateMax] = box(*menu->namePlate());
+    EXPECT_GE(plateMin.x, panelMin.x);
+    EXPECT_LE(plateMax.x, panelMax.x);
+    EXPECT_LE(plateMax.y, panelMax.y);
 }
 
 TEST_F(ProfileMenuTest, ClosingEndsTheTypingAndTheFieldNoLongerReachesTheMenu) {
