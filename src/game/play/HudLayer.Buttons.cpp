@@ -347,6 +347,11 @@ void HudLayer::removeHuduttons() {
     if (questButtons_ && questButtons_->getParent() == this) removeChild(questButtons_, false);
 }
 
+std::shared_ptr<MenuItem> HudLayer::questButton(int group) const {
+    if (!questButtons_) return nullptr;
+    return std::dynamic_pointer_cast<MenuItem>(questButtons_->getChildByTag(group));
+}
+
 void HudLayer::updateQuestButtons(float) {
     if (TutorialManager::sharedTutorialManager().isInTutorial()) return;
     if (!questButtons_) return;

@@ -294,4 +294,13 @@ void HudLayer::hideExclamatiOnShopMenu() {
     }
 }
 
+bool HudLayer::isSpecialOfferActive() {
+    return !UserDefaults::standard().dictionaryForKey("currentOffersDict").empty();
+}
+
+bool HudLayer::isLimitedOfferActive() {
+    // The timed-offer scheduler answers through the commerce service once it exists.
+    return GameServices::get().commerce().hasActiveInAppOffer();
+}
+
 }  // namespace boutique

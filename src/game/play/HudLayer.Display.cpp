@@ -104,7 +104,7 @@ void HudLayer::updateReputation() {
 
 void HudLayer::levelReached(const GameState& state, int oldLevel, int level) {
     if (auto hud = get()) hud->displayNewLevelNotificationForLevel(level);
-    if (auto hud = existing()) hud->checkForNotificationForNewQuest();
+    if (auto hud = existing()) hud->marks().checkForNotificationForNewQuest();
     if (oldLevel <= 7 && level >= 8) {
         if (auto hud = get()) {
             hud->displayNotificationWithTitleAndMessageAndOptions(

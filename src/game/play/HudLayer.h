@@ -17,6 +17,7 @@
 #include "game/data/GameState.h"
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/play/HudGuides.h"
+#include "game/play/HudMarks.h"
 #include "game/play/HudOpeners.h"
 #include "game/play/HudPopUpQueue.h"
 #include "game/play/HudScreens.h"
@@ -58,11 +59,6 @@ public:
     static constexpr int kSocialPointsTag = 16001;
     static constexpr int kLikesTag = 16003;
     static constexpr int kFloorLevelTag = 109;  // the floor on screen inside the store view
-    // Marks on the buttons.
-    static constexpr int kQuestCompletedMarkTag = 24;
-    static constexpr int kNewQuestMarkTag = 13;
-    static constexpr int kSocialMarkTag = 14;
-    static constexpr int kPrizeMarkTag = 17;
     // Screens the openers put on the HUD themselves, and the overlays.
     static constexpr int kCurrencyZ = 3;
     static constexpr int kCurrencyOverMapZ = 70;
@@ -115,17 +111,8 @@ public:
     bool isActivityViewShown() const { return activityView_ != nullptr; }
 
     // --- Marks on the buttons ----------------------------------------------------------
-    void showCompletionMarkingForQuestGroup(int group);
-    void hideCompletionMarkingForQuestGroup(int group);
-    void showExclamationMarkForQuestGroup(int group);
-    void hideExclamationMarkForQuestGroup(int group);
-    void showExclamationMarkSocial();
-    void hideExclamationMarkSocial();
-    void showExclamationMarkPrize();
-    void hideExclamationMarkPrize();
-    void checkForNotificationForNewQuest();
-    void checkForCompletedActiveQuest();
-    void selectorForQuests(float dt);
+    HudMarks& marks() { return marks_; }
+    const HudMarks& marks() const { return marks_; }
     static bool isSpecialOfferActive();
     static bool isLimitedOfferActive();
 
@@ -351,9 +338,9 @@ private:
     void refreshOfferButtons();
     void notYetAvailable(const std::string& what);
     std::shared_ptr<MenuItem> questButton(int group) const;
-    void showMark(Node* button, int tag, const std::string& normal, const std::string& pad,
-                  Point anchor, Point position, int z, bool pulse);
-    void hideMark(Node* button, int tag);
+    // The challenge's own code marks its button through these.
+    void showExclamationMarkPrize() { marks_.showExclamationMarkPrize(); }
+    void hideExclamationMarkPrize() { marks_.hideExclamationMarkPrize(); }
     void addCaption(MenuItem& button, const std::string& caption, Point position);
     void refreshSideButtons();
     void showFlying(const std::shared_ptr<Node>& node, Point position);
@@ -365,6 +352,7 @@ private:
     std::shared_ptr<Sprite> saleSticky_, saleStickyCoins_;
 
     HudPopUpQueue popUps_{*this};
+    HudMarks marks_{*this};
 
     // Frame and buttons.
     std::shared_ptr<Menu> buttons_;
