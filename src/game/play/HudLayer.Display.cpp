@@ -261,7 +261,7 @@ void HudLayer::displayNewLevelNotificationForLevel(int level) {
     auto& commerce = GameServices::get().commerce();
     // A level reached may be the one a sibling game's promotion waits for.
     const std::string promotion = commerce.activeCrossPromotionIcon();
-    if (!promotion.empty()) showCrossPromBtn(promotion);
+    if (!promotion.empty()) commerce_.showCrossPromBtn(promotion);
     if (level != 10) return;
     auto state = GameState::loaded();
     if (!state || !commerce.isSale() || !state->isSalePopupAllowed()) return;

@@ -85,7 +85,7 @@ void HudLayer::init() {
     });
     center.addObserver(weak, "kNotificationUpdateCommunicatorInAppOfferChange",
                        [weak](const Notification&) {
-                           if (auto hud = weak.lock()) hud->refreshInAppOffers();
+                           if (auto hud = weak.lock()) hud->commerce().refreshInAppOffers();
                        });
     // The next frame reads the connection once.
     scheduleMember("checkNetworkStatus", &HudLayer::checkNetworkStatus, 0);

@@ -24,6 +24,7 @@
 #include "game/store/NeighborEngine.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakeReachability.h"
+#include "support/HudCommerceButtonsTestPeer.h"
 #include "support/HudFixture.h"
 
 namespace boutique::test {
@@ -322,11 +323,11 @@ TEST_F(HudLayerTest, NewFeaturedItemsMarkTheDesignButtonAtOnce) {
     defaults.setBoolForKey(false, "newItemsInShopMenu");
     hud->displayHuduttons();
     ASSERT_NE(hud->getFunctionalBtn(), nullptr);
-    ASSERT_EQ(hud->getFunctionalBtn()->getChildByTag(HudLayer::kShopMarkTag), nullptr);
+    ASSERT_EQ(hud->getFunctionalBtn()->getChildByTag(HudCommerceButtons::kShopMarkTag), nullptr);
     defaults.setObjectForKey(std::string("an older catalogue"), "feautedItemsHash");
     GameProfile::get().saveFeaturedItemsHash();
     EXPECT_TRUE(defaults.boolForKey("newItemsInShopMenu"));
-    EXPECT_NE(hud->getFunctionalBtn()->getChildByTag(HudLayer::kShopMarkTag), nullptr);
+    EXPECT_NE(hud->getFunctionalBtn()->getChildByTag(HudCommerceButtons::kShopMarkTag), nullptr);
 }
 
 TEST_F(HudLayerTest, MainButtonsAreBuiltOnceAndComeBackAfterRemoval) {
@@ -341,12 +342,12 @@ TEST_F(HudLayerTest, MainButtonsAreBuiltOnceAndComeBackAfterRemoval) {
     EXPECT_EQ(hud->getButtons(), buttons);
     EXPECT_EQ(buttons->getParent(), hud.get());
     EXPECT_FALSE(UserDefaults::standard().boolForKey("specialOfferBounce"));
-    EXPECT_FALSE(hud->getSpecialOfferBtn()->isVisible());
+    EXPECT_FALSE(HudCommerceButtonsTestPeer::getSpecialOfferBtn(*hud)->isVisible());
     UserDefaults::standard().setObjectForKey(Value(Dictionary{{"7", Value(1)}}),
                                              "currentOffersDict");
     hud->removeHuduttons();
     hud->displayHuduttons();
-    EXPECT_TRUE(hud->getSpecialOfferBtn()->isVisible());
+    EXPECT_TRUE(HudCommerceButtonsTestPeer::getSpecialOfferBtn(*hud)->isVisible());
 }
 
 TEST_F(HudLayerTest, ATapThatMissesEveryButtonReachesTheStoreViewBelow) {
