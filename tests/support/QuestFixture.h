@@ -47,8 +47,8 @@ protected:
         auto button = buttons->getChildByTag(group);
         return button && button->getChildByTag(tag) != nullptr;
     }
-    bool completionMark(int group) { return hasMark(group, HudLayer::kQuestCompletedMarkTag); }
-    bool exclamationMark(int group) { return hasMark(group, HudLayer::kNewQuestMarkTag); }
+    bool completionMark(int group) { return hasMark(group, HudMarks::kQuestCompletedMarkTag); }
+    bool exclamationMark(int group) { return hasMark(group, HudMarks::kNewQuestMarkTag); }
 };
 
 }  // namespace boutique::test

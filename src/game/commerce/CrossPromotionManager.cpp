@@ -150,7 +150,7 @@ void CrossPromotionManager::completeActiveCrossPromotion() {
         hud->popUps().addPopUpToQueue(popUp);
     }
     record.currentCrossPromotion.reset();
-    if (hud) hud->hideCrossPromBtn();
+    if (hud) hud->commerce().hideCrossPromBtn();
 }
 
 void CrossPromotionManager::completeActiveCrossPromotionWithoutReward() {
@@ -162,13 +162,13 @@ void CrossPromotionManager::completeActiveCrossPromotionWithoutReward() {
             record.completedCrossPromotions.push_back(current->objectId);
     }
     record.currentCrossPromotion.reset();
-    if (auto hud = HudLayer::get()) hud->hideCrossPromBtn();
+    if (auto hud = HudLayer::get()) hud->commerce().hideCrossPromBtn();
 }
 
 void CrossPromotionManager::receivedCrossGameInfo() {
     auto promotion = checkForActiveCrossPromotion();
     if (!promotion) return;
-    if (auto hud = HudLayer::get()) hud->showCrossPromBtn(promotion->iconSpriteName);
+    if (auto hud = HudLayer::get()) hud->commerce().showCrossPromBtn(promotion->iconSpriteName);
 }
 
 }  // namespace boutique

@@ -168,7 +168,7 @@ void InAppPurchaseManager::productsResponse(const ProductsResponse& response) {
 
     NotificationCenter::defaultCenter().postNotificationName(kProductsFetchedNotification);
     auto hud = HudLayer::existing();
-    if (hud) hud->refreshSaleSticky();
+    if (hud) hud->commerce().refreshSaleSticky();
 
     // The sale pop-up, when nothing else stands in its way.
     if (isInAppOpened_ || !isSale() || !hud) return;

@@ -30,7 +30,7 @@ std::shared_ptr<MysteryBoxMenu> MysteryBoxMenu::create() {
     menu->setIsTouchEnabled(true);
     if (auto boxes = GameProfile::get().getAllItemsOfCategory("box")) menu->mysteryBoxes_ = *boxes;
     menu->loadMenu();
-    if (auto hud = HudLayer::get()) hud->stopMysteryBtnAnimation();
+    if (auto hud = HudLayer::get()) hud->commerce().stopMysteryBtnAnimation();
     return menu;
 }
 

@@ -389,7 +389,7 @@ void PurchaseList::exitMenu() {
             hud->openers().setCharmsOpen(false);
         else
             hud->openers().setCoinsOpen(false);
-        hud->refreshSaleSticky();
+        hud->commerce().refreshSaleSticky();
     }
 }
 

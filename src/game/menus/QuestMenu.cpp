@@ -77,8 +77,8 @@ std::shared_ptr<QuestMenu> QuestMenu::initWithQuestGroup(int group) {
     }
     if (menu->isReward_) SoundEngine::playQuestSolved();
     if (auto hud = HudLayer::existing()) {
-        hud->hideExclamationMarkForQuestGroup(group);
-        hud->hideCompletionMarkingForQuestGroup(group);
+        hud->marks().hideExclamationMarkForQuestGroup(group);
+        hud->marks().hideCompletionMarkingForQuestGroup(group);
     }
     if (!state->questBook.areQuestsViewed.isDictionary()) {
         state->questBook.areQuestsViewed = Value(Dictionary{});

@@ -49,7 +49,7 @@ std::shared_ptr<FunctionalItemsMenu> FunctionalItemsMenu::node() {
 
 void FunctionalItemsMenu::init() {
     UserDefaults::standard().setBoolForKey(false, "newItemsInShopMenu");
-    if (auto hud = HudLayer::existing()) hud->hideExclamatiOnShopMenu();
+    if (auto hud = HudLayer::existing()) hud->commerce().hideExclamatiOnShopMenu();
     dropUnusedArt();
 
     setIsTouchEnabled(true);

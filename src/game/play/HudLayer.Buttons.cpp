@@ -206,13 +206,20 @@ void HudLayer::buildMainButtons() {
     functionalBtn_->setTutorialEnabled(true);
     functionalBtn_->setOpacity(kFadedButton);
     addCaption(*functionalBtn_, "Design", captionAt);
-    specialOfferBtn_ = imageButton("special_offer_icon.png", "special_offer_icon_selected.png",
-                                   MenuItem::bind(self, &HudLayer::clickSpecialOffer), centre,
-                                   Point(30 * f.x, 143 * f.y), 7);
+    const std::weak_ptr<HudLayer> weak = self;
+    specialOfferBtn_ = imageButton(
+        "special_offer_icon.png", "special_offer_icon_selected.png",
+        [weak](MenuItem*) {
+            if (auto hud = weak.lock()) hud->commerce().clickSpecialOffer();
+        },
+        centre, Point(30 * f.x, 143 * f.y), 7);
     UserDefaults::standard().setBoolForKey(true, "specialOfferBounce");
     inAppOfferBtn_ = imageButton(
         "limited_time_offer_icon.png", "limited_time_offer_icon_selected.png",
-        MenuItem::bind(self, &HudLayer::clickInAppOffer), centre, Point(30 * f.x, 88 * f.y), 0);
+        [weak](MenuItem*) {
+            if (auto hud = weak.lock()) hud->commerce().clickInAppOffer();
+        },
+        centre, Point(30 * f.x, 88 * f.y), 0);
     UserDefaults::standard().setBoolForKey(true, "inAppOfferBounce");
     prizeModeBtn_ = imageButton("timer_button.png", "timer_button_selected.png",
                                 MenuItem::bind(self, &HudLayer::clickPrizeBtn), centre,
@@ -224,7 +231,9 @@ void HudLayer::buildMainButtons() {
         Point(33 * f.d, 36 * f.d), 70 * f.e, 0, 1);
     if (prizeModeTimeLeftLbl_) prizeModeTimeLeftLbl_->setColor(kInkText);
 
-    mysteryBtn_ = MenuItem::create(MenuItem::bind(self, &HudLayer::openMysteryBoxMenu));
+    mysteryBtn_ = MenuItem::create([weak](MenuItem*) {
+        if (auto hud = weak.lock()) hud->commerce().openMysteryBoxMenu();
+    });
     mysteryBtn_->setContentSize(Size(70 * f.d, 86 * f.d));
     mysteryBtn_->setAnchorPoint(centre);
     mysteryBtn_->setPosition(Point(30 * f.x, 250 * f.y));
@@ -237,7 +246,7 @@ void HudLayer::buildMainButtons() {
         if (box) {
             box->setAnchorPoint(centre);
             box->setPosition(Point(35 * f.d, 43 * f.d));
-            mysteryBtn_->addChild(box, 0, kMysterySpriteTag);
+            mysteryBtn_->addChild(box, 0, HudCommerceButtons::kMysterySpriteTag);
         }
     } else {
         log("HUD: no frame mb0.png for the mystery button");
@@ -301,8 +310,7 @@ void HudLayer::buildQuestButtons() {
 }
 
 void HudLayer::refreshOfferButtons() {
-    specialOfferBtn_->setVisible(isSpecialOfferActive());
-    inAppOfferBtn_->setVisible(isLimitedOfferActive());
+    commerce_.refreshOfferButtons();
     bool prizeActive = false, prizeNoticed = false;
     if (GameStateBase::getDidFinishLoadState()) {
         if (auto state = GameState::get()) {
@@ -333,18 +341,30 @@ void HudLayer::displayHuduttons() {
     if (!questButtons_->getParent()) addChild(questButtons_, 1);
     refreshOfferButtons();
     if (!buttons_->getParent()) addChild(buttons_, 1);
-    animateMysteryButton();
-    if (UserDefaults::standard().boolForKey("newItemsInShopMenu")) showExclamationOnShopMenu();
-    refreshSaleSticky();
-    manageMenuItemBounceWithKey(specialOfferBtn_.get(), "specialOfferBounce");
-    manageMenuItemBounceWithKey(inAppOfferBtn_.get(), "inAppOfferBounce");
-    if (first) scheduleMember("showMysteryButton", &HudLayer::showMysteryButton, 0);
+    commerce_.animateMysteryButton();
+    if (UserDefaults::standard().boolForKey("newItemsInShopMenu")) {
+        commerce_.showExclamationOnShopMenu();
+    }
+    commerce_.refreshSaleSticky();
+    commerce_.manageMenuItemBounceWithKey(specialOfferBtn_.get(), "specialOfferBounce");
+    commerce_.manageMenuItemBounceWithKey(inAppOfferBtn_.get(), "inAppOfferBounce");
+    if (first) {
+        std::weak_ptr<HudLayer> weak = std::static_pointer_cast<HudLayer>(shared_from_this());
+        schedule("showMysteryButton", [weak](float dt) {
+            if (auto hud = weak.lock()) hud->commerce().showMysteryButton(dt);
+        });
+    }
 }
 
 void HudLayer::removeHuduttons() {
     isFloorMenuOpened_ = false;
     if (buttons_ && buttons_->getParent() == this) removeChild(buttons_, true);
     if (questButtons_ && questButtons_->getParent() == this) removeChild(questButtons_, false);
+}
+
+std::shared_ptr<MenuItem> HudLayer::questButton(int group) const {
+    if (!questButtons_) return nullptr;
+    return std::dynamic_pointer_cast<MenuItem>(questButtons_->getChildByTag(group));
 }
 
 void HudLayer::updateQuestButtons(float) {

@@ -104,7 +104,7 @@ void HudLayer::updateReputation() {
 
 void HudLayer::levelReached(const GameState& state, int oldLevel, int level) {
     if (auto hud = get()) hud->displayNewLevelNotificationForLevel(level);
-    if (auto hud = existing()) hud->checkForNotificationForNewQuest();
+    if (auto hud = existing()) hud->marks().checkForNotificationForNewQuest();
     if (oldLevel <= 7 && level >= 8) {
         if (auto hud = get()) {
             hud->displayNotificationWithTitleAndMessageAndOptions(
@@ -261,7 +261,7 @@ void HudLayer::displayNewLevelNotificationForLevel(int level) {
     auto& commerce = GameServices::get().commerce();
     // A level reached may be the one a sibling game's promotion waits for.
     const std::string promotion = commerce.activeCrossPromotionIcon();
-    if (!promotion.empty()) showCrossPromBtn(promotion);
+    if (!promotion.empty()) commerce_.showCrossPromBtn(promotion);
     if (level != 10) return;
     auto state = GameState::loaded();
     if (!state || !commerce.isSale() || !state->isSalePopupAllowed()) return;

@@ -1,7 +1,7 @@
 // What the HUD opens: every screen reached from its buttons, the store view, the machines,
 // the tutorial and the pop-ups, each shown queued, queued in front, or on the HUD itself at
-// its own depth; the shop's slide, the special offers, the city map, the community pop-up,
-// the buy prompts and the payment of a store expansion.
+// its own depth; the shop's slide, the city map, the community pop-up, the buy prompts and
+// the payment of a store expansion.
 
 #include "game/play/HudLayer.h"
 
@@ -12,8 +12,6 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/ScreenProfile.h"
-#include "foundation/Log.h"
-#include "foundation/UserDefaults.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/kit/services/GameServices.h"
@@ -132,44 +130,14 @@ void HudLayer::openFunctionalTab(int tab, int page) {
     shop->restore();
 }
 
-// --- Special offers ----------------------------------------------------------------------
-
-void HudLayer::clickSpecialOffer() {
-    UserDefaults::standard().setBoolForKey(false, "specialOfferBounce");
-    // The bounce stops with the button at its rest scale.
-    manageMenuItemBounceWithKey(specialOfferBtn_.get(), "specialOfferBounce");
-    std::vector<int> ids;
-    for (const auto& [key, value] :
-         UserDefaults::standard().dictionaryForKey("currentOffersDict")) {
-        (void)value;
-        try {
-            ids.push_back(std::stoi(key));
-        } catch (const std::exception&) {
-            log("HUD: a special offer with the id '" + key + "' is no number; left out");
-        }
-    }
-    if (TutorialManager::sharedTutorialManager().isInTutorial()) return;
-    openers_.showSpecialOfferMenu(ids);
-}
-
 // --- The city map ------------------------------------------------------------------------
 
 void HudLayer::refreshSideButtons() {
-    if (specialOfferBtn_) specialOfferBtn_->setVisible(isSpecialOfferActive());
+    commerce_.refreshOfferButtons();
     bool prizeActive = false;
     if (auto state = GameState::loaded()) prizeActive = state->prizeMode.isPrizeModeActive;
     if (prizeModeBtn_) prizeModeBtn_->setVisible(prizeActive);
-    if (inAppOfferBtn_) inAppOfferBtn_->setVisible(isLimitedOfferActive());
-    const std::string promotion = GameServices::get().commerce().activeCrossPromotionIcon();
-    if (promotion.empty()) {
-        hideCrossPromBtn();
-        return;
-    }
-    showCrossPromBtn(promotion);
-    if (!crossPromBtn_) return;
-    crossPromBtn_->setVisible(true);
-    UserDefaults::standard().setBoolForKey(true, "crossPromBounce");
-    manageMenuItemBounceWithKey(crossPromBtn_.get(), "crossPromBounce");
+    commerce_.refreshCrossPromotion();
 }
 
 void HudLayer::showCityMenu() {

@@ -71,16 +71,21 @@ void HudLayer::init() {
     loadArt();
     setVertexZ(kVertexZ);
     scheduleMember("selectorForPopUpQueue", &HudLayer::selectorForPopUpQueue, kQueueInterval);
-    scheduleMember("selectorForQuests", &HudLayer::selectorForQuests, 1.0f);
+    std::weak_ptr<HudLayer> weak = std::static_pointer_cast<HudLayer>(shared_from_this());
+    schedule(
+        "selectorForQuests",
+        [weak](float dt) {
+            if (auto hud = weak.lock()) hud->marks().selectorForQuests(dt);
+        },
+        1.0f);
 
     auto& center = NotificationCenter::defaultCenter();
-    std::weak_ptr<HudLayer> weak = std::static_pointer_cast<HudLayer>(shared_from_this());
     center.addObserver(weak, kReachabilityChanged, [weak](const Notification&) {
         if (auto hud = weak.lock()) hud->checkNetworkStatus();
     });
     center.addObserver(weak, "kNotificationUpdateCommunicatorInAppOfferChange",
                        [weak](const Notification&) {
-                           if (auto hud = weak.lock()) hud->refreshInAppOffers();
+                           if (auto hud = weak.lock()) hud->commerce().refreshInAppOffers();
                        });
     // The next frame reads the connection once.
     scheduleMember("checkNetworkStatus", &HudLayer::checkNetworkStatus, 0);

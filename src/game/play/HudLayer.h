@@ -16,7 +16,9 @@
 #include "engine/Layer.h"
 #include "game/data/GameState.h"
 #include "game/kit/ui/NotificationMenu.h"
+#include "game/play/HudCommerceButtons.h"
 #include "game/play/HudGuides.h"
+#include "game/play/HudMarks.h"
 #include "game/play/HudOpeners.h"
 #include "game/play/HudPopUpQueue.h"
 #include "game/play/HudScreens.h"
@@ -53,16 +55,10 @@ public:
     static constexpr int kGemsBarTag = 602;
     static constexpr int kReputationBarTag = 603;
     static constexpr int kStoreInfoTag = 115;
-    static constexpr int kMysterySpriteTag = 1010;
     static constexpr int kHomeButtonTag = 16002;
     static constexpr int kSocialPointsTag = 16001;
     static constexpr int kLikesTag = 16003;
     static constexpr int kFloorLevelTag = 109;  // the floor on screen inside the store view
-    // Marks on the buttons.
-    static constexpr int kQuestCompletedMarkTag = 24;
-    static constexpr int kNewQuestMarkTag = 13;
-    static constexpr int kSocialMarkTag = 14;
-    static constexpr int kPrizeMarkTag = 17;
     // Screens the openers put on the HUD themselves, and the overlays.
     static constexpr int kCurrencyZ = 3;
     static constexpr int kCurrencyOverMapZ = 70;
@@ -115,19 +111,8 @@ public:
     bool isActivityViewShown() const { return activityView_ != nullptr; }
 
     // --- Marks on the buttons ----------------------------------------------------------
-    void showCompletionMarkingForQuestGroup(int group);
-    void hideCompletionMarkingForQuestGroup(int group);
-    void showExclamationMarkForQuestGroup(int group);
-    void hideExclamationMarkForQuestGroup(int group);
-    void showExclamationMarkSocial();
-    void hideExclamationMarkSocial();
-    void showExclamationMarkPrize();
-    void hideExclamationMarkPrize();
-    void checkForNotificationForNewQuest();
-    void checkForCompletedActiveQuest();
-    void selectorForQuests(float dt);
-    static bool isSpecialOfferActive();
-    static bool isLimitedOfferActive();
+    HudMarks& marks() { return marks_; }
+    const HudMarks& marks() const { return marks_; }
 
     // --- Frame and buttons -------------------------------------------------------------
     void loadArt();
@@ -171,47 +156,14 @@ public:
         return prizeModeTimeLeftLbl_;
     }
 
-    // --- Commerce buttons (HudLayer.Commerce.cpp) ---------------------------------------
-    static constexpr int kShopMarkTag = 14;
-    static constexpr int kInAppOfferMenuTag = 3342;
-    // The tag of a button's bounce action.
-    static constexpr int kBounceActionTag = 7701;
-    // Starts the button's endless bounce when the user-defaults flag `key` is YES, else stops
-    // it at rest (0.5 for the cross-promotion button, 1.0 for the others).
-    void manageMenuItemBounceWithKey(MenuItem* button, const std::string& key);
-    // The sale stickers on the coin and gem bars while the sale runs outside the tutorial.
-    void refreshSaleSticky();
-    void initSaleSticky();
-    void removeSaleSticky(float dt = 0);
-    // The timed offers changed: the offer's button and pop-up follow.
-    void refreshInAppOffers(float dt = 0);
-    // Queues the offer pop-up unless one is on screen or waiting in the queue.
-    void showInAppOfferMenu();
-    void hideInAppOfferMenu();
-    void showInAppOfferButton();
-    void hideInAppOfferButton();
-    // The cross-promotion button with the promotion's icon.
-    void showCrossPromBtn(const std::string& iconSpriteName);
-    void hideCrossPromBtn();
-    void openCrossPromotionMenu();
-    // Shows the mystery button from the level of the setting "mysteryStartLevel".
-    void showMysteryButton(float dt = 0);
-    void animateMysteryButton();
-    void stopMysteryBtnAnimation();
-    // The pulsing new-items mark on the Design button.
-    void showExclamationOnShopMenu();
-    void hideExclamatiOnShopMenu();
-    const std::shared_ptr<MenuItem>& getCrossPromBtn() const { return crossPromBtn_; }
-    const std::shared_ptr<Sprite>& getSaleSticky() const { return saleSticky_; }
-    const std::shared_ptr<Sprite>& getSaleStickyCoins() const { return saleStickyCoins_; }
+    // --- Commerce buttons ---------------------------------------------------------------
+    HudCommerceButtons& commerce() { return commerce_; }
+    const HudCommerceButtons& commerce() const { return commerce_; }
 
     // The buttons' actions.
     void openMainMenu();
     void clickFunctional();
-    void clickSpecialOffer();
-    void clickInAppOffer();
     void clickPrizeBtn();
-    void openMysteryBoxMenu();
     void openCloseFloorMenu();
     void catwalkButtonClicked();
     void openSocial();
@@ -321,9 +273,6 @@ public:
     const std::shared_ptr<MenuItem>& getPrizeModeBtn() const { return prizeModeBtn_; }
     const std::shared_ptr<MenuItem>& getFunctionalBtn() const { return functionalBtn_; }
     const std::shared_ptr<MenuItem>& getFloorBtn() const { return floorBtn_; }
-    const std::shared_ptr<MenuItem>& getMysteryBtn() const { return mysteryBtn_; }
-    const std::shared_ptr<MenuItem>& getSpecialOfferBtn() const { return specialOfferBtn_; }
-    const std::shared_ptr<MenuItem>& getInAppOfferBtn() const { return inAppOfferBtn_; }
     const std::shared_ptr<MenuItem>& getDeleteMerchBtn() const { return deleteMerchBtn_; }
     const std::shared_ptr<MenuItem>& getCancelAddingMerchBtn() const {
         return cancelAddingMerchBtn_;
@@ -351,20 +300,22 @@ private:
     void refreshOfferButtons();
     void notYetAvailable(const std::string& what);
     std::shared_ptr<MenuItem> questButton(int group) const;
-    void showMark(Node* button, int tag, const std::string& normal, const std::string& pad,
-                  Point anchor, Point position, int z, bool pulse);
-    void hideMark(Node* button, int tag);
+    // The challenge's own code marks its button through these.
+    void showExclamationMarkPrize() { marks_.showExclamationMarkPrize(); }
+    void hideExclamationMarkPrize() { marks_.hideExclamationMarkPrize(); }
     void addCaption(MenuItem& button, const std::string& caption, Point position);
     void refreshSideButtons();
     void showFlying(const std::shared_ptr<Node>& node, Point position);
     void landXpStar();
     void queueSaleGemsMenu(float dt);
 
-    bool isInAppOfferMenuWaiting() const;
+    // The commerce buttons work on the buttons the HUD builds with its frame.
+    friend class HudCommerceButtons;
     std::shared_ptr<MenuItem> crossPromBtn_;
-    std::shared_ptr<Sprite> saleSticky_, saleStickyCoins_;
 
     HudPopUpQueue popUps_{*this};
+    HudMarks marks_{*this};
+    HudCommerceButtons commerce_{*this};
 
     // Frame and buttons.
     std::shared_ptr<Menu> buttons_;

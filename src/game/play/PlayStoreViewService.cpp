@@ -233,7 +233,7 @@ void PlayStoreViewService::startPrizeMode() {
 }
 
 void PlayStoreViewService::showExclamationOnShopMenu() {
-    if (auto hud = HudLayer::existing()) hud->showExclamationOnShopMenu();
+    if (auto hud = HudLayer::existing()) hud->commerce().showExclamationOnShopMenu();
 }
 
 void PlayStoreViewService::checkForReward() {

@@ -132,7 +132,7 @@ void Quests::countForObjective(const ObjectiveObject& objective, const QuestObje
     if (count >= objective.quantity()) {
         completeObjectiveForQuest(objective, quest);
     } else if (auto hud = HudLayer::existing()) {
-        hud->showExclamationMarkForQuestGroup(quest.questGroup());
+        hud->marks().showExclamationMarkForQuestGroup(quest.questGroup());
     }
 }
 
@@ -224,9 +224,9 @@ void Quests::completeObjectiveIndex(const QuestObject& quest, int index) {
     auto hud = HudLayer::existing();
     if (!hud) return;
     if (finished) {
-        hud->showCompletionMarkingForQuestGroup(group);
+        hud->marks().showCompletionMarkingForQuestGroup(group);
     } else {
-        hud->showExclamationMarkForQuestGroup(group);
+        hud->marks().showExclamationMarkForQuestGroup(group);
     }
 }
 
@@ -263,7 +263,7 @@ void Quests::completeQuest(const QuestObject& quest) {
     if (!book.areQuestsViewed.isDictionary()) book.areQuestsViewed = Value(Dictionary{});
     book.areQuestsViewed.dictionary()[std::to_string(group)] = Value(false);
     GameProfile::get().getActiveQuestForGroup(group);
-    if (auto hud = HudLayer::existing()) hud->checkForNotificationForNewQuest();
+    if (auto hud = HudLayer::existing()) hud->marks().checkForNotificationForNewQuest();
 }
 
 void Quests::giveRewardForQuest(const QuestObject& quest) {

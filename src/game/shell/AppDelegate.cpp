@@ -280,7 +280,7 @@ void AppDelegate::continueResume() {
         if (auto hud = HudLayer::existing()) hud->checkNetworkStatus();
         social().checkForNeededHelpOrInvitations();
         social().refreshInvitationsRemaining();
-        if (auto hud = HudLayer::existing()) hud->refreshSaleSticky();
+        if (auto hud = HudLayer::existing()) hud->commerce().refreshSaleSticky();
         auto& shop = commerce();
         auto state = player();
         if (!shop.isInAppOpened() && shop.isSale() && state && state->isSalePopupAllowed() &&

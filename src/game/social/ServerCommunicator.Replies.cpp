@@ -755,7 +755,7 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
             }
             case kSocialGuestBookNotice:
                 state_.setNewGuestBookMsg(true);
-                if (auto hud = HudLayer::existing()) hud->showExclamationMarkSocial();
+                if (auto hud = HudLayer::existing()) hud->marks().showExclamationMarkSocial();
                 break;
             default:
                 break;
@@ -834,14 +834,14 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
         if (menu) {
             menu->reloadMenu();
         } else if (hud) {
-            hud->showExclamationMarkSocial();
+            hud->marks().showExclamationMarkSocial();
         }
     }
     if (marks.friendRequestRecorded) {
         if (menu) {
             menu->friendRequestsReceived();
         } else if (hud) {
-            hud->showExclamationMarkSocial();
+            hud->marks().showExclamationMarkSocial();
         }
     }
     if (marks.approvalReceived) {
@@ -849,7 +849,7 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
             menu->friendRequestsApproved();
         } else {
             shouldReceiveFromServer_ = true;
-            if (hud) hud->showExclamationMarkSocial();
+            if (hud) hud->marks().showExclamationMarkSocial();
         }
     }
 }

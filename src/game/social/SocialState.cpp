@@ -529,9 +529,9 @@ void SocialState::checkForNeededHelpOrInvitations() {
     auto hud = HudLayer::existing();
     if (!hud) return;
     if (helpNeeded || invitationNeeded) {
-        hud->showExclamationMarkSocial();
+        hud->marks().showExclamationMarkSocial();
     } else {
-        hud->hideExclamationMarkSocial();
+        hud->marks().hideExclamationMarkSocial();
     }
 }
 

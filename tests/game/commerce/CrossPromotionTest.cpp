@@ -158,7 +158,7 @@ TEST_F(CrossPromotionTest, AReachedGoalPaysOnlyTheAcceptedPromotionAndOnlyOnce) 
 
     // The player takes promotion 3 through the HUD's button and the pop-up's "Get it": the
     // link goes to the desktop's opener, the pop-up stays until the game leaves.
-    hud->openCrossPromotionMenu();
+    hud->commerce().openCrossPromotionMenu();
     settle();
     auto menu = queued<CrossPromotionMenu>().at(0);
     ASSERT_NE(menu->crossPromotion(), nullptr);
@@ -193,7 +193,7 @@ TEST_F(CrossPromotionTest, AReachedGoalPaysOnlyTheAcceptedPromotionAndOnlyOnce) 
 }
 
 TEST_F(CrossPromotionTest, SkipCompletesWithoutRewardAndTheCloseButtonChangesNothing) {
-    hud->openCrossPromotionMenu();
+    hud->commerce().openCrossPromotionMenu();
     settle();
     auto menu = queued<CrossPromotionMenu>().at(0);
     press(menu->closeButton());
@@ -201,7 +201,7 @@ TEST_F(CrossPromotionTest, SkipCompletesWithoutRewardAndTheCloseButtonChangesNot
     EXPECT_TRUE(completed().empty());
     EXPECT_EQ(state->crossPromotion.activeCrossPromotionID, 0);
 
-    hud->openCrossPromotionMenu();
+    hud->commerce().openCrossPromotionMenu();
     settle();
     menu = queued<CrossPromotionMenu>().at(0);
     const int gems = state->playerGems();

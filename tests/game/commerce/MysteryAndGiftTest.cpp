@@ -149,7 +149,7 @@ TEST_F(MysteryAndGiftTest, TheBoxShopWithoutBoxesSaysSoAndBuyingStartsThePlacing
         GameProfile::get().setItems(keep);
     }
     // Through the HUD's button: queued, shown, its list visible once it came in.
-    hud->openMysteryBoxMenu();
+    hud->commerce().openMysteryBoxMenu();
     settle();
     auto shops = queued<MysteryBoxMenu>();
     ASSERT_EQ(shops.size(), 1u);
@@ -183,7 +183,7 @@ TEST_F(MysteryAndGiftTest, TheBoxShopWithoutBoxesSaysSoAndBuyingStartsThePlacing
 
     // Enough: the shop opens shrunk and the box waits to be placed; no gems are taken yet.
     state->setPlayerGems(50);
-    hud->openMysteryBoxMenu();
+    hud->commerce().openMysteryBoxMenu();
     settle();
     shop = queued<MysteryBoxMenu>().at(0);
     press(shop->buyButtons()[0]);

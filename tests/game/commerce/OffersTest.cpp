@@ -22,6 +22,7 @@
 #include "platform/fake/FakeApplication.h"
 #include "platform/fake/FakeReachability.h"
 #include "support/CutRun.h"
+#include "support/HudCommerceButtonsTestPeer.h"
 #include "support/MenuTestSupport.h"
 #include "support/PurchaseFixture.h"
 
@@ -294,7 +295,7 @@ TEST_F(Offers, TheOfferButtonGoesWhenTheOffersWindowEnds) {
     };
     offers().processInAppOffers(Value(Array{offer("V", 3 * 86400, "fashion_gems_2_sale")}));
     advance(1);
-    ASSERT_TRUE(hud->getInAppOfferBtn()->isVisible());
+    ASSERT_TRUE(HudCommerceButtonsTestPeer::getInAppOfferBtn(*hud)->isVisible());
     auto menu = std::dynamic_pointer_cast<InAppOffersMenu>(hud->popUps().getActivePopUp());
     ASSERT_NE(menu, nullptr);
 
@@ -303,7 +304,7 @@ TEST_F(Offers, TheOfferButtonGoesWhenTheOffersWindowEnds) {
     Clock::advance(kHour);
     offers().checkForExpiredOffers();
     advance(0.1f);
-    EXPECT_FALSE(hud->getInAppOfferBtn()->isVisible());
+    EXPECT_FALSE(HudCommerceButtonsTestPeer::getInAppOfferBtn(*hud)->isVisible());
     advance(1);
     EXPECT_EQ(menu->getParent(), nullptr);
     EXPECT_EQ(endedNotices(), 1) << "the pop-up says why it went, once";
@@ -311,7 +312,7 @@ TEST_F(Offers, TheOfferButtonGoesWhenTheOffersWindowEnds) {
     Clock::advance(23 * kHour + 1);
     offers().checkForExpiredOffers();
     advance(0.1f);
-    EXPECT_TRUE(hud->getInAppOfferBtn()->isVisible());
+    EXPECT_TRUE(HudCommerceButtonsTestPeer::getInAppOfferBtn(*hud)->isVisible());
 }
 
 // --- Owed items ------------------------------------------------------------------------------

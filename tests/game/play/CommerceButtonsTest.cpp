@@ -11,6 +11,7 @@
 #include "game/kit/services/GameServices.h"
 #include "game/play/HudScreens.h"
 #include "game/play/PopUpArt.h"
+#include "support/HudCommerceButtonsTestPeer.h"
 #include "support/HudFixture.h"
 
 namespace boutique::test {
@@ -52,13 +53,13 @@ TEST_F(CommerceButtonsTest, BouncesFollowTheirKeys) {
         button->setScale(c.rest);
         scene->addChild(button);
         UserDefaults::standard().setBoolForKey(true, c.key);
-        hud->manageMenuItemBounceWithKey(button.get(), c.key);
+        hud->commerce().manageMenuItemBounceWithKey(button.get(), c.key);
         advance(0.5f);
         EXPECT_NEAR(button->getScale(), c.high, 0.01f) << c.key;
         advance(0.5f);
         EXPECT_NEAR(button->getScale(), 2 * c.rest - c.high, 0.01f) << c.key;
         UserDefaults::standard().setBoolForKey(false, c.key);
-        hud->manageMenuItemBounceWithKey(button.get(), c.key);
+        hud->commerce().manageMenuItemBounceWithKey(button.get(), c.key);
         advance(0.3f);
         EXPECT_FLOAT_EQ(button->getScale(), c.rest) << c.key;
     }
@@ -69,7 +70,7 @@ TEST_F(CommerceButtonsTest, BouncesFollowTheirKeys) {
 TEST_F(CommerceButtonsTest, TheOfferButtonBouncesOnceAndATapRestsIt) {
     UserDefaults::standard().setBoolForKey(true, "specialOfferBounce");
     hud->displayHuduttons();
-    auto button = hud->getSpecialOfferBtn();
+    auto button = HudCommerceButtonsTestPeer::getSpecialOfferBtn(*hud);
     ASSERT_NE(button, nullptr);
     const auto running = button->numberOfRunningActions();
     ASSERT_GE(running, 1u);
@@ -80,7 +81,7 @@ TEST_F(CommerceButtonsTest, TheOfferButtonBouncesOnceAndATapRestsIt) {
     EXPECT_EQ(button->numberOfRunningActions(), running);
     advance(0.3f);
     ASSERT_NE(button->getScale(), 1.0f) << "half way up";
-    hud->clickSpecialOffer();
+    hud->commerce().clickSpecialOffer();
     EXPECT_FALSE(UserDefaults::standard().boolForKey("specialOfferBounce"));
     advance(0.6f);
     EXPECT_FLOAT_EQ(button->getScale(), 1.0f);
@@ -89,17 +90,17 @@ TEST_F(CommerceButtonsTest, TheOfferButtonBouncesOnceAndATapRestsIt) {
 TEST_F(CommerceButtonsTest, SaleStickersOnlyOutsideTheTutorial) {
     commerce->sale = true;
     setInTutorial(true);
-    hud->refreshSaleSticky();
-    EXPECT_EQ(hud->getSaleSticky(), nullptr);
+    hud->commerce().refreshSaleSticky();
+    EXPECT_EQ(HudCommerceButtonsTestPeer::getSaleSticky(*hud), nullptr);
     setInTutorial(false);
-    hud->refreshSaleSticky();
-    ASSERT_NE(hud->getSaleSticky(), nullptr);
-    ASSERT_NE(hud->getSaleStickyCoins(), nullptr);
-    EXPECT_NE(hud->getSaleSticky()->getParent(), nullptr);
+    hud->commerce().refreshSaleSticky();
+    ASSERT_NE(HudCommerceButtonsTestPeer::getSaleSticky(*hud), nullptr);
+    ASSERT_NE(HudCommerceButtonsTestPeer::getSaleStickyCoins(*hud), nullptr);
+    EXPECT_NE(HudCommerceButtonsTestPeer::getSaleSticky(*hud)->getParent(), nullptr);
     commerce->sale = false;
-    hud->refreshSaleSticky();
-    EXPECT_EQ(hud->getSaleSticky(), nullptr);
-    EXPECT_EQ(hud->getSaleStickyCoins(), nullptr);
+    hud->commerce().refreshSaleSticky();
+    EXPECT_EQ(HudCommerceButtonsTestPeer::getSaleSticky(*hud), nullptr);
+    EXPECT_EQ(HudCommerceButtonsTestPeer::getSaleStickyCoins(*hud), nullptr);
 }
 
 TEST_F(CommerceButtonsTest, OfferPopUpOnceEvenWhileOneWaits) {
@@ -110,22 +111,22 @@ TEST_F(CommerceButtonsTest, OfferPopUpOnceEvenWhileOneWaits) {
     });
     hud->popUps().blockPopups();  // the queue holds it back, as behind another pop-up
     commerce->offer = true;
-    hud->refreshInAppOffers();
-    hud->refreshInAppOffers();
-    hud->clickInAppOffer();
+    hud->commerce().refreshInAppOffers();
+    hud->commerce().refreshInAppOffers();
+    hud->commerce().clickInAppOffer();
     EXPECT_EQ(made, 1);
     EXPECT_EQ(hud->popUps().getPopUpQueue().size(), 1u);
-    EXPECT_TRUE(hud->getInAppOfferBtn()->isVisible());
+    EXPECT_TRUE(HudCommerceButtonsTestPeer::getInAppOfferBtn(*hud)->isVisible());
     EXPECT_FALSE(UserDefaults::standard().boolForKey("inAppOfferBounce"));
     hud->popUps().allowPopups();
     advance(1);
     EXPECT_EQ(shown(), "offer");
-    hud->refreshInAppOffers();
+    hud->commerce().refreshInAppOffers();
     EXPECT_EQ(made, 1) << "one on screen is not shown again";
     // The offer ends: the button goes and the pop-up on screen closes.
     commerce->offer = false;
-    hud->refreshInAppOffers();
-    EXPECT_FALSE(hud->getInAppOfferBtn()->isVisible());
+    hud->commerce().refreshInAppOffers();
+    EXPECT_FALSE(HudCommerceButtonsTestPeer::getInAppOfferBtn(*hud)->isVisible());
     advance(1);
     EXPECT_EQ(shown(), "");
 }

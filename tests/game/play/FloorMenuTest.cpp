@@ -16,6 +16,7 @@
 #include "game/play/FloorMenu.h"
 #include "game/play/HudLayer.h"
 #include "game/store/Level.h"
+#include "support/HudCommerceButtonsTestPeer.h"
 #include "support/PlayFixture.h"
 
 namespace boutique::test {
@@ -89,7 +90,7 @@ TEST_F(FloorMenuTest, ButtonsRiseInThreeTenthsOfASecondAndSinkBackWhenClosed) {
     const float y = ScreenProfile::getVerticalScaleFactor();
     UserDefaults::standard().setObjectForKey(Value(Dictionary{{"7", Value(1)}}),
                                              "currentOffersDict");
-    hud->getSpecialOfferBtn()->setVisible(true);
+    HudCommerceButtonsTestPeer::getSpecialOfferBtn(*hud)->setVisible(true);
 
     hud->openCloseFloorMenu();
     auto menu = hud->getFloorMenu();
@@ -98,7 +99,8 @@ TEST_F(FloorMenuTest, ButtonsRiseInThreeTenthsOfASecondAndSinkBackWhenClosed) {
     EXPECT_EQ(menu->getParent(), hud.get());
     EXPECT_EQ(menu->getZOrder(), 3);
     EXPECT_EQ(menu->getPosition(), Point(30 * e, 82 * e));
-    EXPECT_FALSE(hud->getSpecialOfferBtn()->isVisible()) << "side buttons make way";
+    EXPECT_FALSE(HudCommerceButtonsTestPeer::getSpecialOfferBtn(*hud)->isVisible())
+        << "side buttons make way";
 
     run(0.15);
     const float halfway = button(3)->getPosition().y;
@@ -115,7 +117,8 @@ TEST_F(FloorMenuTest, ButtonsRiseInThreeTenthsOfASecondAndSinkBackWhenClosed) {
     hud->openCloseFloorMenu();
     EXPECT_FALSE(hud->getIsFloorMenuOpened()) << "at once, before the buttons are down";
     EXPECT_FALSE(button(2)->isEnabled());
-    EXPECT_TRUE(hud->getSpecialOfferBtn()->isVisible()) << "its offer is still on";
+    EXPECT_TRUE(HudCommerceButtonsTestPeer::getSpecialOfferBtn(*hud)->isVisible())
+        << "its offer is still on";
     EXPECT_FALSE(hud->getPrizeModeBtn()->isVisible()) << "no challenge runs";
     run(0.2);
     EXPECT_NE(hud->getFloorMenu(), nullptr) << "still sinking";

@@ -24,6 +24,7 @@
 #include "game/store/NeighborEngine.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakeReachability.h"
+#include "support/HudCommerceButtonsTestPeer.h"
 #include "support/HudFixture.h"
 
 namespace boutique::test {
@@ -191,9 +192,9 @@ TEST_F(HudLayerTest, WhatANewLevelBringsReachesTheHud) {
     runQuestsInGroupsOneAndThree();
     auto newMark = [&](int group) {
         return hud->getQuestButtons()->getChildByTag(group)->getChildByTag(
-                   HudLayer::kNewQuestMarkTag) != nullptr;
+                   HudMarks::kNewQuestMarkTag) != nullptr;
     };
-    for (int group : {1, 3}) hud->hideExclamationMarkForQuestGroup(group);
+    for (int group : {1, 3}) hud->marks().hideExclamationMarkForQuestGroup(group);
     ASSERT_FALSE(newMark(1));
     reachLevel(10, 11);
     EXPECT_TRUE(newMark(1));
@@ -289,30 +290,30 @@ TEST_F(HudLayerTest, QuestMarksAtStart) {
     state->questBook.areQuestsViewed = Value(Dictionary{{"3", Value(true)}});
     Dictionary done{{"objective0", Value(true)}, {"objective1", Value(true)}};
     state->questBook.questsActivity[3] = Value(done);
-    hud->selectorForQuests(0);
+    hud->marks().selectorForQuests(0);
     auto mark = [&](int group, int tag) {
         return hud->getQuestButtons()->getChildByTag(group)->getChildByTag(tag) != nullptr;
     };
     // Group 1 is new and unseen; group 3 was seen, and its completion comes from the quests.
-    EXPECT_TRUE(mark(1, HudLayer::kNewQuestMarkTag));
-    EXPECT_FALSE(mark(3, HudLayer::kNewQuestMarkTag));
-    EXPECT_FALSE(mark(3, HudLayer::kQuestCompletedMarkTag));
-    EXPECT_FALSE(mark(0, HudLayer::kNewQuestMarkTag));
+    EXPECT_TRUE(mark(1, HudMarks::kNewQuestMarkTag));
+    EXPECT_FALSE(mark(3, HudMarks::kNewQuestMarkTag));
+    EXPECT_FALSE(mark(3, HudMarks::kQuestCompletedMarkTag));
+    EXPECT_FALSE(mark(0, HudMarks::kNewQuestMarkTag));
 
     state->questBook.areQuestsViewed = Value(Dictionary{{"1", Value(true)}});
     state->questBook.questsActivity[1] = Value(done);
-    hud->checkForCompletedActiveQuest();
-    EXPECT_TRUE(mark(1, HudLayer::kQuestCompletedMarkTag));
+    hud->marks().checkForCompletedActiveQuest();
+    EXPECT_TRUE(mark(1, HudMarks::kQuestCompletedMarkTag));
     // Showing a mark again replaces it; hiding takes it away.
-    hud->showExclamationMarkForQuestGroup(1);
-    hud->showExclamationMarkForQuestGroup(1);
+    hud->marks().showExclamationMarkForQuestGroup(1);
+    hud->marks().showExclamationMarkForQuestGroup(1);
     int marks = 0;
     for (const auto& child : hud->getQuestButtons()->getChildByTag(1)->getChildren()) {
-        if (child->getTag() == HudLayer::kNewQuestMarkTag) ++marks;
+        if (child->getTag() == HudMarks::kNewQuestMarkTag) ++marks;
     }
     EXPECT_EQ(marks, 1);
-    hud->hideExclamationMarkForQuestGroup(1);
-    EXPECT_FALSE(mark(1, HudLayer::kNewQuestMarkTag));
+    hud->marks().hideExclamationMarkForQuestGroup(1);
+    EXPECT_FALSE(mark(1, HudMarks::kNewQuestMarkTag));
 }
 
 // New featured items in the catalogue (a content update) mark the Design button at once, not
@@ -322,11 +323,11 @@ TEST_F(HudLayerTest, NewFeaturedItemsMarkTheDesignButtonAtOnce) {
     defaults.setBoolForKey(false, "newItemsInShopMenu");
     hud->displayHuduttons();
     ASSERT_NE(hud->getFunctionalBtn(), nullptr);
-    ASSERT_EQ(hud->getFunctionalBtn()->getChildByTag(HudLayer::kShopMarkTag), nullptr);
+    ASSERT_EQ(hud->getFunctionalBtn()->getChildByTag(HudCommerceButtons::kShopMarkTag), nullptr);
     defaults.setObjectForKey(std::string("an older catalogue"), "feautedItemsHash");
     GameProfile::get().saveFeaturedItemsHash();
     EXPECT_TRUE(defaults.boolForKey("newItemsInShopMenu"));
-    EXPECT_NE(hud->getFunctionalBtn()->getChildByTag(HudLayer::kShopMarkTag), nullptr);
+    EXPECT_NE(hud->getFunctionalBtn()->getChildByTag(HudCommerceButtons::kShopMarkTag), nullptr);
 }
 
 TEST_F(HudLayerTest, MainButtonsAreBuiltOnceAndComeBackAfterRemoval) {
@@ -341,12 +342,12 @@ TEST_F(HudLayerTest, MainButtonsAreBuiltOnceAndComeBackAfterRemoval) {
     EXPECT_EQ(hud->getButtons(), buttons);
     EXPECT_EQ(buttons->getParent(), hud.get());
     EXPECT_FALSE(UserDefaults::standard().boolForKey("specialOfferBounce"));
-    EXPECT_FALSE(hud->getSpecialOfferBtn()->isVisible());
+    EXPECT_FALSE(HudCommerceButtonsTestPeer::getSpecialOfferBtn(*hud)->isVisible());
     UserDefaults::standard().setObjectForKey(Value(Dictionary{{"7", Value(1)}}),
                                              "currentOffersDict");
     hud->removeHuduttons();
     hud->displayHuduttons();
-    EXPECT_TRUE(hud->getSpecialOfferBtn()->isVisible());
+    EXPECT_TRUE(HudCommerceButtonsTestPeer::getSpecialOfferBtn(*hud)->isVisible());
 }
 
 TEST_F(HudLayerTest, ATapThatMissesEveryButtonReachesTheStoreViewBelow) {

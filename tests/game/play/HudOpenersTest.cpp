@@ -373,10 +373,10 @@ TEST_F(HudOpenersTest, AQuestButtonStaysDisabledUntilItsPopUpCloses) {
 TEST_F(HudOpenersTest, ThePrizeButtonNotesThatTheChallengeWasShown) {
     registerEveryKind();
     state->prizeMode.isPrizeModeActive = true;
-    hud->showExclamationMarkPrize();
+    hud->marks().showExclamationMarkPrize();
     hud->clickPrizeBtn();
     EXPECT_TRUE(state->prizeMode.prizeNotificationDisplayed);
-    EXPECT_EQ(hud->getPrizeModeBtn()->getChildByTag(HudLayer::kPrizeMarkTag), nullptr);
+    EXPECT_EQ(hud->getPrizeModeBtn()->getChildByTag(HudMarks::kPrizeMarkTag), nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "game/data/QuorSettings.h"
 #include "game/shell/AppDelegateFixture.h"
 #include "game/social/ServerCommunicator.h"
+#include "support/HudCommerceButtonsTestPeer.h"
 #include "support/LogCapture.h"
 #include "support/Stage.h"
 
@@ -178,7 +179,7 @@ TEST_F(AppDelegateLifecycleTest, ResumeChecksOnceTheStoreViewHasLoaded) {
     awayForThreeHours();
     scene->unscheduleQuickSave();
     ASSERT_FALSE(hud().getInternetActive());
-    ASSERT_EQ(hud().getSaleSticky(), nullptr);
+    ASSERT_EQ(HudCommerceButtonsTestPeer::getSaleSticky(hud()), nullptr);
     ASSERT_FALSE(hud().openers().getCharmsOpen());
     const int coins = player().playerMoney();
     app->continueResume();
@@ -189,7 +190,7 @@ TEST_F(AppDelegateLifecycleTest, ResumeChecksOnceTheStoreViewHasLoaded) {
     // The HUD checked the network, put up the sale sticker and the gem packs; the store's
     // earnings are booked without their pop-up and the periodic save runs again.
     EXPECT_TRUE(hud().getInternetActive());
-    EXPECT_NE(hud().getSaleSticky(), nullptr);
+    EXPECT_NE(HudCommerceButtonsTestPeer::getSaleSticky(hud()), nullptr);
     EXPECT_TRUE(hud().openers().getCharmsOpen());
     EXPECT_EQ(gemPacksOpened, 1);
     EXPECT_GT(player().playerMoney(), coins);

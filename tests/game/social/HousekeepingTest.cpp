@@ -30,7 +30,7 @@ protected:
     bool socialMark() const {
         auto hud = HudLayer::existing();
         return hud && hud->getSocialBtn() &&
-               hud->getSocialBtn()->getChildByTag(HudLayer::kSocialMarkTag) != nullptr;
+               hud->getSocialBtn()->getChildByTag(HudMarks::kSocialMarkTag) != nullptr;
     }
     double now = 0;
 };

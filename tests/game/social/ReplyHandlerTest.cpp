@@ -183,7 +183,7 @@ public:
     bool socialMark() const {
         auto hud = HudLayer::existing();
         return hud && hud->getSocialBtn() &&
-               hud->getSocialBtn()->getChildByTag(HudLayer::kSocialMarkTag) != nullptr;
+               hud->getSocialBtn()->getChildByTag(HudMarks::kSocialMarkTag) != nullptr;
     }
     void produce() {
         ASSERT_TRUE(machine->startProduction(

@@ -96,7 +96,7 @@ void GameCommunityHost::setIsZuno(bool zuno) {
 
 void GameCommunityHost::menuClosed() {
     HudLayer::removeSocialBlock();
-    if (auto hud = HudLayer::existing()) hud->hideExclamationMarkSocial();
+    if (auto hud = HudLayer::existing()) hud->marks().hideExclamationMarkSocial();
 }
 
 }  // namespace boutique

@@ -1,9 +1,13 @@
 // The HUD's commerce buttons: the bounces of the offer and cross-promotion buttons, the sale
-// stickers on the coin and gem bars, the limited-time offer's button and pop-up, the
-// cross-promotion button, the mystery-box button's animation and visibility, and the Design
-// button's new-items mark. The offers, sales and promotions themselves belong to commerce.
+// stickers on the coin and gem bars, the special offers and the limited-time offer's button and
+// pop-up, the cross-promotion button, the mystery-box button's animation and visibility, and
+// the Design button's new-items mark.
 
-#include "game/play/HudLayer.h"
+#include "game/play/HudCommerceButtons.h"
+
+#include <cmath>
+#include <exception>
+#include <vector>
 
 #include "engine/Actions.h"
 #include "engine/Animate.h"
@@ -21,6 +25,7 @@
 #include "game/data/QuorSettings.h"
 #include "game/kit/services/GameServices.h"
 #include "game/kit/ui/PopUpLayer.h"
+#include "game/play/HudLayer.h"
 #include "game/play/HudScreens.h"
 #include "game/play/PopUpArt.h"
 #include "game/play/TutorialManager.h"
@@ -35,9 +40,19 @@ bool isCrossProm(const std::string& key) {
     return key == kCrossPromBounce;
 }
 
+// The special offers the server's last reply left in the user defaults.
+bool isSpecialOfferActive() {
+    return !UserDefaults::standard().dictionaryForKey("currentOffersDict").empty();
+}
+
+bool isLimitedOfferActive() {
+    // The timed-offer scheduler answers through the commerce service once it exists.
+    return GameServices::get().commerce().hasActiveInAppOffer();
+}
+
 }  // namespace
 
-void HudLayer::manageMenuItemBounceWithKey(MenuItem* button, const std::string& key) {
+void HudCommerceButtons::manageMenuItemBounceWithKey(MenuItem* button, const std::string& key) {
     if (!button) return;
     const bool crossProm = isCrossProm(key);
     if (UserDefaults::standard().boolForKey(key)) {
@@ -57,7 +72,7 @@ void HudLayer::manageMenuItemBounceWithKey(MenuItem* button, const std::string& 
 
 // --- Sale stickers ---------------------------------------------------------------------------
 
-void HudLayer::refreshSaleSticky() {
+void HudCommerceButtons::refreshSaleSticky() {
     if (GameServices::get().commerce().isSale() &&
         !TutorialManager::sharedTutorialManager().isInTutorial()) {
         initSaleSticky();
@@ -66,7 +81,7 @@ void HudLayer::refreshSaleSticky() {
     }
 }
 
-void HudLayer::initSaleSticky() {
+void HudCommerceButtons::initSaleSticky() {
     removeSaleSticky();
     const float e = ScreenProfile::getEnlargingScaleFactor();
     const float i = ScreenProfile::getImageScaleFactor();
@@ -78,22 +93,47 @@ void HudLayer::initSaleSticky() {
         if (bar) bar->addChild(made);
         return made;
     };
-    saleSticky_ = sticker(charmsMenuItem_.get());
-    saleStickyCoins_ = sticker(coinsMenuItem_.get());
+    saleSticky_ = sticker(hud_.charmsMenuItem_.get());
+    saleStickyCoins_ = sticker(hud_.coinsMenuItem_.get());
 }
 
-void HudLayer::removeSaleSticky(float) {
+void HudCommerceButtons::removeSaleSticky(float) {
     for (auto* sticker : {&saleSticky_, &saleStickyCoins_}) {
         if (*sticker && (*sticker)->getParent()) (*sticker)->removeFromParent(true);
         sticker->reset();
     }
-    unschedule("removeSaleSticky");
+    hud_.unschedule("removeSaleSticky");
+}
+
+// --- Special offers --------------------------------------------------------------------------
+
+void HudCommerceButtons::refreshOfferButtons() {
+    if (hud_.specialOfferBtn_) hud_.specialOfferBtn_->setVisible(isSpecialOfferActive());
+    if (hud_.inAppOfferBtn_) hud_.inAppOfferBtn_->setVisible(isLimitedOfferActive());
+}
+
+void HudCommerceButtons::clickSpecialOffer() {
+    UserDefaults::standard().setBoolForKey(false, "specialOfferBounce");
+    // The bounce stops with the button at its rest scale.
+    manageMenuItemBounceWithKey(hud_.specialOfferBtn_.get(), "specialOfferBounce");
+    std::vector<int> ids;
+    for (const auto& [key, value] :
+         UserDefaults::standard().dictionaryForKey("currentOffersDict")) {
+        (void)value;
+        try {
+            ids.push_back(std::stoi(key));
+        } catch (const std::exception&) {
+            log("HUD: a special offer with the id '" + key + "' is no number; left out");
+        }
+    }
+    if (TutorialManager::sharedTutorialManager().isInTutorial()) return;
+    hud_.openers().showSpecialOfferMenu(ids);
 }
 
 // --- The limited-time offer ------------------------------------------------------------------
 
-void HudLayer::refreshInAppOffers(float) {
-    unschedule("refreshInAppOffers");
+void HudCommerceButtons::refreshInAppOffers(float) {
+    hud_.unschedule("refreshInAppOffers");
     if (GameServices::get().commerce().hasActiveInAppOffer()) {
         if (!TutorialManager::sharedTutorialManager().isInTutorial()) showInAppOfferMenu();
         showInAppOfferButton();
@@ -103,128 +143,144 @@ void HudLayer::refreshInAppOffers(float) {
     }
 }
 
-bool HudLayer::isInAppOfferMenuWaiting() const {
-    if (getChildByTag(kInAppOfferMenuTag)) return true;
+bool HudCommerceButtons::isInAppOfferMenuWaiting() const {
+    if (hud_.getChildByTag(kInAppOfferMenuTag)) return true;
     // A copy still waiting in the queue counts too: the offer is shown once.
-    for (const auto& waiting : popUps_.getPopUpQueue()) {
+    for (const auto& waiting : hud_.popUps().getPopUpQueue()) {
         if (waiting && waiting->getTag() == kInAppOfferMenuTag) return true;
     }
     return false;
 }
 
-void HudLayer::showInAppOfferMenu() {
+void HudCommerceButtons::showInAppOfferMenu() {
     if (!isInAppOfferMenuWaiting()) {
         if (auto menu = HudScreens::make(ScreenKind::InAppOffersMenu)) {
             menu->setPosition(Point(0, 0));
             menu->setAnchorPoint(Point(0, 0));
             menu->setTag(kInAppOfferMenuTag);
             if (auto popUp = std::dynamic_pointer_cast<PopUpLayer>(menu)) popUp->appear();
-            popUps_.addPopUpToQueue(menu);
+            hud_.popUps().addPopUpToQueue(menu);
         } else if (!HudScreens::has(ScreenKind::InAppOffersMenu)) {
-            notYetAvailable(nameOf(ScreenKind::InAppOffersMenu));
+            hud_.notYetAvailable(nameOf(ScreenKind::InAppOffersMenu));
         }
     }
     // Whether or not a pop-up was made now, the offer was put before the player.
     GameServices::get().commerce().reportInAppOfferShown();
 }
 
-void HudLayer::hideInAppOfferMenu() {
-    if (auto popUp = std::dynamic_pointer_cast<PopUpLayer>(getChildByTag(kInAppOfferMenuTag))) {
+void HudCommerceButtons::hideInAppOfferMenu() {
+    if (auto popUp =
+            std::dynamic_pointer_cast<PopUpLayer>(hud_.getChildByTag(kInAppOfferMenuTag))) {
         popUp->exitMenu();
     }
 }
 
-void HudLayer::showInAppOfferButton() {
-    if (inAppOfferBtn_) inAppOfferBtn_->setVisible(true);
+void HudCommerceButtons::showInAppOfferButton() {
+    if (hud_.inAppOfferBtn_) hud_.inAppOfferBtn_->setVisible(true);
 }
 
-void HudLayer::hideInAppOfferButton() {
-    if (inAppOfferBtn_) inAppOfferBtn_->setVisible(false);
+void HudCommerceButtons::hideInAppOfferButton() {
+    if (hud_.inAppOfferBtn_) hud_.inAppOfferBtn_->setVisible(false);
 }
 
-void HudLayer::clickInAppOffer() {
+void HudCommerceButtons::clickInAppOffer() {
     if (GameServices::get().commerce().hasActiveInAppOffer()) {
         showInAppOfferMenu();
         UserDefaults::standard().setBoolForKey(false, "inAppOfferBounce");
-        manageMenuItemBounceWithKey(inAppOfferBtn_.get(), "inAppOfferBounce");
+        manageMenuItemBounceWithKey(hud_.inAppOfferBtn_.get(), "inAppOfferBounce");
         return;
     }
-    displayNotificationWithTitleAndMessage("Special offer ended",
-                                           "Limited time special offer ended.");
+    hud_.displayNotificationWithTitleAndMessage("Special offer ended",
+                                                "Limited time special offer ended.");
     hideInAppOfferButton();
 }
 
 // --- Cross-promotion -------------------------------------------------------------------------
 
-void HudLayer::showCrossPromBtn(const std::string& iconSpriteName) {
-    if (crossPromBtn_ && crossPromBtn_->isVisible()) return;
-    if (crossPromBtn_ && crossPromBtn_->getParent()) crossPromBtn_->removeFromParent(true);
-    std::weak_ptr<HudLayer> self = std::static_pointer_cast<HudLayer>(shared_from_this());
-    crossPromBtn_ = art::button(iconSpriteName, iconSpriteName, [self](MenuItem* item) {
+void HudCommerceButtons::showCrossPromBtn(const std::string& iconSpriteName) {
+    auto& button = hud_.crossPromBtn_;
+    if (button && button->isVisible()) return;
+    if (button && button->getParent()) button->removeFromParent(true);
+    std::weak_ptr<HudLayer> self = std::static_pointer_cast<HudLayer>(hud_.shared_from_this());
+    button = art::button(iconSpriteName, iconSpriteName, [self](MenuItem* item) {
         auto hud = self.lock();
         if (!hud || !item) return;
         UserDefaults::standard().setBoolForKey(false, kCrossPromBounce);
-        hud->manageMenuItemBounceWithKey(item, kCrossPromBounce);
+        hud->commerce().manageMenuItemBounceWithKey(item, kCrossPromBounce);
         const float s = item->getScale();
         const float shrink = std::abs(s - 0.8f) / 0.2f * 0.1f;
         item->runAction(Sequence::create({
             ScaleTo::create(shrink, 0.4f),
             EaseBackOut::create(ScaleTo::create(0.2f, 0.5f)),
             CallFunc::create([self] {
-                if (auto h = self.lock()) h->openCrossPromotionMenu();
+                if (auto h = self.lock()) h->commerce().openCrossPromotionMenu();
             }),
         }));
     });
-    crossPromBtn_->setScale(0.5f);
+    button->setScale(0.5f);
     UserDefaults::standard().setBoolForKey(true, kCrossPromBounce);
-    manageMenuItemBounceWithKey(crossPromBtn_.get(), kCrossPromBounce);
-    crossPromBtn_->setAnchorPoint(Point(0.5f, 0.5f));
-    crossPromBtn_->setPosition(Point(30 * ScreenProfile::getHorizontalScaleFactor(),
-                                     180 * ScreenProfile::getVerticalScaleFactor()));
-    crossPromBtn_->setVisible(true);
-    if (buttons_) buttons_->addChild(crossPromBtn_);
-    manageMenuItemBounceWithKey(crossPromBtn_.get(), kCrossPromBounce);
+    manageMenuItemBounceWithKey(button.get(), kCrossPromBounce);
+    button->setAnchorPoint(Point(0.5f, 0.5f));
+    button->setPosition(Point(30 * ScreenProfile::getHorizontalScaleFactor(),
+                              180 * ScreenProfile::getVerticalScaleFactor()));
+    button->setVisible(true);
+    if (hud_.buttons_) hud_.buttons_->addChild(button);
+    manageMenuItemBounceWithKey(button.get(), kCrossPromBounce);
 }
 
-void HudLayer::hideCrossPromBtn() {
-    if (crossPromBtn_) crossPromBtn_->setVisible(false);
+void HudCommerceButtons::hideCrossPromBtn() {
+    if (hud_.crossPromBtn_) hud_.crossPromBtn_->setVisible(false);
 }
 
-void HudLayer::openCrossPromotionMenu() {
+void HudCommerceButtons::refreshCrossPromotion() {
+    const std::string promotion = GameServices::get().commerce().activeCrossPromotionIcon();
+    if (promotion.empty()) {
+        hideCrossPromBtn();
+        return;
+    }
+    showCrossPromBtn(promotion);
+    if (!hud_.crossPromBtn_) return;
+    hud_.crossPromBtn_->setVisible(true);
+    UserDefaults::standard().setBoolForKey(true, kCrossPromBounce);
+    manageMenuItemBounceWithKey(hud_.crossPromBtn_.get(), kCrossPromBounce);
+}
+
+void HudCommerceButtons::openCrossPromotionMenu() {
     hideCrossPromBtn();
     auto menu = HudScreens::make(ScreenKind::CrossPromotionMenu);
     if (!menu) {
-        notYetAvailable(nameOf(ScreenKind::CrossPromotionMenu));
+        hud_.notYetAvailable(nameOf(ScreenKind::CrossPromotionMenu));
         return;
     }
-    popUps_.addPopUpToQueue(menu);
+    hud_.popUps().addPopUpToQueue(menu);
 }
 
 // --- Mystery box -----------------------------------------------------------------------------
 
-void HudLayer::openMysteryBoxMenu() {
+void HudCommerceButtons::openMysteryBoxMenu() {
     auto menu = HudScreens::make(ScreenKind::MysteryBoxMenu);
     if (!menu) {
-        notYetAvailable(nameOf(ScreenKind::MysteryBoxMenu));
+        hud_.notYetAvailable(nameOf(ScreenKind::MysteryBoxMenu));
         return;
     }
     if (auto popUp = std::dynamic_pointer_cast<PopUpLayer>(menu)) popUp->appear();
-    popUps_.addPopUpToQueue(menu);
+    hud_.popUps().addPopUpToQueue(menu);
 }
 
-void HudLayer::showMysteryButton(float) {
-    unschedule("showMysteryButton");
-    if (!mysteryBtn_ || !GameStateBase::getDidFinishLoadState()) return;
+void HudCommerceButtons::showMysteryButton(float) {
+    hud_.unschedule("showMysteryButton");
+    if (!hud_.mysteryBtn_ || !GameStateBase::getDidFinishLoadState()) return;
     auto state = GameState::get();
     if (!state) return;
     const Value setting = QuorSettings::settingForValue("mysteryStartLevel");
     const auto startLevel = setting.isNull() ? 0 : setting.asInt();
-    if (state->playerLevel() >= startLevel) mysteryBtn_->setVisible(true);
+    if (state->playerLevel() >= startLevel) hud_.mysteryBtn_->setVisible(true);
 }
 
-void HudLayer::animateMysteryButton() {
-    if (!mysteryBtn_) return;
-    auto picture = std::dynamic_pointer_cast<Sprite>(mysteryBtn_->getChildByTag(kMysterySpriteTag));
+void HudCommerceButtons::animateMysteryButton() {
+    if (!hud_.mysteryBtn_) return;
+    auto picture =
+        std::dynamic_pointer_cast<Sprite>(hud_.mysteryBtn_->getChildByTag(kMysterySpriteTag));
     if (!picture) return;
     picture->stopAllActions();
     auto& frames = SpriteFrameCache::get();
@@ -259,9 +315,9 @@ void HudLayer::animateMysteryButton() {
         Sequence::create({Animate::create(animation), DelayTime::create(1.0f)})));
 }
 
-void HudLayer::stopMysteryBtnAnimation() {
-    if (!mysteryBtn_) return;
-    if (auto old = mysteryBtn_->getChildByTag(kMysterySpriteTag)) {
+void HudCommerceButtons::stopMysteryBtnAnimation() {
+    if (!hud_.mysteryBtn_) return;
+    if (auto old = hud_.mysteryBtn_->getChildByTag(kMysterySpriteTag)) {
         old->stopAllActions();
         old->removeFromParent(true);
     }
@@ -271,27 +327,35 @@ void HudLayer::stopMysteryBtnAnimation() {
     const float d = ScreenProfile::getDoubleOnIpadScaleFactor();
     still->setAnchorPoint(Point(0.5f, 0.5f));
     still->setPosition(Point(35 * d, 43 * d));
-    mysteryBtn_->addChild(still, 0, kMysterySpriteTag);
+    hud_.mysteryBtn_->addChild(still, 0, kMysterySpriteTag);
 }
 
 // --- The Design button's new-items mark ------------------------------------------------------
 
-void HudLayer::showExclamationOnShopMenu() {
+void HudCommerceButtons::showExclamationOnShopMenu() {
     hideExclamatiOnShopMenu();
-    if (!functionalBtn_) return;
+    if (!hud_.functionalBtn_) return;
     auto mark = art::picture("quest_button_upitnik.png");
     mark->setAnchorPoint(Point(0.5f, 0.5f));
-    const Size size = functionalBtn_->getContentSize();
+    const Size size = hud_.functionalBtn_->getContentSize();
     mark->setPosition(Point(size.width * 0.8f, size.height * 0.8f));
-    functionalBtn_->addChild(mark, 0, kShopMarkTag);
+    hud_.functionalBtn_->addChild(mark, 0, kShopMarkTag);
     mark->runAction(RepeatForever::create(
         Sequence::create({ScaleTo::create(0.3f, 0.9f, 1.1f), ScaleTo::create(0.3f, 1.1f, 0.9f)})));
 }
 
-void HudLayer::hideExclamatiOnShopMenu() {
-    if (functionalBtn_ && functionalBtn_->getChildByTag(kShopMarkTag)) {
-        functionalBtn_->removeChildByTag(kShopMarkTag, true);
+void HudCommerceButtons::hideExclamatiOnShopMenu() {
+    if (hud_.functionalBtn_ && hud_.functionalBtn_->getChildByTag(kShopMarkTag)) {
+        hud_.functionalBtn_->removeChildByTag(kShopMarkTag, true);
     }
+}
+
+const std::shared_ptr<MenuItem>& HudCommerceButtons::specialOfferBtn() const {
+    return hud_.specialOfferBtn_;
+}
+
+const std::shared_ptr<MenuItem>& HudCommerceButtons::inAppOfferBtn() const {
+    return hud_.inAppOfferBtn_;
 }
 
 }  // namespace boutique

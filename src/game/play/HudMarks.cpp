@@ -1,0 +1,142 @@
+// The marks on the HUD's buttons. A quest button's mark waits until the player opens the
+// group's quest; the social and prize marks until their pop-ups have been seen.
+
+#include "game/play/HudMarks.h"
+
+#include "engine/Actions.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/ScreenProfile.h"
+#include "engine/Sprite.h"
+#include "game/data/GameProfile.h"
+#include "game/data/GameState.h"
+#include "game/data/QuestObject.h"
+#include "game/play/HudLayer.h"
+
+namespace boutique {
+
+namespace {
+
+constexpr int kQuestGroups = 4;
+
+std::shared_ptr<ActionInterval> pulse() {
+    return RepeatForever::create(Sequence::create({
+        ScaleTo::create(0.3f, 0.9f, 1.1f),
+        ScaleTo::create(0.3f, 1.1f, 0.9f),
+    }));
+}
+
+bool viewed(const GameState& state, int group) {
+    const Value& viewed = state.questBook.areQuestsViewed;
+    if (!viewed.isDictionary()) return false;
+    return viewed[std::to_string(group)].asBool();
+}
+
+}  // namespace
+
+void HudMarks::showMark(Node* button, int tag, const std::string& normal, const std::string& pad,
+                        Point anchor, Point position, int z, bool withPulse) {
+    if (!button) return;
+    if (button->getChildByTag(tag)) button->removeChildByTag(tag, true);
+    auto mark = Sprite::createWithFile(ScreenProfile::chooseResourceHdImage(normal, pad));
+    if (!mark) return;
+    mark->setAnchorPoint(anchor);
+    mark->setPosition(position);
+    button->addChild(mark, z, tag);
+    if (withPulse) {
+        mark->runAction(pulse());
+    } else {
+        // The tick bobs sideways.
+        mark->runAction(RepeatForever::create(Sequence::create({
+            MoveTo::create(0.5f, Point(0, position.y)),
+            MoveTo::create(0.5f, position),
+        })));
+    }
+}
+
+void HudMarks::hideMark(Node* button, int tag) {
+    if (button && button->getChildByTag(tag)) button->removeChildByTag(tag, true);
+}
+
+std::shared_ptr<MenuItem> HudMarks::questButton(int group) const {
+    const auto& buttons = hud_.getQuestButtons();
+    if (!buttons) return nullptr;
+    return std::dynamic_pointer_cast<MenuItem>(buttons->getChildByTag(group));
+}
+
+void HudMarks::showCompletionMarkingForQuestGroup(int group) {
+    const float d = ScreenProfile::getDoubleOnIpadScaleFactor();
+    showMark(questButton(group).get(), kQuestCompletedMarkTag, "quest_completed.png",
+             "quest_completed-hd.png", Point(1, 0.5f), Point(-10 * d, 25 * d), 0, false);
+}
+
+void HudMarks::hideCompletionMarkingForQuestGroup(int group) {
+    hideMark(questButton(group).get(), kQuestCompletedMarkTag);
+}
+
+void HudMarks::showExclamationMarkForQuestGroup(int group) {
+    const float k = ScreenProfile::getEnlargingScaleFactor() / ScreenProfile::getImageScaleFactor();
+    showMark(questButton(group).get(), kNewQuestMarkTag, "quest_button_upitnik.png",
+             "quest_button_upitnik-hd.png", Point(0.5f, 0.5f), Point(43 * k, 35 * k), 0, true);
+}
+
+void HudMarks::hideExclamationMarkForQuestGroup(int group) {
+    hideMark(questButton(group).get(), kNewQuestMarkTag);
+}
+
+void HudMarks::showExclamationMarkSocial() {
+    const float k = ScreenProfile::getEnlargingScaleFactor() / ScreenProfile::getImageScaleFactor();
+    showMark(hud_.getSocialBtn().get(), kSocialMarkTag, "quest_button_upitnik.png",
+             "quest_button_upitnik-hd.png", Point(0.5f, 0.5f), Point(40 * k, 23 * k), 0, true);
+}
+
+void HudMarks::hideExclamationMarkSocial() {
+    hideMark(hud_.getSocialBtn().get(), kSocialMarkTag);
+}
+
+void HudMarks::showExclamationMarkPrize() {
+    const float k = ScreenProfile::getEnlargingScaleFactor() / ScreenProfile::getImageScaleFactor();
+    showMark(hud_.getPrizeModeBtn().get(), kPrizeMarkTag, "usklicnik_hot_offer.png",
+             "usklicnik_hot_offer-hd.png", Point(0.5f, 0.5f), Point(47 * k, 50 * k), 20, true);
+}
+
+void HudMarks::hideExclamationMarkPrize() {
+    hideMark(hud_.getPrizeModeBtn().get(), kPrizeMarkTag);
+}
+
+void HudMarks::checkForNotificationForNewQuest() {
+    auto state = GameState::loaded();
+    if (!state) return;
+    for (int group = 0; group < kQuestGroups; ++group) {
+        auto quest = GameProfile::get().getActiveQuestForGroup(group);
+        if (quest && quest->questId() != -1 && !viewed(*state, group)) {
+            showExclamationMarkForQuestGroup(group);
+        }
+    }
+}
+
+void HudMarks::checkForCompletedActiveQuest() {
+    auto state = GameState::loaded();
+    if (!state) return;
+    // The last group reports its completion through the quests themselves.
+    for (int group = 0; group < kQuestGroups - 1; ++group) {
+        auto quest = GameProfile::get().getActiveQuestForGroup(group);
+        if (!quest || quest->questId() == -1 || !viewed(*state, group)) continue;
+        const Array& activity = state->questBook.questsActivity;
+        if (static_cast<std::size_t>(group) >= activity.size()) continue;
+        const Value& progress = activity[static_cast<std::size_t>(group)];
+        bool allDone = progress.isDictionary();
+        for (std::size_t j = 0; allDone && j < quest->objectives().size(); ++j) {
+            allDone = progress["objective" + std::to_string(j)].asBool();
+        }
+        if (allDone) showCompletionMarkingForQuestGroup(group);
+    }
+}
+
+void HudMarks::selectorForQuests(float) {
+    hud_.unschedule("selectorForQuests");
+    checkForNotificationForNewQuest();
+    checkForCompletedActiveQuest();
+}
+
+}  // namespace boutique

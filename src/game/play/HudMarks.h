@@ -1,0 +1,53 @@
+#pragma once
+// The marks on the HUD's buttons: the new-quest and completed-quest marks of the quest
+// buttons, and the exclamation marks of the social and prize buttons. The HUD owns it and
+// builds the buttons the marks sit on. Main thread only.
+
+#include <memory>
+#include <string>
+
+#include "foundation/Geometry.h"
+
+namespace boutique {
+
+class HudLayer;
+class MenuItem;
+class Node;
+
+class HudMarks {
+public:
+    static constexpr int kQuestCompletedMarkTag = 24;
+    static constexpr int kNewQuestMarkTag = 13;
+    static constexpr int kSocialMarkTag = 14;
+    static constexpr int kPrizeMarkTag = 17;
+
+    explicit HudMarks(HudLayer& hud) : hud_(hud) {}
+    HudMarks(const HudMarks&) = delete;
+    HudMarks& operator=(const HudMarks&) = delete;
+
+    // Showing a mark again replaces it; a group without its quest button shows nothing.
+    void showCompletionMarkingForQuestGroup(int group);
+    void hideCompletionMarkingForQuestGroup(int group);
+    void showExclamationMarkForQuestGroup(int group);
+    void hideExclamationMarkForQuestGroup(int group);
+    void showExclamationMarkSocial();
+    void hideExclamationMarkSocial();
+    void showExclamationMarkPrize();
+    void hideExclamationMarkPrize();
+    // The new mark on each group whose active quest the player has not looked at yet.
+    void checkForNotificationForNewQuest();
+    // The completion mark on each seen group whose objectives are all done.
+    void checkForCompletedActiveQuest();
+    // Both checks, once: the HUD schedules it a second after it is made.
+    void selectorForQuests(float dt);
+
+private:
+    std::shared_ptr<MenuItem> questButton(int group) const;
+    static void showMark(Node* button, int tag, const std::string& normal, const std::string& pad,
+                         Point anchor, Point position, int z, bool pulse);
+    static void hideMark(Node* button, int tag);
+
+    HudLayer& hud_;
+};
+
+}  // namespace boutique
