@@ -16,6 +16,7 @@
 #include "engine/Layer.h"
 #include "game/data/GameState.h"
 #include "game/kit/ui/NotificationMenu.h"
+#include "game/play/HudEditButtons.h"
 #include "game/play/HudGuides.h"
 #include "game/play/HudOpeners.h"
 #include "game/play/HudPopUpQueue.h"
@@ -216,34 +217,12 @@ public:
     void catwalkButtonClicked();
     void openSocial();
     void showCityMenu();
-    void deleteMerch();
-    void cancelPlaceMerch();
     void openQuestMenu(MenuItem* item);
     void backToTheGoodPart();
 
-    // --- Edit and merchandise buttons (HudLayer.EditButtons.cpp) -----------------------
-    // Which of them show follows the store view's selection.
-    void showEditButtons();
-    void showBuyButtons();
-    void hideRotateButton();
-    void hideStorageButton();
-    // Also hides the delete-merchandise button.
-    void hideEditButtons();
-    void showManageMerchButtons();
-    void hideManageMerchButtons();
-    // The Cancel button takes the Design button's place while goods are being placed.
-    void showCancelPlaceMerchButton();
-    // Cancel hidden; the Design button shown and slid back to its corner.
-    void hideCancelPlaceMerchButton();
-    static constexpr float kDesignSlideSeconds = 0.4f;
-    void rotateItem();
-    // Asks first; Yes sells the selected object.
-    void sellItemClicked();
-    void deleteItem();
-    void storeItem();
-    const std::shared_ptr<MenuItem>& getRotateBtn() const { return rotateBtn_; }
-    const std::shared_ptr<MenuItem>& getSellBtn() const { return sellBtn_; }
-    const std::shared_ptr<MenuItem>& getStoreBtn() const { return storeBtn_; }
+    // --- Edit and merchandise buttons ---------------------------------------------------
+    HudEditButtons& edit() { return edit_; }
+    const HudEditButtons& edit() const { return edit_; }
 
     // --- Menu openers ------------------------------------------------------------------
     // The screens that need nothing of the HUD but a place to show them.
@@ -307,7 +286,6 @@ public:
     const std::shared_ptr<Menu>& getButtons() const { return buttons_; }
     const std::shared_ptr<Menu>& getQuestButtons() const { return questButtons_; }
     const std::shared_ptr<Menu>& getNeighborButtons() const { return neighborButtons_; }
-    const std::shared_ptr<Menu>& getEditButtons() const { return editButtons_; }
     const std::shared_ptr<Menu>& getCurrencyMenu() const { return currencyMenu_; }
     const std::shared_ptr<MultilineBitmapFontLabel>& getLevelLabel() const { return level_; }
     const std::shared_ptr<MultilineBitmapFontLabel>& getExperience() const { return experience_; }
@@ -324,10 +302,6 @@ public:
     const std::shared_ptr<MenuItem>& getMysteryBtn() const { return mysteryBtn_; }
     const std::shared_ptr<MenuItem>& getSpecialOfferBtn() const { return specialOfferBtn_; }
     const std::shared_ptr<MenuItem>& getInAppOfferBtn() const { return inAppOfferBtn_; }
-    const std::shared_ptr<MenuItem>& getDeleteMerchBtn() const { return deleteMerchBtn_; }
-    const std::shared_ptr<MenuItem>& getCancelAddingMerchBtn() const {
-        return cancelAddingMerchBtn_;
-    }
     const std::shared_ptr<Sprite>& getTutorialImage() const { return tutorialImage_; }
     bool getIsFloorMenuOpened() const { return isFloorMenuOpened_; }
     void setIsFloorMenuOpened(bool opened) { isFloorMenuOpened_ = opened; }
@@ -354,7 +328,6 @@ private:
     void showMark(Node* button, int tag, const std::string& normal, const std::string& pad,
                   Point anchor, Point position, int z, bool pulse);
     void hideMark(Node* button, int tag);
-    void addCaption(MenuItem& button, const std::string& caption, Point position);
     void refreshSideButtons();
     void showFlying(const std::shared_ptr<Node>& node, Point position);
     void landXpStar();
@@ -370,13 +343,10 @@ private:
     std::shared_ptr<Menu> buttons_;
     std::shared_ptr<Menu> questButtons_;
     std::shared_ptr<Menu> neighborButtons_;
-    std::shared_ptr<Menu> editButtons_;
     std::shared_ptr<Menu> currencyMenu_;
     std::shared_ptr<MenuItem> mainBtn_, functionalBtn_, specialOfferBtn_, inAppOfferBtn_,
-        prizeModeBtn_, mysteryBtn_, floorBtn_, catwalkBtn_, socialBtn_, cityBtn_, deleteMerchBtn_,
-        cancelAddingMerchBtn_;
+        prizeModeBtn_, mysteryBtn_, floorBtn_, catwalkBtn_, socialBtn_, cityBtn_;
     std::shared_ptr<MenuItem> coinsMenuItem_, charmsMenuItem_, reputationMenuItem_;
-    std::shared_ptr<MenuItem> rotateBtn_, sellBtn_, storeBtn_;
     std::shared_ptr<Sprite> levelBack_;
     std::shared_ptr<ProgressTimer> xpBar_;
     std::shared_ptr<MultilineBitmapFontLabel> level_, experience_, money_, charms_, repo_;
@@ -393,6 +363,7 @@ private:
     std::shared_ptr<Node> functionalItemsMenu_;
 
     HudGuides guides_{*this};
+    HudEditButtons edit_{*this};
     HudOpeners openers_{*this};
 
     // The experience star in flight.
