@@ -121,7 +121,7 @@ void HudEditButtons::hideCancelPlaceMerchButton() {
 void HudEditButtons::cancelPlaceMerch() {
     hideCancelPlaceMerchButton();
     if (auto layer = GameLayer::existing()) layer->setGameMode(GameLayer::kModeNormal);
-    if (hud_.getIsFloorMenuOpened()) hud_.openCloseFloorMenu();
+    if (hud_.floorMenu().getIsFloorMenuOpened()) hud_.floorMenu().openCloseFloorMenu();
 }
 
 void HudEditButtons::rotateItem() {

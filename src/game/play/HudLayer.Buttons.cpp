@@ -62,6 +62,13 @@ std::string numberText(long value) {
     return std::to_string(value);
 }
 
+// The Floors buttons' action, the own store's and a visit's alike.
+MenuItem::Callback toggleFloorMenu(const std::shared_ptr<HudLayer>& hud) {
+    return [weak = std::weak_ptr<HudLayer>(hud)](MenuItem*) {
+        if (auto live = weak.lock()) live->floorMenu().openCloseFloorMenu();
+    };
+}
+
 }  // namespace
 
 void HudLayer::loadArt() {
@@ -188,9 +195,8 @@ void HudLayer::buildMainButtons() {
         log("HUD: no frame mb0.png for the mystery button");
     }
 
-    floorBtn_ =
-        imageButton("floor_hud.png", "", MenuItem::bind(self, &HudLayer::openCloseFloorMenu),
-                    centre, Point(30 * f.e, 30 * f.e), 5);
+    floorBtn_ = imageButton("floor_hud.png", "", toggleFloorMenu(self), centre,
+                            Point(30 * f.e, 30 * f.e), 5);
     floorBtn_->setOpacity(kFadedButton);
     addCaption(*floorBtn_, "Floors", captionAt);
     catwalkBtn_ = imageButton("fashion_show_button.png", "",
@@ -280,7 +286,7 @@ void HudLayer::displayHuduttons() {
 }
 
 void HudLayer::removeHuduttons() {
-    isFloorMenuOpened_ = false;
+    floorMenu_.setIsFloorMenuOpened(false);
     if (buttons_ && buttons_->getParent() == this) removeChild(buttons_, true);
     if (questButtons_ && questButtons_->getParent() == this) removeChild(questButtons_, false);
 }
@@ -331,9 +337,8 @@ void HudLayer::buildNeighborButtons() {
     auto likes = imageButton(
         "like_number_icon.png", "", [](MenuItem*) {}, centre, Point(w - 35 * f.e, 170 * f.e),
         kLikesTag);
-    auto floors =
-        imageButton("floor_hud.png", "", MenuItem::bind(self, &HudLayer::openCloseFloorMenu),
-                    centre, Point(30 * f.e, 30 * f.e), 5);
+    auto floors = imageButton("floor_hud.png", "", toggleFloorMenu(self), centre,
+                              Point(30 * f.e, 30 * f.e), 5);
     floors->setOpacity(kFadedButton);
     addCaption(*floors, "Floors", Point(29 * f.e / f.i, 39 * f.e / f.i));
 

@@ -110,7 +110,7 @@ void HudLayer::clickFunctional() {
     auto& tutorial = TutorialManager::sharedTutorialManager();
     if (tutorial.isInTutorial()) tutorial.nextStep();
     removeHuduttons();
-    hideFloorMenuItems();
+    floorMenu_.hideFloorMenuItems();
     if (auto layer = GameLayer::existing()) layer->deselectObject();
 }
 
@@ -154,6 +154,12 @@ void HudLayer::clickSpecialOffer() {
 
 // --- The city map ------------------------------------------------------------------------
 
+void HudLayer::hideSideButtons() {
+    for (const auto& button : {specialOfferBtn_, prizeModeBtn_, inAppOfferBtn_, crossPromBtn_}) {
+        if (button) button->setVisible(false);
+    }
+}
+
 void HudLayer::refreshSideButtons() {
     if (specialOfferBtn_) specialOfferBtn_->setVisible(isSpecialOfferActive());
     bool prizeActive = false;
@@ -173,7 +179,7 @@ void HudLayer::refreshSideButtons() {
 }
 
 void HudLayer::showCityMenu() {
-    hideFloorMenuItems();
+    floorMenu_.hideFloorMenuItems();
     refreshSideButtons();
     auto map = HudScreens::make(ScreenKind::CityMenu, {});
     if (!map) {

@@ -17,6 +17,7 @@
 #include "game/data/GameState.h"
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/play/HudEditButtons.h"
+#include "game/play/HudFloorMenu.h"
 #include "game/play/HudGuides.h"
 #include "game/play/HudOpeners.h"
 #include "game/play/HudPopUpQueue.h"
@@ -27,7 +28,6 @@ namespace boutique {
 
 class AvatarPartsObject;
 class ExpandObject;
-class FloorMenu;
 class ImageMenuItem;
 class Item;
 class Level;
@@ -213,7 +213,6 @@ public:
     void clickInAppOffer();
     void clickPrizeBtn();
     void openMysteryBoxMenu();
-    void openCloseFloorMenu();
     void catwalkButtonClicked();
     void openSocial();
     void showCityMenu();
@@ -268,19 +267,13 @@ public:
     // The level-up pop-up and what comes with a new level.
     void displayNewLevelNotificationForLevel(int level);
 
-    // --- Floor menu (HudLayer.FloorMenu.cpp) --------------------------------------------
-    // The floors of the store shown (the visited one during a visit): a tap on an unlocked
-    // floor shows it, a tap on a locked floor of the own store offers the lowest locked one.
-    // Opens the menu when it is closed, rebuilds it in place (no animation) when it is open.
-    void openRefreshFloorButtons();
-    void makeFloorButtons();
-    void chooseFloor(MenuItem* button);
-    // Takes the menu away at once; the side buttons stay as they are.
-    void hideFloorMenuItems();
-    // The Yes of the "Floor locked" question, with the floor that question offered.
-    void unlockUpperFloor(const std::shared_ptr<Level>& floor);
-    void doNothing() {}
-    const std::shared_ptr<FloorMenu>& getFloorMenu() const { return floorMenu_; }
+    // --- Floor menu ----------------------------------------------------------------------
+    HudFloorMenu& floorMenu() { return floorMenu_; }
+    const HudFloorMenu& floorMenu() const { return floorMenu_; }
+    // The left column (special offer, challenge, limited offer, cross-promotion) steps aside
+    // while the floor menu is up, and comes back as the offers stand when it goes.
+    void hideSideButtons();
+    void refreshSideButtons();
 
     // Accessors.
     const std::shared_ptr<Menu>& getButtons() const { return buttons_; }
@@ -303,8 +296,6 @@ public:
     const std::shared_ptr<MenuItem>& getSpecialOfferBtn() const { return specialOfferBtn_; }
     const std::shared_ptr<MenuItem>& getInAppOfferBtn() const { return inAppOfferBtn_; }
     const std::shared_ptr<Sprite>& getTutorialImage() const { return tutorialImage_; }
-    bool getIsFloorMenuOpened() const { return isFloorMenuOpened_; }
-    void setIsFloorMenuOpened(bool opened) { isFloorMenuOpened_ = opened; }
 
     // Touches: a targeted handler at priority 0 that swallows, claiming none itself.
     void registerWithTouchDispatcher() override;
@@ -328,7 +319,6 @@ private:
     void showMark(Node* button, int tag, const std::string& normal, const std::string& pad,
                   Point anchor, Point position, int z, bool pulse);
     void hideMark(Node* button, int tag);
-    void refreshSideButtons();
     void showFlying(const std::shared_ptr<Node>& node, Point position);
     void landXpStar();
     void queueSaleGemsMenu(float dt);
@@ -355,8 +345,6 @@ private:
     std::shared_ptr<BitmapFontLabel> spLbl_, likesLbl_;
     std::shared_ptr<Node> activityView_;
     bool internetActive_ = false;
-    bool isFloorMenuOpened_ = false;
-    std::shared_ptr<FloorMenu> floorMenu_;
     bool initialised_ = false;
 
     // Openers.
@@ -364,6 +352,7 @@ private:
 
     HudGuides guides_{*this};
     HudEditButtons edit_{*this};
+    HudFloorMenu floorMenu_{*this};
     HudOpeners openers_{*this};
 
     // The experience star in flight.

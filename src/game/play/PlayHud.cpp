@@ -236,16 +236,16 @@ void PlayHud::showOwnButtons() {
 }
 
 void PlayHud::hideFloorMenu() {
-    if (auto hud = HudLayer::existing()) hud->hideFloorMenuItems();
+    if (auto hud = HudLayer::existing()) hud->floorMenu().hideFloorMenuItems();
 }
 
 void PlayHud::openCloseFloorMenu() {
-    if (auto hud = HudLayer::get()) hud->openCloseFloorMenu();
+    if (auto hud = HudLayer::get()) hud->floorMenu().openCloseFloorMenu();
 }
 
 void PlayHud::closeFloorMenu() {
     auto hud = HudLayer::existing();
-    if (hud && hud->getIsFloorMenuOpened()) hud->openCloseFloorMenu();
+    if (hud && hud->floorMenu().getIsFloorMenuOpened()) hud->floorMenu().openCloseFloorMenu();
 }
 
 void PlayHud::setMainButtonsVisible(bool visible) {
