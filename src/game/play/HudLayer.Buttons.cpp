@@ -22,7 +22,6 @@
 #include "game/data/GameState.h"
 #include "game/data/ItemObject.h"
 #include "game/kit/services/GameServices.h"
-#include "game/kit/ui/TextColors.h"
 #include "game/play/GameLayer.h"
 #include "game/play/HudButtonArt.h"
 #include "game/play/TutorialManager.h"
@@ -166,15 +165,13 @@ void HudLayer::buildMainButtons() {
         "limited_time_offer_icon.png", "limited_time_offer_icon_selected.png",
         MenuItem::bind(self, &HudLayer::clickInAppOffer), centre, Point(30 * f.x, 88 * f.y), 0);
     UserDefaults::standard().setBoolForKey(true, "inAppOfferBounce");
-    prizeModeBtn_ = imageButton("timer_button.png", "timer_button_selected.png",
-                                MenuItem::bind(self, &HudLayer::clickPrizeBtn), centre,
-                                Point(30 * f.x, 198 * f.y), 0);
-    prizeModeTimeLeftLbl_ = prizeModeBtn_->addLabelWithBMFontPositionWidthAlignmentZ(
-        "",
-        ScreenProfile::chooseFontResourceHdImage("cooper_std_shadow_12.fnt",
-                                                 "cooper_std_shadow_24.fnt"),
-        Point(33 * f.d, 36 * f.d), 70 * f.e, 0, 1);
-    if (prizeModeTimeLeftLbl_) prizeModeTimeLeftLbl_->setColor(kInkText);
+    prizeModeBtn_ = imageButton(
+        "timer_button.png", "timer_button_selected.png",
+        [weak = std::weak_ptr<HudLayer>(self)](MenuItem*) {
+            if (auto hud = weak.lock()) hud->challenge().clickPrizeBtn();
+        },
+        centre, Point(30 * f.x, 198 * f.y), 0);
+    challenge_.buildCountdown(*prizeModeBtn_);
 
     mysteryBtn_ = MenuItem::create(MenuItem::bind(self, &HudLayer::openMysteryBoxMenu));
     mysteryBtn_->setContentSize(Size(70 * f.d, 86 * f.d));
@@ -255,14 +252,8 @@ void HudLayer::refreshOfferButtons() {
         }
     }
     prizeModeBtn_->setVisible(prizeActive);
-    // A challenge saved running comes back with its button: the bubble shows the time left
-    // at once and counts down, whether or not the state's own restart reaches this HUD.
-    if (prizeActive) {
-        updatePrizeModeStatus(0);
-        if (!isScheduled("updatePrizeModeStatus")) {
-            scheduleMember("updatePrizeModeStatus", &HudLayer::updatePrizeModeStatus, 1.0f);
-        }
-    }
+    // A challenge saved running comes back with its button and its countdown.
+    if (prizeActive) challenge_.resumePrizeMode();
     if (prizeNoticed || !prizeActive) {
         hideExclamationMarkPrize();
     } else {

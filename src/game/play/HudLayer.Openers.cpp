@@ -55,13 +55,6 @@ void HudLayer::openQuestMenu(MenuItem* item) {
         item->setIsEnabled(false);
 }
 
-void HudLayer::clickPrizeBtn() {
-    if (!openers_.openScreen(ScreenKind::PrizeNotificationMenu, {}, HudOpeners::Show::Queued))
-        return;
-    hideExclamationMarkPrize();
-    if (auto state = GameState::loaded()) state->prizeMode.prizeNotificationDisplayed = true;
-}
-
 // --- Purchase and reputation pop-ups, one at a time each ---------------------------------
 
 // --- The title menu over the game --------------------------------------------------------

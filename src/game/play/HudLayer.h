@@ -16,6 +16,7 @@
 #include "engine/Layer.h"
 #include "game/data/GameState.h"
 #include "game/kit/ui/NotificationMenu.h"
+#include "game/play/HudChallenge.h"
 #include "game/play/HudEditButtons.h"
 #include "game/play/HudFloorMenu.h"
 #include "game/play/HudGuides.h"
@@ -155,22 +156,9 @@ public:
     // The floor on screen: the store view's child tagged 109 (none without a store view).
     std::shared_ptr<Level> getLevel() const;
 
-    // --- Level challenge (HudLayer.Prize.cpp) -----------------------------------------
-    // The prize button with its mark and a countdown every second.
-    void startPrizeMode();
-    void updatePrizeModeStatus(float dt = 0);
-    // The challenge won: its prize pop-up, paying `prizeItemId`, queued 0.6 s later.
-    void displayPrize(int prizeItemId);
-    // A level reached started the challenge (the button and its countdown on the HUD there
-    // is) or reached its goal (the prize pop-up when it was won, making the HUD if there is
-    // none; the button goes).
-    static void challengeChanged(const GameState::MoneyChange& change);
-    // The button's countdown for `seconds` left ("%d h" above an hour, "%02d:%02d" from 1 s);
-    // none when the time is up.
-    static std::optional<std::string> prizeModeTimeText(int seconds);
-    const std::shared_ptr<MultilineBitmapFontLabel>& getPrizeModeTimeLeftLbl() const {
-        return prizeModeTimeLeftLbl_;
-    }
+    // --- Level challenge -----------------------------------------------------------------
+    HudChallenge& challenge() { return challenge_; }
+    const HudChallenge& challenge() const { return challenge_; }
 
     // --- Commerce buttons (HudLayer.Commerce.cpp) ---------------------------------------
     static constexpr int kShopMarkTag = 14;
@@ -211,7 +199,6 @@ public:
     void clickFunctional();
     void clickSpecialOffer();
     void clickInAppOffer();
-    void clickPrizeBtn();
     void openMysteryBoxMenu();
     void catwalkButtonClicked();
     void openSocial();
@@ -340,7 +327,6 @@ private:
     std::shared_ptr<Sprite> levelBack_;
     std::shared_ptr<ProgressTimer> xpBar_;
     std::shared_ptr<MultilineBitmapFontLabel> level_, experience_, money_, charms_, repo_;
-    std::shared_ptr<MultilineBitmapFontLabel> prizeModeTimeLeftLbl_;
     std::shared_ptr<Sprite> tutorialImage_;
     std::shared_ptr<BitmapFontLabel> spLbl_, likesLbl_;
     std::shared_ptr<Node> activityView_;
@@ -353,6 +339,7 @@ private:
     HudGuides guides_{*this};
     HudEditButtons edit_{*this};
     HudFloorMenu floorMenu_{*this};
+    HudChallenge challenge_{*this};
     HudOpeners openers_{*this};
 
     // The experience star in flight.

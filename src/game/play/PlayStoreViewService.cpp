@@ -229,7 +229,7 @@ void PlayStoreViewService::setSocialPointsLabel(int points) {
 }
 
 void PlayStoreViewService::startPrizeMode() {
-    if (auto hud = HudLayer::existing()) hud->startPrizeMode();
+    if (auto hud = HudLayer::existing()) hud->challenge().startPrizeMode();
 }
 
 void PlayStoreViewService::showExclamationOnShopMenu() {
