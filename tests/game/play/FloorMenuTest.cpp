@@ -41,9 +41,8 @@ protected:
     }
 
     std::shared_ptr<MenuItem> button(int i) const {
-        return HudFloorMenuTestPeer::getFloorMenu(hud->floorMenu())
-                   ? HudFloorMenuTestPeer::getFloorMenu(hud->floorMenu())->floorButton(i)
-                   : nullptr;
+        const auto& menu = HudFloorMenuTestPeer::getFloorMenu(hud->floorMenu());
+        return menu ? menu->floorButton(i) : nullptr;
     }
 
     // A tap on floor button i of the open menu.
