@@ -205,7 +205,7 @@ ShopDecision ShopBuying::buyObject(const std::shared_ptr<ProfileObject>& entry, 
         }
     }
     PlayHud::minimizeShop();
-    if (hud) hud->openRefreshFloorButtons();
+    if (hud) hud->floorMenu().openRefreshFloorButtons();
     return decision;
 }
 

@@ -300,7 +300,7 @@ void FunctionalItemsMenu::restore() {
         const float x = ScreenProfile::getHorizontalScaleFactor();
         const float y = ScreenProfile::getVerticalScaleFactor();
         auto hud = HudLayer::existing();
-        if (hud && hud->getIsFloorMenuOpened()) hud->openCloseFloorMenu();
+        if (hud && hud->floorMenu().getIsFloorMenuOpened()) hud->floorMenu().openCloseFloorMenu();
         minimized_ = false;
         if (hud) hud->popUps().blockPopups();
         if (exitBtn_) {
@@ -375,7 +375,7 @@ void FunctionalItemsMenu::exitMenu() {
 
     // Whatever the player moved, customers must still get everywhere.
     if (auto layer = GameLayer::existing()) layer->checkForObstaclesAfterEditExit();
-    if (hud && hud->getIsFloorMenuOpened()) hud->openCloseFloorMenu();
+    if (hud && hud->floorMenu().getIsFloorMenuOpened()) hud->floorMenu().openCloseFloorMenu();
     if (state) {
         if (menuGrid_) state->menuMemory.functionalItemsMenuPage = menuGrid_->getICurrentPage();
         state->menuMemory.shopMenuFirstOpen = false;

@@ -3,7 +3,7 @@
 // labelled with its number, the floor on screen, the other unlocked floors and the locked
 // ones each in their own picture. The buttons rise out of the Floors button when the menu
 // opens and sink back into it when it closes. The HUD decides what a tap on one does
-// (HudLayer::chooseFloor); this is only the menu. A new menu is built at each opening.
+// (HudFloorMenu::chooseFloor); this is only the menu. A new menu is built at each opening.
 
 #include <functional>
 #include <memory>

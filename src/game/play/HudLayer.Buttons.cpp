@@ -1,13 +1,12 @@
 // The HUD's frame: the coin, gem and reputation bars, the level bar, the numbers, the main
-// buttons of the own store, the quest buttons, the edit buttons, the buttons of a neighbour
-// visit and the neighbour's name strip.
+// buttons of the own store, the quest buttons, the buttons of a neighbour visit and the
+// neighbour's name strip. The edit buttons are built here in their turn, by their own object.
 
 #include "game/play/HudLayer.h"
 
 #include <algorithm>
 
 #include "engine/Director.h"
-#include "engine/ImageMenuItem.h"
 #include "engine/LayerColor.h"
 #include "engine/LazyTextureSprite.h"
 #include "engine/Menu.h"
@@ -23,8 +22,8 @@
 #include "game/data/GameState.h"
 #include "game/data/ItemObject.h"
 #include "game/kit/services/GameServices.h"
-#include "game/kit/ui/TextColors.h"
 #include "game/play/GameLayer.h"
+#include "game/play/HudButtonArt.h"
 #include "game/play/TutorialManager.h"
 #include "game/store/FashionShowVenue.h"
 #include "game/store/Item.h"
@@ -35,9 +34,13 @@ namespace boutique {
 
 namespace {
 
+using hudart::addCaption;
+using hudart::image;
+using hudart::imageButton;
+using hudart::kFadedButton;
+
 constexpr Color3B kNumberColor{35, 1, 61};
 constexpr int kNumberZ = 8;
-constexpr std::uint8_t kFadedButton = 200;
 
 // The screen's factors and window, read once per build.
 struct Frame {
@@ -49,67 +52,29 @@ struct Frame {
     Size win = Director::get().getWinSize();
 };
 
-// "coins_bar.png" -> "coins_bar-hd.png": the pad art of a picture.
-std::string hd(const std::string& name) {
-    auto dot = name.rfind('.');
-    if (dot == std::string::npos) return name + "-hd";
-    return name.substr(0, dot) + "-hd" + name.substr(dot);
-}
-
-std::string image(const std::string& name) {
-    return name.empty() ? name : ScreenProfile::chooseResourceHdImage(name, hd(name));
-}
-
 std::string hudFont() {
     return ScreenProfile::chooseFontResourceHdImage("Myriad_Pro_HUD_10.fnt",
                                                     "Myriad_Pro_HUD_20.fnt");
-}
-
-std::string captionFont() {
-    return ScreenProfile::chooseFontResourceHdImage("Cooper Std_black_white_11.fnt",
-                                                    "Cooper Std_black_white_22.fnt");
 }
 
 std::string numberText(long value) {
     return std::to_string(value);
 }
 
+// The Floors buttons' action, the own store's and a visit's alike.
+MenuItem::Callback toggleFloorMenu(const std::shared_ptr<HudLayer>& hud) {
+    return [weak = std::weak_ptr<HudLayer>(hud)](MenuItem*) {
+        if (auto live = weak.lock()) live->floorMenu().openCloseFloorMenu();
+    };
+}
+
 }  // namespace
-
-// An image button scaled by the image factor; a missing picture leaves an empty item, so a
-// broken resource folder shows a gap instead of stopping the game.
-static std::shared_ptr<MenuItem> imageButton(const std::string& normal, const std::string& selected,
-                                             MenuItem::Callback callback, Point anchor,
-                                             Point position, int tag) {
-    std::shared_ptr<MenuItem> item =
-        ImageMenuItem::itemFromNormalImage(image(normal), image(selected), std::move(callback));
-    if (!item) item = MenuItem::create();
-    item->setScale(ScreenProfile::getImageScaleFactor());
-    item->setAnchorPoint(anchor);
-    item->setPosition(position);
-    item->setTag(tag);
-    return item;
-}
-
-void HudLayer::addCaption(MenuItem& button, const std::string& caption, Point position) {
-    auto label = button.addLabelWithBMFontPositionWidthAlignmentZ(caption, captionFont(), position,
-                                                                  80, 0, 1);
-    if (!label) return;
-    // Ink on the pale round buttons (the font is white), a little smaller than the font and
-    // shrunk about its middle, so that the longest caption stays off the button's dark rim
-    // and off the icon under it.
-    label->setColor(kInkText);
-    label->setAnchorPoint(Point(0.5f, 0.5f));
-    label->setPosition(label->getPosition() +
-                       Point(0, label->getContentSize().height * label->getScaleY() * 0.6f));
-    label->setScale(label->getScale() * 0.8f);
-}
 
 void HudLayer::loadArt() {
     const Frame f;
     displayHuduttons();
-    hideManageMerchButtons();
-    hideCancelPlaceMerchButton();
+    edit_.hideManageMerchButtons();
+    edit_.hideCancelPlaceMerchButton();
 
     auto self = std::static_pointer_cast<HudLayer>(shared_from_this());
     coinsMenuItem_ = imageButton(
@@ -173,21 +138,7 @@ void HudLayer::loadArt() {
     charms_ = number(*charmsMenuItem_, gems, Point(74 * f.d, 19 * f.d), 60 * f.e, 2);
     updateLabels();
 
-    rotateBtn_ = imageButton("rotate.png", "rotate_selected.png",
-                             MenuItem::bind(self, &HudLayer::rotateItem), Point(0, 0),
-                             Point(f.win.width - 50 * f.e, 155 * f.y), Node::kInvalidTag);
-    rotateBtn_->setTutorialEnabled(true);
-    sellBtn_ = imageButton("sell_item.png", "sell_selected.png",
-                           MenuItem::bind(self, &HudLayer::sellItemClicked), Point(0, 0),
-                           Point(f.win.width - 50 * f.e, 215 * f.y), Node::kInvalidTag);
-    storeBtn_ = imageButton("storage-button.png", "storage_selected.png",
-                            MenuItem::bind(self, &HudLayer::storeItem), Point(0, 0),
-                            Point(f.win.width - 50 * f.e, 95 * f.y), Node::kInvalidTag);
-    for (const auto& button : {rotateBtn_, sellBtn_, storeBtn_}) button->setVisible(false);
-    editButtons_ = Menu::menuWithItems({rotateBtn_, storeBtn_, sellBtn_});
-    editButtons_->setPosition(Point(0, 0));
-    editButtons_->setAnchorPoint(Point(0, 0));
-    addChild(editButtons_, 1);
+    edit_.buildEditMenu();
 }
 
 void HudLayer::buildMainButtons() {
@@ -221,15 +172,13 @@ void HudLayer::buildMainButtons() {
         },
         centre, Point(30 * f.x, 88 * f.y), 0);
     UserDefaults::standard().setBoolForKey(true, "inAppOfferBounce");
-    prizeModeBtn_ = imageButton("timer_button.png", "timer_button_selected.png",
-                                MenuItem::bind(self, &HudLayer::clickPrizeBtn), centre,
-                                Point(30 * f.x, 198 * f.y), 0);
-    prizeModeTimeLeftLbl_ = prizeModeBtn_->addLabelWithBMFontPositionWidthAlignmentZ(
-        "",
-        ScreenProfile::chooseFontResourceHdImage("cooper_std_shadow_12.fnt",
-                                                 "cooper_std_shadow_24.fnt"),
-        Point(33 * f.d, 36 * f.d), 70 * f.e, 0, 1);
-    if (prizeModeTimeLeftLbl_) prizeModeTimeLeftLbl_->setColor(kInkText);
+    prizeModeBtn_ = imageButton(
+        "timer_button.png", "timer_button_selected.png",
+        [weak = std::weak_ptr<HudLayer>(self)](MenuItem*) {
+            if (auto hud = weak.lock()) hud->challenge().clickPrizeBtn();
+        },
+        centre, Point(30 * f.x, 198 * f.y), 0);
+    challenge_.buildCountdown(*prizeModeBtn_);
 
     mysteryBtn_ = MenuItem::create([weak](MenuItem*) {
         if (auto hud = weak.lock()) hud->commerce().openMysteryBoxMenu();
@@ -252,9 +201,8 @@ void HudLayer::buildMainButtons() {
         log("HUD: no frame mb0.png for the mystery button");
     }
 
-    floorBtn_ =
-        imageButton("floor_hud.png", "", MenuItem::bind(self, &HudLayer::openCloseFloorMenu),
-                    centre, Point(30 * f.e, 30 * f.e), 5);
+    floorBtn_ = imageButton("floor_hud.png", "", toggleFloorMenu(self), centre,
+                            Point(30 * f.e, 30 * f.e), 5);
     floorBtn_->setOpacity(kFadedButton);
     addCaption(*floorBtn_, "Floors", captionAt);
     catwalkBtn_ = imageButton("fashion_show_button.png", "",
@@ -268,14 +216,7 @@ void HudLayer::buildMainButtons() {
     cityBtn_ = imageButton("town_button.png", "town_button.png",
                            MenuItem::bind(self, &HudLayer::showCityMenu), corner,
                            Point(w - 41 * f.e, h - 39 * f.e), 0);
-    deleteMerchBtn_ =
-        imageButton("delete_item.png", "", MenuItem::bind(self, &HudLayer::deleteMerch), corner,
-                    Point(w - 35 * f.e, 70 * f.e), 0);
-    cancelAddingMerchBtn_ = imageButton("cancle_adding_merch.png", "",
-                                        MenuItem::bind(self, &HudLayer::cancelPlaceMerch), centre,
-                                        Point(w - 30 * f.e, 30 * f.e), 0);
-    cancelAddingMerchBtn_->setOpacity(kFadedButton);
-    addCaption(*cancelAddingMerchBtn_, "Cancel", captionAt);
+    const auto merch = edit_.buildMerchButtons();
 
     tutorialImage_ = Sprite::createWithFile(image("quest_button_0.png"));
     if (!tutorialImage_) tutorialImage_ = Sprite::create();
@@ -285,9 +226,9 @@ void HudLayer::buildMainButtons() {
     tutorialImage_->setVisible(false);
     addChild(tutorialImage_);
 
-    buttons_ = Menu::menuWithItems(
-        {cityBtn_, mainBtn_, functionalBtn_, specialOfferBtn_, inAppOfferBtn_, prizeModeBtn_,
-         mysteryBtn_, floorBtn_, catwalkBtn_, deleteMerchBtn_, cancelAddingMerchBtn_, socialBtn_});
+    buttons_ = Menu::menuWithItems({cityBtn_, mainBtn_, functionalBtn_, specialOfferBtn_,
+                                    inAppOfferBtn_, prizeModeBtn_, mysteryBtn_, floorBtn_,
+                                    catwalkBtn_, merch.deleteMerch, merch.cancel, socialBtn_});
     buttons_->setPosition(Point(0, 0));
 }
 
@@ -319,18 +260,12 @@ void HudLayer::refreshOfferButtons() {
         }
     }
     prizeModeBtn_->setVisible(prizeActive);
-    // A challenge saved running comes back with its button: the bubble shows the time left
-    // at once and counts down, whether or not the state's own restart reaches this HUD.
-    if (prizeActive) {
-        updatePrizeModeStatus(0);
-        if (!isScheduled("updatePrizeModeStatus")) {
-            scheduleMember("updatePrizeModeStatus", &HudLayer::updatePrizeModeStatus, 1.0f);
-        }
-    }
+    // A challenge saved running comes back with its button and its countdown.
+    if (prizeActive) challenge_.resumePrizeMode();
     if (prizeNoticed || !prizeActive) {
-        hideExclamationMarkPrize();
+        marks_.hideExclamationMarkPrize();
     } else {
-        showExclamationMarkPrize();
+        marks_.showExclamationMarkPrize();
     }
 }
 
@@ -357,7 +292,7 @@ void HudLayer::displayHuduttons() {
 }
 
 void HudLayer::removeHuduttons() {
-    isFloorMenuOpened_ = false;
+    floorMenu_.setIsFloorMenuOpened(false);
     if (buttons_ && buttons_->getParent() == this) removeChild(buttons_, true);
     if (questButtons_ && questButtons_->getParent() == this) removeChild(questButtons_, false);
 }
@@ -413,9 +348,8 @@ void HudLayer::buildNeighborButtons() {
     auto likes = imageButton(
         "like_number_icon.png", "", [](MenuItem*) {}, centre, Point(w - 35 * f.e, 170 * f.e),
         kLikesTag);
-    auto floors =
-        imageButton("floor_hud.png", "", MenuItem::bind(self, &HudLayer::openCloseFloorMenu),
-                    centre, Point(30 * f.e, 30 * f.e), 5);
+    auto floors = imageButton("floor_hud.png", "", toggleFloorMenu(self), centre,
+                              Point(30 * f.e, 30 * f.e), 5);
     floors->setOpacity(kFadedButton);
     addCaption(*floors, "Floors", Point(29 * f.e / f.i, 39 * f.e / f.i));
 
@@ -479,8 +413,7 @@ void HudLayer::removeStoreInfo() {
 
 // --- What the buttons open ---------------------------------------------------------------
 // The menus behind most buttons come with later screens; until they exist a button says so
-// in the log and nothing else happens. The edit and merchandise buttons act in
-// HudLayer.EditButtons.cpp.
+// in the log and nothing else happens. The edit and merchandise buttons are HudEditButtons.
 
 void HudLayer::catwalkButtonClicked() {
     // The first catwalk whose show is due opens it; else the last one met offers the instant

@@ -83,7 +83,7 @@ void HudLayer::moneyChanged(const GameState::MoneyChange& change) {
         return;
     }
     // The new level itself came as a Level change; what it brings is levelReached's, and the
-    // level challenge is challengeChanged's; a store or floor bought was paid for already, and
+    // level challenge is HudChallenge's; a store or floor bought was paid for already, and
     // an order's experience came as an Experience change; an invitation is the quests' only.
     using Kind = GameState::MoneyChange::Kind;
     if (change.kind == Kind::LevelReached || change.kind == Kind::ChallengeStarted ||

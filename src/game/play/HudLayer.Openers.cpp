@@ -53,13 +53,6 @@ void HudLayer::openQuestMenu(MenuItem* item) {
         item->setIsEnabled(false);
 }
 
-void HudLayer::clickPrizeBtn() {
-    if (!openers_.openScreen(ScreenKind::PrizeNotificationMenu, {}, HudOpeners::Show::Queued))
-        return;
-    hideExclamationMarkPrize();
-    if (auto state = GameState::loaded()) state->prizeMode.prizeNotificationDisplayed = true;
-}
-
 // --- Purchase and reputation pop-ups, one at a time each ---------------------------------
 
 // --- The title menu over the game --------------------------------------------------------
@@ -108,7 +101,7 @@ void HudLayer::clickFunctional() {
     auto& tutorial = TutorialManager::sharedTutorialManager();
     if (tutorial.isInTutorial()) tutorial.nextStep();
     removeHuduttons();
-    hideFloorMenuItems();
+    floorMenu_.hideFloorMenuItems();
     if (auto layer = GameLayer::existing()) layer->deselectObject();
 }
 
@@ -132,6 +125,12 @@ void HudLayer::openFunctionalTab(int tab, int page) {
 
 // --- The city map ------------------------------------------------------------------------
 
+void HudLayer::hideSideButtons() {
+    for (const auto& button : {specialOfferBtn_, prizeModeBtn_, inAppOfferBtn_, crossPromBtn_}) {
+        if (button) button->setVisible(false);
+    }
+}
+
 void HudLayer::refreshSideButtons() {
     commerce_.refreshOfferButtons();
     bool prizeActive = false;
@@ -141,7 +140,7 @@ void HudLayer::refreshSideButtons() {
 }
 
 void HudLayer::showCityMenu() {
-    hideFloorMenuItems();
+    floorMenu_.hideFloorMenuItems();
     refreshSideButtons();
     auto map = HudScreens::make(ScreenKind::CityMenu, {});
     if (!map) {

@@ -66,7 +66,6 @@ HudLayer::~HudLayer() {
 }
 
 void HudLayer::init() {
-    isFloorMenuOpened_ = false;
     setIsTouchEnabled(true);
     loadArt();
     setVertexZ(kVertexZ);

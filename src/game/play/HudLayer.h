@@ -16,7 +16,10 @@
 #include "engine/Layer.h"
 #include "game/data/GameState.h"
 #include "game/kit/ui/NotificationMenu.h"
+#include "game/play/HudChallenge.h"
 #include "game/play/HudCommerceButtons.h"
+#include "game/play/HudEditButtons.h"
+#include "game/play/HudFloorMenu.h"
 #include "game/play/HudGuides.h"
 #include "game/play/HudMarks.h"
 #include "game/play/HudOpeners.h"
@@ -28,7 +31,6 @@ namespace boutique {
 
 class AvatarPartsObject;
 class ExpandObject;
-class FloorMenu;
 class ImageMenuItem;
 class Item;
 class Level;
@@ -139,22 +141,9 @@ public:
     // The floor on screen: the store view's child tagged 109 (none without a store view).
     std::shared_ptr<Level> getLevel() const;
 
-    // --- Level challenge (HudLayer.Prize.cpp) -----------------------------------------
-    // The prize button with its mark and a countdown every second.
-    void startPrizeMode();
-    void updatePrizeModeStatus(float dt = 0);
-    // The challenge won: its prize pop-up, paying `prizeItemId`, queued 0.6 s later.
-    void displayPrize(int prizeItemId);
-    // A level reached started the challenge (the button and its countdown on the HUD there
-    // is) or reached its goal (the prize pop-up when it was won, making the HUD if there is
-    // none; the button goes).
-    static void challengeChanged(const GameState::MoneyChange& change);
-    // The button's countdown for `seconds` left ("%d h" above an hour, "%02d:%02d" from 1 s);
-    // none when the time is up.
-    static std::optional<std::string> prizeModeTimeText(int seconds);
-    const std::shared_ptr<MultilineBitmapFontLabel>& getPrizeModeTimeLeftLbl() const {
-        return prizeModeTimeLeftLbl_;
-    }
+    // --- Level challenge -----------------------------------------------------------------
+    HudChallenge& challenge() { return challenge_; }
+    const HudChallenge& challenge() const { return challenge_; }
 
     // --- Commerce buttons ---------------------------------------------------------------
     HudCommerceButtons& commerce() { return commerce_; }
@@ -163,39 +152,15 @@ public:
     // The buttons' actions.
     void openMainMenu();
     void clickFunctional();
-    void clickPrizeBtn();
-    void openCloseFloorMenu();
     void catwalkButtonClicked();
     void openSocial();
     void showCityMenu();
-    void deleteMerch();
-    void cancelPlaceMerch();
     void openQuestMenu(MenuItem* item);
     void backToTheGoodPart();
 
-    // --- Edit and merchandise buttons (HudLayer.EditButtons.cpp) -----------------------
-    // Which of them show follows the store view's selection.
-    void showEditButtons();
-    void showBuyButtons();
-    void hideRotateButton();
-    void hideStorageButton();
-    // Also hides the delete-merchandise button.
-    void hideEditButtons();
-    void showManageMerchButtons();
-    void hideManageMerchButtons();
-    // The Cancel button takes the Design button's place while goods are being placed.
-    void showCancelPlaceMerchButton();
-    // Cancel hidden; the Design button shown and slid back to its corner.
-    void hideCancelPlaceMerchButton();
-    static constexpr float kDesignSlideSeconds = 0.4f;
-    void rotateItem();
-    // Asks first; Yes sells the selected object.
-    void sellItemClicked();
-    void deleteItem();
-    void storeItem();
-    const std::shared_ptr<MenuItem>& getRotateBtn() const { return rotateBtn_; }
-    const std::shared_ptr<MenuItem>& getSellBtn() const { return sellBtn_; }
-    const std::shared_ptr<MenuItem>& getStoreBtn() const { return storeBtn_; }
+    // --- Edit and merchandise buttons ---------------------------------------------------
+    HudEditButtons& edit() { return edit_; }
+    const HudEditButtons& edit() const { return edit_; }
 
     // --- Menu openers ------------------------------------------------------------------
     // The screens that need nothing of the HUD but a place to show them.
@@ -241,25 +206,18 @@ public:
     // The level-up pop-up and what comes with a new level.
     void displayNewLevelNotificationForLevel(int level);
 
-    // --- Floor menu (HudLayer.FloorMenu.cpp) --------------------------------------------
-    // The floors of the store shown (the visited one during a visit): a tap on an unlocked
-    // floor shows it, a tap on a locked floor of the own store offers the lowest locked one.
-    // Opens the menu when it is closed, rebuilds it in place (no animation) when it is open.
-    void openRefreshFloorButtons();
-    void makeFloorButtons();
-    void chooseFloor(MenuItem* button);
-    // Takes the menu away at once; the side buttons stay as they are.
-    void hideFloorMenuItems();
-    // The Yes of the "Floor locked" question, with the floor that question offered.
-    void unlockUpperFloor(const std::shared_ptr<Level>& floor);
-    void doNothing() {}
-    const std::shared_ptr<FloorMenu>& getFloorMenu() const { return floorMenu_; }
+    // --- Floor menu ----------------------------------------------------------------------
+    HudFloorMenu& floorMenu() { return floorMenu_; }
+    const HudFloorMenu& floorMenu() const { return floorMenu_; }
+    // The left column (special offer, challenge, limited offer, cross-promotion) steps aside
+    // while the floor menu is up, and comes back as the offers stand when it goes.
+    void hideSideButtons();
+    void refreshSideButtons();
 
     // Accessors.
     const std::shared_ptr<Menu>& getButtons() const { return buttons_; }
     const std::shared_ptr<Menu>& getQuestButtons() const { return questButtons_; }
     const std::shared_ptr<Menu>& getNeighborButtons() const { return neighborButtons_; }
-    const std::shared_ptr<Menu>& getEditButtons() const { return editButtons_; }
     const std::shared_ptr<Menu>& getCurrencyMenu() const { return currencyMenu_; }
     const std::shared_ptr<MultilineBitmapFontLabel>& getLevelLabel() const { return level_; }
     const std::shared_ptr<MultilineBitmapFontLabel>& getExperience() const { return experience_; }
@@ -273,13 +231,7 @@ public:
     const std::shared_ptr<MenuItem>& getPrizeModeBtn() const { return prizeModeBtn_; }
     const std::shared_ptr<MenuItem>& getFunctionalBtn() const { return functionalBtn_; }
     const std::shared_ptr<MenuItem>& getFloorBtn() const { return floorBtn_; }
-    const std::shared_ptr<MenuItem>& getDeleteMerchBtn() const { return deleteMerchBtn_; }
-    const std::shared_ptr<MenuItem>& getCancelAddingMerchBtn() const {
-        return cancelAddingMerchBtn_;
-    }
     const std::shared_ptr<Sprite>& getTutorialImage() const { return tutorialImage_; }
-    bool getIsFloorMenuOpened() const { return isFloorMenuOpened_; }
-    void setIsFloorMenuOpened(bool opened) { isFloorMenuOpened_ = opened; }
 
     // Touches: a targeted handler at priority 0 that swallows, claiming none itself.
     void registerWithTouchDispatcher() override;
@@ -300,11 +252,6 @@ private:
     void refreshOfferButtons();
     void notYetAvailable(const std::string& what);
     std::shared_ptr<MenuItem> questButton(int group) const;
-    // The challenge's own code marks its button through these.
-    void showExclamationMarkPrize() { marks_.showExclamationMarkPrize(); }
-    void hideExclamationMarkPrize() { marks_.hideExclamationMarkPrize(); }
-    void addCaption(MenuItem& button, const std::string& caption, Point position);
-    void refreshSideButtons();
     void showFlying(const std::shared_ptr<Node>& node, Point position);
     void landXpStar();
     void queueSaleGemsMenu(float dt);
@@ -321,29 +268,26 @@ private:
     std::shared_ptr<Menu> buttons_;
     std::shared_ptr<Menu> questButtons_;
     std::shared_ptr<Menu> neighborButtons_;
-    std::shared_ptr<Menu> editButtons_;
     std::shared_ptr<Menu> currencyMenu_;
     std::shared_ptr<MenuItem> mainBtn_, functionalBtn_, specialOfferBtn_, inAppOfferBtn_,
-        prizeModeBtn_, mysteryBtn_, floorBtn_, catwalkBtn_, socialBtn_, cityBtn_, deleteMerchBtn_,
-        cancelAddingMerchBtn_;
+        prizeModeBtn_, mysteryBtn_, floorBtn_, catwalkBtn_, socialBtn_, cityBtn_;
     std::shared_ptr<MenuItem> coinsMenuItem_, charmsMenuItem_, reputationMenuItem_;
-    std::shared_ptr<MenuItem> rotateBtn_, sellBtn_, storeBtn_;
     std::shared_ptr<Sprite> levelBack_;
     std::shared_ptr<ProgressTimer> xpBar_;
     std::shared_ptr<MultilineBitmapFontLabel> level_, experience_, money_, charms_, repo_;
-    std::shared_ptr<MultilineBitmapFontLabel> prizeModeTimeLeftLbl_;
     std::shared_ptr<Sprite> tutorialImage_;
     std::shared_ptr<BitmapFontLabel> spLbl_, likesLbl_;
     std::shared_ptr<Node> activityView_;
     bool internetActive_ = false;
-    bool isFloorMenuOpened_ = false;
-    std::shared_ptr<FloorMenu> floorMenu_;
     bool initialised_ = false;
 
     // Openers.
     std::shared_ptr<Node> functionalItemsMenu_;
 
     HudGuides guides_{*this};
+    HudEditButtons edit_{*this};
+    HudFloorMenu floorMenu_{*this};
+    HudChallenge challenge_{*this};
     HudOpeners openers_{*this};
 
     // The experience star in flight.

@@ -9,6 +9,7 @@
 #include "game/play/FortuneMenu.h"
 #include "game/play/GameLayer.h"
 #include "game/play/GameScene.h"
+#include "game/play/HudChallenge.h"
 #include "game/play/HudLayer.h"
 #include "game/play/HudScreens.h"
 #include "game/play/PlayProgression.h"
@@ -66,7 +67,7 @@ void hearMoney() {
             if (change.kind == Kind::LevelReached)
                 HudLayer::levelReached(state, change.before, change.after);
             else if (change.kind == Kind::ChallengeStarted || change.kind == Kind::ChallengeEnded)
-                HudLayer::challengeChanged(change);
+                HudChallenge::challengeChanged(change);
             else if (change.kind == Kind::StoreBought || change.kind == Kind::FloorBought)
                 estateBought(change);
         }));

@@ -102,29 +102,29 @@ void PlayHud::hideItemLabel() {
 }
 
 void PlayHud::showBuyButtons() {
-    if (auto hud = HudLayer::existing()) hud->showBuyButtons();
+    if (auto hud = HudLayer::existing()) hud->edit().showBuyButtons();
 }
 
 void PlayHud::showEditButtons(bool sellerSelected) {
     auto hud = HudLayer::existing();
     if (!hud) return;
-    hud->showEditButtons();
+    hud->edit().showEditButtons();
     if (sellerSelected) {
-        hud->hideRotateButton();
-        hud->hideStorageButton();
+        hud->edit().hideRotateButton();
+        hud->edit().hideStorageButton();
     }
 }
 
 void PlayHud::hideEditButtons() {
-    if (auto hud = HudLayer::existing()) hud->hideEditButtons();
+    if (auto hud = HudLayer::existing()) hud->edit().hideEditButtons();
 }
 
 void PlayHud::showManageMerchButtons() {
-    if (auto hud = HudLayer::existing()) hud->showManageMerchButtons();
+    if (auto hud = HudLayer::existing()) hud->edit().showManageMerchButtons();
 }
 
 void PlayHud::hideManageMerchButtons() {
-    if (auto hud = HudLayer::existing()) hud->hideManageMerchButtons();
+    if (auto hud = HudLayer::existing()) hud->edit().hideManageMerchButtons();
 }
 
 void PlayHud::releaseSelection(std::weak_ptr<Item>& selection) {
@@ -140,11 +140,11 @@ void PlayHud::releaseSelection(std::weak_ptr<Item>& selection) {
 }
 
 void PlayHud::showCancelPlaceMerchButton() {
-    if (auto hud = HudLayer::existing()) hud->showCancelPlaceMerchButton();
+    if (auto hud = HudLayer::existing()) hud->edit().showCancelPlaceMerchButton();
 }
 
 void PlayHud::hideCancelPlaceMerchButton() {
-    if (auto hud = HudLayer::existing()) hud->hideCancelPlaceMerchButton();
+    if (auto hud = HudLayer::existing()) hud->edit().hideCancelPlaceMerchButton();
 }
 
 void PlayHud::minimizeShop() {
@@ -236,16 +236,16 @@ void PlayHud::showOwnButtons() {
 }
 
 void PlayHud::hideFloorMenu() {
-    if (auto hud = HudLayer::existing()) hud->hideFloorMenuItems();
+    if (auto hud = HudLayer::existing()) hud->floorMenu().hideFloorMenuItems();
 }
 
 void PlayHud::openCloseFloorMenu() {
-    if (auto hud = HudLayer::get()) hud->openCloseFloorMenu();
+    if (auto hud = HudLayer::get()) hud->floorMenu().openCloseFloorMenu();
 }
 
 void PlayHud::closeFloorMenu() {
     auto hud = HudLayer::existing();
-    if (hud && hud->getIsFloorMenuOpened()) hud->openCloseFloorMenu();
+    if (hud && hud->floorMenu().getIsFloorMenuOpened()) hud->floorMenu().openCloseFloorMenu();
 }
 
 void PlayHud::setMainButtonsVisible(bool visible) {

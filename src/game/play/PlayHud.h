@@ -81,7 +81,7 @@ public:
     // The visit's switches of the HUD.
     static void showNeighborButtons(bool allowGifts);
     static void showOwnButtons();
-    // Takes the floor menu away at once (HudLayer::hideFloorMenuItems).
+    // Takes the floor menu away at once (HudFloorMenu::hideFloorMenuItems).
     static void hideFloorMenu();
     // Opens the floor menu, or closes it when it is open.
     static void openCloseFloorMenu();

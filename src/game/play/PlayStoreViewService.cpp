@@ -216,11 +216,11 @@ void PlayStoreViewService::showToolTipWithTextAtPositionAutoHide(const std::stri
 
 bool PlayStoreViewService::isFloorMenuOpened() {
     auto hud = HudLayer::existing();
-    return hud && hud->getIsFloorMenuOpened();
+    return hud && hud->floorMenu().getIsFloorMenuOpened();
 }
 
 void PlayStoreViewService::openCloseFloorMenu() {
-    if (auto hud = HudLayer::get()) hud->openCloseFloorMenu();
+    if (auto hud = HudLayer::get()) hud->floorMenu().openCloseFloorMenu();
 }
 
 void PlayStoreViewService::setSocialPointsLabel(int points) {
@@ -229,7 +229,7 @@ void PlayStoreViewService::setSocialPointsLabel(int points) {
 }
 
 void PlayStoreViewService::startPrizeMode() {
-    if (auto hud = HudLayer::existing()) hud->startPrizeMode();
+    if (auto hud = HudLayer::existing()) hud->challenge().startPrizeMode();
 }
 
 void PlayStoreViewService::showExclamationOnShopMenu() {

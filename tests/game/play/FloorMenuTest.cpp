@@ -17,6 +17,7 @@
 #include "game/play/HudLayer.h"
 #include "game/store/Level.h"
 #include "support/HudCommerceButtonsTestPeer.h"
+#include "support/HudFloorMenuTestPeer.h"
 #include "support/PlayFixture.h"
 
 namespace boutique::test {
@@ -41,7 +42,8 @@ protected:
     }
 
     std::shared_ptr<MenuItem> button(int i) const {
-        return hud->getFloorMenu() ? hud->getFloorMenu()->floorButton(i) : nullptr;
+        const auto& menu = HudFloorMenuTestPeer::getFloorMenu(hud->floorMenu());
+        return menu ? menu->floorButton(i) : nullptr;
     }
 
     // A tap on floor button i of the open menu.
@@ -92,10 +94,10 @@ TEST_F(FloorMenuTest, ButtonsRiseInThreeTenthsOfASecondAndSinkBackWhenClosed) {
                                              "currentOffersDict");
     HudCommerceButtonsTestPeer::getSpecialOfferBtn(*hud)->setVisible(true);
 
-    hud->openCloseFloorMenu();
-    auto menu = hud->getFloorMenu();
+    hud->floorMenu().openCloseFloorMenu();
+    auto menu = HudFloorMenuTestPeer::getFloorMenu(hud->floorMenu());
     ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(hud->getIsFloorMenuOpened());
+    EXPECT_TRUE(hud->floorMenu().getIsFloorMenuOpened());
     EXPECT_EQ(menu->getParent(), hud.get());
     EXPECT_EQ(menu->getZOrder(), 3);
     EXPECT_EQ(menu->getPosition(), Point(30 * e, 82 * e));
@@ -114,23 +116,23 @@ TEST_F(FloorMenuTest, ButtonsRiseInThreeTenthsOfASecondAndSinkBackWhenClosed) {
         EXPECT_EQ(button(i)->getPosition().x, 0);
     }
 
-    hud->openCloseFloorMenu();
-    EXPECT_FALSE(hud->getIsFloorMenuOpened()) << "at once, before the buttons are down";
+    hud->floorMenu().openCloseFloorMenu();
+    EXPECT_FALSE(hud->floorMenu().getIsFloorMenuOpened()) << "at once, before the buttons are down";
     EXPECT_FALSE(button(2)->isEnabled());
     EXPECT_TRUE(HudCommerceButtonsTestPeer::getSpecialOfferBtn(*hud)->isVisible())
         << "its offer is still on";
     EXPECT_FALSE(hud->getPrizeModeBtn()->isVisible()) << "no challenge runs";
     run(0.2);
-    EXPECT_NE(hud->getFloorMenu(), nullptr) << "still sinking";
+    EXPECT_NE(HudFloorMenuTestPeer::getFloorMenu(hud->floorMenu()), nullptr) << "still sinking";
     run(0.2);
-    EXPECT_EQ(hud->getFloorMenu(), nullptr);
+    EXPECT_EQ(HudFloorMenuTestPeer::getFloorMenu(hud->floorMenu()), nullptr);
     EXPECT_EQ(menu->getParent(), nullptr);
     EXPECT_EQ(menu->floorButton(3)->getPosition(), Point(0, 0));
 }
 
 TEST_F(FloorMenuTest, EachButtonShowsItsNumberAndWhetherItIsShownUnlockedOrLocked) {
     unlockUpTo(1);
-    hud->openCloseFloorMenu();
+    hud->floorMenu().openCloseFloorMenu();
     const float s = ScreenProfile::getEnlargingScaleFactor() / ScreenProfile::getImageScaleFactor();
     const Point active(23 * s, 18 * s), unlocked(19 * s, 15 * s), locked(19 * s, 16 * s);
     const Point expected[4] = {active, unlocked, locked, locked};
@@ -162,12 +164,12 @@ TEST_F(FloorMenuTest, ALockedFloorOffersTheLowestLockedOneAtItsPrice) {
         SCOPED_TRACE(c.name);
         unlockUpTo(c.lastUnlocked);
         emptyQueue();
-        hud->openCloseFloorMenu();
+        hud->floorMenu().openCloseFloorMenu();
         tapFloor(c.tapped);
         auto asked = questions();
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0]->getMessage(), std::optional<std::string>(c.question));
-        EXPECT_FALSE(hud->getIsFloorMenuOpened()) << "outside editing the menu closes";
+        EXPECT_FALSE(hud->floorMenu().getIsFloorMenuOpened()) << "outside editing the menu closes";
 
         state->setPlayerMoney(100000);
         state->setPlayerGems(100);
@@ -197,7 +199,7 @@ TEST_F(FloorMenuTest, ShortOfCoinsOrGemsYesOffersThePurchaseAndBuysNothing) {
         state->setPlayerMoney(59999);
         state->setPlayerGems(14);
         emptyQueue();
-        hud->openCloseFloorMenu();
+        hud->floorMenu().openCloseFloorMenu();
         tapFloor(3);
         auto asked = questions();
         ASSERT_EQ(asked.size(), 1u);
@@ -215,14 +217,14 @@ TEST_F(FloorMenuTest, ShortOfCoinsOrGemsYesOffersThePurchaseAndBuysNothing) {
 TEST_F(FloorMenuTest, WhileEditingTheMenuStaysOpenAndAnUnlockedFloorBecomesActive) {
     unlockUpTo(1);
     layer->setEditing(true);
-    hud->openCloseFloorMenu();
+    hud->floorMenu().openCloseFloorMenu();
     run(0.5);
-    auto first = hud->getFloorMenu();
+    auto first = HudFloorMenuTestPeer::getFloorMenu(hud->floorMenu());
     tapFloor(1);
     EXPECT_EQ(layer->gameLevel(), floor(1));
-    EXPECT_TRUE(hud->getIsFloorMenuOpened());
-    ASSERT_NE(hud->getFloorMenu(), nullptr);
-    EXPECT_NE(hud->getFloorMenu(), first) << "rebuilt";
+    EXPECT_TRUE(hud->floorMenu().getIsFloorMenuOpened());
+    ASSERT_NE(HudFloorMenuTestPeer::getFloorMenu(hud->floorMenu()), nullptr);
+    EXPECT_NE(HudFloorMenuTestPeer::getFloorMenu(hud->floorMenu()), first) << "rebuilt";
     const float s = ScreenProfile::getEnlargingScaleFactor() / ScreenProfile::getImageScaleFactor();
     EXPECT_EQ(labelOf(*button(1)), Point(23 * s, 18 * s)) << "floor 1 is the active one";
     EXPECT_EQ(labelOf(*button(0)), Point(19 * s, 15 * s));
@@ -235,7 +237,7 @@ TEST_F(FloorMenuTest, TwoQueuedQuestionsBuyTheFloorTheyOfferedOnce) {
     unlockUpTo(1);
     state->setPlayerGems(100);
     layer->setEditing(true);
-    hud->openCloseFloorMenu();
+    hud->floorMenu().openCloseFloorMenu();
     tapFloor(2);
     tapFloor(3);
     auto asked = questions();
@@ -259,7 +261,7 @@ TEST_F(FloorMenuTest, YesAfterTheFloorWasBoughtAnotherWayBuysNothing) {
     unlockUpTo(0);
     state->setPlayerMoney(200000);
     state->setPlayerGems(100);
-    hud->openCloseFloorMenu();
+    hud->floorMenu().openCloseFloorMenu();
     tapFloor(1);
     auto asked = questions();
     ASSERT_EQ(asked.size(), 1u);
@@ -272,7 +274,7 @@ TEST_F(FloorMenuTest, YesAfterTheFloorWasBoughtAnotherWayBuysNothing) {
     EXPECT_EQ(state->playerGems(), 100);
 
     // No does nothing either.
-    hud->openCloseFloorMenu();
+    hud->floorMenu().openCloseFloorMenu();
     tapFloor(2);
     asked = questions();
     ASSERT_EQ(asked.size(), 2u);

@@ -27,6 +27,7 @@
 #include "game/store/Merchandise.h"
 #include "support/CatalogueIds.h"
 #include "support/CheckoutPaths.h"
+#include "support/HudEditButtonsTestPeer.h"
 #include "support/QuestPlan.h"
 #include "support/StoreTouchFixture.h"
 
@@ -80,10 +81,10 @@ protected:
             if (button && button->isVisible())
                 shown += std::string(shown.empty() ? "" : " ") + name;
         };
-        add(hud->getRotateBtn(), "rotate");
-        add(hud->getSellBtn(), "sell");
-        add(hud->getStoreBtn(), "store");
-        add(hud->getDeleteMerchBtn(), "delete-merch");
+        add(HudEditButtonsTestPeer::getRotateBtn(hud->edit()), "rotate");
+        add(HudEditButtonsTestPeer::getSellBtn(hud->edit()), "sell");
+        add(HudEditButtonsTestPeer::getStoreBtn(hud->edit()), "store");
+        add(HudEditButtonsTestPeer::getDeleteMerchBtn(hud->edit()), "delete-merch");
         return shown;
     }
 
@@ -286,7 +287,7 @@ TEST_F(GameLayerEditingTest, SellingAsksFirstAndOnlyYesSells) {
         SCOPED_TRACE(yes ? "Yes" : "No");
         selectInEdit(rack);
         const int before = coins();
-        hud->sellItemClicked();
+        hud->edit().sellItemClicked();
         auto question = box("Sell Item");
         ASSERT_NE(question, nullptr);
         EXPECT_EQ(question->getMessage(), "Are you sure you want to sell this item?");
@@ -303,7 +304,7 @@ TEST_F(GameLayerEditingTest, YesSellsOnlyTheObjectTheQuestionWasAbout) {
     auto rack = put(kRack, {3, 3});
     auto table = put(kTable, {5, 5});
     selectInEdit(rack);
-    hud->sellItemClicked();
+    hud->edit().sellItemClicked();
     auto question = box("Sell Item");
     ASSERT_NE(question, nullptr);
     // Another object selected while the question waits: Yes sells neither.
@@ -320,11 +321,11 @@ TEST_F(GameLayerEditingTest, TheRotateButtonTurnsTheSelectionAndShowsWhetherItFi
     auto rack = put(kRack, {3, 3}, 0);  // 2 x 1 facing 0, 1 x 2 facing 1
     put(kTable, {3, 4});
     selectInEdit(rack);
-    hud->rotateItem();
+    hud->edit().rotateItem();
     EXPECT_EQ(rack->currentDir(), 1);
     EXPECT_FALSE(layer->validPosition()) << "the table stands on its new second tile";
     EXPECT_EQ(tintOf(rack), GameLayer::kTintInvalid);
-    hud->rotateItem();
+    hud->edit().rotateItem();
     EXPECT_EQ(rack->currentDir(), 2);
     EXPECT_TRUE(layer->validPosition());
     EXPECT_EQ(tintOf(rack), GameLayer::kTintValid);
@@ -417,7 +418,7 @@ TEST_F(GameLayerEditingTest, GoodsGoOnlyWhereTheirContainerTakesThem) {
         EXPECT_EQ(tintOf(machine), GameLayer::kTintFaded);
         EXPECT_EQ(hints.empty(), c.placed);
         EXPECT_FALSE(hud->getFunctionalBtn()->isVisible());
-        EXPECT_TRUE(hud->getCancelAddingMerchBtn()->isVisible());
+        EXPECT_TRUE(HudEditButtonsTestPeer::getCancelAddingMerchBtn(hud->edit())->isVisible());
 
         // The tutorial's real lock, at its step that asks for goods on a rack.
         auto& tutorial = TutorialManager::sharedTutorialManager();
@@ -442,7 +443,8 @@ TEST_F(GameLayerEditingTest, GoodsGoOnlyWhereTheirContainerTakesThem) {
         // During the tutorial only goods put on an empty container take it a step on.
         EXPECT_EQ(stepAfter, c.placed && c.held == 0 ? TutorialManager::kFinished
                                                      : TutorialManager::kClothesOnRack);
-        EXPECT_EQ(hud->getCancelAddingMerchBtn()->isVisible(), !c.placed);
+        EXPECT_EQ(HudEditButtonsTestPeer::getCancelAddingMerchBtn(hud->edit())->isVisible(),
+                  !c.placed);
         layer->setGameMode(GameLayer::kModeNormal);
     }
     GameState::unsubscribeFromMoney(subscription);
@@ -479,7 +481,7 @@ TEST_F(GameLayerEditingTest, WithNowhereToPutThemOnlyTheTablesHintGoesByItself) 
         EXPECT_EQ(hud->guides().getToolTipMenu() != nullptr &&
                       hud->guides().getToolTipMenu()->getParent() != nullptr,
                   !c.autoHide);
-        hud->cancelPlaceMerch();
+        hud->edit().cancelPlaceMerch();
         hud->guides().removeToolTip();
     }
 }
@@ -490,8 +492,8 @@ TEST_F(GameLayerEditingTest, CancelBringsTheDesignButtonBackAndLeavesTheGoodsWit
     auto design = hud->getFunctionalBtn();
     const Point home = design->getPosition();
     design->setPosition(home + Point(0, -80));
-    hud->cancelPlaceMerch();
-    EXPECT_FALSE(hud->getCancelAddingMerchBtn()->isVisible());
+    hud->edit().cancelPlaceMerch();
+    EXPECT_FALSE(HudEditButtonsTestPeer::getCancelAddingMerchBtn(hud->edit())->isVisible());
     EXPECT_TRUE(design->isVisible());
     EXPECT_EQ(layer->gameMode(), GameLayer::kModeNormal);
     EXPECT_EQ(layer->merchPlacement().selectedMerchandise(), nullptr);

@@ -14,6 +14,7 @@
 #include "game/play/HudScreens.h"
 #include "game/play/WalkthroughManager.h"
 #include "game/store/ItemClasses.h"
+#include "support/HudFloorMenuTestPeer.h"
 #include "support/LogCapture.h"
 #include "support/StoreTouchFixture.h"
 
@@ -116,9 +117,9 @@ TEST_F(GameLayerTouchTest, AnObjectLeftRedGoesBackWhereItStoodWhenTheSelectionIs
         {"floor menu",
          [&] {
              layer->floors()[1]->unlock();
-             hud->openCloseFloorMenu();
-             ASSERT_NE(hud->getFloorMenu(), nullptr);
-             auto button = hud->getFloorMenu()->floorButton(1);
+             hud->floorMenu().openCloseFloorMenu();
+             ASSERT_NE(HudFloorMenuTestPeer::getFloorMenu(hud->floorMenu()), nullptr);
+             auto button = HudFloorMenuTestPeer::getFloorMenu(hud->floorMenu())->floorButton(1);
              ASSERT_NE(button, nullptr);
              button->activate();
              ASSERT_EQ(layer->gameLevel(), layer->floors()[1]);

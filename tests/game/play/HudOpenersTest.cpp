@@ -113,7 +113,8 @@ const OpenerCase kOpeners[] = {
     {"CatwalkMenu", [](HudLayer& h) { h.openers().showCatwalkMenuWithMinLevel(false, 12); },
      Where::Tail, 0, 0},
     {"RewardItemsMenu", [](HudLayer& h) { h.openers().openRewardItemsMenu(); }, Where::Tail, 0, 0},
-    {"PrizeNotificationMenu", [](HudLayer& h) { h.clickPrizeBtn(); }, Where::Tail, 0, 0},
+    {"PrizeNotificationMenu", [](HudLayer& h) { h.challenge().clickPrizeBtn(); }, Where::Tail, 0,
+     0},
     {"GuestBookMenu", [](HudLayer& h) { h.openers().openGuestBookMenu(); }, Where::Tail, 0, 0},
     {"ExpandStoreMenu", [](HudLayer& h) { h.openers().openExpandStoreMenuWitSize(Size(14, 14)); },
      Where::Tail, 0, 0},
@@ -374,7 +375,7 @@ TEST_F(HudOpenersTest, ThePrizeButtonNotesThatTheChallengeWasShown) {
     registerEveryKind();
     state->prizeMode.isPrizeModeActive = true;
     hud->marks().showExclamationMarkPrize();
-    hud->clickPrizeBtn();
+    hud->challenge().clickPrizeBtn();
     EXPECT_TRUE(state->prizeMode.prizeNotificationDisplayed);
     EXPECT_EQ(hud->getPrizeModeBtn()->getChildByTag(HudMarks::kPrizeMarkTag), nullptr);
 }

@@ -18,6 +18,7 @@
 #include "game/play/HudScreens.h"
 #include "game/play/PrizeMenu.h"
 #include "game/play/PrizeNotificationMenu.h"
+#include "support/HudChallengeTestPeer.h"
 #include "support/HudFixture.h"
 
 namespace boutique::test {
@@ -33,7 +34,8 @@ TEST(LevelChallengeTexts, CountdownsOfTheButtonAndThePopUp) {
          {Case{12000, "3 h", "03:20:00"}, Case{7199, "1 h", "01:59:59"},
           Case{3601, "1 h", "01:00:01"}, Case{3600, "60:00", "60:00"}, Case{3545, "59:05", "59:05"},
           Case{1, "00:01", "00:01"}, Case{0, "", ""}, Case{-1, "", ""}}) {
-        EXPECT_EQ(HudLayer::prizeModeTimeText(c.seconds).value_or(""), c.button) << c.seconds;
+        EXPECT_EQ(HudChallengeTestPeer::prizeModeTimeText(c.seconds).value_or(""), c.button)
+            << c.seconds;
         EXPECT_EQ(PrizeNotificationMenu::countdownText(c.seconds).value_or(""), c.popUp)
             << c.seconds;
     }
@@ -45,7 +47,9 @@ protected:
         HudFixture::SetUp();
         hud->displayHuduttons();
     }
-    MultilineBitmapFontLabel& countdown() { return *hud->getPrizeModeTimeLeftLbl(); }
+    MultilineBitmapFontLabel& countdown() {
+        return *HudChallengeTestPeer::getPrizeModeTimeLeftLbl(hud->challenge());
+    }
 };
 
 // The clock starts a quarter second past a whole second, so every countdown step below lies

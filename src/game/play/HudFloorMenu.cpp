@@ -1,17 +1,18 @@
 // The HUD's floor menu: opening, closing and rebuilding it, choosing a floor and buying the
 // next locked one.
 
-#include "game/play/HudLayer.h"
+#include "game/play/HudFloorMenu.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
-#include "engine/Director.h"
 #include "engine/MenuItem.h"
-#include "foundation/Log.h"
 #include "game/data/StoreObject.h"
 #include "game/play/FloorMenu.h"
 #include "game/play/GameLayer.h"
 #include "game/play/GameScene.h"
+#include "game/play/HudLayer.h"
 #include "game/play/NeighborGameLayer.h"
 #include "game/store/Level.h"
 
@@ -55,35 +56,37 @@ std::string unlockQuestion(int floor) {
 
 }  // namespace
 
-void HudLayer::openCloseFloorMenu() {
+std::weak_ptr<HudLayer> HudFloorMenu::weakHud() const {
+    return std::static_pointer_cast<HudLayer>(hud_.shared_from_this());
+}
+
+void HudFloorMenu::openCloseFloorMenu() {
     if (isFloorMenuOpened_) {
         isFloorMenuOpened_ = false;
-        refreshSideButtons();
+        hud_.refreshSideButtons();
         if (!floorMenu_) return;
-        std::weak_ptr<HudLayer> weak = std::static_pointer_cast<HudLayer>(shared_from_this());
+        std::weak_ptr<HudLayer> weak = weakHud();
         std::weak_ptr<FloorMenu> closing = floorMenu_;
         floorMenu_->sink([weak, closing] {
             auto hud = weak.lock();
             // A menu opened meanwhile is not the one that finished closing.
-            if (hud && hud->floorMenu_ && hud->floorMenu_ == closing.lock()) {
-                hud->hideFloorMenuItems();
-            }
+            if (!hud) return;
+            auto& menu = hud->floorMenu();
+            if (menu.floorMenu_ && menu.floorMenu_ == closing.lock()) menu.hideFloorMenuItems();
         });
         return;
     }
-    for (const auto& button : {specialOfferBtn_, prizeModeBtn_, inAppOfferBtn_, crossPromBtn_}) {
-        if (button) button->setVisible(false);
-    }
+    hud_.hideSideButtons();
     if (floorMenu_) floorMenu_->removeFromParent(true);
     floorMenu_ = FloorMenu::create();
     isFloorMenuOpened_ = true;
     makeFloorButtons();
     floorMenu_->setVisible(true);
     floorMenu_->rise();
-    addChild(floorMenu_, FloorMenu::kZ);
+    hud_.addChild(floorMenu_, FloorMenu::kZ);
 }
 
-void HudLayer::openRefreshFloorButtons() {
+void HudFloorMenu::openRefreshFloorButtons() {
     if (!isFloorMenuOpened_) {
         openCloseFloorMenu();
         return;
@@ -94,24 +97,24 @@ void HudLayer::openRefreshFloorButtons() {
     makeFloorButtons();
     floorMenu_->setVisible(true);
     floorMenu_->settle();
-    addChild(floorMenu_, FloorMenu::kZ);
+    hud_.addChild(floorMenu_, FloorMenu::kZ);
 }
 
-void HudLayer::makeFloorButtons() {
+void HudFloorMenu::makeFloorButtons() {
     if (!floorMenu_) return;
     const auto store = shownStore();
-    auto self = std::static_pointer_cast<HudLayer>(shared_from_this());
-    floorMenu_->makeFloorButtons(store.floors, store.shown,
-                                 MenuItem::bind(self, &HudLayer::chooseFloor));
+    floorMenu_->makeFloorButtons(store.floors, store.shown, [weak = weakHud()](MenuItem* button) {
+        if (auto hud = weak.lock()) hud->floorMenu().chooseFloor(button);
+    });
 }
 
-void HudLayer::hideFloorMenuItems() {
+void HudFloorMenu::hideFloorMenuItems() {
     if (floorMenu_ && floorMenu_->getParent()) floorMenu_->removeFromParent(true);
     floorMenu_.reset();
     isFloorMenuOpened_ = false;
 }
 
-void HudLayer::chooseFloor(MenuItem* button) {
+void HudFloorMenu::chooseFloor(MenuItem* button) {
     if (!button) return;
     const auto store = shownStore();
     const int index = button->getTag();
@@ -123,21 +126,20 @@ void HudLayer::chooseFloor(MenuItem* button) {
         } else if (store.own) {
             store.own->changeToFloor(index);
         }
-        guides_.removeToolTip();
+        hud_.guides().removeToolTip();
     } else if (!store.visited && store.own) {
         // Whichever locked floor was tapped, the next one in order is offered, and the
         // question keeps that floor: its Yes buys this floor at this price or nothing.
         if (auto offered = store.own->lowestLockedFloor()) {
-            auto self = std::static_pointer_cast<HudLayer>(shared_from_this());
-            std::weak_ptr<Level> floor = offered;
-            displayNotificationWithTitleAndMessageTargetYesSelectorYesTargetNoSelectorNo(
+            auto self = std::static_pointer_cast<HudLayer>(hud_.shared_from_this());
+            auto yes = [weak = weakHud(), floor = std::weak_ptr<Level>(offered)] {
+                if (auto hud = weak.lock()) hud->floorMenu().unlockUpperFloor(floor.lock());
+            };
+            hud_.displayNotificationWithTitleAndMessageTargetYesSelectorYesTargetNoSelectorNo(
                 "Floor locked", unlockQuestion(offered->floor()),
-                Callback::guardedBy(self,
-                                    [weak = std::weak_ptr<HudLayer>(self), floor] {
-                                        auto hud = weak.lock();
-                                        if (hud) hud->unlockUpperFloor(floor.lock());
-                                    }),
-                Callback(self, &HudLayer::doNothing));
+                HudLayer::Callback::guardedBy(self, yes),
+                // No: the question only closes.
+                HudLayer::Callback::guardedBy(self, [] {}));
         }
     }
     if (!store.visited && store.own && store.own->isEditing()) {
@@ -147,15 +149,15 @@ void HudLayer::chooseFloor(MenuItem* button) {
     }
 }
 
-void HudLayer::unlockUpperFloor(const std::shared_ptr<Level>& floor) {
+void HudFloorMenu::unlockUpperFloor(const std::shared_ptr<Level>& floor) {
     auto layer = GameLayer::get();
     if (!layer) return;
     switch (layer->buyFloor(floor)) {
         case GameLayer::FloorPurchase::NotEnoughGems:
-            openers_.notEnoughGems();
+            hud_.openers().notEnoughGems();
             return;
         case GameLayer::FloorPurchase::NotEnoughCoins:
-            openers_.notEnoughCoins();
+            hud_.openers().notEnoughCoins();
             return;
         case GameLayer::FloorPurchase::NotForSale:
             return;
