@@ -110,7 +110,6 @@ public:
     // --- Spinner -----------------------------------------------------------------------
     void showActivityView();
     void hideActivityView();
-    bool isActivityViewShown() const { return activityView_ != nullptr; }
 
     // --- Marks on the buttons ----------------------------------------------------------
     HudMarks& marks() { return marks_; }
@@ -201,8 +200,6 @@ public:
     void displayXPAddedAnimation(Point position);
     void updateXpAnimation(float dt);
     void xpAnimationAddedEnded();
-    const std::shared_ptr<Sprite>& getXpSprite() const { return xpSprite_; }
-    const std::shared_ptr<Sprite>& getLevelBack() const { return levelBack_; }
     // The level-up pop-up and what comes with a new level.
     void displayNewLevelNotificationForLevel(int level);
 
@@ -218,19 +215,11 @@ public:
     const std::shared_ptr<Menu>& getButtons() const { return buttons_; }
     const std::shared_ptr<Menu>& getQuestButtons() const { return questButtons_; }
     const std::shared_ptr<Menu>& getNeighborButtons() const { return neighborButtons_; }
-    const std::shared_ptr<Menu>& getCurrencyMenu() const { return currencyMenu_; }
-    const std::shared_ptr<MultilineBitmapFontLabel>& getLevelLabel() const { return level_; }
-    const std::shared_ptr<MultilineBitmapFontLabel>& getExperience() const { return experience_; }
-    const std::shared_ptr<MultilineBitmapFontLabel>& getMoney() const { return money_; }
-    const std::shared_ptr<MultilineBitmapFontLabel>& getCharms() const { return charms_; }
-    const std::shared_ptr<MultilineBitmapFontLabel>& getRepo() const { return repo_; }
-    const std::shared_ptr<ProgressTimer>& getXpBar() const { return xpBar_; }
     const std::shared_ptr<BitmapFontLabel>& getSpLbl() const { return spLbl_; }
     const std::shared_ptr<BitmapFontLabel>& getLikesLbl() const { return likesLbl_; }
     const std::shared_ptr<MenuItem>& getSocialBtn() const { return socialBtn_; }
     const std::shared_ptr<MenuItem>& getPrizeModeBtn() const { return prizeModeBtn_; }
     const std::shared_ptr<MenuItem>& getFunctionalBtn() const { return functionalBtn_; }
-    const std::shared_ptr<MenuItem>& getFloorBtn() const { return floorBtn_; }
     const std::shared_ptr<Sprite>& getTutorialImage() const { return tutorialImage_; }
 
     // Touches: a targeted handler at priority 0 that swallows, claiming none itself.
@@ -239,6 +228,9 @@ public:
     void onEnter() override;
 
 private:
+    // Tests read the HUD's own labels and pictures through it.
+    friend class HudLayerTestPeer;
+
     // The numbers and the experience bar from the player state; the money notice and the
     // HUD's own building are its only callers.
     void updateLabels();

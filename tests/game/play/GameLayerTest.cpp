@@ -19,6 +19,7 @@
 #include "game/store/Doors.h"
 #include "game/store/Level.h"
 #include "game/store/SpawnEngine.h"
+#include "support/HudLayerTestPeer.h"
 #include "support/LogCapture.h"
 #include "support/PlayFixture.h"
 
@@ -178,10 +179,10 @@ TEST_F(GameLayerTest, EachEarningsPassShowsTheReputationOfNow) {
         hud->updateReputation();
         const int shown = state->overallReputation();
         ASSERT_GE(shown, 20);
-        ASSERT_EQ(hud->getRepo()->getString(), std::to_string(shown));
+        ASSERT_EQ(HudLayerTestPeer::getRepo(*hud)->getString(), std::to_string(shown));
         Clock::advance(864000);  // a new window: the likes no longer count
         pass();
-        EXPECT_EQ(hud->getRepo()->getString(), std::to_string(shown - 20));
+        EXPECT_EQ(HudLayerTestPeer::getRepo(*hud)->getString(), std::to_string(shown - 20));
     }
 }
 
@@ -204,12 +205,13 @@ TEST_F(GameLayerTest, TheReputationShownFollowsEachChangeAtOnce) {
     };
     for (const auto& [name, change] : changes) {
         SCOPED_TRACE(name);
-        const std::string before = hud->getRepo()->getString();
+        const std::string before = HudLayerTestPeer::getRepo(*hud)->getString();
         // Twice: the reputation is worked out with half points, one change may not show.
         change();
         change();
-        EXPECT_NE(hud->getRepo()->getString(), before);
-        EXPECT_EQ(hud->getRepo()->getString(), std::to_string(state->overallReputation()));
+        EXPECT_NE(HudLayerTestPeer::getRepo(*hud)->getString(), before);
+        EXPECT_EQ(HudLayerTestPeer::getRepo(*hud)->getString(),
+                  std::to_string(state->overallReputation()));
     }
 }
 

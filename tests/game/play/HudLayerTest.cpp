@@ -26,6 +26,7 @@
 #include "platform/fake/FakeReachability.h"
 #include "support/HudCommerceButtonsTestPeer.h"
 #include "support/HudFixture.h"
+#include "support/HudLayerTestPeer.h"
 
 namespace boutique::test {
 namespace {
@@ -139,7 +140,8 @@ TEST_F(HudLayerTest, MessagesAskedForByThePlayerStateReachTheHud) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getTitle(), "Customers");
     // The numbers followed the level-up.
-    EXPECT_EQ(hud->getLevelLabel()->getString(), std::to_string(state->playerLevel()));
+    EXPECT_EQ(HudLayerTestPeer::getLevelLabel(*hud)->getString(),
+              std::to_string(state->playerLevel()));
 
     bool confirmed = false;
     GameServices::get().storeView().displayNotification(
@@ -216,10 +218,12 @@ TEST_F(HudLayerTest, TheNumbersAndTheExperienceBarFollowThePlayerState) {
     const int from = GameState::getNextThresholdForLevel(level);
     const int to = GameState::getNextThresholdForLevel(level + 1);
     state->setPlayerXp(from + (to - from) / 4);
-    EXPECT_EQ(hud->getMoney()->getString(), "4,321");
-    EXPECT_EQ(hud->getCharms()->getString(), "17");
-    EXPECT_EQ(hud->getExperience()->getString(), std::to_string(from + (to - from) / 4));
-    EXPECT_NEAR(hud->getXpBar()->getPercentage(), 25.0f, 100.0f / float(to - from));
+    EXPECT_EQ(HudLayerTestPeer::getMoney(*hud)->getString(), "4,321");
+    EXPECT_EQ(HudLayerTestPeer::getCharms(*hud)->getString(), "17");
+    EXPECT_EQ(HudLayerTestPeer::getExperience(*hud)->getString(),
+              std::to_string(from + (to - from) / 4));
+    EXPECT_NEAR(HudLayerTestPeer::getXpBar(*hud)->getPercentage(), 25.0f,
+                100.0f / float(to - from));
 }
 
 // Every kind of change of the player's money reaches the numbers through the player state's
@@ -256,10 +260,10 @@ TEST_F(HudLayerTest, TheNumbersFollowEachKindOfMoneyChangeByThemselves) {
         state->setPlayerMoney(5000);
         state->setPlayerGems(5);
         c.change(*state);
-        EXPECT_EQ(hud->getMoney()->getString(), c.coins);
-        EXPECT_EQ(hud->getCharms()->getString(), c.gems);
-        EXPECT_EQ(hud->getExperience()->getString(), c.xp);
-        EXPECT_EQ(hud->getLevelLabel()->getString(), c.level);
+        EXPECT_EQ(HudLayerTestPeer::getMoney(*hud)->getString(), c.coins);
+        EXPECT_EQ(HudLayerTestPeer::getCharms(*hud)->getString(), c.gems);
+        EXPECT_EQ(HudLayerTestPeer::getExperience(*hud)->getString(), c.xp);
+        EXPECT_EQ(HudLayerTestPeer::getLevelLabel(*hud)->getString(), c.level);
     }
 }
 
@@ -355,7 +359,7 @@ TEST_F(HudLayerTest, ATapThatMissesEveryButtonReachesTheStoreViewBelow) {
     tap(Point(240, 160));
     EXPECT_EQ(recorder->began, 1);
     // A tap on a HUD button stays with the HUD.
-    auto floors = hud->getFloorBtn();
+    auto floors = HudLayerTestPeer::getFloorBtn(*hud);
     tap(floors->convertToWorldSpace(Point(floors->width() / 2, floors->height() / 2)));
     EXPECT_EQ(recorder->began, 1);
 }
@@ -439,12 +443,12 @@ TEST_F(HudLayerTest, TheConnectionIsReadAgainOnEveryChange) {
 
 TEST_F(HudLayerTest, TheSpinnerIsShownOnceAndHiddenOnce) {
     hud->hideActivityView();
-    EXPECT_FALSE(hud->isActivityViewShown());
+    EXPECT_FALSE(HudLayerTestPeer::isActivityViewShown(*hud));
     hud->showActivityView();
     hud->showActivityView();
-    EXPECT_TRUE(hud->isActivityViewShown());
+    EXPECT_TRUE(HudLayerTestPeer::isActivityViewShown(*hud));
     hud->hideActivityView();
-    EXPECT_FALSE(hud->isActivityViewShown());
+    EXPECT_FALSE(HudLayerTestPeer::isActivityViewShown(*hud));
 }
 
 }  // namespace

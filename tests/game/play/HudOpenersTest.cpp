@@ -11,6 +11,7 @@
 #include "game/play/HudScreens.h"
 #include "game/play/TutorialManager.h"
 #include "support/HudFixture.h"
+#include "support/HudLayerTestPeer.h"
 
 namespace boutique::test {
 namespace {
@@ -290,7 +291,7 @@ TEST_F(HudOpenersTest, TheShopOnATabBringsTheTabIntoView) {
 
 TEST_F(HudOpenersTest, TheCityMapTakesTheCoinAndGemBarsDownAndGivesThemBack) {
     registerEveryKind();
-    auto currency = hud->getCurrencyMenu();
+    auto currency = HudLayerTestPeer::getCurrencyMenu(*hud);
     auto bar = [&](int tag) { return currency->getChildByTag(tag); };
     const Point coins = bar(HudLayer::kCoinsBarTag)->getPosition();
     const Point gems = bar(HudLayer::kGemsBarTag)->getPosition();

@@ -16,6 +16,7 @@
 #include "game/store/Merchandise.h"
 #include "game/store/PerfumeStand.h"
 #include "support/HudFixture.h"
+#include "support/HudLayerTestPeer.h"
 
 namespace boutique::test {
 namespace {
@@ -228,26 +229,26 @@ TEST_F(HudOverlaysTest, AmountsFloatUpTwentyPointsAndGo) {
 // The star flies from wherever experience was earned and always comes down on the badge and
 // goes, also from above the badge.
 TEST_F(HudOverlaysTest, TheExperienceStarAlwaysArrives) {
-    const Point badge = hud->getLevelBack()->getPosition();
+    const Point badge = HudLayerTestPeer::getLevelBack(*hud)->getPosition();
     const Point starts[] = {Point(badge.x + 30, 40), Point(20, 30), Point(470, 318),
                             Point(20, badge.y)};
     for (Point start : starts) {
         SCOPED_TRACE(start.x);
         hud->displayXPAddedAnimation(start);
-        auto star = hud->getXpSprite();
+        auto star = HudLayerTestPeer::getXpSprite(*hud);
         ASSERT_NE(star, nullptr);
         EXPECT_EQ(star->getZOrder(), HudLayer::kXpStarZ);
         advance(3.0f);
-        EXPECT_EQ(hud->getXpSprite(), nullptr);
+        EXPECT_EQ(HudLayerTestPeer::getXpSprite(*hud), nullptr);
         EXPECT_EQ(star->getParent(), nullptr);
         EXPECT_NEAR(star->getPosition().x, badge.x + 40, 0.5);
         EXPECT_NEAR(star->getPosition().y, badge.y, 0.5);
     }
     // A second star replaces the one in flight.
     hud->displayXPAddedAnimation(Point(20, 30));
-    auto first = hud->getXpSprite();
+    auto first = HudLayerTestPeer::getXpSprite(*hud);
     hud->displayXPAddedAnimation(Point(30, 30));
-    EXPECT_NE(hud->getXpSprite(), first);
+    EXPECT_NE(HudLayerTestPeer::getXpSprite(*hud), first);
     EXPECT_EQ(first->getParent(), nullptr);
 }
 
@@ -296,7 +297,7 @@ TEST_F(HudOverlaysTest, ANewLevelQueuesItsPopUpAndFromLevelFiveTheWheel) {
             }
         }
         EXPECT_EQ(queued, c.queued);
-        EXPECT_EQ(hud->getLevelLabel()->getString(), std::to_string(c.level));
+        EXPECT_EQ(HudLayerTestPeer::getLevelLabel(*hud)->getString(), std::to_string(c.level));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/Platform.h"
 #include "platform/fake/FakeFacebook.h"
 #include "platform/fake/FakeReachability.h"
+#include "support/HudLayerTestPeer.h"
 #include "support/PlayFixture.h"
 
 namespace boutique::test {
@@ -85,14 +86,14 @@ TEST_F(FBConnectMenuTest, ASuccessfulSignInConnectsReloadsTheShopAndCloses) {
     EXPECT_FALSE(connectEnabled());
     EXPECT_FALSE(cancelEnabled());
     EXPECT_TRUE(menu->exitBtn()->isEnabled()) << "the close button stays usable";
-    EXPECT_TRUE(HudLayer::get()->isActivityViewShown());
+    EXPECT_TRUE(HudLayerTestPeer::isActivityViewShown(*HudLayer::get()));
 
     facebook->changeState(FacebookSessionState::Open);
     step();
     EXPECT_TRUE(GameState::get()->storedConnectedWithFB());
     EXPECT_EQ(shop->loads, 1);
     EXPECT_FALSE(onHud());
-    EXPECT_FALSE(HudLayer::get()->isActivityViewShown());
+    EXPECT_FALSE(HudLayerTestPeer::isActivityViewShown(*HudLayer::get()));
     EXPECT_TRUE(messages().empty());
 }
 
@@ -103,7 +104,7 @@ TEST_F(FBConnectMenuTest, ACancelledSignInGivesTheButtonsBackAndSaysSo) {
     EXPECT_TRUE(onHud());
     EXPECT_TRUE(connectEnabled());
     EXPECT_TRUE(cancelEnabled());
-    EXPECT_FALSE(HudLayer::get()->isActivityViewShown());
+    EXPECT_FALSE(HudLayerTestPeer::isActivityViewShown(*HudLayer::get()));
     EXPECT_EQ(messageTitles(), std::vector<std::string>{"Facebook problem"});
     EXPECT_FALSE(GameState::get()->storedConnectedWithFB());
     EXPECT_EQ(shop->loads, 0);
@@ -125,7 +126,7 @@ TEST_F(FBConnectMenuTest, WithoutANetworkNothingStarts) {
     EXPECT_TRUE(calls->calls().empty());
     EXPECT_TRUE(connectEnabled());
     EXPECT_TRUE(cancelEnabled());
-    EXPECT_FALSE(HudLayer::get()->isActivityViewShown());
+    EXPECT_FALSE(HudLayerTestPeer::isActivityViewShown(*HudLayer::get()));
     EXPECT_EQ(messageTitles(), std::vector<std::string>{"Internet Required"});
 }
 
@@ -134,7 +135,7 @@ TEST_F(FBConnectMenuTest, ASignInThatEndsAfterTheCloseIsNotRecordedByIt) {
     menu->exitBtn()->activate();
     step();
     EXPECT_FALSE(onHud());
-    EXPECT_FALSE(HudLayer::get()->isActivityViewShown());
+    EXPECT_FALSE(HudLayerTestPeer::isActivityViewShown(*HudLayer::get()));
     facebook->changeState(FacebookSessionState::Open);
     NotificationCenter::defaultCenter().postNotificationName("fbError");
     step();

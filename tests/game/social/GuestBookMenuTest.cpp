@@ -26,6 +26,7 @@
 #include "platform/Platform.h"
 #include "platform/fake/FakeReachability.h"
 #include "platform/fake/FakeTextInput.h"
+#include "support/HudLayerTestPeer.h"
 #include "support/PlayFixture.h"
 #include "support/ServerCommunicatorTestPeer.h"
 
@@ -169,7 +170,7 @@ TEST_F(GuestBookMenuTest, LoadsTheVisitedBookOnceAndListsItsMessages) {
     ASSERT_EQ(sentCount(), 1u);
     EXPECT_TRUE(isGuestBookLoad(0));
     EXPECT_TRUE(book.communication());
-    EXPECT_TRUE(HudLayer::get()->isActivityViewShown());
+    EXPECT_TRUE(HudLayerTestPeer::isActivityViewShown(*HudLayer::get()));
 
     // While the list loads, neither a second load nor a post goes out.
     book.requestMessages();
@@ -182,7 +183,7 @@ TEST_F(GuestBookMenuTest, LoadsTheVisitedBookOnceAndListsItsMessages) {
                           entry("Bob", "Nice dresses", 1425340800 + 90000)}));
     EXPECT_FALSE(book.communication());
     EXPECT_FALSE(book.timeOutScheduled());
-    EXPECT_FALSE(HudLayer::get()->isActivityViewShown());
+    EXPECT_FALSE(HudLayerTestPeer::isActivityViewShown(*HudLayer::get()));
     ASSERT_EQ(book.allMessages().size(), 2u);
 
     auto row = book.table()->cellAt(0, 0);
@@ -251,7 +252,7 @@ TEST_F(GuestBookMenuTest, NoReplyWithinTenSecondsIsToldAndALateOneStillFillsTheL
     passTime(1.0);
     EXPECT_EQ(alertTitles(), std::vector<std::string>{"Server timeout"});
     EXPECT_FALSE(book.communication());
-    EXPECT_FALSE(HudLayer::get()->isActivityViewShown());
+    EXPECT_FALSE(HudLayerTestPeer::isActivityViewShown(*HudLayer::get()));
 
     answer(messagesReply({entry("Nora", "Late but here", 1.7e9)}));
     EXPECT_EQ(book.allMessages().size(), 1u);
@@ -309,7 +310,7 @@ TEST_F(GuestBookMenuTest, AReplyAfterThePopUpLeftReachesNothing) {
     for (int i = 0; i < 10; ++i) Director::get().step(0.1f);
     ASSERT_EQ(book.getParent(), nullptr) << "the pop-up has left the HUD";
     EXPECT_FALSE(book.timeOutScheduled());
-    EXPECT_FALSE(HudLayer::get()->isActivityViewShown());
+    EXPECT_FALSE(HudLayerTestPeer::isActivityViewShown(*HudLayer::get()));
 
     // Still held (here by the test), it hears neither reply nor time-out.
     answer(messagesReply({entry("Nora", "Too late", 1.7e9)}));
