@@ -27,6 +27,7 @@
 #include "game/data/GameStateBase.h"
 #include "game/data/Install.h"
 #include "game/data/ItemObject.h"
+#include "game/data/OrderedItem.h"
 #include "game/data/QuorSettings.h"
 #include "game/data/StoreObject.h"
 #include "game/kit/Install.h"
@@ -38,6 +39,7 @@
 #include "game/store/Install.h"
 #include "game/store/ItemClasses.h"
 #include "game/store/Level.h"
+#include "game/store/Machine.h"
 #include "game/store/Merchandise.h"
 #include "platform/DesktopDeviceIdentity.h"
 #include "support/CatalogueIds.h"
@@ -62,6 +64,7 @@ enum class Save {
     WithAnOffer,           // at level 8, a limited-time offer kept from the server's last reply
     WithSpecialOffers,     // at level 8, three special offers kept from the server's last reply
     WithAGift,             // a gift on the floor, as a neighbour's visit leaves one
+    MachinesReady,         // every machine on the floor done with its order, side by side
     WithANeighbour,        // the player known to the stand-in social server as Mira, whose
                            // neighbour Nora keeps a store and a guest book there
 };
@@ -114,6 +117,8 @@ const std::vector<SweepGroup>& sweepGroups() {
         {"others",
          {
              {"store-with-challenge", Save::Level8WithAChallenge, "0 wait-idle", "Design"},
+             // Each machine's READY reads whole on its own cloud among its neighbours'.
+             {"machines-ready", Save::MachinesReady, "0 wait-idle", "READY"},
          }},
         {"shows",
          {
@@ -394,6 +399,7 @@ protected:
         if (save == Save::WithAnOffer) keepAnOffer();
         if (save == Save::WithSpecialOffers) keepSpecialOffers();
         if (save == Save::WithANeighbour) meetTheNeighbour(*state);
+        if (save == Save::MachinesReady) finishEveryMachine(*state);
         if (save == Save::WithAChallenge || save == Save::Level8WithAChallenge) {
             state->prizeMode.isPrizeModeActive = true;
             state->prizeMode.prizeModeEndDate = Clock::now() + 86400;
@@ -440,6 +446,29 @@ protected:
                     holder->type() == Container::kRackType ? kPants : kShoes, 300));
             }
         }
+    }
+
+    // Each machine of the ground floor has sewn a piece of what it makes, waiting to be placed.
+    static void finishEveryMachine(GameState& state) {
+        ASSERT_FALSE(state.stores.empty());
+        auto level = std::dynamic_pointer_cast<Level>(state.stores.front()->levelFloors()[0]);
+        ASSERT_TRUE(level);
+        int machines = 0;
+        for (const auto& item : level->contents().itemsOnLevel()) {
+            auto machine = std::dynamic_pointer_cast<Machine>(item);
+            if (!machine) continue;
+            const auto record = machine->machineItemObject();
+            ASSERT_TRUE(record);
+            const auto goods =
+                GameProfile::get().getAllMerchandiseWithMerchClass(record->merchClass());
+            ASSERT_FALSE(goods.empty()) << record->objectId();
+            const auto now = static_cast<std::int32_t>(Clock::now());
+            machine->setOrder(std::make_shared<OrderedItem>(goods.front()->objectId(), now - 60));
+            machine->setEndTime(now - 1);
+            machine->changeState(Machine::kReady);
+            ++machines;
+        }
+        EXPECT_GE(machines, 2) << "machines stand side by side";
     }
 
     // The stand-in social server, for the screens of a visit; started by the test.
