@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Node.h"
 #include "engine/Texture.h"
 
 namespace boutique {
@@ -25,6 +26,36 @@ void DrawContext::popTransform() {
     if (stack_.empty()) return;
     transform_ = stack_.back();
     stack_.pop_back();
+}
+
+std::size_t DrawContext::gatherDrawnLast() {
+    ++gatherings_;
+    return later_.size();
+}
+
+bool DrawContext::drawLater(Node& node) {
+    if (gatherings_ == 0 || drawingLater_) return false;
+    later_.push_back(PutOff{&node, transform_, depth_});
+    return true;
+}
+
+void DrawContext::drawGathered(std::size_t mark) {
+    if (gatherings_ > 0) --gatherings_;
+    if (mark >= later_.size()) return;
+    const bool outer = drawingLater_;
+    const AffineTransform transform = transform_;
+    const float depth = depth_;
+    drawingLater_ = true;
+    for (std::size_t i = mark; i < later_.size(); ++i) {
+        // The node's own walk takes its place in its parent from there.
+        transform_ = later_[i].transform;
+        depth_ = later_[i].depth;
+        later_[i].node->visit(*this);
+    }
+    later_.resize(mark);
+    drawingLater_ = outer;
+    transform_ = transform;
+    depth_ = depth;
 }
 
 void DrawContext::drawQuad(Texture* texture, const Point corners[4], const Point uvs[4],

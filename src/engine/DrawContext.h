@@ -13,6 +13,7 @@
 
 namespace boutique {
 
+class Node;
 class Texture;
 
 class DrawContext {
@@ -57,6 +58,15 @@ public:
     // Keeps the first `count` marks.
     void dropDepthMasks(std::size_t count);
 
+    // Nodes drawn last (Node::setDrawnLast). A node that gathers them opens a gathering
+    // before its children (answers its mark) and draws what was put off since the mark at its
+    // end, in the order they came. drawLater puts a node off with the transform and depth of
+    // its parent, or answers false when it is to be drawn in place: no gathering is open, or
+    // the nodes put off are being drawn.
+    std::size_t gatherDrawnLast();
+    bool drawLater(Node& node);
+    void drawGathered(std::size_t mark);
+
     void beginBatch(Texture* texture, BlendMode blend);
     void endBatch();
     bool inBatch() const { return batchTexture_ != nullptr; }
@@ -80,6 +90,14 @@ private:
     std::vector<Vertex> scratch_;
     float depth_ = 0;
     std::vector<DepthMask> masks_;
+    struct PutOff {
+        Node* node;
+        AffineTransform transform;
+        float depth;
+    };
+    std::vector<PutOff> later_;
+    int gatherings_ = 0;
+    bool drawingLater_ = false;
     std::vector<Vertex> cutVertices_;
     std::vector<int> cutIndices_;
 };

@@ -438,14 +438,17 @@ std::shared_ptr<Node> Node::itemForTouchPoint(Point worldPoint) {
 
 void Node::visit(DrawContext& context) {
     if (!visible_) return;
+    if (drawnLast_ && context.drawLater(*this)) return;
     context.pushTransform(nodeToParentTransform());
     const float outerDepth = context.depth();
     context.setDepth(outerDepth + vertexZ_);
     beforeDraw(context);
+    const std::size_t later = gathersDrawnLast_ ? context.gatherDrawnLast() : 0;
     std::size_t i = 0;
     for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit(context);
     draw(context);
     for (; i < children_.size(); ++i) children_[i]->visit(context);
+    if (gathersDrawnLast_) context.drawGathered(later);
     afterDraw(context);
     context.setDepth(outerDepth);
     context.popTransform();

@@ -228,6 +228,16 @@ public:
     // Hooks around the node's drawing walk (clipping panels switch a clip on and off).
     virtual void beforeDraw(DrawContext& context);
     virtual void afterDraw(DrawContext& context);
+    // A node drawn last is drawn, with its children, after everything else of the nearest
+    // ancestor that gathers such nodes, in the place and at the depth it has, and in the order
+    // the ancestor's walk reaches it among the others: a sign over one of a row of things
+    // stays above all of them. A clip between the node and the ancestor does not reach it.
+    // Without such an ancestor it is drawn where it stands, and so are nodes drawn last inside
+    // one drawn last.
+    void setDrawnLast(bool last) { drawnLast_ = last; }
+    bool isDrawnLast() const { return drawnLast_; }
+    void setGathersDrawnLast(bool gathers) { gathersDrawnLast_ = gathers; }
+    bool gathersDrawnLast() const { return gathersDrawnLast_; }
 
 protected:
     // Called after a child was added or removed (batches keep their quads in step).
@@ -255,6 +265,8 @@ private:
     bool visible_ = true;
     bool running_ = false;
     bool parentMark_ = false;
+    bool drawnLast_ = false;
+    bool gathersDrawnLast_ = false;
     int tag_ = kInvalidTag;
     void* userData_ = nullptr;
     std::shared_ptr<void> userObject_;

@@ -149,6 +149,30 @@ TEST_F(RenderTest, ClipRectanglesFromDrawHooksCutChildren) {
     EXPECT_THAT(pixelAt(5, 5), Near(kBlue, 0));
 }
 
+// A node drawn last goes over what its gathering ancestor draws after it, at its own place;
+// without a gathering ancestor it is drawn in its turn.
+TEST_F(RenderTest, ANodeDrawnLastIsDrawnOverTheRestOfItsGatherer) {
+    auto scene = runScene();
+    auto host = Node::create();
+    host->setPosition(10, 10);
+    auto holder = Node::create();
+    holder->setPosition(40, 0);
+    auto sign = LayerColor::create(kRed, 20, 20);  // at (50, 10) to (70, 30)
+    sign->setDrawnLast(true);
+    holder->addChild(sign);
+    host->addChild(holder);
+    host->addChild(LayerColor::create(kBlue, 100, 50));  // drawn after the holder
+    scene->addChild(host);
+    frame();
+    EXPECT_THAT(pixelAt(55, 15), Near(kBlue, 0)) << "no gatherer: the sign in its turn";
+    host->setGathersDrawnLast(true);
+    frame();
+    EXPECT_THAT(pixelAt(55, 15), Near(kRed, 0));
+    EXPECT_THAT(pixelAt(69, 29), Near(kRed, 0));
+    EXPECT_THAT(pixelAt(45, 15), Near(kBlue, 0));
+    EXPECT_THAT(pixelAt(75, 15), Near(kBlue, 0));
+}
+
 TEST_F(RenderTest, ABatchDrawsItsSpritesInOneSubmissionInChildOrder) {
     ASSERT_TRUE(
         writePicture(folder / "pair.png", 2, 1, [](int x, int) { return x == 0 ? kRed : kBlue; }));

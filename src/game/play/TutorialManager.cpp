@@ -32,6 +32,9 @@ constexpr float kArrowRetry = 0.1f;
 constexpr const char* kFindPageKey = "tutorialFindPage";
 constexpr const char* kArrowKey = "tutorialArrow";
 constexpr const char* kFinishAchievement = "FASHION_1";
+// How much higher than over a bare tile the floor arrow points at the clothes machine: over
+// its cloud (points of the retina floor).
+constexpr float kOverTheCloud = 40;
 // How far right the arrows at these controls stand on the tall phone.
 constexpr float kItemShift = 5;
 constexpr float kEditButtonShift = 87;
@@ -310,7 +313,8 @@ void TutorialManager::hideArrow() {
 }
 
 void TutorialManager::floorArrowAtTutorialTile() {
-    if (auto level = floorOnScreen()) level->arrow().showAtTile(tutorialTile_);
+    // Above the machine's cloud, whose word the arrow's head would cover.
+    if (auto level = floorOnScreen()) level->arrow().showAtTile(tutorialTile_, kOverTheCloud);
 }
 
 void TutorialManager::hideFloorArrow() {

@@ -105,16 +105,26 @@ bool drawsNothing(const Node& node) {
            kind == "TransparentMenu";
 }
 
-// Every visible node in the order the frame draws it.
-void drawingOrder(Node& node, std::vector<Node*>& out) {
+// Every visible node in the order the frame draws it: a node drawn last after the rest of the
+// node that gathers it (`later`: the nodes put off there), and everything inside it where it
+// stands (`inPlace`).
+void drawingOrder(Node& node, std::vector<Node*>& out, std::vector<Node*>* later = nullptr,
+                  bool inPlace = false) {
     if (!node.isVisible()) return;
+    if (node.isDrawnLast() && later) {
+        later->push_back(&node);
+        return;
+    }
+    std::vector<Node*> gathered;
+    std::vector<Node*>* putOff = node.gathersDrawnLast() && !inPlace ? &gathered : later;
     const auto& children = node.getChildren();
     std::size_t i = 0;
     for (; i < children.size() && children[i]->getZOrder() < 0; ++i) {
-        drawingOrder(*children[i], out);
+        drawingOrder(*children[i], out, putOff, inPlace);
     }
     out.push_back(&node);
-    for (; i < children.size(); ++i) drawingOrder(*children[i], out);
+    for (; i < children.size(); ++i) drawingOrder(*children[i], out, putOff, inPlace);
+    for (Node* last : gathered) drawingOrder(*last, out, nullptr, true);
 }
 
 bool shows(const Node& node) {

@@ -7,6 +7,7 @@
 #include "foundation/StringFormat.h"
 #include "game/data/AvatarPartsObject.h"
 #include "game/kit/ui/TextButton.h"
+#include "game/play/PopUpArt.h"
 #include "game/shows/AvatarModel.h"
 
 namespace boutique {
@@ -82,14 +83,7 @@ void NeighborWelcomeMenu::setAppearance() {
     menu->setPosition(Point(0, 0));
     frame->addChild(menu);
 
-    if (auto title = header->addLabelWithBMFontPositionWidthAlignmentZ(
-            "Welcome!",
-            ScreenProfile::chooseFontResourceHdImage("Cooper_Std_White_Regular_15.fnt",
-                                                     "Cooper_Std_White_Regular_30.fnt"),
-            Point(170 * k, 26 * k), 240 * E, MultilineBitmapFontLabel::kCenter, 10)) {
-        title->setColor(Color3B{109, 74, 92});
-        title->setScale(title->getScale() / 0.75f);
-    }
+    art::headerTitle(*header, "Welcome!");
     message_ = frame->addLabelWithBMFontPositionWidthAlignmentZ(
         messageFor(name_),
         ScreenProfile::chooseFontResourceHdImage("Myriad_Pro_White_Regular_13.fnt",

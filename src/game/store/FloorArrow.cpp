@@ -28,12 +28,13 @@ std::function<void()> hideLater(Level& level) {
 
 }  // namespace
 
-void FloorArrow::showAtTile(Point tile) {
+void FloorArrow::showAtTile(Point tile, float lift) {
     float s = ScreenProfile::getRetinaScaleFactor();
-    Point rest = level_.geometry().transformTileToTileSpace(tile) + Point(-2 / s, 80 / s);
+    Point rest = level_.geometry().transformTileToTileSpace(tile) + Point(-2 / s, (80 + lift) / s);
     if (!sprite_) {
         sprite_ = Sprite::createWithFile("arrow.png");
         if (!sprite_) return;
+        sprite_->setDrawnLast(true);
         level_.addChild(sprite_, kArrowZOrder);
     }
     sprite_->stopAllActions();
@@ -47,6 +48,7 @@ void FloorArrow::showAtTileRepeat(Point tile, unsigned count) {
     Point rest = level_.geometry().transformTileToTileSpace(tile) + Point(-2 / s, 80 / s);
     sprite_ = Sprite::createWithFile("arrow.png");
     if (!sprite_) return;
+    sprite_->setDrawnLast(true);
     sprite_->setPosition(rest);
     level_.addChild(sprite_, kArrowZOrder);
     sprite_->runAction(Sequence::create(

@@ -19,8 +19,10 @@ public:
     FloorArrow& operator=(const FloorArrow&) = delete;
 
     // A second call moves the arrow to the new tile rather than starting a second bounce
-    // beside the first.
-    void showAtTile(Point tile);
+    // beside the first. `lift` raises it further (points of the retina floor), over a sign
+    // above what stands on the tile. The arrow is drawn over the floor's objects and their
+    // signs.
+    void showAtTile(Point tile, float lift = 0);
     // A new arrow that bounces `count` times and goes.
     void showAtTileRepeat(Point tile, unsigned count);
     void hide();

@@ -411,9 +411,11 @@ void Level::visit(DrawContext& context) {
         backgroundSprites_->visit(context);
     }
     draw(context);
+    const std::size_t later = gathersDrawnLast() ? context.gatherDrawnLast() : 0;
     for (const auto& child : getChildren()) {
         if (child != backgroundSprites_) child->visit(context);
     }
+    if (gathersDrawnLast()) context.drawGathered(later);
     afterDraw(context);
     context.dropDepthMasks(outerMasks);
     context.setDepth(outerDepth);

@@ -33,7 +33,10 @@ constexpr int kItemZOrder = 220;
 
 // --- Construction ----------------------------------------------------------------------
 
-Level::Level() = default;
+Level::Level() {
+    // The signs over the objects on the floor (a machine's cloud) are drawn over every object.
+    setGathersDrawnLast(true);
+}
 
 Level::~Level() {
     unscheduleUpdate();

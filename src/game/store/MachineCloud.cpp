@@ -54,6 +54,9 @@ std::shared_ptr<MachineCloud> MachineCloud::create(Machine& machine, int state, 
 void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpAllowed) {
     machine_ = machine.shared_from_this();
     setAnchorPoint(Point());
+    // Over every object on the floor, the clouds among themselves in the floor's order (the
+    // machines in front over those behind them).
+    setDrawnLast(true);
     if (const auto& picture = machine.sprite()) {
         setPosition(Point(picture->getContentSize().width / 2, picture->getContentSize().height));
     }
@@ -77,16 +80,16 @@ void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpA
         case Machine::kReady:
             pulsing = addButton("pop-up-cloud-finished.png", &Machine::merchReady);
             text_ = "READY";
-            // On the cloud itself, in the room below its tick, in ink on the cloud's gold: the
-            // cloud is drawn about its middle, and beside it the word lay over the next
-            // machine's cloud.
+            // On the cloud itself, in ink on the cloud's gold, in the room above its tick: the
+            // clouds of the machines in front of this one are drawn over its lower corners,
+            // never over its top.
             if (auto ready = addLabel(
                     "READY",
                     font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt"),
-                    Point(0, -9), 0, MultilineBitmapFontLabel::kCenter)) {
+                    Point(0, 10), 0, MultilineBitmapFontLabel::kCenter)) {
                 ready->setColor(kInkText);
-                // Within the cloud's body where it narrows at the bottom: three fifths of
-                // the picture's width.
+                // Within the cloud's body between its bumps at the top: three fifths of the
+                // picture's width.
                 if (pulsing) {
                     const float room = pulsing->getContentSize().width * 0.6f;
                     const float wide = ready->getContentSize().width;

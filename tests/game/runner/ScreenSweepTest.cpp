@@ -10,11 +10,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/Clock.h"
+#include "foundation/Compression.h"
 #include "foundation/Paths.h"
 #include "foundation/UserDefaults.h"
 #include "game/commerce/InAppOffer.h"
@@ -24,18 +27,23 @@
 #include "game/data/GameStateBase.h"
 #include "game/data/Install.h"
 #include "game/data/ItemObject.h"
+#include "game/data/OrderedItem.h"
 #include "game/data/QuorSettings.h"
 #include "game/data/StoreObject.h"
 #include "game/kit/Install.h"
 #include "game/runner/LabelContrast.h"
 #include "game/shows/Catwalk.h"
 #include "game/shows/Install.h"
+#include "game/social/SocialState.h"
 #include "game/store/Container.h"
 #include "game/store/Install.h"
 #include "game/store/ItemClasses.h"
 #include "game/store/Level.h"
+#include "game/store/Machine.h"
 #include "game/store/Merchandise.h"
+#include "platform/DesktopDeviceIdentity.h"
 #include "support/CatalogueIds.h"
+#include "support/EchoServer.h"
 #include "support/HeadlessScenario.h"
 
 namespace boutique::test {
@@ -56,6 +64,9 @@ enum class Save {
     WithAnOffer,           // at level 8, a limited-time offer kept from the server's last reply
     WithSpecialOffers,     // at level 8, three special offers kept from the server's last reply
     WithAGift,             // a gift on the floor, as a neighbour's visit leaves one
+    MachinesReady,         // every machine on the floor done with its order, side by side
+    WithANeighbour,        // the player known to the stand-in social server as Mira, whose
+                           // neighbour Nora keeps a store and a guest book there
 };
 
 // One screen: its name, how the saved store is set, the script lines that open it from the
@@ -106,6 +117,8 @@ const std::vector<SweepGroup>& sweepGroups() {
         {"others",
          {
              {"store-with-challenge", Save::Level8WithAChallenge, "0 wait-idle", "Design"},
+             // Each machine's READY reads whole on its own cloud among its neighbours'.
+             {"machines-ready", Save::MachinesReady, "0 wait-idle", "READY"},
          }},
         {"shows",
          {
@@ -131,6 +144,20 @@ const std::vector<SweepGroup>& sweepGroups() {
              // With no server answering, once the wait for it is over.
              {"community", Save::AsTheTutorialLeftIt, "0 tap-node social_button.png\n17 wait-idle",
               "Facebook"},
+         }},
+        // The server answers in real time: each step that waits for an answer waits for it
+        // (wait-idle, or a tap-node on what the answer shows).
+        {"visit",
+         {
+             {"invitations", Save::WithANeighbour,
+              "0 tap-node social_button.png\n1 tap-node send_gift.png", "Invitations"},
+             {"welcome", Save::WithANeighbour,
+              "0 tap-node social_button.png\n1 tap-node Visit\n2 wait-idle",
+              "Welcome to Nora's shop!"},
+             {"guest-book", Save::WithANeighbour,
+              "0 tap-node social_button.png\n1 tap-node Visit\n2 tap-node ok\n"
+              "3 tap-node wall_button.png\n4 tap-node See you at the show!",
+              "See you at the show!"},
          }},
         {"commerce",
          {
@@ -371,6 +398,8 @@ protected:
         if (save == Save::WithAGift) putAGiftOnTheFloor(*state);
         if (save == Save::WithAnOffer) keepAnOffer();
         if (save == Save::WithSpecialOffers) keepSpecialOffers();
+        if (save == Save::WithANeighbour) meetTheNeighbour(*state);
+        if (save == Save::MachinesReady) finishEveryMachine(*state);
         if (save == Save::WithAChallenge || save == Save::Level8WithAChallenge) {
             state->prizeMode.isPrizeModeActive = true;
             state->prizeMode.prizeModeEndDate = Clock::now() + 86400;
@@ -417,6 +446,78 @@ protected:
                     holder->type() == Container::kRackType ? kPants : kShoes, 300));
             }
         }
+    }
+
+    // Each machine of the ground floor has sewn a piece of what it makes, waiting to be placed.
+    static void finishEveryMachine(GameState& state) {
+        ASSERT_FALSE(state.stores.empty());
+        auto level = std::dynamic_pointer_cast<Level>(state.stores.front()->levelFloors()[0]);
+        ASSERT_TRUE(level);
+        int machines = 0;
+        for (const auto& item : level->contents().itemsOnLevel()) {
+            auto machine = std::dynamic_pointer_cast<Machine>(item);
+            if (!machine) continue;
+            const auto record = machine->machineItemObject();
+            ASSERT_TRUE(record);
+            const auto goods =
+                GameProfile::get().getAllMerchandiseWithMerchClass(record->merchClass());
+            ASSERT_FALSE(goods.empty()) << record->objectId();
+            const auto now = static_cast<std::int32_t>(Clock::now());
+            machine->setOrder(std::make_shared<OrderedItem>(goods.front()->objectId(), now - 60));
+            machine->setEndTime(now - 1);
+            machine->changeState(Machine::kReady);
+            ++machines;
+        }
+        EXPECT_GE(machines, 2) << "machines stand side by side";
+    }
+
+    // The stand-in social server, for the screens of a visit; started by the test.
+    std::unique_ptr<EchoServer> socialServer;
+    bool neighbourSeeded = false;
+
+    // The game speaks to the stand-in server as Mira. The first time, the server learns of
+    // her (by this installation's device id) and of Nora, her neighbour, whose store is a copy
+    // of the player's own and whose guest book holds a short message and one near the longest
+    // the server keeps (120 characters).
+    void meetTheNeighbour(GameState& state) {
+        ASSERT_TRUE(socialServer);
+        const auto data = world.path() / "data";
+        std::ofstream(data / "servers.json")
+            << R"({"social": {"host": "127.0.0.1", "port": )" << socialServer->port() << "}}";
+        UserDefaults::resetStandard();
+        UserDefaults::standard().setObjectForKey(Value(std::string("Mira")),
+                                                 SocialState::kUsernameKey);
+        ASSERT_TRUE(UserDefaults::standard().synchronize());
+        UserDefaults::resetStandard();
+        if (neighbourSeeded) return;
+        Data archived;
+        ASSERT_TRUE(GameStateBase::saveState(state, &archived));
+        const auto packed = Compression::gzipDeflate(archived);
+        ASSERT_TRUE(packed);
+        std::ofstream(file("nora.sav"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(packed->data()),
+                   static_cast<std::streamsize>(packed->size()));
+        std::string udid;
+        std::getline(std::ifstream(data / DesktopDeviceIdentity::kFileName), udid);
+        ASSERT_FALSE(udid.empty()) << "the tutorial's run named its device";
+        const std::string seed =
+            "python3 -c \"import xmlrpc.client as x; x.ServerProxy('http://127.0.0.1:" +
+            std::to_string(socialServer->port()) +
+            "').standInSeed({'accounts': ["
+            "{'username': 'Mira', 'udid': '" +
+            udid +
+            "', 'storeName': 'Mira', 'playerLevel': 2}, "
+            "{'username': 'Nora', 'udid': 'nora-device', 'storeName': 'Velmora', "
+            "'playerLevel': 9, 'save': x.Binary(open('" +
+            file("nora.sav").string() +
+            "', 'rb').read())}], "
+            "'neighbors': [['Mira', 'Nora']], "
+            "'guestbook': ["
+            "{'to': 'Nora', 'from': 'Nora', 'body': 'Thank you all for coming by! The new "
+            "spring dresses hang at the back, and the shoes wait on the tables by the door.'}, "
+            "{'to': 'Nora', 'from': 'Mira', 'body': 'See you at the show!'}]})\"";
+        ASSERT_EQ(std::system(seed.c_str()), 0);
+        neighbourSeeded = true;
     }
 
     // A gift in the middle of the ground floor, where the store view's first frame shows it.
@@ -546,6 +647,12 @@ TEST_P(ScreenSweepTest, EveryLabelReadsOnItsPlateAndEveryPieceOnItsHolder) {
     const auto it = std::find_if(groups.begin(), groups.end(),
                                  [&](const SweepGroup& g) { return g.name == group; });
     ASSERT_NE(it, groups.end());
+    if (std::any_of(it->screens.begin(), it->screens.end(),
+                    [](const SweepScreen& s) { return s.save == Save::WithANeighbour; })) {
+        socialServer = startSocialStandIn();
+        if (!socialServer) GTEST_SKIP() << "python3 is not installed";
+        ASSERT_TRUE(socialServer->running());
+    }
     for (const SweepScreen& screen : it->screens) {
         SCOPED_TRACE(screen.name);
         restoreTheSave();
