@@ -104,7 +104,9 @@ TEST_F(UserDefaultsTest, AnUnreadableFileIsKeptAsideAndNeverWrittenOver) {
         aside.push_back(file().string() + ".rejected" +
                         (aside.empty() ? "" : "." + std::to_string(aside.size())));
         ASSERT_TRUE(fs::exists(aside.back()));
-        if (content != "too large") EXPECT_EQ(readText(aside.back()), content);
+        if (content != "too large") {
+            EXPECT_EQ(readText(aside.back()), content);
+        }
         defaults.setIntegerForKey(3, "__gameLoadTryNum");
         ASSERT_TRUE(defaults.synchronize());
         EXPECT_EQ(UserDefaults(file()).integerForKey("__gameLoadTryNum"), 3);
