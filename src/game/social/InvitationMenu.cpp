@@ -17,6 +17,8 @@ namespace {
 
 constexpr Color3B kInvitationTitleColor{96, 66, 80};
 constexpr Color3B kInvitationCellText{91, 78, 87};
+// How far in from the edges of "catalog_bg.png" its cream plate begins.
+constexpr float kPlateInset = 20;
 
 std::string resource(const std::string& name) {
     return ScreenProfile::chooseResourceHdImage(name, art::hdName(name));
@@ -115,9 +117,11 @@ void InvitationMenu::setAppearance() {
     background_->setScale(I);
     addChild(background_);
 
+    // The plum strip runs in behind the header from a little inside the plate's left edge, its
+    // notched end on the cream rather than across the frame.
     auto strip = art::picture("catalog_bg_dodatak.png");
     strip->setAnchorPoint(Point(0, 0));
-    strip->setPosition(Point(0, 267 * D));
+    strip->setPosition(Point((kPlateInset + 8) * D, 267 * D));
     background_->addChild(strip);
 
     auto header = art::picture("header_quest.png");

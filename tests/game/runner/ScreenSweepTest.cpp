@@ -67,6 +67,8 @@ enum class Save {
     MachinesReady,         // every machine on the floor done with its order, side by side
     WithANeighbour,        // the player known to the stand-in social server as Mira, whose
                            // neighbour Nora keeps a store and a guest book there
+    WithMail,              // as WithANeighbour, with a friend request from Lena and a gem
+                           // from Nora waiting for Mira on the server
 };
 
 // One screen: its name, how the saved store is set, the script lines that open it from the
@@ -158,6 +160,26 @@ const std::vector<SweepGroup>& sweepGroups() {
               "0 tap-node social_button.png\n1 tap-node Visit\n2 tap-node ok\n"
               "3 tap-node wall_button.png\n4 tap-node See you at the show!",
               "See you at the show!"},
+         }},
+        // The community pop-up's tabs as Mira sees them: her mail, her neighbour's row under
+        // her account, the street's featured players, and her own guest book.
+        {"community-tabs",
+         {
+             {"community-inbox", Save::WithMail,
+              "0 tap-node social_button.png\n1 wait-idle\n2 tap-node Inbox\n"
+              "3 tap-node Lena wants to be your friend!",
+              "Lena wants to be your friend!"},
+             {"community-friends", Save::WithANeighbour,
+              "0 tap-node social_button.png\n1 wait-idle\n2 tap-node Friends\n3 tap-node Nora",
+              "Your Quorin ID:  Mira"},
+             {"community-featured", Save::WithANeighbour,
+              "0 tap-node social_button.png\n1 wait-idle\n2 tap-node Community\n"
+              "3 tap-node Lena",
+              "Lena"},
+             {"community-guestbook", Save::WithANeighbour,
+              "0 tap-node social_button.png\n1 wait-idle\n2 tap-node Guestbook\n"
+              "3 tap-node Lovely shop!",
+              "Your window made me stop"},
          }},
         {"commerce",
          {
@@ -398,7 +420,8 @@ protected:
         if (save == Save::WithAGift) putAGiftOnTheFloor(*state);
         if (save == Save::WithAnOffer) keepAnOffer();
         if (save == Save::WithSpecialOffers) keepSpecialOffers();
-        if (save == Save::WithANeighbour) meetTheNeighbour(*state);
+        if (save == Save::WithANeighbour || save == Save::WithMail) meetTheNeighbour(*state);
+        if (save == Save::WithMail) sendMiraMail();
         if (save == Save::MachinesReady) finishEveryMachine(*state);
         if (save == Save::WithAChallenge || save == Save::Level8WithAChallenge) {
             state->prizeMode.isPrizeModeActive = true;
@@ -478,7 +501,8 @@ protected:
     // The game speaks to the stand-in server as Mira. The first time, the server learns of
     // her (by this installation's device id) and of Nora, her neighbour, whose store is a copy
     // of the player's own and whose guest book holds a short message and one near the longest
-    // the server keeps (120 characters).
+    // the server keeps (120 characters); of Lena, who is no neighbour of hers; of the two as
+    // the street's featured players; and of a short and a long message in Mira's own book.
     void meetTheNeighbour(GameState& state) {
         ASSERT_TRUE(socialServer);
         const auto data = world.path() / "data";
@@ -510,14 +534,39 @@ protected:
             "{'username': 'Nora', 'udid': 'nora-device', 'storeName': 'Velmora', "
             "'playerLevel': 9, 'save': x.Binary(open('" +
             file("nora.sav").string() +
-            "', 'rb').read())}], "
+            "', 'rb').read())}, "
+            "{'username': 'Lena', 'udid': 'lena-device', 'storeName': 'Lumen', "
+            "'playerLevel': 14}], "
             "'neighbors': [['Mira', 'Nora']], "
+            "'featured': ['Nora', 'Lena'], "
             "'guestbook': ["
             "{'to': 'Nora', 'from': 'Nora', 'body': 'Thank you all for coming by! The new "
             "spring dresses hang at the back, and the shoes wait on the tables by the door.'}, "
-            "{'to': 'Nora', 'from': 'Mira', 'body': 'See you at the show!'}]})\"";
+            "{'to': 'Nora', 'from': 'Mira', 'body': 'See you at the show!'}, "
+            "{'to': 'Mira', 'from': 'Nora', 'body': 'Lovely shop!'}, "
+            "{'to': 'Mira', 'from': 'Lena', 'body': 'Your window made me stop on my way home; "
+            "the red coats by the door are the best in the street. See you at the gala!'}]})\"";
         ASSERT_EQ(std::system(seed.c_str()), 0);
         neighbourSeeded = true;
+    }
+
+    // Mail waiting for Mira: Lena asks to be her friend and Nora sends her a gem. The
+    // game takes its mail off the server once it has it, so each screen that shows it seeds
+    // it again.
+    void sendMiraMail() {
+        std::string udid;
+        std::getline(std::ifstream(world.path() / "data" / DesktopDeviceIdentity::kFileName), udid);
+        ASSERT_FALSE(udid.empty());
+        const std::string seed =
+            "python3 -c \"import xmlrpc.client as x; x.ServerProxy('http://127.0.0.1:" +
+            std::to_string(socialServer->port()) +
+            "').standInSeed({'messages': ["
+            "{'to': '" +
+            udid +
+            "', 'from': 'Lena', 'giftType': 5}, "
+            "{'to': '" +
+            udid + "', 'from': 'Nora', 'giftType': 1, 'giftValue': 1}]})\"";
+        ASSERT_EQ(std::system(seed.c_str()), 0);
     }
 
     // A gift in the middle of the ground floor, where the store view's first frame shows it.
@@ -647,8 +696,9 @@ TEST_P(ScreenSweepTest, EveryLabelReadsOnItsPlateAndEveryPieceOnItsHolder) {
     const auto it = std::find_if(groups.begin(), groups.end(),
                                  [&](const SweepGroup& g) { return g.name == group; });
     ASSERT_NE(it, groups.end());
-    if (std::any_of(it->screens.begin(), it->screens.end(),
-                    [](const SweepScreen& s) { return s.save == Save::WithANeighbour; })) {
+    if (std::any_of(it->screens.begin(), it->screens.end(), [](const SweepScreen& s) {
+            return s.save == Save::WithANeighbour || s.save == Save::WithMail;
+        })) {
         socialServer = startSocialStandIn();
         if (!socialServer) GTEST_SKIP() << "python3 is not installed";
         ASSERT_TRUE(socialServer->running());

@@ -7,6 +7,7 @@
 
 #include "engine/Menu.h"
 #include "engine/MultilineBitmapFontLabel.h"
+#include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
 #include "game/data/InvitationObject.h"
 #include "game/kit/ui/SlidingMenuGrid.h"
@@ -177,6 +178,25 @@ TEST_F(InvitationMenuTest, SendAndAskHandTheKindBackAndClose) {
     EXPECT_EQ(asked_, std::vector<int>{3});
     EXPECT_EQ(again->getParent(), nullptr);
     EXPECT_EQ(sent.size(), 1u);
+}
+
+// The plum strip that runs out from behind the header lies on the cream plate of the pop-up's
+// picture (inset 20 points from each side), never across its frame.
+TEST_F(InvitationMenuTest, TheStripBehindTheHeaderLiesOnThePlate) {
+    auto menu = open(4, {});
+    std::shared_ptr<Sprite> strip;
+    for (const auto& child : menu->background()->getChildren()) {
+        auto sprite = std::dynamic_pointer_cast<Sprite>(child);
+        if (sprite && sprite->getPictureName().starts_with("catalog_bg_dodatak")) strip = sprite;
+    }
+    ASSERT_NE(strip, nullptr);
+    const float D = ScreenProfile::getDoubleOnIpadScaleFactor();
+    const Rect plate(20 * D, 20 * D, 440 * D, 280 * D);
+    const Rect box = strip->boundingBox();
+    EXPECT_GE(box.minX(), plate.minX()) << "left end off the plate";
+    EXPECT_LE(box.maxX(), plate.maxX());
+    EXPECT_GE(box.minY(), plate.minY());
+    EXPECT_LE(box.maxY(), plate.maxY());
 }
 
 TEST_F(InvitationMenuTest, WithoutKindsItSaysSoAndHidesTheArrows) {
