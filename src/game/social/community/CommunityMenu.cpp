@@ -681,17 +681,18 @@ void CommunityMenu::buildGuestbook(Node& node) {
         filled->removeFromParent(false);
         const float h = filled->getContentSize().height;
         const float V = ScreenProfile::getVerticalScaleFactor();
-        const float y = scroll->getViewSize().height - h - (h + 3) * static_cast<float>(k) - 3 * V;
+        // Below the plate's rim, as the Inbox and Community rows stand.
+        const float y = scroll->getViewSize().height - h - (h + 3) * static_cast<float>(k) - 7 * V;
         filled->setAnchorPoint(Point(0, 0));
         filled->setPosition(
             183 * ScreenProfile::getHorizontalScaleFactor() - filled->getContentSize().width / 2,
             y);
         filled->setTag(index);
         scroll->addChild(filled);
-        lastBottom_ = y - 3 * V;
+        lastBottom_ = y - 7 * V;
         ++k;
     }
-    finishList(*scroll, k, 3);
+    finishList(*scroll, k, 7);
 }
 
 // --- Touches, keyboard, closing
