@@ -43,6 +43,7 @@
 #include "game/store/Merchandise.h"
 #include "platform/DesktopDeviceIdentity.h"
 #include "support/CatalogueIds.h"
+#include "support/CatwalkPlacement.h"
 #include "support/EchoServer.h"
 #include "support/HeadlessScenario.h"
 
@@ -645,21 +646,8 @@ protected:
 
     // A catwalk towards the front of the ground floor, its first show due.
     static void putACatwalkOnTheFloor(GameState& state) {
-        ASSERT_FALSE(state.stores.empty());
-        auto level = std::dynamic_pointer_cast<Level>(state.stores.front()->levelFloors()[0]);
-        ASSERT_TRUE(level);
         shows::install();
-        auto catwalk = Item::create<Catwalk>(kCatwalkId);
-        const Size size = level->mapSize();
-        for (int y = int(size.height) - 3; y >= 0; --y) {
-            for (int x = int(size.width) - 3; x >= 0; --x) {
-                if (catwalk->canPositionToLevelOnTile(*level, Point(float(x), float(y)))) {
-                    level->addItemToTileWithDirection(catwalk, Point(float(x), float(y)), 1);
-                    return;
-                }
-            }
-        }
-        FAIL() << "no room for a catwalk";
+        ASSERT_TRUE(placeCatwalkTowardsTheFront(state)) << "no room for a catwalk";
     }
 
     // The data folder as the tutorial left it, kept aside so that every screen starts from it.

@@ -27,6 +27,7 @@
 #include "game/store/Install.h"
 #include "game/store/Level.h"
 #include "support/CatalogueIds.h"
+#include "support/CatwalkPlacement.h"
 #include "support/HeadlessScenario.h"
 
 namespace boutique::test {
@@ -77,22 +78,9 @@ protected:
     // ones; `xpBefore` gets the experience saved.
     void placeACatwalk(std::optional<double> dueIn, int& xpBefore, int gems = -1) {
         auto state = openTheSave();
-        ASSERT_TRUE(state && !state->stores.empty());
-        auto level = std::dynamic_pointer_cast<Level>(state->stores.front()->levelFloors()[0]);
-        ASSERT_NE(level, nullptr);
-        auto catwalk = Item::create<Catwalk>(kCatwalkId);
-        bool placed = false;
-        const Size size = level->mapSize();
-        // Towards the front of the floor, clear of what the tutorial put at its back.
-        for (int y = int(size.height) - 3; y >= 0 && !placed; --y) {
-            for (int x = int(size.width) - 3; x >= 0 && !placed; --x) {
-                if (catwalk->canPositionToLevelOnTile(*level, Point(float(x), float(y)))) {
-                    level->addItemToTileWithDirection(catwalk, Point(float(x), float(y)), 1);
-                    placed = true;
-                }
-            }
-        }
-        ASSERT_TRUE(placed);
+        ASSERT_TRUE(state);
+        auto catwalk = placeCatwalkTowardsTheFront(*state);
+        ASSERT_TRUE(catwalk);
         if (dueIn) catwalk->setNextShow(Clock::now() + *dueIn);
         if (gems >= 0) state->setPlayerGems(gems);
         state->questBook.activeQuests[kShowQuestGroup] = kShowQuest;

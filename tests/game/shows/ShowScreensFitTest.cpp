@@ -21,7 +21,7 @@
 #include "game/shows/Install.h"
 #include "game/store/Install.h"
 #include "game/store/Level.h"
-#include "support/CatalogueIds.h"
+#include "support/CatwalkPlacement.h"
 #include "support/HeadlessScenario.h"
 
 namespace boutique::test {
@@ -47,21 +47,8 @@ protected:
         shows::install();
         GameStateBase::loadState();
         auto state = GameState::get();
-        ASSERT_TRUE(state && !state->stores.empty());
-        auto level = std::dynamic_pointer_cast<Level>(state->stores.front()->levelFloors()[0]);
-        ASSERT_NE(level, nullptr);
-        auto catwalk = Item::create<Catwalk>(kCatwalkId);
-        bool placed = false;
-        const Size size = level->mapSize();
-        for (int y = int(size.height) - 3; y >= 0 && !placed; --y) {
-            for (int x = int(size.width) - 3; x >= 0 && !placed; --x) {
-                if (catwalk->canPositionToLevelOnTile(*level, Point(float(x), float(y)))) {
-                    level->addItemToTileWithDirection(catwalk, Point(float(x), float(y)), 1);
-                    placed = true;
-                }
-            }
-        }
-        ASSERT_TRUE(placed);
+        ASSERT_TRUE(state);
+        ASSERT_TRUE(placeCatwalkTowardsTheFront(*state));
         ASSERT_TRUE(GameStateBase::saveState(*state));
         world.reset();
     }
