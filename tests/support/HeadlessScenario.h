@@ -15,8 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Paths.h"
+#include "game/data/GameState.h"
+#include "game/data/GameStateBase.h"
+#include "game/data/Install.h"
+#include "game/kit/Install.h"
 #include "game/runner/HeadlessRunner.h"
 #include "game/runner/RunnerOptions.h"
+#include "game/shows/Install.h"
+#include "game/store/Install.h"
 #include "support/EchoServer.h"
 #include "support/TestWorld.h"
 
@@ -50,6 +57,18 @@ protected:
         if (std::system("python3 -c 'import xmlrpc.server' >/dev/null 2>&1") != 0) return nullptr;
         return std::make_unique<EchoServer>("tests/peers/social_server.py",
                                             (world.path() / "server").string());
+    }
+
+    // The saved game as the next start reads it, for a test to change before it plays on. The
+    // caller saves what it changed and ends with world.reset().
+    std::shared_ptr<GameState> openTheSave() {
+        Paths::setDataDirectory(world.path() / "data");
+        kit::install();
+        data::install();
+        store::install();
+        shows::install();
+        GameStateBase::loadState();
+        return GameState::get();
     }
 
     Json load(const std::string& name) {

@@ -98,15 +98,6 @@ protected:
         return -1;
     }
 
-    // The saved game as the next start reads it. The caller ends with world.reset().
-    std::shared_ptr<GameState> openTheSave() {
-        Paths::setDataDirectory(world.path() / "data");
-        kit::install();
-        data::install();
-        store::install();
-        GameStateBase::loadState();
-        return GameState::get();
-    }
     static Level::ItemList groundFloorItems(const GameState& state) {
         if (state.stores.empty()) return {};
         auto level = std::dynamic_pointer_cast<Level>(state.stores.front()->levelFloors()[0]);

@@ -68,12 +68,7 @@ protected:
 
     // The saved store gets a challenge running for a day, as reaching level 3 starts one.
     void startAChallengeInTheSave() {
-        Paths::setDataDirectory(world.path() / "data");
-        kit::install();
-        data::install();
-        store::install();
-        GameStateBase::loadState();
-        auto state = GameState::get();
+        auto state = openTheSave();
         ASSERT_TRUE(state);
         state->prizeMode.isPrizeModeActive = true;
         state->prizeMode.prizeModeEndDate = Clock::now() + 86400;
@@ -84,12 +79,7 @@ protected:
 
     // The saved store's player reaches `level`, where the HUD offers the mystery boxes.
     void raiseThePlayerInTheSave(int level) {
-        Paths::setDataDirectory(world.path() / "data");
-        kit::install();
-        data::install();
-        store::install();
-        GameStateBase::loadState();
-        auto state = GameState::get();
+        auto state = openTheSave();
         ASSERT_TRUE(state);
         state->setPlayerLevel(level);
         ASSERT_TRUE(GameStateBase::saveState(*state));

@@ -403,12 +403,7 @@ protected:
 
     void setTheSave(Save save) {
         if (save == Save::AsTheTutorialLeftIt || save == Save::AtTheTitle) return;
-        Paths::setDataDirectory(world.path() / "data");
-        kit::install();
-        data::install();
-        store::install();
-        GameStateBase::loadState();
-        auto state = GameState::get();
+        auto state = openTheSave();
         ASSERT_TRUE(state);
         if (save == Save::Level8 || save == Save::Level8WithAChallenge ||
             save == Save::WithACatwalk || save == Save::WithAnOffer ||
@@ -646,7 +641,6 @@ protected:
 
     // A catwalk towards the front of the ground floor, its first show due.
     static void putACatwalkOnTheFloor(GameState& state) {
-        shows::install();
         ASSERT_TRUE(placeCatwalkTowardsTheFront(state)) << "no room for a catwalk";
     }
 

@@ -63,16 +63,6 @@ protected:
         return bars.empty() ? -1 : firstNumberUnder(bars[0]);
     }
 
-    std::shared_ptr<GameState> openTheSave() {
-        Paths::setDataDirectory(world.path() / "data");
-        kit::install();
-        data::install();
-        store::install();
-        shows::install();
-        GameStateBase::loadState();
-        return GameState::get();
-    }
-
     // Puts a catwalk towards the front of the ground floor of the saved store, its next show
     // `dueIn` seconds ahead (a new catwalk's when none), and the show quest among the active
     // ones; `xpBefore` gets the experience saved.

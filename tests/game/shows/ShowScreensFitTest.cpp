@@ -40,13 +40,7 @@ class ShowScreensFitTest : public HeadlessScenario, public ::testing::WithParamI
 protected:
     // The played save gets a catwalk towards the front of its ground floor.
     void putACatwalkInTheSave() {
-        Paths::setDataDirectory(world.path() / "data");
-        kit::install();
-        data::install();
-        store::install();
-        shows::install();
-        GameStateBase::loadState();
-        auto state = GameState::get();
+        auto state = openTheSave();
         ASSERT_TRUE(state);
         ASSERT_TRUE(placeCatwalkTowardsTheFront(*state));
         ASSERT_TRUE(GameStateBase::saveState(*state));
