@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +83,28 @@ protected:
                         std::vector<Json>& out) {
         if (pick(node)) out.push_back(node);
         for (const auto& child : node["children"]) collect(child, pick, out);
+    }
+    // The first whole number shown by a label under `node` ("4,321" reads 4321), or -1.
+    static int firstNumberUnder(const Json& node) {
+        std::vector<Json> labels;
+        collect(
+            node, [](const Json& n) { return n.contains("text"); }, labels);
+        for (const auto& label : labels) {
+            std::string text = label["text"];
+            std::erase(text, ',');
+            if (!text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+                    return std::isdigit(static_cast<unsigned char>(c));
+                }))
+                return std::stoi(text);
+        }
+        return -1;
+    }
+    // The number a HUD bar shows (601 coins, 602 gems), -1 when the dump holds no such bar.
+    static int numberOnTheBar(const Json& dump, int tag) {
+        std::vector<Json> bars;
+        collect(
+            dump["scene"], [&](const Json& n) { return n["tag"] == tag; }, bars);
+        return bars.empty() ? -1 : firstNumberUnder(bars[0]);
     }
     static std::vector<Json> find(const Json& dump, const std::string& kind) {
         std::vector<Json> out;

@@ -78,25 +78,6 @@ protected:
     }
     static int coinsOnTheHud(const Json& dump) { return numberOnTheBar(dump, 601); }
     static int gemsOnTheHud(const Json& dump) { return numberOnTheBar(dump, 602); }
-    static int numberOnTheBar(const Json& dump, int tag) {
-        std::vector<Json> bars;
-        collect(
-            dump["scene"], [&](const Json& n) { return n["tag"] == tag; }, bars);
-        if (bars.empty()) return -1;
-        std::vector<Json> labels;
-        collect(
-            bars[0], [](const Json& n) { return n.contains("text"); }, labels);
-        for (const auto& label : labels) {
-            // The HUD groups thousands with ",".
-            std::string text = label["text"];
-            std::erase(text, ',');
-            const bool number = !text.empty() && std::all_of(text.begin(), text.end(), [](char ch) {
-                return std::isdigit(static_cast<unsigned char>(ch));
-            });
-            if (number) return std::stoi(text);
-        }
-        return -1;
-    }
 
     static Level::ItemList groundFloorItems(const GameState& state) {
         if (state.stores.empty()) return {};

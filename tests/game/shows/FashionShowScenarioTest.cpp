@@ -41,27 +41,7 @@ constexpr int kShowQuestGroup = 3;
 
 class FashionShowScenarioTest : public HeadlessScenario {
 protected:
-    // The first whole number shown by a label under `node`, or -1.
-    static int firstNumberUnder(const Json& node) {
-        std::vector<Json> labels;
-        collect(
-            node, [](const Json& n) { return n.contains("text"); }, labels);
-        for (const auto& label : labels) {
-            std::string text = label["text"];
-            std::erase(text, ',');
-            if (!text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-                    return std::isdigit(static_cast<unsigned char>(c));
-                }))
-                return std::stoi(text);
-        }
-        return -1;
-    }
-    static int coinsOnTheHud(const Json& dump) {
-        std::vector<Json> bars;
-        collect(
-            dump["scene"], [](const Json& n) { return n["tag"] == 601; }, bars);
-        return bars.empty() ? -1 : firstNumberUnder(bars[0]);
-    }
+    static int coinsOnTheHud(const Json& dump) { return numberOnTheBar(dump, 601); }
 
     // Puts a catwalk towards the front of the ground floor of the saved store, its next show
     // `dueIn` seconds ahead (a new catwalk's when none), and the show quest among the active

@@ -53,23 +53,7 @@ protected:
     }
 
     // The gems the HUD's bar shows in a dump, -1 when it shows none.
-    int gemsShown(const std::string& dump) {
-        std::vector<Json> bars;
-        collect(
-            load(dump)["scene"], [](const Json& n) { return n["tag"] == 602; }, bars);
-        if (bars.empty()) return -1;
-        std::vector<Json> labels;
-        collect(
-            bars[0], [](const Json& n) { return n.contains("text"); }, labels);
-        for (const auto& label : labels) {
-            std::string text = label["text"];
-            std::erase(text, ',');
-            if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
-                return std::stoi(text);
-            }
-        }
-        return -1;
-    }
+    int gemsShown(const std::string& dump) { return numberOnTheBar(load(dump), 602); }
 
     // Anna's account on this device, as her user defaults hold it.
     void signIn() {
