@@ -99,6 +99,11 @@ void ServerCommunicator::init() {
     center.addObserver(weak, "ApplicationWillEnterForeground", [weak](const Notification&) {
         if (auto self = weak.lock()) self->requestGameStatData();
     });
+    // Any save written holds the messages applied into the live state: those whose own save
+    // failed are confirmed when they come again, with no save of their own.
+    center.addObserver(weak, GameStateBase::kSavedNotification, [weak](const Notification&) {
+        if (auto self = weak.lock()) self->stateUnsaved_ = false;
+    });
 }
 
 std::string ServerCommunicator::storeName() {

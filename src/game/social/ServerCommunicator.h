@@ -331,7 +331,8 @@ private:
     // Message ids on their way to the server in a confirmation not yet answered.
     std::vector<std::int64_t> confirmationsInFlight_;
     // A batch changed the player state and the save that should have kept it failed: the
-    // messages kept in the state are not confirmed until a save succeeds.
+    // messages kept in the state are not confirmed until a save succeeds (any save: the
+    // game's own quick save as well).
     bool stateUnsaved_ = false;
     // Pictures a screen shows that wait for their turn, the requests out for them, and when
     // each picture was last asked for (game clock, whole seconds).

@@ -677,6 +677,25 @@ TEST_F(ReplyHandlerTest, AGiftWhoseSaveFailedWaitsOnTheServer) {
     EXPECT_EQ(restart()->playerGems(), before + 1);
 }
 
+// A gift whose own save failed is held by the next save the game writes: delivered again, it
+// is confirmed without one more save.
+TEST_F(ReplyHandlerTest, AGiftWhoseSaveFailedIsConfirmedOnceAnotherSaveHoldsIt) {
+    const int before = gems();
+    GameStateBase::setWriteLimitForTesting(0);
+    deliver(Array{message(kSocialGemGift, 1, 33)});
+    answerAll();
+    EXPECT_FALSE(confirmed(33));
+    GameStateBase::setWriteLimitForTesting(-1);
+    GameState::saveState();
+    int writes = 0;
+    GameStateBase::setSaveFileWrittenHookForTesting([&writes] { ++writes; });
+    deliver(Array{message(kSocialGemGift, 1, 33)});
+    GameStateBase::setSaveFileWrittenHookForTesting(nullptr);
+    EXPECT_EQ(writes, 0);
+    EXPECT_TRUE(confirmed(33));
+    EXPECT_EQ(restart()->playerGems(), before + 1);
+}
+
 // A server time that is no time is refused on its own; the rest of the reply is handled.
 TEST_F(ReplyHandlerTest, ABadServerTimeIsRefusedAloneAndTheRestIsHandled) {
     for (const bool sceneWaits : {false, true}) {
