@@ -25,9 +25,7 @@ constexpr Color3B kDisabledCaptionColor{241, 242, 242};
 
 // A caption on one line across its button, shrunk if it is wider than nine tenths of it.
 void fitOnButton(Node& caption, const Node& button) {
-    const float room = button.getContentSize().width * 0.9f;
-    const float wide = caption.getContentSize().width * caption.getScaleX();
-    if (wide > room && wide > 0) caption.setScale(caption.getScale() * room / wide);
+    art::fitWidth(caption, button.getContentSize().width * 0.9f);
 }
 
 // A button picture with its "-hd" twin on HD screens, as the expand buttons are chosen.

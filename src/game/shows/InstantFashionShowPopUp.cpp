@@ -81,8 +81,7 @@ void InstantFashionShowPopUp::loadMenu() {
             font("Cooper_Std_White_Regular_10.fnt", "Cooper_Std_White_Regular_20.fnt"),
             Point(45 * f, 17 * f), 200 * E, MultilineBitmapFontLabel::kCenter, 10)) {
         // One line that shrinks to stay on the button.
-        const float width = caption->getContentSize().width;
-        if (width > 80 * f) caption->setScale(caption->getScale() * 80 * f / width);
+        art::fitWidth(*caption, 80 * f);
     }
     auto close = ImageMenuItem::itemFromNormalImage(
         ScreenProfile::chooseResourceHdImage("x_button_round.png", "x_button_round-hd.png"),

@@ -181,10 +181,7 @@ void CommunityMenu::buildTabs() {
         // The caption stays on the ribbon's middle, off its folded ends.
         if (auto caption = button->addLabelWithBMFontPositionWidthAlignmentZ(
                 tabName(tab), f, Point(size.width / 2, size.height * 0.56f), size.width, 0, 2)) {
-            const float width = caption->getContentSize().width * caption->getScale();
-            if (width > 0.8f * size.width) {
-                caption->setScale(caption->getScale() * 0.8f * size.width / width);
-            }
+            art::fitWidth(*caption, 0.8f * size.width);
         }
         background_->addChild(button, 3);
         tabs_.push_back(button);
