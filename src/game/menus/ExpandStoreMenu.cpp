@@ -59,13 +59,7 @@ void ExpandStoreMenu::loadMenu() {
         header->setPosition(Point(240, 225) * D);
         header->setScale(0.75f);
         background->addChild(header);
-        if (auto title = header->addLabelWithBMFontPositionWidthAlignmentZ(
-                "Expand!",
-                menuart::font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
-                Point(170, 26) * D, 240 * E, 0, 10)) {
-            title->setColor(kInkText);
-            title->setScale(title->getScale() / 0.75f);
-        }
+        art::headerTitle(*header, "Expand!");
     }
     if (auto line = BitmapFontLabel::labelWithStringFntFile(
             stringWithFormat("To expand your store to %dx%d you need:",
