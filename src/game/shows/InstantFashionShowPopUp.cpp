@@ -8,6 +8,7 @@
 #include "engine/MultilineBitmapFontLabel.h"
 #include "foundation/Clock.h"
 #include "foundation/StringFormat.h"
+#include "game/kit/ui/TextColors.h"
 #include "game/shows/Catwalk.h"
 #include "game/shows/FashionShowArt.h"
 
@@ -58,7 +59,7 @@ void InstantFashionShowPopUp::loadMenu() {
             "Fashion show is not available yet. You can make it available instantly for 5 Gems.",
             font("Cooper_Std_White_Regular_12.fnt", "Cooper_Std_White_Regular_24.fnt"),
             Point(205 * f, 63 * f), 300 * E, MultilineBitmapFontLabel::kCenter, 10)) {
-        notice->setColor(Color3B{74, 42, 60});
+        notice->setColor(kInkText);
     }
     auto footer = picture("quest_footer.png");
     footer->setAnchorPoint(Point(0.5f, 0));

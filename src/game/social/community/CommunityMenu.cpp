@@ -18,6 +18,7 @@
 #include "game/kit/layout/QCLManagerLoadingSettings.h"
 #include "game/kit/ui/ScrollLayer.h"
 #include "game/kit/ui/SelectionButton.h"
+#include "game/kit/ui/TextColors.h"
 #include "game/play/PopUpArt.h"
 #include "game/social/InvitationMenu.h"
 #include "game/social/community/CommunityBackend.h"
@@ -31,10 +32,10 @@ namespace {
 constexpr Color3B kEnabledCaption{255, 255, 255};
 constexpr Color3B kDisabledCaption{246, 240, 244};
 // Ink on the cream panel.
-constexpr Color3B kHeaderColor{74, 42, 60};
+constexpr Color3B kHeaderColor = kInkText;
 constexpr Color3B kCommunityEntryColor{96, 74, 88};
 constexpr Color3B kButtonCaption{91, 78, 87};
-constexpr Color3B kRowText{74, 42, 60};
+constexpr Color3B kRowText = kInkText;
 constexpr int kContentZ = 2;
 
 std::string communityPicture(const std::string& normal) {
