@@ -391,10 +391,7 @@ void CommunityMenu::buildAccountRow(Node& node) {
         label->setAnchorPoint(Point(0, 0.5f));
         label->setPosition(Point(44, 245) * k);
         // One line across the panel: a font wider than the panel's is drawn smaller.
-        const float room = 366 * k;
-        if (label->getContentSize().width > room) {
-            label->setScale(room / label->getContentSize().width);
-        }
+        art::fitWidth(*label, 366 * k);
         label->setColor(kHeaderColor);
         node.addChild(label, 2);
     }
