@@ -22,11 +22,6 @@ float cellStep() {
     return 110 * art::d();
 }
 
-void fitWidth(MultilineBitmapFontLabel& label, float width) {
-    const float drawn = label.getContentSize().width * label.getScale();
-    if (drawn > width && drawn > 0) label.setScale(label.getScale() * width / drawn);
-}
-
 Point labelAt(Point local) {
     return local * ScreenProfile::getImageScaleFactor();
 }

@@ -45,9 +45,6 @@ struct OfferFrameLayout {
 // Builds the frame on the pop-up's node; `close` is the close button's call.
 OfferFrame offerFrame(Node& popUpNode, const OfferFrameLayout& layout, MenuItem::Callback close);
 
-// Draws a label smaller until it is no wider than `width` (in its parent's measure).
-void fitWidth(MultilineBitmapFontLabel& label, float width);
-
 // A point of a cell's own measure as Sprite::addLabelWithBMFontPositionWidthAlignmentZ takes
 // it (over the image factor): a cell's label lands where the cell's pictures are placed.
 Point labelAt(Point local);

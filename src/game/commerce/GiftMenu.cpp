@@ -133,9 +133,7 @@ void GiftMenu::setAppearance() {
                 Point(220 * e, 222 * e), 600 * e, MultilineBitmapFontLabel::kCenter, 6)) {
             line->setColor(kInk);
             // One line across the plate, drawn smaller where it would run past its sides.
-            const float drawn = line->getContentSize().width * line->getScale();
-            const float room = 400 * k;
-            if (drawn > room) line->setScale(line->getScale() * room / drawn);
+            art::fitWidth(*line, 400 * k);
             line->setTag(kCollectionTag);
             line->setVisible(false);
         }

@@ -175,7 +175,7 @@ void InAppOffersMenu::setAppearance() {
                     commerceart::labelAt(Point(size.width / 2, size.height * 0.2f)), size.width,
                     MultilineBitmapFontLabel::kCenter, 2)) {
                 amount->setColor(Color3B{176, 40, 84});
-                commerceart::fitWidth(*amount, size.width - 8);
+                art::fitWidth(*amount, size.width - 8);
             }
         } else {
             auto item = GameProfile::get().getItemWithId(cell.itemId);
@@ -193,7 +193,7 @@ void InAppOffersMenu::setAppearance() {
                     art::font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
                     commerceart::labelAt(Point(size.width / 2, size.height * 0.9f)), 3 * size.width,
                     MultilineBitmapFontLabel::kCenter, 2)) {
-                commerceart::fitWidth(*name, size.width - 10);
+                art::fitWidth(*name, size.width - 10);
             }
             const bool coins = item->priceCoins() >= 1;
             auto mark = art::picture(coins ? "coin.png" : "diamond.png");

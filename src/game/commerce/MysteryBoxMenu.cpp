@@ -75,7 +75,7 @@ void MysteryBoxMenu::loadMenu() {
                 box->objectName(), art::font(kCellFont, kCellFontHd),
                 commerceart::labelAt(Point(w / 2, 0.9f * h)), 3 * w,
                 MultilineBitmapFontLabel::kCenter, 2)) {
-            commerceart::fitWidth(*name, w - 10);
+            art::fitWidth(*name, w - 10);
         }
         auto gem = art::picture("diamond.png");
         gem->setScale(0.8f);

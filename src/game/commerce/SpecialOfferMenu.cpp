@@ -71,7 +71,7 @@ void SpecialOfferMenu::setAppearance() {
                 object.objectName(),
                 art::font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
                 labelAt(50, 148), 300 * d, MultilineBitmapFontLabel::kCenter, 2)) {
-            commerceart::fitWidth(*name, size.width - 10);
+            art::fitWidth(*name, size.width - 10);
         }
         if (auto thumb = CharacterProfile::getThumb(object.objectId())) {
             thumb->setAnchorPoint(Point(0.5f, 0.5f));
@@ -114,7 +114,7 @@ void SpecialOfferMenu::setAppearance() {
                 art::font("Myriad_pro_semibold_18.fnt", "Myriad_pro_semibold_36.fnt"),
                 labelAt(65, 106), 300 * d, MultilineBitmapFontLabel::kRight, 2)) {
             price->setColor(Color3B{176, 40, 84});
-            commerceart::fitWidth(*price, 0.58f * size.width);
+            art::fitWidth(*price, 0.58f * size.width);
         }
         auto buy = art::button("pink_btn.png", "pink_btn_selected.png",
                                MenuItem::bind(self, &SpecialOfferMenu::buyItem));

@@ -25,9 +25,7 @@ constexpr Color3B kDisabledCaptionColor{241, 242, 242};
 
 // A caption on one line across its button, shrunk if it is wider than nine tenths of it.
 void fitOnButton(Node& caption, const Node& button) {
-    const float room = button.getContentSize().width * 0.9f;
-    const float wide = caption.getContentSize().width * caption.getScaleX();
-    if (wide > room && wide > 0) caption.setScale(caption.getScale() * room / wide);
+    art::fitWidth(caption, button.getContentSize().width * 0.9f);
 }
 
 // A button picture with its "-hd" twin on HD screens, as the expand buttons are chosen.
@@ -61,13 +59,7 @@ void ExpandStoreMenu::loadMenu() {
         header->setPosition(Point(240, 225) * D);
         header->setScale(0.75f);
         background->addChild(header);
-        if (auto title = header->addLabelWithBMFontPositionWidthAlignmentZ(
-                "Expand!",
-                menuart::font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
-                Point(170, 26) * D, 240 * E, 0, 10)) {
-            title->setColor(kInkText);
-            title->setScale(title->getScale() / 0.75f);
-        }
+        art::headerTitle(*header, "Expand!");
     }
     if (auto line = BitmapFontLabel::labelWithStringFntFile(
             stringWithFormat("To expand your store to %dx%d you need:",

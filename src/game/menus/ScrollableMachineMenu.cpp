@@ -392,9 +392,7 @@ std::shared_ptr<MenuItem> ScrollableMachineMenu::makeCard(int index, bool fromLo
     // count below it.
     if (auto name = label(*card, merch->objectName(), nameFont, Point(15, 105) * k, 0,
                           MultilineBitmapFontLabel::kLeft)) {
-        const float room = kMachineNameRoom * k;
-        const float wide = name->getContentSize().width * name->getScaleX();
-        if (wide > room) name->setScale(name->getScale() * room / wide);
+        art::fitWidth(*name, kMachineNameRoom * k);
     }
 
     if (!open) {

@@ -32,15 +32,6 @@ constexpr float kWideNameRoom = 96;
 constexpr float kCoinScale = 0.8f;
 constexpr float kPriceLeft = 23;
 
-// Shrinks a label, both ways alike, until it is no wider than `room`.
-void fitWidth(Node& label, float room) {
-    const float wide = label.getContentSize().width * label.getScaleX();
-    if (wide <= room || wide <= 0) return;
-    const float by = room / wide;
-    label.setScaleX(label.getScaleX() * by);
-    label.setScaleY(label.getScaleY() * by);
-}
-
 const ItemObject* asItem(const ProfileObject& entry) {
     return dynamic_cast<const ItemObject*>(&entry);
 }
@@ -203,7 +194,7 @@ std::shared_ptr<ImageMenuItem> ShopCard::build(const std::shared_ptr<ProfileObje
             MultilineBitmapFontLabel::kCenter, 10)) {
         name->setColor(kCardNameColor);
         name->setScaleX(name->getScaleX() * 0.9f);
-        fitWidth(*name, (wide ? kWideNameRoom : kNameRoom) * s);
+        art::fitWidth(*name, (wide ? kWideNameRoom : kNameRoom) * s);
     }
 
     if (entry->fbLock()) {
@@ -226,7 +217,7 @@ std::shared_ptr<ImageMenuItem> ShopCard::build(const std::shared_ptr<ProfileObje
             // Beside the coin, level with its middle, above the gold bar of a card unlocked
             // at this level and short of the info button, on the card's cream.
             amount->setColor(kPriceColor);
-            fitWidth(*amount, ((wide ? 62 : 50) * d - kPriceLeft * s));
+            art::fitWidth(*amount, ((wide ? 62 : 50) * d - kPriceLeft * s));
         }
     }
 

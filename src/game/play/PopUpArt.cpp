@@ -43,6 +43,14 @@ float d() {
     return ScreenProfile::getDoubleOnIpadScaleFactor();
 }
 
+void fitWidth(Node& label, float room) {
+    const float wide = label.getContentSize().width * label.getScaleX();
+    if (wide <= room || wide <= 0) return;
+    const float by = room / wide;
+    label.setScaleX(label.getScaleX() * by);
+    label.setScaleY(label.getScaleY() * by);
+}
+
 void headerTitle(Sprite& header, const std::string& text) {
     const float dk = k();
     const float e = ScreenProfile::getEnlargingScaleFactor();

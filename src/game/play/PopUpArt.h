@@ -30,6 +30,9 @@ float k();
 float d();
 // The shop on its storage tab, where rewards go.
 void openStorageTab();
+// Shrinks `label`, both ways by the same ratio, until it is drawn no wider than `room`; a
+// label that fits is left as it is. A label squeezed on purpose keeps its squeeze.
+void fitWidth(Node& label, float room);
 // The title `text` on a "header_quest.png" ribbon, in the pop-ups' header font and colour.
 void headerTitle(Sprite& header, const std::string& text);
 // The frame both level-challenge pop-ups share on `popUpNode`: background, header with

@@ -50,9 +50,7 @@ void PrizeNotificationMenu::loadMenu() {
     if (auto words = background->addLabelWithBMFontPositionWidthAlignmentZ(
             text, art::font("Myriad_Pro_White_Semibold_15.fnt", "Myriad_Pro_White_Semibold_30.fnt"),
             Point(385 * hf, 130 * d), 300 * e, 2, 0)) {
-        const float room = 385 * hf - kGiftRight * d;
-        const float wide = words->getContentSize().width * words->getScaleX();
-        if (wide > room) words->setScale(words->getScale() * room / wide);
+        art::fitWidth(*words, 385 * hf - kGiftRight * d);
     }
     auto timer = art::picture("timer_bg.png");
     timer->setAnchorPoint(Point(1, 0));

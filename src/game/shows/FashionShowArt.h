@@ -11,6 +11,7 @@
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
+#include "game/kit/ui/TextColors.h"
 #include "game/play/PopUpArt.h"
 
 namespace boutique::showart {
@@ -62,7 +63,7 @@ inline std::shared_ptr<Sprite> noticePanel(Node& popUpNode) {
             "Fashion show",
             font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
             Point(175 * f, 26 * f), 240 * E, MultilineBitmapFontLabel::kCenter, 10)) {
-        title->setColor(Color3B{74, 42, 60});
+        title->setColor(kInkText);
         title->setScale(title->getScale() / 0.75f);
     }
     return panel;

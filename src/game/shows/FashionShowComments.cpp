@@ -11,6 +11,7 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/kit/sound/SoundEngine.h"
+#include "game/kit/ui/TextColors.h"
 #include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
 #include "game/play/Quests.h"
@@ -21,7 +22,7 @@
 namespace boutique {
 
 namespace {
-constexpr Color3B kCommentColor{74, 42, 60};
+constexpr Color3B kCommentColor = kInkText;
 constexpr const char* kCommentKeys[3] = {"showComment1", "showComment2", "showComment3"};
 }  // namespace
 

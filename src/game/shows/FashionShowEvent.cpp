@@ -9,6 +9,7 @@
 #include "game/data/CharacterProfile.h"
 #include "game/data/FashionShowThemeObject.h"
 #include "game/kit/sound/SoundEngine.h"
+#include "game/kit/ui/TextColors.h"
 #include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
 #include "game/play/UnusedArt.h"
@@ -22,7 +23,7 @@ namespace boutique {
 namespace {
 
 // The number is written in ink on the judge's white card.
-constexpr Color3B kRatingColor{74, 42, 60};
+constexpr Color3B kRatingColor = kInkText;
 // Where each judge holds up the card, on the judges' window-sized frames (phone points from
 // the bottom left): in front of the judge's chest, just over the desk.
 const Point kCardPlaces[3] = {{297, 160}, {367, 160}, {437, 160}};

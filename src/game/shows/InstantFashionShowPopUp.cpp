@@ -8,6 +8,7 @@
 #include "engine/MultilineBitmapFontLabel.h"
 #include "foundation/Clock.h"
 #include "foundation/StringFormat.h"
+#include "game/kit/ui/TextColors.h"
 #include "game/shows/Catwalk.h"
 #include "game/shows/FashionShowArt.h"
 
@@ -58,7 +59,7 @@ void InstantFashionShowPopUp::loadMenu() {
             "Fashion show is not available yet. You can make it available instantly for 5 Gems.",
             font("Cooper_Std_White_Regular_12.fnt", "Cooper_Std_White_Regular_24.fnt"),
             Point(205 * f, 63 * f), 300 * E, MultilineBitmapFontLabel::kCenter, 10)) {
-        notice->setColor(Color3B{74, 42, 60});
+        notice->setColor(kInkText);
     }
     auto footer = picture("quest_footer.png");
     footer->setAnchorPoint(Point(0.5f, 0));
@@ -81,8 +82,7 @@ void InstantFashionShowPopUp::loadMenu() {
             font("Cooper_Std_White_Regular_10.fnt", "Cooper_Std_White_Regular_20.fnt"),
             Point(45 * f, 17 * f), 200 * E, MultilineBitmapFontLabel::kCenter, 10)) {
         // One line that shrinks to stay on the button.
-        const float width = caption->getContentSize().width;
-        if (width > 80 * f) caption->setScale(caption->getScale() * 80 * f / width);
+        art::fitWidth(*caption, 80 * f);
     }
     auto close = ImageMenuItem::itemFromNormalImage(
         ScreenProfile::chooseResourceHdImage("x_button_round.png", "x_button_round-hd.png"),

@@ -18,6 +18,7 @@
 #include "game/kit/layout/QCLManagerLoadingSettings.h"
 #include "game/kit/ui/ScrollLayer.h"
 #include "game/kit/ui/SelectionButton.h"
+#include "game/kit/ui/TextColors.h"
 #include "game/play/PopUpArt.h"
 #include "game/social/InvitationMenu.h"
 #include "game/social/community/CommunityBackend.h"
@@ -31,10 +32,10 @@ namespace {
 constexpr Color3B kEnabledCaption{255, 255, 255};
 constexpr Color3B kDisabledCaption{246, 240, 244};
 // Ink on the cream panel.
-constexpr Color3B kHeaderColor{74, 42, 60};
+constexpr Color3B kHeaderColor = kInkText;
 constexpr Color3B kCommunityEntryColor{96, 74, 88};
 constexpr Color3B kButtonCaption{91, 78, 87};
-constexpr Color3B kRowText{74, 42, 60};
+constexpr Color3B kRowText = kInkText;
 constexpr int kContentZ = 2;
 
 std::string communityPicture(const std::string& normal) {
@@ -181,10 +182,7 @@ void CommunityMenu::buildTabs() {
         // The caption stays on the ribbon's middle, off its folded ends.
         if (auto caption = button->addLabelWithBMFontPositionWidthAlignmentZ(
                 tabName(tab), f, Point(size.width / 2, size.height * 0.56f), size.width, 0, 2)) {
-            const float width = caption->getContentSize().width * caption->getScale();
-            if (width > 0.8f * size.width) {
-                caption->setScale(caption->getScale() * 0.8f * size.width / width);
-            }
+            art::fitWidth(*caption, 0.8f * size.width);
         }
         background_->addChild(button, 3);
         tabs_.push_back(button);
@@ -393,10 +391,7 @@ void CommunityMenu::buildAccountRow(Node& node) {
         label->setAnchorPoint(Point(0, 0.5f));
         label->setPosition(Point(44, 245) * k);
         // One line across the panel: a font wider than the panel's is drawn smaller.
-        const float room = 366 * k;
-        if (label->getContentSize().width > room) {
-            label->setScale(room / label->getContentSize().width);
-        }
+        art::fitWidth(*label, 366 * k);
         label->setColor(kHeaderColor);
         node.addChild(label, 2);
     }
