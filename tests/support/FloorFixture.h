@@ -78,19 +78,19 @@ public:
     bool getDidFinishGameLayerLoad() override { return loaded; }
     Point lastGoodPosition() override { return goodPosition; }
     int lastGoodDirection() override { return goodDirection; }
-    void deselectObject() override { ++deselections; }
+    void deselectObject() { ++deselections; }
     bool isInTutorial() override { return tutorial; }
     bool isNeighbor() override { return neighbor; }
-    void displayCoinsAtPositionWithPrice(Point, float price) override { coins.push_back(price); }
-    void displayXPAddedAnimation(Point) override { ++xpAnimations; }
-    void showToolTipWithTextAtPositionAutoHide(const std::string& text, Point, bool) override {
+    void displayCoinsAtPositionWithPrice(Point, float price) { coins.push_back(price); }
+    void displayXPAddedAnimation(Point) { ++xpAnimations; }
+    void showToolTipWithTextAtPositionAutoHide(const std::string& text, Point, bool) {
         tooltips.push_back(text);
     }
     void displayNotification(const std::string& title, const std::string& message,
                              std::function<void()>, int) override {
         notifications.emplace_back(title, message);
     }
-    void openExpandStoreMenuWitSize(Size size) override { expandMenus.push_back(size); }
+    void openExpandStoreMenuWitSize(Size size) { expandMenus.push_back(size); }
 
     // What the floors post for the screen, recorded as the store view's calls above.
     void hearFloors() {

@@ -105,7 +105,7 @@ void GameLayer::init() {
     } else if (state) {
         initWithNewSaveGame(*state);
     }
-    camera_.setupCamera(gameLevel_ ? gameLevel_->geometry().totalSize() : Size());
+    camera_.setupCamera();
     SpawnEngine::get()->turnOn();
     setIsTouchEnabled(true);
     setIsWheelEnabled(true);

@@ -202,7 +202,6 @@ public:
 private:
     // The floors of the store shown, handed on to the store part as the floors being played.
     void setFloors(std::vector<std::shared_ptr<Level>> floors);
-    void showStore(const std::shared_ptr<StoreObject>& store);
     void addFloor(const std::shared_ptr<Level>& level, int z);
     void calculateActiveGameTime(float dt);
     // Touches (GameLayer.Touches.cpp) and buying (GameLayer.Buying.cpp).

@@ -4,17 +4,11 @@
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ScreenProfile.h"
 #include "game/kit/ui/TextColors.h"
+#include "game/play/PopUpArt.h"
 
 namespace boutique::hudart {
 
 namespace {
-
-// "coins_bar.png" -> "coins_bar-hd.png": the pad art of a picture.
-std::string hdTwin(const std::string& name) {
-    auto dot = name.rfind('.');
-    if (dot == std::string::npos) return name + "-hd";
-    return name.substr(0, dot) + "-hd" + name.substr(dot);
-}
 
 std::string captionFont() {
     return ScreenProfile::chooseFontResourceHdImage("Cooper Std_black_white_11.fnt",
@@ -24,7 +18,7 @@ std::string captionFont() {
 }  // namespace
 
 std::string image(const std::string& name) {
-    return name.empty() ? name : ScreenProfile::chooseResourceHdImage(name, hdTwin(name));
+    return name.empty() ? name : ScreenProfile::chooseResourceHdImage(name, art::hdName(name));
 }
 
 std::shared_ptr<MenuItem> imageButton(const std::string& normal, const std::string& selected,

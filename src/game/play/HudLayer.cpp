@@ -88,7 +88,6 @@ void HudLayer::init() {
                        });
     // The next frame reads the connection once.
     scheduleMember("checkNetworkStatus", &HudLayer::checkNetworkStatus, 0);
-    initialised_ = true;
 }
 
 void HudLayer::selectorForPopUpQueue(float) {

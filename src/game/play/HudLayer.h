@@ -271,7 +271,6 @@ private:
     std::shared_ptr<BitmapFontLabel> spLbl_, likesLbl_;
     std::shared_ptr<Node> activityView_;
     bool internetActive_ = false;
-    bool initialised_ = false;
 
     // Openers.
     std::shared_ptr<Node> functionalItemsMenu_;

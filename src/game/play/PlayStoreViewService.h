@@ -8,18 +8,18 @@
 
 namespace boutique {
 
+class Item;
+class Machine;
+
 class PlayStoreViewService : public StoreViewService {
 public:
     // GameLayer and GameScene
     bool getDidFinishGameLayerLoad() override;
     bool isEditing() override;
     int shownStoreType() override;
-    int gameMode() override;
     float zoom() override;
     Point lastGoodPosition() override;
     int lastGoodDirection() override;
-    void deselectObject() override;
-    void setPlaceMerchWithMachine(int merchId, Machine& machine) override;
     void updateEarningsWithPopup(bool popup) override;
     void saleStarted() override;
     void stopSaleAction() override;
@@ -39,27 +39,33 @@ public:
     bool removePopUpFromHud(PopUpLayer& popUp) override;
     void checkNetworkStatus() override;
     void addLuckyCharmsMenu() override;
-    void addCoinsMenu() override;
-    bool isFloorMenuOpened() override;
-    void openCloseFloorMenu() override;
-    void setSocialPointsLabel(int points) override;
     void checkForReward() override;
     void showSpecialOfferMenu(const Array& ids) override;
-    void showMerchStatusMenu(Machine& machine) override;
-    void showMachineMenu(Machine& machine) override;
-    void openExpandStoreMenuWitSize(Size size) override;
-    void showLabelForItemAtPosition(Item* item, Point screenPoint) override;
-    void displayCoinsAtPositionWithPrice(Point screenPoint, float price) override;
-    void displayXpAddedNumberWithAmount(Point screenPoint, float amount) override;
-    void displayXPAddedAnimation(Point screenPoint) override;
-    void showToolTipWithTextAtPositionAutoHide(const std::string& text, Point screenPoint,
-                                               bool autoHide) override;
     void startPrizeMode() override;
     void showExclamationOnShopMenu() override;
 
     // What the floors post for the screen (play's install() subscribes it): each notice
     // shown as the store view and its HUD show it.
     void showFloorNotice(const FloorNotice& notice);
+
+private:
+    // The notices' shares of the store view and the HUD.
+    int gameMode();
+    void deselectObject();
+    void setPlaceMerchWithMachine(int merchId, Machine& machine);
+    void addCoinsMenu();
+    bool isFloorMenuOpened();
+    void openCloseFloorMenu();
+    void setSocialPointsLabel(int points);
+    void showMerchStatusMenu(Machine& machine);
+    void showMachineMenu(Machine& machine);
+    void openExpandStoreMenuWitSize(Size size);
+    void showLabelForItemAtPosition(Item* item, Point screenPoint);
+    void displayCoinsAtPositionWithPrice(Point screenPoint, float price);
+    void displayXpAddedNumberWithAmount(Point screenPoint, float amount);
+    void displayXPAddedAnimation(Point screenPoint);
+    void showToolTipWithTextAtPositionAutoHide(const std::string& text, Point screenPoint,
+                                               bool autoHide);
 };
 
 }  // namespace boutique

@@ -21,8 +21,7 @@ float StoreCamera::minScale() const {
     return Camera::minScale(Camera::screen(), cameraFloor());
 }
 
-void StoreCamera::setupCamera(Size size) {
-    (void)size;
+void StoreCamera::setupCamera() {
     view_.setPosition(0, 0);
 }
 

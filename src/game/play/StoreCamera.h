@@ -21,7 +21,7 @@ public:
 
     float minScale() const;
     float maxScale() const;
-    void setupCamera(Size size);
+    void setupCamera();
     // The default view of the floor shown, at once; a floor change in progress is over.
     void setInitialPosition();
     Point adjustPositionInboundsOffset(Point position, float offset) const;

@@ -95,10 +95,6 @@ FloorContents::ItemList FloorContents::producingMachinesOnLevel() const {
     return machines;
 }
 
-FloorContents::ItemList FloorContents::cashiersOnLevel() const {
-    return itemsOf(objectsOfKind(ObjectKind::Cashier));
-}
-
 FloorContents::ItemList FloorContents::stairsOnLevel() const {
     return itemsOf(objectsOfKind(ObjectKind::Stairs));
 }

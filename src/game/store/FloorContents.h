@@ -75,7 +75,6 @@ private:
     friend class LevelTestPeer;
     std::shared_ptr<Item> getChangingRoom() const;
     ObjectList objectsOfKind(ObjectKind kind) const;
-    ItemList cashiersOnLevel() const;
 
     const Level& level_;
 };

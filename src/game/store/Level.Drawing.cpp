@@ -233,10 +233,6 @@ void Level::setWallIdForWall(std::int32_t id, int index) {
     wallLayer_.invalidate();
 }
 
-void Level::setWallIdAtPoint(std::int32_t id, Point point) {
-    setWallIdForWall(id, geometry().getWallIndexAtPoint(point));
-}
-
 std::int32_t Level::getWallIdAtIndex(int index) const {
     return placement_.map_.wallId(index);
 }

@@ -377,10 +377,6 @@ void Level::flushRemoveQueue() {
     }
 }
 
-void Level::stopUpdating() {
-    unscheduleUpdate();
-}
-
 void Level::addItemToTileWithDirection(const std::shared_ptr<Item>& item, Point tile,
                                        int direction) {
     if (!item) return;
@@ -399,12 +395,6 @@ void Level::addItemToTileWithDirection(const std::shared_ptr<Item>& item, Point 
     placement_.addLevelObjectToMapMatrix(item);
     item->setTilePositionAndDirection(tile, direction);
     item->calculateAndSetPosition();
-}
-
-std::shared_ptr<Item> Level::createObject(std::string_view className) {
-    auto object = ItemClasses::makeBlank(className);
-    if (object) addChild(object);
-    return object;
 }
 
 void Level::addRewardItemToTile(const std::shared_ptr<Node>& node, Point tile) {

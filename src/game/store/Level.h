@@ -232,10 +232,6 @@ private:
     // with its children (when it holds one), and every object asleep has nothing to do.
     // For tests: it costs a pass over every child.
     bool walkNotesHold() const;
-    void stopUpdating();
-    // A blank item of the named kind added to the floor; null for a kind nobody registered.
-    std::shared_ptr<Item> createObject(std::string_view className);
-    void setWallIdAtPoint(std::int32_t id, Point point);
     // Meshes as the floor keeps them: six tile-space vertices per quad, no floor offset.
     const std::vector<Point>& mapVertArray() const { return mapVertArray_; }
     const std::vector<Point>& mapTexCoordArray() const { return mapTexCoordArray_; }
@@ -313,7 +309,6 @@ private:
     void drawBackgorund(DrawContext& context);
     void loadExpandButtons();
     void resizeMapArraysToSize(Size size);
-    Point tileTextureCoordinates(std::int32_t id, int corner) const;
     void writeTileTexCoords(std::size_t quad, std::int32_t id, bool inset);
     void writeWallTexCoords(std::size_t quad, std::int32_t id);
     void drawTiledMap(DrawContext& context);

@@ -213,17 +213,13 @@ std::shared_ptr<Level> Stairs::neighbouringFloor(int step) const {
 }
 
 bool Stairs::canPositionToLevelOnTile(Level& level, Point tile) {
-    const auto floors = FloorStack::played().floors();
+    const FloorStack& floors = FloorStack::played();
     const bool upper = partType_ == kUpperPart;
-    if (!upper && level.floor() >= static_cast<int>(floors.size()) - 1) return false;
+    if (!upper && level.floor() >= static_cast<int>(floors.floors().size()) - 1) return false;
 
     const bool wide = tile_height_Y() < tile_width_X();
     Point landing = wide ? Point(tile.x - 1, tile.y) : Point(tile.x, tile.y - 1);
-    int neighbourIndex = level.floor() + (upper ? -1 : 1);
-    std::shared_ptr<Level> neighbour;
-    if (neighbourIndex >= 0 && neighbourIndex < static_cast<int>(floors.size())) {
-        neighbour = floors[static_cast<std::size_t>(neighbourIndex)];
-    }
+    const std::shared_ptr<Level> neighbour = floors.floorAt(level.floor() + (upper ? -1 : 1));
     auto other = counterpart();
     if (upper) {
         if (!landingFree(level, landing, this)) return false;
