@@ -93,7 +93,8 @@ void RewardsPopup::displayPrize(int day) {
         if (dayLabel) dayLabel->setColor(kDayColor);
         auto icon = spriteForDay(cellDay);
         icon->setAnchorPoint(Point(0.5f, 0.5f));
-        icon->setPosition(Point(60 * d, 60 * d));
+        // In the middle of the card, under its day.
+        icon->setPosition(Point(cell->getContentSize().width / 2, 60 * d));
         icon->setOpacity(c == today ? 255 : 120);
         cell->addChild(icon, 1);
         if (c == today || (c == today + 1 && n <= 9)) {

@@ -146,6 +146,27 @@ TEST_F(DailyRewardsTest, PopUpThroughTheHudPaysAndSavesOnce) {
     EXPECT_EQ(GameState::get()->playerMoney(), coins + 500);
 }
 
+// Each day's prize stands in the middle of its card.
+TEST_F(DailyRewardsTest, EachPrizeStandsInTheMiddleOfItsCard) {
+    Clock::set(kStart + 10 * 3600);
+    RewardsPopup::create()->checkForReward();
+    advance(1);
+    auto shownPopUp = std::dynamic_pointer_cast<RewardsPopup>(hud->popUps().getActivePopUp());
+    ASSERT_NE(shownPopUp, nullptr);
+    int cards = 0;
+    for (const auto& child : shownPopUp->getBgPicture()->getChildren()) {
+        auto card = std::dynamic_pointer_cast<Sprite>(child);
+        if (!card || card->getPictureName().find("_cell") == std::string::npos) continue;
+        ++cards;
+        for (const auto& inside : card->getChildren()) {
+            if (!std::dynamic_pointer_cast<Sprite>(inside)) continue;
+            EXPECT_NEAR(inside->getPosition().x, card->getContentSize().width / 2, 0.5f)
+                << card->getPictureName();
+        }
+    }
+    EXPECT_EQ(cards, 4);
+}
+
 TEST_F(DailyRewardsTest, FullStorageOwesTheItemForLater) {
     for (double h : consecutive(9)) checkAt(h);
     auto& defaults = UserDefaults::standard();
