@@ -765,9 +765,10 @@ bool GameState::quickSave(bool inTutorial) {
     state->lastSaveTimestamp = SaveRange::stamp(now());
     // The neighbours get the very bytes the save file got: the game is encoded once.
     Data archive;
-    GameStateBase::saveState(*state, &archive);
+    const bool written = GameStateBase::saveState(*state, &archive);
+    // The server's copy is worth sending even when the disk refused ours.
     uploadSave([archive = std::move(archive)] { return archive; });
-    return true;
+    return written;
 }
 
 void GameState::sendSaveRcvGiftsMsgs() {

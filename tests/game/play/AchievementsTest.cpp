@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -222,6 +223,29 @@ TEST_F(AchievementsTest, FailedReportsAreSentAgainAtEachQuickSave) {
     EXPECT_EQ(gameCenter->reported, (Ids{"FASHION_2", "FASHION_13", "FASHION_2", "FASHION_13",
                                          "FASHION_2", "FASHION_13"}));
     EXPECT_TRUE(state->gameCenter.achievements.empty());
+}
+
+TEST_F(AchievementsTest, AQuickSaveTheDiskRefusedRetriesNoReport) {
+    gameCenter->reportError = "offline";
+    progression->unlockAchievement("FASHION_2");
+    const auto reportedBefore = gameCenter->reported.size();
+    gameCenter->reportError.clear();
+    // A folder where each save file belongs: neither can be written.
+    for (const auto& path :
+         {GameStateBase::makeSavePathFirst(), GameStateBase::makeSavePathSecond()}) {
+        std::filesystem::remove(path);
+        std::filesystem::create_directories(path / "in-the-way");
+    }
+    EXPECT_FALSE(play::quickSave());
+    EXPECT_EQ(gameCenter->reported.size(), reportedBefore);
+    EXPECT_EQ(keptIdentifiers(), Ids{"FASHION_2"});
+
+    for (const auto& path :
+         {GameStateBase::makeSavePathFirst(), GameStateBase::makeSavePathSecond()})
+        std::filesystem::remove_all(path);
+    EXPECT_TRUE(play::quickSave());
+    EXPECT_EQ(gameCenter->reported.size(), reportedBefore + 1);
+    EXPECT_TRUE(keptIdentifiers().empty());
 }
 
 TEST_F(AchievementsTest, KeptReportsComeBackWithTheSaveAndUnreadableOnesAreDropped) {
