@@ -219,19 +219,22 @@ bool writeBytesAtomically(const std::filesystem::path& path, const Data& bytes) 
     return true;
 }
 
-int removeStaleTemporaries(const std::filesystem::path& path) {
-    const std::string prefix = path.filename().string() + ".";
-    const auto dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+namespace {
+
+// The temporaries of atomic writes in `dir` whose target name satisfies `isTarget`: the target's
+// name, a dot and mkstemp's six letters or digits, nothing else ("<name>.rejected" is not one of
+// ours). Answers how many went, and tells of them as `what`.
+template <class IsTarget>
+int removeTemporariesIn(const std::filesystem::path& dir, IsTarget isTarget,
+                        const std::string& what) {
     std::error_code ec;
     std::vector<std::filesystem::path> stale;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
         const std::string name = entry.path().filename().string();
-        // mkstemp's six letters or digits, nothing else: "<name>.rejected" is not one of ours.
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        const bool temporary =
-            std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(),
-                        [](unsigned char c) { return std::isalnum(c) != 0; });
+        if (name.size() < 8 || name[name.size() - 7] != '.') continue;
+        const bool temporary = std::all_of(name.end() - 6, name.end(),
+                                           [](unsigned char c) { return std::isalnum(c) != 0; }) &&
+                               isTarget(std::string_view(name).substr(0, name.size() - 7));
         if (temporary && entry.is_regular_file(ec)) stale.push_back(entry.path());
     }
     int removed = 0;
@@ -239,10 +242,28 @@ int removeStaleTemporaries(const std::filesystem::path& path) {
         if (std::filesystem::remove(file, ec)) ++removed;
     }
     if (removed > 0) {
-        log("Removed " + std::to_string(removed) + " unfinished write(s) of " +
-            path.filename().string());
+        log("Removed " + std::to_string(removed) + " unfinished write(s) of " + what);
     }
     return removed;
+}
+
+}  // namespace
+
+int removeStaleTemporaries(const std::filesystem::path& path) {
+    const std::string target = path.filename().string();
+    const auto dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    return removeTemporariesIn(
+        dir, [&](std::string_view name) { return name == target; }, target);
+}
+
+int removeStaleTemporariesEndingIn(const std::filesystem::path& dir, std::string_view ending) {
+    return removeTemporariesIn(
+        dir,
+        [&](std::string_view name) {
+            return name.size() > ending.size() &&
+                   name.substr(name.size() - ending.size()) == ending;
+        },
+        "files ending in " + std::string(ending) + " in " + dir.filename().string());
 }
 
 bool writeFile(const std::filesystem::path& path, const Value& value, PlistFormat format) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "foundation/Value.h"
 
@@ -27,6 +28,9 @@ bool writeBytesAtomically(const std::filesystem::path& path, const Data& bytes);
 // Removes the temporary files that atomic writes of this target left behind when the
 // process was killed before their rename ("<name>.XXXXXX"); answers how many went.
 int removeStaleTemporaries(const std::filesystem::path& path);
+// The same for every target in `dir` whose name ends in `ending` (a folder of pictures, each
+// written atomically under a name of its own).
+int removeStaleTemporariesEndingIn(const std::filesystem::path& dir, std::string_view ending);
 
 }  // namespace PropertyList
 }  // namespace boutique

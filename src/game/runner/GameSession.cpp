@@ -10,8 +10,10 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/render/Renderer.h"
+#include "foundation/FolderLock.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
+#include "foundation/PropertyList.h"
 #include "foundation/Random.h"
 #include "foundation/ServerEndpoints.h"
 #include "foundation/UserDefaults.h"
@@ -25,6 +27,7 @@
 #include "game/runner/RunnerOptions.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/LoadingScene.h"
+#include "game/shows/AvatarPicture.h"
 #include "game/shows/Install.h"
 #include "game/social/Install.h"
 #include "game/store/Install.h"
@@ -36,8 +39,14 @@ namespace boutique {
 namespace {
 // The servers' settings in the data folder (ServerEndpoints describes the file).
 constexpr const char* kServerSettingsFile = "servers.json";
+// Where the stand-in store keeps what was bought.
+constexpr const char* kStandInStoreFile = "stand-in-store.plist";
+// The name of the start-up check's probe in the data folder.
+constexpr const char* kWriteCheck = ".boutique-write-check";
 bool gLaunched = false;
 bool gViewMade = false;
+// This session's hold on its data folder, from the settings until the game has ended.
+std::unique_ptr<FolderLock> gFolderLock;
 
 // The game's parts in their order, each adding what it brings to the running game; they
 // leave in the reverse order.
@@ -74,7 +83,7 @@ void uninstallParts() {
 // Whether files can be made in the folder: a folder that exists but refuses them would let
 // the game run on and save nothing.
 bool canWriteIn(const std::filesystem::path& folder, std::string* why) {
-    std::string probe = (folder / ".boutique-write-check.XXXXXX").string();
+    std::string probe = (folder / (std::string(kWriteCheck) + ".XXXXXX")).string();
     const int fd = mkstemp(probe.data());
     if (fd < 0) {
         *why = std::strerror(errno);
@@ -83,6 +92,17 @@ bool canWriteIn(const std::filesystem::path& folder, std::string* why) {
     ::close(fd);
     ::unlink(probe.c_str());
     return true;
+}
+
+// What a kill in the middle of an atomic write leaves beside its target, for the files no part
+// sweeps when it reads them: the start-up probe, the stand-in store's purchases, the avatar's
+// picture and the neighbours' pictures. Only the session that holds the folder sweeps: another
+// copy's write may be under way.
+void sweepUnfinishedWrites(const std::filesystem::path& dataDir) {
+    PropertyList::removeStaleTemporaries(dataDir / kWriteCheck);
+    PropertyList::removeStaleTemporaries(dataDir / kStandInStoreFile);
+    PropertyList::removeStaleTemporaries(AvatarPicture::path());
+    PropertyList::removeStaleTemporariesEndingIn(Paths::cachesDirectory(), ".jpg");
 }
 
 // The key file of each resource folder: the authored content and the generated art.
@@ -139,10 +159,25 @@ bool GameSession::prepare(const RunnerOptions& options, std::string* error) {
         }
         Paths::setDataDirectory(dataDir);
     }
+    // Before anything is written there: a second copy stops without touching the folder.
+    gFolderLock.reset();
+    switch (FolderLock::take(dataDir, &gFolderLock, &why)) {
+        case FolderLock::Result::Taken:
+            break;
+        case FolderLock::Result::Busy:
+            if (error)
+                *error =
+                    "Boutique is already running with this data folder (" + dataDir.string() + ")";
+            return false;
+        case FolderLock::Result::Failed:
+            if (error) *error = "cannot hold the data folder " + dataDir.string() + ": " + why;
+            return false;
+    }
     if (!canWriteIn(dataDir, &why)) {
         if (error) *error = "cannot write in the data folder " + dataDir.string() + ": " + why;
         return false;
     }
+    sweepUnfinishedWrites(dataDir);
     // Where the servers are and whether they speak https: the data folder's settings file, when
     // there is one. A file that cannot be read whole stops the start rather than talk to a
     // server the player did not choose, or over plain HTTP where https was asked for.
@@ -158,7 +193,7 @@ bool GameSession::prepare(const RunnerOptions& options, std::string* error) {
         return false;
     }
     if (options.standInStore) {
-        auto store = std::make_shared<FakeStore>(dataDir / "stand-in-store.plist");
+        auto store = std::make_shared<FakeStore>(dataDir / kStandInStoreFile);
         store->setProducts(packs::standInProducts());
         Platform::get().setPaymentStore(store);
     }
@@ -222,6 +257,7 @@ void GameSession::finish() {
     Director::purge();
     AudioEngine::end();
     ScreenProfile::reset();
+    gFolderLock.reset();
 }
 
 }  // namespace boutique

@@ -20,6 +20,7 @@
 
 #include "engine/Texture.h"
 #include "foundation/Clock.h"
+#include "foundation/FolderLock.h"
 #include "foundation/InputBudget.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
@@ -253,6 +254,84 @@ TEST_F(HeadlessRunnerTest, RefusesAFolderItCannotWriteInAndAPictureItCannotWrite
     EXPECT_EQ(HeadlessRunner::run(o), 1);
     EXPECT_NE(log.text().find("cannot save /dev/full: No space left on device"), std::string::npos)
         << log.text();
+}
+
+// Every file under `folder` with the size and hash of its bytes: what a run that must write nothing
+// is held to.
+std::map<std::string, std::string> folderContents(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const auto name = std::filesystem::relative(entry.path(), folder).string();
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string bytes(std::istreambuf_iterator<char>(in), {});
+            files[name] = std::to_string(bytes.size()) + " bytes, hash " +
+                          std::to_string(std::hash<std::string>{}(bytes));
+        } else {
+            files[name] = "<folder>";
+        }
+    }
+    return files;
+}
+
+// Two copies on one data folder would each save their own game over the other's: the second
+// stops at once and writes nothing there, whether the first is another process or not.
+TEST_F(HeadlessRunnerTest, ASecondCopyOnAFolderInUseStopsWithoutWritingAnything) {
+    const auto data = world.path() / "data";
+    GameProcess first(builtGame(),
+                      {"--headless", "--data-dir", data.string(), "--seconds", "86400"});
+    ASSERT_GT(first.pid, 0);
+    first.readUntil([](const std::string& line) {
+        return line.find("a new game starts") != std::string::npos;
+    });
+    const auto before = folderContents(data);
+    ASSERT_FALSE(before.empty());
+
+    GameProcess second(builtGame(), {"--headless", "--data-dir", data.string(), "--seconds", "5"});
+    ASSERT_GT(second.pid, 0);
+    EXPECT_EQ(second.wait(), 2) << second.output;
+    EXPECT_NE(second.output.find("Boutique is already running with this data folder"),
+              std::string::npos)
+        << second.output;
+    kill(first.pid, SIGTERM);
+    EXPECT_EQ(first.wait(), 0) << first.output;
+
+    // The folder as the first copy left it, held here: the runner in this process refuses it
+    // the same way, before anything is written.
+    const auto settled = folderContents(data);
+    std::unique_ptr<FolderLock> held;
+    ASSERT_EQ(FolderLock::take(data, &held, nullptr), FolderLock::Result::Taken);
+    {
+        LogCapture log;
+        EXPECT_EQ(HeadlessRunner::run(options("phone", 2.0)), 2);
+        EXPECT_NE(log.text().find("Boutique is already running with this data folder"),
+                  std::string::npos)
+            << log.text();
+    }
+    EXPECT_EQ(folderContents(data), settled);
+    held.reset();
+    EXPECT_EQ(HeadlessRunner::run(options("phone", 0.5)), 0) << "the folder is free again";
+}
+
+// A kill in the middle of an atomic write leaves "<name>.XXXXXX" beside the file; the next
+// start sweeps each such leftover, and nothing else.
+TEST_F(HeadlessRunnerTest, TheNextStartSweepsTheWritesAKillLeftUnfinished) {
+    const auto data = world.path() / "data";
+    const auto documents = data / "Documents";
+    const auto caches = data / "Caches";
+    std::filesystem::create_directories(documents);
+    std::filesystem::create_directories(caches);
+    const std::vector<std::filesystem::path> leftovers{
+        data / ".boutique-write-check.Ab12Cd", data / "stand-in-store.plist.Zz99Yy",
+        documents / "avatar.jpg.Qq11Ww", caches / "friend-1.jpg.Rr22Tt"};
+    const std::vector<std::filesystem::path> kept{
+        caches / "friend-1.jpg", documents / "avatar.jpg.rejected", caches / "notes.txt.Ab12Cd"};
+    for (const auto& path : leftovers) std::ofstream(path) << "partial";
+    for (const auto& path : kept) std::ofstream(path) << "whole";
+
+    ASSERT_EQ(HeadlessRunner::run(options("phone", 0.5)), 0);
+    for (const auto& path : leftovers) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    for (const auto& path : kept) EXPECT_TRUE(std::filesystem::exists(path)) << path;
 }
 
 TEST_F(HeadlessRunnerTest, ScriptLinesAfterTheEndOfTheRunAreReported) {
