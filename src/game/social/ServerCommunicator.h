@@ -21,7 +21,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/Transport.h"
@@ -93,6 +95,10 @@ public:
     // the next one, so two batches fit within the ids kept.
     static constexpr std::size_t kMessagesPerReply = 200;
     static_assert(2 * kMessagesPerReply <= SocialState::kAppliedServerIdsLimit);
+    // A server that keeps returning messages whose confirmation it took is confirmed again
+    // only after a pause, twice as long each time it does so, up to kConfirmationPauseLimit.
+    static constexpr double kConfirmationPause = 5;
+    static constexpr double kConfirmationPauseLimit = 1800;
     static constexpr const char* kAvatarFile = "avatar.jpg";
     static constexpr const char* kDefaultAvatar = "avatar_default.png";
 
@@ -272,7 +278,8 @@ public:
         Array facebookIds, gameCenterIds;     // Update: the new friend ids it carries
         int messageType = 0;                  // Message: its type and recipient
         std::string recipient;
-        MessageAnswer answered;  // Message: the sender that waits for the answer
+        MessageAnswer answered;    // Message: the sender that waits for the answer
+        std::uint64_t serial = 0;  // the order in which the requests were sent, from 1
         static SentRequest of(RequestKind kind) {
             SentRequest request;
             request.kind = kind;
@@ -301,13 +308,26 @@ private:
     void receiveNeighbors(const Value& data);
     void receiveNeighborSave(const SentRequest& request, const Value& data);
     void openNeighborStore(const Data& archive);
-    void receivePendingGifts(const Value& data);
+    void receivePendingGifts(const SentRequest& request, const Value& data);
     void receiveFeatured(const Value& data);
     void receiveAccountResults(const SentRequest& request, const Value& reply);
     void receiveMessageResults(const SentRequest& request, const Value& reply);
     // Tells the open menu how a message it sent went (see ServerCommunicatorDelegate).
     void tellMessageAnswered(const SentRequest& request, int status);
     void confirmHandledMessages();
+    // The server took the confirmations this request carried.
+    void noteConfirmationsTaken(const SentRequest& request);
+    // Whether the server took this message's confirmation with a request sent before the
+    // request `serial`: the message should be gone from what that request brought.
+    bool confirmationTakenBy(std::int64_t id, std::uint64_t serial) const;
+    // After a reply: a server that returned messages whose confirmation it took is confirmed
+    // again (and asked for messages again) only after a pause; one that no longer does so is
+    // confirmed at once again. `batchRead`: the reply brought a list of messages.
+    void paceConfirmations(bool batchRead);
+    bool confirmationsPaused() const;
+    // Logs a line unless the reply before this one said the same: a server that repeats
+    // itself is answered once.
+    void say(const std::string& line);
 
     SocialDeviceIds deviceIds_;
     SocialState state_;
@@ -334,6 +354,19 @@ private:
     // messages kept in the state are not confirmed until a save succeeds (any save: the
     // game's own quick save as well).
     bool stateUnsaved_ = false;
+    // The pacing of confirmations: when the server took each recent confirmation (the serial of
+    // the request that carried it), how many of the last batch's messages it had taken the
+    // confirmation of, the pause in force and when it ends (game clock), and the confirmation
+    // that waits for it.
+    std::uint64_t sentCount_ = 0;
+    std::unordered_map<std::int64_t, std::uint64_t> confirmationTaken_;
+    std::deque<std::int64_t> confirmationTakenOrder_;
+    std::size_t serverKeptConfirmed_ = 0;
+    double confirmationPause_ = 0;
+    double pausedUntil_ = 0;
+    std::uint64_t confirmationTimer_ = 0;
+    // The lines the previous reply said and those this one said so far.
+    std::set<std::string> saidLastReply_, saidThisReply_;
     // Pictures a screen shows that wait for their turn, the requests out for them, and when
     // each picture was last asked for (game clock, whole seconds).
     std::deque<std::string> avatarsWaiting_;

@@ -99,7 +99,7 @@ public:
         PlayFixture::TearDown();
     }
 
-    static Value message(int type, std::int64_t value, std::int64_t serverId,
+    static Value message(std::int64_t type, std::int64_t value, std::int64_t serverId,
                          const std::string& from = "nora-device",
                          const std::string& name = "Nora") {
         return Dictionary{{"giftType", type},
@@ -320,10 +320,11 @@ TEST_F(ReplyHandlerTest, EachMessageTypeAppliesItsRule) {
              EXPECT_TRUE(social::state().newGuestBookMsg());
              EXPECT_TRUE(t.socialMark());
          }},
-        {"type 0 is no message", nullptr, [](auto&) { return message(0, 1, 1); }, false, 0,
+        {"type 0 is no message the game takes: confirmed only", nullptr,
+         [](auto&) { return message(0, 1, 1); }, true, 0,
          [](auto& t) { EXPECT_EQ(t.gems(), t.gemsBefore); }},
-        {"type 10 is no message", nullptr, [](auto&) { return message(10, 1, 2); }, false, 0,
-         nullptr},
+        {"type 10 is no message the game knows: confirmed only", nullptr,
+         [](auto&) { return message(10, 1, 2); }, true, 0, nullptr},
         {"a message without a server id", nullptr,
          [](auto&) {
              Value record = message(kSocialGemGift, 1, 0);
@@ -802,6 +803,26 @@ TEST_F(ReplyHandlerTest, IdsBeyond32BitsAreRefused) {
         {"data", Dictionary{{"giftStatus", 0},
                             {"gift", Dictionary{{"giftType", beyond + kSocialFriendRequest}}}}}}));
     EXPECT_FALSE(social::state().friendRequestsSent().has_value());
+}
+
+// Messages of a kind the game does not know are confirmed, so the server lets them go, change
+// nothing, and are said in one line; they do not come back with the next reply.
+TEST_F(ReplyHandlerTest, MessagesOfAnUnknownKindAreConfirmedWithoutEffect) {
+    const int before = gems();
+    const std::int64_t beyond = std::int64_t{1} << 32;
+    LogCapture capture;
+    deliver(Array{message(77, 1, 71), message(-1, 1, 72), message(beyond + kSocialGemGift, 1, 73),
+                  message(kSocialGemGift, 1, 74)});
+    EXPECT_EQ(gems(), before + 1);
+    EXPECT_EQ(ServerCommunicatorTestPeer::giftsArray(*client).size(), 1u);
+    EXPECT_EQ(count(capture.text(), "Social messages refused: 3 are of a kind"), 1u)
+        << capture.text();
+    EXPECT_EQ(confirmations(), (std::vector<std::vector<std::int64_t>>{{71, 72, 73, 74}}));
+    // The server took the confirmation: the next reply holds none of them.
+    answerAll();
+    deliver(Array{});
+    EXPECT_EQ(confirmations().size(), 1u);
+    EXPECT_TRUE(client->confirmedGifts().empty());
 }
 
 // A reply brings at most a batch's worth of messages to handle; the rest stay on the server,
