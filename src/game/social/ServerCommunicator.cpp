@@ -59,6 +59,13 @@ std::shared_ptr<ServerCommunicator> ServerCommunicator::get() {
     return gShared;
 }
 
+SocialState& ServerCommunicator::sharedState() {
+    // It holds nothing of its own (the user defaults hold the state), so it may be handed out
+    // before any client is made, and outlives them all.
+    static SocialState shared;
+    return shared;
+}
+
 void ServerCommunicator::purge() {
     gShared.reset();
     setSavegameRestorer({});

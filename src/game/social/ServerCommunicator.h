@@ -129,9 +129,12 @@ public:
     static std::int64_t timeInSeconds();
     double timeOffset() const { return timeOffset_; }
 
-    // The social state in the user defaults, as this client reads and changes it.
+    // The social state in the user defaults, as this client reads and changes it. There is one
+    // in the game: every client (the shared one, a test's own) holds the same, and the social
+    // part hands it out (social::state()) to the parts that read it without a client.
     SocialState& state() { return state_; }
     const SocialState& state() const { return state_; }
+    static SocialState& sharedState();
 
     // --- Neighbours ---------------------------------------------------------------------------
     // The built-in tutorial neighbour, made anew at every call: the community menu shows it
@@ -330,7 +333,7 @@ private:
     void say(const std::string& line);
 
     SocialDeviceIds deviceIds_;
-    SocialState state_;
+    SocialState& state_ = sharedState();
     bool allowGifts_ = true;
     bool shouldReceiveFromServer_ = true;
     bool shouldReloadAllFriends_ = false;

@@ -289,6 +289,9 @@ TEST(SocialState, TheClientsStateAndThePartsAreTheSameTables) {
     client->state().setUsername(std::nullopt);
     EXPECT_FALSE(social::state().isQuorIdDefined());
     EXPECT_EQ(client->accountValues().username, "");
+    // Not two objects that happen to agree: the parts are handed the client's own state.
+    EXPECT_EQ(&social::state(), &client->state());
+    EXPECT_EQ(&social::state(), &ServerCommunicator::get()->state());
 }
 
 TEST(SocialState, AKeyHoldingTheWrongKindReadsAsNothing) {
