@@ -385,7 +385,6 @@ void ServerCommunicator::handleReply(RequestId id, const std::string& method, co
     if (reply.contains("data") && !data.isDictionary()) refuseMember("data", "struct");
     if (reply.contains("confirm") && !confirm.isDictionary()) refuseMember("confirm", "struct");
     auto flag = [&reply](std::string_view name) { return GameServerClient::flagSet(reply, name); };
-    auto menu = delegate();
     bool reload = false;
 
     if (flag("returnServerTime")) {
@@ -489,13 +488,7 @@ void ServerCommunicator::handleReply(RequestId id, const std::string& method, co
     if (reload) {
         if (auto current = delegate()) current->reloadMenu();
     }
-    (void)menu;
     if (replyListener_) replyListener_(method, reply);
-}
-
-void ServerCommunicator::requestDidFailWithError(const std::string& method,
-                                                 const std::string& why) {
-    handleFailure(0, method, why);
 }
 
 void ServerCommunicator::tellMessageAnswered(const SentRequest& request, int status) {

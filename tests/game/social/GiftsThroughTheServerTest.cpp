@@ -21,6 +21,7 @@
 #include "support/LogCapture.h"
 #include "support/PlayFixture.h"
 #include "support/RunLoopPump.h"
+#include "support/ServerCommunicatorTestPeer.h"
 #include "support/SocialStandIn.h"
 
 namespace boutique::test {
@@ -36,7 +37,8 @@ protected:
         ASSERT_TRUE(standIn.start({}, serverScript()));
         startScene();
         client = SocialStandIn::client(SocialStandIn::kAnnaUdid, std::string(40, 'a'));
-        client->setReplyListener([this](const std::string&, const Value&) { ++replies; });
+        ServerCommunicatorTestPeer::setReplyListener(
+            *client, [this](const std::string&, const Value&) { ++replies; });
         social::state().setUsername("Anna");
     }
     void TearDown() override {
@@ -83,7 +85,7 @@ TEST_F(GiftsThroughTheServer, AGiftAndALikeArriveOnceAndLeaveTheServer) {
     EXPECT_TRUE(social::state().hasNewInboxItems());
     // The confirmation went out with the reply and was answered: the server's queue is empty.
     EXPECT_TRUE(serverCall("standInState")["queues"]["anna-device"].asArray().empty());
-    EXPECT_TRUE(client->confirmedGifts().empty());
+    EXPECT_TRUE(ServerCommunicatorTestPeer::confirmedGifts(*client).empty());
 
     fetch();
     EXPECT_EQ(GameState::get()->playerGems(), gems + 1);
@@ -201,8 +203,8 @@ TEST_F(StubbornServer, ConfirmsAgainOnlyAfterAGrowingWait) {
 
     // A poll meanwhile asks for no messages, so it brings none back.
     std::vector<Value> answers;
-    client->setReplyListener(
-        [&](const std::string&, const Value& reply) { answers.push_back(reply); });
+    ServerCommunicatorTestPeer::setReplyListener(
+        *client, [&](const std::string&, const Value& reply) { answers.push_back(reply); });
     client->startFirstCommunication();
     ASSERT_TRUE(pumpUntil([&] { return client->pendingCount() == 0; }, http(), 10));
     ASSERT_EQ(answers.size(), 1u);
@@ -220,7 +222,7 @@ TEST_F(StubbornServer, ConfirmsAgainOnlyAfterAGrowingWait) {
     runDueTasks();
     ASSERT_TRUE(pumpUntil([&] { return client->pendingCount() == 0; }, http(), 10));
     EXPECT_TRUE(standIn.queue("anna-device").empty());
-    EXPECT_TRUE(client->confirmedGifts().empty());
+    EXPECT_TRUE(ServerCommunicatorTestPeer::confirmedGifts(*client).empty());
     answers.clear();
     client->startFirstCommunication();
     ASSERT_TRUE(pumpUntil([&] { return client->pendingCount() == 0; }, http(), 10));

@@ -432,7 +432,7 @@ TEST_F(ReplyHandlerTest, DuringTheTutorialOrBeforeTheStoreViewTheBatchWaitsWhole
     EXPECT_EQ(gems(), before);
     EXPECT_FALSE(social::state().friendRequestsReceived().has_value());
     EXPECT_TRUE(confirmations().empty());
-    EXPECT_TRUE(client->confirmedGifts().empty());
+    EXPECT_TRUE(ServerCommunicatorTestPeer::confirmedGifts(*client).empty());
     // Once the tutorial is over, the same messages come again and are taken.
     deliver(Array{message(kSocialGemGift, 1, 1), message(kSocialFriendRequest, 0, 2)});
     EXPECT_EQ(gems(), before + 1);
@@ -461,7 +461,8 @@ TEST_F(ReplyHandlerTest, ADeliveryThatComesAgainIsAppliedOnce) {
     deliver(batch);
     ASSERT_EQ(confirmations(), (std::vector<std::vector<std::int64_t>>{{7, 8}}));
     failOldest();  // the confirmation never arrives
-    EXPECT_EQ(client->confirmedGifts(), (std::vector<std::int64_t>{7, 8}));
+    EXPECT_EQ(ServerCommunicatorTestPeer::confirmedGifts(*client),
+              (std::vector<std::int64_t>{7, 8}));
     // The next request carries them again, and the server sends the batch once more.
     deliver(batch);
     EXPECT_EQ(gems(), before + 1);
@@ -470,7 +471,7 @@ TEST_F(ReplyHandlerTest, ADeliveryThatComesAgainIsAppliedOnce) {
     EXPECT_EQ(call(2).params[2]["giftConfirm"], Value(Array{7, 8}));
     // Answered at last: nothing is left to confirm.
     while (!transport->pending().empty()) answer(Value(Dictionary{}));
-    EXPECT_TRUE(client->confirmedGifts().empty());
+    EXPECT_TRUE(ServerCommunicatorTestPeer::confirmedGifts(*client).empty());
     // A gem gift and a like change the player state: their ids are kept in it, not in the
     // user defaults.
     EXPECT_EQ(GameState::get()->appliedServerIds(), (std::vector<std::int64_t>{7, 8}));
@@ -483,7 +484,7 @@ TEST_F(ReplyHandlerTest, AConfirmationDroppedWithAMovedServerGoesOutAgain) {
     deliver(Array{message(kSocialGemGift, 1, 7)});
     ASSERT_EQ(confirmations(), (std::vector<std::vector<std::int64_t>>{{7}}));
     ASSERT_TRUE(ServerEndpoints::get().loadText(R"({"social": {"host": "elsewhere.example"}})"));
-    client->requestAvatar("nora-device");
+    ServerCommunicatorTestPeer::requestAvatar(*client, "nora-device");
     ASSERT_EQ(transport->pending().size(), 1u);
     answer(Value(Dictionary{}));
     EXPECT_EQ(confirmations(), (std::vector<std::vector<std::int64_t>>{{7}, {7}}));
@@ -713,7 +714,7 @@ TEST_F(ReplyHandlerTest, ABadServerTimeIsRefusedAloneAndTheRestIsHandled) {
             {"flags", Dictionary{{"returnServerTime", 1}, {"returnPendingGifts", 1}}},
             {"data", Dictionary{{"serverTime", "noon"},
                                 {"pendingGifts", Array{message(kSocialGemGift, 1, id)}}}}}));
-        EXPECT_EQ(client->timeOffset(), 0.0);
+        EXPECT_EQ(ServerCommunicatorTestPeer::timeOffset(*client), 0.0);
         EXPECT_EQ(count(capture.text(), "Social server time refused"), 1u);
         EXPECT_EQ(waiting->failed, sceneWaits ? 1 : 0);
         EXPECT_EQ(waiting->continued, 0);
@@ -822,7 +823,7 @@ TEST_F(ReplyHandlerTest, MessagesOfAnUnknownKindAreConfirmedWithoutEffect) {
     answerAll();
     deliver(Array{});
     EXPECT_EQ(confirmations().size(), 1u);
-    EXPECT_TRUE(client->confirmedGifts().empty());
+    EXPECT_TRUE(ServerCommunicatorTestPeer::confirmedGifts(*client).empty());
 }
 
 // A reply brings at most a batch's worth of messages to handle; the rest stay on the server,
@@ -1013,8 +1014,9 @@ TEST_F(ReplyHandlerTest, AccountResultsReachTheMenuInOrder) {
         SCOPED_TRACE(c.call);
         menu->calls.clear();
         posted.clear();
-        client->requestDidReceiveResponse(
-            "quorConnect", Value(Dictionary{{"flags", Dictionary{{c.flag, 1}}}, {"data", c.data}}));
+        ServerCommunicatorTestPeer::requestDidReceiveResponse(
+            *client, "quorConnect",
+            Value(Dictionary{{"flags", Dictionary{{c.flag, 1}}}, {"data", c.data}}));
         EXPECT_EQ(social::state().username(), c.username);
         EXPECT_EQ(menu->calls, (std::vector<std::string>{c.call}));
         EXPECT_EQ(posted, c.posted);
@@ -1075,7 +1077,7 @@ TEST_F(ReplyHandlerTest, FailuresReachOnlyWhatWaitsForThem) {
     int ended = 0;
     SC::setSaveTaskEnder([&] { ++ended; });
 
-    client->requestAvatar("nora-device");
+    ServerCommunicatorTestPeer::requestAvatar(*client, "nora-device");
     failOldest();
     EXPECT_EQ(waiting->failed, 0);
     EXPECT_EQ(restoreFailed, 0);
