@@ -16,9 +16,10 @@ bool SocialStandIn::canRun() {
     return std::system("python3 -c 'import xmlrpc.server' >/dev/null 2>&1") == 0;
 }
 
-::testing::AssertionResult SocialStandIn::start(const std::string& folder) {
+::testing::AssertionResult SocialStandIn::start(const std::string& folder,
+                                                const std::string& script) {
     BundleInfo::override(Value(Dictionary{{"CFBundleVersion", "1.4"}}));
-    server_ = std::make_unique<EchoServer>("tests/peers/social_server.py", folder);
+    server_ = std::make_unique<EchoServer>(script, folder);
     if (!server_->running()) return ::testing::AssertionFailure() << "the stand-in did not start";
     if (!ServerEndpoints::get().loadText(R"({"social": {"host": "127.0.0.1", "port": )" +
                                          std::to_string(server_->port()) + "}}")) {

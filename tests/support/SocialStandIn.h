@@ -29,9 +29,14 @@ public:
     // Whether python3 with its XML-RPC server is there to run the stand-in.
     static bool canRun();
 
+    static constexpr const char* kScript = "tests/peers/social_server.py";
+    // A variant that takes every confirmation and forgets it (stubborn_social_server.py).
+    static constexpr const char* kStubbornScript = "tests/peers/stubborn_social_server.py";
+
     // Starts the server (`folder`, when given, is passed to it) and points the game's social
-    // endpoint at it.
-    ::testing::AssertionResult start(const std::string& folder = {});
+    // endpoint at it; `script` names the stand-in or a variant of it.
+    ::testing::AssertionResult start(const std::string& folder = {},
+                                     const std::string& script = kScript);
     void stop() { server_.reset(); }
     const EchoServer& server() const { return *server_; }
 

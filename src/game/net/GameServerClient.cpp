@@ -78,10 +78,10 @@ std::optional<Dictionary> GameServerClient::restoreHeader(const HeaderValues& va
 
 std::optional<XmlRpcCall> GameServerClient::startFirstCommunication(
     const std::optional<Dictionary>& header, const std::string& account, bool featuredDue,
-    const std::vector<std::int64_t>& confirmed) {
+    const std::vector<std::int64_t>& confirmed, bool askPending) {
     if (!gameGuard(header, account)) return std::nullopt;
     return gameCall(*header,
-                    {{"reqPendingGifts", true},
+                    {{"reqPendingGifts", askPending},
                      {"reqNeighbors", true},
                      {"reqFeaturedPlayers", featuredDue},
                      {"rcvGiftConfirm", true}},
@@ -91,13 +91,13 @@ std::optional<XmlRpcCall> GameServerClient::startFirstCommunication(
 std::optional<XmlRpcCall> GameServerClient::sendSaveGameRcvGiftsMessages(
     const std::optional<Dictionary>& header, const std::string& account,
     const std::optional<Data>& save, const std::optional<Data>& avatar, bool inNeighborStore,
-    bool exiting) {
+    bool exiting, bool askPending) {
     if (!gameGuard(header, account)) return std::nullopt;
     // The picture travels only with a save.
     Value avatarValue = save && avatar ? Value(*avatar) : Value("");
     return gameCall(*header,
                     {{"sendSaveGame", save.has_value()},
-                     {"reqPendingGifts", !inNeighborStore && !exiting},
+                     {"reqPendingGifts", askPending && !inNeighborStore && !exiting},
                      {"reqNewMessages", !exiting},
                      {"reqSocialRating", true}},
                     {{"saveGame", save ? Value(*save) : Value("")}, {"avatar", avatarValue}});
@@ -289,6 +289,40 @@ Dictionary GameServerClient::gameStatsOf(const Value& data) {
         }
     }
     return stats;
+}
+
+GameServerClient::PendingMessages GameServerClient::pendingMessagesOf(const Value& data,
+                                                                      std::size_t limit) {
+    PendingMessages read;
+    const Value& records = data["pendingGifts"];
+    if (!records.isArray()) return read;
+    read.listed = true;
+    const Array& all = records.asArray();
+    for (std::size_t at = 0; at < all.size(); ++at) {
+        const Value& record = all[at];
+        const Value& type = record["giftType"];
+        if (!record.isDictionary() || !type.isInteger()) {
+            ++read.notMessages;
+            continue;
+        }
+        const Value& serverId = record["serverID"];
+        if (!serverId.isInteger()) {
+            ++read.withoutId;
+            continue;
+        }
+        if (read.messages.size() == limit) {
+            read.left = all.size() - at;
+            break;
+        }
+        const Value& value = record["giftValue"];
+        const Value& udid = record["udid"];
+        const Value& username = record["username"];
+        read.messages.push_back(
+            PendingMessage{type.asInt(), value.isNumber() ? value.asInt() : 0, serverId.asInt(),
+                           udid.isString() ? udid.asString() : std::string(),
+                           username.isString() ? username.asString() : std::string(), record});
+    }
+    return read;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -78,13 +78,14 @@ public:
 
     // --- Game requests ("fashionQuorConnect": header, flags, data) ----------------------------
     // Each needs a header and an account; nothing when a guard fails.
+    // `askPending` NO leaves the pending messages on the server for a later request.
     static std::optional<XmlRpcCall> startFirstCommunication(
         const std::optional<Dictionary>& header, const std::string& account, bool featuredDue,
-        const std::vector<std::int64_t>& confirmed);
+        const std::vector<std::int64_t>& confirmed, bool askPending = true);
     static std::optional<XmlRpcCall> sendSaveGameRcvGiftsMessages(
         const std::optional<Dictionary>& header, const std::string& account,
         const std::optional<Data>& save, const std::optional<Data>& avatar, bool inNeighborStore,
-        bool exiting);
+        bool exiting, bool askPending = true);
     static std::optional<XmlRpcCall> requestSaveFromUser(const std::optional<Dictionary>& header,
                                                          const std::string& account,
                                                          const std::string& udid);
@@ -148,6 +149,27 @@ public:
     // The statistics of each game by its code: dictionaries as sent, text read as JSON;
     // anything else is passed over.
     static Dictionary gameStatsOf(const Value& data);
+    // A message another player sent, as a "pendingGifts" record carries it. The type is the
+    // number as sent, whether or not the game knows such a message; a value that is missing or
+    // no number is 0; the sender's texts are "" when they are no text.
+    struct PendingMessage {
+        std::int64_t type = 0;
+        std::int64_t value = 0;
+        std::int64_t serverId = 0;
+        std::string udid;      // the sender's device id
+        std::string username;  // the sender's account name
+        Value record;          // the record as received, for the inbox
+    };
+    struct PendingMessages {
+        bool listed = false;  // "pendingGifts" is a list
+        std::vector<PendingMessage> messages;
+        std::size_t notMessages = 0;  // records that are no struct or have no integer type
+        std::size_t withoutId = 0;    // messages without an integer server id
+        std::size_t left = 0;         // records after the first `limit` messages, not read
+    };
+    // The first `limit` messages of a reply's "pendingGifts", in order; what follows them is
+    // counted, not read.
+    static PendingMessages pendingMessagesOf(const Value& data, std::size_t limit);
 
     // --- Sending ------------------------------------------------------------------------------
     // Each call sent gets an id of its own (never 0), which its result or failure carries, so

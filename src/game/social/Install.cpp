@@ -43,8 +43,7 @@ void uninstall() {
 }
 
 SocialState& state() {
-    static SocialState shared;
-    return shared;
+    return ServerCommunicator::sharedState();
 }
 
 }  // namespace boutique::social

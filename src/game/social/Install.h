@@ -11,10 +11,9 @@ namespace boutique::social {
 
 void install();
 void uninstall();
-// The social state in the user defaults, for the parts that read or change it without sending
-// anything (the social part's own screens and services, commerce above it). A SocialState holds
-// nothing of its own, so this one and the client's see the same tables; it answers before
-// install() as well, as the user defaults do.
+// The social client's state in the user defaults, for the parts that read or change it without
+// sending anything (the social part's own screens and services, commerce above it). It answers
+// before install() and without a client as well, as the user defaults do.
 SocialState& state();
 
 }  // namespace boutique::social

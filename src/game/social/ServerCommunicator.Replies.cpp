@@ -134,18 +134,6 @@ void refuseMember(const std::string& what, const char* kind) {
     log("Social server reply: " + what + " refused: it is no " + kind);
 }
 
-// Gem gifts, help and likes change the player state, and their ids are kept in it; every
-// other message changes the user defaults only, and its id is kept there.
-bool keptInTheSave(int type) {
-    return type == kSocialGemGift || type == kSocialHelpGiven || type == kSocialLike;
-}
-
-// Messages whose value names an item, a machine or an invitation: 32-bit ids.
-bool valueIsAnId(int type) {
-    return type == kSocialHelpGiven || type == kSocialHelpRequest || type == kSocialLike ||
-           type == kSocialInvitationRequest || type == kSocialInvitationSent;
-}
-
 // Marks of one batch.
 struct Marks {
     bool helpApplied = false;
@@ -156,6 +144,162 @@ struct Marks {
     bool invitationRequested = false;
     bool invitationReceived = false;
 };
+
+// What the messages of one batch change, as the kinds below apply them one by one.
+struct Batch {
+    ServerCommunicator& client;
+    SocialState& social;
+    GameState& state;
+    Array& inbox;  // the records that go to the inbox
+    double time = 0;
+    std::int64_t seconds = 0;
+    std::int64_t gems = 0;
+    Marks marks;
+};
+
+using Message = GameServerClient::PendingMessage;
+
+// The inbox copy of a message: its record as received, changed where the kind says so.
+Value inboxCopy(const Message& message) {
+    return message.record;
+}
+
+void applyGemGift(Batch& batch, const Message& message) {
+    // A gift is one gem, whatever number the message carries.
+    if (message.value <= 0) return;
+    ++batch.gems;
+    Value copy = inboxCopy(message);
+    copy.set("giftValue", Value(1));
+    batch.inbox.push_back(std::move(copy));
+}
+
+void applyHelpGiven(Batch& batch, const Message& message) {
+    const std::optional<int> merch = applyHelp(batch.state, message.value);
+    if (!merch) return;
+    Value copy = inboxCopy(message);
+    if (*merch != 0) copy.set("merchId", Value(*merch));
+    batch.inbox.push_back(std::move(copy));
+    batch.marks.helpApplied = true;
+}
+
+void applyHelpRequest(Batch& batch, const Message& message) {
+    if (message.udid.empty()) return;
+    Dictionary requests = batch.social.requestsForHelp().value_or(Dictionary{});
+    requests[message.udid] = message.value;
+    batch.social.setRequestsForHelp(std::move(requests));
+    Dictionary times = batch.social.friendsAskedForHelpTime().value_or(Dictionary{});
+    times[message.udid] = batch.time;
+    batch.social.setFriendsAskedForHelpTime(std::move(times));
+    batch.inbox.push_back(inboxCopy(message));
+    batch.marks.helpRequested = true;
+}
+
+void applyLikeMessage(Batch& batch, const Message& message) {
+    if (!applyLike(batch.state, message.value)) return;
+    batch.inbox.push_back(inboxCopy(message));
+    batch.marks.likeApplied = true;
+}
+
+void applyFriendRequest(Batch& batch, const Message& message) {
+    if (message.username.empty()) return;
+    Dictionary sent = batch.social.friendRequestsSent().value_or(Dictionary{});
+    auto mine = std::find_if(sent.begin(), sent.end(), [&](const auto& entry) {
+        return sameIgnoringCase(entry.first, message.username) &&
+               entry.second["status"].isNumber() &&
+               entry.second["status"].asInt() == kFriendRequestPending;
+    });
+    if (mine != sent.end()) {
+        // Both asked: approved at once, without a notice.
+        batch.client.sendFashionMessageWithTypeToUser(0, kSocialFriendApproval, message.username);
+        Value entry = mine->second;
+        entry.set("status", Value(static_cast<int>(kFriendRequestApproved)));
+        entry.set("serverId", Value(message.serverId));
+        mine->second = std::move(entry);
+        batch.social.setFriendRequestsSent(std::move(sent));
+        return;
+    }
+    Dictionary received = batch.social.friendRequestsReceived().value_or(Dictionary{});
+    received[message.username] = Dictionary{{"receivedTime", batch.seconds},
+                                            {"status", static_cast<int>(kFriendRequestPending)},
+                                            {"serverId", message.serverId}};
+    batch.social.setFriendRequestsReceived(std::move(received));
+    batch.marks.friendRequestRecorded = true;
+}
+
+void applyFriendApproval(Batch& batch, const Message& message) {
+    Dictionary sent = batch.social.friendRequestsSent().value_or(Dictionary{});
+    auto mine = sent.find(lowerCased(message.username));
+    if (mine != sent.end() && mine->second.isDictionary()) {
+        Value entry = mine->second;
+        entry.set("status", Value(static_cast<int>(kFriendRequestApproved)));
+        entry.set("serverId", Value(message.serverId));
+        mine->second = std::move(entry);
+        batch.social.setFriendRequestsSent(std::move(sent));
+    }
+    batch.inbox.push_back(message.record);
+    batch.marks.approvalReceived = true;
+}
+
+void applyInvitationRequest(Batch& batch, const Message& message) {
+    if (message.udid.empty()) return;
+    Dictionary received = batch.social.receivedRequestsForInvitation().value_or(Dictionary{});
+    Value& mine = received[message.udid];
+    if (!mine.isDictionary()) mine = Value(Dictionary{});
+    mine.set(std::to_string(message.value), Value(batch.seconds));
+    batch.social.setReceivedRequestsForInvitation(std::move(received));
+    batch.inbox.push_back(inboxCopy(message));
+    batch.marks.invitationRequested = true;
+}
+
+void applyInvitationSent(Batch& batch, const Message& message) {
+    batch.state.receivedInvitationWithId(static_cast<int>(message.value));
+    std::optional<Dictionary> asked = batch.social.sentRequestsForInvitation();
+    if (asked) {
+        auto mine = asked->find(message.udid);
+        if (mine != asked->end() && mine->second.isDictionary()) {
+            mine->second.erase(std::to_string(message.value));
+            if (mine->second.size() == 0) asked->erase(mine);
+        }
+        batch.social.setSentRequestsForInvitation(std::move(asked));
+    }
+    batch.inbox.push_back(inboxCopy(message));
+    batch.marks.invitationReceived = true;
+}
+
+void applyGuestBookNotice(Batch& batch, const Message&) {
+    batch.social.setNewGuestBookMsg(true);
+    if (auto hud = HudLayer::existing()) hud->marks().showExclamationMarkSocial();
+}
+
+// The kinds of message other players send, one row each. Gem gifts, help and likes change the
+// player state, and their ids are kept in it; every other kind changes the user defaults only,
+// and its id is kept there. Kinds whose value names an item, a machine or an invitation take
+// 32-bit values only. A message of a kind not listed is confirmed without effect.
+struct MessageKind {
+    int type;
+    bool keptInTheSave;
+    bool valueIsAnId;
+    void (*apply)(Batch&, const Message&);
+};
+
+constexpr MessageKind kMessageKinds[] = {
+    {kSocialGemGift, true, false, applyGemGift},
+    {kSocialHelpGiven, true, true, applyHelpGiven},
+    {kSocialHelpRequest, false, true, applyHelpRequest},
+    {kSocialLike, true, true, applyLikeMessage},
+    {kSocialFriendRequest, false, false, applyFriendRequest},
+    {kSocialFriendApproval, false, false, applyFriendApproval},
+    {kSocialInvitationRequest, false, true, applyInvitationRequest},
+    {kSocialInvitationSent, false, true, applyInvitationSent},
+    {kSocialGuestBookNotice, false, false, applyGuestBookNotice},
+};
+
+const MessageKind* messageKind(std::int64_t type) {
+    for (const MessageKind& kind : kMessageKinds) {
+        if (kind.type == type) return &kind;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -179,7 +323,10 @@ ServerCommunicator::RequestId ServerCommunicator::send(const std::optional<XmlRp
         sent_.clear();
         confirmationsInFlight_.clear();
     }
-    if (id != 0) sent_.emplace(id, std::move(request));
+    if (id != 0) {
+        request.serial = ++sentCount_;
+        sent_.emplace(id, std::move(request));
+    }
     return id;
 }
 
@@ -203,8 +350,17 @@ void ServerCommunicator::requestDidReceiveResponse(const std::string& method, co
     handleReply(0, method, reply);
 }
 
+void ServerCommunicator::say(const std::string& line) {
+    if (saidLastReply_.count(line) == 0 && saidThisReply_.count(line) == 0) log(line);
+    saidThisReply_.insert(line);
+}
+
 void ServerCommunicator::handleReply(RequestId id, const std::string& method, const Value& reply) {
     const SentRequest request = settle(id);
+    saidLastReply_ = std::move(saidThisReply_);
+    saidThisReply_.clear();
+    serverKeptConfirmed_ = 0;
+    bool batchRead = false;
     if (!reply.isDictionary()) {
         log("Social server reply to " + method + " refused: not a struct");
         tellMessageAnswered(request, -1);
@@ -212,8 +368,9 @@ void ServerCommunicator::handleReply(RequestId id, const std::string& method, co
     }
     // The server has the confirmations this request carried: they are done.
     eraseAll(confirmedGiftsArray_, request.confirmed);
+    noteConfirmationsTaken(request);
     if (!request.confirmed.empty()) {
-        log("Social server took the confirmation of " + std::to_string(request.confirmed.size()) +
+        say("Social server took the confirmation of " + std::to_string(request.confirmed.size()) +
             " messages");
     }
 
@@ -228,7 +385,6 @@ void ServerCommunicator::handleReply(RequestId id, const std::string& method, co
     if (reply.contains("data") && !data.isDictionary()) refuseMember("data", "struct");
     if (reply.contains("confirm") && !confirm.isDictionary()) refuseMember("confirm", "struct");
     auto flag = [&reply](std::string_view name) { return GameServerClient::flagSet(reply, name); };
-    auto menu = delegate();
     bool reload = false;
 
     if (flag("returnServerTime")) {
@@ -268,7 +424,8 @@ void ServerCommunicator::handleReply(RequestId id, const std::string& method, co
             !GameLayer::getDidFinishGameLayerLoad() || !GameState::loaded()) {
             // Left whole on the server, unconfirmed, for a later reply.
         } else {
-            receivePendingGifts(data);
+            receivePendingGifts(request, data);
+            batchRead = data["pendingGifts"].isArray();
         }
     }
     if (flag("returnFeatured")) {
@@ -326,17 +483,12 @@ void ServerCommunicator::handleReply(RequestId id, const std::string& method, co
         processGameStatsData(data);
     }
 
+    paceConfirmations(batchRead);
     confirmHandledMessages();
     if (reload) {
         if (auto current = delegate()) current->reloadMenu();
     }
-    (void)menu;
     if (replyListener_) replyListener_(method, reply);
-}
-
-void ServerCommunicator::requestDidFailWithError(const std::string& method,
-                                                 const std::string& why) {
-    handleFailure(0, method, why);
 }
 
 void ServerCommunicator::tellMessageAnswered(const SentRequest& request, int status) {
@@ -566,7 +718,61 @@ void ServerCommunicator::receiveMessageResults(const SentRequest& request, const
 // ---------------------------------------------------------------------------------------------
 // Confirmations
 
+void ServerCommunicator::noteConfirmationsTaken(const SentRequest& request) {
+    for (std::int64_t id : request.confirmed) {
+        // The first time counts: the server has had it since.
+        if (confirmationTaken_.try_emplace(id, request.serial).second) {
+            confirmationTakenOrder_.push_back(id);
+        }
+    }
+    // Two batches' worth is all a reply can bring back.
+    while (confirmationTakenOrder_.size() > 2 * kMessagesPerReply) {
+        confirmationTaken_.erase(confirmationTakenOrder_.front());
+        confirmationTakenOrder_.pop_front();
+    }
+}
+
+bool ServerCommunicator::confirmationTakenBy(std::int64_t id, std::uint64_t serial) const {
+    auto found = confirmationTaken_.find(id);
+    // A server may answer a request's messages before it reads the confirmation the same
+    // request carries: only a confirmation taken with an earlier request counts.
+    return found != confirmationTaken_.end() && found->second < serial;
+}
+
+bool ServerCommunicator::confirmationsPaused() const {
+    return Clock::now() < pausedUntil_;
+}
+
+void ServerCommunicator::paceConfirmations(bool batchRead) {
+    if (serverKeptConfirmed_ > 0) {
+        if (confirmationPause_ == 0) {
+            log("Social server keeps returning " + std::to_string(serverKeptConfirmed_) +
+                " messages whose confirmation it took; they are confirmed again after a pause "
+                "that grows while it does so");
+            confirmationPause_ = kConfirmationPause;
+        } else {
+            confirmationPause_ = std::min(2 * confirmationPause_, kConfirmationPauseLimit);
+        }
+        pausedUntil_ = Clock::now() + confirmationPause_;
+        RunLoop::main().cancel(confirmationTimer_);
+        std::weak_ptr<ServerCommunicator> weak = weak_from_this();
+        confirmationTimer_ = RunLoop::main().callAfter(confirmationPause_, [weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->confirmationTimer_ = 0;
+            self->confirmHandledMessages();
+        });
+    } else if (batchRead && confirmationPause_ > 0) {
+        log("Social server let the confirmed messages go; confirmations go out at once again");
+        confirmationPause_ = 0;
+        pausedUntil_ = 0;
+        RunLoop::main().cancel(confirmationTimer_);
+        confirmationTimer_ = 0;
+    }
+}
+
 void ServerCommunicator::confirmHandledMessages() {
+    if (confirmationsPaused()) return;
     std::vector<std::int64_t> due;
     const std::unordered_set<std::int64_t> onTheirWay(confirmationsInFlight_.begin(),
                                                       confirmationsInFlight_.end());
@@ -585,18 +791,16 @@ void ServerCommunicator::confirmHandledMessages() {
 // ---------------------------------------------------------------------------------------------
 // The pending-message batch
 
-void ServerCommunicator::receivePendingGifts(const Value& data) {
-    const Value& records = data["pendingGifts"];
-    if (!records.isArray()) {
+void ServerCommunicator::receivePendingGifts(const SentRequest& request, const Value& data) {
+    const GameServerClient::PendingMessages read =
+        GameServerClient::pendingMessagesOf(data, kMessagesPerReply);
+    if (!read.listed) {
         if (data.contains("pendingGifts")) refuseMember("\"pendingGifts\"", "list");
         return;
     }
     auto state = GameState::loaded();
     giftsArray_.clear();
-    const double batchTime = time();
-    const std::int64_t batchSeconds = timeInSeconds();
-    std::int64_t gems = 0;
-    Marks marks;
+    Batch batch{*this, state_, *state, giftsArray_, time(), timeInSeconds(), 0, Marks{}};
 
     // Every id applied before, wherever it is kept, looked up in one step per record.
     std::vector<std::int64_t> appliedInDefaults = state_.appliedServerIds();
@@ -607,175 +811,57 @@ void ServerCommunicator::receivePendingGifts(const Value& data) {
                                                 confirmedGiftsArray_.end());
     // The ids of this batch whose effect the player state keeps, applied now or before.
     std::vector<std::int64_t> keptInState;
-    std::size_t taken = 0, left = 0, notMessages = 0, withoutId = 0, beyondIds = 0;
+    std::size_t beyondIds = 0, unknownKinds = 0, keptByTheServer = 0;
 
-    const Array& all = records.asArray();
-    for (std::size_t at = 0; at < all.size(); ++at) {
-        const Value& record = all[at];
-        const Value& typeValue = record["giftType"];
-        if (!record.isDictionary() || !typeValue.isInteger()) {
-            ++notMessages;
-            continue;
-        }
-        if (typeValue.asInt() < 1 || typeValue.asInt() > 9) continue;
-        const int type = static_cast<int>(typeValue.asInt());
-        const Value& serverId = record["serverID"];
-        if (!serverId.isInteger()) {
-            ++withoutId;
-            continue;
-        }
-        if (taken == kMessagesPerReply) {
-            // The rest is not even looked at: it comes again with the next reply.
-            left = all.size() - at;
-            break;
-        }
-        ++taken;
-        const std::int64_t id = serverId.asInt();
+    for (const Message& message : read.messages) {
+        const std::int64_t id = message.serverId;
+        if (confirmationTakenBy(id, request.serial)) ++keptByTheServer;
         if (confirming.insert(id).second) confirmedGiftsArray_.push_back(id);
-        if (keptInTheSave(type)) keptInState.push_back(id);
+        const MessageKind* kind = messageKind(message.type);
+        if (kind && kind->keptInTheSave) keptInState.push_back(id);
         // Delivered again (its confirmation was lost): confirmed once more, applied once only.
         if (!applied.insert(id).second) continue;
-
-        const Value& valueOf = record["giftValue"];
-        const std::int64_t value = valueOf.isNumber() ? valueOf.asInt() : 0;
-        if (valueIsAnId(type) && value != static_cast<std::int32_t>(value)) {
+        if (!kind) {
+            // Confirmed, so the server drops it, and nothing else.
+            ++unknownKinds;
+            continue;
+        }
+        if (kind->valueIsAnId && message.value != static_cast<std::int32_t>(message.value)) {
             // Confirmed, so the server drops it, but never cut down to another id.
             ++beyondIds;
             continue;
         }
         // The id is kept where the message's effect is: both are written together below.
-        if (keptInTheSave(type)) {
+        if (kind->keptInTheSave) {
             state->recordAppliedServerId(id);
         } else {
             appliedInDefaults.push_back(id);
         }
-        const std::string sender = textOf(record["udid"]);
-        const std::string senderName = textOf(record["username"]);
-        Value copy = record;
-
-        switch (type) {
-            case kSocialGemGift:
-                // A gift is one gem, whatever number the message carries.
-                if (value <= 0) break;
-                ++gems;
-                copy.set("giftValue", Value(1));
-                giftsArray_.push_back(copy);
-                break;
-            case kSocialHelpGiven:
-                if (auto merch = applyHelp(*state, value)) {
-                    if (*merch != 0) copy.set("merchId", Value(*merch));
-                    giftsArray_.push_back(copy);
-                    marks.helpApplied = true;
-                }
-                break;
-            case kSocialHelpRequest: {
-                if (sender.empty()) break;
-                Dictionary requests = state_.requestsForHelp().value_or(Dictionary{});
-                requests[sender] = value;
-                state_.setRequestsForHelp(std::move(requests));
-                Dictionary times = state_.friendsAskedForHelpTime().value_or(Dictionary{});
-                times[sender] = batchTime;
-                state_.setFriendsAskedForHelpTime(std::move(times));
-                giftsArray_.push_back(copy);
-                marks.helpRequested = true;
-                break;
-            }
-            case kSocialLike:
-                if (applyLike(*state, value)) {
-                    giftsArray_.push_back(copy);
-                    marks.likeApplied = true;
-                }
-                break;
-            case kSocialFriendRequest: {
-                if (senderName.empty()) break;
-                Dictionary sent = state_.friendRequestsSent().value_or(Dictionary{});
-                auto mine = std::find_if(sent.begin(), sent.end(), [&](const auto& entry) {
-                    return sameIgnoringCase(entry.first, senderName) &&
-                           entry.second["status"].isNumber() &&
-                           entry.second["status"].asInt() == kFriendRequestPending;
-                });
-                if (mine != sent.end()) {
-                    // Both asked: approved at once, without a notice.
-                    sendFashionMessageWithTypeToUser(0, kSocialFriendApproval, senderName);
-                    Value entry = mine->second;
-                    entry.set("status", Value(static_cast<int>(kFriendRequestApproved)));
-                    entry.set("serverId", Value(id));
-                    mine->second = std::move(entry);
-                    state_.setFriendRequestsSent(std::move(sent));
-                } else {
-                    Dictionary received = state_.friendRequestsReceived().value_or(Dictionary{});
-                    received[senderName] =
-                        Dictionary{{"receivedTime", batchSeconds},
-                                   {"status", static_cast<int>(kFriendRequestPending)},
-                                   {"serverId", id}};
-                    state_.setFriendRequestsReceived(std::move(received));
-                    marks.friendRequestRecorded = true;
-                }
-                break;
-            }
-            case kSocialFriendApproval: {
-                Dictionary sent = state_.friendRequestsSent().value_or(Dictionary{});
-                auto mine = sent.find(lowerCased(senderName));
-                if (mine != sent.end() && mine->second.isDictionary()) {
-                    Value entry = mine->second;
-                    entry.set("status", Value(static_cast<int>(kFriendRequestApproved)));
-                    entry.set("serverId", Value(id));
-                    mine->second = std::move(entry);
-                    state_.setFriendRequestsSent(std::move(sent));
-                }
-                giftsArray_.push_back(record);
-                marks.approvalReceived = true;
-                break;
-            }
-            case kSocialInvitationRequest: {
-                if (sender.empty()) break;
-                Dictionary received = state_.receivedRequestsForInvitation().value_or(Dictionary{});
-                Value& mine = received[sender];
-                if (!mine.isDictionary()) mine = Value(Dictionary{});
-                mine.set(std::to_string(value), Value(batchSeconds));
-                state_.setReceivedRequestsForInvitation(std::move(received));
-                giftsArray_.push_back(copy);
-                marks.invitationRequested = true;
-                break;
-            }
-            case kSocialInvitationSent: {
-                state->receivedInvitationWithId(static_cast<int>(value));
-                std::optional<Dictionary> asked = state_.sentRequestsForInvitation();
-                if (asked) {
-                    auto mine = asked->find(sender);
-                    if (mine != asked->end() && mine->second.isDictionary()) {
-                        mine->second.erase(std::to_string(value));
-                        if (mine->second.size() == 0) asked->erase(mine);
-                    }
-                    state_.setSentRequestsForInvitation(std::move(asked));
-                }
-                giftsArray_.push_back(copy);
-                marks.invitationReceived = true;
-                break;
-            }
-            case kSocialGuestBookNotice:
-                state_.setNewGuestBookMsg(true);
-                if (auto hud = HudLayer::existing()) hud->marks().showExclamationMarkSocial();
-                break;
-            default:
-                break;
-        }
+        kind->apply(batch, message);
     }
+    const std::size_t notMessages = read.notMessages, withoutId = read.withoutId, left = read.left;
+    const std::int64_t gems = batch.gems;
+    const Marks& marks = batch.marks;
+    serverKeptConfirmed_ = keptByTheServer;
 
     if (notMessages > 0) {
-        log("Social messages refused: " + std::to_string(notMessages) +
+        say("Social messages refused: " + std::to_string(notMessages) +
             " of the pending ones are no message records");
     }
     if (withoutId > 0) {
-        log("Social messages skipped: " + std::to_string(withoutId) +
+        say("Social messages skipped: " + std::to_string(withoutId) +
             " have no server id to confirm them by");
     }
     if (beyondIds > 0) {
-        log("Social messages refused: " + std::to_string(beyondIds) +
+        say("Social messages refused: " + std::to_string(beyondIds) +
             " name an item or invitation beyond 32 bits");
     }
+    if (unknownKinds > 0) {
+        say("Social messages refused: " + std::to_string(unknownKinds) +
+            " are of a kind this game does not know");
+    }
     if (left > 0) {
-        log("Social messages: " + std::to_string(kMessagesPerReply) + " handled, " +
+        say("Social messages: " + std::to_string(kMessagesPerReply) + " handled, " +
             std::to_string(left) + " more records wait on the server for the next reply");
     }
 

@@ -59,6 +59,13 @@ std::shared_ptr<ServerCommunicator> ServerCommunicator::get() {
     return gShared;
 }
 
+SocialState& ServerCommunicator::sharedState() {
+    // It holds nothing of its own (the user defaults hold the state), so it may be handed out
+    // before any client is made, and outlives them all.
+    static SocialState shared;
+    return shared;
+}
+
 void ServerCommunicator::purge() {
     gShared.reset();
     setSavegameRestorer({});
@@ -165,11 +172,14 @@ bool ServerCommunicator::avatarDue(const std::string& udid, std::int64_t now) {
 
 void ServerCommunicator::startFirstCommunication() {
     if (state_.username().empty()) return;
+    // While a server that keeps confirmed messages is paced, neither its messages nor their
+    // confirmation go with this request: the paced confirmation carries them.
+    const bool paused = confirmationsPaused();
     SentRequest request;
-    request.confirmed = confirmedGiftsArray_;
+    if (!paused) request.confirmed = confirmedGiftsArray_;
     if (send(GameServerClient::startFirstCommunication(createHeader(), state_.username(),
                                                        featuredPlayersDue(nowSeconds()),
-                                                       confirmedGiftsArray_),
+                                                       request.confirmed, !paused),
              request) != 0) {
         confirmationsInFlight_.insert(confirmationsInFlight_.end(), request.confirmed.begin(),
                                       request.confirmed.end());
@@ -181,7 +191,8 @@ void ServerCommunicator::sendSaveGameRcvGiftsMessages(const std::optional<Data>&
     std::optional<Data> avatar;
     if (save) avatar = readFile(Paths::documentPath(kAvatarFile));
     send(GameServerClient::sendSaveGameRcvGiftsMessages(createHeader(), state_.username(), save,
-                                                        avatar, GameScene::isNeighbor(), exiting_));
+                                                        avatar, GameScene::isNeighbor(), exiting_,
+                                                        !confirmationsPaused()));
 }
 
 void ServerCommunicator::requestSaveFromUserWithUsername(const std::string& udid,

@@ -9,7 +9,8 @@
 // and on other games' statistics; the remaining parts of a reply (neighbours, messages, account
 // results) go to the reply listener.
 //
-// The device id and hardware id are given by the owner (setDeviceIds), never looked up here.
+// The device id and hardware id are given by the owner when it makes the client, never looked
+// up here.
 // The social state in the user defaults (the account, the neighbours, the inbox and the tables
 // between neighbours) is the client's SocialState (state()).
 //
@@ -21,7 +22,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/Transport.h"
@@ -93,6 +96,10 @@ public:
     // the next one, so two batches fit within the ids kept.
     static constexpr std::size_t kMessagesPerReply = 200;
     static_assert(2 * kMessagesPerReply <= SocialState::kAppliedServerIdsLimit);
+    // A server that keeps returning messages whose confirmation it took is confirmed again
+    // only after a pause, twice as long each time it does so, up to kConfirmationPauseLimit.
+    static constexpr double kConfirmationPause = 5;
+    static constexpr double kConfirmationPauseLimit = 1800;
     static constexpr const char* kAvatarFile = "avatar.jpg";
     static constexpr const char* kDefaultAvatar = "avatar_default.png";
 
@@ -111,9 +118,6 @@ public:
     // return to the foreground (other games' statistics).
     void init();
 
-    void setDeviceIds(SocialDeviceIds ids) { deviceIds_ = std::move(ids); }
-    const SocialDeviceIds& deviceIds() const { return deviceIds_; }
-
     // --- The game clock -----------------------------------------------------------------------
     // The one clock of the game (foundation's Clock): every part takes its "now" from it. The
     // server's offset is never applied here; only the save readers use it, when asked to.
@@ -121,11 +125,13 @@ public:
     static Date date();
     // The game clock in whole seconds, as the integer times of the social tables hold it.
     static std::int64_t timeInSeconds();
-    double timeOffset() const { return timeOffset_; }
 
-    // The social state in the user defaults, as this client reads and changes it.
+    // The social state in the user defaults, as this client reads and changes it. There is one
+    // in the game: every client (the shared one, a test's own) holds the same, and the social
+    // part hands it out (social::state()) to the parts that read it without a client.
     SocialState& state() { return state_; }
     const SocialState& state() const { return state_; }
+    static SocialState& sharedState();
 
     // --- Neighbours ---------------------------------------------------------------------------
     // The built-in tutorial neighbour, made anew at every call: the community menu shows it
@@ -135,7 +141,6 @@ public:
     static Dictionary zunoDictionary();
 
     // --- The client's own fields --------------------------------------------------------------
-    const std::string& pushNotificationToken() const { return pushNotificationToken_; }
     void setPushNotificationToken(std::string token) { pushNotificationToken_ = std::move(token); }
     // Whether a neighbour's store being visited takes gifts and help.
     bool allowGifts() const { return allowGifts_; }
@@ -151,9 +156,6 @@ public:
     // The neighbour whose store was last asked for (the one being visited).
     const std::string& loadedUserUDID() const { return loadedUserUDID_; }
     const std::string& loadedUserName() const { return loadedUserName_; }
-    // Server ids of messages handled but not yet confirmed by a reply to a request that carried
-    // them: a confirmation that is lost goes out again with the next one.
-    const std::vector<std::int64_t>& confirmedGifts() const { return confirmedGiftsArray_; }
     void setDelegate(std::weak_ptr<ServerCommunicatorDelegate> delegate) {
         delegate_ = std::move(delegate);
     }
@@ -168,13 +170,8 @@ public:
     void setTimeSceneDelegate(std::weak_ptr<ServerTimeDelegate> delegate) {
         timeSceneDelegate_ = std::move(delegate);
     }
-    std::shared_ptr<ServerTimeDelegate> timeSceneDelegate() const {
-        return timeSceneDelegate_.lock();
-    }
 
     // --- Requests -----------------------------------------------------------------------------
-    std::optional<Dictionary> createHeader() const;
-    GameServerClient::AccountValues accountValues() const;
 
     void startFirstCommunication();
     // The compressed save, or nothing: then no save and no picture are sent.
@@ -188,18 +185,15 @@ public:
     using MessageAnswer = std::function<void(int status)>;
     bool sendFashionMessageWithTypeToUser(std::int64_t value, int type, const std::string& user,
                                           MessageAnswer answered);
-    void sendGiftConfirmation();
     void getMessages(const std::string& udid);
     void sendMessageWithTypeToUser(const std::string& text, int type, const std::string& udid);
     void removeMessage(std::int64_t messageId);
-    void requestAvatar(const std::string& udid);
 
     // The password is not used: registration always sends it empty.
     void registerUserPassword(const std::string& name, const std::string& password = {});
     void updateUser(bool withFriends);
     void login();
     void removeFriend(const std::string& name);
-    void addFriend(const std::string& name);
     void checkOtherInstalls();
     void sendDeviceToken();
     void getServerTime();
@@ -210,8 +204,6 @@ public:
     static bool avatarDue(const std::string& udid, std::int64_t now);
 
     // --- Neighbours' pictures -----------------------------------------------------------------
-    // Asks for the picture when it is due (see avatarDue).
-    void processAvatarRequest(const std::string& udid);
     // The neighbours whose pictures a screen shows now, in the order shown. Pictures are asked
     // for only so: those due go out kAvatarsAtOnce at a time, the next when one is answered or
     // fails; a later call replaces those still waiting (the player scrolled on). A picture asked
@@ -220,23 +212,13 @@ public:
     static constexpr std::size_t kAvatarsAtOnce = 3;
     static constexpr std::size_t kAvatarsWaitingLimit = 24;
     static constexpr std::int64_t kAvatarRetryPause = 600;
-    // Writes (or, for empty bytes, removes) the neighbour's picture in the caches folder and
-    // notes the time. An id that cannot name a file is refused whole with a log line.
-    void saveAvatarForUser(const Data& picture, const std::string& udid);
     // The picture's full path when it is there, else the default picture's resource name.
     static std::string getAvatarForUser(const std::string& udid);
-    // The file name of a neighbour's picture: the id itself when it is 1 to 64 letters, digits,
-    // "_" or "-"; otherwise nothing.
-    static std::optional<std::string> avatarFileName(const std::string& udid);
 
     // --- Other games' statistics --------------------------------------------------------------
-    void requestGameStatData();
-    void processGameStatsData(const Value& data);
     static std::string keyForQuorGame(int game);
     std::optional<Dictionary> statsDictForGame(int game) const;
-    std::int64_t levelReachedForGame(int game) const;
     bool isLevelReachedForGame(std::int64_t level, int game) const;
-    const Dictionary& gameStatsDict() const { return gameStatsDict_; }
 
     // The tutorial neighbour's store, the resource kZunoSaveFile as read (a keyed archive, not
     // compressed); nothing, with a logged reason, when it is missing or too large.
@@ -254,12 +236,6 @@ public:
     // as the protocol's: whatever it names that needs its request (a neighbour's store, the
     // restore) is dropped. A log-in that fails on its way (no server answers) is a failed
     // log-in: "kSavegameEventQuorloginFailed" is posted for it as for a refused one.
-    void requestDidReceiveResponse(const std::string& method, const Value& reply);
-    void requestDidFailWithError(const std::string& method, const std::string& why);
-    // Hears every struct reply once this client has acted on its parts (the handling of
-    // neighbours, messages and account results attaches here).
-    using ReplyListener = std::function<void(const std::string& method, const Value& reply)>;
-    void setReplyListener(ReplyListener listener) { replyListener_ = std::move(listener); }
 
     std::size_t pendingCount() const { return client_.pendingCount(); }
 
@@ -272,7 +248,8 @@ public:
         Array facebookIds, gameCenterIds;     // Update: the new friend ids it carries
         int messageType = 0;                  // Message: its type and recipient
         std::string recipient;
-        MessageAnswer answered;  // Message: the sender that waits for the answer
+        MessageAnswer answered;    // Message: the sender that waits for the answer
+        std::uint64_t serial = 0;  // the order in which the requests were sent, from 1
         static SentRequest of(RequestKind kind) {
             SentRequest request;
             request.kind = kind;
@@ -282,6 +259,38 @@ public:
 
 private:
     friend class ServerCommunicatorTestPeer;
+    // --- Reached by tests only, through ServerCommunicatorTestPeer -----------------------
+    void setDeviceIds(SocialDeviceIds ids) { deviceIds_ = std::move(ids); }
+    double timeOffset() const { return timeOffset_; }
+    // Server ids of messages handled but not yet confirmed by a reply to a request that carried
+    // them: a confirmation that is lost goes out again with the next one.
+    const std::vector<std::int64_t>& confirmedGifts() const { return confirmedGiftsArray_; }
+    std::shared_ptr<ServerTimeDelegate> timeSceneDelegate() const {
+        return timeSceneDelegate_.lock();
+    }
+    std::optional<Dictionary> createHeader() const;
+    GameServerClient::AccountValues accountValues() const;
+    void sendGiftConfirmation();
+    void requestAvatar(const std::string& udid);
+    void addFriend(const std::string& name);
+    // Asks for the picture when it is due (see avatarDue).
+    void processAvatarRequest(const std::string& udid);
+    // Writes (or, for empty bytes, removes) the neighbour's picture in the caches folder and
+    // notes the time. An id that cannot name a file is refused whole with a log line.
+    void saveAvatarForUser(const Data& picture, const std::string& udid);
+    // The file name of a neighbour's picture: the id itself when it is 1 to 64 letters, digits,
+    // "_" or "-"; otherwise nothing.
+    static std::optional<std::string> avatarFileName(const std::string& udid);
+    void requestGameStatData();
+    void processGameStatsData(const Value& data);
+    std::int64_t levelReachedForGame(int game) const;
+    const Dictionary& gameStatsDict() const { return gameStatsDict_; }
+    void requestDidReceiveResponse(const std::string& method, const Value& reply);
+    // Hears every struct reply once this client has acted on its parts (the handling of
+    // neighbours, messages and account results attaches here).
+    using ReplyListener = std::function<void(const std::string& method, const Value& reply)>;
+    void setReplyListener(ReplyListener listener) { replyListener_ = std::move(listener); }
+    // -------------------------------------------------------------------------------------
     using RequestId = GameServerClient::RequestId;
     GameServerClient::HeaderValues headerValues() const;
     static std::string storeName();
@@ -301,16 +310,29 @@ private:
     void receiveNeighbors(const Value& data);
     void receiveNeighborSave(const SentRequest& request, const Value& data);
     void openNeighborStore(const Data& archive);
-    void receivePendingGifts(const Value& data);
+    void receivePendingGifts(const SentRequest& request, const Value& data);
     void receiveFeatured(const Value& data);
     void receiveAccountResults(const SentRequest& request, const Value& reply);
     void receiveMessageResults(const SentRequest& request, const Value& reply);
     // Tells the open menu how a message it sent went (see ServerCommunicatorDelegate).
     void tellMessageAnswered(const SentRequest& request, int status);
     void confirmHandledMessages();
+    // The server took the confirmations this request carried.
+    void noteConfirmationsTaken(const SentRequest& request);
+    // Whether the server took this message's confirmation with a request sent before the
+    // request `serial`: the message should be gone from what that request brought.
+    bool confirmationTakenBy(std::int64_t id, std::uint64_t serial) const;
+    // After a reply: a server that returned messages whose confirmation it took is confirmed
+    // again (and asked for messages again) only after a pause; one that no longer does so is
+    // confirmed at once again. `batchRead`: the reply brought a list of messages.
+    void paceConfirmations(bool batchRead);
+    bool confirmationsPaused() const;
+    // Logs a line unless the reply before this one said the same: a server that repeats
+    // itself is answered once.
+    void say(const std::string& line);
 
     SocialDeviceIds deviceIds_;
-    SocialState state_;
+    SocialState& state_ = sharedState();
     bool allowGifts_ = true;
     bool shouldReceiveFromServer_ = true;
     bool shouldReloadAllFriends_ = false;
@@ -334,6 +356,19 @@ private:
     // messages kept in the state are not confirmed until a save succeeds (any save: the
     // game's own quick save as well).
     bool stateUnsaved_ = false;
+    // The pacing of confirmations: when the server took each recent confirmation (the serial of
+    // the request that carried it), how many of the last batch's messages it had taken the
+    // confirmation of, the pause in force and when it ends (game clock), and the confirmation
+    // that waits for it.
+    std::uint64_t sentCount_ = 0;
+    std::unordered_map<std::int64_t, std::uint64_t> confirmationTaken_;
+    std::deque<std::int64_t> confirmationTakenOrder_;
+    std::size_t serverKeptConfirmed_ = 0;
+    double confirmationPause_ = 0;
+    double pausedUntil_ = 0;
+    std::uint64_t confirmationTimer_ = 0;
+    // The lines the previous reply said and those this one said so far.
+    std::set<std::string> saidLastReply_, saidThisReply_;
     // Pictures a screen shows that wait for their turn, the requests out for them, and when
     // each picture was last asked for (game clock, whole seconds).
     std::deque<std::string> avatarsWaiting_;

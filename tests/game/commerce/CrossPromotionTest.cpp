@@ -12,6 +12,7 @@
 #include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
 #include "support/CommerceFixture.h"
+#include "support/ServerCommunicatorTestPeer.h"
 
 namespace boutique::test {
 namespace {
@@ -63,8 +64,8 @@ protected:
     static void siblingLevels(const Dictionary& byCode) {
         Dictionary stats;
         for (const auto& [code, level] : byCode) stats[code] = Value(Dictionary{{"level", level}});
-        ServerCommunicator::get()->processGameStatsData(
-            Value(Dictionary{{"gameStatsData", Value(stats)}}));
+        ServerCommunicatorTestPeer::processGameStatsData(
+            *ServerCommunicator::get(), Value(Dictionary{{"gameStatsData", Value(stats)}}));
     }
     std::vector<int> completed() const { return state->crossPromotion.completedCrossPromotions; }
     int offeredId() {

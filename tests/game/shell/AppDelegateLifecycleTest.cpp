@@ -10,6 +10,7 @@
 #include "game/social/ServerCommunicator.h"
 #include "support/HudCommerceButtonsTestPeer.h"
 #include "support/LogCapture.h"
+#include "support/ServerCommunicatorTestPeer.h"
 #include "support/Stage.h"
 
 using namespace boutique;
@@ -335,7 +336,8 @@ TEST_F(AppDelegateLifecycleTest, ResignSavesAndSchedulesTheReminders) {
     // The first answer of the social server ends it, whatever request it answers.
     auto client = std::make_shared<ServerCommunicator>(
         SocialDeviceIds{"anna-device", std::string(40, 'a')}, std::make_shared<FakeTransport>());
-    client->requestDidReceiveResponse("fashionQuorConnect", Value(Dictionary{}));
+    ServerCommunicatorTestPeer::requestDidReceiveResponse(*client, "fashionQuorConnect",
+                                                          Value(Dictionary{}));
     EXPECT_EQ(app->savegameBti(), kInvalidBackgroundTask);
     EXPECT_FALSE(application->isRunning(1));
 }

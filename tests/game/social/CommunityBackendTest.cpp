@@ -162,6 +162,20 @@ TEST_F(CommunityBackendTest, TheServersAnswersReachTheOpenMenuThroughTheClient) 
     answerLast(Value(Dictionary{{"flags", Dictionary{}}}));
     EXPECT_EQ(social::state().invitationsRemaining().value_or(Dictionary{})["7"], Value(1));
     EXPECT_EQ(alerts->shown().back().request.title, "Invitation sent");
+    while (alerts->hasWaiting()) alerts->answer(0);
+
+    // An ask for an invitation is kept once the server took it, and not when it was lost.
+    c.invitationAsk(7);
+    failLast();
+    EXPECT_FALSE(social::state().sentRequestsForInvitation().has_value());
+    EXPECT_EQ(alerts->shown().back().request.title, "Error");
+    while (alerts->hasWaiting()) alerts->answer(0);
+    c.invitationAsk(7);
+    answerLast(Value(Dictionary{{"flags", Dictionary{}}}));
+    EXPECT_TRUE(
+        social::state().sentRequestsForInvitation().value_or(Dictionary{})["bob-udid"].contains(
+            "7"));
+    EXPECT_EQ(alerts->shown().back().request.title, "Invitation request sent");
 }
 
 }  // namespace

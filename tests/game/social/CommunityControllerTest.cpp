@@ -597,6 +597,7 @@ TEST_F(CommunityFixture, AskingForAnInvitationOncePerFiveDays) {
     auto& c = openLoggedIn();
     c.setInvitationUdid("bob-udid");
     c.invitationAsk(7);
+    c.messageAnswered(7, "bob-udid", 0);
     EXPECT_EQ(lastTitle(), "Invitation request sent");
     dismiss();
     c.invitationAsk(7);
@@ -604,9 +605,44 @@ TEST_F(CommunityFixture, AskingForAnInvitationOncePerFiveDays) {
     dismiss();
     backend->clock += 432001;
     c.invitationAsk(7);
+    c.messageAnswered(7, "bob-udid", 0);
     EXPECT_EQ(lastTitle(), "Invitation request sent");
     EXPECT_EQ(backend->requests,
               (std::vector<std::string>{"message 7 7 bob-udid", "message 7 7 bob-udid"}));
+}
+
+// An ask that never reached the server keeps nothing and says why, as a send does: offline,
+// refused, or lost on its way; one the server took is kept and said.
+TEST_F(CommunityFixture, AnAskForAnInvitationIsKeptOnlyOnceTheServerHasIt) {
+    auto& c = openLoggedIn();
+    c.setInvitationUdid("bob-udid");
+    host->online = false;
+    c.invitationAsk(7);
+    EXPECT_EQ(lastTitle(), "Internet Required!");
+    EXPECT_TRUE(backend->requests.empty());
+    EXPECT_TRUE(backend->invitationAsksSent.empty());
+
+    auto& again = openLoggedIn();
+    host->online = true;
+    again.setInvitationUdid("bob-udid");
+    const std::size_t alertsBefore = alerts->shown().size();
+    again.invitationAsk(7);
+    again.invitationAsk(7);  // still on its way: not asked twice
+    EXPECT_EQ(backend->requests, std::vector<std::string>{"message 7 7 bob-udid"});
+    EXPECT_EQ(alerts->shown().size(), alertsBefore) << "no success before the server's answer";
+    EXPECT_TRUE(backend->invitationAsksSent.empty());
+    for (int status : {-1, 1}) {
+        SCOPED_TRACE(status);
+        again.messageAnswered(7, "bob-udid", status);
+        EXPECT_EQ(lastTitle(), "Error");
+        EXPECT_TRUE(backend->invitationAsksSent.empty());
+        dismiss();
+        again.invitationAsk(7);
+    }
+    again.messageAnswered(7, "bob-udid", 0);
+    EXPECT_EQ(lastTitle(), "Invitation request sent");
+    EXPECT_TRUE(backend->invitationAsksSent["bob-udid"].contains("7"));
+    EXPECT_EQ(backend->requests.size(), 3u);
 }
 
 // --- Guest book -------------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "engine/Director.h"
+#include "foundation/Clock.h"
+#include "foundation/RunLoop.h"
 #include "foundation/XmlRpcCodec.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
@@ -19,6 +21,7 @@
 #include "support/LogCapture.h"
 #include "support/PlayFixture.h"
 #include "support/RunLoopPump.h"
+#include "support/ServerCommunicatorTestPeer.h"
 #include "support/SocialStandIn.h"
 
 namespace boutique::test {
@@ -31,10 +34,11 @@ protected:
         PlayFixture::SetUp();
         // The stand-in answers for real, so the clock is the real one.
         Clock::useRealTime();
-        ASSERT_TRUE(standIn.start());
+        ASSERT_TRUE(standIn.start({}, serverScript()));
         startScene();
         client = SocialStandIn::client(SocialStandIn::kAnnaUdid, std::string(40, 'a'));
-        client->setReplyListener([this](const std::string&, const Value&) { ++replies; });
+        ServerCommunicatorTestPeer::setReplyListener(
+            *client, [this](const std::string&, const Value&) { ++replies; });
         social::state().setUsername("Anna");
     }
     void TearDown() override {
@@ -42,6 +46,7 @@ protected:
         standIn.stop();
         PlayFixture::TearDown();
     }
+    virtual std::string serverScript() const { return SocialStandIn::kScript; }
     static HttpClient* http() { return SocialStandIn::http(); }
     Value serverCall(const std::string& method, Array params = {}) {
         return standIn.call(method, std::move(params));
@@ -80,7 +85,7 @@ TEST_F(GiftsThroughTheServer, AGiftAndALikeArriveOnceAndLeaveTheServer) {
     EXPECT_TRUE(social::state().hasNewInboxItems());
     // The confirmation went out with the reply and was answered: the server's queue is empty.
     EXPECT_TRUE(serverCall("standInState")["queues"]["anna-device"].asArray().empty());
-    EXPECT_TRUE(client->confirmedGifts().empty());
+    EXPECT_TRUE(ServerCommunicatorTestPeer::confirmedGifts(*client).empty());
 
     fetch();
     EXPECT_EQ(GameState::get()->playerGems(), gems + 1);
@@ -144,6 +149,85 @@ TEST_F(GiftsThroughTheServer, AGiftFromTheGiftShopIsOneGemForTheNeighbour) {
     fetch();
     EXPECT_EQ(GameState::get()->playerGems(), gems + 1);
     EXPECT_TRUE(serverCall("standInState")["queues"]["nora-device"].asArray().empty());
+}
+
+// A server that takes every confirmation and forgets it, so that each reply brings the same
+// messages back: the game pays them once, confirms them again only after a wait that grows
+// while the server keeps them, asks for no messages meanwhile, and says so once.
+class StubbornServer : public GiftsThroughTheServer {
+protected:
+    std::string serverScript() const override { return SocialStandIn::kStubbornScript; }
+    std::int64_t gameRequests() { return serverCall("standInState")["gameRequests"].asInt(); }
+    // Lets the run loop's due tasks run: the game clock is moved by the test alone.
+    void runDueTasks() {
+        for (int i = 0; i < 3; ++i) RunLoop::main().poll();
+    }
+    static std::size_t count(const std::string& text, const std::string& line) {
+        std::size_t found = 0;
+        for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+            ++found;
+        }
+        return found;
+    }
+};
+
+TEST_F(StubbornServer, ConfirmsAgainOnlyAfterAGrowingWait) {
+    standIn.seedNeighbours(
+        std::nullopt,
+        Array{Dictionary{
+            {"to", "anna-device"}, {"from", "Nora"}, {"giftType", 1}, {"giftValue", 1}}});
+    Clock::useVirtualTime(Clock::now());
+    const int gems = GameState::get()->playerGems();
+    LogCapture logs;
+
+    // The first fetch and its confirmation; the confirmation's reply brings the gift back, which
+    // may be a server that answers before it reads the confirmation, so it is confirmed once
+    // more; that reply brings it back again, and there the game stops.
+    client->startFirstCommunication();
+    ASSERT_TRUE(pumpUntil([&] { return client->pendingCount() == 0; }, http(), 10));
+    EXPECT_EQ(gameRequests(), 3);
+    EXPECT_EQ(GameState::get()->playerGems(), gems + 1);
+
+    // Each wait is longer than the one before; nothing goes out before it ends.
+    for (int round = 0; round < 3; ++round) {
+        const double wait = ServerCommunicator::kConfirmationPause * (1 << round);
+        Clock::advance(wait - 1);
+        runDueTasks();
+        EXPECT_EQ(client->pendingCount(), 0u) << "round " << round;
+        Clock::advance(1);
+        runDueTasks();
+        EXPECT_EQ(client->pendingCount(), 1u) << "round " << round;
+        ASSERT_TRUE(pumpUntil([&] { return client->pendingCount() == 0; }, http(), 10));
+    }
+    EXPECT_EQ(gameRequests(), 6);
+
+    // A poll meanwhile asks for no messages, so it brings none back.
+    std::vector<Value> answers;
+    ServerCommunicatorTestPeer::setReplyListener(
+        *client, [&](const std::string&, const Value& reply) { answers.push_back(reply); });
+    client->startFirstCommunication();
+    ASSERT_TRUE(pumpUntil([&] { return client->pendingCount() == 0; }, http(), 10));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_FALSE(answers[0]["data"].contains("pendingGifts"));
+    EXPECT_EQ(GameState::get()->playerGems(), gems + 1);
+
+    const std::string said = logs.stop();
+    EXPECT_EQ(count(said, "Social server keeps"), 1u) << said;
+    EXPECT_EQ(count(said, "Social server took the confirmation"), 1u) << said;
+
+    // Once the server lets the messages go, the next confirmation is the last, and the waits
+    // start from the beginning.
+    serverCall("standInSeed", {Dictionary{{"stubborn", false}}});
+    Clock::advance(ServerCommunicator::kConfirmationPause * 8);
+    runDueTasks();
+    ASSERT_TRUE(pumpUntil([&] { return client->pendingCount() == 0; }, http(), 10));
+    EXPECT_TRUE(standIn.queue("anna-device").empty());
+    EXPECT_TRUE(ServerCommunicatorTestPeer::confirmedGifts(*client).empty());
+    answers.clear();
+    client->startFirstCommunication();
+    ASSERT_TRUE(pumpUntil([&] { return client->pendingCount() == 0; }, http(), 10));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0]["data"]["pendingGifts"], Value(Array{}));
 }
 
 }  // namespace

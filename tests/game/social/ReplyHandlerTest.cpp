@@ -99,7 +99,7 @@ public:
         PlayFixture::TearDown();
     }
 
-    static Value message(int type, std::int64_t value, std::int64_t serverId,
+    static Value message(std::int64_t type, std::int64_t value, std::int64_t serverId,
                          const std::string& from = "nora-device",
                          const std::string& name = "Nora") {
         return Dictionary{{"giftType", type},
@@ -320,10 +320,11 @@ TEST_F(ReplyHandlerTest, EachMessageTypeAppliesItsRule) {
              EXPECT_TRUE(social::state().newGuestBookMsg());
              EXPECT_TRUE(t.socialMark());
          }},
-        {"type 0 is no message", nullptr, [](auto&) { return message(0, 1, 1); }, false, 0,
+        {"type 0 is no message the game takes: confirmed only", nullptr,
+         [](auto&) { return message(0, 1, 1); }, true, 0,
          [](auto& t) { EXPECT_EQ(t.gems(), t.gemsBefore); }},
-        {"type 10 is no message", nullptr, [](auto&) { return message(10, 1, 2); }, false, 0,
-         nullptr},
+        {"type 10 is no message the game knows: confirmed only", nullptr,
+         [](auto&) { return message(10, 1, 2); }, true, 0, nullptr},
         {"a message without a server id", nullptr,
          [](auto&) {
              Value record = message(kSocialGemGift, 1, 0);
@@ -431,7 +432,7 @@ TEST_F(ReplyHandlerTest, DuringTheTutorialOrBeforeTheStoreViewTheBatchWaitsWhole
     EXPECT_EQ(gems(), before);
     EXPECT_FALSE(social::state().friendRequestsReceived().has_value());
     EXPECT_TRUE(confirmations().empty());
-    EXPECT_TRUE(client->confirmedGifts().empty());
+    EXPECT_TRUE(ServerCommunicatorTestPeer::confirmedGifts(*client).empty());
     // Once the tutorial is over, the same messages come again and are taken.
     deliver(Array{message(kSocialGemGift, 1, 1), message(kSocialFriendRequest, 0, 2)});
     EXPECT_EQ(gems(), before + 1);
@@ -460,7 +461,8 @@ TEST_F(ReplyHandlerTest, ADeliveryThatComesAgainIsAppliedOnce) {
     deliver(batch);
     ASSERT_EQ(confirmations(), (std::vector<std::vector<std::int64_t>>{{7, 8}}));
     failOldest();  // the confirmation never arrives
-    EXPECT_EQ(client->confirmedGifts(), (std::vector<std::int64_t>{7, 8}));
+    EXPECT_EQ(ServerCommunicatorTestPeer::confirmedGifts(*client),
+              (std::vector<std::int64_t>{7, 8}));
     // The next request carries them again, and the server sends the batch once more.
     deliver(batch);
     EXPECT_EQ(gems(), before + 1);
@@ -469,7 +471,7 @@ TEST_F(ReplyHandlerTest, ADeliveryThatComesAgainIsAppliedOnce) {
     EXPECT_EQ(call(2).params[2]["giftConfirm"], Value(Array{7, 8}));
     // Answered at last: nothing is left to confirm.
     while (!transport->pending().empty()) answer(Value(Dictionary{}));
-    EXPECT_TRUE(client->confirmedGifts().empty());
+    EXPECT_TRUE(ServerCommunicatorTestPeer::confirmedGifts(*client).empty());
     // A gem gift and a like change the player state: their ids are kept in it, not in the
     // user defaults.
     EXPECT_EQ(GameState::get()->appliedServerIds(), (std::vector<std::int64_t>{7, 8}));
@@ -482,7 +484,7 @@ TEST_F(ReplyHandlerTest, AConfirmationDroppedWithAMovedServerGoesOutAgain) {
     deliver(Array{message(kSocialGemGift, 1, 7)});
     ASSERT_EQ(confirmations(), (std::vector<std::vector<std::int64_t>>{{7}}));
     ASSERT_TRUE(ServerEndpoints::get().loadText(R"({"social": {"host": "elsewhere.example"}})"));
-    client->requestAvatar("nora-device");
+    ServerCommunicatorTestPeer::requestAvatar(*client, "nora-device");
     ASSERT_EQ(transport->pending().size(), 1u);
     answer(Value(Dictionary{}));
     EXPECT_EQ(confirmations(), (std::vector<std::vector<std::int64_t>>{{7}, {7}}));
@@ -712,7 +714,7 @@ TEST_F(ReplyHandlerTest, ABadServerTimeIsRefusedAloneAndTheRestIsHandled) {
             {"flags", Dictionary{{"returnServerTime", 1}, {"returnPendingGifts", 1}}},
             {"data", Dictionary{{"serverTime", "noon"},
                                 {"pendingGifts", Array{message(kSocialGemGift, 1, id)}}}}}));
-        EXPECT_EQ(client->timeOffset(), 0.0);
+        EXPECT_EQ(ServerCommunicatorTestPeer::timeOffset(*client), 0.0);
         EXPECT_EQ(count(capture.text(), "Social server time refused"), 1u);
         EXPECT_EQ(waiting->failed, sceneWaits ? 1 : 0);
         EXPECT_EQ(waiting->continued, 0);
@@ -802,6 +804,26 @@ TEST_F(ReplyHandlerTest, IdsBeyond32BitsAreRefused) {
         {"data", Dictionary{{"giftStatus", 0},
                             {"gift", Dictionary{{"giftType", beyond + kSocialFriendRequest}}}}}}));
     EXPECT_FALSE(social::state().friendRequestsSent().has_value());
+}
+
+// Messages of a kind the game does not know are confirmed, so the server lets them go, change
+// nothing, and are said in one line; they do not come back with the next reply.
+TEST_F(ReplyHandlerTest, MessagesOfAnUnknownKindAreConfirmedWithoutEffect) {
+    const int before = gems();
+    const std::int64_t beyond = std::int64_t{1} << 32;
+    LogCapture capture;
+    deliver(Array{message(77, 1, 71), message(-1, 1, 72), message(beyond + kSocialGemGift, 1, 73),
+                  message(kSocialGemGift, 1, 74)});
+    EXPECT_EQ(gems(), before + 1);
+    EXPECT_EQ(ServerCommunicatorTestPeer::giftsArray(*client).size(), 1u);
+    EXPECT_EQ(count(capture.text(), "Social messages refused: 3 are of a kind"), 1u)
+        << capture.text();
+    EXPECT_EQ(confirmations(), (std::vector<std::vector<std::int64_t>>{{71, 72, 73, 74}}));
+    // The server took the confirmation: the next reply holds none of them.
+    answerAll();
+    deliver(Array{});
+    EXPECT_EQ(confirmations().size(), 1u);
+    EXPECT_TRUE(ServerCommunicatorTestPeer::confirmedGifts(*client).empty());
 }
 
 // A reply brings at most a batch's worth of messages to handle; the rest stay on the server,
@@ -992,8 +1014,9 @@ TEST_F(ReplyHandlerTest, AccountResultsReachTheMenuInOrder) {
         SCOPED_TRACE(c.call);
         menu->calls.clear();
         posted.clear();
-        client->requestDidReceiveResponse(
-            "quorConnect", Value(Dictionary{{"flags", Dictionary{{c.flag, 1}}}, {"data", c.data}}));
+        ServerCommunicatorTestPeer::requestDidReceiveResponse(
+            *client, "quorConnect",
+            Value(Dictionary{{"flags", Dictionary{{c.flag, 1}}}, {"data", c.data}}));
         EXPECT_EQ(social::state().username(), c.username);
         EXPECT_EQ(menu->calls, (std::vector<std::string>{c.call}));
         EXPECT_EQ(posted, c.posted);
@@ -1054,7 +1077,7 @@ TEST_F(ReplyHandlerTest, FailuresReachOnlyWhatWaitsForThem) {
     int ended = 0;
     SC::setSaveTaskEnder([&] { ++ended; });
 
-    client->requestAvatar("nora-device");
+    ServerCommunicatorTestPeer::requestAvatar(*client, "nora-device");
     failOldest();
     EXPECT_EQ(waiting->failed, 0);
     EXPECT_EQ(restoreFailed, 0);

@@ -34,6 +34,7 @@
 #include "platform/BundleInfo.h"
 #include "support/EchoServer.h"
 #include "support/RunLoopPump.h"
+#include "support/ServerCommunicatorTestPeer.h"
 #include "support/TestWorld.h"
 
 namespace boutique::test {
@@ -82,25 +83,27 @@ public:
                                                     std::to_string(server->port()) + "}}"));
         social::state().setUdid("anna-device");
         // What the client's reply handling posts for the login and the restore replies.
-        ServerCommunicator::get()->setReplyListener([this](const std::string&, const Value& r) {
-            ++replies;
-            auto& center = NotificationCenter::defaultCenter();
-            if (r["flags"]["loginResponse"].asInt() == 1) {
-                if (r["data"]["loginStatus"].asInt() == 0) {
-                    social::state().setUsername(r["data"]["loginUsername"].asString());
+        ServerCommunicatorTestPeer::setReplyListener(
+            *ServerCommunicator::get(), [this](const std::string&, const Value& r) {
+                ++replies;
+                auto& center = NotificationCenter::defaultCenter();
+                if (r["flags"]["loginResponse"].asInt() == 1) {
+                    if (r["data"]["loginStatus"].asInt() == 0) {
+                        social::state().setUsername(r["data"]["loginUsername"].asString());
+                    }
+                    center.postNotificationName(
+                        r["data"]["loginStatus"].asInt() == 0 ? R::kLoginSuccess : R::kLoginFailed);
                 }
-                center.postNotificationName(
-                    r["data"]["loginStatus"].asInt() == 0 ? R::kLoginSuccess : R::kLoginFailed);
-            }
-            if (r["flags"]["returnRestoreSavegame"].asInt() == 1) {
-                const Data save = r["data"]["restoreSavegame"].asData();
-                if (save.empty()) {
-                    center.postNotificationName(R::kSavegameFailed);
-                } else {
-                    center.postNotificationName(R::kSavegameReceived, std::make_shared<Data>(save));
+                if (r["flags"]["returnRestoreSavegame"].asInt() == 1) {
+                    const Data save = r["data"]["restoreSavegame"].asData();
+                    if (save.empty()) {
+                        center.postNotificationName(R::kSavegameFailed);
+                    } else {
+                        center.postNotificationName(R::kSavegameReceived,
+                                                    std::make_shared<Data>(save));
+                    }
                 }
-            }
-        });
+            });
     }
     void TearDown() override {
         server.reset();

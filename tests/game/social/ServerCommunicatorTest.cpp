@@ -113,7 +113,7 @@ TEST_F(ServerCommunicatorTest, GameRequestsCarryTheHeaderTheirFlagsAndTheirData)
          {{"sendGift",
            Array{Dictionary{{"userId", "n-1"}, {"giftType", 4}, {"giftValue", 31012}}}}}},
         {"confirmation",
-         [](auto& c) { c.sendGiftConfirmation(); },
+         [](auto& c) { ServerCommunicatorTestPeer::sendGiftConfirmation(c); },
          {{"rcvGiftConfirm", true}},
          {{"giftConfirm", Array{4, 9}}}},
         {"guest book",
@@ -130,10 +130,13 @@ TEST_F(ServerCommunicatorTest, GameRequestsCarryTheHeaderTheirFlagsAndTheirData)
          {{"removeMessage", true}},
          {{"messageId", 77}}},
         {"picture",
-         [](auto& c) { c.requestAvatar("n-1"); },
+         [](auto& c) { ServerCommunicatorTestPeer::requestAvatar(c, "n-1"); },
          {{"reqUserAvatar", true}},
          {{"reqAvatar", "n-1"}}},
-        {"statistics", [](auto& c) { c.requestGameStatData(); }, {{"reqGameStatsData", true}}, {}},
+        {"statistics",
+         [](auto& c) { ServerCommunicatorTestPeer::requestGameStatData(c); },
+         {{"reqGameStatsData", true}},
+         {}},
     };
     for (const Case& c : cases) {
         const std::size_t index = sentCount();
@@ -246,7 +249,7 @@ TEST_F(ServerCommunicatorTest, AccountRequestsCarryTheirMembersAndNeverAPassword
          {Dictionary{{"udid", "device-2"}, {"friendUsername", "Bob"}},
           Dictionary{{"removeFriend", true}}}},
         {"add friend",
-         [](auto& c) { c.addFriend("Bob"); },
+         [](auto& c) { ServerCommunicatorTestPeer::addFriend(c, "Bob"); },
          "quorConnect",
          {Dictionary{{"udid", "device-2"}, {"friendUsername", "Bob"}},
           Dictionary{{"addFriend", true}}}},
@@ -299,11 +302,11 @@ TEST_F(ServerCommunicatorTest, GuardsKeepRequestsHome) {
         {"store", [](auto& c) { c.requestSaveFromUserWithUsername("n-1", "Nora"); }},
         {"restore", [](auto& c) { c.fetchRestoreSavegame(); }},
         {"gift", [](auto& c) { c.sendFashionMessageWithTypeToUser(1, 1, "n-1"); }},
-        {"confirm", [](auto& c) { c.sendGiftConfirmation(); }},
+        {"confirm", [](auto& c) { ServerCommunicatorTestPeer::sendGiftConfirmation(c); }},
         {"messages", [](auto& c) { c.getMessages("n-1"); }},
         {"post", [](auto& c) { c.sendMessageWithTypeToUser("hi", 0, "n-1"); }},
         {"remove", [](auto& c) { c.removeMessage(1); }},
-        {"picture", [](auto& c) { c.requestAvatar("n-1"); }},
+        {"picture", [](auto& c) { ServerCommunicatorTestPeer::requestAvatar(c, "n-1"); }},
         {"update", [](auto& c) { c.updateUser(true); }},
         {"remove friend", [](auto& c) { c.removeFriend("Bob"); }},
         {"empty name, no account", [](auto& c) { c.registerUserPassword("", ""); }},
@@ -324,18 +327,19 @@ TEST_F(ServerCommunicatorTest, GuardsKeepRequestsHome) {
         {"no post owner", [](auto& c) { c.sendMessageWithTypeToUser("hi", 0, ""); }},
         {"empty name", [](auto& c) { c.registerUserPassword("", ""); }},
         {"no friend", [](auto& c) { c.removeFriend(""); }},
-        {"statistics switched off", [](auto& c) { c.requestGameStatData(); }},
+        {"statistics switched off",
+         [](auto& c) { ServerCommunicatorTestPeer::requestGameStatData(c); }},
     };
     for (const Case& c : withAccount) {
         c.send(*client);
         EXPECT_EQ(sentCount(), 0u) << c.name;
     }
     // Without the device ids no header is built and no game request goes out.
-    client->setDeviceIds({"", ""});
+    ServerCommunicatorTestPeer::setDeviceIds(*client, {"", ""});
     social::state().setUdid("");
     client->startFirstCommunication();
     EXPECT_EQ(sentCount(), 0u);
-    client->setDeviceIds({"device-2", kMac});
+    ServerCommunicatorTestPeer::setDeviceIds(*client, {"device-2", kMac});
     client->startFirstCommunication();
     EXPECT_EQ(sentCount(), 1u);
 
@@ -362,14 +366,14 @@ TEST_F(ServerCommunicatorTest, FeaturedPlayersAndPicturesWaitTheirPeriods) {
                                    SocialState::kAvatarTimestampsKey);
         const std::size_t index = sentCount();
         client->startFirstCommunication();
-        client->processAvatarRequest("n-1");
+        ServerCommunicatorTestPeer::processAvatarRequest(*client, "n-1");
         EXPECT_EQ(sent(index).params[1]["reqFeaturedPlayers"], Value(c.featuredDue)) << c.age;
         EXPECT_EQ(sentCount(), index + (c.pictureDue ? 2u : 1u)) << c.age;
     }
     // A neighbour whose picture never came is asked again every time.
     const std::size_t index = sentCount();
-    client->processAvatarRequest("n-2");
-    client->processAvatarRequest("n-2");
+    ServerCommunicatorTestPeer::processAvatarRequest(*client, "n-2");
+    ServerCommunicatorTestPeer::processAvatarRequest(*client, "n-2");
     EXPECT_EQ(sentCount(), index + 2);
 }
 
@@ -436,8 +440,8 @@ TEST_F(ServerCommunicatorTest, APictureFileIsNamedOnlyBySafeIds) {
     const Data jpeg{0xff, 0xd8, 0xff, 0xe0};
     const std::string longest(64, 'x');
     for (const std::string& id : {std::string("n-1"), std::string("A_b-9"), longest}) {
-        EXPECT_EQ(ServerCommunicator::avatarFileName(id), id + ".jpg");
-        client->saveAvatarForUser(jpeg, id);
+        EXPECT_EQ(ServerCommunicatorTestPeer::avatarFileName(id), id + ".jpg");
+        ServerCommunicatorTestPeer::saveAvatarForUser(*client, jpeg, id);
         EXPECT_EQ(ServerCommunicator::getAvatarForUser(id),
                   (Paths::cachesDirectory() / (id + ".jpg")).string());
     }
@@ -456,8 +460,8 @@ TEST_F(ServerCommunicatorTest, APictureFileIsNamedOnlyBySafeIds) {
                                    "\xc3\xa9t\xc3\xa9"};
     LogCapture capture;
     for (const std::string& id : hostile) {
-        EXPECT_FALSE(ServerCommunicator::avatarFileName(id)) << id;
-        client->saveAvatarForUser(jpeg, id);
+        EXPECT_FALSE(ServerCommunicatorTestPeer::avatarFileName(id)) << id;
+        ServerCommunicatorTestPeer::saveAvatarForUser(*client, jpeg, id);
         EXPECT_EQ(ServerCommunicator::getAvatarForUser(id), "avatar_default.png") << id;
     }
     // Nothing was written anywhere else, and no time noted for the refused ids.
@@ -473,7 +477,7 @@ TEST_F(ServerCommunicatorTest, APictureFileIsNamedOnlyBySafeIds) {
     EXPECT_EQ(capture.text().find("escape"), std::string::npos) << "ids are not logged";
 
     // An empty picture takes the neighbour's file away, so the default shows.
-    client->saveAvatarForUser({}, "n-1");
+    ServerCommunicatorTestPeer::saveAvatarForUser(*client, {}, "n-1");
     EXPECT_EQ(ServerCommunicator::getAvatarForUser("n-1"), "avatar_default.png");
 }
 
@@ -486,15 +490,16 @@ std::string snapshotOf(const fs::path& folder, const ServerCommunicator& client)
         if (entry.path().filename() == "UserDefaults.plist") continue;
         text += "\n" + entry.path().string();
     }
-    return text + "\n" + std::to_string(client.timeOffset()) + "\n" +
-           Value(client.gameStatsDict()).describe();
+    return text + "\n" + std::to_string(ServerCommunicatorTestPeer::timeOffset(client)) + "\n" +
+           Value(ServerCommunicatorTestPeer::gameStatsDict(client)).describe();
 }
 
 TEST_F(ServerCommunicatorTest, HostileRepliesChangeNothingStored) {
     account();
-    client->processGameStatsData(
+    ServerCommunicatorTestPeer::processGameStatsData(
+        *client,
         Value(Dictionary{{"gameStatsData", Dictionary{{"KS", Dictionary{{"level", 3}}}}}}));
-    client->saveAvatarForUser(Data{1, 2}, "n-1");
+    ServerCommunicatorTestPeer::saveAvatarForUser(*client, Data{1, 2}, "n-1");
     const std::string before = snapshotOf(world.path(), *client);
 
     auto flags = [](std::initializer_list<const char*> names) {
@@ -547,7 +552,7 @@ TEST_F(ServerCommunicatorTest, HostileRepliesChangeNothingStored) {
                                 {"registeredUsername", Data{0}}}}}),
     };
     for (const Value& reply : replies) {
-        client->requestDidReceiveResponse("fashionQuorConnect", reply);
+        ServerCommunicatorTestPeer::requestDidReceiveResponse(*client, "fashionQuorConnect", reply);
         EXPECT_EQ(snapshotOf(world.path(), *client), before) << reply.describe().substr(0, 200);
     }
 
@@ -564,7 +569,7 @@ TEST_F(ServerCommunicatorTest, HostileRepliesChangeNothingStored) {
 
 TEST_F(ServerCommunicatorTest, OtherGamesStatisticsAreLookedUpByGame) {
     EXPECT_FALSE(client->isLevelReachedForGame(0, 0));
-    EXPECT_EQ(client->levelReachedForGame(3), -1);
+    EXPECT_EQ(ServerCommunicatorTestPeer::levelReachedForGame(*client, 3), -1);
     int heard = 0;
     auto owner = std::make_shared<int>(0);
     NotificationCenter::defaultCenter().addObserver(owner, "notificationCheckedForCrossPromotion",
@@ -581,19 +586,22 @@ TEST_F(ServerCommunicatorTest, OtherGamesStatisticsAreLookedUpByGame) {
                                                          {"KP", R"({"level": 4, "coins": 7})"},
                                                          {"KC", Dictionary{{"xp", 5}}}}}}}}));
     EXPECT_EQ(heard, 1);
-    EXPECT_EQ(client->levelReachedForGame(0), 12);
+    EXPECT_EQ(ServerCommunicatorTestPeer::levelReachedForGame(*client, 0), 12);
     EXPECT_TRUE(client->isLevelReachedForGame(12, 0));
     EXPECT_FALSE(client->isLevelReachedForGame(13, 0));
-    EXPECT_EQ(client->levelReachedForGame(1), 4);   // sent as JSON text
-    EXPECT_EQ(client->levelReachedForGame(2), -1);  // statistics without a level
-    EXPECT_EQ(client->levelReachedForGame(7), -1);  // every other index: the fourth game
+    EXPECT_EQ(ServerCommunicatorTestPeer::levelReachedForGame(*client, 1), 4);  // sent as JSON text
+    EXPECT_EQ(ServerCommunicatorTestPeer::levelReachedForGame(*client, 2),
+              -1);  // statistics without a level
+    EXPECT_EQ(ServerCommunicatorTestPeer::levelReachedForGame(*client, 7),
+              -1);  // every other index: the fourth game
 
     // A reply without statistics empties them and is still announced.
-    client->requestDidReceiveResponse(
-        "fashionQuorConnect", Value(Dictionary{{"flags", Dictionary{{"returnGameStatsData", 1}}},
-                                               {"data", Dictionary{}}}));
+    ServerCommunicatorTestPeer::requestDidReceiveResponse(
+        *client, "fashionQuorConnect",
+        Value(
+            Dictionary{{"flags", Dictionary{{"returnGameStatsData", 1}}}, {"data", Dictionary{}}}));
     EXPECT_EQ(heard, 2);
-    EXPECT_EQ(client->levelReachedForGame(0), -1);
+    EXPECT_EQ(ServerCommunicatorTestPeer::levelReachedForGame(*client, 0), -1);
 
     // The game scene's first start asks only for a player with an account.
     const Value firstRun(Dictionary{{"kUserInfoKeyApplicationFirstRun", true}});
@@ -615,14 +623,14 @@ TEST_F(ServerCommunicatorTest, TheServerTimeSetsTheOffsetAndTheStoredIdStaysTheF
         std::make_shared<ServerCommunicator>(SocialDeviceIds{"device-9", kMac}, transport);
     second->init();
     EXPECT_EQ(social::state().udid(), "device-2");
-    EXPECT_EQ(second->createHeader()->at("newUdid"), Value("device-9"));
+    EXPECT_EQ(ServerCommunicatorTestPeer::createHeader(*second)->at("newUdid"), Value("device-9"));
 
     client->getServerTime();
     ASSERT_EQ(sent(0).method, "getServerTime");
     EXPECT_TRUE(sent(0).params.empty());
     answer(Value(Dictionary{{"flags", Dictionary{{"returnServerTime", 1}}},
                             {"data", Dictionary{{"serverTime", kNow + 90.5}}}}));
-    EXPECT_DOUBLE_EQ(client->timeOffset(), 90.5);
+    EXPECT_DOUBLE_EQ(ServerCommunicatorTestPeer::timeOffset(*client), 90.5);
     // The game clock stays the device's.
     EXPECT_DOUBLE_EQ(ServerCommunicator::time(), kNow);
 }

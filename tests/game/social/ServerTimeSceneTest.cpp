@@ -12,6 +12,7 @@
 #include "foundation/XmlRpcCodec.h"
 #include "game/social/ServerTimeControllerScene.h"
 #include "support/EngineFixture.h"
+#include "support/ServerCommunicatorTestPeer.h"
 
 namespace boutique::test {
 namespace {
@@ -76,8 +77,8 @@ TEST_F(ServerTimeSceneTest, WaitsOffersOneRetryAndLetsGoOnceTheTimeArrives) {
     EXPECT_EQ(Director::get().getRunningScene(), game);
     EXPECT_EQ(game->continued, 1);
     auto client = ServerCommunicator::get();
-    EXPECT_NEAR(client->timeOffset(), 30, 1e-3);
-    EXPECT_FALSE(client->timeSceneDelegate());
+    EXPECT_NEAR(ServerCommunicatorTestPeer::timeOffset(*client), 30, 1e-3);
+    EXPECT_FALSE(ServerCommunicatorTestPeer::timeSceneDelegate(*client));
 
     // Afterwards the scene hears nothing: no alert on a failure, no second hand-back.
     client->getServerTime();
@@ -88,7 +89,7 @@ TEST_F(ServerTimeSceneTest, WaitsOffersOneRetryAndLetsGoOnceTheTimeArrives) {
     EXPECT_EQ(alertsOn(*waiting), 0u);
     EXPECT_EQ(game->continued, 1);
     EXPECT_EQ(Director::get().getRunningScene(), game);
-    EXPECT_NEAR(client->timeOffset(), 5, 1e-3);
+    EXPECT_NEAR(ServerCommunicatorTestPeer::timeOffset(*client), 5, 1e-3);
 }
 
 }  // namespace

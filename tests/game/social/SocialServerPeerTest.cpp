@@ -47,8 +47,8 @@ protected:
     void start(const std::string& folder = {}) {
         ASSERT_TRUE(standIn.start(folder));
         client = SocialStandIn::client("anna-device", kAnnaMac);
-        client->setReplyListener(
-            [this](const std::string&, const Value& reply) { replies.push_back(reply); });
+        ServerCommunicatorTestPeer::setReplyListener(
+            *client, [this](const std::string&, const Value& reply) { replies.push_back(reply); });
     }
     void TearDown() override {
         client.reset();
@@ -108,7 +108,7 @@ TEST_F(SocialServerPeer, NeighboursComeFromARequestAndItsApproval) {
     client->sendFashionMessageWithTypeToUser(0, 6, "Anna");
     EXPECT_EQ(nextReply()["data"]["giftStatus"], Value(0));
     ServerCommunicatorTestPeer::setConfirmedGifts(*client, {first[0]["serverID"].asInt()});
-    client->sendGiftConfirmation();
+    ServerCommunicatorTestPeer::sendGiftConfirmation(*client);
     nextReply();
     const Value state = serverCall("standInState");
     EXPECT_TRUE(state["queues"]["bob-device"].asArray().empty());
@@ -198,7 +198,8 @@ TEST_F(SocialServerPeer, SavesGuestBooksPicturesAndStatisticsTravel) {
     std::ifstream in(file, std::ios::binary);
     EXPECT_EQ(Data(std::istreambuf_iterator<char>(in), {}), noraPicture);
     const std::size_t sent = replies.size();
-    client->processAvatarRequest("nora-device");  // fresh: not asked again
+    ServerCommunicatorTestPeer::processAvatarRequest(*client,
+                                                     "nora-device");  // fresh: not asked again
     EXPECT_FALSE(pumpUntil([&] { return replies.size() > sent; }, http(), 0.3));
 
     // Nora's guest book: Anna writes, Nora reads and removes.
@@ -223,10 +224,10 @@ TEST_F(SocialServerPeer, SavesGuestBooksPicturesAndStatisticsTravel) {
         {"flags", Dictionary{{"returnSettings", true}}},
         {"data", Dictionary{{"settings", Array{Dictionary{{"key", "isCrossPromotionEnabled"},
                                                           {"value", R"({"value": 1})"}}}}}}}));
-    client->requestGameStatData();
+    ServerCommunicatorTestPeer::requestGameStatData(*client);
     nextReply();
-    EXPECT_EQ(client->levelReachedForGame(0), 14);
-    EXPECT_EQ(client->levelReachedForGame(1), 3);
+    EXPECT_EQ(ServerCommunicatorTestPeer::levelReachedForGame(*client, 0), 14);
+    EXPECT_EQ(ServerCommunicatorTestPeer::levelReachedForGame(*client, 1), 3);
 
     client->setPushNotificationToken("ab01ff");
     client->sendDeviceToken();
@@ -236,7 +237,7 @@ TEST_F(SocialServerPeer, SavesGuestBooksPicturesAndStatisticsTravel) {
 
     client->getServerTime();
     nextReply();
-    EXPECT_LT(std::abs(client->timeOffset()), 60.0);
+    EXPECT_LT(std::abs(ServerCommunicatorTestPeer::timeOffset(*client)), 60.0);
 }
 
 TEST_F(SocialServerPeer, APlayerStateSaveGoesUpThroughTheInstalledSocialPart) {

@@ -17,6 +17,7 @@
 #include "game/social/ServerCommunicator.h"
 #include "game/social/SocialState.h"
 #include "support/LogCapture.h"
+#include "support/ServerCommunicatorTestPeer.h"
 #include "support/TestWorld.h"
 
 namespace boutique::test {
@@ -288,7 +289,10 @@ TEST(SocialState, TheClientsStateAndThePartsAreTheSameTables) {
     EXPECT_EQ(Value(*client->state().requestsForHelp()), Value(Dictionary{{"nora-device", 30001}}));
     client->state().setUsername(std::nullopt);
     EXPECT_FALSE(social::state().isQuorIdDefined());
-    EXPECT_EQ(client->accountValues().username, "");
+    EXPECT_EQ(ServerCommunicatorTestPeer::accountValues(*client).username, "");
+    // Not two objects that happen to agree: the parts are handed the client's own state.
+    EXPECT_EQ(&social::state(), &client->state());
+    EXPECT_EQ(&social::state(), &ServerCommunicator::get()->state());
 }
 
 TEST(SocialState, AKeyHoldingTheWrongKindReadsAsNothing) {

@@ -707,6 +707,13 @@ void CommunityController::messageAnswered(int type, const std::string& recipient
                 return;
             }
         }
+    } else if (type == 7) {
+        for (const auto& [udid, id] : pendingAsks_) {
+            if (udid == recipient) {
+                invitationAskedWithStatus(recipient, id, status);
+                return;
+            }
+        }
     }
 }
 
@@ -919,9 +926,37 @@ void CommunityController::invitationAsk(int invitationId) {
         showAlert("You have already asked your friend for this invitation.", "Already asked!");
         return;
     }
-    asked[udid].dictionary()[id] = Value(backend_->time());
-    backend_->setSentRequestsForInvitation(asked);
+    const std::pair<std::string, int> ask{udid, invitationId};
+    if (std::find(pendingAsks_.begin(), pendingAsks_.end(), ask) != pendingAsks_.end()) {
+        return;  // on its way already
+    }
+    // The ask is kept once the server has it: one that cannot leave keeps nothing.
+    if (!checkInternetActive()) return;
+    pendingAsks_.push_back(ask);
+    setCommunication(true);
     backend_->sendFashionMessage(invitationId, 7, udid);
+    notify();
+}
+
+void CommunityController::invitationAskedWithStatus(const std::string& udid, int invitationId,
+                                                    int status) {
+    auto it = std::find(pendingAsks_.begin(), pendingAsks_.end(),
+                        std::pair<std::string, int>{udid, invitationId});
+    if (it == pendingAsks_.end()) {
+        log("Community: an answer for an invitation not asked for is ignored");
+        return;
+    }
+    pendingAsks_.erase(it);
+    setCommunication(false);
+    const std::string name = host_->invitationName(invitationId).value_or("");
+    if (status != 0) {
+        showAlert("Asking for " + name + " invitation failed, please try again...", "Error");
+        notify();
+        return;
+    }
+    Dictionary asked = backend_->sentRequestsForInvitation();
+    asked[udid].dictionary()[std::to_string(invitationId)] = Value(backend_->time());
+    backend_->setSentRequestsForInvitation(asked);
     showAlert("You have sucessfully asked for " + name + " invitation!", "Invitation request sent");
 }
 

@@ -188,6 +188,9 @@ public:
     // The server's confirmation of an invitation sent (type 8) to `udid`: 0 completes the
     // send, anything else undoes its bookkeeping.
     void invitationSentWithStatus(const std::string& udid, int invitationId, int status);
+    // The server's answer to an ask for an invitation (type 7) sent to `udid`: 0 keeps the ask
+    // (no second one for five days), anything else says it failed and keeps nothing.
+    void invitationAskedWithStatus(const std::string& udid, int invitationId, int status);
 
     // --- Guestbook ----------------------------------------------------------------------------
     struct GuestBookRow {
@@ -274,6 +277,8 @@ private:
         std::int64_t remainingBefore = 0;
     };
     std::vector<PendingInvitation> pendingInvitations_;
+    // Asks for an invitation handed to the server and not yet answered: udid and id.
+    std::vector<std::pair<std::string, int>> pendingAsks_;
     // Approvals handed to the server: requester name and the received entry.
     std::vector<std::pair<std::string, Value>> pendingApprovals_;
     Array allMessages_;
