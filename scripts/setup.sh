@@ -10,7 +10,7 @@ packages=(
   libplist-dev zlib1g-dev libminizip-dev libssl-dev libcurl4-openssl-dev
   libxmlrpc-c++8-dev libpugixml-dev nlohmann-json3-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev fonts-dejavu-core
-  librsvg2-dev libcairo2-dev
+  librsvg2-dev libcairo2-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev python3 clang-format
 )
 preset="${1:-default}"

@@ -1,7 +1,12 @@
 #include "platform/PaymentStore.h"
 
+#include <unicode/unum.h>
+#include <unicode/ustring.h>
+
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
@@ -10,26 +15,39 @@ namespace boutique {
 
 namespace {
 
-struct CurrencyStyle {
-    const char* locale;
-    const char* symbol;
-    bool symbolFirst;
-    char decimalMark;
-    int digits;
-    bool spaced = false;  // a blank between a leading symbol and the number
-};
+// The price as ICU's number formatter writes it in the currency style of the locale: the
+// locale's currency, symbol, grouping, decimal mark and spacing.
+std::string currencyText(double amount, const std::string& locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    UNumberFormat* format = unum_open(UNUM_CURRENCY, nullptr, 0, locale.c_str(), nullptr, &status);
+    std::string text;
+    if (U_SUCCESS(status)) {
+        UChar written[128];
+        const std::int32_t length =
+            unum_formatDouble(format, amount, written, std::size(written), nullptr, &status);
+        char utf8[512];
+        std::int32_t bytes = 0;
+        if (U_SUCCESS(status)) u_strToUTF8(utf8, sizeof utf8, &bytes, written, length, &status);
+        if (U_SUCCESS(status)) text.assign(utf8, static_cast<std::size_t>(bytes));
+    }
+    if (format) unum_close(format);
+    if (text.empty()) {
+        log(std::string("The price could not be written for the locale \"") + locale +
+            "\": " + u_errorName(status));
+        char plain[64];
+        std::snprintf(plain, sizeof plain, "%.2f", amount);
+        text = plain;
+    }
+    return text;
+}
 
-// The locales the stores we sell in answer with; any other is written plainly with two
-// digits after a point.
-constexpr CurrencyStyle kStyles[] = {
-    {"en_US", "$", true, '.', 2},         {"en_CA", "$", true, '.', 2},
-    {"en_AU", "$", true, '.', 2},         {"en_GB", "£", true, '.', 2},
-    {"de_DE", "€", false, ',', 2},        {"fr_FR", "€", false, ',', 2},
-    {"it_IT", "€", false, ',', 2},        {"es_ES", "€", false, ',', 2},
-    {"nl_NL", "€", true, ',', 2},         {"ja_JP", "¥", true, '.', 0},
-    {"ru_RU", "₽", false, ',', 0},      {"pt_BR", "R$", true, ',', 2},
-    {"de_CH", "CHF", true, '.', 2, true},
-};
+// The Japanese store writes its yen sign full-width (U+FFE5), which none of our faces draws;
+// the yen sign of the same meaning (U+00A5) they all do.
+void narrowTheYenSign(std::string& text) {
+    static const std::string fullWidth = "\xef\xbf\xa5", narrow = "\xc2\xa5";
+    for (auto at = text.find(fullWidth); at != std::string::npos; at = text.find(fullWidth, at))
+        text.replace(at, fullWidth.size(), narrow);
+}
 
 }  // namespace
 
@@ -40,23 +58,9 @@ std::string StoreProduct::countryCode() const {
 }
 
 std::string StoreProduct::localizedPrice() const {
-    const CurrencyStyle* style = nullptr;
-    for (const auto& s : kStyles) {
-        if (priceLocale == s.locale) style = &s;
-    }
-    const int digits = style ? style->digits : 2;
-    char number[64];
-    std::snprintf(number, sizeof number, "%.*f", digits, std::isfinite(price) ? price : 0.0);
-    std::string text = number;
-    if (!style) return text;
-    if (style->decimalMark != '.') {
-        if (auto point = text.find('.'); point != std::string::npos)
-            text[point] = style->decimalMark;
-    }
-    if (style->symbolFirst) {
-        return std::string(style->symbol) + (style->spaced ? " " : "") + text;
-    }
-    return text + " " + style->symbol;
+    std::string text = currencyText(std::isfinite(price) ? price : 0.0, priceLocale);
+    narrowTheYenSign(text);
+    return text;
 }
 
 std::string DesktopPaymentStore::unavailableReason() const {

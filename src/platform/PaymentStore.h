@@ -28,7 +28,8 @@ struct StoreProduct {
 
     // The country part of the price locale ("US"); empty when the locale has none.
     std::string countryCode() const;
-    // The price as the store's locale writes it: "$1.99", "1,99 €", "¥200", "£1.99".
+    // The price in the currency style of the store's locale, as ICU writes it: "$1,999.99",
+    // "1.999,99 €", "¥12,000", "19,00 kr", "₹99.00" (with the locale's no-break spaces).
     std::string localizedPrice() const;
 };
 

@@ -8,6 +8,7 @@
 #include <plist/plist.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -166,6 +167,40 @@ TEST_F(GeneratedAssets, PicturesLoadAtTheirSizeWithHdTwinsTwiceAsLarge) {
             } else {
                 EXPECT_EQ(alpha, 255) << "nothing opaque was drawn";
             }
+        }
+    }
+}
+
+// The wheel of fortune's slices meet on every 45 degrees from its top, where the wheel's
+// prize table changes from one prize to the next: inked edges there, a plain slice between
+// them, in both sizes.
+TEST_F(GeneratedAssets, TheWheelsSlicesMeetOnEveryFortyFiveDegreesFromTheTop) {
+    for (const char* file : {"wheel.png", "wheel-hd.png"}) {
+        SCOPED_TRACE(file);
+        Surface wheel = loadPicture(kResources / file);
+        ASSERT_TRUE(wheel) << IMG_GetError();
+        const double middle = wheel->w / 2.0, radius = 0.3 * wheel->w;
+        // The darkest pixel (sum of the three channels) within half a degree of an angle
+        // measured clockwise from the top.
+        auto darkest = [&](double degrees) {
+            int best = 3 * 255;
+            for (double d = degrees - 0.5; d <= degrees + 0.5; d += 0.1) {
+                const double r = d * 3.14159265358979 / 180;
+                const int x = static_cast<int>(middle + radius * std::sin(r));
+                const int y = static_cast<int>(middle - radius * std::cos(r));
+                const auto* row = reinterpret_cast<const std::uint32_t*>(
+                    static_cast<const std::uint8_t*>(wheel->pixels) +
+                    static_cast<size_t>(y) * wheel->pitch);
+                const std::uint32_t p = row[x];
+                best = std::min(best,
+                                static_cast<int>(((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255)));
+            }
+            return best;
+        };
+        for (int slice = 0; slice < 8; ++slice) {
+            EXPECT_LT(darkest(45.0 * slice), 300) << "no edge at " << 45 * slice << " degrees";
+            EXPECT_GT(darkest(45.0 * slice + 22.5), 450)
+                << "an edge inside the slice from " << 45 * slice << " degrees";
         }
     }
 }

@@ -121,6 +121,23 @@ std::string InAppPurchaseManager::priceTextForProductId(const std::string& id) c
     return asBuilt.localizedPrice();
 }
 
+std::array<PurchaseRatio, packs::kPacks> InAppPurchaseManager::ratiosInForce(PackKind kind) const {
+    auto rows = kind == PackKind::Gems ? gemRows_ : coinRows_;
+    const bool sale = isSale();
+    for (int n = 1; n <= packs::kPacks; ++n) {
+        PurchaseRatio& row = rows[static_cast<std::size_t>(n - 1)];
+        const std::string id = packs::productId(kind, n, sale);
+        if (row.productId == id) continue;
+        // The store answered for the other price set (or not at all): the sale started or
+        // ended since. The player pays what the lists show, so both follow the sale.
+        row.productId = id;
+        row.priceText = priceTextForProductId(id);
+        if (const auto listed = products_.find(id); listed != products_.end())
+            row.title = listed->second.title;
+    }
+    return rows;
+}
+
 void InAppPurchaseManager::requestProUpgradeProductData() {
     const auto ids = packs::requestIds(isSale());
     std::string list;

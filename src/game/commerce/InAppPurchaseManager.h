@@ -70,6 +70,11 @@ public:
     // Copies of the six gem rows and the six coin rows, with what the store answered last.
     std::array<PurchaseRatio, packs::kPacks> ratios() const { return gemRows_; }
     std::array<PurchaseRatio, packs::kPacks> coinRatios() const { return coinRows_; }
+    // The six rows of a kind a purchase list offers now: while a sale runs each row holds its
+    // pack's "_sale" twin, otherwise the normal pack, whichever of the two the store's last
+    // answer left in it; a row changed so shows the price the store last listed for its id,
+    // or the price table's when the store never answered for it.
+    std::array<PurchaseRatio, packs::kPacks> ratiosInForce(PackKind kind) const;
     // The catalogue record stored under exactly this id; none outside the 24 ids.
     std::optional<CharmsPurchaseObject> purchaseObjectForProductId(const std::string& id) const;
     // What the store charges for one product: its price text when its last answer listed

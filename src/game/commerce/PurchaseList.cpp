@@ -69,7 +69,7 @@ PurchaseList::PurchaseList(PackKind kind) : kind_(kind) {
     setIsTouchEnabled(true);
     auto& manager = InAppPurchaseManager::shared();
     manager.setIsInAppOpened(true);
-    ratios_ = gems() ? manager.ratios() : manager.coinRatios();
+    ratios_ = manager.ratiosInForce(kind);
 }
 
 PurchaseList::~PurchaseList() = default;

@@ -344,8 +344,8 @@ int GameState::salePayment(const MerchandiseObject& merchandise) const {
     return static_cast<int>(std::ceil(paid));
 }
 
-void GameState::buy(const MerchandiseObject& merchandise) {
-    rewardCoins(salePayment(merchandise));
+void GameState::buy(int payment) {
+    rewardCoins(payment);
     raiseRepo();
 }
 

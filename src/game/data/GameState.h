@@ -161,10 +161,10 @@ public:
     std::string description() const;
 
     // Buying and paying.
-    // A customer pays for one piece of this merchandise: the coins salePayment answers,
-    // which are also the coins shown flying up from the rack. Only a customer on one of the
-    // player's own floors pays; the floor knows whose it is.
-    void buy(const MerchandiseObject& merchandise);
+    // A customer pays `payment` coins for one piece: the salePayment of its merchandise, which
+    // the batch that sold the piece worked out and showed flying up from the rack. Only a
+    // customer on one of the player's own floors pays; the floor knows whose it is.
+    void buy(int payment);
     int salePayment(const MerchandiseObject& merchandise) const;
     // The record's price paid; a purchase during the tutorial earns no experience.
     void purchase(const ProfileObject& record, bool inTutorial);

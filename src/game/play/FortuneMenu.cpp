@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/Actions.h"
+#include "engine/BitmapFontLabel.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/MultilineBitmapFontLabel.h"
@@ -23,13 +24,10 @@ namespace {
 
 constexpr float kTickInterval = 0.02f;
 
-struct Sector {
-    int gems = 0, coins = 0;
-};
-
-// The prize table, sector by sector from 0 degrees clockwise.
-constexpr Sector kSectors[8] = {{2, 0}, {0, 500},  {4, 0}, {0, 1000},
-                                {3, 0}, {0, 1500}, {1, 0}, {0, 2000}};
+// The prize table: what the wheel pays at rest between k x 45 and (k + 1) x 45 degrees of
+// turn, for k = 0 to 7.
+constexpr FortuneMenu::Prize kSectors[8] = {{2, 0}, {0, 500},  {4, 0}, {0, 1000},
+                                            {3, 0}, {0, 1500}, {1, 0}, {0, 2000}};
 
 std::string labelFont() {
     return art::font("Cooper Std_black_white_22.fnt", "Cooper Std_black_white_42.fnt");
@@ -131,6 +129,56 @@ void FortuneMenu::createWheel() {
     // wheel outgrew its place and its rim ran over the words beside it.
     wheel_->setRotation(static_cast<float>(Random::arc4random() % 361));
     background_->addChild(wheel_, 25);
+    writePrizesOnSlices();
+}
+
+FortuneMenu::Prize FortuneMenu::prizeForAngle(int angle) {
+    if (angle % 45 == 0 || angle < 0 || angle >= 360) return {};
+    return kSectors[angle / 45];
+}
+
+FortuneMenu::Prize FortuneMenu::prizeOfSlice(int slice) {
+    // Turned clockwise by a, the wheel shows under the pointer on its top the part of its
+    // picture that lay a degrees anticlockwise from the top: the slice s spanning s x 45 to
+    // (s + 1) x 45 degrees clockwise comes under it for a between 315 - s x 45 and 360 - s x 45.
+    return prizeForAngle(337 - 45 * slice);
+}
+
+void FortuneMenu::writePrizesOnSlices() {
+    const Size size = wheel_->getContentSize();
+    const Point centre(size.width / 2, size.height / 2);
+    // The slices' rim lies at 44 hundredths of the picture's width from its middle.
+    const float rim = 0.44f * size.width;
+    for (int slice = 0; slice < 8; ++slice) {
+        const Prize prize = prizeOfSlice(slice);
+        const float degrees = 45.0f * static_cast<float>(slice) + 22.5f;
+        const float radians = degrees * std::numbers::pi_v<float> / 180;
+        const Point outward(std::sin(radians), std::cos(radians));
+        // The amount near the rim, its coin or gem nearer the middle; both read from the
+        // middle outwards.
+        auto holder = std::make_shared<Node>();
+        holder->setPosition(centre + outward * (0.5f * rim));
+        holder->setRotation(degrees);
+        holder->setTag(kSliceTag + slice);
+        wheel_->addChild(holder, 1);
+        auto amount = BitmapFontLabel::labelWithStringFntFile(
+            std::to_string(prize.gems != 0 ? prize.gems : prize.coins),
+            art::font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"));
+        if (amount) {
+            amount->setAnchorPoint(Point(0.5f, 0.5f));
+            amount->setPosition(Point(0, 0.26f * rim));
+            amount->setColor(kInkText);
+            const float wide = amount->getContentSize().width;
+            if (wide > 0.42f * rim) amount->setScale(0.42f * rim / wide);
+            holder->addChild(amount, 1);
+        }
+        auto mark = art::picture(prize.gems != 0 ? "gem_large.png" : "coin_large.png");
+        mark->setAnchorPoint(Point(0.5f, 0.5f));
+        mark->setPosition(Point(0, -0.02f * rim));
+        const float tall = mark->getContentSize().height;
+        if (tall > 0) mark->setScale(0.22f * rim / tall);
+        holder->addChild(mark, 1);
+    }
 }
 
 // --- Geometry -----------------------------------------------------------------------------
@@ -277,10 +325,9 @@ void FortuneMenu::rotationEnded() {
 }
 
 void FortuneMenu::calculateEarnings(int angle) {
-    if (angle % 45 == 0 || angle < 0 || angle >= 360) return;
-    const Sector& sector = kSectors[angle / 45];
-    gemsEarned_ = sector.gems;
-    coinsEarned_ = sector.coins;
+    const Prize prize = prizeForAngle(angle);
+    gemsEarned_ = prize.gems;
+    coinsEarned_ = prize.coins;
 }
 
 void FortuneMenu::displayEarnings() {

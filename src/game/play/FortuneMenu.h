@@ -38,6 +38,17 @@ public:
     void calculateEarnings(int angle);
     void displayEarnings();
 
+    // What the wheel pays at rest at an integer angle (0 to 359; nothing on a multiple of 45).
+    struct Prize {
+        int gems = 0;
+        int coins = 0;
+    };
+    static Prize prizeForAngle(int angle);
+    // The prize written on the slice that lies `slice` (0 to 7) eighths of a turn clockwise
+    // from the wheel picture's top: the prize of every angle at which the wheel brings that
+    // slice under the pointer.
+    static Prize prizeOfSlice(int slice);
+
     // Geometry, as the drag uses it.
     static float distanceBetweenPointAndPoint(Point p, Point q);
     static float linCoefBetweenPointAndPoint(Point p, Point q);
@@ -66,9 +77,13 @@ public:
     static constexpr int kTooSlowTag = 13;
     static constexpr int kSpinAgainTag = 14;
     static constexpr int kSpinTheWheelTag = 15;
+    // The prize written on slice s is the wheel's child of tag kSliceTag + s.
+    static constexpr int kSliceTag = 40;
 
 private:
     static Point onBackground(Point at);
+    // Writes each slice's prize on the wheel, turning with it.
+    void writePrizesOnSlices();
     // A touch in `background`'s space (where the wheel's position is).
     Point inWheelSpace(const Touch& touch) const;
 

@@ -209,13 +209,15 @@ void Customer::giveUp() {
 void Customer::settlePiece(bool atDesk) {
     if (!itemToBuy_) return;
     bool visiting = isVisiting();
-    bool settled = visiting ? itemToBuy_->putBack() : itemToBuy_->buy();
+    // The coins the batch sold the piece for, as it showed them.
+    std::optional<int> paid;
+    if (!visiting) paid = itemToBuy_->buy();
+    bool settled = visiting ? itemToBuy_->putBack() : paid.has_value();
     if (settled) {
         setMood("bag.png");
         if (!visiting) {
             auto state = GameState::get();
-            auto record = itemToBuy_->merchandiseObject();
-            if (state && record) state->buy(*record);
+            if (state && itemToBuy_->merchandiseObject()) state->buy(*paid);
         }
         itemToBuy_.reset();
         if (atDesk) carryItem();

@@ -173,28 +173,26 @@ bool Merchandise::putBack() {
     return true;
 }
 
-bool Merchandise::buy() {
+std::optional<int> Merchandise::buy() {
     // A sold-out batch leaves its container, which may hold the last reference to it.
     auto keepAlive = shared_from_this();
     auto container = cont();
-    if (taken_ < 1 || !container) return false;
+    if (taken_ < 1 || !container) return std::nullopt;
     --taken_;
+    auto record = merchandiseObject();
+    auto state = GameState::get();
+    const int coins = record && state ? state->salePayment(*record) : 0;
     Level* level = container->getLevel();
-    if (level && !level->belongsToNeighbor()) {
-        auto record = merchandiseObject();
-        auto state = GameState::get();
-        if (record && state) {
-            // The coins shown are the coins the player is paid.
-            const int coins = state->salePayment(*record);
-            Point above = container->getPosition() + Point(0, 2 * level->tileSize().height);
-            FloorNotices::post(FloorNotice::Kind::Coins, float(coins),
-                               level->convertToWorldSpace(above));
-        }
+    if (level && !level->belongsToNeighbor() && record && state) {
+        // The coins shown are the coins the player is paid.
+        Point above = container->getPosition() + Point(0, 2 * level->tileSize().height);
+        FloorNotices::post(FloorNotice::Kind::Coins, float(coins),
+                           level->convertToWorldSpace(above));
     }
     refreshSprites();
     container->refreshLabel();
     container->changeState();
-    return true;
+    return coins;
 }
 
 void Merchandise::addMore(int count) {

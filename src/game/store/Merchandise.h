@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Node.h"
@@ -60,8 +61,11 @@ public:
     bool take();
     // A picked-up piece goes back on display; NO when none is held.
     bool putBack();
-    // A held piece is paid for and leaves the store; NO when none is held.
-    bool buy();
+    // A held piece is paid for and leaves the store: the coins it sells for
+    // (GameState::salePayment, 0 without a catalogue record), worked out here once: they fly
+    // up from the rack on the player's own floor and are what the paying customer credits.
+    // None when no piece is held.
+    std::optional<int> buy();
     // More pieces on display (fewer for a negative count).
     void addMore(int count);
 

@@ -124,6 +124,14 @@ void FakeStore::resolve(const std::string& transactionId, Outcome outcome) {
             outcome.state == TransactionState::Restored) {
             t.receipt = sign(t.transactionId, t.productId);
         }
+        // A purchase is paid at the price the store lists; a restored one was paid before.
+        if (outcome.state == TransactionState::Purchased) {
+            Charge charge{t.productId, {}};
+            for (const auto& p : products_) {
+                if (p.productId == t.productId) charge.price = p.localizedPrice();
+            }
+            charges_.push_back(std::move(charge));
+        }
         write();
         deliver({t});
         return;
@@ -206,14 +214,26 @@ void FakeStore::load() {
     for (const auto& entry : list.asArray()) {
         if (auto t = fromValue(entry)) queue_.push_back(*t);
     }
+    const Value& ledger = (*contents)["charges"];
+    if (!ledger.isArray()) return;
+    for (const auto& entry : ledger.asArray()) {
+        if (entry.isDictionary())
+            charges_.push_back({entry.getString("product"), entry.getString("price")});
+    }
 }
 
 void FakeStore::write() const {
     Array list;
     for (const auto& t : queue_) list.push_back(toValue(t));
+    Array ledger;
+    for (const auto& c : charges_) {
+        ledger.push_back(
+            Value(Dictionary{{"product", Value(c.productId)}, {"price", Value(c.price)}}));
+    }
     Paths::ensureDirectory(file_.parent_path());
-    if (!PropertyList::writeFile(
-            file_, Value(Dictionary{{"nextId", Value(nextId_)}, {"transactions", Value(list)}}))) {
+    if (!PropertyList::writeFile(file_, Value(Dictionary{{"nextId", Value(nextId_)},
+                                                         {"transactions", Value(list)},
+                                                         {"charges", Value(ledger)}}))) {
         log("The stand-in store's queue could not be written");
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The stand-in store for tests and demos: the products it is given, answered in a scriptable
 // order with scriptable invalid ids; payments that end as the script says (purchased by
-// default, failed with an error code, deferred and later approved or declined); transactions
+// default, failed with an error code, deferred and later approved or declined), each purchase
+// charged at the price the store lists for its product and entered in a ledger; transactions
 // in the platform's states, kept in a file until the game finishes them and delivered again
 // whenever an observer registers, so a store made anew on the same file (the next start)
 // hands the game what the last run left unfinished; receipts signed with the stand-in's key.
@@ -30,6 +31,12 @@ public:
     static Outcome cancelled() { return failed(StoreTransaction::kErrorPaymentCancelled); }
     static Outcome deferred() { return {TransactionState::Deferred, 0}; }
 
+    // What the store took for one purchase: the product and its price as listed.
+    struct Charge {
+        std::string productId;
+        std::string price;
+    };
+
     // The queue lives in `file` ("fakestore.plist" in Documents when none is given); what an
     // earlier store left there is read now.
     explicit FakeStore(std::filesystem::path file = {});
@@ -56,6 +63,8 @@ public:
     const std::vector<std::string>& paymentsAdded() const { return paymentsAdded_; }
     const std::vector<std::string>& finished() const { return finished_; }
     int productRequests() const { return productRequests_; }
+    // Every purchase the store charged, oldest first, kept in the file with the queue.
+    const std::vector<Charge>& charges() const { return charges_; }
     const std::filesystem::path& file() const { return file_; }
 
     // PaymentStore
@@ -91,6 +100,7 @@ private:
     long long nextId_ = 1000000001;
     std::vector<std::string> paymentsAdded_;
     std::vector<std::string> finished_;
+    std::vector<Charge> charges_;
     int productRequests_ = 0;
 };
 

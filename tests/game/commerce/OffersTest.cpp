@@ -244,7 +244,7 @@ TEST_F(Offers, TheOfferPopUpShowsWhatItsPackCreditsAndWhatItCosts) {
                   3,
                   "de_DE",
                   {"+3", "+150000"},
-                  "19,99 €",
+                  "19,99\u00a0€",
                   150000,
                   3},
          }) {

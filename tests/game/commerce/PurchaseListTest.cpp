@@ -51,6 +51,13 @@ protected:
             n += std::dynamic_pointer_cast<QuorActivityIndicator>(overlay) != nullptr;
         return n;
     }
+    // The price a pack's cell shows (its one text label), "" without one.
+    static std::string priceOn(const Node& cell) {
+        for (const auto& child : cell.getChildren()) {
+            if (auto label = std::dynamic_pointer_cast<TextLabel>(child)) return label->getString();
+        }
+        return "";
+    }
     static bool hasText(const Node& node, const std::string& text) {
         const auto all = textsUnder(node);
         return std::find(all.begin(), all.end(), text) != all.end();
@@ -225,6 +232,49 @@ TEST_F(PurchaseListTest, ASaleShowsItsDiscountsAndItsRibbonClearOfThePacks) {
         EXPECT_TRUE(frame.containsPoint(
             Point(mark.origin.x + mark.size.width, mark.origin.y + mark.size.height)));
     }
+}
+
+// While the server's sale runs a list offers the "_sale" twins at their sale prices, shows
+// those prices and pays for the twin, also before the store has answered any product request;
+// once the sale is over a list built then is back at the normal packs.
+TEST_F(PurchaseListTest, ASaleListsShowsAndChargesTheSaleTwins) {
+    auto& defaults = UserDefaults::standard();
+    defaults.setBoolForKey(true, InAppPurchaseManager::kIsSaleActiveKey);
+    defaults.setIntegerForKey(static_cast<long long>(ServerCommunicator::time()) + 3600,
+                              InAppPurchaseManager::kSaleEndTimestampKey);
+    ASSERT_TRUE(InAppPurchaseManager::shared().isSale());
+    struct Case {
+        PackKind kind;
+        int slot;
+        const char* productId;
+        const char* price;
+    };
+    for (const Case& c : {Case{PackKind::Gems, 0, "fashion_gems_6_sale", "$59.99"},
+                          Case{PackKind::Gems, 4, "fashion_gems_2_sale", "$2.99"},
+                          Case{PackKind::Coins, 0, "fashion_coins_6_sale", "$59.99"},
+                          Case{PackKind::Coins, 4, "fashion_coins_2_sale", "$3.99"},
+                          Case{PackKind::Coins, 5, "fashion_coins_1_sale", "$1.99"}}) {
+        SCOPED_TRACE(c.productId);
+        auto list = PurchaseList::create(c.kind);
+        auto cell = list->slotButton(c.slot);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(priceOn(*cell), c.price);
+        press(cell);
+        ASSERT_FALSE(store->paymentsAdded().empty());
+        EXPECT_EQ(store->paymentsAdded().back(), c.productId);
+        settle();
+        ASSERT_FALSE(store->charges().empty());
+        EXPECT_EQ(store->charges().back().productId, c.productId);
+        EXPECT_EQ(store->charges().back().price, c.price);
+    }
+
+    defaults.setIntegerForKey(static_cast<long long>(ServerCommunicator::time()) - 1,
+                              InAppPurchaseManager::kSaleEndTimestampKey);
+    ASSERT_FALSE(InAppPurchaseManager::shared().isSale());
+    auto list = PurchaseList::create(PackKind::Gems);
+    EXPECT_EQ(priceOn(*list->slotButton(0)), "$99.99");
+    press(list->slotButton(0));
+    EXPECT_EQ(store->paymentsAdded().back(), "fashion_gems_6");
 }
 
 TEST_F(PurchaseListTest, TheAdsNoteShowsOnceAndTheOfferWallNeedsAQuorinId) {

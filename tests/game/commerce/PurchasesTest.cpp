@@ -83,7 +83,7 @@ TEST(PackRecords, DefaultsByPrefixAndNetRevenueInSinglePrecision) {
     StoreProduct renamed{"fashion_gems_4", "Treasure", 17.99, "de_DE"};
     const auto real = CharmsPurchaseObject::objectWithProduct(renamed);
     EXPECT_EQ(real.title, "Treasure");
-    EXPECT_EQ(real.price, "17,99 €");
+    EXPECT_EQ(real.price, "17,99\u00a0€");
     EXPECT_EQ(real.charmsGain, 240);
     EXPECT_TRUE(real.realObject);
     EXPECT_EQ(packs::netRevenue("fashion_gems_3"), 999.0f / 100.0f * 0.7f);
@@ -164,11 +164,11 @@ TEST_F(Purchases, InvalidIdsKeepTheirBuiltRowAndTheAnswerNamesTheStoreCountry) {
     pump();
     EXPECT_EQ(manager().products().size(), 10u);
     EXPECT_EQ(manager().ratios()[1].priceText, "$4.99");  // as built
-    EXPECT_EQ(manager().ratios()[2].priceText, "9,99 €");
+    EXPECT_EQ(manager().ratios()[2].priceText, "9,99\u00a0€");
     EXPECT_EQ(manager().coinRatios()[3].priceText, "$19.99");
     EXPECT_EQ(UserDefaults::standard().stringForKey(InAppPurchaseManager::kStoreCountryKey), "DE");
     // Gem records follow the store; coin records keep their defaults; others are none.
-    EXPECT_EQ(manager().purchaseObjectForProductId("fashion_gems_3")->price, "9,99 €");
+    EXPECT_EQ(manager().purchaseObjectForProductId("fashion_gems_3")->price, "9,99\u00a0€");
     EXPECT_TRUE(manager().purchaseObjectForProductId("fashion_gems_3")->realObject);
     EXPECT_EQ(manager().purchaseObjectForProductId("fashion_coins_3")->charmsGain, 10);
     EXPECT_FALSE(manager().purchaseObjectForProductId("fashion_coins_7"));

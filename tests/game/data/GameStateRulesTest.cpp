@@ -194,11 +194,12 @@ TEST_F(GameStateRules, EachMoveOfTheReputationIsAnnounced) {
         int before, after;
     };
     const Case cases[] = {
-        {"a sale", 5, 40, 0, [](GameState& s) { s.buy(merch(1, 100, 0)); }, true, 40, 42},
-        {"a sale at the top", 5, 100, 0, [](GameState& s) { s.buy(merch(1, 100, 0)); }, true, 100,
-         100},
-        {"a sale below level 5", 4, 40, 0, [](GameState& s) { s.buy(merch(1, 100, 0)); }, false, 0,
-         0},
+        {"a sale", 5, 40, 0, [](GameState& s) { s.buy(s.salePayment(merch(1, 100, 0))); }, true, 40,
+         42},
+        {"a sale at the top", 5, 100, 0,
+         [](GameState& s) { s.buy(s.salePayment(merch(1, 100, 0))); }, true, 100, 100},
+        {"a sale below level 5", 4, 40, 0,
+         [](GameState& s) { s.buy(s.salePayment(merch(1, 100, 0))); }, false, 0, 0},
         {"an unhappy customer", 5, 40, 0, [](GameState& s) { s.dropRepo(); }, true, 40, 39},
         {"an unhappy customer at 0", 5, 0, 0, [](GameState& s) { s.dropRepo(); }, true, 0, 0},
         {"a like", 1, 0, 3, [](GameState& s) { s.likeCollected(); }, true, 3, 4},
@@ -229,10 +230,10 @@ TEST_F(GameStateRules, CustomerPaymentAppliesSaleBoostAndShakeSale) {
     GameState s;
     s.setPlayerMoney(0);
     s.saleBoost = 0.25f;
-    s.buy(merch(1, 100, 0));
+    s.buy(s.salePayment(merch(1, 100, 0)));
     EXPECT_EQ(s.playerMoney(), 125);
     hooks->multiplier = 2.0f;
-    s.buy(merch(1, 100, 0));
+    s.buy(s.salePayment(merch(1, 100, 0)));
     EXPECT_EQ(s.playerMoney(), 125 + 63);
 }
 

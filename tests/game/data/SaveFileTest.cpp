@@ -830,7 +830,8 @@ TEST_F(SaveFiles, HostileValuesAreBroughtIntoRangeOnLoadAndASaleCannotOverflow) 
     writeAll(second(), editRoot(saved, [](Dictionary& root) { root["playerMoney"] = 2147483647; }));
     GameStateBase::purge();
     state = GameState::get();
-    state->buy(MerchandiseObject(Value(Dictionary{{"id", 1}, {"itemSalePrice", 900}})));
+    state->buy(state->salePayment(
+        MerchandiseObject(Value(Dictionary{{"id", 1}, {"itemSalePrice", 900}}))));
     EXPECT_EQ(state->playerMoney(), SaveRange::kMaxCurrency);
     state->rewardGems(std::numeric_limits<int>::max());
     state->rewardGems(std::numeric_limits<int>::max());

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "engine/BitmapFontLabel.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 #include "foundation/Clock.h"
@@ -328,6 +329,63 @@ INSTANTIATE_TEST_SUITE_P(Table, WheelStops,
                                            StopCase{46, 46, 0, 500}, StopCase{400, 400, 2, 0},
                                            StopCase{-90.5f, -89, 1, 0},
                                            StopCase{359, 359, 0, 2000}));
+
+// At every angle the wheel can stop at, the slice the pointer stands on carries the prize the
+// wheel pays: its amount and its coin or gem, found by where the slices and the pointer are on
+// the screen, not by the table.
+TEST_F(HudFixture, TheSliceUnderThePointerIsThePrizePaidAtEveryAngle) {
+    constexpr float kPi = 3.14159265f;
+    for (int angle = 0; angle < 360; ++angle) {
+        SCOPED_TRACE(angle);
+        auto wheel = FortuneMenu::create();
+        scene->addChild(wheel);
+        const int gems = state->playerGems(), coins = state->playerMoney();
+        auto& w = *wheel->getWheel();
+        w.setRotation(static_cast<float>(angle));
+        wheel->setSpinAllowed(false);
+        wheel->rotationEnded();
+
+        std::shared_ptr<Node> pointer;
+        for (const auto& child : wheel->getBackground()->getChildren()) {
+            auto sprite = std::dynamic_pointer_cast<Sprite>(child);
+            if (sprite && sprite->getPictureName().starts_with("stoper")) pointer = sprite;
+        }
+        ASSERT_TRUE(pointer);
+        const Point centre = w.getParent()->convertToWorldSpace(w.getPosition());
+        const Point tip = pointer->getParent()->convertToWorldSpace(pointer->getPosition());
+        const float up = std::atan2(tip.y - centre.y, tip.x - centre.x);
+        // The slice whose middle lies nearest the pointer's direction, less than half a slice
+        // away.
+        std::shared_ptr<Node> under;
+        float nearest = 180;
+        for (int slice = 0; slice < 8; ++slice) {
+            auto holder = w.getChildByTag(FortuneMenu::kSliceTag + slice);
+            ASSERT_TRUE(holder) << "slice " << slice << " carries no prize";
+            const Point at = w.convertToWorldSpace(holder->getPosition());
+            float off = std::abs(std::atan2(at.y - centre.y, at.x - centre.x) - up) * 180 / kPi;
+            if (off > 180) off = 360 - off;
+            if (off < nearest) {
+                nearest = off;
+                under = holder;
+            }
+        }
+        ASSERT_LT(nearest, 22.5f);
+        std::string amount, mark;
+        for (const auto& child : under->getChildren()) {
+            if (auto label = std::dynamic_pointer_cast<BitmapFontLabel>(child))
+                amount = label->getString();
+            if (auto sprite = std::dynamic_pointer_cast<Sprite>(child))
+                mark = sprite->getPictureName();
+        }
+        const bool gemSlice = mark.starts_with("gem");
+        ASSERT_TRUE(gemSlice || mark.starts_with("coin")) << mark;
+        ASSERT_FALSE(amount.empty());
+        const int paidGems = state->playerGems() - gems, paidCoins = state->playerMoney() - coins;
+        EXPECT_EQ(gemSlice ? paidGems : paidCoins, std::stoi(amount)) << mark;
+        EXPECT_EQ(gemSlice ? paidCoins : paidGems, 0) << mark;
+        wheel->removeFromParent(true);
+    }
+}
 
 TEST_F(HudFixture, WheelDeceleratesByItsTable) {
     struct Spin {

@@ -199,7 +199,7 @@ TEST_F(GameLayerTest, TheReputationShownFollowsEachChangeAtOnce) {
     auto merch = GameProfile::get().getMerchandiseWithId(10001);
     ASSERT_NE(merch, nullptr);
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-        {"a sale", [&] { state->buy(*merch); }},
+        {"a sale", [&] { state->buy(state->salePayment(*merch)); }},
         {"an unhappy customer", [&] { state->dropRepo(); }},
         {"a like collected", [&] { state->likeCollected(); }},
     };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -323,6 +324,46 @@ TEST_F(ScenarioTest, APackBoughtInTheTutorialKeepsTheTutorialAfterARestart) {
     EXPECT_NE(batchOn(*state, 19001), nullptr) << "no goods on the Basic Rack";
     world.reset();
     EXPECT_TRUE(FakeStore(world.path() / "data" / "stand-in-store.plist").transactions().empty());
+}
+
+// While the server's sale runs the player opens the gem list from the HUD before the store has
+// been asked for anything (no update server answers): the largest pack shows its sale price,
+// and buying it the stand-in store charges that price for the sale twin and the pack's gems
+// arrive.
+TEST_F(ScenarioTest, ASaleBoughtFromTheListChargesTheSalePrice) {
+    standInStore = true;
+    ASSERT_EQ(run(2, ""), 0);
+    {
+        auto state = openTheSave();
+        ASSERT_TRUE(state && !state->stores.empty());
+        state->stores.front()->buy();
+        auto& defaults = UserDefaults::standard();
+        defaults.setBoolForKey(true, "tutorialFinished");
+        defaults.setBoolForKey(true, "kIsSaleActive");
+        defaults.setIntegerForKey(static_cast<std::int64_t>(std::time(nullptr)) + 7 * 86400,
+                                  "kSaleEndTimestamp");
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        ASSERT_TRUE(defaults.synchronize());
+        world.reset();
+    }
+    // The day's reward and the update's gift of coins greet the player first.
+    const std::string script =
+        lines({"1.5 tap-node play_button.png", "4 tap-node Collect", "5.5 tap-node ok",
+               "7 tap-node gems_bar.png", "9 dump list.json", "9.5 tap-node $59.99",
+               "13 dump bought.json"});
+    ASSERT_EQ(run(16, script), 0);
+    const Json list = load("list.json");
+    ASSERT_EQ(find(list, "PurchaseList").size(), 1u) << "the gem list did not open";
+    EXPECT_TRUE(hasText(list["scene"], "$59.99"));
+    EXPECT_FALSE(hasText(list["scene"], "$99.99"));
+    EXPECT_TRUE(hasText(list["scene"], "40%"));
+    const int before = gemsOnTheHud(list);
+    ASSERT_GE(before, 0);
+    EXPECT_EQ(gemsOnTheHud(load("bought.json")), before + 1500);
+    const auto charges = FakeStore(world.path() / "data" / "stand-in-store.plist").charges();
+    ASSERT_EQ(charges.size(), 1u);
+    EXPECT_EQ(charges[0].productId, "fashion_gems_6_sale");
+    EXPECT_EQ(charges[0].price, "$59.99");
 }
 
 // A new store opens on its whole ground floor on every screen: everything standing on it is

@@ -76,10 +76,12 @@ TEST_F(StockTest, CoinsShownOnASaleAreTheCoinsCredited) {
         AppStatus::current().saleMultiplier = multiplier;
         const int before = state->playerMoney();
         batch->take();
-        ASSERT_TRUE(batch->buy());
-        state->buy(*batch->merchandiseObject());
+        const auto paid = batch->buy();
+        ASSERT_TRUE(paid);
+        state->buy(*paid);
         ASSERT_FALSE(view->coins.empty());
-        EXPECT_EQ(view->coins.back(), float(state->playerMoney() - before)) << boost << multiplier;
+        EXPECT_EQ(view->coins.back(), float(*paid)) << boost << multiplier;
+        EXPECT_EQ(state->playerMoney() - before, *paid) << boost << multiplier;
         EXPECT_EQ(state->playerMoney() - before,
                   static_cast<int>(std::ceil(float(price) * (1 + boost) / multiplier)));
     }
