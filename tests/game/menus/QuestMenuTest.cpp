@@ -22,6 +22,7 @@
 #include "game/runner/LabelContrast.h"
 #include "support/MenuTestSupport.h"
 #include "support/QuestFixture.h"
+#include "support/Stage.h"
 
 namespace boutique::test {
 namespace {
@@ -46,14 +47,6 @@ protected:
         return std::dynamic_pointer_cast<QuestMenu>(hud->popUps().getActivePopUp());
     }
 
-    // Where a node is drawn on the screen, in scene points.
-    static Rect questRectOnScreen(const Node& node) {
-        const Size size = node.getContentSize();
-        const Point a = node.convertToWorldSpace(Point(0, 0));
-        const Point b = node.convertToWorldSpace(Point(size.width, size.height));
-        return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
-                    std::abs(b.y - a.y));
-    }
     static std::string questRectText(const Rect& r) {
         std::ostringstream out;
         out << "(" << r.minX() << ", " << r.minY() << ")-(" << r.maxX() << ", " << r.maxY() << ")";
@@ -273,7 +266,7 @@ TEST_F(QuestMenuTest, TheRunningStateKeepsItsWordsInsideTheirBoxes) {
         auto portrait = questPicture(menu, "zena_quest_bg_large.png");
         auto description = questLabel(menu, plan.description);
         ASSERT_TRUE(panel && portrait && description);
-        const Rect box = questRectOnScreen(*panel), words = questRectOnScreen(*description);
+        const Rect box = drawnRect(*panel), words = drawnRect(*description);
         // Inside the box's rim, which is drawn a few points in from the picture's edge.
         const float rim = 3 * ScreenProfile::getDoubleOnIpadScaleFactor();
         EXPECT_GE(words.minX(), box.minX() + rim) << questRectText(words);
@@ -281,7 +274,7 @@ TEST_F(QuestMenuTest, TheRunningStateKeepsItsWordsInsideTheirBoxes) {
                                                   << " runs past its box " << questRectText(box);
         EXPECT_GE(words.minY(), box.minY() + rim) << questRectText(words);
         EXPECT_LE(words.maxY(), box.maxY() - rim) << questRectText(words);
-        EXPECT_FALSE(words.intersectsRect(questRectOnScreen(*portrait)))
+        EXPECT_FALSE(words.intersectsRect(drawnRect(*portrait)))
             << "the description " << questRectText(words) << " lies under the portrait";
 
         ASSERT_FALSE(menu->guideButtons().empty());
@@ -289,16 +282,16 @@ TEST_F(QuestMenuTest, TheRunningStateKeepsItsWordsInsideTheirBoxes) {
             const std::string count = menu->progressTexts()[std::size_t(guide->getTag())];
             auto label = questLabel(menu, count);
             ASSERT_TRUE(label) << count;
-            EXPECT_FALSE(questRectOnScreen(*label).intersectsRect(questRectOnScreen(*guide)))
-                << "\"" << count << "\" at " << questRectText(questRectOnScreen(*label))
-                << " lies under its guide button at " << questRectText(questRectOnScreen(*guide));
+            EXPECT_FALSE(drawnRect(*label).intersectsRect(drawnRect(*guide)))
+                << "\"" << count << "\" at " << questRectText(drawnRect(*label))
+                << " lies under its guide button at " << questRectText(drawnRect(*guide));
         }
 
         // The price reads on the teal button, left of the gem at its right end.
         auto skip = menu->collectBtn();
         auto caption = questLabel(menu, "SKIP FOR 3");
         ASSERT_TRUE(skip && caption);
-        const Rect button = questRectOnScreen(*skip), price = questRectOnScreen(*caption);
+        const Rect button = drawnRect(*skip), price = drawnRect(*caption);
         EXPECT_GE(price.minX(), button.minX()) << questRectText(price);
         EXPECT_LE(price.maxX(), button.maxX() - 0.8f * button.size.height)
             << "the price " << questRectText(price) << " runs onto the gem of "

@@ -15,6 +15,7 @@
 #include "foundation/Clock.h"
 #include "game/play/ReputationMenu.h"
 #include "support/HudFixture.h"
+#include "support/Stage.h"
 
 namespace boutique::test {
 namespace {
@@ -58,13 +59,6 @@ TEST_F(ReputationMenuTest, BarsShowTheThreePartsAndTheirPlainSum) {
 // On the phone and on the pad the footnote reads in the cream strip under the board, clear of
 // the strip's rim and of the board, and "ok" stands in the middle of its button's face.
 TEST_F(ReputationMenuTest, TheFootnoteAndOkSitInsideWhatHoldsThem) {
-    auto rectOf = [](const Node& node) {
-        const Size size = node.getContentSize();
-        const Point a = node.convertToWorldSpace(Point(0, 0));
-        const Point b = node.convertToWorldSpace(Point(size.width, size.height));
-        return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
-                    std::abs(b.y - a.y));
-    };
     std::function<std::shared_ptr<Node>(const std::shared_ptr<Node>&,
                                         const std::function<bool(const Node&)>&)>
         first = [&](const std::shared_ptr<Node>& node,
@@ -100,13 +94,13 @@ TEST_F(ReputationMenuTest, TheFootnoteAndOkSitInsideWhatHoldsThem) {
         auto footnote = first(notice, text("Higher reputation attracts more customers!"));
         auto ok = first(notice, text("ok"));
         ASSERT_TRUE(strip && board && footnote && ok);
-        const Rect plate = rectOf(*strip), words = rectOf(*footnote);
+        const Rect plate = drawnRect(*strip), words = drawnRect(*footnote);
         EXPECT_GE(words.minY(), plate.minY() + rim)
             << "the footnote's foot " << words.minY() << " lies on the rim at " << plate.minY();
-        EXPECT_LE(words.maxY(), rectOf(*board).minY()) << "the footnote reaches onto the board";
+        EXPECT_LE(words.maxY(), drawnRect(*board).minY()) << "the footnote reaches onto the board";
         EXPECT_GE(words.minX(), plate.minX() + rim);
         EXPECT_LE(words.maxX(), plate.maxX() - rim);
-        const Rect button = rectOf(*ok->getParent()), caption = rectOf(*ok);
+        const Rect button = drawnRect(*ok->getParent()), caption = drawnRect(*ok);
         const float face = button.minY() + 0.55f * button.size.height;
         EXPECT_NEAR((caption.minY() + caption.size.height / 2), face, 0.06f * button.size.height)
             << "\"ok\" stands at " << (caption.minY() + caption.size.height / 2)

@@ -15,6 +15,7 @@
 #include "game/play/RewardItemsMenu.h"
 #include "game/runner/LabelContrast.h"
 #include "support/HudFixture.h"
+#include "support/Stage.h"
 
 namespace boutique::test {
 namespace {
@@ -97,23 +98,16 @@ TEST_F(RewardItemsMenuTest, EachBuyButtonReadsItsPriceBesideItsGem) {
     auto menu = openMenu();
     ASSERT_EQ(menu->getAvilableGroups().size(), 2u);
     const auto measures = LabelContrast::measureScreen();
-    auto onScreen = [](const Node& node) {
-        const Size size = node.getContentSize();
-        const Point a = node.convertToWorldSpace(Point(0, 0));
-        const Point b = node.convertToWorldSpace(Point(size.width, size.height));
-        return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
-                    std::abs(b.y - a.y));
-    };
     int captions = 0;
     for (std::size_t row = 0; row < 2; ++row) {
         for (const auto& buy : menu->getBuyButtons(row)) {
-            const Rect button = onScreen(*buy);
+            const Rect button = drawnRect(*buy);
             for (const auto& child : buy->getChildren()) {
                 auto label = std::dynamic_pointer_cast<MultilineBitmapFontLabel>(child);
                 if (!label) continue;
                 ++captions;
                 const std::string text = label->getString();
-                const Rect words = onScreen(*label);
+                const Rect words = drawnRect(*label);
                 EXPECT_GE(words.minX(), button.minX()) << text;
                 EXPECT_LE(words.maxX(), button.maxX() - 0.8f * button.size.height)
                     << "\"" << text << "\" runs onto the gem at the button's right end";
