@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 
 #include "assetgen/Manifest.h"
@@ -222,6 +224,9 @@ TEST(ManifestPictures, IconsLieOnTheirSeatsAndAnimationsMove) {
          "image a.png size=40x36 art=ui/disc color=teal", 8, 32},
         {"image a.png size=106x40 art=ui/hudbar icon=art:gem color=plum",
          "image a.png size=106x40 art=ui/hudbar color=plum", 0, 31},
+        // A price button's gem, at the right end, clear of the caption's room on its left.
+        {"image a.png size=110x34 art=ui/button icon=art:gem color=#2a7069",
+         "image a.png size=110x34 art=ui/button color=#2a7069", 76, 106},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.withIcon);
@@ -262,6 +267,49 @@ TEST(ManifestPictures, IconsLieOnTheirSeatsAndAnimationsMove) {
             EXPECT_GT(changed, 20) << sheet << " frames " << i - 1 << " and " << i;
         }
     }
+}
+
+// The captions of one bar of tabs are written at one size, the largest at which every one of
+// them fits its tab: a short caption is not drawn larger than its long neighbours.
+TEST(ManifestPictures, TheCaptionsOfOneBarShareOneSize) {
+    ASSERT_EQ(TTF_Init(), 0);
+    {
+        SvgArt svg(kSource / "content/art");
+        TextRenderer text(BOUTIQUE_FONT_DIR);
+        Painter painter(text, &svg);
+        struct Bar {
+            const char* name;
+            std::function<bool(const std::string&)> member;
+        };
+        const Bar bars[] = {
+            {"the shop's tabs", [](const std::string& n) { return n.starts_with("ftab"); }},
+            {"the machine menu's class tags",
+             [](const std::string& n) { return n.starts_with("catalog_icon_"); }},
+        };
+        for (const Bar& bar : bars) {
+            SCOPED_TRACE(bar.name);
+            for (int scale : {1, 2}) {
+                std::map<int, std::vector<std::string>> bySize;
+                for (const ManifestEntry& e : realManifest().entries()) {
+                    if (!bar.member(e.name)) continue;
+                    const int size = painter.captionSize(e, scale);
+                    EXPECT_GT(size, 0) << e.name << " fits no size";
+                    bySize[size].push_back(e.option("text"));
+                }
+                ASSERT_FALSE(bySize.empty());
+                std::ostringstream sizes;
+                for (const auto& [size, captions] : bySize) {
+                    sizes << size << " px:";
+                    for (const auto& c : captions) sizes << " " << c;
+                    sizes << "\n";
+                }
+                EXPECT_EQ(bySize.size(), 1u) << "at scale " << scale << ":\n" << sizes.str();
+                // Readable at 1x: no smaller than the HUD's smallest words.
+                EXPECT_GE(bySize.begin()->first, 9 * scale) << sizes.str();
+            }
+        }
+    }
+    TTF_Quit();
 }
 
 // The sources draw shapes only: no words, no embedded bitmaps, no fonts.

@@ -24,6 +24,7 @@ struct QuestPlan {
     std::vector<ObjectiveSpec> objectives;
     int xp = 0, coins = 0, gems = 0, item = 0, skipPrice = 0;
     int level = 1;
+    std::string description = "Do what the list says.";
 };
 
 // The catalogue record of `plan`.
@@ -43,7 +44,7 @@ inline std::shared_ptr<QuestObject> questOf(const QuestPlan& plan) {
     d["questGroup"] = Value(std::int64_t(plan.group));
     d["unlockLevel"] = Value(std::int64_t(plan.level));
     d["title"] = Value("Quest " + std::to_string(plan.id));
-    d["questDescription"] = Value(std::string("Do what the list says."));
+    d["questDescription"] = Value(plan.description);
     d["objectives"] = Value(std::move(objectives));
     d["rewardXp"] = Value(std::int64_t(plan.xp));
     d["rewardCoins"] = Value(std::int64_t(plan.coins));

@@ -134,21 +134,27 @@ void Canvas::drawSurface(SDL_Surface* argb, int x, int y) {
     SDL_UnlockSurface(argb);
 }
 
+int Canvas::fittingTextSize(TextRenderer& text, const std::string& face, const std::string& line,
+                            float maxWidth, float maxHeight) {
+    for (int size = static_cast<int>(maxHeight); size >= 6; --size) {
+        TTF_Font* font = text.font(face, size);
+        if (!font) return 0;
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0 && w <= maxWidth) return size;
+    }
+    return 0;
+}
+
 void Canvas::drawText(TextRenderer& text, const std::string& face, const std::string& line,
                       float cx, float cy, float maxWidth, float maxHeight, Rgba ink) {
     if (line.empty()) return;
-    for (int size = static_cast<int>(maxHeight); size >= 6; --size) {
-        TTF_Font* font = text.font(face, size);
-        if (!font) return;
-        int w = 0, h = 0;
-        if (TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0 || w > maxWidth) continue;
-        SDL_Surface* rendered = text.render(line, face, size, ink);
-        if (!rendered) return;
-        drawSurface(rendered, static_cast<int>(std::lround(cx - rendered->w / 2.0f)),
-                    static_cast<int>(std::lround(cy - rendered->h / 2.0f)));
-        SDL_FreeSurface(rendered);
-        return;
-    }
+    const int size = fittingTextSize(text, face, line, maxWidth, maxHeight);
+    if (size == 0) return;
+    SDL_Surface* rendered = text.render(line, face, size, ink);
+    if (!rendered) return;
+    drawSurface(rendered, static_cast<int>(std::lround(cx - rendered->w / 2.0f)),
+                static_cast<int>(std::lround(cy - rendered->h / 2.0f)));
+    SDL_FreeSurface(rendered);
 }
 
 Canvas Canvas::rotatedClockwise() const {

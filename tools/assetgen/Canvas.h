@@ -48,6 +48,9 @@ public:
     // `maxWidth`; nothing when even the smallest size does not fit.
     void drawText(TextRenderer& text, const std::string& face, const std::string& line, float cx,
                   float cy, float maxWidth, float maxHeight, Rgba ink);
+    // The size drawText writes `line` at in that box: 0 when even the smallest does not fit.
+    static int fittingTextSize(TextRenderer& text, const std::string& face, const std::string& line,
+                               float maxWidth, float maxHeight);
     // The picture turned a quarter turn clockwise (width and height swap).
     Canvas rotatedClockwise() const;
 

@@ -21,8 +21,8 @@ const std::vector<KindRule>& kindRules() {
     static const std::vector<KindRule> rules = {
         {"image",
          AssetKind::Image,
-         {"size", "foot", "height", "shape", "color", "text", "hd", "inset", "cell", "icon",
-          "interior", "blocks", "art", "origin", "density"}},
+         {"size", "foot", "height", "shape", "color", "text", "textsize", "hd", "inset", "cell",
+          "icon", "interior", "blocks", "art", "origin", "density"}},
         {"sheet",
          AssetKind::Sheet,
          {"frames", "frame", "shape", "color", "hd", "text", "source", "at", "art", "foot",

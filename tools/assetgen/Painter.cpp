@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
@@ -34,17 +35,33 @@ std::string sourceForShape(const ManifestEntry& e) {
     return {};
 }
 
-// The icon an entry lays over its picture (icon=art:NAME, or a bare NAME): a symbol of the
-// icon family, in the middle of a round button, on the seat at the left end of a HUD bar.
-void layIcon(Canvas& c, const ManifestEntry& e, SvgArt& svg, int s) {
+bool isPill(const ManifestEntry& e) {
+    const std::string part = e.option("art");
+    return part.ends_with("/button") || part.ends_with("/button-down");
+}
+
+std::string iconOf(const ManifestEntry& e) {
     std::string icon = e.option("icon");
     if (icon.starts_with("art:")) icon = icon.substr(4);
+    return icon;
+}
+
+// The icon an entry lays over its picture (icon=art:NAME, or a bare NAME): a symbol of the
+// icon family, in the middle of a round button, on the seat at the left end of a HUD bar, on
+// the seat at the right end of a pill button (a gem beside the price a button asks).
+void layIcon(Canvas& c, const ManifestEntry& e, SvgArt& svg, int s) {
+    const std::string icon = iconOf(e);
     if (icon.empty()) return;
     const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
     float cx = w / 2, cy = h / 2, r = std::min(w, h) / 2 * (22.0f / 24.0f) * 0.62f;
     if (e.option("art").ends_with("/hudbar")) {
         cx = h * 0.4f;
         r = h * 0.36f;
+    } else if (isPill(e)) {
+        // On the face, above its lip, clear of the rounded end's outline.
+        r = h * 0.34f;
+        cx = w - h * 0.5f - 0.06f * h;
+        cy = h * 0.47f;
     }
     const int side = std::max(1, static_cast<int>(std::lround(2 * r)));
     // The icon keeps the icon family's own colours: the picture's parameters are not its.
@@ -58,11 +75,16 @@ void layIcon(Canvas& c, const ManifestEntry& e, SvgArt& svg, int s) {
     (void)s;
 }
 
-// The words an entry asks for (a button's caption, a ribbon's title), written over its drawn
-// picture: the sources hold shapes only. A ribbon carries them on its band, above the tails; a
-// dark part (its name says so) in white, any other in the ink that reads on the entry's colour.
-void writeOnDrawn(Canvas& c, const ManifestEntry& e, TextRenderer& text, int s) {
-    Box b{0, 0, static_cast<float>(c.width()), static_cast<float>(c.height())};
+// Where the words an entry asks for (a button's caption, a ribbon's title) are written over its
+// drawn picture, and how large they may be: a ribbon carries them on its band, above the tails;
+// a pill button with an icon left of the icon's seat. textsize=N names the size (pixels of the
+// 1x picture) that every caption of one bar shares; a caption that does not fit it is smaller.
+struct CaptionBox {
+    float cx, cy, maxWidth, maxHeight;
+};
+
+CaptionBox captionBox(const ManifestEntry& e, float width, float height, int s) {
+    Box b{0, 0, width, height};
     if (e.hasOption("inset")) {
         std::istringstream in(e.option("inset"));
         char comma;
@@ -70,27 +92,53 @@ void writeOnDrawn(Canvas& c, const ManifestEntry& e, TextRenderer& text, int s) 
         b = {b.x * s, b.y * s, b.w * s, b.h * s};
     }
     const std::string part = e.option("art");
+    CaptionBox box{b.x + b.w / 2, b.y + b.h * 0.47f, b.w - b.h * 0.8f, b.h * 0.5f};
+    if (part.find("ribbon") != std::string::npos) {
+        const float tail = std::min(b.w * 0.12f, b.h);
+        box = {b.x + b.w / 2, b.y + b.h * 0.42f, b.w - 2.5f * tail,
+               std::max(b.h * 0.45f, std::min(b.h * 0.7f, 9.0f * s))};
+    } else if (part.find("panel") != std::string::npos) {
+        box = {b.x + b.w / 2, b.y + b.h / 2, b.w - 16.0f * s, std::min(b.h * 0.4f, 16.0f * s)};
+    } else if (part.find("tab") != std::string::npos) {
+        box = {b.x + b.w / 2, b.y + b.h / 2, b.w - 8.0f * s, std::min(b.h * 0.4f, 12.0f * s)};
+    } else if (isPill(e) && !iconOf(e).empty()) {
+        const float left = b.x + b.h * 0.4f, right = b.x + b.w - b.h;
+        box = {(left + right) / 2, b.y + b.h * 0.47f, right - left, b.h * 0.5f};
+    }
+    if (e.hasOption("textsize")) {
+        box.maxHeight = static_cast<float>(std::atof(e.option("textsize").c_str())) * s;
+        // The captions of a bar use their pill's face up to its rounded ends.
+        if (isPill(e) && iconOf(e).empty()) box.maxWidth = b.w - b.h * 0.4f;
+        // A tag's words keep clear of its outline on both sides.
+        if (part.find("tab") != std::string::npos) box.maxWidth = b.w - 14.0f * s;
+    }
+    return box;
+}
+
+// A dark part (its name says so) in white, any other in the ink that reads on the entry's
+// colour.
+void writeOnDrawn(Canvas& c, const ManifestEntry& e, TextRenderer& text, int s) {
+    const std::string part = e.option("art");
     const Rgba color = e.hasOption("color") ? parseColor(e.option("color")).value_or(Rgba{})
                                             : colorForName(e.name);
     const Rgba ink =
         part.find("dark") != std::string::npos ? Rgba{255, 255, 255, 255} : inkOn(color);
-    if (part.find("ribbon") != std::string::npos) {
-        const float tail = std::min(b.w * 0.12f, b.h);
-        c.drawText(text, kLabelFace, e.option("text"), b.x + b.w / 2, b.y + b.h * 0.42f,
-                   b.w - 2.5f * tail, std::max(b.h * 0.45f, std::min(b.h * 0.7f, 9.0f * s)), ink);
-    } else if (part.find("panel") != std::string::npos) {
-        c.drawText(text, kLabelFace, e.option("text"), b.x + b.w / 2, b.y + b.h / 2,
-                   b.w - 16.0f * s, std::min(b.h * 0.4f, 16.0f * s), ink);
-    } else if (part.find("tab") != std::string::npos) {
-        c.drawText(text, kLabelFace, e.option("text"), b.x + b.w / 2, b.y + b.h / 2, b.w - 8.0f * s,
-                   std::min(b.h * 0.4f, 12.0f * s), ink);
-    } else {
-        c.drawText(text, kLabelFace, e.option("text"), b.x + b.w / 2, b.y + b.h * 0.47f,
-                   b.w - b.h * 0.8f, b.h * 0.5f, ink);
-    }
+    const CaptionBox box =
+        captionBox(e, static_cast<float>(c.width()), static_cast<float>(c.height()), s);
+    c.drawText(text, kLabelFace, e.option("text"), box.cx, box.cy, box.maxWidth, box.maxHeight,
+               ink);
 }
 
 }  // namespace
+
+int Painter::captionSize(const ManifestEntry& entry, int scale) {
+    const std::string line = entry.option("text");
+    if (line.empty()) return 0;
+    const PixelSize size = entry.pixelSize();
+    const CaptionBox box = captionBox(entry, static_cast<float>(size.width * scale),
+                                      static_cast<float>(size.height * scale), scale);
+    return Canvas::fittingTextSize(text_, kLabelFace, line, box.maxWidth, box.maxHeight);
+}
 
 std::string labelFor(const std::string& fileName) {
     std::string label = fileName;

@@ -25,6 +25,10 @@ public:
     // cannot be rendered.
     Canvas paint(const ManifestEntry& entry, int scale, float phase, int frame = 0);
 
+    // The size in pixels the entry's caption (text="...") is written at on its picture at
+    // `scale`: 0 for none, or for one that fits no size.
+    int captionSize(const ManifestEntry& entry, int scale);
+
 private:
     TextRenderer& text_;
     SvgArt* svg_ = nullptr;

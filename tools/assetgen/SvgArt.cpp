@@ -211,9 +211,9 @@ std::optional<std::string> SvgArt::document(const ManifestEntry& entry, int fram
 
     // Every option that is not the manifest's own is a parameter the family must know.
     static const std::set<std::string, std::less<>> kOwn = {
-        "size",  "foot",   "height", "shape",    "color",  "text",   "hd",
-        "inset", "cell",   "icon",   "interior", "blocks", "art",    "origin",
-        "poses", "frames", "frame",  "source",   "at",     "density"};
+        "size",  "foot",   "height", "shape",    "color",  "text",    "hd",
+        "inset", "cell",   "icon",   "interior", "blocks", "art",     "origin",
+        "poses", "frames", "frame",  "source",   "at",     "density", "textsize"};
     for (const auto& [key, value] : entry.options) {
         if (!kOwn.contains(key) && !f->defaults.contains(key)) {
             fail(error, familyName + ".svg has no parameter " + key);

@@ -79,7 +79,7 @@ OfferFrame offerFrame(Node& popUpNode, const OfferFrameLayout& layout, MenuItem:
     frame.textPlate->setPosition(Point(tall(115, 105) * k, 230 * k));
     frame.background->addChild(frame.textPlate, 2);
     // The text wraps inside the plate (the picture's upper 43 of its 56 points) and is drawn
-    // smaller where its lines would run past the plate's bottom.
+    // smaller where its lines would reach the plate's rim, which it keeps 5 points clear of.
     const float plateWidth = 300, plateTop = 56, plateBottom = 13;
     const float room = std::min(layout.textWidth, plateWidth - layout.textAt.x - 8);
     frame.text = frame.textPlate->addLabelWithBMFontPositionWidthAlignmentZ(
@@ -88,7 +88,7 @@ OfferFrame offerFrame(Node& popUpNode, const OfferFrameLayout& layout, MenuItem:
         MultilineBitmapFontLabel::kLeft, 10);
     if (frame.text) {
         const float height = frame.text->getContentSize().height * frame.text->getScale();
-        const float fits = (plateTop - plateBottom - 4) * k;
+        const float fits = (plateTop - plateBottom - 10) * k;
         if (height > fits) frame.text->setScale(frame.text->getScale() * fits / height);
     }
 

@@ -13,6 +13,7 @@
 #include "game/data/ItemObject.h"
 #include "game/kit/layout/QCLDeviceNodeManager.h"
 #include "game/kit/ui/ScrollLayer.h"
+#include "game/kit/ui/TextButton.h"
 #include "game/kit/ui/TextColors.h"
 #include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
@@ -50,9 +51,8 @@ void MysteryBoxMenu::loadMenu() {
     infoButton_->setScaleX(1.2f);
     const Size buttonSize = infoButton_->getContentSize();
     if (auto caption = infoButton_->addLabelWithBMFontPositionWidthAlignmentZ(
-            "Sneak A Peek", art::font(kCellFont, kCellFontHd),
-            Point(buttonSize.width / 2, buttonSize.height / 2 - 5), buttonSize.width * 1.5f,
-            MultilineBitmapFontLabel::kCenter, 10)) {
+            "Sneak A Peek", art::font(kCellFont, kCellFontHd), TextButton::faceMiddle(buttonSize),
+            buttonSize.width * 1.5f, MultilineBitmapFontLabel::kCenter, 10)) {
         caption->setScaleX(0.8333333f);
         caption->setColor(kInkText);
     }
@@ -96,7 +96,7 @@ void MysteryBoxMenu::loadMenu() {
             const Size b = buy->getContentSize();
             buy->addLabelWithBMFontPositionWidthAlignmentZ(
                 "Buy", art::font(kCellFont, kCellFontHd),
-                commerceart::labelAt(Point(b.width / 2, b.height / 2 - 3)), b.width,
+                commerceart::labelAt(TextButton::faceMiddle(b)), b.width,
                 MultilineBitmapFontLabel::kCenter, 1);
             auto menu = Menu::menuWithItems({buy});
             menu->setPosition(Point(0, 0));

@@ -10,6 +10,7 @@
 #include "game/data/TileWallObject.h"
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/kit/ui/ScrollLayer.h"
+#include "game/kit/ui/TextButton.h"
 #include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
 #include "game/play/HudNumbers.h"
@@ -124,7 +125,7 @@ void SpecialOfferMenu::setAppearance() {
         const Size b = buy->getContentSize();
         buy->addLabelWithBMFontPositionWidthAlignmentZ(
             "Buy", art::font("Cooper Std_black_white_11.fnt", "Cooper Std_black_white_22.fnt"),
-            commerceart::labelAt(Point(b.width / 2, b.height / 2 - 3)), b.width,
+            commerceart::labelAt(TextButton::faceMiddle(b)), b.width,
             MultilineBitmapFontLabel::kCenter, 1);
         auto menu = Menu::menuWithItems({buy});
         menu->setPosition(Point(0, 0));

@@ -1,5 +1,6 @@
 #include "game/menus/CityMenu.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/Actions.h"
@@ -286,6 +287,29 @@ void CityMenu::placeBuyPopup(Point at, int priceCoins, int priceGems, int storeI
     popUpMenu_->setPosition(at);
     popUpMenu_->setScale(1.0f / background_->getScale());
     background_->addChild(popUpMenu_, 100);
+    keepOnScreen(*popUpMenu_);
+}
+
+void CityMenu::keepOnScreen(Node& node) {
+    // The question stands beside its store; over a store near the screen's edge it moves in,
+    // so that the player reads it whole.
+    const Node* parent = node.getParent();
+    if (!parent) return;
+    const Size size = node.getContentSize();
+    const Point a = node.convertToWorldSpace(Point(0, 0));
+    const Point b = node.convertToWorldSpace(Point(size.width, size.height));
+    const Size win = Director::get().getWinSize();
+    const float margin = 2 * ScreenProfile::getFontScaleFactor();
+    Point shift(0, 0);
+    if (std::max(a.x, b.x) > win.width - margin) shift.x = win.width - margin - std::max(a.x, b.x);
+    if (std::min(a.x, b.x) + shift.x < margin) shift.x = margin - std::min(a.x, b.x);
+    if (std::max(a.y, b.y) > win.height - margin)
+        shift.y = win.height - margin - std::max(a.y, b.y);
+    if (std::min(a.y, b.y) + shift.y < margin) shift.y = margin - std::min(a.y, b.y);
+    if (shift.x == 0 && shift.y == 0) return;
+    const Point here =
+        parent->convertToNodeSpace(parent->convertToWorldSpace(node.getPosition()) + shift);
+    node.setPosition(here);
 }
 
 void CityMenu::removePopUp() {

@@ -49,6 +49,8 @@ public:
 private:
     void setAppearance();
     void removePopUp();
+    // Moves `node` (on the map) in until it lies whole on the screen.
+    static void keepOnScreen(Node& node);
     // Leaves the map: through the HUD when it is the HUD's, else from its parent.
     void closeMap();
 

@@ -133,10 +133,11 @@ void QuestMenu::loadMenu() {
             menuart::picture("button_diamond.png"), menuart::picture("button_diamond_selected.png"),
             MenuItem::bind(self, &QuestMenu::skipQuestClicked));
         skip->setPosition(Point(385, 34) * r);
+        // White on the teal button, beside the gem the price is paid in.
         if (auto caption = MultilineBitmapFontLabel::addToNode(
                 *skip, stringWithFormat("SKIP FOR %d", activeQuest_->skipPrice()), f10(),
-                Point(50, 19) * r, 100 * ScreenProfile::getEnlargingScaleFactor(), 0, kLabelZ)) {
-            caption->setColor(kGreyColor);
+                Point(0, 0), 0, 0, kLabelZ)) {
+            TextButton::seatCaptionBesideIcon(*caption, skip->getContentSize());
         }
         collectBtn_ = skip;
     }
@@ -169,10 +170,11 @@ void QuestMenu::loadRunning(Node& background) {
     panel->setAnchorPoint(Point(0, 0.5f));
     panel->setPosition(Point(50, 200) * d);
     background.addChild(panel, 0);
+    // Right of the giver's portrait, which covers the box's left end, and inside its rim.
     if (auto description = MultilineBitmapFontLabel::labelWithStringFntFileWidthAlignment(
-            activeQuest_->questDescription(), f10(), 310 * d, 2)) {
-        description->setAnchorPoint(Point(0, 1));
-        description->setPosition(Point(50, 52) * d);
+            activeQuest_->questDescription(), f10(), 272 * d, 2)) {
+        description->setAnchorPoint(Point(0, 0.5f));
+        description->setPosition(Point(46, 32) * d);
         description->setColor(kGreyColor);
         panel->addChild(description, kLabelZ);
     }
@@ -235,7 +237,7 @@ void QuestMenu::loadRunning(Node& background) {
             "%d/%d", Quests::objectiveCount(*state, group_, index), objective.quantity());
         progressTexts_.push_back(progress);
         if (auto count = MultilineBitmapFontLabel::addToNode(
-                *cell, progress, f10(), Point(300 * e, 22 * r), 50 * e, 2, kLabelZ)) {
+                *cell, progress, f10(), Point(290, 22) * r, 50 * e, 2, kLabelZ)) {
             count->setColor(kGreyColor);
         }
         lowest = (y - cell->getContentSize().height / 2) * r - 10 * r;

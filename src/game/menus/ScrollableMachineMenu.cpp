@@ -218,9 +218,11 @@ void ScrollableMachineMenu::setAppearance() {
     bg_->setScale(imf);
     addChild(bg_, 0, kBackgroundTag);
 
+    // The machine's name tag hangs on the panel's left edge, below the HUD's coin bar, which
+    // the tag would cover at the panel's corner.
     auto icon = art::picture(classIcon(merchClass()));
     icon->setAnchorPoint(Point(0, 1));
-    icon->setPosition(Point(0, 320) * k);
+    icon->setPosition(Point(0, 283) * k);
     bg_->addChild(icon);
 
     auto self = std::static_pointer_cast<ScrollableMachineMenu>(shared_from_this());

@@ -7,6 +7,7 @@
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
 #include "game/data/GameState.h"
+#include "game/kit/ui/TextButton.h"
 #include "game/kit/ui/TextColors.h"
 #include "game/play/HudLayer.h"
 #include "game/play/PopUpArt.h"
@@ -83,19 +84,20 @@ void ReputationMenu::setAppearance() {
     }
     auto panel = art::picture("shop_pop_up_bg.png");
     panel->setAnchorPoint(Point(0.5f, 0.5f));
-    panel->setPosition(Point(size.width / 2, size.height / 2 + 3 * d));
+    panel->setPosition(Point(size.width / 2, size.height / 2));
     background->addChild(panel);
     if (auto line = label("Higher reputation attracts more customers!",
                           art::font("Myriad_Pro_Semibold_11.fnt", "Myriad_Pro_Semibold_22.fnt"))) {
-        // On the cream panel, in the strip below the board.
-        line->setPosition(Point(size.width / 2, 96 * d));
+        // On the cream panel, in the middle of the strip below the board, clear of both rims.
+        line->setPosition(Point(size.width / 2, 96.5f * d));
         line->setScale(line->getScale() * 0.9f);
         background->addChild(line);
     }
     auto board = art::picture("reputation_bg.png");
     board->setAnchorPoint(Point(0.5f, 0.5f));
+    // High on the panel, leaving a strip below it for the footnote.
     board->setPosition(
-        Point(panel->getContentSize().width / 2, panel->getContentSize().height / 2));
+        Point(panel->getContentSize().width / 2, panel->getContentSize().height / 2 + 8 * d));
     panel->addChild(board);
     // The plain sum, even where the overall reputation shown elsewhere is held to 0..100.
     overall_ = label(std::to_string(values[0] + values[1] + values[2]),
@@ -164,8 +166,7 @@ void ReputationMenu::setAppearance() {
                                              "Cooper_Std_White_Regular_30.fnt"))) {
         caption->setColor(kInkText);
         caption->setAnchorPoint(Point(0.5f, 0.5f));
-        caption->setPosition(
-            Point(ok->getContentSize().width / 2, ok->getContentSize().height / 2 - 3 * d));
+        caption->setPosition(TextButton::faceMiddle(ok->getContentSize()));
         ok->addChild(caption);
     }
     auto okMenu = Menu::menuWithItems({ok});

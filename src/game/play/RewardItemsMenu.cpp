@@ -26,7 +26,6 @@ namespace boutique {
 
 namespace {
 
-constexpr Color3B kPriceColor{91, 78, 87};
 constexpr Color3B kPrizeTextColor{244, 240, 237};
 constexpr std::uint8_t kMissingOpacity = 77;
 
@@ -164,16 +163,12 @@ void RewardItemsMenu::loadScrollLayer() {
             buy->setAnchorPoint(Point(0.5f, 0.5f));
             buy->setPosition(Point((52 + 80 * float(k)) * d, 23 * d));
             buy->setScale(0.7f);
-            for (auto label :
-                 {buy->addLabelWithBMFontPositionWidthAlignmentZ(
-                      "Buy", buttonFont, Point(45 * d, 18 * d), 70 * d,
-                      MultilineBitmapFontLabel::kCenter, 1),
-                  buy->addLabelWithBMFontPositionWidthAlignmentZ(
-                      std::to_string(group.priceGems()), bodyFont, Point(78 * d, 19 * d), 40 * d,
-                      MultilineBitmapFontLabel::kCenter, 1)}) {
-                if (!label) continue;
-                label->setColor(kPriceColor);
-                label->setScale(label->getScale() * 1.4285714f);
+            // "Buy" and the price in white on the teal button, beside the gem it is paid in.
+            if (auto caption = buy->addLabelWithBMFontPositionWidthAlignmentZ(
+                    "Buy " + std::to_string(group.priceGems()), buttonFont, Point(0, 0), 0,
+                    MultilineBitmapFontLabel::kCenter, 1)) {
+                caption->setScale(caption->getScale() * 1.4285714f);
+                TextButton::seatCaptionBesideIcon(*caption, buy->getContentSize());
             }
             items.push_back(buy);
             buys.push_back(buy);

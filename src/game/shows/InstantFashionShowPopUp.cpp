@@ -8,6 +8,7 @@
 #include "engine/MultilineBitmapFontLabel.h"
 #include "foundation/Clock.h"
 #include "foundation/StringFormat.h"
+#include "game/kit/ui/TextButton.h"
 #include "game/kit/ui/TextColors.h"
 #include "game/shows/Catwalk.h"
 #include "game/shows/FashionShowArt.h"
@@ -79,10 +80,10 @@ void InstantFashionShowPopUp::loadMenu() {
     skipBtn_->setPosition(Point(390 * f, 34 * f));
     if (auto caption = skipBtn_->addLabelWithBMFontPositionWidthAlignmentZ(
             "INSTANT FOR 5",
-            font("Cooper_Std_White_Regular_10.fnt", "Cooper_Std_White_Regular_20.fnt"),
-            Point(45 * f, 17 * f), 200 * E, MultilineBitmapFontLabel::kCenter, 10)) {
-        // One line that shrinks to stay on the button.
-        art::fitWidth(*caption, 80 * f);
+            font("Cooper_Std_White_Regular_10.fnt", "Cooper_Std_White_Regular_20.fnt"), Point(0, 0),
+            200 * E, MultilineBitmapFontLabel::kCenter, 10)) {
+        // One line beside the button's gem, shrunk to stay on the button.
+        TextButton::seatCaptionBesideIcon(*caption, skipBtn_->getContentSize());
     }
     auto close = ImageMenuItem::itemFromNormalImage(
         ScreenProfile::chooseResourceHdImage("x_button_round.png", "x_button_round-hd.png"),

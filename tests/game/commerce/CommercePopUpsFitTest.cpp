@@ -205,6 +205,59 @@ TEST_F(CommercePopUpsFitTest, TheGiftOpensUnderItsItemOnThePad) {
     ScreenProfile::initGameParameters(480, 320);
 }
 
+// The mystery boxes on the phone and the pad: the words above the list stay inside the plate's
+// drawn part, clear of its rim; "Sneak A Peek" and each "Buy" (and the special offers' "Buy")
+// stand in the middle of their buttons' faces, not on their lips.
+TEST_F(CommercePopUpsFitTest, TheMysteryBoxesKeepTheirWordsOnThePlateAndCaptionsOnTheirFaces) {
+    state->setPlayerLevel(12);
+    auto centredOnTheFace = [](const MenuItem& button) {
+        const Rect face = onScreen(button);
+        EXPECT_GT(face.size.height, 0) << "the button shows";
+        const float middle = face.minY() + 0.55f * face.size.height;
+        int captions = 0;
+        for (const auto& child : button.getChildren()) {
+            auto label = std::dynamic_pointer_cast<MultilineBitmapFontLabel>(child);
+            if (!label) continue;
+            ++captions;
+            const Rect words = onScreen(*label);
+            EXPECT_NEAR(words.minY() + words.size.height / 2, middle, 0.06f * face.size.height)
+                << "\"" << label->getString() << "\" at " << describe(words) << " on the button "
+                << describe(face);
+        }
+        EXPECT_EQ(captions, 1);
+    };
+    for (const auto& [width, height] : {std::pair{480, 320}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(width);
+        ScreenProfile::initGameParameters(float(width), float(height));
+        Director::get().setRenderer(SoftwareRenderer::create(width, height));
+        auto shop = MysteryBoxMenu::create();
+        onStage(shop);
+        settle(2.0);
+        const float rim = 3 * ScreenProfile::getDoubleOnIpadScaleFactor();
+        const Rect plate = onScreen(*shop->frame().textPlate);
+        ASSERT_GT(plate.size.width, 0) << "the pop-up has come in";
+        const Rect drawn(plate.minX() + rim, plate.minY() + plate.size.height * 13 / 56 + rim,
+                         plate.size.width - 2 * rim, plate.size.height * 43 / 56 - 2 * rim);
+        const Rect words = onScreen(*shop->frame().text);
+        EXPECT_TRUE(within(words, drawn, 0))
+            << describe(words) << " spills from the plate's drawn part " << describe(drawn);
+        centredOnTheFace(*shop->infoButton());
+        ASSERT_FALSE(shop->buyButtons().empty());
+        for (const auto& buy : shop->buyButtons()) {
+            if (buy) centredOnTheFace(*buy);
+        }
+        shop->removeFromParent(true);
+    }
+    ScreenProfile::initGameParameters(480, 320);
+    Director::get().setRenderer(SoftwareRenderer::create(480, 320));
+    auto special =
+        SpecialOfferMenu::initWithSpecialOfferItems({GameProfile::get().getItemWithId(kTable)});
+    onStage(special);
+    settle(2.0);
+    ASSERT_FALSE(special->buyButtons().empty());
+    for (const auto& buy : special->buyButtons()) centredOnTheFace(*buy);
+}
+
 // "Store unavailable" is one of the game's notices: its dark plate under the rose ribbon with
 // its title, its message on the plate and its button's caption on the rose button it taps.
 TEST_F(CommercePopUpsFitTest, TheStoreUnavailableNoticeLooksLikeTheGamesOthers) {

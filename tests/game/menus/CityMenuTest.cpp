@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <ostream>
 
+#include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
+#include "engine/ScreenProfile.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/GameProfile.h"
 #include "game/data/PlaceholderFloor.h"
@@ -20,6 +22,7 @@
 #include "support/MenuTestSupport.h"
 #include "support/PlayFixture.h"
 #include "support/QuestPlan.h"
+#include "support/Stage.h"
 
 namespace boutique::test {
 namespace {
@@ -127,6 +130,39 @@ TEST_F(CityMenuTest, EveryOpeningCountsOnceForQuestsAndTheOwnStoreHasNoRibbon) {
     auto second = openMap(scene);
     EXPECT_EQ(Quests::objectiveCount(*state, 0, 0), 2);
     EXPECT_EQ(second->storeItem(0)->getChildByTag(CityMenu::kRibbonTag), nullptr);
+}
+
+// The question "open new store?" shows whole on the screen over each store it asks about, on
+// the phone, the tall phone and the pad.
+TEST_F(CityMenuTest, TheBuyQuestionShowsWholeOnEveryScreen) {
+    struct Screen {
+        const char* name;
+        int width, height;
+    };
+    for (const Screen& screen :
+         {Screen{"phone", 480, 320}, Screen{"tall", 568, 320}, Screen{"pad", 1024, 768}}) {
+        SCOPED_TRACE(screen.name);
+        ScreenProfile::initGameParameters(float(screen.width), float(screen.height));
+        Director::get().setRenderer(SoftwareRenderer::create(screen.width, screen.height));
+        auto scene = startScene();
+        state->setPlayerLevel(30);
+        auto map = openMap(scene);
+        int asked = 0;
+        for (int store = 0; store <= 3; ++store) {
+            SCOPED_TRACE(store);
+            map->mallSelected(map->storeItem(store).get());
+            // The player's own store asks nothing.
+            if (!map->popUpMenu()) continue;
+            ++asked;
+            const Rect shown = drawnRect(*map->popUpMenu());
+            EXPECT_GE(shown.minX(), 0);
+            EXPECT_GE(shown.minY(), 0);
+            EXPECT_LE(shown.maxX(), float(screen.width)) << "cut at the right";
+            EXPECT_LE(shown.maxY(), float(screen.height)) << "cut at the top";
+        }
+        EXPECT_GE(asked, 2) << "the stores the player has not bought ask";
+        map->removeFromParent(true);
+    }
 }
 
 TEST_F(CityMenuTest, TooFewGemsLeaveTheBeachUnbought) {

@@ -4,14 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <ostream>
+#include <sstream>
 
+#include "engine/Director.h"
 #include "engine/ImageMenuItem.h"
+#include "engine/MultilineBitmapFontLabel.h"
+#include "engine/ScreenProfile.h"
+#include "engine/Sprite.h"
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/menus/Install.h"
 #include "game/menus/QuestMenu.h"
+#include "game/play/PopUpArt.h"
+#include "game/runner/LabelContrast.h"
 #include "support/MenuTestSupport.h"
 #include "support/QuestFixture.h"
+#include "support/Stage.h"
 
 namespace boutique::test {
 namespace {
@@ -34,6 +45,36 @@ protected:
         EXPECT_FALSE(button->isEnabled()) << "the button rests while its pop-up is there";
         advance(1.0f);
         return std::dynamic_pointer_cast<QuestMenu>(hud->popUps().getActivePopUp());
+    }
+
+    static std::string questRectText(const Rect& r) {
+        std::ostringstream out;
+        out << "(" << r.minX() << ", " << r.minY() << ")-(" << r.maxX() << ", " << r.maxY() << ")";
+        return out.str();
+    }
+    // The first node under `node`, in drawing order, that `pick` takes.
+    static std::shared_ptr<Node> questNodeUnder(const std::shared_ptr<Node>& node,
+                                                const std::function<bool(const Node&)>& pick) {
+        if (pick(*node)) return node;
+        for (const auto& child : node->getChildren()) {
+            if (auto found = questNodeUnder(child, pick)) return found;
+        }
+        return nullptr;
+    }
+    static std::shared_ptr<Node> questPicture(const std::shared_ptr<Node>& under,
+                                              const std::string& name) {
+        return questNodeUnder(under, [&](const Node& n) {
+            auto sprite = dynamic_cast<const Sprite*>(&n);
+            return sprite && (sprite->getPictureName() == name ||
+                              sprite->getPictureName() == art::hdName(name));
+        });
+    }
+    static std::shared_ptr<Node> questLabel(const std::shared_ptr<Node>& under,
+                                            const std::string& text) {
+        return questNodeUnder(under, [&](const Node& n) {
+            auto label = dynamic_cast<const MultilineBitmapFontLabel*>(&n);
+            return label && label->getString() == text;
+        });
     }
 
     bool buttonEnabled(int group) {
@@ -196,6 +237,76 @@ TEST_F(QuestMenuTest, GuideButtonsStandOnOpenObjectivesThatHaveAGuide) {
         std::vector<int> guided;
         for (const auto& button : menu->guideButtons()) guided.push_back(button->getTag());
         EXPECT_EQ(guided, c.guided);
+    }
+}
+
+// The running state as the player reads it on the phone and on the pad: the description stays
+// inside its box and clear of the giver's portrait, each objective's count stays clear of its
+// guide button, and the skip button's price reads on the button beside its gem.
+TEST_F(QuestMenuTest, TheRunningStateKeepsItsWordsInsideTheirBoxes) {
+    struct Screen {
+        const char* name;
+        int width, height;
+    };
+    for (const Screen& screen : {Screen{"phone", 480, 320}, Screen{"pad", 1024, 768}}) {
+        SCOPED_TRACE(screen.name);
+        ScreenProfile::initGameParameters(float(screen.width), float(screen.height));
+        Director::get().setRenderer(SoftwareRenderer::create(screen.width, screen.height));
+        QuestPlan plan{3, 0, {{1, 2, 1}, {9, -1, 1}}, 0, 0, 0, 0, 3};
+        plan.description =
+            "Chandelier Dreams: light the whole shop with crystal lamps, complete every task "
+            "and earn the reward.";
+        useQuests({plan});
+        auto menu = open(0);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_FALSE(menu->isReward());
+        advance(1.0f);
+
+        auto panel = questPicture(menu, "quest-description_bg.png");
+        auto portrait = questPicture(menu, "zena_quest_bg_large.png");
+        auto description = questLabel(menu, plan.description);
+        ASSERT_TRUE(panel && portrait && description);
+        const Rect box = drawnRect(*panel), words = drawnRect(*description);
+        // Inside the box's rim, which is drawn a few points in from the picture's edge.
+        const float rim = 3 * ScreenProfile::getDoubleOnIpadScaleFactor();
+        EXPECT_GE(words.minX(), box.minX() + rim) << questRectText(words);
+        EXPECT_LE(words.maxX(), box.maxX() - rim) << "the description " << questRectText(words)
+                                                  << " runs past its box " << questRectText(box);
+        EXPECT_GE(words.minY(), box.minY() + rim) << questRectText(words);
+        EXPECT_LE(words.maxY(), box.maxY() - rim) << questRectText(words);
+        EXPECT_FALSE(words.intersectsRect(drawnRect(*portrait)))
+            << "the description " << questRectText(words) << " lies under the portrait";
+
+        ASSERT_FALSE(menu->guideButtons().empty());
+        for (const auto& guide : menu->guideButtons()) {
+            const std::string count = menu->progressTexts()[std::size_t(guide->getTag())];
+            auto label = questLabel(menu, count);
+            ASSERT_TRUE(label) << count;
+            EXPECT_FALSE(drawnRect(*label).intersectsRect(drawnRect(*guide)))
+                << "\"" << count << "\" at " << questRectText(drawnRect(*label))
+                << " lies under its guide button at " << questRectText(drawnRect(*guide));
+        }
+
+        // The price reads on the teal button, left of the gem at its right end.
+        auto skip = menu->collectBtn();
+        auto caption = questLabel(menu, "SKIP FOR 3");
+        ASSERT_TRUE(skip && caption);
+        const Rect button = drawnRect(*skip), price = drawnRect(*caption);
+        EXPECT_GE(price.minX(), button.minX()) << questRectText(price);
+        EXPECT_LE(price.maxX(), button.maxX() - 0.8f * button.size.height)
+            << "the price " << questRectText(price) << " runs onto the gem of "
+            << questRectText(button);
+        bool measured = false;
+        for (const auto& m : LabelContrast::measureScreen()) {
+            if (m.text != "SKIP FOR 3") continue;
+            measured = true;
+            EXPECT_GE(m.contrast, LabelContrast::readableFor(m.points))
+                << "the price reads at " << m.contrast << ":1 on its button";
+            EXPECT_LE(m.offPlatePixels, 2) << m.plate;
+        }
+        EXPECT_TRUE(measured) << "the price shows";
+        menu->exitBtn()->activate();
+        advance(1.0f);
     }
 }
 

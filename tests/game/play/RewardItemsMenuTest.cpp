@@ -3,13 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/MultilineBitmapFontLabel.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/GameProfile.h"
 #include "game/data/RewardGroup.h"
 #include "game/data/StorageItem.h"
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/play/RewardItemsMenu.h"
+#include "game/runner/LabelContrast.h"
 #include "support/HudFixture.h"
+#include "support/Stage.h"
 
 namespace boutique::test {
 namespace {
@@ -84,6 +90,40 @@ TEST_F(RewardItemsMenuTest, RowsOfferEveryMissingPieceAndPulseOnlyAFullSet) {
     EXPECT_EQ(menu->getPrizeButton(0)->numberOfRunningActions(), 1u);
     EXPECT_EQ(menu->getPrizeButton(1)->numberOfRunningActions(), 0u);
     EXPECT_TRUE(UserDefaults::standard().boolForKey("rewardItemsMenuOpened"));
+}
+
+// Each "Buy" button says what the piece costs in white on its teal, left of the gem at the
+// button's right end, where the player reads it.
+TEST_F(RewardItemsMenuTest, EachBuyButtonReadsItsPriceBesideItsGem) {
+    auto menu = openMenu();
+    ASSERT_EQ(menu->getAvilableGroups().size(), 2u);
+    const auto measures = LabelContrast::measureScreen();
+    int captions = 0;
+    for (std::size_t row = 0; row < 2; ++row) {
+        for (const auto& buy : menu->getBuyButtons(row)) {
+            const Rect button = drawnRect(*buy);
+            for (const auto& child : buy->getChildren()) {
+                auto label = std::dynamic_pointer_cast<MultilineBitmapFontLabel>(child);
+                if (!label) continue;
+                ++captions;
+                const std::string text = label->getString();
+                const Rect words = drawnRect(*label);
+                EXPECT_GE(words.minX(), button.minX()) << text;
+                EXPECT_LE(words.maxX(), button.maxX() - 0.8f * button.size.height)
+                    << "\"" << text << "\" runs onto the gem at the button's right end";
+                const auto m = std::find_if(measures.begin(), measures.end(),
+                                            [&](const auto& x) { return x.text == text; });
+                ASSERT_NE(m, measures.end()) << "\"" << text << "\" shows";
+                EXPECT_GE(m->contrast, LabelContrast::readableFor(m->points))
+                    << "\"" << text << "\" reads at " << m->contrast << ":1";
+            }
+        }
+    }
+    EXPECT_GT(captions, 0);
+    const auto price = std::find_if(measures.begin(), measures.end(), [](const auto& x) {
+        return x.text.find('3') != std::string::npos;
+    });
+    EXPECT_NE(price, measures.end()) << "the first collection's price of 3 gems shows";
 }
 
 TEST_F(RewardItemsMenuTest, BuyingAPieceCostsTheGemPriceAndShortOfGemsOpensTheShop) {

@@ -19,18 +19,36 @@ std::shared_ptr<TextButton> TextButton::bigButtonWithStringTargetSelector(
     return button;
 }
 
+Point TextButton::faceMiddle(const Size& size) {
+    return Point(size.width / 2, size.height * 0.55f);
+}
+
+void TextButton::seatCaptionBesideIcon(Node& caption, const Size& size) {
+    // The room the asset generator leaves for words beside an icon: from the rounded left end
+    // to the icon's seat, one height wide, at the right end.
+    const float left = size.height * 0.4f, right = size.width - size.height;
+    caption.setPosition(Point((left + right) / 2, faceMiddle(size).y));
+    const float room = right - left;
+    const float wide = caption.getContentSize().width * caption.getScaleX();
+    if (wide > room && wide > 0) {
+        const float by = room / wide;
+        caption.setScaleX(caption.getScaleX() * by);
+        caption.setScaleY(caption.getScaleY() * by);
+    }
+}
+
 void TextButton::initWithStringTargetSelector(const std::string& caption, Callback callback) {
     const float f = ScreenProfile::getFontScaleFactor();
     initWithArt("button1.png", "button1-hd.png", "button1_selected.png", "button1_selected-hd.png",
-                caption, Point(42 * f, 13 * f), 54 * ScreenProfile::getEnlargingScaleFactor(),
-                std::move(callback));
+                caption, faceMiddle(Size(84, 26)) * f,
+                54 * ScreenProfile::getEnlargingScaleFactor(), std::move(callback));
 }
 
 void TextButton::initBigWithStringTargetSelector(const std::string& caption, Callback callback) {
     const float f = ScreenProfile::getFontScaleFactor();
     initWithArt("button2.png", "button2-hd.png", "button2_selected.png", "button2_selected-hd.png",
-                caption, Point(54 * f, 15 * f), 100 * ScreenProfile::getEnlargingScaleFactor(),
-                std::move(callback));
+                caption, faceMiddle(Size(108, 30)) * f,
+                100 * ScreenProfile::getEnlargingScaleFactor(), std::move(callback));
 }
 
 void TextButton::initWithArt(const std::string& normal, const std::string& normalPad,

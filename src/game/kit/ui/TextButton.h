@@ -30,6 +30,15 @@ public:
 
     const std::shared_ptr<MultilineBitmapFontLabel>& getCaption() const { return caption_; }
 
+    // The middle of a pill button's face, for a picture of `size` (its own points): the face
+    // stands on a lip along the picture's foot, so its middle lies a little above the
+    // picture's, and a caption placed there reads in the middle of what the player sees.
+    static Point faceMiddle(const Size& size);
+    // Lays `caption` (anchored at its middle) on the face of a pill button of `size` whose right
+    // end seats an icon (the gem of a price in gems): in the middle of the room left of the
+    // icon, shrunk both ways where it is wider than that room.
+    static void seatCaptionBesideIcon(Node& caption, const Size& size);
+
 private:
     void initWithArt(const std::string& normal, const std::string& normalPad,
                      const std::string& selected, const std::string& selectedPad,
