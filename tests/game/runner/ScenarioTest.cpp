@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -212,6 +213,32 @@ TEST_F(ScenarioTest, FromTheTitleToTheStoreAndBackAfterARestart) {
     const int after = coinsOnTheHud(load("later.json"));
     ASSERT_GE(before, 0);
     EXPECT_GT(after, before);
+}
+
+// A player back after three hours: the store opens with what its floor earned meanwhile
+// booked and the welcome-back box on the HUD, although the store view is built before it.
+TEST_F(ScenarioTest, AStartAfterHoursAwayWelcomesThePlayerBackWithTheEarnings) {
+    ASSERT_EQ(run(5, "1.5 tap-node play_button.png\n"), 0);
+    stockTheSavedTable();
+    {
+        auto state = openTheSave();
+        ASSERT_TRUE(state && !state->stores.empty());
+        auto floor = std::dynamic_pointer_cast<Level>(state->stores.front()->levelFloors()[0]);
+        ASSERT_TRUE(floor);
+        floor->setLastEarningsTime(static_cast<double>(std::time(nullptr)) - 3 * 3600);
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        world.reset();
+    }
+    ASSERT_EQ(run(6, lines({"1.5 tap-node play_button.png", "4 dump back.json"})), 0);
+    std::vector<Json> welcomes;
+    for (const auto& hud : find(load("back.json"), "HudLayer"))
+        collect(
+            hud,
+            [](const Json& n) {
+                return n.contains("text") && n["text"] == "Good to have you back!";
+            },
+            welcomes);
+    ASSERT_FALSE(welcomes.empty()) << "no welcome-back box on the HUD";
 }
 
 TEST_F(ScenarioTest, AFirstStartLeftAtTheTitleStillOpensTheNewStore) {
