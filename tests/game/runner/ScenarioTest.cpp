@@ -466,6 +466,49 @@ TEST_F(ScenarioTest, TheShopSellsARackThatWaitsOnTheFloorUntilTappedAgain) {
     world.reset();
 }
 
+// A machine still locked by level reads as locked in the shop before it is tapped: its card
+// names the level, carries the padlock and stands greyer than a machine on sale.
+TEST_F(ScenarioTest, LockedMachineCardsInTheShopReadAsLocked) {
+    ASSERT_EQ(playTheTutorial(), 0);
+    // The next start: Design; the Mirrors tab raises the shop; the Machines tab; its next page.
+    ASSERT_EQ(run(22, kNextStart + lines({"12 tap-node Design", "14 tap 301 301", "16 tap 460 149",
+                                          "18 tap 465 269", "20 dump machines.json"})),
+              0);
+    const Json dump = load("machines.json");
+    std::vector<Json> cards;
+    collect(
+        dump["scene"],
+        [](const Json& n) {
+            if (n["kind"] != "ImageMenuItem" || n["visible"] != true) return false;
+            for (const auto& child : n["children"])
+                if (child.value("picture", std::string()).starts_with("machine_bg")) return true;
+            return false;
+        },
+        cards);
+    int locked = 0, onSale = 0;
+    for (const auto& card : cards) {
+        std::string name, background;
+        bool padlock = false;
+        for (const auto& child : card["children"]) {
+            const std::string picture = child.value("picture", std::string());
+            if (child.contains("text") && name.empty()) name = child["text"];
+            if (picture.starts_with("machine_bg") && child["visible"] == true) background = picture;
+            padlock = padlock || (picture.starts_with("lokot2") && child["visible"] == true);
+        }
+        SCOPED_TRACE(name);
+        if (name.starts_with("Level ")) {
+            ++locked;
+            EXPECT_TRUE(padlock) << "a locked machine without its padlock";
+            EXPECT_EQ(background, "machine_bg_locked.png");
+        } else {
+            ++onSale;
+            EXPECT_FALSE(padlock);
+        }
+    }
+    EXPECT_GE(locked, 1) << "the page shows no locked machine";
+    EXPECT_GE(onSale, 1);
+}
+
 TEST_F(ScenarioTest, AMachineSewsForTheRackAndCustomersBuyFromIt) {
     ASSERT_EQ(playTheTutorial(), 0);
     // The next start, past the tutorial: the daily bonus collected; Red Pants ordered on the
