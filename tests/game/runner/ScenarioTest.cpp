@@ -241,6 +241,31 @@ TEST_F(ScenarioTest, AStartAfterHoursAwayWelcomesThePlayerBackWithTheEarnings) {
     ASSERT_FALSE(welcomes.empty()) << "no welcome-back box on the HUD";
 }
 
+// "More games" on a computer without the page of our other games says so instead of doing
+// nothing, and the title stays usable.
+TEST_F(ScenarioTest, MoreGamesOnTheTitleSaysThePageIsNotHere) {
+    ASSERT_EQ(run(6, lines({"1 tap-node moregames_button.png", "2 dump said.json", "3 tap-node OK",
+                            "4 dump after.json"})),
+              0);
+    auto says = [&](const std::string& name) {
+        const Json dump = load(name);
+        std::vector<Json> found;
+        for (const auto& overlay : dump["overlays"])
+            collect(
+                overlay,
+                [](const Json& n) {
+                    return n.contains("text") &&
+                           n["text"].get<std::string>().find("not available on this computer") !=
+                               std::string::npos;
+                },
+                found);
+        return !found.empty();
+    };
+    EXPECT_TRUE(says("said.json")) << "More games does nothing";
+    EXPECT_FALSE(says("after.json"));
+    EXPECT_EQ(find(load("after.json"), "StartMenu").size(), 1u);
+}
+
 TEST_F(ScenarioTest, AFirstStartLeftAtTheTitleStillOpensTheNewStore) {
     // The player quits at the title menu of a first start: the game saves a player whose
     // store was never opened. Play on the next start opens the new game's furnished floor.
