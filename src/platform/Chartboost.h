@@ -18,8 +18,9 @@ public:
         (void)appId, (void)appSignature, (void)delegate;
     }
     virtual void cacheMoreApps(const std::string& location) { (void)location; }
-    // The more-apps page of the maker's other games.
+    // The more-apps page of the maker's other games, and whether this computer has it.
     virtual void showMoreApps(const std::string& location) { (void)location; }
+    virtual bool moreAppsAvailable() const { return false; }
     virtual void cacheInterstitial(const std::string& location) { (void)location; }
     virtual void showInterstitial(const std::string& location) { (void)location; }
 };

@@ -118,6 +118,9 @@ bool ShopCard::isAvailable(const ProfileObject& entry, const ShopCardContext& co
 bool ShopCard::hasPadlock(const ProfileObject& entry, const ShopCardContext& context) {
     if (isAvailable(entry, context) || entry.fbLock()) return false;
     if (!ShopCatalogue::isWideTab(context.tab)) return true;
+    // A machine waiting for a level is locked whatever the store: it shows the padlock, so
+    // that it reads as locked before the player taps it.
+    if (!isUnlocked(entry, context.playerLevel)) return true;
     return machineCountOf(entry, context) < context.machineLimit &&
            context.floorSizeSum != kStarterFloorSizeSum;
 }
@@ -155,7 +158,8 @@ std::shared_ptr<ImageMenuItem> ShopCard::build(const std::shared_ptr<ProfileObje
             auto padlock = menuart::pictureOrBlank("lokot2.png");
             padlock->setAnchorPoint(Point(0, 0));
             padlock->setPosition(Point(-2 * s, -1 * s));
-            card->addChild(padlock, wide ? 0 : 26);
+            // Over the machine's picture as over an item's.
+            card->addChild(padlock, 26);
         }
     }
 
@@ -177,10 +181,9 @@ std::shared_ptr<ImageMenuItem> ShopCard::build(const std::shared_ptr<ProfileObje
 
     const bool unlocked = isUnlocked(*entry, context.playerLevel);
     std::string nameText;
+    // Every card locked by level says the level it waits for, perfume counters too.
     if (unlocked) {
         nameText = entry->objectName();
-    } else if (item && item->merchClass() == kMerchClassPerfume) {
-        nameText = "Perfume Machine";
     } else {
         nameText = "Level " + std::to_string(entry->unlockLevel());
     }

@@ -22,6 +22,7 @@
 #include "game/data/UpdateClient.h"
 #include "game/kit/AppStatus.h"
 #include "game/kit/services/GameServices.h"
+#include "game/kit/ui/Alerts.h"
 #include "game/menus/ProfileMenu.h"
 #include "game/menus/SettingsMenu.h"
 #include "game/play/GameLayer.h"
@@ -324,6 +325,13 @@ void StartMenu::showMoreGames() {
     if (shoulBlockButton()) return;
     // The ad service's page of the maker's other games, cached again for the next time.
     auto& chartboost = Platform::get().chartboost();
+    if (!chartboost.moreAppsAvailable()) {
+        // Not on this computer: the player hears it rather than tapping into nothing.
+        Alerts::get().show(
+            {"More games", "The page of our other games is not available on this computer.", {}},
+            [](int) {});
+        return;
+    }
     chartboost.showMoreApps("Default");
     chartboost.cacheMoreApps("Default");
 }

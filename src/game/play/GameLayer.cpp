@@ -276,7 +276,9 @@ GameLayer::FloorPurchase GameLayer::buyFloor(const std::shared_ptr<Level>& floor
 void GameLayer::unlockUpperFloor(const std::shared_ptr<Level>& floor) {
     const auto result = buyFloor(floor);
     if (result != FloorPurchase::NotEnoughGems && result != FloorPurchase::NotEnoughCoins) return;
-    PlayHud::notEnough(result == FloorPurchase::NotEnoughGems);
+    // A floor is a big purchase: the player is asked before the purchase list opens, as in
+    // the floor menu.
+    PlayHud::askToBuy(result == FloorPurchase::NotEnoughGems);
     hideNewObject();
     removeNewObject();
     PlayHud::closeShop();

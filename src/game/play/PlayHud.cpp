@@ -46,7 +46,9 @@ void PlayHud::updateReputation() {
 
 void PlayHud::displayUpdateEarnings(int coins) {
     log("HUD: Good to have you back! " + std::to_string(coins) + " coins earned while away");
-    if (auto hud = HudLayer::existing()) hud->displayUpdateEarnings(coins);
+    // At a start the store view books the earnings while it is being built, before the play
+    // scene puts the HUD up: the box waits in the HUD's queue for it.
+    if (auto hud = HudLayer::get()) hud->displayUpdateEarnings(coins);
 }
 
 void PlayHud::notEnough(bool gems) {
@@ -67,6 +69,16 @@ ShopScreen* openShop() {
     return dynamic_cast<ShopScreen*>(hud->getFunctionalItemsMenu().get());
 }
 }  // namespace
+
+void PlayHud::askToBuy(bool gems) {
+    auto hud = HudLayer::get();
+    if (!hud) return;
+    if (gems) {
+        hud->openers().notEnoughGems();
+    } else {
+        hud->openers().notEnoughCoins();
+    }
+}
 
 void PlayHud::closeShop() {
     if (auto shop = openShop()) shop->exitMenu();

@@ -32,6 +32,8 @@ public:
     // "Good to have you back!" with the coins earned while away.
     static void displayUpdateEarnings(int coins);
     static void notEnough(bool gems);
+    // The "Buy Coins?" / "Buy Gems?" question, whose Yes opens the purchase list.
+    static void askToBuy(bool gems);
     static void closeShop();
     static void showFlipedArrowAtPosition(Point point);
 

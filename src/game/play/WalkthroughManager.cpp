@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Actions.h"
+#include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/ScreenProfile.h"
@@ -372,10 +373,16 @@ void WalkthroughManager::startProfileWalkthrough() {
 
 void WalkthroughManager::stepSelectContinue() {
     state_ = kProfileWaitingForProfile;
-    // Over the title menu: the upright arrow, drawn above it.
+    // Over the title menu: the upright arrow, drawn above it, its tip on the Profile half of
+    // the settings and profile button, which the title keeps in the bottom right corner 10
+    // points up, its picture 150 x 40 at the image scale; "More games" stands right above.
     if (auto hud = HudLayer::existing()) {
-        hud->guides().showArrowAtPositionWithAnimation(HudGuides::guidePoint(Point(378, 90), 88),
-                                                       true);
+        const float W = Director::get().getWinSize().width;
+        const float v = ScreenProfile::getVerticalScaleFactor();
+        const float I = ScreenProfile::getImageScaleFactor();
+        const float arrowHalfHeight = 18 * I;
+        hud->guides().showArrowAtPositionWithAnimation(
+            Point(W - 37 * I, 10 * v + 40 * I + arrowHalfHeight), true);
     }
 }
 

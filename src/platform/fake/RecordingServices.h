@@ -26,6 +26,7 @@ public:
                         ShouldDisplayInterstitial delegate) override;
     void cacheMoreApps(const std::string& location) override;
     void showMoreApps(const std::string& location) override;
+    bool moreAppsAvailable() const override { return true; }
     void cacheInterstitial(const std::string& location) override;
     void showInterstitial(const std::string& location) override;
 

@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                  .timeReduce = 0.8,
                  .merchClass = "perfume",
                  .tab = ShopCatalogue::kMachines,
-                 .texts = {"Perfume Machine", "20%", "faster"},
+                 .texts = {"Level 12", "20%", "faster"},
                  .shown = {kWideLocked, kPadlock, "type_perfumes.png"},
                  .info = false},
         CardCase{.name = "locked rack: level, padlock, no price",

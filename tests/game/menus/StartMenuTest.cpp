@@ -19,8 +19,10 @@
 #include "game/kit/ui/PopUpLayer.h"
 #include "game/menus/StartMenu.h"
 #include "game/play/HudLayer.h"
+#include "game/play/WalkthroughManager.h"
 #include "support/LogCapture.h"
 #include "support/PlayFixture.h"
+#include "support/QuestFixture.h"
 #include "support/RunLoopPump.h"
 #include "support/Stage.h"
 
@@ -42,6 +44,51 @@ TEST_F(StartMenuTest, WithoutGameCenterPlaySitsOnTheLowerRibbon) {
     EXPECT_FLOAT_EQ(play->getPosition().y, 110 * ScreenProfile::getVerticalScaleFactor());
     EXPECT_FLOAT_EQ(play->getPosition().x, Director::get().getWinSize().width);
     EXPECT_TRUE(AppStatus::current().blockPopups);
+}
+
+class ProfileGuideOnTheTitleTest : public QuestFixture {};
+
+// The picture-named item of the title's menus, and its box on the screen.
+std::shared_ptr<Node> titleItem(const Node& node, const std::string& picture) {
+    for (const auto& child : node.getChildren()) {
+        auto item = std::dynamic_pointer_cast<ImageMenuItem>(child);
+        if (item && item->getNormalImage() && item->getNormalImage()->getPictureName() == picture)
+            return child;
+        if (auto found = titleItem(*child, picture)) return found;
+    }
+    return nullptr;
+}
+Rect onScreen(const Node& node) {
+    const Point a = node.convertToWorldSpace(Point(0, 0));
+    const Point b =
+        node.convertToWorldSpace(Point(node.getContentSize().width, node.getContentSize().height));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+// The profile walkthrough's arrow over the title points down at the Profile half of the
+// settings and profile button, not at "More games" above it.
+TEST_F(ProfileGuideOnTheTitleTest, TheArrowOverTheTitlePointsAtProfile) {
+    useQuests({{2, 0, {{9, -1}, {12, -1}}}});
+    auto& guide = WalkthroughManager::sharedWalkthroughManager();
+    guide.showWalkthroughForObjectiveAtIndexGroup(0, 0);
+    auto menu = StartMenu::createFromGame();
+    scene->addChild(menu, StartMenu::kTagInGame);
+    guide.nextStep();  // the HUD's main-menu button opened the title
+    ASSERT_EQ(guide.state(), WalkthroughManager::kProfileWaitingForProfile);
+    auto arrow = hud->guides().getArrow();
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_FALSE(arrow->isFlipY()) << "pointing down";
+    auto profile = titleItem(*menu, "profile_button.png");
+    auto moreGames = titleItem(*menu, "moregames_button.png");
+    ASSERT_TRUE(profile && moreGames);
+    const Rect target = onScreen(*profile);
+    const Rect drawn = onScreen(*arrow);
+    // The tip: the middle of the arrow's lower edge, where it stands before it bobs.
+    const Point tip(drawn.origin.x + drawn.size.width / 2, drawn.origin.y);
+    EXPECT_GT(tip.x, target.origin.x);
+    EXPECT_LT(tip.x, target.origin.x + target.size.width);
+    EXPECT_NEAR(tip.y, target.origin.y + target.size.height, 6.0f);
+    EXPECT_FALSE(onScreen(*moreGames).containsPoint(tip)) << "the tip lies on More games";
 }
 
 TEST_F(StartMenuTest, ContinueReturnsToTheSameStoreWithoutANewScene) {

@@ -14,6 +14,7 @@
 #include "game/data/GameStateBase.h"
 #include "game/data/StoreObject.h"
 #include "game/data/TileWallObject.h"
+#include "game/kit/ui/NotificationMenu.h"
 #include "game/play/HudLayer.h"
 #include "game/play/RewardItem.h"
 #include "support/CatalogueIds.h"
@@ -201,6 +202,51 @@ TEST_F(GameLayerBuyingTest, StairsUnderALockedFloorAskFirstAndWaitUnpaid) {
     tap(viewPointOf(pointOn(stairs)));
     EXPECT_EQ(this->coins(), coins);
     EXPECT_EQ(layer->theNewObject(), stairs);
+}
+
+// Yes to the stairs' "Floor locked" question without the price asks whether to buy coins or
+// gems, as the floor menu does, rather than opening the purchase list unasked.
+TEST_F(GameLayerBuyingTest, StairsYesShortOfThePriceAsksToBuyAndBuysNothing) {
+    struct Case {
+        const char* name;
+        int floorShown;
+        const char* prompt;
+    };
+    for (const Case& c : {Case{"coins", 0, "Buy Coins?"}, Case{"gems", 1, "Buy Gems?"}}) {
+        SCOPED_TRACE(c.name);
+        auto above = layer->floors()[c.floorShown + 1];
+        if (c.floorShown > 0) {
+            layer->floors()[c.floorShown]->unlock();
+            showFloor(c.floorShown);
+        }
+        ASSERT_FALSE(above->isUnlocked());
+        layer->setEditing(true);
+        state->setPlayerMoney(59999);
+        state->setPlayerGems(14);
+        clearMessages();
+        layer->putNewItem(record(kStairs));
+        tapTile(Point(3, 4));
+        auto hud = hudShown();
+        ASSERT_NE(hud, nullptr);
+        std::shared_ptr<NotificationMenu> question;
+        for (const auto& popUp : hud->popUps().getPopUpQueue()) {
+            auto box = std::dynamic_pointer_cast<NotificationMenu>(popUp);
+            if (box && box->getTitle().value_or("") == "Floor locked") question = box;
+        }
+        ASSERT_NE(question, nullptr);
+        clearMessages();
+        question->exitWithYesSelector();
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].first, c.prompt);
+        EXPECT_EQ(offers(ScreenKind::PurchaseCoinsMenu), 0);
+        EXPECT_EQ(offers(ScreenKind::PurchaseCharmsMenu), 0);
+        EXPECT_FALSE(above->isUnlocked());
+        EXPECT_EQ(coins(), 59999);
+        EXPECT_EQ(state->playerGems(), 14);
+        EXPECT_EQ(layer->theNewObject(), nullptr) << "the unpaid stairs leave the floor";
+        clearMessages();
+        layer->setEditing(false);
+    }
 }
 
 TEST_F(GameLayerBuyingTest, DesignsAreBoughtPieceByPieceWhileThePlayerCanPay) {

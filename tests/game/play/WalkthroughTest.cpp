@@ -178,15 +178,18 @@ TEST_F(WalkthroughTest, ProfileArrowsStandFurtherRightOnTheTallPhoneByTheirShift
     };
     const auto plain = arrowsOn("retina");
     const auto tall = arrowsOn("tall");
-    const std::vector<std::pair<Point, float>> expected{
-        {Point(375, 260), 90}, {Point(378, 90), 88}, {Point(220, 100), 44}};
-    ASSERT_EQ(plain.size(), expected.size());
-    ASSERT_EQ(tall.size(), expected.size());
+    // The second one, over the title, follows the title's Profile button in the screen's
+    // right corner instead (the title menu's own test holds it there).
+    const std::vector<std::pair<Point, float>> expected{{Point(375, 260), 90},
+                                                        {Point(220, 100), 44}};
+    ASSERT_EQ(plain.size(), expected.size() + 1);
+    ASSERT_EQ(tall.size(), expected.size() + 1);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
+        const std::size_t step = i == 0 ? 0 : 2;
         const auto& [design, shift] = expected[i];
-        EXPECT_EQ(plain[i], design);
-        EXPECT_EQ(tall[i], Point(design.x + shift, design.y));
+        EXPECT_EQ(plain[step], design);
+        EXPECT_EQ(tall[step], Point(design.x + shift, design.y));
     }
 }
 

@@ -215,6 +215,57 @@ TEST_F(ScenarioTest, FromTheTitleToTheStoreAndBackAfterARestart) {
     EXPECT_GT(after, before);
 }
 
+// A player back after three hours: the store opens with what its floor earned meanwhile
+// booked and the welcome-back box on the HUD, although the store view is built before it.
+TEST_F(ScenarioTest, AStartAfterHoursAwayWelcomesThePlayerBackWithTheEarnings) {
+    ASSERT_EQ(run(5, "1.5 tap-node play_button.png\n"), 0);
+    stockTheSavedTable();
+    {
+        auto state = openTheSave();
+        ASSERT_TRUE(state && !state->stores.empty());
+        auto floor = std::dynamic_pointer_cast<Level>(state->stores.front()->levelFloors()[0]);
+        ASSERT_TRUE(floor);
+        floor->setLastEarningsTime(static_cast<double>(std::time(nullptr)) - 3 * 3600);
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        world.reset();
+    }
+    ASSERT_EQ(run(6, lines({"1.5 tap-node play_button.png", "4 dump back.json"})), 0);
+    std::vector<Json> welcomes;
+    for (const auto& hud : find(load("back.json"), "HudLayer"))
+        collect(
+            hud,
+            [](const Json& n) {
+                return n.contains("text") && n["text"] == "Good to have you back!";
+            },
+            welcomes);
+    ASSERT_FALSE(welcomes.empty()) << "no welcome-back box on the HUD";
+}
+
+// "More games" on a computer without the page of our other games says so instead of doing
+// nothing, and the title stays usable.
+TEST_F(ScenarioTest, MoreGamesOnTheTitleSaysThePageIsNotHere) {
+    ASSERT_EQ(run(6, lines({"1 tap-node moregames_button.png", "2 dump said.json", "3 tap-node OK",
+                            "4 dump after.json"})),
+              0);
+    auto says = [&](const std::string& name) {
+        const Json dump = load(name);
+        std::vector<Json> found;
+        for (const auto& overlay : dump["overlays"])
+            collect(
+                overlay,
+                [](const Json& n) {
+                    return n.contains("text") &&
+                           n["text"].get<std::string>().find("not available on this computer") !=
+                               std::string::npos;
+                },
+                found);
+        return !found.empty();
+    };
+    EXPECT_TRUE(says("said.json")) << "More games does nothing";
+    EXPECT_FALSE(says("after.json"));
+    EXPECT_EQ(find(load("after.json"), "StartMenu").size(), 1u);
+}
+
 TEST_F(ScenarioTest, AFirstStartLeftAtTheTitleStillOpensTheNewStore) {
     // The player quits at the title menu of a first start: the game saves a player whose
     // store was never opened. Play on the next start opens the new game's furnished floor.
@@ -478,6 +529,49 @@ TEST_F(ScenarioTest, TheShopSellsARackThatWaitsOnTheFloorUntilTappedAgain) {
         racksSaved += item->objectId() == 19002 ? 1 : 0;
     EXPECT_EQ(racksSaved, 1);
     world.reset();
+}
+
+// A machine still locked by level reads as locked in the shop before it is tapped: its card
+// names the level, carries the padlock and stands greyer than a machine on sale.
+TEST_F(ScenarioTest, LockedMachineCardsInTheShopReadAsLocked) {
+    ASSERT_EQ(playTheTutorial(), 0);
+    // The next start: Design; the Mirrors tab raises the shop; the Machines tab; its next page.
+    ASSERT_EQ(run(22, kNextStart + lines({"12 tap-node Design", "14 tap 301 301", "16 tap 460 149",
+                                          "18 tap 465 269", "20 dump machines.json"})),
+              0);
+    const Json dump = load("machines.json");
+    std::vector<Json> cards;
+    collect(
+        dump["scene"],
+        [](const Json& n) {
+            if (n["kind"] != "ImageMenuItem" || n["visible"] != true) return false;
+            for (const auto& child : n["children"])
+                if (child.value("picture", std::string()).starts_with("machine_bg")) return true;
+            return false;
+        },
+        cards);
+    int locked = 0, onSale = 0;
+    for (const auto& card : cards) {
+        std::string name, background;
+        bool padlock = false;
+        for (const auto& child : card["children"]) {
+            const std::string picture = child.value("picture", std::string());
+            if (child.contains("text") && name.empty()) name = child["text"];
+            if (picture.starts_with("machine_bg") && child["visible"] == true) background = picture;
+            padlock = padlock || (picture.starts_with("lokot2") && child["visible"] == true);
+        }
+        SCOPED_TRACE(name);
+        if (name.starts_with("Level ")) {
+            ++locked;
+            EXPECT_TRUE(padlock) << "a locked machine without its padlock";
+            EXPECT_EQ(background, "machine_bg_locked.png");
+        } else {
+            ++onSale;
+            EXPECT_FALSE(padlock);
+        }
+    }
+    EXPECT_GE(locked, 1) << "the page shows no locked machine";
+    EXPECT_GE(onSale, 1);
 }
 
 TEST_F(ScenarioTest, AMachineSewsForTheRackAndCustomersBuyFromIt) {

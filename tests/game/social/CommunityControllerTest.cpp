@@ -78,19 +78,33 @@ TEST_F(CommunityFixture, WaitingCountNeverGoesBelowZeroAndItsEndFetchesTheLists)
     EXPECT_TRUE(backend->requests.empty());
 }
 
-TEST_F(CommunityFixture, WaitingEndsAfterFifteenSecondsAndRestartsWhenEnteredAgain) {
+// A server that does not answer holds the pop-up a few seconds, then the player is told.
+TEST_F(CommunityFixture, WaitingEndsAfterAFewSecondsWithANoticeAndRestartsWhenEnteredAgain) {
+    const double wait = Controller::kWaitingSeconds;
+    ASSERT_LE(wait, 8.0) << "the player waits longer than a few seconds";
     auto& c = openLoggedIn();
     c.setCommunication(true);
-    Clock::advance(10);
+    Clock::advance(wait - 1);
     RunLoop::main().poll();
     c.setCommunication(true);
-    Clock::advance(10);
+    Clock::advance(wait - 1);
     RunLoop::main().poll();
-    EXPECT_TRUE(c.communication()) << "the second entry restarted the 15 s";
-    Clock::advance(5.1);
+    EXPECT_TRUE(c.communication()) << "the second entry restarted the wait";
+    EXPECT_NE(c.centerNotification(), Controller::kNoAnswerNotice);
+    Clock::advance(1.1);
     RunLoop::main().poll();
     EXPECT_FALSE(c.communication());
     EXPECT_FALSE(host->activity);
+    EXPECT_EQ(c.centerNotification(), Controller::kNoAnswerNotice);
+    EXPECT_TRUE(alerts->shown().empty()) << "the notice holds no touch";
+
+    // An answer in time ends the wait without a word.
+    auto& answered = openLoggedIn();
+    answered.setCommunication(true);
+    answered.setCommunication(false);
+    Clock::advance(wait + 1);
+    RunLoop::main().poll();
+    EXPECT_NE(answered.centerNotification(), Controller::kNoAnswerNotice);
 
     // The lists hidden for the opening communication show what is stored when no answer came.
     backend->receiveFromServer = true;
@@ -99,7 +113,7 @@ TEST_F(CommunityFixture, WaitingEndsAfterFifteenSecondsAndRestartsWhenEnteredAga
     auto& again = make();
     again.open();
     EXPECT_TRUE(again.listsHidden());
-    Clock::advance(15.1);
+    Clock::advance(wait + 0.1);
     RunLoop::main().poll();
     EXPECT_FALSE(again.listsHidden());
 }

@@ -127,9 +127,11 @@ TEST_F(CommunityMenuTest, TheSocialButtonOpensTheMenuAndRegistrationCountsForThe
     EXPECT_TRUE(shows(*menu, "you need a Quorin ID"));
     EXPECT_TRUE(shows(*menu, "Register"));
 
-    // Only Friends answers a touch without an account.
+    // Only Friends opens without an account; another tab says what it waits for.
     tapTab(*menu, CommunityController::kCommunity);
     EXPECT_EQ(c.activeTab(), CommunityController::kFriends);
+    EXPECT_EQ(alerts->titles(), std::vector<std::string>{"Quorin ID needed"});
+    alerts->answer(0);
 
     // The keyboard types into the entry; the button registers what was typed.
     c.textInputClicked();
@@ -145,7 +147,7 @@ TEST_F(CommunityMenuTest, TheSocialButtonOpensTheMenuAndRegistrationCountsForThe
     settle();
     EXPECT_TRUE(shows(*menu, "Your Quorin ID:  Anna"));
     EXPECT_TRUE(shows(*menu, "Invite"));
-    EXPECT_EQ(alerts->titles(), std::vector<std::string>{"Success"});
+    EXPECT_EQ(alerts->titles(), (std::vector<std::string>{"Quorin ID needed", "Success"}));
     EXPECT_TRUE(Quests::isObjectiveDone(*GameState::get(), 0, 0));
 
     alerts->answer(0);

@@ -233,5 +233,59 @@ TEST_F(CommunityScenario, TwoPlayersRegisterBecomeNeighboursAndVisit) {
     EXPECT_TRUE(shows("anna4.json", "Bob"));
 }
 
+// Without an account (and with no server at all) the tabs that need one look out of use,
+// greyer than Friends yet readable, and a tap on one says what it waits for.
+class CommunityWithoutAccount : public HeadlessScenario {};
+
+TEST_F(CommunityWithoutAccount, TabsThatNeedAnAccountLookOutOfUseAndSayWhy) {
+    // The log-in the pop-up sends finds no server: the wait ends with a notice.
+    ASSERT_EQ(
+        run(80, kPastTutorial + "64 tap-node social_button.png\n67 contrast " +
+                    file("tabs.json").string() + "\n72 dump " + file("unanswered.json").string() +
+                    "\n75 tap-node Inbox\n77 dump " + file("tapped.json").string() + "\n"),
+        0);
+    const Json labels = load("tabs.json");
+    auto caption = [&](const std::string& text) {
+        for (const auto& label : labels) {
+            if (label["text"] == text) return label;
+        }
+        return Json();
+    };
+    const Json friends = caption("Friends");
+    ASSERT_FALSE(friends.is_null()) << "the community pop-up did not open";
+    for (const char* tab : {"Inbox", "Community", "Guestbook"}) {
+        SCOPED_TRACE(tab);
+        const Json label = caption(tab);
+        ASSERT_FALSE(label.is_null());
+        int apart = 0;
+        for (int i = 0; i < 3; ++i)
+            apart += std::abs(label["ink"][i].get<int>() - friends["ink"][i].get<int>());
+        EXPECT_GE(apart, 60) << "its caption is drawn as Friends' is";
+        EXPECT_GE(label["worst"].get<double>(), 4.5) << "it no longer reads";
+    }
+    auto says = [&](const std::string& dump, const std::string& words) {
+        std::vector<Json> said;
+        const Json shown = load(dump);
+        collect(
+            shown["scene"],
+            [&](const Json& n) {
+                return n.contains("text") &&
+                       n["text"].get<std::string>().find(words) != std::string::npos;
+            },
+            said);
+        for (const auto& overlay : shown["overlays"])
+            collect(
+                overlay,
+                [&](const Json& n) {
+                    return n.contains("text") &&
+                           n["text"].get<std::string>().find(words) != std::string::npos;
+                },
+                said);
+        return !said.empty();
+    };
+    EXPECT_TRUE(says("unanswered.json", "do not answer")) << "the wait ends without a word";
+    EXPECT_TRUE(says("tapped.json", "Quorin ID")) << "a tap on the Inbox says nothing";
+}
+
 }  // namespace
 }  // namespace boutique::test

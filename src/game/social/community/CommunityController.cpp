@@ -113,6 +113,18 @@ bool CommunityController::guestbookMark() const {
     return usage_ == kUsageNormal && UserDefaults::standard().boolForKey(kNewGuestBookKey);
 }
 
+void CommunityController::disabledTabTapped(int tab) {
+    const auto all = tabs();
+    if (std::find(all.begin(), all.end(), tab) == all.end()) return;
+    // While the keyboard is up the tabs wait for it; only a missing account is worth a word.
+    if (keyboardUp_ || loggedIn_ || zuno_ || tab == kFriends) return;
+    showAlert(
+        "Choose your Quorin ID and tap Register to use your Inbox, the Community and "
+        "the Guestbook.",
+        "Quorin ID needed");
+    notify();
+}
+
 void CommunityController::changeTab(int tab) {
     const auto all = tabs();
     if (std::find(all.begin(), all.end(), tab) == all.end() || !tabEnabled(tab)) return;
@@ -167,8 +179,11 @@ void CommunityController::setCommunication(bool waiting) {
                                                   waitingTimer_ = 0;
                                                   host_->showActivity(false);
                                                   communication_ = false;
-                                                  // No answer: the stored lists show.
+                                                  // No answer: the stored lists show, and
+                                                  // the pop-up says why nothing came, in its
+                                                  // middle, without holding any touch.
                                                   listsHidden_ = false;
+                                                  centerNotification_ = kNoAnswerNotice;
                                                   notify();
                                               }));
 }

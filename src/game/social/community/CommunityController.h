@@ -44,7 +44,11 @@ public:
     enum Usage { kUsageNormal = 100, kUsageAskForHelp = 101 };
     enum Tab { kFriends = 1000, kCommunity = 2000, kGuestbook = 3000, kInbox = 4000 };
     static constexpr int kFriendsLimit = 75;
-    static constexpr double kWaitingSeconds = 15;
+    // How long a request may hold the pop-up before the player is told that no server answers.
+    static constexpr double kWaitingSeconds = 6;
+    static constexpr const char* kNoAnswerNotice =
+        "The Quorin servers do not answer just now. Check your connection and try again in a "
+        "while.";
     static constexpr double kGuestBookSeconds = 10;
     static constexpr std::int64_t kImportPeriod = 86400;
     static constexpr std::int64_t kLimitAlertPeriod = 432000;
@@ -72,6 +76,8 @@ public:
     // The tabs of this usage, left to right.
     std::vector<int> tabs() const;
     bool tabEnabled(int tab) const;
+    // A tap on a tab that is out of use: without an account it says what the tab waits for.
+    void disabledTabTapped(int tab);
     int activeTab() const { return activeTab_; }
     // A touch on a tab; ignored for a disabled tab.
     void changeTab(int tab);

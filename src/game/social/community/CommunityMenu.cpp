@@ -28,9 +28,12 @@ namespace boutique {
 
 namespace {
 
-// White on the tabs' dark ribbons; a tab that cannot be opened is greyed, still readable.
+// White on the tabs' dark ribbons. A tab that cannot be opened is out of use at a glance: its
+// ribbon sinks darker and greyer, its caption turns a dove grey that still reads on it.
 constexpr Color3B kEnabledCaption{255, 255, 255};
-constexpr Color3B kDisabledCaption{246, 240, 244};
+constexpr Color3B kDisabledCaption{200, 197, 206};
+constexpr Color3B kEnabledRibbon{255, 255, 255};
+constexpr Color3B kDisabledRibbon{128, 124, 134};
 // Ink on the cream panel.
 constexpr Color3B kHeaderColor = kInkText;
 constexpr Color3B kCommunityEntryColor{96, 74, 88};
@@ -197,11 +200,13 @@ void CommunityMenu::refresh() {
         const int tab = button->getTag();
         button->setIsSelected(tab == c.activeTab());
         button->setIsEnabled(c.tabEnabled(tab));
+        // Friends stays bright while the keyboard holds the row: it is the tab in use.
+        const bool usable = c.tabEnabled(tab) || (tab == CommunityController::kFriends);
+        if (button->getNormalImage())
+            button->getNormalImage()->setColor(usable ? kEnabledRibbon : kDisabledRibbon);
         for (const auto& child : button->getChildren()) {
             if (auto label = std::dynamic_pointer_cast<MultilineBitmapFontLabel>(child)) {
-                label->setColor(c.tabEnabled(tab) || (tab == CommunityController::kFriends)
-                                    ? kEnabledCaption
-                                    : kDisabledCaption);
+                label->setColor(usable ? kEnabledCaption : kDisabledCaption);
             }
         }
         // A tab's mark stands over its right end, above the caption rather than on a letter.
@@ -697,7 +702,11 @@ void CommunityMenu::ccTouchEndedWithEvent(Touch* touch, TouchEvent*) {
     const Point at = touch->getLocation();
     for (const auto& button : tabs_) {
         if (button->itemForTouchPoint(at)) {
-            if (button->getIsEnabled()) controller_->changeTab(button->getTag());
+            if (button->getIsEnabled()) {
+                controller_->changeTab(button->getTag());
+            } else {
+                controller_->disabledTabTapped(button->getTag());
+            }
             return;
         }
     }
