@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "foundation/InputBudget.h"
 #include "foundation/KeyedArchiver.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
@@ -74,6 +75,7 @@ namespace {
 
 KeyedUnarchiver::AllowedClasses saveClasses(bool neighbour) {
     KeyedUnarchiver::AllowedClasses classes;
+    classes.limitTexts(InputBudget::kMaxSaveTextCharacters);
     classes.add<GameState>("GameState");
     classes.add<StoreObject>("StoreObject");
     classes.add<OrderedItem>("OrderedItem");
