@@ -1,5 +1,6 @@
 #include "foundation/BinaryPlistReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/Utf8.h"
@@ -151,13 +152,27 @@ std::uint64_t BinaryPlistReader::uid(const Object& o) const {
 }
 
 std::string BinaryPlistReader::string(const Object& o) const {
-    if (o.kind == Kind::AsciiString)
-        return std::string(reinterpret_cast<const char*>(data_ + o.payload), o.count);
+    return string(o, o.count, nullptr);
+}
+
+std::string BinaryPlistReader::string(const Object& o, std::uint64_t maxCharacters,
+                                      bool* cut) const {
+    if (cut) *cut = false;
+    if (o.kind == Kind::AsciiString) {
+        const std::uint64_t kept = std::min(o.count, maxCharacters);
+        if (cut) *cut = kept < o.count;
+        return std::string(reinterpret_cast<const char*>(data_ + o.payload), kept);
+    }
     if (o.kind != Kind::Utf16String) return {};
     std::string out;
-    out.reserve(o.count);
+    out.reserve(std::min(o.count, maxCharacters));
     const std::uint8_t* p = data_ + o.payload;
+    std::uint64_t characters = 0;
     for (std::uint64_t i = 0; i < o.count; ++i) {
+        if (characters == maxCharacters) {
+            if (cut) *cut = true;
+            break;
+        }
         std::uint32_t c = (std::uint32_t{p[2 * i]} << 8) | p[2 * i + 1];
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < o.count) {
             const std::uint32_t low = (std::uint32_t{p[2 * i + 2]} << 8) | p[2 * i + 3];
@@ -168,11 +183,14 @@ std::string BinaryPlistReader::string(const Object& o) const {
         }
         if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;  // a lone surrogate
         Utf8::append(out, c);
+        ++characters;
     }
     return out;
 }
 
 bool BinaryPlistReader::stringEquals(const Object& o, std::string_view text) const {
+    // Every code unit gives at least one byte of UTF-8: a longer text is never read whole.
+    if (o.count > text.size()) return false;
     if (o.kind == Kind::AsciiString)
         return o.count == text.size() && std::memcmp(data_ + o.payload, text.data(), o.count) == 0;
     return o.kind == Kind::Utf16String && string(o) == text;

@@ -59,6 +59,9 @@ public:
     double real(const Object& o) const;  // reals and dates
     std::uint64_t uid(const Object& o) const;
     std::string string(const Object& o) const;  // as UTF-8
+    // The first `maxCharacters` characters of a string, as UTF-8; *cut tells whether it held
+    // more. Only what is kept is read, so a huge text costs no more than a short one.
+    std::string string(const Object& o, std::uint64_t maxCharacters, bool* cut) const;
     bool stringEquals(const Object& o, std::string_view text) const;
     const std::uint8_t* bytes(const Object& o) const { return data_ + o.payload; }
 

@@ -53,5 +53,9 @@ inline constexpr std::size_t kMaxSaveObjects = 250000;
 // memory). An honest save names most objects once and none more than a few times, so four
 // references per object of the budget leave it far behind.
 inline constexpr std::size_t kMaxSaveReferences = 4 * kMaxSaveObjects;
+// Characters of one text of a save, where nothing smaller bounds it (the names have their
+// own bound): the longest text the game writes is a transaction id of a few dozen. A longer
+// one is read only this far.
+inline constexpr std::uint64_t kMaxSaveTextCharacters = 4096;
 
 }  // namespace boutique::InputBudget

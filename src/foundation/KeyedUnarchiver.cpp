@@ -1,5 +1,6 @@
 #include "foundation/KeyedUnarchiver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -167,6 +168,61 @@ bool KeyedUnarchiver::referenceAt(std::string_view key, std::uint64_t& uid) {
     return checkReference(uid);
 }
 
+std::string KeyedUnarchiver::text(const Object& o) const {
+    bool cut = false;
+    std::string out = reader_.string(o, classes_.textLimit(), &cut);
+    if (cut) {
+        ++textsCut_;
+        longestCut_ = std::max(longestCut_, o.count);
+    }
+    return out;
+}
+
+std::string KeyedUnarchiver::cutBytes(const char* bytes, std::uint64_t size) const {
+    std::uint64_t kept = std::min(size, classes_.textLimit());
+    if (kept < size) {
+        // Never half a character: back to the start of the one the limit falls in.
+        while (kept > 0 && (static_cast<unsigned char>(bytes[kept]) & 0xC0) == 0x80) --kept;
+        ++textsCut_;
+        longestCut_ = std::max(longestCut_, size);
+    }
+    return std::string(bytes, kept);
+}
+
+std::optional<std::string> KeyedUnarchiver::decodeText(std::string_view key,
+                                                       std::uint64_t maxCharacters,
+                                                       std::uint64_t* stored) {
+    if (stored) *stored = 0;
+    Object item = lookup(key);
+    std::uint64_t uid = 0;
+    if (item.kind != Kind::Invalid && isReference(item, uid)) {
+        if (!checkReference(uid)) return std::nullopt;
+        item = record(uid);
+    }
+    if (item.isString()) {
+        // Read only as far as the bound: the rest of a huge text is never touched.
+        bool cut = false;
+        std::string out = reader_.string(item, maxCharacters, &cut);
+        if (cut && stored) *stored = item.count;
+        return out;
+    }
+    // A text archived as a string object: read within the archive's limit, then cut.
+    const Value value = decodeValue(key);
+    if (!value.isString()) return std::nullopt;
+    std::string out = value.asString();
+    std::uint64_t characters = 0;
+    std::size_t end = out.size();
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if ((static_cast<unsigned char>(out[i]) & 0xC0) == 0x80) continue;
+        if (characters++ == maxCharacters) end = i;
+    }
+    if (end < out.size()) {
+        if (stored) *stored = characters;
+        out.resize(end);
+    }
+    return out;
+}
+
 bool KeyedUnarchiver::scalarOf(const Object& o, Value& out) const {
     switch (o.kind) {
         case Kind::Bool:
@@ -183,7 +239,7 @@ bool KeyedUnarchiver::scalarOf(const Object& o, Value& out) const {
             return true;
         case Kind::AsciiString:
         case Kind::Utf16String:
-            out = Value(reader_.string(o));
+            out = Value(text(o));
             return true;
         case Kind::Data: {
             const std::uint8_t* b = reader_.bytes(o);
@@ -211,12 +267,12 @@ const KeyedUnarchiver::ClassInfo* KeyedUnarchiver::classOf(const Object& object)
         fail("object " + std::to_string(uid) + " is used as a class but is no class record");
         return nullptr;
     }
-    std::vector<std::string> candidates{reader_.string(name)};
+    std::vector<std::string> candidates{text(name)};
     const Object chain = reader_.object(reader_.lookup(cls, "$classes"));
     if (chain.kind == Kind::Array) {
         for (std::uint64_t i = 0; i < chain.count && i < 64; ++i) {
             const Object c = reader_.object(reader_.ref(chain, i));
-            if (c.isString()) candidates.push_back(reader_.string(c));
+            if (c.isString()) candidates.push_back(text(c));
         }
     }
     static const std::unordered_map<std::string_view, Builtin> builtins = {
@@ -378,11 +434,11 @@ Value KeyedUnarchiver::builtinValue(const Object& o, const ClassInfo& info) {
         }
         case Builtin::String: {
             const Object s = reader_.object(reader_.lookup(o, "NS.string"));
-            if (s.isString()) return Value(reader_.string(s));
+            if (s.isString()) return Value(text(s));
             const Object bytes = reader_.object(reader_.lookup(o, "NS.bytes"));
             if (bytes.kind == Kind::Data) {
-                const char* b = reinterpret_cast<const char*>(reader_.bytes(bytes));
-                return Value(std::string(b, bytes.count));
+                return Value(
+                    cutBytes(reinterpret_cast<const char*>(reader_.bytes(bytes)), bytes.count));
             }
             fail("string object has no \"NS.string\"");
             return Value();
@@ -491,7 +547,7 @@ Value KeyedUnarchiver::opaqueRecord(const Object& o) {
         fail("object " + std::to_string(classUid) + " is used as a class but is no class record");
         return Value();
     }
-    const std::string className = reader_.string(name);
+    const std::string className = text(name);
     std::vector<std::uint64_t> uids;
     if (className == "NSArray" || className == "NSMutableArray" || className == "NSSet" ||
         className == "NSMutableSet") {
@@ -535,7 +591,7 @@ Value KeyedUnarchiver::opaqueRecord(const Object& o) {
             fail("archived object has a key that is no string");
             return Value();
         }
-        const std::string key = reader_.string(k);
+        const std::string key = text(k);
         if (key == "$class") continue;
         const Object item = reader_.object(reader_.ref(o, o.count + i));
         std::uint64_t uid = 0;
@@ -720,6 +776,12 @@ std::shared_ptr<Archivable> KeyedUnarchiver::unarchiveObjectWithData(const Data&
     std::shared_ptr<Archivable> object;
     if (coder.open(bytes, root)) object = coder.objectAt(root);
     if (coder.failed_) return refused<std::shared_ptr<Archivable>>(coder.failure_, error);
+    if (coder.textsCut_ > 0) {
+        log("Keyed archive: " + std::to_string(coder.textsCut_) + " text" +
+            (coder.textsCut_ == 1 ? "" : "s") + " longer than " +
+            std::to_string(classes.textLimit()) + " characters cut (the longest held " +
+            std::to_string(coder.longestCut_) + ")");
+    }
     if (!object) return refused<std::shared_ptr<Archivable>>("archive's root is \"$null\"", error);
     return object;
 }

@@ -34,9 +34,18 @@ public:
         }
         AllowedClasses& add(std::string name, Factory factory);
         const Factory* find(std::string_view name) const;
+        // The longest text the archive's values may hold, in characters: a longer one is read
+        // only that far, and the archive's decode says in one line how many were cut. None
+        // unless set; saves set it.
+        AllowedClasses& limitTexts(std::uint64_t characters) {
+            textLimit_ = characters;
+            return *this;
+        }
+        std::uint64_t textLimit() const { return textLimit_; }
 
     private:
         std::map<std::string, Factory, std::less<>> factories_;
+        std::uint64_t textLimit_ = UINT64_MAX;
     };
 
     // The root object, or null (with the reason in *error, also logged) when the archive is
@@ -75,6 +84,11 @@ public:
     // dictionary of its keys plus "$classname". For records the game only carries along
     // (the platform's achievement reports), so that their class never refuses the archive.
     Value decodeOpaqueValue(std::string_view key);
+    // A text with a bound of its own, below the archive's (a name as long as its field lets
+    // it be): nothing when the key is absent or holds no text; *stored is the length the
+    // archive held, in characters, when the text was cut.
+    std::optional<std::string> decodeText(std::string_view key, std::uint64_t maxCharacters,
+                                          std::uint64_t* stored = nullptr);
     // A dictionary's entries in archived order, keys as stored (numbers or strings).
     std::vector<std::pair<Value, Value>> decodeDictionaryPairs(std::string_view key);
     // An array or set of objects, each of which must be a T.
@@ -138,6 +152,9 @@ private:
     bool readPairs(const Object& record, std::vector<std::uint64_t>& keys,
                    std::vector<std::uint64_t>& values);
     Value keyAt(std::uint64_t uid);
+    // A string of the archive, read up to the archive's text limit (a cut is counted).
+    std::string text(const Object& o) const;
+    std::string cutBytes(const char* bytes, std::uint64_t size) const;
     Value valueAt(std::uint64_t uid);
     Value builtinValue(const Object& record, const ClassInfo& info);
     std::shared_ptr<Archivable> objectAt(std::uint64_t uid);
@@ -171,6 +188,9 @@ private:
     std::size_t steps_ = 0;  // references followed, bounded
     bool failed_ = false;
     std::string failure_;
+    // Texts read shorter than the archive held, and the longest of them as held.
+    mutable std::uint64_t textsCut_ = 0;
+    mutable std::uint64_t longestCut_ = 0;
 };
 
 }  // namespace boutique

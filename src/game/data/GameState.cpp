@@ -898,14 +898,23 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
         !readIds(coder, "unlockedItems", unlocks.unlockedItems)) {
         return;
     }
-    const Value name = coder.decodeValue("boutiqueName");
+    // Names are read no longer than the profile lets one be: a longer one was not typed.
+    std::uint64_t nameHeld = 0;
     profile.boutiqueName =
-        name.isString() ? std::optional<std::string>(name.asString()) : std::nullopt;
+        coder.decodeText("boutiqueName", PlayerProfile::kMaxNameCharacters, &nameHeld);
 
     // Every number comes into its range before anything adds to it (SaveRange); the four the
     // digest covers once the digest has been checked, below. Each one moved is noted for the
     // log: a save that needed it was edited or damaged.
     rangedOnDecode_.clear();
+    const auto cutName = [this](const std::string& what, std::uint64_t held) {
+        if (held > 0) {
+            rangedOnDecode_.push_back(what + " of " + std::to_string(held) + " characters cut to " +
+                                      std::to_string(PlayerProfile::kMaxNameCharacters));
+        }
+    };
+    cutName("boutiqueName", nameHeld);
+    for (const auto& store : stores) cutName("store name", store->nameCutFrom());
     const auto ranged = [this](const char* key, std::int64_t stored, int kept) {
         if (stored != kept) {
             rangedOnDecode_.push_back(std::string(key) + " " + std::to_string(stored) + " -> " +

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "foundation/InputBudget.h"
 #include "foundation/KeyedArchiver.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
@@ -32,6 +33,11 @@ std::function<void()> saveFileWrittenHook;
 std::int64_t nextSaveTimestamp = 0;
 // Save files that could not be kept aside: no save of this session writes over them.
 std::set<std::filesystem::path> keptFromWriting;
+// Saves were there and none could be read: the new game writes nothing over them until the
+// player chooses to start over.
+bool refusedSavesHeld = false;
+// The decode under way was refused for an id the catalogue does not know.
+bool refusedForUnknownId = false;
 
 }  // namespace
 
@@ -49,6 +55,7 @@ void GameStateBase::purge() {
     didFinishLoad = false;
     nextSaveTimestamp = 0;  // the next load finds it again
     keptFromWriting.clear();
+    refusedSavesHeld = false;
 }
 
 void GameStateBase::switchSingleton(std::shared_ptr<GameState> state) {
@@ -74,6 +81,7 @@ namespace {
 
 KeyedUnarchiver::AllowedClasses saveClasses(bool neighbour) {
     KeyedUnarchiver::AllowedClasses classes;
+    classes.limitTexts(InputBudget::kMaxSaveTextCharacters);
     classes.add<GameState>("GameState");
     classes.add<StoreObject>("StoreObject");
     classes.add<OrderedItem>("OrderedItem");
@@ -133,6 +141,30 @@ std::shared_ptr<GameState> GameStateBase::loadFile(const std::filesystem::path& 
             (root ? "the archive's root is not a game state" : error));
     }
     return state;
+}
+
+void GameStateBase::refuseUnknownId(KeyedUnarchiver& coder, std::string reason) {
+    refusedForUnknownId = true;
+    coder.fail(std::move(reason));
+}
+
+bool GameStateBase::saveAwaitsContent() {
+    for (const char* name : {kFirstSaveFile, kSecondSaveFile}) {
+        refusedForUnknownId = false;
+        if (!loadFile(Paths::documentPath(name)) && refusedForUnknownId) return true;
+    }
+    return false;
+}
+
+bool GameStateBase::holdsRefusedSaves() {
+    return refusedSavesHeld;
+}
+
+void GameStateBase::startOverRefusedSaves() {
+    if (!refusedSavesHeld) return;
+    refusedSavesHeld = false;
+    log("The player starts a new game over the saved game that could not be read; it stays "
+        "kept aside");
 }
 
 std::shared_ptr<GameState> GameStateBase::alloc() {
@@ -241,6 +273,7 @@ std::optional<std::int32_t> GameStateBase::stampOfSaveToLoad() {
 void GameStateBase::loadState() {
     if (AppStatus::current().backupResolving) return;
     singleton.reset();
+    refusedSavesHeld = false;
 
     auto& defaults = UserDefaults::standard();
     const auto tries = defaults.integerForKey(kGameLoadTryNumKey);
@@ -280,8 +313,10 @@ void GameStateBase::loadState() {
     } else {
         // A first start is no error; saves that were there but refused have said why.
         const bool refused = files[0].exists || files[1].exists;
-        log(refused ? "No saved game could be read: a new game starts"
+        log(refused ? "No saved game could be read: a new game starts, and is saved over it "
+                      "only once the player chooses to start over"
                     : "No saved game yet: a new game starts");
+        refusedSavesHeld = refused;
         state = alloc();
     }
     singleton = std::move(state);
@@ -316,6 +351,12 @@ bool GameStateBase::writeFile(const std::filesystem::path& path, const Data& byt
 }
 
 bool GameStateBase::saveState(GameState& state, Data* archived) {
+    if (refusedSavesHeld) {
+        if (archived) archived->clear();
+        log("Not saved: the saved game that could not be read stays in place until the player "
+            "chooses a new game");
+        return false;
+    }
     if (state.lastSaveTimestamp < nextSaveTimestamp &&
         nextSaveTimestamp <= std::numeric_limits<std::int32_t>::max()) {
         state.lastSaveTimestamp = static_cast<std::int32_t>(nextSaveTimestamp);

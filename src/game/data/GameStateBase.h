@@ -79,6 +79,17 @@ public:
     static std::shared_ptr<GameState> decodeNeighbourSave(const Data& archive);
     // The classes a save may name.
     static KeyedUnarchiver::AllowedClasses allowedClasses();
+    // Refuses the save being decoded for an id the catalogue does not know: content a package
+    // brought that is not here (yet). The loader tells such a save from a damaged one.
+    static void refuseUnknownId(KeyedUnarchiver& coder, std::string reason);
+    // Whether a save file on disk is refused only for naming content the catalogue does not
+    // know: while a content repair is pending, the title waits for that content rather than
+    // let the player into a new game. Reads and decodes, changes nothing.
+    static bool saveAwaitsContent();
+    // A new game stands in for saves that were there but could not be read: no save is
+    // written over them until the player chooses to start over (startOverRefusedSaves).
+    static bool holdsRefusedSaves();
+    static void startOverRefusedSaves();
     // The archive bytes of a state (empty when it cannot be archived).
     static Data archive(const GameState& state);
 

@@ -7,6 +7,7 @@
 #include "foundation/KeyedUnarchiver.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/GameState.h"
+#include "game/data/PlayerProfile.h"
 
 namespace boutique {
 
@@ -141,7 +142,7 @@ void StoreObject::encodeWithCoder(KeyedArchiver& coder) const {
 }
 
 void StoreObject::initWithCoder(KeyedUnarchiver& coder) {
-    name_ = coder.decodeValue("name").asString();
+    name_ = coder.decodeText("name", PlayerProfile::kMaxNameCharacters, &nameCutFrom_).value_or("");
     unlockLevel_ = coder.decodeInt32("unlockLevel");
     priceCoins_ = coder.decodeFloat("priceCoins");
     priceGems_ = coder.decodeFloat("priceGems");

@@ -49,6 +49,9 @@ public:
     void setMachinesInStore(std::map<int, int> machines) { machinesInStore_ = std::move(machines); }
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
+    // The characters the save held for a name cut on loading to a name's length; 0 when
+    // the name was whole.
+    std::uint64_t nameCutFrom() const { return nameCutFrom_; }
     int type() const { return type_; }
     void setType(int type) { type_ = type; }
     int unlockLevel() const { return unlockLevel_; }
@@ -70,6 +73,7 @@ private:
     Floors levelFloors_;
     std::map<int, int> machinesInStore_;
     std::string name_;
+    std::uint64_t nameCutFrom_ = 0;
     std::int32_t type_ = 0;
     std::int32_t unlockLevel_ = 0;
     float priceCoins_ = 0;

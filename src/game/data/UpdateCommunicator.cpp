@@ -144,6 +144,7 @@ bool UpdateCommunicator::isRepairRunning() const {
 void UpdateCommunicator::endRepair() {
     defaults().setBoolForKey(false, kResolvingKey);
     AppStatus::current().backupResolving = false;
+    AppStatus::current().repairAwaitsSaveContent = false;
     if (repairRetry_) RunLoop::main().cancel(repairRetry_);
     repairRetry_ = 0;
     repairRetryDelay_ = kRepairRetrySeconds;
@@ -153,8 +154,19 @@ void UpdateCommunicator::repairWaitsForServer() {
     // The desktop usually has no update server: holding the player at the title until one
     // answers would hold them for good. The game plays on with the content there is; the
     // stored flag keeps the repair, which finishes whenever the server answers.
-    if (AppStatus::current().backupResolving) {
-        AppStatus::current().backupResolving = false;
+    AppStatus& status = AppStatus::current();
+    if (status.backupResolving && !GameStateBase::getDidFinishLoadState() &&
+        GameStateBase::saveAwaitsContent()) {
+        // Read against the bundled catalogue alone, the player's save would be refused and a
+        // new game would take its place: the title waits for the content instead.
+        if (!status.repairAwaitsSaveContent) {
+            status.repairAwaitsSaveContent = true;
+            log("Content repair: the update server does not answer and the saved game names "
+                "content only the repair brings back; the title waits for it");
+        }
+    } else if (status.backupResolving) {
+        status.backupResolving = false;
+        status.repairAwaitsSaveContent = false;
         log("Content repair: the update server does not answer; play goes on and the repair "
             "resumes once it answers");
     }

@@ -7,8 +7,10 @@
 // change happens on the main thread.
 //
 // A repair of the downloaded content (a restored save, or the content an application update
-// dropped) holds the player at the title only until the update server first fails to answer;
-// it stays recorded and finishes whenever the server answers, at this start or a later one.
+// dropped) holds the player at the title only until the update server first fails to answer,
+// unless the saved game names content only the repair brings back: then the title waits,
+// asking again, until it is back. The repair stays recorded and finishes whenever the server
+// answers, at this start or a later one.
 
 #include <memory>
 #include <mutex>
@@ -106,7 +108,8 @@ private:
     bool isRepairRunning() const;
     void endRepair();
     // The update server did not answer a pending repair: the player is let in with the content
-    // there is, and the repair asks again later, each time after a longer wait.
+    // there is (held at the title while the save needs more), and the repair asks again
+    // later, each time after a longer wait.
     void repairWaitsForServer();
     void askAgainForRepair();
     static long long today();

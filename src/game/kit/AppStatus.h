@@ -10,6 +10,9 @@ namespace boutique {
 struct AppStatus {
     float saleMultiplier = 1.0f;
     bool backupResolving = false;
+    // The repair holds the title because the saved game names content it has still to bring
+    // back: the title says the restore continues later while it keeps asking.
+    bool repairAwaitsSaveContent = false;
     // Pop-ups wait in the HUD's queue while the title menu is up.
     bool blockPopups = false;
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "game/data/PlayerProfile.h"
 #include "game/kit/ui/MenuLayerBlackBackground.h"
 #include "game/menus/AvatarHost.h"
 
@@ -22,9 +23,10 @@ class TextLabel;
 
 class ProfileMenu : public MenuLayerBlackBackground, public AvatarHost {
 public:
-    static constexpr float kMaxNameWidth = 120;
-    static constexpr const char* kNameFont = "Helvetica";
-    static constexpr float kNameFontSize = 14;
+    // The name's field, as a save bounds the name it holds (PlayerProfile).
+    static constexpr float kMaxNameWidth = PlayerProfile::kMaxNameWidth;
+    static constexpr const char* kNameFont = PlayerProfile::kNameFont;
+    static constexpr float kNameFontSize = PlayerProfile::kNameFontSize;
     static constexpr int kDressingRoomZ = 65;
 
     static std::shared_ptr<ProfileMenu> create();

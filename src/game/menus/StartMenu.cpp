@@ -249,9 +249,23 @@ void StartMenu::setHUD() {
         hudTop_->setMode(ProgressOverlay::Mode::Indeterminate);
         hudTop_->setDetailsLabelText("Trying to restore existing savegame for Modaria");
     } else if (AppStatus::current().backupResolving) {
-        hudTop_->setMode(ProgressOverlay::Mode::Determinate);
-        hudTop_->setDetailsLabelText(restoreUpdateText());
+        showRepairProgress(*hudTop_);
     }
+}
+
+void StartMenu::showRepairProgress(ProgressOverlay& top) {
+    if (AppStatus::current().repairAwaitsSaveContent) {
+        // The saved game needs what the repair brings back: it waits, and so does Play.
+        top.setMode(ProgressOverlay::Mode::Indeterminate);
+        top.setLabelText("Restore Continues Later");
+        top.setDetailsLabelText(
+            "Your saved game needs content from the update server; it opens once that arrives");
+        return;
+    }
+    top.setMode(ProgressOverlay::Mode::Determinate);
+    top.setLabelText("Please Wait");
+    top.setDetailsLabelText(restoreUpdateText());
+    top.setProgress(UpdateClient::installed().percentDownloaded());
 }
 
 void StartMenu::updateResolving() {
@@ -265,9 +279,7 @@ void StartMenu::updateResolving() {
             top->setMode(ProgressOverlay::Mode::Indeterminate);
             top->setDetailsLabelText("Trying to restore existing savegame for Modaria");
         } else if (AppStatus::current().backupResolving) {
-            top->setMode(ProgressOverlay::Mode::Determinate);
-            top->setDetailsLabelText(restoreUpdateText());
-            top->setProgress(UpdateClient::installed().percentDownloaded());
+            showRepairProgress(*top);
         }
         if (round % 10 == 0) RunLoop::main().post([] { StartMenu::showInternetHUD(); });
     }
@@ -313,12 +325,34 @@ void StartMenu::startGame() {
     // A save taken back from the server replaced the one loaded at the start, and a start
     // spent waiting for a content repair loaded none: the store opens from the save on disk.
     if (!isLoadedFromGame_ && !GameStateBase::getDidFinishLoadState()) GameState::loadState();
+    if (!isLoadedFromGame_ && GameStateBase::holdsRefusedSaves()) {
+        askBeforeStartingOver();
+        return;
+    }
     if (isLoadedFromGame_) {
         if (auto layer = GameLayer::existing()) layer->setVisible(true);
         removeFromParent(true);
     } else {
         GameScene::startGame();
     }
+}
+
+void StartMenu::askBeforeStartingOver() {
+    // The saves that could not be read stay where they are (and a copy beside them) until the
+    // player says a new game may take their place.
+    AppStatus::current().blockPopups = true;
+    AlertRequest request{"Saved Game Not Read",
+                         "Your saved game could not be read. It stays as it is until you start "
+                         "a new game in its place.",
+                         {"Not Now", "New Game"}};
+    Alerts::get().show(std::move(request),
+                       [weak = std::weak_ptr<StartMenu>(
+                            std::static_pointer_cast<StartMenu>(shared_from_this()))](int button) {
+                           auto self = weak.lock();
+                           if (!self || button != 1) return;
+                           GameStateBase::startOverRefusedSaves();
+                           self->startGame();
+                       });
 }
 
 void StartMenu::showMoreGames() {

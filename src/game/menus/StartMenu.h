@@ -3,6 +3,7 @@
 // over a running game. Play (Continue over a game), more games, settings, profile and the
 // support forum; while a saved game is restored from the social server or the downloaded
 // content is fetched again, its buttons are blocked and an overlay tells how far it got.
+// When the saved game could not be read, Play asks before a new game takes its place.
 // Pop-ups wait while it exists. Game Center is not on the desktop, so Play sits on the
 // ribbon at 110 v and the leaderboard and achievements buttons are absent.
 
@@ -63,6 +64,10 @@ public:
 
 private:
     void setAppearance();
+    // The repair's overlay: how far it got, or that the saved game waits for its content.
+    static void showRepairProgress(ProgressOverlay& top);
+    // A new game stands in for saves that could not be read: Play asks before it starts.
+    void askBeforeStartingOver();
 
     bool isLoadedFromGame_ = false;
     std::shared_ptr<ProgressOverlay> hudTop_;

@@ -92,7 +92,7 @@ void Item::initWithCoder(KeyedUnarchiver& coder) {
     // An id the catalogue does not know has no picture to make; the save is refused rather
     // than ended by the missing profile.
     if (!GameProfile::get().getItemWithId(id)) {
-        coder.fail("item of unknown id " + std::to_string(id));
+        GameStateBase::refuseUnknownId(coder, "item of unknown id " + std::to_string(id));
         return;
     }
     initWithId(id);

@@ -63,7 +63,7 @@ void Merchandise::initWithCoder(KeyedUnarchiver& coder) {
     const int quantity = SaveRange::count(coder.decodeInt32("available"));
     if (coder.failed()) return;
     if (!GameProfile::get().getMerchandiseWithId(id)) {
-        coder.fail("merchandise of unknown id " + std::to_string(id));
+        GameStateBase::refuseUnknownId(coder, "merchandise of unknown id " + std::to_string(id));
         return;
     }
     initWithIdAndQuantity(id, quantity);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 
+#include "engine/TextWidth.h"
 #include "foundation/Compression.h"
 #include "foundation/Digest.h"
 #include "foundation/InputBudget.h"
@@ -270,6 +271,85 @@ TEST_F(SaveFiles, AStorageNamingTooManyItemsLeavesTheHonestSlot) {
     saveWithCoins(779);
     GameStateBase::purge();
     EXPECT_EQ(GameState::get()->inventory.storage.size(), std::size_t(GameState::kMaxStorageItems));
+}
+
+// Texts of a save past anything the game writes (a 60 MB store name loaded for seconds and
+// hundreds of megabytes, then saved into both slots) are read only as far as their bound: a
+// name as far as the profile lets one be, any other text a few thousand characters. Each
+// refusal is one line; the rest of the save is the player's; the next save, into the other
+// slot, holds the cut text, never the long one.
+TEST_F(SaveFiles, OversizedTextsAreCutOnLoadingAndNeverCopiedIntoTheOtherSlot) {
+    // The longest name the profile's field lets through, in its narrowest letter.
+    std::string typed;
+    while (textWidthInPoints(typed + "i", PlayerProfile::kNameFont, PlayerProfile::kNameFontSize) <=
+           PlayerProfile::kMaxNameWidth)
+        typed += "i";
+    ASSERT_GT(typed.size(), 10u) << "the field's font measured nothing";
+
+    std::string accented;
+    for (int i = 0; i < 100000; ++i) accented += "\u00e9";
+    const std::string longText(std::size_t{8} << 20, 'A');
+    const struct {
+        const char* what;
+        std::string boutiqueName, storeName, transaction;
+        std::string keptName, keptStoreName;
+        std::size_t keptTransaction;
+        const char* told;  // the one line that says so; none for a save kept whole
+    } cases[] = {
+        {"a store name of 8 MB", longText, "Uptown Store", "t1",
+         std::string(PlayerProfile::kMaxNameCharacters, 'A'), "Uptown Store", 2,
+         "boutiqueName of 8388608 characters cut to 64"},
+        {"a name of letters beyond ASCII", accented, "Uptown Store", "t1",
+         accented.substr(0, 2 * PlayerProfile::kMaxNameCharacters), "Uptown Store", 2,
+         "boutiqueName of 100000 characters cut to 64"},
+        {"a store's own name", "Mia", longText, "t1", "Mia",
+         std::string(PlayerProfile::kMaxNameCharacters, 'A'), 2,
+         "store name of 8388608 characters cut to 64"},
+        {"a transaction id", "Mia", "Uptown Store", longText, "Mia", "Uptown Store",
+         std::size_t(InputBudget::kMaxSaveTextCharacters),
+         "1 text longer than 4096 characters cut (the longest held 8388608)"},
+        {"the longest name the field takes", typed, "Uptown Store", "t1", typed, "Uptown Store", 2,
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameStateBase::purge();
+        fs::remove(first());
+        fs::remove(second());
+        {
+            GameState honest;
+            honest.setPlayerMoney(777);
+            honest.lastSaveTimestamp = 100;
+            writeAll(second(), GameStateBase::archive(honest));
+        }
+        GameState crafted;
+        crafted.setPlayerMoney(5);
+        crafted.lastSaveTimestamp = 5000;  // newer than the honest one
+        crafted.profile.boutiqueName = c.boutiqueName;
+        crafted.stores.front()->setName(c.storeName);
+        crafted.recordProcessedTransaction(c.transaction);
+        writeAll(first(), GameStateBase::archive(crafted));
+
+        LogCapture log;
+        auto state = GameState::get();
+        const std::string lines = log.stop();
+        EXPECT_EQ(state->playerMoney(), 5) << "the newer save is the one loaded";
+        EXPECT_EQ(state->profile.boutiqueName, c.keptName);
+        EXPECT_EQ(state->stores.front()->name(), c.keptStoreName);
+        ASSERT_EQ(state->processedTransactions().size(), 1u);
+        EXPECT_EQ(state->processedTransactions().front().size(), c.keptTransaction);
+        if (c.told) {
+            EXPECT_NE(lines.find(c.told), std::string::npos) << lines;
+        } else {
+            EXPECT_EQ(lines.find(" cut"), std::string::npos) << lines;
+        }
+
+        // The next save goes into the other slot, with the texts as they were loaded.
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        EXPECT_LT(fs::file_size(second()), 64u * 1024);
+        GameStateBase::purge();
+        EXPECT_EQ(GameState::get()->profile.boutiqueName, c.keptName);
+    }
 }
 
 // A start without a save that loads is a new game, told as one: a first start is no error,

@@ -544,11 +544,20 @@ TEST_F(HeadlessRunnerTest, TheClockComesOnlyFromTheSaveThatIsLoaded) {
         root["timestamp"] = 1900000000;
         root["stores"] = 5;
     });
+    // Beside it the fixture's own save, stamped long ago, which loads: a new game never
+    // writes over a refused save the player did not give up, so the run's end writes the
+    // loaded game, into the refused slot once it is kept aside.
+    std::filesystem::copy_file(fixture / "savefile1.sav", documents / "savefile.sav");
+    const auto stampOfTheRefusedSlot = [&] {
+        auto tree = PropertyList::readFile(documents / "savefile1.sav");
+        if (!tree) return 0.0;
+        return (*tree)["$objects"][(*tree)["$top"]["root"].asUid().index]["timestamp"].asDouble();
+    };
     LogCapture log;
     ASSERT_EQ(HeadlessRunner::run(options("phone", 0.5)), 0);
     EXPECT_NE(log.stop().find("Could not load savefile1.sav"), std::string::npos);
-    EXPECT_GT(writtenStamp(), wall - 600);
-    EXPECT_LT(writtenStamp(), wall + 600) << "the refused save's stamp set the clock";
+    EXPECT_GT(stampOfTheRefusedSlot(), wall - 600);
+    EXPECT_LT(stampOfTheRefusedSlot(), wall + 600) << "the refused save's stamp set the clock";
 
     // A stamp ahead of the wall clock in a save that loads: the clock starts from it.
     std::filesystem::remove_all(world.path() / "data");

@@ -2,17 +2,22 @@
 // On a first start the save-game restorer's log-in finds no server: Play answers at once. A
 // repair of the downloaded content (left pending by a save taken back from the server, or by
 // content an application update dropped) finds no update server: Play answers and the store
-// opens from the save; the next start whose update server answers finishes the repair.
+// opens from the save; the next start whose update server answers finishes the repair. A save
+// that only the repaired content can read keeps the title waiting instead, and saves that
+// cannot be read at all are started over only when the player says so.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "foundation/Paths.h"
+#include "foundation/PropertyList.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/GameState.h"
 #include "game/data/GameStateBase.h"
@@ -22,6 +27,7 @@
 #include "game/runner/HeadlessRunner.h"
 #include "game/runner/RunnerOptions.h"
 #include "game/store/Install.h"
+#include "support/CheckoutPaths.h"
 #include "support/EchoServer.h"
 #include "support/HeadlessScenario.h"
 
@@ -32,6 +38,14 @@ namespace fs = std::filesystem;
 
 class StartScenarioTest : public HeadlessScenario {
 protected:
+    static Data readBytes(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return Data(std::istreambuf_iterator<char>(in), {});
+    }
+    static void writeBytes(const fs::path& path, const Data& bytes) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
     // The game's stores in the data folder, opened as the next start opens them; the caller
     // ends with world.reset().
     void openTheDataFolder() {
@@ -119,6 +133,127 @@ TEST_F(StartScenarioTest, APendingRepairWaitsForTheUpdateServerWithoutHoldingThe
     EXPECT_EQ(UserDefaults::standard().doubleForKey("updateVersion"), 11.0);
     EXPECT_TRUE(fs::exists(Paths::documentPath("mdrData") / "pkg.txt"));
     world.reset();
+}
+
+// The saved game of a player past the tutorial names a shop window that only a content
+// package brought (its id is unknown to the bundled catalogue); the package's content is gone
+// and its repair pending (update version 12.0, "mdrData" empty), and no update server
+// answers. Read against the bundled catalogue alone the save would be refused and a new game
+// would start over it: the title waits instead, saying the restore continues later, and the
+// save stays as it is. Once the content is back the player's own store opens.
+TEST_F(StartScenarioTest, ASaveNamingContentTheRepairBringsBackWaitsForItAtTheTitle) {
+    serversAt(1, 1);
+    ASSERT_EQ(playTheTutorial(), 0);
+    int level = 0;
+    {
+        auto state = openTheSave();
+        ASSERT_TRUE(state && state->gameIsLoaded);
+        level = state->playerLevel();
+        ASSERT_GT(level, 1) << "the tutorial's level-up";
+        UserDefaults::standard().setDoubleForKey(12.0, "updateVersion");
+        UserDefaults::standard().synchronize();
+    }
+    world.reset();
+    const fs::path documents = world.path() / "data" / "Documents";
+    // Both slots name the package's window where the bundled one stood.
+    constexpr int kPackageWindow = 27999;
+    Dictionary window;
+    for (const char* slot : {"savefile.sav", "savefile1.sav"}) {
+        auto tree = PropertyList::readFile(documents / slot);
+        ASSERT_TRUE(tree) << slot;
+        Array& objects = tree->dictionary()["$objects"].array();
+        int changed = 0;
+        for (Value& object : objects) {
+            if (!object.isDictionary() || !object["$class"].isUid()) continue;
+            const Value& cls = objects[object["$class"].asUid().index];
+            if (cls["$classname"] != Value("WallItem")) continue;
+            window = Dictionary{{"id", object["objectId"]}};
+            object.dictionary()["objectId"] = kPackageWindow;
+            ++changed;
+        }
+        ASSERT_EQ(changed, 1) << slot;
+        ASSERT_TRUE(PropertyList::writeFile(documents / slot, *tree, PlistFormat::Binary));
+    }
+    const Data first = readBytes(documents / "savefile.sav");
+    const Data second = readBytes(documents / "savefile1.sav");
+
+    // Play tapped as the title shows; the title still waits 20 s later.
+    ASSERT_EQ(run(20, "5 tap 405 190\n19 dump " + file("held.json").string() + "\n"), 0);
+    const Json held = load("held.json");
+    EXPECT_TRUE(find(held, "GameLayer").empty()) << "no new game behind the title";
+    EXPECT_TRUE(shows(held, "Restore Continues Later"));
+    EXPECT_EQ(readBytes(documents / "savefile.sav"), first);
+    EXPECT_EQ(readBytes(documents / "savefile1.sav"), second);
+    openTheDataFolder();
+    EXPECT_TRUE(UserDefaults::standard().boolForKey("__backupResolver_isResolving"));
+    world.reset();
+
+    // The content is back as the package leaves it: the catalogue with the window, and its
+    // profile. The player's store opens.
+    const fs::path mdr = documents / "mdrData";
+    fs::create_directories(mdr);
+    auto items = PropertyList::readFile(sourceDir() / "content" / "list-of-items.plist");
+    ASSERT_TRUE(items);
+    Array& list = items->dictionary()["items"].array();
+    for (const Value& record : list) {
+        if (record["id"] == window["id"]) {
+            Value copy = record;
+            copy.dictionary()["id"] = kPackageWindow;
+            list.push_back(copy);
+            break;
+        }
+    }
+    ASSERT_TRUE(PropertyList::writeFile(mdr / "list-of-items.plist", *items));
+    fs::copy_file(sourceDir() / "content" /
+                      ("item" + std::to_string(window["id"].asInt()) + " profile.plist"),
+                  mdr / ("item" + std::to_string(kPackageWindow) + " profile.plist"));
+    ASSERT_EQ(
+        run(20, "0.5 tap-node play_button.png\n19 dump " + file("store.json").string() + "\n"), 0);
+    EXPECT_EQ(find(load("store.json"), "GameLayer").size(), 1u);
+    // What the game saved as it ended is the player's game: their level, their window.
+    for (const char* slot : {"savefile.sav", "savefile1.sav"}) {
+        auto tree = PropertyList::readFile(documents / slot);
+        ASSERT_TRUE(tree) << slot;
+        const Array& objects = (*tree)["$objects"].asArray();
+        const Value& root = objects[(*tree)["$top"]["root"].asUid().index];
+        EXPECT_EQ(root["playerLevel"].asInt(), level) << slot;
+        EXPECT_EQ(std::count_if(objects.begin(), objects.end(),
+                                [](const Value& o) {
+                                    return o.isDictionary() &&
+                                           o["objectId"] == Value(kPackageWindow);
+                                }),
+                  1)
+            << slot;
+    }
+}
+
+// Saves that are there but cannot be read are never written over by a new game the player
+// did not ask for: Play says so and asks; "Not Now" keeps the title and the files as they
+// are, even through the save made when the game ends; "New Game" starts one, the refused
+// files kept beside the slots.
+TEST_F(StartScenarioTest, SavesThatCannotBeReadAreStartedOverOnlyWhenThePlayerChooses) {
+    serversAt(1, 1);
+    const fs::path documents = world.path() / "data" / "Documents";
+    fs::create_directories(documents);
+    const Data damaged{'b', 'a', 'd'};
+    for (const char* slot : {"savefile.sav", "savefile1.sav"})
+        writeBytes(documents / slot, damaged);
+
+    ASSERT_EQ(run(8, "0.5 tap-node play_button.png\n2 dump " + file("asked.json").string() +
+                         "\n3 tap-node Not Now\n5 dump " + file("declined.json").string() + "\n"),
+              0);
+    EXPECT_TRUE(shows(load("asked.json"), "Saved Game Not Read"));
+    const Json declined = load("declined.json");
+    EXPECT_TRUE(find(declined, "GameLayer").empty());
+    for (const char* slot : {"savefile.sav", "savefile1.sav"})
+        EXPECT_EQ(readBytes(documents / slot), damaged) << slot;
+
+    ASSERT_EQ(run(8, "0.5 tap-node play_button.png\n2 tap-node New Game\n7 dump " +
+                         file("started.json").string() + "\n"),
+              0);
+    EXPECT_EQ(find(load("started.json"), "GameLayer").size(), 1u);
+    for (const char* slot : {"savefile.sav", "savefile1.sav"})
+        EXPECT_EQ(readBytes(documents / (std::string(slot) + ".rejected")), damaged) << slot;
 }
 
 // Writes a kill cut short leave their temporaries beside the event queue, the remote
