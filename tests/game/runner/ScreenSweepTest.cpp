@@ -105,8 +105,11 @@ const std::vector<SweepGroup>& sweepGroups() {
              {"quests", Save::AsTheTutorialLeftIt, "0 tap-node quest_button_0.png", "Reward:"},
              // The gear leads back to the title, whose words are its buttons' pictures.
              {"title-again", Save::AsTheTutorialLeftIt, "0 tap-node main_meni_button.png",
-              "picture play_button.png"},
-             {"city", Save::AsTheTutorialLeftIt, "0 tap-node town_button.png", "=BUY"},
+              "picture load_title.png"},
+             // The city's map covers the HUD's buttons and level bar (on the tall phone too, where
+             // it does not reach the screen's sides); its coin and gem bars stay over it.
+             {"city", Save::AsTheTutorialLeftIt, "0 tap-node town_button.png", "=BUY",
+              "Design|Floors|Show|2|28"},
              {"reputation", Save::AsTheTutorialLeftIt, "0 tap-node satisfacion_bar.png",
               "Store Reputation"},
              {"floors", Save::AsTheTutorialLeftIt, "0 tap-node floor_hud.png",
@@ -136,6 +139,17 @@ const std::vector<SweepGroup>& sweepGroups() {
              // The Show button before the first catwalk can be bought.
              {"locked-show", Save::AsTheTutorialLeftIt, "0 tap-node Show",
               "Fashion Show will be available"},
+         }},
+        {"more-pop-ups",
+         {
+             // The first quest collected (it brings level 3), the second one open with its tasks.
+             {"quest-open", Save::AsTheTutorialLeftIt,
+              "0 tap-node quest_button_0.png\n2 tap-node Collect\n5 tap-node x_button_round.png\n"
+              "7 tap-node quest_button_0.png",
+              "Buy a table"},
+             // A piece kept for players who joined through Facebook, which the desktop lacks.
+             {"facebook-connect", Save::Level8,
+              "0 tap-node Design\n3 tab 11\n6 tap-node Friendship Bench", "Facebook Connect"},
              // The floor's rack chosen in the design mode, then its sell button.
              {"design-sell", Save::AsTheTutorialLeftIt,
               "0 tap-node Design\n3 floor 242 219\n5 tap-node sell_item.png",
@@ -213,6 +227,9 @@ const std::vector<SweepGroup>& sweepGroups() {
              {"gem-list", Save::Level8, "0 tap-node gems_bar.png", "Purchase Gems"},
              {"coin-sale", Save::Level12, "0 tap-node coins_bar.png", "Ends:"},
              {"gem-sale", Save::Level12, "0 tap-node gems_bar.png", "Ends:"},
+         }},
+        {"purchases",
+         {
              // The desktop has no store: a pack's button says so.
              {"store-unavailable", Save::Level8, "0 tap-node coins_bar.png\n3 tap-node Get Coins",
               "Store unavailable"},
@@ -221,9 +238,6 @@ const std::vector<SweepGroup>& sweepGroups() {
               "Special"},
              {"mystery-boxes", Save::Level8, "0 tap-node mb0.png", "Mystery Box"},
              {"gift", Save::WithAGift, "0 tap-node Gift", "storage tab"},
-             // A piece kept for players who joined through Facebook, which the desktop lacks.
-             {"facebook-connect", Save::Level8,
-              "0 tap-node Design\n3 tab 11\n6 tap-node Friendship Bench", "Facebook Connect"},
          }},
         {"shop",
          {
@@ -236,6 +250,9 @@ const std::vector<SweepGroup>& sweepGroups() {
              {"shop-machines", Save::Level8, "0 tap-node Design\n3 tab 5", "Sewing Machines"},
              {"shop-staff", Save::Level8, "0 tap-node Design\n3 tab 6", "Sellers and Cashiers"},
              {"shop-catwalk", Save::Level8, "0 tap-node Design\n3 tab 7", "Catwalk"},
+         }},
+        {"shop-more",
+         {
              {"shop-tiles", Save::Level8, "0 tap-node Design\n3 tab 8", "Tiles"},
              {"shop-wall", Save::Level8, "0 tap-node Design\n3 tab 9", "Wall"},
              {"shop-windows", Save::Level8, "0 tap-node Design\n3 tab 10", "Windows and Doors"},
@@ -495,12 +512,14 @@ protected:
         return faults;
     }
 
-    // A node of the dump showing the picture (the pad's "-hd" twin answers to the plain name),
-    // it and every node it lies in visible.
+    // A node of the dump showing the picture (the pad's "-hd" and the tall phone's "-iphone5"
+    // twins answer to the plain name), it and every node it lies in visible.
     static bool showsPicture(const Json& node, const std::string& name) {
         if (!node["visible"].get<bool>()) return false;
         std::string shown = node.value("picture", "");
         if (const auto hd = shown.rfind("-hd."); hd != std::string::npos) shown.erase(hd, 3);
+        if (const auto tall = shown.rfind("-iphone5."); tall != std::string::npos)
+            shown.erase(tall, 8);
         if (shown == name && node.value("opacity", 255) > 0) return true;
         for (const auto& child : node["children"]) {
             if (showsPicture(child, name)) return true;
