@@ -97,8 +97,8 @@ void MerchStatusMenu::addGemPrice(MenuItem& button, int price, int z) {
     const Size gemSize = gem->getContentSize();
     if (auto label = MultilineBitmapFontLabel::addToNode(
             *gem, stringWithFormat("%d", price),
-            ScreenProfile::isPad() ? "Copper Std_black_white purpleshadow_26.fnt"
-                                   : "Copper Std_black_white purpleshadow_13.fnt",
+            art::font("Copper Std_black_white purpleshadow_13.fnt",
+                      "Copper Std_black_white purpleshadow_26.fnt"),
             Point(gemSize.width * 0.7f, gemSize.height * 0.2f), gemSize.width,
             MultilineBitmapFontLabel::kCenter, 110)) {
         (void)label;

@@ -158,10 +158,12 @@ void UnlockMerchMenu::loadData() {
         badge->setPosition(Point(13, 115) * s);
         badge->setRotation(350);
         box->addChild(badge, 40);
+        // The words sit in the middle of the ribbon's band, which is wide enough for the
+        // longest level ("Level 88"), so that they read on its gold and not over the box.
         if (auto level = badge->addLabelWithBMFontPositionWidthAlignmentZ(
                 stringWithFormat("Level %d", object->unlockLevel()),
                 menuart::font("Myriad_Pro_Semibold_15.fnt", "Myriad_Pro_Semibold_30.fnt"),
-                Point(33, 21) * E, 100 * E, MultilineBitmapFontLabel::kCenter, 60)) {
+                Point(48, 18) * E, 100 * E, MultilineBitmapFontLabel::kCenter, 60)) {
             level->setRotation(345);
         }
     }
@@ -176,9 +178,10 @@ void UnlockMerchMenu::loadData() {
         stringWithFormat("%d", cost.amount),
         menuart::font("Myriad_pro_semibold_18.fnt", "Myriad_pro_semibold_36.fnt"),
         Point(313, 145) * E, 300 * E, MultilineBitmapFontLabel::kRight, 10);
+    // The gem stands beside the price, to the right of its last figure, on every screen.
     auto icon = menuart::pictureOrBlank(cost.coins ? "coin.png" : "diamond.png");
     icon->setAnchorPoint(Point(0.5f, 0.5f));
-    icon->setPosition((ScreenProfile::isPad() ? Point(310, 140) : Point(332, 150)) * s);
+    icon->setPosition(Point(332, 150) * s);
     background_->addChild(icon, 20);
 }
 

@@ -39,6 +39,9 @@ constexpr int kOverlayLabelZ = 21;
 // The room between the tooltip bubble's edge and its text, in points of the font factor.
 constexpr float kToolTipPadding = 8;
 constexpr float kBob = 0.5f;
+// Over the shop the bubble keeps this far (phone points) from the screen's right edge and
+// top, below the HUD's bars.
+const Point kShopBubbleMargin{5, 45};
 // Tutorial steps in which the player is asked to tap the tooltip away.
 const std::set<int> kTappableTooltipSteps{33, 34, 35, 39};
 // Alerts, badges and sounds.
@@ -190,6 +193,18 @@ void HudGuides::showToolTipWithTextAtPositionAutoHide(const std::string& text, P
 void HudGuides::showToolTipOverPopUpsWithTextAtPositionAutoHide(const std::string& text,
                                                                 Point position, bool autoHide) {
     showToolTip(text, position, autoHide, HudLayer::kToolTipOverPopUpsZ);
+}
+
+void HudGuides::raiseToolTipOverTheShop() {
+    if (!toolTipMenu_ || !toolTipBubble_) return;
+    hud_.reorderChild(toolTipMenu_.get(), HudLayer::kToolTipOverPopUpsZ);
+    const Size win = Director::get().getWinSize();
+    const Size bubble = toolTipBubble_->getContentSize();
+    toolTipBubble_->setPosition(
+        Point(win.width - bubble.width / 2 -
+                  kShopBubbleMargin.x * ScreenProfile::getHorizontalScaleFactor(),
+              win.height - bubble.height / 2 -
+                  kShopBubbleMargin.y * ScreenProfile::getVerticalScaleFactor()));
 }
 
 void HudGuides::raiseToolTipOverPopUps() {

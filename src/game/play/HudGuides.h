@@ -32,6 +32,10 @@ public:
     // Lifts the tooltip on screen above the pop-ups and moves it to the lower left, where it
     // covers neither the machine menu's first card nor the status pop-up's buttons.
     void raiseToolTipOverPopUps();
+    // Lifts the tooltip on screen above the shop's veil and tabs, at the upper right just
+    // under the HUD's bars: the shop's strip of tabs rises over the bubble's usual place once
+    // a tab opens, and the bubble then covers only tabs the tutorial keeps shut.
+    void raiseToolTipOverTheShop();
     void hideToolTip();
     void removeToolTip();
     void showFlipedArrowAtPosition(Point position);

@@ -132,6 +132,8 @@ void TutorialManager::nextStep() {
 void TutorialManager::stepSelectRackTab() {
     tooltip(
         "Awesome! Now add a rack to your boutique.\nTap on the racks tab and get the Basic Rack.");
+    // The shop has just opened over the store: its veil and tabs would lie over the text.
+    if (auto hud = HudLayer::existing()) hud->guides().raiseToolTipOverTheShop();
     arrowAt(Point(137, 65), kItemShift);
     state_ = kSelectRackTab;
 }

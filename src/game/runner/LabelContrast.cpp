@@ -196,15 +196,20 @@ struct Plate {
 // (once, when first asked) the frame with those pictures hidden, the label in its colour and
 // in the probe colour: a text pixel counts as covered only where the label shows there then.
 // `plateAt` answers the footprint of the plate under a point of the screen (pixels,
-// rows from the top), null when there is none.
+// rows from the top), null when there is none; `coverAt` the topmost picture drawn after
+// the label that shows at a pixel (rows from the top), null when none does.
 LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& without,
                              const Frame& probed, const std::vector<Rect>& above,
                              const std::function<const std::pair<Frame, Frame>*()>& uncovered,
-                             const std::function<const Plate*(int, int)>& plateAt) {
+                             const std::function<const Plate*(int, int)>& plateAt,
+                             const std::function<const Node*(int, int)>& coverAt) {
     LabelContrastMeasure m;
     m.text = SceneDump::textOf(label);
     m.rect = SceneDump::screenRect(label);
     m.points = pointsOf(label);
+    for (const Node* n = label.getParent(); n; n = n->getParent()) {
+        m.within = SceneDump::kindOf(*n) + (m.within.empty() ? "" : "/" + m.within);
+    }
     const float scale = Director::get().getContentScaleFactor();
     const int width = with.picture->getPixelsWide();
     const int height = with.picture->getPixelsHigh();
@@ -224,6 +229,11 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
     std::vector<bool> seen(std::size_t(width) * std::size_t(height), false);
     std::vector<double> ratios;
     std::map<int, std::vector<double>> byLine;
+    std::map<const Node*, int> coverers;
+    auto coveredHere = [&](int px, int row) {
+        ++m.coveredPixels;
+        ++coverers[coverAt(px, row)];
+    };
     // The plate is found under the middle of the text's pictures.
     float left = 0, right = 0, bottom = 0, top = 0;
     bool anyInk = false;
@@ -313,7 +323,7 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
                     // Drawn by the text's picture but not reaching the frame: under another.
                     if (!text && drawn >= kFullCover && cover < 1 - kFullCover &&
                         coveredAt(row, change)) {
-                        ++m.coveredPixels;
+                        coveredHere(px, row);
                     }
                 } else if (drawn >= kFullCover) {
                     auto blend = [drawn](int top, int bottom) {
@@ -323,7 +333,9 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
                                            std::uint8_t(blend(ink.g, under.g)),
                                            std::uint8_t(blend(ink.b, under.b))};
                     text = farthest(shown, expected) <= kShowsTolerance;
-                    if (!text && coveredAt(row, -1)) ++m.coveredPixels;
+                    if (!text && coveredAt(row, -1)) {
+                        coveredHere(px, row);
+                    }
                 }
                 if (!text) continue;
                 const double ratio = LabelContrast::contrast(ink, under);
@@ -337,6 +349,17 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
         }
     }
     m.inkPixels = int(ratios.size());
+    coverers.erase(nullptr);
+    if (!coverers.empty()) {
+        const Node* most =
+            std::max_element(coverers.begin(), coverers.end(), [](const auto& a, const auto& b) {
+                return a.second < b.second;
+            })->first;
+        m.coveredBy = SceneDump::kindOf(*most);
+        if (auto picture = SceneDump::pictureOf(*most); !picture.empty()) {
+            m.coveredBy += " " + picture;
+        }
+    }
     if (!ratios.empty()) {
         m.worst = *std::min_element(ratios.begin(), ratios.end());
         m.contrast = 0;
@@ -428,6 +451,38 @@ std::vector<LabelContrastMeasure> LabelContrast::measureScreen() {
         return plates.emplace(node, Plate{std::move(covered), std::move(name)}).first->second;
     };
 
+    // A picture spanning the whole screen that draws pixels of its own (its children left
+    // out): a pop-up's veil, a screen's backdrop. Asked once for each picture.
+    const Size screen = director.getWinSize();
+    std::map<const Node*, bool> veiling;
+    auto veils = [&](Node* node) {
+        if (auto found = veiling.find(node); found != veiling.end()) return found->second;
+        const Rect r = SceneDump::screenRect(*node);
+        bool own = false;
+        if (!isLabel(*node) && r.minX() <= 0 && r.minY() <= 0 && r.maxX() >= screen.width &&
+            r.maxY() >= screen.height) {
+            std::vector<Node*> children;
+            for (const auto& child : node->getChildren()) {
+                if (child->isVisible()) children.push_back(child.get());
+            }
+            setLabelsVisible(false);
+            for (Node* child : children) child->setVisible(false);
+            const Frame alone{director.screenshotUIImage()};
+            node->setVisible(false);
+            const Frame none{director.screenshotUIImage()};
+            node->setVisible(true);
+            for (Node* child : children) child->setVisible(true);
+            setLabelsVisible(true);
+            for (int y = 0; alone.picture && none.picture && y < height && !own; ++y) {
+                for (int x = 0; x < width && !own; ++x) {
+                    own = farthest(alone.at(x, y), none.at(x, y)) > kPlateChange;
+                }
+            }
+        }
+        veiling.emplace(node, own);
+        return own;
+    };
+
     for (Node* label : labels) {
         // The pictures drawn before the label, nearest first, that may lie under a point.
         const auto drawnAt = std::find(order.begin(), order.end(), label);
@@ -482,7 +537,22 @@ std::vector<LabelContrastMeasure> LabelContrast::measureScreen() {
             }
             return open->first.picture && open->second.picture ? &*open : nullptr;
         };
-        measures.push_back(measure(*label, with, without, probed, above, uncovered, plateAt));
+        // The topmost picture drawn after the label that shows at a pixel.
+        auto coverAt = [&](int x, int y) -> const Node* {
+            const Point p((float(x) + 0.5f) / scale, (float(y) + 0.5f) / scale);
+            for (auto it = drawnAfter.rbegin(); it != drawnAfter.rend(); ++it) {
+                Node* node = *it;
+                if (isLabel(*node) || !node->isVisible()) continue;
+                if (!SceneDump::screenRect(*node).containsPoint(p)) continue;
+                if (plateOf(node).covered[std::size_t(y) * std::size_t(width) + std::size_t(x)]) {
+                    return node;
+                }
+            }
+            return nullptr;
+        };
+        measures.push_back(
+            measure(*label, with, without, probed, above, uncovered, plateAt, coverAt));
+        measures.back().veiled = std::any_of(drawnAfter.begin(), drawnAfter.end(), veils);
     }
     return measures;
 }
@@ -504,7 +574,10 @@ std::string LabelContrast::json(const std::vector<LabelContrastMeasure>& measure
                        {"worst", m.worst},
                        {"points", m.points},
                        {"offPlatePixels", m.offPlatePixels},
-                       {"plate", m.plate}});
+                       {"plate", m.plate},
+                       {"coveredBy", m.coveredBy},
+                       {"veiled", m.veiled},
+                       {"within", m.within}});
     }
     return out.dump(1);
 }

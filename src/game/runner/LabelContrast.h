@@ -44,6 +44,14 @@ struct LabelContrastMeasure {
     // picture; no plate when nothing is drawn under the text's middle.
     int offPlatePixels = 0;
     std::string plate;
+    // What covers most of the covered text pixels (the topmost picture that shows there),
+    // none when no text pixel is covered; and whether a picture spanning the whole screen is
+    // drawn after the label (a pop-up's veil, a screen's backdrop over what lies behind it).
+    std::string coveredBy;
+    bool veiled = false;
+    // The kinds of the nodes the label lies in, outermost first, joined by '/'
+    // ("GameScene/HudLayer/UnlockMerchMenu/Sprite"): which screen or pop-up it belongs to.
+    std::string within;
 };
 
 class LabelContrast {

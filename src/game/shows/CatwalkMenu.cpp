@@ -58,14 +58,15 @@ void CatwalkMenu::loadMenu() {
         locked->setAnchorPoint(Point(0.5f, 0.5f));
         locked->setPosition(Point(225 * f, 145 * f));
         panel->addChild(locked, 2);
+        // The two spotlights stand on the panel at the poster's lower corners, aimed at it.
         auto left = picture("reflektor_lijevi.png");
-        left->setAnchorPoint(Point(0, 0));
-        left->setPosition(Point(-10 * f, -30 * f));
-        panel->addChild(left);
+        left->setAnchorPoint(Point(1, 0));
+        left->setPosition(Point(73 * f, 70 * f));
+        panel->addChild(left, 3);
         auto right = picture("reflektor_desni.png");
-        right->setAnchorPoint(Point(0.5f, 0));
-        right->setPosition(Point(395 * f, -30 * f));
-        panel->addChild(right);
+        right->setAnchorPoint(Point(0, 0));
+        right->setPosition(Point(377 * f, 70 * f));
+        panel->addChild(right, 3);
         levelLabel_ = BitmapFontLabel::labelWithStringFntFile(
             stringWithFormat("Level %d", minLevel_),
             font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt"));
@@ -73,7 +74,8 @@ void CatwalkMenu::loadMenu() {
             levelLabel_->setAnchorPoint(Point(0.5f, 0.5f));
             levelLabel_->setPosition(Point(267 * f, 66 * f));
             levelLabel_->setRotation(315);
-            levelLabel_->setColor(Color3B{160, 0, 95});
+            // Cream on the dimmed poster: the level the show waits for reads at a glance.
+            levelLabel_->setColor(Color3B{255, 243, 196});
             locked->addChild(levelLabel_);
         }
     }

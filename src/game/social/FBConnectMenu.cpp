@@ -9,6 +9,7 @@
 #include "foundation/NotificationCenter.h"
 #include "game/data/GameState.h"
 #include "game/kit/Outside.h"
+#include "game/kit/ui/TextColors.h"
 #include "game/play/HudLayer.h"
 #include "game/play/HudScreens.h"
 #include "game/play/PopUpArt.h"
@@ -18,7 +19,8 @@ namespace boutique {
 
 namespace {
 
-constexpr Color3B kCaption{109, 74, 92};
+// The captions take the deep ink that reads on the pink buttons at their size.
+constexpr Color3B kCaption = kInkText;
 constexpr Color3B kQuestionColor{244, 240, 237};
 
 void caption(MenuItem& button, const std::string& text) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Director.h"
 #include "engine/LayerColor.h"
 #include "engine/TextLabel.h"
 #include "game/runner/LabelContrast.h"
@@ -144,7 +145,27 @@ TEST_F(LabelContrastTest, ALabelUnderAnotherPictureIsNotMeasured) {
         ASSERT_EQ(measures.size(), 1u);
         EXPECT_LT(measures[0].inkPixels, LabelContrast::kFewestPixels);
         EXPECT_GT(measures[0].coveredPixels, 200);
+        EXPECT_EQ(measures[0].coveredBy, "LayerColor");
+        EXPECT_FALSE(measures[0].veiled);
     }
+}
+
+TEST_F(LabelContrastTest, APopUpsVeilIsToldFromAPictureOverTheLabel) {
+    // The label under a plate of its own screen, then with a veil over the whole screen
+    // drawn after the plate: what covers it is the topmost picture that shows there.
+    measureLabel({70, 36, 58}, {252, 244, 232}, true);
+    auto veil = LayerColor::create(Color4B{20, 10, 16, 255});
+    Director::get().getRunningScene()->addChild(veil, 3);
+    stepFrames(1);
+    auto measures = LabelContrast::measureScreen();
+    ASSERT_EQ(measures.size(), 1u);
+    EXPECT_GT(measures[0].coveredPixels, 200);
+    EXPECT_TRUE(measures[0].veiled);
+    // The label alone, uncovered: nothing covers it.
+    measures = measureLabel({70, 36, 58}, {252, 244, 232});
+    ASSERT_EQ(measures.size(), 1u);
+    EXPECT_EQ(measures[0].coveredBy, "");
+    EXPECT_FALSE(measures[0].veiled);
 }
 
 TEST_F(LabelContrastTest, HiddenLabelsAreLeftOutAndTheScreenIsLeftAsItWas) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -73,14 +74,17 @@ enum class Save {
 };
 
 // One screen: its name, how the saved store is set, the script lines that open it from the
-// store view (times from the moment the start's day bonus is collected), and a text that
-// shows the screen is the one meant. The screen is measured three seconds after its last
-// line.
+// store view (times from the moment the start's day bonus is collected), and a text only
+// that screen shows, so that a screen which did not open cannot pass. Every label shows its
+// text, but those behind a picture that spans the screen (a pop-up's veil, a screen's
+// backdrop) and those the screen hides on purpose (`hides`, texts split by '|'). The screen
+// is measured three seconds after its last line.
 struct SweepScreen {
     const char* name;
     Save save;
     const char* opens;
     const char* mustShow;
+    const char* hides = "";
 };
 
 // The screens, a group to a test on each device. A screen that opens from the tutorial's
@@ -94,21 +98,28 @@ const std::vector<SweepGroup>& sweepGroups() {
     static const std::vector<SweepGroup> groups = {
         {"store",
          {
-             {"store-view", Save::AsTheTutorialLeftIt, "0 wait-idle", "Design"},
-             {"every-holder", Save::EveryHolder, "0 wait-idle", "Design"},
+             // The Design button's caption reads on the bare store view alone: a pop-up veils
+             // it, the shop's tabs stand in its place, the title and city cover it.
+             {"store-view", Save::AsTheTutorialLeftIt, "0 wait-idle", "=Design"},
+             {"every-holder", Save::EveryHolder, "0 wait-idle", "=Design"},
              {"quests", Save::AsTheTutorialLeftIt, "0 tap-node quest_button_0.png", "Reward:"},
              // The gear leads back to the title, whose words are its buttons' pictures.
-             {"title-again", Save::AsTheTutorialLeftIt, "0 tap-node main_meni_button.png", ""},
-             {"city", Save::AsTheTutorialLeftIt, "0 tap-node town_button.png", ""},
+             {"title-again", Save::AsTheTutorialLeftIt, "0 tap-node main_meni_button.png",
+              "picture load_title.png"},
+             // The city's map covers the HUD's buttons and level bar (on the tall phone too, where
+             // it does not reach the screen's sides); its coin and gem bars stay over it.
+             {"city", Save::AsTheTutorialLeftIt, "0 tap-node town_button.png", "=BUY",
+              "Design|Floors|Show|2|28"},
              {"reputation", Save::AsTheTutorialLeftIt, "0 tap-node satisfacion_bar.png",
               "Store Reputation"},
-             {"floors", Save::AsTheTutorialLeftIt, "0 tap-node floor_hud.png", ""},
+             {"floors", Save::AsTheTutorialLeftIt, "0 tap-node floor_hud.png",
+              "picture active_floor_button.png"},
              {"challenge", Save::WithAChallenge, "2 tap-node timer_button.png",
               "Fashion Challenge!"},
              {"wheel", Save::WithASpin, "0 wait-idle", "Spin the wheel!"},
              {"wheel-won", Save::WithASpin, "0 wait-idle\n2 spin\n14 wait-idle", "You have won!"},
              {"expand", Save::AsTheTutorialLeftIt, "0 tap-node arrow_expand.png", "Expand!"},
-             {"machine-menu", Save::AsTheTutorialLeftIt, "0 tap-node Machine", "Casual"},
+             {"machine-menu", Save::AsTheTutorialLeftIt, "0 tap-node Machine", "Baseball Cap"},
              {"machine-sewing", Save::AsTheTutorialLeftIt,
               "0 tap-node Machine\n3 tap-node catalog_item_bg.png\n6 tap-node Machine",
               "Instant Sew"},
@@ -116,6 +127,33 @@ const std::vector<SweepGroup>& sweepGroups() {
              {"profile", Save::AtTheTitle, "1 tap-node profile_button.png", "Boutique Name"},
              {"daily-reward", Save::AtTheTitle, "3 tap-node play_button.png\n5 wait-idle",
               "Collect"},
+         }},
+        // Pop-ups of the store's locked and edited things.
+        {"pop-ups",
+         {
+             // A card of a later level, tapped: its price in gems to unlock it early.
+             {"item-locked", Save::AsTheTutorialLeftIt,
+              "0 tap-node Design\n3 tab 2\n6 tap-node Level 3", "Do you want to unlock"},
+             {"item-info", Save::AsTheTutorialLeftIt,
+              "0 tap-node Design\n3 tab 2\n6 tap-node info_btn.png", "Buy"},
+             // The Show button before the first catwalk can be bought.
+             {"locked-show", Save::AsTheTutorialLeftIt, "0 tap-node Show",
+              "Fashion Show will be available"},
+         }},
+        {"more-pop-ups",
+         {
+             // The first quest collected (it brings level 3), the second one open with its tasks.
+             {"quest-open", Save::AsTheTutorialLeftIt,
+              "0 tap-node quest_button_0.png\n2 tap-node Collect\n5 tap-node x_button_round.png\n"
+              "7 tap-node quest_button_0.png",
+              "Buy a table"},
+             // A piece kept for players who joined through Facebook, which the desktop lacks.
+             {"facebook-connect", Save::Level8,
+              "0 tap-node Design\n3 tab 11\n6 tap-node Friendship Bench", "Facebook Connect"},
+             // The floor's rack chosen in the design mode, then its sell button.
+             {"design-sell", Save::AsTheTutorialLeftIt,
+              "0 tap-node Design\n3 floor 242 219\n5 tap-node sell_item.png",
+              "Are you sure you want to sell"},
          }},
         {"others",
          {
@@ -130,7 +168,8 @@ const std::vector<SweepGroup>& sweepGroups() {
               "Select item from each category:"},
              // The third judge holds up a card about 7 s after Next.
              {"show-judging", Save::WithACatwalk,
-              "0 tap-node Show\n2 tap-node BEGIN\n4 tap-node Next\n9 wait-idle", ""},
+              "0 tap-node Show\n2 tap-node BEGIN\n4 tap-node Next\n9 wait-idle",
+              "picture revija_background_drugi-screeen.png"},
              {"show-comments", Save::WithACatwalk,
               "0 tap-node Show\n2 tap-node BEGIN\n4 tap-node Next\n21 wait-idle",
               "CONGRATULATIONS!"},
@@ -188,6 +227,9 @@ const std::vector<SweepGroup>& sweepGroups() {
              {"gem-list", Save::Level8, "0 tap-node gems_bar.png", "Purchase Gems"},
              {"coin-sale", Save::Level12, "0 tap-node coins_bar.png", "Ends:"},
              {"gem-sale", Save::Level12, "0 tap-node gems_bar.png", "Ends:"},
+         }},
+        {"purchases",
+         {
              // The desktop has no store: a pack's button says so.
              {"store-unavailable", Save::Level8, "0 tap-node coins_bar.png\n3 tap-node Get Coins",
               "Store unavailable"},
@@ -208,6 +250,9 @@ const std::vector<SweepGroup>& sweepGroups() {
              {"shop-machines", Save::Level8, "0 tap-node Design\n3 tab 5", "Sewing Machines"},
              {"shop-staff", Save::Level8, "0 tap-node Design\n3 tab 6", "Sellers and Cashiers"},
              {"shop-catwalk", Save::Level8, "0 tap-node Design\n3 tab 7", "Catwalk"},
+         }},
+        {"shop-more",
+         {
              {"shop-tiles", Save::Level8, "0 tap-node Design\n3 tab 8", "Tiles"},
              {"shop-wall", Save::Level8, "0 tap-node Design\n3 tab 9", "Wall"},
              {"shop-windows", Save::Level8, "0 tap-node Design\n3 tab 10", "Windows and Doors"},
@@ -230,18 +275,19 @@ struct TutorialScreen {
     double time;
     const char* name;
     const char* mustShow;
+    const char* hides = "";
 };
 const std::vector<TutorialScreen>& tutorialScreens() {
     static const std::vector<TutorialScreen> screens = {
-        {1, "title", ""},
+        {1, "title", "picture play_button.png"},
         {6.5, "new-store", "Welcome"},
-        {14, "tutorial-shop", "Level"},
+        {14, "tutorial-shop", "Tap on the racks tab"},
         {37, "machine-status", "Red Pants"},
         // Sewn at once: the machine's cloud says so among its neighbours' clouds.
         {40.5, "machine-done", "READY"},
         {44, "machine-ready", "Place in Store"},
         {52, "level-up", "You have unlocked:"},
-        {55, "achievement", ""},
+        {55, "achievement", "You earned an achievement"},
 
     };
     return screens;
@@ -257,21 +303,16 @@ class ScreenSweepTest : public HeadlessScenario,
                         public ::testing::WithParamInterface<std::tuple<const char*, std::string>> {
 protected:
     std::string device() const { return std::get<0>(GetParam()); }
+    // The device the game is played on now: the test's, or its reference device while the
+    // sizes of its labels are taken.
+    std::string playing() const { return reference_.empty() ? device() : reference_; }
+    std::string reference_;
 
     // The first-run tutorial as a new player taps through it (HeadlessScenario's steps), on
     // any device: buttons and cards by their pictures and captions, the floor where the
     // store view's first frame shows its tiles. The pad shows the floor larger and lower.
     int playTheTutorialHere(const std::string& extra) {
-        const bool pad = device().starts_with("pad");
-        auto floor = [pad](float x, float y) {
-            std::ostringstream at;
-            if (pad) {
-                at << std::lround(2.34f * x - 49) << " " << std::lround(2.34f * y + 13);
-            } else {
-                at << x << " " << y;
-            }
-            return at.str();
-        };
+        auto floor = [this](float x, float y) { return floorPoint(x, y); };
         const std::string script =
             "4.5 tap-node play_button.png\n"
             "9 tap-node Design\n"
@@ -300,16 +341,33 @@ protected:
             floor(253, 194) +
             "\n"
             "53 tap-node x_button_round.png\n";
-        return run(60, script + extra, device());
+        return run(60, script + extra, playing());
+    }
+
+    // A point of the floor given where the phone's store view shows it, on the device played
+    // now: the pad shows the floor larger and lower.
+    std::string floorPoint(float x, float y) const {
+        std::ostringstream at;
+        if (playing().starts_with("pad")) {
+            at << std::lround(2.34f * x - 49) << " " << std::lround(2.34f * y + 13);
+        } else {
+            at << x << " " << y;
+        }
+        return at.str();
     }
 
     std::string measureLines(double time, const std::string& name) {
         std::ostringstream line;
+        if (!reference_.empty()) {
+            line << time << " contrast " << file(name + ".ref.json").string() << "\n";
+            return line.str();
+        }
         line << time << " contrast " << file(name + ".json").string() << "\n"
-             << time << " goods " << file(name + ".goods.json").string() << "\n";
+             << time << " goods " << file(name + ".goods.json").string() << "\n"
+             << time << " dump " << file(name + ".dump.json").string() << "\n";
         // Pictures of the screens measured, for a developer who looks at what fails.
         if (const char* shots = std::getenv("BOUTIQUE_SWEEP_SHOTS")) {
-            line << time << " screenshot " << shots << "/" << device() << "-" << name << ".png\n";
+            line << time << " screenshot " << shots << "/" << playing() << "-" << name << ".png\n";
         }
         return line.str();
     }
@@ -318,8 +376,8 @@ protected:
     // the shop opens) dragged until the tab is in the middle, then the tab tapped. The script
     // lines from `at`, and the time of the tap.
     std::pair<std::string, double> openShopTab(double at, int tab) const {
-        const bool pad = device().starts_with("pad");
-        const double width = device() == "tall" ? 568 : pad ? 1024 : 480;
+        const bool pad = playing().starts_with("pad");
+        const double width = playing() == "tall" ? 568 : pad ? 1024 : 480;
         const double pitch = pad ? 181 : 85;  // a tab and the gap after it
         const double stripY = pad ? 730 : 301;
         const double offset = std::max(0.0, (tab + 0.5) * pitch - width / 2);
@@ -340,8 +398,8 @@ protected:
     // the wheel's middle lies at (145, 151) of its pop-up's 480 x 320 art, in the middle of
     // the screen (the pad's art is twice the size, drawn a fifteenth larger).
     std::string spinTheWheel(double at) const {
-        const bool pad = device().starts_with("pad");
-        const double width = device() == "tall" ? 568 : pad ? 1024 : 480;
+        const bool pad = playing().starts_with("pad");
+        const double width = playing() == "tall" ? 568 : pad ? 1024 : 480;
         const double height = pad ? 768 : 320;
         const double scale = pad ? 2 * 1.0667 : 1;
         const double x = width / 2 + (145 - 240) * scale, y = height / 2 - (151 - 160) * scale;
@@ -351,17 +409,85 @@ protected:
         return out.str();
     }
 
+    // The script that opens a screen from the start and measures it three seconds after its
+    // last line (`lastLine_` keeps that time).
+    std::string screenScript(const SweepScreen& screen) {
+        // The start: Play, then the day's bonus collected; the screen's lines follow at 10 s.
+        const bool atTitle = screen.save == Save::AtTheTitle;
+        const double opened = atTitle ? 0 : 10;
+        std::string script = atTitle ? "" : "3 tap-node play_button.png\n8 tap-node Collect\n";
+        double last = 0;
+        std::istringstream lines(screen.opens);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            double at = 0;
+            std::string rest;
+            words >> at;
+            std::getline(words, rest);
+            if (rest == " spin") {
+                script += spinTheWheel(opened + at);
+                last = std::max(last, at);
+                continue;
+            }
+            if (rest.starts_with(" floor ")) {
+                // A point of the floor as the phone's store view shows it.
+                std::istringstream point(rest.substr(7));
+                float x = 0, y = 0;
+                point >> x >> y;
+                std::ostringstream out;
+                out << opened + at << " tap " << floorPoint(x, y) << "\n";
+                script += out.str();
+                last = std::max(last, at);
+                continue;
+            }
+            if (rest.starts_with(" tab ")) {
+                const auto [lines, end] = openShopTab(opened + at, std::stoi(rest.substr(5)));
+                script += lines;
+                last = std::max(last, end - opened);
+                continue;
+            }
+            last = std::max(last, at);
+            std::ostringstream out;
+            out << opened + at << rest << "\n";
+            script += out.str();
+        }
+        lastLine_ = opened + last + 3;
+        return script + measureLines(lastLine_, screen.name);
+    }
+    double lastLine_ = 0;
+
     // What does not read on the screen, one line each; empty when all of it reads.
-    std::string faultsOf(const std::string& name, const std::string& mustShow) {
+    std::string faultsOf(const std::string& name, const std::string& mustShow,
+                         const std::string& hides) {
         std::string faults;
         const Json measures = load(name + ".json");
-        bool found = mustShow.empty();
+        // A screen whose words are all pictures names a picture only it shows ("picture
+        // NAME"); "=TEXT" is a label of exactly that text, else a label holding the text.
+        const bool picture = mustShow.starts_with("picture ");
+        const bool exact = mustShow.starts_with("=");
+        const std::string wanted = picture ? mustShow.substr(8)
+                                   : exact ? mustShow.substr(1)
+                                           : mustShow;
+        bool found = picture && showsPicture(load(name + ".dump.json")["scene"], wanted);
         for (const auto& m : measures) {
             const int ink = m["inkPixels"].get<int>();
-            if (ink < LabelContrast::kFewestPixels) continue;
             std::string text = m["text"];
             std::replace(text.begin(), text.end(), '\n', ' ');
-            if (text.find(mustShow) != std::string::npos) found = true;
+            if (ink < LabelContrast::kFewestPixels) {
+                const bool hidden =
+                    ("|" + hides + "|").find("|" + m["text"].get<std::string>() + "|") !=
+                    std::string::npos;
+                if (offTheScreen(m) || m["veiled"].get<bool>() || hidden) continue;
+                std::ostringstream why;
+                why << "  \"" << text.substr(0, 40) << "\" shows no text: " << m["coveredPixels"]
+                    << " text pixels covered";
+                if (!m["coveredBy"].get<std::string>().empty())
+                    why << " by " << m["coveredBy"].get<std::string>();
+                faults += why.str() + "\n";
+                continue;
+            }
+            if (!picture && (exact ? text == wanted : text.find(wanted) != std::string::npos))
+                found = true;
             std::ostringstream why;
             const double ratio = m["contrast"];
             const float points = m["points"];
@@ -381,8 +507,74 @@ protected:
             }
             faults += why.str();
         }
-        if (!found) faults += "  no label \"" + mustShow + "\" shows\n";
+        if (!found) faults += "  nothing shows \"" + mustShow + "\"\n";
         faults += goodsFaultsOf(load(name + ".goods.json"));
+        return faults;
+    }
+
+    // A node of the dump showing the picture (the pad's "-hd" and the tall phone's "-iphone5"
+    // twins answer to the plain name), it and every node it lies in visible.
+    static bool showsPicture(const Json& node, const std::string& name) {
+        if (!node["visible"].get<bool>()) return false;
+        std::string shown = node.value("picture", "");
+        if (const auto hd = shown.rfind("-hd."); hd != std::string::npos) shown.erase(hd, 3);
+        if (const auto tall = shown.rfind("-iphone5."); tall != std::string::npos)
+            shown.erase(tall, 8);
+        if (shown == name && node.value("opacity", 255) > 0) return true;
+        for (const auto& child : node["children"]) {
+            if (showsPicture(child, name)) return true;
+        }
+        return false;
+    }
+
+    // A label wholly off the screen (a card scrolled away, a strip still sliding in) is not
+    // on it.
+    bool offTheScreen(const Json& m) const {
+        const Size screen = screenOf(device());
+        const Json& r = m["rect"];
+        const float x = r["x"], y = r["y"], w = r["width"], h = r["height"];
+        return x + w <= 0 || y + h <= 0 || x >= screen.width || y >= screen.height;
+    }
+    static Size screenOf(const std::string& dev) {
+        const bool pad = dev.starts_with("pad");
+        return Size(dev == "tall" ? 568 : pad ? 1024 : 480, pad ? 768 : 320);
+    }
+
+    // The device whose labels another's are sized after: the retina and tall phones draw
+    // theirs at the phone's size in points, the retina pad at the pad's.
+    std::string referenceDevice() const {
+        if (device() == "retina" || device() == "tall") return "phone";
+        if (device() == "pad-retina") return "pad";
+        return "";
+    }
+
+    // Each label that shows on both screens (by its text, in drawing order) is drawn within a
+    // fifth of its size on the reference device.
+    std::string sizeFaultsOf(const std::string& name, const std::string& reference) {
+        std::map<std::string, std::vector<float>> ours, theirs;
+        auto gather = [](const Json& measures, std::map<std::string, std::vector<float>>& out) {
+            for (const auto& m : measures) {
+                if (m["inkPixels"].get<int>() >= LabelContrast::kFewestPixels)
+                    out[m["text"].get<std::string>()].push_back(m["points"].get<float>());
+            }
+        };
+        gather(load(name + ".json"), ours);
+        gather(load(name + ".ref.json"), theirs);
+        std::string faults;
+        for (const auto& [text, sizes] : ours) {
+            const auto other = theirs.find(text);
+            if (other == theirs.end()) continue;
+            for (std::size_t i = 0; i < std::min(sizes.size(), other->second.size()); ++i) {
+                const float want = other->second[i];
+                if (std::abs(sizes[i] - want) <= 0.2f * want) continue;
+                std::string shown = text;
+                std::replace(shown.begin(), shown.end(), '\n', ' ');
+                std::ostringstream why;
+                why << "  \"" << shown.substr(0, 40) << "\" is drawn at " << sizes[i]
+                    << " pt, on the " << reference << " at " << want << " pt\n";
+                faults += why.str();
+            }
+        }
         return faults;
     }
 
@@ -659,14 +851,26 @@ protected:
 
 TEST_P(ScreenSweepTest, EveryLabelReadsOnItsPlateAndEveryPieceOnItsHolder) {
     const std::string group = std::get<1>(GetParam());
+    const std::string reference = referenceDevice();
     std::string faults;
     if (group == "tutorial") {
         std::string extra;
         for (const auto& screen : tutorialScreens())
             extra += measureLines(screen.time, screen.name);
         ASSERT_EQ(playTheTutorialHere(extra), 0);
+        if (!reference.empty()) {
+            // A new player again, on the reference device.
+            std::filesystem::remove_all(file("data"));
+            reference_ = reference;
+            std::string lines;
+            for (const auto& screen : tutorialScreens())
+                lines += measureLines(screen.time, screen.name);
+            ASSERT_EQ(playTheTutorialHere(lines), 0);
+            reference_.clear();
+        }
         for (const auto& screen : tutorialScreens()) {
-            const std::string found = faultsOf(screen.name, screen.mustShow);
+            std::string found = faultsOf(screen.name, screen.mustShow, screen.hides);
+            if (!reference.empty()) found += sizeFaultsOf(screen.name, reference);
             if (!found.empty()) faults += std::string(screen.name) + ":\n" + found;
         }
         EXPECT_TRUE(faults.empty()) << "on the " << device() << ":\n" << faults;
@@ -687,40 +891,18 @@ TEST_P(ScreenSweepTest, EveryLabelReadsOnItsPlateAndEveryPieceOnItsHolder) {
     }
     for (const SweepScreen& screen : it->screens) {
         SCOPED_TRACE(screen.name);
-        restoreTheSave();
-        setTheSave(screen.save);
-        // The start: Play, then the day's bonus collected; the screen's lines follow at 10 s.
-        const bool atTitle = screen.save == Save::AtTheTitle;
-        const double opened = atTitle ? 0 : 10;
-        std::string script = atTitle ? "" : "3 tap-node play_button.png\n8 tap-node Collect\n";
-        double last = 0;
-        std::istringstream lines(screen.opens);
-        for (std::string line; std::getline(lines, line);) {
-            std::istringstream words(line);
-            double at = 0;
-            std::string rest;
-            words >> at;
-            std::getline(words, rest);
-            if (rest == " spin") {
-                script += spinTheWheel(opened + at);
-                last = std::max(last, at);
-                continue;
-            }
-            if (rest.starts_with(" tab ")) {
-                const auto [lines, end] = openShopTab(opened + at, std::stoi(rest.substr(5)));
-                script += lines;
-                last = std::max(last, end - opened);
-                continue;
-            }
-            last = std::max(last, at);
-            std::ostringstream out;
-            out << opened + at << rest << "\n";
-            script += out.str();
+        // On the test's device, then (where it has one) on its reference device.
+        for (const std::string& on : {std::string(), reference}) {
+            if (!on.empty() && reference.empty()) continue;
+            reference_ = on;
+            restoreTheSave();
+            setTheSave(screen.save);
+            const std::string script = screenScript(screen);
+            ASSERT_EQ(run(lastLine_ + 1, script, playing()), 0);
         }
-        const double measured = opened + last + 3;
-        script += measureLines(measured, screen.name);
-        ASSERT_EQ(run(measured + 1, script, device()), 0);
-        const std::string found = faultsOf(screen.name, screen.mustShow);
+        reference_.clear();
+        std::string found = faultsOf(screen.name, screen.mustShow, screen.hides);
+        if (!reference.empty()) found += sizeFaultsOf(screen.name, reference);
         if (!found.empty()) faults += std::string(screen.name) + ":\n" + found;
     }
     EXPECT_TRUE(faults.empty()) << "on the " << device() << ":\n" << faults;

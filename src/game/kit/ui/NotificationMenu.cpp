@@ -6,12 +6,15 @@
 #include "engine/Sprite.h"
 #include "game/kit/services/GameServices.h"
 #include "game/kit/ui/TextButton.h"
+#include "game/kit/ui/TextColors.h"
 
 namespace boutique {
 
 namespace {
 
-constexpr Color3B kTitleColor{109, 74, 92};
+// The title is drawn in the deep ink of the other ribbons' titles: a lighter plum does not
+// read on the pink ribbon at the title's size.
+constexpr Color3B kTitleColor = kInkText;
 constexpr Color3B kMessageColor{244, 240, 237};
 constexpr int kTextZ = 10;
 
