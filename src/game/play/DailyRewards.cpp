@@ -129,8 +129,9 @@ int DailyRewards::check(double now) {
         prizeLvl = 1;
         due = 1;
     }
-    // A stored level outside the calendar (a damaged file) starts it again.
-    if (due > 10 || due < 0) prizeLvl = due = 1;
+    // A stored level outside the calendar (a damaged file) starts it again: on the next day
+    // as on any other, so that -1 does not come back as day 0, "nothing due", for good.
+    if (today != last && (due > 10 || due < 1)) prizeLvl = due = 1;
     defaults.setIntegerForKey(prizeLvl, kPrizeLvl);
     defaults.setObjectForKey(Value(Date::fromUnix(now)), kLastTimeOn);
     if (due > 0) {
