@@ -207,6 +207,10 @@ public:
     void useFBItem(int itemId);
     bool isFBItemUsed(int itemId) const { return unlocks.usedFBItems.count(itemId) != 0; }
     void reportScoreToGameCenter() const;
+    // A fashion show's award: owed from the moment its panel shows; paying takes at most what
+    // is owed off the debt and adds it to coins and experience, so it is paid once.
+    void oweShowAward(int coins, int xp);
+    void payOwedShowAward(int coins, int xp);
 
     // Prize mode, offer pacing, spending type and invitations.
     void checkForPrizeModeBetweenOldLlvAndNewLvl(int oldLevel, int newLevel);

@@ -63,6 +63,87 @@ protected:
     }
 };
 
+// Level 7, one point short of 8, the challenge running: Red Pants ordered on the clothes machine
+// reach level 8 and win it; the run ends while the level-up pop-up shows, the prize pop-up still
+// waiting behind it. The next start offers the prize; Collect puts it into storage, once.
+TEST_F(KeptRewardsScenario, AChallengeWonJustBeforeAQuitOffersItsPrizeAtTheNextStart) {
+    ASSERT_EQ(playTheTutorial(), 0);
+    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([](GameState& state) {
+        state.setPlayerLevel(7);
+        state.setPlayerXp(GameState::getNextThresholdForLevel(8) - 1);
+        state.prizeMode.isPrizeModeActive = true;
+        state.prizeMode.prizeModeEndDate = Clock::now() + 3000;
+        ASSERT_TRUE(GameStateBase::saveState(state));
+    }));
+    ASSERT_EQ(run(20, play(true) + "12 tap 70 202\n15 tap 158 130\n" + at("18", "levelup.json") +
+                          "19 quit\n"),
+              0);
+    ASSERT_TRUE(shows("levelup.json", "NewLevelMerchAndItemMenu")) << "the run ends on it";
+    EXPECT_FALSE(shows("levelup.json", "PrizeMenu")) << "the prize still waits its turn";
+    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([](GameState& state) {
+        ASSERT_EQ(state.playerLevel(), 8);
+        EXPECT_FALSE(state.prizeMode.isPrizeModeActive);
+        EXPECT_EQ(inStorage(state, kFirstChallengePrize), 0);
+    }));
+
+    // The next start: the prize pop-up, whatever else the start queues before it.
+    ASSERT_EQ(run(14, play(false) + at("9", "prize.json") + "10 tap-node Collect\n" +
+                          at("12", "paid.json")),
+              0);
+    EXPECT_TRUE(shows("prize.json", "PrizeMenu"));
+    EXPECT_FALSE(shows("paid.json", "PrizeMenu"));
+    ASSERT_NO_FATAL_FAILURE(lookAtTheSave(
+        [](GameState& state) { EXPECT_EQ(inStorage(state, kFirstChallengePrize), 1); }));
+
+    // And no prize on the start after that.
+    ASSERT_EQ(run(12, play(false) + at("11", "again.json")), 0);
+    EXPECT_FALSE(shows("again.json", "PrizeMenu"));
+    ASSERT_NO_FATAL_FAILURE(lookAtTheSave(
+        [](GameState& state) { EXPECT_EQ(inStorage(state, kFirstChallengePrize), 1); }));
+}
+
+// A show played to its award panel, "You have won: ...", and the game ended before "OK": the
+// next start pays the coins and experience shown, and the start after it nothing more.
+TEST_F(KeptRewardsScenario, AShowsAwardShownBeforeAQuitIsPaidAtTheNextStart) {
+    ASSERT_EQ(playTheTutorial(), 0);
+    int xpBefore = 0;
+    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+        state.setPlayerLevel(6);
+        ASSERT_TRUE(placeCatwalkTowardsTheFront(state));
+        xpBefore = state.playerXp();
+        ASSERT_TRUE(GameStateBase::saveState(state));
+    }));
+    const std::string show = play(true) + "12 tap-node Show\n14.5 tap-node BEGIN\n" +
+                             "17 tap 246 92\n18 tap 246 180\n19 tap 246 268\n" +
+                             at("89.8", "award.json") + "90 quit\n";
+    ASSERT_EQ(run(91, show), 0);
+    auto comments = find(load("award.json"), "FashionShowComments");
+    ASSERT_EQ(comments.size(), 1u);
+    const int won = firstNumberUnder(comments[0]);
+    ASSERT_GE(won, 200) << "a complete outfit scores 6 or more";
+    int coinsAtTheEnd = 0;
+    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+        EXPECT_EQ(state.playerXp(), xpBefore) << "nothing paid before OK";
+        coinsAtTheEnd = state.playerMoney();
+    }));
+
+    ASSERT_EQ(run(12, play(false) + at("11", "next.json")), 0);
+    int coinsPaid = 0;
+    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+        EXPECT_EQ(state.playerXp() - xpBefore, won / 100) << "the award's experience";
+        coinsPaid = state.playerMoney() - coinsAtTheEnd;
+        // Customers may have bought a piece meanwhile; never a second award.
+        EXPECT_GE(coinsPaid, won);
+        EXPECT_LT(coinsPaid, 2 * won);
+    }));
+
+    ASSERT_EQ(run(12, play(false) + at("11", "again.json")), 0);
+    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+        EXPECT_EQ(state.playerXp() - xpBefore, won / 100) << "paid once";
+        EXPECT_LT(state.playerMoney() - coinsAtTheEnd, 2 * won);
+    }));
+}
+
 // A damaged calendar, its last day stored as -1 and seen yesterday (that day's reward
 // collected): today starts it again at day 1, as any other stored day outside the calendar does.
 TEST_F(KeptRewardsScenario, ADamagedCalendarDayStartsAgainAtDayOne) {
