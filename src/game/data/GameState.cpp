@@ -867,6 +867,10 @@ void GameState::encodeWithCoder(KeyedArchiver& coder) const {
         coder.encodeValue(Value(numbers(prizeMode.prizesOwed)), "prizesOwed");
     }
     coder.encodeInt32(rewards.numOfFreeWheelSpins, "numOfFreeWheelSpins");
+    // Only a save holding the daily reward or the coin gift has their keys.
+    if (rewards.dailyRewardPaid != 0)
+        coder.encodeInteger(rewards.dailyRewardPaid, "dailyRewardPaid");
+    if (rewards.someCoinsGiven) coder.encodeBool(true, "someCoinsGiven");
     // Only a save written while a show's award waits for its OK has the keys.
     if (rewards.showAwardCoinsOwed > 0 || rewards.showAwardXpOwed > 0) {
         coder.encodeInt32(rewards.showAwardCoinsOwed, "showAwardCoinsOwed");
@@ -1015,6 +1019,8 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     rewards.numOfFreeWheelSpins = count("numOfFreeWheelSpins");
     rewards.showAwardCoinsOwed = count("showAwardCoinsOwed");
     rewards.showAwardXpOwed = count("showAwardXpOwed");
+    rewards.dailyRewardPaid = coder.decodeInteger("dailyRewardPaid");
+    rewards.someCoinsGiven = coder.decodeBool("someCoinsGiven");
     offerPacing.numOfDisplayedSalePopups = count("numOfDisplayedSalePopups");
     offerPacing.salePopupPeriod = readDate(coder, "salePopupPeriod");
     prizeMode.prizeModeEndDate = readDate(coder, "prizeModeEndDate");
@@ -1082,6 +1088,31 @@ bool GameState::decodedDigestMatches() const {
            decodedHash_ == getSavegameHash();
 }
 
+void GameState::settleOlderRewardNotes() {
+    // Earlier games noted the stamp of the save that would hold the daily reward or the coin
+    // gift. Read against the save loaded now, before this run writes one of its own, the stamp
+    // tells truly whether that save reached the disk; read later it would not, so each note is
+    // settled here, once, into what the save itself holds.
+    auto& defaults = UserDefaults::standard();
+    const auto inThisSave = [&](const char* key) {
+        const bool noted = !defaults.objectForKey(key).isNull();
+        const bool held = noted && std::int64_t{lastSaveTimestamp} >= defaults.integerForKey(key);
+        if (noted) defaults.removeObjectForKey(key);
+        return held;
+    };
+    bool settled = false;
+    if (!defaults.objectForKey("dailyRewardPaidInSave").isNull()) {
+        settled = true;
+        // Paid and saved: only the owed note was left. Otherwise the reward stays owed.
+        if (inThisSave("dailyRewardPaidInSave")) defaults.removeObjectForKey("dailyRewardOwedDay");
+    }
+    if (!defaults.objectForKey("someCoinsGivenInSave").isNull()) {
+        settled = true;
+        if (inThisSave("someCoinsGivenInSave")) rewards.someCoinsGiven = true;
+    }
+    if (settled) defaults.synchronize();
+}
+
 void GameState::didLoad(bool ownSave) {
     using Kind = StoreFloor::PlacedObject::Kind;
     const GameProfile& profile = GameProfile::get();
@@ -1131,6 +1162,7 @@ void GameState::didLoad(bool ownSave) {
     }
 
     setCurrentItemPK(decodedPK_);
+    settleOlderRewardNotes();
     for (int id : unlocks.unlocked) {
         if (auto category = profile.getCategoryWithId(id)) {
             category->setUnlocked(true);

@@ -294,6 +294,8 @@ private:
     // The running challenge ends; won when still running, paying its own prize. Start and
     // end are announced; the HUD shows them.
     void endPrizeChallenge(int prizeItemId);
+    // At loading the player's own save: notes of rewards an earlier game kept beside it.
+    void settleOlderRewardNotes();
     void startPrizeChallenge(double seconds);
     static double now();
     int storesBought() const;

@@ -16,6 +16,11 @@ struct Rewards {
     // on: owed here until its OK pays it, or the next start when the game ended first.
     std::int32_t showAwardCoinsOwed = 0;
     std::int32_t showAwardXpOwed = 0;
+    // What the save itself tells of rewards noted in the user defaults, written in the same
+    // save as the reward: the daily reward paid (the moment, in whole seconds, of the check
+    // that made it due) and the update's coin gift given.
+    std::int64_t dailyRewardPaid = 0;
+    bool someCoinsGiven = false;
 };
 
 }  // namespace boutique

@@ -144,6 +144,73 @@ TEST_F(KeptRewardsScenario, AShowsAwardShownBeforeAQuitIsPaidAtTheNextStart) {
     }));
 }
 
+// The day's reward, its run killed after the reward was noted as going into the save and before
+// that save was written. The next start shows it; its quick save (5 s into play) is written
+// before Collect, which still pays.
+TEST_F(KeptRewardsScenario, ADailyRewardCutBeforeItsSaveIsPaidAfterTheNextQuickSave) {
+    ASSERT_EQ(playTheTutorial(), 0);
+    int coins = 0;
+    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+        coins = state.playerMoney();
+        // The check at the tutorial's end made the first day due.
+        ASSERT_EQ(DailyRewards::owedDay(state), 1);
+        ASSERT_NO_FATAL_FAILURE(runCutAt(
+            "noted", [](auto cut) { DailyRewards::setCutPointForTesting(std::move(cut)); },
+            [] { DailyRewards::collect(*GameState::get(), 1); }));
+    }));
+    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+        ASSERT_EQ(state.playerMoney(), coins) << "the cut run saved nothing";
+    }));
+
+    ASSERT_EQ(run(16, play(false) + at("11.5", "before.json") + "12 tap-node Collect\n" +
+                          at("12.5", "after.json")),
+              0);
+    ASSERT_TRUE(shows("before.json", "RewardsPopup"));
+    EXPECT_EQ(coinsShown("after.json") - coinsShown("before.json"), 500);
+    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+        EXPECT_EQ(DailyRewards::owedDay(state), 0);
+        EXPECT_GE(state.playerMoney(), coins + 500);
+    }));
+
+    // Nothing more the same day.
+    ASSERT_EQ(run(12, play(false) + at("11", "again.json")), 0);
+    EXPECT_FALSE(shows("again.json", "RewardsPopup"));
+}
+
+// The update's coin gift, its run killed after the gift was noted as going into the save and
+// before that save was written; the next start is left at the title menu (which saves). The
+// start after that gives the gift, once.
+TEST_F(KeptRewardsScenario, ACoinGiftCutBeforeItsSaveComesAfterALaterSave) {
+    ASSERT_EQ(playTheTutorial(), 0);
+    int coins = 0;
+    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+        // A player whose game predates the gift.
+        UserDefaults::standard().removeObjectForKey("someCoinsGiven_1");
+        UserDefaults::standard().synchronize();
+        coins = state.playerMoney();
+        ASSERT_NO_FATAL_FAILURE(runCutAt(
+            "noted", [](auto cut) { ActivePlay::setCutPointForTesting(std::move(cut)); },
+            [] { ActivePlay::giveSomeCoins(*GameState::get()); }));
+    }));
+
+    ASSERT_EQ(run(2, at("1", "title.json")), 0);
+    ASSERT_TRUE(shows("title.json", "StartMenu"));
+
+    ASSERT_EQ(run(14, play(true) + at("12", "gift.json") + "13 quit\n"), 0);
+    EXPECT_TRUE(reads("gift.json", "You got 20000 coins!"));
+    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+        // The day's 500 besides; customers may have bought a piece meanwhile.
+        EXPECT_GE(state.playerMoney(), coins + 500 + ActivePlay::kGiftCoins);
+        EXPECT_LT(state.playerMoney(), coins + 500 + 2 * ActivePlay::kGiftCoins);
+    }));
+
+    ASSERT_EQ(run(12, play(false) + at("11", "again.json")), 0);
+    EXPECT_FALSE(reads("again.json", "You got 20000 coins!"));
+    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+        EXPECT_LT(state.playerMoney(), coins + 500 + 2 * ActivePlay::kGiftCoins);
+    }));
+}
+
 // A damaged calendar, its last day stored as -1 and seen yesterday (that day's reward
 // collected): today starts it again at day 1, as any other stored day outside the calendar does.
 TEST_F(KeptRewardsScenario, ADamagedCalendarDayStartsAgainAtDayOne) {
