@@ -99,6 +99,20 @@ protected:
         }
         return -1;
     }
+    // Whether a label under `node` shows `text` (spaces and line breaks alike).
+    static bool hasText(const Json& node, const std::string& text) {
+        std::vector<Json> labels;
+        collect(
+            node,
+            [&](const Json& n) {
+                if (!n.contains("text")) return false;
+                std::string shown = n["text"];
+                std::replace(shown.begin(), shown.end(), '\n', ' ');
+                return shown == text;
+            },
+            labels);
+        return !labels.empty();
+    }
     // The number a HUD bar shows (601 coins, 602 gems), -1 when the dump holds no such bar.
     static int numberOnTheBar(const Json& dump, int tag) {
         std::vector<Json> bars;

@@ -638,6 +638,23 @@ std::string GameState::getLocalPlayerId() {
     return id.empty() ? "0" : id;
 }
 
+void GameState::oweShowAward(int coins, int xp) {
+    rewards.showAwardCoinsOwed = SaveRange::count(
+        std::int64_t{rewards.showAwardCoinsOwed} + std::max(coins, 0), SaveRange::kMaxCount);
+    rewards.showAwardXpOwed = SaveRange::count(
+        std::int64_t{rewards.showAwardXpOwed} + std::max(xp, 0), SaveRange::kMaxCount);
+}
+
+void GameState::payOwedShowAward(int coins, int xp) {
+    const int paidCoins = std::clamp(coins, 0, int{rewards.showAwardCoinsOwed});
+    const int paidXp = std::clamp(xp, 0, int{rewards.showAwardXpOwed});
+    // Off the debt first: whatever hears of the money sees it paid.
+    rewards.showAwardCoinsOwed -= paidCoins;
+    rewards.showAwardXpOwed -= paidXp;
+    if (paidCoins > 0) setPlayerMoney(playerMoney() + paidCoins);
+    if (paidXp > 0) setPlayerXp(playerXp() + paidXp);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Prize mode, offers and pop-ups
 
@@ -652,6 +669,9 @@ void GameState::endPrizeChallenge(int prizeItemId) {
     const bool wasRunning = prizeMode.isPrizeModeActive;
     prizeMode.isPrizeModeActive = false;
     prizeMode.prizeModeEndDate.reset();
+    if (wasRunning && prizeMode.prizesOwed.size() < PrizeMode::kMaxPrizesOwed) {
+        prizeMode.prizesOwed.push_back(prizeItemId);
+    }
     MoneyChange ended{MoneyChange::Kind::ChallengeEnded, wasRunning ? 1 : 0, 0};
     ended.prizeItemId = prizeItemId;
     announce(ended);
@@ -843,7 +863,20 @@ void GameState::encodeWithCoder(KeyedArchiver& coder) const {
     coder.encodeValue(dateValue(prizeMode.prizeModeEndDate), "prizeModeEndDate");
     coder.encodeBool(prizeMode.isPrizeModeActive, "isPrizeModeActive");
     coder.encodeBool(prizeMode.prizeNotificationDisplayed, "prizeNotificationDisplayed");
+    // Only a player with a prize still to collect has the key.
+    if (!prizeMode.prizesOwed.empty()) {
+        coder.encodeValue(Value(numbers(prizeMode.prizesOwed)), "prizesOwed");
+    }
     coder.encodeInt32(rewards.numOfFreeWheelSpins, "numOfFreeWheelSpins");
+    // Only a save holding the daily reward or the coin gift has their keys.
+    if (rewards.dailyRewardPaid != 0)
+        coder.encodeInteger(rewards.dailyRewardPaid, "dailyRewardPaid");
+    if (rewards.someCoinsGiven) coder.encodeBool(true, "someCoinsGiven");
+    // Only a save written while a show's award waits for its OK has the keys.
+    if (rewards.showAwardCoinsOwed > 0 || rewards.showAwardXpOwed > 0) {
+        coder.encodeInt32(rewards.showAwardCoinsOwed, "showAwardCoinsOwed");
+        coder.encodeInt32(rewards.showAwardXpOwed, "showAwardXpOwed");
+    }
     coder.encodeValue(dateValue(offerPacing.lastLocalSpecialOffer), "lastLocalSpecialOffer");
     coder.encodeInt32(offerPacing.numOfDisplayedSalePopups, "numOfDisplayedSalePopups");
     coder.encodeValue(dateValue(offerPacing.salePopupPeriod), "salePopupPeriod");
@@ -994,11 +1027,30 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
         return;
     }
     rewards.numOfFreeWheelSpins = count("numOfFreeWheelSpins");
+    rewards.showAwardCoinsOwed = count("showAwardCoinsOwed");
+    rewards.showAwardXpOwed = count("showAwardXpOwed");
+    rewards.dailyRewardPaid = coder.decodeInteger("dailyRewardPaid");
+    rewards.someCoinsGiven = coder.decodeBool("someCoinsGiven");
     offerPacing.numOfDisplayedSalePopups = count("numOfDisplayedSalePopups");
     offerPacing.salePopupPeriod = readDate(coder, "salePopupPeriod");
     prizeMode.prizeModeEndDate = readDate(coder, "prizeModeEndDate");
     prizeMode.isPrizeModeActive = coder.decodeBool("isPrizeModeActive");
     prizeMode.prizeNotificationDisplayed = coder.decodeBool("prizeNotificationDisplayed");
+    prizeMode.prizesOwed.clear();
+    if (const Value owed = coder.decodeValue("prizesOwed"); !owed.isNull()) {
+        // A damaged list loses what it cannot name, never the rest of the save.
+        const Array none;
+        for (const Value& id : owed.isArray() ? owed.asArray() : none) {
+            if (prizeMode.prizesOwed.size() >= PrizeMode::kMaxPrizesOwed) break;
+            if (id.isInteger() && id.asInt() > 0 && id.asInt() <= INT32_MAX) {
+                prizeMode.prizesOwed.push_back(static_cast<int>(id.asInt()));
+            }
+        }
+        if (!owed.isArray() || prizeMode.prizesOwed.size() != owed.size()) {
+            log("Save: owed challenge prizes read in part (" +
+                std::to_string(prizeMode.prizesOwed.size()) + " kept)");
+        }
+    }
     std::vector<int> crossPromotions;
     if (!readIds(coder, "completedCrossPromotions", crossPromotions)) return;
     crossPromotion.completedCrossPromotions = std::move(crossPromotions);
@@ -1044,6 +1096,31 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
 bool GameState::decodedDigestMatches() const {
     return UserDefaults::standard().integerForKey(kResourceVersionKey) <= 0 ||
            decodedHash_ == getSavegameHash();
+}
+
+void GameState::settleOlderRewardNotes() {
+    // Earlier games noted the stamp of the save that would hold the daily reward or the coin
+    // gift. Read against the save loaded now, before this run writes one of its own, the stamp
+    // tells truly whether that save reached the disk; read later it would not, so each note is
+    // settled here, once, into what the save itself holds.
+    auto& defaults = UserDefaults::standard();
+    const auto inThisSave = [&](const char* key) {
+        const bool noted = !defaults.objectForKey(key).isNull();
+        const bool held = noted && std::int64_t{lastSaveTimestamp} >= defaults.integerForKey(key);
+        if (noted) defaults.removeObjectForKey(key);
+        return held;
+    };
+    bool settled = false;
+    if (!defaults.objectForKey("dailyRewardPaidInSave").isNull()) {
+        settled = true;
+        // Paid and saved: only the owed note was left. Otherwise the reward stays owed.
+        if (inThisSave("dailyRewardPaidInSave")) defaults.removeObjectForKey("dailyRewardOwedDay");
+    }
+    if (!defaults.objectForKey("someCoinsGivenInSave").isNull()) {
+        settled = true;
+        if (inThisSave("someCoinsGivenInSave")) rewards.someCoinsGiven = true;
+    }
+    if (settled) defaults.synchronize();
 }
 
 void GameState::didLoad(bool ownSave) {
@@ -1095,6 +1172,7 @@ void GameState::didLoad(bool ownSave) {
     }
 
     setCurrentItemPK(decodedPK_);
+    settleOlderRewardNotes();
     for (int id : unlocks.unlocked) {
         if (auto category = profile.getCategoryWithId(id)) {
             category->setUnlocked(true);

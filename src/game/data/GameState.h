@@ -207,6 +207,10 @@ public:
     void useFBItem(int itemId);
     bool isFBItemUsed(int itemId) const { return unlocks.usedFBItems.count(itemId) != 0; }
     void reportScoreToGameCenter() const;
+    // A fashion show's award: owed from the moment its panel shows; paying takes at most what
+    // is owed off the debt and adds it to coins and experience, so it is paid once.
+    void oweShowAward(int coins, int xp);
+    void payOwedShowAward(int coins, int xp);
 
     // Prize mode, offer pacing, spending type and invitations.
     void checkForPrizeModeBetweenOldLlvAndNewLvl(int oldLevel, int newLevel);
@@ -290,6 +294,8 @@ private:
     // The running challenge ends; won when still running, paying its own prize. Start and
     // end are announced; the HUD shows them.
     void endPrizeChallenge(int prizeItemId);
+    // At loading the player's own save: notes of rewards an earlier game kept beside it.
+    void settleOlderRewardNotes();
     void startPrizeChallenge(double seconds);
     static double now();
     int storesBought() const;

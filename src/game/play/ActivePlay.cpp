@@ -7,9 +7,9 @@
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/GameState.h"
+#include "game/data/GameStateBase.h"
 #include "game/play/Achievments.h"
 #include "game/play/HudLayer.h"
-#include "game/play/SaveStamp.h"
 #include "game/play/TutorialManager.h"
 
 namespace boutique {
@@ -17,6 +17,7 @@ namespace boutique {
 namespace {
 
 constexpr const char* kGivenKey = "someCoinsGiven_1";
+// Where earlier games noted the stamp of the save meant to hold the gift.
 constexpr const char* kInSaveKey = "someCoinsGivenInSave";
 
 ActivePlay::CutPoint& cutPoint() {
@@ -56,7 +57,7 @@ bool ActivePlay::tick(GameState& state, double dt) {
 
 void ActivePlay::scheduleCoinGift(Node& host, GameState& state) {
     if (UserDefaults::standard().boolForKey(kGivenKey)) return;
-    if (saveStamp::isInSave(state, kInSaveKey)) {
+    if (state.rewards.someCoinsGiven) {
         // Given and saved before the last run ended; only the key was left to set.
         markGiven();
         return;
@@ -73,15 +74,16 @@ void ActivePlay::newGameSkipsCoinGift() {
 }
 
 bool ActivePlay::giveSomeCoins(GameState& state) {
-    if (UserDefaults::standard().boolForKey(kGivenKey) || saveStamp::isInSave(state, kInSaveKey)) {
+    if (UserDefaults::standard().boolForKey(kGivenKey) || state.rewards.someCoinsGiven) {
         return false;
     }
-    const auto stamp = saveStamp::note(state, kInSaveKey);
     cut("noted");
+    // The coins and the save's own word that it holds them go together.
+    state.rewards.someCoinsGiven = true;
     state.setPlayerMoney(state.playerMoney() + kGiftCoins);
     cut("granted");
-    if (!saveStamp::saveWith(state, stamp)) {
-        // The coins and the stamp stay in memory; the next save keeps both.
+    if (!GameStateBase::saveState(state)) {
+        // The coins and their mark stay in memory; the next save keeps both.
         log("Coin gift: the save failed; the next save keeps the coins");
     } else {
         cut("saved");

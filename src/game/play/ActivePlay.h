@@ -3,10 +3,10 @@
 // minutes, 2 hours and 6 hours of play without leaving the foreground), and the one-time gift
 // of 20000 coins to players whose saved game predates it.
 //
-// The gift is paid with its save: the stamp of the save that holds it is noted first
-// ("someCoinsGivenInSave", see SaveStamp), then the coins are added and saved, and only then
-// is "someCoinsGiven_1" set. A run cut before that save gives the gift on the next start; one
-// cut after it finds the gift in the save and only sets the key.
+// The gift is paid with its save: the coins and the state's own mark of them
+// (Rewards::someCoinsGiven) are added together and saved, and only then is "someCoinsGiven_1"
+// set. A run cut before that save gives the gift on the next start, whatever later saves were
+// written since; one cut after it finds the mark in the save and only sets the key.
 
 #include <functional>
 #include <string>

@@ -4,14 +4,15 @@
 #include <ctime>
 #include <vector>
 
+#include "foundation/Clock.h"
 #include "foundation/Log.h"
 #include "foundation/Random.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
+#include "game/data/GameStateBase.h"
 #include "game/data/ItemObject.h"
 #include "game/data/OwedItems.h"
-#include "game/play/SaveStamp.h"
 
 namespace boutique {
 
@@ -22,6 +23,8 @@ constexpr const char* kPrizeLvl = "prizeLvl";
 constexpr const char* kDay9 = "rewardItemIdDay9";
 constexpr const char* kDay10 = "rewardItemIdDay10";
 constexpr const char* kOwedDay = "dailyRewardOwedDay";
+constexpr const char* kOwedAt = "dailyRewardOwedAt";
+// Where earlier games noted the stamp of the save meant to hold the prize.
 constexpr const char* kPaidInSave = "dailyRewardPaidInSave";
 
 DailyRewards::DayOf& injectedDayOf() {
@@ -46,7 +49,14 @@ int daysInMonth(int year, int month) {
 
 void clearOwed(UserDefaults& defaults) {
     defaults.removeObjectForKey(kOwedDay);
+    defaults.removeObjectForKey(kOwedAt);
     defaults.removeObjectForKey(kPaidInSave);
+}
+
+// Whether the save `state` was read from (or will write) holds the prize owed now.
+bool paidIntoSave(const GameState& state) {
+    const auto owedAt = UserDefaults::standard().integerForKey(kOwedAt);
+    return owedAt != 0 && state.rewards.dailyRewardPaid == owedAt;
 }
 
 }  // namespace
@@ -129,12 +139,15 @@ int DailyRewards::check(double now) {
         prizeLvl = 1;
         due = 1;
     }
-    // A stored level outside the calendar (a damaged file) starts it again.
-    if (due > 10 || due < 0) prizeLvl = due = 1;
+    // A stored level outside the calendar (a damaged file) starts it again: on the next day
+    // as on any other, so that -1 does not come back as day 0, "nothing due", for good.
+    if (today != last && (due > 10 || due < 1)) prizeLvl = due = 1;
     defaults.setIntegerForKey(prizeLvl, kPrizeLvl);
     defaults.setObjectForKey(Value(Date::fromUnix(now)), kLastTimeOn);
     if (due > 0) {
         defaults.setIntegerForKey(due, kOwedDay);
+        // The check's moment names this prize; the save that holds it will say so.
+        defaults.setIntegerForKey(static_cast<std::int64_t>(std::floor(now)), kOwedAt);
         defaults.removeObjectForKey(kPaidInSave);
     }
     defaults.synchronize();
@@ -151,7 +164,7 @@ int DailyRewards::owedDay(const GameState& state) {
         }
         return 0;
     }
-    if (saveStamp::isInSave(state, kPaidInSave)) {
+    if (paidIntoSave(state)) {
         // Paid and saved before the run ended; only the note was left.
         clearOwed(defaults);
         defaults.synchronize();
@@ -191,7 +204,7 @@ int DailyRewards::rewardItemForDay(int day) {
 
 DailyRewards::Paid DailyRewards::collect(GameState& state, int day) {
     auto& defaults = UserDefaults::standard();
-    if (defaults.integerForKey(kOwedDay) != day || saveStamp::isInSave(state, kPaidInSave)) {
+    if (defaults.integerForKey(kOwedDay) != day || paidIntoSave(state)) {
         // Nothing owed for this day (already paid, or a pop-up left over from a cut run).
         clearOwed(defaults);
         defaults.synchronize();
@@ -217,7 +230,13 @@ DailyRewards::Paid DailyRewards::collect(GameState& state, int day) {
         }
     }
     if (intoSave) {
-        const std::int64_t stamp = saveStamp::note(state, kPaidInSave);
+        if (defaults.integerForKey(kOwedAt) == 0) {
+            // Owed by an earlier game, which did not name it: named now, before it is paid.
+            std::int64_t owedAt = static_cast<std::int64_t>(std::floor(Clock::now()));
+            if (owedAt == 0 || owedAt == state.rewards.dailyRewardPaid) ++owedAt;
+            defaults.setIntegerForKey(owedAt, kOwedAt);
+            defaults.synchronize();
+        }
         rewardsCut("noted");
         switch (prize.kind) {
             case Kind::Coins:
@@ -237,9 +256,11 @@ DailyRewards::Paid DailyRewards::collect(GameState& state, int day) {
             case Kind::Nothing:
                 break;
         }
+        // The save that holds the prize says so itself.
+        state.rewards.dailyRewardPaid = defaults.integerForKey(kOwedAt);
         rewardsCut("granted");
-        if (!saveStamp::saveWith(state, stamp)) {
-            // The state in memory holds the prize and the stamp; the next save writes both.
+        if (!GameStateBase::saveState(state)) {
+            // The state in memory holds the prize and its mark; the next save writes both.
             log("Daily reward: the save failed; the next save keeps the prize");
             return paid;
         }

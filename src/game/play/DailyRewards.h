@@ -3,11 +3,12 @@
 // and 10, and paying a prize. Engine-free: the pop-up (RewardsPopup) shows what this decides.
 //
 // The calendar lives in the user defaults ("lastTimeOn", "prizeLvl", "rewardItemIdDay9",
-// "rewardItemIdDay10"). A due prize is noted there as owed ("dailyRewardOwedDay") until it is
-// paid. Paying first notes the stamp the save holding the prize will carry
-// ("dailyRewardPaidInSave", see SaveStamp), then grants and saves, then clears the notes: a
-// run cut short before that save finds an older save and the prize still owed; one cut short
-// after it finds a save at least as new as the stamp and clears the notes without paying again.
+// "rewardItemIdDay10"). A due prize is noted there as owed ("dailyRewardOwedDay"), named by
+// the moment of the check that made it due ("dailyRewardOwedAt"), until it is paid. Paying
+// grants the prize and writes its name into the state (Rewards::dailyRewardPaid) together,
+// saves, then clears the notes: a run cut short before that save finds a save without the
+// name and the prize still owed, whatever later saves were written since; one cut short after
+// it finds the name in the save and clears the notes without paying again.
 
 #include <cstdint>
 #include <functional>

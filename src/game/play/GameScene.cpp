@@ -87,8 +87,10 @@ void GameScene::init() {
                        kOfferCheckInterval);
         scheduleMember("quickSave", &GameScene::quickSave, kQuickSaveInterval);
         GameServices::get().commerce().appRatingAppLaunched();
-        if (!TutorialManager::sharedTutorialManager().isInTutorial())
+        if (!TutorialManager::sharedTutorialManager().isInTutorial()) {
             RewardsPopup::create()->checkForReward();
+            PlayHud::settleWhatTheLastRunOwed();
+        }
         setAnchorPoint(Point(0, 0));
         setPosition(0, 0);
         UpdateClient::installed().mainCheckForOffers();

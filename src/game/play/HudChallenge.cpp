@@ -3,6 +3,7 @@
 
 #include "game/play/HudChallenge.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/Actions.h"
@@ -99,6 +100,8 @@ void HudChallenge::challengeChanged(const GameState::MoneyChange& change) {
 void HudChallenge::displayPrize(int prizeItemId) {
     hud_.unschedule(kPrizeCountdownKey);
     auto prize = PrizeMenu::create(prizeItemId);
+    std::erase_if(prizeMenus_, [](const auto& made) { return made.expired(); });
+    prizeMenus_.push_back(prize);
     prize->setPosition(Point(0, 0));
     prize->setAnchorPoint(Point(0, 0));
     prize->appear();
@@ -107,6 +110,24 @@ void HudChallenge::displayPrize(int prizeItemId) {
         Sequence::create({DelayTime::create(kPrizeDelay), CallFunc::create([self, prize] {
                               if (auto hud = self.lock()) hud->popUps().addPopUpToQueue(prize);
                           })}));
+}
+
+void HudChallenge::displayOwedPrizes() {
+    auto state = GameState::loaded();
+    if (!state) return;
+    std::vector<int> waiting;
+    for (const auto& made : prizeMenus_) {
+        if (auto menu = made.lock(); menu && !menu->isCollected())
+            waiting.push_back(menu->getPrizeItemId());
+    }
+    for (int itemId : state->prizeMode.prizesOwed) {
+        if (auto shown = std::find(waiting.begin(), waiting.end(), itemId);
+            shown != waiting.end()) {
+            waiting.erase(shown);
+        } else {
+            displayPrize(itemId);
+        }
+    }
 }
 
 void HudChallenge::clickPrizeBtn() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/data/GameState.h"
 
@@ -15,6 +16,7 @@ namespace boutique {
 class HudLayer;
 class MenuItem;
 class MultilineBitmapFontLabel;
+class PrizeMenu;
 
 class HudChallenge {
 public:
@@ -32,6 +34,9 @@ public:
     void updatePrizeModeStatus(float dt = 0);
     // The challenge won: its prize pop-up, paying `prizeItemId`, queued 0.6 s later.
     void displayPrize(int prizeItemId);
+    // The prizes the save still owes (a run ended before their Collect), each queued once:
+    // one whose pop-up is already waiting or open is not queued again.
+    void displayOwedPrizes();
     // The prize button's action: the challenge pop-up, queued; the mark goes.
     void clickPrizeBtn();
     // A level reached started the challenge (the button and its countdown on the HUD there
@@ -49,6 +54,8 @@ private:
 
     HudLayer& hud_;
     std::shared_ptr<MultilineBitmapFontLabel> prizeModeTimeLeftLbl_;
+    // The prize pop-ups made, while they live.
+    std::vector<std::weak_ptr<PrizeMenu>> prizeMenus_;
 };
 
 }  // namespace boutique

@@ -2,6 +2,8 @@
 
 #include "engine/Menu.h"
 #include "foundation/Log.h"
+#include "foundation/StringFormat.h"
+#include "game/data/GameState.h"
 #include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
 #include "game/play/HudScreens.h"
@@ -49,6 +51,19 @@ void PlayHud::displayUpdateEarnings(int coins) {
     // At a start the store view books the earnings while it is being built, before the play
     // scene puts the HUD up: the box waits in the HUD's queue for it.
     if (auto hud = HudLayer::get()) hud->displayUpdateEarnings(coins);
+}
+
+void PlayHud::settleWhatTheLastRunOwed() {
+    auto state = GameState::loaded();
+    if (!state) return;
+    if (auto hud = HudLayer::get()) hud->challenge().displayOwedPrizes();
+    const int coins = state->rewards.showAwardCoinsOwed;
+    const int xp = state->rewards.showAwardXpOwed;
+    if (coins <= 0 && xp <= 0) return;
+    state->payOwedShowAward(coins, xp);
+    message("Fashion Show", stringWithFormat("Your award from your last fashion show: %d coins "
+                                             "and %d experience.",
+                                             coins, xp));
 }
 
 void PlayHud::notEnough(bool gems) {

@@ -47,7 +47,11 @@ void PrizeMenu::collectPrize() {
     collected_ = true;
     exitMenu();
     if (GameStateBase::getDidFinishLoadState()) {
-        if (auto state = GameState::get()) state->addToStorage(prizeItemId_);
+        // Taken off the owed list in the same change of the state that stores it: any save
+        // holds the prize either owed or in storage.
+        auto state = GameState::get();
+        if (state && state->prizeMode.takeOwedPrize(prizeItemId_))
+            state->addToStorage(prizeItemId_);
     }
     art::openStorageTab();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The won level challenge: "You made it! Enjoy your prize!" and Collect, which puts the prize
-// of the challenge that was won into storage.
+// of the challenge that was won into storage. The prize is owed in the save from the win
+// (PrizeMode::prizesOwed); Collect takes it off that list as it stores it, so however many
+// pop-ups show it, it is stored once.
 
 #include <memory>
 
@@ -17,6 +19,7 @@ public:
     void loadMenu();
     void collectPrize();
     int getPrizeItemId() const { return prizeItemId_; }
+    bool isCollected() const { return collected_; }
 
 private:
     int prizeItemId_;

@@ -188,6 +188,8 @@ void FashionShowComments::showAward() {
     auto menu = Menu::menuWithItems({okButton_});
     menu->setPosition(Point(0, 0));
     awardPanel_->addChild(menu, 2);
+    // Shown, the award is the player's: owed in the save until OK pays it.
+    if (auto state = GameState::get()) state->oweShowAward(coinsWon_, xpWon_);
     awardPanel_->runAction(
         Sequence::create({ScaleTo::create(0.4f, 1.05f * I), ScaleTo::create(0.2f, I)}));
 
@@ -204,10 +206,7 @@ void FashionShowComments::showAward() {
 }
 
 void FashionShowComments::applyAward() {
-    if (auto state = GameState::get()) {
-        state->setPlayerMoney(state->playerMoney() + coinsWon_);
-        state->setPlayerXp(state->playerXp() + xpWon_);
-    }
+    if (auto state = GameState::get()) state->payOwedShowAward(coinsWon_, xpWon_);
     SoundEngine::playCashReg();
 }
 

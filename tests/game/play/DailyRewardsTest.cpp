@@ -108,6 +108,26 @@ TEST_F(DailyRewardsTest, DayTenThenNextDayDrawsNewItems) {
     EXPECT_TRUE(defaults.objectForKey("rewardItemIdDay10").isNull());
 }
 
+// A stored day the calendar does not have (a damaged file), seen the day before: the next
+// day's check starts the calendar again at day 1 and stores it; a day inside it goes on.
+TEST_F(DailyRewardsTest, AStoredDayOutsideTheCalendarStartsItAgain) {
+    struct Case {
+        Value stored;
+        int due;
+    };
+    for (const Case& c : {Case{Value(std::int64_t{-1}), 1}, Case{Value(std::int64_t{-7}), 1},
+                          Case{Value(std::int64_t{11}), 1}, Case{Value("five"), 1},
+                          Case{Value(std::int64_t{0}), 1}, Case{Value(std::int64_t{9}), 10}}) {
+        SCOPED_TRACE(c.stored.isString() ? c.stored.asString() : std::to_string(c.stored.asInt()));
+        auto& defaults = UserDefaults::standard();
+        checkAt(10);
+        defaults.setObjectForKey(c.stored, "prizeLvl");
+        EXPECT_EQ(checkAt(34), c.due);
+        EXPECT_EQ(defaults.integerForKey("prizeLvl"), c.due);
+        defaults.removeObjectForKey("lastTimeOn");
+    }
+}
+
 TEST_F(DailyRewardsTest, ItemsOfDaysNineAndTenComeFromTheirPriceBands) {
     auto& defaults = UserDefaults::standard();
     // The shipped catalogue: whatever is drawn is available and priced in its band.

@@ -115,6 +115,48 @@ TEST_F(LevelChallengeTest, WonChallengePaysItsOwnPrize) {
     EXPECT_EQ(hud->popUps().getActivePopUp(), nullptr);
 }
 
+// A won prize is owed in the save until collected: a state saved before Collect comes back
+// owing it and shows its pop-up once, however often the start asks; two pop-ups of one prize
+// store it once; once stored, a save neither owes it nor shows it again.
+TEST_F(LevelChallengeTest, AWonPrizeIsOwedInTheSaveUntilCollected) {
+    state->checkForPrizeModeBetweenOldLlvAndNewLvl(2, 3);
+    state->setPlayerLevel(8);
+    state->checkForPrizeModeBetweenOldLlvAndNewLvl(7, 8);
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    const auto stored = state->inventory.storage.size();
+    advance(1.2f);
+    // The game ends with the prize's pop-up in the queue; the next start reads the save.
+    while (!hud->popUps().getPopUpQueue().empty()) hud->popUps().removeFirstFromPopUpQueue();
+    GameStateBase::purge();
+    state = GameState::get();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->prizeMode.prizesOwed, std::vector<int>{35001});
+
+    hud->challenge().displayOwedPrizes();
+    hud->challenge().displayOwedPrizes();  // asked again while it waits
+    advance(1.2f);
+    auto prize = std::dynamic_pointer_cast<PrizeMenu>(hud->popUps().getActivePopUp());
+    ASSERT_NE(prize, nullptr);
+    EXPECT_EQ(prize->getPrizeItemId(), 35001);
+    EXPECT_TRUE(hud->popUps().getPopUpQueue().empty()) << "one pop-up for one prize";
+    auto second = PrizeMenu::create(35001);  // a second pop-up of the same prize
+    prize->collectPrize();
+    second->collectPrize();
+    EXPECT_EQ(state->inventory.storage.size(), stored + 1);
+    EXPECT_TRUE(state->prizeMode.prizesOwed.empty());
+
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    GameStateBase::purge();
+    state = GameState::get();
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(state->prizeMode.prizesOwed.empty());
+    EXPECT_EQ(state->inventory.storage.size(), stored + 1);
+    advance(1.2f);
+    hud->challenge().displayOwedPrizes();
+    advance(1.2f);
+    EXPECT_EQ(std::dynamic_pointer_cast<PrizeMenu>(hud->popUps().getActivePopUp()), nullptr);
+}
+
 // A purchase whose experience reaches a challenge's level shows it on the HUD through the
 // player state's notice: at the start the button and its countdown; at the goal the level-up
 // pop-up, the customers' message and then the prize pop-up, in that order, and the button goes.

@@ -55,20 +55,6 @@ protected:
         std::sort(objects.begin(), objects.end());
         return objects;
     }
-    // Whether a label under `node` shows `text` (spaces and line breaks alike).
-    static bool hasText(const Json& node, const std::string& text) {
-        std::vector<Json> labels;
-        collect(
-            node,
-            [&](const Json& n) {
-                if (!n.contains("text")) return false;
-                std::string shown = n["text"];
-                std::replace(shown.begin(), shown.end(), '\n', ' ');
-                return shown == text;
-            },
-            labels);
-        return !labels.empty();
-    }
     // The pieces of merchandise shown on the floor's containers.
     static int piecesOnDisplay(const Json& dump) {
         int pieces = 0;

@@ -15,9 +15,11 @@
 #include "game/data/FashionShowCommentObject.h"
 #include "game/data/FashionShowThemeObject.h"
 #include "game/data/GameProfile.h"
+#include "game/data/GameStateBase.h"
 #include "game/data/MerchandiseObject.h"
 #include "game/data/QuestObject.h"
 #include "game/kit/ui/SlidingMenuGrid.h"
+#include "game/play/PlayHud.h"
 #include "game/play/Quests.h"
 #include "game/shows/ColorEvaluator.h"
 #include "game/shows/FashionShowComments.h"
@@ -273,6 +275,47 @@ TEST_F(FashionShowStagesTest, AFullMatchScores30AndOkPaysOnce) {
     EXPECT_EQ(state->playerXp(), xp + 10);
     advance(0.6f);
     EXPECT_EQ(hud->getChildByTag(102), nullptr) << "the show has left";
+}
+
+// The award is owed from the moment its panel shows: OK pays it and leaves nothing owed; a
+// state saved with the panel up and read again (a game ended before OK) is paid by the next
+// start, once, however often the start settles.
+TEST_F(FashionShowStagesTest, TheAwardShownIsOwedUntilPaidOnce) {
+    for (const bool endedBeforeOk : {false, true}) {
+        SCOPED_TRACE(endedBeforeOk ? "ended before OK" : "OK");
+        auto comments = FashionShowComments::initWithGradeAndMusicId(23, 4);
+        hud->addChild(comments, 54, 102);
+        const int coins = state->playerMoney();
+        const int xp = state->playerXp();
+        EXPECT_EQ(state->rewards.showAwardCoinsOwed, 0) << "nothing owed before the panel";
+        advance(5);
+        ASSERT_NE(comments->okButton(), nullptr);
+        EXPECT_EQ(state->rewards.showAwardCoinsOwed, 800);
+        EXPECT_EQ(state->rewards.showAwardXpOwed, 8);
+        EXPECT_EQ(state->playerMoney(), coins) << "owed, not yet paid";
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        if (endedBeforeOk) {
+            comments->removeFromParent(true);
+            GameStateBase::purge();
+            state = GameState::get();
+            ASSERT_NE(state, nullptr);
+            EXPECT_EQ(state->rewards.showAwardCoinsOwed, 800);
+            PlayHud::settleWhatTheLastRunOwed();
+            PlayHud::settleWhatTheLastRunOwed();
+        } else {
+            tapNode(*comments->okButton());
+            advance(1);
+        }
+        EXPECT_EQ(state->playerMoney(), coins + 800);
+        EXPECT_EQ(state->playerXp(), xp + 8);
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        GameStateBase::purge();
+        state = GameState::get();
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->rewards.showAwardCoinsOwed, 0);
+        EXPECT_EQ(state->rewards.showAwardXpOwed, 0);
+        EXPECT_EQ(state->playerMoney(), coins + 800);
+    }
 }
 
 TEST_F(FashionShowStagesTest, UpToThreeDistinctCommentsForTheRewardLevel) {
