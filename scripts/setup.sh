@@ -29,6 +29,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# The compiler cache as CI keeps it: one folder, with paths compared inside the checkout, so a
+# fresh clone in another folder is served what an earlier one compiled.
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/boutique-ccache}"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
+
 read -r -a extra <<<"${BOUTIQUE_CMAKE_ARGS:-}"
 cmake --preset "$preset" "${extra[@]}" >/dev/null
 if [ $# -gt 0 ]; then

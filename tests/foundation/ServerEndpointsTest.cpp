@@ -1,5 +1,11 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -11,7 +17,10 @@ using Server = ServerEndpoints::Server;
 
 class ServerEndpointsTest : public ::testing::Test {
 protected:
+    ServerEndpointsTest() { endpoints.reset(); }
+
     test::TestWorld world;
+    // From the defaults, which the world moved away: nothing here connects anywhere.
     ServerEndpoints& endpoints = ServerEndpoints::get();
 };
 
@@ -20,6 +29,29 @@ TEST_F(ServerEndpointsTest, DefaultsAreThePortsOfTheFourServersOnThisMachine) {
     EXPECT_EQ(endpoints.url(Server::Updates), "http://localhost:7183/");
     EXPECT_EQ(endpoints.url(Server::Settings), "http://localhost:6923/");
     EXPECT_EQ(endpoints.url(Server::Events, "/report"), "http://localhost:5000/report");
+}
+
+// Between tests every server points at a port of this machine that the test process keeps
+// closed: whatever else runs on the machine, a test reaches only the servers it starts.
+TEST(TestServers, ATestReachesNoServerItDidNotStart) {
+    test::TestWorld world;
+    const ServerEndpoints& endpoints = ServerEndpoints::get();
+    for (const Server server :
+         {Server::Social, Server::Updates, Server::Settings, Server::Events}) {
+        SCOPED_TRACE(ServerEndpoints::nameOf(server));
+        const auto at = endpoints.endpoint(server);
+        EXPECT_EQ(at.host, "127.0.0.1");
+        EXPECT_EQ(at.port, test::TestWorld::closedPort());
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(at.port));
+        ASSERT_EQ(::inet_pton(AF_INET, at.host.c_str(), &address.sin_addr), 1);
+        EXPECT_NE(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(errno, ECONNREFUSED);
+        ::close(fd);
+    }
 }
 
 TEST_F(ServerEndpointsTest, ASettingsFileMovesServersAndAPerServerHostWins) {

@@ -1,6 +1,9 @@
 #include "support/TestWorld.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <time.h>
 
 #include <algorithm>
@@ -54,6 +57,21 @@ namespace {
 std::optional<std::string> environmentValue(const std::string& name) {
     const char* value = getenv(name.c_str());
     return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+// A port of this machine that nothing answers on and no other program can take: the test
+// process binds it and never listens, for as long as it runs.
+int bindClosedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        throw std::runtime_error("no port of this machine could be kept closed");
+    }
+    return ntohs(address.sin_port);
 }
 
 void putEnvironment(const std::string& name, const std::optional<std::string>& value) {
@@ -119,6 +137,9 @@ void TestWorld::resetProcessState() {
     // The foundation.
     Transport::setShared(nullptr);
     ServerEndpoints::get().reset();
+    // No test reaches a server it did not start (a stand-in moves its own server there).
+    if (!ServerEndpoints::get().loadText(closedServerSettings()))
+        throw std::runtime_error("the servers could not be pointed at the closed port");
     NotificationCenter::defaultCenter().reset();
     UserDefaults::resetStandard();
     RunLoop::main().reset();
@@ -126,6 +147,18 @@ void TestWorld::resetProcessState() {
     Clock::useRealTime();
     Paths::reset();
     setLogSink({});
+}
+
+int TestWorld::closedPort() {
+    static const int port = bindClosedPort();
+    return port;
+}
+
+std::string TestWorld::closedServerSettings() {
+    const std::string closed =
+        R"({"host": "127.0.0.1", "port": )" + std::to_string(closedPort()) + "}";
+    return R"({"social": )" + closed + R"(, "updates": )" + closed + R"(, "settings": )" + closed +
+           R"(, "events": )" + closed + "}";
 }
 
 TestWorld::TestWorld() : TestWorld(std::filesystem::temp_directory_path()) {}

@@ -11,6 +11,9 @@
 // everything else the test holds, and calls reset() from its TearDown: the game is then
 // put back while the test's own objects, which the game may call as it lets go of them,
 // still live. A test without a fixture makes one as its first line.
+//
+// The game's servers point at a port the world keeps closed (closedPort), never at their own
+// ports on this machine, where another program may answer.
 
 #include <filesystem>
 #include <optional>
@@ -48,6 +51,13 @@ public:
     // the top down (what it installed, its shared objects and seams), then the platform,
     // the engine and the foundation.
     static void resetProcessState();
+
+    // A port of this machine that refuses every connection and that no other program can take
+    // while the tests run. Every server points there after a reset, so a test reaches no server
+    // it did not start; closedServerSettings is that as a servers' settings file, for a game
+    // the test starts as a process of its own.
+    static int closedPort();
+    static std::string closedServerSettings();
 
 private:
     std::filesystem::path root_;

@@ -5,6 +5,7 @@
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/LazyTextureSprite.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
@@ -285,12 +286,18 @@ std::shared_ptr<Sprite> CharacterProfile::getThumb(int objectId) {
         root = Sprite::createWithSpriteFrame(profile->getSpriteFrameIndex("back", 0));
         child(Sprite::createWithSpriteFrame(profile->getSpriteFrameIndex("front", 0)), root);
         child(Sprite::createWithSpriteFrame(profile->getSpriteFrameIndex("door_open", 0)), root);
+    } else if (className == "Rack") {
+        // The shop and the info screens show many racks: their sheets go with the screens.
+        auto lazy = [&](const char* name) {
+            auto sprite = std::make_shared<LazyTextureSprite>();
+            sprite->setDisplayFrame(profile->getSpriteFrameIndex(name, 0));
+            return sprite;
+        };
+        root = lazy("standing");
+        child(lazy("standing_b"), root);
     } else {
         root = Sprite::createWithSpriteFrame(profile->getSpriteFrameIndex("standing", 0));
-        if (className == "Rack") {
-            child(Sprite::createWithSpriteFrame(profile->getSpriteFrameIndex("standing_b", 0)),
-                  root);
-        } else if (className == "Catwalk") {
+        if (className == "Catwalk") {
             child(Sprite::createWithFile("piste_gornja_svjetla.png"), root);
         }
     }

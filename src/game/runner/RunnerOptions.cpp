@@ -15,17 +15,23 @@ constexpr double kMaxSeconds = 24 * 60 * 60;
 }  // namespace
 
 std::string RunnerOptions::usage() {
-    // Each device's screen in points, the unit of script coordinates.
+    // Each device's screen in points, the unit of script coordinates, and the pixels it draws
+    // them with: a retina screen shows the same points as its plain twin, at twice the pixels.
     std::string devices;
     for (const auto& d : ScreenProfile::devices()) {
         ScreenProfile::initGameParameters(d);
-        Size points = ScreenProfile::pointSize();
-        devices += "                       " + std::string(d.name) + ": " +
-                   std::to_string(int(points.width)) + " x " + std::to_string(int(points.height)) +
-                   " points\n";
+        const Size points = ScreenProfile::pointSize();
+        const auto size = [](Size s) {
+            return std::to_string(int(s.width)) + " x " + std::to_string(int(s.height));
+        };
+        devices += "                       " + std::string(d.name) + ": " + size(points) +
+                   " points, drawn at " +
+                   (ScreenProfile::screenScale() == 2 ? "twice the pixels, " : "") +
+                   size(ScreenProfile::pixelSize()) + "\n";
     }
     ScreenProfile::reset();
     return "usage: boutique [--device NAME] [--data-dir DIR] [--server-host HOST]\n"
+           "                [--stand-in-store]\n"
            "       boutique --headless --data-dir DIR [--device NAME] [--seconds S] [--seed N]\n"
            "                [--script FILE] [--screenshot FILE] [--server-host HOST]\n"
            "                [--stand-in-store]\n"

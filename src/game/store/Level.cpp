@@ -11,6 +11,7 @@
 #include "foundation/Clock.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
+#include "game/kit/services/GameServices.h"
 #include "game/store/Cashier.h"
 #include "game/store/ChangingRoom.h"
 #include "game/store/Container.h"
@@ -315,6 +316,14 @@ void Level::update(float dt) {
     if (float offset = getFloorOffset(); offset != depthFloorOffset_) {
         depthFloorOffset_ = offset;
         depthInputsChanged();
+    }
+    // The clouds follow the zoom here and not as they are drawn: a touch finds them at the size
+    // the screen shows them, whether or not a frame was drawn since the zoom changed.
+    if (const float zoom = GameServices::get().storeView().zoom(); zoom != cloudZoom_) {
+        cloudZoom_ = zoom;
+        for (const auto& child : getChildren()) {
+            if (auto* object = dynamic_cast<LevelObject*>(child.get())) object->followZoom(zoom);
+        }
     }
     // Objects reorder themselves as they go, and a figure may remove another: walk a copy so
     // that every object present at the start is visited once. The copy holds no reference:

@@ -343,6 +343,7 @@ private:
     std::size_t walkCursor_ = 0;
     std::uint32_t depthEpoch_ = 1;
     float depthFloorOffset_ = 0;  // the floor offset the epoch stands for
+    float cloudZoom_ = -1;        // the view's zoom the objects' clouds were last sized for
     std::shared_ptr<Texture> mapTexture_;
     std::vector<Point> mapVertArray_;
     std::vector<Point> mapTexCoordArray_;

@@ -119,6 +119,9 @@ public:
     // Strictly inside the picture's rectangle and on a pixel that is not fully transparent;
     // the point is in the floor's space.
     virtual bool pointInside(Point floorPoint);
+    // What floats over the object (a machine's or a pet's cloud) keeps one size on screen at
+    // the view's zoom: the floor calls this from its frame's step when the zoom changed.
+    virtual void followZoom(float) {}
     // Whether the sprite's pixel under the point (in the sprite's node space) has all four
     // bytes 0. Reads the pixel the picture draws there.
     static bool isTransparentWithSpritePointInNodeSpace(const Sprite& sprite, Point point);

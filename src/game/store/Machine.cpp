@@ -353,6 +353,8 @@ void Machine::buildCloud(int state) {
         addChild(cloud, kCloudZ);
     }
     cloud_ = cloud;
+    // At the zoom the floor sized the other clouds for.
+    cloud_->followZoom(GameServices::get().storeView().zoom());
 
     if (state == kProducing && picture) {
         const auto& art = profile();
@@ -380,10 +382,8 @@ void Machine::editingModeExit() {
     isInEditingMode_ = false;
 }
 
-void Machine::draw(DrawContext& context) {
-    Item::draw(context);
-    if (!cloud_) return;
-    cloud_->followZoom(GameServices::get().storeView().zoom());
+void Machine::followZoom(float zoom) {
+    if (cloud_) cloud_->followZoom(zoom);
 }
 
 bool Machine::pointInside(Point floorPoint) {

@@ -71,7 +71,7 @@ public:
     // --- Cloud and edit mode ------------------------------------------------------------
     void editingModeEnter() override;
     void editingModeExit() override;
-    void draw(DrawContext& context) override;
+    void followZoom(float zoom) override;
     bool pointInside(Point floorPoint) override;
     void showArrow();
     void hideArrow();

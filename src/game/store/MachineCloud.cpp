@@ -179,9 +179,9 @@ void MachineCloud::showProgress(float percentage) {
     if (timer_) timer_->setPercentage(percentage);
 }
 
-void MachineCloud::followZoom(float zoom) {
-    float scale = zoom > 0 ? 1.0f / zoom : 1.0f;
-    setScale(std::min(scale, ScreenProfile::isHD() ? 0.6f : 1.2f));
+float MachineCloud::scaleAtZoom(float zoom) {
+    const float scale = zoom > 0 ? 1.0f / zoom : 1.0f;
+    return std::min(scale, ScreenProfile::isHD() ? 0.6f : 1.2f);
 }
 
 }  // namespace boutique

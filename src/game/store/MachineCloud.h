@@ -36,7 +36,9 @@ public:
     const std::shared_ptr<ProgressTimer>& timer() const { return timer_; }
     void showProgress(float percentage);
     // Keeps the cloud one size on screen whatever the floor's zoom, up to a limit.
-    void followZoom(float zoom);
+    void followZoom(float zoom) { setScale(scaleAtZoom(zoom)); }
+    // The scale of a cloud over a floor object at the view's zoom (a pet's cloud too).
+    static float scaleAtZoom(float zoom);
 
 private:
     void build(Machine& machine, int state, bool neighbour, bool helpAllowed);

@@ -16,6 +16,7 @@
 #include "game/kit/sound/SoundEngine.h"
 #include "game/store/FloorNotices.h"
 #include "game/store/Level.h"
+#include "game/store/MachineCloud.h"
 
 namespace boutique {
 
@@ -98,6 +99,8 @@ void Pet::buildCloud() {
                           EaseInOut::create(ScaleTo::create(1.0f, 0.9f), 2)})));
     cloudMenu_ = cloud;
     cloudButton_ = button;
+    // At the zoom the floor sized the other clouds for.
+    followZoom(GameServices::get().storeView().zoom());
 }
 
 void Pet::runAnimation() {
@@ -182,12 +185,8 @@ bool Pet::pointInside(Point floorPoint) {
     return cloudButton_->isPointInRect(screen);
 }
 
-void Pet::draw(DrawContext& context) {
-    Item::draw(context);
-    if (!cloudMenu_) return;
-    float zoom = GameServices::get().storeView().zoom();
-    float scale = zoom > 0 ? 1.0f / zoom : 1.0f;
-    cloudMenu_->setScale(std::min(scale, ScreenProfile::isHD() ? 0.6f : 1.2f));
+void Pet::followZoom(float zoom) {
+    if (cloudMenu_) cloudMenu_->setScale(MachineCloud::scaleAtZoom(zoom));
 }
 
 }  // namespace boutique

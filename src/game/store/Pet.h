@@ -37,7 +37,7 @@ public:
     void editingModeExit() override;
     // The pet's picture, or the cloud's button, under the point.
     bool pointInside(Point floorPoint) override;
-    void draw(DrawContext& context) override;
+    void followZoom(float zoom) override;
 
 protected:
     void placedOnLevel(Level& level) override;

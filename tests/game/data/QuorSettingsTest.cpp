@@ -5,6 +5,7 @@
 #include "foundation/FakeTransport.h"
 #include "foundation/KeyedUnarchiver.h"
 #include "foundation/RunLoop.h"
+#include "foundation/ServerEndpoints.h"
 #include "foundation/XmlRpcCodec.h"
 #include "platform/Application.h"
 #include "support/CatalogueFixture.h"
@@ -86,7 +87,8 @@ TEST_F(QuorSettingsTest, AskedAtMostOnceAnHourAfterAnAcceptedReply) {
     ASSERT_TRUE(call);
     EXPECT_EQ(call->method, "settings");
     EXPECT_EQ(call->params.size(), 3u);
-    EXPECT_NE(fake->lastRequest().url.find(":6923"), std::string::npos);
+    EXPECT_EQ(fake->lastRequest().url,
+              ServerEndpoints::get().url(ServerEndpoints::Server::Settings));
 
     // A second activation while the call is out sends nothing more.
     NotificationCenter::defaultCenter().postNotificationName(

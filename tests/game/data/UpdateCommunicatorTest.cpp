@@ -1,6 +1,7 @@
 // Content updates against a fake server: packages applied in order, lists merged and checked,
 // hostile names and entries refused, failed packages, offers, sale and the request header.
 
+#include "foundation/ServerEndpoints.h"
 #include "game/data/CharacterProfile.h"
 #include "game/data/UpdateFixture.h"
 #include "support/LogCapture.h"
@@ -26,7 +27,8 @@ TEST_F(Updates, TheConnectRequestCarriesTheHeader) {
     UserDefaults::standard().setDoubleForKey(kStart - 3 * 86400 - 5, "firstGameStart");
     client->requestUpdate();
     ASSERT_EQ(transport->sent().size(), 1u);
-    EXPECT_NE(transport->sent()[0].request.url.find(":7183"), std::string::npos);
+    EXPECT_EQ(transport->sent()[0].request.url,
+              ServerEndpoints::get().url(ServerEndpoints::Server::Updates));
     EXPECT_EQ(sentMethod(0), "connect");
     const Value header = sentHeader(0);
     EXPECT_EQ(header["update_version"].asString(), "10.9");

@@ -8,6 +8,7 @@
 #include "foundation/Clock.h"
 #include "foundation/FakeTransport.h"
 #include "foundation/Json.h"
+#include "foundation/ServerEndpoints.h"
 #include "foundation/UserDefaults.h"
 #include "game/net/AdReportClient.h"
 #include "game/net/DeviceIdentities.h"
@@ -73,7 +74,9 @@ TEST_F(AdReportClientTest, EachReportGoesToItsPathWithItsFields) {
         ASSERT_EQ(transport->sent().size(), index + 1) << c.path;
         const HttpRequest& request = transport->sent()[index].request;
         EXPECT_EQ(request.method, "POST");
-        EXPECT_EQ(request.url.rfind("http://localhost:5000/", 0), 0u) << request.url;
+        EXPECT_EQ(request.url.rfind(ServerEndpoints::get().url(ServerEndpoints::Server::Events), 0),
+                  0u)
+            << request.url;
         EXPECT_EQ(path(index), c.path);
         EXPECT_EQ(fields(index), c.own) << c.path;
     }

@@ -7,6 +7,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/FakeTransport.h"
+#include "foundation/ServerEndpoints.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/XmlRpcCodec.h"
 #include "game/net/AnalyticsClient.h"
@@ -92,7 +93,8 @@ TEST_F(AnalyticsClientTest, EveryCallCarriesTheHeader) {
     auto c = call(0);
     ASSERT_TRUE(c);
     EXPECT_EQ(c->method, "analytics");
-    EXPECT_EQ(transport->sent()[0].request.url, "http://localhost:6923/");
+    EXPECT_EQ(transport->sent()[0].request.url,
+              ServerEndpoints::get().url(ServerEndpoints::Server::Settings));
     const Value& header = c->params[0];
     EXPECT_EQ(header["deviceIdentifier"].asString(), "session-1");
     EXPECT_EQ(header["sessionType"], Value(0));

@@ -12,6 +12,7 @@
 #include "foundation/KeyedArchiver.h"
 #include "foundation/KeyedUnarchiver.h"
 #include "foundation/PropertyList.h"
+#include "foundation/ServerEndpoints.h"
 #include "foundation/ServerReach.h"
 #include "game/net/DeviceIdentities.h"
 #include "game/net/EventReporter.h"
@@ -112,7 +113,7 @@ TEST_F(EventReporterTest, ASendCarriesTheHeaderAndEveryRecord) {
     ASSERT_EQ(transport->sent().size(), 1u);
     const HttpRequest& request = transport->sent()[0].request;
     EXPECT_EQ(request.method, "POST");
-    EXPECT_EQ(request.url, "http://localhost:5000/report");
+    EXPECT_EQ(request.url, ServerEndpoints::get().url(ServerEndpoints::Server::Events, "/report"));
     ASSERT_EQ(request.headers.size(), 1u);
     EXPECT_EQ(request.headers[0].first, "Content-Length");
     EXPECT_EQ(request.headers[0].second, std::to_string(request.body.size()));

@@ -178,6 +178,8 @@ protected:
 };
 
 TEST_F(GameServerClientTransport, GoesWhereTheSettingsSayAndAnswersNoChallenge) {
+    // From the defaults, which the test world moved away; the fake transport connects nowhere.
+    ServerEndpoints::get().reset();
     EXPECT_FALSE(client->send(std::nullopt));
     EXPECT_TRUE(transport->sent().empty());
 

@@ -10,6 +10,7 @@
 
 #include "foundation/FakeTransport.h"
 #include "foundation/RunLoop.h"
+#include "foundation/ServerEndpoints.h"
 #include "foundation/XmlRpcCodec.h"
 #include "game/net/UpdateServerClient.h"
 #include "support/LogCapture.h"
@@ -64,7 +65,8 @@ TEST_F(UpdateServerClientTest, EachRequestCarriesTheHeaderAndItsOwnFields) {
         const std::size_t index = transport->sent().size();
         c.send(*client);
         ASSERT_EQ(transport->sent().size(), index + 1) << c.method;
-        EXPECT_NE(transport->sent()[index].request.url.find(":7183"), std::string::npos);
+        EXPECT_EQ(transport->sent()[index].request.url,
+                  ServerEndpoints::get().url(ServerEndpoints::Server::Updates));
         EXPECT_EQ(sentMethod(index), c.method);
         Dictionary expected{{"coinsPurchased", 12}, {"gemsPurchased", 3}, {"moneySpent", 9},
                             {"playerDays", 4},      {"playerLevel", 17},  {"udid", "udid-7"},

@@ -67,9 +67,17 @@ protected:
 };
 
 // The game's executable started as a player would start it, its standard error read line by
-// line; `onLine` may stop it (answering false stops the reading).
+// line; `onLine` may stop it (answering false stops the reading). Its servers are the test
+// world's closed port, through the settings file of the data folder it is given.
 struct GameProcess {
     GameProcess(const std::filesystem::path& exe, const std::vector<std::string>& args) {
+        const auto dataDir = std::find(args.begin(), args.end(), "--data-dir");
+        if (dataDir != args.end() && dataDir + 1 != args.end()) {
+            std::error_code ec;
+            std::filesystem::create_directories(*(dataDir + 1), ec);
+            std::ofstream(std::filesystem::path(*(dataDir + 1)) / "servers.json")
+                << TestWorld::closedServerSettings();
+        }
         int fds[2];
         if (pipe(fds) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -698,6 +706,13 @@ TEST_F(HeadlessRunnerTest, AMinuteOfPlayWithHostileFilesInPlaceStaysWithinBudget
         EXPECT_FALSE(std::filesystem::exists(mdr / gone)) << gone;
     EXPECT_TRUE(std::filesystem::exists(documents / "savefile.sav.rejected"));
     EXPECT_LT(peakMegabytes, 800) << "peak memory of the run";
+    // The servers it looked for are the test world's closed port, none of their own ports on
+    // this machine, where another program may answer.
+    EXPECT_EQ(game.output.find("localhost:"), std::string::npos) << game.output;
+    EXPECT_NE(
+        game.output.find("nothing answers at 127.0.0.1:" + std::to_string(TestWorld::closedPort())),
+        std::string::npos)
+        << game.output;
     EXPECT_LT(seconds, 120) << "time of the run";
 }
 

@@ -112,12 +112,22 @@ TEST(RunnerOptions, HelpGivesTheDefaultsTheUnitsAndEachScreenInPoints) {
     ASSERT_TRUE(help) << error;
     EXPECT_TRUE(help->help);
     const std::string usage = RunnerOptions::usage();
-    for (const char* words :
-         {"(10)", "$XDG_DATA_HOME/boutique", "~/.local/share/boutique", "retina: 480 x 320 points",
-          "tall: 568 x 320 points", "pad-retina: 1024 x 768 points", "points of the device's",
-          "taken at the end of the run", "Ctrl-C"}) {
+    for (const char* words : {"(10)", "$XDG_DATA_HOME/boutique", "~/.local/share/boutique",
+                              "phone: 480 x 320 points, drawn at 480 x 320\n",
+                              "retina: 480 x 320 points, drawn at twice the pixels, 960 x 640\n",
+                              "tall: 568 x 320 points, drawn at twice the pixels, 1136 x 640\n",
+                              "pad: 1024 x 768 points, drawn at 1024 x 768\n",
+                              "pad-retina: 1024 x 768 points, drawn at twice the pixels, 2048 x "
+                              "1536\n",
+                              "points of the device's", "taken at the end of the run", "Ctrl-C"}) {
         EXPECT_NE(usage.find(words), std::string::npos) << words;
     }
+    // The window takes a stand-in store as well: the option is on its line of the usage.
+    const std::string windowLine = usage.substr(0, usage.find("boutique --headless"));
+    EXPECT_NE(windowLine.find("[--stand-in-store]"), std::string::npos) << windowLine;
+    auto window = RunnerOptions::parse({"--stand-in-store"}, &error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_TRUE(window->standInStore);
 }
 
 }  // namespace

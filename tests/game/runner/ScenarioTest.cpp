@@ -591,6 +591,29 @@ TEST_F(ScenarioTest, AMachineSewsForTheRackAndCustomersBuyFromIt) {
     world.reset();
 }
 
+// The window draws every frame; a headless run draws only the pictures it takes. A tap where
+// the shoes machine's cloud lies over the accessories machine reaches the machine the screen
+// shows there, whether a picture was taken just before the tap or not.
+TEST_F(ScenarioTest, ATapReachesTheSameMachineWhetherOrNotAFrameWasDrawn) {
+    ASSERT_EQ(playTheTutorial(), 0);
+    const auto data = world.path() / "data";
+    const auto saved = world.path() / "saved";
+    std::filesystem::copy(data, saved, std::filesystem::copy_options::recursive);
+    for (const bool drawn : {false, true}) {
+        SCOPED_TRACE(drawn ? "a picture taken before the tap" : "no frame drawn");
+        std::filesystem::remove_all(data);
+        std::filesystem::copy(saved, data, std::filesystem::copy_options::recursive);
+        const std::string picture =
+            drawn ? "9.9 screenshot " + file("before.png").string() + "\n" : "";
+        ASSERT_EQ(run(13, kNextStart + picture + lines({"10 tap 133 165", "12 dump menu.json"})),
+                  0);
+        const auto menus = find(load("menu.json"), "MachineMenu");
+        ASSERT_EQ(menus.size(), 1u);
+        EXPECT_TRUE(hasText(menus[0], "Sun Hat"));
+        EXPECT_FALSE(hasText(menus[0], "Ballet Flats"));
+    }
+}
+
 // A store loaded from its save on the retina screen draws its machines, racks and changing
 // rooms from the same frames of the same sheets as when it was new, not their whole sheets.
 TEST_F(ScenarioTest, AReloadedStoreDrawsEachFloorObjectFromItsFrame) {

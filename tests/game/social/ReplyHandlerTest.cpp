@@ -483,7 +483,8 @@ TEST_F(ReplyHandlerTest, ADeliveryThatComesAgainIsAppliedOnce) {
 TEST_F(ReplyHandlerTest, AConfirmationDroppedWithAMovedServerGoesOutAgain) {
     deliver(Array{message(kSocialGemGift, 1, 7)});
     ASSERT_EQ(confirmations(), (std::vector<std::vector<std::int64_t>>{{7}}));
-    ASSERT_TRUE(ServerEndpoints::get().loadText(R"({"social": {"host": "elsewhere.example"}})"));
+    ASSERT_TRUE(ServerEndpoints::get().loadText(
+        R"({"social": {"host": "elsewhere.example", "port": 6255}})"));
     ServerCommunicatorTestPeer::requestAvatar(*client, "nora-device");
     ASSERT_EQ(transport->pending().size(), 1u);
     answer(Value(Dictionary{}));

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/LazyTextureSprite.h"
 #include "engine/Texture.h"
 #include "game/data/CatalogueEnvironment.h"
 #include "game/data/ExpandObject.h"
@@ -14,6 +15,7 @@
 #include "game/store/Gift.h"
 #include "game/store/MysteryItem.h"
 #include "game/store/Pet.h"
+#include "support/CatalogueIds.h"
 #include "support/FloorFixture.h"
 #include "support/Stage.h"
 
@@ -262,6 +264,35 @@ TEST_F(KindsTest, ComposedThumbnailsKeepTheirSizeInPointsOnEveryScreen) {
     }
     ScreenProfile::initGameParameters(480, 320);
     Director::get().setContentScaleFactor(1.0f);
+}
+
+// A rack's thumbnail (its frame and its front bar on top) gives its sheet back while it is off
+// the stage, as the rack on the floor does, and takes it again when a screen shows it again:
+// the shop's and the info screens' sheets do not stay in memory once they close.
+TEST_F(KindsTest, ARackThumbnailLetsGoOfItsSheetOffTheStage) {
+    auto thumb = CharacterProfile::getThumb(kGemRack);
+    ASSERT_NE(thumb, nullptr);
+    ASSERT_EQ(thumb->getChildren().size(), 1u);
+    const auto front = std::dynamic_pointer_cast<Sprite>(thumb->getChildren()[0]);
+    ASSERT_NE(front, nullptr);
+    auto screen = Node::create();
+    screen->addChild(thumb);
+    onStage(screen);
+    ASSERT_NE(thumb->getTexture(), nullptr);
+    ASSERT_NE(front->getTexture(), nullptr);
+    const Rect shown = thumb->getTextureRect();
+    for (const auto& picture : {thumb, front}) {
+        EXPECT_NE(std::dynamic_pointer_cast<LazyTextureSprite>(picture), nullptr);
+    }
+    screen->removeFromParent();
+    EXPECT_EQ(thumb->getTexture(), nullptr);
+    EXPECT_EQ(front->getTexture(), nullptr);
+    onStage(screen);
+    EXPECT_NE(thumb->getTexture(), nullptr);
+    EXPECT_NE(front->getTexture(), nullptr);
+    EXPECT_EQ(thumb->getTextureRect().origin, shown.origin);
+    EXPECT_EQ(thumb->getTextureRect().size.width, shown.size.width);
+    EXPECT_EQ(thumb->getTextureRect().size.height, shown.size.height);
 }
 
 TEST_F(KindsTest, ARecordWithoutAPictureHasNoThumbnail) {
