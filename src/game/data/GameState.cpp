@@ -18,6 +18,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/CatalogueTypes.h"
+#include "game/data/ExpandObject.h"
 #include "game/data/GameProfile.h"
 #include "game/data/QuorSettings.h"
 #include "game/data/SaveRange.h"
@@ -411,6 +412,11 @@ void GameState::purchaseStore(const StoreObject& store) {
     bought.storesBought = storesBought();
     announce(bought);
     refreshStoreReputation();
+}
+
+void GameState::payForExpansion(const ExpandObject& expansion) {
+    setPlayerMoney(playerMoney() - expansion.priceCoins());
+    setPlayerGems(playerGems() - expansion.priceGems());
 }
 
 int GameState::storesBought() const {

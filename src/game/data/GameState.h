@@ -36,6 +36,7 @@
 namespace boutique {
 
 class MerchandiseObject;
+class ExpandObject;
 class ProfileObject;
 class ItemObject;
 
@@ -170,6 +171,9 @@ public:
     void purchase(const ProfileObject& record, bool inTutorial);
     void purchaseFloorInStore(int floor, const StoreObject& store);
     void purchaseStore(const StoreObject& store);
+    // A store expansion's price: its coins, then its gems, each one change of the purse; no
+    // experience and no purchase is announced for it.
+    void payForExpansion(const ExpandObject& expansion);
     void placeOrder(const MerchandiseObject& merchandise);
 
     // Storage. Taking an item out posts kStorageFreedNotification.

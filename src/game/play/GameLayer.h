@@ -149,9 +149,6 @@ public:
     void hideNewObject();
     void removeNewObject();
     void confirmBuy();
-    int defaultDirection() const { return defaultDirection_; }
-    Point previewedTile() const { return previewedTile_; }
-    int previewedWall() const { return previewedWall_; }
     int tileDesign() const { return tileDesign_; }
     int wallDesign() const { return wallDesign_; }
     bool fromStorage() const { return fromStorage_; }

@@ -230,8 +230,7 @@ void HudLayer::expand(const ExpandObject& record) {
     if (auto level = getLevel()) {
         level->resizeAllLevelsTo(Size(record.size().width, record.size().height));
     }
-    state->setPlayerMoney(state->playerMoney() - record.priceCoins());
-    state->setPlayerGems(state->playerGems() - record.priceGems());
+    state->payForExpansion(record);
 }
 
 // --- Buying from the store view ----------------------------------------------------------

@@ -73,7 +73,6 @@ public:
     void notEnoughCoins();
     void notEnoughGems();
 
-    bool getCoinsOpen() const { return coinsOpen_; }
     void setCoinsOpen(bool open) { coinsOpen_ = open; }
     bool getCharmsOpen() const { return charmsOpen_; }
     void setCharmsOpen(bool open) { charmsOpen_ = open; }

@@ -41,11 +41,6 @@ Camera::Bound StoreCamera::bound(float slack) const {
     return [this, slack](Point p) { return adjustPositionInboundsOffset(p, slack); };
 }
 
-Point StoreCamera::adjustZoomPositionAnchoredOnFromZoomToZoom(Point position, Point anchor,
-                                                              float from, float to) const {
-    return Camera::adjustZoomPosition(position, anchor, from, to);
-}
-
 bool StoreCamera::isGliding() const {
     return view_.isScheduled("dragUpdate");
 }

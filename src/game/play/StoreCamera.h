@@ -25,8 +25,6 @@ public:
     // The default view of the floor shown, at once; a floor change in progress is over.
     void setInitialPosition();
     Point adjustPositionInboundsOffset(Point position, float offset) const;
-    Point adjustZoomPositionAnchoredOnFromZoomToZoom(Point position, Point anchor, float from,
-                                                     float to) const;
     void initDragZoomValues(const TouchSet& touches);
     void dragLayer(const Touch& touch);
     void doubleDragZoomLayer(const TouchSet& touches);

@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "engine/ImageMenuItem.h"
 #include "engine/Sprite.h"
 #include "game/data/GameProfile.h"
+#include "game/data/GameState.h"
 #include "game/data/QuorSettings.h"
 #include "game/menus/ExpandStoreMenu.h"
 #include "support/MenuTestSupport.h"
@@ -187,6 +190,12 @@ TEST_F(ExpandStoreMenuTest, EachButtonExpandsEveryFloorToItsSizeForItsPrice) {
     state->setPlayerLevel(2);
     state->setPlayerMoney(5001);
     state->setPlayerGems(10);
+    // What the purse tells its listeners: a change of coins, then one of gems, each time.
+    std::vector<std::pair<GameState::MoneyChange::Kind, int>> heard;
+    const auto subscription =
+        GameState::subscribeToMoney([&](const GameState&, const GameState::MoneyChange& change) {
+            heard.emplace_back(change.kind, change.after - change.before);
+        });
 
     auto coins = ExpandStoreMenu::initWithSize(Size(8, 10));
     coins->expandCoins();
@@ -205,6 +214,11 @@ TEST_F(ExpandStoreMenuTest, EachButtonExpandsEveryFloorToItsSizeForItsPrice) {
     }
     EXPECT_EQ(state->playerMoney(), 1);
     EXPECT_EQ(state->playerGems(), 0);
+    GameState::unsubscribeFromMoney(subscription);
+    using Kind = GameState::MoneyChange::Kind;
+    EXPECT_EQ(heard,
+              (std::vector<std::pair<Kind, int>>{
+                  {Kind::Coins, -5000}, {Kind::Gems, 0}, {Kind::Coins, 0}, {Kind::Gems, -10}}));
 }
 
 TEST_F(ExpandStoreMenuTest, TooFewCoinsExpandNothingAndChargeNothing) {
