@@ -86,13 +86,7 @@ protected:
     // A day's gem pack offer with 300 coins and `rewards` besides, come in through the HUD's
     // queue; none when it did not show.
     std::shared_ptr<InAppOffersMenu> showWeekendDeal(Array rewards) {
-        InAppOffer offer;
-        offer.name = std::string("Weekend deal");
-        offer.offerUuid = std::string("u-1");
-        offer.productIdToBuy = std::string("fashion_gems_2");
-        offer.productIdToBuyOnSale = std::string("fashion_gems_2_sale");
-        offer.rewardCoins = 300;
-        offer.rewards = std::move(rewards);
+        InAppOffer offer = weekendDeal(std::move(rewards));
         offer.dailyInitializeTime = static_cast<std::int32_t>(ServerCommunicator::time());
         offer.endTime = static_cast<std::int32_t>(ServerCommunicator::time()) + 86400;
         auto menu = InAppOffersMenu::initWithInAppOffer(offer);
