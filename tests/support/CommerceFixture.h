@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/commerce/InAppOffer.h"
 #include "game/commerce/Install.h"
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/menus/Install.h"
@@ -64,6 +65,18 @@ protected:
     // Lets the queue show its head and the pop-up come in.
     void settle(double seconds = 1.0) { run(seconds); }
     // Presses a menu item as a finger would: its call, the way the menu fires it.
+    // The weekend's offer of a gem pack with 300 coins and `rewards` besides.
+    static InAppOffer weekendDeal(Array rewards) {
+        InAppOffer offer;
+        offer.name = std::string("Weekend deal");
+        offer.offerUuid = std::string("u-1");
+        offer.productIdToBuy = std::string("fashion_gems_2");
+        offer.productIdToBuyOnSale = std::string("fashion_gems_2_sale");
+        offer.rewardCoins = 300;
+        offer.rewards = std::move(rewards);
+        return offer;
+    }
+
     static void press(const std::shared_ptr<MenuItem>& item) {
         ASSERT_NE(item, nullptr);
         item->activate();

@@ -1,6 +1,7 @@
 #include "game/commerce/CommerceArt.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -31,6 +32,23 @@ std::shared_ptr<Sprite> listCell(float x) {
     cell->setAnchorPoint(Point(0, 0));
     cell->setPosition(Point(x, -2));
     return cell;
+}
+
+void finishRow(ScrollLayer& list, float end) {
+    // A short row left at the window's left end would leave the tray's right part an empty
+    // slot: it stands in the middle instead.
+    float right = 0;
+    for (const auto& cell : list.getChildren()) {
+        right = std::max(right, cell->getPosition().x +
+                                    cell->getContentSize().width * std::abs(cell->getScaleX()));
+    }
+    const float spare = list.getViewSize().width - right;
+    if (right > 0 && spare > 0) {
+        for (const auto& cell : list.getChildren())
+            cell->setPosition(cell->getPosition() + Point(spare / 2, 0));
+        end += spare / 2;
+    }
+    list.setLayerBottom(Point(end, 0));
 }
 
 OfferFrame offerFrame(Node& popUpNode, const OfferFrameLayout& layout, MenuItem::Callback close) {
@@ -64,10 +82,12 @@ OfferFrame offerFrame(Node& popUpNode, const OfferFrameLayout& layout, MenuItem:
     backdrop->setColor(Color3B{238, 228, 246});
     frame.background->addChild(backdrop, 1);
 
-    auto footer = art::picture("quest_footer.png");
-    footer->setAnchorPoint(Point(0.5f, 0));
-    footer->setPosition(Point(224 * k, 9 * k));
-    frame.background->addChild(footer, 1);
+    if (layout.footRibbon) {
+        auto footer = art::picture("quest_footer.png");
+        footer->setAnchorPoint(Point(0.5f, 0));
+        footer->setPosition(Point(224 * k, 9 * k));
+        frame.background->addChild(footer, 1);
+    }
 
     auto figure = art::picture(layout.figure);
     figure->setAnchorPoint(Point(0, 0));

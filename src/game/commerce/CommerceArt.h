@@ -40,6 +40,8 @@ struct OfferFrameLayout {
     Point textAt{18, 35};
     float textWidth = 285;
     std::string textFont = "Myriad_Pro_White_Bold_11.fnt";
+    // The foot ribbon, for a pop-up that puts its button or words on it.
+    bool footRibbon = true;
 };
 
 // Builds the frame on the pop-up's node; `close` is the close button's call.
@@ -53,6 +55,9 @@ Point labelAt(Point local);
 std::shared_ptr<Sprite> listCell(float x);
 // The step between cells: 110 points, twice on a pad.
 float cellStep();
+// Ends a list whose cells stand from x = 0 to `end` (the x after the last step): a row
+// narrower than the list's window moves to its middle, then the list's extent is set.
+void finishRow(ScrollLayer& list, float end);
 
 // A design x, or its tall-phone value on a tall phone.
 float tall(float x, float tallX);

@@ -222,7 +222,7 @@ void InAppOffersMenu::setAppearance() {
         }
         x += commerceart::cellStep();
     }
-    frame_.list->setLayerBottom(Point(x, 0));
+    commerceart::finishRow(*frame_.list, x);
     // A pack that brings nothing is no offer.
     if (pack->charmsGain == 0) closesAtOnce_ = true;
     if (timeLabel_) timeLabel_->setString(clockyTime(std::max(remainingSeconds(), 0)));

@@ -49,6 +49,8 @@ void SpecialOfferMenu::setAppearance() {
     layout.title = "Special Offer!";
     layout.figure = "special_offer_zena1.png";
     layout.text = "Check out this awesome items at limited-time prices!";
+    // Each cell has its own Buy button: nothing stands on a foot ribbon.
+    layout.footRibbon = false;
     frame_ = commerceart::offerFrame(*popUpNode_, layout, weakCall(&SpecialOfferMenu::exitMenu));
     // The sale's ribbon in the frame's top left corner, clear of the title and the cells.
     const float k = art::k();
@@ -133,7 +135,7 @@ void SpecialOfferMenu::setAppearance() {
         buyButtons_.push_back(buy);
         x += commerceart::cellStep();
     }
-    frame_.list->setLayerBottom(Point(x, 0));
+    commerceart::finishRow(*frame_.list, x);
 }
 
 void SpecialOfferMenu::appearFinished() {

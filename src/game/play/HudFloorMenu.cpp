@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/MenuItem.h"
+#include "engine/SpriteMenuItem.h"
 #include "game/data/StoreObject.h"
 #include "game/play/FloorMenu.h"
 #include "game/play/GameLayer.h"
@@ -64,7 +65,10 @@ void HudFloorMenu::openCloseFloorMenu() {
     if (isFloorMenuOpened_) {
         isFloorMenuOpened_ = false;
         hud_.refreshSideButtons();
-        if (!floorMenu_) return;
+        if (!floorMenu_) {
+            showLeftExpandArrows(true);
+            return;
+        }
         std::weak_ptr<HudLayer> weak = weakHud();
         std::weak_ptr<FloorMenu> closing = floorMenu_;
         floorMenu_->sink([weak, closing] {
@@ -84,6 +88,7 @@ void HudFloorMenu::openCloseFloorMenu() {
     floorMenu_->setVisible(true);
     floorMenu_->rise();
     hud_.addChild(floorMenu_, FloorMenu::kZ);
+    showLeftExpandArrows(false);
 }
 
 void HudFloorMenu::openRefreshFloorButtons() {
@@ -98,6 +103,7 @@ void HudFloorMenu::openRefreshFloorButtons() {
     floorMenu_->setVisible(true);
     floorMenu_->settle();
     hud_.addChild(floorMenu_, FloorMenu::kZ);
+    showLeftExpandArrows(false);
 }
 
 void HudFloorMenu::makeFloorButtons() {
@@ -112,6 +118,15 @@ void HudFloorMenu::hideFloorMenuItems() {
     if (floorMenu_ && floorMenu_->getParent()) floorMenu_->removeFromParent(true);
     floorMenu_.reset();
     isFloorMenuOpened_ = false;
+    showLeftExpandArrows(true);
+}
+
+void HudFloorMenu::showLeftExpandArrows(bool shown) {
+    auto own = GameLayer::existing();
+    if (!own) return;
+    for (const auto& floor : own->floors()) {
+        if (floor && floor->expandHeight()) floor->expandHeight()->setVisible(shown);
+    }
 }
 
 void HudFloorMenu::chooseFloor(MenuItem* button) {

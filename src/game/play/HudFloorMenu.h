@@ -41,6 +41,9 @@ private:
     // The Yes of the "Floor locked" question, with the floor that question offered.
     void unlockUpperFloor(const std::shared_ptr<Level>& floor);
     std::weak_ptr<HudLayer> weakHud() const;
+    // The own store's left expand arrows stand in the column the floor buttons rise into:
+    // they step aside while the buttons are on the screen.
+    static void showLeftExpandArrows(bool shown);
 
     HudLayer& hud_;
     bool isFloorMenuOpened_ = false;

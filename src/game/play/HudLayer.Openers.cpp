@@ -229,6 +229,10 @@ void HudLayer::expand(const ExpandObject& record) {
     if (!state) return;
     if (auto level = getLevel()) {
         level->resizeAllLevelsTo(Size(record.size().width, record.size().height));
+        // The floor grew out towards the front: the view takes in the whole grown floor, as
+        // it does when the store opens, so that its front edges and their arrows are not
+        // left off the screen under the corner buttons.
+        if (auto layer = GameLayer::existing()) layer->camera().setInitialPosition();
     }
     state->payForExpansion(record);
 }

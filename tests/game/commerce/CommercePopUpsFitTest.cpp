@@ -83,6 +83,19 @@ protected:
         EXPECT_GT(cells, 0);
     }
 
+    // A day's gem pack offer with 300 coins and `rewards` besides, come in through the HUD's
+    // queue; none when it did not show.
+    std::shared_ptr<InAppOffersMenu> showWeekendDeal(Array rewards) {
+        InAppOffer offer = weekendDeal(std::move(rewards));
+        offer.dailyInitializeTime = static_cast<std::int32_t>(ServerCommunicator::time());
+        offer.endTime = static_cast<std::int32_t>(ServerCommunicator::time()) + 86400;
+        auto menu = InAppOffersMenu::initWithInAppOffer(offer);
+        if (menu->closesAtOnce()) return nullptr;
+        hud->popUps().addPopUpToQueue(menu);
+        settle(2.0);
+        return menu->getParent() ? menu : nullptr;
+    }
+
     std::shared_ptr<FakeStore> store =
         std::make_shared<FakeStore>(std::filesystem::path(world.path()) / "store.plist");
 };
@@ -93,21 +106,9 @@ TEST_F(CommercePopUpsFitTest, TheOfferKeepsItsCountdownPriceAndWordsOnTheirPlate
     QuorSettings::sharedQuorSettings().handleReply(Value(Dictionary{
         {"flags", Value(Dictionary{{"returnSettings", Value(true)}})},
         {"data", Value(Dictionary{{"settings", Value(settings)}, {"abtests", Value(Array{})}})}}));
-    InAppOffer offer;
-    offer.name = std::string("Weekend deal");
-    offer.offerUuid = std::string("u-1");
-    offer.productIdToBuy = std::string("fashion_gems_2");
-    offer.productIdToBuyOnSale = std::string("fashion_gems_2_sale");
-    offer.rewardCoins = 300;
-    offer.rewards = Array{Value(
-        Dictionary{{"item", Value(std::int64_t(kTable))}, {"amount", Value(std::int64_t(2))}})};
-    offer.dailyInitializeTime = static_cast<std::int32_t>(ServerCommunicator::time());
-    offer.endTime = static_cast<std::int32_t>(ServerCommunicator::time()) + 86400;
-    auto menu = InAppOffersMenu::initWithInAppOffer(offer);
-    ASSERT_FALSE(menu->closesAtOnce());
-    hud->popUps().addPopUpToQueue(menu);
-    settle(2.0);
-    ASSERT_NE(menu->getParent(), nullptr) << "the offer shows";
+    auto menu = showWeekendDeal(Array{Value(
+        Dictionary{{"item", Value(std::int64_t(kTable))}, {"amount", Value(std::int64_t(2))}})});
+    ASSERT_TRUE(menu) << "the offer shows";
 
     const Size win = Director::get().getWinSize();
     auto clock = menu->timeLabel();
@@ -139,6 +140,64 @@ TEST_F(CommercePopUpsFitTest, TheOfferKeepsItsCountdownPriceAndWordsOnTheirPlate
                                    plate.size.width, plate.size.height * 43 / 56)))
         << describe(words) << " on the plate " << describe(plate);
     expectCellsHoldTheirLabels(*menu->frame().list);
+}
+
+// The cells of a list, where they are drawn, left to right.
+std::vector<Rect> cellsOf(const ScrollLayer& list) {
+    std::vector<Rect> cells;
+    for (const auto& child : list.getChildren()) {
+        auto cell = std::dynamic_pointer_cast<Sprite>(child);
+        if (cell && cell->getPictureName().starts_with("special_offer_cell"))
+            cells.push_back(onScreen(*cell));
+    }
+    std::sort(cells.begin(), cells.end(),
+              [](const Rect& a, const Rect& b) { return a.minX() < b.minX(); });
+    return cells;
+}
+
+// The foot ribbons drawn on a frame's background.
+int footRibbonsOn(const Node& background) {
+    int ribbons = 0;
+    for (const auto& child : background.getChildren()) {
+        auto picture = std::dynamic_pointer_cast<Sprite>(child);
+        if (picture && picture->isVisible() &&
+            picture->getPictureName().starts_with("quest_footer"))
+            ++ribbons;
+    }
+    return ribbons;
+}
+
+// A row of cells shorter than the tray stands in its middle, so that the tray shows no empty
+// slot beside it; the offer's foot ribbon carries its purchase button, and the special offers,
+// with nothing to put there, draw none.
+TEST_F(CommercePopUpsFitTest, AShortRowStandsInTheMiddleOfItsTrayAndNoFootRibbonIsLeftBare) {
+    auto expectCentred = [](const ScrollLayer& list, std::size_t count, const char* what) {
+        const auto cells = cellsOf(list);
+        ASSERT_EQ(cells.size(), count) << what;
+        const Rect window(list.getViewOrigin(), list.getViewSize());
+        const float left = cells.front().minX() - window.minX();
+        const float right = window.maxX() - cells.back().maxX();
+        EXPECT_GE(left, 0) << what;
+        EXPECT_NEAR(left, right, 1) << what << ": the row " << describe(cells.front()) << " .. "
+                                    << describe(cells.back()) << " in " << describe(window);
+    };
+    auto menu = showWeekendDeal(Array{});
+    ASSERT_TRUE(menu) << "the offer shows";
+    expectCentred(*menu->frame().list, 2, "the offer's gems and coins");
+    ASSERT_EQ(footRibbonsOn(*menu->frame().background), 1);
+    const Rect button = onScreen(*menu->purchaseBtn());
+    for (const auto& child : menu->frame().background->getChildren()) {
+        auto picture = std::dynamic_pointer_cast<Sprite>(child);
+        if (!picture || !picture->getPictureName().starts_with("quest_footer")) continue;
+        EXPECT_TRUE(onScreen(*picture).intersectsRect(button)) << "the button stands on it";
+    }
+
+    auto special =
+        SpecialOfferMenu::initWithSpecialOfferItems({GameProfile::get().getItemWithId(kTable)});
+    onStage(special);
+    settle(2.0);
+    expectCentred(*special->frame().list, 1, "one special offer");
+    EXPECT_EQ(footRibbonsOn(*special->frame().background), 0);
 }
 
 TEST_F(CommercePopUpsFitTest, LongNamesAndPricesStayInTheirCells) {

@@ -323,18 +323,12 @@ TEST_F(PurchaseListTest, TheAdsNoteShowsOnceAndTheOfferWallNeedsAQuorinId) {
 }
 
 TEST_F(PurchaseListTest, TheOfferPopUpFindsItsPackAndClosesWhenItsWindowEnded) {
-    InAppOffer offer;
-    offer.name = std::string("Weekend deal");
-    offer.offerUuid = std::string("u-1");
-    offer.productIdToBuy = std::string("fashion_gems_2");
-    offer.productIdToBuyOnSale = std::string("fashion_gems_2_sale");
-    offer.rewardCoins = 300;
-    offer.rewards = Array{Value(Dictionary{{"item", Value(std::int64_t(kTable))},
-                                           {"amount", Value(std::int64_t(2))}}),
-                          Value(Dictionary{{"item", Value(std::int64_t(kTable))},
-                                           {"amount", Value(std::int64_t(0))}}),
-                          Value(Dictionary{{"item", Value(std::int64_t(99999))},
-                                           {"amount", Value(std::int64_t(1))}})};
+    InAppOffer offer = weekendDeal(Array{Value(Dictionary{{"item", Value(std::int64_t(kTable))},
+                                                          {"amount", Value(std::int64_t(2))}}),
+                                         Value(Dictionary{{"item", Value(std::int64_t(kTable))},
+                                                          {"amount", Value(std::int64_t(0))}}),
+                                         Value(Dictionary{{"item", Value(std::int64_t(99999))},
+                                                          {"amount", Value(std::int64_t(1))}})});
     bool gems = false;
     auto pack = InAppOffersMenu::packFor(offer, &gems);
     ASSERT_TRUE(pack.has_value());

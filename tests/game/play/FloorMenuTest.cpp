@@ -11,6 +11,8 @@
 #include "engine/MenuItem.h"
 #include "engine/ScreenProfile.h"
 #include "foundation/UserDefaults.h"
+#include "game/data/ExpandObject.h"
+#include "game/data/GameProfile.h"
 #include "game/data/StoreObject.h"
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/play/FloorMenu.h"
@@ -19,6 +21,7 @@
 #include "support/HudCommerceButtonsTestPeer.h"
 #include "support/HudFloorMenuTestPeer.h"
 #include "support/PlayFixture.h"
+#include "support/Stage.h"
 
 namespace boutique::test {
 namespace {
@@ -86,6 +89,63 @@ protected:
     std::shared_ptr<GameLayer> layer;
     std::shared_ptr<HudLayer> hud;
 };
+
+// Every button the HUD shows, where it is drawn.
+void collectHudButtons(const Node& node, std::vector<Rect>& found) {
+    if (!node.isVisible()) return;
+    if (dynamic_cast<const MenuItem*>(&node)) found.push_back(drawnRect(node));
+    for (const auto& child : node.getChildren()) collectHudButtons(*child, found);
+}
+
+// The left expand arrow stands beside the floor's front left edge, in the column the floor
+// buttons rise into: it steps aside while they are up (a rack being placed keeps them up),
+// and after an expansion the whole grown floor is shown, its arrow on the screen and clear
+// of the Floors and Show buttons.
+TEST_F(FloorMenuTest, TheLeftExpandArrowStaysClearOfTheButtonsBeforeAndAfterAnExpansion) {
+    const Size screen = ScreenProfile::pointSize();
+    auto arrowClear = [&](const char* when) {
+        const Rect arrow = drawnRect(*floor(0)->expandHeight());
+        EXPECT_GE(arrow.minX(), 0) << when;
+        EXPECT_LE(arrow.maxX(), screen.width) << when;
+        EXPECT_GE(arrow.minY(), 0) << when;
+        EXPECT_LE(arrow.maxY(), screen.height) << when;
+        std::vector<Rect> buttons;
+        collectHudButtons(*hud, buttons);
+        ASSERT_FALSE(buttons.empty());
+        for (const Rect& b : buttons) {
+            EXPECT_FALSE(arrow.intersectsRect(b))
+                << when << ": the arrow at (" << arrow.minX() << ", " << arrow.minY()
+                << ") lies under a button at (" << b.minX() << ", " << b.minY() << ")";
+        }
+    };
+    arrowClear("the floor as it starts");
+    const auto& arrow = floor(0)->expandHeight();
+    hud->floorMenu().openCloseFloorMenu();
+    run(0.4);
+    EXPECT_FALSE(arrow->isVisible()) << "it steps aside for the risen floor buttons";
+    hud->floorMenu().openCloseFloorMenu();
+    EXPECT_FALSE(arrow->isVisible()) << "the tap that closed the menu does not reach it";
+    run(0.4);
+    EXPECT_TRUE(arrow->isVisible()) << "back once the buttons have sunk";
+    arrowClear("the floor buttons sunk");
+
+    auto expansions = GameProfile::get().getAllAvailableExpand();
+    ASSERT_TRUE(expansions && !expansions->empty());
+    const FloorSize grown = expansions->front()->size();
+    hud->expand(*expansions->front());
+    run(0.5);
+    ASSERT_EQ(floor(0)->mapSize(), Size(grown.width, grown.height));
+    arrowClear("after an expansion");
+    // The grown floor's left and front corners, where its front edges end, both on the screen.
+    const Size tile = floor(0)->tileSize();
+    const float width = floor(0)->mapSize().width;
+    for (const Point corner :
+         {Point(0, width * tile.height / 2), Point(width * tile.width / 2, 0)}) {
+        const Point at = floor(0)->convertToWorldSpace(corner);
+        EXPECT_TRUE(Rect(0, 0, screen.width, screen.height).containsPoint(at))
+            << "a corner of the grown floor at (" << at.x << ", " << at.y << ")";
+    }
+}
 
 TEST_F(FloorMenuTest, ButtonsRiseInThreeTenthsOfASecondAndSinkBackWhenClosed) {
     const float e = ScreenProfile::getEnlargingScaleFactor();
