@@ -16,6 +16,7 @@
 #include "game/kit/ui/TextButton.h"
 #include "game/kit/ui/TextColors.h"
 #include "game/play/GameLayer.h"
+#include "game/play/HudGuides.h"
 #include "game/play/HudLayer.h"
 #include "game/play/HudScreens.h"
 
@@ -135,7 +136,13 @@ void MysteryBoxMenu::buyClicked(MenuItem* button) {
             hud->clickFunctional();
             if (auto shop = std::dynamic_pointer_cast<ShopScreen>(hud->getFunctionalItemsMenu()))
                 shop->minimize();
-            if (auto layer = GameLayer::existing()) layer->putNewItem(box);
+            if (auto layer = GameLayer::existing()) {
+                layer->putNewItem(box);
+                // The box waits for a place: the player hears where it goes.
+                hud->guides().showToolTipWithTextAtPositionAutoHide(
+                    "Tap the floor where your mystery box should stand!",
+                    HudGuides::guidePoint(Point(240, 200), 44), true);
+            }
         }
     }
     exitMenu();

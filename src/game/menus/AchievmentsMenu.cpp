@@ -85,7 +85,7 @@ void AchievmentsMenu::onEnter() {
 
 void AchievmentsMenu::publishOnFacebook() {
     const auto outcome = FacebookFeed::publish(
-        stringWithFormat("I have completed achievement %s", achTitle_.c_str()));
+        stringWithFormat("I have completed achievement %s", achTitle_.c_str()), *this);
     if (outcome == FacebookFeed::Outcome::Offline) exitMenu();
 }
 

@@ -9,6 +9,7 @@
 #include "game/play/Achievments.h"
 #include "game/play/HudLayer.h"
 #include "game/play/PopUpArt.h"
+#include "platform/Platform.h"
 
 namespace boutique {
 
@@ -22,7 +23,12 @@ std::shared_ptr<MenuItem> FacebookFeed::button(MenuItem::Callback publish) {
     return art::button("FB_button.png", "FB_button_selected.png", std::move(publish));
 }
 
-FacebookFeed::Outcome FacebookFeed::publish(const std::string& description) {
+FacebookFeed::Outcome FacebookFeed::publish(const std::string& description, Node& popUp) {
+    // Nothing to sign in to where the computer has no Facebook: the pop-up says so and stays.
+    if (!Platform::get().facebook().isAvailable()) {
+        showBox(popUp, "Facebook", "Facebook is not available on this computer.");
+        return Outcome::Unavailable;
+    }
     auto hud = HudLayer::existing();
     if (!hud || !hud->getInternetActive()) {
         if (hud) {
@@ -51,8 +57,11 @@ void FacebookFeed::countPublished() {
 }
 
 void FacebookFeed::showProblem(Node& popUp) {
-    auto box = NotificationMenu::menuWithTitleMessageAndOptions(
-        "Facebook problem", "There was a problem connecting to Facebook!", 1);
+    showBox(popUp, "Facebook problem", "There was a problem connecting to Facebook!");
+}
+
+void FacebookFeed::showBox(Node& popUp, const std::string& title, const std::string& message) {
+    auto box = NotificationMenu::menuWithTitleMessageAndOptions(title, message, 1);
     box->setPosition(Point(0, 0));
     box->setAnchorPoint(Point(0, 0));
     box->appear();

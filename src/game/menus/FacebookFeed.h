@@ -1,5 +1,6 @@
 #pragma once
-// The Facebook button the achievement and level-up pop-ups share: with no network the HUD says
+// The Facebook button the achievement and level-up pop-ups share: on a computer without
+// Facebook a box over the pop-up says so; with no network the HUD says
 // so; without an open session the sign-in starts (its "fbSessionStateOpen" brings the pop-up
 // back to the button); otherwise the feed dialog shows the post with the game's page. A
 // finished post counts; a failed one is told inside the pop-up, which stays.
@@ -21,14 +22,17 @@ public:
     // The pop-up's Facebook button, calling `publish` when tapped.
     static std::shared_ptr<MenuItem> button(MenuItem::Callback publish);
 
-    enum class Outcome { Offline, SigningIn, Shown };
-    static Outcome publish(const std::string& description);
+    // `popUp` carries the box that says the computer has no Facebook.
+    enum class Outcome { Unavailable, Offline, SigningIn, Shown };
+    static Outcome publish(const std::string& description, Node& popUp);
 
     // A post that went out ("finishedPublish"): the player is connected and the Facebook
     // achievement counts it.
     static void countPublished();
     // A post that failed ("fbError", "failedToPublish"): a box over `popUp` says so.
     static void showProblem(Node& popUp);
+    // A one-button box over `popUp`.
+    static void showBox(Node& popUp, const std::string& title, const std::string& message);
 
     // Has `popUp` hear the session and the post, in place of whatever it heard before: a
     // failure calls `problem`, an open session or a granted permission `open`, a closed

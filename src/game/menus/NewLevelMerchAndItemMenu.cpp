@@ -207,7 +207,8 @@ void NewLevelMerchAndItemMenu::itemSelected() {}
 
 void NewLevelMerchAndItemMenu::publishOnFacebook() {
     const auto outcome = FacebookFeed::publish(
-        stringWithFormat("I am now at level %d. Join me and have your own Fashion Store!", level_));
+        stringWithFormat("I am now at level %d. Join me and have your own Fashion Store!", level_),
+        *this);
     if (outcome == FacebookFeed::Outcome::Offline) exitMenu();
 }
 

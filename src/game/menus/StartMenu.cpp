@@ -52,7 +52,7 @@ void StartMenu::setUrlOpener(UrlOpener opener) {
     gUrlOpener = std::move(opener);
 }
 
-bool StartMenu::openWithDesktop(const std::string& url) {
+bool StartMenu::openWithDesktop(const std::string& url, std::function<void()> refusedLater) {
     // The address goes to the opener as one argument: nothing in it reaches a shell.
     std::string program = "xdg-open";
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
@@ -60,11 +60,16 @@ bool StartMenu::openWithDesktop(const std::string& url) {
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
     // The opener may wait for the browser it started until that closes: it is waited for on
     // a worker of its own, and a refusal reaches the log from the main thread.
-    std::thread([pid, url] {
+    std::thread([pid, url, refusedLater = std::move(refusedLater)] {
         int status = 0;
         const bool opened =
             waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (!opened) RunLoop::main().post([url] { log("Failed to open url:" + url); });
+        if (!opened) {
+            RunLoop::main().post([url, refusedLater] {
+                log("Failed to open url:" + url);
+                if (refusedLater) refusedLater();
+            });
+        }
     }).detach();
     return true;
 }
@@ -392,11 +397,23 @@ void StartMenu::showProfile() {
 void StartMenu::openForum() {
     if (shoulBlockButton()) return;
     const std::string url = kForumUrl;
-    if (!openUrl(url)) log("Failed to open url:" + url);
+    // A computer without a browser to open the forum in says so rather than tapping into
+    // nothing.
+    auto tell = [] {
+        Alerts::get().show(
+            {"Forum",
+             "The forum cannot be opened: a web browser is not available on this computer.",
+             {}},
+            [](int) {});
+    };
+    if (!openUrl(url, tell)) {
+        log("Failed to open url:" + url);
+        tell();
+    }
 }
 
-bool StartMenu::openUrl(const std::string& url) {
-    return gUrlOpener ? gUrlOpener(url) : openWithDesktop(url);
+bool StartMenu::openUrl(const std::string& url, std::function<void()> refusedLater) {
+    return gUrlOpener ? gUrlOpener(url) : openWithDesktop(url, std::move(refusedLater));
 }
 
 }  // namespace boutique

@@ -31,11 +31,13 @@ public:
     // a browser.
     using UrlOpener = std::function<bool(const std::string& url)>;
     static void setUrlOpener(UrlOpener opener);
-    // Opens a web page through the opener set, else the desktop's browser.
-    static bool openUrl(const std::string& url);
+    // Opens a web page through the opener set, else the desktop's browser. `refusedLater`
+    // runs on the main thread when the desktop's opener started but then refused.
+    static bool openUrl(const std::string& url, std::function<void()> refusedLater = {});
     // The desktop's opener: xdg-open run with the address as its one argument, no shell.
-    // Answers once it started, without waiting for it; a refusal that comes later is logged.
-    static bool openWithDesktop(const std::string& url);
+    // Answers once it started, without waiting for it; a refusal that comes later is logged
+    // and `refusedLater` is called on the main thread.
+    static bool openWithDesktop(const std::string& url, std::function<void()> refusedLater = {});
 
     // After loading.
     static std::shared_ptr<StartMenu> create();

@@ -65,6 +65,8 @@ std::shared_ptr<MenuItem> HudMarks::questButton(int group) const {
 }
 
 void HudMarks::showCompletionMarkingForQuestGroup(int group) {
+    // A finished quest asks nothing more of the player: its question mark goes with the tick.
+    hideExclamationMarkForQuestGroup(group);
     const float d = ScreenProfile::getDoubleOnIpadScaleFactor();
     showMark(questButton(group).get(), kQuestCompletedMarkTag, "quest_completed.png",
              "quest_completed-hd.png", Point(1, 0.5f), Point(-10 * d, 25 * d), 0, false);

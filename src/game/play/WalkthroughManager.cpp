@@ -15,6 +15,7 @@
 #include "game/data/MerchandiseObject.h"
 #include "game/data/QuestObject.h"
 #include "game/kit/services/GameServices.h"
+#include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
 #include "game/play/Quests.h"
 #include "game/play/TutorialManager.h"
@@ -48,6 +49,9 @@ void afterDelay(float seconds, std::function<void()> step) {
     if (!hud) return;
     hud->runAction(Sequence::create({DelayTime::create(seconds), CallFunc::create(step)}));
 }
+
+// The object code the quests count an expansion of the store under.
+constexpr int kExpansionObject = 26;
 
 void showToolTip(const std::string& text) {
     if (auto hud = HudLayer::existing()) {
@@ -168,7 +172,9 @@ void WalkthroughManager::showWalkthroughForObjectiveAtIndexGroup(int index, int 
         isWalkthroughActive_ = true;
         return;
     }
-    if (quest->questId() == 133) {
+    if (action == Quests::kBoughtFloorStoreOrExpansion && objective.object() == kExpansionObject) {
+        guideForExpandObjective();
+    } else if (quest->questId() == 133) {
         startQuorIdWalkthrough();
     } else if (quest->questId() == 2) {
         if (index == 0 || index == 1) {
@@ -248,6 +254,30 @@ void WalkthroughManager::guideForEditMenuObjective(const ObjectiveObject& object
     auto hud = HudLayer::existing();
     if (!hud) return;
     hud->openFunctionalTab(tab, shopPageForObjective(objective, tab));
+}
+
+// --- Expansion guide --------------------------------------------------------------------
+
+void WalkthroughManager::guideForExpandObjective() {
+    auto hud = HudLayer::existing();
+    if (!hud) return;
+    showToolTip("Tap the arrow at the edge of your floor to expand your store!");
+    auto game = GameLayer::existing();
+    auto level = game ? game->getLevel() : nullptr;
+    if (!level) return;
+    const Size screen = ScreenProfile::pointSize();
+    for (const auto& button : {level->expandWidth(), level->expandHeight()}) {
+        if (!button || !button->isVisible()) continue;
+        const Size size = button->getContentSize();
+        const Point low = button->convertToWorldSpace(Point(0, 0));
+        const Point high = button->convertToWorldSpace(Point(size.width, size.height));
+        const Point top((low.x + high.x) / 2, std::max(low.y, high.y));
+        if (top.x <= 0 || top.x >= screen.width || top.y <= 0 || top.y >= screen.height) continue;
+        // The guide arrow points down at the expand arrow from just above it.
+        const float lift = 20 * ScreenProfile::getDoubleOnIpadScaleFactor();
+        hud->guides().showArrowAtPositionWithAnimation(Point(top.x, top.y + lift), true);
+        return;
+    }
 }
 
 // --- Sewing guide -----------------------------------------------------------------------

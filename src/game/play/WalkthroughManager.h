@@ -66,6 +66,9 @@ public:
 private:
     WalkthroughManager() = default;
 
+    // An expansion to buy: an arrow over the floor's expand arrow that shows on screen, and
+    // a word of what to tap.
+    void guideForExpandObjective();
     void guideForEditMenuObjective(const ObjectiveObject& objective);
     void guideForMachineSewObjective(const ObjectiveObject& objective);
     void guideForMachineMerchClass(int merchClass);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Menu.h"
+#include "engine/MultilineBitmapFontLabel.h"
 #include "foundation/Paths.h"
 #include "foundation/UserDefaults.h"
 #include "game/commerce/GiftMenu.h"
@@ -13,6 +14,7 @@
 #include "game/data/GameProfile.h"
 #include "game/data/StorageItem.h"
 #include "game/kit/ui/ScrollLayer.h"
+#include "game/play/HudGuides.h"
 #include "game/play/HudScreens.h"
 #include "game/play/QuickSave.h"
 #include "support/CommerceFixture.h"
@@ -191,6 +193,11 @@ TEST_F(MysteryAndGiftTest, TheBoxShopWithoutBoxesSaysSoAndBuyingStartsThePlacing
     EXPECT_EQ(layer->theNewObject()->objectId(), kBoxSize1);
     EXPECT_NE(hud->getFunctionalItemsMenu(), nullptr);
     EXPECT_EQ(state->playerGems(), 50);
+    // The player is told where the box goes.
+    ASSERT_NE(hud->guides().getToolTipMenu(), nullptr) << "no word on where the box goes";
+    ASSERT_NE(hud->guides().getToolTipLabel(), nullptr);
+    EXPECT_NE(hud->guides().getToolTipLabel()->getString().find("floor"), std::string::npos)
+        << hud->guides().getToolTipLabel()->getString();
 }
 
 TEST_F(MysteryAndGiftTest, AGiftLeavesTheFloorOnlyWithItsItemInStorage) {

@@ -56,6 +56,19 @@ TEST_F(AchievmentsMenuTest, OfflineTheButtonClosesThePopUpAndTheHudSaysWhy) {
     EXPECT_TRUE(calls->withPrefix("facebook.").empty());
 }
 
+// A computer without Facebook tells so over the pop-up, which stays, and nothing is asked of
+// Facebook.
+TEST_F(AchievmentsMenuTest, WithoutFacebookTheButtonSaysItIsNotOnThisComputer) {
+    auto menu = unlockAndShow("FASHION_13");
+    ASSERT_NE(menu, nullptr);
+    facebook->available = false;
+    tapButton(*menu->getFacebookButton());
+    EXPECT_EQ(boxTitleOn(*menu), "Facebook");
+    EXPECT_TRUE(calls->withPrefix("facebook.").empty());
+    advance(1.0f);
+    EXPECT_EQ(hud->popUps().getActivePopUp(), menu);
+}
+
 TEST_F(AchievmentsMenuTest, SignedOutTheButtonSignsInAndTheOpenSessionPostsTheAchievement) {
     auto menu = unlockAndShow("FASHION_13");
     ASSERT_NE(menu, nullptr);

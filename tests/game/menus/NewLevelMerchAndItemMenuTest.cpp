@@ -159,6 +159,17 @@ TEST_F(NewLevelMenuTest, ThePostCarriesTheLevelAndAFailureStaysInThePopUp) {
     EXPECT_EQ(hud->popUps().getActivePopUp(), nullptr);
 }
 
+TEST_F(NewLevelMenuTest, WithoutFacebookTheButtonSaysItIsNotOnThisComputer) {
+    auto menu = show(2, 12);
+    facebook->available = false;
+    tapButton(*menu->getFacebookBtn());
+    EXPECT_EQ(boxTitleOn(*menu), "Facebook");
+    EXPECT_TRUE(facebook->feedPosts.empty());
+    EXPECT_TRUE(calls->withPrefix("facebook.").empty());
+    advance(1.0f);
+    EXPECT_EQ(hud->popUps().getActivePopUp(), menu);
+}
+
 TEST_F(NewLevelMenuTest, AClosedSessionOrARefusedPermissionOnlyTakesTheSpinnerAway) {
     auto menu = show(2);
     for (const char* name : {"fbSessionStateClosed", "fbPublishPermissionNotGranted"}) {

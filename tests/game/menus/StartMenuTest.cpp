@@ -16,6 +16,7 @@
 #include "foundation/UserDefaults.h"
 #include "game/kit/AppStatus.h"
 #include "game/kit/services/GameServices.h"
+#include "game/kit/ui/Alerts.h"
 #include "game/kit/ui/PopUpLayer.h"
 #include "game/menus/StartMenu.h"
 #include "game/play/HudLayer.h"
@@ -147,19 +148,33 @@ TEST_F(StartMenuTest, PlayOpensTheSaveOnDiskWhenNoneIsLoaded) {
     EXPECT_EQ(GameState::get()->playerMoney(), 4321);
 }
 
+// A refused forum page is logged and told to the player in a notice; an opened one is not.
 TEST_F(StartMenuTest, TheForumOpensThroughTheOpenerOrLogsItsRefusal) {
-    std::vector<std::string> opened;
-    StartMenu::setUrlOpener([&](const std::string& url) {
-        opened.push_back(url);
-        return false;
-    });
-    auto menu = StartMenu::create();
-    LogCapture log;
-    menu->openForum();
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], StartMenu::kForumUrl);
-    EXPECT_NE(log.text().find(std::string("Failed to open url:") + StartMenu::kForumUrl),
-              std::string::npos);
+    auto alerts = std::make_shared<ScriptedAlerts>();
+    Alerts::set(alerts);
+    for (const bool opens : {true, false}) {
+        SCOPED_TRACE(opens ? "opens" : "refuses");
+        alerts->clear();
+        std::vector<std::string> opened;
+        StartMenu::setUrlOpener([&](const std::string& url) {
+            opened.push_back(url);
+            return opens;
+        });
+        auto menu = StartMenu::create();
+        LogCapture log;
+        menu->openForum();
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0], StartMenu::kForumUrl);
+        const bool logged = log.text().find(std::string("Failed to open url:") +
+                                            StartMenu::kForumUrl) != std::string::npos;
+        EXPECT_EQ(logged, !opens);
+        ASSERT_EQ(alerts->shown().size(), opens ? 0u : 1u);
+        if (!opens) {
+            EXPECT_NE(alerts->shown()[0].request.message.find("not available on this computer"),
+                      std::string::npos);
+        }
+    }
+    Alerts::set(nullptr);
 }
 
 // The desktop's opener runs beside the game: the forum link answers at once even when the
@@ -180,14 +195,18 @@ TEST_F(StartMenuTest, TheDesktopsOpenerNeverHoldsTheGame) {
         std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
         LogCapture log;
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_TRUE(StartMenu::openWithDesktop(StartMenu::kForumUrl));
+        int told = 0;
+        EXPECT_TRUE(StartMenu::openWithDesktop(StartMenu::kForumUrl, [&] { ++told; }));
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
         const std::string refusal = std::string("Failed to open url:") + StartMenu::kForumUrl;
         if (refuses) {
             EXPECT_TRUE(pumpUntil([&] { return log.text().find(refusal) != std::string::npos; },
                                   nullptr, 10));
+            // The player hears of a refusal that comes late, on the game's own thread.
+            EXPECT_TRUE(pumpUntil([&] { return told == 1; }, nullptr, 10));
         } else {
             EXPECT_EQ(log.text().find(refusal), std::string::npos);
+            EXPECT_EQ(told, 0);
         }
     }
     setenv("PATH", path.c_str(), 1);

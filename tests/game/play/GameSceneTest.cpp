@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "engine/Menu.h"
+#include "engine/ScreenProfile.h"
 #include "foundation/KeyedArchiver.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameStateBase.h"
@@ -16,6 +17,7 @@
 #include "game/play/HudLayer.h"
 #include "game/play/NeighborGameLayer.h"
 #include "game/play/Quests.h"
+#include "game/play/WalkthroughManager.h"
 #include "game/store/Level.h"
 #include "game/store/NeighborEngine.h"
 #include "support/LevelTestPeer.h"
@@ -83,6 +85,45 @@ TEST_F(GameSceneTest, HoldsTheStoreViewAndTheHud) {
     EXPECT_EQ(hud, HudLayer::existing());
     EXPECT_EQ(hud->getZOrder(), 100);
     EXPECT_EQ(GameScene::getNeighborLayer(), nullptr);
+}
+
+// The "?" of an expansion objective points at an expand arrow of the floor on screen and says
+// what to tap, instead of only closing the quest.
+TEST_F(GameSceneTest, TheExpandObjectivesGuidePointsAtTheFloorsExpandArrow) {
+    startScene();
+    GameProfile::get().setQuests(
+        {questOf({4, 0, {{Quests::kBoughtFloorStoreOrExpansion, 26, 1}}})});
+    GameState::get()->questBook.activeQuests[0] = 4;
+    auto level = GameLayer::get()->getLevel();
+    ASSERT_NE(level, nullptr);
+    const Size screen = ScreenProfile::pointSize();
+    std::vector<Rect> onScreen;
+    std::string seen;
+    for (const auto& button : {level->expandWidth(), level->expandHeight()}) {
+        ASSERT_NE(button, nullptr);
+        const Point low = button->convertToWorldSpace(Point(0, 0));
+        const Point high = button->convertToWorldSpace(
+            Point(button->getContentSize().width, button->getContentSize().height));
+        const Point mid((low.x + high.x) / 2, (low.y + high.y) / 2);
+        seen += (button->isVisible() ? " shown at " : " hidden at ") + std::to_string(mid.x) +
+                ", " + std::to_string(mid.y) + ";";
+        if (button->isVisible() && mid.x > 0 && mid.x < screen.width && mid.y > 0 &&
+            mid.y < screen.height)
+            onScreen.emplace_back(low.x, low.y, high.x - low.x, high.y - low.y);
+    }
+    ASSERT_FALSE(onScreen.empty()) << "no expand arrow on screen to point at:" << seen;
+
+    WalkthroughManager::sharedWalkthroughManager().showWalkthroughForObjectiveAtIndexGroup(0, 0);
+    auto arrow = HudLayer::existing()->guides().getArrow();
+    ASSERT_NE(arrow, nullptr) << "the guide points at nothing";
+    const Point at = arrow->getPosition();
+    bool over = false;
+    for (const Rect& r : onScreen) {
+        over = over || (at.x >= r.origin.x && at.x <= r.origin.x + r.size.width &&
+                        at.y >= r.origin.y + r.size.height);
+    }
+    EXPECT_TRUE(over) << "the arrow stands at " << at.x << ", " << at.y;
+    EXPECT_NE(toolTipShown().find("arrow"), std::string::npos) << toolTipShown();
 }
 
 TEST_F(GameSceneTest, AVisitShowsTheNeighbourAndComesBackToTheSameStoreView) {

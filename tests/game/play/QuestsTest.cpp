@@ -124,6 +124,8 @@ TEST_F(QuestsTest, CountsAddUpToDoneAndADoneObjectiveCountsNoMore) {
 
     Quests::updateQuestProgressWithActionObjectAndQuantity(3, 10051, 1);
     EXPECT_TRUE(completionMark(0));
+    // The tick takes the place of the question mark the open objectives had put there.
+    EXPECT_FALSE(exclamationMark(0));
     // Done objectives do not complete the quest: it waits for the reward to be collected.
     EXPECT_EQ(activeId(0), 1);
 }

@@ -415,10 +415,15 @@ TEST_F(CommunityFixture, ASentRequestIsRecordedOnlyWhenTheServerTookIt) {
     c.friendRequestSentWithStatus(0, "bob");
     EXPECT_EQ(backend->sentRequests["zed"].getInt("requestCount"), 3)
         << "an answer for another name is not acted on";
+    EXPECT_TRUE(alerts->shown().empty());
     c.friendRequestSentWithStatus(0, "zed");
     EXPECT_EQ(backend->sentRequests["zed"].getInt("requestCount"), 4);
     EXPECT_EQ(backend->sentRequests["zed"].getInt("status"), 30);
     EXPECT_EQ(c.pendingRows(), std::vector<std::string>{"zed"});
+    // The typed name leaves the field, and the player hears where it went.
+    ASSERT_EQ(alerts->titles(), std::vector<std::string>{"Request sent!"});
+    EXPECT_NE(alerts->shown()[0].request.message.find("Zed"), std::string::npos);
+    dismiss();
 
     // The social client may have recorded the answer before the menu hears it.
     backend->sentRequests["amy"] =
@@ -428,6 +433,7 @@ TEST_F(CommunityFixture, ASentRequestIsRecordedOnlyWhenTheServerTookIt) {
         Dictionary{{"status", 30}, {"requestCount", 2}, {"lastRequest", std::int64_t(1.7e9)}});
     c.friendRequestSentWithStatus(0);
     EXPECT_EQ(backend->sentRequests["amy"].getInt("requestCount"), 2);
+    dismiss();
 
     backend->sentRequests.clear();
     c.inviteFriend("nobody");

@@ -620,6 +620,7 @@ void CommunityController::inviteFriend(const std::string& name) {
         }
     }
     sentUsernameInvite_ = key;
+    sentInviteName_ = name;
     setCommunication(true);
     backend_->sendFashionMessage(0, 5, key);
 }
@@ -646,6 +647,11 @@ void CommunityController::friendRequestSentWithStatus(int status, const std::str
             backend_->setFriendRequestsSent(sent);
         }
         reloadMenu();
+        // The typed name leaves the field: the player hears that it went out, and where the
+        // request now waits.
+        showAlert("Your friend request to " + sentInviteName_ +
+                      " is on its way. You will be neighbours once it is accepted.",
+                  "Request sent!");
     } else if (status == 1) {
         showAlert("Unable to find anyone with that Quorin ID. Try again!", "Oh no!");
     } else {

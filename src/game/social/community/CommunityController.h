@@ -273,6 +273,8 @@ private:
     std::string entryText_;
     bool keyboardUp_ = false;
     std::string sentUsernameInvite_;
+    // The name as the player typed it, for the word that the request went out.
+    std::string sentInviteName_;
     std::string invitationUdid_;
     // Invitations handed to the server and not yet confirmed: udid, id, the remaining count
     // and the received ask taken away, to put back when the server refuses.
