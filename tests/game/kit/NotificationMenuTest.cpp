@@ -64,7 +64,7 @@ TEST_F(NotificationMenuTest, LayoutOnAPhone) {
     ASSERT_NE(box->getTitleLabel(), nullptr);
     EXPECT_EQ(box->getTitleLabel()->getPosition(), Point(170, 26));
     EXPECT_NEAR(box->getTitleLabel()->getScale(), 1 / 0.75f, 1e-5);
-    EXPECT_EQ(box->getTitleLabel()->getColor(), (Color3B{109, 74, 92}));
+    EXPECT_EQ(box->getTitleLabel()->getColor(), kInkText);
     EXPECT_EQ(box->getFirstButton()->getPosition(), Point(155, 80));
     EXPECT_EQ(box->getFirstButton()->getAnchorPoint(), Point(0, 0.5f));
     EXPECT_EQ(box->getSecondButton()->getPosition(), Point(325, 80));
@@ -175,7 +175,8 @@ TEST_F(NotificationMenuTest, TextButtonsCarryTheirCaptionOnTheButtonArt) {
     EXPECT_EQ(normal->getContentSize(), Size(84, 26));
     ASSERT_NE(normal->getSelectedImage(), nullptr);
     EXPECT_EQ(normal->getDisabledImage(), nullptr);
-    EXPECT_EQ(normal->getCaption()->getPosition(), Point(42, 13));
+    // On the button's face, a little above its middle: the art's shadow fills its foot.
+    EXPECT_EQ(normal->getCaption()->getPosition(), Point(42, 26 * 0.55f));
     EXPECT_FLOAT_EQ(normal->getCaption()->getWidth(), 54);
     // Ink on the pink button art, which the lighter plum did not read on.
     EXPECT_EQ(normal->getCaption()->getColor(), kInkText);
@@ -183,7 +184,7 @@ TEST_F(NotificationMenuTest, TextButtonsCarryTheirCaptionOnTheButtonArt) {
 
     auto big = TextButton::bigButtonWithStringTargetSelector("Collect", {});
     EXPECT_EQ(big->getContentSize(), Size(108, 30));
-    EXPECT_EQ(big->getCaption()->getPosition(), Point(54, 15));
+    EXPECT_EQ(big->getCaption()->getPosition(), Point(54, 30 * 0.55f));
     EXPECT_FLOAT_EQ(big->getCaption()->getWidth(), 100);
 }
 

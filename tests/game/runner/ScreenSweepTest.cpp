@@ -116,6 +116,9 @@ const std::vector<SweepGroup>& sweepGroups() {
               "picture active_floor_button.png"},
              {"challenge", Save::WithAChallenge, "2 tap-node timer_button.png",
               "Fashion Challenge!"},
+         }},
+        {"store-menus",
+         {
              {"wheel", Save::WithASpin, "0 wait-idle", "Spin the wheel!"},
              {"wheel-won", Save::WithASpin, "0 wait-idle\n2 spin\n14 wait-idle", "You have won!"},
              {"expand", Save::AsTheTutorialLeftIt, "0 tap-node arrow_expand.png", "Expand!"},
@@ -221,11 +224,15 @@ const std::vector<SweepGroup>& sweepGroups() {
               "3 tap-node Lovely shop!",
               "Your window made me stop"},
          }},
-        {"commerce",
+        // The purchase lists hold many cells each: coins and gems are a test apiece.
+        {"coins",
          {
              {"coin-list", Save::Level8, "0 tap-node coins_bar.png", "Purchase Coins"},
-             {"gem-list", Save::Level8, "0 tap-node gems_bar.png", "Purchase Gems"},
              {"coin-sale", Save::Level12, "0 tap-node coins_bar.png", "Ends:"},
+         }},
+        {"gems",
+         {
+             {"gem-list", Save::Level8, "0 tap-node gems_bar.png", "Purchase Gems"},
              {"gem-sale", Save::Level12, "0 tap-node gems_bar.png", "Ends:"},
          }},
         {"purchases",
@@ -246,6 +253,9 @@ const std::vector<SweepGroup>& sweepGroups() {
              {"shop-racks", Save::Level8, "0 tap-node Design\n3 tab 2", "Racks"},
              {"shop-mirrors", Save::Level8, "0 tap-node Design\n3 tab 3",
               "Mirrors and Changing Rooms"},
+         }},
+        {"shop-fittings",
+         {
              {"shop-stairs", Save::Level8, "0 tap-node Design\n3 tab 4", "Elevators and Stairs"},
              {"shop-machines", Save::Level8, "0 tap-node Design\n3 tab 5", "Sewing Machines"},
              {"shop-staff", Save::Level8, "0 tap-node Design\n3 tab 6", "Sellers and Cashiers"},
@@ -258,6 +268,9 @@ const std::vector<SweepGroup>& sweepGroups() {
              {"shop-windows", Save::Level8, "0 tap-node Design\n3 tab 10", "Windows and Doors"},
              {"shop-furniture", Save::Level8, "0 tap-node Design\n3 tab 11", "Furniture"},
              {"shop-gifts", Save::Level8, "0 tap-node Design\n3 tab 12", "Gifts"},
+         }},
+        {"shop-last",
+         {
              {"shop-misc", Save::Level8, "0 tap-node Design\n3 tab 13", "Misc"},
              {"shop-expand", Save::Level8, "0 tap-node Design\n3 tab 14", "Expand"},
              {"shop-boosts", Save::Level8, "0 tap-node Design\n3 tab 15", "Enhancement"},
