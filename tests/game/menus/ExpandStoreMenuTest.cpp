@@ -190,7 +190,7 @@ TEST_F(ExpandStoreMenuTest, EachButtonExpandsEveryFloorToItsSizeForItsPrice) {
     state->setPlayerLevel(2);
     state->setPlayerMoney(5001);
     state->setPlayerGems(10);
-    // What the purse tells its listeners: a change of coins, then one of gems, each time.
+    // What the purse tells its listeners: the coins of the first, the gems of the second.
     std::vector<std::pair<GameState::MoneyChange::Kind, int>> heard;
     const auto subscription =
         GameState::subscribeToMoney([&](const GameState&, const GameState::MoneyChange& change) {
@@ -216,9 +216,7 @@ TEST_F(ExpandStoreMenuTest, EachButtonExpandsEveryFloorToItsSizeForItsPrice) {
     EXPECT_EQ(state->playerGems(), 0);
     GameState::unsubscribeFromMoney(subscription);
     using Kind = GameState::MoneyChange::Kind;
-    EXPECT_EQ(heard,
-              (std::vector<std::pair<Kind, int>>{
-                  {Kind::Coins, -5000}, {Kind::Gems, 0}, {Kind::Coins, 0}, {Kind::Gems, -10}}));
+    EXPECT_EQ(heard, (std::vector<std::pair<Kind, int>>{{Kind::Coins, -5000}, {Kind::Gems, -10}}));
 }
 
 TEST_F(ExpandStoreMenuTest, TooFewCoinsExpandNothingAndChargeNothing) {
