@@ -246,6 +246,13 @@ int HeadlessRunner::run(const RunnerOptions& options) {
                                                "way");
                     }
                     break;
+                case RunnerScript::Verb::TapNodeIfShown:
+                    if (auto point = SceneDump::waitingOverlayShown()
+                                         ? std::nullopt
+                                         : SceneDump::findTapPoint(c.query)) {
+                        touches.tap(now, *point);
+                    }
+                    break;
                 case RunnerScript::Verb::TapNode:
                     // While the waiting overlay shows, a touch would go to it: the node is
                     // waited for as one that does not show yet.

@@ -39,6 +39,7 @@ constexpr VerbShape kVerbs[] = {
     {"contrast", RunnerScript::Verb::Contrast, 0, true},
     {"goods", RunnerScript::Verb::Goods, 0, true},
     {"tap-node", RunnerScript::Verb::TapNode, 0, false, true},
+    {"tap-node-if", RunnerScript::Verb::TapNodeIfShown, 0, false, true},
     {"type", RunnerScript::Verb::Type, 0, false, true},
     {"key", RunnerScript::Verb::Key, 0, false, true},
     {"buy", RunnerScript::Verb::Buy, 0, false, true},

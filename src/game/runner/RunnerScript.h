@@ -47,6 +47,7 @@ public:
         Contrast,
         Goods,
         TapNode,
+        TapNodeIfShown,
         Type,
         Key,
         Buy,

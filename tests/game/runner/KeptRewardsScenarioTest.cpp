@@ -59,7 +59,8 @@ protected:
     // Play, past the title; the day's reward of a first start after the tutorial is
     // collected at 8 s when `collectTheDay`.
     static std::string play(bool collectTheDay) {
-        return collectTheDay ? "3 tap 405 190\n8 tap-node Collect\n" : "3 tap 405 190\n";
+        return collectTheDay ? "3 tap 405 190\n7 tap-node-if ok\n8 tap-node Collect\n"
+                             : "3 tap 405 190\n";
     }
 };
 

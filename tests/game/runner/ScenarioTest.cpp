@@ -139,7 +139,8 @@ protected:
         return out;
     }
     // A start after the tutorial's: Play, and the day's bonus collected.
-    static constexpr const char* kNextStart = "3 tap 405 190\n8 tap-node Collect\n";
+    static constexpr const char* kNextStart =
+        "3 tap 405 190\n7 tap-node-if ok\n8 tap-node Collect\n";
 };
 
 TEST_F(ScenarioTest, FromTheTitleToTheStoreAndBackAfterARestart) {

@@ -112,8 +112,9 @@ TEST_P(ScreenContrastTest, EveryLabelReadsOnTheFirstScreens) {
         {11, {"store", "Design"}},
         {15, {"challenge", "challenge"}},
     };
-    std::string script = "3 tap 405 190\n8 tap-node Collect\n" + contrastLine(11, "store") +
-                         "12 tap-node timer_button.png\n" + contrastLine(15, "challenge");
+    std::string script = "3 tap 405 190\n7 tap-node-if ok\n8 tap-node Collect\n" +
+                         contrastLine(11, "store") + "12 tap-node timer_button.png\n" +
+                         contrastLine(15, "challenge");
     ASSERT_EQ(run(16, script, device), 0);
     for (const auto& [time, screen] : later) expectEveryLabelReads(screen);
 }
@@ -127,7 +128,7 @@ TEST_P(ScreenContrastTest, EveryLabelReadsInTheShops) {
         {13, {"gem-list", "Get Gems"}},
     };
     std::string script =
-        "3 tap-node play_button.png\n8 tap-node Collect\n"
+        "3 tap-node play_button.png\n7 tap-node-if ok\n8 tap-node Collect\n"
         "10 tap-node gems_bar.png\n" +
         contrastLine(13, "gem-list");
     ASSERT_EQ(run(14, script, device), 0);

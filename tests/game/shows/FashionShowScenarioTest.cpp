@@ -114,7 +114,7 @@ TEST_F(FashionShowScenarioTest, AnInstantShowWithTheShowButtonTappedAtOnceHoldsO
     };
     // The instant show bought, then the Show button tapped before its intro opens by itself.
     const std::string script =
-        std::string("3 tap 405 190\n8 tap-node Collect\n11 tap-node Show\n") +
+        std::string("3 tap 405 190\n7 tap-node-if ok\n8 tap-node Collect\n11 tap-node Show\n") +
         at("12.5", "instant.json") + "13 tap-node INSTANT FOR 5\n13.3 tap-node Show\n" +
         at("15", "intro.json") + "15.5 tap-node BEGIN\n" +
         "18 tap 246 92\n19 tap 246 180\n20 tap 246 268\n" + at("90.8", "award.json") +

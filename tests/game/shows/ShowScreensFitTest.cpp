@@ -77,12 +77,13 @@ TEST_P(ShowScreensFitTest, BackdropsCoverTheScreenAndButtonsAndScoresSitWhereThe
     const auto at = [&](const char* time, const char* name) {
         return std::string(time) + " dump " + file(name).string() + "\n";
     };
-    ASSERT_EQ(run(91,
-                  "3 tap-node play_button.png\n8 tap-node Collect\n12 tap-node Show\n" +
-                      at("14", "intro.json") + "14.5 tap-node BEGIN\n" + at("16", "select.json") +
-                      at("82.5", "judging.json") + at("90", "comments.json"),
-                  device.name),
-              0);
+    ASSERT_EQ(
+        run(91,
+            "3 tap-node play_button.png\n7 tap-node-if ok\n8 tap-node Collect\n12 tap-node Show\n" +
+                at("14", "intro.json") + "14.5 tap-node BEGIN\n" + at("16", "select.json") +
+                at("82.5", "judging.json") + at("90", "comments.json"),
+            device.name),
+        0);
     // The dressing room, from the title's Profile.
     ASSERT_EQ(
         run(9, "2 tap-node profile_button.png\n5 tap-node change\n" + at("8", "dressing.json"),
