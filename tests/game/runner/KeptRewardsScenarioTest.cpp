@@ -225,7 +225,10 @@ TEST_F(KeptRewardsScenario, ADamagedCalendarDayStartsAgainAtDayOne) {
         defaults.setObjectForKey(Value(Date::fromUnix(Clock::now() - 86400)), "lastTimeOn");
         defaults.synchronize();
     }));
-    ASSERT_EQ(run(12, play(false) + at("8", "day.json") + "9 tap-node Collect\n"), 0);
+    // A day away: the floors earned meanwhile, and the welcome-back box may come first.
+    ASSERT_EQ(
+        run(12, play(false) + "7 tap-node-if ok\n" + at("8", "day.json") + "9 tap-node Collect\n"),
+        0);
     auto popUps = find(load("day.json"), "RewardsPopup");
     ASSERT_EQ(popUps.size(), 1u) << "the calendar shows";
     EXPECT_TRUE(reads("day.json", "Day 1"));
