@@ -68,9 +68,9 @@ TEST_F(FashionShowScenarioTest, ACatwalkHoldsAShowThatPaysOnceAndCountsOnce) {
         return std::string(time) + " dump " + file(name).string() + "\n";
     };
     const std::string script =
-        std::string("3 tap 405 190\n8 tap-node Collect\n") + at("11", "store.json") +
-        "12 tap-node Show\n" + at("14", "intro.json") + "14.5 tap-node BEGIN\n" +
-        at("16", "dressing.json") +
+        std::string("3 tap 405 190\n7 tap-node-if ok\n8 tap-node Collect\n") +
+        at("11", "store.json") + "12 tap-node Show\n" + at("14", "intro.json") +
+        "14.5 tap-node BEGIN\n" + at("16", "dressing.json") +
         // A top, a bottom and shoes: the first tile of each row.
         "17 tap 246 92\n18 tap 246 180\n19 tap 246 268\n" + at("20", "dressed.json") +
         at("80", "judging.json") + at("89.8", "award.json") + "90 tap-node OK\n" +
