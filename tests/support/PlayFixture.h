@@ -30,6 +30,7 @@
 #include "game/play/TutorialManager.h"
 #include "game/store/LevelFactory.h"
 #include "game/store/Machine.h"
+#include "support/HudGuidesTestPeer.h"
 #include "support/SimulationFixture.h"
 #include "support/Stage.h"
 
@@ -168,8 +169,8 @@ protected:
     // The text of the tooltip the HUD shows, "" when none.
     static std::string toolTipShown() {
         auto hud = hudShown();
-        const auto& label = hud ? hud->guides().getToolTipLabel() : nullptr;
-        return label && hud->guides().getToolTipMenu() ? label->getString() : "";
+        const auto& label = hud ? HudGuidesTestPeer::getToolTipLabel(hud->guides()) : nullptr;
+        return label && HudGuidesTestPeer::getToolTipMenu(hud->guides()) ? label->getString() : "";
     }
     // Every tooltip the HUD puts up from `act` on, while the play runs on for `seconds` after
     // it, frame by frame: a new bubble is a new tooltip, even with the same text. One already
@@ -181,8 +182,9 @@ protected:
         std::shared_ptr<MultilineBitmapFontLabel> last;
         auto current = []() -> std::shared_ptr<MultilineBitmapFontLabel> {
             auto hud = hudShown();
-            return hud && hud->guides().getToolTipMenu() ? hud->guides().getToolTipLabel()
-                                                         : nullptr;
+            return hud && HudGuidesTestPeer::getToolTipMenu(hud->guides())
+                       ? HudGuidesTestPeer::getToolTipLabel(hud->guides())
+                       : nullptr;
         };
         last = current();
         auto note = [&] {
@@ -259,8 +261,8 @@ protected:
     // The text of the HUD's tooltip on screen: none or one.
     static std::vector<std::string> toolTips() {
         auto hud = hudShown();
-        if (!hud || !hud->guides().getToolTipLabel()) return {};
-        return {hud->guides().getToolTipLabel()->getString()};
+        if (!hud || !HudGuidesTestPeer::getToolTipLabel(hud->guides())) return {};
+        return {HudGuidesTestPeer::getToolTipLabel(hud->guides())->getString()};
     }
     static void clearToolTips() {
         if (auto hud = hudShown()) hud->guides().removeToolTip();

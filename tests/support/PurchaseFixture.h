@@ -24,6 +24,7 @@
 #include "platform/Platform.h"
 #include "platform/fake/FakeStore.h"
 #include "support/HudFixture.h"
+#include "support/HudPopUpQueueTestPeer.h"
 
 namespace boutique::test {
 
@@ -127,7 +128,8 @@ protected:
             auto box = std::dynamic_pointer_cast<NotificationMenu>(node);
             if (box && box->getTitle() == title) ++n;
         };
-        if (hud->popUps().getPopUpActive()) match(hud->popUps().getActivePopUp());
+        if (HudPopUpQueueTestPeer::getPopUpActive(hud->popUps()))
+            match(hud->popUps().getActivePopUp());
         for (const auto& waiting : hud->popUps().getPopUpQueue()) match(waiting);
         return n;
     }

@@ -83,7 +83,6 @@ public:
     // during the tutorial.
     void checkForObstaclesAfterEditExit();
     void obstacleScheduler(float dt);
-    const ObstacleCheck& obstacleCheck() const { return obstacleCheck_; }
 
     // --- Earnings -----------------------------------------------------------------------
     void updateEarningsWithPopup(bool popup);
@@ -130,7 +129,6 @@ public:
     void moveItem(const Touch& touch);
     void putBackItemToValidPosition();
     std::shared_ptr<Item> selectedObject() const { return selectedObject_.lock(); }
-    bool validPosition() const { return validPosition_; }
 
     // --- Buying and placing new objects (GameLayer.Buying.cpp) ------------------------
     // What the shop calls with the record the player chose: the object waits to be put on
@@ -151,7 +149,6 @@ public:
     void confirmBuy();
     int tileDesign() const { return tileDesign_; }
     int wallDesign() const { return wallDesign_; }
-    bool fromStorage() const { return fromStorage_; }
 
     // --- Editing placed objects (GameLayer.Editing.cpp) -------------------------------
     void rotateSelectedObject();
@@ -197,6 +194,8 @@ public:
     int lastGoodDirection() const { return lastGoodDirection_; }
 
 private:
+    friend class GameLayerTestPeer;
+
     // The floors of the store shown, handed on to the store part as the floors being played.
     void setFloors(std::vector<std::shared_ptr<Level>> floors);
     void addFloor(const std::shared_ptr<Level>& level, int z);

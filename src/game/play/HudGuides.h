@@ -53,18 +53,9 @@ public:
     void showTapToLikeOnPosition(Point position);
     void hideTapToBuy();
 
-    const std::shared_ptr<Sprite>& getItemLabelBack() const { return itemLabelBack_; }
-    const std::shared_ptr<MultilineBitmapFontLabel>& getNameLabel() const { return nameLabel_; }
-    const std::shared_ptr<MultilineBitmapFontLabel>& getInfoLabel() const { return infoLabel_; }
-    const std::shared_ptr<Menu>& getToolTipMenu() const { return toolTipMenu_; }
-    const std::shared_ptr<MenuItem>& getToolTipBubble() const { return toolTipBubble_; }
-    const std::shared_ptr<MultilineBitmapFontLabel>& getToolTipLabel() const {
-        return toolTipLabel_;
-    }
-    const std::shared_ptr<Sprite>& getArrow() const { return arrow_; }
-    const std::shared_ptr<Menu>& getTapMenu() const { return tapMenu_; }
-
 private:
+    friend class HudGuidesTestPeer;
+
     void showToolTip(const std::string& text, Point position, bool autoHide, int z);
     void showArrow(Point position, bool flipped, int z, int bobs);
     std::weak_ptr<HudLayer> weakHud() const;

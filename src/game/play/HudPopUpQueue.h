@@ -39,11 +39,12 @@ public:
     void allowPopups();
 
     const std::deque<std::shared_ptr<PopUpLayer>>& getPopUpQueue() const { return popUpQueue_; }
-    bool getPopUpActive() const { return popUpActive_; }
     // The pop-up the queue has on screen (none when popUpActive is NO).
     std::shared_ptr<PopUpLayer> getActivePopUp() const { return activePopUp_.lock(); }
 
 private:
+    friend class HudPopUpQueueTestPeer;
+
     bool isActiveChild(Node* popUp) const;
 
     Node& host_;

@@ -18,6 +18,7 @@
 #include "game/play/HudScreens.h"
 #include "game/play/QuickSave.h"
 #include "support/CommerceFixture.h"
+#include "support/HudGuidesTestPeer.h"
 #include "support/LogCapture.h"
 
 namespace boutique::test {
@@ -194,10 +195,12 @@ TEST_F(MysteryAndGiftTest, TheBoxShopWithoutBoxesSaysSoAndBuyingStartsThePlacing
     EXPECT_NE(hud->getFunctionalItemsMenu(), nullptr);
     EXPECT_EQ(state->playerGems(), 50);
     // The player is told where the box goes.
-    ASSERT_NE(hud->guides().getToolTipMenu(), nullptr) << "no word on where the box goes";
-    ASSERT_NE(hud->guides().getToolTipLabel(), nullptr);
-    EXPECT_NE(hud->guides().getToolTipLabel()->getString().find("floor"), std::string::npos)
-        << hud->guides().getToolTipLabel()->getString();
+    ASSERT_NE(HudGuidesTestPeer::getToolTipMenu(hud->guides()), nullptr)
+        << "no word on where the box goes";
+    ASSERT_NE(HudGuidesTestPeer::getToolTipLabel(hud->guides()), nullptr);
+    EXPECT_NE(HudGuidesTestPeer::getToolTipLabel(hud->guides())->getString().find("floor"),
+              std::string::npos)
+        << HudGuidesTestPeer::getToolTipLabel(hud->guides())->getString();
 }
 
 TEST_F(MysteryAndGiftTest, AGiftLeavesTheFloorOnlyWithItsItemInStorage) {

@@ -19,6 +19,7 @@
 #include "game/play/TutorialManager.h"
 #include "game/play/WalkthroughManager.h"
 #include "support/CatalogueIds.h"
+#include "support/HudGuidesTestPeer.h"
 #include "support/QuestPlan.h"
 #include "support/StoreTouchFixture.h"
 
@@ -83,13 +84,13 @@ TEST_F(SewingGuideTest, ClosingTheMachineMenuEndsTheGuideAndHidesItsArrow) {
     auto host =
         std::dynamic_pointer_cast<MachineMenu>(hud->getChildByTag(HudLayer::kMachineMenuTag));
     ASSERT_NE(host, nullptr) << "the guide opened the machine's menu";
-    ASSERT_NE(hud->guides().getArrow(), nullptr);
+    ASSERT_NE(HudGuidesTestPeer::getArrow(hud->guides()), nullptr);
     run(0.5);
-    EXPECT_TRUE(hud->guides().getArrow()->isVisible());
+    EXPECT_TRUE(HudGuidesTestPeer::getArrow(hud->guides())->isVisible());
     EXPECT_TRUE(guide().isWalkthroughActive());
 
     host->menu()->exitMenu();
-    EXPECT_FALSE(hud->guides().getArrow()->isVisible());
+    EXPECT_FALSE(HudGuidesTestPeer::getArrow(hud->guides())->isVisible());
     EXPECT_FALSE(guide().isWalkthroughActive());
     run(0.5);
     EXPECT_EQ(host->getParent(), nullptr);
@@ -110,9 +111,10 @@ TEST_F(SewingGuideTest, TheTutorialsArrowStandsOnTheRedPantsCard) {
     const auto& menu = *host->menu();
     auto card = redPantsCard(menu);
     ASSERT_NE(card, nullptr);
-    ASSERT_NE(hud->guides().getArrow(), nullptr);
-    ASSERT_TRUE(hud->guides().getArrow()->isVisible());
-    const Point arrow = hud->convertToWorldSpace(hud->guides().getArrow()->getPosition());
+    ASSERT_NE(HudGuidesTestPeer::getArrow(hud->guides()), nullptr);
+    ASSERT_TRUE(HudGuidesTestPeer::getArrow(hud->guides())->isVisible());
+    const Point arrow =
+        hud->convertToWorldSpace(HudGuidesTestPeer::getArrow(hud->guides())->getPosition());
     EXPECT_TRUE(rectOf(*card).containsPoint(arrow)) << arrow.x << ", " << arrow.y;
     for (const auto& tab : menu.tabs()) {
         EXPECT_FALSE(rectOf(*tab).containsPoint(arrow)) << "tab " << tab->getTag();
@@ -127,10 +129,11 @@ TEST_F(SewingGuideTest, TheTutorialsTextStaysAboveTheMachinesPopUpsAndClearOfThe
     auto& tutorial = TutorialManager::sharedTutorialManager();
     auto hud = HudLayer::get();
     auto textOver = [&](const Node& popUp, const Node& target) {
-        ASSERT_NE(hud->guides().getToolTipMenu(), nullptr);
-        ASSERT_NE(hud->guides().getToolTipBubble(), nullptr);
-        EXPECT_GT(hud->guides().getToolTipMenu()->getZOrder(), popUp.getZOrder());
-        EXPECT_FALSE(rectOf(*hud->guides().getToolTipBubble()).intersectsRect(rectOf(target)));
+        ASSERT_NE(HudGuidesTestPeer::getToolTipMenu(hud->guides()), nullptr);
+        ASSERT_NE(HudGuidesTestPeer::getToolTipBubble(hud->guides()), nullptr);
+        EXPECT_GT(HudGuidesTestPeer::getToolTipMenu(hud->guides())->getZOrder(), popUp.getZOrder());
+        EXPECT_FALSE(rectOf(*HudGuidesTestPeer::getToolTipBubble(hud->guides()))
+                         .intersectsRect(rectOf(target)));
     };
 
     tapTile(Point(4, 4));

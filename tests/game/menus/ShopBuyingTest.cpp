@@ -15,6 +15,7 @@
 #include "game/menus/ShopBuying.h"
 #include "game/menus/UnlockEarly.h"
 #include "game/play/HudLayer.h"
+#include "support/GameLayerTestPeer.h"
 #include "support/StoreTouchFixture.h"
 
 namespace boutique::test {
@@ -251,7 +252,7 @@ TEST_F(ShopBuyingTest, TransportBetweenStoresCostsExactly1000Coins) {
             // Now of this store: a second tap places it, for free.
             ShopBuying::selectStoredItem(0, {});
             ASSERT_NE(layer->theNewObject(), nullptr);
-            EXPECT_TRUE(layer->fromStorage());
+            EXPECT_TRUE(GameLayerTestPeer::fromStorage(*layer));
         } else {
             EXPECT_EQ(stored->currentStoreType(), here + 1);
             EXPECT_EQ(coins(), 999);

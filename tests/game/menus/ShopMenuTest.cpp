@@ -29,6 +29,7 @@
 #include "game/menus/UnlockEarly.h"
 #include "game/play/HudLayer.h"
 #include "game/play/TutorialManager.h"
+#include "support/GameLayerTestPeer.h"
 #include "support/MenuTestSupport.h"
 #include "support/StoreTouchFixture.h"
 
@@ -316,7 +317,7 @@ TEST_F(ShopMenuTest, ATabChangeOrClosingPutsBackAMovedObjectAndEndsADesignTrial)
         down(viewPointOfTile(Point(3, 4)));
         move(viewPointOfTile(Point(5, 4)));
         up(viewPointOfTile(Point(5, 4)));
-        ASSERT_FALSE(layer->validPosition()) << "it stands on the other table";
+        ASSERT_FALSE(GameLayerTestPeer::validPosition(*layer)) << "it stands on the other table";
         if (closing) {
             shop->exitMenu();
             run(0.6);
@@ -324,7 +325,7 @@ TEST_F(ShopMenuTest, ATabChangeOrClosingPutsBackAMovedObjectAndEndsADesignTrial)
             tapTab(*shop, ShopCatalogue::kRacks);
         }
         EXPECT_EQ(table->tilePosition(), Point(3, 4));
-        EXPECT_TRUE(layer->validPosition());
+        EXPECT_TRUE(GameLayerTestPeer::validPosition(*layer));
         if (closing) continue;
 
         // A floor design on trial ends with the tab it came from.
@@ -482,7 +483,7 @@ TEST_F(ShopMenuTest, StorageShowsEverySlotAndPlacesOrTransportsItsObjects) {
     EXPECT_EQ(layer->theNewObject(), nullptr);
     cards[2]->activate();
     ASSERT_NE(layer->theNewObject(), nullptr);
-    EXPECT_TRUE(layer->fromStorage());
+    EXPECT_TRUE(GameLayerTestPeer::fromStorage(*layer));
     EXPECT_TRUE(shop->minimized());
 
     // The other store's object asks for its transport first; its Yes moves it here.

@@ -21,6 +21,7 @@
 #include "game/menus/StartMenu.h"
 #include "game/play/HudLayer.h"
 #include "game/play/WalkthroughManager.h"
+#include "support/HudGuidesTestPeer.h"
 #include "support/LogCapture.h"
 #include "support/PlayFixture.h"
 #include "support/QuestFixture.h"
@@ -76,7 +77,7 @@ TEST_F(ProfileGuideOnTheTitleTest, TheArrowOverTheTitlePointsAtProfile) {
     scene->addChild(menu, StartMenu::kTagInGame);
     guide.nextStep();  // the HUD's main-menu button opened the title
     ASSERT_EQ(guide.state(), WalkthroughManager::kProfileWaitingForProfile);
-    auto arrow = hud->guides().getArrow();
+    auto arrow = HudGuidesTestPeer::getArrow(hud->guides());
     ASSERT_NE(arrow, nullptr);
     ASSERT_FALSE(arrow->isFlipY()) << "pointing down";
     auto profile = titleItem(*menu, "profile_button.png");

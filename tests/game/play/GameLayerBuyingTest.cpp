@@ -18,6 +18,8 @@
 #include "game/play/HudLayer.h"
 #include "game/play/RewardItem.h"
 #include "support/CatalogueIds.h"
+#include "support/GameLayerTestPeer.h"
+#include "support/HudGuidesTestPeer.h"
 #include "support/LogCapture.h"
 #include "support/StoreTouchFixture.h"
 
@@ -70,7 +72,7 @@ TEST_F(GameLayerBuyingTest, ANewObjectTriesTheTappedTileThenUpAndLeftLastDirecti
         for (Point tile : c.taken) blockers.push_back(placed(kTable, tile));
         auto rack = Item::create(kRack);
         EXPECT_EQ(layer->findPlaceForItemOnTile(rack, c.tapped), c.valid);
-        EXPECT_EQ(layer->validPosition(), c.valid);
+        EXPECT_EQ(GameLayerTestPeer::validPosition(*layer), c.valid);
         EXPECT_EQ(rack->getParent(), level.get());
         EXPECT_EQ(rack->tilePosition(), c.landsOn);
         EXPECT_EQ(rack->currentDir(), c.direction);
@@ -292,7 +294,7 @@ TEST_F(GameLayerBuyingTest, TheHudsTapBubbleBuysTheWaitingObject) {
     ASSERT_NE(waiting, nullptr);
     auto hud = HudLayer::existing();
     ASSERT_NE(hud, nullptr);
-    auto menu = hud->guides().getTapMenu();
+    auto menu = HudGuidesTestPeer::getTapMenu(hud->guides());
     ASSERT_NE(menu, nullptr);
     ASSERT_FALSE(menu->getChildren().empty());
     auto bubble = std::dynamic_pointer_cast<MenuItem>(menu->getChildren().front());

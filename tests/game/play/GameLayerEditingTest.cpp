@@ -27,7 +27,9 @@
 #include "game/store/Merchandise.h"
 #include "support/CatalogueIds.h"
 #include "support/CheckoutPaths.h"
+#include "support/GameLayerTestPeer.h"
 #include "support/HudEditButtonsTestPeer.h"
+#include "support/HudGuidesTestPeer.h"
 #include "support/QuestPlan.h"
 #include "support/StoreTouchFixture.h"
 
@@ -323,11 +325,12 @@ TEST_F(GameLayerEditingTest, TheRotateButtonTurnsTheSelectionAndShowsWhetherItFi
     selectInEdit(rack);
     hud->edit().rotateItem();
     EXPECT_EQ(rack->currentDir(), 1);
-    EXPECT_FALSE(layer->validPosition()) << "the table stands on its new second tile";
+    EXPECT_FALSE(GameLayerTestPeer::validPosition(*layer))
+        << "the table stands on its new second tile";
     EXPECT_EQ(tintOf(rack), GameLayer::kTintInvalid);
     hud->edit().rotateItem();
     EXPECT_EQ(rack->currentDir(), 2);
-    EXPECT_TRUE(layer->validPosition());
+    EXPECT_TRUE(GameLayerTestPeer::validPosition(*layer));
     EXPECT_EQ(tintOf(rack), GameLayer::kTintValid);
 }
 
@@ -475,11 +478,11 @@ TEST_F(GameLayerEditingTest, WithNowhereToPutThemOnlyTheTablesHintGoesByItself) 
         clearFloor();
         auto machine = readyMachine(c.machine, c.goods, {3, 3});
         layer->merchPlacement().setPLaceMerchWithMachine(c.goods, machine);
-        ASSERT_NE(hud->guides().getToolTipLabel(), nullptr);
-        EXPECT_EQ(hud->guides().getToolTipLabel()->getString(), c.text);
+        ASSERT_NE(HudGuidesTestPeer::getToolTipLabel(hud->guides()), nullptr);
+        EXPECT_EQ(HudGuidesTestPeer::getToolTipLabel(hud->guides())->getString(), c.text);
         run(6);
-        EXPECT_EQ(hud->guides().getToolTipMenu() != nullptr &&
-                      hud->guides().getToolTipMenu()->getParent() != nullptr,
+        EXPECT_EQ(HudGuidesTestPeer::getToolTipMenu(hud->guides()) != nullptr &&
+                      HudGuidesTestPeer::getToolTipMenu(hud->guides())->getParent() != nullptr,
                   !c.autoHide);
         hud->edit().cancelPlaceMerch();
         hud->guides().removeToolTip();
@@ -563,10 +566,13 @@ TEST_F(GameLayerEditingTest, TheSocialHintNamesTheSocialButtonsColour) {
     }
     ASSERT_FALSE(colour.empty());
     layer->showSocialNotification();
-    ASSERT_NE(hud->guides().getToolTipLabel(), nullptr);
-    EXPECT_NE(hud->guides().getToolTipLabel()->getString().find("the " + colour + " button"),
+    ASSERT_NE(HudGuidesTestPeer::getToolTipLabel(hud->guides()), nullptr);
+    EXPECT_NE(HudGuidesTestPeer::getToolTipLabel(hud->guides())
+                  ->getString()
+                  .find("the " + colour + " button"),
               std::string::npos)
-        << hud->guides().getToolTipLabel()->getString() << " (the button is " << colour << ")";
+        << HudGuidesTestPeer::getToolTipLabel(hud->guides())->getString() << " (the button is "
+        << colour << ")";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/play/HudScreens.h"
 #include "game/play/WalkthroughManager.h"
 #include "game/store/ItemClasses.h"
+#include "support/GameLayerTestPeer.h"
 #include "support/HudFloorMenuTestPeer.h"
 #include "support/LogCapture.h"
 #include "support/StoreTouchFixture.h"
@@ -84,12 +85,12 @@ TEST_F(GameLayerTouchTest, TheSelectedObjectIsLetGoOnlyWhereItMayStand) {
     // A tap on an empty tile carries it there; onto the other table it stands red.
     tapTile(Point(3, 6));
     EXPECT_EQ(table->tilePosition(), Point(3, 6));
-    EXPECT_TRUE(layer->validPosition());
+    EXPECT_TRUE(GameLayerTestPeer::validPosition(*layer));
     down(viewPointOfTile(Point(3, 6)));
     move(viewPointOfTile(Point(5, 4)));
     up(viewPointOfTile(Point(5, 4)));
     ASSERT_EQ(table->tilePosition(), Point(5, 4));
-    EXPECT_FALSE(layer->validPosition());
+    EXPECT_FALSE(GameLayerTestPeer::validPosition(*layer));
 
     // Tapping it again does not let go of it while it stands there.
     tapTile(Point(5, 4));
@@ -97,7 +98,7 @@ TEST_F(GameLayerTouchTest, TheSelectedObjectIsLetGoOnlyWhereItMayStand) {
 
     // Choosing another object puts it back where it last stood validly.
     tapTile(Point(2, 2));  // empty: carries the table there, valid again
-    EXPECT_TRUE(layer->validPosition());
+    EXPECT_TRUE(GameLayerTestPeer::validPosition(*layer));
     tapTile(Point(2, 2));
     EXPECT_EQ(layer->selectedObject(), nullptr);
     EXPECT_EQ(blocker->tilePosition(), Point(5, 4));
@@ -141,7 +142,7 @@ TEST_F(GameLayerTouchTest, AnObjectLeftRedGoesBackWhereItStoodWhenTheSelectionIs
         move(viewPointOfTile(Point(5, 4)));
         up(viewPointOfTile(Point(5, 4)));
         ASSERT_EQ(table->tilePosition(), Point(5, 4));
-        ASSERT_FALSE(layer->validPosition());
+        ASSERT_FALSE(GameLayerTestPeer::validPosition(*layer));
 
         c.drop();
         EXPECT_NE(layer->selectedObject(), table);

@@ -20,6 +20,7 @@
 #include "game/play/WalkthroughManager.h"
 #include "game/store/Level.h"
 #include "game/store/NeighborEngine.h"
+#include "support/HudGuidesTestPeer.h"
 #include "support/LevelTestPeer.h"
 #include "support/LogCapture.h"
 #include "support/PlayFixture.h"
@@ -114,7 +115,7 @@ TEST_F(GameSceneTest, TheExpandObjectivesGuidePointsAtTheFloorsExpandArrow) {
     ASSERT_FALSE(onScreen.empty()) << "no expand arrow on screen to point at:" << seen;
 
     WalkthroughManager::sharedWalkthroughManager().showWalkthroughForObjectiveAtIndexGroup(0, 0);
-    auto arrow = HudLayer::existing()->guides().getArrow();
+    auto arrow = HudGuidesTestPeer::getArrow(HudLayer::existing()->guides());
     ASSERT_NE(arrow, nullptr) << "the guide points at nothing";
     const Point at = arrow->getPosition();
     bool over = false;

@@ -27,6 +27,7 @@
 #include "support/HudCommerceButtonsTestPeer.h"
 #include "support/HudFixture.h"
 #include "support/HudLayerTestPeer.h"
+#include "support/HudPopUpQueueTestPeer.h"
 
 namespace boutique::test {
 namespace {
@@ -82,7 +83,7 @@ TEST_F(HudLayerTest, TwoMessageBoxesOfTheSameFrameAppearOneAfterTheOther) {
     EXPECT_EQ(shownBox(), first);
     press(first->getFirstButton());
     EXPECT_EQ(first->getParent(), nullptr);
-    EXPECT_FALSE(hud->popUps().getPopUpActive());
+    EXPECT_FALSE(HudPopUpQueueTestPeer::getPopUpActive(hud->popUps()));
     advance(0.52f);
     ASSERT_NE(shownBox(), nullptr);
     EXPECT_EQ(shownBox()->getTitle(), "Second");
@@ -95,7 +96,7 @@ TEST_F(HudLayerTest, YesAndNoBoxesCallTheirOperationsAfterClosing) {
     bool activeWhenCalled = true;
     auto yes = HudLayer::Callback::guardedBy(owner, [&] {
         calls.push_back("yes");
-        activeWhenCalled = hud->popUps().getPopUpActive();
+        activeWhenCalled = HudPopUpQueueTestPeer::getPopUpActive(hud->popUps());
     });
     auto no = HudLayer::Callback::guardedBy(owner, [&] { calls.push_back("no"); });
     hud->displayNotificationWithTitleAndMessageTargetYesSelectorYesTargetNoSelectorNo("Q", "?", yes,
@@ -110,7 +111,7 @@ TEST_F(HudLayerTest, YesAndNoBoxesCallTheirOperationsAfterClosing) {
     EXPECT_EQ(caption(shownBox()->getSecondButton()), "No");
     // A "No" with no operation only closes the box.
     press(shownBox()->getSecondButton());
-    EXPECT_FALSE(hud->popUps().getPopUpActive());
+    EXPECT_FALSE(HudPopUpQueueTestPeer::getPopUpActive(hud->popUps()));
     EXPECT_EQ(calls, std::vector<std::string>{"yes"});
 }
 
@@ -373,7 +374,7 @@ TEST_F(HudLayerTest, ButtonsWithoutTheirMenuYetSayOneLineAndShowNothing) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("FunctionalItemsMenu"), std::string::npos);
     advance(0.52f);
-    EXPECT_FALSE(hud->popUps().getPopUpActive());
+    EXPECT_FALSE(HudPopUpQueueTestPeer::getPopUpActive(hud->popUps()));
 }
 
 TEST_F(HudLayerTest, TheNeighbourStripShowsTheNameOrStore) {

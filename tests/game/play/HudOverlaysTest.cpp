@@ -16,6 +16,7 @@
 #include "game/store/Merchandise.h"
 #include "game/store/PerfumeStand.h"
 #include "support/HudFixture.h"
+#include "support/HudGuidesTestPeer.h"
 #include "support/HudLayerTestPeer.h"
 
 namespace boutique::test {
@@ -23,7 +24,9 @@ namespace {
 
 class HudOverlaysTest : public HudFixture {
 protected:
-    bool tooltipShown() const { return hud->guides().getToolTipMenu() != nullptr; }
+    bool tooltipShown() const {
+        return HudGuidesTestPeer::getToolTipMenu(hud->guides()) != nullptr;
+    }
     // Every text under a node, depth first.
     static std::vector<std::string> texts(const Node& node) {
         std::vector<std::string> out;
@@ -44,9 +47,10 @@ TEST_F(HudOverlaysTest, AnAutoHidingTooltipIsGoneAfterFiveAndAHalfSeconds) {
     hud->guides().showToolTipWithTextAtPositionAutoHide("Tap the rack", Point(10, 10), true);
     ASSERT_TRUE(tooltipShown());
     // Always the upper right, whatever point was asked for.
-    EXPECT_EQ(hud->guides().getToolTipBubble()->getPosition(), Point(480 - 165, 220));
-    EXPECT_EQ(hud->guides().getToolTipMenu()->getZOrder(), HudLayer::kToolTipZ);
-    EXPECT_EQ(hud->guides().getToolTipLabel()->getString(), "Tap the rack");
+    EXPECT_EQ(HudGuidesTestPeer::getToolTipBubble(hud->guides())->getPosition(),
+              Point(480 - 165, 220));
+    EXPECT_EQ(HudGuidesTestPeer::getToolTipMenu(hud->guides())->getZOrder(), HudLayer::kToolTipZ);
+    EXPECT_EQ(HudGuidesTestPeer::getToolTipLabel(hud->guides())->getString(), "Tap the rack");
     advance(5.3f);
     EXPECT_TRUE(tooltipShown());
     advance(0.15f);
@@ -60,16 +64,17 @@ TEST_F(HudOverlaysTest, ATooltipWithoutAutoHideStaysHalfClearUntilTapped) {
     hud->guides().showToolTipWithTextAtPositionAutoHide("Second", Point(), false);
     advance(30.0f);
     ASSERT_TRUE(tooltipShown());
-    EXPECT_EQ(hud->guides().getToolTipLabel()->getString(), "Second");
-    EXPECT_EQ(hud->guides().getToolTipBubble()->getOpacity(), 210);
-    auto bubble = hud->guides().getToolTipBubble();
+    EXPECT_EQ(HudGuidesTestPeer::getToolTipLabel(hud->guides())->getString(), "Second");
+    EXPECT_EQ(HudGuidesTestPeer::getToolTipBubble(hud->guides())->getOpacity(), 210);
+    auto bubble = HudGuidesTestPeer::getToolTipBubble(hud->guides());
     tap(bubble->convertToWorldSpace(Point(bubble->width() / 2, bubble->height() / 2)));
     advance(0.25f);
     EXPECT_FALSE(tooltipShown());
 
     hud->guides().showToolTipOverPopUpsWithTextAtPositionAutoHide("Over", Point(100, 50), false);
-    EXPECT_EQ(hud->guides().getToolTipBubble()->getPosition(), Point(100, 50));
-    EXPECT_EQ(hud->guides().getToolTipMenu()->getZOrder(), HudLayer::kToolTipOverPopUpsZ);
+    EXPECT_EQ(HudGuidesTestPeer::getToolTipBubble(hud->guides())->getPosition(), Point(100, 50));
+    EXPECT_EQ(HudGuidesTestPeer::getToolTipMenu(hud->guides())->getZOrder(),
+              HudLayer::kToolTipOverPopUpsZ);
 }
 
 // The bubble's text stays inside the bubble, its first line clear of the top edge (by a few
@@ -92,8 +97,8 @@ TEST_F(HudOverlaysTest, ATooltipsTextKeepsClearOfTheBubblesEdges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         hud->guides().showToolTipWithTextAtPositionAutoHide(c.text, Point(), false);
-        auto bubble = hud->guides().getToolTipBubble();
-        auto label = hud->guides().getToolTipLabel();
+        auto bubble = HudGuidesTestPeer::getToolTipBubble(hud->guides());
+        auto label = HudGuidesTestPeer::getToolTipLabel(hud->guides());
         ASSERT_NE(bubble, nullptr);
         ASSERT_NE(label, nullptr);
         ASSERT_GT(bubble->height(), 0);
@@ -111,7 +116,7 @@ TEST_F(HudOverlaysTest, ATooltipsTextKeepsClearOfTheBubblesEdges) {
 
 TEST_F(HudOverlaysTest, TheGuideArrowBobsTenTimesThenHides) {
     hud->guides().showFlipedArrowAtPosition(Point(200, 100));
-    auto arrow = hud->guides().getArrow();
+    auto arrow = HudGuidesTestPeer::getArrow(hud->guides());
     ASSERT_NE(arrow, nullptr);
     EXPECT_TRUE(arrow->isFlipY());
     EXPECT_EQ(arrow->getZOrder(), HudLayer::kFlippedArrowZ);
@@ -126,7 +131,7 @@ TEST_F(HudOverlaysTest, TheGuideArrowBobsTenTimesThenHides) {
 
     // The forever kinds bob until hidden or replaced.
     hud->guides().showArrowAtPositionWithAnimation(Point(50, 50), true);
-    auto upward = hud->guides().getArrow();
+    auto upward = HudGuidesTestPeer::getArrow(hud->guides());
     EXPECT_NE(upward, arrow);
     EXPECT_EQ(arrow->getParent(), nullptr);
     EXPECT_FALSE(upward->isFlipY());
@@ -164,30 +169,32 @@ TEST_F(HudOverlaysTest, TheItemLabelNamesTheObjectAndCountsItsStock) {
             name = GameProfile::get().getMerchandiseWithId(c.merchId)->objectName();
         }
         hud->guides().showLabelForItemAtPosition(table.get(), Point(240, 60));
-        ASSERT_NE(hud->guides().getItemLabelBack(), nullptr);
-        EXPECT_EQ(hud->guides().getItemLabelBack()->getZOrder(), HudLayer::kItemLabelZ);
-        EXPECT_EQ(hud->guides().getItemLabelBack()->getPosition(), Point(240, 60));
-        EXPECT_EQ(hud->guides().getNameLabel()->getString(), name);
-        ASSERT_NE(hud->guides().getInfoLabel(), nullptr);
-        EXPECT_EQ(hud->guides().getInfoLabel()->getString(), c.info);
+        ASSERT_NE(HudGuidesTestPeer::getItemLabelBack(hud->guides()), nullptr);
+        EXPECT_EQ(HudGuidesTestPeer::getItemLabelBack(hud->guides())->getZOrder(),
+                  HudLayer::kItemLabelZ);
+        EXPECT_EQ(HudGuidesTestPeer::getItemLabelBack(hud->guides())->getPosition(),
+                  Point(240, 60));
+        EXPECT_EQ(HudGuidesTestPeer::getNameLabel(hud->guides())->getString(), name);
+        ASSERT_NE(HudGuidesTestPeer::getInfoLabel(hud->guides()), nullptr);
+        EXPECT_EQ(HudGuidesTestPeer::getInfoLabel(hud->guides())->getString(), c.info);
     }
     auto stand = Item::create<PerfumeStand>(23001);
     stand->setNewContainedItem(Merchandise::create(10401, 3));
     hud->guides().showLabelForItemAtPosition(stand.get(), Point(100, 60));
-    EXPECT_EQ(hud->guides().getNameLabel()->getString(), "Perfumes");
-    EXPECT_EQ(hud->guides().getInfoLabel()->getString(), "3 units");
+    EXPECT_EQ(HudGuidesTestPeer::getNameLabel(hud->guides())->getString(), "Perfumes");
+    EXPECT_EQ(HudGuidesTestPeer::getInfoLabel(hud->guides())->getString(), "3 units");
 
     hud->guides().showLabelForItemAtPosition(nullptr, Point());
-    EXPECT_EQ(hud->guides().getItemLabelBack(), nullptr);
-    EXPECT_EQ(hud->guides().getNameLabel(), nullptr);
-    EXPECT_EQ(hud->guides().getInfoLabel(), nullptr);
+    EXPECT_EQ(HudGuidesTestPeer::getItemLabelBack(hud->guides()), nullptr);
+    EXPECT_EQ(HudGuidesTestPeer::getNameLabel(hud->guides()), nullptr);
+    EXPECT_EQ(HudGuidesTestPeer::getInfoLabel(hud->guides()), nullptr);
 }
 
 // The bubble's tap buys through the store view: GameLayerBuyingTest taps it on a real one.
 TEST_F(HudOverlaysTest, TheTapBubbleStandsAloneOverTheFloor) {
     hud->guides().showTapToBuyOnPosition(Point(240, 120));
     hud->guides().showTapToPlaceOnPosition(Point(240, 120));
-    auto menu = hud->guides().getTapMenu();
+    auto menu = HudGuidesTestPeer::getTapMenu(hud->guides());
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->getZOrder(), HudLayer::kTapBubbleZ);
     EXPECT_EQ(texts(*menu), (std::vector<std::string>{"tap again", "to place"}));
@@ -195,7 +202,7 @@ TEST_F(HudOverlaysTest, TheTapBubbleStandsAloneOverTheFloor) {
     for (const auto& child : hud->getChildren()) bubbles += child.get() == menu.get();
     EXPECT_EQ(bubbles, 1);
     hud->guides().hideTapToBuy();
-    EXPECT_EQ(hud->guides().getTapMenu(), nullptr);
+    EXPECT_EQ(HudGuidesTestPeer::getTapMenu(hud->guides()), nullptr);
     EXPECT_EQ(menu->getParent(), nullptr);
 }
 

@@ -22,6 +22,7 @@
 #include "game/store/Customer.h"
 #include "game/store/NeighborEngine.h"
 #include "game/store/SpawnEngine.h"
+#include "support/HudGuidesTestPeer.h"
 #include "support/PlayFixture.h"
 #include "support/QuestPlan.h"
 
@@ -249,7 +250,8 @@ TEST_F(NeighborVisitTest, LikesFollowTheRecordAndTheLikesLeft) {
         ASSERT_NE(item, nullptr);
         layer->selectObject(item);
         EXPECT_EQ(layer->selectedObject(), item);
-        ASSERT_NE(HudLayer::existing()->guides().getTapMenu(), nullptr) << "the like bubble shows";
+        ASSERT_NE(HudGuidesTestPeer::getTapMenu(HudLayer::existing()->guides()), nullptr)
+            << "the like bubble shows";
         layer->selectObject(item);
         EXPECT_EQ(layer->selectedObject(), nullptr);
 
@@ -286,17 +288,17 @@ TEST_F(NeighborVisitTest, ALikedItemStaysLikedForTheVisitAndTheDay) {
     auto item = itemOn(*layer->gameLevel(), kRack);
     layer->selectObject(item);
     // The like bubble likes the item it stands over.
-    auto bubble = HudLayer::existing()->guides().getTapMenu();
+    auto bubble = HudGuidesTestPeer::getTapMenu(HudLayer::existing()->guides());
     ASSERT_NE(bubble, nullptr);
     std::dynamic_pointer_cast<MenuItem>(bubble->getChildren().front())->activate();
     EXPECT_EQ(social->likes, 4);
     EXPECT_EQ(social->sent.size(), 1u);
-    EXPECT_EQ(HudLayer::existing()->guides().getTapMenu(), nullptr);
+    EXPECT_EQ(HudGuidesTestPeer::getTapMenu(HudLayer::existing()->guides()), nullptr);
     // Liked in this visit: a tap does nothing at all.
     layer->deselectObject();
     layer->selectObject(item);
     EXPECT_EQ(layer->selectedObject(), nullptr);
-    EXPECT_EQ(HudLayer::existing()->guides().getTapMenu(), nullptr);
+    EXPECT_EQ(HudGuidesTestPeer::getTapMenu(HudLayer::existing()->guides()), nullptr);
     // Home, and back within the day: the record refuses it.
     GameScene::switchBackToGameLayer();
     run(3600);
@@ -359,10 +361,10 @@ TEST_F(NeighborVisitTest, HomeTakesTheLikeBubbleAwayAndStepsTheTutorial) {
     auto rack = place<Item>(*floorOf(*state), kRack, {4, 4});
     auto layer = visit(*state);
     layer->selectObject(itemOn(*layer->gameLevel(), kRack));
-    ASSERT_NE(HudLayer::existing()->guides().getTapMenu(), nullptr);
+    ASSERT_NE(HudGuidesTestPeer::getTapMenu(HudLayer::existing()->guides()), nullptr);
     HudLayer::existing()->backToTheGoodPart();
     EXPECT_FALSE(GameScene::isNeighbor());
-    EXPECT_EQ(HudLayer::existing()->guides().getTapMenu(), nullptr);
+    EXPECT_EQ(HudGuidesTestPeer::getTapMenu(HudLayer::existing()->guides()), nullptr);
 
     // During the tutorial the way home is one of its steps.
     auto& tutorial = TutorialManager::sharedTutorialManager();

@@ -10,6 +10,7 @@
 
 #include "game/play/TutorialManager.h"
 #include "game/store/Container.h"
+#include "support/GameLayerTestPeer.h"
 #include "support/LevelTestPeer.h"
 #include "support/StoreTouchFixture.h"
 
@@ -177,13 +178,13 @@ TEST_F(ObstacleCheckTest, OneStageEveryQuarterSecondTheLastAtSevenTicks) {
     const auto early = toolTipsOf(
         [&] {
             layer->checkForObstaclesAfterEditExit();
-            EXPECT_EQ(layer->obstacleCheck().stage(), 0);
+            EXPECT_EQ(GameLayerTestPeer::obstacleCheck(*layer).stage(), 0);
             run(0.2);
-            EXPECT_EQ(layer->obstacleCheck().stage(), 0);
+            EXPECT_EQ(GameLayerTestPeer::obstacleCheck(*layer).stage(), 0);
             run(0.1);
-            EXPECT_EQ(layer->obstacleCheck().stage(), 1);
+            EXPECT_EQ(GameLayerTestPeer::obstacleCheck(*layer).stage(), 1);
             run(1.4);
-            EXPECT_EQ(layer->obstacleCheck().stage(), 6);
+            EXPECT_EQ(GameLayerTestPeer::obstacleCheck(*layer).stage(), 6);
         },
         0);
     EXPECT_TRUE(early.empty());
@@ -195,7 +196,7 @@ TEST_F(ObstacleCheckTest, OneStageEveryQuarterSecondTheLastAtSevenTicks) {
     layer->checkForObstaclesAfterEditExit();
     run(1.0);
     layer->checkForObstaclesAfterEditExit();
-    EXPECT_EQ(layer->obstacleCheck().stage(), 0);
+    EXPECT_EQ(GameLayerTestPeer::obstacleCheck(*layer).stage(), 0);
 }
 
 TEST_F(ObstacleCheckTest, NotDuringTheTutorial) {

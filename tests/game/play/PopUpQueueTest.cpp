@@ -5,6 +5,7 @@
 #include "game/kit/services/GameServices.h"
 #include "game/kit/ui/NotificationMenu.h"
 #include "support/HudFixture.h"
+#include "support/HudPopUpQueueTestPeer.h"
 
 namespace boutique::test {
 namespace {
@@ -62,7 +63,7 @@ TEST_F(PopUpQueueTest, TheBlockHoldsPopUpsBackUntilItIsReleased) {
     hud->popUps().addPopUpToQueue(RecordingPopUp::make("waiting"));
     watch(5.0f);
     EXPECT_TRUE(appeared.empty());
-    EXPECT_FALSE(hud->popUps().getPopUpActive());
+    EXPECT_FALSE(HudPopUpQueueTestPeer::getPopUpActive(hud->popUps()));
     hud->popUps().allowPopups();
     watch(0.52f);
     EXPECT_EQ(appeared, std::vector<std::string>{"waiting"});
@@ -90,7 +91,7 @@ TEST_F(PopUpQueueTest, CloseCallsForPopUpsTheQueueDidNotShowChangeNothing) {
     auto active = RecordingPopUp::make("active");
     hud->popUps().addPopUpToQueue(active);
     watch(0.52f);
-    ASSERT_TRUE(hud->popUps().getPopUpActive());
+    ASSERT_TRUE(HudPopUpQueueTestPeer::getPopUpActive(hud->popUps()));
 
     auto waiting = RecordingPopUp::make("waiting");
     hud->popUps().addPopUpToQueue(waiting);
@@ -104,7 +105,7 @@ TEST_F(PopUpQueueTest, CloseCallsForPopUpsTheQueueDidNotShowChangeNothing) {
         hud->popUps().removeCallBackAndPush(other, RecordingPopUp::make("pushed"));
         hud->popUps().removeCallBackWithCleanupAndPush(other, RecordingPopUp::make("pushed"));
     }
-    EXPECT_TRUE(hud->popUps().getPopUpActive());
+    EXPECT_TRUE(HudPopUpQueueTestPeer::getPopUpActive(hud->popUps()));
     EXPECT_EQ(hud->popUps().getActivePopUp(), active);
     EXPECT_EQ(active->getParent(), hud.get());
     ASSERT_EQ(hud->popUps().getPopUpQueue().size(), 1u);
@@ -121,7 +122,7 @@ TEST_F(PopUpQueueTest, APopUpShownInsideAnotherScreenClosesWithoutTouchingTheQue
     inner->exitMenu();
     advance(0.6f);
     EXPECT_EQ(inner->getParent(), nullptr);
-    EXPECT_TRUE(hud->popUps().getPopUpActive());
+    EXPECT_TRUE(HudPopUpQueueTestPeer::getPopUpActive(hud->popUps()));
     EXPECT_EQ(shown(), "queued");
 }
 
@@ -178,7 +179,7 @@ TEST_F(PopUpQueueTest, ASuspendedPopUpComesBackAfterTheQuestionKeepingItsStateAn
             NotificationMenu::kYesNo);
         hud->popUps().removeCallBackAndPush(offer.get(), question);
         EXPECT_EQ(offer->getParent(), nullptr);
-        EXPECT_FALSE(hud->popUps().getPopUpActive());
+        EXPECT_FALSE(HudPopUpQueueTestPeer::getPopUpActive(hud->popUps()));
         ASSERT_EQ(hud->popUps().getPopUpQueue().size(), 2u);
         watch(0.52f);
         ASSERT_EQ(hud->popUps().getActivePopUp(), question);
@@ -207,7 +208,7 @@ TEST_F(PopUpQueueTest, ASuspendedPopUpComesBackAfterTheQuestionKeepingItsStateAn
         EXPECT_EQ(offer->getBackColor()->getOpacity(), PopUpLayer::kShownBackdropOpacity);
         closeShown();
         watch(1.1f);
-        EXPECT_FALSE(hud->popUps().getPopUpActive());
+        EXPECT_FALSE(HudPopUpQueueTestPeer::getPopUpActive(hud->popUps()));
     }
 }
 
@@ -252,7 +253,7 @@ TEST_F(PopUpQueueTest, RemoveFirstOnAnEmptyQueueDoesNothing) {
     hud->popUps().removeFirstFromPopUpQueue();
     EXPECT_TRUE(hud->popUps().getPopUpQueue().empty());
     watch(1.0f);
-    EXPECT_FALSE(hud->popUps().getPopUpActive());
+    EXPECT_FALSE(HudPopUpQueueTestPeer::getPopUpActive(hud->popUps()));
 }
 
 }  // namespace

@@ -25,6 +25,8 @@
 #include "platform/Platform.h"
 #include "platform/fake/FakeGameCenter.h"
 #include "platform/fake/RecordingServices.h"
+#include "support/GameLayerTestPeer.h"
+#include "support/HudGuidesTestPeer.h"
 #include "support/StoreTouchFixture.h"
 
 namespace boutique::test {
@@ -99,7 +101,8 @@ protected:
     }
 
     bool arrowShown() const {
-        return hud->guides().getArrow() && hud->guides().getArrow()->isVisible();
+        return HudGuidesTestPeer::getArrow(hud->guides()) &&
+               HudGuidesTestPeer::getArrow(hud->guides())->isVisible();
     }
 
     std::shared_ptr<CallLog> calls = std::make_shared<CallLog>();
@@ -116,8 +119,8 @@ TEST_F(TutorialTest, ANewGameStartsItAndStepsFollowOnlyWhileItHoldsTheLock) {
     ASSERT_TRUE(progression->isInTutorial());
     EXPECT_TRUE(progression->isTutorialRunning());
     EXPECT_EQ(progression->tutorialState(), 1);
-    ASSERT_NE(hud->guides().getToolTipLabel(), nullptr);
-    EXPECT_EQ(hud->guides().getToolTipLabel()->getString(),
+    ASSERT_NE(HudGuidesTestPeer::getToolTipLabel(hud->guides()), nullptr);
+    EXPECT_EQ(HudGuidesTestPeer::getToolTipLabel(hud->guides())->getString(),
               "Hi there! Welcome to \nModaria!\nLet me show you around!\nTap on the Design "
               "button.");
     EXPECT_TRUE(hud->getTutorialImage()->isVisible());
@@ -143,7 +146,9 @@ TEST_F(TutorialTest, ArrowsStandFurtherRightOnTheTallPhoneByTheirShifts) {
         tutorial().startTutorial();
         std::map<int, Point> arrows;
         for (int i = 0; i < 13; ++i) {
-            if (arrowShown()) arrows[tutorial().state()] = hud->guides().getArrow()->getPosition();
+            if (arrowShown())
+                arrows[tutorial().state()] =
+                    HudGuidesTestPeer::getArrow(hud->guides())->getPosition();
             tutorial().nextStep();
         }
         return arrows;
@@ -191,8 +196,10 @@ TEST_F(TutorialTest, OnlyTheClothingMachineAnswersWhenTheTutorialAsksForIt) {
 }
 
 TEST_F(TutorialTest, TheEndPaysOnceAndABorrowedLockNeverEndsItAgain) {
-    const int checksBefore = layer->obstacleCheck().runs();
-    auto obstacleChecks = [&] { return layer->obstacleCheck().runs() - checksBefore; };
+    const int checksBefore = GameLayerTestPeer::obstacleCheck(*layer).runs();
+    auto obstacleChecks = [&] {
+        return GameLayerTestPeer::obstacleCheck(*layer).runs() - checksBefore;
+    };
     auto& defaults = UserDefaults::standard();
     stepTo(24);
     const int xp = GameState::get()->playerXp();
@@ -207,7 +214,7 @@ TEST_F(TutorialTest, TheEndPaysOnceAndABorrowedLockNeverEndsItAgain) {
     EXPECT_TRUE(progression->isInTutorial());
     EXPECT_FALSE(defaults.boolForKey("tutorialFinished"));
     run(5.5);
-    EXPECT_EQ(hud->guides().getToolTipMenu(), nullptr);
+    EXPECT_EQ(HudGuidesTestPeer::getToolTipMenu(hud->guides()), nullptr);
     EXPECT_FALSE(progression->isInTutorial());
     EXPECT_FALSE(progression->isTutorialRunning());
     EXPECT_TRUE(defaults.boolForKey("tutorialFinished"));
@@ -254,8 +261,10 @@ TEST_F(TutorialTest, TheDaysRewardWaitsForTheTutorialsEnd) {
 // At the last step the HUD's removal of the last tooltip ends the tutorial, once however
 // often the tooltip is taken away.
 TEST_F(TutorialTest, RemovingTheTooltipAtTheLastStepEndsTheTutorialOnce) {
-    const int checksBefore = layer->obstacleCheck().runs();
-    auto obstacleChecks = [&] { return layer->obstacleCheck().runs() - checksBefore; };
+    const int checksBefore = GameLayerTestPeer::obstacleCheck(*layer).runs();
+    auto obstacleChecks = [&] {
+        return GameLayerTestPeer::obstacleCheck(*layer).runs() - checksBefore;
+    };
     stepTo(24);
     tutorial().nextStep();
     ASSERT_EQ(tutorial().state(), TutorialManager::kFinished);
@@ -264,7 +273,7 @@ TEST_F(TutorialTest, RemovingTheTooltipAtTheLastStepEndsTheTutorialOnce) {
     hud->guides().showToolTipWithTextAtPositionAutoHide("Done!", Point(), false);
     hud->guides().removeToolTip();
     hud->guides().removeToolTip();
-    EXPECT_EQ(hud->guides().getToolTipMenu(), nullptr);
+    EXPECT_EQ(HudGuidesTestPeer::getToolTipMenu(hud->guides()), nullptr);
     EXPECT_FALSE(tutorial().isTutorialRunning());
     EXPECT_FALSE(tutorial().isInTutorial());
     EXPECT_TRUE(UserDefaults::standard().boolForKey("tutorialFinished"));
@@ -292,7 +301,7 @@ TEST_F(TutorialTest, TheRackArrowWaitsForTheShopThenStandsOverItsCard) {
     ASSERT_TRUE(arrowShown());
     auto card = shop->menuGrid()->getChildByTag(9);
     const Point corner = card->convertToWorldSpace(Point(0, 0));
-    const Point arrow = hud->guides().getArrow()->getPosition();
+    const Point arrow = HudGuidesTestPeer::getArrow(hud->guides())->getPosition();
     EXPECT_NEAR(arrow.x, corner.x + 30, 6);
     EXPECT_NEAR(arrow.y, corner.y + 1.3 * 70, 6);  // it bobs 5 points up and down
     EXPECT_EQ(tutorial().shopMenuPositionForItem(12345), Point());

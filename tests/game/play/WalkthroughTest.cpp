@@ -11,6 +11,7 @@
 #include "game/data/GameState.h"
 #include "game/play/TutorialManager.h"
 #include "game/play/WalkthroughManager.h"
+#include "support/HudGuidesTestPeer.h"
 #include "support/QuestFixture.h"
 
 namespace boutique::test {
@@ -106,8 +107,8 @@ TEST_F(WalkthroughTest, TheSewingGuideSaysWhatIsMissing) {
         SCOPED_TRACE(c.object);
         useQuests({{10, 0, {{3, c.object}}}});
         guide().showWalkthroughForObjectiveAtIndexGroup(0, 0);
-        ASSERT_NE(hud->guides().getToolTipLabel(), nullptr);
-        EXPECT_EQ(hud->guides().getToolTipLabel()->getString(), c.tip);
+        ASSERT_NE(HudGuidesTestPeer::getToolTipLabel(hud->guides()), nullptr);
+        EXPECT_EQ(HudGuidesTestPeer::getToolTipLabel(hud->guides())->getString(), c.tip);
         hud->guides().removeToolTip();
     }
 }
@@ -121,9 +122,9 @@ TEST_F(WalkthroughTest, TheProfileWalkthroughStepsToItsEndAndGivesTheLockBack) {
     // By the HUD's main-menu button the arrow hangs flipped under the HUD's own pop-ups; over
     // the title menu and the profile menu it stands upright above them.
     const auto arrowIs = [&](bool flipped, int z) {
-        ASSERT_NE(hud->guides().getArrow(), nullptr);
-        EXPECT_EQ(hud->guides().getArrow()->isFlipY(), flipped);
-        EXPECT_EQ(hud->guides().getArrow()->getZOrder(), z);
+        ASSERT_NE(HudGuidesTestPeer::getArrow(hud->guides()), nullptr);
+        EXPECT_EQ(HudGuidesTestPeer::getArrow(hud->guides())->isFlipY(), flipped);
+        EXPECT_EQ(HudGuidesTestPeer::getArrow(hud->guides())->getZOrder(), z);
     };
     EXPECT_EQ(guide().state(), WalkthroughManager::kProfileWaitingForMainMenu);
     arrowIs(true, HudLayer::kFlippedArrowZ);
@@ -171,7 +172,8 @@ TEST_F(WalkthroughTest, ProfileArrowsStandFurtherRightOnTheTallPhoneByTheirShift
         guide().showWalkthroughForObjectiveAtIndexGroup(1, 0);
         std::vector<Point> arrows;
         for (int i = 0; i < 3; ++i) {
-            if (hud->guides().getArrow()) arrows.push_back(hud->guides().getArrow()->getPosition());
+            if (HudGuidesTestPeer::getArrow(hud->guides()))
+                arrows.push_back(HudGuidesTestPeer::getArrow(hud->guides())->getPosition());
             guide().nextStep();
         }
         return arrows;
