@@ -130,6 +130,9 @@ const std::vector<SweepGroup>& sweepGroups() {
               "Instant Sew"},
              {"settings", Save::AtTheTitle, "1 tap-node settings_button.png", "Game Music"},
              {"profile", Save::AtTheTitle, "1 tap-node profile_button.png", "Boutique Name"},
+             // The desktop has no page of the maker's other games: the title's button says so.
+             {"more-games", Save::AtTheTitle, "1 tap-node moregames_button.png",
+              "not available on this computer"},
              {"daily-reward", Save::AtTheTitle, "3 tap-node play_button.png\n5 wait-idle",
               "Collect"},
          }},

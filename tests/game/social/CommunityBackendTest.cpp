@@ -112,6 +112,69 @@ TEST_F(CommunityBackendTest, InvitationBookkeepingIsWhatTheSocialStateReadsBack)
                     .contains("bob-udid"));
 }
 
+// An invitation or an ask that no request can carry (the account signed out under the open
+// menu) leaves the books as they were and says so at once, and the menu waits for nothing.
+TEST_F(CommunityBackendTest, AnInvitationNoRequestCanCarryKeepsNothingAndSaysSo) {
+    social::state().setInvitationsRemaining(Dictionary{{"7", 1}});
+    auto& c = open();
+    c.setInvitationUdid("bob-udid");
+    social::state().setUsername(std::string());
+    const std::size_t before = transport->sent().size();
+    struct Case {
+        const char* what;
+        void (CommunityController::*act)(int);
+    };
+    for (const Case& k : {Case{"send", &CommunityController::invitationSend},
+                          Case{"ask", &CommunityController::invitationAsk}}) {
+        SCOPED_TRACE(k.what);
+        (c.*k.act)(7);
+        EXPECT_EQ(transport->sent().size(), before);
+        EXPECT_FALSE(c.communication());
+        ASSERT_TRUE(alerts->hasWaiting());
+        EXPECT_EQ(alerts->shown().back().request.title, "Error");
+        alerts->answer(0);
+        EXPECT_EQ(social::state().invitationsRemaining().value_or(Dictionary{})["7"], Value(1));
+        EXPECT_FALSE(social::state().invitationsSent().value_or(Dictionary{}).contains("bob-udid"));
+        EXPECT_FALSE(social::state().sentRequestsForInvitation().has_value());
+    }
+}
+
+// The player closes the community while an invitation or an ask is on its way: the server's
+// answer still keeps the books, with the menu closed or gone.
+TEST_F(CommunityBackendTest, AnAnswerAfterTheMenuClosedStillKeepsTheBooks) {
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "menu gone" : "menu closed");
+        social::state().setInvitationsRemaining(Dictionary{{"7", 2}});
+        social::state().setInvitationsSent(Dictionary{});
+        social::state().setSentRequestsForInvitation(Dictionary{});
+        auto close = [&] {
+            if (destroyed) {
+                controller.reset();
+            } else {
+                controller->exitMenu();
+            }
+        };
+        open().setInvitationUdid("bob-udid");
+        controller->invitationAsk(7);
+        close();
+        answerLast(Value(Dictionary{{"flags", Dictionary{}}}));
+        EXPECT_TRUE(
+            social::state().sentRequestsForInvitation().value_or(Dictionary{})["bob-udid"].contains(
+                "7"))
+            << "the ask the server took is kept";
+
+        open().setInvitationUdid("bob-udid");
+        controller->invitationSend(7);
+        EXPECT_EQ(social::state().invitationsRemaining().value_or(Dictionary{})["7"], Value(1));
+        close();
+        failLast();
+        EXPECT_EQ(social::state().invitationsRemaining().value_or(Dictionary{})["7"], Value(2))
+            << "the invitation lost on its way may be sent again";
+        EXPECT_FALSE(social::state().invitationsSent().value_or(Dictionary{}).contains("bob-udid"));
+        while (alerts->hasWaiting()) alerts->answer(0);
+    }
+}
+
 TEST_F(CommunityBackendTest, CancellingAPendingRequestMarksItInTheStoredTable) {
     social::state().setFriendRequestsSent(
         Dictionary{{"zed", Dictionary{{"status", 30}, {"requestCount", 1}}}});

@@ -109,10 +109,18 @@ public:
     void removeFriend(const std::string& name) override {
         requests.push_back("removeFriend " + name);
     }
-    void sendFashionMessage(std::int64_t value, int type, const std::string& to) override {
+    bool sendFashionMessage(std::int64_t value, int type, const std::string& to,
+                            MessageAnswer answered) override {
+        if (!canSend) return false;
         requests.push_back("message " + std::to_string(type) + " " + std::to_string(value) + " " +
                            to);
+        answers.push_back(std::move(answered));
+        return true;
     }
+    // False: no message can be made (as without an account); none is recorded.
+    bool canSend = true;
+    // What each message sent hears of the server's answer, in sending order.
+    std::vector<MessageAnswer> answers;
     void requestSaveFromUser(const std::string& udid, const std::string& name) override {
         requests.push_back("requestSave " + udid + " " + name);
     }

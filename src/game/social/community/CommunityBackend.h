@@ -6,6 +6,7 @@
 // ServerCommunicator and the running game; tests put their own in its place.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,7 +84,12 @@ public:
     virtual void login() = 0;
     virtual void updateUser(bool withFriends) = 0;
     virtual void removeFriend(const std::string& name) = 0;
-    virtual void sendFashionMessage(std::int64_t value, int type, const std::string& user) = 0;
+    // Hands a message to the server. `answered` hears the server's word on it (0 taken, else
+    // refused, -1 lost on its way) whether or not a menu is open by then. False when no
+    // request could be made at all (no account, no recipient): `answered` never hears then.
+    using MessageAnswer = std::function<void(int status)>;
+    virtual bool sendFashionMessage(std::int64_t value, int type, const std::string& user,
+                                    MessageAnswer answered) = 0;
     virtual void requestSaveFromUser(const std::string& udid, const std::string& name) = 0;
     virtual void getMessages(const std::string& udid) = 0;
     virtual void removeMessage(std::int64_t messageId) = 0;

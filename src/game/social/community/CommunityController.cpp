@@ -622,7 +622,7 @@ void CommunityController::inviteFriend(const std::string& name) {
     sentUsernameInvite_ = key;
     sentInviteName_ = name;
     setCommunication(true);
-    backend_->sendFashionMessage(0, 5, key);
+    if (!backend_->sendFashionMessage(0, 5, key, {})) friendRequestSentWithStatus(-1, key);
 }
 
 void CommunityController::friendRequestSentWithStatus(int status, const std::string& name) {
@@ -677,7 +677,10 @@ void CommunityController::approveFriendRequestClicked(std::int64_t serverId) {
             if (pending.first == name) return;
         }
         pendingApprovals_.emplace_back(name, entry);
-        backend_->sendFashionMessage(0, 6, name);
+        if (!backend_->sendFashionMessage(0, 6, name, {})) {
+            friendRequestApproveSent(name, -1);
+            return;
+        }
         notify();
         return;
     }
@@ -892,10 +895,42 @@ void CommunityController::invitationSend(int invitationId) {
     }
     remaining[id] = Value(left - 1);
     backend_->setInvitationsRemaining(remaining);
-    pendingInvitations_.push_back(std::move(pending));
+    pendingInvitations_.push_back(pending);
     setCommunication(true);
-    backend_->sendFashionMessage(invitationId, 8, udid);
+    // The open menu settles the answer itself (messageAnswered); after it closed, the answer
+    // still puts the books right.
+    auto answered = [backend = backend_, pending, alive = std::weak_ptr<bool>(alive_),
+                     this](int status) {
+        if (auto a = alive.lock(); a && *a && !closed_) return;
+        if (status != 0) {
+            log("Community: an invitation sent from a closed menu failed; it may be sent again");
+            undoInvitation(*backend, pending);
+        }
+    };
+    if (!backend_->sendFashionMessage(invitationId, 8, udid, std::move(answered))) {
+        invitationSentWithStatus(udid, invitationId, -1);
+        return;
+    }
     notify();
+}
+
+void CommunityController::undoInvitation(CommunityBackend& backend,
+                                         const PendingInvitation& pending) {
+    const std::string id = std::to_string(pending.id);
+    Dictionary sent = backend.invitationsSent();
+    if (sent.contains(pending.udid)) {
+        sent[pending.udid].erase(id);
+        if (sent[pending.udid].size() == 0) sent.erase(pending.udid);
+        backend.setInvitationsSent(sent);
+    }
+    if (!pending.askBefore.isNull()) {
+        Dictionary asked = backend.receivedRequestsForInvitation();
+        asked[pending.udid] = pending.askBefore;
+        backend.setReceivedRequestsForInvitation(asked);
+    }
+    Dictionary remaining = backend.invitationsRemaining();
+    remaining[id] = Value((remaining.contains(id) ? remaining[id].asInt() : 0) + 1);
+    backend.setInvitationsRemaining(remaining);
 }
 
 void CommunityController::invitationSentWithStatus(const std::string& udid, int invitationId,
@@ -910,7 +945,6 @@ void CommunityController::invitationSentWithStatus(const std::string& udid, int 
     const PendingInvitation pending = *it;
     pendingInvitations_.erase(it);
     setCommunication(false);
-    const std::string id = std::to_string(invitationId);
     const std::string name = host_->invitationName(invitationId).value_or("");
     if (status == 0) {
         showAlert("You have sucessfully sent invitation for " + name + "!", "Invitation sent");
@@ -919,20 +953,7 @@ void CommunityController::invitationSentWithStatus(const std::string& udid, int 
         return;
     }
     // Refused or lost: undo the bookkeeping so the player can send it again.
-    Dictionary sent = backend_->invitationsSent();
-    if (sent.contains(udid)) {
-        sent[udid].erase(id);
-        if (sent[udid].size() == 0) sent.erase(udid);
-        backend_->setInvitationsSent(sent);
-    }
-    if (!pending.askBefore.isNull()) {
-        Dictionary asked = backend_->receivedRequestsForInvitation();
-        asked[udid] = pending.askBefore;
-        backend_->setReceivedRequestsForInvitation(asked);
-    }
-    Dictionary remaining = backend_->invitationsRemaining();
-    remaining[id] = Value((remaining.contains(id) ? remaining[id].asInt() : 0) + 1);
-    backend_->setInvitationsRemaining(remaining);
+    undoInvitation(*backend_, pending);
     showAlert("Sending the invitation for " + name + " failed, please try again...", "Error");
     reloadMenu();
 }
@@ -955,8 +976,30 @@ void CommunityController::invitationAsk(int invitationId) {
     if (!checkInternetActive()) return;
     pendingAsks_.push_back(ask);
     setCommunication(true);
-    backend_->sendFashionMessage(invitationId, 7, udid);
+    // The open menu settles the answer itself (messageAnswered); an ask the server took after
+    // the menu closed is kept all the same.
+    auto answered = [backend = backend_, ask, alive = std::weak_ptr<bool>(alive_),
+                     this](int status) {
+        if (auto a = alive.lock(); a && *a && !closed_) return;
+        if (status == 0) {
+            keepAsk(*backend, ask.first, ask.second);
+        } else {
+            log("Community: an ask for an invitation from a closed menu failed; it may be asked "
+                "again");
+        }
+    };
+    if (!backend_->sendFashionMessage(invitationId, 7, udid, std::move(answered))) {
+        invitationAskedWithStatus(udid, invitationId, -1);
+        return;
+    }
     notify();
+}
+
+void CommunityController::keepAsk(CommunityBackend& backend, const std::string& udid,
+                                  int invitationId) {
+    Dictionary asked = backend.sentRequestsForInvitation();
+    asked[udid].dictionary()[std::to_string(invitationId)] = Value(backend.time());
+    backend.setSentRequestsForInvitation(asked);
 }
 
 void CommunityController::invitationAskedWithStatus(const std::string& udid, int invitationId,
@@ -975,9 +1018,7 @@ void CommunityController::invitationAskedWithStatus(const std::string& udid, int
         notify();
         return;
     }
-    Dictionary asked = backend_->sentRequestsForInvitation();
-    asked[udid].dictionary()[std::to_string(invitationId)] = Value(backend_->time());
-    backend_->setSentRequestsForInvitation(asked);
+    keepAsk(*backend_, udid, invitationId);
     showAlert("You have sucessfully asked for " + name + " invitation!", "Invitation request sent");
 }
 

@@ -285,6 +285,8 @@ private:
         std::int64_t remainingBefore = 0;
     };
     std::vector<PendingInvitation> pendingInvitations_;
+    static void undoInvitation(CommunityBackend& backend, const PendingInvitation& pending);
+    static void keepAsk(CommunityBackend& backend, const std::string& udid, int invitationId);
     // Asks for an invitation handed to the server and not yet answered: udid and id.
     std::vector<std::pair<std::string, int>> pendingAsks_;
     // Approvals handed to the server: requester name and the received entry.

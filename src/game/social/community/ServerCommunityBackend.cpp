@@ -209,9 +209,13 @@ void ServerCommunityBackend::updateUser(bool withFriends) {
 void ServerCommunityBackend::removeFriend(const std::string& name) {
     withClient([&](SC& c) { c.removeFriend(name); });
 }
-void ServerCommunityBackend::sendFashionMessage(std::int64_t value, int type,
-                                                const std::string& user) {
-    withClient([&](SC& c) { c.sendFashionMessageWithTypeToUser(value, type, user); });
+bool ServerCommunityBackend::sendFashionMessage(std::int64_t value, int type,
+                                                const std::string& user, MessageAnswer answered) {
+    bool sent = false;
+    withClient([&](SC& c) {
+        sent = c.sendFashionMessageWithTypeToUser(value, type, user, std::move(answered));
+    });
+    return sent;
 }
 void ServerCommunityBackend::requestSaveFromUser(const std::string& udid, const std::string& name) {
     withClient([&](SC& c) { c.requestSaveFromUserWithUsername(udid, name); });

@@ -67,7 +67,8 @@ public:
     void login() override;
     void updateUser(bool withFriends) override;
     void removeFriend(const std::string& name) override;
-    void sendFashionMessage(std::int64_t value, int type, const std::string& user) override;
+    bool sendFashionMessage(std::int64_t value, int type, const std::string& user,
+                            MessageAnswer answered) override;
     void requestSaveFromUser(const std::string& udid, const std::string& name) override;
     void getMessages(const std::string& udid) override;
     void removeMessage(std::int64_t messageId) override;
