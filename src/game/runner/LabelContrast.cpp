@@ -105,6 +105,19 @@ bool drawsNothing(const Node& node) {
            kind == "TransparentMenu";
 }
 
+// Plain pictures, whose colour tints their pixels and reads back as it was set.
+bool tintable(const Node& node) {
+    const std::string kind = SceneDump::kindOf(node);
+    return kind == "Sprite" || kind == "LayerColor";
+}
+
+// The colours of a node and everything inside it, outermost first: setting them back in this
+// order undoes a colour that reached the children.
+void keepColours(Node& node, std::vector<std::pair<Node*, Color3B>>& out) {
+    out.emplace_back(&node, node.getColor());
+    for (const auto& child : node.getChildren()) keepColours(*child, out);
+}
+
 // Every visible node in the order the frame draws it: a node drawn last after the rest of the
 // node that gathers it (`later`: the nodes put off there), and everything inside it where it
 // stands (`inPlace`).
@@ -437,12 +450,26 @@ std::vector<LabelContrastMeasure> LabelContrast::measureScreen() {
         node->setVisible(false);
         const Frame hidden{director.screenshotUIImage()};
         node->setVisible(true);
+        // A picture the colour of what lies under it (a cell on a panel of the same cream)
+        // changes nothing when hidden: drawn once more in a probe colour, it shows where it
+        // lies. Its colour reaches everything inside it, so all of their colours are put
+        // back afterwards, outermost first.
+        std::optional<Frame> tinted;
+        if (tintable(*node)) {
+            std::vector<std::pair<Node*, Color3B>> colours;
+            keepColours(*node, colours);
+            node->setColor(probeFor(node->getColor()));
+            tinted.emplace(director.screenshotUIImage());
+            for (const auto& [each, colour] : colours) each->setColor(colour);
+        }
         setLabelsVisible(true);
         if (hidden.picture && bare.picture) {
+            const bool probed = tinted && tinted->picture;
             for (int y = 0; y < height; ++y) {
                 for (int x = 0; x < width; ++x) {
                     covered[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
-                        farthest(bare.at(x, y), hidden.at(x, y)) > kPlateChange;
+                        farthest(bare.at(x, y), hidden.at(x, y)) > kPlateChange ||
+                        (probed && farthest(bare.at(x, y), tinted->at(x, y)) > kPlateChange);
                 }
             }
         }

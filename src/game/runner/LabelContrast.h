@@ -11,7 +11,9 @@
 // reading well.
 //
 // The label's plate is the nearest picture drawn before it under the middle of its text; the
-// text pixels where that picture does not show (or off the screen) lie off its plate.
+// text pixels where that picture does not show (or off the screen) lie off its plate. A
+// picture shows where hiding it, or drawing it in a probe colour, changes the frame: a cell
+// the very colour of the panel under it changes nothing when hidden.
 // `contrast FILE` in a runner script writes the measures as JSON.
 
 #include <string>

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/LayerColor.h"
+#include "engine/Sprite.h"
 #include "engine/TextLabel.h"
 #include "game/runner/LabelContrast.h"
 #include "support/EngineFixture.h"
+#include "support/TestImages.h"
 
 namespace boutique::test {
 namespace {
@@ -101,23 +104,29 @@ TEST_F(LabelContrastTest, ALabelReadsAsItsWorstLine) {
 
 TEST_F(LabelContrastTest, TextOffItsPlateIsCounted) {
     // A label on a small plate over the screen's field: inside it, half over its edge, and
-    // half off the screen.
+    // half off the screen; and on a plate the very colour of the field (a cell on a panel
+    // of the same cream), which hiding alone does not tell from the field.
+    const Color4B field{110, 50, 90, 255};
+    const Color4B cream{252, 244, 232, 255};
     struct Case {
         const char* what;
         float plateX;
         Point at;
         bool off;
+        Color4B plateColour;
     };
     const Case cases[] = {
-        {"on the plate", 140, {240, 160}, false},
-        {"over the plate's edge", 140, {330, 160}, true},
-        {"off the screen at the plate's edge", 280, {470, 160}, true},
+        {"on the plate", 140, {240, 160}, false, cream},
+        {"over the plate's edge", 140, {330, 160}, true, cream},
+        {"off the screen at the plate's edge", 280, {470, 160}, true, cream},
+        {"on a plate the colour of the field", 140, {240, 160}, false, field},
+        {"over the edge of a plate the colour of the field", 140, {330, 160}, true, field},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto scene = runScene();
-        scene->addChild(LayerColor::create(Color4B{110, 50, 90, 255}), 0);
-        auto plate = LayerColor::create(Color4B{252, 244, 232, 255}, 200, 60);
+        scene->addChild(LayerColor::create(field), 0);
+        auto plate = LayerColor::create(c.plateColour, 200, 60);
         plate->setPosition(Point(c.plateX, 130));
         scene->addChild(plate, 1);
         auto text = TextLabel::labelWithString("Plate", "Helvetica-Bold", 28);
@@ -134,6 +143,40 @@ TEST_F(LabelContrastTest, TextOffItsPlateIsCounted) {
             EXPECT_EQ(m.offPlatePixels, 0);
             EXPECT_EQ(m.plate, "LayerColor");
         }
+        EXPECT_EQ(plate->getColor().r, c.plateColour.r) << "the plate keeps its colour";
+    }
+}
+
+TEST_F(LabelContrastTest, ALabelInsideAPlateOfTheGroundsColourKeepsItsColour) {
+    // A cell picture of the panel's cream holding its caption, as a task's cell does: the
+    // cell is found by drawing it in a probe colour, which reaches the caption too; both
+    // read as they did afterwards, and twice alike.
+    const auto folder = world.path() / "label-contrast";
+    std::filesystem::create_directories(folder);
+    FileUtils::setResourceDirectories({folder});
+    const Color4B cream{252, 244, 232, 255};
+    ASSERT_TRUE(writeSolid(folder / "cell.png", 200, 60, cream));
+    auto scene = runScene();
+    scene->addChild(LayerColor::create(cream), 0);
+    auto cell = Sprite::createWithFile("cell.png");
+    ASSERT_NE(cell, nullptr);
+    cell->setPosition(Point(240, 160));
+    scene->addChild(cell, 1);
+    auto caption = TextLabel::labelWithString("Task", "Helvetica-Bold", 28);
+    caption->setColor(Color3B{70, 36, 58});
+    caption->setPosition(Point(100, 30));
+    cell->addChild(caption);
+    stepFrames(1);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const auto measures = LabelContrast::measureScreen();
+        ASSERT_EQ(measures.size(), 1u);
+        EXPECT_GT(measures[0].inkPixels, 100);
+        EXPECT_EQ(measures[0].offPlatePixels, 0);
+        EXPECT_EQ(measures[0].plate, "Sprite cell.png");
+        EXPECT_EQ(caption->getColor().r, 70);
+        EXPECT_EQ(caption->getColor().b, 58);
+        EXPECT_EQ(cell->getColor().r, 255);
     }
 }
 

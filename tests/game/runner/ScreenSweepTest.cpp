@@ -85,8 +85,6 @@ struct SweepScreen {
     const char* opens;
     const char* mustShow;
     const char* hides = "";
-    // The one device the screen is measured on, when it is not measured on every device.
-    const char* onlyOn = "";
 };
 
 // The screens, a group to a test on each device. A screen that opens from the tutorial's
@@ -151,13 +149,10 @@ const std::vector<SweepGroup>& sweepGroups() {
         {"more-pop-ups",
          {
              // The first quest collected (it brings level 3), the second one open with its tasks.
-             // Measured on the phone only for now: on the larger screens the measure finds the
-             // first task's words partly off their cell, though they read whole there in the
-             // pictures; until that is understood it would fail on what the player reads.
              {"quest-open", Save::AsTheTutorialLeftIt,
               "0 tap-node quest_button_0.png\n2 tap-node Collect\n5 tap-node x_button_round.png\n"
               "7 tap-node quest_button_0.png",
-              "Buy a table", "", "phone"},
+              "Buy a table"},
              // A piece kept for players who joined through Facebook, which the desktop lacks.
              {"facebook-connect", Save::Level8,
               "0 tap-node Design\n3 tab 11\n6 tap-node Friendship Bench", "Facebook Connect"},
@@ -912,7 +907,6 @@ TEST_P(ScreenSweepTest, EveryLabelReadsOnItsPlateAndEveryPieceOnItsHolder) {
         ASSERT_TRUE(socialServer->running());
     }
     for (const SweepScreen& screen : it->screens) {
-        if (*screen.onlyOn != '\0' && device() != screen.onlyOn) continue;
         SCOPED_TRACE(screen.name);
         // On the test's device, then (where it has one) on its reference device.
         for (const std::string& on : {std::string(), reference}) {
