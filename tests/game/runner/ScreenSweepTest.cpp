@@ -131,8 +131,10 @@ const std::vector<SweepGroup>& sweepGroups() {
              // The desktop has no page of the maker's other games: the title's button says so.
              {"more-games", Save::AtTheTitle, "1 tap-node moregames_button.png",
               "not available on this computer"},
-             {"daily-reward", Save::AtTheTitle, "3 tap-node play_button.png\n5 wait-idle",
-              "Collect"},
+             // A start some time after the save may greet the player with the coins earned
+             // meanwhile first.
+             {"daily-reward", Save::AtTheTitle,
+              "3 tap-node play_button.png\n5 wait-idle\n7 tap-node-if ok\n8 wait-idle", "Collect"},
          }},
         // Pop-ups of the store's locked and edited things.
         {"pop-ups",
