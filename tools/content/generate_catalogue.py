@@ -376,6 +376,22 @@ def merch_record(id_, name, cls_word, mtype, gender, occasions, level, colour, u
     }
 
 
+# Words of a name that say a colour, and the colour they say. A piece whose name says a colour
+# is that colour: the show's judges count the recorded colour, and a player dressing a show
+# goes by the name and the picture.
+NAME_COLOURS = {"white": "white", "black": "black", "red": "red", "blue": "blue",
+                "green": "green", "yellow": "yellow", "golden": "yellow", "gold": "yellow",
+                "orange": "orange", "purple": "purple", "pink": "pink", "rose": "pink",
+                "brown": "brown", "gray": "gray", "grey": "gray", "silver": "gray"}
+
+
+def named_colour(name):
+    for word in name.lower().split():
+        if word in NAME_COLOURS:
+            return NAME_COLOURS[word]
+    return None
+
+
 def merchandise():
     out = []
     colour_index = 0
@@ -391,7 +407,8 @@ def merchandise():
                 level = OCCASION_LEVEL[occasion] + CLASS_LEVEL_SHIFT[cls] + 5 * rank
                 if id_ in (10010, 10013):
                     level = 1  # delivered with every new game
-                colour = COLORS[colour_index % len(COLORS)]
+                # The others take turns through the colours, so that every colour is sewn.
+                colour = named_colour(name) or COLORS[colour_index % len(COLORS)]
                 colour_index += 1
                 usage = ["store"]
                 if gender == "f" and cls < 3:
