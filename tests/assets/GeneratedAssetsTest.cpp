@@ -406,9 +406,9 @@ std::string nearestColour(std::uint32_t argb) {
     return best->name;
 }
 
-// The colour most of a rectangle's opaque pixels are nearest to, with its share of them.
-std::pair<std::string, double> dominantColour(SDL_Surface* s, Rect r) {
-    std::map<std::string, int> counts;
+// The share of a rectangle's opaque pixels nearest to each colour.
+std::map<std::string, double> colourShares(SDL_Surface* s, Rect r) {
+    std::map<std::string, double> shares;
     int opaque = 0;
     for (int y = r.y; y < r.y + r.h; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(
@@ -416,13 +416,11 @@ std::pair<std::string, double> dominantColour(SDL_Surface* s, Rect r) {
         for (int x = r.x; x < r.x + r.w; ++x) {
             if ((row[x] >> 24) < 200) continue;
             ++opaque;
-            ++counts[nearestColour(row[x])];
+            shares[nearestColour(row[x])] += 1;
         }
     }
-    if (opaque == 0) return {"", 0};
-    auto best = std::max_element(counts.begin(), counts.end(),
-                                 [](const auto& a, const auto& b) { return a.second < b.second; });
-    return {best->first, double(best->second) / opaque};
+    for (auto& [colour, share] : shares) share /= opaque;
+    return shares;
 }
 
 // The colour word of a name, or "" when it says none.
@@ -506,10 +504,24 @@ TEST_F(GeneratedAssets, PiecesAreTheColourTheirNameAndRecordSay) {
             ASSERT_TRUE(picture) << IMG_GetError();
             Rect r = frame.w < 0 ? Rect{0, 0, picture->w, picture->h} : frame;
             ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= picture->w && r.y + r.h <= picture->h);
-            const auto [seen, share] = dominantColour(picture.get(), r);
+            const auto shares = colourShares(picture.get(), r);
+            ASSERT_FALSE(shares.empty()) << "nothing drawn";
+            const auto [seen, share] = *std::max_element(
+                shares.begin(), shares.end(), [](auto& a, auto& b) { return a.second < b.second; });
             ++drawn;
             EXPECT_EQ(seen, recorded)
                 << "the picture is mostly " << seen << " (" << int(share * 100) << "% of it)";
+            // A flowered piece shows its flowers: a colour of its own beside its ground, not
+            // the hanger's metal or the ink.
+            if (name.find("Flower") != std::string::npos) {
+                double pattern = 0;
+                for (const auto& [colour, part] : shares) {
+                    if (colour != recorded && colour != "gray" && colour != "black") {
+                        pattern = std::max(pattern, part);
+                    }
+                }
+                EXPECT_GE(pattern, 0.05) << "a flowered piece drawn plain";
+            }
         }
     }
     // The names that say a colour are there to be checked: the tutorial's Red Pants at least.
