@@ -529,6 +529,43 @@ TEST_F(GeneratedAssets, PiecesAreTheColourTheirNameAndRecordSay) {
     EXPECT_GT(drawn, 60);
 }
 
+// A machine's picture in the shop is the machine as it stands on the floor: a card that shows
+// something else (a round button's icon) sends the player looking for a machine they do not
+// see. Where a machine has a thumbnail of its own, its colours are those of its floor picture.
+TEST_F(GeneratedAssets, MachinesInTheShopLookAsOnTheFloor) {
+    Plist catalogue = readPlist(boutique::test::sourceDir() / "content" / "list-of-items.plist");
+    plist_t items = catalogue ? plist_dict_get_item(catalogue.get(), "items") : nullptr;
+    ASSERT_TRUE(items && plist_get_node_type(items) == PLIST_ARRAY);
+    int compared = 0;
+    for (uint32_t i = 0; i < plist_array_get_size(items); ++i) {
+        plist_t item = plist_array_get_item(items, i);
+        if (stringAt(item, "className") != "Machine") continue;
+        uint64_t id = 0;
+        plist_get_uint_val(plist_dict_get_item(item, "id"), &id);
+        const std::string thumb = "thumb" + std::to_string(id) + ".png";
+        if (!std::filesystem::exists(kResources / thumb)) continue;  // drawn from the floor's
+        SCOPED_TRACE(stringAt(item, "name"));
+        const std::string sheet = "item" + std::to_string(id);
+        Plist floor = readPlist(kResources / (sheet + ".plist"));
+        plist_t frames = floor ? plist_dict_get_item(floor.get(), "frames") : nullptr;
+        plist_t standing =
+            frames ? plist_dict_get_item(frames, (sheet + "_0.png").c_str()) : nullptr;
+        ASSERT_NE(standing, nullptr);
+        Surface floorPicture = loadPicture(kResources / (sheet + ".png"));
+        Surface card = loadPicture(kResources / thumb);
+        ASSERT_TRUE(floorPicture && card) << IMG_GetError();
+        auto onFloor = colourShares(floorPicture.get(), rectFrom(stringAt(standing, "frame")));
+        auto inShop = colourShares(card.get(), Rect{0, 0, card->w, card->h});
+        double apart = 0;
+        for (const SeenColour& c : kSeenColours)
+            apart += std::abs(onFloor[c.name] - inShop[c.name]);
+        EXPECT_LT(apart / 2, 0.2) << "the shop's picture is not the machine on the floor";
+        ++compared;
+    }
+    // The clothing machine's thumbnail is also the picture of a neighbour's call for help.
+    EXPECT_GE(compared, 1);
+}
+
 // Effects open as chunks and music through an SDL_RWops, as the engine opens them: the files
 // are WAV data whatever their extension, which SDL_mixer recognises only from the bytes.
 TEST_F(GeneratedAssets, SoundsOpenWithTheMixerAndLastAsLong) {
