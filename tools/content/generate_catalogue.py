@@ -953,8 +953,8 @@ def item_profile(rec):
 MERCH_COLOURS = {"blue": "#5a8ad8", "black": "#3a3440", "orange": "#f0a050", "yellow": "#f2d060",
                  "green": "#6cc08a", "red": "#e05a5a", "purple": "#9a6ad0", "white": "#f8f6f2",
                  "pink": "#f4a6c1", "brown": "#a07050", "gray": "#a8a4ac"}
-PIECE_WORDS = [("flower blouse", "flower-blouse"), ("dress shirt", "top"), ("dress", "dress"), ("gown", "dress"),
-               ("kimono", "dress"), ("blazer", "jacket"), ("jacket", "jacket"),
+PIECE_WORDS = [("flower blouse", "flower-blouse"), ("dress shirt", "top"), ("dress", "dress"),
+               ("gown", "dress"), ("kimono", "dress"), ("blazer", "jacket"), ("jacket", "jacket"),
                ("tuxedo", "jacket"), ("coat", "jacket"), ("windbreaker", "jacket"),
                ("raincoat", "jacket"), ("hoodie", "top"), ("skirt", "skirt"), ("kilt", "skirt"),
                ("pants", "trousers"), ("shorts", "trousers"), ("leggings", "trousers"),
@@ -992,9 +992,9 @@ def merch_art(rec):
     return f"art=merch/piece-{piece_kind(rec)} cloth={MERCH_COLOURS[rec['color']]}"
 
 
-WORN_PIECE = {"flower-blouse": "flower-blouse", "dress": "dress", "top": "top", "jacket": "top", "skirt": "skirt",
-              "trousers": "trousers", "shoes": "shoes", "heels": "shoes", "boots": "shoes",
-              "socks": "shoes"}
+WORN_PIECE = {"flower-blouse": "flower-blouse", "dress": "dress", "top": "top", "jacket": "top",
+              "skirt": "skirt", "trousers": "trousers", "shoes": "shoes", "heels": "shoes",
+              "boots": "shoes", "socks": "shoes"}
 
 
 def worn_art(rec):
