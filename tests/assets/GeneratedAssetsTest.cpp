@@ -529,41 +529,78 @@ TEST_F(GeneratedAssets, PiecesAreTheColourTheirNameAndRecordSay) {
     EXPECT_GT(drawn, 60);
 }
 
-// A machine's picture in the shop is the machine as it stands on the floor: a card that shows
-// something else (a round button's icon) sends the player looking for a machine they do not
-// see. Where a machine has a thumbnail of its own, its colours are those of its floor picture.
-TEST_F(GeneratedAssets, MachinesInTheShopLookAsOnTheFloor) {
+// How far apart two pictures' colours are: half the sum of the differences of their shares,
+// 0 for the same colours, 1 for none in common.
+double coloursApart(std::map<std::string, double> a, std::map<std::string, double> b) {
+    double apart = 0;
+    for (const SeenColour& c : kSeenColours) apart += std::abs(a[c.name] - b[c.name]);
+    return apart / 2;
+}
+
+// An object's picture in the shop is the object as the floor shows it: a card that shows
+// something else (a round button's icon, an empty counter) sends the player looking for what
+// they do not see. A machine shows as it stands, and where it has a thumbnail of its own (the
+// clothing machine's is also the picture of a neighbour's call for help) that thumbnail has the
+// colours of its floor picture. A perfume counter shows stocked with its bottles: the frame it
+// stands in is the empty counter, which says nothing of perfume, so it has a thumbnail of its
+// own, nearer the stocked counter's colours than the empty one's.
+TEST_F(GeneratedAssets, ShopPicturesShowTheObjectAsTheFloorDoes) {
+    struct Shown {
+        const char* className;
+        int frame;  // of the floor's sheet
+        bool ownPicture;
+    };
+    const Shown kShown[] = {{"Machine", 0, false}, {"PerfumeStand", 4, true}};
     Plist catalogue = readPlist(boutique::test::sourceDir() / "content" / "list-of-items.plist");
     plist_t items = catalogue ? plist_dict_get_item(catalogue.get(), "items") : nullptr;
     ASSERT_TRUE(items && plist_get_node_type(items) == PLIST_ARRAY);
-    int compared = 0;
+    std::map<std::string, int> compared;
     for (uint32_t i = 0; i < plist_array_get_size(items); ++i) {
         plist_t item = plist_array_get_item(items, i);
-        if (stringAt(item, "className") != "Machine") continue;
+        const std::string className = stringAt(item, "className");
+        const Shown* shown = nullptr;
+        for (const Shown& s : kShown) {
+            if (className == s.className) shown = &s;
+        }
+        if (!shown) continue;
         uint64_t id = 0;
         plist_get_uint_val(plist_dict_get_item(item, "id"), &id);
-        const std::string thumb = "thumb" + std::to_string(id) + ".png";
-        if (!std::filesystem::exists(kResources / thumb)) continue;  // drawn from the floor's
         SCOPED_TRACE(stringAt(item, "name"));
+        const std::string thumb = "thumb" + std::to_string(id) + ".png";
+        if (!std::filesystem::exists(kResources / thumb)) {
+            EXPECT_FALSE(shown->ownPicture) << "the shop draws it from the frame it stands in";
+            continue;
+        }
         const std::string sheet = "item" + std::to_string(id);
         Plist floor = readPlist(kResources / (sheet + ".plist"));
         plist_t frames = floor ? plist_dict_get_item(floor.get(), "frames") : nullptr;
-        plist_t standing =
-            frames ? plist_dict_get_item(frames, (sheet + "_0.png").c_str()) : nullptr;
-        ASSERT_NE(standing, nullptr);
+        auto frameRect = [&](int n) {
+            plist_t frame = frames ? plist_dict_get_item(
+                                         frames, (sheet + "_" + std::to_string(n) + ".png").c_str())
+                                   : nullptr;
+            return frame ? rectFrom(stringAt(frame, "frame")) : Rect{};
+        };
         Surface floorPicture = loadPicture(kResources / (sheet + ".png"));
-        Surface card = loadPicture(kResources / thumb);
+        // The pad's twin, drawn at the density of the floor's sheets.
+        Surface card = loadPicture(kResources / ("thumb" + std::to_string(id) + "-hd.png"));
         ASSERT_TRUE(floorPicture && card) << IMG_GetError();
-        auto onFloor = colourShares(floorPicture.get(), rectFrom(stringAt(standing, "frame")));
-        auto inShop = colourShares(card.get(), Rect{0, 0, card->w, card->h});
-        double apart = 0;
-        for (const SeenColour& c : kSeenColours)
-            apart += std::abs(onFloor[c.name] - inShop[c.name]);
-        EXPECT_LT(apart / 2, 0.2) << "the shop's picture is not the machine on the floor";
-        ++compared;
+        ASSERT_GE(frameRect(shown->frame).w, 1);
+        const auto inShop = colourShares(card.get(), Rect{0, 0, card->w, card->h});
+        const double apart =
+            coloursApart(colourShares(floorPicture.get(), frameRect(shown->frame)), inShop);
+        EXPECT_LT(apart, 0.2) << "the shop's picture is not the object on the floor";
+        if (shown->frame != 0) {
+            EXPECT_LT(apart, coloursApart(colourShares(floorPicture.get(), frameRect(0)), inShop))
+                << "the shop shows it as it stands empty";
+        }
+        ++compared[className];
     }
-    // The clothing machine's thumbnail is also the picture of a neighbour's call for help.
-    EXPECT_GE(compared, 1);
+    for (const Shown& s : kShown) {
+        if (s.ownPicture) {
+            EXPECT_GE(compared[s.className], 1) << s.className;
+        }
+    }
+    EXPECT_GE(compared["Machine"], 1) << "the clothing machine's own thumbnail";
 }
 
 // Effects open as chunks and music through an SDL_RWops, as the engine opens them: the files

@@ -944,8 +944,14 @@ def item_profile(rec):
     if cls in WALL_CLASSES:
         profile.update(wall_offset(cls))
     size = f"{64 * max(w, h)}x{48 + 40 * max(w, h)}"
-    return profile, [f"sheet {name}.plist frames={name}_{{0..{last}}}.png frame={size} "
-                     f"{item_art(rec, w, h)}{FLOOR_DENSITY}"]
+    lines = [f"sheet {name}.plist frames={name}_{{0..{last}}}.png frame={size} "
+             f"{item_art(rec, w, h)}{FLOOR_DENSITY}"]
+    if cls == "PerfumeStand":
+        # The shop shows a counter stocked with its bottles: empty, it is a plain box.
+        colours = ART[id_].split(" ", 1)[1:]
+        lines.append(f"image thumb{id_}.png size=50x46 art=furniture/perfume-card "
+                     + " ".join(colours))
+    return profile, lines
 
 
 # Merchandise is drawn from merch.svg as what it is, in its record's colour; the pieces the
