@@ -8,6 +8,7 @@
 #include <plist/plist.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -360,6 +361,246 @@ TEST_F(GeneratedAssets, SheetsListTheFramesTheyPromiseInsideTheirPicture) {
             }
         }
     }
+}
+
+// Of every piece of merchandise in the shop: a colour its name says ("White Tee") is the colour
+// it is recorded in, the colour the fashion show's judges count; and the picture a player sees
+// on the rack, in the shop and on the show's model is mostly that colour. A player dressing a
+// show by colour goes by the name and the picture.
+const std::map<std::string, std::string> kColourWords = {
+    {"white", "white"},   {"black", "black"},   {"red", "red"},       {"blue", "blue"},
+    {"green", "green"},   {"yellow", "yellow"}, {"golden", "yellow"}, {"gold", "yellow"},
+    {"orange", "orange"}, {"purple", "purple"}, {"pink", "pink"},     {"rose", "pink"},
+    {"brown", "brown"},   {"gray", "gray"},     {"grey", "gray"},     {"silver", "gray"}};
+
+// The colours as a player names them on screen, each by the shade the game's art fills with.
+// The art draws a colour in four shades (the fill, a shadow, the outline and a highlight), all
+// of which a player reads as that colour.
+struct SeenColour {
+    const char* name;
+    int r, g, b;
+};
+constexpr SeenColour kSeenColours[] = {
+    {"white", 248, 246, 242}, {"black", 58, 52, 64},    {"gray", 168, 164, 172},
+    {"red", 224, 90, 90},     {"orange", 240, 160, 80}, {"yellow", 242, 208, 96},
+    {"green", 108, 192, 138}, {"blue", 90, 138, 216},   {"purple", 154, 106, 208},
+    {"pink", 244, 166, 193},  {"brown", 160, 112, 80}};
+
+std::string nearestColour(std::uint32_t argb) {
+    const int r = argb >> 16 & 0xff, g = argb >> 8 & 0xff, b = argb & 0xff;
+    const SeenColour* best = nullptr;
+    double bestDistance = 0;
+    // Towards the art's plum-black for the shadow and the outline, towards white for a sheen.
+    const struct {
+        float t;
+        int r, g, b;
+    } shades[] = {{0, 0, 0, 0}, {0.18f, 40, 20, 35}, {0.45f, 40, 20, 35}, {0.35f, 255, 255, 255}};
+    for (const SeenColour& c : kSeenColours) {
+        for (const auto& shade : shades) {
+            const double sr = c.r + (shade.r - c.r) * shade.t, sg = c.g + (shade.g - c.g) * shade.t,
+                         sb = c.b + (shade.b - c.b) * shade.t;
+            const double d = (r - sr) * (r - sr) + (g - sg) * (g - sg) + (b - sb) * (b - sb);
+            if (!best || d < bestDistance) best = &c, bestDistance = d;
+        }
+    }
+    return best->name;
+}
+
+// The share of a rectangle's opaque pixels nearest to each colour.
+std::map<std::string, double> colourShares(SDL_Surface* s, Rect r) {
+    std::map<std::string, double> shares;
+    int opaque = 0;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            if ((row[x] >> 24) < 200) continue;
+            ++opaque;
+            shares[nearestColour(row[x])] += 1;
+        }
+    }
+    for (auto& [colour, share] : shares) share /= opaque;
+    return shares;
+}
+
+// The colour word of a name, or "" when it says none.
+std::string colourWordOf(const std::string& name) {
+    std::istringstream words(name);
+    std::string word;
+    while (words >> word) {
+        std::transform(word.begin(), word.end(), word.begin(),
+                       [](unsigned char ch) { return std::tolower(ch); });
+        if (auto it = kColourWords.find(word); it != kColourWords.end()) return it->second;
+    }
+    return "";
+}
+
+// The pictures of a piece, drawn into the resources: its frame on racks and tables (which the
+// shop shows too), the model's worn piece, the thumbnail of a perfume. Each as a picture and
+// the rectangle of its first frame.
+std::vector<std::pair<std::string, Rect>> piecePictures(int id) {
+    std::vector<std::pair<std::string, Rect>> found;
+    const std::string name = "item" + std::to_string(id);
+    for (const std::string& sheet : {name + "_stand.plist", name + ".plist"}) {
+        if (!std::filesystem::exists(kResources / sheet)) continue;
+        Plist root = readPlist(kResources / sheet);
+        plist_t frames = root ? plist_dict_get_item(root.get(), "frames") : nullptr;
+        plist_t metadata = root ? plist_dict_get_item(root.get(), "metadata") : nullptr;
+        if (!frames || plist_dict_get_size(frames) == 0) continue;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(frames, &it);
+        char* key = nullptr;
+        plist_t first = nullptr;
+        std::string firstName;
+        // The first frame by name: "item<id>_0.png" on a rack, "item<id>.png" on the model.
+        while (true) {
+            plist_t value = nullptr;
+            plist_dict_next_item(frames, it, &key, &value);
+            if (!key) break;
+            if (!first || std::string(key) < firstName) first = value, firstName = key;
+            std::free(key);
+            key = nullptr;
+        }
+        std::free(it);
+        found.emplace_back(stringAt(metadata, "textureFileName"),
+                           rectFrom(stringAt(first, "frame")));
+    }
+    if (std::filesystem::exists(kResources / ("thumb" + std::to_string(id) + ".png"))) {
+        found.emplace_back("thumb" + std::to_string(id) + ".png", Rect{0, 0, -1, -1});
+    }
+    return found;
+}
+
+TEST_F(GeneratedAssets, PiecesAreTheColourTheirNameAndRecordSay) {
+    Plist catalogue = readPlist(boutique::test::sourceDir() / "content" / "list-of-merch.plist");
+    plist_t pieces = catalogue ? plist_dict_get_item(catalogue.get(), "merchandise") : nullptr;
+    ASSERT_TRUE(pieces && plist_get_node_type(pieces) == PLIST_ARRAY);
+    int named = 0, drawn = 0;
+    for (uint32_t i = 0; i < plist_array_get_size(pieces); ++i) {
+        plist_t piece = plist_array_get_item(pieces, i);
+        plist_t usage = plist_dict_get_item(piece, "merchUsage");
+        bool inStore = false;
+        for (uint32_t u = 0; usage && u < plist_array_get_size(usage); ++u) {
+            char* word = nullptr;
+            plist_get_string_val(plist_array_get_item(usage, u), &word);
+            inStore = inStore || std::string(word ? word : "") == "store";
+            std::free(word);
+        }
+        if (!inStore) continue;  // the avatar's pieces have no colour of their own to show
+        uint64_t id = 0;
+        plist_get_uint_val(plist_dict_get_item(piece, "id"), &id);
+        const std::string name = stringAt(piece, "name");
+        const std::string recorded = stringAt(piece, "color");
+        SCOPED_TRACE(name + " (" + std::to_string(id) + ", recorded " + recorded + ")");
+        if (const std::string said = colourWordOf(name); !said.empty()) {
+            ++named;
+            EXPECT_EQ(recorded, said) << "the name says one colour and the record another";
+        }
+        const auto pictures = piecePictures(int(id));
+        EXPECT_FALSE(pictures.empty()) << "no picture of the piece";
+        for (const auto& [file, frame] : pictures) {
+            SCOPED_TRACE(file);
+            Surface picture = loadPicture(kResources / file);
+            ASSERT_TRUE(picture) << IMG_GetError();
+            Rect r = frame.w < 0 ? Rect{0, 0, picture->w, picture->h} : frame;
+            ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= picture->w && r.y + r.h <= picture->h);
+            const auto shares = colourShares(picture.get(), r);
+            ASSERT_FALSE(shares.empty()) << "nothing drawn";
+            const auto [seen, share] = *std::max_element(
+                shares.begin(), shares.end(), [](auto& a, auto& b) { return a.second < b.second; });
+            ++drawn;
+            EXPECT_EQ(seen, recorded)
+                << "the picture is mostly " << seen << " (" << int(share * 100) << "% of it)";
+            // A flowered piece shows its flowers: a colour of its own beside its ground, not
+            // the hanger's metal or the ink.
+            if (name.find("Flower") != std::string::npos) {
+                double pattern = 0;
+                for (const auto& [colour, part] : shares) {
+                    if (colour != recorded && colour != "gray" && colour != "black") {
+                        pattern = std::max(pattern, part);
+                    }
+                }
+                EXPECT_GE(pattern, 0.05) << "a flowered piece drawn plain";
+            }
+        }
+    }
+    // The names that say a colour are there to be checked: the tutorial's Red Pants at least.
+    EXPECT_GE(named, 1);
+    EXPECT_GT(drawn, 60);
+}
+
+// How far apart two pictures' colours are: half the sum of the differences of their shares,
+// 0 for the same colours, 1 for none in common.
+double coloursApart(std::map<std::string, double> a, std::map<std::string, double> b) {
+    double apart = 0;
+    for (const SeenColour& c : kSeenColours) apart += std::abs(a[c.name] - b[c.name]);
+    return apart / 2;
+}
+
+// An object's picture in the shop is the object as the floor shows it: a card that shows
+// something else (a round button's icon, an empty counter) sends the player looking for what
+// they do not see. A machine shows as it stands, and where it has a thumbnail of its own (the
+// clothing machine's is also the picture of a neighbour's call for help) that thumbnail has the
+// colours of its floor picture. A perfume counter shows stocked with its bottles: the frame it
+// stands in is the empty counter, which says nothing of perfume, so it has a thumbnail of its
+// own, nearer the stocked counter's colours than the empty one's.
+TEST_F(GeneratedAssets, ShopPicturesShowTheObjectAsTheFloorDoes) {
+    struct Shown {
+        const char* className;
+        int frame;  // of the floor's sheet
+        bool ownPicture;
+    };
+    const Shown kShown[] = {{"Machine", 0, false}, {"PerfumeStand", 4, true}};
+    Plist catalogue = readPlist(boutique::test::sourceDir() / "content" / "list-of-items.plist");
+    plist_t items = catalogue ? plist_dict_get_item(catalogue.get(), "items") : nullptr;
+    ASSERT_TRUE(items && plist_get_node_type(items) == PLIST_ARRAY);
+    std::map<std::string, int> compared;
+    for (uint32_t i = 0; i < plist_array_get_size(items); ++i) {
+        plist_t item = plist_array_get_item(items, i);
+        const std::string className = stringAt(item, "className");
+        const Shown* shown = nullptr;
+        for (const Shown& s : kShown) {
+            if (className == s.className) shown = &s;
+        }
+        if (!shown) continue;
+        uint64_t id = 0;
+        plist_get_uint_val(plist_dict_get_item(item, "id"), &id);
+        SCOPED_TRACE(stringAt(item, "name"));
+        const std::string thumb = "thumb" + std::to_string(id) + ".png";
+        if (!std::filesystem::exists(kResources / thumb)) {
+            EXPECT_FALSE(shown->ownPicture) << "the shop draws it from the frame it stands in";
+            continue;
+        }
+        const std::string sheet = "item" + std::to_string(id);
+        Plist floor = readPlist(kResources / (sheet + ".plist"));
+        plist_t frames = floor ? plist_dict_get_item(floor.get(), "frames") : nullptr;
+        auto frameRect = [&](int n) {
+            plist_t frame = frames ? plist_dict_get_item(
+                                         frames, (sheet + "_" + std::to_string(n) + ".png").c_str())
+                                   : nullptr;
+            return frame ? rectFrom(stringAt(frame, "frame")) : Rect{};
+        };
+        Surface floorPicture = loadPicture(kResources / (sheet + ".png"));
+        // The pad's twin, drawn at the density of the floor's sheets.
+        Surface card = loadPicture(kResources / ("thumb" + std::to_string(id) + "-hd.png"));
+        ASSERT_TRUE(floorPicture && card) << IMG_GetError();
+        ASSERT_GE(frameRect(shown->frame).w, 1);
+        const auto inShop = colourShares(card.get(), Rect{0, 0, card->w, card->h});
+        const double apart =
+            coloursApart(colourShares(floorPicture.get(), frameRect(shown->frame)), inShop);
+        EXPECT_LT(apart, 0.2) << "the shop's picture is not the object on the floor";
+        if (shown->frame != 0) {
+            EXPECT_LT(apart, coloursApart(colourShares(floorPicture.get(), frameRect(0)), inShop))
+                << "the shop shows it as it stands empty";
+        }
+        ++compared[className];
+    }
+    for (const Shown& s : kShown) {
+        if (s.ownPicture) {
+            EXPECT_GE(compared[s.className], 1) << s.className;
+        }
+    }
+    EXPECT_GE(compared["Machine"], 1) << "the clothing machine's own thumbnail";
 }
 
 // Effects open as chunks and music through an SDL_RWops, as the engine opens them: the files

@@ -376,6 +376,22 @@ def merch_record(id_, name, cls_word, mtype, gender, occasions, level, colour, u
     }
 
 
+# Words of a name that say a colour, and the colour they say. A piece whose name says a colour
+# is that colour: the show's judges count the recorded colour, and a player dressing a show
+# goes by the name and the picture.
+NAME_COLOURS = {"white": "white", "black": "black", "red": "red", "blue": "blue",
+                "green": "green", "yellow": "yellow", "golden": "yellow", "gold": "yellow",
+                "orange": "orange", "purple": "purple", "pink": "pink", "rose": "pink",
+                "brown": "brown", "gray": "gray", "grey": "gray", "silver": "gray"}
+
+
+def named_colour(name):
+    for word in name.lower().split():
+        if word in NAME_COLOURS:
+            return NAME_COLOURS[word]
+    return None
+
+
 def merchandise():
     out = []
     colour_index = 0
@@ -391,7 +407,8 @@ def merchandise():
                 level = OCCASION_LEVEL[occasion] + CLASS_LEVEL_SHIFT[cls] + 5 * rank
                 if id_ in (10010, 10013):
                     level = 1  # delivered with every new game
-                colour = COLORS[colour_index % len(COLORS)]
+                # The others take turns through the colours, so that every colour is sewn.
+                colour = named_colour(name) or COLORS[colour_index % len(COLORS)]
                 colour_index += 1
                 usage = ["store"]
                 if gender == "f" and cls < 3:
@@ -927,8 +944,14 @@ def item_profile(rec):
     if cls in WALL_CLASSES:
         profile.update(wall_offset(cls))
     size = f"{64 * max(w, h)}x{48 + 40 * max(w, h)}"
-    return profile, [f"sheet {name}.plist frames={name}_{{0..{last}}}.png frame={size} "
-                     f"{item_art(rec, w, h)}{FLOOR_DENSITY}"]
+    lines = [f"sheet {name}.plist frames={name}_{{0..{last}}}.png frame={size} "
+             f"{item_art(rec, w, h)}{FLOOR_DENSITY}"]
+    if cls == "PerfumeStand":
+        # The shop shows a counter stocked with its bottles: empty, it is a plain box.
+        colours = ART[id_].split(" ", 1)[1:]
+        lines.append(f"image thumb{id_}.png size=50x46 art=furniture/perfume-card "
+                     + " ".join(colours))
+    return profile, lines
 
 
 # Merchandise is drawn from merch.svg as what it is, in its record's colour; the pieces the
@@ -936,8 +959,8 @@ def item_profile(rec):
 MERCH_COLOURS = {"blue": "#5a8ad8", "black": "#3a3440", "orange": "#f0a050", "yellow": "#f2d060",
                  "green": "#6cc08a", "red": "#e05a5a", "purple": "#9a6ad0", "white": "#f8f6f2",
                  "pink": "#f4a6c1", "brown": "#a07050", "gray": "#a8a4ac"}
-PIECE_WORDS = [("dress shirt", "top"), ("dress", "dress"), ("gown", "dress"),
-               ("kimono", "dress"), ("blazer", "jacket"), ("jacket", "jacket"),
+PIECE_WORDS = [("flower blouse", "flower-blouse"), ("dress shirt", "top"), ("dress", "dress"),
+               ("gown", "dress"), ("kimono", "dress"), ("blazer", "jacket"), ("jacket", "jacket"),
                ("tuxedo", "jacket"), ("coat", "jacket"), ("windbreaker", "jacket"),
                ("raincoat", "jacket"), ("hoodie", "top"), ("skirt", "skirt"), ("kilt", "skirt"),
                ("pants", "trousers"), ("shorts", "trousers"), ("leggings", "trousers"),
@@ -975,9 +998,9 @@ def merch_art(rec):
     return f"art=merch/piece-{piece_kind(rec)} cloth={MERCH_COLOURS[rec['color']]}"
 
 
-WORN_PIECE = {"dress": "dress", "top": "top", "jacket": "top", "skirt": "skirt",
-              "trousers": "trousers", "shoes": "shoes", "heels": "shoes", "boots": "shoes",
-              "socks": "shoes"}
+WORN_PIECE = {"flower-blouse": "flower-blouse", "dress": "dress", "top": "top", "jacket": "top",
+              "skirt": "skirt", "trousers": "trousers", "shoes": "shoes", "heels": "shoes",
+              "boots": "shoes", "socks": "shoes"}
 
 
 def worn_art(rec):

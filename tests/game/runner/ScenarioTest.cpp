@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "foundation/Paths.h"
 #include "foundation/UserDefaults.h"
@@ -559,6 +560,81 @@ TEST_F(ScenarioTest, LockedMachineCardsInTheShopReadAsLocked) {
     }
     EXPECT_GE(locked, 1) << "the page shows no locked machine";
     EXPECT_GE(onSale, 1);
+}
+
+// The perfume counters on the Tables tab as a player sees them: before their level each card
+// says the level it waits for, carries the padlock and shows no price; from it, the counter's
+// name and its price, in coins or in gems.
+TEST_F(ScenarioTest, PerfumeCountersInTheShopSayTheirLevelThenTheirNameAndPrice) {
+    ASSERT_EQ(playTheTutorial(), 0);
+    // The texts and pictures of each card of the Tables tab, by the card's first text.
+    struct Card {
+        std::vector<std::string> texts;
+        std::set<std::string> pictures;
+    };
+    auto tablesAt = [&](int level) {
+        auto state = openTheSave();
+        EXPECT_TRUE(state);
+        if (!state) return std::map<std::string, Card>{};
+        state->setPlayerLevel(level);
+        EXPECT_TRUE(GameStateBase::saveState(*state));
+        world.reset();
+        // Play; the daily bonus on the first of these starts only; Design; the Mirrors tab
+        // raises the shop; the Tables tab.
+        EXPECT_EQ(run(20, "3 tap 405 190\n7 tap-node-if ok\n8 tap-node-if Collect\n" +
+                              lines({"12 tap-node Design", "14 tap 301 301", "16 tap 131 149",
+                                     "18 dump tables.json"})),
+                  0);
+        std::vector<Json> found;
+        collect(
+            load("tables.json")["scene"],
+            [](const Json& n) {
+                if (n["kind"] != "ImageMenuItem" || n["visible"] != true) return false;
+                for (const auto& child : n["children"])
+                    if (child.value("picture", std::string()) == "item_bg.png") return true;
+                return false;
+            },
+            found);
+        std::map<std::string, Card> cards;
+        for (const auto& node : found) {
+            Card card;
+            for (const auto& child : node["children"]) {
+                if (child["visible"] != true) continue;
+                if (child.contains("text")) card.texts.push_back(child["text"]);
+                if (child.contains("picture")) card.pictures.insert(child["picture"]);
+            }
+            if (!card.texts.empty()) cards[card.texts.front()] = card;
+        }
+        return cards;
+    };
+
+    auto locked = tablesAt(19);
+    for (const char* waiting : {"Level 20", "Level 25"}) {
+        SCOPED_TRACE(waiting);
+        ASSERT_EQ(locked.count(waiting), 1u) << "no card says the level it waits for";
+        const Card& card = locked[waiting];
+        EXPECT_EQ(card.texts, std::vector<std::string>{waiting}) << "a price on a locked card";
+        EXPECT_TRUE(card.pictures.count("lokot2.png"));
+        EXPECT_FALSE(card.pictures.count("coin.png") || card.pictures.count("diamond.png"));
+    }
+    EXPECT_FALSE(locked.count("Perfume Counter") || locked.count("Golden Perfume Counter"));
+
+    auto open = tablesAt(25);
+    struct Sold {
+        const char* name;
+        const char* price;
+        const char* currency;
+    };
+    for (const Sold& sold : {Sold{"Perfume Counter", "15,000", "coin.png"},
+                             Sold{"Golden Perfume Counter", "18", "diamond.png"}}) {
+        SCOPED_TRACE(sold.name);
+        ASSERT_EQ(open.count(sold.name), 1u);
+        const Card& card = open[sold.name];
+        EXPECT_EQ(card.texts, (std::vector<std::string>{sold.name, sold.price}));
+        EXPECT_TRUE(card.pictures.count(sold.currency));
+        EXPECT_FALSE(card.pictures.count("lokot2.png"));
+    }
+    EXPECT_FALSE(open.count("Level 20") || open.count("Level 25"));
 }
 
 TEST_F(ScenarioTest, AMachineSewsForTheRackAndCustomersBuyFromIt) {
