@@ -377,10 +377,9 @@ std::shared_ptr<MenuItem> ScrollableMachineMenu::makeCard(int index, bool fromLo
                                    MenuItem::bind(self, &ScrollableMachineMenu::unlockMerch));
     card->setTag(index);
     card->setAnchorPoint(Point(0, 0));
-    if (fromLoad && merch->objectId() == TutorialManager::kRedPantsId &&
-        TutorialManager::sharedTutorialManager().isInTutorial()) {
-        card->setTutorialEnabled(true);
-    }
+    const bool tutorialCard = fromLoad && merch->objectId() == TutorialManager::kRedPantsId &&
+                              TutorialManager::sharedTutorialManager().isInTutorial();
+    if (tutorialCard) card->setTutorialEnabled(true);
 
     if (auto thumb = CharacterProfile::getThumb(merch->objectId())) {
         thumb->setAnchorPoint(Point(0.5f, 0.5f));
@@ -395,6 +394,7 @@ std::shared_ptr<MenuItem> ScrollableMachineMenu::makeCard(int index, bool fromLo
     if (auto name = label(*card, merch->objectName(), nameFont, Point(15, 105) * k, 0,
                           MultilineBitmapFontLabel::kLeft)) {
         art::fitWidth(*name, kMachineNameRoom * k);
+        if (tutorialCard) TutorialManager::sharedTutorialManager().pointAtCard(card, name);
     }
 
     if (!open) {
