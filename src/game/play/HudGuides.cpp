@@ -306,6 +306,8 @@ void HudGuides::showArrowAtPositionWithAnimation(Point position, bool animate) {
 }
 
 void HudGuides::showArrowUnder(Point top) {
+    // Its height is the arrow's own, as this screen scales its picture: shown once to be
+    // measured, then again where it bobs.
     showArrowAtPositionWithAnimation(top, true);
     const float half = arrow_->getContentSize().height * arrow_->getScaleY() / 2;
     showArrowAtPositionWithAnimation(Point(top.x, top.y - kBobHeight - half), true);

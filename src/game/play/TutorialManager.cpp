@@ -301,7 +301,7 @@ void TutorialManager::cardArrowLater(int) {
     auto card = card_.lock();
     auto name = cardName_.lock();
     auto hud = HudLayer::existing();
-    if (state_ != kPickClothes || !card || !name || !hud || !card->getParent()) return;
+    if (state_ != kPickClothes || !card || !name || !hud || !card->isRunning()) return;
     // Measured on the screen, as the player sees the card: the menu's pictures scale evenly,
     // the design screen does not.
     const Point cardLow = hud->convertToNodeSpace(card->convertToWorldSpace(Point(0, 0)));
