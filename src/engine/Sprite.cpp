@@ -1,5 +1,8 @@
 #include "engine/Sprite.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "engine/Animate.h"
@@ -200,6 +203,85 @@ void Sprite::updateColor() {
 
 Rect Sprite::getFrameRect() const {
     return Rect(offsetPosition_ - getAnchorPointInPoints(), rect_.size);
+}
+
+namespace {
+
+// Below this alpha a pixel is haze (the soft edge of a shadow), not drawing.
+constexpr std::uint8_t kDrawnAlpha = 32;
+
+// Grows `box` (empty when its size is zero) to hold `more`.
+void growDrawnBox(Rect& box, const Rect& more) {
+    if (more.size.width <= 0 || more.size.height <= 0) return;
+    if (box.size.width <= 0 || box.size.height <= 0) {
+        box = more;
+        return;
+    }
+    const float x0 = std::min(box.minX(), more.minX()), y0 = std::min(box.minY(), more.minY());
+    const float x1 = std::max(box.maxX(), more.maxX()), y1 = std::max(box.maxY(), more.maxY());
+    box = Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+}  // namespace
+
+Rect Sprite::drawnBox() const {
+    Rect box;
+    if (texture_ && opacity_ > 0) {
+        // The frame's pixels on the sheet, each mapped back to where it is drawn (as the hit
+        // test of a transparent button maps a point to its pixel, the other way round).
+        const float scale = Director::get().getContentScaleFactor();
+        const float w = rect_.size.width, h = rect_.size.height;
+        const float sheetW = rectRotated_ ? h : w, sheetH = rectRotated_ ? w : h;
+        const int x0 = int(std::floor(rect_.origin.x * scale));
+        const int y0 = int(std::floor(rect_.origin.y * scale));
+        const int x1 = int(std::ceil((rect_.origin.x + sheetW) * scale));
+        const int y1 = int(std::ceil((rect_.origin.y + sheetH) * scale));
+        float lowX = w, lowY = h, highX = 0, highY = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                if (texture_->pixelAt(x, y).a <= kDrawnAlpha) continue;
+                const float sx = float(x) / scale - rect_.origin.x;
+                const float sy = float(y) / scale - rect_.origin.y;
+                const float cell = 1 / scale;
+                // The pixel's cell in the frame, origin at its lower left.
+                float qx0 = rectRotated_ ? sy : sx;
+                float qy0 = rectRotated_ ? sx : h - sy - cell;
+                if (flipX_) qx0 = w - qx0 - cell;
+                if (flipY_) qy0 = h - qy0 - cell;
+                lowX = std::min(lowX, qx0);
+                lowY = std::min(lowY, qy0);
+                highX = std::max(highX, qx0 + cell);
+                highY = std::max(highY, qy0 + cell);
+            }
+        }
+        if (highX > lowX && highY > lowY) {
+            box = Rect(offsetPosition_.x + std::max(lowX, 0.0f),
+                       offsetPosition_.y + std::max(lowY, 0.0f),
+                       std::min(highX, w) - std::max(lowX, 0.0f),
+                       std::min(highY, h) - std::max(lowY, 0.0f));
+        }
+    }
+    for (const auto& child : getChildren()) {
+        auto sprite = std::dynamic_pointer_cast<Sprite>(child);
+        if (!sprite || !sprite->isVisible()) continue;
+        const Rect inChild = sprite->drawnBox();
+        if (inChild.size.width <= 0 || inChild.size.height <= 0) continue;
+        // The child's box in this sprite's space: the box of its four corners there.
+        float lowX = 0, lowY = 0, highX = 0, highY = 0;
+        bool first = true;
+        for (const Point corner :
+             {Point(inChild.minX(), inChild.minY()), Point(inChild.maxX(), inChild.minY()),
+              Point(inChild.minX(), inChild.maxY()), Point(inChild.maxX(), inChild.maxY())}) {
+            const Point p = convertToNodeSpace(sprite->convertToWorldSpace(corner));
+            lowX = first ? p.x : std::min(lowX, p.x);
+            lowY = first ? p.y : std::min(lowY, p.y);
+            highX = first ? p.x : std::max(highX, p.x);
+            highY = first ? p.y : std::max(highY, p.y);
+            first = false;
+        }
+        growDrawnBox(box, Rect(lowX, lowY, highX - lowX, highY - lowY));
+    }
+    return box;
 }
 
 std::shared_ptr<Animate> Sprite::animateTagRepeatRestore(std::shared_ptr<Animation> animation,

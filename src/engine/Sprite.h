@@ -78,6 +78,10 @@ public:
 
     // The shown picture's rectangle relative to the anchor point, in points.
     Rect getFrameRect() const;
+    // The box, in this sprite's own space, of what it and its visible sprite children really
+    // draw: their pixels that are more than a faint haze, not their frames, which may be
+    // mostly empty. An empty rectangle when nothing draws (or no pixels are at hand).
+    Rect drawnBox() const;
 
     // Runs the animation under the tag, forever when `repeat`; with `restore` the frame
     // shown before comes back when it stops. Answers the animate action.

@@ -1,11 +1,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/DrawContext.h"
 #include "engine/LayerColor.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
+#include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "engine/TransitionCrossFade.h"
 #include "support/EngineFixture.h"
 #include "support/TestImages.h"
@@ -83,6 +88,82 @@ TEST_F(RenderTest, SpritesShowTheirPictureScaledFlippedAndFaded) {
     frame();
     EXPECT_THAT(pixelAt(135, 115), Near((Color4B{128, 0, 0, 255}), 2));
     EXPECT_THAT(pixelAt(105, 105), Near(kBlack, 2));
+}
+
+// What a sprite says it draws is where the renderer draws it: a blob off the middle of its
+// frame, plain, flipped, from a turned or trimmed frame of a sheet, and as a scaled child.
+TEST_F(RenderTest, ADrawnBoxIsWhereThePixelsFall) {
+    // A 16 x 16 sheet, clear but for a red blob at columns 1-2, rows 5-7 (from the top).
+    ASSERT_TRUE(writePicture(folder / "blob.png", 16, 16, [](int x, int y) {
+        return x >= 1 && x <= 2 && y >= 5 && y <= 7 ? kRed : Color4B{0, 0, 0, 0};
+    }));
+    auto texture = TextureCache::get().addImage("blob.png");
+    ASSERT_NE(texture, nullptr);
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<Node>()> make;
+    };
+    const Case cases[] = {
+        {"plain", [&] { return Sprite::createWithTexture(texture, Rect(0, 0, 8, 10)); }},
+        {"flipped",
+         [&] {
+             auto sprite = Sprite::createWithTexture(texture, Rect(0, 0, 8, 10));
+             sprite->setFlipX(true);
+             sprite->setFlipY(true);
+             return sprite;
+         }},
+        {"turned",
+         [&] {
+             return Sprite::createWithSpriteFrame(std::make_shared<SpriteFrame>(
+                 texture, Rect(0, 0, 10, 8), true, Point(0, 0), Size(10, 8)));
+         }},
+        {"trimmed",
+         [&] {
+             return Sprite::createWithSpriteFrame(std::make_shared<SpriteFrame>(
+                 texture, Rect(0, 2, 6, 8), false, Point(3, -2), Size(14, 14)));
+         }},
+        {"child",
+         [&] {
+             auto parent = Sprite::createWithTexture(texture, Rect(10, 10, 4, 4));
+             auto child = Sprite::createWithTexture(texture, Rect(0, 0, 8, 10));
+             child->setScale(2);
+             child->setPosition(Point(20, 6));
+             parent->addChild(child);
+             return parent;
+         }},
+    };
+    auto scene = runScene();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto node = c.make();
+        auto sprite = std::dynamic_pointer_cast<Sprite>(node);
+        ASSERT_NE(sprite, nullptr);
+        sprite->setAnchorPoint(Point(0, 0));
+        sprite->setPosition(100, 100);
+        sprite->setScale(4);
+        scene->addChild(sprite);
+        frame();
+        // The box of the red the frame shows, in points.
+        float x0 = 480, y0 = 320, x1 = 0, y1 = 0;
+        for (int y = 0; y < 320; ++y) {
+            for (int x = 0; x < 480; ++x) {
+                if (pixelAt(float(x), float(y)).r < 128) continue;
+                x0 = std::min(x0, float(x));
+                y0 = std::min(y0, float(y));
+                x1 = std::max(x1, float(x + 1));
+                y1 = std::max(y1, float(y + 1));
+            }
+        }
+        const Rect box = sprite->drawnBox();
+        const Point low = sprite->convertToWorldSpace(Point(box.minX(), box.minY()));
+        const Point high = sprite->convertToWorldSpace(Point(box.maxX(), box.maxY()));
+        ASSERT_LT(x0, x1) << "nothing red was drawn";
+        EXPECT_NEAR(std::min(low.x, high.x), x0, 1);
+        EXPECT_NEAR(std::min(low.y, high.y), y0, 1);
+        EXPECT_NEAR(std::max(low.x, high.x), x1, 1);
+        EXPECT_NEAR(std::max(low.y, high.y), y1, 1);
+        sprite->removeFromParent(true);
+    }
 }
 
 TEST_F(RenderTest, ContentScaleTwoDoublesThePixels) {

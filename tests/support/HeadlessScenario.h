@@ -120,6 +120,15 @@ protected:
             dump["scene"], [&](const Json& n) { return n["tag"] == tag; }, bars);
         return bars.empty() ? -1 : firstNumberUnder(bars[0]);
     }
+    // The nodes of the dump shown on screen for which `pick` holds, in drawing order.
+    static std::vector<Json> visible(const Json& dump,
+                                     const std::function<bool(const Json&)>& pick) {
+        std::vector<Json> found;
+        collect(
+            dump["scene"], [&](const Json& n) { return n.value("visible", true) && pick(n); },
+            found);
+        return found;
+    }
     static std::vector<Json> find(const Json& dump, const std::string& kind) {
         std::vector<Json> out;
         collect(

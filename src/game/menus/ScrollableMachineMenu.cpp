@@ -55,6 +55,9 @@ constexpr Color3B kTimeColor{125, 0, 74};
 // The width (card units) a card's name may take, up to its price.
 constexpr float kMachineNameRoom = 76;
 
+// The share of an occasion tab's width its title may take.
+constexpr float kTabTitleRoom = 0.78f;
+
 const char* const kTabTitles[] = {"Casual", "Formal", "Sport", "Glamour", "Other", "All"};
 
 std::shared_ptr<MultilineBitmapFontLabel> label(Node& parent, const std::string& text,
@@ -273,9 +276,16 @@ void ScrollableMachineMenu::setAppearance() {
                     Point(31, 11) * k, 120, MultilineBitmapFontLabel::kCenter)) {
                 title->setTag(kTabLabelTag);
             }
-            markTab(*tab, selected);
             tabs_.push_back(tab);
         }
+        // One size for the bar, off the tabs' edges: the longest title sets it.
+        std::vector<Node*> titles;
+        for (const auto& tab : tabs_) {
+            if (auto title = tab->getChildByTag(kTabLabelTag)) titles.push_back(title.get());
+        }
+        tabTitleScale_ =
+            art::fitWidthsTogether(titles, kTabTitleRoom * tabs_.front()->getContentSize().width);
+        for (const auto& tab : tabs_) markTab(*tab, tab->getTag() == activeTabOccasion_);
     }
     items.insert(items.end(), tabs_.begin(), tabs_.end());
     buttons_ = Menu::menuWithArray(items);
@@ -294,8 +304,9 @@ void ScrollableMachineMenu::markTab(MenuItem& tab, bool selected) {
     }
     if (auto title = tab.getChildByTag(kTabLabelTag)) {
         title->setColor(selected ? kSelectedTabColor : kTabColor);
-        title->setScale(1.0f);
-        title->setPosition(Point(31, selected ? 16 : 11) * k);
+        title->setScale(tabTitleScale_);
+        // On the tab's middle, so the longest title keeps off both its edges.
+        title->setPosition(Point(tab.getContentSize().width / 2, (selected ? 16.0f : 11.0f) * k));
     }
 }
 
@@ -377,10 +388,9 @@ std::shared_ptr<MenuItem> ScrollableMachineMenu::makeCard(int index, bool fromLo
                                    MenuItem::bind(self, &ScrollableMachineMenu::unlockMerch));
     card->setTag(index);
     card->setAnchorPoint(Point(0, 0));
-    if (fromLoad && merch->objectId() == TutorialManager::kRedPantsId &&
-        TutorialManager::sharedTutorialManager().isInTutorial()) {
-        card->setTutorialEnabled(true);
-    }
+    const bool tutorialCard = fromLoad && merch->objectId() == TutorialManager::kRedPantsId &&
+                              TutorialManager::sharedTutorialManager().isInTutorial();
+    if (tutorialCard) card->setTutorialEnabled(true);
 
     if (auto thumb = CharacterProfile::getThumb(merch->objectId())) {
         thumb->setAnchorPoint(Point(0.5f, 0.5f));
@@ -395,6 +405,7 @@ std::shared_ptr<MenuItem> ScrollableMachineMenu::makeCard(int index, bool fromLo
     if (auto name = label(*card, merch->objectName(), nameFont, Point(15, 105) * k, 0,
                           MultilineBitmapFontLabel::kLeft)) {
         art::fitWidth(*name, kMachineNameRoom * k);
+        if (tutorialCard) TutorialManager::sharedTutorialManager().pointAtCard(card, name);
     }
 
     if (!open) {

@@ -100,6 +100,8 @@ private:
     std::shared_ptr<Menu> buttons_;
     std::shared_ptr<MenuItem> nextBtn_, previousBtn_;
     std::vector<std::shared_ptr<MenuItem>> tabs_;
+    // The one size of the occasion tabs' titles: what the longest needs to fit its tab.
+    float tabTitleScale_ = 1;
     std::shared_ptr<SlidingMenuGrid> menuGrid_;
     std::vector<std::shared_ptr<MenuItem>> menuItems_;
     std::vector<std::shared_ptr<MerchandiseObject>> merchandiseObjects_;

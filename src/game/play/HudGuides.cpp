@@ -39,6 +39,8 @@ constexpr int kOverlayLabelZ = 21;
 // The room between the tooltip bubble's edge and its text, in points of the font factor.
 constexpr float kToolTipPadding = 8;
 constexpr float kBob = 0.5f;
+// How far the arrow bobs above and below its place.
+constexpr float kBobHeight = 5;
 // Over the shop the bubble keeps this far (phone points) from the screen's right edge and
 // top, below the HUD's bars.
 const Point kShopBubbleMargin{5, 45};
@@ -275,8 +277,8 @@ void HudGuides::showArrow(Point position, bool flipped, int z, int bobs) {
     hud_.addChild(arrow, z);
     if (bobs == 0) return;
     auto bob = Sequence::create({
-        MoveTo::create(kBob, Point(position.x, position.y + 5)),
-        MoveTo::create(kBob, Point(position.x, position.y - 5)),
+        MoveTo::create(kBob, Point(position.x, position.y + kBobHeight)),
+        MoveTo::create(kBob, Point(position.x, position.y - kBobHeight)),
     });
     if (bobs < 0) {
         arrow->runAction(RepeatForever::create(bob));
@@ -301,6 +303,14 @@ void HudGuides::showForeverFlipedArrowAtPosition(Point position) {
 
 void HudGuides::showArrowAtPositionWithAnimation(Point position, bool animate) {
     showArrow(position, false, HudLayer::kArrowZ, animate ? -1 : 0);
+}
+
+void HudGuides::showArrowUnder(Point top) {
+    // Its height is the arrow's own, as this screen scales its picture: shown once to be
+    // measured, then again where it bobs.
+    showArrowAtPositionWithAnimation(top, true);
+    const float half = arrow_->getContentSize().height * arrow_->getScaleY() / 2;
+    showArrowAtPositionWithAnimation(Point(top.x, top.y - kBobHeight - half), true);
 }
 
 void HudGuides::hideArrow() {

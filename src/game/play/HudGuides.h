@@ -41,6 +41,9 @@ public:
     void showFlipedArrowAtPosition(Point position);
     void showForeverFlipedArrowAtPosition(Point position);
     void showArrowAtPositionWithAnimation(Point position, bool animate);
+    // The bobbing arrow hung under `top` (a point of the HUD): the top of its highest bob
+    // stays there, so a caption above it is never covered.
+    void showArrowUnder(Point top);
     void hideArrow();
     // Where a guide arrow (or a guide's tooltip) stands: a point of the 480 x 320 design
     // screen on this one, moved right by `tallShift` on the tall phone.

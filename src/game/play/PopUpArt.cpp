@@ -1,5 +1,7 @@
 #include "game/play/PopUpArt.h"
 
+#include <algorithm>
+
 #include "engine/ImageMenuItem.h"
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ScreenProfile.h"
@@ -49,6 +51,19 @@ void fitWidth(Node& label, float room) {
     const float by = room / wide;
     label.setScaleX(label.getScaleX() * by);
     label.setScaleY(label.getScaleY() * by);
+}
+
+float fitWidthsTogether(const std::vector<Node*>& captions, float room) {
+    float by = 1;
+    for (const Node* caption : captions) {
+        const float wide = caption->getContentSize().width * caption->getScaleX();
+        if (wide > room) by = std::min(by, room / wide);
+    }
+    for (Node* caption : captions) {
+        caption->setScaleX(caption->getScaleX() * by);
+        caption->setScaleY(caption->getScaleY() * by);
+    }
+    return by;
 }
 
 void headerTitle(Sprite& header, const std::string& text) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/MenuItem.h"
 
@@ -33,6 +34,9 @@ void openStorageTab();
 // Shrinks `label`, both ways by the same ratio, until it is drawn no wider than `room`; a
 // label that fits is left as it is. A label squeezed on purpose keeps its squeeze.
 void fitWidth(Node& label, float room);
+// Shrinks the captions of one bar by one ratio, the one the widest needs to be drawn no wider
+// than `room`, so that the bar's captions keep one size; answers the ratio (1 when all fit).
+float fitWidthsTogether(const std::vector<Node*>& captions, float room);
 // The title `text` on a "header_quest.png" ribbon, in the pop-ups' header font and colour.
 void headerTitle(Sprite& header, const std::string& text);
 // The frame both level-challenge pop-ups share on `popUpNode`: background, header with

@@ -1,5 +1,7 @@
 #include "game/play/RewardsPopup.h"
 
+#include <algorithm>
+
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/MultilineBitmapFontLabel.h"
@@ -30,6 +32,27 @@ std::weak_ptr<RewardsPopup>& liveSlot() {
 
 std::string cellFont() {
     return art::font("Cooper Std_black_white_13.fnt", "Cooper Std_black_white_26.fnt");
+}
+
+// In the middle of the card, under its day, what the prize draws fills the room there: its
+// drawn pixels are fitted, not its frame, in which a piece may stand small (a chandelier in a
+// tall frame made for the ceiling it hangs from).
+void fitPrizeToCard(Sprite& prize, Size card, float d) {
+    const Size room(0.7f * card.width, 0.45f * card.height);
+    const Point middle(card.width / 2, 60 * d);
+    const Size frame = prize.getContentSize();
+    Rect drawn = prize.drawnBox();
+    if (drawn.size.width <= 0 || drawn.size.height <= 0) drawn = Rect(Point(), frame);
+    if (drawn.size.width <= 0 || drawn.size.height <= 0 || frame.width <= 0 || frame.height <= 0) {
+        prize.setAnchorPoint(Point(0.5f, 0.5f));
+        prize.setPosition(middle);
+        return;
+    }
+    prize.setScale(std::min(room.width / drawn.size.width, room.height / drawn.size.height));
+    // The drawn box's middle is the point the prize stands on.
+    prize.setAnchorPoint(Point((drawn.minX() + drawn.size.width / 2) / frame.width,
+                               (drawn.minY() + drawn.size.height / 2) / frame.height));
+    prize.setPosition(middle);
 }
 
 }  // namespace
@@ -92,9 +115,7 @@ void RewardsPopup::displayPrize(int day) {
             Point(cell->getContentSize().width / 2, 108 * d), 80 * d, 0, 1);
         if (dayLabel) dayLabel->setColor(kDayColor);
         auto icon = spriteForDay(cellDay);
-        icon->setAnchorPoint(Point(0.5f, 0.5f));
-        // In the middle of the card, under its day.
-        icon->setPosition(Point(cell->getContentSize().width / 2, 60 * d));
+        fitPrizeToCard(*icon, cell->getContentSize(), d);
         icon->setOpacity(c == today ? 255 : 120);
         cell->addChild(icon, 1);
         if (c == today || (c == today + 1 && n <= 9)) {
@@ -117,18 +138,13 @@ void RewardsPopup::displayPrize(int day) {
 std::shared_ptr<Sprite> RewardsPopup::spriteForDay(int day) const {
     const auto prize = DailyRewards::prizeForDay(day);
     switch (prize.kind) {
-        case DailyRewards::Kind::Coins: {
-            auto coins = art::picture("coins1.png");
-            coins->setScale(0.5f);
-            return coins;
-        }
+        case DailyRewards::Kind::Coins:
+            return art::picture("coins1.png");
         case DailyRewards::Kind::Gems:
             return art::picture("diamond_icon.png");
         case DailyRewards::Kind::Item: {
-            if (auto thumb = CharacterProfile::getThumb(DailyRewards::rewardItemForDay(day))) {
-                thumb->setScale(thumb->getScale() * 1.1f);
+            if (auto thumb = CharacterProfile::getThumb(DailyRewards::rewardItemForDay(day)))
                 return thumb;
-            }
             return art::picture("wheel_icon.png");
         }
         default:

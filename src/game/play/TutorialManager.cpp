@@ -39,7 +39,6 @@ constexpr float kOverTheCloud = 40;
 constexpr float kItemShift = 5;
 constexpr float kEditButtonShift = 87;
 constexpr float kExitEditButtonShift = 90;
-constexpr float kCatalogShift = 50;
 constexpr float kMerchStatButtonShift = 42;
 
 std::shared_ptr<ShopScreen> tutorialOpenShop() {
@@ -181,9 +180,8 @@ void TutorialManager::stepSelectClothesMachine() {
 }
 
 void TutorialManager::stepPickClothes() {
-    // On the Red Pants card (the first of the machine menu's first page), under its name: a
-    // little higher and the arrow would stand on the occasion tabs above the cards.
-    arrowAt(Point(150, 225), kCatalogShift);
+    // The machine menu opens after this step and hands its Red Pants card to pointAtCard.
+    hideArrow();
     hideFloorArrow();
     raiseTooltip();
     state_ = kPickClothes;
@@ -289,6 +287,31 @@ void TutorialManager::arrowForItem(int itemId) {
     if (auto hud = HudLayer::existing()) {
         hud->guides().showArrowAtPositionWithAnimation(shopMenuPositionForItem(itemId), true);
     }
+}
+
+void TutorialManager::pointAtCard(const std::shared_ptr<Node>& card,
+                                  const std::shared_ptr<Node>& name) {
+    card_ = card;
+    cardName_ = name;
+    // The menu slides in from below: the arrow waits for the card to come to rest.
+    after(kArrowKey, kArrowDelay, &TutorialManager::cardArrowLater, 0);
+}
+
+void TutorialManager::cardArrowLater(int) {
+    auto card = card_.lock();
+    auto name = cardName_.lock();
+    auto hud = HudLayer::existing();
+    if (state_ != kPickClothes || !card || !name || !hud || !card->isRunning()) return;
+    // Measured on the screen, as the player sees the card: the menu's pictures scale evenly,
+    // the design screen does not.
+    const Point cardLow = hud->convertToNodeSpace(card->convertToWorldSpace(Point(0, 0)));
+    const Point cardHigh =
+        hud->convertToNodeSpace(card->convertToWorldSpace(Point(card->width(), card->height())));
+    const float nameFoot = hud->convertToNodeSpace(name->convertToWorldSpace(Point(0, 0))).y;
+    // Left of the middle, over the pieces' picture, and a breath under the name.
+    const float x = cardLow.x + 0.45f * (cardHigh.x - cardLow.x);
+    const float breath = 0.02f * (cardHigh.y - cardLow.y);
+    hud->guides().showArrowUnder(Point(x, nameFoot - breath));
 }
 
 // --- Pointers -------------------------------------------------------------------------------

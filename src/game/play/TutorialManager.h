@@ -13,9 +13,13 @@
 // Nothing of it is saved: a game ended during the tutorial starts over with it. One shared
 // instance; main thread only.
 
+#include <memory>
+
 #include "foundation/Geometry.h"
 
 namespace boutique {
+
+class Node;
 
 class TutorialManager {
 public:
@@ -69,6 +73,10 @@ public:
     Point shopMenuPositionForItem(int itemId) const;
     // The HUD arrow above the id's card as soon as the shop allows it (retried every 0.1 s).
     void arrowForItem(int itemId);
+    // The machine menu's Red Pants card and its name, as the menu builds them while the
+    // tutorial asks for them: once the menu has slid in, the arrow stands on the card, hung
+    // under the name.
+    void pointAtCard(const std::shared_ptr<Node>& card, const std::shared_ptr<Node>& name);
 
 private:
     TutorialManager() = default;
@@ -95,12 +103,14 @@ private:
     void after(const char* key, float seconds, void (TutorialManager::*step)(int), int itemId);
     void findPageLater(int itemId) { findPageForItem(itemId); }
     void arrowLater(int itemId) { arrowForItem(itemId); }
+    void cardArrowLater(int);
 
     bool isInTutorial_ = false;
     bool running_ = false;
     int state_ = 0;
     bool canPlaceArrow_ = false;
     Point tutorialTile_;
+    std::weak_ptr<Node> card_, cardName_;
 };
 
 }  // namespace boutique

@@ -96,8 +96,9 @@ TEST_F(SewingGuideTest, ClosingTheMachineMenuEndsTheGuideAndHidesItsArrow) {
     EXPECT_EQ(host->getParent(), nullptr);
 }
 
-// The first-run tutorial asks for Red Pants when the clothing machine's menu opens: its arrow
-// stands on the Red Pants card, clear of the occasion tabs above the cards.
+// The first-run tutorial asks for Red Pants when the clothing machine's menu opens: once the
+// menu has slid in, its arrow stands on the Red Pants card, clear of the occasion tabs above
+// the cards.
 TEST_F(SewingGuideTest, TheTutorialsArrowStandsOnTheRedPantsCard) {
     tutorialAtTheClothingMachine();
     auto& tutorial = TutorialManager::sharedTutorialManager();
@@ -107,7 +108,7 @@ TEST_F(SewingGuideTest, TheTutorialsArrowStandsOnTheRedPantsCard) {
     auto host =
         std::dynamic_pointer_cast<MachineMenu>(hud->getChildByTag(HudLayer::kMachineMenuTag));
     ASSERT_NE(host, nullptr);
-    run(0.5);
+    run(1);
     const auto& menu = *host->menu();
     auto card = redPantsCard(menu);
     ASSERT_NE(card, nullptr);

@@ -9,6 +9,7 @@
 
 #include "engine/BitmapFontLabel.h"
 #include "engine/Menu.h"
+#include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
 #include "foundation/Clock.h"
 #include "foundation/UserDefaults.h"
@@ -186,6 +187,54 @@ TEST_F(DailyRewardsTest, EachPrizeStandsInTheMiddleOfItsCard) {
         }
     }
     EXPECT_EQ(cards, 4);
+}
+
+// What each prize draws fills a fair share of its card, under the card's day, on every
+// screen: the chandelier of day 10 stands small in a tall and mostly empty frame.
+TEST_F(DailyRewardsTest, EachPrizeDrawsAFairShareOfItsCardOnEveryScreen) {
+    auto& defaults = UserDefaults::standard();
+    defaults.setIntegerForKey(22020, "rewardItemIdDay9");
+    defaults.setIntegerForKey(22035, "rewardItemIdDay10");
+    for (const char* device : {"phone", "tall", "pad"}) {
+        SCOPED_TRACE(device);
+        ScreenProfile::initGameParameters(*ScreenProfile::deviceNamed(device));
+        // The first days' calendar and the last days' one: every kind of prize shows.
+        for (int day : {1, 7}) {
+            SCOPED_TRACE(day);
+            auto popUp = RewardsPopup::create();
+            popUp->displayPrize(day);
+            int prizes = 0;
+            for (const auto& child : popUp->getBgPicture()->getChildren()) {
+                auto card = std::dynamic_pointer_cast<Sprite>(child);
+                if (!card || card->getPictureName().find("_cell") == std::string::npos) continue;
+                std::shared_ptr<Sprite> prize;
+                for (const auto& inside : card->getChildren()) {
+                    if (auto picture = std::dynamic_pointer_cast<Sprite>(inside)) prize = picture;
+                }
+                ASSERT_NE(prize, nullptr) << card->getPictureName();
+                ++prizes;
+                const Rect own = prize->drawnBox();
+                ASSERT_GT(own.size.width, 0);
+                const Point low = card->convertToNodeSpace(
+                    prize->convertToWorldSpace(Point(own.minX(), own.minY())));
+                const Point high = card->convertToNodeSpace(
+                    prize->convertToWorldSpace(Point(own.maxX(), own.maxY())));
+                const Size size = card->getContentSize();
+                EXPECT_TRUE(high.x - low.x >= 0.5f * size.width ||
+                            high.y - low.y >= 0.4f * size.height)
+                    << card->getPictureName() << ": the prize draws " << high.x - low.x << " x "
+                    << high.y - low.y << " of a card of " << size.width << " x " << size.height;
+                EXPECT_GE(low.x, 0);
+                EXPECT_LE(high.x, size.width);
+                EXPECT_GE(low.y, 0);
+                // The card's top quarter is its day's.
+                EXPECT_LE(high.y, 0.75f * size.height) << "the prize reaches onto the card's day";
+            }
+            EXPECT_EQ(prizes, 4);
+            popUp->exitMenu();
+        }
+    }
+    ScreenProfile::initGameParameters(480, 320);
 }
 
 TEST_F(DailyRewardsTest, FullStorageOwesTheItemForLater) {

@@ -162,7 +162,7 @@ TEST_F(TutorialTest, ArrowsStandFurtherRightOnTheTallPhoneByTheirShifts) {
     };
     const std::vector<Case> cases{
         {1, Point(450, 80), 87},   {8, Point(137, 65), 5},    {17, Point(450, 105), 90},
-        {19, Point(150, 225), 50}, {21, Point(327, 220), 42}, {23, Point(327, 220), 42},
+        {21, Point(327, 220), 42}, {23, Point(327, 220), 42},
     };
     ASSERT_EQ(plain.size(), cases.size());
     ASSERT_EQ(tall.size(), cases.size());

@@ -47,14 +47,6 @@ protected:
         world.reset();
     }
 
-    static std::vector<Json> visible(const Json& dump,
-                                     const std::function<bool(const Json&)>& pick) {
-        std::vector<Json> found;
-        collect(
-            dump["scene"], [&](const Json& n) { return n.value("visible", true) && pick(n); },
-            found);
-        return found;
-    }
     static std::string pictureOf(const Json& n) { return n.value("picture", std::string()); }
     static bool inside(const Json& inner, const Json& outer, float slack) {
         const Json& a = inner["rect"];

@@ -40,6 +40,8 @@ constexpr Color3B kCommunityEntryColor{96, 74, 88};
 constexpr Color3B kButtonCaption{91, 78, 87};
 constexpr Color3B kRowText = kInkText;
 constexpr int kContentZ = 2;
+// The share of a tab's ribbon its caption may take, off the folded ends.
+constexpr float kTabCaptionRoom = 0.78f;
 
 std::string communityPicture(const std::string& normal) {
     return ScreenProfile::chooseResourceHdImage(normal, art::hdName(normal));
@@ -170,26 +172,28 @@ void CommunityMenu::buildTabs() {
     const auto tabs = controller_->tabs();
     const bool help = controller_->usage() == CommunityController::kUsageAskForHelp;
     const float xs[] = {35, 130, 225, 318};
+    // One size for the row's captions: the longest, fitted to its ribbon, sets it.
+    const std::string f =
+        font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt");
+    std::vector<Node*> captions;
+    float room = 0;
     for (std::size_t i = 0; i < tabs.size(); ++i) {
         const int tab = tabs[i];
         auto button = SelectionButton::buttonWithNormalImageSelectedImage(
             communityPicture("community-tab.png"), communityPicture("community-active-tab.png"));
         button->setTag(tab);
         button->setPosition(Point(help ? 25 : xs[i], 255) * k);
-        const bool small =
-            tab == CommunityController::kCommunity || tab == CommunityController::kGuestbook;
-        const std::string f =
-            small ? font("Cooper_Std_White_Regular_12.fnt", "Cooper_Std_White_Regular_24.fnt")
-                  : font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt");
         const Size size = button->getContentSize();
         // The caption stays on the ribbon's middle, off its folded ends.
         if (auto caption = button->addLabelWithBMFontPositionWidthAlignmentZ(
                 tabName(tab), f, Point(size.width / 2, size.height * 0.56f), size.width, 0, 2)) {
-            art::fitWidth(*caption, 0.8f * size.width);
+            captions.push_back(caption.get());
         }
+        room = kTabCaptionRoom * size.width;
         background_->addChild(button, 3);
         tabs_.push_back(button);
     }
+    art::fitWidthsTogether(captions, room);
 }
 
 void CommunityMenu::refresh() {
