@@ -24,7 +24,7 @@ void tellThePrize(Node& popUp, int prize) {
     const auto item = GameProfile::get().getItemWithId(prize);
     const std::string name = item ? item->objectName() : std::string("a special piece");
     art::noticeOver(popUp, "Free gift",
-                    stringWithFormat("Win this challenge and %s is yours!", name.c_str()));
+                    stringWithFormat("Win this challenge and the %s is yours!", name.c_str()));
 }
 
 }  // namespace
