@@ -12,6 +12,7 @@
 #include "foundation/StringFormat.h"
 #include "game/data/GameState.h"
 #include "game/kit/sound/SoundEngine.h"
+#include "game/kit/ui/TextColors.h"
 #include "game/menus/StartMenu.h"
 #include "game/play/HudLayer.h"
 #include "game/play/PopUpArt.h"
@@ -19,6 +20,10 @@
 namespace boutique {
 
 namespace {
+
+// Where the reward's row ("Reward:", its icon, its amount) begins on the footer ribbon: far
+// enough left that an amount of five figures ends before "Get it" begins.
+constexpr float kRewardRowX = 105;
 
 // An image and its HD twin, by the promotion's own naming.
 std::shared_ptr<Sprite> promotionPicture(const std::string& name) {
@@ -34,6 +39,8 @@ std::shared_ptr<MenuItem> captionButton(const std::string& caption, MenuItem::Ca
     button->setScale(0.83f);
     const Size size = button->getContentSize();
     auto label = TextLabel::labelWithString(caption, "BreeSerif-Regular", 14 * d);
+    // Ink on the pale pink face; white would melt into it.
+    label->setColor(kInkText);
     label->setAnchorPoint(Point(0.5f, 0.5f));
     label->setPosition(Point(size.width / 2, size.height / 2 + 3 * d));
     button->addChild(label, 10);
@@ -117,17 +124,18 @@ void CrossPromotionMenu::loadImages() {
     const auto font =
         art::font("Cooper_Std_White_Regular_16.fnt", "Cooper_Std_White_Regular_32.fnt");
     if (auto caption = background_->addLabelWithBMFontPositionWidthAlignmentZ(
-            "Reward:", font, Point((145 + shift) * k, 30 * k), 280 * e,
+            "Reward:", font, Point((kRewardRowX + shift) * k, 30 * k), 280 * e,
             MultilineBitmapFontLabel::kLeft, 10)) {
         caption->setColor(Color3B{247, 222, 235});
     }
     if (auto icon = getRewardOfType(promotion.rewardType)) {
         icon->setAnchorPoint(Point(0.5f, 0.5f));
-        icon->setPosition(Point((240 + shift) * k, 33 * k));
+        icon->setPosition(Point((kRewardRowX + 95 + shift) * k, 33 * k));
         background_->addChild(icon, 10);
     }
     if (auto amount = background_->addLabelWithBMFontPositionWidthAlignmentZ(
-            std::to_string(promotion.rewardAmount), font, Point((280 + shift) * k, 30 * k), 200 * e,
+            std::to_string(promotion.rewardAmount), font,
+            Point((kRewardRowX + 135 + shift) * k, 30 * k), 200 * e,
             MultilineBitmapFontLabel::kLeft, 10)) {
         amount->setColor(Color3B{251, 223, 235});
     }
@@ -158,6 +166,7 @@ void CrossPromotionMenu::loadImages() {
     auto text = TextLabel::labelWithString(
         promotion.text, Size(box.width * 5 / 6, box.height * 5 / 6), TextLabel::HAlignment::Left,
         TextLabel::LineBreak::WordWrap, "BreeSerif-Regular", 17 * d);
+    text->setColor(kInkText);
     text->setAnchorPoint(Point(0.5f, 0.5f));
     text->setPosition(Point(box.width / 2, box.height / 2));
     textBox->addChild(text);

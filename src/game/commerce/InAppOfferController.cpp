@@ -8,6 +8,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
+#include "game/commerce/InAppPurchaseManager.h"
 #include "game/commerce/Install.h"
 #include "game/commerce/MakerServices.h"
 #include "game/data/GameProfile.h"
@@ -270,11 +271,19 @@ void InAppOfferController::resetFlowAfterPurchase() {
 
 // --- The offer of a payment ------------------------------------------------------------------
 
+std::optional<std::string> InAppOfferController::productSoldBy(const InAppOffer& offer) {
+    const auto& store = InAppPurchaseManager::shared();
+    for (const auto& id : {offer.productIdToBuyOnSale, offer.productIdToBuy}) {
+        if (id && store.purchaseObjectForProductId(*id)) return id;
+    }
+    return std::nullopt;
+}
+
 void InAppOfferController::bindOfferForPayment(const std::string& productId) {
     auto& defaults = UserDefaults::standard();
     Dictionary bound = defaults.dictionaryForKey(kBoundPurchasesKey);
     const auto offer = getActiveInAppOfferNew();
-    if (offer && sameIgnoringCase(offer->productIdToBuyOnSale, productId)) {
+    if (offer && sameIgnoringCase(productSoldBy(*offer), productId)) {
         bound[lowerCase(productId)] = InAppOffer::dictWithObject(*offer);
     } else {
         bound.erase(lowerCase(productId));
@@ -303,7 +312,11 @@ void InAppOfferController::grantBoundOffer(const std::string& productId) {
     auto found = bound.find(lowerCase(productId));
     if (found == bound.end() || !found->second.isDictionary()) return;
     InAppOffer offer = InAppOffer::objectWithDict(found->second);
-    if (!sameIgnoringCase(offer.productIdToBuyOnSale, productId)) return;
+    // Bound only when it sold this product: through its sale pack or, lacking one, its normal.
+    if (!sameIgnoringCase(offer.productIdToBuyOnSale, productId) &&
+        !sameIgnoringCase(offer.productIdToBuy, productId)) {
+        return;
+    }
     grantExtras(std::move(offer));
 }
 

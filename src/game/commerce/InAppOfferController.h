@@ -64,6 +64,10 @@ public:
     void grantOwedItems();
 
     // --- The offer of a payment --------------------------------------------------------
+    // The pack an offer sells, the one its pop-up shows and buys: its sale pack when the store
+    // knows it, else its normal pack (an offer may name that one alone); none when the store
+    // knows neither.
+    static std::optional<std::string> productSoldBy(const InAppOffer& offer);
     // A payment of this product starts: the offer on show that sells it is bound to it.
     void bindOfferForPayment(const std::string& productId);
     // The payment of this product was bought: the extras of the offer bound to it (none when

@@ -12,6 +12,7 @@
 #include "engine/TextLabel.h"
 #include "foundation/StringFormat.h"
 #include "game/commerce/CommerceArt.h"
+#include "game/commerce/InAppOfferController.h"
 #include "game/data/CharacterProfile.h"
 #include "game/data/GameProfile.h"
 #include "game/data/ItemObject.h"
@@ -29,13 +30,9 @@ bool names(const std::optional<std::string>& id, const char* what) {
 }
 
 std::optional<CharmsPurchaseObject> packOf(const InAppOffer& offer) {
-    auto& manager = InAppPurchaseManager::shared();
-    if (offer.productIdToBuyOnSale) {
-        if (auto pack = manager.purchaseObjectForProductId(*offer.productIdToBuyOnSale))
-            return pack;
-    }
-    if (offer.productIdToBuy) return manager.purchaseObjectForProductId(*offer.productIdToBuy);
-    return std::nullopt;
+    const auto product = InAppOfferController::productSoldBy(offer);
+    if (!product) return std::nullopt;
+    return InAppPurchaseManager::shared().purchaseObjectForProductId(*product);
 }
 
 std::string clockyTime(int seconds) {
@@ -149,6 +146,7 @@ void InAppOffersMenu::setAppearance() {
     price->setPosition(Point(button.width * 0.65f, button.height / 2));
     purchaseBtn_->addChild(price, 2);
     frame_.menu->addChild(purchaseBtn_);
+    product_ = InAppOfferController::productSoldBy(offer_).value_or("");
 
     cells_ = cellsFor(offer_, *pack, gems);
     float x = 0;
@@ -251,8 +249,9 @@ void InAppOffersMenu::updateStatus() {
 void InAppOffersMenu::purchaseClicked() {
     if (inPurchase_ || closed_) return;
     if (InAppPurchaseManager::shared().isPaymentRunning()) return;
-    if (!offer_.productIdToBuyOnSale) return;
-    const std::string product = *offer_.productIdToBuyOnSale;
+    // The pack the button's price belongs to, sale pack or not.
+    if (product_.empty()) return;
+    const std::string product = product_;
     const bool gems = product.find("gems") != std::string::npos;
     if (!gems && product.find("coins") == std::string::npos) return;
     setExitEnabled(false);

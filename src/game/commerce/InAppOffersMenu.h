@@ -4,8 +4,9 @@
 // price struck through and a "free" ribbon), the pack's price on the purchase button and a
 // countdown to the end of the offer's window. An offer whose pack the store does not know, or
 // whose pack brings nothing, closes its pop-up at once; a window that has ended closes it with
-// "Special offer ended". The purchase button buys the offer's sale pack; the offer is bound to
-// that payment, so its extras come even when the window ends while the payment runs.
+// "Special offer ended". The purchase button buys the pack whose price it shows (the sale
+// pack, or the normal one of an offer that names no sale pack); the offer is bound to that
+// payment, so its extras come even when the window ends while the payment runs.
 
 #include <memory>
 #include <optional>
@@ -75,6 +76,7 @@ private:
     commerceart::OfferFrame frame_;
     std::shared_ptr<MenuItem> exitBtn_, purchaseBtn_;
     std::shared_ptr<MultilineBitmapFontLabel> timeLabel_;
+    std::string product_;  // the pack on the purchase button
     bool inPurchase_ = false;
     bool closed_ = false;
     bool closesAtOnce_ = false;

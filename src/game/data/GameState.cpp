@@ -689,9 +689,9 @@ void GameState::checkForPrizeModeBetweenOldLlvAndNewLvl(int oldLevel, int newLev
     // already running is won by any jump past its goal.
     const auto passes = [&](int from, int to) { return oldLevel <= from && newLevel >= to; };
     if (passes(2, 3) && !passes(7, 8)) startPrizeChallenge(3600);
-    if (passes(7, 8)) endPrizeChallenge(35001);
+    if (passes(7, 8)) endPrizeChallenge(kHourChallengePrize);
     if (passes(11, 12) && !passes(13, 14)) startPrizeChallenge(86400);
-    if (passes(13, 14)) endPrizeChallenge(35002);
+    if (passes(13, 14)) endPrizeChallenge(kDayChallengePrize);
 }
 
 int GameState::prizeModeSecondsLeft() const {

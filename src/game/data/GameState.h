@@ -217,6 +217,9 @@ public:
     void payOwedShowAward(int coins, int xp);
 
     // Prize mode, offer pacing, spending type and invitations.
+    // The pieces the hour's challenge (level 3 to 8) and the day's (level 12 to 14) win.
+    static constexpr int kHourChallengePrize = 35001;
+    static constexpr int kDayChallengePrize = 35002;
     void checkForPrizeModeBetweenOldLlvAndNewLvl(int oldLevel, int newLevel);
     int prizeModeSecondsLeft() const;
     void startPrizeMode();

@@ -52,7 +52,12 @@ void AchievmentsMenu::loadMenu() {
         FacebookFeed::button(MenuItem::bind(self, &AchievmentsMenu::publishOnFacebook));
     facebookButton_->setAnchorPoint(Point(0.5f, 0.5f));
     facebookButton_->setPosition(Point(230 * k, 32 * k));
-    auto menu = Menu::menuWithItems({closeButton_, facebookButton_});
+    // The pink star stands for the list of every achievement, which is Game Center's.
+    starButton_ = art::button("achievement_pink_small.png", "achievement_pink_small.png",
+                              MenuItem::bind(self, &AchievmentsMenu::showAchievementList));
+    starButton_->setAnchorPoint(Point(0.5f, 0.5f));
+    starButton_->setPosition(Point(380 * k, 75 * k));
+    auto menu = Menu::menuWithItems({closeButton_, facebookButton_, starButton_});
     menu->setPosition(Point(0, 0));
     background_->addChild(menu, 20);
 
@@ -68,10 +73,12 @@ void AchievmentsMenu::loadMenu() {
         MultilineBitmapFontLabel::kLeft, 10);
     picture->addLabelWithBMFontPositionWidthAlignmentZ(
         achTitle_, large, Point(280 * k, 130 * k), 210 * e, MultilineBitmapFontLabel::kCenter, 10);
+}
 
-    auto badge = art::picture("achievement_pink_small.png");
-    badge->setPosition(Point(380 * k, 75 * k));
-    background_->addChild(badge, 3);
+void AchievmentsMenu::showAchievementList() {
+    // No computer the game runs on has Game Center's list to show: the pop-up says so and
+    // stays.
+    FacebookFeed::showBox(*this, "Game Center", "Game Center is not available on this computer.");
 }
 
 void AchievmentsMenu::onEnter() {

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "engine/ImageMenuItem.h"
+#include "engine/Menu.h"
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
+#include "game/kit/ui/NotificationMenu.h"
 #include "game/kit/ui/TextColors.h"
 #include "game/play/HudLayer.h"
 
@@ -79,7 +81,8 @@ void headerTitle(Sprite& header, const std::string& text) {
 
 // The picture both challenge pop-ups share: background, header with its title, gift and
 // ribbon. Answers the background.
-std::shared_ptr<Sprite> prizeFrame(Node& popUpNode, const std::string& title, float titleX) {
+std::shared_ptr<Sprite> prizeFrame(Node& popUpNode, const std::string& title, float titleX,
+                                   MenuItem::Callback onGift) {
     const float dk = k(), dd = d();
     const float e = ScreenProfile::getEnlargingScaleFactor();
     const float imf = ScreenProfile::getImageScaleFactor();
@@ -100,14 +103,25 @@ std::shared_ptr<Sprite> prizeFrame(Node& popUpNode, const std::string& title, fl
         label->setColor(kInkText);
         label->setScale(label->getScale() / 0.75f);
     }
-    auto gift = picture("gift_hot_offer_icon.png");
+    // The wrapped gift and its ribbon look like something to tap, and are.
+    auto gift = button("gift_hot_offer_icon.png", "gift_hot_offer_icon.png", onGift);
+    gift->setAnchorPoint(Point(0.5f, 0.5f));
     gift->setPosition(Point(150 * dd, 155 * dd));
-    background->addChild(gift);
-    auto ribbon = picture("free_gift_lenta.png");
+    auto ribbon = button("free_gift_lenta.png", "free_gift_lenta.png", std::move(onGift));
     ribbon->setAnchorPoint(Point(1, 0));
     ribbon->setPosition(Point(420 * dd, 42 * dd));
-    background->addChild(ribbon);
+    auto menu = Menu::menuWithItems({gift, ribbon});
+    menu->setPosition(Point(0, 0));
+    background->addChild(menu);
     return background;
+}
+
+void noticeOver(Node& popUp, const std::string& title, const std::string& message) {
+    auto box = NotificationMenu::menuWithTitleMessageAndOptions(title, message, 1);
+    box->setPosition(Point(0, 0));
+    box->setAnchorPoint(Point(0, 0));
+    box->appear();
+    popUp.addChild(box, 100);
 }
 
 void openStorageTab() {

@@ -40,8 +40,12 @@ float fitWidthsTogether(const std::vector<Node*>& captions, float room);
 // The title `text` on a "header_quest.png" ribbon, in the pop-ups' header font and colour.
 void headerTitle(Sprite& header, const std::string& text);
 // The frame both level-challenge pop-ups share on `popUpNode`: background, header with
-// `title` at `titleX`, gift and ribbon. Answers the background.
-std::shared_ptr<Sprite> prizeFrame(Node& popUpNode, const std::string& title, float titleX);
+// `title` at `titleX`, gift and its "FREE GIFT" ribbon, both calling `onGift` when tapped.
+// Answers the background.
+std::shared_ptr<Sprite> prizeFrame(Node& popUpNode, const std::string& title, float titleX,
+                                   MenuItem::Callback onGift);
+// A one-button notice with `title` and `message` over `popUp`, which stays.
+void noticeOver(Node& popUp, const std::string& title, const std::string& message);
 
 }  // namespace art
 }  // namespace boutique

@@ -27,12 +27,14 @@ void PrizeMenu::loadMenu() {
     const float k = art::k(), d = art::d();
     const float e = ScreenProfile::getEnlargingScaleFactor();
     const float hf = ScreenProfile::getHorizontalScaleFactor();
-    auto background = art::prizeFrame(*popUpNode_, "Congratulations!", 175);
+    auto self = std::static_pointer_cast<PrizeMenu>(shared_from_this());
+    // The gift won: a tap on it takes it, as "Collect" does.
+    auto background = art::prizeFrame(*popUpNode_, "Congratulations!", 175,
+                                      MenuItem::bind(self, &PrizeMenu::collectPrize));
     background->addLabelWithBMFontPositionWidthAlignmentZ(
         "You made it! Enjoy your prize!",
         art::font("Myriad_Pro_White_Semibold_15.fnt", "Myriad_Pro_White_Semibold_30.fnt"),
         Point(385 * hf, 200 * d), 300 * e, 2, 0);
-    auto self = std::static_pointer_cast<PrizeMenu>(shared_from_this());
     auto collect = TextButton::bigButtonWithStringTargetSelector(
         "Collect", MenuItem::bind(self, &PrizeMenu::collectPrize));
     collect->setAnchorPoint(Point(0, 0));

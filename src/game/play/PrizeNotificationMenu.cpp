@@ -6,7 +6,10 @@
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
+#include "foundation/StringFormat.h"
+#include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
+#include "game/data/ItemObject.h"
 #include "game/play/PopUpArt.h"
 
 namespace boutique {
@@ -15,6 +18,14 @@ namespace {
 
 // The right edge of the gift the challenge frame shows (its middle at 150, 40 wide each way).
 constexpr float kGiftRight = 195;
+
+// The gift tapped while the challenge runs: which piece winning it brings.
+void tellThePrize(Node& popUp, int prize) {
+    const auto item = GameProfile::get().getItemWithId(prize);
+    const std::string name = item ? item->objectName() : std::string("a special piece");
+    art::noticeOver(popUp, "Free gift",
+                    stringWithFormat("Win this challenge and the %s is yours!", name.c_str()));
+}
 
 }  // namespace
 
@@ -38,9 +49,14 @@ void PrizeNotificationMenu::loadMenu() {
     const float k = art::k(), d = art::d();
     const float e = ScreenProfile::getEnlargingScaleFactor();
     const float hf = ScreenProfile::getHorizontalScaleFactor();
-    auto background = art::prizeFrame(*popUpNode_, "Fashion Challenge!", 170);
     auto state = GameState::loaded();
     const bool second = state && state->playerLevel() >= 12;
+    auto self = std::static_pointer_cast<PopUpLayer>(shared_from_this());
+    const int prize = second ? GameState::kDayChallengePrize : GameState::kHourChallengePrize;
+    auto background = art::prizeFrame(*popUpNode_, "Fashion Challenge!", 170,
+                                      [weak = std::weak_ptr<PopUpLayer>(self), prize](MenuItem*) {
+                                          if (auto popUp = weak.lock()) tellThePrize(*popUp, prize);
+                                      });
     const char* text = second ? "To win this challenge and\nget special prize you have to\nreach "
                                 "level 14 in 24 hours!\nHurry up!\nTime is running out!"
                               : "To win this challenge and\nget special prize you have to\nreach "
@@ -59,7 +75,6 @@ void PrizeNotificationMenu::loadMenu() {
     lblTimeLeft_ = timer->addLabelWithBMFontPositionWidthAlignmentZ(
         "", art::font("Cooper Std_black_white_22.fnt", "Cooper Std_black_white_42.fnt"),
         Point(80 * d, 12 * d), 160 * e, 0, 1);
-    auto self = std::static_pointer_cast<PopUpLayer>(shared_from_this());
     auto close = art::button("x_button_round.png", "x_button_round_selected.png",
                              MenuItem::bind(self, &PopUpLayer::exitMenu));
     close->setAnchorPoint(Point(0, 0));

@@ -4,11 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
+#include "engine/Director.h"
+#include "engine/ScreenProfile.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "foundation/Json.h"
 #include "foundation/NotificationCenter.h"
 #include "game/commerce/CrossPromotionManager.h"
 #include "game/commerce/CrossPromotionMenu.h"
 #include "game/data/QuorSettings.h"
+#include "game/runner/LabelContrast.h"
 #include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
 #include "support/CommerceFixture.h"
@@ -19,9 +26,9 @@ namespace {
 
 std::shared_ptr<CrossPromotionObject> promotion(int id, int previous, const char* reward,
                                                 int amount, int minLevel, int required,
-                                                const char* game) {
+                                                const char* game, const char* text = "Play it!") {
     Dictionary d{{"id", Value(std::int64_t(id))},
-                 {"description", Value(std::string("Play it!"))},
+                 {"description", Value(std::string(text))},
                  {"characterSprite", Value(std::string("cook_mina.png"))},
                  {"artSprite", Value(std::string("cp_bistro_art.png"))},
                  {"iconSprite", Value(std::string("cp_icon_" + std::to_string(id) + ".png"))},
@@ -222,6 +229,63 @@ TEST_F(CrossPromotionTest, SkipCompletesWithoutRewardAndTheCloseButtonChangesNot
     EXPECT_EQ(reward->message(),
               "Thanks for completing the quest! You've been \n rewarded with 7 ");
     EXPECT_EQ(CrossPromotionMenu::getRewardOfType(kRewardNone), nullptr);
+}
+
+// The pop-up as a player meets it on the phone and the pad (the screens drawn at one pixel a
+// point): the promotion's words, the reward and the buttons' captions all read, nothing lies
+// under another picture, and "Get it" keeps clear of the reward's amount.
+TEST_F(CrossPromotionTest, EveryWordOfThePopUpReadsOnThePhoneAndThePad) {
+    manager().setEvents({{2, promotion(2, 1, "GEMS", 10, 1, 5, "glamourlane",
+                                       "Play Glamour Lane, reach level 5 there and earn 10 "
+                                       "gems here!")}});
+    for (const char* name : {"phone", "pad"}) {
+        SCOPED_TRACE(name);
+        const auto device = ScreenProfile::deviceNamed(name);
+        ASSERT_TRUE(device);
+        ScreenProfile::initGameParameters(*device);
+        Director::get().setRenderer(
+            SoftwareRenderer::create(device->pixelWidth, device->pixelHeight));
+        startScene();
+        hud = HudLayer::get();
+        ASSERT_NE(hud, nullptr);
+        hud->commerce().openCrossPromotionMenu();
+        // The day's calendar and whatever else a start queues go first.
+        for (int n = 0; n < 5 && !std::dynamic_pointer_cast<CrossPromotionMenu>(
+                                     hud->popUps().getActivePopUp());
+             ++n) {
+            if (auto other = hud->popUps().getActivePopUp()) other->exitMenu();
+            settle(1.0);
+        }
+        settle(1.0);
+        ASSERT_TRUE(std::dynamic_pointer_cast<CrossPromotionMenu>(hud->popUps().getActivePopUp()));
+
+        std::vector<std::string> seen;
+        std::optional<Rect> amount, getIt;
+        for (const auto& m : LabelContrast::measureScreen()) {
+            if (m.within.find("CrossPromotionMenu") == std::string::npos) continue;
+            if (m.inkPixels < LabelContrast::kFewestPixels) continue;
+            seen.push_back(m.text);
+            if (m.text == "10") amount = m.rect;
+            if (m.text == "Get it") getIt = m.rect;
+            EXPECT_GE(m.contrast, LabelContrast::readableFor(m.points))
+                << "\"" << m.text << "\" reads at " << m.contrast << ":1";
+            EXPECT_EQ(m.coveredPixels, 0) << "\"" << m.text << "\" lies under another picture";
+        }
+        for (const char* words : {"Play Glamour Lane, reach level 5 there and earn 10 gems here!",
+                                  "Reward:", "10", "Get it", "Skip"}) {
+            const bool shows = std::any_of(seen.begin(), seen.end(), [&](std::string text) {
+                std::replace(text.begin(), text.end(), '\n', ' ');
+                return text == words;
+            });
+            EXPECT_TRUE(shows) << "\"" << words << "\" shows";
+        }
+        ASSERT_TRUE(amount && getIt);
+        EXPECT_TRUE(amount->maxX() <= getIt->minX() || getIt->maxX() <= amount->minX() ||
+                    amount->maxY() <= getIt->minY() || getIt->maxY() <= amount->minY())
+            << "\"Get it\" keeps off the reward's amount";
+        for (const auto& menu : queued<CrossPromotionMenu>()) menu->exitMenu();
+        settle(1.0);
+    }
 }
 
 TEST_F(CrossPromotionTest, WithNothingOfferedThePopUpStaysEmpty) {

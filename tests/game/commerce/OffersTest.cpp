@@ -233,11 +233,13 @@ TEST_F(Offers, TheOfferPopUpShowsWhatItsPackCreditsAndWhatItCosts) {
         const char* storeLocale;  // the store's answer, none before it answered
         std::vector<std::string> amounts;
         const char* price;
-        int coins, gems;  // credited
+        int coins, gems;        // credited
+        bool namesSale = true;  // an offer may name its normal pack alone
     };
     for (const Case& c : {
              Case{"coins", "fashion_coins_2_sale", 500, 0, nullptr, {"+30500"}, "$3.99", 30500, 0},
              Case{"gems", "fashion_gems_3_sale", 0, 5, nullptr, {"+115"}, "$6.99", 0, 115},
+             Case{"main only", "fashion_gems_3", 0, 5, nullptr, {"+115"}, "$9.99", 0, 115, false},
              Case{"answered",
                   "fashion_coins_4",
                   0,
@@ -253,8 +255,9 @@ TEST_F(Offers, TheOfferPopUpShowsWhatItsPackCreditsAndWhatItCosts) {
             manager().requestProUpgradeProductData();
             pump();
         }
-        offers().processInAppOffers(
-            Value(Array{offer(c.uuid, 86400, c.product, c.extraCoins, c.extraGems)}));
+        Value record = offer(c.uuid, 86400, c.product, c.extraCoins, c.extraGems);
+        if (!c.namesSale) record.dictionary().erase("in_app_sale");
+        offers().processInAppOffers(Value(Array{std::move(record)}));
         advance(1);
         auto menu = std::dynamic_pointer_cast<InAppOffersMenu>(hud->popUps().getActivePopUp());
         ASSERT_NE(menu, nullptr) << c.uuid;

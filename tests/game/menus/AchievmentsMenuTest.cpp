@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "engine/Sprite.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "game/menus/AchievmentsMenu.h"
@@ -64,6 +67,28 @@ TEST_F(AchievmentsMenuTest, WithoutFacebookTheButtonSaysItIsNotOnThisComputer) {
     facebook->available = false;
     tapButton(*menu->getFacebookButton());
     EXPECT_EQ(boxTitleOn(*menu), "Facebook");
+    EXPECT_TRUE(calls->withPrefix("facebook.").empty());
+    advance(1.0f);
+    EXPECT_EQ(hud->popUps().getActivePopUp(), menu);
+}
+
+// The pink star invites a tap: the list of achievements it stands for is Game Center's, which
+// this computer does not have, and the pop-up says so over itself and stays.
+TEST_F(AchievmentsMenuTest, TheStarSaysTheListOfAchievementsIsNotOnThisComputer) {
+    auto menu = unlockAndShow("FASHION_13");
+    ASSERT_NE(menu, nullptr);
+    std::vector<const Node*> stars;
+    const std::function<void(const Node&)> look = [&](const Node& node) {
+        auto sprite = dynamic_cast<const Sprite*>(&node);
+        if (sprite && sprite->isVisible() &&
+            sprite->getPictureName().starts_with("achievement_pink_small"))
+            stars.push_back(&node);
+        for (const auto& child : node.getChildren()) look(*child);
+    };
+    look(*menu);
+    ASSERT_EQ(stars.size(), 1u) << "one star shows";
+    tapButton(*stars[0]);
+    EXPECT_EQ(boxTitleOn(*menu), "Game Center");
     EXPECT_TRUE(calls->withPrefix("facebook.").empty());
     advance(1.0f);
     EXPECT_EQ(hud->popUps().getActivePopUp(), menu);

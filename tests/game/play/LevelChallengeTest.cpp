@@ -10,7 +10,10 @@
 
 #include "engine/MenuItem.h"
 #include "engine/MultilineBitmapFontLabel.h"
+#include "engine/Sprite.h"
 #include "foundation/Clock.h"
+#include "game/data/GameProfile.h"
+#include "game/data/ItemObject.h"
 #include "game/data/ProfileObject.h"
 #include "game/data/StorageItem.h"
 #include "game/kit/AppStatus.h"
@@ -46,6 +49,20 @@ protected:
     void SetUp() override {
         HudFixture::SetUp();
         hud->displayHuduttons();
+    }
+    // Taps the middle of the first showing picture named `name` under `node`, as a finger
+    // would; false when none shows.
+    bool tapPicture(const Node& node, const std::string& name) {
+        for (const auto& child : node.getChildren()) {
+            auto sprite = std::dynamic_pointer_cast<Sprite>(child);
+            if (sprite && sprite->isVisible() && sprite->getPictureName() == name) {
+                const Size size = sprite->getContentSize();
+                tap(sprite->convertToWorldSpace(Point(size.width / 2, size.height / 2)));
+                return true;
+            }
+            if (child->isVisible() && tapPicture(*child, name)) return true;
+        }
+        return false;
     }
     MultilineBitmapFontLabel& countdown() {
         return *HudChallengeTestPeer::getPrizeModeTimeLeftLbl(hud->challenge());
@@ -88,6 +105,49 @@ TEST_F(LevelChallengeTest, PopUpClosesItselfWhenTheTimeIsUp) {
     advance(2);
     EXPECT_EQ(hud->popUps().getActivePopUp(), nullptr);
     EXPECT_EQ(popUp->getParent(), nullptr);
+}
+
+// The gift and its "FREE GIFT" ribbon answer a tap: while the challenge runs they tell which
+// piece it wins (the hour's challenge and the day's each their own), and on the won pop-up
+// they collect it as "Collect" does.
+TEST_F(LevelChallengeTest, TheFreeGiftTellsThePrizeAndOnceWonCollectsIt) {
+    struct Case {
+        int from, to;  // the level step that starts the challenge
+        int prize;
+    };
+    for (const Case& c : {Case{2, 3, 35001}, Case{11, 12, 35002}}) {
+        SCOPED_TRACE(c.prize);
+        state->setPlayerLevel(c.to);
+        state->checkForPrizeModeBetweenOldLlvAndNewLvl(c.from, c.to);
+        auto popUp = PrizeNotificationMenu::create();
+        hud->popUps().addPopUpToQueue(popUp);
+        advance(1);
+        ASSERT_EQ(hud->popUps().getActivePopUp(), popUp);
+        for (const char* picture : {"free_gift_lenta.png", "gift_hot_offer_icon.png"}) {
+            ASSERT_TRUE(tapPicture(*popUp, picture)) << picture;
+            std::shared_ptr<NotificationMenu> box;
+            for (const auto& child : popUp->getChildren())
+                if (auto found = std::dynamic_pointer_cast<NotificationMenu>(child)) box = found;
+            ASSERT_NE(box, nullptr) << picture << " does nothing";
+            const auto item = GameProfile::get().getItemWithId(c.prize);
+            ASSERT_NE(item, nullptr);
+            EXPECT_NE(box->getMessage().value_or("").find(item->objectName()), std::string::npos)
+                << box->getMessage().value_or("");
+            box->removeFromParent(true);
+        }
+        popUp->exitMenu();
+        advance(1);
+    }
+
+    state->setPlayerLevel(8);
+    state->checkForPrizeModeBetweenOldLlvAndNewLvl(7, 8);
+    advance(1.2f);
+    auto prize = std::dynamic_pointer_cast<PrizeMenu>(hud->popUps().getActivePopUp());
+    ASSERT_NE(prize, nullptr);
+    const auto stored = state->inventory.storage.size();
+    ASSERT_TRUE(tapPicture(*prize, "free_gift_lenta.png"));
+    ASSERT_EQ(state->inventory.storage.size(), stored + 1) << "the ribbon collects the prize";
+    EXPECT_EQ(state->inventory.storage.back()->itemId(), 35001);
 }
 
 // Both challenges won, each prize pop-up 0.6 s late and collected only after the second was
