@@ -406,6 +406,8 @@ std::shared_ptr<MenuItem> ScrollableMachineMenu::makeCard(int index, bool fromLo
                           MultilineBitmapFontLabel::kLeft)) {
         art::fitWidth(*name, kMachineNameRoom * k);
         if (tutorialCard) TutorialManager::sharedTutorialManager().pointAtCard(card, name);
+        auto& guide = WalkthroughManager::sharedWalkthroughManager();
+        if (fromLoad && guide.guidedCard() == merch->objectId()) guide.pointAtCard(card, name);
     }
 
     if (!open) {

@@ -313,6 +313,16 @@ void HudGuides::showArrowUnder(Point top) {
     showArrowAtPositionWithAnimation(Point(top.x, top.y - kBobHeight - half), true);
 }
 
+void HudGuides::showArrowOnCard(const Node& card, const Node& name) {
+    const Point cardLow = hud_.convertToNodeSpace(card.convertToWorldSpace(Point(0, 0)));
+    const Point cardHigh =
+        hud_.convertToNodeSpace(card.convertToWorldSpace(Point(card.width(), card.height())));
+    const float nameFoot = hud_.convertToNodeSpace(name.convertToWorldSpace(Point(0, 0))).y;
+    const float x = cardLow.x + 0.45f * (cardHigh.x - cardLow.x);
+    const float breath = 0.02f * (cardHigh.y - cardLow.y);
+    showArrowUnder(Point(x, nameFoot - breath));
+}
+
 void HudGuides::hideArrow() {
     if (!arrow_) return;
     arrow_->stopAllActions();

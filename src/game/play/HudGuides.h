@@ -15,6 +15,7 @@ class Item;
 class Menu;
 class MenuItem;
 class MultilineBitmapFontLabel;
+class Node;
 class Sprite;
 
 class HudGuides {
@@ -41,9 +42,10 @@ public:
     void showFlipedArrowAtPosition(Point position);
     void showForeverFlipedArrowAtPosition(Point position);
     void showArrowAtPositionWithAnimation(Point position, bool animate);
-    // The bobbing arrow hung under `top` (a point of the HUD): the top of its highest bob
-    // stays there, so a caption above it is never covered.
-    void showArrowUnder(Point top);
+    // Points at a card of a menu as the player sees it (the menu's pictures scale evenly, the
+    // design screen does not): left of its middle, over the pieces' picture, just under its
+    // name.
+    void showArrowOnCard(const Node& card, const Node& name);
     void hideArrow();
     // Where a guide arrow (or a guide's tooltip) stands: a point of the 480 x 320 design
     // screen on this one, moved right by `tallShift` on the tall phone.
@@ -59,6 +61,9 @@ public:
 private:
     friend class HudGuidesTestPeer;
 
+    // The bobbing arrow hung under `top` (a point of the HUD): the top of its highest bob
+    // stays there, so a caption above it is never covered.
+    void showArrowUnder(Point top);
     void showToolTip(const std::string& text, Point position, bool autoHide, int z);
     void showArrow(Point position, bool flipped, int z, int bobs);
     std::weak_ptr<HudLayer> weakHud() const;

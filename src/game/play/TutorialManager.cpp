@@ -302,16 +302,7 @@ void TutorialManager::cardArrowLater(int) {
     auto name = cardName_.lock();
     auto hud = HudLayer::existing();
     if (state_ != kPickClothes || !card || !name || !hud || !card->isRunning()) return;
-    // Measured on the screen, as the player sees the card: the menu's pictures scale evenly,
-    // the design screen does not.
-    const Point cardLow = hud->convertToNodeSpace(card->convertToWorldSpace(Point(0, 0)));
-    const Point cardHigh =
-        hud->convertToNodeSpace(card->convertToWorldSpace(Point(card->width(), card->height())));
-    const float nameFoot = hud->convertToNodeSpace(name->convertToWorldSpace(Point(0, 0))).y;
-    // Left of the middle, over the pieces' picture, and a breath under the name.
-    const float x = cardLow.x + 0.45f * (cardHigh.x - cardLow.x);
-    const float breath = 0.02f * (cardHigh.y - cardLow.y);
-    hud->guides().showArrowUnder(Point(x, nameFoot - breath));
+    hud->guides().showArrowOnCard(*card, *name);
 }
 
 // --- Pointers -------------------------------------------------------------------------------

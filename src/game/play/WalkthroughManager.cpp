@@ -50,6 +50,9 @@ void afterDelay(float seconds, std::function<void()> step) {
     hud->runAction(Sequence::create({DelayTime::create(seconds), CallFunc::create(step)}));
 }
 
+// How long a machine's menu takes to slide in before its card is pointed at.
+constexpr float kCardArrowDelay = 0.6f;
+
 // The object code the quests count an expansion of the store under.
 constexpr int kExpansionObject = 26;
 
@@ -314,7 +317,6 @@ void WalkthroughManager::guideForMachineSewObjective(const ObjectiveObject& obje
         }
     }
     const int page = listIndex / 4;
-    const int place = listIndex % 4;
 
     auto hud = HudLayer::existing();
     auto level = hud ? hud->getLevel() : nullptr;
@@ -333,16 +335,29 @@ void WalkthroughManager::guideForMachineSewObjective(const ObjectiveObject& obje
         }
     }
     if (idle && hud) {
+        // The menu hands over the piece's card as it builds it (pointAtCard).
+        guidedCard_ = object;
         hud->openers().showMachineMenuCurrentPageActiveTab(idle, page, tab);
-        static constexpr float kCardX[4] = {150, 315, 150, 315};
-        static constexpr float kCardY[4] = {270, 270, 150, 150};
-        hud->guides().showArrowAtPositionWithAnimation(
-            HudGuides::guidePoint(Point(kCardX[place], kCardY[place]), 50), true);
+        guidedCard_ = 0;
     } else if (busy && level) {
         level->arrow().showAtTileRepeat(busy->tilePosition(), 5);
     } else {
         showToolTip(emptyMachineText(merchClass));
     }
+}
+
+void WalkthroughManager::pointAtCard(const std::shared_ptr<Node>& card,
+                                     const std::shared_ptr<Node>& name) {
+    std::weak_ptr<Node> weakCard = card, weakName = name;
+    // The menu slides in from below: the arrow waits for the card to come to rest.
+    afterDelay(kCardArrowDelay, [weakCard, weakName] {
+        auto card = weakCard.lock();
+        auto name = weakName.lock();
+        auto hud = HudLayer::existing();
+        if (!card || !name || !hud || !card->isRunning()) return;
+        if (!sharedWalkthroughManager().isWalkthroughActive()) return;
+        hud->guides().showArrowOnCard(*card, *name);
+    });
 }
 
 void WalkthroughManager::guideForMachineMerchClass(int merchClass) {

@@ -17,6 +17,7 @@
 
 namespace boutique {
 
+class Node;
 class ObjectiveObject;
 class QuestObject;
 
@@ -50,6 +51,10 @@ public:
     void hideWalkthrough();
     void hideArrow();
 
+    // The piece whose card the guide opening a machine's menu points at (0: none); the menu
+    // hands that card over as it builds it.
+    int guidedCard() const { return guidedCard_; }
+    void pointAtCard(const std::shared_ptr<Node>& card, const std::shared_ptr<Node>& name);
     bool isWalkthroughActive() const { return isWalkthroughActive_; }
     void setIsWalkthroughActive(bool active) { isWalkthroughActive_ = active; }
     int state() const { return state_; }
@@ -84,6 +89,7 @@ private:
     void showNoFriendsToolTip();
 
     bool isWalkthroughActive_ = false;
+    int guidedCard_ = 0;
     int state_ = kOneShotShown;
     int profileFlag_ = 0;
 };

@@ -9,6 +9,7 @@
 
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
+#include "engine/MultilineBitmapFontLabel.h"
 #include "engine/Sprite.h"
 #include "game/menus/Install.h"
 #include "game/menus/MachineMenu.h"
@@ -63,6 +64,17 @@ protected:
         ASSERT_EQ(tutorial.state(), TutorialManager::kSelectClothesMachine);
     }
 
+    // An idle clothing machine on the floor, then the quest's guide to Red Pants: the menu
+    // it opens (none when it opened none).
+    std::shared_ptr<MachineMenu> guideOpensTheMachinesMenu() {
+        auto machine = std::dynamic_pointer_cast<Machine>(placed(kSewing, Point(4, 4)));
+        if (!machine) return nullptr;
+        machine->editingModeExit();
+        guide().showWalkthroughForObjectiveAtIndexGroup(0, 0);
+        return std::dynamic_pointer_cast<MachineMenu>(
+            HudLayer::get()->getChildByTag(HudLayer::kMachineMenuTag));
+    }
+
     static std::shared_ptr<MenuItem> redPantsCard(const ScrollableMachineMenu& menu) {
         const auto& offered = menu.merchandiseObjects();
         auto redPants = std::find_if(offered.begin(), offered.end(), [](const auto& merch) {
@@ -75,17 +87,11 @@ protected:
 };
 
 TEST_F(SewingGuideTest, ClosingTheMachineMenuEndsTheGuideAndHidesItsArrow) {
-    auto machine = std::dynamic_pointer_cast<Machine>(placed(kSewing, Point(4, 4)));
-    ASSERT_NE(machine, nullptr);
-    machine->editingModeExit();
-    auto hud = HudLayer::get();
-
-    guide().showWalkthroughForObjectiveAtIndexGroup(0, 0);
-    auto host =
-        std::dynamic_pointer_cast<MachineMenu>(hud->getChildByTag(HudLayer::kMachineMenuTag));
+    auto host = guideOpensTheMachinesMenu();
     ASSERT_NE(host, nullptr) << "the guide opened the machine's menu";
+    auto hud = HudLayer::get();
+    run(1);
     ASSERT_NE(HudGuidesTestPeer::getArrow(hud->guides()), nullptr);
-    run(0.5);
     EXPECT_TRUE(HudGuidesTestPeer::getArrow(hud->guides())->isVisible());
     EXPECT_TRUE(guide().isWalkthroughActive());
 
@@ -94,6 +100,36 @@ TEST_F(SewingGuideTest, ClosingTheMachineMenuEndsTheGuideAndHidesItsArrow) {
     EXPECT_FALSE(guide().isWalkthroughActive());
     run(0.5);
     EXPECT_EQ(host->getParent(), nullptr);
+}
+
+// The quest's guide opens the machine's menu at the piece the quest asks for: once the menu
+// has slid in, its arrow stands on that card, over the piece and clear of its name.
+TEST_F(SewingGuideTest, TheGuidesArrowStandsOnThePiecesCardUnderItsName) {
+    useScreen();
+    auto host = guideOpensTheMachinesMenu();
+    ASSERT_NE(host, nullptr);
+    auto hud = HudLayer::get();
+    run(1);
+    auto card = redPantsCard(*host->menu());
+    ASSERT_NE(card, nullptr);
+    auto arrow = HudGuidesTestPeer::getArrow(hud->guides());
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_TRUE(arrow->isVisible());
+    const Node* name = nullptr;
+    for (const auto& child : card->getChildren()) {
+        auto label = dynamic_cast<const MultilineBitmapFontLabel*>(child.get());
+        if (label && label->getString() == "Red Pants") name = label;
+    }
+    ASSERT_NE(name, nullptr);
+    // Through one whole bob, top and bottom.
+    for (int sample = 0; sample < 4; ++sample) {
+        SCOPED_TRACE(sample);
+        const Rect drawn = rectOf(*arrow);
+        EXPECT_TRUE(rectOf(*card).containsPoint(
+            Point(drawn.minX() + drawn.size.width / 2, drawn.minY() + drawn.size.height / 2)));
+        EXPECT_LE(drawn.maxY(), rectOf(*name).minY() + 0.5f) << "the arrow covers the name";
+        run(0.2f);
+    }
 }
 
 // The first-run tutorial asks for Red Pants when the clothing machine's menu opens: once the
