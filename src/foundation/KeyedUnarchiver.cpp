@@ -196,7 +196,8 @@ std::optional<std::string> KeyedUnarchiver::decodeText(std::string_view key,
     Object item = lookup(key);
     std::uint64_t uid = 0;
     if (item.kind != Kind::Invalid && isReference(item, uid)) {
-        if (!checkReference(uid)) return std::nullopt;
+        // Object 0 is the archive's "$null": a text that was never set, not the word.
+        if (uid == 0 || !checkReference(uid)) return std::nullopt;
         item = record(uid);
     }
     if (item.isString()) {

@@ -459,7 +459,7 @@ std::vector<LabelContrastMeasure> LabelContrast::measureScreen() {
             std::vector<std::pair<Node*, Color3B>> colours;
             keepColours(*node, colours);
             node->setColor(probeFor(node->getColor()));
-            tinted.emplace(director.screenshotUIImage());
+            tinted = Frame{director.screenshotUIImage()};
             for (const auto& [each, colour] : colours) each->setColor(colour);
         }
         setLabelsVisible(true);

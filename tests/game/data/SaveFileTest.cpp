@@ -76,6 +76,7 @@ TEST_F(SaveFiles, NewGameThenItsQuickSaveLoadsBack) {
     auto loaded = GameState::get();
     EXPECT_TRUE(loaded->gameIsLoaded);
     EXPECT_EQ(loaded->playerMoney(), 30000);
+    EXPECT_EQ(loaded->profile.boutiqueName, std::nullopt) << "a name never chosen stays none";
     EXPECT_EQ(loaded->lastSaveTimestamp, static_cast<int>(kStart));
     EXPECT_EQ(UserDefaults::standard().integerForKey("__gameLoadTryNum"), 0);
 }
