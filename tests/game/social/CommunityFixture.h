@@ -35,6 +35,8 @@ protected:
     }
     void TearDown() override {
         controller.reset();
+        // The answers a test left unheard hold the backend that holds them.
+        backend->answers.clear();
         world.reset();
     }
     CommunityController& make(CommunityController::Usage usage = CommunityController::kUsageNormal,
