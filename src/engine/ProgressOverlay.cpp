@@ -1,7 +1,10 @@
 #include "engine/ProgressOverlay.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <numbers>
 #include <thread>
 
@@ -122,15 +125,43 @@ void ProgressOverlay::finishHiding() {
     }
 }
 
+namespace {
+
+// The overlays' work still running on workers, and whether the app's end waits for it.
+std::mutex gWorkMutex;
+std::condition_variable gWorkReturned;
+int gWorkRunning = 0;
+std::atomic<bool> gWorkStopping{false};
+
+}  // namespace
+
 void ProgressOverlay::showWhileExecuting(std::function<void()> work, bool animated) {
     show(animated);
     auto self = std::static_pointer_cast<ProgressOverlay>(shared_from_this());
+    {
+        std::lock_guard lock(gWorkMutex);
+        ++gWorkRunning;
+    }
     // The worker holds the overlay, so the work's setters always reach a live one; the
-    // hiding goes back to the main thread.
+    // hiding goes back to the main thread, unless the app is ending.
     std::thread([self, work = std::move(work), animated] {
         if (work) work();
-        RunLoop::main().post([self, animated] { self->hide(animated); });
+        if (!gWorkStopping) RunLoop::main().post([self, animated] { self->hide(animated); });
+        std::lock_guard lock(gWorkMutex);
+        --gWorkRunning;
+        gWorkReturned.notify_all();
     }).detach();
+}
+
+void ProgressOverlay::stopWork() {
+    gWorkStopping = true;
+    std::unique_lock lock(gWorkMutex);
+    gWorkReturned.wait(lock, [] { return gWorkRunning == 0; });
+    gWorkStopping = false;
+}
+
+bool ProgressOverlay::workShouldStop() {
+    return gWorkStopping;
 }
 
 // --- Settings -----------------------------------------------------------------------------

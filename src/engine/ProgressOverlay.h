@@ -39,6 +39,11 @@ public:
     // Shows the overlay, runs `work` on a worker thread, and hides the overlay (on the main
     // thread) once it returns.
     void showWhileExecuting(std::function<void()> work, bool animated);
+    // The end of the app: asks the work still running on workers to stop and waits until all
+    // of it has returned, so that nothing it reads is let go under it. Work that loops asks
+    // workShouldStop() on each turn.
+    static void stopWork();
+    static bool workShouldStop();
 
     // --- Settings, safe from any thread ------------------------------------------------
     void setMode(Mode mode);

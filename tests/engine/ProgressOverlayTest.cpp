@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -102,6 +103,31 @@ TEST_F(ProgressOverlayTest, WorkOnAWorkerThreadHidesTheOverlayWhenItReturns) {
     EXPECT_FALSE(overlay->isShown());
     EXPECT_EQ(overlay->getProgress(), 1.0f);
     EXPECT_EQ(overlay->getDetailsLabelText(), "Completed");
+}
+
+TEST_F(ProgressOverlayTest, TheAppsEndWaitsForWorkThatLoopsToStop) {
+    // Work that polls until told to stop, as the title's restore overlay does: stopWork asks it
+    // to stop and returns only once it has, and work after that runs as before.
+    auto overlay = std::make_shared<ProgressOverlay>();
+    std::atomic<bool> started{false}, returned{false};
+    overlay->showWhileExecuting(
+        [&] {
+            started = true;
+            while (!ProgressOverlay::workShouldStop()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            returned = true;
+        },
+        false);
+    while (!started) std::this_thread::yield();
+    ProgressOverlay::stopWork();
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(ProgressOverlay::workShouldStop());
+    std::promise<void> again;
+    overlay->showWhileExecuting([&] { again.set_value(); }, false);
+    again.get_future().wait();
+    ProgressOverlay::stopWork();
 }
 
 }  // namespace

@@ -278,7 +278,8 @@ void StartMenu::updateResolving() {
     // main thread; the network check goes to the main thread.
     auto top = hudTop_;
     if (!top) return;
-    for (int round = 1; shouldDisplayHUD(); ++round) {
+    // The app's end stops it between turns (ProgressOverlay::stopWork waits for that).
+    for (int round = 1; !ProgressOverlay::workShouldStop() && shouldDisplayHUD(); ++round) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (social().savegameRestorerState() <= 9) {
             top->setMode(ProgressOverlay::Mode::Indeterminate);
@@ -288,6 +289,7 @@ void StartMenu::updateResolving() {
         }
         if (round % 10 == 0) RunLoop::main().post([] { StartMenu::showInternetHUD(); });
     }
+    if (ProgressOverlay::workShouldStop()) return;
     top->setMode(ProgressOverlay::Mode::CustomView);
     if (UserDefaults::standard().boolForKey("__backupResolver_isResolving")) {
         // The update server did not answer: the game goes on, the content comes later.
@@ -297,7 +299,10 @@ void StartMenu::updateResolving() {
         top->setLabelText("Completed");
         top->setDetailsLabelText("");
     }
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // The last word stays two seconds, or until the app ends.
+    for (int step = 0; step < 40 && !ProgressOverlay::workShouldStop(); ++step) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 void StartMenu::showInternetHUD() {

@@ -9,6 +9,7 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
+#include "engine/ProgressOverlay.h"
 #include "engine/render/Renderer.h"
 #include "foundation/FolderLock.h"
 #include "foundation/Log.h"
@@ -244,6 +245,8 @@ void GameSession::lifecycle(LifecycleEvent event) {
 }
 
 void GameSession::finish() {
+    // Work on the overlays' workers reads the defaults and the social state let go below.
+    ProgressOverlay::stopWork();
     if (gLaunched) {
         AppDelegate::sharedAppDelegate()->handleLifecycleEvent(LifecycleEvent::Terminate);
         AppDelegate::purge();
