@@ -78,7 +78,7 @@ void AchievmentsMenu::loadMenu() {
 void AchievmentsMenu::showAchievementList() {
     // No computer the game runs on has Game Center's list to show: the pop-up says so and
     // stays.
-    FacebookFeed::showBox(*this, "Game Center", "Game Center is not available on this computer.");
+    art::noticeOver(*this, "Game Center", "Game Center is not available on this computer.");
 }
 
 void AchievmentsMenu::onEnter() {

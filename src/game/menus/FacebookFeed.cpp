@@ -5,7 +5,6 @@
 #include "foundation/Value.h"
 #include "game/data/GameState.h"
 #include "game/kit/Outside.h"
-#include "game/kit/ui/NotificationMenu.h"
 #include "game/play/Achievments.h"
 #include "game/play/HudLayer.h"
 #include "game/play/PopUpArt.h"
@@ -26,7 +25,7 @@ std::shared_ptr<MenuItem> FacebookFeed::button(MenuItem::Callback publish) {
 FacebookFeed::Outcome FacebookFeed::publish(const std::string& description, Node& popUp) {
     // Nothing to sign in to where the computer has no Facebook: the pop-up says so and stays.
     if (!Platform::get().facebook().isAvailable()) {
-        showBox(popUp, "Facebook", "Facebook is not available on this computer.");
+        art::noticeOver(popUp, "Facebook", "Facebook is not available on this computer.");
         return Outcome::Unavailable;
     }
     auto hud = HudLayer::existing();
@@ -57,15 +56,7 @@ void FacebookFeed::countPublished() {
 }
 
 void FacebookFeed::showProblem(Node& popUp) {
-    showBox(popUp, "Facebook problem", "There was a problem connecting to Facebook!");
-}
-
-void FacebookFeed::showBox(Node& popUp, const std::string& title, const std::string& message) {
-    auto box = NotificationMenu::menuWithTitleMessageAndOptions(title, message, 1);
-    box->setPosition(Point(0, 0));
-    box->setAnchorPoint(Point(0, 0));
-    box->appear();
-    popUp.addChild(box, 100);
+    art::noticeOver(popUp, "Facebook problem", "There was a problem connecting to Facebook!");
 }
 
 }  // namespace boutique

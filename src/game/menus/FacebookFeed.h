@@ -31,8 +31,6 @@ public:
     static void countPublished();
     // A post that failed ("fbError", "failedToPublish"): a box over `popUp` says so.
     static void showProblem(Node& popUp);
-    // A one-button box over `popUp`.
-    static void showBox(Node& popUp, const std::string& title, const std::string& message);
 
     // Has `popUp` hear the session and the post, in place of whatever it heard before: a
     // failure calls `problem`, an open session or a granted permission `open`, a closed

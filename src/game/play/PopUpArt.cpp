@@ -48,11 +48,7 @@ float d() {
 }
 
 void fitWidth(Node& label, float room) {
-    const float wide = label.getContentSize().width * label.getScaleX();
-    if (wide <= room || wide <= 0) return;
-    const float by = room / wide;
-    label.setScaleX(label.getScaleX() * by);
-    label.setScaleY(label.getScaleY() * by);
+    fitWidthsTogether({&label}, room);
 }
 
 float fitWidthsTogether(const std::vector<Node*>& captions, float room) {
