@@ -182,11 +182,15 @@ std::string SceneDump::textOf(const Node& node) {
 }
 
 Rect SceneDump::screenRect(const Node& node) {
-    const AffineTransform t = node.nodeToWorldTransform();
     Rect local(Point(0, 0), node.getContentSize());
     if (auto item = dynamic_cast<const TransparentMenuItem*>(&node)) {
         if (auto visible = visiblePixels(*item)) local = *visible;
     }
+    return screenRect(node, local);
+}
+
+Rect SceneDump::screenRect(const Node& node, const Rect& local) {
+    const AffineTransform t = node.nodeToWorldTransform();
     const Point o = local.origin;
     const Size s = local.size;
     const Point corners[] = {t.apply(o), t.apply(Point(o.x + s.width, o.y)),

@@ -43,6 +43,8 @@ public:
     // (TransparentMenuItem, such as the title's settings and profile halves) the rectangle of
     // those pixels, so that each half gets its own.
     static Rect screenRect(const Node& node);
+    // The box on the screen, in script points, of a rectangle in the node's own space.
+    static Rect screenRect(const Node& node, const Rect& local);
 };
 
 }  // namespace boutique
