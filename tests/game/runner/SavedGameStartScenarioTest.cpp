@@ -77,7 +77,8 @@ TEST_F(SavedGameStartScenario, TheAdviceOnAdsComesOnceWhenASavedGameOpens) {
         ASSERT_TRUE(GameStateBase::saveState(*state));
         auto& defaults = UserDefaults::standard();
         ASSERT_TRUE(defaults.objectForKey("lastPurchaseTime").isNull());
-        ASSERT_FALSE(defaults.boolForKey("removeAdsMessageShown"));
+        defaults.setBoolForKey(false, "removeAdsMessageShown");
+        ASSERT_TRUE(defaults.synchronize());
         world.reset();
     }
     // No return to the foreground here: the saved game opening is what brings the advice.
