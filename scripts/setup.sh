@@ -15,8 +15,8 @@ packages=(
 )
 preset="${1:-default}"
 shift || true
-# The sanitizer build (ASan, UBSan, libFuzzer) needs clang and its runtime libraries.
-if [ "$preset" = asan ]; then packages+=(clang llvm libclang-rt-dev); fi
+# The sanitizer builds (ASan, UBSan, libFuzzer; TSan) need clang and its runtime libraries.
+case "$preset" in asan | tsan) packages+=(clang llvm libclang-rt-dev) ;; esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

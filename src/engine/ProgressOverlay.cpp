@@ -142,11 +142,17 @@ void ProgressOverlay::showWhileExecuting(std::function<void()> work, bool animat
         std::lock_guard lock(gWorkMutex);
         ++gWorkRunning;
     }
-    // The worker holds the overlay, so the work's setters always reach a live one; the
-    // hiding goes back to the main thread, unless the app is ending.
-    std::thread([self, work = std::move(work), animated] {
+    // The worker holds the overlay, so the work's setters always reach a live one. Once the
+    // work returns, the overlay and what the work holds go back to the main thread, which
+    // hides the overlay (unless the app is ending) and lets go of them there: a node let go
+    // on the worker would leave the director's touch lists from the wrong thread, perhaps
+    // while the app's end takes the director down.
+    std::thread([self, work = std::move(work), animated]() mutable {
         if (work) work();
-        if (!gWorkStopping) RunLoop::main().post([self, animated] { self->hide(animated); });
+        const bool hide = !gWorkStopping;
+        RunLoop::main().post([self = std::move(self), work = std::move(work), hide, animated] {
+            if (hide) self->hide(animated);
+        });
         std::lock_guard lock(gWorkMutex);
         --gWorkRunning;
         gWorkReturned.notify_all();

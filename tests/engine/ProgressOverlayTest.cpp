@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include "engine/ProgressOverlay.h"
 #include "engine/ResourceFixture.h"
 #include "engine/TouchDispatcher.h"
+#include "foundation/RunLoop.h"
 
 namespace boutique::test {
 namespace {
@@ -106,8 +108,8 @@ TEST_F(ProgressOverlayTest, WorkOnAWorkerThreadHidesTheOverlayWhenItReturns) {
 }
 
 TEST_F(ProgressOverlayTest, TheAppsEndWaitsForWorkThatLoopsToStop) {
-    // Work that polls until told to stop, as the title's restore overlay does: stopWork asks it
-    // to stop and returns only once it has, and work after that runs as before.
+    // Work that polls until told to stop: stopWork asks it to stop and returns only once it has,
+    // and work after that runs as before.
     auto overlay = std::make_shared<ProgressOverlay>();
     std::atomic<bool> started{false}, returned{false};
     overlay->showWhileExecuting(
@@ -128,6 +130,46 @@ TEST_F(ProgressOverlayTest, TheAppsEndWaitsForWorkThatLoopsToStop) {
     overlay->showWhileExecuting([&] { again.set_value(); }, false);
     again.get_future().wait();
     ProgressOverlay::stopWork();
+}
+
+// An overlay whose work outlives every other holder (hidden and out of the view, the app
+// ending) is let go on the main thread all the same, never on the worker: its leaving touches
+// the director's touch lists, which only the main thread changes.
+TEST_F(ProgressOverlayTest, AnOverlayItsWorkOutlivesIsLetGoOnTheMainThread) {
+    class Watched : public ProgressOverlay {
+    public:
+        explicit Watched(std::promise<std::thread::id>& gone) : gone_(gone) {}
+        ~Watched() override { gone_.set_value(std::this_thread::get_id()); }
+
+    private:
+        std::promise<std::thread::id>& gone_;
+    };
+    std::promise<std::thread::id> gone;
+    auto letGo = gone.get_future();
+    auto overlay = std::make_shared<Watched>(gone);
+    overlay->setRemoveFromSuperViewOnHide(true);
+    std::atomic<bool> started{false};
+    overlay->showWhileExecuting(
+        [&] {
+            started = true;
+            while (!ProgressOverlay::workShouldStop()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        },
+        false);
+    while (!started) std::this_thread::yield();
+    overlay->hide(false);
+    EXPECT_TRUE(Director::get().getOverlays().empty());
+    overlay.reset();
+    ProgressOverlay::stopWork();
+    // What the worker handed back waits for the main thread's next turn.
+    for (int i = 0;
+         i < 200 && letGo.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready;
+         ++i) {
+        RunLoop::main().poll();
+    }
+    ASSERT_EQ(letGo.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_EQ(letGo.get(), std::this_thread::get_id());
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <thread>
 
 #include "engine/Actions.h"
@@ -230,12 +229,7 @@ void StartMenu::setHUD() {
         hudTop_->setDetailsLabelText("");
         hudTop_->setDetailsLabelFont("Helvetica", 11);
         hudTop_->setCustomView(Sprite::createWithFile("37x-Checkmark.png"));
-        hudTop_->showWhileExecuting(
-            [weak = std::weak_ptr<StartMenu>(
-                 std::static_pointer_cast<StartMenu>(shared_from_this()))] {
-                if (auto self = weak.lock()) self->updateResolving();
-            },
-            true);
+        watchResolving(hudTop_);
 
         hudBottom_ = ProgressOverlay::showHUDAddedToViewAnimated(true);
         hudBottom_->setMode(ProgressOverlay::Mode::Text);
@@ -273,36 +267,50 @@ void StartMenu::showRepairProgress(ProgressOverlay& top) {
     top.setProgress(UpdateClient::installed().percentDownloaded());
 }
 
-void StartMenu::updateResolving() {
-    // The worker thread: it reads the restore state and sets the overlay, which draws on the
-    // main thread; the network check goes to the main thread.
-    auto top = hudTop_;
-    if (!top) return;
-    // The app's end stops it between turns (ProgressOverlay::stopWork waits for that).
-    for (int round = 1; !ProgressOverlay::workShouldStop() && shouldDisplayHUD(); ++round) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (social().savegameRestorerState() <= 9) {
-            top->setMode(ProgressOverlay::Mode::Indeterminate);
-            top->setDetailsLabelText("Trying to restore existing savegame for Modaria");
-        } else if (AppStatus::current().backupResolving) {
-            showRepairProgress(*top);
-        }
-        if (round % 10 == 0) RunLoop::main().post([] { StartMenu::showInternetHUD(); });
+void StartMenu::watchResolving(const std::shared_ptr<ProgressOverlay>& top) {
+    // The overlay's own timer asks on the main thread, where the restorer, the defaults and
+    // the download's progress change, so nothing reads them while they are written. Each
+    // overlay has its watch: a later setHUD's pair leaves the earlier one to end as it would.
+    // The watch holds neither the menu nor the overlay; a menu let go hides its overlay.
+    std::weak_ptr<StartMenu> menu = std::static_pointer_cast<StartMenu>(shared_from_this());
+    std::weak_ptr<ProgressOverlay> overlay = top;
+    top->schedule(
+        kResolvingWatch,
+        [menu, overlay, round = 0](float) mutable {
+            auto top = overlay.lock();
+            if (!top) return;
+            auto self = menu.lock();
+            if (!self) {
+                top->unschedule(kResolvingWatch);
+                top->hide(true);
+            } else if (!self->updateResolving(*top, ++round)) {
+                top->unschedule(kResolvingWatch);
+            }
+        },
+        kResolvingInterval);
+}
+
+bool StartMenu::updateResolving(ProgressOverlay& top, int round) {
+    if (social().savegameRestorerState() <= 9) {
+        top.setMode(ProgressOverlay::Mode::Indeterminate);
+        top.setDetailsLabelText("Trying to restore existing savegame for Modaria");
+    } else if (AppStatus::current().backupResolving) {
+        showRepairProgress(top);
     }
-    if (ProgressOverlay::workShouldStop()) return;
-    top->setMode(ProgressOverlay::Mode::CustomView);
+    if (round % 10 == 0) showInternetHUD();
+    if (shouldDisplayHUD()) return true;
+    top.setMode(ProgressOverlay::Mode::CustomView);
     if (UserDefaults::standard().boolForKey("__backupResolver_isResolving")) {
         // The update server did not answer: the game goes on, the content comes later.
-        top->setLabelText("Restore Continues Later");
-        top->setDetailsLabelText("Your new content is downloaded once the server answers");
+        top.setLabelText("Restore Continues Later");
+        top.setDetailsLabelText("Your new content is downloaded once the server answers");
     } else {
-        top->setLabelText("Completed");
-        top->setDetailsLabelText("");
+        top.setLabelText("Completed");
+        top.setDetailsLabelText("");
     }
-    // The last word stays two seconds, or until the app ends.
-    for (int step = 0; step < 40 && !ProgressOverlay::workShouldStop(); ++step) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    // The last word stays two seconds.
+    top.hideAfterDelay(true, kLastWordSeconds);
+    return false;
 }
 
 void StartMenu::showInternetHUD() {

@@ -51,7 +51,14 @@ public:
     bool shouldDisplayHUD() const;
     bool shoulBlockButton() const;
     void setHUD();
-    void updateResolving();
+    // The top overlay's watch: every 0.05 s on the main thread, from the overlay's own timer,
+    // it shows how far the restore got and, every tenth turn, whether the network is there.
+    // Once the overlay is no longer wanted it says how it ended, for two seconds, and hides.
+    static constexpr const char* kResolvingWatch = "updateResolving";
+    static constexpr float kResolvingInterval = 0.05f;
+    static constexpr float kLastWordSeconds = 2.0f;
+    // One turn of the watch, `round` counting from 1; false once it has ended.
+    bool updateResolving(ProgressOverlay& top, int round);
     static void showInternetHUD();
 
     void startGame();
@@ -68,6 +75,7 @@ private:
     void setAppearance();
     // The repair's overlay: how far it got, or that the saved game waits for its content.
     static void showRepairProgress(ProgressOverlay& top);
+    void watchResolving(const std::shared_ptr<ProgressOverlay>& top);
     // A new game stands in for saves that could not be read: Play asks before it starts.
     void askBeforeStartingOver();
 

@@ -122,11 +122,20 @@ int DailyRewards::check(double now) {
     const CivilDay last = dayOf(lastTimeOn);
     const CivilDay next = dayAfter(last);
 
-    const std::int64_t read = defaults.integerForKey(kPrizeLvl);
+    // The calendar's last day, 0 before the first. A damaged file may hold any number: one
+    // outside the calendar is refused before anything counts from it, and the calendar starts
+    // again (the next day is day 1), so that -1 does not come back as day 0, "nothing due",
+    // for good, nor a huge day as a sum that overflows or a day cut down to a smaller one.
+    std::int64_t read = defaults.integerForKey(kPrizeLvl);
+    if (read < 0 || read > 10) {
+        log("Daily rewards: refusing the stored calendar day " + std::to_string(read) +
+            "; the calendar starts again");
+        read = 0;
+    }
     int prizeLvl = static_cast<int>(read);
     int due = 0;
     if (today == next) {
-        prizeLvl = read + 1;
+        prizeLvl = static_cast<int>(read) + 1;
         if (read == 10) {
             prizeLvl = 1;
             defaults.removeObjectForKey(kDay9);
@@ -139,9 +148,6 @@ int DailyRewards::check(double now) {
         prizeLvl = 1;
         due = 1;
     }
-    // A stored level outside the calendar (a damaged file) starts it again: on the next day
-    // as on any other, so that -1 does not come back as day 0, "nothing due", for good.
-    if (today != last && (due > 10 || due < 1)) prizeLvl = due = 1;
     defaults.setIntegerForKey(prizeLvl, kPrizeLvl);
     defaults.setObjectForKey(Value(Date::fromUnix(now)), kLastTimeOn);
     if (due > 0) {

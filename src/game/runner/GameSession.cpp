@@ -245,7 +245,8 @@ void GameSession::lifecycle(LifecycleEvent event) {
 }
 
 void GameSession::finish() {
-    // Work on the overlays' workers reads the defaults and the social state let go below.
+    // Work still running on an overlay's worker (showWhileExecuting) must not outlive what is
+    // let go below.
     ProgressOverlay::stopWork();
     if (gLaunched) {
         AppDelegate::sharedAppDelegate()->handleLifecycleEvent(LifecycleEvent::Terminate);

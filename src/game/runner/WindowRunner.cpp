@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/AudioEngine.h"
@@ -27,6 +29,20 @@ namespace boutique {
 namespace {
 
 constexpr int kMouseFinger = 1;
+
+WindowRunner::MessageBox& messageBox() {
+    static WindowRunner::MessageBox box;
+    return box;
+}
+
+void showMessageBox(const std::string& title, const std::string& text) {
+    if (messageBox()) {
+        messageBox()(title, text);
+    } else if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(),
+                                        nullptr) != 0) {
+        log(stringWithFormat("Runner: no message box (%s)", SDL_GetError()));
+    }
+}
 
 // The window's first size: the device's pixels, made smaller to fit the display.
 void initialWindowSize(int pixelWidth, int pixelHeight, int* w, int* h) {
@@ -55,6 +71,10 @@ bool hasRealDisplay() {
 }
 
 }  // namespace
+
+void WindowRunner::setMessageBox(MessageBox box) {
+    messageBox() = std::move(box);
+}
 
 bool WindowRunner::withLibraryNoiseMuted(const std::function<bool()>& work) {
     std::vector<std::string> said;
@@ -93,6 +113,11 @@ int WindowRunner::run(const RunnerOptions& options) {
     std::string error;
     if (!GameSession::prepare(options, &error)) {
         log("Runner: " + error);
+        // The display is there: the player who started the game from the desktop sees no
+        // terminal, so the box says it too (a second copy on the same data folder, mostly).
+        std::string sentence = error;
+        if (!sentence.empty()) sentence[0] = char(std::toupper((unsigned char)sentence[0]));
+        showMessageBox("Boutique", sentence);
         SDL_Quit();
         return 2;
     }

@@ -5,6 +5,7 @@
 // window's focus, minimising and closing as the application's life cycle.
 
 #include <functional>
+#include <string>
 
 namespace boutique {
 
@@ -19,6 +20,13 @@ public:
     // under it print there themselves (ALSA writes a page of errors when there is no sound
     // card); the game's own log lines of that time, which say it once, follow afterwards.
     static bool withLibraryNoiseMuted(const std::function<bool()>& work);
+
+    // Says a sentence in a box of the desktop's own and waits until the player closes it. A
+    // start refused on a display says why there as well as in the terminal: the player who
+    // started the game from the desktop has no terminal to read. A kept seam: SDL's simple
+    // message box when none is set; WindowRunnerTest records what would be shown.
+    using MessageBox = std::function<void(const std::string& title, const std::string& text)>;
+    static void setMessageBox(MessageBox box);
 };
 
 }  // namespace boutique

@@ -1,5 +1,6 @@
 // The title menu: its layout without Game Center, Continue over a running game, the forum
-// link through the desktop's opener, and the restore decisions read from the restorer.
+// link through the desktop's opener, the restore decisions read from the restorer, and the
+// restore overlay's watch, which reads them on the main thread.
 
 #include <gtest/gtest.h>
 
@@ -7,13 +8,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <ostream>
+#include <set>
+#include <thread>
 
 #include "engine/Director.h"
+#include "engine/ProgressOverlay.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteMenuItem.h"
 #include "foundation/UserDefaults.h"
+#include "game/data/UpdateClient.h"
 #include "game/kit/AppStatus.h"
 #include "game/kit/services/GameServices.h"
 #include "game/kit/ui/Alerts.h"
@@ -266,6 +272,97 @@ INSTANTIATE_TEST_SUITE_P(Table, StartMenuRestore,
                              RestoreCase{false, 4, true, false, false, false, false},
                              // Backup resolving always shows and blocks.
                              RestoreCase{false, 10, false, true, true, true, true}));
+
+// The restorer and the repair's progress as the title's watch reads them, noting the threads
+// it asks from.
+class WatchedRestorer : public Restorer {
+public:
+    int savegameRestorerState() override { return noted(state); }
+    bool savegameRestorerWaitingForLogin() override { return noted(waiting); }
+    bool savegameRestorerDidCompleteRestoring() override { return noted(completed); }
+    template <class T>
+    T noted(T value) {
+        std::lock_guard lock(mutex);
+        askedFrom.insert(std::this_thread::get_id());
+        return value;
+    }
+    std::mutex mutex;
+    std::set<std::thread::id> askedFrom;
+};
+
+class WatchedRepair : public UpdateClient {
+public:
+    explicit WatchedRepair(WatchedRestorer& notes) : notes_(notes) {}
+    float percentDownloaded() override { return notes_.noted(percent); }
+    float percent = 0;
+
+private:
+    WatchedRestorer& notes_;
+};
+
+// A restore as the title meets it: the overlay spins while the restorer fetches the save,
+// follows the repair that comes after it, says "Completed" once both are over and goes two
+// seconds later. Every question of the watch is asked on the main thread, where the
+// restorer, the repair and the defaults change, and where this test changes them.
+TEST_F(StartMenuTest, TheRestoreOverlayFollowsTheRestorerFromTheMainThread) {
+    auto restorer = std::make_shared<WatchedRestorer>();
+    restorer->state = 4;
+    GameServices::get().setSocial(restorer);
+    UserDefaults::standard().setBoolForKey(true, "userAskedForRestore");
+    auto menu = onStage(StartMenu::create());
+    auto top = menu->hudTop();
+    ASSERT_TRUE(top);
+    auto repair = std::make_shared<WatchedRepair>(*restorer);
+    UpdateClient::install(repair);
+    auto steps = [](float seconds) {
+        for (float t = 0; t < seconds; t += 0.05f) Director::get().step(0.05f);
+    };
+    steps(0.3f);
+    EXPECT_EQ(top->getMode(), ProgressOverlay::Mode::Indeterminate);
+    EXPECT_EQ(top->getDetailsLabelText(), "Trying to restore existing savegame for Modaria");
+
+    // The save is back; the content it needs is fetched again.
+    restorer->state = 10;
+    AppStatus::current().backupResolving = true;
+    UserDefaults::standard().setIntegerForKey(3, "__backupResolver_currentUpdate");
+    repair->percent = 0.25f;
+    steps(0.3f);
+    EXPECT_EQ(top->getMode(), ProgressOverlay::Mode::Determinate);
+    EXPECT_EQ(top->getDetailsLabelText(), "Restoring update #3");
+    EXPECT_FLOAT_EQ(top->getProgress(), 0.25f);
+    EXPECT_TRUE(menu->shoulBlockButton());
+
+    AppStatus::current().backupResolving = false;
+    steps(0.3f);
+    EXPECT_EQ(top->getMode(), ProgressOverlay::Mode::CustomView);
+    EXPECT_EQ(top->getLabelText(), "Completed");
+    EXPECT_TRUE(top->isShown());
+    steps(2.0f);
+    EXPECT_FALSE(top->isShown());
+    EXPECT_FALSE(top->isScheduled(StartMenu::kResolvingWatch));
+    {
+        std::lock_guard lock(restorer->mutex);
+        EXPECT_EQ(restorer->askedFrom, std::set<std::thread::id>{std::this_thread::get_id()});
+    }
+    UpdateClient::install(nullptr);
+}
+
+// A title let go while its restore overlay still waits takes the overlay with it: nothing is
+// left over the view taking every touch.
+TEST_F(StartMenuTest, ATitleLetGoHidesItsRestoreOverlay) {
+    auto restorer = std::make_shared<Restorer>();
+    restorer->state = 4;
+    GameServices::get().setSocial(restorer);
+    UserDefaults::standard().setBoolForKey(true, "userAskedForRestore");
+    auto menu = StartMenu::create();
+    std::shared_ptr<ProgressOverlay> top = menu->hudTop();
+    ASSERT_TRUE(top);
+    Director::get().step(0.06f);
+    EXPECT_TRUE(top->isShown());
+    menu.reset();
+    Director::get().step(0.06f);
+    EXPECT_FALSE(top->isShown());
+}
 
 }  // namespace
 }  // namespace boutique::test

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "engine/BitmapFontLabel.h"
 #include "engine/Menu.h"
@@ -23,6 +25,7 @@
 #include "game/play/RewardsPopup.h"
 #include "support/CutRun.h"
 #include "support/HudFixture.h"
+#include "support/LogCapture.h"
 
 namespace boutique::test {
 namespace {
@@ -110,21 +113,34 @@ TEST_F(DailyRewardsTest, DayTenThenNextDayDrawsNewItems) {
 }
 
 // A stored day the calendar does not have (a damaged file), seen the day before: the next
-// day's check starts the calendar again at day 1 and stores it; a day inside it goes on.
+// day's check refuses it with a word in the log, starts the calendar again at day 1 and
+// stores that; a day inside it goes on. The largest numbers a file can hold neither overflow
+// the count nor pass for a smaller day once cut to an int (2^32 + 1 would read as day 1).
 TEST_F(DailyRewardsTest, AStoredDayOutsideTheCalendarStartsItAgain) {
     struct Case {
         Value stored;
         int due;
+        bool refused;
     };
-    for (const Case& c : {Case{Value(std::int64_t{-1}), 1}, Case{Value(std::int64_t{-7}), 1},
-                          Case{Value(std::int64_t{11}), 1}, Case{Value("five"), 1},
-                          Case{Value(std::int64_t{0}), 1}, Case{Value(std::int64_t{9}), 10}}) {
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+    for (const Case& c :
+         {Case{Value(std::int64_t{-1}), 1, true}, Case{Value(std::int64_t{-7}), 1, true},
+          Case{Value(std::int64_t{11}), 1, true}, Case{Value(kMax), 1, true},
+          Case{Value(kMin), 1, true}, Case{Value(std::int64_t{4294967297}), 1, true},
+          Case{Value("five"), 1, false}, Case{Value(std::int64_t{0}), 1, false},
+          Case{Value(std::int64_t{9}), 10, false}}) {
         SCOPED_TRACE(c.stored.isString() ? c.stored.asString() : std::to_string(c.stored.asInt()));
         auto& defaults = UserDefaults::standard();
         checkAt(10);
         defaults.setObjectForKey(c.stored, "prizeLvl");
+        LogCapture log;
         EXPECT_EQ(checkAt(34), c.due);
         EXPECT_EQ(defaults.integerForKey("prizeLvl"), c.due);
+        EXPECT_EQ(
+            log.text().find("Daily rewards: refusing the stored calendar day") != std::string::npos,
+            c.refused)
+            << log.text();
         defaults.removeObjectForKey("lastTimeOn");
     }
 }

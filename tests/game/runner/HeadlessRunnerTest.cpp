@@ -28,6 +28,7 @@
 #include "game/data/GameState.h"
 #include "game/runner/HeadlessRunner.h"
 #include "game/runner/RunnerOptions.h"
+#include "game/runner/WindowRunner.h"
 #include "game/store/Install.h"
 #include "support/CheckoutPaths.h"
 #include "support/LogCapture.h"
@@ -310,11 +311,16 @@ TEST_F(HeadlessRunnerTest, ASecondCopyOnAFolderInUseStopsWithoutWritingAnything)
     std::unique_ptr<FolderLock> held;
     ASSERT_EQ(FolderLock::take(data, &held, nullptr), FolderLock::Result::Taken);
     {
+        // A headless run says it in the log alone: no box is asked for.
+        int boxes = 0;
+        WindowRunner::setMessageBox([&](const std::string&, const std::string&) { ++boxes; });
         LogCapture log;
         EXPECT_EQ(HeadlessRunner::run(options("phone", 2.0)), 2);
         EXPECT_NE(log.text().find("Boutique is already running with this data folder"),
                   std::string::npos)
             << log.text();
+        WindowRunner::setMessageBox({});
+        EXPECT_EQ(boxes, 0);
     }
     EXPECT_EQ(folderContents(data), settled);
     held.reset();

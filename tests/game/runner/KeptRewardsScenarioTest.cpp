@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -212,28 +214,35 @@ TEST_F(KeptRewardsScenario, ACoinGiftCutBeforeItsSaveComesAfterALaterSave) {
     }));
 }
 
-// A damaged calendar, its last day stored as -1 and seen yesterday (that day's reward
-// collected): today starts it again at day 1, as any other stored day outside the calendar does.
+// A damaged calendar, its last day stored as -1 or as the largest number the defaults file
+// holds (2^63 - 1) and seen yesterday (that day's reward collected): today starts it again at
+// day 1, as any other stored day outside the calendar does.
 TEST_F(KeptRewardsScenario, ADamagedCalendarDayStartsAgainAtDayOne) {
     ASSERT_EQ(playTheTutorial(), 0);
     ASSERT_NO_FATAL_FAILURE(lookAtTheSave([](GameState& state) {
         ASSERT_EQ(DailyRewards::owedDay(state), 1);
         DailyRewards::collect(state, 1);
         ASSERT_EQ(DailyRewards::owedDay(state), 0);
-        auto& defaults = UserDefaults::standard();
-        defaults.setIntegerForKey(-1, "prizeLvl");
-        defaults.setObjectForKey(Value(Date::fromUnix(Clock::now() - 86400)), "lastTimeOn");
-        defaults.synchronize();
     }));
-    // A day away: the floors earned meanwhile, and the welcome-back box may come first.
-    ASSERT_EQ(
-        run(12, play(false) + "7 tap-node-if ok\n" + at("8", "day.json") + "9 tap-node Collect\n"),
-        0);
-    auto popUps = find(load("day.json"), "RewardsPopup");
-    ASSERT_EQ(popUps.size(), 1u) << "the calendar shows";
-    EXPECT_TRUE(reads("day.json", "Day 1"));
-    ASSERT_NO_FATAL_FAILURE(lookAtTheSave(
-        [](GameState&) { EXPECT_EQ(UserDefaults::standard().integerForKey("prizeLvl"), 1); }));
+    for (const std::int64_t damaged :
+         {std::int64_t{-1}, std::numeric_limits<std::int64_t>::max()}) {
+        SCOPED_TRACE(damaged);
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([damaged](GameState&) {
+            auto& defaults = UserDefaults::standard();
+            defaults.setIntegerForKey(damaged, "prizeLvl");
+            defaults.setObjectForKey(Value(Date::fromUnix(Clock::now() - 86400)), "lastTimeOn");
+            defaults.synchronize();
+        }));
+        // A day away: the floors earned meanwhile, and the welcome-back box may come first.
+        ASSERT_EQ(run(12, play(false) + "7 tap-node-if ok\n" + at("8", "day.json") +
+                              "9 tap-node Collect\n"),
+                  0);
+        auto popUps = find(load("day.json"), "RewardsPopup");
+        ASSERT_EQ(popUps.size(), 1u) << "the calendar shows";
+        EXPECT_TRUE(reads("day.json", "Day 1"));
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave(
+            [](GameState&) { EXPECT_EQ(UserDefaults::standard().integerForKey("prizeLvl"), 1); }));
+    }
 }
 
 }  // namespace

@@ -7,8 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "foundation/FolderLock.h"
 #include "foundation/Log.h"
 #include "game/runner/RunnerOptions.h"
 #include "game/runner/WindowRunner.h"
@@ -17,6 +21,18 @@
 
 namespace boutique::test {
 namespace {
+
+// The message boxes the window runner asks for, shown nowhere, while it lives.
+class RecordedBoxes {
+public:
+    RecordedBoxes() {
+        WindowRunner::setMessageBox([this](const std::string& title, const std::string& text) {
+            shown.emplace_back(title, text);
+        });
+    }
+    ~RecordedBoxes() { WindowRunner::setMessageBox({}); }
+    std::vector<std::pair<std::string, std::string>> shown;
+};
 
 // Under SDL's dummy video driver the window runner launches the game on the device's
 // screen and closes when the window is asked to.
@@ -73,12 +89,40 @@ TEST(WindowRunner, WithoutADisplayItSaysSoAndStops) {
         world.setEnvironment(name, std::nullopt);
     }
     LogCapture log;
+    RecordedBoxes boxes;
     RunnerOptions options;
     options.dataDir = (world.path() / "data").string();
     EXPECT_EQ(WindowRunner::run(options), 1);
     EXPECT_NE(log.text().find("no display"), std::string::npos) << log.text();
     EXPECT_NE(log.text().find("try --headless"), std::string::npos) << log.text();
     EXPECT_FALSE(std::filesystem::exists(world.path() / "data")) << "nothing made before";
+    EXPECT_TRUE(boxes.shown.empty()) << "no box where there is no display";
+}
+
+// A second copy started from the desktop on a data folder in use: the player sees no terminal,
+// so the sentence the terminal gets is shown in a box on the display as well; then the copy
+// stops as before, without touching the folder.
+TEST(WindowRunner, ASecondCopyOnADisplaySaysSoInABoxAndStops) {
+    TestWorld world;
+    world.setEnvironment("SDL_VIDEODRIVER", "dummy");
+    const auto data = world.path() / "data";
+    std::filesystem::create_directories(data);
+    std::unique_ptr<FolderLock> first;
+    ASSERT_EQ(FolderLock::take(data, &first, nullptr), FolderLock::Result::Taken);
+    LogCapture log;
+    RecordedBoxes boxes;
+    RunnerOptions options;
+    options.dataDir = data.string();
+    options.device = "pad";
+    EXPECT_EQ(WindowRunner::run(options), 2);
+    const std::string sentence =
+        "Boutique is already running with this data folder (" + data.string() + ")";
+    EXPECT_NE(log.text().find(sentence), std::string::npos) << log.text();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].first, "Boutique");
+    EXPECT_EQ(boxes.shown[0].second, sentence);
+    std::error_code ec;
+    EXPECT_TRUE(std::filesystem::is_empty(data, ec)) << "nothing written there";
 }
 
 }  // namespace
