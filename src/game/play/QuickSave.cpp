@@ -1,5 +1,8 @@
 #include "game/play/QuickSave.h"
 
+#include <string>
+
+#include "foundation/Log.h"
 #include "game/data/GameState.h"
 #include "game/play/Achievments.h"
 #include "game/play/TutorialManager.h"
@@ -20,6 +23,15 @@ bool quickSave() {
 
 bool tutorialHoldsSaves() {
     return TutorialManager::sharedTutorialManager().isTutorialRunning();
+}
+
+bool saveWhatIsOwed(const char* what) {
+    if (tutorialHoldsSaves()) return false;
+    auto state = GameState::get();
+    if (!state) return false;
+    if (GameStateBase::saveState(*state)) return true;
+    log(std::string("Saving ") + what + " failed; the next save keeps it");
+    return false;
 }
 
 void shareSave() {

@@ -62,6 +62,60 @@ protected:
         return collectTheDay ? "3 tap 405 190\n7 tap-node-if ok\n8 tap-node Collect\n"
                              : "3 tap 405 190\n";
     }
+
+    // A show played to its award panel, "You have won: ...", and the game ended by `ending`
+    // (quit or kill) at `endAt`, before "OK" or, `okFirst`, just after it: the award is paid
+    // once, by OK or by the next start, and the start after it pays nothing more.
+    void expectAShowsAwardKeptOver(const std::string& ending, const std::string& endAt,
+                                   bool okFirst = false) {
+        ASSERT_EQ(playTheTutorial(), 0);
+        int xpBefore = 0;
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+            state.setPlayerLevel(6);
+            ASSERT_TRUE(placeCatwalkTowardsTheFront(state));
+            xpBefore = state.playerXp();
+            ASSERT_TRUE(GameStateBase::saveState(state));
+        }));
+        const std::string show =
+            play(true) + "12 tap-node Show\n14.5 tap-node BEGIN\n" +
+            "17 tap 246 92\n18 tap 246 180\n19 tap 246 268\n" +
+            at(std::to_string(std::stod(endAt) - 0.2), "award.json") +
+            (okFirst ? std::to_string(std::stod(endAt) - 0.1) + " tap-node OK\n" : "") + endAt +
+            " " + ending + "\n";
+        if (ending == "kill") {
+            ASSERT_NO_FATAL_FAILURE(runKilled(std::stod(endAt) + 1, show));
+        } else {
+            ASSERT_EQ(run(std::stod(endAt) + 1, show), 0);
+        }
+        auto comments = find(load("award.json"), "FashionShowComments");
+        ASSERT_EQ(comments.size(), 1u);
+        ASSERT_TRUE(reads("award.json", "You have won:")) << "the award's panel shows";
+        const int won = firstNumberUnder(comments[0]);
+        ASSERT_GE(won, 200) << "a complete outfit scores 6 or more";
+        int coinsAtTheEnd = 0;
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+            // OK and a quit: paid and saved; OK and a kill: the save holds the award owed.
+            const bool paid = okFirst && ending == "quit";
+            EXPECT_EQ(state.playerXp(), xpBefore + (paid ? won / 100 : 0));
+            coinsAtTheEnd = state.playerMoney() - (paid ? won : 0);
+        }));
+
+        ASSERT_EQ(run(12, play(false) + at("11", "next.json")), 0);
+        int coinsPaid = 0;
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+            EXPECT_EQ(state.playerXp() - xpBefore, won / 100) << "the award's experience";
+            coinsPaid = state.playerMoney() - coinsAtTheEnd;
+            // Customers may have bought a piece meanwhile; never a second award.
+            EXPECT_GE(coinsPaid, won);
+            EXPECT_LT(coinsPaid, 2 * won);
+        }));
+
+        ASSERT_EQ(run(12, play(false) + at("11", "again.json")), 0);
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+            EXPECT_EQ(state.playerXp() - xpBefore, won / 100) << "paid once";
+            EXPECT_LT(state.playerMoney() - coinsAtTheEnd, 2 * won);
+        }));
+    }
 };
 
 // Level 7, one point short of 8, the challenge running: Red Pants ordered on the clothes machine
@@ -103,46 +157,23 @@ TEST_F(KeptRewardsScenario, AChallengeWonJustBeforeAQuitOffersItsPrizeAtTheNextS
         [](GameState& state) { EXPECT_EQ(inStorage(state, kFirstChallengePrize), 1); }));
 }
 
-// A show played to its award panel, "You have won: ...", and the game ended before "OK": the
-// next start pays the coins and experience shown, and the start after it nothing more.
 TEST_F(KeptRewardsScenario, AShowsAwardShownBeforeAQuitIsPaidAtTheNextStart) {
-    ASSERT_EQ(playTheTutorial(), 0);
-    int xpBefore = 0;
-    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
-        state.setPlayerLevel(6);
-        ASSERT_TRUE(placeCatwalkTowardsTheFront(state));
-        xpBefore = state.playerXp();
-        ASSERT_TRUE(GameStateBase::saveState(state));
-    }));
-    const std::string show = play(true) + "12 tap-node Show\n14.5 tap-node BEGIN\n" +
-                             "17 tap 246 92\n18 tap 246 180\n19 tap 246 268\n" +
-                             at("89.8", "award.json") + "90 quit\n";
-    ASSERT_EQ(run(91, show), 0);
-    auto comments = find(load("award.json"), "FashionShowComments");
-    ASSERT_EQ(comments.size(), 1u);
-    const int won = firstNumberUnder(comments[0]);
-    ASSERT_GE(won, 200) << "a complete outfit scores 6 or more";
-    int coinsAtTheEnd = 0;
-    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
-        EXPECT_EQ(state.playerXp(), xpBefore) << "nothing paid before OK";
-        coinsAtTheEnd = state.playerMoney();
-    }));
+    expectAShowsAwardKeptOver("quit", "90");
+}
 
-    ASSERT_EQ(run(12, play(false) + at("11", "next.json")), 0);
-    int coinsPaid = 0;
-    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
-        EXPECT_EQ(state.playerXp() - xpBefore, won / 100) << "the award's experience";
-        coinsPaid = state.playerMoney() - coinsAtTheEnd;
-        // Customers may have bought a piece meanwhile; never a second award.
-        EXPECT_GE(coinsPaid, won);
-        EXPECT_LT(coinsPaid, 2 * won);
-    }));
+// The panel shows at about 87.6 s; the quick save before it (about 53 s) was written during
+// the show, with the catwalk already used, and the next one is not due before the kill.
+TEST_F(KeptRewardsScenario, AShowsAwardShownJustBeforeAKillIsPaidAtTheNextStart) {
+    expectAShowsAwardKeptOver("kill", "88.5");
+}
 
-    ASSERT_EQ(run(12, play(false) + at("11", "again.json")), 0);
-    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
-        EXPECT_EQ(state.playerXp() - xpBefore, won / 100) << "paid once";
-        EXPECT_LT(state.playerMoney() - coinsAtTheEnd, 2 * won);
-    }));
+TEST_F(KeptRewardsScenario, AShowsAwardTakenJustBeforeAQuitOrAKillIsPaidOnce) {
+    for (const char* ending : {"quit", "kill"}) {
+        SCOPED_TRACE(ending);
+        ASSERT_NO_FATAL_FAILURE(expectAShowsAwardKeptOver(ending, "89", true));
+        world.reset();
+        std::filesystem::remove_all(file("data"));
+    }
 }
 
 // The day's reward, its run killed after the reward was noted as going into the save and before
