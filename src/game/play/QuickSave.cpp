@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/Log.h"
+#include "foundation/RunLoop.h"
 #include "game/data/GameState.h"
 #include "game/play/Achievments.h"
 #include "game/play/TutorialManager.h"
@@ -32,6 +33,12 @@ bool saveWhatIsOwed(const char* what) {
     if (GameStateBase::saveState(*state)) return true;
     log(std::string("Saving ") + what + " failed; the next save keeps it");
     return false;
+}
+
+void saveWhatIsOwedSoon(const char* what) {
+    static RunLoop::TaskId pending = 0;
+    if (pending != 0 && RunLoop::main().isPending(pending)) return;
+    pending = RunLoop::main().callAfter(0, [what] { saveWhatIsOwed(what); });
 }
 
 void shareSave() {

@@ -20,6 +20,11 @@ bool tutorialHoldsSaves();
 // written; when the disk refuses, the state in memory keeps it for the next save.
 bool saveWhatIsOwed(const char* what);
 
+// The same a moment later, once what the player did now has run to its end: for what is made
+// owed in the middle of an action (a level reached by placing goods, before the machine lets go
+// of them), so the save never holds half of it. Several calls before then write once.
+void saveWhatIsOwedSoon(const char* what);
+
 // What follows a save written outside the tutorial: its upload for the neighbours and the
 // achievement reports that failed before, sent again. Nothing during the tutorial. For a
 // caller that writes the save itself because it must know that it was written.
