@@ -5,6 +5,9 @@
 // scenario that starts past it plays the same taps.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -52,6 +55,25 @@ protected:
         const int status = HeadlessRunner::run(o);
         world.reset();
         return status;
+    }
+
+    // Plays the script in a child process that a "kill" line of it ends with SIGKILL: the
+    // data folder then holds only what the game wrote until that moment, as after a crash or
+    // a pulled plug. Fails unless the run was killed.
+    void runKilled(double seconds, const std::string& script,
+                   const std::string& device = "retina") {
+        ASSERT_NE(script.find(" kill"), std::string::npos) << "the script kills the game";
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            run(seconds, script, device);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the run ended before its kill";
+        world.reset();
     }
 
     // The stand-in social server, keeping its accounts in a folder of this test's own; none

@@ -17,6 +17,7 @@
 #include "game/kit/ui/TextColors.h"
 #include "game/play/HudLayer.h"
 #include "game/play/PopUpArt.h"
+#include "game/play/QuickSave.h"
 
 namespace boutique {
 
@@ -33,11 +34,6 @@ std::string labelFont() {
     return art::font("Cooper Std_black_white_22.fnt", "Cooper Std_black_white_42.fnt");
 }
 
-std::weak_ptr<FortuneMenu>& storedSpinSlot() {
-    static std::weak_ptr<FortuneMenu> slot;
-    return slot;
-}
-
 }  // namespace
 
 FortuneMenu::FortuneMenu() = default;
@@ -46,12 +42,7 @@ std::shared_ptr<FortuneMenu> FortuneMenu::create(bool storedSpin) {
     auto menu = std::make_shared<FortuneMenu>();
     menu->storedSpin_ = storedSpin;
     menu->init();
-    if (storedSpin) storedSpinSlot() = menu;
     return menu;
-}
-
-std::shared_ptr<FortuneMenu> FortuneMenu::storedSpinWheel() {
-    return storedSpinSlot().lock();
 }
 
 void FortuneMenu::init() {
@@ -338,8 +329,8 @@ void FortuneMenu::displayEarnings() {
     std::string prizeArt;
     int amount = 0;
     auto state = GameState::loaded();
-    if (storedSpin_ && state && state->rewards.numOfFreeWheelSpins > 0)
-        --state->rewards.numOfFreeWheelSpins;
+    const bool spinUsed = storedSpin_ && state && state->rewards.numOfFreeWheelSpins > 0;
+    if (spinUsed) --state->rewards.numOfFreeWheelSpins;
     storedSpin_ = false;
     if (gemsEarned_ != 0) {
         prizeArt = "veliki-diamond.png";
@@ -385,6 +376,12 @@ void FortuneMenu::displayEarnings() {
     if (won) {
         won->setOpacity(0);
         won->runAction(FadeIn::create(0.3f));
+    }
+    if (spinUsed) {
+        // The spin used and its prize reach the save together, as the daily reward's Collect
+        // does; the next spin owed, if any, gets its wheel.
+        play::saveWhatIsOwed("the wheel's prize");
+        if (auto hud = HudLayer::existing()) hud->openers().showOwedFortuneMenus();
     }
 }
 

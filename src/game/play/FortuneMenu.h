@@ -18,11 +18,11 @@ class FortuneMenu : public PopUpLayer {
 public:
     FortuneMenu();
     // A new wheel, built (init), ready for the pop-up queue. `storedSpin`: the wheel of a free
-    // spin kept in the save (GameState::numOfFreeWheelSpins), which its paid spin uses up;
+    // spin owed in the save (GameState::numOfFreeWheelSpins), which its paid spin uses up;
     // until then the save keeps the spin, also when the game stops with the wheel queued.
     static std::shared_ptr<FortuneMenu> create(bool storedSpin = false);
-    // The wheel of a stored spin that waits in the queue or shows, if any.
-    static std::shared_ptr<FortuneMenu> storedSpinWheel();
+    // Whether this wheel still stands for a spin owed in the save (made for one, not paid yet).
+    bool owesSpin() const { return storedSpin_; }
 
     void init();
     void setAppearance();

@@ -18,6 +18,7 @@
 #include "game/kit/services/GameServices.h"
 #include "game/play/GameLayer.h"
 #include "game/play/HudNumbers.h"
+#include "game/play/QuickSave.h"
 
 namespace boutique {
 
@@ -103,6 +104,9 @@ void HudLayer::updateReputation() {
 }
 
 void HudLayer::levelReached(const GameState& state, int oldLevel, int level) {
+    // What the level gives (a spin of the wheel, a challenge's prize) is owed in the save from
+    // now on: written once what reached the level has run to its end.
+    play::saveWhatIsOwedSoon("the level reached");
     if (auto hud = get()) hud->displayNewLevelNotificationForLevel(level);
     if (auto hud = existing()) hud->marks().checkForNotificationForNewQuest();
     if (oldLevel <= 7 && level >= 8) {

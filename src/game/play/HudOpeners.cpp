@@ -9,10 +9,12 @@
 #include "foundation/UserDefaults.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
+#include "game/data/SaveRange.h"
 #include "game/kit/services/GameServices.h"
 #include "game/kit/ui/PopUpLayer.h"
 #include "game/play/FortuneMenu.h"
 #include "game/play/HudLayer.h"
+#include "game/play/QuickSave.h"
 
 namespace boutique {
 
@@ -95,15 +97,27 @@ void HudOpeners::showFashionShowMenuWithThemeObject(
 }
 
 void HudOpeners::showFortuneMenu() {
-    openScreen(ScreenKind::FortuneMenu, {}, Show::Queued, false, false);
+    auto state = GameState::loaded();
+    if (!state) {
+        openScreen(ScreenKind::FortuneMenu, {}, Show::Queued, false, false);
+        return;
+    }
+    state->rewards.numOfFreeWheelSpins =
+        SaveRange::count(std::int64_t{state->rewards.numOfFreeWheelSpins} + 1);
+    play::saveWhatIsOwedSoon("the wheel's spin");
+    showOwedFortuneMenus();
 }
 
-void HudOpeners::showFortuneMenuForStoredSpin() {
+void HudOpeners::showOwedFortuneMenus() {
     auto state = GameState::loaded();
-    if (!state || state->rewards.numOfFreeWheelSpins <= 0 || FortuneMenu::storedSpinWheel()) return;
+    if (!state || state->rewards.numOfFreeWheelSpins <= 0) return;
+    if (auto waiting = owedWheel_.lock()) {
+        auto wheel = std::dynamic_pointer_cast<FortuneMenu>(waiting);
+        if (!wheel || wheel->owesSpin()) return;
+    }
     ScreenArgs args;
     args.flag = true;
-    openScreen(ScreenKind::FortuneMenu, args, Show::Queued, false, false);
+    owedWheel_ = openScreen(ScreenKind::FortuneMenu, args, Show::Queued, false, false);
 }
 
 void HudOpeners::showAchievementMenu(const std::string& title) {

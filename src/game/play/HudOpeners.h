@@ -40,9 +40,13 @@ public:
     // The show intro for the theme, held on the given catwalk; nothing while an intro is open.
     void showFashionShowMenuWithThemeObject(const std::shared_ptr<FashionShowThemeObject>& theme,
                                             const std::shared_ptr<Node>& catwalk = nullptr);
+    // A spin of the wheel given (a level reached): counted as owed in the save, which is
+    // written a moment later, and its wheel queued as showOwedFortuneMenus queues it.
     void showFortuneMenu();
-    // The wheel of a free spin kept in the save, queued unless one already waits or shows.
-    void showFortuneMenuForStoredSpin();
+    // The wheel of a spin owed in the save (a level's, a calendar day's, one a run ended
+    // before spinning), queued unless one already waits or shows: one at a time, the next
+    // queued as the one before pays, so each owed spin gets one wheel.
+    void showOwedFortuneMenus();
     void showAchievementMenu(const std::string& title);
     void showInstantFashionShowMenu(const std::shared_ptr<Node>& catwalk);
     // The gift's pop-up gets the gift itself (ScreenArgs::object) and takes it off the floor
@@ -83,6 +87,8 @@ private:
     std::shared_ptr<Node> openPurchase(ScreenKind kind, bool* open, Show show, Node* host);
 
     HudLayer& hud_;
+    // The wheel queued for an owed spin, while it lives.
+    std::weak_ptr<Node> owedWheel_;
     bool coinsOpen_ = false, charmsOpen_ = false, reputationOpen_ = false;
 };
 

@@ -56,7 +56,10 @@ void PlayHud::displayUpdateEarnings(int coins) {
 void PlayHud::settleWhatTheLastRunOwed() {
     auto state = GameState::loaded();
     if (!state) return;
-    if (auto hud = HudLayer::get()) hud->challenge().displayOwedPrizes();
+    if (auto hud = HudLayer::get()) {
+        hud->challenge().displayOwedPrizes();
+        hud->openers().showOwedFortuneMenus();
+    }
     const int coins = state->rewards.showAwardCoinsOwed;
     const int xp = state->rewards.showAwardXpOwed;
     if (coins <= 0 && xp <= 0) return;

@@ -32,8 +32,8 @@ public:
     // "Good to have you back!" with the coins earned while away.
     static void displayUpdateEarnings(int coins);
     // At the start of play: what the last run showed the player as hers and ended before she
-    // took it. A won challenge's prize pop-up comes again; a fashion show's award is paid
-    // with a word.
+    // took it. A won challenge's prize pop-up comes again, and the wheel of a spin owed; a
+    // fashion show's award is paid with a word.
     static void settleWhatTheLastRunOwed();
     static void notEnough(bool gems);
     // The "Buy Coins?" / "Buy Gems?" question, whose Yes opens the purchase list.

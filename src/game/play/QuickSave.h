@@ -13,6 +13,18 @@ bool quickSave();
 // waits for the first save after it.
 bool tutorialHoldsSaves();
 
+// Writes the save at once for what the player was just shown as hers and is kept owed in the
+// save until she takes it (a fashion show's award, a spin of the wheel): the quick save comes
+// only every 45 s, and a run killed before it would start again without what was owed. Not
+// during the first-run tutorial (the first save after it writes what is owed). True when
+// written; when the disk refuses, the state in memory keeps it for the next save.
+bool saveWhatIsOwed(const char* what);
+
+// The same a moment later, once what the player did now has run to its end: for what is made
+// owed in the middle of an action (a level reached by placing goods, before the machine lets go
+// of them), so the save never holds half of it. Several calls before then write once.
+void saveWhatIsOwedSoon(const char* what);
+
 // What follows a save written outside the tutorial: its upload for the neighbours and the
 // achievement reports that failed before, sent again. Nothing during the tutorial. For a
 // caller that writes the save itself because it must know that it was written.

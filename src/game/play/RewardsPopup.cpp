@@ -78,8 +78,6 @@ void RewardsPopup::checkForReward() {
     int day = DailyRewards::owedDay(*state);
     if (day == 0) day = DailyRewards::check(Clock::now());
     if (day > 0) displayPrize(day);
-    // A wheel day's spin that no wheel paid yet (the game stopped with it in the queue).
-    if (auto hud = HudLayer::existing()) hud->openers().showFortuneMenuForStoredSpin();
 }
 
 void RewardsPopup::displayPrize(int day) {
@@ -192,7 +190,7 @@ void RewardsPopup::collectClicked() {
         const auto paid = DailyRewards::collect(*state, prizeLvl_);
         auto hud = HudLayer::get();
         if (paid.kind == DailyRewards::Kind::Wheel) {
-            if (hud) hud->openers().showFortuneMenuForStoredSpin();
+            if (hud) hud->openers().showOwedFortuneMenus();
         } else if (paid.kind == DailyRewards::Kind::Item && paid.deferred) {
             if (hud) {
                 hud->displayNotificationWithTitleAndMessage(

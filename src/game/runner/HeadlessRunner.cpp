@@ -216,6 +216,11 @@ int HeadlessRunner::run(const RunnerOptions& options) {
                 case RunnerScript::Verb::Quit:
                     quit = true;
                     break;
+                case RunnerScript::Verb::Kill:
+                    // No save, no end of the session: only what was written until now stays.
+                    log("Runner: killed at " + stringWithFormat("%.2f", now) + " s");
+                    std::raise(SIGKILL);
+                    break;
                 case RunnerScript::Verb::Dump:
                     ok = SceneDump::write(c.file) && ok;
                     break;

@@ -35,6 +35,7 @@ constexpr VerbShape kVerbs[] = {
     {"shake", RunnerScript::Verb::Shake, 0, false},
     {"memory-warning", RunnerScript::Verb::MemoryWarning, 0, false},
     {"quit", RunnerScript::Verb::Quit, 0, false},
+    {"kill", RunnerScript::Verb::Kill, 0, false},
     {"dump", RunnerScript::Verb::Dump, 0, true},
     {"contrast", RunnerScript::Verb::Contrast, 0, true},
     {"goods", RunnerScript::Verb::Goods, 0, true},

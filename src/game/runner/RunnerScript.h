@@ -8,6 +8,8 @@
 //                                    positive rolls it away (zoom in), negative towards
 //   3.0 screenshot FILE              the frame as a PNG file
 //   4.0 background | foreground | resign | activate | shake | memory-warning | quit
+//   4.5 kill                         the game killed at once (SIGKILL): nothing more is
+//                                    written, as when the machine pulls the plug
 //   5.0 dump FILE                    the running scene graph as JSON (see SceneDump)
 //   6.0 tap-node QUERY               a tap on the centre of the first visible node whose
 //                                    picture or frame name, label text or kind is QUERY (the
@@ -43,6 +45,7 @@ public:
         Shake,
         MemoryWarning,
         Quit,
+        Kill,
         Dump,
         Contrast,
         Goods,

@@ -22,6 +22,7 @@
 #include "game/kit/ui/PopUpLayer.h"
 #include "game/play/DailyRewards.h"
 #include "game/play/FortuneMenu.h"
+#include "game/play/PlayHud.h"
 #include "game/play/RewardsPopup.h"
 #include "support/CutRun.h"
 #include "support/HudFixture.h"
@@ -292,7 +293,7 @@ TEST_F(DailyRewardsTest, FullStorageOwesTheItemForLater) {
 
 // The wheel of day 5: the spin is kept in the save until a wheel pays it. A wheel still
 // waiting in the queue when the game stops is not lost: the save keeps the spin, and the
-// next daily check opens the wheel for it once.
+// next start of play opens the wheel for it once.
 TEST_F(DailyRewardsTest, AStoredSpinOutlivesTheQueueAndOpensTheWheelOnce) {
     for (double h : consecutive(5)) checkAt(h);
     RewardsPopup::create()->checkForReward();
@@ -316,15 +317,15 @@ TEST_F(DailyRewardsTest, AStoredSpinOutlivesTheQueueAndOpensTheWheelOnce) {
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(state->rewards.numOfFreeWheelSpins, 1);
 
-    // The next start: no wheel on screen yet; the daily check opens one for the stored spin,
-    // and a second check does not add another.
+    // The next start: no wheel on screen yet; settling what the last run owed opens one for
+    // the stored spin, and a second settling does not add another.
     if (auto shown = std::dynamic_pointer_cast<PopUpLayer>(hud->popUps().getActivePopUp())) {
         shown->exitMenu();
     }
     while (!hud->popUps().getPopUpQueue().empty()) hud->popUps().removeFirstFromPopUpQueue();
     ASSERT_EQ(queuedWheels(), 0);
-    RewardsPopup::create()->checkForReward();
-    RewardsPopup::create()->checkForReward();
+    PlayHud::settleWhatTheLastRunOwed();
+    PlayHud::settleWhatTheLastRunOwed();
     EXPECT_EQ(queuedWheels(), 1);
 
     // Spun and paid: the spin is used up and no further wheel comes.
@@ -341,7 +342,7 @@ TEST_F(DailyRewardsTest, AStoredSpinOutlivesTheQueueAndOpensTheWheelOnce) {
     EXPECT_EQ(state->rewards.numOfFreeWheelSpins, 0);
     wheel->exitMenu();
     advance(1);
-    RewardsPopup::create()->checkForReward();
+    PlayHud::settleWhatTheLastRunOwed();
     EXPECT_EQ(queuedWheels(), 0);
 }
 

@@ -64,87 +64,221 @@ protected:
         return collectTheDay ? "3 tap 405 190\n7 tap-node-if ok\n8 tap-node Collect\n"
                              : "3 tap 405 190\n";
     }
+
+    // A new player on this machine: the game as before its first start.
+    void startOver() {
+        world.reset();
+        std::filesystem::remove_all(file("data"));
+    }
+    // A quick stroke across the wheel of fortune from its left to its top at `time`, which
+    // spins it: the wheel's middle is at (145, 169) of the retina screen.
+    static std::string spinTheWheel(double time) {
+        return std::to_string(time) + " drag 75 169 145 99 0.1\n";
+    }
+    static int wheelsOwed(const GameState& state) { return state.rewards.numOfFreeWheelSpins; }
+    // The amount a stopped wheel shows beside "You have won!" (the numbers on its slices turn
+    // with the wheel, on a node of their own), -1 when none shows.
+    static int amountWon(const Json& dump) {
+        std::vector<Json> panels;
+        collect(
+            dump["scene"],
+            [](const Json& n) {
+                for (const auto& child : n["children"]) {
+                    if (child.value("text", "") == "You have won!") return true;
+                }
+                return false;
+            },
+            panels);
+        if (panels.size() != 1) return -1;
+        for (const auto& child : panels[0]["children"]) {
+            const std::string text = child.value("text", "");
+            if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos)
+                return std::stoi(text);
+        }
+        return -1;
+    }
+    // The next start after a run that left `owed` spins of the wheel: a wheel shows for each,
+    // one after the other, and each pays once; the start after that shows none.
+    void expectTheWheelsOwedSpunOnce(int owed) {
+        int coins = 0, gems = 0;
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+            EXPECT_EQ(wheelsOwed(state), owed);
+            coins = state.playerMoney();
+            gems = state.playerGems();
+        }));
+        std::string script = play(false) + "7 tap-node-if ok\n";
+        for (int n = 0; n < owed; ++n) {
+            const double t = 9 + 20 * n;
+            script += at(std::to_string(t), "wheel" + std::to_string(n) + ".json") +
+                      spinTheWheel(t + 1) +
+                      at(std::to_string(t + 15), "won" + std::to_string(n) + ".json") +
+                      std::to_string(t + 16) + " tap-node Collect\n";
+        }
+        const double end = 9 + 20 * owed;
+        script += at(std::to_string(end), "after.json") + std::to_string(end + 1) + " quit\n";
+        ASSERT_EQ(run(end + 2, script), 0);
+        // What the wheels showed as won: gems up to 4, coins from 500.
+        int coinsWon = 0, gemsWon = 0;
+        for (int n = 0; n < owed; ++n) {
+            SCOPED_TRACE(n);
+            EXPECT_TRUE(shows("wheel" + std::to_string(n) + ".json", "FortuneMenu"));
+            const std::string won = "won" + std::to_string(n) + ".json";
+            ASSERT_TRUE(reads(won, "You have won!"));
+            const int amount = amountWon(load(won));
+            ASSERT_GT(amount, 0);
+            (amount >= 500 ? coinsWon : gemsWon) += amount;
+        }
+        EXPECT_FALSE(shows("after.json", "FortuneMenu")) << "one wheel for each spin owed";
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+            EXPECT_EQ(wheelsOwed(state), 0);
+            EXPECT_EQ(state.playerGems() - gems, gemsWon);
+            // Customers may have bought a piece meanwhile; never a prize twice.
+            EXPECT_GE(state.playerMoney() - coins, coinsWon);
+            EXPECT_LT(state.playerMoney() - coins, coinsWon + 500);
+        }));
+
+        ASSERT_EQ(run(14, play(false) + "7 tap-node-if ok\n" + at("13", "again.json")), 0);
+        EXPECT_FALSE(shows("again.json", "FortuneMenu"));
+        ASSERT_NO_FATAL_FAILURE(
+            lookAtTheSave([&](GameState& state) { EXPECT_EQ(wheelsOwed(state), 0); }));
+    }
+    // Level 6, one point short of 7: Red Pants ordered on the clothes machine (12 s and 15 s
+    // into play) reach level 7, whose pop-up shows with the wheel queued behind it.
+    static void oneShortOfLevelSeven(GameState& state) {
+        state.setPlayerLevel(6);
+        state.setPlayerXp(GameState::getNextThresholdForLevel(7) - 1);
+        EXPECT_TRUE(GameStateBase::saveState(state));
+    }
+    static constexpr const char* kOrderRedPants = "12 tap 70 202\n15 tap 158 130\n";
+
+    // The challenge's prize won at level 8, the run ended by `ending` with the level's pop-up
+    // on the screen: the next start offers the prize (behind level 8's wheel), once.
+    void expectTheChallengesPrizeKeptOver(const std::string& ending) {
+        ASSERT_EQ(playTheTutorial(), 0);
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([](GameState& state) {
+            state.setPlayerLevel(7);
+            state.setPlayerXp(GameState::getNextThresholdForLevel(8) - 1);
+            state.prizeMode.isPrizeModeActive = true;
+            state.prizeMode.prizeModeEndDate = Clock::now() + 3000;
+            ASSERT_TRUE(GameStateBase::saveState(state));
+        }));
+        const std::string script =
+            play(true) + kOrderRedPants + at("18", "levelup.json") + "19 " + ending + "\n";
+        if (ending == "kill") {
+            ASSERT_NO_FATAL_FAILURE(runKilled(20, script));
+        } else {
+            ASSERT_EQ(run(20, script), 0);
+        }
+        ASSERT_TRUE(shows("levelup.json", "NewLevelMerchAndItemMenu")) << "the run ends on it";
+        EXPECT_FALSE(shows("levelup.json", "PrizeMenu")) << "the prize still waits its turn";
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([](GameState& state) {
+            ASSERT_EQ(state.playerLevel(), 8);
+            EXPECT_FALSE(state.prizeMode.isPrizeModeActive);
+            EXPECT_EQ(inStorage(state, kFirstChallengePrize), 0);
+        }));
+
+        // The next start: level 8's wheel, owed as well, and behind it the prize pop-up (a
+        // notice of the start may come first).
+        ASSERT_EQ(run(34, play(false) + "7 tap-node-if ok\n" + at("9", "wheel.json") +
+                              spinTheWheel(10) + "25 tap-node Collect\n" + at("27", "prize.json") +
+                              "28 tap-node Collect\n" + at("30", "paid.json")),
+                  0);
+        EXPECT_TRUE(shows("wheel.json", "FortuneMenu"));
+        EXPECT_TRUE(shows("prize.json", "PrizeMenu"));
+        EXPECT_FALSE(shows("paid.json", "PrizeMenu"));
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave(
+            [](GameState& state) { EXPECT_EQ(inStorage(state, kFirstChallengePrize), 1); }));
+
+        // And no prize on the start after that.
+        ASSERT_EQ(run(12, play(false) + at("11", "again.json")), 0);
+        EXPECT_FALSE(shows("again.json", "PrizeMenu"));
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave(
+            [](GameState& state) { EXPECT_EQ(inStorage(state, kFirstChallengePrize), 1); }));
+    }
+
+    // A show played to its award panel, "You have won: ...", and the game ended by `ending`
+    // (quit or kill) at `endAt`, before "OK" or, `okFirst`, just after it: the award is paid
+    // once, by OK or by the next start, and the start after it pays nothing more.
+    void expectAShowsAwardKeptOver(const std::string& ending, const std::string& endAt,
+                                   bool okFirst = false) {
+        ASSERT_EQ(playTheTutorial(), 0);
+        int xpBefore = 0;
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+            state.setPlayerLevel(6);
+            ASSERT_TRUE(placeCatwalkTowardsTheFront(state));
+            xpBefore = state.playerXp();
+            ASSERT_TRUE(GameStateBase::saveState(state));
+        }));
+        const std::string show =
+            play(true) + "12 tap-node Show\n14.5 tap-node BEGIN\n" +
+            "17 tap 246 92\n18 tap 246 180\n19 tap 246 268\n" +
+            at(std::to_string(std::stod(endAt) - 0.2), "award.json") +
+            (okFirst ? std::to_string(std::stod(endAt) - 0.1) + " tap-node OK\n" : "") + endAt +
+            " " + ending + "\n";
+        if (ending == "kill") {
+            ASSERT_NO_FATAL_FAILURE(runKilled(std::stod(endAt) + 1, show));
+        } else {
+            ASSERT_EQ(run(std::stod(endAt) + 1, show), 0);
+        }
+        auto comments = find(load("award.json"), "FashionShowComments");
+        ASSERT_EQ(comments.size(), 1u);
+        ASSERT_TRUE(reads("award.json", "You have won:")) << "the award's panel shows";
+        const int won = firstNumberUnder(comments[0]);
+        ASSERT_GE(won, 200) << "a complete outfit scores 6 or more";
+        int coinsAtTheEnd = 0;
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+            // OK and a quit: paid and saved; OK and a kill: the save holds the award owed.
+            const bool paid = okFirst && ending == "quit";
+            EXPECT_EQ(state.playerXp(), xpBefore + (paid ? won / 100 : 0));
+            coinsAtTheEnd = state.playerMoney() - (paid ? won : 0);
+        }));
+
+        ASSERT_EQ(run(12, play(false) + at("11", "next.json")), 0);
+        int coinsPaid = 0;
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+            EXPECT_EQ(state.playerXp() - xpBefore, won / 100) << "the award's experience";
+            coinsPaid = state.playerMoney() - coinsAtTheEnd;
+            // Customers may have bought a piece meanwhile; never a second award.
+            EXPECT_GE(coinsPaid, won);
+            EXPECT_LT(coinsPaid, 2 * won);
+        }));
+
+        ASSERT_EQ(run(12, play(false) + at("11", "again.json")), 0);
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+            EXPECT_EQ(state.playerXp() - xpBefore, won / 100) << "paid once";
+            EXPECT_LT(state.playerMoney() - coinsAtTheEnd, 2 * won);
+        }));
+    }
 };
 
 // Level 7, one point short of 8, the challenge running: Red Pants ordered on the clothes machine
-// reach level 8 and win it; the run ends while the level-up pop-up shows, the prize pop-up still
-// waiting behind it. The next start offers the prize; Collect puts it into storage, once.
-TEST_F(KeptRewardsScenario, AChallengeWonJustBeforeAQuitOffersItsPrizeAtTheNextStart) {
-    ASSERT_EQ(playTheTutorial(), 0);
-    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([](GameState& state) {
-        state.setPlayerLevel(7);
-        state.setPlayerXp(GameState::getNextThresholdForLevel(8) - 1);
-        state.prizeMode.isPrizeModeActive = true;
-        state.prizeMode.prizeModeEndDate = Clock::now() + 3000;
-        ASSERT_TRUE(GameStateBase::saveState(state));
-    }));
-    ASSERT_EQ(run(20, play(true) + "12 tap 70 202\n15 tap 158 130\n" + at("18", "levelup.json") +
-                          "19 quit\n"),
-              0);
-    ASSERT_TRUE(shows("levelup.json", "NewLevelMerchAndItemMenu")) << "the run ends on it";
-    EXPECT_FALSE(shows("levelup.json", "PrizeMenu")) << "the prize still waits its turn";
-    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([](GameState& state) {
-        ASSERT_EQ(state.playerLevel(), 8);
-        EXPECT_FALSE(state.prizeMode.isPrizeModeActive);
-        EXPECT_EQ(inStorage(state, kFirstChallengePrize), 0);
-    }));
-
-    // The next start: the prize pop-up, whatever else the start queues before it.
-    ASSERT_EQ(run(14, play(false) + at("9", "prize.json") + "10 tap-node Collect\n" +
-                          at("12", "paid.json")),
-              0);
-    EXPECT_TRUE(shows("prize.json", "PrizeMenu"));
-    EXPECT_FALSE(shows("paid.json", "PrizeMenu"));
-    ASSERT_NO_FATAL_FAILURE(lookAtTheSave(
-        [](GameState& state) { EXPECT_EQ(inStorage(state, kFirstChallengePrize), 1); }));
-
-    // And no prize on the start after that.
-    ASSERT_EQ(run(12, play(false) + at("11", "again.json")), 0);
-    EXPECT_FALSE(shows("again.json", "PrizeMenu"));
-    ASSERT_NO_FATAL_FAILURE(lookAtTheSave(
-        [](GameState& state) { EXPECT_EQ(inStorage(state, kFirstChallengePrize), 1); }));
+// reach level 8 and win it; the run ends (a quit, or a kill a moment after) while the level-up
+// pop-up shows, the prize pop-up still waiting behind it. The next start offers the prize;
+// Collect puts it into storage, once.
+TEST_F(KeptRewardsScenario, AChallengeWonJustBeforeAQuitOrAKillOffersItsPrizeAtTheNextStart) {
+    for (const std::string ending : {"quit", "kill"}) {
+        SCOPED_TRACE(ending);
+        ASSERT_NO_FATAL_FAILURE(expectTheChallengesPrizeKeptOver(ending));
+        startOver();
+    }
 }
 
-// A show played to its award panel, "You have won: ...", and the game ended before "OK": the
-// next start pays the coins and experience shown, and the start after it nothing more.
 TEST_F(KeptRewardsScenario, AShowsAwardShownBeforeAQuitIsPaidAtTheNextStart) {
-    ASSERT_EQ(playTheTutorial(), 0);
-    int xpBefore = 0;
-    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
-        state.setPlayerLevel(6);
-        ASSERT_TRUE(placeCatwalkTowardsTheFront(state));
-        xpBefore = state.playerXp();
-        ASSERT_TRUE(GameStateBase::saveState(state));
-    }));
-    const std::string show = play(true) + "12 tap-node Show\n14.5 tap-node BEGIN\n" +
-                             "17 tap 246 92\n18 tap 246 180\n19 tap 246 268\n" +
-                             at("89.8", "award.json") + "90 quit\n";
-    ASSERT_EQ(run(91, show), 0);
-    auto comments = find(load("award.json"), "FashionShowComments");
-    ASSERT_EQ(comments.size(), 1u);
-    const int won = firstNumberUnder(comments[0]);
-    ASSERT_GE(won, 200) << "a complete outfit scores 6 or more";
-    int coinsAtTheEnd = 0;
-    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
-        EXPECT_EQ(state.playerXp(), xpBefore) << "nothing paid before OK";
-        coinsAtTheEnd = state.playerMoney();
-    }));
+    expectAShowsAwardKeptOver("quit", "90");
+}
 
-    ASSERT_EQ(run(12, play(false) + at("11", "next.json")), 0);
-    int coinsPaid = 0;
-    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
-        EXPECT_EQ(state.playerXp() - xpBefore, won / 100) << "the award's experience";
-        coinsPaid = state.playerMoney() - coinsAtTheEnd;
-        // Customers may have bought a piece meanwhile; never a second award.
-        EXPECT_GE(coinsPaid, won);
-        EXPECT_LT(coinsPaid, 2 * won);
-    }));
+// The panel shows at about 87.6 s; the quick save before it (about 53 s) was written during
+// the show, with the catwalk already used, and the next one is not due before the kill.
+TEST_F(KeptRewardsScenario, AShowsAwardShownJustBeforeAKillIsPaidAtTheNextStart) {
+    expectAShowsAwardKeptOver("kill", "88.5");
+}
 
-    ASSERT_EQ(run(12, play(false) + at("11", "again.json")), 0);
-    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
-        EXPECT_EQ(state.playerXp() - xpBefore, won / 100) << "paid once";
-        EXPECT_LT(state.playerMoney() - coinsAtTheEnd, 2 * won);
-    }));
+TEST_F(KeptRewardsScenario, AShowsAwardTakenJustBeforeAQuitOrAKillIsPaidOnce) {
+    for (const char* ending : {"quit", "kill"}) {
+        SCOPED_TRACE(ending);
+        ASSERT_NO_FATAL_FAILURE(expectAShowsAwardKeptOver(ending, "89", true));
+        startOver();
+    }
 }
 
 // The day's reward, its run killed after the reward was noted as going into the save and before
@@ -212,6 +346,51 @@ TEST_F(KeptRewardsScenario, ACoinGiftCutBeforeItsSaveComesAfterALaterSave) {
     ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
         EXPECT_LT(state.playerMoney(), coins + 500 + 2 * ActivePlay::kGiftCoins);
     }));
+}
+
+// The wheel of a level reached, the game ended (a quit, or a kill a moment after) while the
+// level's pop-up shows and the wheel still waits behind it: the next start shows the wheel.
+TEST_F(KeptRewardsScenario, ALevelsWheelWaitingAtAQuitOrAKillShowsAtTheNextStart) {
+    for (const char* ending : {"quit", "kill"}) {
+        SCOPED_TRACE(ending);
+        ASSERT_EQ(playTheTutorial(), 0);
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave(oneShortOfLevelSeven));
+        const std::string script =
+            play(true) + kOrderRedPants + at("18", "levelup.json") + "19 " + ending + "\n";
+        if (std::string(ending) == "kill") {
+            ASSERT_NO_FATAL_FAILURE(runKilled(20, script));
+        } else {
+            ASSERT_EQ(run(20, script), 0);
+        }
+        ASSERT_TRUE(shows("levelup.json", "NewLevelMerchAndItemMenu"));
+        EXPECT_FALSE(shows("levelup.json", "FortuneMenu")) << "the wheel still waits its turn";
+        ASSERT_NO_FATAL_FAILURE(
+            lookAtTheSave([](GameState& state) { EXPECT_EQ(state.playerLevel(), 7); }));
+        ASSERT_NO_FATAL_FAILURE(expectTheWheelsOwedSpunOnce(1));
+        startOver();
+    }
+}
+
+// A level's wheel left waiting at a quit, and the next day the calendar's day 5, a spin of the
+// wheel, collected and the game killed at once: both spins are owed, and the start after shows
+// a wheel for each, once.
+TEST_F(KeptRewardsScenario, TheCalendarsWheelCollectedJustBeforeAKillComesBackWithALevelsWheel) {
+    ASSERT_EQ(playTheTutorial(), 0);
+    ASSERT_NO_FATAL_FAILURE(lookAtTheSave(oneShortOfLevelSeven));
+    ASSERT_EQ(run(20, play(true) + kOrderRedPants + at("18", "levelup.json") + "19 quit\n"), 0);
+    ASSERT_TRUE(shows("levelup.json", "NewLevelMerchAndItemMenu"));
+    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([](GameState&) {
+        // Day 4 reached yesterday: today is day 5.
+        auto& defaults = UserDefaults::standard();
+        defaults.setIntegerForKey(4, "prizeLvl");
+        defaults.setObjectForKey(Value(Date::fromUnix(Clock::now() - 86400)), "lastTimeOn");
+        defaults.synchronize();
+    }));
+    ASSERT_NO_FATAL_FAILURE(runKilled(12, play(false) + "7 tap-node-if ok\n" +
+                                              at("7.5", "day.json") + "8 tap-node Collect\n" +
+                                              "8.1 kill\n"));
+    ASSERT_TRUE(reads("day.json", "Day 5"));
+    ASSERT_NO_FATAL_FAILURE(expectTheWheelsOwedSpunOnce(2));
 }
 
 // A damaged calendar, its last day stored as -1 or as the largest number the defaults file

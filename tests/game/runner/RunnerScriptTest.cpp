@@ -17,11 +17,11 @@ TEST(RunnerScript, ReadsEveryVerbAndSortsByTime) {
         "1 pinch 100 100 1.5\n"
         "1 wheel 100 100 -2\n"
         "3 background\n3 foreground\n3 resign\n3 activate\n3 shake\n3 memory-warning\n4 quit\n"
-        "5 wait-idle\n",
+        "5 wait-idle\n6 kill\n",
         &error);
     ASSERT_TRUE(script) << error;
     const auto& c = script->commands();
-    ASSERT_EQ(c.size(), 13u);
+    ASSERT_EQ(c.size(), 14u);
     EXPECT_EQ(c[0].verb, RunnerScript::Verb::Tap);
     EXPECT_EQ(c[0].numbers, (std::vector<double>{240, 160}));
     EXPECT_EQ(c[1].verb, RunnerScript::Verb::Drag);  // equal times keep their order
@@ -34,6 +34,7 @@ TEST(RunnerScript, ReadsEveryVerbAndSortsByTime) {
     EXPECT_EQ(c[10].verb, RunnerScript::Verb::MemoryWarning);
     EXPECT_EQ(c[11].verb, RunnerScript::Verb::Quit);
     EXPECT_EQ(c[12].verb, RunnerScript::Verb::WaitIdle);
+    EXPECT_EQ(c[13].verb, RunnerScript::Verb::Kill);
 }
 
 TEST(RunnerScript, RefusesMalformedLinesWithTheirNumber) {
