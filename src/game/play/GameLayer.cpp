@@ -296,6 +296,10 @@ void GameLayer::cancelUnlockingFloor() {
 
 void GameLayer::checkForObstaclesAfterEditExit() {
     if (TutorialManager::sharedTutorialManager().isInTutorial()) return;
+    // The shop starts the check as it slides away, before edit mode ends and works out again
+    // which floors customers reach: the first look at the floor above must not read the marks
+    // from before the stairs or elevator just bought.
+    if (store_) store_->checkFloorAvailability();
     obstacleCheck_.restart();
     // A new start also starts the quarter-second count afresh.
     unschedule("obstacleScheduler");

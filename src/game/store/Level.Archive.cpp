@@ -13,7 +13,9 @@
 #include "foundation/StringFormat.h"
 #include "game/data/ItemObject.h"
 #include "game/data/SaveRange.h"
+#include "game/store/Elevator.h"
 #include "game/store/Item.h"
+#include "game/store/Stairs.h"
 
 namespace boutique {
 
@@ -124,6 +126,32 @@ void Level::encodeWithCoder(KeyedArchiver& coder) const {
     coder.encodeInt32(backgroundType_, "backgroundType");
     coder.encodeBool(isUnlocked_, "isUnlocked");
     coder.encodeDouble(lastEarningsTime_, "lastEarningsTime");
+}
+
+void Level::connectFloors(const std::vector<std::shared_ptr<StoreFloor>>& floors) {
+    std::vector<std::shared_ptr<Level>> levels;
+    levels.reserve(floors.size());
+    for (const auto& floor : floors) levels.push_back(std::dynamic_pointer_cast<Level>(floor));
+    // The parts find their floors by floor number; a damaged save whose floor stands elsewhere
+    // in the list than its number says would have them put on the wrong floors, or twice on
+    // one, so its staircases and elevators stay unjoined (and so read as blocked).
+    const auto own = static_cast<std::size_t>(floor_);
+    if (floor_ < 0 || own >= levels.size() || levels[own].get() != this) {
+        log(
+            stringWithFormat("Floor %d is not at its place among the store's floors; its stairs "
+                             "and elevators lead nowhere",
+                             floor_));
+        return;
+    }
+    for (const auto& item : contents_.itemsOnLevel()) {
+        if (item->partType() != 0) continue;
+        if (auto stairs = std::dynamic_pointer_cast<Stairs>(item)) {
+            if (own + 1 < levels.size() && levels[own + 1])
+                stairs->addUpPartToLevel(*levels[own + 1]);
+        } else if (auto elevator = std::dynamic_pointer_cast<Elevator>(item)) {
+            elevator->addToLevels(levels);
+        }
+    }
 }
 
 void Level::initWithCoder(KeyedUnarchiver& coder) {

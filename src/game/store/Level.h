@@ -197,6 +197,10 @@ public:
     std::vector<PlacedObject> placedObjects() const override;
     std::vector<int> tileData() const override;
     std::vector<int> wallData() const override;
+    // A save keeps only the lower part of a staircase and the main part of an elevator: once
+    // every floor of the store is read, this floor's staircases put their upper parts on the
+    // floor above and its elevators their parts on every other floor.
+    void connectFloors(const std::vector<std::shared_ptr<StoreFloor>>& floors) override;
 
 private:
     // Asked by the floor itself, and by tests through LevelTestPeer.

@@ -61,6 +61,9 @@ void Stairs::initUpPartWithIdAndDownPart(int id, const std::shared_ptr<Stairs>& 
 
 void Stairs::addUpPartToLevel(Level& above) {
     if (partType_ != kLowerPart || !upperPart_) return;
+    // Joined already: the part stays a child of the floor it stands on, so it is not mapped
+    // onto another.
+    if (upperPart_->getLevel()) return;
     above.addItemToTileWithDirection(upperPart_, tilePosition(), currentDir());
 }
 
