@@ -58,6 +58,9 @@ void BM_ColdStartToTheStoreView(benchmark::State& state) {
         const fs::path picture = world.path() / ("store" + std::to_string(run) + ".png");
         ++run;
         fs::create_directories(data);
+        // Its servers are the closed port the tests use, not this machine's own ports, where
+        // another program may answer (and answers would make the start slower or faster).
+        std::ofstream(data / "servers.json") << test::TestWorld::closedServerSettings();
         const auto start = std::chrono::steady_clock::now();
         const int status =
             runQuietly({BOUTIQUE_EXECUTABLE, "--headless", "--data-dir", data.string(), "--seconds",

@@ -40,8 +40,9 @@ constexpr const char* kTutorial =
     "21 tap 242 219\n24 tap 448 256\n28 tap 70 202\n31 tap 158 130\n35 tap 70 202\n"
     "38 tap-node Instant Sew\n42 tap 70 202\n45 tap-node Place in Store\n49 tap 253 194\n"
     "53 tap 444 25\n56 tap 451 18\n";
-// A later start: Play, and the day's bonus collected.
-constexpr const char* kNextStart = "3 tap 405 190\n8 tap-node Collect\n";
+// A later start: Play, the welcome-back box closed when it comes first, and the day's bonus
+// collected (as the scenario tests play it).
+constexpr const char* kNextStart = "3 tap 405 190\n7 tap-node-if ok\n8 tap-node Collect\n";
 
 // User and system time of this process so far.
 double processSeconds() {

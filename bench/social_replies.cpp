@@ -26,6 +26,7 @@
 #include "game/social/ServerCommunicator.h"
 #include "game/store/Install.h"
 #include "game/store/LevelFactory.h"
+#include "support/ServerCommunicatorTestPeer.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -93,10 +94,11 @@ void BM_PendingGiftsReply(benchmark::State& state) {
         auto transport = std::make_shared<FakeTransport>();
         auto client =
             std::make_shared<ServerCommunicator>(SocialDeviceIds{"anna-device", "mac"}, transport);
-        client->requestDidReceiveResponse("fashionQuorConnect", replies[next++]);
+        ServerCommunicatorTestPeer::requestDidReceiveResponse(*client, "fashionQuorConnect",
+                                                              replies[next++]);
         // The server answers the confirmation.
         while (transport->answerOldest(FakeTransport::ok(answered))) RunLoop::main().poll();
-        benchmark::DoNotOptimize(client->confirmedGifts().size());
+        benchmark::DoNotOptimize(ServerCommunicatorTestPeer::confirmedGifts(*client).size());
     }
     state.counters["gems"] = GameState::get()->playerGems();
 }

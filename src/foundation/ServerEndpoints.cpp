@@ -10,10 +10,6 @@ namespace boutique {
 
 namespace {
 
-constexpr std::array<ServerEndpoints::Server, 4> kServers = {
-    ServerEndpoints::Server::Social, ServerEndpoints::Server::Updates,
-    ServerEndpoints::Server::Settings, ServerEndpoints::Server::Events};
-
 // There is no maker's server here: by default every peer runs on this machine.
 std::array<ServerEndpoints::Endpoint, 4> defaults() {
     return {{{"http", "localhost", 6255},

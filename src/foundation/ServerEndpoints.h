@@ -27,13 +27,21 @@ public:
         Events,    // event reports and ad reports: JSON and plain POSTs
     };
 
+    // Every server the game asks, in the order of the enumeration.
+    static constexpr std::array<Server, 4> kServers = {Server::Social, Server::Updates,
+                                                       Server::Settings, Server::Events};
+
     struct Endpoint {
         std::string scheme;
         std::string host;
         int port = 0;
     };
 
+    // The endpoints in force, which the game asks.
     static ServerEndpoints& get();
+    // A set of its own holding the defaults, for reading a settings file without changing the
+    // game's (the tests check what a game they start would ask).
+    ServerEndpoints();
 
     // The endpoint in force, with the host override applied.
     Endpoint endpoint(Server server) const;
@@ -57,8 +65,6 @@ public:
     static bool isValidHost(std::string_view host);
 
 private:
-    ServerEndpoints();
-
     std::array<Endpoint, 4> endpoints_;
     std::optional<std::string> hostForAll_;
 };

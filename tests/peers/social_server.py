@@ -43,6 +43,7 @@ STATE = {
     "deviceTokens": [],
     "nextServerID": 1,
     "nextMessageId": 1,
+    "avatarsAsked": [],   # the device ids of the picture requests, in order (for tests)
 }
 
 
@@ -187,6 +188,7 @@ def game_request(header, flags, data):
         out_confirm["removeMessageStatus"] = status
     if flags.get("reqUserAvatar"):
         wanted = data.get("reqAvatar", "")
+        STATE["avatarsAsked"].append(str(wanted))
         owner = account_by_udid(wanted)
         out_flags["returnAvatar"] = 1
         out_data["userAvatar"] = {"udid": wanted, "avatar": owner["avatar"] if owner else b""}

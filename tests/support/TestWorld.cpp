@@ -155,10 +155,18 @@ int TestWorld::closedPort() {
 }
 
 std::string TestWorld::closedServerSettings() {
-    const std::string closed =
-        R"({"host": "127.0.0.1", "port": )" + std::to_string(closedPort()) + "}";
-    return R"({"social": )" + closed + R"(, "updates": )" + closed + R"(, "settings": )" + closed +
-           R"(, "events": )" + closed + "}";
+    return closedServerSettingsBut("", 0);
+}
+
+std::string TestWorld::closedServerSettingsBut(const std::string& server, int port) {
+    std::string settings;
+    for (const ServerEndpoints::Server each : ServerEndpoints::kServers) {
+        const std::string name(ServerEndpoints::nameOf(each));
+        settings += (settings.empty() ? "{\"" : ", \"") + name +
+                    R"(": {"host": "127.0.0.1", "port": )" +
+                    std::to_string(name == server ? port : closedPort()) + "}";
+    }
+    return settings + "}";
 }
 
 TestWorld::TestWorld() : TestWorld(std::filesystem::temp_directory_path()) {}

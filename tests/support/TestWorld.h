@@ -58,6 +58,9 @@ public:
     // the test starts as a process of its own.
     static int closedPort();
     static std::string closedServerSettings();
+    // The same with one server (named as the settings file names it, "social") on a port of
+    // this machine instead: a stand-in the test started.
+    static std::string closedServerSettingsBut(const std::string& server, int port);
 
 private:
     std::filesystem::path root_;

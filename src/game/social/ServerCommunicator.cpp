@@ -334,9 +334,18 @@ void ServerCommunicator::processAvatarRequest(const std::string& udid) {
 
 void ServerCommunicator::showAvatars(const std::vector<std::string>& udids) {
     const std::int64_t now = nowSeconds();
+    // The server keeps the pictures of players: only a neighbour's or a featured player's id
+    // goes out, never another name a screen shows a picture under (the default picture's).
+    std::vector<std::string> players;
+    for (const std::optional<Array>& list : {state_.friendsArray(), state_.featuredUsers()}) {
+        for (const Value& player : list.value_or(Array{})) {
+            players.push_back(player.getString("udid"));
+        }
+    }
     avatarsWaiting_.clear();
     for (const std::string& udid : udids) {
         if (avatarsWaiting_.size() == kAvatarsWaitingLimit) break;
+        if (std::find(players.begin(), players.end(), udid) == players.end()) continue;
         // The tutorial neighbour lives among the game's resources, not on the server.
         if (udid == kZunoUdid || !avatarFileName(udid) || !avatarDue(udid, now)) continue;
         if (auto asked = avatarsAsked_.find(udid);

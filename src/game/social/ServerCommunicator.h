@@ -204,10 +204,11 @@ public:
     static bool avatarDue(const std::string& udid, std::int64_t now);
 
     // --- Neighbours' pictures -----------------------------------------------------------------
-    // The neighbours whose pictures a screen shows now, in the order shown. Pictures are asked
-    // for only so: those due go out kAvatarsAtOnce at a time, the next when one is answered or
-    // fails; a later call replaces those still waiting (the player scrolled on). A picture asked
-    // for is not asked again within kAvatarRetryPause seconds, whether or not it came.
+    // The neighbours and featured players whose pictures a screen shows now, in the order
+    // shown; any other id is passed over. Pictures are asked for only so: those due go out
+    // kAvatarsAtOnce at a time, the next when one is answered or fails; a later call replaces those
+    // still waiting (the player scrolled on). A picture asked for is not asked again within
+    // kAvatarRetryPause seconds, whether or not it came.
     void showAvatars(const std::vector<std::string>& udids);
     static constexpr std::size_t kAvatarsAtOnce = 3;
     static constexpr std::size_t kAvatarsWaitingLimit = 24;

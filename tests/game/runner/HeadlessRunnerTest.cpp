@@ -1,6 +1,6 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,12 +31,11 @@
 #include "game/runner/WindowRunner.h"
 #include "game/store/Install.h"
 #include "support/CheckoutPaths.h"
+#include "support/GameProcess.h"
 #include "support/LogCapture.h"
 #include "support/SaveTree.h"
 #include "support/TestImages.h"
 #include "support/TestWorld.h"
-
-extern char** environ;
 
 namespace boutique::test {
 namespace {
@@ -65,59 +64,6 @@ protected:
     }
 
     TestWorld world;
-};
-
-// The game's executable started as a player would start it, its standard error read line by
-// line; `onLine` may stop it (answering false stops the reading). Its servers are the test
-// world's closed port, through the settings file of the data folder it is given.
-struct GameProcess {
-    GameProcess(const std::filesystem::path& exe, const std::vector<std::string>& args) {
-        const auto dataDir = std::find(args.begin(), args.end(), "--data-dir");
-        if (dataDir != args.end() && dataDir + 1 != args.end()) {
-            std::error_code ec;
-            std::filesystem::create_directories(*(dataDir + 1), ec);
-            std::ofstream(std::filesystem::path(*(dataDir + 1)) / "servers.json")
-                << TestWorld::closedServerSettings();
-        }
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        std::vector<std::string> all{exe.string()};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        err = fdopen(fds[0], "r");
-    }
-    ~GameProcess() {
-        if (err) fclose(err);
-    }
-    // Reads standard error until `stop` answers true for a line or the stream ends.
-    template <class Stop>
-    void readUntil(Stop stop) {
-        char line[4096];
-        while (err && std::fgets(line, sizeof line, err)) {
-            output += line;
-            if (stop(std::string(line))) return;
-        }
-    }
-    // The exit status, -1 when the process did not exit on its own (a signal killed it).
-    int wait() {
-        readUntil([](const std::string&) { return false; });
-        int status = 0;
-        if (pid <= 0 || wait4(pid, &status, 0, &usage) != pid) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    pid_t pid = -1;
-    struct rusage usage {};  // of the process once it has ended: ru_maxrss is its peak
-    FILE* err = nullptr;
-    std::string output;
 };
 
 // Removes a key wherever it stands in a tree.
@@ -382,6 +328,68 @@ TEST_F(HeadlessRunnerTest, TheGameFindsItsResourcesBesideItselfAndNamesWhatIsMis
     EXPECT_EQ(game.wait(), 0) << game.output;
 }
 
+// Every game a test starts asks none of its servers on this machine's own ports, where another
+// program may answer: the start refuses a settings file that leaves any server the game knows
+// on its default port, as it reads it.
+TEST_F(HeadlessRunnerTest, AGameStartedFromATestIsRefusedServersOnTheirDefaultPorts) {
+    const std::vector<std::string> all{"social", "updates", "settings", "events"};
+    const struct {
+        const char* settings;  // nullptr: no file
+        std::vector<std::string> left;
+    } cases[] = {
+        {nullptr, all},
+        {"{", all},
+        {R"({"host": "127.0.0.1"})", all},
+        {R"({"social": {"host": "127.0.0.1", "port": 40000}})", {"updates", "settings", "events"}},
+        {R"({"social": {"port": 40000}, "updates": {"port": 40000}, "settings": {"port": 40000},
+             "events": {"port": 5000}})",
+         {"events"}},
+    };
+    const auto settings = file("servers.json");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings ? c.settings : "no file");
+        std::filesystem::remove(settings);
+        if (c.settings) std::ofstream(settings) << c.settings;
+        EXPECT_EQ(GameProcess::serversOnTheirDefaultPorts(settings), c.left);
+    }
+    std::ofstream(settings) << TestWorld::closedServerSettings();
+    EXPECT_TRUE(GameProcess::serversOnTheirDefaultPorts(settings).empty());
+    std::ofstream(settings) << TestWorld::closedServerSettingsBut("social", 40000);
+    EXPECT_TRUE(GameProcess::serversOnTheirDefaultPorts(settings).empty());
+    std::ofstream(settings) << TestWorld::closedServerSettingsBut("social", 6255);
+    EXPECT_EQ(GameProcess::serversOnTheirDefaultPorts(settings),
+              std::vector<std::string>{"social"});
+
+    // The game is not started, and the test fails; so is a game given no data folder (it would
+    // run in the player's).
+    const auto data = (world.path() / "data").string();
+    pid_t pid = 0;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            GameProcess game(builtGame(), {"--headless", "--data-dir", data, "--seconds", "0"},
+                             {.settings = R"({"social": {"host": "127.0.0.1", "port": 40000}})"});
+            pid = game.pid;
+        },
+        "ports of its servers: updates settings events");
+    EXPECT_EQ(pid, -1);
+    EXPECT_NONFATAL_FAILURE(
+        {
+            GameProcess game(builtGame(), {"--headless", "--seconds", "0"});
+            pid = game.pid;
+        },
+        "must be given its data folder");
+    EXPECT_EQ(pid, -1);
+    // A data folder said to be refused must refuse the file.
+    EXPECT_NONFATAL_FAILURE(
+        {
+            GameProcess game(builtGame(), {"--headless", "--data-dir", data, "--seconds", "0"},
+                             {.dataFolderRefused = true});
+            pid = game.pid;
+        },
+        "takes a file");
+    EXPECT_EQ(pid, -1);
+}
+
 // The game opens its HTTP library on a thread of its own as it starts. A run that ends at once,
 // while that thread may still be setting the library up, still ends by itself with its own
 // status: the game waits for the thread, so the library's exit handlers never run under it.
@@ -392,15 +400,22 @@ TEST_F(HeadlessRunnerTest, ARunEndingAtOnceEndsCleanlyWhileTheHttpLibraryOpens) 
         std::vector<std::string> args;
         int status;
         const char* says;
+        GameServers servers;
     } cases[] = {
-        {{"--headless", "--data-dir", data, "--script", file("script.txt").string()}, 2, "refused"},
-        {{"--headless", "--data-dir", "/proc"}, 2, "cannot write in the data folder"},
-        {{"--headless", "--data-dir", data, "--seconds", "0"}, 0, ""},
+        {{"--headless", "--data-dir", data, "--script", file("script.txt").string()},
+         2,
+         "refused",
+         {}},
+        {{"--headless", "--data-dir", "/proc"},
+         2,
+         "cannot write in the data folder",
+         {.dataFolderRefused = true}},
+        {{"--headless", "--data-dir", data, "--seconds", "0"}, 0, "", {}},
     };
     for (const auto& c : cases) {
         // Several times over: the end falls at a different point of the opening each time.
         for (int run = 0; run < 3; ++run) {
-            GameProcess game(builtGame(), c.args);
+            GameProcess game(builtGame(), c.args, c.servers);
             EXPECT_EQ(game.wait(), c.status) << c.args.back() << " run " << run << "\n"
                                              << game.output;
             EXPECT_NE(game.output.find(c.says), std::string::npos) << game.output;

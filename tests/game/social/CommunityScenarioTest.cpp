@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -72,6 +73,17 @@ protected:
             if (t.find(text) != std::string::npos) return true;
         }
         return false;
+    }
+
+    // What the stand-in holds, as its standInState() answers it.
+    Json serverState() {
+        const fs::path out = file("server-state.json");
+        const std::string command =
+            "python3 -c \"import json, xmlrpc.client; print(json.dumps(xmlrpc.client.ServerProxy("
+            "'" +
+            server->url() + "').standInState(), default=str))\" > " + out.string();
+        if (std::system(command.c_str()) != 0) return {};
+        return load(out.filename().string());
     }
 
     std::unique_ptr<EchoServer> server;
@@ -143,6 +155,21 @@ TEST_F(CommunityScenario, TwoPlayersRegisterBecomeNeighboursAndVisit) {
               0);
     EXPECT_TRUE(shows("anna2.json", "Bob"));
     EXPECT_TRUE(shows("anna2.json", "Visit"));
+    // The pictures asked for are those of players on the server (Bob's among her friends),
+    // never the default picture the request row shows.
+    {
+        const Json state = serverState();
+        ASSERT_TRUE(state.contains("avatarsAsked")) << state.dump();
+        std::vector<std::string> players;
+        for (const auto& [name, account] : state["accounts"].items())
+            players.push_back(account["udid"]);
+        EXPECT_FALSE(state["avatarsAsked"].empty()) << "Bob's picture was asked for";
+        for (const auto& udid : state["avatarsAsked"]) {
+            EXPECT_NE(std::find(players.begin(), players.end(), udid.get<std::string>()),
+                      players.end())
+                << udid << " is no player's device";
+        }
+    }
 
     // Nora, a player of the street, has written in Anna's guest book.
     ASSERT_EQ(std::system(("python3 -c \"import xmlrpc.client; xmlrpc.client.ServerProxy("

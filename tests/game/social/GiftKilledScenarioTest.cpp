@@ -3,9 +3,7 @@
 // killed that moment. The next start shows the gem, and the server has nothing more to give.
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,10 +19,9 @@
 #include "game/social/SocialState.h"
 #include "support/CheckoutPaths.h"
 #include "support/EchoServer.h"
+#include "support/GameProcess.h"
 #include "support/HeadlessScenario.h"
 #include "support/LogCapture.h"
-
-extern char** environ;
 
 namespace boutique::test {
 namespace {
@@ -38,8 +35,6 @@ protected:
         if (!server) GTEST_SKIP() << "python3 is not installed";
         ASSERT_TRUE(server->running());
         fs::create_directories(data());
-        std::ofstream(data() / "servers.json")
-            << R"({"social": {"host": "127.0.0.1", "port": )" << server->port() << "}}";
     }
     fs::path data() { return world.path() / "data"; }
 
@@ -79,52 +74,31 @@ protected:
                    "sys.exit(1 if q else 0)") != 0;
     }
 
-    // The game's own executable plays `script` in the data folder and is killed (SIGKILL) the
-    // moment it says the server took a confirmation; what it said until then.
+    // The game's own executable plays `script` in the data folder, its social server the
+    // stand-in (the others the world's closed port), and is killed (SIGKILL) the moment it says
+    // the server took a confirmation; what it said until then.
     std::string playUntilConfirmed(const std::string& script) {
         std::ofstream(file("play.txt")) << script;
-        int fds[2];
-        EXPECT_EQ(pipe(fds), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        std::vector<std::string> args{(resourcesDir().parent_path() / "boutique").string(),
-                                      "--headless",
-                                      "--data-dir",
-                                      data().string(),
-                                      "--seconds",
-                                      "600",
-                                      "--script",
-                                      file("play.txt").string()};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t game = -1;
-        const int spawned = posix_spawn(&game, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        if (spawned != 0) {
-            ::close(fds[0]);
+        GameProcess game(
+            resourcesDir().parent_path() / "boutique",
+            {"--headless", "--data-dir", data().string(), "--seconds", "600", "--script",
+             file("play.txt").string()},
+            {.settings = TestWorld::closedServerSettingsBut("social", server->port())});
+        if (game.pid <= 0) {
             ADD_FAILURE() << "the game did not start";
             return {};
         }
-        FILE* err = fdopen(fds[0], "r");
-        std::string output;
         bool confirmed = false;
-        char line[4096];
-        while (!confirmed && std::fgets(line, sizeof line, err)) {
-            output += line;
-            confirmed =
-                std::string(line).find("Social server took the confirmation") != std::string::npos;
-            if (confirmed) kill(game, SIGKILL);
-        }
-        fclose(err);
+        game.readUntil([&](const std::string& line) {
+            confirmed = line.find("Social server took the confirmation") != std::string::npos;
+            if (confirmed) kill(game.pid, SIGKILL);
+            return confirmed;
+        });
         int status = 0;
-        EXPECT_EQ(waitpid(game, &status, 0), game);
-        EXPECT_TRUE(confirmed) << output;
-        EXPECT_TRUE(WIFSIGNALED(status)) << "the game ended on its own:\n" << output;
-        return output;
+        EXPECT_EQ(waitpid(game.pid, &status, 0), game.pid);
+        EXPECT_TRUE(confirmed) << game.output;
+        EXPECT_TRUE(WIFSIGNALED(status)) << "the game ended on its own:\n" << game.output;
+        return game.output;
     }
 
     std::unique_ptr<EchoServer> server;

@@ -425,10 +425,13 @@ TEST_F(ServerCommunicatorTest, PicturesAreAskedForAsShownAFewAtATime) {
 
     // The player scrolls on: those still waiting give way to the rows now shown, and a picture
     // asked for a moment ago (answered or not) is not asked for again.
-    client->showAvatars({"n-2", "n-0", "n-1500", "n-1501", "n-1502"});
+    // Only players kept as neighbours or featured have pictures to ask for: not the default
+    // picture's name, nor one past the lists the state keeps.
+    client->showAvatars(
+        {"n-2", "fakeUdidForDefaultAvatar", "n-0", "n-400", "n-1500", "n-401", "n-402"});
     while (!transport->pending().empty()) answer(Value(Dictionary{}));
-    EXPECT_EQ(picturesAsked(), (std::vector<std::string>{"n-0", "n-2", "n-3", "n-4", "n-5",
-                                                         "n-1500", "n-1501", "n-1502"}));
+    EXPECT_EQ(picturesAsked(), (std::vector<std::string>{"n-0", "n-2", "n-3", "n-4", "n-5", "n-400",
+                                                         "n-401", "n-402"}));
     // Once the pause is over a picture that never came is asked for again.
     Clock::advance(ServerCommunicator::kAvatarRetryPause);
     client->showAvatars({"n-2", "n-0"});

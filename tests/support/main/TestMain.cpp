@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestShards.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -21,6 +22,8 @@ public:
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // A shard of the suite (ctest's BOUTIQUE_TEST_SHARDS) runs its share of the tests.
+    if (!boutique::test::narrowToShard()) return 2;
     boutique::test::TestWorld run;
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshProcessState);
     return RUN_ALL_TESTS();

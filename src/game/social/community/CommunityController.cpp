@@ -772,7 +772,7 @@ std::vector<CommunityController::InboxRow> CommunityController::inboxRows() {
                         [&name = name](const auto& p) { return p.first == name; });
         InboxRow row;
         row.text = name + " wants to be your friend!";
-        row.picture = "avatar:" + std::string(kAvatarPlaceholderUdid);
+        row.picture = "avatar:";  // the default picture: the asker is no neighbour yet
         row.button = accepting ? InboxRow::Button::None : InboxRow::Button::AcceptDecline;
         row.tag = entry.getInt("serverId");
         rows.push_back(std::move(row));

@@ -182,7 +182,8 @@ public:
     struct InboxRow {
         enum class Button { None, AcceptDecline, Visit, Help, Send };
         std::string text;
-        std::string picture;  // a picture file, "avatar:<udid>" or "merch:<id>"
+        std::string picture;  // a picture file, "avatar:<udid>" ("avatar:": the default one) or
+                              // "merch:<id>"
         Button button = Button::None;
         std::int64_t tag = 0;  // request: serverId; visit and help: neighbour index
         std::string udid;
