@@ -247,7 +247,8 @@ void CrossPromotionRewardPopup::loadMenu() {
     auto background = art::picture("bg_big.png");
     background->setAnchorPoint(Point(0.5f, 0.5f));
     background->setPosition(popUpNode_->getPosition());
-    background->setScale(0.65f * ScreenProfile::getImageScaleFactor());
+    const float panelScale = 0.65f * ScreenProfile::getImageScaleFactor();
+    background->setScale(panelScale);
     popUpNode_->addChild(background, 10);
 
     collectButton_ =
@@ -255,11 +256,13 @@ void CrossPromotionRewardPopup::loadMenu() {
     collectButton_->setAnchorPoint(Point(0.5f, 0.5f));
     collectButton_->setPosition(Point(227 * k, 45 * k));
     collectButton_->setTutorialEnabled(true);
-    auto caption = TextLabel::labelWithString("Collect", "BreeSerif-Regular", 13 * d);
-    // Ink on the pale blue face, as on the promotion's own buttons.
+    // Ink on the pale blue face, as on the promotion's own buttons, at 13 points on the screen
+    // whatever the panel's scale, in the middle of the button's face.
+    auto caption = TextLabel::labelWithString("Collect", "BreeSerif-Regular", 13 * d / panelScale);
     caption->setColor(kInkText);
     caption->setAnchorPoint(Point(0.5f, 0.5f));
-    caption->setPosition(Point(55 * d, 21 * d));
+    const Size face = collectButton_->getContentSize();
+    caption->setPosition(Point(face.width / 2, face.height / 2));
     collectButton_->addChild(caption);
     auto menu = Menu::menuWithItems({collectButton_});
     menu->setAnchorPoint(Point(0, 0));
@@ -271,7 +274,8 @@ void CrossPromotionRewardPopup::loadMenu() {
     background->addLabelWithBMFontPositionWidthAlignmentZ(
         message(),
         art::font("Myriad_Pro_White_Semibold_15.fnt", "Myriad_Pro_White_Semibold_30.fnt"),
-        Point(panel.width / 2, 120 * d), 0.8f * panel.width, MultilineBitmapFontLabel::kCenter, 10);
+        Point(panel.width / 2, 120 * d), 0.94f * panel.width, MultilineBitmapFontLabel::kCenter,
+        10);
 
     auto header = art::picture("header_quest.png");
     header->setAnchorPoint(Point(0.5f, 0.5f));
