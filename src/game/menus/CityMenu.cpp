@@ -72,7 +72,10 @@ std::shared_ptr<Sprite> townPicture(const std::string& name) {
         log("City map: no town picture " + name);
         return Sprite::create();
     }
-    return Sprite::createWithTexture(texture);
+    auto sprite = Sprite::createWithTexture(texture);
+    // Named as a sprite read from its file is, so a dump or a script finds the map by name.
+    if (sprite) sprite->setPictureName(name);
+    return sprite;
 }
 
 std::shared_ptr<Sprite> frameSprite(const std::string& name) {
@@ -99,10 +102,17 @@ void CityMenu::setAppearance() {
     background_->setAnchorPoint(Point(0.5f, 0.5f));
     background_->setPosition(win.width / 2, win.height / 2 - 5);
     addChild(background_);
-    // The tall screen's map is the phone's, widened: the map itself (its bar with it) is
-    // widened about its middle (below), as the layer widened from the screen's left edge left
-    // the store showing down the left side.
-    const float wider = ScreenProfile::isIPhone5() ? 1.18f : 1.0f;
+    // The map is drawn a little smaller than its picture on the phones (whole on the pad); a
+    // screen wider than that (the tall phone's) widens the map itself (its bar with it) about
+    // its middle (below), as the layer widened from the screen's left edge left the store
+    // showing down the left side. The renderers place an upright picture at whole pixels,
+    // cutting its edges towards zero, so the map reaches a pixel past each side of the screen:
+    // short of that, the store shows through its last pixel column.
+    const float scale = ScreenProfile::isPad() ? 1.0f : 0.94f;
+    const float pixel = 1.0f / Director::get().getContentScaleFactor();
+    const float drawnWidth = background_->getContentSize().width * scale;
+    const float wider =
+        drawnWidth > 0 ? std::max(1.0f, (win.width + 2 * pixel) / drawnWidth) : 1.0f;
 
     if (auto bar = Sprite::createWithFile(picture("city_bar_bg.png"))) {
         bar->setAnchorPoint(Point(0, 0));
@@ -135,7 +145,7 @@ void CityMenu::setAppearance() {
     mallMenu_->setScale(1.0f);
     background_->addChild(mallMenu_);
 
-    background_->setScale(ScreenProfile::isPad() ? 1.0f : 0.94f);
+    background_->setScale(scale);
     background_->setScaleX(background_->getScaleX() * wider);
 
     auto state = GameState::get();

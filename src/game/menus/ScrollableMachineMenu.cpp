@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -54,6 +56,14 @@ constexpr Color3B kCardNumberColor = kInkText;
 constexpr Color3B kTimeColor{125, 0, 74};
 // The width (card units) a card's name may take, up to its price.
 constexpr float kMachineNameRoom = 76;
+// A card's experience and takings stand right-aligned at its right inside edge (card units),
+// each on one line in the room right of the piece's picture; a locked card's level is centred
+// at kLevelMiddle in that room. Card units are the phone's points, k to a point of the card's
+// picture, widths as well as places: a width left in the phone's points wraps "Level 7" and
+// lets "+16xp" run over the card's edge on the pad.
+constexpr float kNumberRight = 147;
+constexpr float kNumberRoom = 60;
+constexpr float kLevelMiddle = 112;
 
 // The share of an occasion tab's width its title may take.
 constexpr float kTabTitleRoom = 0.78f;
@@ -411,13 +421,15 @@ std::shared_ptr<MenuItem> ScrollableMachineMenu::makeCard(int index, bool fromLo
     }
 
     if (!open) {
-        colour(label(*card, stringWithFormat("Level %d", merch->unlockLevel()),
-                     art::font("Cooper Std_black_white_9.fnt", "Cooper Std_black_white_18.fnt"),
-                     Point(112, 82) * k, 48, MultilineBitmapFontLabel::kCenter),
-               kInkText);
+        auto level =
+            label(*card, stringWithFormat("Level %d", merch->unlockLevel()),
+                  art::font("Cooper Std_black_white_9.fnt", "Cooper Std_black_white_18.fnt"),
+                  Point(kLevelMiddle, 82) * k, 0, MultilineBitmapFontLabel::kCenter);
+        colour(level, kInkText);
+        if (level) art::fitWidth(*level, 2 * (kNumberRight - kLevelMiddle) * k);
     } else {
-        label(*card, HudNumbers::grouped(merch->priceCoins()), nameFont, Point(134, 105) * k, 40,
-              MultilineBitmapFontLabel::kRight);
+        label(*card, HudNumbers::grouped(merch->priceCoins()), nameFont, Point(134, 105) * k,
+              40 * k, MultilineBitmapFontLabel::kRight);
         auto coin = art::picture("coin.png");
         coin->setPosition(Point(142, 106) * k);
         card->addChild(coin, 10);
@@ -425,28 +437,31 @@ std::shared_ptr<MenuItem> ScrollableMachineMenu::makeCard(int index, bool fromLo
         const std::string numberFont =
             art::font("Myriad_Pro_White_Semibold_11.fnt", "Myriad_Pro_White_Semibold_22.fnt");
         const auto pieces = static_cast<std::int64_t>(quantityFactor_ * merch->numPerShipment());
-        colour(label(*card, "x" + HudNumbers::grouped(pieces), numberFont, Point(12, 89) * k, 40,
-                     MultilineBitmapFontLabel::kLeft),
-               kCardNumberColor);
-        colour(label(*card, "+" + HudNumbers::grouped(merch->xpAdded()) + "xp", numberFont,
-                     Point(119, 81) * k, 40, MultilineBitmapFontLabel::kLeft),
+        colour(label(*card, "x" + HudNumbers::grouped(pieces), numberFont, Point(12, 89) * k,
+                     40 * k, MultilineBitmapFontLabel::kLeft),
                kCardNumberColor);
         const auto value = static_cast<std::int64_t>(
             quantityFactor_ * static_cast<float>(merch->itemSalePrice() * merch->numPerShipment()));
-        colour(label(*card, "+" + HudNumbers::grouped(value), numberFont, Point(119, 61) * k, 60,
-                     MultilineBitmapFontLabel::kLeft),
-               kCardNumberColor);
+        const std::pair<std::string, float> numbers[] = {
+            {"+" + HudNumbers::grouped(merch->xpAdded()) + "xp", 81},
+            {"+" + HudNumbers::grouped(value), 61}};
+        for (const auto& [text, y] : numbers) {
+            auto number = label(*card, text, numberFont, Point(kNumberRight, y) * k, 0,
+                                MultilineBitmapFontLabel::kRight);
+            colour(number, kCardNumberColor);
+            if (number) art::fitWidth(*number, kNumberRoom * k);
+        }
 
         const std::string timeFont =
             art::font("Myriad_Pro_Semibold_White_9.fnt", "Myriad_Pro_Semibold_White_18.fnt");
         std::string unit;
         const int seconds = static_cast<int>(merch->productionTime());
-        colour(label(*card, stringForTimeValue(seconds, unit), timeFont, Point(16, 24) * k, 25,
+        colour(label(*card, stringForTimeValue(seconds, unit), timeFont, Point(16, 24) * k, 25 * k,
                      MultilineBitmapFontLabel::kCenter),
                kTimeColor);
-        colour(
-            label(*card, unit, timeFont, Point(18, 15) * k, 25, MultilineBitmapFontLabel::kCenter),
-            kTimeColor);
+        colour(label(*card, unit, timeFont, Point(18, 15) * k, 25 * k,
+                     MultilineBitmapFontLabel::kCenter),
+               kTimeColor);
 
         const float factor = machine_ && machine_->machineItemObject()
                                  ? machine_->machineItemObject()->timeReduceFactor()
@@ -459,10 +474,10 @@ std::shared_ptr<MenuItem> ScrollableMachineMenu::makeCard(int index, bool fromLo
             crossed->setPosition(Point(20, 20) * d);
             card->addChild(crossed, 20);
             const int faster = static_cast<int>(merch->productionTime() * factor);
-            colour(label(*card, stringForTimeValue(faster, unit), timeFont, Point(16, 52) * k, 25,
-                         MultilineBitmapFontLabel::kCenter, 21),
+            colour(label(*card, stringForTimeValue(faster, unit), timeFont, Point(16, 52) * k,
+                         25 * k, MultilineBitmapFontLabel::kCenter, 21),
                    kTimeColor);
-            colour(label(*card, unit, timeFont, Point(18, 43) * k, 25,
+            colour(label(*card, unit, timeFont, Point(18, 43) * k, 25 * k,
                          MultilineBitmapFontLabel::kCenter, 21),
                    kTimeColor);
         }

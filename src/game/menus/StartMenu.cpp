@@ -202,6 +202,7 @@ void StartMenu::setAppearance() {
     auto profile =
         transparent("profile_button.png", "profile_button_active.png", &StartMenu::showProfile);
     profile->setTutorialEnabled(true);
+    if (isLoadedFromGame_) WalkthroughManager::sharedWalkthroughManager().pointAtProfile(profile);
     auto pair = std::make_shared<TransparentMenu>();
     pair->addChild(settings);
     pair->addChild(profile);

@@ -313,6 +313,19 @@ void HudGuides::showArrowUnder(Point top) {
     showArrowAtPositionWithAnimation(Point(top.x, top.y - kBobHeight - half), true);
 }
 
+void HudGuides::showArrowOver(Point target) {
+    showArrowAtPositionWithAnimation(target, true);
+    const float half = arrow_->getContentSize().height * arrow_->getScaleY() / 2;
+    showArrowAtPositionWithAnimation(Point(target.x, target.y + kBobHeight + half), true);
+}
+
+void HudGuides::showArrowOverPicture(const Sprite& picture, float reach) {
+    const Rect drawn = picture.drawnBox();
+    if (drawn.size.width <= 0) return;
+    const Point tip((drawn.minX() + drawn.maxX()) / 2, drawn.maxY() - reach * drawn.size.height);
+    showArrowOver(hud_.convertToNodeSpace(picture.convertToWorldSpace(tip)));
+}
+
 void HudGuides::showArrowOnCard(const Node& card, const Node& name) {
     const Point cardLow = hud_.convertToNodeSpace(card.convertToWorldSpace(Point(0, 0)));
     const Point cardHigh =

@@ -46,6 +46,10 @@ public:
     // design screen does not): left of its middle, over the pieces' picture, just under its
     // name.
     void showArrowOnCard(const Node& card, const Node& name);
+    // Points down from above at the middle of what a picture draws (its pixels, not its
+    // frame): the arrow's tip comes down into it by `reach`, a share of its drawn height (the
+    // margin above a button's word), and no further.
+    void showArrowOverPicture(const Sprite& picture, float reach);
     void hideArrow();
     // Where a guide arrow (or a guide's tooltip) stands: a point of the 480 x 320 design
     // screen on this one, moved right by `tallShift` on the tall phone.
@@ -64,6 +68,9 @@ private:
     // The bobbing arrow hung under `top` (a point of the HUD): the top of its highest bob
     // stays there, so a caption above it is never covered.
     void showArrowUnder(Point top);
+    // The bobbing arrow pointing down at `target` (a point of the HUD) from above: the tip of
+    // its lowest bob reaches it and no lower, so what lies under the target is never covered.
+    void showArrowOver(Point target);
     void showToolTip(const std::string& text, Point position, bool autoHide, int z);
     void showArrow(Point position, bool flipped, int z, int bobs);
     std::weak_ptr<HudLayer> weakHud() const;

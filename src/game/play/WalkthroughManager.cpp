@@ -7,6 +7,7 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/ScreenProfile.h"
+#include "engine/SpriteMenuItem.h"
 #include "foundation/Log.h"
 #include "game/data/CatalogueTypes.h"
 #include "game/data/GameProfile.h"
@@ -49,6 +50,9 @@ void afterDelay(float seconds, std::function<void()> step) {
     if (!hud) return;
     hud->runAction(Sequence::create({DelayTime::create(seconds), CallFunc::create(step)}));
 }
+
+// The share of the title's Profile pill above its word, where the guide's arrow may reach.
+constexpr float kProfileWordMargin = 28.0f / 80.0f;
 
 // How long a machine's menu takes to slide in before its card is pointed at.
 constexpr float kCardArrowDelay = 0.6f;
@@ -422,17 +426,28 @@ void WalkthroughManager::startProfileWalkthrough() {
 
 void WalkthroughManager::stepSelectContinue() {
     state_ = kProfileWaitingForProfile;
-    // Over the title menu: the upright arrow, drawn above it, its tip on the Profile half of
-    // the settings and profile button, which the title keeps in the bottom right corner 10
-    // points up, its picture 150 x 40 at the image scale; "More games" stands right above.
-    if (auto hud = HudLayer::existing()) {
-        const float W = Director::get().getWinSize().width;
-        const float v = ScreenProfile::getVerticalScaleFactor();
-        const float I = ScreenProfile::getImageScaleFactor();
-        const float arrowHalfHeight = 18 * I;
-        hud->guides().showArrowAtPositionWithAnimation(
-            Point(W - 37 * I, 10 * v + 40 * I + arrowHalfHeight), true);
-    }
+    // The title menu opens right after this step and hands its Profile button over as it is
+    // built (pointAtProfile); until then the HUD's arrow at the main-menu button goes, as that
+    // button lies under the title.
+    hideArrow();
+    showProfileArrow();
+}
+
+void WalkthroughManager::pointAtProfile(const std::shared_ptr<SpriteMenuItem>& button) {
+    profileButton_ = button;
+    // Measured once the title menu stands in the HUD, on the next frame.
+    afterDelay(0, [] { sharedWalkthroughManager().showProfileArrow(); });
+}
+
+void WalkthroughManager::showProfileArrow() {
+    if (!isWalkthroughActive_ || state_ != kProfileWaitingForProfile) return;
+    auto button = profileButton_.lock();
+    auto hud = HudLayer::existing();
+    if (!button || !hud || !button->isRunning() || !button->getNormalImage()) return;
+    // The button's picture draws the Profile pill on its right half (the settings button
+    // sharing its place draws its own on the left), its word from 29 of its 80 rows down: the
+    // arrow comes down into the pill's margin above the word, short of "More games" above.
+    hud->guides().showArrowOverPicture(*button->getNormalImage(), kProfileWordMargin);
 }
 
 void WalkthroughManager::stepSelectNameOrAvatar() {

@@ -20,6 +20,7 @@ namespace boutique {
 class Node;
 class ObjectiveObject;
 class QuestObject;
+class SpriteMenuItem;
 
 class WalkthroughManager {
 public:
@@ -59,6 +60,10 @@ public:
     // hands that card over as it builds it.
     int guidedCard() const { return guidedCard_; }
     void pointAtCard(const std::shared_ptr<Node>& card, const std::shared_ptr<Node>& name);
+    // The title menu hands over its Profile button as it builds it: while the profile guide
+    // waits for the player to open the profile, the arrow points at the button's word from
+    // above, measured on the button as the title draws it.
+    void pointAtProfile(const std::shared_ptr<SpriteMenuItem>& button);
     bool isWalkthroughActive() const { return isWalkthroughActive_; }
     void setIsWalkthroughActive(bool active) { isWalkthroughActive_ = active; }
     int state() const { return state_; }
@@ -86,6 +91,7 @@ private:
     void showRegisterArrowAfterDelay();
     void startProfileWalkthrough();
     void stepSelectContinue();
+    void showProfileArrow();
     void stepSelectNameOrAvatar();
     void stepFinish();
     void startFashionShowInvitation();
@@ -96,6 +102,7 @@ private:
     int guidedCard_ = 0;
     int state_ = kOneShotShown;
     int profileFlag_ = 0;
+    std::weak_ptr<SpriteMenuItem> profileButton_;
 };
 
 }  // namespace boutique

@@ -263,6 +263,8 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
                                           height - 1 - int((bottom + top) / 2 * scale))
                                 : nullptr;
     if (plate) m.plate = plate->name;
+    // The text pixels' box, in pixels of the frame, rows from the bottom.
+    int textLeft = width, textRight = 0, textBottom = height, textTop = 0;
     for (const InkQuad& quad : quads) {
         if (quad.rect.size.width <= 0 || quad.rect.size.height <= 0) continue;
         const Rect onScreen = toWorld.apply(quad.rect);
@@ -351,6 +353,10 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
                     }
                 }
                 if (!text) continue;
+                textLeft = std::min(textLeft, px);
+                textRight = std::max(textRight, px + 1);
+                textBottom = std::min(textBottom, py);
+                textTop = std::max(textTop, py + 1);
                 const double ratio = LabelContrast::contrast(ink, under);
                 ratios.push_back(ratio);
                 byLine[line].push_back(ratio);
@@ -362,6 +368,10 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
         }
     }
     m.inkPixels = int(ratios.size());
+    if (textLeft < textRight) {
+        m.textBox = Rect(float(textLeft) / scale, float(height - textTop) / scale,
+                         float(textRight - textLeft) / scale, float(textTop - textBottom) / scale);
+    }
     coverers.erase(nullptr);
     if (!coverers.empty()) {
         const Node* most =
@@ -593,6 +603,11 @@ std::string LabelContrast::json(const std::vector<LabelContrastMeasure>& measure
                          {"y", m.rect.origin.y},
                          {"width", m.rect.size.width},
                          {"height", m.rect.size.height}}},
+                       {"textBox",
+                        {{"x", m.textBox.origin.x},
+                         {"y", m.textBox.origin.y},
+                         {"width", m.textBox.size.width},
+                         {"height", m.textBox.size.height}}},
                        {"ink", {m.ink.r, m.ink.g, m.ink.b}},
                        {"inkPixels", m.inkPixels},
                        {"coveredPixels", m.coveredPixels},

@@ -28,6 +28,10 @@ struct LabelContrastMeasure {
     std::string text;
     // On screen in script points, origin top left.
     Rect rect;
+    // The box of the text pixels that show, in the same points: where the words are drawn
+    // (a label's rect spans its wrap width, whatever its lines' alignment); empty when none
+    // shows.
+    Rect textBox;
     // The text's colour: its picture's (the colour of most of its opaque pixels) tinted by
     // the label's.
     Color3B ink;

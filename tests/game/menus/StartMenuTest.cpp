@@ -74,7 +74,7 @@ Rect onScreen(const Node& node) {
 }
 
 // The profile walkthrough's arrow over the title points down at the Profile half of the
-// settings and profile button, not at "More games" above it.
+// settings and profile button, not at "More games" above it, and stops short of its word.
 TEST_F(ProfileGuideOnTheTitleTest, TheArrowOverTheTitlePointsAtProfile) {
     useQuests({{2, 0, {{9, -1}, {12, -1}}}});
     auto& guide = WalkthroughManager::sharedWalkthroughManager();
@@ -95,7 +95,11 @@ TEST_F(ProfileGuideOnTheTitleTest, TheArrowOverTheTitlePointsAtProfile) {
     const Point tip(drawn.origin.x + drawn.size.width / 2, drawn.origin.y);
     EXPECT_GT(tip.x, target.origin.x);
     EXPECT_LT(tip.x, target.origin.x + target.size.width);
-    EXPECT_NEAR(tip.y, target.origin.y + target.size.height, 6.0f);
+    // Into the pill's margin above its word, which the picture draws from 29 of its 80 rows
+    // down; the bob takes the tip no lower than the word's top.
+    const float top = target.origin.y + target.size.height;
+    EXPECT_LT(tip.y, top);
+    EXPECT_GT(tip.y, top - target.size.height * 29 / 80);
     EXPECT_FALSE(onScreen(*moreGames).containsPoint(tip)) << "the tip lies on More games";
 }
 

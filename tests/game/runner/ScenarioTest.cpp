@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,7 @@
 #include "game/store/Merchandise.h"
 #include "platform/fake/FakeStore.h"
 #include "support/HeadlessScenario.h"
+#include "support/ScreenLayoutChecks.h"
 
 namespace boutique::test {
 namespace {
@@ -97,6 +99,17 @@ protected:
             }
         }
         ASSERT_TRUE(stocked);
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        world.reset();
+    }
+
+    // The saved floor last earned three hours ago, as a player's who has been away that long.
+    void leaveForThreeHours() {
+        auto state = openTheSave();
+        ASSERT_TRUE(state && !state->stores.empty());
+        auto floor = std::dynamic_pointer_cast<Level>(state->stores.front()->levelFloors()[0]);
+        ASSERT_TRUE(floor);
+        floor->setLastEarningsTime(static_cast<double>(std::time(nullptr)) - 3 * 3600);
         ASSERT_TRUE(GameStateBase::saveState(*state));
         world.reset();
     }
@@ -208,15 +221,7 @@ TEST_F(ScenarioTest, FromTheTitleToTheStoreAndBackAfterARestart) {
 TEST_F(ScenarioTest, AStartAfterHoursAwayWelcomesThePlayerBackWithTheEarnings) {
     ASSERT_EQ(run(5, "1.5 tap-node play_button.png\n"), 0);
     stockTheSavedTable();
-    {
-        auto state = openTheSave();
-        ASSERT_TRUE(state && !state->stores.empty());
-        auto floor = std::dynamic_pointer_cast<Level>(state->stores.front()->levelFloors()[0]);
-        ASSERT_TRUE(floor);
-        floor->setLastEarningsTime(static_cast<double>(std::time(nullptr)) - 3 * 3600);
-        ASSERT_TRUE(GameStateBase::saveState(*state));
-        world.reset();
-    }
+    leaveForThreeHours();
     ASSERT_EQ(run(6, lines({"1.5 tap-node play_button.png", "4 dump back.json"})), 0);
     std::vector<Json> welcomes;
     for (const auto& hud : find(load("back.json"), "HudLayer"))
@@ -227,6 +232,26 @@ TEST_F(ScenarioTest, AStartAfterHoursAwayWelcomesThePlayerBackWithTheEarnings) {
             },
             welcomes);
     ASSERT_FALSE(welcomes.empty()) << "no welcome-back box on the HUD";
+}
+
+// The welcome-back box on every screen: its title in the middle of its ribbon's band, its
+// message in the middle of the room right of the coins.
+TEST_F(ScenarioTest, TheWelcomeBackBoxCentresItsWordsOnEveryDevice) {
+    for (const char* device : {"phone", "retina", "tall", "pad", "pad-retina"}) {
+        SCOPED_TRACE(device);
+        std::filesystem::remove_all(file("data"));
+        ASSERT_EQ(run(5, "1.5 tap-node play_button.png\n", device), 0);
+        stockTheSavedTable();
+        leaveForThreeHours();
+        std::string look = "4 dump " + file("back.json").string() + "\n4 contrast " +
+                           file("back.measures.json").string() + "\n";
+        if (const char* shots = std::getenv("BOUTIQUE_SWEEP_SHOTS"))
+            look += "4 screenshot " + std::string(shots) + "/" + device + "-welcome-back.png\n";
+        ASSERT_EQ(run(5, "1.5 tap-node play_button.png\n" + look, device), 0);
+        const Json dump = load("back.json");
+        ASSERT_TRUE(hasText(dump["scene"], "Good to have you back!"));
+        EXPECT_EQ(layout::noticeFaults(dump, load("back.measures.json")), "");
+    }
 }
 
 // "More games" on a computer without the page of our other games says so instead of doing

@@ -49,6 +49,7 @@
 #include "support/CrossPromotionSettings.h"
 #include "support/EchoServer.h"
 #include "support/HeadlessScenario.h"
+#include "support/ScreenLayoutChecks.h"
 
 namespace boutique::test {
 namespace {
@@ -312,6 +313,23 @@ const std::vector<SweepGroup>& sweepGroups() {
               "0 tap-node social_button.png\n9 tap-node Nora\n10 tap-node send_gift.png",
               "=No answer"},
          }},
+        // The one-button notices the game raises over its screens.
+        {"notices",
+         {
+             // The running challenge's gift, tapped: the piece it wins.
+             {"challenge-gift", Save::WithAChallenge,
+              "2 tap-node timer_button.png\n4 tap-node gift_hot_offer_icon.png", "is yours!"},
+             // A store of a later level, tapped on the city's map.
+             {"city-sorry", Save::AsTheTutorialLeftIt, "0 tap-node town_button.png\n3 tap-node BUY",
+              "It will be available at level"},
+             // Past level 7 the machine's later cards open, with their larger experience.
+             {"machine-menu-level8", Save::Level8, "0 tap-node Machine", "=+16xp"},
+             // The second quest's guide leads through the title menu to the Profile button.
+             {"profile-guide", Save::AsTheTutorialLeftIt,
+              "0 tap-node quest_button_3.png\n2 tap-node button_guide.png\n"
+              "4 tap-node main_meni_button.png",
+              "picture profile_button.png"},
+         }},
     };
     return groups;
 }
@@ -557,6 +575,11 @@ protected:
         }
         if (!found) faults += "  nothing shows \"" + mustShow + "\"\n";
         faults += goodsFaultsOf(load(name + ".goods.json"));
+        const Json dump = load(name + ".dump.json");
+        faults += layout::noticeFaults(dump, measures) + layout::cardFaults(dump, measures) +
+                  layout::guideArrowFaults(dump) +
+                  layout::backdropFaults(dump, screenOf(device()).width,
+                                         device() == "phone" || device() == "pad" ? 1 : 2);
         return faults;
     }
 

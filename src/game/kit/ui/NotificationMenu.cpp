@@ -96,11 +96,17 @@ void NotificationMenu::setAppearance() {
     header_->setScale(0.75f);
     background_->addChild(header_);
 
+    // The box's art is laid out in the phone's points, r to a point of the pictures (the
+    // pad's pictures are drawn at twice the phone's). The words go straight into the pictures'
+    // space: a sprite's own label helper would divide their places by the image scale again,
+    // which on the pad set them left of the middle and, in the ribbon, low.
     if (title_) {
         std::string font = ScreenProfile::chooseFontResourceHdImage(
             "Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt");
-        titleLabel_ = header_->addLabelWithBMFontPositionWidthAlignmentZ(
-            *title_, font, Point(170 * r, 26 * r), 240 * e, 0, kTextZ);
+        // In the middle of the ribbon's band, its upper 42 of 56 points.
+        titleLabel_ =
+            MultilineBitmapFontLabel::addToNode(*header_, *title_, font, Point(170 * r, 35 * r),
+                                                240 * r, MultilineBitmapFontLabel::kCenter, kTextZ);
         if (titleLabel_) {
             titleLabel_->setColor(kTitleColor);
             // The ribbon is drawn at 0.75; the title keeps its own size.
@@ -151,11 +157,13 @@ void NotificationMenu::setAppearance() {
     if (message_) {
         std::string font = ScreenProfile::chooseFontResourceHdImage(
             "Myriad_Pro_White_Regular_11.fnt", "Myriad_Pro_White_Regular_22.fnt");
-        Point position = coins_ ? Point(210 * r, 155 * r) : Point(245 * r, 175 * r);
-        float width = (coins_ ? 150 : 280) * e;
-        int alignment = coins_ ? 1 : 0;
-        messageLabel_ = background_->addLabelWithBMFontPositionWidthAlignmentZ(
-            *message_, font, position, width, alignment, kTextZ);
+        // In the middle of the panel (its art spans 70 to 410), or of the room right of the
+        // coins (from 190).
+        Point position = coins_ ? Point(300 * r, 155 * r) : Point(240 * r, 175 * r);
+        float width = (coins_ ? 190 : 280) * r;
+        messageLabel_ =
+            MultilineBitmapFontLabel::addToNode(*background_, *message_, font, position, width,
+                                                MultilineBitmapFontLabel::kCenter, kTextZ);
         if (messageLabel_) messageLabel_->setColor(kMessageColor);
     }
 }
