@@ -62,7 +62,8 @@ TEST_F(NotificationMenuTest, LayoutOnAPhone) {
     EXPECT_EQ(box->getHeader()->getPosition(), Point(240, 215));
     EXPECT_FLOAT_EQ(box->getHeader()->getScale(), 0.75f);
     ASSERT_NE(box->getTitleLabel(), nullptr);
-    EXPECT_EQ(box->getTitleLabel()->getPosition(), Point(170, 26));
+    // In the middle of the ribbon's band.
+    EXPECT_EQ(box->getTitleLabel()->getPosition(), Point(170, 35));
     EXPECT_NEAR(box->getTitleLabel()->getScale(), 1 / 0.75f, 1e-5);
     EXPECT_EQ(box->getTitleLabel()->getColor(), kInkText);
     EXPECT_EQ(box->getFirstButton()->getPosition(), Point(155, 80));
@@ -70,7 +71,8 @@ TEST_F(NotificationMenuTest, LayoutOnAPhone) {
     EXPECT_EQ(box->getSecondButton()->getPosition(), Point(325, 80));
     EXPECT_EQ(box->getSecondButton()->getAnchorPoint(), Point(1, 0.5f));
     ASSERT_NE(box->getMessageLabel(), nullptr);
-    EXPECT_EQ(box->getMessageLabel()->getPosition(), Point(245, 175));
+    // In the middle of the panel's art.
+    EXPECT_EQ(box->getMessageLabel()->getPosition(), Point(240, 175));
     EXPECT_FLOAT_EQ(box->getMessageLabel()->getWidth(), 280);
     EXPECT_FLOAT_EQ(box->getMessageLabel()->getAnchorPoint().x, 0.5f);
     EXPECT_EQ(box->getCoinPicture(), nullptr);
@@ -82,9 +84,10 @@ TEST_F(NotificationMenuTest, CoinsMoveTheMessageAsideAndNarrowIt) {
     ASSERT_NE(box->getCoinPicture(), nullptr);
     EXPECT_EQ(box->getCoinPicture()->getPosition(), Point(90, 90));
     EXPECT_EQ(box->getCoinPicture()->getAnchorPoint(), Point(0, 0));
-    EXPECT_EQ(box->getMessageLabel()->getPosition(), Point(210, 155));
-    EXPECT_FLOAT_EQ(box->getMessageLabel()->getWidth(), 150);
-    EXPECT_FLOAT_EQ(box->getMessageLabel()->getAnchorPoint().x, 0) << "aligned left";
+    // In the middle of the room right of the coins.
+    EXPECT_EQ(box->getMessageLabel()->getPosition(), Point(300, 155));
+    EXPECT_FLOAT_EQ(box->getMessageLabel()->getWidth(), 190);
+    EXPECT_FLOAT_EQ(box->getMessageLabel()->getAnchorPoint().x, 0.5f) << "centred";
     EXPECT_EQ(caption(box->getFirstButton()), "ok");
     EXPECT_EQ(box->getFirstButton()->getPosition(), Point(240, 80));
 }

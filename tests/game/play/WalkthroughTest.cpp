@@ -120,7 +120,8 @@ TEST_F(WalkthroughTest, TheProfileWalkthroughStepsToItsEndAndGivesTheLockBack) {
     EXPECT_TRUE(locked());
     EXPECT_EQ(guide().profileFlag(), 2);
     // By the HUD's main-menu button the arrow hangs flipped under the HUD's own pop-ups; over
-    // the title menu and the profile menu it stands upright above them.
+    // the profile menu it stands upright above it. Over the title menu it waits for the title
+    // to hand over its Profile button (the title's own tests follow it there).
     const auto arrowIs = [&](bool flipped, int z) {
         ASSERT_NE(HudGuidesTestPeer::getArrow(hud->guides()), nullptr);
         EXPECT_EQ(HudGuidesTestPeer::getArrow(hud->guides())->isFlipY(), flipped);
@@ -130,7 +131,8 @@ TEST_F(WalkthroughTest, TheProfileWalkthroughStepsToItsEndAndGivesTheLockBack) {
     arrowIs(true, HudLayer::kFlippedArrowZ);
     guide().nextStep();
     EXPECT_EQ(guide().state(), WalkthroughManager::kProfileWaitingForProfile);
-    arrowIs(false, HudLayer::kArrowZ);
+    EXPECT_FALSE(HudGuidesTestPeer::getArrow(hud->guides())->isVisible())
+        << "the main-menu button's arrow stays under the title";
     guide().nextStep();
     EXPECT_EQ(guide().state(), WalkthroughManager::kProfileWaitingForChange);
     arrowIs(false, HudLayer::kArrowZ);
