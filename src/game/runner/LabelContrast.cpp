@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Menu.h"
+#include "engine/PngWriter.h"
 #include "engine/Scene.h"
 #include "engine/TextLabel.h"
 #include "engine/Texture.h"
@@ -203,6 +205,40 @@ struct Plate {
     std::string name;
 };
 
+// The label's letters as the frame shows them, over its text's box on the screen (points,
+// origin bottom left) and a margin: how far each pixel moved from the frame without the
+// label towards the text's colour. A pixel the text's colour lies too near to move readably
+// counts as untouched.
+void readLetters(LabelContrastMeasure& m, const Frame& with, const Frame& without,
+                 const Rect& box) {
+    constexpr int kMargin = 2;
+    const float scale = Director::get().getContentScaleFactor();
+    const int width = with.picture->getPixelsWide();
+    const int height = with.picture->getPixelsHigh();
+    const int x0 = std::max(0, int(std::floor(box.minX() * scale)) - kMargin);
+    const int x1 = std::min(width, int(std::ceil(box.maxX() * scale)) + kMargin);
+    const int r0 = std::max(0, height - int(std::ceil(box.maxY() * scale)) - kMargin);
+    const int r1 = std::min(height, height - int(std::floor(box.minY() * scale)) + kMargin);
+    if (x0 >= x1 || r0 >= r1) return;
+    m.lettersWidth = x1 - x0;
+    m.lettersHeight = r1 - r0;
+    m.letters.assign(std::size_t(m.lettersWidth) * std::size_t(m.lettersHeight), 255);
+    for (int row = r0; row < r1; ++row) {
+        for (int x = x0; x < x1; ++x) {
+            const Color3B under = without.at(x, row);
+            const Color3B shown = with.at(x, row);
+            const int toInk[3] = {m.ink.r - under.r, m.ink.g - under.g, m.ink.b - under.b};
+            const int moved[3] = {shown.r - under.r, shown.g - under.g, shown.b - under.b};
+            const int reach = toInk[0] * toInk[0] + toInk[1] * toInk[1] + toInk[2] * toInk[2];
+            if (reach < kProbeChange * kProbeChange) continue;
+            const int along = toInk[0] * moved[0] + toInk[1] * moved[1] + toInk[2] * moved[2];
+            const double cover = std::clamp(double(along) / double(reach), 0.0, 1.0);
+            m.letters[std::size_t(row - r0) * std::size_t(m.lettersWidth) + std::size_t(x - x0)] =
+                std::uint8_t(std::lround(255 * (1 - cover)));
+        }
+    }
+}
+
 // The measure of one label on the frames drawn with it, without it and with it in the probe
 // colour. `above` holds the screen rectangles (points, origin top left) of the pictures drawn
 // after the label: only where one of them lies can the label be covered. `uncovered` draws
@@ -263,6 +299,7 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
                                           height - 1 - int((bottom + top) / 2 * scale))
                                 : nullptr;
     if (plate) m.plate = plate->name;
+    if (anyInk) readLetters(m, with, without, Rect(left, bottom, right - left, top - bottom));
     for (const InkQuad& quad : quads) {
         if (quad.rect.size.width <= 0 || quad.rect.size.height <= 0) continue;
         const Rect onScreen = toWorld.apply(quad.rect);
@@ -604,19 +641,82 @@ std::string LabelContrast::json(const std::vector<LabelContrastMeasure>& measure
                        {"plate", m.plate},
                        {"coveredBy", m.coveredBy},
                        {"veiled", m.veiled},
-                       {"within", m.within}});
+                       {"within", m.within},
+                       {"letters", {{"top", m.sheetTop}, {"height", m.sheetHeight}}}});
     }
     return out.dump(1);
 }
 
+std::vector<std::uint8_t> LabelContrast::lettersSheet(std::vector<LabelContrastMeasure>& measures,
+                                                      int& width, int& height) {
+    // White around and between the labels, so that a reader takes each for lines of its own.
+    constexpr int kGap = 24;
+    struct Placed {
+        LabelContrastMeasure* measure;
+        float by;
+        int width, height;
+    };
+    std::vector<Placed> placed;
+    width = 2 * kGap;
+    height = kGap;
+    for (auto& m : measures) {
+        m.sheetTop = -1;
+        m.sheetHeight = 0;
+        if (m.letters.empty() || m.veiled || m.inkPixels < kFewestPixels) continue;
+        const int lines = std::max<int>(1, int(m.lines.size()));
+        const float line = float(m.lettersHeight) / float(lines);
+        const float by = std::clamp(float(kReadLine) / line, 1.0f, 8.0f);
+        const int w = int(std::lround(float(m.lettersWidth) * by));
+        const int h = int(std::lround(float(m.lettersHeight) * by));
+        m.sheetTop = height;
+        m.sheetHeight = h;
+        placed.push_back({&m, by, w, h});
+        width = std::max(width, w + 2 * kGap);
+        height += h + kGap;
+    }
+    std::vector<std::uint8_t> sheet(std::size_t(width) * std::size_t(height), 255);
+    for (const Placed& p : placed) {
+        const LabelContrastMeasure& m = *p.measure;
+        // Enlarged bilinearly, each sheet pixel's centre taken back to the letters.
+        auto grey = [&](int x, int y) {
+            x = std::clamp(x, 0, m.lettersWidth - 1);
+            y = std::clamp(y, 0, m.lettersHeight - 1);
+            return float(m.letters[std::size_t(y) * std::size_t(m.lettersWidth) + std::size_t(x)]);
+        };
+        for (int y = 0; y < p.height; ++y) {
+            const float sy = (float(y) + 0.5f) / p.by - 0.5f;
+            const int iy = int(std::floor(sy));
+            const float fy = sy - float(iy);
+            std::uint8_t* row = sheet.data() + std::size_t(m.sheetTop + y) * std::size_t(width);
+            for (int x = 0; x < p.width; ++x) {
+                const float sx = (float(x) + 0.5f) / p.by - 0.5f;
+                const int ix = int(std::floor(sx));
+                const float fx = sx - float(ix);
+                const float top = grey(ix, iy) * (1 - fx) + grey(ix + 1, iy) * fx;
+                const float bottom = grey(ix, iy + 1) * (1 - fx) + grey(ix + 1, iy + 1) * fx;
+                row[kGap + x] = std::uint8_t(std::lround(top * (1 - fy) + bottom * fy));
+            }
+        }
+    }
+    return sheet;
+}
+
 bool LabelContrast::write(const std::string& path) {
+    std::vector<LabelContrastMeasure> measures = measureScreen();
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> sheet = lettersSheet(measures, width, height);
+    std::vector<std::uint8_t> rgba(sheet.size() * 4, 255);
+    for (std::size_t i = 0; i < sheet.size(); ++i) {
+        rgba[4 * i] = rgba[4 * i + 1] = rgba[4 * i + 2] = sheet[i];
+    }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out << json(measureScreen()) << '\n';
+    if (out) out << json(measures) << '\n';
     if (!out) {
         log("Runner: could not write the label contrasts " + path);
         return false;
     }
-    return true;
+    return PngWriter::save(rgba.data(), width, height,
+                           std::filesystem::path(path).replace_extension(".letters.png"));
 }
 
 }  // namespace boutique
