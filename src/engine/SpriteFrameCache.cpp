@@ -1,6 +1,8 @@
 #include "engine/SpriteFrameCache.h"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -55,6 +57,11 @@ void SpriteFrameCache::purge() {
 
 bool SpriteFrameCache::addSpriteFramesWithDictionary(const Value& dictionary,
                                                      std::shared_ptr<Texture> texture) {
+    return addFrames(dictionary, std::move(texture), nullptr);
+}
+
+bool SpriteFrameCache::addFrames(const Value& dictionary, std::shared_ptr<Texture> texture,
+                                 FrameMap* sheet) {
     const Value& frames = dictionary["frames"];
     if (!frames.isDictionary()) {
         log("SpriteFrameCache: a sheet without frames");
@@ -70,8 +77,10 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const Value& dictionary,
     auto toPoints = [scale](Rect r) { return Rect(r.origin / scale, r.size / scale); };
 
     for (const auto& [name, entry] : frames.asDictionary()) {
-        if (frames_.count(name)) continue;  // a frame already known keeps its first sheet
-        if (!entry.isDictionary()) continue;
+        // A frame already known keeps its first sheet for the lookups by name alone; the
+        // sheet still keeps its own.
+        const bool taken = frames_.count(name) > 0;
+        if (!entry.isDictionary() || (taken && !sheet)) continue;
         std::shared_ptr<SpriteFrame> frame;
         if (format == 0) {
             float x = entry.getDouble("x");
@@ -98,6 +107,7 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const Value& dictionary,
             Rect textureRect = rectFromString(entry.getString("textureRect"));
             bool rotated = entry.getBool("textureRotated");
             for (const auto& alias : entry["aliases"].asArray()) {
+                if (taken) break;
                 std::string aliasName = alias.asString();
                 if (aliases_.count(aliasName)) {
                     log("SpriteFrameCache: alias " + aliasName + " is already taken");
@@ -107,28 +117,35 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const Value& dictionary,
             frame = std::make_shared<SpriteFrame>(texture, toPoints(Rect(textureRect.origin, size)),
                                                   rotated, offset / scale, source / scale);
         }
-        frames_[name] = std::move(frame);
+        if (sheet) (*sheet)[name] = frame;
+        if (!taken) frames_[name] = std::move(frame);
     }
+    return true;
+}
+
+bool SpriteFrameCache::addSheet(const std::string& plist, const Value& dictionary,
+                                std::shared_ptr<Texture> texture) {
+    FrameMap own;
+    if (!addFrames(dictionary, std::move(texture), &own)) return false;
+    sheets_[plist] = std::move(own);
     return true;
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
                                                std::shared_ptr<Texture> texture) {
-    if (loadedFiles_.count(plist)) return true;
+    if (isLoaded(plist)) return true;
     auto dictionary = readSheet(plist);
     if (!dictionary) return false;
     if (!texture) {
         log("SpriteFrameCache: no texture for sheet " + plist);
         return false;
     }
-    if (!addSpriteFramesWithDictionary(*dictionary, std::move(texture))) return false;
-    loadedFiles_.insert(plist);
-    return true;
+    return addSheet(plist, *dictionary, std::move(texture));
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
                                                const std::string& textureFile) {
-    if (loadedFiles_.count(plist)) return true;
+    if (isLoaded(plist)) return true;
     auto texture = TextureCache::get().addImage(textureFile);
     if (!texture) {
         log("SpriteFrameCache: cannot load texture " + textureFile + " for sheet " + plist);
@@ -138,7 +155,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
-    if (loadedFiles_.count(plist)) return true;
+    if (isLoaded(plist)) return true;
     auto dictionary = readSheet(plist);
     if (!dictionary) return false;
     std::string textureFile = (*dictionary)["metadata"].getString("textureFileName");
@@ -154,9 +171,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         log("SpriteFrameCache: cannot load texture " + textureFile + " for sheet " + plist);
         return false;
     }
-    if (!addSpriteFramesWithDictionary(*dictionary, std::move(texture))) return false;
-    loadedFiles_.insert(plist);
-    return true;
+    return addSheet(plist, *dictionary, std::move(texture));
 }
 
 void SpriteFrameCache::addSpriteFrame(std::shared_ptr<SpriteFrame> frame, const std::string& name) {
@@ -171,6 +186,19 @@ std::shared_ptr<SpriteFrame> SpriteFrameCache::spriteFrameByName(std::string_vie
     }
     log(stringWithFormat("SpriteFrameCache: Frame '%.*s' not found", static_cast<int>(name.size()),
                          name.data()));
+    return nullptr;
+}
+
+std::shared_ptr<SpriteFrame> SpriteFrameCache::spriteFrameFromSheet(const std::string& plist,
+                                                                    std::string_view name) {
+    if (!addSpriteFramesWithFile(plist)) return nullptr;
+    const FrameMap& own = sheets_.find(plist)->second;
+    if (auto it = own.find(name); it != own.end()) return it->second;
+    if (auto alias = aliases_.find(name); alias != aliases_.end()) {
+        if (auto it = own.find(alias->second); it != own.end()) return it->second;
+    }
+    log(stringWithFormat("SpriteFrameCache: Frame '%.*s' not found in %s",
+                         static_cast<int>(name.size()), name.data(), plist.c_str()));
     return nullptr;
 }
 
@@ -201,18 +229,40 @@ std::shared_ptr<SpriteFrame> SpriteFrameCache::spriteFrameOrReport(std::string_v
 void SpriteFrameCache::removeSpriteFrames() {
     frames_.clear();
     aliases_.clear();
-    loadedFiles_.clear();
+    sheets_.clear();
 }
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {
-    bool removed = false;
+    // A frame is unused when the cache's own entries (by name and in its sheets) are all
+    // that hold it.
+    std::map<const SpriteFrame*, std::pair<long, long>> holders;  // the cache's, everyone's
+    const auto count = [&](const std::shared_ptr<SpriteFrame>& frame) {
+        auto& [cache, all] = holders[frame.get()];
+        ++cache;
+        all = frame.use_count();
+    };
+    for (const auto& [name, frame] : frames_) count(frame);
+    for (const auto& [plist, own] : sheets_) {
+        for (const auto& [name, frame] : own) count(frame);
+    }
+    std::set<const SpriteFrame*> unused;
+    for (const auto& [frame, held] : holders) {
+        if (held.first == held.second) unused.insert(frame);
+    }
+    const auto isUnused = [&](const auto& entry) { return unused.count(entry.second.get()) > 0; };
+    std::set<std::string, std::less<>> gone;
     std::erase_if(frames_, [&](const auto& entry) {
-        bool unused = entry.second.use_count() == 1;
-        removed = removed || unused;
-        return unused;
+        if (!isUnused(entry)) return false;
+        gone.insert(entry.first);
+        return true;
     });
-    // A sheet with frames gone must be read again when asked for.
-    if (removed) loadedFiles_.clear();
+    // A sheet with frames gone, or naming a frame gone by its name, must be read again when
+    // asked for (so that its frames answer to their names again).
+    std::erase_if(sheets_, [&](const auto& sheet) {
+        return std::any_of(sheet.second.begin(), sheet.second.end(), [&](const auto& entry) {
+            return isUnused(entry) || gone.count(entry.first) > 0;
+        });
+    });
 }
 
 void SpriteFrameCache::removeSpriteFrameByName(std::string_view name) {
@@ -222,7 +272,7 @@ void SpriteFrameCache::removeSpriteFrameByName(std::string_view name) {
         if (auto f = frames_.find(alias->second); f != frames_.end()) frames_.erase(f);
         aliases_.erase(alias);
     }
-    loadedFiles_.clear();
+    sheets_.clear();
 }
 
 }  // namespace boutique

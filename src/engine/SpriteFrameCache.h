@@ -1,11 +1,13 @@
 #pragma once
 // Sprite frames by name, read from sprite-sheet property lists (the "frames" / "metadata"
 // layout in its formats 0 to 3). Sizes in the files are pixels; frames are kept in points.
+// Two sheets may name the same frame (a piece's small sheet and its "-hd" twin both hold
+// "item%d.png"): a frame asked for by its name alone is the one of the first sheet read that
+// names it, and a frame asked for from a sheet is always that sheet's own.
 
 #include <cstddef>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,10 @@ public:
 
     // Null (with a log) for an unknown name; aliases of format 3 resolve to their frame.
     std::shared_ptr<SpriteFrame> spriteFrameByName(std::string_view name) const;
+    // The frame as the sheet draws it, the sheet read first when it was not; null (logged)
+    // when the sheet cannot be read or names no such frame. An alias names its frame here too.
+    std::shared_ptr<SpriteFrame> spriteFrameFromSheet(const std::string& plist,
+                                                      std::string_view name);
     bool hasSpriteFrame(std::string_view name) const;
 
     // The check for art the game names but the resources lack. requiredSpriteFrame stops
@@ -48,9 +54,17 @@ public:
     std::size_t count() const { return frames_.size(); }
 
 private:
-    std::map<std::string, std::shared_ptr<SpriteFrame>, std::less<>> frames_;
+    using FrameMap = std::map<std::string, std::shared_ptr<SpriteFrame>, std::less<>>;
+
+    bool addFrames(const Value& dictionary, std::shared_ptr<Texture> texture, FrameMap* sheet);
+    bool addSheet(const std::string& plist, const Value& dictionary,
+                  std::shared_ptr<Texture> texture);
+    bool isLoaded(const std::string& plist) const { return sheets_.count(plist) > 0; }
+
+    FrameMap frames_;
     std::map<std::string, std::string, std::less<>> aliases_;
-    std::set<std::string, std::less<>> loadedFiles_;
+    // Each sheet read, with every frame it names (also those whose name an earlier sheet took).
+    std::map<std::string, FrameMap, std::less<>> sheets_;
 };
 
 }  // namespace boutique

@@ -311,5 +311,57 @@ TEST_F(ResourceTest, SheetFramesAreHalvedAtContentScaleTwo) {
     EXPECT_EQ(f->getRectInPixels(), Rect(2, 2, 2, 2));
 }
 
+// A piece's small sheet and its "-hd" twin name the same frame; the small one is read first
+// (for a tile's picture), then the large one is asked for (for the model on a pad).
+TEST_F(ResourceTest, AFrameAskedForFromASheetIsThatSheetsOwn) {
+    ASSERT_TRUE(writeSolid(bundle / "piece.png", 4, 8, kRed));
+    ASSERT_TRUE(writeSolid(bundle / "piece-hd.png", 8, 16, kBlue));
+    const auto writeSheet = [&](const std::string& name, const char* size) {
+        Value sheet;
+        sheet.set("frames",
+                  Value(Dictionary{
+                      {"piece.png", frameEntry({{"frame", std::string("{{0,0},") + size + "}"},
+                                                {"offset", "{0,0}"},
+                                                {"sourceSize", size}})}}));
+        sheet.set("metadata", frameEntry({{"format", 1}}));
+        ASSERT_TRUE(PropertyList::writeFile(bundle / name, sheet));
+    };
+    ASSERT_NO_FATAL_FAILURE(writeSheet("piece.plist", "{4,8}"));
+    ASSERT_NO_FATAL_FAILURE(writeSheet("piece-hd.plist", "{8,16}"));
+
+    auto& cache = SpriteFrameCache::get();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("piece.plist"));
+    auto small = cache.spriteFrameByName("piece.png");
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->getOriginalSize(), Size(4, 8));
+
+    // Asked for from the large sheet, which was never read: it is read, and its own frame
+    // answers, though the name alone still answers with the first sheet's.
+    auto large = cache.spriteFrameFromSheet("piece-hd.plist", "piece.png");
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(large->getOriginalSize(), Size(8, 16));
+    EXPECT_EQ(large->getTexture()->getPixelsWide(), 8);
+    EXPECT_EQ(cache.spriteFrameByName("piece.png"), small);
+    EXPECT_EQ(cache.spriteFrameFromSheet("piece.plist", "piece.png"), small);
+    EXPECT_EQ(cache.spriteFrameFromSheet("piece-hd.plist", "other.png"), nullptr);
+    EXPECT_EQ(cache.spriteFrameFromSheet("absent.plist", "piece.png"), nullptr);
+
+    // Once nothing holds them the frames go; each sheet asked for again gives its own.
+    small.reset();
+    large.reset();
+    cache.removeUnusedSpriteFrames();
+    EXPECT_FALSE(cache.hasSpriteFrame("piece.png"));
+    auto again = cache.spriteFrameFromSheet("piece-hd.plist", "piece.png");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getOriginalSize(), Size(8, 16));
+    EXPECT_EQ(cache.spriteFrameFromSheet("piece.plist", "piece.png")->getOriginalSize(),
+              Size(4, 8));
+
+    // A frame still drawn stays, with its sheet; the other sheet's unused frame goes.
+    cache.removeUnusedSpriteFrames();
+    ASSERT_TRUE(cache.hasSpriteFrame("piece.png")) << "the large frame is still held";
+    EXPECT_EQ(cache.spriteFrameFromSheet("piece-hd.plist", "piece.png"), again);
+}
+
 }  // namespace
 }  // namespace boutique::test

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "foundation/Paths.h"
+#include "foundation/UserDefaults.h"
 #include "game/data/GameState.h"
 #include "game/data/GameStateBase.h"
 #include "game/data/Install.h"
@@ -70,6 +71,11 @@ protected:
         store::install();
         shows::install();
         GameStateBase::loadState();
+        // A save a test changes stands for a game played before, often past level five: the
+        // one-time advice on ads that opening such a game brings was given then, so no
+        // scripted tap meets it unasked. A test of that advice clears the mark itself.
+        UserDefaults::standard().setBoolForKey(true, "removeAdsMessageShown");
+        UserDefaults::standard().synchronize();
         return GameState::get();
     }
 

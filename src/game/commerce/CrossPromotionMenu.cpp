@@ -244,7 +244,6 @@ std::string CrossPromotionRewardPopup::message() const {
 
 void CrossPromotionRewardPopup::loadMenu() {
     const float k = art::k(), d = art::d();
-    const float e = ScreenProfile::getEnlargingScaleFactor();
     auto background = art::picture("bg_big.png");
     background->setAnchorPoint(Point(0.5f, 0.5f));
     background->setPosition(popUpNode_->getPosition());
@@ -257,6 +256,8 @@ void CrossPromotionRewardPopup::loadMenu() {
     collectButton_->setPosition(Point(227 * k, 45 * k));
     collectButton_->setTutorialEnabled(true);
     auto caption = TextLabel::labelWithString("Collect", "BreeSerif-Regular", 13 * d);
+    // Ink on the pale blue face, as on the promotion's own buttons.
+    caption->setColor(kInkText);
     caption->setAnchorPoint(Point(0.5f, 0.5f));
     caption->setPosition(Point(55 * d, 21 * d));
     collectButton_->addChild(caption);
@@ -265,9 +266,12 @@ void CrossPromotionRewardPopup::loadMenu() {
     menu->setPosition(Point(0, 0));
     background->addChild(menu, 10);
 
+    // In white on the plum panel, across its middle: the dark face of the font melts into it.
+    const Size panel = background->getContentSize();
     background->addLabelWithBMFontPositionWidthAlignmentZ(
-        message(), art::font("Myriad_Pro_Semibold_15.fnt", "Myriad_Pro_Semibold_30.fnt"),
-        Point(200 * d, 120 * d), 400 * e, MultilineBitmapFontLabel::kCenter, 10);
+        message(),
+        art::font("Myriad_Pro_White_Semibold_15.fnt", "Myriad_Pro_White_Semibold_30.fnt"),
+        Point(panel.width / 2, 120 * d), 0.8f * panel.width, MultilineBitmapFontLabel::kCenter, 10);
 
     auto header = art::picture("header_quest.png");
     header->setAnchorPoint(Point(0.5f, 0.5f));

@@ -86,9 +86,10 @@ void SpecialOfferMenu::setAppearance() {
         const int now = gems ? object.priceGems() : object.priceCoins();
         // The old price ends clear of the small mark beside it.
         if (auto old = cell->addLabelWithBMFontPositionWidthAlignmentZ(
-                std::to_string(was),
+                HudNumbers::grouped(was),
                 art::font("Myriad_Pro_Semibold_White_9.fnt", "Myriad_Pro_Semibold_White_18.fnt"),
                 labelAt(47, 129), 50 * d, MultilineBitmapFontLabel::kRight, 2)) {
+            art::fitWidth(*old, 50 * d);
             old->setColor(Color3B{86, 84, 85});
             // The line crossing the old price is drawn with it, in its ink: a part of the
             // price, not a picture laid over it.

@@ -147,6 +147,8 @@ void NewLevelMerchAndItemMenu::setAppearance() {
                     BitmapFontLabel::labelWithStringFntFile(record->objectName(), nameFont)) {
                 name->setPosition(Point(37 * k, 68 * k));
                 name->setColor(kDarkPink);
+                // A long name is drawn smaller, so that it ends on its own card.
+                art::fitWidth(*name, card->getContentSize().width - 6 * art::d());
                 card->addChild(name, 3);
             }
         }

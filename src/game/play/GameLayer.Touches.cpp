@@ -399,10 +399,14 @@ void GameLayer::touchesEndedOnFloor(const Touch& touch) {
     if (gameLevel_) {
         const auto& height = gameLevel_->expandHeight();
         const auto& width = gameLevel_->expandWidth();
-        if (height && height->isVisible() && height->isBeingTouched(touch)) {
-            height->activate();
-        } else if (width && width->isVisible() && width->isBeingTouched(touch)) {
-            width->activate();
+        auto tapped = height && height->isVisible() && height->isBeingTouched(touch) ? height
+                      : width && width->isVisible() && width->isBeingTouched(touch)  ? width
+                                                                                     : nullptr;
+        if (tapped) {
+            // The expansion guide pointed at this arrow: the player found it, and the arrow
+            // drawn over everything must not stay over what the tap opens.
+            WalkthroughManager::sharedWalkthroughManager().endPointingGuide();
+            tapped->activate();
         }
     }
     if (gameMode_ == kModeChangeTile && tileDesign_ != 0) {

@@ -7,6 +7,7 @@
 #include "engine/TextureCache.h"
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/GameState.h"
 #include "game/data/GameStateBase.h"
@@ -140,6 +141,7 @@ void GameLayer::initWithExistingSaveGame(GameState& state) {
     }
     ActivePlay::scheduleCoinGift(*this, state);
     GameServices::get().social().checkForNeededHelpOrInvitations();
+    NotificationCenter::defaultCenter().postNotificationName(kOpenedSavedGame);
 }
 
 void GameLayer::initWithNewSaveGame(GameState& state) {

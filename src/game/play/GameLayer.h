@@ -46,6 +46,9 @@ public:
     static std::shared_ptr<GameLayer> existing();
     static void purge();
     static bool getDidFinishGameLayerLoad();
+    // Posted once a saved game is open in the store view: the application's outside services
+    // (the interstitial and its advice) take their turn, as on a return to the foreground.
+    static constexpr const char* kOpenedSavedGame = "GameLayerOpenedSavedGame";
     // The `type` of the store on screen; 0 without a store view or a store.
     static int shownStoreType();
 

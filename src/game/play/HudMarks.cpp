@@ -32,6 +32,18 @@ bool viewed(const GameState& state, int group) {
     return viewed[std::to_string(group)].asBool();
 }
 
+// Whether the group's record holds every objective of `quest` done.
+bool allObjectivesDone(const GameState& state, int group, const QuestObject& quest) {
+    const Array& activity = state.questBook.questsActivity;
+    if (group < 0 || static_cast<std::size_t>(group) >= activity.size()) return false;
+    const Value& progress = activity[static_cast<std::size_t>(group)];
+    if (!progress.isDictionary()) return false;
+    for (std::size_t j = 0; j < quest.objectives().size(); ++j) {
+        if (!progress["objective" + std::to_string(j)].asBool()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void HudMarks::showMark(Node* button, int tag, const std::string& normal, const std::string& pad,
@@ -111,7 +123,9 @@ void HudMarks::checkForNotificationForNewQuest() {
     if (!state) return;
     for (int group = 0; group < kQuestGroups; ++group) {
         auto quest = GameProfile::get().getActiveQuestForGroup(group);
-        if (quest && quest->questId() != -1 && !viewed(*state, group)) {
+        // A finished quest wears its tick, not a question: it asks nothing more of the player.
+        if (quest && quest->questId() != -1 && !viewed(*state, group) &&
+            !allObjectivesDone(*state, group, *quest)) {
             showExclamationMarkForQuestGroup(group);
         }
     }
@@ -120,18 +134,12 @@ void HudMarks::checkForNotificationForNewQuest() {
 void HudMarks::checkForCompletedActiveQuest() {
     auto state = GameState::loaded();
     if (!state) return;
-    // The last group reports its completion through the quests themselves.
-    for (int group = 0; group < kQuestGroups - 1; ++group) {
+    // Every group, seen or not: the tick a quest showed when its last objective was done is
+    // shown again at the next start, as opening the quest still offers Collect.
+    for (int group = 0; group < kQuestGroups; ++group) {
         auto quest = GameProfile::get().getActiveQuestForGroup(group);
-        if (!quest || quest->questId() == -1 || !viewed(*state, group)) continue;
-        const Array& activity = state->questBook.questsActivity;
-        if (static_cast<std::size_t>(group) >= activity.size()) continue;
-        const Value& progress = activity[static_cast<std::size_t>(group)];
-        bool allDone = progress.isDictionary();
-        for (std::size_t j = 0; allDone && j < quest->objectives().size(); ++j) {
-            allDone = progress["objective" + std::to_string(j)].asBool();
-        }
-        if (allDone) showCompletionMarkingForQuestGroup(group);
+        if (!quest || quest->questId() == -1) continue;
+        if (allObjectivesDone(*state, group, *quest)) showCompletionMarkingForQuestGroup(group);
     }
 }
 

@@ -34,9 +34,10 @@ public:
     void hideExclamationMarkSocial();
     void showExclamationMarkPrize();
     void hideExclamationMarkPrize();
-    // The new mark on each group whose active quest the player has not looked at yet.
+    // The new mark on each group whose active quest the player has not looked at yet and
+    // has not finished.
     void checkForNotificationForNewQuest();
-    // The completion mark on each seen group whose objectives are all done.
+    // The completion mark on each group whose objectives are all done, seen or not.
     void checkForCompletedActiveQuest();
     // Both checks, once: the HUD schedules it a second after it is made.
     void selectorForQuests(float dt);

@@ -16,6 +16,7 @@
 #include "game/kit/AppStatus.h"
 #include "game/kit/services/GameServices.h"
 #include "game/play/HudLayer.h"
+#include "game/play/WalkthroughManager.h"
 
 namespace boutique {
 
@@ -224,6 +225,7 @@ void Quests::completeObjectiveIndex(const QuestObject& quest, int index) {
     auto hud = HudLayer::existing();
     if (!hud) return;
     if (finished) {
+        WalkthroughManager::sharedWalkthroughManager().endPointingGuide();
         hud->marks().showCompletionMarkingForQuestGroup(group);
     } else {
         hud->marks().showExclamationMarkForQuestGroup(group);

@@ -215,6 +215,10 @@ void WalkthroughManager::hideWalkthrough() {
     hideArrow();
 }
 
+void WalkthroughManager::endPointingGuide() {
+    if (isWalkthroughActive_ && state_ == kOneShotShown) hideWalkthrough();
+}
+
 void WalkthroughManager::hideArrow() {
     if (auto hud = HudLayer::existing()) hud->guides().hideArrow();
 }

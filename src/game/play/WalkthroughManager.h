@@ -50,6 +50,10 @@ public:
     // Ends the walkthrough and hides the HUD arrow.
     void hideWalkthrough();
     void hideArrow();
+    // A guide that only points (not a walkthrough of steps under the tutorial's lock) has done
+    // its work once the player reaches what it points at or its quest is finished: its arrow,
+    // drawn over everything, must not stay over the pop-ups that come next.
+    void endPointingGuide();
 
     // The piece whose card the guide opening a machine's menu points at (0: none); the menu
     // hands that card over as it builds it.

@@ -20,6 +20,7 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameStateBase.h"
 #include "game/menus/StartMenu.h"
+#include "game/runner/DressedModel.h"
 #include "game/runner/GameSession.h"
 #include "game/runner/GoodsPlacement.h"
 #include "game/runner/LabelContrast.h"
@@ -223,6 +224,9 @@ int HeadlessRunner::run(const RunnerOptions& options) {
                     break;
                 case RunnerScript::Verb::Goods:
                     ok = GoodsPlacement::write(c.file) && ok;
+                    break;
+                case RunnerScript::Verb::Dressed:
+                    ok = DressedModel::write(c.file) && ok;
                     break;
                 case RunnerScript::Verb::Type:
                     TextInput::get().insertText(c.query);

@@ -38,6 +38,7 @@ constexpr VerbShape kVerbs[] = {
     {"dump", RunnerScript::Verb::Dump, 0, true},
     {"contrast", RunnerScript::Verb::Contrast, 0, true},
     {"goods", RunnerScript::Verb::Goods, 0, true},
+    {"dressed", RunnerScript::Verb::Dressed, 0, true},
     {"tap-node", RunnerScript::Verb::TapNode, 0, false, true},
     {"tap-node-if", RunnerScript::Verb::TapNodeIfShown, 0, false, true},
     {"type", RunnerScript::Verb::Type, 0, false, true},

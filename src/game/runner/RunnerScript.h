@@ -46,6 +46,7 @@ public:
         Dump,
         Contrast,
         Goods,
+        Dressed,
         TapNode,
         TapNodeIfShown,
         Type,

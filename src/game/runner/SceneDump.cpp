@@ -19,10 +19,61 @@
 #include "engine/Texture.h"
 #include "engine/TransparentMenuItem.h"
 #include "foundation/Log.h"
+#include "game/store/Container.h"
+#include "game/store/Customer.h"
+#include "game/store/Merchandise.h"
+#include "game/store/Seller.h"
 
 namespace boutique {
 
 namespace {
+
+nlohmann::json tileJson(Point tile) {
+    return {{"x", static_cast<int>(tile.x)}, {"y", static_cast<int>(tile.y)}};
+}
+
+// A batch by the tile of the container it stands on (null off a container) and its catalogue
+// id: enough to tell the batches of one floor apart.
+nlohmann::json batchJson(const std::shared_ptr<Merchandise>& batch) {
+    if (!batch) return nullptr;
+    nlohmann::json j{{"id", batch->objectId()}, {"available", batch->available()}};
+    if (auto container = batch->cont()) j["on"] = tileJson(container->tilePosition());
+    return j;
+}
+
+// Where a figure is in its errand, for following customers and shop assistants through a run:
+// its state number, the tile it stands on and where it is headed, and what holds it there.
+void figureJson(const Node& node, nlohmann::json& j) {
+    if (auto seller = dynamic_cast<const Seller*>(&node)) {
+        nlohmann::json s{{"state", seller->sellerState()},
+                         {"tile", tileJson(seller->tilePosition())},
+                         {"claimed", tileJson(seller->claimedSpot())},
+                         {"stepsLeft", seller->tileWalk().stepsLeft()},
+                         {"carrying", seller->isCarrying()},
+                         {"noItems", seller->noItems()},
+                         {"talking", seller->talkingTimeRemaining()},
+                         {"targetItem", batchJson(seller->targetItem())},
+                         {"carryingItem", batchJson(seller->carryingItem())}};
+        const auto& served = seller->targetCustomer();
+        s["serving"] = served ? nlohmann::json{{"tile", tileJson(served->tilePosition())},
+                                               {"state", served->customerState()}}
+                              : nlohmann::json(nullptr);
+        j["seller"] = std::move(s);
+    } else if (auto customer = dynamic_cast<const Customer*>(&node)) {
+        nlohmann::json c{{"state", customer->customerState()},
+                         {"tile", tileJson(customer->tilePosition())},
+                         {"stepsLeft", customer->tileWalk().stepsLeft()},
+                         {"seen", customer->seen()},
+                         {"patience", customer->timeRemaining()},
+                         {"waitingToBeSeen", customer->waitingToBeSeenTimeRemaining()},
+                         {"waitingForItem", customer->waitingForItemTimeRemaining()},
+                         {"occasion", customer->occasion()},
+                         {"holding", batchJson(customer->itemToBuy())}};
+        if (customer->moodSet()) c["mood"] = customer->mood();
+        if (auto reserved = customer->reservedTile()) c["reserved"] = tileJson(*reserved);
+        j["customer"] = std::move(c);
+    }
+}
 
 nlohmann::json nodeJson(const Node& node) {
     nlohmann::json j;
@@ -48,6 +99,7 @@ nlohmann::json nodeJson(const Node& node) {
         j["textureSize"] = {{"width", texture.getPixelsWide()},
                             {"height", texture.getPixelsHigh()}};
     }
+    figureJson(node, j);
     nlohmann::json children = nlohmann::json::array();
     for (const auto& child : node.getChildren()) children.push_back(nodeJson(*child));
     j["children"] = std::move(children);
@@ -130,11 +182,15 @@ std::string SceneDump::textOf(const Node& node) {
 }
 
 Rect SceneDump::screenRect(const Node& node) {
-    const AffineTransform t = node.nodeToWorldTransform();
     Rect local(Point(0, 0), node.getContentSize());
     if (auto item = dynamic_cast<const TransparentMenuItem*>(&node)) {
         if (auto visible = visiblePixels(*item)) local = *visible;
     }
+    return screenRect(node, local);
+}
+
+Rect SceneDump::screenRect(const Node& node, const Rect& local) {
+    const AffineTransform t = node.nodeToWorldTransform();
     const Point o = local.origin;
     const Size s = local.size;
     const Point corners[] = {t.apply(o), t.apply(Point(o.x + s.width, o.y)),

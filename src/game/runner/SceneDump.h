@@ -5,8 +5,9 @@
 // Every node gives its kind (the class name), tag, z, visible, opacity, its rectangle on
 // screen in device points with the origin at the top left (as scripts give points), the
 // picture or frame name of a sprite (and of a menu item, its normal picture), a label's text
-// and its children. The overlays over the view (waiting and progress overlays) follow the
-// scene under "overlays".
+// and its children. A shop assistant adds "seller" and a customer "customer": the state it
+// is in, its tile and what it is busy with, so a run can follow their errands. The overlays
+// over the view (waiting and progress overlays) follow the scene under "overlays".
 
 #include <memory>
 #include <optional>
@@ -42,6 +43,8 @@ public:
     // (TransparentMenuItem, such as the title's settings and profile halves) the rectangle of
     // those pixels, so that each half gets its own.
     static Rect screenRect(const Node& node);
+    // The box on the screen, in script points, of a rectangle in the node's own space.
+    static Rect screenRect(const Node& node, const Rect& local);
 };
 
 }  // namespace boutique

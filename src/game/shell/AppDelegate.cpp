@@ -158,6 +158,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
         [weak](const Notification&) {
             if (auto self = weak.lock()) self->calculateBackupResolving();
         });
+    // Opening a saved game gives the interstitial its turn, as a return to the foreground does.
+    NotificationCenter::defaultCenter().addObserver(
+        std::static_pointer_cast<const void>(shared_from_this()), GameLayer::kOpenedSavedGame,
+        [weak](const Notification&) {
+            if (auto self = weak.lock()) self->showInterstitialsNowAndAfterDelay();
+        });
     BackupController::markFoldersForSkip();
     initScene();
     openSessionAllowLoginUI(false);
@@ -269,12 +275,7 @@ void AppDelegate::continueResume() {
     if (isBackupResolving()) return;
     if (storeViewLoaded()) {
         if (!inTutorial()) {
-            showInterstitalIfNeeded();
-            long long delay = QuorSettings::settingForValue("chartBoostDelay").asInt();
-            std::weak_ptr<AppDelegate> weak = weak_from_this();
-            RunLoop::main().callAfter(static_cast<double>(delay), [weak] {
-                if (auto self = weak.lock()) self->showInterstitalIfNeeded();
-            });
+            showInterstitialsNowAndAfterDelay();
             if (auto state = player()) state->gameCenter.activeSessionTime = 0;
         }
         if (auto hud = HudLayer::existing()) hud->checkNetworkStatus();
@@ -695,6 +696,15 @@ bool AppDelegate::shouldDisplayInterstitial(const std::string& location) {
     chartboost.cacheInterstitial("Default");
     chartboost.cacheMoreApps("Default");
     return false;
+}
+
+void AppDelegate::showInterstitialsNowAndAfterDelay() {
+    showInterstitalIfNeeded();
+    long long delay = QuorSettings::settingForValue("chartBoostDelay").asInt();
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    RunLoop::main().callAfter(static_cast<double>(delay), [weak] {
+        if (auto self = weak.lock()) self->showInterstitalIfNeeded();
+    });
 }
 
 void AppDelegate::showInterstitalIfNeeded() {

@@ -102,6 +102,9 @@ public:
     void loadChartBoost();
     bool shouldDisplayInterstitial(const std::string& location);
     void showInterstitalIfNeeded();
+    // The interstitial rule now, and again after the remote setting "chartBoostDelay": when a
+    // saved game opens and when the player comes back to it.
+    void showInterstitialsNowAndAfterDelay();
     void GAinit();
     void GAStartSession();
     void GACloseSession();

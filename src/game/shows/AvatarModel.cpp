@@ -96,7 +96,9 @@ void AvatarModel::setSlot(int code, int id) {
         return;
     }
     if (!sheetLoaded) return;
-    auto frame = SpriteFrameCache::get().spriteFrameByName(stringWithFormat("item%d.png", id));
+    // The sheet's own frame: another sheet read before may name the same frame.
+    auto frame =
+        SpriteFrameCache::get().spriteFrameFromSheet(sheet, stringWithFormat("item%d.png", id));
     if (!frame) return;
     auto sprite = Sprite::createWithSpriteFrame(frame);
     if (!sprite) return;

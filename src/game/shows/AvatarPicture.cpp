@@ -20,11 +20,13 @@ namespace boutique {
 namespace {
 // What shows behind the avatar: a JPEG has no transparency.
 constexpr float kBackdrop[3] = {0.96f, 0.93f, 0.95f};
-// Room above the canvas's top edge, in points, so hats are not cut at the very edge.
-constexpr float kHeadroom = 4;
-// How much of the canvas's height, from its top, the square shows on a phone: head, neck and
-// the upper half of the top.
-constexpr float kShownHeight = 110;
+// Room above the canvas's top edge, a share of the square's side, so hats are not cut at the
+// very edge.
+constexpr float kHeadroom = 4.0f / 80;
+// How much of the canvas's height, from its top, the square shows: head, neck and the upper
+// half of the top (110 of the 180 points of a phone's canvas). A share, as the canvas is
+// drawn larger on a pad (its "-hd" sheet, at the pad's image scale) than the square grows.
+constexpr float kShownShare = 110.0f / 180;
 }  // namespace
 
 float AvatarPicture::cropSide() {
@@ -49,9 +51,9 @@ std::shared_ptr<UIImage> AvatarPicture::render(const AvatarPartsObject& parts) {
         canvasHeight = body->getContentSize().height * body->getScaleY();
     }
     // Scaled so the square holds the same share of the figure on every screen.
-    const float fit = side / kShownHeight;
+    const float fit = side / (canvasHeight * kShownShare);
     model->setScale(fit);
-    model->setPosition(Point(side / 2, side - kHeadroom - canvasHeight * fit / 2));
+    model->setPosition(Point(side / 2, side * (1 - kHeadroom) - canvasHeight * fit / 2));
 
     auto target = RenderTexture::renderTextureWithWidthHeight(int(side), int(side));
     if (!target) return nullptr;

@@ -29,6 +29,23 @@ namespace boutique {
 namespace {
 constexpr Color3B kClockColor{63, 32, 90};
 constexpr int kTilesPerPage = 3;
+// The room kept round a tile's picture, a share of the tile's width: its border and rounded
+// corners stay clear.
+constexpr float kTileMargin = 0.1f;
+
+// The piece's picture whole in the middle of its tile, shrunk when it would reach the margin.
+void standInTile(Node& picture, Size tile) {
+    const float margin = kTileMargin * tile.width;
+    const Size room(tile.width - 2 * margin, tile.height - 2 * margin);
+    const Size size = picture.getContentSize();
+    const float shown = picture.getScale();
+    if (size.width > 0 && size.height > 0) {
+        const float fit = std::min(room.width / size.width, room.height / size.height);
+        picture.setScale(std::min(shown, fit));
+    }
+    picture.setAnchorPoint(Point(0.5f, 0.5f));
+    picture.setPosition(Point(tile.width / 2, tile.height / 2));
+}
 }  // namespace
 
 std::shared_ptr<FashionShowSelectMenu> FashionShowSelectMenu::initWithThemeObject(
@@ -220,8 +237,7 @@ void FashionShowSelectMenu::loadData() {
             check->setVisible(false);
             tile->addChild(check, 1, kCheckMarkTag);
             if (auto thumb = CharacterProfile::getThumb(rows_[r][i]->objectId())) {
-                thumb->setAnchorPoint(Point(0, 0));
-                thumb->setPosition(Point(0, 0));
+                standInTile(*thumb, tile->getContentSize());
                 tile->addChild(thumb, 0);
             }
             tiles.push_back(tile);

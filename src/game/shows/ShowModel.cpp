@@ -22,17 +22,20 @@ std::shared_ptr<ShowModel> ShowModel::create() {
 
 std::shared_ptr<Sprite> ShowModel::pieceSprite(const MerchandiseObject& piece) {
     const int id = piece.objectId();
-    auto& frames = SpriteFrameCache::get();
-    // A sheet that cannot be read is logged by the cache and otherwise ignored.
-    frames.addSpriteFramesWithFile(ScreenProfile::chooseResourceHdImage(
-        stringWithFormat("item%d.plist", id), stringWithFormat("item%d-hd.plist", id)));
+    // The frame of the sheet for this screen: the piece's small sheet (read for its tile's
+    // picture) names the same frame, drawn at half the size. A sheet that cannot be read is
+    // logged by the cache and otherwise ignored.
     const std::string frameName = stringWithFormat("item%d.png", id);
-    if (!frames.hasSpriteFrame(frameName)) {
+    auto frame = SpriteFrameCache::get().spriteFrameFromSheet(
+        ScreenProfile::chooseResourceHdImage(stringWithFormat("item%d.plist", id),
+                                             stringWithFormat("item%d-hd.plist", id)),
+        frameName);
+    if (!frame) {
         log("ShowModel: no frame " + frameName + " for piece " + std::to_string(id) +
             "; its slot stays empty");
         return nullptr;
     }
-    return Sprite::createWithSpriteFrame(frames.spriteFrameByName(frameName));
+    return Sprite::createWithSpriteFrame(frame);
 }
 
 void ShowModel::dress(std::shared_ptr<MerchandiseObject>& slot, std::shared_ptr<Sprite>& picture,

@@ -148,7 +148,10 @@ void Customer::sellerArrived(Point sellerTile) {
 }
 
 void Customer::sellerNoItems() {
-    if (customerState_ != kTalkingWithAssistant) return;
+    // Also while it waits for a piece: the assistant may find the batch she went to emptied
+    // and nothing else; the customer hears so then, not a minute later.
+    if (customerState_ != kTalkingWithAssistant && customerState_ != kWaitingForFetchedPiece)
+        return;
     removeMood();
     customerState_ = kUnhappy;
 }

@@ -9,6 +9,7 @@
 #include "foundation/Random.h"
 #include "game/store/Container.h"
 #include "game/store/Customer.h"
+#include "game/store/Level.h"
 #include "game/store/Merchandise.h"
 
 namespace boutique {
@@ -124,16 +125,40 @@ void Seller::stateTalking(Beat, float dt) {
 // --- Fetching a piece -----------------------------------------------------------------------
 
 void Seller::stateChoosingStock(Beat, float) {
+    if (!awaitsPiece()) {
+        // The customer stopped waiting (its patience for the piece ran out): nobody to fetch for.
+        targetCustomer_.reset();
+        sellerState_ = kIdle;
+        return;
+    }
     auto batches = findTargetItems();
     std::erase_if(batches, [&](const auto& batch) {
         return std::find(visitedItems_.begin(), visitedItems_.end(), batch) != visitedItems_.end();
     });
+    auto beside = batchBesideCustomer(batches);
+    const bool crowded = onlyCrowdedOut(batches);
     if (auto batch = findNextMerchandisePath(std::move(batches))) {
         if (targetCustomer_) targetCustomer_->sellerWaitForItem();
         targetItem_ = batch;
         sellerState_ = kWalkingToBatch;
         claimSpot(walk_.selectedSpot());
         oneMoveStep();
+    } else if (beside && beside->take()) {
+        // Every place to take a piece from is taken, but the customer stands at one: she
+        // hands over a piece of the batch in front of it without a walk, and the customer
+        // moves on, freeing its place for the next.
+        targetCustomer_->sellerWaitForItem();
+        targetItem_ = beside;
+        visitedItems_.push_back(beside);
+        carryItem();
+        noItems_ = false;
+        carryingItem_ = beside;
+        sellerState_ = kGoingBack;
+    } else if (crowded) {
+        // There are pieces, only every place to take one from is taken for now: the customer
+        // waits for the piece (on its own patience for it) and the next tick looks again. A
+        // "no" here would send a customer away broken-hearted from a table full of pieces.
+        if (targetCustomer_) targetCustomer_->sellerWaitForItem();
     } else {
         if (targetCustomer_ && targetCustomer_->occasion() >= 0) sayNo();
         noItems_ = true;
@@ -164,6 +189,41 @@ void Seller::stateTakingPiece(Beat, float) {
     if (targetItem_) visitedItems_.push_back(targetItem_);
 }
 
+bool Seller::onlyCrowdedOut(const std::vector<std::shared_ptr<Merchandise>>& batches) const {
+    Level* level = getLevel();
+    if (!level) return false;
+    const auto& placement = level->placement();
+    for (const auto& batch : batches) {
+        auto container = batch && batch->available() > 0 ? batch->cont() : nullptr;
+        auto access = container ? container->getAccessPoints() : std::nullopt;
+        if (!access) continue;
+        for (Point tile : *access) {
+            // A tile a figure stands on or is walking to frees up again; one under an item
+            // does not.
+            if (!placement.isWall(tile) && placement.isTaken(tile)) return true;
+        }
+    }
+    return false;
+}
+
+std::shared_ptr<Merchandise> Seller::batchBesideCustomer(
+    const std::vector<std::shared_ptr<Merchandise>>& batches) const {
+    if (!targetCustomer_) return nullptr;
+    const Point at = targetCustomer_->tilePosition();
+    for (const auto& batch : batches) {
+        auto container = batch && batch->available() > 0 ? batch->cont() : nullptr;
+        auto access = container ? container->getAccessPoints() : std::nullopt;
+        if (access && std::find(access->begin(), access->end(), at) != access->end()) return batch;
+    }
+    return nullptr;
+}
+
+bool Seller::awaitsPiece() const {
+    if (!targetCustomer_ || !targetCustomer_->getParent()) return false;
+    const int state = targetCustomer_->customerState();
+    return state == Customer::kTalkingWithAssistant || state == Customer::kWaitingForFetchedPiece;
+}
+
 // --- Bringing it back -----------------------------------------------------------------------
 
 void Seller::stateGoingBack(Beat, float) {
@@ -171,8 +231,10 @@ void Seller::stateGoingBack(Beat, float) {
         sellerState_ = kWalkingBack;
         claimSpot(walk_.selectedSpot());
         oneMoveStep();
+    } else if (awaitsPiece()) {
+        // Every tile beside the customer is taken for now; it still waits for the piece, so
+        // she keeps it and looks for a way back at the next tick.
     } else {
-        // The customer goes on waiting until its own patience for the piece runs out.
         putBackCarried();
         targetCustomer_.reset();
         sellerState_ = kIdle;

@@ -139,6 +139,14 @@ private:
 
     std::shared_ptr<Seller> self();
     void putBackCarried();
+    // Whether some batch of `batches` has pieces and a place to take them from that is only
+    // taken by a figure for now (not under an item).
+    bool onlyCrowdedOut(const std::vector<std::shared_ptr<Merchandise>>& batches) const;
+    // A batch of `batches` with pieces that the served customer stands at, or null.
+    std::shared_ptr<Merchandise> batchBesideCustomer(
+        const std::vector<std::shared_ptr<Merchandise>>& batches) const;
+    // Whether the served customer is still on the floor waiting for what she fetches.
+    bool awaitsPiece() const;
 
     int sellerState_ = kPlaced;
     Point claimedSpot_;

@@ -22,6 +22,7 @@
 #include "game/commerce/SpecialOfferMenu.h"
 #include "game/data/QuorSettings.h"
 #include "game/kit/ui/ScrollLayer.h"
+#include "game/play/HudNumbers.h"
 #include "game/social/ServerCommunicator.h"
 #include "platform/fake/FakeStore.h"
 #include "support/CommerceFixture.h"
@@ -81,6 +82,22 @@ protected:
             }
         }
         EXPECT_GT(cells, 0);
+    }
+
+    // The special offers of a table and two more pieces at `coins` each, come in through the
+    // HUD's queue.
+    std::vector<std::shared_ptr<SpecialOfferMenu>> showThreeSpecialOffersAt(std::int64_t coins) {
+        Dictionary offers;
+        for (int id : {kTable, 20001, 20002}) {
+            offers[std::to_string(id)] = Value(Dictionary{{"name", Value(std::string("Deal"))},
+                                                          {"offerId", Value(std::int64_t(7))},
+                                                          {"priceCoins", Value(coins)},
+                                                          {"priceGems", Value(std::int64_t(0))}});
+        }
+        UserDefaults::standard().setObjectForKey(Value(offers), "currentOffersDict");
+        hud->openers().showSpecialOfferMenu({kTable, 20001, 20002});
+        settle(2.0);
+        return queued<SpecialOfferMenu>();
     }
 
     // A day's gem pack offer with 300 coins and `rewards` besides, come in through the HUD's
@@ -201,17 +218,7 @@ TEST_F(CommercePopUpsFitTest, AShortRowStandsInTheMiddleOfItsTrayAndNoFootRibbon
 }
 
 TEST_F(CommercePopUpsFitTest, LongNamesAndPricesStayInTheirCells) {
-    Dictionary offers;
-    for (int id : {kTable, 20001, 20002}) {
-        offers[std::to_string(id)] = Value(Dictionary{{"name", Value(std::string("Deal"))},
-                                                      {"offerId", Value(std::int64_t(7))},
-                                                      {"priceCoins", Value(std::int64_t(1250000))},
-                                                      {"priceGems", Value(std::int64_t(0))}});
-    }
-    UserDefaults::standard().setObjectForKey(Value(offers), "currentOffersDict");
-    hud->openers().showSpecialOfferMenu({kTable, 20001, 20002});
-    settle(2.0);
-    auto special = queued<SpecialOfferMenu>();
+    auto special = showThreeSpecialOffersAt(1250000);
     ASSERT_FALSE(special.empty());
     expectCellsHoldTheirLabels(*special.front()->frame().list);
 
@@ -219,6 +226,34 @@ TEST_F(CommercePopUpsFitTest, LongNamesAndPricesStayInTheirCells) {
     auto shop = MysteryBoxMenu::create();
     onStage(shop);
     expectCellsHoldTheirLabels(*shop->frame().list);
+}
+
+// A special offer's struck price and its offered price are written alike, thousands grouped
+// with a comma: "6500" struck over "1,500" reads as two kinds of number.
+TEST_F(CommercePopUpsFitTest, TheStruckAndOfferedPricesAreWrittenAlike) {
+    auto special = showThreeSpecialOffersAt(1500);
+    ASSERT_FALSE(special.empty());
+    int cells = 0, struckThousands = 0;
+    for (const auto& child : special.front()->frame().list->getChildren()) {
+        auto cell = std::dynamic_pointer_cast<Sprite>(child);
+        if (!cell || !cell->getPictureName().starts_with("special_offer_cell")) continue;
+        ++cells;
+        std::vector<std::string> prices;
+        for (const auto& label : labelsOn(*cell)) {
+            const std::string text = label->getString();
+            if (text.empty() || text.find_first_not_of("0123456789,") != std::string::npos)
+                continue;
+            prices.push_back(text);
+            std::string digits = text;
+            std::erase(digits, ',');
+            EXPECT_EQ(text, HudNumbers::grouped(std::stoi(digits)));
+        }
+        ASSERT_EQ(prices.size(), 2u) << "the struck price and the offered one";
+        EXPECT_EQ(prices[1], "1,500");
+        if (prices[0].find(',') != std::string::npos) ++struckThousands;
+    }
+    EXPECT_EQ(cells, 3);
+    EXPECT_GE(struckThousands, 1) << "a catalogue price of a thousand or more is struck";
 }
 
 TEST_F(CommercePopUpsFitTest, TheGiftsNameAndCollectionReadOnItsPlate) {

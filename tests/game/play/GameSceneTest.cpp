@@ -23,6 +23,7 @@
 #include "support/HudGuidesTestPeer.h"
 #include "support/LevelTestPeer.h"
 #include "support/LogCapture.h"
+#include "support/MenuTestSupport.h"
 #include "support/PlayFixture.h"
 #include "support/QuestPlan.h"
 #include "support/Stage.h"
@@ -125,6 +126,44 @@ TEST_F(GameSceneTest, TheExpandObjectivesGuidePointsAtTheFloorsExpandArrow) {
     }
     EXPECT_TRUE(over) << "the arrow stands at " << at.x << ", " << at.y;
     EXPECT_NE(toolTipShown().find("arrow"), std::string::npos) << toolTipShown();
+}
+
+// The expansion guide's arrow is drawn over everything: once the player taps the expand arrow
+// it pointed at, or the quest is done, it goes, so it covers neither the expansion pop-up's
+// prices nor the pop-ups a finished quest brings.
+TEST_F(GameSceneTest, TheExpandGuidesArrowGoesOnceTheArrowIsTappedOrTheQuestIsDone) {
+    startScene();
+    auto quest = questOf({4, 0, {{Quests::kBoughtFloorStoreOrExpansion, 26, 1}}});
+    GameProfile::get().setQuests({quest});
+    GameState::get()->questBook.activeQuests[0] = 4;
+    auto level = GameLayer::get()->getLevel();
+    ASSERT_NE(level, nullptr);
+    auto& guides = HudLayer::existing()->guides();
+    auto& walkthrough = WalkthroughManager::sharedWalkthroughManager();
+    auto arrowShown = [&] {
+        auto arrow = HudGuidesTestPeer::getArrow(guides);
+        return arrow && arrow->getParent() && arrow->isVisible();
+    };
+
+    walkthrough.showWalkthroughForObjectiveAtIndexGroup(0, 0);
+    ASSERT_TRUE(arrowShown()) << "the guide points at an expand arrow";
+    std::shared_ptr<SpriteMenuItem> tapped;
+    for (const auto& button : {level->expandWidth(), level->expandHeight()}) {
+        if (button && button->isVisible()) tapped = button;
+    }
+    ASSERT_NE(tapped, nullptr);
+    const Point low = tapped->convertToWorldSpace(Point(0, 0));
+    const Point high = tapped->convertToWorldSpace(
+        Point(tapped->getContentSize().width, tapped->getContentSize().height));
+    tapAt(Point((low.x + high.x) / 2, (low.y + high.y) / 2));
+    EXPECT_FALSE(arrowShown()) << "the arrow stays over the expansion pop-up";
+    EXPECT_FALSE(walkthrough.isWalkthroughActive());
+
+    walkthrough.showWalkthroughForObjectiveAtIndexGroup(0, 0);
+    ASSERT_TRUE(arrowShown());
+    Quests::updateQuestProgressWithActionObjectAndQuantity(Quests::kBoughtFloorStoreOrExpansion, 26,
+                                                           1);
+    EXPECT_FALSE(arrowShown()) << "the arrow stays after its quest is done";
 }
 
 TEST_F(GameSceneTest, AVisitShowsTheNeighbourAndComesBackToTheSameStoreView) {

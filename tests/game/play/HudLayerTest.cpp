@@ -299,16 +299,22 @@ TEST_F(HudLayerTest, QuestMarksAtStart) {
     auto mark = [&](int group, int tag) {
         return hud->getQuestButtons()->getChildByTag(group)->getChildByTag(tag) != nullptr;
     };
-    // Group 1 is new and unseen; group 3 was seen, and its completion comes from the quests.
+    // Group 1 is new and unseen; group 3 was seen and is finished, so it wears its tick.
     EXPECT_TRUE(mark(1, HudMarks::kNewQuestMarkTag));
+    EXPECT_FALSE(mark(1, HudMarks::kQuestCompletedMarkTag));
     EXPECT_FALSE(mark(3, HudMarks::kNewQuestMarkTag));
-    EXPECT_FALSE(mark(3, HudMarks::kQuestCompletedMarkTag));
+    EXPECT_TRUE(mark(3, HudMarks::kQuestCompletedMarkTag));
     EXPECT_FALSE(mark(0, HudMarks::kNewQuestMarkTag));
 
-    state->questBook.areQuestsViewed = Value(Dictionary{{"1", Value(true)}});
+    // A quest finished before it was ever opened: the tick, and no question mark, even when
+    // the new-quest rule runs again (a level-up).
+    hud->marks().hideExclamationMarkForQuestGroup(1);
+    state->questBook.areQuestsViewed = Value(Dictionary{});
     state->questBook.questsActivity[1] = Value(done);
-    hud->marks().checkForCompletedActiveQuest();
+    hud->marks().selectorForQuests(0);
+    hud->marks().checkForNotificationForNewQuest();
     EXPECT_TRUE(mark(1, HudMarks::kQuestCompletedMarkTag));
+    EXPECT_FALSE(mark(1, HudMarks::kNewQuestMarkTag));
     // Showing a mark again replaces it; hiding takes it away.
     hud->marks().showExclamationMarkForQuestGroup(1);
     hud->marks().showExclamationMarkForQuestGroup(1);

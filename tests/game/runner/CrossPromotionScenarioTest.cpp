@@ -18,6 +18,7 @@
 #include "game/runner/LabelContrast.h"
 #include "game/social/SocialState.h"
 #include "platform/DesktopDeviceIdentity.h"
+#include "support/CrossPromotionSettings.h"
 #include "support/HeadlessScenario.h"
 
 namespace boutique::test {
@@ -35,15 +36,7 @@ protected:
         UserDefaults::standard().setObjectForKey(Value(std::string("Mira")),
                                                  SocialState::kUsernameKey);
         ASSERT_TRUE(GameStateBase::saveState(*state));
-        Array entries{Value(Dictionary{{"key", Value(std::string("isCrossPromotionEnabled"))},
-                                       {"value", Value(std::string("{\"value\": true}"))}}),
-                      Value(Dictionary{{"key", Value(std::string("activeCrossPromotions"))},
-                                       {"value", Value(std::string("{\"0\": true}"))}})};
-        QuorSettings::sharedQuorSettings().handleReply(Value(Dictionary{
-            {"flags", Value(Dictionary{{"returnSettings", Value(true)}})},
-            {"data",
-             Value(Dictionary{{"settings", Value(entries)}, {"abtests", Value(Array{})}})}}));
-        QuorSettings::purge();
+        switchOnTheFirstCrossPromotion();
         ASSERT_TRUE(UserDefaults::standard().synchronize());
         world.reset();
         const auto data = world.path() / "data";

@@ -21,6 +21,7 @@
 #include "foundation/Compression.h"
 #include "foundation/Paths.h"
 #include "foundation/UserDefaults.h"
+#include "game/commerce/AppRating.h"
 #include "game/commerce/InAppOffer.h"
 #include "game/commerce/InAppOfferController.h"
 #include "game/data/GameProfile.h"
@@ -45,6 +46,7 @@
 #include "platform/DesktopDeviceIdentity.h"
 #include "support/CatalogueIds.h"
 #include "support/CatwalkPlacement.h"
+#include "support/CrossPromotionSettings.h"
 #include "support/EchoServer.h"
 #include "support/HeadlessScenario.h"
 
@@ -71,6 +73,12 @@ enum class Save {
                            // neighbour Nora keeps a store and a guest book there
     WithMail,              // as WithANeighbour, with a friend request from Lena and a gem
                            // from Nora waiting for Mira on the server
+    PromotionReached,      // at level 5, the sibling game's promotion taken ("Get it") and the
+                           // stand-in social server telling that game's level 6
+    NearLevel20,           // at level 19, a point of experience short of level 20
+    RatingDue,             // the sixth launch, more than a day after the first: the rate prompt
+    OfflineWithFriends,    // Mira with her neighbour Nora's row kept from an earlier session,
+                           // and no social server answering
 };
 
 // One screen: its name, how the saved store is set, the script lines that open it from the
@@ -284,6 +292,26 @@ const std::vector<SweepGroup>& sweepGroups() {
              {"shop-expand-unlocked", Save::AsTheTutorialLeftIt, "0 tap-node Design\n3 tab 14",
               "Expand to 8x10"},
          }},
+        // Pop-ups a later game brings.
+        {"later-pop-ups",
+         {
+             // The sibling game's level reached: the promotion pays on the next start.
+             {"promotion-reward", Save::PromotionReached, "0 wait-idle\n2 wait-idle",
+              "Thanks for completing the quest!"},
+             // The first quest's experience brings level 20, whose cards have long names.
+             {"level-20", Save::NearLevel20, "0 tap-node quest_button_0.png\n2 tap-node Collect",
+              "You have unlocked:"},
+             {"rate-prompt", Save::RatingDue,
+              "3 tap-node play_button.png\n5 wait-idle\n7 tap-node-if ok\n8 wait-idle",
+              "If you enjoy using Modaria"},
+             // The kept list shows, and the notice that no server answers shows over it; the
+             // friend's gift button then answers.
+             {"community-offline-list", Save::OfflineWithFriends,
+              "0 tap-node social_button.png\n9 tap-node Nora", "The Quorin servers do not answer"},
+             {"community-offline-gift", Save::OfflineWithFriends,
+              "0 tap-node social_button.png\n9 tap-node Nora\n10 tap-node send_gift.png",
+              "=No answer"},
+         }},
     };
     return groups;
 }
@@ -431,7 +459,8 @@ protected:
     // last line (`lastLine_` keeps that time).
     std::string screenScript(const SweepScreen& screen) {
         // The start: Play, then the day's bonus collected; the screen's lines follow at 10 s.
-        const bool atTitle = screen.save == Save::AtTheTitle;
+        // The rate prompt stands before the day's bonus: its screen plays the start itself.
+        const bool atTitle = screen.save == Save::AtTheTitle || screen.save == Save::RatingDue;
         const double opened = atTitle ? 0 : 10;
         std::string script =
             atTitle ? "" : "3 tap-node play_button.png\n7 tap-node-if ok\n8 tap-node Collect\n";
@@ -630,6 +659,7 @@ protected:
         if (save == Save::WithANeighbour || save == Save::WithMail) meetTheNeighbour(*state);
         if (save == Save::WithMail) sendMiraMail();
         if (save == Save::MachinesReady) finishEveryMachine(*state);
+        setALaterSave(save, *state);
         if (save == Save::WithAChallenge || save == Save::Level8WithAChallenge) {
             state->prizeMode.isPrizeModeActive = true;
             state->prizeMode.prizeModeEndDate = Clock::now() + 86400;
@@ -637,6 +667,81 @@ protected:
         }
         ASSERT_TRUE(GameStateBase::saveState(*state));
         world.reset();
+    }
+
+    // The saves of the later pop-ups.
+    void setALaterSave(Save save, GameState& state) {
+        if (save == Save::NearLevel20) {
+            state.setPlayerLevel(19);
+            state.setPlayerXp(GameState::getNextThresholdForLevel(20) - 1);
+        }
+        if (save == Save::PromotionReached) {
+            state.setPlayerLevel(5);
+            state.crossPromotion.activeCrossPromotionID = kGlamourLanePromotion;
+            reachTheSiblingGame();
+        }
+        if (save == Save::RatingDue) {
+            UserDefaults::resetStandard();
+            auto& defaults = UserDefaults::standard();
+            defaults.setIntegerForKey(AppRating::kLaunchesBeforePrompt + 1,
+                                      AppRating::kLaunchCountKey);
+            defaults.setDoubleForKey(Clock::now() - 2 * AppRating::kSecondsBeforePrompt,
+                                     AppRating::kLaunchDateKey);
+            ASSERT_TRUE(defaults.synchronize());
+            UserDefaults::resetStandard();
+        }
+        if (save == Save::OfflineWithFriends) keepAFriendOffline();
+    }
+    static constexpr int kGlamourLanePromotion = 2;
+
+    // Mira, with the promotions switched on by the remote settings as the game keeps them,
+    // known to the stand-in social server, which tells the sibling game's level as 6.
+    void reachTheSiblingGame() {
+        if (!socialServer) socialServer = startSocialStandIn();
+        ASSERT_TRUE(socialServer && socialServer->running()) << "python3 runs the stand-in";
+        socialServer->resume();
+        switchOnTheFirstCrossPromotion();
+        UserDefaults::resetStandard();
+        UserDefaults::standard().setObjectForKey(Value(std::string("Mira")),
+                                                 SocialState::kUsernameKey);
+        ASSERT_TRUE(UserDefaults::standard().synchronize());
+        UserDefaults::resetStandard();
+        const auto data = world.path() / "data";
+        std::ofstream(data / "servers.json")
+            << R"({"social": {"host": "127.0.0.1", "port": )" << socialServer->port() << "}}";
+        std::string udid;
+        std::getline(std::ifstream(data / DesktopDeviceIdentity::kFileName), udid);
+        ASSERT_FALSE(udid.empty());
+        const std::string seed =
+            "python3 -c \"import xmlrpc.client as x; x.ServerProxy('http://127.0.0.1:" +
+            std::to_string(socialServer->port()) +
+            "').standInSeed({'accounts': [{'username': 'Mira', 'udid': '" + udid +
+            "', 'storeName': 'Mira', 'playerLevel': 5}], 'gameStats': {'KS': {'level': "
+            "6}}})\"";
+        ASSERT_EQ(std::system(seed.c_str()), 0);
+    }
+
+    // Mira's neighbour Nora as an earlier session kept her row, and the social server holding
+    // every reply: it takes the game's calls and answers none.
+    void keepAFriendOffline() {
+        if (!socialServer) socialServer = startSocialStandIn();
+        ASSERT_TRUE(socialServer && socialServer->running()) << "python3 runs the stand-in";
+        socialServer->resume();
+        const auto data = world.path() / "data";
+        std::ofstream(data / "servers.json")
+            << R"({"social": {"host": "127.0.0.1", "port": )" << socialServer->port() << "}}";
+        UserDefaults::resetStandard();
+        auto& defaults = UserDefaults::standard();
+        defaults.setObjectForKey(Value(std::string("Mira")), SocialState::kUsernameKey);
+        defaults.setObjectForKey(
+            Value(Array{Value(Dictionary{{"username", Value(std::string("Nora"))},
+                                         {"udid", Value(std::string("nora-device"))},
+                                         {"storeName", Value(std::string("Velmora"))},
+                                         {"playerLevel", Value(std::int64_t(9))}})}),
+            SocialState::kFriendsKey);
+        ASSERT_TRUE(defaults.synchronize());
+        UserDefaults::resetStandard();
+        socialServer->pause();
     }
 
     // Every rack and table of the catalogue joins the ground floor where it fits, each with a

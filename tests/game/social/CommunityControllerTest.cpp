@@ -118,6 +118,30 @@ TEST_F(CommunityFixture, WaitingEndsAfterAFewSecondsWithANoticeAndRestartsWhenEn
     EXPECT_FALSE(again.listsHidden());
 }
 
+// A friend's gift goes through the servers: once a wait ended with no answer, its button says
+// that no server answers instead of opening invitations that cannot be sent; an answer since
+// opens them again.
+TEST_F(CommunityFixture, AGiftTappedWhileNoServerAnswersSaysSo) {
+    backend->friends = {MemoryBackend::neighbour("bob")};
+    auto& c = openLoggedIn();
+    c.setCommunication(true);
+    Clock::advance(Controller::kWaitingSeconds + 0.1);
+    RunLoop::main().poll();
+    ASSERT_TRUE(c.serversSilent());
+    c.giftClicked(0);
+    ASSERT_EQ(alerts->shown().size(), 1u);
+    EXPECT_EQ(alerts->shown().back().request.message, Controller::kNoAnswerNotice);
+    EXPECT_TRUE(screen->invitationFor.empty());
+    dismiss();
+
+    c.setCommunication(true);
+    c.setCommunication(false);
+    EXPECT_FALSE(c.serversSilent());
+    c.giftClicked(0);
+    EXPECT_EQ(alerts->shown().size(), 1u);
+    EXPECT_FALSE(screen->invitationFor.empty()) << "with the servers answering, the gift opens";
+}
+
 TEST_F(CommunityFixture, OneAlertAtATime) {
     auto& c = openLoggedIn();
     c.showAlert("first", "One");

@@ -202,6 +202,18 @@ TEST_F(CustomerVisitTest, AssistantCallsOutOfTurnChangeNothing) {
     EXPECT_EQ(state->reputation.repo, repo - 1);
 }
 
+// An assistant whose batch was emptied under her and who finds no other tells the customer
+// waiting for her piece at once; it does not stand there for its whole minute.
+TEST_F(CustomerVisitTest, AWaitingCustomerHearsTheAssistantHasNothing) {
+    auto customer = customerAt(*level, {6, 6});
+    customer->setCustomerState(Customer::kAssistantComing);
+    customer->sellerArrived({6, 5});
+    customer->sellerWaitForItem();
+    ASSERT_EQ(customer->customerState(), Customer::kWaitingForFetchedPiece);
+    customer->sellerNoItems();
+    EXPECT_EQ(customer->customerState(), Customer::kUnhappy);
+}
+
 // A customer who gives up on a neighbour's floor costs the player's own store nothing.
 TEST_F(CustomerVisitTest, GivingUpOnANeighboursFloorCostsNoReputation) {
     state->setPlayerLevel(5);  // reputation moves from level 5 on

@@ -171,6 +171,8 @@ void CommunityController::stopWaitingTimer() {
 }
 
 void CommunityController::setCommunication(bool waiting) {
+    // An answer ends the wait: the servers speak again.
+    if (!waiting) serversSilent_ = false;
     communication_ = waiting;
     stopWaitingTimer();
     host_->showActivity(waiting);
@@ -179,6 +181,7 @@ void CommunityController::setCommunication(bool waiting) {
                                                   waitingTimer_ = 0;
                                                   host_->showActivity(false);
                                                   communication_ = false;
+                                                  serversSilent_ = true;
                                                   // No answer: the stored lists show, and
                                                   // the pop-up says why nothing came, in its
                                                   // middle, without holding any touch.
@@ -529,6 +532,12 @@ void CommunityController::giftClicked(int index) {
     host_->hideArrow();
     if (!checkInternetActive()) return;
     if (communication_) return;
+    // A gift goes through the servers: while they do not answer, the tap says so rather than
+    // opening invitations that cannot be sent.
+    if (serversSilent_) {
+        showAlert(kNoAnswerNotice, kNoAnswerTitle);
+        return;
+    }
     auto neighbour = friendAt(index);
     if (!neighbour) return;
     invitationUdid_ = Value(*neighbour).getString("udid");

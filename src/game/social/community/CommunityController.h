@@ -49,6 +49,9 @@ public:
     static constexpr const char* kNoAnswerNotice =
         "The Quorin servers do not answer just now. Check your connection and try again in a "
         "while.";
+    // The title of the notice when something the player taps needs the servers that do not
+    // answer.
+    static constexpr const char* kNoAnswerTitle = "No answer";
     static constexpr double kGuestBookSeconds = 10;
     static constexpr std::int64_t kImportPeriod = 86400;
     static constexpr std::int64_t kLimitAlertPeriod = 432000;
@@ -93,6 +96,8 @@ public:
 
     void setCommunication(bool waiting);
     bool communication() const { return communication_; }
+    // The last wait for the servers ended with no answer, and none came since.
+    bool serversSilent() const { return serversSilent_; }
     void setWaitingCount(int count);
     int waitingCount() const { return waitingCount_; }
     // At most one alert of the menu on screen; later ones are dropped.
@@ -264,6 +269,8 @@ private:
     bool listsHidden_ = false;
     std::string centerNotification_;
     bool communication_ = false;
+    // The last wait ended with no answer, and none came since.
+    bool serversSilent_ = false;
     RunLoop::TaskId waitingTimer_ = 0;
     int waitingCount_ = 0;
     bool alertVisible_ = false;

@@ -129,8 +129,19 @@ void CommunityMenu::loadMenu() {
     background_->addChild(panel_, 1);
 
     const bool pad = ScreenProfile::isPad();
+    // The notice lies over the tab's content: a word that no server answers is read over the
+    // rows kept from before, not hidden behind them.
+    noticeLayer_ = Node::create();
+    noticeLayer_->setContentSize(panel_->getContentSize());
+    noticeLayer_->setAnchorPoint(panel_->getAnchorPoint());
+    noticeLayer_->setPosition(panel_->getPosition());
+    noticeLayer_->setScale(panel_->getScale());
+    background_->addChild(noticeLayer_, kContentZ + 1);
+    noticePlate_ = art::picture("text_input_box.png");
+    noticePlate_->setVisible(false);
+    noticeLayer_->addChild(noticePlate_, 1);
     centerNotification_ = MultilineBitmapFontLabel::addToNode(
-        *panel_, "", font("Myriad_Pro_Semibold_15.fnt", "Myriad_Pro_Semibold_30.fnt"),
+        *noticeLayer_, "", font("Myriad_Pro_Semibold_15.fnt", "Myriad_Pro_Semibold_30.fnt"),
         Point(200, 150) * (pad ? 2.0f : 1.0f), 350 * (pad ? 2.0f : 1.0f), 1, 30);
     if (centerNotification_) {
         centerNotification_->setAnchorPoint(Point(0.5f, 1));
@@ -225,11 +236,40 @@ void CommunityMenu::refresh() {
             if (!c.guestbookMark() && shown) button->removeChildByTag(kGuestbookMarkTag, true);
         }
     }
-    if (centerNotification_) {
-        centerNotification_->setString(c.centerNotification());
-        centerNotification_->setVisible(!c.centerNotification().empty());
-    }
     buildContent();
+    placeCenterNotification();
+}
+
+void CommunityMenu::placeCenterNotification() {
+    if (!centerNotification_) return;
+    const std::string& text = controller_->centerNotification();
+    centerNotification_->setString(text);
+    centerNotification_->setVisible(!text.empty());
+    const bool pad = ScreenProfile::isPad();
+    const float p = pad ? 2.0f : 1.0f;
+    const auto list = avatarList_.lock();
+    const bool rows = list && list->isVisible() && shownRows_ > 0;
+    if (text.empty() || !rows) {
+        // Alone on the panel: in its middle.
+        centerNotification_->setPosition(Point(200, 150) * p);
+        centerNotification_->setColor(Color3B{255, 255, 255});
+        noticePlate_->setVisible(false);
+        return;
+    }
+    // Over the list: at its foot, on a pale plate of its own, in ink.
+    centerNotification_->setColor(kInkText);
+    const Size label = centerNotification_->getContentSize() * centerNotification_->getScale();
+    const Size plate = noticePlate_->getContentSize();
+    const float margin = 8 * p;
+    if (plate.width > 0 && plate.height > 0) {
+        noticePlate_->setScaleX((label.width + 2 * margin) / plate.width);
+        noticePlate_->setScaleY((label.height + 2 * margin) / plate.height);
+    }
+    const float foot = 20 * p;
+    noticePlate_->setAnchorPoint(Point(0.5f, 0));
+    noticePlate_->setPosition(Point(200 * p, foot));
+    noticePlate_->setVisible(true);
+    centerNotification_->setPosition(Point(200 * p, foot + margin + label.height));
 }
 
 void CommunityMenu::buildContent() {
@@ -237,6 +277,7 @@ void CommunityMenu::buildContent() {
     if (content_) background_->removeChild(content_.get(), true);
     avatars_.clear();
     avatarList_.reset();
+    shownRows_ = 0;
     content_ = Node::create();
     switch (controller_->activeTab()) {
         case CommunityController::kFriends:
@@ -282,6 +323,7 @@ std::shared_ptr<Sprite> CommunityMenu::row(ScrollLayer& list, const std::string&
         list.getViewSize().height - h / 2 - (h + 3) * static_cast<float>(k) - topMargin * V;
     sprite->setPosition(x * ScreenProfile::getHorizontalScaleFactor(), y);
     list.addChild(sprite);
+    ++shownRows_;
     lastBottom_ = y - h / 2 - topMargin * V;
     return sprite;
 }

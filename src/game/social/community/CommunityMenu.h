@@ -79,6 +79,13 @@ private:
     std::shared_ptr<Sprite> background_;
     std::shared_ptr<Sprite> panel_;
     std::shared_ptr<MultilineBitmapFontLabel> centerNotification_;
+    // The notice's layer, the panel's size and place over the tab's list; and the pale plate
+    // the notice stands on where a list's rows show under it.
+    std::shared_ptr<Node> noticeLayer_;
+    std::shared_ptr<Sprite> noticePlate_;
+    void placeCenterNotification();
+    // The rows the shown tab's list holds.
+    int shownRows_ = 0;
     std::vector<std::shared_ptr<SelectionButton>> tabs_;
     std::shared_ptr<Node> content_;
     std::shared_ptr<TextField> field_;

@@ -1,0 +1,113 @@
+// The avatar picture other players see, as each screen writes it: the player opens the
+// profile from the title, then the dressing room, and saves; "Documents/avatar.jpg" is read
+// back and must show her head and shoulders, framed as on the phone: her hair at the top, her
+// face and neck in the middle, and her top across the bottom.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "engine/Texture.h"
+#include "support/HeadlessScenario.h"
+
+namespace boutique::test {
+namespace {
+
+// The default avatar's skin and top; her brown hair is told by its hue.
+constexpr Color4B kSkin{0xf1, 0xc7, 0xa5, 255};
+constexpr Color4B kTop{0xe0, 0x5a, 0x8a, 255};
+
+int colourDistance(Color4B a, Color4B b) {
+    return std::abs(int(a.r) - int(b.r)) + std::abs(int(a.g) - int(b.g)) +
+           std::abs(int(a.b) - int(b.b));
+}
+
+// Where the pixels of a kind lie in the picture: how many, and the rows they span.
+struct ColourPatch {
+    int pixels = 0;
+    int firstRow = -1, lastRow = -1;
+    double rowSum = 0;
+    double middleRow() const { return pixels ? rowSum / pixels : -1; }
+};
+
+template <typename Pick>
+ColourPatch colourPatchOf(const Texture& picture, Pick pick) {
+    ColourPatch patch;
+    for (int y = 0; y < picture.getPixelsHigh(); ++y) {
+        for (int x = 0; x < picture.getPixelsWide(); ++x) {
+            if (!pick(picture.pixelAt(x, y))) continue;
+            ++patch.pixels;
+            patch.rowSum += y;
+            if (patch.firstRow < 0) patch.firstRow = y;
+            patch.lastRow = y;
+        }
+    }
+    return patch;
+}
+
+std::string describePatch(const char* what, const ColourPatch& p) {
+    std::ostringstream out;
+    out << what << " " << p.pixels << " px in rows " << p.firstRow << "-" << p.lastRow
+        << " (middle " << p.middleRow() << ")";
+    return out.str();
+}
+
+class AvatarPictureScenarioTest : public HeadlessScenario,
+                                  public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AvatarPictureScenarioTest, TheSavedPictureShowsHeadAndShoulders) {
+    const std::string device = GetParam();
+    ASSERT_EQ(playTheTutorial(), 0);
+    const auto picturePath = world.path() / "data" / "Documents" / "avatar.jpg";
+    std::filesystem::remove(picturePath);
+    ASSERT_EQ(run(12,
+                  "2 tap-node profile_button.png\n5 tap-node change\n8 tap-node Save\n"
+                  "10 dump " +
+                      file("saved.json").string() + "\n",
+                  device),
+              0);
+    EXPECT_TRUE(find(load("saved.json"), "AvatarMenu").empty()) << "Save closed the room";
+    ASSERT_TRUE(std::filesystem::exists(picturePath)) << "Save wrote the picture";
+    auto picture = Texture::fromFile(picturePath);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->getPixelsWide(), 60);
+    ASSERT_EQ(picture->getPixelsHigh(), 60);
+    if (const char* shots = std::getenv("BOUTIQUE_MODEL_SHOTS")) {
+        picture->savePNG(std::filesystem::path(shots) / ("avatar-" + device + ".png"));
+    }
+
+    // A JPEG blurs the edges of small things: the colours are taken with some reach. On the
+    // phone the hair is across rows 11 to 25, the face and neck about row 35 and the top from
+    // row 44 to the bottom edge.
+    const ColourPatch hair = colourPatchOf(*picture, [](Color4B c) {
+        return std::max({c.r, c.g, c.b}) < 140 && c.r > c.g && c.g > c.b && c.r - c.b >= 40;
+    });
+    const ColourPatch skin =
+        colourPatchOf(*picture, [](Color4B c) { return colourDistance(c, kSkin) < 60; });
+    const ColourPatch top =
+        colourPatchOf(*picture, [](Color4B c) { return colourDistance(c, kTop) < 90; });
+    const std::string seen = describePatch("hair", hair) + ", " + describePatch("skin", skin) +
+                             ", " + describePatch("top", top);
+    EXPECT_GE(hair.pixels, 80) << seen;
+    EXPECT_LE(hair.middleRow(), 25) << "her hair at the top; " << seen;
+    EXPECT_GE(skin.pixels, 150) << seen;
+    EXPECT_GE(skin.middleRow(), 25) << seen;
+    EXPECT_LE(skin.middleRow(), 45) << "her face and neck in the middle; " << seen;
+    EXPECT_GE(top.pixels, 100) << "her top, on her shoulders; " << seen;
+    EXPECT_GE(top.lastRow, 55) << "her top reaches the bottom edge; " << seen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, AvatarPictureScenarioTest,
+                         ::testing::Values("phone", "retina", "tall", "pad", "pad-retina"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace boutique::test
