@@ -27,8 +27,15 @@ namespace boutique {
 
 namespace {
 
-// A text pixel counts once the font picture covers it at least this much.
+// A text pixel counts once the font picture covers it at least this much. Text drawn smaller
+// than its picture covers a pixel only in part where a stroke is thinner than the pixel: there
+// a pixel counts once the frame shows this much of the cover the picture's texels under the
+// pixel give it, where they give it kFaintestStroke or more. Whether such letters still read
+// whole is for a reader of text to tell, off their letters sheet.
 constexpr float kFullCover = 0.75f;
+constexpr float kFaintestStroke = 0.25f;
+// Samples a pixel's side is taken at, to find the cover the texels under it give.
+constexpr int kCoverSamples = 4;
 // How far (per channel) the frame may stray from the text drawn over the picture under it
 // before the pixel is taken for covered by something else.
 constexpr int kShowsTolerance = 24;
@@ -275,6 +282,10 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
     const bool probeTells = fullChange >= kProbeChange;
     const AffineTransform toWorld = label.nodeToWorldTransform();
     const AffineTransform toLabel = toWorld.inverted();
+    // Turned: the text's rows map off the screen's rows (a mirrored label is not turned).
+    constexpr float kSlant = 1e-3f;
+    m.turned = std::abs(toWorld.b) > kSlant * std::abs(toWorld.a) ||
+               std::abs(toWorld.c) > kSlant * std::abs(toWorld.d);
     std::vector<bool> seen(std::size_t(width) * std::size_t(height), false);
     std::vector<double> ratios;
     std::map<int, std::vector<double>> byLine;
@@ -300,6 +311,13 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
                                 : nullptr;
     if (plate) m.plate = plate->name;
     if (anyInk) readLetters(m, with, without, Rect(left, bottom, right - left, top - bottom));
+    // Whether the text is drawn smaller than its picture: fewer pixels than texels.
+    bool reduced = false;
+    for (const InkQuad& quad : quads) {
+        const Rect r = toWorld.apply(quad.rect);
+        reduced = reduced || r.size.width * scale < quad.page.size.width * 0.999f ||
+                  r.size.height * scale < quad.page.size.height * 0.999f;
+    }
     for (const InkQuad& quad : quads) {
         if (quad.rect.size.width <= 0 || quad.rect.size.height <= 0) continue;
         const Rect onScreen = toWorld.apply(quad.rect);
@@ -369,7 +387,28 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
                                                                   tinted(own, probe)));
                     if (change < kProbeChange) continue;
                     const float cover = float(farthest(shown, probed.at(px, row))) / change;
-                    text = cover >= kFullCover;
+                    float full = kFullCover;
+                    // Where a picture drawn after the label lies, a see-through one (a
+                    // pop-up's dimming) may lighten it as much: the share is not relaxed.
+                    const Point middle((float(px) + 0.5f) / scale, (float(row) + 0.5f) / scale);
+                    if (reduced && std::none_of(above.begin(), above.end(), [&](const Rect& r) {
+                            return r.containsPoint(middle);
+                        })) {
+                        // The share of the pixel the texels under it cover.
+                        float alpha = 0;
+                        for (int sy = 0; sy < kCoverSamples; ++sy) {
+                            for (int sx = 0; sx < kCoverSamples; ++sx) {
+                                const auto t =
+                                    texelAt(float(px) + (float(sx) + 0.5f) / kCoverSamples,
+                                            float(py) + (float(sy) + 0.5f) / kCoverSamples);
+                                if (t) alpha += float(t->a) / 255;
+                            }
+                        }
+                        const float given = opacity * alpha / (kCoverSamples * kCoverSamples);
+                        full = given >= kFaintestStroke ? kFullCover * std::min(1.0f, given)
+                                                        : kFullCover;
+                    }
+                    text = cover >= full;
                     // Drawn by the text's picture but not reaching the frame: under another.
                     if (!text && drawn >= kFullCover && cover < 1 - kFullCover &&
                         coveredAt(row, change)) {
@@ -641,6 +680,7 @@ std::string LabelContrast::json(const std::vector<LabelContrastMeasure>& measure
                        {"plate", m.plate},
                        {"coveredBy", m.coveredBy},
                        {"veiled", m.veiled},
+                       {"turned", m.turned},
                        {"within", m.within},
                        {"letters", {{"top", m.sheetTop}, {"height", m.sheetHeight}}}});
     }

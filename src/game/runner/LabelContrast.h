@@ -45,6 +45,9 @@ struct LabelContrastMeasure {
     double worst = 0;
     // The size of the text in points of the screen (a font's nominal size, as drawn).
     float points = 0;
+    // The text is drawn turned (the label or a node it lies in is rotated or skewed): its
+    // lines do not run along the screen's rows.
+    bool turned = false;
     // Text pixels off the label's plate (or off the screen), and the plate's kind and
     // picture; no plate when nothing is drawn under the text's middle.
     int offPlatePixels = 0;
