@@ -663,26 +663,28 @@ std::vector<LabelContrastMeasure> LabelContrast::measureScreen() {
 std::string LabelContrast::json(const std::vector<LabelContrastMeasure>& measures) {
     nlohmann::json out = nlohmann::json::array();
     for (const auto& m : measures) {
-        out.push_back({{"text", m.text},
-                       {"rect",
-                        {{"x", m.rect.origin.x},
-                         {"y", m.rect.origin.y},
-                         {"width", m.rect.size.width},
-                         {"height", m.rect.size.height}}},
-                       {"ink", {m.ink.r, m.ink.g, m.ink.b}},
-                       {"inkPixels", m.inkPixels},
-                       {"coveredPixels", m.coveredPixels},
-                       {"contrast", m.contrast},
-                       {"lines", m.lines},
-                       {"worst", m.worst},
-                       {"points", m.points},
-                       {"offPlatePixels", m.offPlatePixels},
-                       {"plate", m.plate},
-                       {"coveredBy", m.coveredBy},
-                       {"veiled", m.veiled},
-                       {"turned", m.turned},
-                       {"within", m.within},
-                       {"letters", {{"top", m.sheetTop}, {"height", m.sheetHeight}}}});
+        out.push_back(
+            {{"text", m.text},
+             {"rect",
+              {{"x", m.rect.origin.x},
+               {"y", m.rect.origin.y},
+               {"width", m.rect.size.width},
+               {"height", m.rect.size.height}}},
+             {"ink", {m.ink.r, m.ink.g, m.ink.b}},
+             {"inkPixels", m.inkPixels},
+             {"coveredPixels", m.coveredPixels},
+             {"contrast", m.contrast},
+             {"lines", m.lines},
+             {"worst", m.worst},
+             {"points", m.points},
+             {"offPlatePixels", m.offPlatePixels},
+             {"plate", m.plate},
+             {"coveredBy", m.coveredBy},
+             {"veiled", m.veiled},
+             {"turned", m.turned},
+             {"within", m.within},
+             {"letters",
+              {{"top", m.sheetTop}, {"height", m.sheetHeight}, {"lines", m.sheetLines}}}});
     }
     return out.dump(1);
 }
@@ -702,8 +704,14 @@ std::vector<std::uint8_t> LabelContrast::lettersSheet(std::vector<LabelContrastM
     for (auto& m : measures) {
         m.sheetTop = -1;
         m.sheetHeight = 0;
+        m.sheetLines = 0;
         if (m.letters.empty() || m.veiled || m.inkPixels < kFewestPixels) continue;
-        const int lines = std::max<int>(1, int(m.lines.size()));
+        // The lines: those measured, or as many as the text's size fits in its height (the
+        // lines of a text a system font draws are not told apart).
+        const float pitch = m.points * kLineToSize * Director::get().getContentScaleFactor();
+        int lines = std::max<int>(1, int(m.lines.size()));
+        if (pitch > 0) lines = std::max(lines, int(std::lround(float(m.lettersHeight) / pitch)));
+        m.sheetLines = lines;
         const float line = float(m.lettersHeight) / float(lines);
         const float by = std::clamp(float(kReadLine) / line, 1.0f, 8.0f);
         const int w = int(std::lround(float(m.lettersWidth) * by));

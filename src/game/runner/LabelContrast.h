@@ -68,9 +68,11 @@ struct LabelContrastMeasure {
     int lettersWidth = 0;
     int lettersHeight = 0;
     std::vector<std::uint8_t> letters;
-    // The rows of the letters sheet the letters take (enlarged), -1 when not on a sheet.
+    // The rows of the letters sheet the letters take (enlarged), -1 when not on a sheet, and
+    // the lines of text they hold.
     int sheetTop = -1;
     int sheetHeight = 0;
+    int sheetLines = 0;
 };
 
 class LabelContrast {
