@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs when they are missing, then configures and builds.
+# Installs the Debian packages the build and its tests need when they are missing (tesseract-ocr
+# reads the screen sweep's labels back), then configures and builds.
 # Usage: scripts/setup.sh [preset [target...]]   (default: the "default" preset, every target)
 # BOUTIQUE_CMAKE_ARGS="-DNAME=VALUE ..." adds settings to the configure step.
 set -euo pipefail
@@ -11,7 +12,7 @@ packages=(
   libxmlrpc-c++8-dev libpugixml-dev nlohmann-json3-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev fonts-dejavu-core
   librsvg2-dev libcairo2-dev libicu-dev
-  libgtest-dev libgmock-dev libbenchmark-dev python3 clang-format
+  libgtest-dev libgmock-dev libbenchmark-dev python3 clang-format tesseract-ocr
 )
 preset="${1:-default}"
 shift || true

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -239,6 +240,75 @@ TEST(SoftwareRendererTest, RectanglesAndTheirTwoTrianglesGiveTheSamePixels) {
             ASSERT_TRUE(r->readPixels(PixelRect{0, 0, kWidth, kHeight}, shots[apart]));
         }
         EXPECT_EQ(shots[0], shots[1]);
+    }
+}
+
+// A font's page drawn smaller than its size, as a label scaled to fit its plate is: every
+// stroke one texel thin still shows (lighter), where taking the one texel under each pixel's
+// centre skips whole rows and columns of it ("Mystcry" for "Mystery"); the ink keeps its
+// amount; and a glyph never takes its neighbour's texels on the page.
+TEST(SoftwareRendererTest, APictureDrawnSmallerKeepsEveryStroke) {
+    // The glyph, on the left half of the page: white strokes one texel thin on clear, every
+    // fifth row across its left half and every fifth column down its right half. The right
+    // half of the page is an opaque red neighbour.
+    constexpr int kGlyph = 40, kPageWidth = 2 * kGlyph, kHalf = kGlyph / 2;
+    std::vector<std::uint8_t> page(std::size_t(kPageWidth * kGlyph * 4), 0);
+    for (int y = 0; y < kGlyph; ++y) {
+        for (int x = 0; x < kPageWidth; ++x) {
+            std::uint8_t* p = &page[std::size_t((y * kPageWidth + x) * 4)];
+            if (x >= kGlyph) {
+                p[0] = p[3] = 255;
+            } else if ((x < kHalf && y % 5 == 2) || (x >= kHalf && x % 5 == 2)) {
+                p[0] = p[1] = p[2] = p[3] = 255;
+            }
+        }
+    }
+    for (float scale : {0.9f, 0.75f, 0.6f, 0.5f, 0.3f}) {
+        SCOPED_TRACE(scale);
+        auto r = SoftwareRenderer::create(kWidth, kHeight);
+        auto texture = r->createTexture(kPageWidth, kGlyph, page.data(), kPageWidth * 4);
+        r->clear(Color4B{0, 0, 0, 255});
+        const float side = float(kGlyph) * scale;
+        const Vertex v[4] = {{10, 10, kWhite, 0, 1},
+                             {10 + side, 10, kWhite, 0.5f, 1},
+                             {10, 10 + side, kWhite, 0, 0},
+                             {10 + side, 10 + side, kWhite, 0.5f, 0}};
+        const int indices[6] = {0, 1, 2, 2, 1, 3};
+        r->drawTriangles(texture.get(), v, indices, BlendMode::Normal);
+        std::vector<std::uint8_t> rgba;
+        ASSERT_TRUE(r->readPixels(PixelRect{0, 0, kWidth, kHeight}, rgba));
+        const int size = static_cast<int>(side);
+        const int top = kHeight - 10 - size;
+        auto green = [&](int x, int y) {  // x, y from the glyph's top left, in pixels
+            return int(rgba[std::size_t(((top + y) * kWidth + 10 + x) * 4 + 1)]);
+        };
+        double ink = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                ink += green(x, y);
+                EXPECT_EQ(rgba[std::size_t(((top + y) * kWidth + 10 + x) * 4)], green(x, y))
+                    << "red from the neighbour";
+            }
+        }
+        // The strokes cover a fifth of the glyph; drawn smaller it keeps that share.
+        EXPECT_NEAR(ink / 255 / double(size * size), 0.2, 0.04);
+        // Each stroke shows where it lands (a pixel either way), along the half it crosses.
+        if (scale < 0.5f) continue;
+        const int half = size / 2;
+        for (int stroke = 2; stroke < kGlyph; stroke += 5) {
+            const int at = static_cast<int>((float(stroke) + 0.5f) * scale);
+            int row = 0, column = 0;
+            for (int d = -1; d <= 1; ++d) {
+                const int k = std::clamp(at + d, 0, size - 1);
+                int rowSum = 0, columnSum = 0;
+                for (int i = 0; i < half - 1; ++i) rowSum += green(i, k);
+                for (int i = 0; i < size; ++i) columnSum += green(k, i);
+                row = std::max(row, rowSum / (half - 1));
+                column = std::max(column, columnSum / size);
+            }
+            EXPECT_GE(row, 80) << "the row stroke at texel " << stroke;
+            if (stroke >= kHalf) EXPECT_GE(column, 80) << "the column stroke at texel " << stroke;
+        }
     }
 }
 

@@ -40,7 +40,8 @@ public:
     int width() const override { return pixels.width; }
     int height() const override { return pixels.height; }
     bool isRenderTarget() const override { return target_; }
-    // Texels are taken nearest, as SDL's software rasteriser takes them.
+    // Texels are taken nearest at a picture's size or larger, as SDL's software rasteriser
+    // takes them; an upright picture drawn smaller averages the texels under each pixel.
     void setLinearFilter(bool) override {}
 
     Pixels pixels;
@@ -151,6 +152,10 @@ inline std::uint32_t tint(std::uint32_t texel, std::uint32_t color) {
 
 // Fixed point with 16 fraction bits, for texel coordinates and colour channels along a span.
 constexpr double kOne = 65536.0;
+
+// The most texels a pixel's footprint takes along an axis: a picture drawn smaller than a
+// sixteenth of its size averages a sixteenth of its texels in each direction.
+constexpr int kMaxFootprint = 17;
 
 inline std::int64_t toFixed(double value) {
     return static_cast<std::int64_t>(std::floor(value * kOne));
@@ -524,6 +529,94 @@ void drawTriangle(Pixels& target, const Clip& clip, const Pixels* texture, Blend
     }
 }
 
+// The texels an axis of a pixel's footprint takes, with their shares. Drawn smaller than its
+// texels, a pixel covers more than one texel: it takes every texel its footprint reaches,
+// each by how much of it lies inside, within the picture's part (so a glyph never takes its
+// neighbour's texels in the font's page). Drawn at its size or larger, it takes the one texel
+// under its centre, as SDL does.
+struct Footprint {
+    int first = 0;
+    int count = 0;
+    float share[kMaxFootprint] = {};
+};
+
+inline void footprintOf(std::int64_t centre, std::int64_t step, int lo, int hi, Footprint& f) {
+    const double at = double(centre) / kOne;
+    const double reach = std::min(double(std::abs(step)) / kOne, double(kMaxFootprint - 1));
+    if (reach <= 1.0) {
+        f.first = std::clamp(static_cast<int>(std::floor(at)), lo, hi - 1);
+        f.count = 1;
+        f.share[0] = 1;
+        return;
+    }
+    const double from = std::max(double(lo), at - reach / 2);
+    const double to = std::min(double(hi), at + reach / 2);
+    f.first = std::clamp(static_cast<int>(std::floor(from)), lo, hi - 1);
+    const int end = std::clamp(static_cast<int>(std::ceil(to)), f.first + 1, hi);
+    f.count = end - f.first;
+    for (int k = 0; k < f.count; ++k) {
+        const double x = double(f.first + k);
+        f.share[k] = float(std::max(0.0, std::min(to, x + 1) - std::max(from, x)));
+    }
+}
+
+// A row of pixels of an upright picture drawn smaller than its texels on either axis: each
+// pixel the average of the texels under its footprint (colours weighed by their alpha), so
+// that a stroke thinner than a pixel's footprint shows lighter instead of being skipped.
+template <BlendMode Blend>
+void drawReducedRow(std::uint32_t* dst, int count, const Pixels& t, const Paint& paint,
+                    std::int64_t u, std::int64_t du, const Footprint& rows, int uLo, int uHi) {
+    const Tint* tinting = paint.tinted ? &tintFor(paint.color) : nullptr;
+    Footprint columns;
+    for (int i = 0; i < count; ++i, u += du) {
+        footprintOf(u, du, uLo, uHi, columns);
+        float r = 0, g = 0, b = 0, a = 0, weight = 0;
+        for (int y = 0; y < rows.count; ++y) {
+            const std::uint32_t* row = t.texels() + static_cast<std::size_t>(rows.first + y) *
+                                                        static_cast<std::size_t>(t.width);
+            for (int x = 0; x < columns.count; ++x) {
+                const float share = rows.share[y] * columns.share[x];
+                const std::uint32_t texel = row[columns.first + x];
+                const float alpha = float(texel >> 24) * share;
+                r += float(texel & 0xff) * alpha;
+                g += float((texel >> 8) & 0xff) * alpha;
+                b += float((texel >> 16) & 0xff) * alpha;
+                a += alpha;
+                weight += share;
+            }
+        }
+        if (a <= 0 || weight <= 0) {
+            if constexpr (Blend == BlendMode::None) dst[i] = 0;
+            continue;
+        }
+        auto byte = [](float value) {
+            return std::uint32_t(std::clamp(std::lround(value), 0L, 255L));
+        };
+        const std::uint32_t texel =
+            byte(r / a) | (byte(g / a) << 8) | (byte(b / a) << 16) | (byte(a / weight) << 24);
+        if (tinting) {
+            putTexel<Blend, true>(dst[i], texel, tinting);
+        } else {
+            putTexel<Blend, false>(dst[i], texel, nullptr);
+        }
+    }
+}
+
+void reducedRow(BlendMode blend, std::uint32_t* dst, int count, const Pixels& t, const Paint& paint,
+                std::int64_t u, std::int64_t du, const Footprint& rows, int uLo, int uHi) {
+    switch (blend) {
+        case BlendMode::Normal:
+            drawReducedRow<BlendMode::Normal>(dst, count, t, paint, u, du, rows, uLo, uHi);
+            break;
+        case BlendMode::Additive:
+            drawReducedRow<BlendMode::Additive>(dst, count, t, paint, u, du, rows, uLo, uHi);
+            break;
+        case BlendMode::None:
+            drawReducedRow<BlendMode::None>(dst, count, t, paint, u, du, rows, uLo, uHi);
+            break;
+    }
+}
+
 // Two triangles making an upright rectangle whose picture is not turned, with one colour:
 // the same pixels and texels the two triangles give, walked as rows.
 bool drawRectangle(Pixels& target, const Clip& clip, const Pixels* texture, BlendMode blend,
@@ -585,27 +678,40 @@ bool drawRectangle(Pixels& target, const Clip& clip, const Pixels* texture, Blen
     paint.tinted = paint.color != 0xffffffffu;
     SpanStart start;
     // Texel of a pixel: from the part's start (its end when mirrored), at the pixel's centre.
+    // The part's texels [lo, hi) are kept too: a picture drawn smaller takes none outside.
     auto axis = [](float from, float to, int texels, int pixels, std::int64_t& origin,
-                   std::int64_t& step) {
+                   std::int64_t& step, int& lo, int& hi) {
         const int a = static_cast<int>(from * float(texels));
         const int b = static_cast<int>(to * float(texels));
         const double scale = double(std::abs(b - a)) / double(pixels);
         origin = toFixed(double(a) + (b < a ? -0.5 * scale : 0.5 * scale));
         step = toFixed(b < a ? -scale : scale);
+        lo = std::clamp(std::min(a, b), 0, texels - 1);
+        hi = std::clamp(std::max(a, b), lo + 1, texels);
     };
     std::int64_t vOrigin = 0, vStep = 0;
+    int uLo = 0, uHi = 0, vLo = 0, vHi = 0;
     if (texture) {
         std::int64_t uOrigin = 0;
-        axis(left.u, right.u, texture->width, width, uOrigin, start.du);
-        axis(top.v, bottom.v, texture->height, height, vOrigin, vStep);
+        axis(left.u, right.u, texture->width, width, uOrigin, start.du, uLo, uHi);
+        axis(top.v, bottom.v, texture->height, height, vOrigin, vStep, vLo, vHi);
         start.u = uOrigin + start.du * (colFirst - x);
     }
+    const bool reduced = texture && (std::abs(start.du) > std::int64_t(kOne) ||
+                                     std::abs(vStep) > std::int64_t(kOne));
     const int count = colEnd - colFirst;
+    Footprint rows;
     for (int row = rowFirst; row < rowEnd; ++row) {
         start.v = vOrigin + vStep * (row - y);
         std::uint32_t* line = target.words.data() + static_cast<std::size_t>(row) *
                                                         static_cast<std::size_t>(target.width);
-        span(blend, line + colFirst, count, paint, start);
+        if (reduced) {
+            footprintOf(start.v, vStep, vLo, vHi, rows);
+            reducedRow(blend, line + colFirst, count, *texture, paint, start.u, start.du, rows, uLo,
+                       uHi);
+        } else {
+            span(blend, line + colFirst, count, paint, start);
+        }
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Menu.h"
+#include "engine/PngWriter.h"
 #include "engine/Scene.h"
 #include "engine/TextLabel.h"
 #include "engine/Texture.h"
@@ -25,8 +27,15 @@ namespace boutique {
 
 namespace {
 
-// A text pixel counts once the font picture covers it at least this much.
+// A text pixel counts once the font picture covers it at least this much. Text drawn smaller
+// than its picture covers a pixel only in part where a stroke is thinner than the pixel: there
+// a pixel counts once the frame shows this much of the cover the picture's texels under the
+// pixel give it, where they give it kFaintestStroke or more. Whether such letters still read
+// whole is for a reader of text to tell, off their letters sheet.
 constexpr float kFullCover = 0.75f;
+constexpr float kFaintestStroke = 0.25f;
+// Samples a pixel's side is taken at, to find the cover the texels under it give.
+constexpr int kCoverSamples = 4;
 // How far (per channel) the frame may stray from the text drawn over the picture under it
 // before the pixel is taken for covered by something else.
 constexpr int kShowsTolerance = 24;
@@ -203,6 +212,40 @@ struct Plate {
     std::string name;
 };
 
+// The label's letters as the frame shows them, over its text's box on the screen (points,
+// origin bottom left) and a margin: how far each pixel moved from the frame without the
+// label towards the text's colour. A pixel the text's colour lies too near to move readably
+// counts as untouched.
+void readLetters(LabelContrastMeasure& m, const Frame& with, const Frame& without,
+                 const Rect& box) {
+    constexpr int kMargin = 2;
+    const float scale = Director::get().getContentScaleFactor();
+    const int width = with.picture->getPixelsWide();
+    const int height = with.picture->getPixelsHigh();
+    const int x0 = std::max(0, int(std::floor(box.minX() * scale)) - kMargin);
+    const int x1 = std::min(width, int(std::ceil(box.maxX() * scale)) + kMargin);
+    const int r0 = std::max(0, height - int(std::ceil(box.maxY() * scale)) - kMargin);
+    const int r1 = std::min(height, height - int(std::floor(box.minY() * scale)) + kMargin);
+    if (x0 >= x1 || r0 >= r1) return;
+    m.lettersWidth = x1 - x0;
+    m.lettersHeight = r1 - r0;
+    m.letters.assign(std::size_t(m.lettersWidth) * std::size_t(m.lettersHeight), 255);
+    for (int row = r0; row < r1; ++row) {
+        for (int x = x0; x < x1; ++x) {
+            const Color3B under = without.at(x, row);
+            const Color3B shown = with.at(x, row);
+            const int toInk[3] = {m.ink.r - under.r, m.ink.g - under.g, m.ink.b - under.b};
+            const int moved[3] = {shown.r - under.r, shown.g - under.g, shown.b - under.b};
+            const int reach = toInk[0] * toInk[0] + toInk[1] * toInk[1] + toInk[2] * toInk[2];
+            if (reach < kProbeChange * kProbeChange) continue;
+            const int along = toInk[0] * moved[0] + toInk[1] * moved[1] + toInk[2] * moved[2];
+            const double cover = std::clamp(double(along) / double(reach), 0.0, 1.0);
+            m.letters[std::size_t(row - r0) * std::size_t(m.lettersWidth) + std::size_t(x - x0)] =
+                std::uint8_t(std::lround(255 * (1 - cover)));
+        }
+    }
+}
+
 // The measure of one label on the frames drawn with it, without it and with it in the probe
 // colour. `above` holds the screen rectangles (points, origin top left) of the pictures drawn
 // after the label: only where one of them lies can the label be covered. `uncovered` draws
@@ -239,6 +282,10 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
     const bool probeTells = fullChange >= kProbeChange;
     const AffineTransform toWorld = label.nodeToWorldTransform();
     const AffineTransform toLabel = toWorld.inverted();
+    // Turned: the text's rows map off the screen's rows (a mirrored label is not turned).
+    constexpr float kSlant = 1e-3f;
+    m.turned = std::abs(toWorld.b) > kSlant * std::abs(toWorld.a) ||
+               std::abs(toWorld.c) > kSlant * std::abs(toWorld.d);
     std::vector<bool> seen(std::size_t(width) * std::size_t(height), false);
     std::vector<double> ratios;
     std::map<int, std::vector<double>> byLine;
@@ -263,6 +310,14 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
                                           height - 1 - int((bottom + top) / 2 * scale))
                                 : nullptr;
     if (plate) m.plate = plate->name;
+    if (anyInk) readLetters(m, with, without, Rect(left, bottom, right - left, top - bottom));
+    // Whether the text is drawn smaller than its picture: fewer pixels than texels.
+    bool reduced = false;
+    for (const InkQuad& quad : quads) {
+        const Rect r = toWorld.apply(quad.rect);
+        reduced = reduced || r.size.width * scale < quad.page.size.width * 0.999f ||
+                  r.size.height * scale < quad.page.size.height * 0.999f;
+    }
     // The text pixels' box, in pixels of the frame, rows from the bottom.
     int textLeft = width, textRight = 0, textBottom = height, textTop = 0;
     for (const InkQuad& quad : quads) {
@@ -334,7 +389,28 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
                                                                   tinted(own, probe)));
                     if (change < kProbeChange) continue;
                     const float cover = float(farthest(shown, probed.at(px, row))) / change;
-                    text = cover >= kFullCover;
+                    float full = kFullCover;
+                    // Where a picture drawn after the label lies, a see-through one (a
+                    // pop-up's dimming) may lighten it as much: the share is not relaxed.
+                    const Point middle((float(px) + 0.5f) / scale, (float(row) + 0.5f) / scale);
+                    if (reduced && std::none_of(above.begin(), above.end(), [&](const Rect& r) {
+                            return r.containsPoint(middle);
+                        })) {
+                        // The share of the pixel the texels under it cover.
+                        float alpha = 0;
+                        for (int sy = 0; sy < kCoverSamples; ++sy) {
+                            for (int sx = 0; sx < kCoverSamples; ++sx) {
+                                const auto t =
+                                    texelAt(float(px) + (float(sx) + 0.5f) / kCoverSamples,
+                                            float(py) + (float(sy) + 0.5f) / kCoverSamples);
+                                if (t) alpha += float(t->a) / 255;
+                            }
+                        }
+                        const float given = opacity * alpha / (kCoverSamples * kCoverSamples);
+                        full = given >= kFaintestStroke ? kFullCover * std::min(1.0f, given)
+                                                        : kFullCover;
+                    }
+                    text = cover >= full;
                     // Drawn by the text's picture but not reaching the frame: under another.
                     if (!text && drawn >= kFullCover && cover < 1 - kFullCover &&
                         coveredAt(row, change)) {
@@ -597,41 +673,113 @@ std::vector<LabelContrastMeasure> LabelContrast::measureScreen() {
 std::string LabelContrast::json(const std::vector<LabelContrastMeasure>& measures) {
     nlohmann::json out = nlohmann::json::array();
     for (const auto& m : measures) {
-        out.push_back({{"text", m.text},
-                       {"rect",
-                        {{"x", m.rect.origin.x},
-                         {"y", m.rect.origin.y},
-                         {"width", m.rect.size.width},
-                         {"height", m.rect.size.height}}},
-                       {"textBox",
-                        {{"x", m.textBox.origin.x},
-                         {"y", m.textBox.origin.y},
-                         {"width", m.textBox.size.width},
-                         {"height", m.textBox.size.height}}},
-                       {"ink", {m.ink.r, m.ink.g, m.ink.b}},
-                       {"inkPixels", m.inkPixels},
-                       {"coveredPixels", m.coveredPixels},
-                       {"contrast", m.contrast},
-                       {"lines", m.lines},
-                       {"worst", m.worst},
-                       {"points", m.points},
-                       {"offPlatePixels", m.offPlatePixels},
-                       {"plate", m.plate},
-                       {"coveredBy", m.coveredBy},
-                       {"veiled", m.veiled},
-                       {"within", m.within}});
+        out.push_back(
+            {{"text", m.text},
+             {"rect",
+              {{"x", m.rect.origin.x},
+               {"y", m.rect.origin.y},
+               {"width", m.rect.size.width},
+               {"height", m.rect.size.height}}},
+             {"textBox",
+              {{"x", m.textBox.origin.x},
+               {"y", m.textBox.origin.y},
+               {"width", m.textBox.size.width},
+               {"height", m.textBox.size.height}}},
+             {"ink", {m.ink.r, m.ink.g, m.ink.b}},
+             {"inkPixels", m.inkPixels},
+             {"coveredPixels", m.coveredPixels},
+             {"contrast", m.contrast},
+             {"lines", m.lines},
+             {"worst", m.worst},
+             {"points", m.points},
+             {"offPlatePixels", m.offPlatePixels},
+             {"plate", m.plate},
+             {"coveredBy", m.coveredBy},
+             {"veiled", m.veiled},
+             {"turned", m.turned},
+             {"within", m.within},
+             {"letters",
+              {{"top", m.sheetTop}, {"height", m.sheetHeight}, {"lines", m.sheetLines}}}});
     }
     return out.dump(1);
 }
 
+std::vector<std::uint8_t> LabelContrast::lettersSheet(std::vector<LabelContrastMeasure>& measures,
+                                                      int& width, int& height) {
+    // White around and between the labels, so that a reader takes each for lines of its own.
+    constexpr int kGap = 24;
+    struct Placed {
+        LabelContrastMeasure* measure;
+        float by;
+        int width, height;
+    };
+    std::vector<Placed> placed;
+    width = 2 * kGap;
+    height = kGap;
+    for (auto& m : measures) {
+        m.sheetTop = -1;
+        m.sheetHeight = 0;
+        m.sheetLines = 0;
+        if (m.letters.empty() || m.veiled || m.inkPixels < kFewestPixels) continue;
+        // The lines: those measured, or as many as the text's size fits in its height (the
+        // lines of a text a system font draws are not told apart).
+        const float pitch = m.points * kLineToSize * Director::get().getContentScaleFactor();
+        int lines = std::max<int>(1, int(m.lines.size()));
+        if (pitch > 0) lines = std::max(lines, int(std::lround(float(m.lettersHeight) / pitch)));
+        m.sheetLines = lines;
+        const float line = float(m.lettersHeight) / float(lines);
+        const float by = std::clamp(float(kReadLine) / line, 1.0f, 8.0f);
+        const int w = int(std::lround(float(m.lettersWidth) * by));
+        const int h = int(std::lround(float(m.lettersHeight) * by));
+        m.sheetTop = height;
+        m.sheetHeight = h;
+        placed.push_back({&m, by, w, h});
+        width = std::max(width, w + 2 * kGap);
+        height += h + kGap;
+    }
+    std::vector<std::uint8_t> sheet(std::size_t(width) * std::size_t(height), 255);
+    for (const Placed& p : placed) {
+        const LabelContrastMeasure& m = *p.measure;
+        // Enlarged bilinearly, each sheet pixel's centre taken back to the letters.
+        auto grey = [&](int x, int y) {
+            x = std::clamp(x, 0, m.lettersWidth - 1);
+            y = std::clamp(y, 0, m.lettersHeight - 1);
+            return float(m.letters[std::size_t(y) * std::size_t(m.lettersWidth) + std::size_t(x)]);
+        };
+        for (int y = 0; y < p.height; ++y) {
+            const float sy = (float(y) + 0.5f) / p.by - 0.5f;
+            const int iy = int(std::floor(sy));
+            const float fy = sy - float(iy);
+            std::uint8_t* row = sheet.data() + std::size_t(m.sheetTop + y) * std::size_t(width);
+            for (int x = 0; x < p.width; ++x) {
+                const float sx = (float(x) + 0.5f) / p.by - 0.5f;
+                const int ix = int(std::floor(sx));
+                const float fx = sx - float(ix);
+                const float top = grey(ix, iy) * (1 - fx) + grey(ix + 1, iy) * fx;
+                const float bottom = grey(ix, iy + 1) * (1 - fx) + grey(ix + 1, iy + 1) * fx;
+                row[kGap + x] = std::uint8_t(std::lround(top * (1 - fy) + bottom * fy));
+            }
+        }
+    }
+    return sheet;
+}
+
 bool LabelContrast::write(const std::string& path) {
+    std::vector<LabelContrastMeasure> measures = measureScreen();
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> sheet = lettersSheet(measures, width, height);
+    std::vector<std::uint8_t> rgba(sheet.size() * 4, 255);
+    for (std::size_t i = 0; i < sheet.size(); ++i) {
+        rgba[4 * i] = rgba[4 * i + 1] = rgba[4 * i + 2] = sheet[i];
+    }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out << json(measureScreen()) << '\n';
+    if (out) out << json(measures) << '\n';
     if (!out) {
         log("Runner: could not write the label contrasts " + path);
         return false;
     }
-    return true;
+    return PngWriter::save(rgba.data(), width, height,
+                           std::filesystem::path(path).replace_extension(".letters.png"));
 }
 
 }  // namespace boutique

@@ -14,8 +14,11 @@
 // text pixels where that picture does not show (or off the screen) lie off its plate. A
 // picture shows where hiding it, or drawing it in a probe colour, changes the frame: a cell
 // the very colour of the panel under it changes nothing when hidden.
-// `contrast FILE` in a runner script writes the measures as JSON.
+// `contrast FILE` in a runner script writes the measures as JSON, and beside it (FILE with
+// the extension ".letters.png") the letters of every label as the frame shows them, one label
+// under another on a white sheet, for a reader of text to read back.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,9 @@ struct LabelContrastMeasure {
     double worst = 0;
     // The size of the text in points of the screen (a font's nominal size, as drawn).
     float points = 0;
+    // The text is drawn turned (the label or a node it lies in is rotated or skewed): its
+    // lines do not run along the screen's rows.
+    bool turned = false;
     // Text pixels off the label's plate (or off the screen), and the plate's kind and
     // picture; no plate when nothing is drawn under the text's middle.
     int offPlatePixels = 0;
@@ -58,6 +64,19 @@ struct LabelContrastMeasure {
     // The kinds of the nodes the label lies in, outermost first, joined by '/'
     // ("GameScene/HudLayer/UnlockMerchMenu/Sprite"): which screen or pop-up it belongs to.
     std::string within;
+    // The letters as the frame shows them: a grey picture of the text's box on the screen
+    // (pixels, rows from the top), black where the frame takes the text's colour all the way
+    // and white where the label leaves the frame as it is (an outline in another colour
+    // included), so that nothing but the label's own strokes is read. Empty when the text
+    // lies off the screen.
+    int lettersWidth = 0;
+    int lettersHeight = 0;
+    std::vector<std::uint8_t> letters;
+    // The rows of the letters sheet the letters take (enlarged), -1 when not on a sheet, and
+    // the lines of text they hold.
+    int sheetTop = -1;
+    int sheetHeight = 0;
+    int sheetLines = 0;
 };
 
 class LabelContrast {
@@ -81,7 +100,14 @@ public:
     // visible, not see-through, with text), in drawing order; none without a renderer.
     static std::vector<LabelContrastMeasure> measureScreen();
     static std::string json(const std::vector<LabelContrastMeasure>& measures);
-    // Writes the screen's measures; false (logged) when it cannot.
+    // The letters of the measures that show (not veiled, with enough text pixels) one under
+    // another on a white sheet (grey bytes, `width`
+    // wide), each enlarged until its lines stand about kReadLine pixels high, the size readers
+    // of text read best; each measure's sheet rows are set.
+    static constexpr int kReadLine = 40;
+    static std::vector<std::uint8_t> lettersSheet(std::vector<LabelContrastMeasure>& measures,
+                                                  int& width, int& height);
+    // Writes the screen's measures and their letters sheet; false (logged) when it cannot.
     static bool write(const std::string& path);
 };
 

@@ -117,10 +117,14 @@ std::string phoneName(const std::string& picture) {
     return picture;
 }
 
+// A label's text answers to its words however its lines break (a script line holds one line):
+// "INSTANT FOR 5" names the caption laid on two lines as "INSTANT\nFOR 5" on the phone.
 bool matches(const Node& node, const std::string& query) {
     const std::string picture = SceneDump::pictureOf(node);
+    std::string text = SceneDump::textOf(node);
+    std::replace(text.begin(), text.end(), '\n', ' ');
     return (!picture.empty() && (picture == query || phoneName(picture) == query)) ||
-           SceneDump::textOf(node) == query || SceneDump::kindOf(node) == query;
+           SceneDump::textOf(node) == query || text == query || SceneDump::kindOf(node) == query;
 }
 
 // Depth first in drawing order, through visible nodes only.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/Json.h"
 #include "foundation/Paths.h"
@@ -20,6 +21,7 @@
 #include "platform/DesktopDeviceIdentity.h"
 #include "support/CrossPromotionSettings.h"
 #include "support/HeadlessScenario.h"
+#include "support/LabelReading.h"
 
 namespace boutique::test {
 namespace {
@@ -75,10 +77,12 @@ TEST_P(CrossPromotionScenario, EveryWordOfThePopUpReads) {
     std::ifstream in(measures);
     const Json all = Json::parse(in);
     bool words = false, amount = false, getIt = false;
+    std::vector<const Json*> read;
     for (const auto& m : all) {
         if (m["within"].get<std::string>().find("CrossPromotionMenu") == std::string::npos)
             continue;
         if (m["inkPixels"].get<int>() < LabelContrast::kFewestPixels) continue;
+        if (LabelReading::isRead(m)) read.push_back(&m);
         const std::string text = m["text"];
         words = words || text.find("Glamour Lane") != std::string::npos;
         amount = amount || text == "10";
@@ -88,6 +92,8 @@ TEST_P(CrossPromotionScenario, EveryWordOfThePopUpReads) {
         EXPECT_EQ(m["coveredPixels"].get<int>(), 0) << "\"" << text << "\" lies under another";
     }
     EXPECT_TRUE(words && amount && getIt) << "the pop-up shows its words, amount and buttons";
+    // And each reads back as its text, its letters whole ("Cct it" for "Get it").
+    EXPECT_EQ(LabelReading::misread(file("contrast.letters.png"), read, file("read")), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, CrossPromotionScenario,

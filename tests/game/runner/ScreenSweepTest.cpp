@@ -7,14 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/Clock.h"
@@ -49,6 +52,7 @@
 #include "support/CrossPromotionSettings.h"
 #include "support/EchoServer.h"
 #include "support/HeadlessScenario.h"
+#include "support/LabelReading.h"
 #include "support/ScreenLayoutChecks.h"
 
 namespace boutique::test {
@@ -357,6 +361,23 @@ const std::vector<TutorialScreen>& tutorialScreens() {
     return screens;
 }
 
+// Labels (the screen and the label's whole text) that are not read, each with why: a
+// reader of text misreads them however well they are drawn, or the screen shows them cut.
+// A label that loses strokes as it is drawn never belongs here.
+const std::map<std::pair<std::string, std::string>, std::string>& unreadable() {
+    static const std::map<std::pair<std::string, std::string>, std::string> labels = {
+        {{"mystery-boxes", "Giant Mystery Box"},
+         "the list's third card lies half out of the list's window until it is scrolled in"},
+        {{"special-offers", "Glass Stand"},
+         "the list's third card lies half out of the list's window until it is scrolled in"},
+        {{"special-offers", "1,250,000"},
+         "the third card's price is cut by the list's window (the second card's reads)"},
+        {{"special-offers", "900"}, "the old price, struck through: a line runs over its digits"},
+        {{"special-offers", "2,200"}, "the old price, struck through: a line runs over its digits"},
+    };
+    return labels;
+}
+
 // A label lies off its plate or under another picture when more of its text pixels than
 // this do (a letter's edge may touch the plate's outline).
 int allowance(int inkPixels) {
@@ -574,12 +595,43 @@ protected:
             faults += why.str();
         }
         if (!found) faults += "  nothing shows \"" + mustShow + "\"\n";
+        faults += unreadLabelsOf(name, measures);
         faults += goodsFaultsOf(load(name + ".goods.json"));
         const Json dump = load(name + ".dump.json");
         faults += layout::noticeFaults(dump, measures) + layout::cardFaults(dump, measures) +
                   layout::guideArrowFaults(dump) +
                   layout::backdropFaults(dump, screenOf(device()).width,
                                          device() == "phone" || device() == "pad" ? 1 : 2);
+        return faults;
+    }
+
+    // Each label that shows, read back off the letters the frame shows of it: a label whose
+    // letters lose strokes as they are drawn ("Mystcry Boxcs") does not read as its text.
+    std::string unreadLabelsOf(const std::string& name, const Json& measures) {
+        const auto sheet = file(name + ".letters.png");
+        if (const char* shots = std::getenv("BOUTIQUE_SWEEP_SHOTS")) {
+            std::filesystem::copy_file(
+                sheet, std::filesystem::path(shots) / (playing() + "-" + name + ".letters.png"),
+                std::filesystem::copy_options::overwrite_existing);
+        }
+        std::vector<const Json*> asked;
+        for (const auto& m : measures) {
+            const int ink = m["inkPixels"].get<int>();
+            if (ink < LabelContrast::kFewestPixels || m["veiled"].get<bool>() ||
+                m["coveredPixels"].get<int>() > allowance(ink) ||
+                m["offPlatePixels"].get<int>() > allowance(ink) ||
+                unreadable().contains({name, m["text"]}))
+                continue;
+            if (LabelReading::isRead(m)) asked.push_back(&m);
+        }
+        const std::string faults = LabelReading::misread(sheet, asked, file(name + ".read"));
+        // What was read, label by label, for a developer who looks at what fails.
+        if (const char* shots = std::getenv("BOUTIQUE_SWEEP_SHOTS")) {
+            std::filesystem::copy(file(name + ".read"),
+                                  std::filesystem::path(shots) / (playing() + "-" + name + ".read"),
+                                  std::filesystem::copy_options::overwrite_existing |
+                                      std::filesystem::copy_options::recursive);
+        }
         return faults;
     }
 

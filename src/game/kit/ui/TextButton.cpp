@@ -1,5 +1,8 @@
 #include "game/kit/ui/TextButton.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ScreenProfile.h"
 
@@ -25,13 +28,40 @@ Point TextButton::faceMiddle(const Size& size) {
 
 void TextButton::seatCaptionBesideIcon(Node& caption, const Size& size) {
     // The room the asset generator leaves for words beside an icon: from the rounded left end
-    // to the icon's seat, one height wide, at the right end.
+    // to the icon's seat, one height wide, at the right end; and the face's height above its
+    // lip.
     const float left = size.height * 0.4f, right = size.width - size.height;
     caption.setPosition(Point((left + right) / 2, faceMiddle(size).y));
     const float room = right - left;
+    const float face = size.height * 0.75f;
+    // A caption's letters shrunk below this lose their strokes where the fonts' pictures are
+    // drawn a texel to a pixel (the phone), their strokes one pixel thin: such a caption is
+    // laid on two lines when that lets it be drawn larger. Retina fonts' strokes are two
+    // texels thick and stand the shrink.
+    constexpr float kSmallestShrink = 0.85f;
+    const bool thinStrokes = ScreenProfile::contentScaleFactor() < 2;
     const float wide = caption.getContentSize().width * caption.getScaleX();
-    if (wide > room && wide > 0) {
-        const float by = room / wide;
+    float by = wide > room && wide > 0 ? room / wide : 1;
+    auto* label = dynamic_cast<MultilineBitmapFontLabel*>(&caption);
+    const std::string text = label ? label->getString() : std::string();
+    const std::size_t space = text.find(' ', text.size() / 2) != std::string::npos
+                                  ? text.find(' ', text.size() / 2)
+                                  : text.rfind(' ');
+    if (thinStrokes && by < kSmallestShrink && label && space != std::string::npos &&
+        text.find('\n') == std::string::npos) {
+        label->setWidth(0);
+        label->setAlignment(MultilineBitmapFontLabel::kCenter);
+        label->setString(text.substr(0, space) + "\n" + text.substr(space + 1));
+        const Size two = label->getContentSize();
+        const float byTwo = std::min({1.0f, room / (two.width * label->getScaleX()),
+                                      face / (two.height * label->getScaleY())});
+        if (byTwo > by) {
+            by = byTwo;
+        } else {
+            label->setString(text);
+        }
+    }
+    if (by < 1) {
         caption.setScaleX(caption.getScaleX() * by);
         caption.setScaleY(caption.getScaleY() * by);
     }

@@ -36,7 +36,8 @@ public:
     static Point faceMiddle(const Size& size);
     // Lays `caption` (anchored at its middle) on the face of a pill button of `size` whose right
     // end seats an icon (the gem of a price in gems): in the middle of the room left of the
-    // icon, shrunk both ways where it is wider than that room.
+    // icon, shrunk both ways where it is wider than that room (on two lines, where one would
+    // shrink a font of one-pixel strokes so far that its letters lose them).
     static void seatCaptionBesideIcon(Node& caption, const Size& size);
 
 private:

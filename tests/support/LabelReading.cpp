@@ -1,0 +1,212 @@
+#include "support/LabelReading.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+#include "engine/PictureDecoder.h"
+#include "engine/PngWriter.h"
+
+namespace boutique::test::LabelReading {
+namespace {
+
+// Labels are read back with tesseract (Debian's tesseract-ocr), word by word: each word of a
+// label of three letters or digits or more must come back (case aside) somewhere in what is
+// read of the label, a word of eight or more with at most one letter wrong, a shorter one
+// whole, so that one letter missing a stroke ("Mystcry Boxes", "Cuestbook", "ΓOR") fails.
+// Labels of fewer letters than this are numbers and marks a reader takes for pictures.
+constexpr std::size_t kShortestWord = 3;
+constexpr std::size_t kLongWord = 8;
+
+// The letters and digits of a text in lower case, what a reading is compared by: readers
+// of text take spaces and marks in ways of their own.
+std::string lettersOf(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            out += char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+// The fewest letters to change, add or drop to make `word` out of some run of `text`'s
+// letters: a word is found in a reading that runs it together with its neighbours.
+std::size_t distanceWithin(const std::string& word, const std::string& text) {
+    std::vector<std::size_t> row(text.size() + 1, 0);  // a run may start anywhere
+    for (std::size_t i = 1; i <= word.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= text.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] =
+                std::min({row[j] + 1, row[j - 1] + 1, diagonal + (word[i - 1] != text[j - 1])});
+            diagonal = above;
+        }
+    }
+    return *std::min_element(row.begin(), row.end());  // and end anywhere
+}
+
+// The words of a label that come back wrong in `read`, each with its letters off.
+std::string wordsMisread(const std::string& text, const std::string& read) {
+    const std::string got = lettersOf(read);
+    std::string wrong;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        const std::string wanted = lettersOf(word);
+        if (wanted.size() < kShortestWord) continue;
+        const std::size_t off = distanceWithin(wanted, got);
+        if (off > (wanted.size() >= kLongWord ? 1u : 0u)) {
+            wrong += (wrong.empty() ? "" : ", ") + word + " (" + std::to_string(off) + " off)";
+        }
+    }
+    return wrong;
+}
+
+// A label to read: its rows of the letters sheet, and how it is read: as a line of text, a
+// block of lines, or a number (digits and marks alone), which is read both as a line and as
+// a word of digits and marks only and reads when either way does: tesseract takes a bold 9
+// for a 3 one way and a 1 for nothing the other.
+enum class ReadAs { Line, Block, Number };
+struct SheetRows {
+    int top;
+    int height;
+    ReadAs as;
+};
+
+// Each label read off the letters sheet as a picture of its own, in a call of tesseract for
+// each way of reading (`out` names its files). The texts each label is read as, in the order
+// asked, or none with `error` saying why.
+std::vector<std::map<int, std::string>> readLabels(const std::filesystem::path& sheet,
+                                                   const std::vector<SheetRows>& rows,
+                                                   const std::filesystem::path& out,
+                                                   std::string& error) {
+    std::ifstream in(sheet, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    const auto picture = PictureDecoder::decode(bytes.data(), bytes.size(), &error);
+    if (!picture) {
+        error = "no letters sheet " + sheet.string() + ": " + error;
+        return {};
+    }
+    // Each label's rows with white around them, cut to the width its letters take.
+    constexpr int kMargin = 16;
+    const int width = picture->width();
+    std::filesystem::create_directories(out);
+    const char* kinds[3] = {"line", "block", "number"};
+    const char* options[3] = {"--psm 7", "--psm 6",
+                              "--psm 8 -c tessedit_char_whitelist=0123456789,.:/%+-x"};
+    std::ofstream lists[3];
+    for (int kind = 0; kind < 3; ++kind)
+        lists[kind].open(out / (std::string(kinds[kind]) + ".txt"));
+    std::vector<std::size_t> asked[3];
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int top = std::max(0, rows[i].top - kMargin);
+        const int bottom = std::min(picture->height(), rows[i].top + rows[i].height + kMargin);
+        int right = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (picture->bytes()[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4] <
+                    255)
+                    right = std::max(right, x + 1);
+            }
+        }
+        const int cut = std::min(width, right + kMargin);
+        std::vector<std::uint8_t> rgba(std::size_t(cut) * std::size_t(bottom - top) * 4);
+        for (int y = top; y < bottom; ++y) {
+            std::copy_n(picture->bytes() + std::size_t(y) * std::size_t(width) * 4,
+                        std::size_t(cut) * 4,
+                        rgba.data() + std::size_t(y - top) * std::size_t(cut) * 4);
+        }
+        const auto label = out / (std::to_string(i) + ".png");
+        if (!PngWriter::save(rgba.data(), cut, bottom - top, label)) {
+            error = "cannot write " + label.string();
+            return {};
+        }
+        for (const ReadAs as :
+             {rows[i].as == ReadAs::Number ? ReadAs::Line : rows[i].as, rows[i].as}) {
+            lists[int(as)] << label.string() << "\n";
+            asked[int(as)].push_back(i);
+            if (rows[i].as != ReadAs::Number) break;
+        }
+    }
+    std::vector<std::map<int, std::string>> texts(rows.size());
+    for (int kind = 0; kind < 3; ++kind) {
+        lists[kind].close();
+        if (asked[kind].empty()) continue;
+        // One thread: the sweep's tests already run side by side.
+        const std::string base = (out / kinds[kind]).string();
+        const std::string command = "OMP_THREAD_LIMIT=1 tesseract '" + base + ".txt' '" + base +
+                                    "' " + options[kind] + " -l eng tsv > '" + base + ".log' 2>&1";
+        if (std::system(command.c_str()) != 0) {
+            std::ifstream log(base + ".log");
+            std::string said((std::istreambuf_iterator<char>(log)),
+                             std::istreambuf_iterator<char>());
+            error = "tesseract failed (scripts/setup.sh installs tesseract-ocr): " +
+                    said.substr(0, 200);
+            return {};
+        }
+        std::ifstream tsv(base + ".tsv");
+        std::string line;
+        std::getline(tsv, line);  // the columns' names
+        while (std::getline(tsv, line)) {
+            // level page block paragraph line word left top width height confidence text; the
+            // pages count the list's pictures from 1
+            std::vector<std::string> cells;
+            std::istringstream row(line);
+            for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
+            if (cells.size() < 12 || cells[0] != "5" || cells[11].empty()) continue;
+            const std::size_t page = std::stoul(cells[1]);
+            if (page < 1 || page > asked[kind].size()) continue;
+            texts[asked[kind][page - 1]][kind] += cells[11] + " ";
+        }
+    }
+    return texts;
+}
+
+}  // namespace
+
+bool isRead(const nlohmann::json& measure) {
+    return measure["letters"]["top"].get<int>() >= 0 && !measure["turned"].get<bool>() &&
+           lettersOf(measure["text"].get<std::string>()).size() >= kShortestWord;
+}
+
+std::string misread(const std::filesystem::path& sheet,
+                    const std::vector<const nlohmann::json*>& measures,
+                    const std::filesystem::path& out) {
+    std::vector<SheetRows> rows;
+    for (const nlohmann::json* m : measures) {
+        const std::string text = (*m)["text"];
+        const bool number = std::none_of(text.begin(), text.end(), [](char c) {
+            return std::isalpha(static_cast<unsigned char>(c));
+        });
+        rows.push_back({(*m)["letters"]["top"].get<int>(), (*m)["letters"]["height"].get<int>(),
+                        number                                    ? ReadAs::Number
+                        : (*m)["letters"]["lines"].get<int>() > 1 ? ReadAs::Block
+                                                                  : ReadAs::Line});
+    }
+    std::string error;
+    const std::vector<std::map<int, std::string>> read = readLabels(sheet, rows, out, error);
+    if (!error.empty()) return "  the letters cannot be read: " + error + "\n";
+    std::string faults;
+    for (std::size_t i = 0; i < measures.size(); ++i) {
+        std::string text = (*measures[i])["text"];
+        // Read one way or more (a number two): it reads when one way reads it.
+        const std::string shown = read[i].empty() ? "" : read[i].begin()->second;
+        std::string wrong = wordsMisread(text, shown);
+        for (const auto& [kind, reading] : read[i]) {
+            if (wordsMisread(text, reading).empty()) wrong.clear();
+        }
+        if (wrong.empty()) continue;
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        faults += "  \"" + text.substr(0, 40) + "\" reads as \"" + shown.substr(0, 60) +
+                  "\": " + wrong + "\n";
+    }
+    return faults;
+}
+
+}  // namespace boutique::test::LabelReading

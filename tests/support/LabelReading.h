@@ -1,0 +1,25 @@
+#pragma once
+// Labels read back off the letters sheet the `contrast` verb writes beside its measures, with
+// tesseract (Debian's tesseract-ocr; scripts/setup.sh installs it): a label whose letters lose
+// strokes as they are drawn ("Mystcry Boxcs") does not read as its text.
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace boutique::test::LabelReading {
+
+// Whether a measure's label is read at all: it lies on the letters sheet, runs along the
+// screen's rows (the wheel's numbers and a ribbon's turned text do not) and holds enough
+// letters or digits to be told from a picture.
+bool isRead(const nlohmann::json& measure);
+
+// Reads the labels of `measures` off `sheet`, in a call of tesseract for each way of reading
+// (`out` a directory for the files): a line for each label that does not read as its text,
+// or why the sheet cannot be read; empty when every one reads.
+std::string misread(const std::filesystem::path& sheet,
+                    const std::vector<const nlohmann::json*>& measures,
+                    const std::filesystem::path& out);
+
+}  // namespace boutique::test::LabelReading
