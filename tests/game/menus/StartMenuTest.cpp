@@ -191,35 +191,41 @@ TEST_F(StartMenuTest, TheForumOpensThroughTheOpenerOrLogsItsRefusal) {
 // The desktop's opener runs beside the game: the forum link answers at once even when the
 // opener waits for a browser, and a refusal it reports later still reaches the log.
 TEST_F(StartMenuTest, TheDesktopsOpenerNeverHoldsTheGame) {
-    const std::string bin = ::testing::TempDir() + "opener-bin";
-    std::filesystem::create_directories(bin);
-    const std::string opener = bin + "/xdg-open";
     const char* oldPath = std::getenv("PATH");
     const std::string path = oldPath ? oldPath : "";
-    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    // Each case has an opener of its own, and a count that lives as long as the test: an opener
+    // started a moment ago may not have read its script yet, and one rewritten under it would
+    // refuse for the case before.
+    int told[2] = {0, 0};
     for (const bool refuses : {false, true}) {
         SCOPED_TRACE(refuses ? "refuses" : "waits for its browser");
+        const std::string bin =
+            ::testing::TempDir() + (refuses ? "opener-refuses-bin" : "opener-waits-bin");
+        std::filesystem::create_directories(bin);
+        const std::string opener = bin + "/xdg-open";
         {
             std::ofstream script(opener);
             script << "#!/bin/sh\n" << (refuses ? "exit 3\n" : "sleep 3\n");
         }
         std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+        setenv("PATH", (bin + ":" + path).c_str(), 1);
         LogCapture log;
         const auto start = std::chrono::steady_clock::now();
-        int told = 0;
-        EXPECT_TRUE(StartMenu::openWithDesktop(StartMenu::kForumUrl, [&] { ++told; }));
+        int& toldNow = told[refuses ? 1 : 0];
+        EXPECT_TRUE(StartMenu::openWithDesktop(StartMenu::kForumUrl, [&toldNow] { ++toldNow; }));
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
         const std::string refusal = std::string("Failed to open url:") + StartMenu::kForumUrl;
         if (refuses) {
             EXPECT_TRUE(pumpUntil([&] { return log.text().find(refusal) != std::string::npos; },
                                   nullptr, 10));
             // The player hears of a refusal that comes late, on the game's own thread.
-            EXPECT_TRUE(pumpUntil([&] { return told == 1; }, nullptr, 10));
+            EXPECT_TRUE(pumpUntil([&] { return toldNow == 1; }, nullptr, 10));
         } else {
             EXPECT_EQ(log.text().find(refusal), std::string::npos);
-            EXPECT_EQ(told, 0);
+            EXPECT_EQ(toldNow, 0);
         }
     }
+    EXPECT_EQ(told[0], 0) << "the opener that waits for its browser refused";
     setenv("PATH", path.c_str(), 1);
 }
 

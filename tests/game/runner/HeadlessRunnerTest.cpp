@@ -40,6 +40,21 @@
 namespace boutique::test {
 namespace {
 
+// The most memory a minute of play may take with hostile files in place. Under AddressSanitizer
+// the game's own figure (about 75 MB) comes with the sanitizer's shadow memory and the
+// quarantine of freed blocks (256 MB by default), which take it to some 800 MB on their own;
+// a hostile picture decoded whole (16000 x 16000, 1 GB) would still go far past either.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BOUTIQUE_TEST_UNDER_ASAN 1
+#endif
+#endif
+#ifdef BOUTIQUE_TEST_UNDER_ASAN
+constexpr long kPlayMemoryBudgetMegabytes = 1200;
+#else
+constexpr long kPlayMemoryBudgetMegabytes = 800;
+#endif
+
 class HeadlessRunnerTest : public ::testing::Test {
 protected:
     RunnerOptions options(const std::string& device, double seconds) {
@@ -726,7 +741,7 @@ TEST_F(HeadlessRunnerTest, AMinuteOfPlayWithHostileFilesInPlaceStaysWithinBudget
          {"settings.plist", "coins_bar.png", "Default.png", "list-of-items.plist"})
         EXPECT_FALSE(std::filesystem::exists(mdr / gone)) << gone;
     EXPECT_TRUE(std::filesystem::exists(documents / "savefile.sav.rejected"));
-    EXPECT_LT(peakMegabytes, 800) << "peak memory of the run";
+    EXPECT_LT(peakMegabytes, kPlayMemoryBudgetMegabytes) << "peak memory of the run";
     // The servers it looked for are the test world's closed port, none of their own ports on
     // this machine, where another program may answer.
     EXPECT_EQ(game.output.find("localhost:"), std::string::npos) << game.output;
