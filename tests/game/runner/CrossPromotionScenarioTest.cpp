@@ -41,18 +41,7 @@ protected:
         switchOnTheFirstCrossPromotion();
         ASSERT_TRUE(UserDefaults::standard().synchronize());
         world.reset();
-        const auto data = world.path() / "data";
-        std::ofstream(data / "servers.json")
-            << R"({"social": {"host": "127.0.0.1", "port": )" << socialServer->port() << "}}";
-        std::string udid;
-        std::getline(std::ifstream(data / DesktopDeviceIdentity::kFileName), udid);
-        ASSERT_FALSE(udid.empty());
-        const std::string seed =
-            "python3 -c \"import xmlrpc.client as x; x.ServerProxy('http://127.0.0.1:" +
-            std::to_string(socialServer->port()) +
-            "').standInSeed({'accounts': [{'username': 'Mira', 'udid': '" + udid +
-            "', 'storeName': 'Mira', 'playerLevel': 5}]})\"";
-        ASSERT_EQ(std::system(seed.c_str()), 0);
+        seedMiraOnTheStandIn(world.path() / "data", socialServer->port());
     }
 
     std::unique_ptr<EchoServer> socialServer;
