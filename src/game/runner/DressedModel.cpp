@@ -94,13 +94,7 @@ std::string DressedModel::json(const std::vector<DressedModelMeasure>& measures)
 }
 
 bool DressedModel::write(const std::string& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out << json(measureScreen()) << '\n';
-    if (!out) {
-        log("Runner: could not write where the model wears her pieces " + path);
-        return false;
-    }
-    return true;
+    return SceneDump::writeFile(path, json(measureScreen()), "where the model wears her pieces");
 }
 
 }  // namespace boutique

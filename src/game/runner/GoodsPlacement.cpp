@@ -116,13 +116,7 @@ std::string GoodsPlacement::json(const std::vector<GoodsPlacementMeasure>& measu
 }
 
 bool GoodsPlacement::write(const std::string& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out << json(measureScreen()) << '\n';
-    if (!out) {
-        log("Runner: could not write the goods' places " + path);
-        return false;
-    }
-    return true;
+    return SceneDump::writeFile(path, json(measureScreen()), "the goods' places");
 }
 
 }  // namespace boutique

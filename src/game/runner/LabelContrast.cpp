@@ -772,12 +772,7 @@ bool LabelContrast::write(const std::string& path) {
     for (std::size_t i = 0; i < sheet.size(); ++i) {
         rgba[4 * i] = rgba[4 * i + 1] = rgba[4 * i + 2] = sheet[i];
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out << json(measures) << '\n';
-    if (!out) {
-        log("Runner: could not write the label contrasts " + path);
-        return false;
-    }
+    if (!SceneDump::writeFile(path, json(measures), "the label contrasts")) return false;
     return PngWriter::save(rgba.data(), width, height,
                            std::filesystem::path(path).replace_extension(".letters.png"));
 }

@@ -223,14 +223,19 @@ std::string SceneDump::json() {
     return root.dump(1);
 }
 
-bool SceneDump::write(const std::string& path) {
+bool SceneDump::writeFile(const std::string& path, const std::string& text,
+                          const std::string& what) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out << json() << '\n';
+    if (out) out << text << '\n';
     if (!out) {
-        log("Runner: could not write the scene dump " + path);
+        log("Runner: could not write " + what + " " + path);
         return false;
     }
     return true;
+}
+
+bool SceneDump::write(const std::string& path) {
+    return writeFile(path, json(), "the scene dump");
 }
 
 std::optional<Point> SceneDump::findTapPoint(const std::string& query) {

@@ -25,6 +25,10 @@ public:
     static std::string json();
     // Writes json() to the file; false (logged) when it cannot.
     static bool write(const std::string& path);
+    // Writes `text` and a line end to `path`, as every measure of the runner writes its JSON;
+    // a file that cannot be written is logged as "could not write <what> <path>".
+    static bool writeFile(const std::string& path, const std::string& text,
+                          const std::string& what);
 
     // The centre, in script points, of the first node in drawing order (the scene, then the
     // overlays) that shows on screen (it and every parent visible) and whose picture or frame
