@@ -167,6 +167,10 @@ float ScreenProfile::contentScaleFactor() {
     return profile().retina ? 2.0f : 1.0f;
 }
 
+Size ScreenProfile::drawnSize() {
+    return pointSize() * contentScaleFactor();
+}
+
 float ScreenProfile::idealInterval() {
     return 1.0f / 60.0f;
 }

@@ -61,6 +61,9 @@ public:
     static Point getScreenMiddle();
     // The engine's content scale: 2 on retina phones only (pads draw at scale 1).
     static float contentScaleFactor();
+    // The picture the game draws, in pixels: the points at the content scale. The retina pad
+    // draws its points as the plain pad does; its screen shows that picture at twice the size.
+    static Size drawnSize();
     // The frame interval, 1/60 s.
     static float idealInterval();
 

@@ -76,20 +76,25 @@ INSTANTIATE_TEST_SUITE_P(
         // No screen mode at all.
         ScreenCase{0, 0, false, false, false, false, false, false, 1.0f, 0.5f}));
 
-TEST(ScreenProfileDevices, DevicesGiveTheirPointsScaleAndMiddle) {
+// What each device draws: retina phones draw their points at twice the pixels, and both pads
+// draw theirs at scale 1, the retina pad's picture as large as the plain pad's.
+TEST(ScreenProfileDevices, DevicesGiveTheirPointsScaleDrawnSizeAndMiddle) {
     struct Expect {
         const char* name;
         Size points;
         float contentScale;
+        Size drawn;
     };
-    for (const Expect& e : {Expect{"phone", {480, 320}, 1}, Expect{"retina", {480, 320}, 2},
-                            Expect{"tall", {568, 320}, 2}, Expect{"pad", {1024, 768}, 1},
-                            Expect{"pad-retina", {1024, 768}, 1}}) {
+    for (const Expect& e :
+         {Expect{"phone", {480, 320}, 1, {480, 320}}, Expect{"retina", {480, 320}, 2, {960, 640}},
+          Expect{"tall", {568, 320}, 2, {1136, 640}}, Expect{"pad", {1024, 768}, 1, {1024, 768}},
+          Expect{"pad-retina", {1024, 768}, 1, {1024, 768}}}) {
         auto device = ScreenProfile::deviceNamed(e.name);
         ASSERT_TRUE(device) << e.name;
         ScreenProfile::initGameParameters(*device);
         EXPECT_EQ(ScreenProfile::pointSize(), e.points) << e.name;
         EXPECT_EQ(ScreenProfile::contentScaleFactor(), e.contentScale) << e.name;
+        EXPECT_EQ(ScreenProfile::drawnSize(), e.drawn) << e.name;
         EXPECT_EQ(ScreenProfile::getScreenMiddle(), Point(e.points.width / 2, e.points.height / 2))
             << e.name;
     }

@@ -224,9 +224,8 @@ bool GameSession::launch(const ScreenProfile::Device& device, RendererFactory ma
         useScreenOf(device);
         Director& director = Director::get();
         director.setAnimationInterval(ScreenProfile::idealInterval());
-        Size points = ScreenProfile::pointSize();
-        float scale = ScreenProfile::contentScaleFactor();
-        auto renderer = makeRenderer(int(points.width * scale), int(points.height * scale));
+        const Size drawn = ScreenProfile::drawnSize();
+        auto renderer = makeRenderer(int(drawn.width), int(drawn.height));
         gViewMade = renderer != nullptr;
         if (renderer) director.setRenderer(std::move(renderer));
     });

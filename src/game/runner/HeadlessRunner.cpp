@@ -6,7 +6,11 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <iterator>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/Director.h"
 #include "engine/TouchDispatcher.h"
@@ -91,28 +95,283 @@ std::size_t serverCallsInFlight() {
     return http ? http->activeCount() : 0;
 }
 
+using Verb = RunnerScript::Verb;
+using Command = RunnerScript::Command;
+
+// A script's lines played over the frames of a run: what the handlers of its verbs share.
+struct ScriptPlay {
+    explicit ScriptPlay(bool launched) : ok(launched) {}
+
+    // Plays the lines due at `at`, in order; a line that waits holds the lines after it.
+    void playLinesDue(const std::vector<Command>& commands, double at);
+    // After the last frame: a line still waiting for its node or for answers fails the run.
+    void reportLineStillWaiting(const std::vector<Command>& commands);
+    bool waitsForALine() const { return tapNodeSince >= 0; }
+
+    bool ok;
+    bool quit = false;
+    double now = 0;
+    TouchInjector touches;
+    std::size_t next = 0;
+    // A tap-node whose node does not show yet waits for it (from this time), up to
+    // kTapNodeWait, and the commands after it wait with it. A node that came while it waited
+    // is tapped once it stood kTapNodeSettle on screen: the screen it belongs to takes
+    // touches only once it has come in.
+    double tapNodeSince = -1;
+    double tapNodeShownAt = -1;
+    // After a tap-node that waited, the lines whose time passed meanwhile wait until its tap has
+    // reached the screen: a name typed after tapping a text field goes into the field.
+    double heldUntil = -1;
+};
+
+// What a line does to the lines after it: they follow in the same frame, or wait with it for
+// the next frame.
+enum class Line { Played, Waits };
+
+// A line that waits (for its node, or for the servers' answers) keeps waiting up to
+// kTapNodeWait; then the run stops with the reason.
+Line waitOrGiveUp(ScriptPlay& play, const std::string& why) {
+    constexpr double kWait = HeadlessRunner::kTapNodeWait;
+    if (play.tapNodeSince < 0) play.tapNodeSince = play.now;
+    if (play.now - play.tapNodeSince < kWait) return Line::Waits;
+    log("Runner: " + why + " after waiting " + std::to_string(int(kWait)) + " s");
+    play.tapNodeSince = -1;
+    play.ok = false;
+    return Line::Played;
+}
+
+// --- One handler a verb ----------------------------------------------------------------------
+
+Point pointAt(const Command& c, std::size_t first) {
+    return Point(float(c.numbers[first]), float(c.numbers[first + 1]));
+}
+
+Line tap(ScriptPlay& play, const Command& c) {
+    play.touches.tap(play.now, pointAt(c, 0));
+    return Line::Played;
+}
+
+Line drag(ScriptPlay& play, const Command& c) {
+    play.touches.drag(play.now, pointAt(c, 0), pointAt(c, 2), c.numbers[4]);
+    return Line::Played;
+}
+
+Line pinch(ScriptPlay& play, const Command& c) {
+    play.touches.pinch(play.now, pointAt(c, 0), float(c.numbers[2]));
+    return Line::Played;
+}
+
+Line wheel(ScriptPlay&, const Command& c) {
+    TouchDispatcher::get().handleWheel(pointAt(c, 0), float(c.numbers[2]));
+    return Line::Played;
+}
+
+// screenshot, dump, contrast, goods and dressed: the frame or a measure of it written to the
+// line's file; a file not written fails the run, which plays on to its end.
+template <bool (*write)(const std::string& path)>
+Line writeFile(ScriptPlay& play, const Command& c) {
+    play.ok = write(c.file) && play.ok;
+    return Line::Played;
+}
+
+template <LifecycleEvent event>
+Line lifecycle(ScriptPlay&, const Command&) {
+    GameSession::lifecycle(event);
+    return Line::Played;
+}
+
+Line quitRun(ScriptPlay& play, const Command&) {
+    play.quit = true;
+    return Line::Played;
+}
+
+Line killGame(ScriptPlay& play, const Command&) {
+    // No save, no end of the session: only what was written until now stays.
+    log("Runner: killed at " + stringWithFormat("%.2f", play.now) + " s");
+    std::raise(SIGKILL);
+    return Line::Played;
+}
+
+Line type(ScriptPlay&, const Command& c) {
+    TextInput::get().insertText(c.query);
+    return Line::Played;
+}
+
+Line key(ScriptPlay&, const Command& c) {
+    if (c.query == "backspace") {
+        TextInput::get().deleteBackward();
+    } else {
+        TextInput::get().pressReturn();
+    }
+    return Line::Played;
+}
+
+Line buy(ScriptPlay&, const Command& c) {
+    InAppPurchaseManager::shared().purchaseCharms(c.query);
+    return Line::Played;
+}
+
+Line waitIdle(ScriptPlay& play, const Command& c) {
+    if (serverCallsInFlight() == 0) {
+        play.tapNodeSince = -1;
+        return Line::Played;
+    }
+    return waitOrGiveUp(play, "wait-idle at line " + std::to_string(c.line) +
+                                  ": calls to a server are still on their way");
+}
+
+// The point to tap a node the query names at; none while the waiting overlay shows, as a touch
+// would go to the overlay.
+std::optional<Point> tapPointOf(const Command& c) {
+    if (SceneDump::waitingOverlayShown()) return std::nullopt;
+    return SceneDump::findTapPoint(c.query);
+}
+
+Line tapNodeIfShown(ScriptPlay& play, const Command& c) {
+    if (auto point = tapPointOf(c)) play.touches.tap(play.now, *point);
+    return Line::Played;
+}
+
+Line tapNode(ScriptPlay& play, const Command& c) {
+    constexpr double kSettle = HeadlessRunner::kTapNodeSettle;
+    // While the waiting overlay shows, the node is waited for as one that does not show yet.
+    const auto point = tapPointOf(c);
+    if (!point) {
+        return waitOrGiveUp(play, "tap-node at line " + std::to_string(c.line) +
+                                      ": no visible node is \"" + c.query + "\"" +
+                                      (SceneDump::waitingOverlayShown()
+                                           ? " (the waiting overlay still takes every touch)"
+                                           : ""));
+    }
+    if (play.tapNodeSince >= 0 && play.tapNodeShownAt < 0) play.tapNodeShownAt = play.now;
+    if (play.tapNodeShownAt >= 0 && play.now - play.tapNodeShownAt < kSettle) return Line::Waits;
+    play.touches.tap(play.now, *point);
+    if (play.tapNodeShownAt >= 0) play.heldUntil = play.now + kSettle;
+    play.tapNodeSince = -1;
+    play.tapNodeShownAt = -1;
+    return Line::Played;
+}
+
+// --- The table: each verb to its handler, in the order of the verbs ---------------------------
+
+using Handler = Line (*)(ScriptPlay& play, const Command& c);
+struct VerbHandler {
+    Verb verb;
+    Handler handle;
+};
+
+constexpr VerbHandler kHandlers[] = {
+    {Verb::Tap, tap},
+    {Verb::Drag, drag},
+    {Verb::Pinch, pinch},
+    {Verb::Wheel, wheel},
+    {Verb::Screenshot, writeFile<saveFrame>},
+    {Verb::Background, lifecycle<LifecycleEvent::EnterBackground>},
+    {Verb::Foreground, lifecycle<LifecycleEvent::EnterForeground>},
+    {Verb::Resign, lifecycle<LifecycleEvent::ResignActive>},
+    {Verb::Activate, lifecycle<LifecycleEvent::BecomeActive>},
+    {Verb::Shake, lifecycle<LifecycleEvent::Shake>},
+    {Verb::MemoryWarning, lifecycle<LifecycleEvent::MemoryWarning>},
+    {Verb::Quit, quitRun},
+    {Verb::Kill, killGame},
+    {Verb::Dump, writeFile<SceneDump::write>},
+    {Verb::Contrast, writeFile<LabelContrast::write>},
+    {Verb::Goods, writeFile<GoodsPlacement::write>},
+    {Verb::Dressed, writeFile<DressedModel::write>},
+    {Verb::TapNode, tapNode},
+    {Verb::TapNodeIfShown, tapNodeIfShown},
+    {Verb::Type, type},
+    {Verb::Key, key},
+    {Verb::Buy, buy},
+    {Verb::WaitIdle, waitIdle},
+};
+
+// A verb finds its handler by its number: the table holds each verb once, in their order.
+constexpr bool eachVerbInItsPlace() {
+    for (std::size_t i = 0; i < std::size(kHandlers); ++i) {
+        if (kHandlers[i].verb != Verb(i) || !kHandlers[i].handle) return false;
+    }
+    return std::size(kHandlers) == std::size_t(Verb::WaitIdle) + 1;
+}
+static_assert(eachVerbInItsPlace(), "one handler for each verb, in the order of the verbs");
+
+void ScriptPlay::playLinesDue(const std::vector<Command>& commands, double at) {
+    now = at;
+    for (; next < commands.size() && commands[next].time <= now + 1e-9 && heldUntil <= now + 1e-9;
+         ++next) {
+        const Command& c = commands[next];
+        if (kHandlers[std::size_t(c.verb)].handle(*this, c) == Line::Waits) break;
+        if (quit) break;
+    }
+}
+
+void ScriptPlay::reportLineStillWaiting(const std::vector<Command>& commands) {
+    if (tapNodeSince < 0 || next >= commands.size()) return;
+    // The run ended while a tap-node still waited for its node, or a wait-idle for answers.
+    const Command& c = commands[next];
+    log("Runner: " + (c.verb == Verb::WaitIdle ? "wait-idle at line " + std::to_string(c.line) +
+                                                     ": calls to a server were still on their way"
+                                               : "tap-node at line " + std::to_string(c.line) +
+                                                     ": no visible node is \"" + c.query + "\""));
+    ok = false;
+}
+
+// The script of the run (none without --script), or none with the reason logged when it is
+// refused. Lines past the end of the run are told: they would be dropped without a word.
+std::optional<RunnerScript> scriptOf(const RunnerOptions& options) {
+    if (options.script.empty()) return RunnerScript();
+    std::string error;
+    auto loaded = RunnerScript::load(options.script, &error);
+    if (!loaded) {
+        log("Runner: script " + options.script + " refused: " + error);
+        return std::nullopt;
+    }
+    for (const Command& c : loaded->commands()) {
+        if (c.time > options.seconds + 1e-9) {
+            log(
+                stringWithFormat("Runner: script line %d at %g s comes after the end of the "
+                                 "run at %g s and is not played; --seconds sets the length",
+                                 c.line, c.time, options.seconds));
+        }
+    }
+    return loaded;
+}
+
+// The frames of the run with the script's lines at their times, until the run's length, a
+// quit, a stop signal or a failure.
+void playFrames(ScriptPlay& play, const std::vector<Command>& commands, long long frames) {
+    constexpr float kFrame = HeadlessRunner::kFrame;
+    auto lastFrame = std::chrono::steady_clock::now();
+    for (long long frame = 0; play.ok && !play.quit; ++frame) {
+        if (gStopSignal != 0) {
+            log(gStopSignal == SIGINT ? "Runner: interrupted; saving and stopping"
+                                      : "Runner: asked to stop; saving and stopping");
+            break;
+        }
+        play.playLinesDue(commands, double(frame) * double(kFrame));
+        if (play.quit || frame >= frames) break;
+        if (play.waitsForALine()) {
+            // Waiting for a node: no faster than real time (see kTapNodeWait).
+            std::this_thread::sleep_until(lastFrame + std::chrono::duration<double>(kFrame));
+        }
+        lastFrame = std::chrono::steady_clock::now();
+        play.touches.update(play.now);
+        Director& director = Director::get();
+        if (director.isAnimating()) {
+            director.step(kFrame);
+        } else {
+            // In the background the frame loop stands still while time goes on.
+            Clock::advance(kFrame);
+            RunLoop::main().poll();
+        }
+    }
+}
+
 }  // namespace
 
 int HeadlessRunner::run(const RunnerOptions& options) {
-    RunnerScript script;
-    if (!options.script.empty()) {
-        std::string error;
-        auto loaded = RunnerScript::load(options.script, &error);
-        if (!loaded) {
-            log("Runner: script " + options.script + " refused: " + error);
-            return 2;
-        }
-        script = std::move(*loaded);
-        // Lines past the end would be dropped without a word.
-        for (const RunnerScript::Command& c : script.commands()) {
-            if (c.time > options.seconds + 1e-9) {
-                log(
-                    stringWithFormat("Runner: script line %d at %g s comes after the end of the "
-                                     "run at %g s and is not played; --seconds sets the length",
-                                     c.line, c.time, options.seconds));
-            }
-        }
-    }
+    const std::optional<RunnerScript> script = scriptOf(options);
+    if (!script) return 2;
     std::string error;
     if (!GameSession::prepare(options, &error)) {
         log("Runner: " + error);
@@ -127,9 +386,9 @@ int HeadlessRunner::run(const RunnerOptions& options) {
     StopSignals stopSignals;
     // Game time starts at the wall clock's time, or at the loaded save's stamp when that
     // lies ahead, and then moves only with the frames.
-    bool ok = GameSession::launch(
+    ScriptPlay play(GameSession::launch(
         *device, [](int w, int h) { return SoftwareRenderer::create(w, h); },
-        [] { Clock::useVirtualTime(std::max(Clock::now(), loadedSaveStamp())); });
+        [] { Clock::useVirtualTime(std::max(Clock::now(), loadedSaveStamp())); }));
     // Frames are drawn only for the pictures the run asks for, so that a long run is paced by
     // the game and not by the software renderer.
     Director::get().setDrawsEveryFrame(false);
@@ -138,185 +397,10 @@ int HeadlessRunner::run(const RunnerOptions& options) {
         log("Runner: would open " + url);
         return true;
     });
-    TouchInjector touches;
-    std::size_t next = 0;
-    // A tap-node whose node does not show yet waits for it (from this time), up to
-    // kTapNodeWait, and the commands after it wait with it. A node that came while it waited
-    // is tapped once it stood kTapNodeSettle on screen: the screen it belongs to takes
-    // touches only once it has come in.
-    double tapNodeSince = -1;
-    double tapNodeShownAt = -1;
-    // After a tap-node that waited, the lines whose time passed meanwhile wait until its tap has
-    // reached the screen: a name typed after tapping a text field goes into the field.
-    double heldUntil = -1;
-    double now = 0;
-    // A line that waits (for its node, or for the servers' answers) keeps waiting up to
-    // kTapNodeWait; then the run stops with the reason.
-    auto waitOrGiveUp = [&](const std::string& why) {
-        if (tapNodeSince < 0) tapNodeSince = now;
-        if (now - tapNodeSince < kTapNodeWait) return true;
-        log("Runner: " + why + " after waiting " + std::to_string(int(kTapNodeWait)) + " s");
-        tapNodeSince = -1;
-        ok = false;
-        return false;
-    };
-    auto lastFrame = std::chrono::steady_clock::now();
-    const auto& commands = script.commands();
-    const long long frames = std::llround(options.seconds / double(kFrame));
-    bool quit = false;
-    for (long long frame = 0; ok && !quit; ++frame) {
-        if (gStopSignal != 0) {
-            log(gStopSignal == SIGINT ? "Runner: interrupted; saving and stopping"
-                                      : "Runner: asked to stop; saving and stopping");
-            break;
-        }
-        now = double(frame) * double(kFrame);
-        for (;
-             next < commands.size() && commands[next].time <= now + 1e-9 && heldUntil <= now + 1e-9;
-             ++next) {
-            const RunnerScript::Command& c = commands[next];
-            bool waiting = false;
-            const auto& n = c.numbers;
-            switch (c.verb) {
-                case RunnerScript::Verb::Tap:
-                    touches.tap(now, Point(float(n[0]), float(n[1])));
-                    break;
-                case RunnerScript::Verb::Drag:
-                    touches.drag(now, Point(float(n[0]), float(n[1])),
-                                 Point(float(n[2]), float(n[3])), n[4]);
-                    break;
-                case RunnerScript::Verb::Pinch:
-                    touches.pinch(now, Point(float(n[0]), float(n[1])), float(n[2]));
-                    break;
-                case RunnerScript::Verb::Wheel:
-                    TouchDispatcher::get().handleWheel(Point(float(n[0]), float(n[1])),
-                                                       float(n[2]));
-                    break;
-                case RunnerScript::Verb::Screenshot:
-                    ok = saveFrame(c.file) && ok;
-                    break;
-                case RunnerScript::Verb::Background:
-                    GameSession::lifecycle(LifecycleEvent::EnterBackground);
-                    break;
-                case RunnerScript::Verb::Foreground:
-                    GameSession::lifecycle(LifecycleEvent::EnterForeground);
-                    break;
-                case RunnerScript::Verb::Resign:
-                    GameSession::lifecycle(LifecycleEvent::ResignActive);
-                    break;
-                case RunnerScript::Verb::Activate:
-                    GameSession::lifecycle(LifecycleEvent::BecomeActive);
-                    break;
-                case RunnerScript::Verb::Shake:
-                    GameSession::lifecycle(LifecycleEvent::Shake);
-                    break;
-                case RunnerScript::Verb::MemoryWarning:
-                    GameSession::lifecycle(LifecycleEvent::MemoryWarning);
-                    break;
-                case RunnerScript::Verb::Quit:
-                    quit = true;
-                    break;
-                case RunnerScript::Verb::Kill:
-                    // No save, no end of the session: only what was written until now stays.
-                    log("Runner: killed at " + stringWithFormat("%.2f", now) + " s");
-                    std::raise(SIGKILL);
-                    break;
-                case RunnerScript::Verb::Dump:
-                    ok = SceneDump::write(c.file) && ok;
-                    break;
-                case RunnerScript::Verb::Contrast:
-                    ok = LabelContrast::write(c.file) && ok;
-                    break;
-                case RunnerScript::Verb::Goods:
-                    ok = GoodsPlacement::write(c.file) && ok;
-                    break;
-                case RunnerScript::Verb::Dressed:
-                    ok = DressedModel::write(c.file) && ok;
-                    break;
-                case RunnerScript::Verb::Type:
-                    TextInput::get().insertText(c.query);
-                    break;
-                case RunnerScript::Verb::Key:
-                    if (c.query == "backspace") {
-                        TextInput::get().deleteBackward();
-                    } else {
-                        TextInput::get().pressReturn();
-                    }
-                    break;
-                case RunnerScript::Verb::Buy:
-                    InAppPurchaseManager::shared().purchaseCharms(c.query);
-                    break;
-                case RunnerScript::Verb::WaitIdle:
-                    if (serverCallsInFlight() == 0) {
-                        tapNodeSince = -1;
-                    } else {
-                        waiting = waitOrGiveUp("wait-idle at line " + std::to_string(c.line) +
-                                               ": calls to a server are still on their "
-                                               "way");
-                    }
-                    break;
-                case RunnerScript::Verb::TapNodeIfShown:
-                    if (auto point = SceneDump::waitingOverlayShown()
-                                         ? std::nullopt
-                                         : SceneDump::findTapPoint(c.query)) {
-                        touches.tap(now, *point);
-                    }
-                    break;
-                case RunnerScript::Verb::TapNode:
-                    // While the waiting overlay shows, a touch would go to it: the node is
-                    // waited for as one that does not show yet.
-                    if (auto point = SceneDump::waitingOverlayShown()
-                                         ? std::nullopt
-                                         : SceneDump::findTapPoint(c.query)) {
-                        if (tapNodeSince >= 0 && tapNodeShownAt < 0) tapNodeShownAt = now;
-                        if (tapNodeShownAt >= 0 && now - tapNodeShownAt < kTapNodeSettle) {
-                            waiting = true;
-                            break;
-                        }
-                        touches.tap(now, *point);
-                        if (tapNodeShownAt >= 0) heldUntil = now + kTapNodeSettle;
-                        tapNodeSince = -1;
-                        tapNodeShownAt = -1;
-                    } else {
-                        waiting =
-                            waitOrGiveUp("tap-node at line " + std::to_string(c.line) +
-                                         ": no visible node is \"" + c.query + "\"" +
-                                         (SceneDump::waitingOverlayShown()
-                                              ? " (the waiting overlay still takes every touch)"
-                                              : ""));
-                    }
-                    break;
-            }
-            if (waiting) break;
-            if (quit) break;
-        }
-        if (quit || frame >= frames) break;
-        if (tapNodeSince >= 0) {
-            // Waiting for a node: no faster than real time (see kTapNodeWait).
-            std::this_thread::sleep_until(lastFrame + std::chrono::duration<double>(kFrame));
-        }
-        lastFrame = std::chrono::steady_clock::now();
-        touches.update(now);
-        Director& director = Director::get();
-        if (director.isAnimating()) {
-            director.step(kFrame);
-        } else {
-            // In the background the frame loop stands still while time goes on.
-            Clock::advance(kFrame);
-            RunLoop::main().poll();
-        }
-    }
-    if (tapNodeSince >= 0 && next < commands.size()) {
-        // The run ended while a tap-node still waited for its node, or a wait-idle for answers.
-        const RunnerScript::Command& c = commands[next];
-        log("Runner: " + (c.verb == RunnerScript::Verb::WaitIdle
-                              ? "wait-idle at line " + std::to_string(c.line) +
-                                    ": calls to a server were still on their way"
-                              : "tap-node at line " + std::to_string(c.line) +
-                                    ": no visible node is \"" + c.query + "\""));
-        ok = false;
-    }
-    touches.cancelAll();
+    playFrames(play, script->commands(), std::llround(options.seconds / double(kFrame)));
+    play.reportLineStillWaiting(script->commands());
+    play.touches.cancelAll();
+    bool ok = play.ok;
     if (ok && !options.screenshot.empty()) ok = saveFrame(options.screenshot);
     GameSession::finish();
     Clock::useRealTime();

@@ -16,18 +16,24 @@ constexpr double kMaxSeconds = 24 * 60 * 60;
 
 std::string RunnerOptions::usage() {
     // Each device's screen in points, the unit of script coordinates, and the pixels it draws
-    // them with: a retina screen shows the same points as its plain twin, at twice the pixels.
+    // them with: a retina phone draws the same points as its plain twin at twice the pixels,
+    // while the retina pad draws as the plain pad does and its window scales the picture up.
     std::string devices;
     for (const auto& d : ScreenProfile::devices()) {
         ScreenProfile::initGameParameters(d);
-        const Size points = ScreenProfile::pointSize();
         const auto size = [](Size s) {
             return std::to_string(int(s.width)) + " x " + std::to_string(int(s.height));
         };
-        devices += "                       " + std::string(d.name) + ": " + size(points) +
-                   " points, drawn at " +
-                   (ScreenProfile::screenScale() == 2 ? "twice the pixels, " : "") +
-                   size(ScreenProfile::pixelSize()) + "\n";
+        const Size drawn = ScreenProfile::drawnSize();
+        devices += "                       " + std::string(d.name) + ": " +
+                   size(ScreenProfile::pointSize()) + " points, drawn at " +
+                   (ScreenProfile::contentScaleFactor() == 2 ? "twice the pixels, " : "") +
+                   size(drawn) + "\n";
+        const Size screen = ScreenProfile::pixelSize();
+        if (screen != drawn) {
+            devices += "                         (its window opens at up to " + size(screen) +
+                       ", the picture scaled to fill it)\n";
+        }
     }
     ScreenProfile::reset();
     return "usage: boutique [--device NAME] [--data-dir DIR] [--server-host HOST]\n"

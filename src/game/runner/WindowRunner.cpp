@@ -38,8 +38,11 @@ WindowRunner::MessageBox& messageBox() {
 void showMessageBox(const std::string& title, const std::string& text) {
     if (messageBox()) {
         messageBox()(title, text);
-    } else if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(),
-                                        nullptr) != 0) {
+        return;
+    }
+    const SDL_MessageBoxData box = WindowRunner::messageBoxData(title, text);
+    int pressed = 0;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
         log(stringWithFormat("Runner: no message box (%s)", SDL_GetError()));
     }
 }
@@ -71,6 +74,18 @@ bool hasRealDisplay() {
 }
 
 }  // namespace
+
+SDL_MessageBoxData WindowRunner::messageBoxData(const std::string& title, const std::string& text) {
+    static constexpr SDL_MessageBoxButtonData kOk{
+        SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"};
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_ERROR;
+    box.title = title.c_str();
+    box.message = text.c_str();
+    box.numbuttons = 1;
+    box.buttons = &kOk;
+    return box;
+}
 
 void WindowRunner::setMessageBox(MessageBox box) {
     messageBox() = std::move(box);

@@ -4,6 +4,8 @@
 // as wheel notches (zoom and scroll, never touches), a trackpad pinch as two fingers, and the
 // window's focus, minimising and closing as the application's life cycle.
 
+#include <SDL_messagebox.h>
+
 #include <functional>
 #include <string>
 
@@ -23,10 +25,13 @@ public:
 
     // Says a sentence in a box of the desktop's own and waits until the player closes it. A
     // start refused on a display says why there as well as in the terminal: the player who
-    // started the game from the desktop has no terminal to read. A kept seam: SDL's simple
-    // message box when none is set; WindowRunnerTest records what would be shown.
+    // started the game from the desktop has no terminal to read. A kept seam: SDL's message
+    // box (messageBoxData) when none is set; WindowRunnerTest records what would be shown.
     using MessageBox = std::function<void(const std::string& title, const std::string& text)>;
     static void setMessageBox(MessageBox box);
+    // SDL's box for a sentence: an error with one button, "OK", that a click, Return or Escape
+    // presses. It points into the strings, which must outlive it.
+    static SDL_MessageBoxData messageBoxData(const std::string& title, const std::string& text);
 };
 
 }  // namespace boutique

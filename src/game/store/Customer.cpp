@@ -556,16 +556,6 @@ void Customer::stopWalking() {
     setSprite(currentDir());
 }
 
-void Customer::carryItem() {
-    isCarrying_ = true;
-    setSprite(currentDir());
-}
-
-void Customer::dropItem() {
-    isCarrying_ = false;
-    setSprite(currentDir());
-}
-
 void Customer::decide() {
     think_ = true;
     setSprite(currentDir());

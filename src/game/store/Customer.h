@@ -132,8 +132,6 @@ public:
     void walk() override;
     bool isWalking() const override;
     void stopWalking() override;
-    void carryItem();
-    void dropItem();
     void decide();
     void setClimbing();
     void setZ() override;
@@ -158,7 +156,6 @@ public:
     bool seen() const { return seen_; }
     bool moodSet() const { return moodSet_; }
     const std::string& mood() const { return moodPicture_; }
-    bool isCarrying() const { return isCarrying_; }
     bool think() const { return think_; }
     Point backupPosition() const { return backupPosition_; }
     const std::vector<std::shared_ptr<Merchandise>>& visitedItems() const { return visitedItems_; }
@@ -288,7 +285,6 @@ private:
 
     std::optional<Point> reservedTile_;
     Point backupPosition_;
-    bool isCarrying_ = false;
     bool think_ = false;
     std::shared_ptr<Sprite> floatingCloud_;
 };

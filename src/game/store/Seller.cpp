@@ -108,16 +108,6 @@ void Seller::calculateAndSetPosition() {
         setPosition(level->geometry().transformTileToTileSpace(tilePosition()));
 }
 
-void Seller::carryItem() {
-    isCarrying_ = true;
-    setSprite(currentDir());
-}
-
-void Seller::dropItem() {
-    isCarrying_ = false;
-    setSprite(currentDir());
-}
-
 void Seller::sayNo() {
     removeNo();
     floatingCloud_ = TileWalk::showCloud(*this, "No.png", currentDir(), {35, 200}, {25, 210});

@@ -70,8 +70,6 @@ public:
     void setSprite(int direction) override;
     void setDirection(int direction) override;
     void calculateAndSetPosition() override;
-    void carryItem();
-    void dropItem();
     void sayNo();
     void removeNo();
 
@@ -99,7 +97,6 @@ public:
     const std::shared_ptr<Merchandise>& carryingItem() const { return carryingItem_; }
     const std::vector<std::shared_ptr<Merchandise>>& visitedItems() const { return visitedItems_; }
     bool noItems() const { return noItems_; }
-    bool isCarrying() const { return isCarrying_; }
     bool isAlive() const { return isAlive_; }
     bool showsNo() const { return floatingCloud_ != nullptr; }
     float talkingTimeRemaining() const { return talkingTimeRemaining_; }
@@ -155,7 +152,6 @@ private:
     std::shared_ptr<Merchandise> carryingItem_;
     std::vector<std::shared_ptr<Merchandise>> visitedItems_;
     bool noItems_ = false;
-    bool isCarrying_ = false;
     float talkingTimeRemaining_ = 0;
     std::shared_ptr<Sprite> floatingCloud_;
     bool isAlive_ = true;

@@ -107,10 +107,19 @@ public:
     const TileWalk& tileWalk() const { return walk_; }
     Point selectedSpot() const { return walk_.selectedSpot(); }
 
+    // --- What the figure carries -----------------------------------------------------------
+    // A figure carrying a piece stands and walks with it in its arms.
+    bool isCarrying() const { return isCarrying_; }
+    // Takes a piece up (or puts it down) and shows the figure so where it faces.
+    void carryItem() { setCarrying(true); }
+    void dropItem() { setCarrying(false); }
+
     // --- What the figure gives the walk --------------------------------------------------
     virtual void walk() = 0;
     virtual bool isWalking() const = 0;
     virtual void stopWalking() = 0;
+    // Shows the figure's picture for its pose in the direction (carrying or not).
+    virtual void setSprite(int direction) = 0;
 
 protected:
     // The floor the figure walks on; null off a floor.
@@ -132,6 +141,13 @@ protected:
     void arrived() { runState(kArrival, 0); }
 
     TileWalk walk_;
+    bool isCarrying_ = false;
+
+private:
+    void setCarrying(bool carrying) {
+        isCarrying_ = carrying;
+        setSprite(walkingDirection());
+    }
 };
 
 }  // namespace boutique

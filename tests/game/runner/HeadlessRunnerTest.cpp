@@ -182,14 +182,24 @@ TEST_F(HeadlessRunnerTest, ThePadScreensShowTheirSplashWholeToTheCorners) {
     }
 }
 
+// Each device's picture is the size the usage gives it: the retina pad draws as the pad does.
 TEST_F(HeadlessRunnerTest, TheDeviceSetsThePictureSize) {
-    RunnerOptions o = options("tall", 0.1);
-    o.screenshot = file("tall.png").string();
-    ASSERT_EQ(HeadlessRunner::run(o), 0);
-    auto shot = Texture::fromFile(file("tall.png"));
-    ASSERT_TRUE(shot);
-    EXPECT_EQ(shot->getPixelsWide(), 1136);
-    EXPECT_EQ(shot->getPixelsHigh(), 640);
+    struct Case {
+        const char* device;
+        int width;
+        int height;
+    };
+    for (const Case& c :
+         {Case{"phone", 480, 320}, Case{"retina", 960, 640}, Case{"tall", 1136, 640},
+          Case{"pad", 1024, 768}, Case{"pad-retina", 1024, 768}}) {
+        RunnerOptions o = options(c.device, 0.1);
+        o.screenshot = file(std::string(c.device) + ".png").string();
+        ASSERT_EQ(HeadlessRunner::run(o), 0) << c.device;
+        auto shot = Texture::fromFile(o.screenshot);
+        ASSERT_TRUE(shot) << c.device;
+        EXPECT_EQ(shot->getPixelsWide(), c.width) << c.device;
+        EXPECT_EQ(shot->getPixelsHigh(), c.height) << c.device;
+    }
 }
 
 TEST_F(HeadlessRunnerTest, QuitEndsTheRunEarlyAndBadScriptsAreRefused) {

@@ -118,8 +118,9 @@ TEST(RunnerOptions, HelpGivesTheDefaultsTheUnitsAndEachScreenInPoints) {
                               "retina: 480 x 320 points, drawn at twice the pixels, 960 x 640\n",
                               "tall: 568 x 320 points, drawn at twice the pixels, 1136 x 640\n",
                               "pad: 1024 x 768 points, drawn at 1024 x 768\n",
-                              "pad-retina: 1024 x 768 points, drawn at twice the pixels, 2048 x "
-                              "1536\n",
+                              "pad-retina: 1024 x 768 points, drawn at 1024 x 768\n"
+                              "                         (its window opens at up to 2048 x 1536, "
+                              "the picture scaled to fill it)\n",
                               "points of the device's", "taken at the end of the run", "Ctrl-C"}) {
         EXPECT_NE(usage.find(words), std::string::npos) << words;
     }

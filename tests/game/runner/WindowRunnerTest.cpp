@@ -125,5 +125,22 @@ TEST(WindowRunner, ASecondCopyOnADisplaySaysSoInABoxAndStops) {
     EXPECT_TRUE(std::filesystem::is_empty(data, ec)) << "nothing written there";
 }
 
+// The box SDL shows for a sentence closes on a click of its one button, and on Return or
+// Escape as well: a player who reads it with the hands on the keyboard need not find the mouse.
+TEST(WindowRunner, TheBoxClosesOnReturnAndEscapeAsWellAsOnItsButton) {
+    const std::string title = "Boutique";
+    const std::string text = "Boutique is already running with this data folder (/tmp/d)";
+    const SDL_MessageBoxData box = WindowRunner::messageBoxData(title, text);
+    EXPECT_EQ(box.flags, Uint32(SDL_MESSAGEBOX_ERROR));
+    EXPECT_STREQ(box.title, title.c_str());
+    EXPECT_STREQ(box.message, text.c_str());
+    ASSERT_EQ(box.numbuttons, 1);
+    ASSERT_NE(box.buttons, nullptr);
+    EXPECT_STREQ(box.buttons[0].text, "OK");
+    EXPECT_EQ(box.buttons[0].flags, Uint32(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT |
+                                           SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT));
+    EXPECT_EQ(box.window, nullptr) << "no game window is open yet when a start is refused";
+}
+
 }  // namespace
 }  // namespace boutique::test

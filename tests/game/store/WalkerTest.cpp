@@ -67,6 +67,7 @@ public:
         walking = false;
         calls.push_back("stop");
     }
+    void setSprite(int) override {}
 
     void runState(Beat beat, float dt) override { states().run(*this, state, beat, dt); }
 
@@ -377,6 +378,32 @@ TEST_F(SellerWalkTest, AnAssistantWalksItsPathAndArrivesThroughTheFloorsFrames) 
     EXPECT_EQ(seller->sellerState(), Seller::kIdle) << "the arrival ended stepping aside";
     EXPECT_FALSE(seller->isWalking());
     EXPECT_FALSE(seller->tileWalk().hasSteps());
+}
+
+// Taking a piece up and putting it down is one walker's step for both kinds of figure, each
+// showing it with its own picture: the carry frame where it faces, then the standing one.
+TEST_F(SellerWalkTest, AssistantsAndCustomersShowThePieceTheyCarry) {
+    auto level = showFloor(newFloor(0));
+    auto seller = place<Seller>(*level, 51001, {6, 8});
+    auto customer = customerAt(*level, {3, 5});
+    const auto shows = [](auto& figure, const char* list) {
+        const auto frame = figure.profile()->getSpriteFrameIndex(list, figure.currentDir());
+        return frame && figure.sprite()->isFrameDisplayed(frame.get());
+    };
+    const auto holdsAndShows = [&](auto& figure, const char* name) {
+        SCOPED_TRACE(name);
+        figure.setDirection(3);
+        ASSERT_TRUE(shows(figure, "standing"));
+        figure.carryItem();
+        EXPECT_TRUE(figure.isCarrying());
+        EXPECT_TRUE(shows(figure, "carry"));
+        EXPECT_FALSE(shows(figure, "standing"));
+        figure.dropItem();
+        EXPECT_FALSE(figure.isCarrying());
+        EXPECT_TRUE(shows(figure, "standing"));
+    };
+    holdsAndShows(*seller, "assistant");
+    holdsAndShows(*customer, "customer");
 }
 
 }  // namespace
