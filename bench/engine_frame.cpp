@@ -1,5 +1,7 @@
 // One headless frame of the scene graph: 2,000 sprites in 20 sprite batches on a 960 x 640
-// software surface (update, drawing and the surface's finish).
+// software surface (update, drawing and the surface's finish). The renderer shares a frame's
+// rows among helper threads: the time is the wall clock's, and the processor time is the
+// whole process's, helpers included.
 
 #include <benchmark/benchmark.h>
 
@@ -58,6 +60,9 @@ void BM_Frame2000SpritesIn20Batches(benchmark::State& state) {
     state.counters["drawCalls"] = director.getRenderer()->drawCallsLastFrame();
     Director::purge();
 }
-BENCHMARK(BM_Frame2000SpritesIn20Batches)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame2000SpritesIn20Batches)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace

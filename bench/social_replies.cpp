@@ -2,6 +2,9 @@
 // the play scene: the batch (applied, written, confirmed) and the answer to its confirmation,
 // as the main thread does them. The replies are built beforehand; their decoding runs on a
 // worker thread in the game and is not counted here. Each run brings gifts never seen before.
+// A reply has at most XmlRpcCodec::kMaxArrayElements records (the decoder skips the rest), and
+// the client applies at most 200 of them, leaving the others on the server for the next reply:
+// the sizes run from one gift to the largest reply, and "applied" counts what one reply gave.
 
 #include <benchmark/benchmark.h>
 
@@ -89,6 +92,7 @@ void BM_PendingGiftsReply(benchmark::State& state) {
     for (std::int64_t i = 0; i < static_cast<std::int64_t>(state.max_iterations); ++i) {
         replies.push_back(pendingGifts(1 + i * count, count));
     }
+    const std::int64_t gemsBefore = GameState::get()->playerGems();
     std::size_t next = 0;
     for (auto _ : state) {
         auto transport = std::make_shared<FakeTransport>();
@@ -100,12 +104,15 @@ void BM_PendingGiftsReply(benchmark::State& state) {
         while (transport->answerOldest(FakeTransport::ok(answered))) RunLoop::main().poll();
         benchmark::DoNotOptimize(ServerCommunicatorTestPeer::confirmedGifts(*client).size());
     }
-    state.counters["gems"] = GameState::get()->playerGems();
+    // Each gift is one gem: the gems a reply gave are the gifts it applied.
+    state.counters["applied"] = static_cast<double>(GameState::get()->playerGems() - gemsBefore) /
+                                static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PendingGiftsReply)
+    ->Arg(1)
+    ->Arg(200)
     ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(120000)
+    ->Arg(static_cast<std::int64_t>(XmlRpcCodec::kMaxArrayElements))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

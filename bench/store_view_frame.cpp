@@ -1,9 +1,15 @@
 // The heaviest store view on screen: a 30 x 30 ground floor fully furnished, some 60
 // customers on it and the HUD above, on the retina phone's screen (960 x 640 pixels) drawn by
 // the software renderer. One frame stepped only, and one whole frame stepped and drawn: the
-// difference between the two is the drawing.
+// difference between the two is the drawing. The player is past the tutorial (which lets no
+// customer in) and a sale keeps the floor full however long the run; a run whose floor
+// empties all the same fails, as it would measure an empty floor. The renderer shares a
+// frame's rows among helper threads: the drawing's time is the wall clock's, and its
+// processor time the whole process's, helpers included.
 
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "FurnishedFloor.h"
 #include "engine/Director.h"
@@ -19,6 +25,7 @@
 #include "game/play/GameScene.h"
 #include "game/play/HudLayer.h"
 #include "game/play/Install.h"
+#include "game/play/TutorialManager.h"
 #include "game/shell/AppDelegate.h"
 #include "game/store/Container.h"
 #include "game/store/Customer.h"
@@ -36,6 +43,8 @@ using namespace boutique;
 
 constexpr int kSide = 30;
 constexpr int kCustomers = 60;
+// Below this many customers on average the floor has emptied: the run fails.
+constexpr double kFewestCustomers = 40;
 constexpr float kFrame = 1.0f / 60.0f;
 
 struct StoreView {
@@ -59,6 +68,7 @@ struct StoreView {
         scene = GameScene::create();
         director.runWithScene(scene);
         director.step(0);
+        TutorialManager::purge();
         level = GameLayer::get()->getLevel();
         level->unlock();
         level->resizeThisLevelTo(Size(kSide, kSide));
@@ -95,12 +105,20 @@ struct StoreView {
 void frames(benchmark::State& state, bool draw) {
     StoreView view;
     Director::get().setDrawsEveryFrame(draw);
+    // The first drawn frame decodes every picture on screen: it is drawn before the timing.
+    if (draw) Director::get().step(kFrame);
     double customers = 0;
     for (auto _ : state) {
         Director::get().step(kFrame);
         customers += static_cast<double>(view.level->contents().customersOnLevel().size());
     }
-    state.counters["customers"] = customers / static_cast<double>(state.iterations());
+    const double crowd = customers / static_cast<double>(state.iterations());
+    state.counters["customers"] = crowd;
+    if (crowd < kFewestCustomers) {
+        const std::string why =
+            "the floor emptied: " + std::to_string(crowd) + " customers on average";
+        state.SkipWithError(why.c_str());
+    }
     auto hud = HudLayer::existing();
     state.counters["hudShown"] = hud && hud->getParent() == view.scene.get() ? 1 : 0;
     state.counters["drawCalls"] = Director::get().getRenderer()->drawCallsLastFrame();
@@ -110,12 +128,17 @@ void frames(benchmark::State& state, bool draw) {
 void BM_StoreViewStep(benchmark::State& state) {
     frames(state, false);
 }
-BENCHMARK(BM_StoreViewStep)->Unit(benchmark::kMillisecond);
+// A minute of play: a run the library lengthens to its half second of processor time would
+// step minutes of play, in which the crowd thins out.
+BENCHMARK(BM_StoreViewStep)->Unit(benchmark::kMicrosecond)->Iterations(3600);
 
 // The whole frame: the same steps, then the scene drawn on the 960 x 640 surface.
 void BM_StoreViewStepAndDraw(benchmark::State& state) {
     frames(state, true);
 }
-BENCHMARK(BM_StoreViewStepAndDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreViewStepAndDraw)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace

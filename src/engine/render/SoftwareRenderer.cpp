@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "foundation/Log.h"
 #include "foundation/StringFormat.h"
@@ -560,40 +561,51 @@ inline void footprintOf(std::int64_t centre, std::int64_t step, int lo, int hi, 
     }
 }
 
+// A colour channel's average as a byte: rounded half away from zero (as std::lround rounds),
+// kept within 0 to 255. Worked out here rather than by a call into the maths library, which
+// took a tenth of a reduced picture's time; the same byte for every value.
+inline std::uint32_t roundedByte(float value) {
+    if (!(value > 0)) return 0;
+    if (value >= 255) return 255;
+    const auto whole = static_cast<std::uint32_t>(value);  // value's floor, as it is positive
+    return value - float(whole) >= 0.5f ? whole + 1 : whole;
+}
+
 // A row of pixels of an upright picture drawn smaller than its texels on either axis: each
 // pixel the average of the texels under its footprint (colours weighed by their alpha), so
-// that a stroke thinner than a pixel's footprint shows lighter instead of being skipped.
+// that a stroke thinner than a pixel's footprint shows lighter instead of being skipped. The
+// columns' footprints are the same on every row, worked out once per rectangle.
 template <BlendMode Blend>
 void drawReducedRow(std::uint32_t* dst, int count, const Pixels& t, const Paint& paint,
-                    std::int64_t u, std::int64_t du, const Footprint& rows, int uLo, int uHi) {
+                    const Footprint* columns, const Footprint& rows) {
     const Tint* tinting = paint.tinted ? &tintFor(paint.color) : nullptr;
-    Footprint columns;
-    for (int i = 0; i < count; ++i, u += du) {
-        footprintOf(u, du, uLo, uHi, columns);
+    for (int i = 0; i < count; ++i) {
+        const Footprint& column = columns[i];
         float r = 0, g = 0, b = 0, a = 0, weight = 0;
         for (int y = 0; y < rows.count; ++y) {
-            const std::uint32_t* row = t.texels() + static_cast<std::size_t>(rows.first + y) *
-                                                        static_cast<std::size_t>(t.width);
-            for (int x = 0; x < columns.count; ++x) {
-                const float share = rows.share[y] * columns.share[x];
-                const std::uint32_t texel = row[columns.first + x];
+            const std::uint32_t* row =
+                t.texels() +
+                static_cast<std::size_t>(rows.first + y) * static_cast<std::size_t>(t.width) +
+                column.first;
+            for (int x = 0; x < column.count; ++x) {
+                const float share = rows.share[y] * column.share[x];
+                weight += share;
+                const std::uint32_t texel = row[x];
+                // A clear texel adds nothing but its share of the weight.
+                if ((texel >> 24) == 0) continue;
                 const float alpha = float(texel >> 24) * share;
                 r += float(texel & 0xff) * alpha;
                 g += float((texel >> 8) & 0xff) * alpha;
                 b += float((texel >> 16) & 0xff) * alpha;
                 a += alpha;
-                weight += share;
             }
         }
         if (a <= 0 || weight <= 0) {
             if constexpr (Blend == BlendMode::None) dst[i] = 0;
             continue;
         }
-        auto byte = [](float value) {
-            return std::uint32_t(std::clamp(std::lround(value), 0L, 255L));
-        };
-        const std::uint32_t texel =
-            byte(r / a) | (byte(g / a) << 8) | (byte(b / a) << 16) | (byte(a / weight) << 24);
+        const std::uint32_t texel = roundedByte(r / a) | (roundedByte(g / a) << 8) |
+                                    (roundedByte(b / a) << 16) | (roundedByte(a / weight) << 24);
         if (tinting) {
             putTexel<Blend, true>(dst[i], texel, tinting);
         } else {
@@ -603,16 +615,16 @@ void drawReducedRow(std::uint32_t* dst, int count, const Pixels& t, const Paint&
 }
 
 void reducedRow(BlendMode blend, std::uint32_t* dst, int count, const Pixels& t, const Paint& paint,
-                std::int64_t u, std::int64_t du, const Footprint& rows, int uLo, int uHi) {
+                const Footprint* columns, const Footprint& rows) {
     switch (blend) {
         case BlendMode::Normal:
-            drawReducedRow<BlendMode::Normal>(dst, count, t, paint, u, du, rows, uLo, uHi);
+            drawReducedRow<BlendMode::Normal>(dst, count, t, paint, columns, rows);
             break;
         case BlendMode::Additive:
-            drawReducedRow<BlendMode::Additive>(dst, count, t, paint, u, du, rows, uLo, uHi);
+            drawReducedRow<BlendMode::Additive>(dst, count, t, paint, columns, rows);
             break;
         case BlendMode::None:
-            drawReducedRow<BlendMode::None>(dst, count, t, paint, u, du, rows, uLo, uHi);
+            drawReducedRow<BlendMode::None>(dst, count, t, paint, columns, rows);
             break;
     }
 }
@@ -700,6 +712,16 @@ bool drawRectangle(Pixels& target, const Clip& clip, const Pixels* texture, Blen
     const bool reduced = texture && (std::abs(start.du) > std::int64_t(kOne) ||
                                      std::abs(vStep) > std::int64_t(kOne));
     const int count = colEnd - colFirst;
+    // Each band's thread keeps its own columns, grown to the widest rectangle it drew.
+    thread_local std::vector<Footprint> columns;
+    if (reduced) {
+        if (columns.size() < static_cast<std::size_t>(count)) {
+            columns.resize(static_cast<std::size_t>(count));
+        }
+        std::int64_t u = start.u;
+        for (int i = 0; i < count; ++i, u += start.du)
+            footprintOf(u, start.du, uLo, uHi, columns[i]);
+    }
     Footprint rows;
     for (int row = rowFirst; row < rowEnd; ++row) {
         start.v = vOrigin + vStep * (row - y);
@@ -707,8 +729,7 @@ bool drawRectangle(Pixels& target, const Clip& clip, const Pixels* texture, Blen
                                                         static_cast<std::size_t>(target.width);
         if (reduced) {
             footprintOf(start.v, vStep, vLo, vHi, rows);
-            reducedRow(blend, line + colFirst, count, *texture, paint, start.u, start.du, rows, uLo,
-                       uHi);
+            reducedRow(blend, line + colFirst, count, *texture, paint, columns.data(), rows);
         } else {
             span(blend, line + colFirst, count, paint, start);
         }
