@@ -84,9 +84,9 @@ protected:
     int runGame(double seconds, const std::string& script, const std::string& device = "retina") {
         std::ofstream(file("script.txt")) << script;
         GameProcess game(resourcesDir().parent_path() / "boutique",
-                         {"--headless", "--data-dir", (world.path() / "data").string(),
-                          "--device", device, "--seconds", std::to_string(seconds), "--seed",
-                          "7", "--script", file("script.txt").string()});
+                         {"--headless", "--data-dir", (world.path() / "data").string(), "--device",
+                          device, "--seconds", std::to_string(seconds), "--seed", "7", "--script",
+                          file("script.txt").string()});
         game.readUntil([](const std::string&) { return false; });
         const int status = game.wait();
         gameLog = game.output;
@@ -116,6 +116,15 @@ protected:
         UserDefaults::standard().setBoolForKey(true, "removeAdsMessageShown");
         UserDefaults::standard().synchronize();
         return GameState::get();
+    }
+
+    // The saved game as the next start reads it, looked at and let go.
+    template <typename Look>
+    void lookAtTheSave(Look look) {
+        auto state = openTheSave();
+        ASSERT_TRUE(state);
+        look(*state);
+        world.reset();
     }
 
     Json load(const std::string& name) {

@@ -1112,9 +1112,9 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
         mask(ranged("playerXp", playerXp(), SaveRange::count(playerXp(), SaveRange::kMaxXp)));
     if (digestOfStoredValues) decodedHash_ = getSavegameHash();
     // No more spins owed than play can owe a player of the level now in range.
-    rewards.numOfFreeWheelSpins = ranged("numOfFreeWheelSpins", spinsStored,
-                                         SaveRange::count(spinsStored,
-                                                          maxWheelSpinsOwed(playerLevel())));
+    rewards.numOfFreeWheelSpins =
+        ranged("numOfFreeWheelSpins", spinsStored,
+               SaveRange::count(spinsStored, maxWheelSpinsOwed(playerLevel())));
     gameIsLoaded = true;
     initMenuPossitionMemory();
 }

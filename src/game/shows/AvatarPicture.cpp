@@ -122,16 +122,14 @@ std::shared_ptr<int>& savesObserver() {
 void AvatarPicture::drawAfterSaves() {
     if (savesObserver()) return;
     savesObserver() = std::make_shared<int>(0);
-    NotificationCenter::defaultCenter().addObserver(
-        savesObserver(), GameStateBase::kSavedNotification, [](const Notification&) {
-            drawOwed();
-        });
+    NotificationCenter::defaultCenter().addObserver(savesObserver(),
+                                                    GameStateBase::kSavedNotification,
+                                                    [](const Notification&) { drawOwed(); });
 }
 
 void AvatarPicture::removeDrawingAfterSaves() {
     if (!savesObserver()) return;
-    NotificationCenter::defaultCenter().removeObserver(
-        std::weak_ptr<const void>(savesObserver()));
+    NotificationCenter::defaultCenter().removeObserver(std::weak_ptr<const void>(savesObserver()));
     savesObserver().reset();
 }
 

@@ -21,9 +21,9 @@
 #include "game/play/HudLayer.h"
 #include "game/play/QuickSave.h"
 #include "game/play/UnusedArt.h"
+#include "game/shows/Catwalk.h"
 #include "game/shows/FashionShowArt.h"
 #include "game/shows/FashionShowEvent.h"
-#include "game/shows/Catwalk.h"
 #include "game/shows/ShowModel.h"
 
 namespace boutique {

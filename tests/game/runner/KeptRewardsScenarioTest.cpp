@@ -23,6 +23,7 @@
 #include "support/CatwalkPlacement.h"
 #include "support/CutRun.h"
 #include "support/HeadlessScenario.h"
+#include "support/LogCapture.h"
 
 namespace boutique::test {
 namespace {
@@ -44,14 +45,6 @@ protected:
     // Whether a label of the dump reads `text` (line breaks read as blanks).
     bool reads(const std::string& dump, const std::string& text) {
         return hasText(load(dump)["scene"], text);
-    }
-    // The saved game as the next start reads it, looked at and let go.
-    template <typename Look>
-    void lookAtTheSave(Look look) {
-        auto state = openTheSave();
-        ASSERT_TRUE(state);
-        look(*state);
-        world.reset();
     }
     static int inStorage(const GameState& state, int itemId) {
         return static_cast<int>(std::count_if(
@@ -116,7 +109,7 @@ protected:
         }
         const double end = 9 + 20 * owed;
         script += at(std::to_string(end), "after.json") + std::to_string(end + 1) + " quit\n";
-        ASSERT_EQ(run(end + 2, script), 0);
+        ASSERT_EQ(runGame(end + 2, script), 0) << gameLog;
         // What the wheels showed as won: gems up to 4, coins from 500.
         int coinsWon = 0, gemsWon = 0;
         for (int n = 0; n < owed; ++n) {
@@ -137,7 +130,8 @@ protected:
             EXPECT_LT(state.playerMoney() - coins, coinsWon + 500);
         }));
 
-        ASSERT_EQ(run(14, play(false) + "7 tap-node-if ok\n" + at("13", "again.json")), 0);
+        ASSERT_EQ(runGame(14, play(false) + "7 tap-node-if ok\n" + at("13", "again.json")), 0)
+            << gameLog;
         EXPECT_FALSE(shows("again.json", "FortuneMenu"));
         ASSERT_NO_FATAL_FAILURE(
             lookAtTheSave([&](GameState& state) { EXPECT_EQ(wheelsOwed(state), 0); }));
@@ -341,11 +335,13 @@ TEST_F(KeptRewardsScenario, AShowEndedBetweenNextAndItsAwardIsPaidOnceAndBeforeN
         const bool judged = c.next > 0;
         std::string script = aShowBegun(c.next);
         if (judged) script += at(std::to_string(c.next + 0.1), "judging.json");
-        script += at(std::to_string(c.endAt - 0.1), "ending.json") + std::to_string(c.endAt) +
-                  " " + c.ending + "\n";
+        script += at(std::to_string(c.endAt - 0.1), "ending.json") + std::to_string(c.endAt) + " " +
+                  c.ending + "\n";
         ASSERT_EQ(runGame(c.endAt + 1, script), std::string(c.ending) == "kill" ? -1 : 0)
             << gameLog;
-        if (judged) ASSERT_TRUE(shows("judging.json", "FashionShowEvent")) << "judging began";
+        if (judged) {
+            ASSERT_TRUE(shows("judging.json", "FashionShowEvent")) << "judging began";
+        }
         ASSERT_TRUE(shows("ending.json", judged ? "FashionShowEvent" : "FashionShowSelectMenu") ||
                     shows("ending.json", "FashionShowComments"));
         ASSERT_FALSE(reads("ending.json", "You have won:")) << "the run ends before the panel";
@@ -391,9 +387,8 @@ TEST_F(KeptRewardsScenario, AShowEndedBetweenNextAndItsAwardIsPaidOnceAndBeforeN
 
         // And nothing more at the start after.
         ASSERT_EQ(runGame(12, play(false) + "7 tap-node-if ok\n"), 0) << gameLog;
-        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
-            EXPECT_EQ(state.playerXp(), xp + award) << "paid once";
-        }));
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave(
+            [&](GameState& state) { EXPECT_EQ(state.playerXp(), xp + award) << "paid once"; }));
     }
 }
 
@@ -507,6 +502,25 @@ TEST_F(KeptRewardsScenario, TheCalendarsWheelCollectedJustBeforeAKillComesBackWi
                                               "8.1 kill\n"));
     ASSERT_TRUE(reads("day.json", "Day 5"));
     ASSERT_NO_FATAL_FAILURE(expectTheWheelsOwedSpunOnce(2));
+}
+
+// A damaged save claiming 2,147,483,647 spins of the wheel for a player of level 6: the start
+// keeps what play can owe her (the wheels of levels 5 and 6 and the calendar's two), says so in
+// one line, and shows a wheel for each of those, once.
+TEST_F(KeptRewardsScenario, ADamagedSaveClaimingCountlessSpinsKeepsWhatPlayCanOwe) {
+    ASSERT_EQ(playTheTutorial(), 0);
+    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([](GameState& state) {
+        state.setPlayerLevel(6);
+        state.rewards.numOfFreeWheelSpins = std::numeric_limits<std::int32_t>::max();
+        ASSERT_TRUE(GameStateBase::saveState(state));
+    }));
+    LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(
+        lookAtTheSave([](GameState& state) { EXPECT_EQ(wheelsOwed(state), 4); }));
+    EXPECT_NE(log.stop().find("Save values brought into range: numOfFreeWheelSpins 2147483647 "
+                              "-> 4"),
+              std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(expectTheWheelsOwedSpunOnce(4));
 }
 
 // A damaged calendar, its last day stored as -1 or as the largest number the defaults file

@@ -294,7 +294,7 @@ TEST_F(FashionShowStagesTest, TheAwardIsOwedFromJudgingUntilPaidOnce) {
         auto judging = judgeAFullMatch();
         EXPECT_EQ(state->rewards.showAwardCoinsOwed, 1000) << "owed as judging begins";
         EXPECT_EQ(state->rewards.showAwardXpOwed, 10);
-        advance(8.6f);
+        advance(9.1f);
         auto comments = std::dynamic_pointer_cast<FashionShowComments>(hud->getChildByTag(102));
         ASSERT_NE(comments, nullptr);
         advance(5);
