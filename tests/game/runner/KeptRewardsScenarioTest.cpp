@@ -510,6 +510,8 @@ TEST_F(KeptRewardsScenario, TheCalendarsWheelCollectedJustBeforeAKillComesBackWi
 TEST_F(KeptRewardsScenario, ADamagedSaveClaimingCountlessSpinsKeepsWhatPlayCanOwe) {
     ASSERT_EQ(playTheTutorial(), 0);
     ASSERT_NO_FATAL_FAILURE(lookAtTheSave([](GameState& state) {
+        // The day's reward collected, so that the wheels are the start's only pop-ups.
+        DailyRewards::collect(state, DailyRewards::owedDay(state));
         state.setPlayerLevel(6);
         state.rewards.numOfFreeWheelSpins = std::numeric_limits<std::int32_t>::max();
         ASSERT_TRUE(GameStateBase::saveState(state));

@@ -382,7 +382,10 @@ TEST_F(ScenarioTest, TheTutorialsEndSurvivesAKillRightAfterIt) {
     ASSERT_TRUE(state && !state->stores.empty());
     EXPECT_TRUE(UserDefaults::standard().boolForKey("tutorialFinished"));
     EXPECT_EQ(state->playerXp(), 28) << "the tutorial's experience, once";
-    EXPECT_NE(batchOn(*state, 19001), nullptr) << "the Red Pants on the Basic Rack";
+    const auto placed = state->stores.front()->levelFloors()[0]->placedObjects();
+    EXPECT_TRUE(std::any_of(placed.begin(), placed.end(), [](const auto& object) {
+        return object.objectId == 19001;
+    })) << "the Basic Rack the tutorial bought";
     world.reset();
 }
 

@@ -143,11 +143,11 @@ TEST_F(AvatarPictureKillTest, ANewLookKilledRightAfterSaveKeepsSaveAndPictureTog
         EXPECT_EQ(state.playerGems(), gems - 3) << "the unlock's gems, saved";
     }));
     EXPECT_FALSE(*lookSaved == *lookBefore) << "the save holds the new look";
-    EXPECT_NE(after, before) << "the picture shows a new look";
+    EXPECT_TRUE(after != before) << "the picture shows a new look";
 
     // Saved again unchanged, the look draws the picture the kill left.
     ASSERT_EQ(runGame(11, openTheRoom + "8 tap-node Save\n10 quit\n"), 0) << gameLog;
-    EXPECT_EQ(pictureBytes(), after) << "the picture is the saved look's";
+    EXPECT_TRUE(pictureBytes() == after) << "the picture is the saved look's";
     ASSERT_NO_FATAL_FAILURE(lookAtTheSave(
         [&](GameState& state) { EXPECT_TRUE(*state.profile.avatarParts == *lookSaved); }));
 }
