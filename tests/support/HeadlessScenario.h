@@ -30,7 +30,9 @@
 #include "game/runner/RunnerOptions.h"
 #include "game/shows/Install.h"
 #include "game/store/Install.h"
+#include "support/CheckoutPaths.h"
 #include "support/EchoServer.h"
+#include "support/GameProcess.h"
 #include "support/TestWorld.h"
 
 namespace boutique::test {
@@ -76,6 +78,21 @@ protected:
         world.reset();
     }
 
+    // Plays the script in the game's own executable, a process of its own as a player starts
+    // it, on the data folder and seed run() uses (its servers on the world's closed port): the
+    // exit status, -1 when a signal ended it (a "kill" line of the script).
+    int runGame(double seconds, const std::string& script, const std::string& device = "retina") {
+        std::ofstream(file("script.txt")) << script;
+        GameProcess game(resourcesDir().parent_path() / "boutique",
+                         {"--headless", "--data-dir", (world.path() / "data").string(), "--device",
+                          device, "--seconds", std::to_string(seconds), "--seed", "7", "--script",
+                          file("script.txt").string()});
+        game.readUntil([](const std::string&) { return false; });
+        const int status = game.wait();
+        gameLog = game.output;
+        return status;
+    }
+
     // The stand-in social server, keeping its accounts in a folder of this test's own; none
     // when python3 cannot run it (the test then skips).
     std::unique_ptr<EchoServer> startSocialStandIn() {
@@ -99,6 +116,15 @@ protected:
         UserDefaults::standard().setBoolForKey(true, "removeAdsMessageShown");
         UserDefaults::standard().synchronize();
         return GameState::get();
+    }
+
+    // The saved game as the next start reads it, looked at and let go.
+    template <typename Look>
+    void lookAtTheSave(Look look) {
+        auto state = openTheSave();
+        ASSERT_TRUE(state);
+        look(*state);
+        world.reset();
     }
 
     Json load(const std::string& name) {
@@ -195,6 +221,8 @@ protected:
     }
 
     TestWorld world;
+    // What the last runGame wrote to its standard error (the game's log).
+    std::string gameLog;
     // Runs buy from the stand-in store, which keeps its queue in the data folder.
     bool standInStore = false;
 };

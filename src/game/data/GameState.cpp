@@ -651,6 +651,21 @@ void GameState::oweShowAward(int coins, int xp) {
         std::int64_t{rewards.showAwardXpOwed} + std::max(xp, 0), SaveRange::kMaxCount);
 }
 
+int GameState::maxWheelSpinsOwed(int level) {
+    return std::max(0, level - kFirstWheelLevel + 1) + kCalendarWheelDays;
+}
+
+void GameState::oweWheelSpin() {
+    const int most = maxWheelSpinsOwed(playerLevel());
+    if (rewards.numOfFreeWheelSpins >= most) {
+        log("A spin of the wheel not owed: " + std::to_string(rewards.numOfFreeWheelSpins) +
+            " are owed already, the most a player of level " + std::to_string(playerLevel()) +
+            " can be");
+        return;
+    }
+    rewards.numOfFreeWheelSpins = std::max(rewards.numOfFreeWheelSpins, 0) + 1;
+}
+
 void GameState::payOwedShowAward(int coins, int xp) {
     const int paidCoins = std::clamp(coins, 0, int{rewards.showAwardCoinsOwed});
     const int paidXp = std::clamp(xp, 0, int{rewards.showAwardXpOwed});
@@ -1032,7 +1047,8 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
         !readIdSet(coder, "collectedRewardGroups", rewards.collectedRewardGroups)) {
         return;
     }
-    rewards.numOfFreeWheelSpins = count("numOfFreeWheelSpins");
+    // Brought into range once the level is (below).
+    const std::int32_t spinsStored = coder.decodeInt32("numOfFreeWheelSpins");
     rewards.showAwardCoinsOwed = count("showAwardCoinsOwed");
     rewards.showAwardXpOwed = count("showAwardXpOwed");
     rewards.dailyRewardPaid = coder.decodeInteger("dailyRewardPaid");
@@ -1095,6 +1111,10 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     maskedXp_ =
         mask(ranged("playerXp", playerXp(), SaveRange::count(playerXp(), SaveRange::kMaxXp)));
     if (digestOfStoredValues) decodedHash_ = getSavegameHash();
+    // No more spins owed than play can owe a player of the level now in range.
+    rewards.numOfFreeWheelSpins =
+        ranged("numOfFreeWheelSpins", spinsStored,
+               SaveRange::count(spinsStored, maxWheelSpinsOwed(playerLevel())));
     gameIsLoaded = true;
     initMenuPossitionMemory();
 }

@@ -211,9 +211,19 @@ public:
     void useFBItem(int itemId);
     bool isFBItemUsed(int itemId) const { return unlocks.usedFBItems.count(itemId) != 0; }
     void reportScoreToGameCenter() const;
-    // A fashion show's award: owed from the moment its panel shows; paying takes at most what
-    // is owed off the debt and adds it to coins and experience, so it is paid once.
+    // A fashion show's award: owed from the moment the show is judged (the outfit chosen, its
+    // grade known); paying takes at most what is owed off the debt and adds it to coins and
+    // experience, so it is paid once.
     void oweShowAward(int coins, int xp);
+    // Spins of the wheel of fortune owed: one for each level reached from kFirstWheelLevel on,
+    // and one for each of the calendar's wheel days collected, until a wheel uses it. A player
+    // of `level` can be owed at most a spin for each level that brought one and the calendar's
+    // wheel days of a round of ten; a save claiming more is damaged.
+    static constexpr int kFirstWheelLevel = 5;
+    static constexpr int kCalendarWheelDays = 2;
+    static int maxWheelSpinsOwed(int level);
+    // One more spin owed, never past what the player's level can owe.
+    void oweWheelSpin();
     void payOwedShowAward(int coins, int xp);
 
     // Prize mode, offer pacing, spending type and invitations.

@@ -253,7 +253,7 @@ DailyRewards::Paid DailyRewards::collect(GameState& state, int day) {
                 break;
             case Kind::Wheel:
                 // The spin is kept in the save until the wheel that uses it opens.
-                state.rewards.numOfFreeWheelSpins += 1;
+                state.oweWheelSpin();
                 break;
             case Kind::Item:
                 paid.itemId = itemId;

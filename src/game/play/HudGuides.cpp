@@ -20,11 +20,13 @@
 #include "foundation/UserDefaults.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
+#include "game/data/GameStateBase.h"
 #include "game/kit/ui/TextColors.h"
 #include "game/play/GameLayer.h"
 #include "game/play/GameScene.h"
 #include "game/play/HudLayer.h"
 #include "game/play/NeighborGameLayer.h"
+#include "game/play/QuickSave.h"
 #include "game/play/RewardsPopup.h"
 #include "game/play/TutorialManager.h"
 #include "game/store/Container.h"
@@ -238,7 +240,8 @@ void HudGuides::removeToolTip() {
     // A walkthrough that borrows the lock afterwards finds it no longer running and ends
     // nothing.
     if (!TutorialManager::sharedTutorialManager().finishTutorial()) return;
-    UserDefaults::standard().setBoolForKey(true, "tutorialFinished");
+    // Told with the save written below: a run ended before it starts the tutorial again.
+    GameStateBase::setDefaultWithSave(Value(true), "tutorialFinished");
     if (auto state = GameState::loaded()) {
         state->setPlayerXp(state->playerXp() + TutorialManager::kEndXp);
     }
@@ -251,6 +254,9 @@ void HudGuides::removeToolTip() {
     }
     // The day's reward held back while the tutorial ran.
     RewardsPopup::create()->checkForReward();
+    // The first save, now rather than at the next quick save: the tutorial is over for good
+    // only once a save holds the store it built.
+    play::quickSave();
 }
 
 // --- Guide arrows ------------------------------------------------------------------------

@@ -260,7 +260,7 @@ void HudLayer::displayNewLevelNotificationForLevel(int level) {
         } else {
             notYetAvailable(nameOf(ScreenKind::NewLevelMerchAndItemMenu));
         }
-        if (level >= 5) openers_.showFortuneMenu();
+        if (level >= GameState::kFirstWheelLevel) openers_.showFortuneMenu();
     }
     auto& commerce = GameServices::get().commerce();
     // A level reached may be the one a sibling game's promotion waits for.

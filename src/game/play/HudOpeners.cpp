@@ -9,7 +9,6 @@
 #include "foundation/UserDefaults.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
-#include "game/data/SaveRange.h"
 #include "game/kit/services/GameServices.h"
 #include "game/kit/ui/PopUpLayer.h"
 #include "game/play/FortuneMenu.h"
@@ -102,8 +101,7 @@ void HudOpeners::showFortuneMenu() {
         openScreen(ScreenKind::FortuneMenu, {}, Show::Queued, false, false);
         return;
     }
-    state->rewards.numOfFreeWheelSpins =
-        SaveRange::count(std::int64_t{state->rewards.numOfFreeWheelSpins} + 1);
+    state->oweWheelSpin();
     play::saveWhatIsOwedSoon("the wheel's spin");
     showOwedFortuneMenus();
 }

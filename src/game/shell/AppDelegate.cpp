@@ -44,6 +44,7 @@
 #include "game/shell/BackupController.h"
 #include "game/shell/LoadingScene.h"
 #include "game/shell/NotificationHandler.h"
+#include "game/shows/AvatarPicture.h"
 #include "game/social/ServerCommunicator.h"
 #include "game/store/Level.h"
 #include "platform/BundleInfo.h"
@@ -193,6 +194,9 @@ void AppDelegate::startApp() {
     Random::srandom(seed);
     GameProfile::get();
     GameState::loadState();
+    // A run ended after the save of a new look and before its picture: drawn now from the
+    // look saved (it stays owed, for the next save, when it cannot be).
+    AvatarPicture::drawOwed();
     removeUnusedProfilesAndTextures();
     if (auto state = player(); state && state->gameIsLoaded) {
         auto& app = Platform::get().application();

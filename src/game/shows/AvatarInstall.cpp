@@ -7,10 +7,12 @@
 #include "game/play/HudScreens.h"
 #include "game/shows/AvatarMenu.h"
 #include "game/shows/AvatarModel.h"
+#include "game/shows/AvatarPicture.h"
 
 namespace boutique::shows {
 
 void installAvatar() {
+    AvatarPicture::drawAfterSaves();
     HudScreens::add(ScreenKind::AvatarMenu, [](const ScreenArgs&) -> std::shared_ptr<Node> {
         return AvatarMenu::create();
     });
@@ -22,6 +24,7 @@ void installAvatar() {
 }
 
 void uninstallAvatar() {
+    AvatarPicture::removeDrawingAfterSaves();
     HudScreens::remove(ScreenKind::AvatarMenu);
     HudScreens::remove(ScreenKind::AvatarModel);
 }

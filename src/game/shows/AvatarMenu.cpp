@@ -26,6 +26,7 @@
 #include "game/menus/MenuArt.h"
 #include "game/menus/UnlockEarly.h"
 #include "game/play/Quests.h"
+#include "game/play/QuickSave.h"
 #include "game/play/UnusedArt.h"
 #include "game/shows/AvatarModel.h"
 #include "game/shows/AvatarPicture.h"
@@ -438,7 +439,10 @@ void AvatarMenu::changeAvatar() {
 }
 
 void AvatarMenu::createAvatarThumb() {
-    AvatarPicture::write(*tempAvatar_, AvatarPicture::path());
+    // The picture neighbours are sent goes with the save that holds the look and the gems its
+    // pieces cost: that save is written now, and draws the picture as it is written.
+    AvatarPicture::oweDrawing();
+    play::saveWhatIsOwed("the new look");
 }
 
 void AvatarMenu::exitMenu() {

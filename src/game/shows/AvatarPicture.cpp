@@ -9,9 +9,13 @@
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "foundation/Log.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
+#include "foundation/UserDefaults.h"
 #include "game/data/AvatarPartsObject.h"
+#include "game/data/GameState.h"
+#include "game/data/GameStateBase.h"
 #include "game/shows/AvatarModel.h"
 #include "platform/UIImage.h"
 
@@ -85,6 +89,48 @@ bool AvatarPicture::write(const AvatarPartsObject& parts, const std::filesystem:
 
 std::filesystem::path AvatarPicture::path() {
     return std::filesystem::path(Paths::documentsDirectory()) / kFileName;
+}
+
+void AvatarPicture::oweDrawing() {
+    auto& defaults = UserDefaults::standard();
+    defaults.setBoolForKey(true, kOwedKey);
+    if (!defaults.synchronize()) log("Avatar picture: the user defaults cannot note it owed");
+}
+
+bool AvatarPicture::drawOwed() {
+    auto& defaults = UserDefaults::standard();
+    if (!defaults.boolForKey(kOwedKey)) return true;
+    auto state = GameState::loaded();
+    if (!state || !state->profile.avatarParts) return false;
+    if (!write(*state->profile.avatarParts, path())) {
+        log("Avatar picture: not drawn; it stays owed");
+        return false;
+    }
+    defaults.removeObjectForKey(kOwedKey);
+    defaults.synchronize();
+    return true;
+}
+
+namespace {
+// Owns the observer of the saves.
+std::shared_ptr<int>& savesObserver() {
+    static std::shared_ptr<int> owner;
+    return owner;
+}
+}  // namespace
+
+void AvatarPicture::drawAfterSaves() {
+    if (savesObserver()) return;
+    savesObserver() = std::make_shared<int>(0);
+    NotificationCenter::defaultCenter().addObserver(savesObserver(),
+                                                    GameStateBase::kSavedNotification,
+                                                    [](const Notification&) { drawOwed(); });
+}
+
+void AvatarPicture::removeDrawingAfterSaves() {
+    if (!savesObserver()) return;
+    NotificationCenter::defaultCenter().removeObserver(std::weak_ptr<const void>(savesObserver()));
+    savesObserver().reset();
 }
 
 }  // namespace boutique

@@ -4,6 +4,12 @@
 // a piece still fading in on the dressing room's preview, or anything drawn over the preview,
 // does not reach it), the square around head and shoulders is cut out, shrunk to 60 x 60
 // pixels and written as a JPEG of quality 0.7, atomically, replacing the file before it.
+//
+// The picture follows the save: neighbours are sent it with the save, and it must show the
+// look the save holds. A new look marks its picture owed (a flag of the user defaults, written
+// before the save that holds the look); each save written while it is owed draws it from the
+// look of the player state, and so does a start that finds it owed (a run ended between the
+// save and the picture). The flag goes once the picture is written.
 
 #include <filesystem>
 #include <memory>
@@ -30,6 +36,16 @@ public:
     static bool write(const AvatarPartsObject& parts, const std::filesystem::path& path);
     // "Documents/avatar.jpg" under the game's data folder.
     static std::filesystem::path path();
+
+    static constexpr const char* kOwedKey = "avatarPictureOwed";
+    // The player state's look changed: its picture is owed until drawn.
+    static void oweDrawing();
+    // When the picture is owed, draws the look of the player state into path(); true when the
+    // picture is now the look's (drawn, or nothing was owed).
+    static bool drawOwed();
+    // Every save written draws the picture owed; until removeDrawingAfterSaves.
+    static void drawAfterSaves();
+    static void removeDrawingAfterSaves();
 };
 
 }  // namespace boutique

@@ -14,6 +14,7 @@
 #include "game/data/FashionShowThemeObject.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
+#include "game/data/GameStateBase.h"
 #include "game/data/ItemObject.h"
 #include "game/kit/sound/SoundEngine.h"
 #include "game/play/Achievments.h"
@@ -80,7 +81,7 @@ void Catwalk::initWithId(int id) {
 }
 
 void Catwalk::encodeWithCoder(KeyedArchiver& coder) const {
-    coder.encodeValue(Value(Date::fromUnix(nextShow_)), "nextShow");
+    coder.encodeValue(Value(Date::fromUnix(nextShowSaved_.value_or(nextShow_))), "nextShow");
     Item::encodeWithCoder(coder);
 }
 
@@ -153,12 +154,18 @@ void Catwalk::goToFashionShow() {
 }
 
 void Catwalk::fashionShowVisited() {
-    Achievments::updateAchievement(kShowVisitedCounter);
-    auto& defaults = UserDefaults::standard();
-    defaults.setIntegerForKey(defaults.integerForKey(kThemeNumberKey) + 1, kThemeNumberKey);
+    if (!nextShowSaved_) nextShowSaved_ = nextShow_;
     nextTheme_.reset();
     nextShow_ = Clock::now() + fashionShowPeriodSeconds();
     stopLightsAnimation();
+}
+
+void Catwalk::fashionShowCounted() {
+    if (!nextShowSaved_) return;
+    nextShowSaved_.reset();
+    Achievments::updateAchievement(kShowVisitedCounter);
+    const auto theme = UserDefaults::standard().integerForKey(kThemeNumberKey);
+    GameStateBase::setDefaultWithSave(Value(theme + 1), kThemeNumberKey);
 }
 
 void Catwalk::placeFromStorage() {

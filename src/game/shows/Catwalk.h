@@ -8,10 +8,15 @@
 // visited show puts the next one a whole period ahead. The period is the catalogue's
 // "fashionShowPeriodSeconds" of the catwalk's record, 0 for an id the catalogue lacks.
 //
+// A show begun is used on screen at once, but the save keeps the catwalk as it was until the
+// show is counted: when it goes to judging, in the save that owes its award, or when the
+// player leaves the dressing stage. A game ended in between has its show back whole.
+//
 // The light operations touch the lights alone (tags 0 to 13): the item's picture, its light
 // rig, its like heart and the like particles keep their state and actions.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "game/shows/CatwalkLights.h"
@@ -55,8 +60,13 @@ public:
     bool isFashionShowAvailable() const override;
     // The theme intro when the show is due, else the instant-show pop-up; deselects.
     void goToFashionShow() override;
-    // The player began the show: counted, next theme, next show one period ahead, lights off.
+    // The player began the show: the next show one period ahead and the lights off; the save
+    // keeps the show due until fashionShowCounted.
     void fashionShowVisited();
+    // The show begun is counted, once: the achievement counter, the next theme (written with
+    // the save), and from now on the save holds the next show a period ahead.
+    void fashionShowCounted();
+    bool showUnderWay() const { return nextShowSaved_.has_value(); }
     // Out of storage: half a period to wait, lights off.
     void placeFromStorage() override;
     // Makes the show due at once for 5 gems and opens it 0.6 s later; with fewer gems a
@@ -105,6 +115,8 @@ private:
     bool animationRunning_ = false;
     bool lightsBuilt_ = false;
     double nextShow_ = 0;
+    // While a show begun is not yet counted: the next show as the save keeps it.
+    std::optional<double> nextShowSaved_;
 };
 
 }  // namespace boutique

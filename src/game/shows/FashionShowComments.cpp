@@ -15,7 +15,6 @@
 #include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
 #include "game/play/Quests.h"
-#include "game/play/QuickSave.h"
 #include "game/play/UnusedArt.h"
 #include "game/shows/FashionShowArt.h"
 #include "game/shows/FashionShowGrade.h"
@@ -189,12 +188,6 @@ void FashionShowComments::showAward() {
     auto menu = Menu::menuWithItems({okButton_});
     menu->setPosition(Point(0, 0));
     awardPanel_->addChild(menu, 2);
-    // Shown, the award is the player's: owed in the save until OK pays it, and written there
-    // now; the save written during the show already holds the catwalk used.
-    if (auto state = GameState::get()) {
-        state->oweShowAward(coinsWon_, xpWon_);
-        play::saveWhatIsOwed("the fashion show's award");
-    }
     awardPanel_->runAction(
         Sequence::create({ScaleTo::create(0.4f, 1.05f * I), ScaleTo::create(0.2f, I)}));
 

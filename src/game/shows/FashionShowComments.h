@@ -2,10 +2,10 @@
 // The last stage of a fashion show: the judges' comments and the award. The grade becomes a
 // reward level g (FashionShowGrade::rewardLevel): 100 g coins and g experience. Up to three
 // distinct comments written for g appear one a second from 1.5 s, then the award panel with
-// the coins and "OK". The award shown is owed in the save from then on (a game ended before
-// "OK" pays it at the next start); "OK" pays it, once: it lets the HUD show pop-ups again,
-// brings back the store music, counts the finished show for the quests (action 4) and slides
-// away.
+// the coins and "OK". The award is owed in the save since judging began (a game ended before
+// "OK" pays it at the next start); "OK" pays what is owed of it, once: it lets the HUD show
+// pop-ups again, brings back the store music, counts the finished show for the quests
+// (action 4) and slides away.
 
 #include <memory>
 #include <mutex>

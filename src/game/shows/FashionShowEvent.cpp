@@ -8,6 +8,7 @@
 #include "foundation/StringFormat.h"
 #include "game/data/CharacterProfile.h"
 #include "game/data/FashionShowThemeObject.h"
+#include "game/data/GameState.h"
 #include "game/kit/sound/SoundEngine.h"
 #include "game/kit/ui/TextColors.h"
 #include "game/play/GameLayer.h"
@@ -50,6 +51,13 @@ std::shared_ptr<FashionShowEvent> FashionShowEvent::initWithModelAndThemeObjectA
     stage->themeObject_ = std::move(theme);
     stage->selected_ = std::move(selected);
     stage->setIsTouchEnabled(true);
+    // The outfit is chosen: its grade, and so its award, is known from now on, and the award
+    // is the player's, owed until the comments' OK (or the next start) pays it.
+    stage->calculateGrades();
+    if (auto state = GameState::get()) {
+        state->oweShowAward(FashionShowGrade::coinsFor(stage->finalGrade_),
+                            FashionShowGrade::xpFor(stage->finalGrade_));
+    }
     stage->setAppearance();
     stage->setPosition(showart::below());
     stage->runAction(showart::slide(kEnterTime, Point(0, 0)));
@@ -139,7 +147,6 @@ void FashionShowEvent::setAppearance() {
 
 void FashionShowEvent::startRating() {
     unschedule("startRating");
-    calculateGrades();
     judge1rate();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// Judging, the third stage of a fashion show: it slides up over the HUD with the show music,
-// flashes lights now and then, computes the outfit's grade (FashionShowGrade) and lets the
-// three judges show their ratings one after another (from 2 s, 3.5 s and 5 s). At 8.5 s it
-// hands the grade to the comments stage and slides away. It has no buttons and takes every
-// touch while on screen.
+// Judging, the third stage of a fashion show: it computes the outfit's grade and ratings
+// (FashionShowGrade) as it is made and owes the grade's award in the player state at once
+// (the comments stage's OK pays it), slides up over the HUD with the show music, flashes
+// lights now and then and lets the three judges show their ratings one after another (from
+// 2 s, 3.5 s and 5 s). At 8.5 s it hands the grade to the comments stage and slides away. It
+// has no buttons and takes every touch while on screen.
 
 #include <memory>
 #include <mutex>

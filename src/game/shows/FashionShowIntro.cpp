@@ -169,7 +169,7 @@ void FashionShowIntro::goToFashionShowSelectMenu() {
         log("FashionShowIntro: the show's catwalk is gone; the show is not counted on it");
     }
     SoundEngine::preloadFashionShowMusic();
-    auto stage = FashionShowSelectMenu::initWithThemeObject(themeObject_);
+    auto stage = FashionShowSelectMenu::initWithThemeObject(themeObject_, catwalk);
     stage->setVertexZ(stage->getVertexZ() + 0.01f);
     stage->setAnchorPoint(Point(0, 0));
     if (hud) hud->addChild(stage, showart::kStageZ, showart::kSelectMenuTag);

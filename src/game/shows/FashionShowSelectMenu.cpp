@@ -19,7 +19,9 @@
 #include "game/kit/sound/SoundEngine.h"
 #include "game/kit/ui/SlidingMenuGrid.h"
 #include "game/play/HudLayer.h"
+#include "game/play/QuickSave.h"
 #include "game/play/UnusedArt.h"
+#include "game/shows/Catwalk.h"
 #include "game/shows/FashionShowArt.h"
 #include "game/shows/FashionShowEvent.h"
 #include "game/shows/ShowModel.h"
@@ -49,8 +51,9 @@ void standInTile(Node& picture, Size tile) {
 }  // namespace
 
 std::shared_ptr<FashionShowSelectMenu> FashionShowSelectMenu::initWithThemeObject(
-    std::shared_ptr<FashionShowThemeObject> theme) {
+    std::shared_ptr<FashionShowThemeObject> theme, const std::shared_ptr<Catwalk>& catwalk) {
     auto stage = std::make_shared<FashionShowSelectMenu>();
+    stage->catwalk_ = catwalk;
     stage->setIsTouchEnabled(true);
     stage->model_ = ShowModel::create();
     stage->themeObject_ = std::move(theme);
@@ -358,11 +361,19 @@ void FashionShowSelectMenu::leave(float seconds) {
                                 })}));
 }
 
+void FashionShowSelectMenu::countTheShow() {
+    if (auto catwalk = catwalk_.lock()) catwalk->fashionShowCounted();
+}
+
 void FashionShowSelectMenu::goToFashionShowEvent() {
     if (!beginExit()) return;
+    countTheShow();
     model_->removeFromParent(false);
+    // Judging owes the outfit's award as it begins: the show used and its award owed go into
+    // the save together, now.
     auto judging = FashionShowEvent::initWithModelAndThemeObjectAndSelectedMerch(
         model_, themeObject_, selected_);
+    play::saveWhatIsOwed("the fashion show's award");
     judging->setVertexZ(judging->getVertexZ() + 0.05f);
     if (auto hud = HudLayer::existing()) {
         hud->addChild(judging, showart::kJudgingZ, showart::kJudgingTag);
@@ -373,6 +384,7 @@ void FashionShowSelectMenu::goToFashionShowEvent() {
 
 void FashionShowSelectMenu::exitMenu() {
     if (!beginExit()) return;
+    countTheShow();
     if (auto hud = HudLayer::existing()) hud->popUps().allowPopups();
     SoundEngine::playMainBGMusic();
     leave(kLeaveTime);

@@ -2,9 +2,12 @@
 // The dressing stage of a fashion show: within 61 seconds the player picks one top, one
 // bottom and one pair of shoes from three rows of show pieces (three tiles a page, shuffled)
 // and sees them on the model. When the clock runs out or the player presses "Next", the
-// model, the theme and the choice go on to judging. The clock counts to an absolute time, so
-// a game that was away past the end goes to judging at its next tick. The red close button
-// leaves without judging (the show stays counted). Each way out happens once.
+// model, the theme and the choice go on to judging: the show's catwalk counts the show, the
+// judging stage owes the award of the grade, and the save is written at once with both, so a
+// game ended before the award's panel pays it at the next start. The clock counts to an
+// absolute time, so a game that was away past the end goes to judging at its next tick. The
+// red close button leaves without judging (the show stays counted). Each way out happens
+// once. Until one of them, the save keeps the catwalk's show due (Catwalk).
 //
 // The page arrows follow each row's page and page count from the start (a row of three
 // pieces or fewer shows none), and a page turn never leaves the row's pages.
@@ -20,6 +23,7 @@
 namespace boutique {
 
 class BitmapFontLabel;
+class Catwalk;
 class FashionShowThemeObject;
 class ImageMenuItem;
 class Menu;
@@ -39,8 +43,10 @@ public:
     using Row = std::vector<std::shared_ptr<MerchandiseObject>>;
     enum RowIndex { kTops = 0, kBottoms = 1, kShoes = 2 };
 
+    // `catwalk`: the one whose show this is (none when it is gone).
     static std::shared_ptr<FashionShowSelectMenu> initWithThemeObject(
-        std::shared_ptr<FashionShowThemeObject> theme);
+        std::shared_ptr<FashionShowThemeObject> theme,
+        const std::shared_ptr<Catwalk>& catwalk = nullptr);
 
     using Node::update;
     // The clock's tick.
@@ -72,6 +78,7 @@ private:
     void loadData();
     void select(RowIndex index, MenuItem* tile);
     bool beginExit();
+    void countTheShow();
     void leave(float seconds);
 
     std::mutex exitLock_;
@@ -84,6 +91,7 @@ private:
     std::shared_ptr<ShowModel> model_;
     bool exitInProgress_ = false;
     std::shared_ptr<FashionShowThemeObject> themeObject_;
+    std::weak_ptr<Catwalk> catwalk_;
     SelectedMerchandise selected_;
     std::shared_ptr<Menu> arrowsMenu_;
     std::shared_ptr<SlidingMenuGrid> grids_[3];

@@ -103,6 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
         CalendarCase{"ZoneWestSameDay", -5, {21.5, 22.5}, {1, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The save's spins owed are held to what the levels and one round of the calendar can owe: the
+// round's wheel days are as many as the player state allows for.
+TEST(CalendarPrizes, ARoundHoldsTheWheelDaysTheSaveAllowsFor) {
+    int wheels = 0;
+    for (int day = 1; day <= 10; ++day) {
+        wheels += DailyRewards::prizeForDay(day).kind == DailyRewards::Kind::Wheel;
+    }
+    EXPECT_EQ(wheels, GameState::kCalendarWheelDays);
+}
+
 TEST_F(DailyRewardsTest, DayTenThenNextDayDrawsNewItems) {
     for (double h : consecutive(10)) checkAt(h);
     auto& defaults = UserDefaults::standard();

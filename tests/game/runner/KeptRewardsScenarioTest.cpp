@@ -23,6 +23,7 @@
 #include "support/CatwalkPlacement.h"
 #include "support/CutRun.h"
 #include "support/HeadlessScenario.h"
+#include "support/LogCapture.h"
 
 namespace boutique::test {
 namespace {
@@ -44,14 +45,6 @@ protected:
     // Whether a label of the dump reads `text` (line breaks read as blanks).
     bool reads(const std::string& dump, const std::string& text) {
         return hasText(load(dump)["scene"], text);
-    }
-    // The saved game as the next start reads it, looked at and let go.
-    template <typename Look>
-    void lookAtTheSave(Look look) {
-        auto state = openTheSave();
-        ASSERT_TRUE(state);
-        look(*state);
-        world.reset();
     }
     static int inStorage(const GameState& state, int itemId) {
         return static_cast<int>(std::count_if(
@@ -116,7 +109,7 @@ protected:
         }
         const double end = 9 + 20 * owed;
         script += at(std::to_string(end), "after.json") + std::to_string(end + 1) + " quit\n";
-        ASSERT_EQ(run(end + 2, script), 0);
+        ASSERT_EQ(runGame(end + 2, script), 0) << gameLog;
         // What the wheels showed as won: gems up to 4, coins from 500.
         int coinsWon = 0, gemsWon = 0;
         for (int n = 0; n < owed; ++n) {
@@ -137,7 +130,8 @@ protected:
             EXPECT_LT(state.playerMoney() - coins, coinsWon + 500);
         }));
 
-        ASSERT_EQ(run(14, play(false) + "7 tap-node-if ok\n" + at("13", "again.json")), 0);
+        ASSERT_EQ(runGame(14, play(false) + "7 tap-node-if ok\n" + at("13", "again.json")), 0)
+            << gameLog;
         EXPECT_FALSE(shows("again.json", "FortuneMenu"));
         ASSERT_NO_FATAL_FAILURE(
             lookAtTheSave([&](GameState& state) { EXPECT_EQ(wheelsOwed(state), 0); }));
@@ -196,23 +190,52 @@ protected:
             [](GameState& state) { EXPECT_EQ(inStorage(state, kFirstChallengePrize), 1); }));
     }
 
+    // What the prepared show starts from.
+    struct Prepared {
+        int xp = 0;
+        std::int64_t themeNumber = 0;
+    } prepared;
+    // A player past the tutorial at level 6, a catwalk towards the front of her store with its
+    // show due; the data folder kept aside too, for backToThePreparedShow.
+    void prepareAShow() {
+        ASSERT_EQ(playTheTutorial(), 0);
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+            state.setPlayerLevel(6);
+            ASSERT_TRUE(placeCatwalkTowardsTheFront(state));
+            prepared.xp = state.playerXp();
+            prepared.themeNumber = UserDefaults::standard().integerForKey(kThemeNumber);
+            ASSERT_TRUE(GameStateBase::saveState(state));
+        }));
+        std::filesystem::remove_all(file("prepared"));
+        std::filesystem::copy(file("data"), file("prepared"),
+                              std::filesystem::copy_options::recursive);
+    }
+    void backToThePreparedShow() {
+        world.reset();
+        std::filesystem::remove_all(file("data"));
+        std::filesystem::copy(file("prepared"), file("data"),
+                              std::filesystem::copy_options::recursive);
+    }
+    static constexpr const char* kThemeNumber = "currentFashionShowThemeNumber";
+    // Play (the day's reward collected), the catwalk's show begun at 14.5 s and an outfit
+    // chosen by 19 s, one piece of each row; "Next" pressed at `next` when given (else the
+    // dressing stage's clock ends it at 75.5 s). The award's panel shows 13 s after judging
+    // begins.
+    static std::string aShowBegun(double next = 0) {
+        return play(true) + "12 tap-node Show\n14.5 tap-node BEGIN\n" +
+               "17 tap 246 92\n18 tap 246 180\n19 tap 246 268\n" +
+               (next > 0 ? std::to_string(next) + " tap-node Next\n" : "");
+    }
+
     // A show played to its award panel, "You have won: ...", and the game ended by `ending`
     // (quit or kill) at `endAt`, before "OK" or, `okFirst`, just after it: the award is paid
     // once, by OK or by the next start, and the start after it pays nothing more.
     void expectAShowsAwardKeptOver(const std::string& ending, const std::string& endAt,
                                    bool okFirst = false) {
-        ASSERT_EQ(playTheTutorial(), 0);
-        int xpBefore = 0;
-        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
-            state.setPlayerLevel(6);
-            ASSERT_TRUE(placeCatwalkTowardsTheFront(state));
-            xpBefore = state.playerXp();
-            ASSERT_TRUE(GameStateBase::saveState(state));
-        }));
+        ASSERT_NO_FATAL_FAILURE(prepareAShow());
+        const int xpBefore = prepared.xp;
         const std::string show =
-            play(true) + "12 tap-node Show\n14.5 tap-node BEGIN\n" +
-            "17 tap 246 92\n18 tap 246 180\n19 tap 246 268\n" +
-            at(std::to_string(std::stod(endAt) - 0.2), "award.json") +
+            aShowBegun() + at(std::to_string(std::stod(endAt) - 0.2), "award.json") +
             (okFirst ? std::to_string(std::stod(endAt) - 0.1) + " tap-node OK\n" : "") + endAt +
             " " + ending + "\n";
         if (ending == "kill") {
@@ -267,8 +290,9 @@ TEST_F(KeptRewardsScenario, AShowsAwardShownBeforeAQuitIsPaidAtTheNextStart) {
     expectAShowsAwardKeptOver("quit", "90");
 }
 
-// The panel shows at about 87.6 s; the quick save before it (about 53 s) was written during
-// the show, with the catwalk already used, and the next one is not due before the kill.
+// The panel shows at about 87.6 s; the save written as judging began (75.5 s, the dressing
+// stage's clock) holds the show used and its award owed, and no quick save is due before the
+// kill.
 TEST_F(KeptRewardsScenario, AShowsAwardShownJustBeforeAKillIsPaidAtTheNextStart) {
     expectAShowsAwardKeptOver("kill", "88.5");
 }
@@ -278,6 +302,93 @@ TEST_F(KeptRewardsScenario, AShowsAwardTakenJustBeforeAQuitOrAKillIsPaidOnce) {
         SCOPED_TRACE(ending);
         ASSERT_NO_FATAL_FAILURE(expectAShowsAwardKeptOver(ending, "89", true));
         startOver();
+    }
+}
+
+// A show's award over a game ended on the catwalk: from "Next" (the outfit chosen, its grade
+// known) the show is used and its award owed in the same save, so a quit or a kill at any moment
+// before the award's panel is paid by the next start, once; before "Next" nothing of the show
+// counts yet, and a quit or a kill leaves it due whole, with its theme. Each run is the game's
+// own executable, a process of its own. The quick saves of play fall at about 8 s and 53 s.
+TEST_F(KeptRewardsScenario, AShowEndedBetweenNextAndItsAwardIsPaidOnceAndBeforeNextIsUndone) {
+    struct Case {
+        const char* name;
+        double next;  // 0: not pressed
+        const char* ending;
+        double endAt;
+    };
+    const Case cases[] = {
+        {"killed just after Next", 20, "kill", 20.3},
+        {"killed while the judges rate", 20, "kill", 25},
+        {"killed as the last comment shows", 20, "kill", 32.5},
+        {"quit while the judges rate", 20, "quit", 24},
+        {"quit as the comments show", 20, "quit", 31},
+        {"killed after a quick save since Next", 50, "kill", 56},
+        {"killed while dressing", 0, "kill", 19.5},
+        {"killed while dressing after a quick save", 0, "kill", 58},
+        {"quit while dressing", 0, "quit", 25},
+    };
+    ASSERT_NO_FATAL_FAILURE(prepareAShow());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backToThePreparedShow();
+        const bool judged = c.next > 0;
+        std::string script = aShowBegun(c.next);
+        if (judged) script += at(std::to_string(c.next + 0.1), "judging.json");
+        script += at(std::to_string(c.endAt - 0.1), "ending.json") + std::to_string(c.endAt) + " " +
+                  c.ending + "\n";
+        ASSERT_EQ(runGame(c.endAt + 1, script), std::string(c.ending) == "kill" ? -1 : 0)
+            << gameLog;
+        if (judged) {
+            ASSERT_TRUE(shows("judging.json", "FashionShowEvent")) << "judging began";
+        }
+        ASSERT_TRUE(shows("ending.json", judged ? "FashionShowEvent" : "FashionShowSelectMenu") ||
+                    shows("ending.json", "FashionShowComments"));
+        ASSERT_FALSE(reads("ending.json", "You have won:")) << "the run ends before the panel";
+        int xp = 0, coins = 0;
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+            xp = state.playerXp();
+            coins = state.playerMoney();
+        }));
+        EXPECT_EQ(xp, prepared.xp) << "nothing paid yet";
+
+        // The next start: a judged show's award paid, else the show due again.
+        ASSERT_EQ(runGame(15, play(false) + "7 tap-node-if ok\n" +
+                                  (judged ? "" : "12 tap-node Show\n" + at("14", "show.json"))),
+                  0)
+            << gameLog;
+        int award = 0;
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+            award = state.playerXp() - xp;
+            const int coinsPaid = state.playerMoney() - coins;
+            EXPECT_EQ(state.rewards.showAwardCoinsOwed, 0);
+            EXPECT_EQ(state.rewards.showAwardXpOwed, 0);
+            if (judged) {
+                // A complete outfit: a reward level of 2 to 10, a hundred coins a level.
+                EXPECT_GE(award, 2) << "the award's experience, paid";
+                EXPECT_LE(award, 10);
+                // Customers may have bought a piece meanwhile.
+                EXPECT_GE(coinsPaid, 100 * award);
+                EXPECT_LT(coinsPaid, 100 * award + 500);
+                EXPECT_EQ(UserDefaults::standard().integerForKey(kThemeNumber),
+                          prepared.themeNumber + 1)
+                    << "the show counted";
+            } else {
+                EXPECT_EQ(award, 0);
+                EXPECT_EQ(UserDefaults::standard().integerForKey(kThemeNumber),
+                          prepared.themeNumber)
+                    << "the same theme again";
+            }
+        }));
+        if (!judged) {
+            EXPECT_TRUE(shows("show.json", "FashionShowIntro")) << "the show is due again";
+            EXPECT_FALSE(shows("show.json", "InstantFashionShowPopUp"));
+        }
+
+        // And nothing more at the start after.
+        ASSERT_EQ(runGame(12, play(false) + "7 tap-node-if ok\n"), 0) << gameLog;
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave(
+            [&](GameState& state) { EXPECT_EQ(state.playerXp(), xp + award) << "paid once"; }));
     }
 }
 
@@ -391,6 +502,27 @@ TEST_F(KeptRewardsScenario, TheCalendarsWheelCollectedJustBeforeAKillComesBackWi
                                               "8.1 kill\n"));
     ASSERT_TRUE(reads("day.json", "Day 5"));
     ASSERT_NO_FATAL_FAILURE(expectTheWheelsOwedSpunOnce(2));
+}
+
+// A damaged save claiming 2,147,483,647 spins of the wheel for a player of level 6: the start
+// keeps what play can owe her (the wheels of levels 5 and 6 and the calendar's two), says so in
+// one line, and shows a wheel for each of those, once.
+TEST_F(KeptRewardsScenario, ADamagedSaveClaimingCountlessSpinsKeepsWhatPlayCanOwe) {
+    ASSERT_EQ(playTheTutorial(), 0);
+    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([](GameState& state) {
+        // The day's reward collected, so that the wheels are the start's only pop-ups.
+        DailyRewards::collect(state, DailyRewards::owedDay(state));
+        state.setPlayerLevel(6);
+        state.rewards.numOfFreeWheelSpins = std::numeric_limits<std::int32_t>::max();
+        ASSERT_TRUE(GameStateBase::saveState(state));
+    }));
+    LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(
+        lookAtTheSave([](GameState& state) { EXPECT_EQ(wheelsOwed(state), 4); }));
+    EXPECT_NE(log.stop().find("Save values brought into range: numOfFreeWheelSpins 2147483647 "
+                              "-> 4"),
+              std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(expectTheWheelsOwedSpunOnce(4));
 }
 
 // A damaged calendar, its last day stored as -1 or as the largest number the defaults file

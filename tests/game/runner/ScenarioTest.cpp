@@ -360,6 +360,35 @@ TEST_F(ScenarioTest, ANewPlayerPlaysTheWholeTutorial) {
     world.reset();
 }
 
+// The tutorial's end is saved as it comes, not at the next quick save: the game killed a moment
+// after its last tooltip goes starts again on the store the tutorial built, without it. The
+// Red Pants go on the rack at 59 s, so the tutorial ends at about 64.4 s, between the quick
+// saves of play (about 54 s and 99 s); each run is a process of its own.
+TEST_F(ScenarioTest, TheTutorialsEndSurvivesAKillRightAfterIt) {
+    ASSERT_EQ(runGame(66, lines({"4.5 tap 405 190", "9 tap-node Design", "12 tap 131 301",
+                                 "15 tap 81 260", "18 tap 242 219", "21 tap 242 219",
+                                 "24 tap 448 256", "28 tap 70 202", "31 tap 158 130",
+                                 "35 tap 70 202", "38 tap-node Instant Sew", "42 tap 70 202",
+                                 "45 tap-node Place in Store", "59 tap 253 194", "65 kill"})),
+              -1);
+    const auto over = gameLog.find("TutorialManager: the tutorial is over");
+    ASSERT_NE(over, std::string::npos) << gameLog;
+    EXPECT_NE(gameLog.find("Runner: killed", over), std::string::npos) << "killed after it";
+
+    ASSERT_EQ(runGame(12, lines({"4.5 tap 405 190", "11 dump start.json"})), 0) << gameLog;
+    EXPECT_EQ(gameLog.find("TutorialManager: the tutorial starts"), std::string::npos)
+        << "no tutorial the second time";
+    auto state = openTheSave();
+    ASSERT_TRUE(state && !state->stores.empty());
+    EXPECT_TRUE(UserDefaults::standard().boolForKey("tutorialFinished"));
+    EXPECT_EQ(state->playerXp(), 28) << "the tutorial's experience, once";
+    const auto placed = state->stores.front()->levelFloors()[0]->placedObjects();
+    EXPECT_TRUE(std::any_of(placed.begin(), placed.end(), [](const auto& object) {
+        return object.objectId == 19001;
+    })) << "the Basic Rack the tutorial bought";
+    world.reset();
+}
+
 // A pack bought in the middle of the tutorial, and the game ended before the tutorial did: the
 // next start runs the tutorial again with the pack delivered into it, and once the tutorial is
 // over the save holds the pack once, the tutorial's experience and its rack.

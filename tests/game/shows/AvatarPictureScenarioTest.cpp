@@ -8,10 +8,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
 #include "engine/Texture.h"
+#include "game/data/AvatarPartsObject.h"
+#include "game/data/GameState.h"
 #include "support/HeadlessScenario.h"
 
 namespace boutique::test {
@@ -59,6 +63,8 @@ std::string describePatch(const char* what, const ColourPatch& p) {
 class AvatarPictureScenarioTest : public HeadlessScenario,
                                   public ::testing::WithParamInterface<const char*> {};
 
+using AvatarPictureKillTest = HeadlessScenario;
+
 TEST_P(AvatarPictureScenarioTest, TheSavedPictureShowsHeadAndShoulders) {
     const std::string device = GetParam();
     ASSERT_EQ(playTheTutorial(), 0);
@@ -99,6 +105,51 @@ TEST_P(AvatarPictureScenarioTest, TheSavedPictureShowsHeadAndShoulders) {
     EXPECT_LE(skin.middleRow(), 45) << "her face and neck in the middle; " << seen;
     EXPECT_GE(top.pixels, 100) << "her top, on her shoulders; " << seen;
     EXPECT_GE(top.lastRow, 55) << "her top reaches the bottom edge; " << seen;
+}
+
+// A new look saved at the title, a piece of it unlocked for gems, and the game killed at once:
+// the save holds the look and the gems it cost, and the picture neighbours are sent shows that
+// look. A later Save of the same look draws the very same picture. Each run is a process of
+// its own.
+TEST_F(AvatarPictureKillTest, ANewLookKilledRightAfterSaveKeepsSaveAndPictureTogether) {
+    ASSERT_EQ(playTheTutorial(), 0);
+    const auto picturePath = world.path() / "data" / "Documents" / "avatar.jpg";
+    const auto pictureBytes = [&] {
+        std::ifstream in(picturePath, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string openTheRoom = "2 tap-node profile_button.png\n5 tap-node change\n";
+    // The look as it is, saved: its picture.
+    ASSERT_EQ(runGame(11, openTheRoom + "8 tap-node Save\n10 quit\n"), 0) << gameLog;
+    const std::string before = pictureBytes();
+    ASSERT_FALSE(before.empty());
+    std::shared_ptr<AvatarPartsObject> lookBefore;
+    int gems = 0;
+    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+        lookBefore = state.profile.avatarParts->copy();
+        gems = state.playerGems();
+    }));
+    ASSERT_GE(gems, 3);
+
+    // The fair hair of the middle row, 3 gems: unlocked, worn, saved, and the game killed.
+    ASSERT_EQ(runGame(13, openTheRoom + "7 tap 325 183\n8 tap-node unlock\n10 tap 325 183\n" +
+                              "12 tap-node Save\n12.1 kill\n"),
+              -1)
+        << gameLog;
+    const std::string after = pictureBytes();
+    std::shared_ptr<AvatarPartsObject> lookSaved;
+    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+        lookSaved = state.profile.avatarParts->copy();
+        EXPECT_EQ(state.playerGems(), gems - 3) << "the unlock's gems, saved";
+    }));
+    EXPECT_FALSE(*lookSaved == *lookBefore) << "the save holds the new look";
+    EXPECT_TRUE(after != before) << "the picture shows a new look";
+
+    // Saved again unchanged, the look draws the picture the kill left.
+    ASSERT_EQ(runGame(11, openTheRoom + "8 tap-node Save\n10 quit\n"), 0) << gameLog;
+    EXPECT_TRUE(pictureBytes() == after) << "the picture is the saved look's";
+    ASSERT_NO_FATAL_FAILURE(lookAtTheSave(
+        [&](GameState& state) { EXPECT_TRUE(*state.profile.avatarParts == *lookSaved); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, AvatarPictureScenarioTest,

@@ -21,6 +21,7 @@
 #include "game/shows/CatwalkLights.h"
 #include "game/shows/CatwalkMenu.h"
 #include "game/shows/FashionShowIntro.h"
+#include "game/shows/FashionShowSelectMenu.h"
 #include "game/shows/InstantFashionShowPopUp.h"
 #include "game/store/ItemClasses.h"
 #include "support/CatalogueIds.h"
@@ -56,6 +57,17 @@ protected:
             if (auto found = std::dynamic_pointer_cast<T>(popUp)) return found;
         }
         return nullptr;
+    }
+    // The catwalk as a save writes it, read back.
+    static std::shared_ptr<Catwalk> archivedAndRead(const Catwalk& catwalk) {
+        const Data data = KeyedArchiver::archivedDataWithRootObject(catwalk);
+        KeyedUnarchiver::AllowedClasses classes;
+        ItemClasses::addArchiveClasses(classes);
+        std::string error;
+        auto restored = std::dynamic_pointer_cast<Catwalk>(
+            KeyedUnarchiver::unarchiveObjectWithData(data, classes, &error));
+        EXPECT_NE(restored, nullptr) << error;
+        return restored;
     }
     int litLights() const {
         int lit = 0;
@@ -147,7 +159,9 @@ TEST_F(CatwalkTest, TheLightCommandsAsTheAnimationsWriteThem) {
             for (const auto& command : step) EXPECT_TRUE(CatwalkLights::parse(command)) << command;
 }
 
-TEST_F(CatwalkTest, ADueShowOpensItsThemeIntroAndBeginCountsIt) {
+// BEGIN uses the show on screen at once; the save keeps it due until the show is counted (here
+// by leaving the dressing stage; judging counts it too).
+TEST_F(CatwalkTest, ADueShowOpensItsThemeIntroAndLeavingItsDressingCountsIt) {
     Clock::advance(1);
     auto& defaults = UserDefaults::standard();
     const auto themeNumber = defaults.integerForKey("currentFashionShowThemeNumber");
@@ -171,14 +185,30 @@ TEST_F(CatwalkTest, ADueShowOpensItsThemeIntroAndBeginCountsIt) {
 
     advance(1.1f);
     ASSERT_TRUE(intro->beginButton()->isVisible()) << "BEGIN shows once the title has grown";
+    const double due = catwalk->nextShow();
     const double now = Clock::now();
     tapNode(*intro->beginButton());
     EXPECT_DOUBLE_EQ(catwalk->nextShow(), now + 3600);
+    EXPECT_FALSE(catwalk->isFashionShowAvailable());
     EXPECT_EQ(catwalk->nextTheme(), nullptr);
-    EXPECT_EQ(defaults.integerForKey("currentFashionShowThemeNumber"), themeNumber + 1);
     EXPECT_TRUE(state->offerPacing.blockPopups) << "pop-ups wait until the show ends";
     EXPECT_EQ(hud->getChildByTag(120), nullptr);
-    EXPECT_NE(hud->getChildByTag(116), nullptr) << "the dressing stage";
+    auto stage = std::dynamic_pointer_cast<FashionShowSelectMenu>(hud->getChildByTag(116));
+    ASSERT_NE(stage, nullptr) << "the dressing stage";
+    // Begun, not yet counted: what a save would hold is the show still due, its theme to come.
+    EXPECT_TRUE(catwalk->showUnderWay());
+    EXPECT_NEAR(archivedAndRead(*catwalk)->nextShow(), due, 1e-3);
+    EXPECT_EQ(defaults.integerForKey("currentFashionShowThemeNumber"), themeNumber);
+
+    // Left without judging: counted, once.
+    stage->exitMenu();
+    stage->exitMenu();
+    EXPECT_FALSE(catwalk->showUnderWay());
+    EXPECT_NEAR(archivedAndRead(*catwalk)->nextShow(), now + 3600, 1e-3);
+    EXPECT_EQ(defaults.integerForKey("currentFashionShowThemeNumber"), themeNumber + 1);
+    EXPECT_EQ(state->gameCenter.achievementsCounters.getInt(
+                  std::to_string(Catwalk::kShowVisitedCounter), 0),
+              1);
 }
 
 TEST_F(CatwalkTest, WithoutAThemeNoIntroOpens) {
@@ -195,13 +225,8 @@ TEST_F(CatwalkTest, WithoutAThemeNoIntroOpens) {
 
 TEST_F(CatwalkTest, TheSaveKeepsWhenTheNextShowIsDue) {
     catwalk->setNextShow(Clock::now() + 1234.5);
-    const Data data = KeyedArchiver::archivedDataWithRootObject(*catwalk);
-    KeyedUnarchiver::AllowedClasses classes;
-    ItemClasses::addArchiveClasses(classes);
-    std::string error;
-    auto restored = std::dynamic_pointer_cast<Catwalk>(
-        KeyedUnarchiver::unarchiveObjectWithData(data, classes, &error));
-    ASSERT_NE(restored, nullptr) << error;
+    auto restored = archivedAndRead(*catwalk);
+    ASSERT_NE(restored, nullptr);
     EXPECT_NEAR(restored->nextShow(), catwalk->nextShow(), 1e-3);
     EXPECT_EQ(restored->objectId(), kCatwalkId);
     ASSERT_NE(restored->light(13), nullptr) << "a loaded catwalk has its lights";

@@ -78,6 +78,20 @@ protected:
         }
         return nullptr;
     }
+    // Judging on the HUD of an outfit that matches the theme in every way: grade 30.
+    std::shared_ptr<FashionShowEvent> judgeAFullMatch() {
+        // Every colour goes with every other here.
+        std::string all = "11\n";
+        for (int i = 0; i < 121; ++i) all += "1 ";
+        writeText("color_table", all);
+        SelectedMerchandise outfit{stagePiece(1, "tops", "blue", "casual", 3),
+                                   stagePiece(2, "bottoms", "red", "casual", 3),
+                                   stagePiece(3, "shoes", "gray", "casual", 3)};
+        auto judging = FashionShowEvent::initWithModelAndThemeObjectAndSelectedMerch(
+            ShowModel::create(), theme("casual"), outfit);
+        hud->addChild(judging, 54, 102);
+        return judging;
+    }
     static bool arrowShown(const FashionShowSelectMenu& stage, int tag) {
         auto arrow = stage.arrowsMenu()->getChildByTag(tag);
         return arrow && arrow->isVisible();
@@ -239,16 +253,7 @@ TEST_F(FashionShowStagesTest, JudgingAnEmptyChoiceGivesZeroAndTheShowStillCounts
 }
 
 TEST_F(FashionShowStagesTest, AFullMatchScores30AndOkPaysOnce) {
-    // Every colour goes with every other here.
-    std::string all = "11\n";
-    for (int i = 0; i < 121; ++i) all += "1 ";
-    writeText("color_table", all);
-    SelectedMerchandise outfit{stagePiece(1, "tops", "blue", "casual", 3),
-                               stagePiece(2, "bottoms", "red", "casual", 3),
-                               stagePiece(3, "shoes", "gray", "casual", 3)};
-    auto judging = FashionShowEvent::initWithModelAndThemeObjectAndSelectedMerch(
-        ShowModel::create(), theme("casual"), outfit);
-    hud->addChild(judging, 54, 102);
+    auto judging = judgeAFullMatch();
     advance(2.1f);
     EXPECT_EQ(judging->finalGrade(), 30);
     EXPECT_EQ(judging->rating(), (FashionShowGrade::Ratings{10, 10, 10}));
@@ -277,21 +282,24 @@ TEST_F(FashionShowStagesTest, AFullMatchScores30AndOkPaysOnce) {
     EXPECT_EQ(hud->getChildByTag(102), nullptr) << "the show has left";
 }
 
-// The award is owed from the moment its panel shows: OK pays it and leaves nothing owed; a
-// state saved with the panel up and read again (a game ended before OK) is paid by the next
-// start, once, however often the start settles.
-TEST_F(FashionShowStagesTest, TheAwardShownIsOwedUntilPaidOnce) {
+// The award is owed from the moment judging begins (the outfit chosen, its grade known): the
+// comments' OK pays it and leaves nothing owed; a state saved before OK and read again (a game
+// ended before it) is paid by the next start, once, however often the start settles.
+TEST_F(FashionShowStagesTest, TheAwardIsOwedFromJudgingUntilPaidOnce) {
     for (const bool endedBeforeOk : {false, true}) {
         SCOPED_TRACE(endedBeforeOk ? "ended before OK" : "OK");
-        auto comments = FashionShowComments::initWithGradeAndMusicId(23, 4);
-        hud->addChild(comments, 54, 102);
         const int coins = state->playerMoney();
         const int xp = state->playerXp();
-        EXPECT_EQ(state->rewards.showAwardCoinsOwed, 0) << "nothing owed before the panel";
+        EXPECT_EQ(state->rewards.showAwardCoinsOwed, 0);
+        auto judging = judgeAFullMatch();
+        EXPECT_EQ(state->rewards.showAwardCoinsOwed, 1000) << "owed as judging begins";
+        EXPECT_EQ(state->rewards.showAwardXpOwed, 10);
+        advance(9.1f);
+        auto comments = std::dynamic_pointer_cast<FashionShowComments>(hud->getChildByTag(102));
+        ASSERT_NE(comments, nullptr);
         advance(5);
         ASSERT_NE(comments->okButton(), nullptr);
-        EXPECT_EQ(state->rewards.showAwardCoinsOwed, 800);
-        EXPECT_EQ(state->rewards.showAwardXpOwed, 8);
+        EXPECT_EQ(state->rewards.showAwardCoinsOwed, 1000) << "the panel owes nothing more";
         EXPECT_EQ(state->playerMoney(), coins) << "owed, not yet paid";
         ASSERT_TRUE(GameStateBase::saveState(*state));
         if (endedBeforeOk) {
@@ -299,22 +307,22 @@ TEST_F(FashionShowStagesTest, TheAwardShownIsOwedUntilPaidOnce) {
             GameStateBase::purge();
             state = GameState::get();
             ASSERT_NE(state, nullptr);
-            EXPECT_EQ(state->rewards.showAwardCoinsOwed, 800);
+            EXPECT_EQ(state->rewards.showAwardCoinsOwed, 1000);
             PlayHud::settleWhatTheLastRunOwed();
             PlayHud::settleWhatTheLastRunOwed();
         } else {
             tapNode(*comments->okButton());
             advance(1);
         }
-        EXPECT_EQ(state->playerMoney(), coins + 800);
-        EXPECT_EQ(state->playerXp(), xp + 8);
+        EXPECT_EQ(state->playerMoney(), coins + 1000);
+        EXPECT_EQ(state->playerXp(), xp + 10);
         ASSERT_TRUE(GameStateBase::saveState(*state));
         GameStateBase::purge();
         state = GameState::get();
         ASSERT_NE(state, nullptr);
         EXPECT_EQ(state->rewards.showAwardCoinsOwed, 0);
         EXPECT_EQ(state->rewards.showAwardXpOwed, 0);
-        EXPECT_EQ(state->playerMoney(), coins + 800);
+        EXPECT_EQ(state->playerMoney(), coins + 1000);
     }
 }
 
