@@ -78,13 +78,12 @@ struct SheetRows {
     ReadAs as;
 };
 
-// Each label read off the letters sheet as a picture of its own, in a call of tesseract for
-// each way of reading (`out` names its files). The texts each label is read as, in the order
-// asked, or none with `error` saying why.
-std::vector<std::map<int, std::string>> readLabels(const std::filesystem::path& sheet,
-                                                   const std::vector<SheetRows>& rows,
-                                                   const std::filesystem::path& out,
-                                                   std::string& error) {
+// Each label's rows of the letters sheet, with white around them and cut to the width its
+// letters take, written as a picture of its own in `out`: the files in the order of `rows`,
+// or none with `error` saying why.
+std::vector<std::filesystem::path> cutLabels(const std::filesystem::path& sheet,
+                                             const std::vector<SheetRows>& rows,
+                                             const std::filesystem::path& out, std::string& error) {
     std::ifstream in(sheet, std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                           std::istreambuf_iterator<char>());
@@ -93,17 +92,10 @@ std::vector<std::map<int, std::string>> readLabels(const std::filesystem::path& 
         error = "no letters sheet " + sheet.string() + ": " + error;
         return {};
     }
-    // Each label's rows with white around them, cut to the width its letters take.
     constexpr int kMargin = 16;
     const int width = picture->width();
     std::filesystem::create_directories(out);
-    const char* kinds[3] = {"line", "block", "number"};
-    const char* options[3] = {"--psm 7", "--psm 6",
-                              "--psm 8 -c tessedit_char_whitelist=0123456789,.:/%+-x"};
-    std::ofstream lists[3];
-    for (int kind = 0; kind < 3; ++kind)
-        lists[kind].open(out / (std::string(kinds[kind]) + ".txt"));
-    std::vector<std::size_t> asked[3];
+    std::vector<std::filesystem::path> labels;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const int top = std::max(0, rows[i].top - kMargin);
         const int bottom = std::min(picture->height(), rows[i].top + rows[i].height + kMargin);
@@ -127,17 +119,43 @@ std::vector<std::map<int, std::string>> readLabels(const std::filesystem::path& 
             error = "cannot write " + label.string();
             return {};
         }
+        labels.push_back(label);
+    }
+    return labels;
+}
+
+// A label's picture to read, and how.
+struct Asked {
+    std::filesystem::path picture;
+    ReadAs as;
+};
+
+// Reads each picture of `asked`, in a call of tesseract for each way of reading (`out` holds
+// its lists and what it wrote). The texts each picture is read as, in the order asked (a
+// number both as a line and as a number), or none with `error` saying why.
+std::vector<std::map<int, std::string>> readPictures(const std::vector<Asked>& asked,
+                                                     const std::filesystem::path& out,
+                                                     std::string& error) {
+    std::filesystem::create_directories(out);
+    const char* kinds[3] = {"line", "block", "number"};
+    const char* options[3] = {"--psm 7", "--psm 6",
+                              "--psm 8 -c tessedit_char_whitelist=0123456789,.:/%+-x"};
+    std::ofstream lists[3];
+    for (int kind = 0; kind < 3; ++kind)
+        lists[kind].open(out / (std::string(kinds[kind]) + ".txt"));
+    std::vector<std::size_t> pages[3];
+    for (std::size_t i = 0; i < asked.size(); ++i) {
         for (const ReadAs as :
-             {rows[i].as == ReadAs::Number ? ReadAs::Line : rows[i].as, rows[i].as}) {
-            lists[int(as)] << label.string() << "\n";
-            asked[int(as)].push_back(i);
-            if (rows[i].as != ReadAs::Number) break;
+             {asked[i].as == ReadAs::Number ? ReadAs::Line : asked[i].as, asked[i].as}) {
+            lists[int(as)] << asked[i].picture.string() << "\n";
+            pages[int(as)].push_back(i);
+            if (asked[i].as != ReadAs::Number) break;
         }
     }
-    std::vector<std::map<int, std::string>> texts(rows.size());
+    std::vector<std::map<int, std::string>> texts(asked.size());
     for (int kind = 0; kind < 3; ++kind) {
         lists[kind].close();
-        if (asked[kind].empty()) continue;
+        if (pages[kind].empty()) continue;
         // One thread: the sweep's tests already run side by side.
         const std::string base = (out / kinds[kind]).string();
         const std::string command = "OMP_THREAD_LIMIT=1 tesseract '" + base + ".txt' '" + base +
@@ -161,37 +179,17 @@ std::vector<std::map<int, std::string>> readLabels(const std::filesystem::path& 
             for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
             if (cells.size() < 12 || cells[0] != "5" || cells[11].empty()) continue;
             const std::size_t page = std::stoul(cells[1]);
-            if (page < 1 || page > asked[kind].size()) continue;
-            texts[asked[kind][page - 1]][kind] += cells[11] + " ";
+            if (page < 1 || page > pages[kind].size()) continue;
+            texts[pages[kind][page - 1]][kind] += cells[11] + " ";
         }
     }
     return texts;
 }
 
-}  // namespace
-
-bool isRead(const nlohmann::json& measure) {
-    return measure["letters"]["top"].get<int>() >= 0 && !measure["turned"].get<bool>() &&
-           lettersOf(measure["text"].get<std::string>()).size() >= kShortestWord;
-}
-
-std::string misread(const std::filesystem::path& sheet,
-                    const std::vector<const nlohmann::json*>& measures,
-                    const std::filesystem::path& out) {
-    std::vector<SheetRows> rows;
-    for (const nlohmann::json* m : measures) {
-        const std::string text = (*m)["text"];
-        const bool number = std::none_of(text.begin(), text.end(), [](char c) {
-            return std::isalpha(static_cast<unsigned char>(c));
-        });
-        rows.push_back({(*m)["letters"]["top"].get<int>(), (*m)["letters"]["height"].get<int>(),
-                        number                                    ? ReadAs::Number
-                        : (*m)["letters"]["lines"].get<int>() > 1 ? ReadAs::Block
-                                                                  : ReadAs::Line});
-    }
-    std::string error;
-    const std::vector<std::map<int, std::string>> read = readLabels(sheet, rows, out, error);
-    if (!error.empty()) return "  the letters cannot be read: " + error + "\n";
+// The labels of `measures` that do not read as their texts in `read` (what each was read as),
+// a line each.
+std::string misreadOf(const std::vector<const nlohmann::json*>& measures,
+                      const std::vector<std::map<int, std::string>>& read) {
     std::string faults;
     for (std::size_t i = 0; i < measures.size(); ++i) {
         std::string text = (*measures[i])["text"];
@@ -207,6 +205,60 @@ std::string misread(const std::filesystem::path& sheet,
                   "\": " + wrong + "\n";
     }
     return faults;
+}
+
+}  // namespace
+
+bool isRead(const nlohmann::json& measure) {
+    return measure["letters"]["top"].get<int>() >= 0 && !measure["turned"].get<bool>() &&
+           lettersOf(measure["text"].get<std::string>()).size() >= kShortestWord;
+}
+
+std::vector<std::string> misread(const std::vector<Sheet>& sheets,
+                                 const std::filesystem::path& out) {
+    std::vector<std::string> faults(sheets.size());
+    std::vector<Asked> asked;
+    std::vector<std::size_t> firstAsked;  // each sheet's first label among `asked`
+    for (std::size_t s = 0; s < sheets.size(); ++s) {
+        std::vector<SheetRows> rows;
+        for (const nlohmann::json* m : sheets[s].measures) {
+            const std::string text = (*m)["text"];
+            const bool number = std::none_of(text.begin(), text.end(), [](char c) {
+                return std::isalpha(static_cast<unsigned char>(c));
+            });
+            rows.push_back({(*m)["letters"]["top"].get<int>(), (*m)["letters"]["height"].get<int>(),
+                            number                                    ? ReadAs::Number
+                            : (*m)["letters"]["lines"].get<int>() > 1 ? ReadAs::Block
+                                                                      : ReadAs::Line});
+        }
+        std::string error;
+        const auto labels = cutLabels(sheets[s].file, rows, sheets[s].out, error);
+        if (!error.empty()) faults[s] = "  the letters cannot be read: " + error + "\n";
+        firstAsked.push_back(asked.size());
+        for (std::size_t i = 0; i < labels.size(); ++i) asked.push_back({labels[i], rows[i].as});
+    }
+    std::string error;
+    const std::vector<std::map<int, std::string>> read = readPictures(asked, out, error);
+    for (std::size_t s = 0; s < sheets.size(); ++s) {
+        if (!faults[s].empty()) continue;
+        if (!error.empty()) {
+            if (!sheets[s].measures.empty())
+                faults[s] = "  the letters cannot be read: " + error + "\n";
+            continue;
+        }
+        faults[s] = misreadOf(
+            sheets[s].measures,
+            std::vector<std::map<int, std::string>>(
+                read.begin() + std::ptrdiff_t(firstAsked[s]),
+                read.begin() + std::ptrdiff_t(firstAsked[s] + sheets[s].measures.size())));
+    }
+    return faults;
+}
+
+std::string misread(const std::filesystem::path& sheet,
+                    const std::vector<const nlohmann::json*>& measures,
+                    const std::filesystem::path& out) {
+    return misread({Sheet{sheet, measures, out}}, out).front();
 }
 
 }  // namespace boutique::test::LabelReading

@@ -15,9 +15,21 @@ namespace boutique::test::LabelReading {
 // letters or digits to be told from a picture.
 bool isRead(const nlohmann::json& measure);
 
-// Reads the labels of `measures` off `sheet`, in a call of tesseract for each way of reading
-// (`out` a directory for the files): a line for each label that does not read as its text,
-// or why the sheet cannot be read; empty when every one reads.
+// A letters sheet, the measures of its labels to read, and a directory for its labels' files.
+struct Sheet {
+    std::filesystem::path file;
+    std::vector<const nlohmann::json*> measures;
+    std::filesystem::path out;
+};
+
+// Reads the labels of each sheet: for each, a line for each label that does not read as its
+// text, or why the sheet cannot be read; empty when every one reads. The labels of all the
+// sheets are read in one call of tesseract for each way of reading (the lists in `out`): a
+// call costs about a second of loading its model before it reads, more than a screen's
+// labels take to read.
+std::vector<std::string> misread(const std::vector<Sheet>& sheets,
+                                 const std::filesystem::path& out);
+// The same for one sheet, its files in `out`.
 std::string misread(const std::filesystem::path& sheet,
                     const std::vector<const nlohmann::json*>& measures,
                     const std::filesystem::path& out);

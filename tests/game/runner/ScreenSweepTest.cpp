@@ -606,7 +606,8 @@ protected:
     }
 
     // Each label that shows, read back off the letters the frame shows of it: a label whose
-    // letters lose strokes as they are drawn ("Mystcry Boxcs") does not read as its text.
+    // letters lose strokes as they are drawn ("Mystcry Boxcs") does not read as its text. The
+    // labels are kept for readBack(), which reads every screen's of the test at once.
     std::string unreadLabelsOf(const std::string& name, const Json& measures) {
         const auto sheet = file(name + ".letters.png");
         if (const char* shots = std::getenv("BOUTIQUE_SWEEP_SHOTS")) {
@@ -614,7 +615,7 @@ protected:
                 sheet, std::filesystem::path(shots) / (playing() + "-" + name + ".letters.png"),
                 std::filesystem::copy_options::overwrite_existing);
         }
-        std::vector<const Json*> asked;
+        std::vector<Json> asked;
         for (const auto& m : measures) {
             const int ink = m["inkPixels"].get<int>();
             if (ink < LabelContrast::kFewestPixels || m["veiled"].get<bool>() ||
@@ -622,16 +623,43 @@ protected:
                 m["offPlatePixels"].get<int>() > allowance(ink) ||
                 unreadable().contains({name, m["text"]}))
                 continue;
-            if (LabelReading::isRead(m)) asked.push_back(&m);
+            if (LabelReading::isRead(m)) asked.push_back(m);
         }
-        const std::string faults = LabelReading::misread(sheet, asked, file(name + ".read"));
-        // What was read, label by label, for a developer who looks at what fails.
-        if (const char* shots = std::getenv("BOUTIQUE_SWEEP_SHOTS")) {
-            std::filesystem::copy(file(name + ".read"),
-                                  std::filesystem::path(shots) / (playing() + "-" + name + ".read"),
-                                  std::filesystem::copy_options::overwrite_existing |
-                                      std::filesystem::copy_options::recursive);
+        toRead_.push_back({name, std::move(asked)});
+        return "";
+    }
+    struct ToRead {
+        std::string screen;
+        std::vector<Json> measures;
+    };
+    std::vector<ToRead> toRead_;
+
+    // The labels kept by unreadLabelsOf() read back, those of every screen in one reader's
+    // call for each way of reading: for each screen with a label that does not read, its name
+    // and those labels.
+    std::string readBack() {
+        std::vector<LabelReading::Sheet> sheets;
+        for (const ToRead& screen : toRead_) {
+            LabelReading::Sheet sheet{
+                file(screen.screen + ".letters.png"), {}, file(screen.screen + ".read")};
+            for (const Json& m : screen.measures) sheet.measures.push_back(&m);
+            sheets.push_back(std::move(sheet));
         }
+        const std::vector<std::string> read = LabelReading::misread(sheets, file("read"));
+        std::string faults;
+        for (std::size_t i = 0; i < toRead_.size(); ++i) {
+            const std::string& name = toRead_[i].screen;
+            // What was read, label by label, for a developer who looks at what fails.
+            if (const char* shots = std::getenv("BOUTIQUE_SWEEP_SHOTS")) {
+                std::filesystem::copy(
+                    file(name + ".read"),
+                    std::filesystem::path(shots) / (playing() + "-" + name + ".read"),
+                    std::filesystem::copy_options::overwrite_existing |
+                        std::filesystem::copy_options::recursive);
+            }
+            if (!read[i].empty()) faults += name + ", read back:\n" + read[i];
+        }
+        toRead_.clear();
         return faults;
     }
 
@@ -1060,6 +1088,7 @@ TEST_P(ScreenSweepTest, EveryLabelReadsOnItsPlateAndEveryPieceOnItsHolder) {
             if (!reference.empty()) found += sizeFaultsOf(screen.name, reference);
             if (!found.empty()) faults += std::string(screen.name) + ":\n" + found;
         }
+        faults += readBack();
         EXPECT_TRUE(faults.empty()) << "on the " << device() << ":\n" << faults;
         return;
     }
@@ -1092,6 +1121,7 @@ TEST_P(ScreenSweepTest, EveryLabelReadsOnItsPlateAndEveryPieceOnItsHolder) {
         if (!reference.empty()) found += sizeFaultsOf(screen.name, reference);
         if (!found.empty()) faults += std::string(screen.name) + ":\n" + found;
     }
+    faults += readBack();
     EXPECT_TRUE(faults.empty()) << "on the " << device() << ":\n" << faults;
 }
 
