@@ -40,9 +40,9 @@
 namespace boutique::test {
 namespace {
 
-// The most memory a minute of play may take with hostile files in place: about twice the
-// game's own figure (74 MB, with the files refused as with none in place), so that a file that
-// slips past its budget shows. A sanitizer build keeps an allowance of its own: there the game's
+// The most memory a minute of play may take with hostile files in place: about twice what the
+// run below takes with every file refused (74 MB), so that a file that slips past its budget
+// shows. A sanitizer build keeps an allowance of its own: there the game's
 // figure comes with the sanitizer's shadow memory and, under AddressSanitizer, the quarantine of
 // freed blocks (256 MB by default), some 800 MB on their own. A hostile picture decoded whole
 // (16000 x 16000, 1 GB) goes far past either.
@@ -669,8 +669,8 @@ TEST_F(HeadlessRunnerTest, TheNextStartFinishesAPackageAKilledRunLeftHalfInPlace
 // A minute of play with every hostile file of the issue in place, as a download or a hand
 // leaves them: each is refused from its budget (the log says so, and the downloaded ones are
 // gone afterwards), so the run takes the time and memory of an ordinary one. The bounds are
-// the refusals; the memory ceiling is about twice an ordinary run's and the time's far above
-// it (a few seconds), both far below what the files cost before (1.3 to 2 GB, 15 to 33 s
+// the refusals; the memory ceiling is about twice the run's own figure and the time's far
+// above it (a few seconds), both far below what the files cost before (1.3 to 2 GB, 15 to 33 s
 // each).
 TEST_F(HeadlessRunnerTest, AMinuteOfPlayWithHostileFilesInPlaceStaysWithinBudget) {
     const auto fixture = boutique::test::sourceDir() / "tests/fixtures/save-before-records";
