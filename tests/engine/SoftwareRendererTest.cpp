@@ -309,7 +309,9 @@ TEST(SoftwareRendererTest, APictureDrawnSmallerKeepsEveryStroke) {
                 column = std::max(column, columnSum / size);
             }
             EXPECT_GE(row, 80) << "the row stroke at texel " << stroke;
-            if (stroke >= kHalf) EXPECT_GE(column, 80) << "the column stroke at texel " << stroke;
+            if (stroke >= kHalf) {
+                EXPECT_GE(column, 80) << "the column stroke at texel " << stroke;
+            }
         }
     }
 }
