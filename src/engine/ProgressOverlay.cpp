@@ -1,18 +1,13 @@
 #include "engine/ProgressOverlay.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
 #include <numbers>
-#include <thread>
 
 #include "engine/Director.h"
 #include "engine/DrawContext.h"
 #include "engine/TextLabel.h"
 #include "engine/TouchDispatcher.h"
-#include "foundation/RunLoop.h"
 
 namespace boutique {
 
@@ -125,51 +120,6 @@ void ProgressOverlay::finishHiding() {
     }
 }
 
-namespace {
-
-// The overlays' work still running on workers, and whether the app's end waits for it.
-std::mutex gWorkMutex;
-std::condition_variable gWorkReturned;
-int gWorkRunning = 0;
-std::atomic<bool> gWorkStopping{false};
-
-}  // namespace
-
-void ProgressOverlay::showWhileExecuting(std::function<void()> work, bool animated) {
-    show(animated);
-    auto self = std::static_pointer_cast<ProgressOverlay>(shared_from_this());
-    {
-        std::lock_guard lock(gWorkMutex);
-        ++gWorkRunning;
-    }
-    // The worker holds the overlay, so the work's setters always reach a live one. Once the
-    // work returns, the overlay and what the work holds go back to the main thread, which
-    // hides the overlay (unless the app is ending) and lets go of them there: a node let go
-    // on the worker would leave the director's touch lists from the wrong thread, perhaps
-    // while the app's end takes the director down.
-    std::thread([self, work = std::move(work), animated]() mutable {
-        if (work) work();
-        const bool hide = !gWorkStopping;
-        RunLoop::main().post([self = std::move(self), work = std::move(work), hide, animated] {
-            if (hide) self->hide(animated);
-        });
-        std::lock_guard lock(gWorkMutex);
-        --gWorkRunning;
-        gWorkReturned.notify_all();
-    }).detach();
-}
-
-void ProgressOverlay::stopWork() {
-    gWorkStopping = true;
-    std::unique_lock lock(gWorkMutex);
-    gWorkReturned.wait(lock, [] { return gWorkRunning == 0; });
-    gWorkStopping = false;
-}
-
-bool ProgressOverlay::workShouldStop() {
-    return gWorkStopping;
-}
-
 // --- Settings -----------------------------------------------------------------------------
 
 void ProgressOverlay::changed() {
@@ -178,7 +128,6 @@ void ProgressOverlay::changed() {
 
 template <class T, class V>
 void ProgressOverlay::set(T Settings::*field, V value) {
-    std::lock_guard lock(mutex_);
     settings_.*field = std::move(value);
     changed();
 }
@@ -212,41 +161,34 @@ void ProgressOverlay::setRemoveFromSuperViewOnHide(bool remove) {
 }
 
 void ProgressOverlay::setLabelFont(const std::string& fontName, float size) {
-    std::lock_guard lock(mutex_);
     settings_.labelFont = fontName;
     settings_.labelSize = size;
     changed();
 }
 
 void ProgressOverlay::setDetailsLabelFont(const std::string& fontName, float size) {
-    std::lock_guard lock(mutex_);
     settings_.detailsFont = fontName;
     settings_.detailsSize = size;
     changed();
 }
 
 ProgressOverlay::Mode ProgressOverlay::getMode() const {
-    std::lock_guard lock(mutex_);
     return settings_.mode;
 }
 
 std::string ProgressOverlay::getLabelText() const {
-    std::lock_guard lock(mutex_);
     return settings_.labelText;
 }
 
 std::string ProgressOverlay::getDetailsLabelText() const {
-    std::lock_guard lock(mutex_);
     return settings_.detailsText;
 }
 
 float ProgressOverlay::getProgress() const {
-    std::lock_guard lock(mutex_);
     return settings_.progress;
 }
 
 bool ProgressOverlay::getRemoveFromSuperViewOnHide() const {
-    std::lock_guard lock(mutex_);
     return settings_.removeFromSuperViewOnHide;
 }
 
@@ -254,7 +196,6 @@ void ProgressOverlay::setCustomView(std::shared_ptr<Node> view) {
     if (customView_) removeChild(customView_.get(), true);
     customView_ = std::move(view);
     if (customView_) addChild(customView_, 1);
-    std::lock_guard lock(mutex_);
     changed();
 }
 
@@ -265,12 +206,9 @@ Rect ProgressOverlay::panelRect() const {
 // --- Layout and drawing -------------------------------------------------------------------
 
 void ProgressOverlay::layout() {
-    {
-        std::lock_guard lock(mutex_);
-        if (!dirty_) return;
-        shownSettings_ = settings_;
-        dirty_ = false;
-    }
+    if (!dirty_) return;
+    shownSettings_ = settings_;
+    dirty_ = false;
     const Settings& s = shownSettings_;
     auto makeLabel = [&](std::shared_ptr<TextLabel>& label, const std::string& text,
                          const std::string& font, float size) {

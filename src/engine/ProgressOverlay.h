@@ -2,12 +2,9 @@
 // The waiting overlay laid over the whole view, whatever scene runs: a dark rounded panel
 // with a spinner, a progress pie, a picture of the caller's or nothing, and a label and a
 // details label under it; the view may be dimmed behind it. While it shows it takes every
-// touch. Work may run on a worker thread while it shows; the overlay hides when that
-// work returns, and its setters may be called from that thread meanwhile.
+// touch. Like every node it lives on the main thread.
 
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "engine/Layer.h"
@@ -36,16 +33,8 @@ public:
     void hide(bool animated);
     void hideAfterDelay(bool animated, float delay);
     bool isShown() const { return shown_; }
-    // Shows the overlay, runs `work` on a worker thread, and hides the overlay (on the main
-    // thread) once it returns.
-    void showWhileExecuting(std::function<void()> work, bool animated);
-    // The end of the app: asks the work still running on workers to stop and waits until all
-    // of it has returned, so that nothing it reads is let go under it. Work that loops asks
-    // workShouldStop() on each turn.
-    static void stopWork();
-    static bool workShouldStop();
 
-    // --- Settings, safe from any thread ------------------------------------------------
+    // --- Settings: laid out at the next update ---------------------------------------
     void setMode(Mode mode);
     Mode getMode() const;
     void setLabelText(const std::string& text);
@@ -64,7 +53,7 @@ public:
     void setSquare(bool square);
     void setRemoveFromSuperViewOnHide(bool remove);
     bool getRemoveFromSuperViewOnHide() const;
-    // Main thread only: a node shown in place of the spinner in the custom-view mode.
+    // A node shown in place of the spinner in the custom-view mode.
     void setCustomView(std::shared_ptr<Node> view);
 
     // The panel's rectangle in the view (points, origin bottom left), as last laid out.
@@ -97,11 +86,10 @@ private:
     void layout();
     void finishHiding();
 
-    mutable std::mutex mutex_;  // showWhileExecuting's worker sets what the main thread draws
     Settings settings_;
     bool dirty_ = true;
 
-    // Main thread only.
+    // The settings as last laid out, which the drawing follows.
     Settings shownSettings_;
     std::shared_ptr<TextLabel> label_;
     std::shared_ptr<TextLabel> details_;

@@ -1,17 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <future>
-#include <thread>
-
 #include "engine/LayerColor.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/ProgressOverlay.h"
 #include "engine/ResourceFixture.h"
 #include "engine/TouchDispatcher.h"
-#include "foundation/RunLoop.h"
 
 namespace boutique::test {
 namespace {
@@ -82,94 +76,6 @@ TEST_F(ProgressOverlayTest, HidesAfterItsDelayWithAFadeAndMovesByItsOffset) {
     EXPECT_EQ(Director::get().getOverlays().size(), 1u);  // still fading
     stepFrames(30);
     EXPECT_TRUE(Director::get().getOverlays().empty());
-}
-
-TEST_F(ProgressOverlayTest, WorkOnAWorkerThreadHidesTheOverlayWhenItReturns) {
-    auto overlay = std::make_shared<ProgressOverlay>();
-    overlay->setMode(ProgressOverlay::Mode::Determinate);
-    std::promise<void> done;
-    overlay->showWhileExecuting(
-        [&] {
-            for (int i = 1; i <= 10; ++i) overlay->setProgress(float(i) / 10);
-            overlay->setDetailsLabelText("Completed");
-            done.set_value();
-        },
-        false);
-    EXPECT_TRUE(overlay->isShown());
-    done.get_future().wait();
-    // The hiding is posted to the main thread just after the work returns.
-    for (int i = 0; i < 100000 && overlay->isShown(); ++i) {
-        std::this_thread::yield();
-        stepFrames(1);
-    }
-    EXPECT_FALSE(overlay->isShown());
-    EXPECT_EQ(overlay->getProgress(), 1.0f);
-    EXPECT_EQ(overlay->getDetailsLabelText(), "Completed");
-}
-
-TEST_F(ProgressOverlayTest, TheAppsEndWaitsForWorkThatLoopsToStop) {
-    // Work that polls until told to stop: stopWork asks it to stop and returns only once it has,
-    // and work after that runs as before.
-    auto overlay = std::make_shared<ProgressOverlay>();
-    std::atomic<bool> started{false}, returned{false};
-    overlay->showWhileExecuting(
-        [&] {
-            started = true;
-            while (!ProgressOverlay::workShouldStop()) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            returned = true;
-        },
-        false);
-    while (!started) std::this_thread::yield();
-    ProgressOverlay::stopWork();
-    EXPECT_TRUE(returned);
-    EXPECT_FALSE(ProgressOverlay::workShouldStop());
-    std::promise<void> again;
-    overlay->showWhileExecuting([&] { again.set_value(); }, false);
-    again.get_future().wait();
-    ProgressOverlay::stopWork();
-}
-
-// An overlay whose work outlives every other holder (hidden and out of the view, the app
-// ending) is let go on the main thread all the same, never on the worker: its leaving touches
-// the director's touch lists, which only the main thread changes.
-TEST_F(ProgressOverlayTest, AnOverlayItsWorkOutlivesIsLetGoOnTheMainThread) {
-    class Watched : public ProgressOverlay {
-    public:
-        explicit Watched(std::promise<std::thread::id>& gone) : gone_(gone) {}
-        ~Watched() override { gone_.set_value(std::this_thread::get_id()); }
-
-    private:
-        std::promise<std::thread::id>& gone_;
-    };
-    std::promise<std::thread::id> gone;
-    auto letGo = gone.get_future();
-    auto overlay = std::make_shared<Watched>(gone);
-    overlay->setRemoveFromSuperViewOnHide(true);
-    std::atomic<bool> started{false};
-    overlay->showWhileExecuting(
-        [&] {
-            started = true;
-            while (!ProgressOverlay::workShouldStop()) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        },
-        false);
-    while (!started) std::this_thread::yield();
-    overlay->hide(false);
-    EXPECT_TRUE(Director::get().getOverlays().empty());
-    overlay.reset();
-    ProgressOverlay::stopWork();
-    // What the worker handed back waits for the main thread's next turn.
-    for (int i = 0;
-         i < 200 && letGo.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready;
-         ++i) {
-        RunLoop::main().poll();
-    }
-    ASSERT_EQ(letGo.wait_for(std::chrono::seconds(0)), std::future_status::ready);
-    EXPECT_EQ(letGo.get(), std::this_thread::get_id());
 }
 
 }  // namespace

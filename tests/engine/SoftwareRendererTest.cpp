@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -312,6 +314,75 @@ TEST(SoftwareRendererTest, APictureDrawnSmallerKeepsEveryStroke) {
             }
         }
     }
+}
+
+// A full-size frame is drawn in bands of rows by helper threads beside the caller; a crowd of
+// every kind of drawing across the band edges (pictures scaled, tinted, turned, clipped and
+// blended, a veil, colours shaded down the frame, a tall picture drawn into first) gives the
+// very same pixels as the caller drawing the frame alone.
+TEST(SoftwareRendererTest, AFrameDrawnInBandsIsTheFrameDrawnByOneThread) {
+    constexpr int kFullWidth = 960, kFullHeight = 640;
+    const std::vector<std::uint8_t> pixels = picture(37, 23);
+    auto drawFrame = [&](int helpers, int& bands) {
+        auto r = SoftwareRenderer::create(kFullWidth, kFullHeight, helpers);
+        std::vector<std::uint8_t> rgba;
+        if (!r) return rgba;
+        auto texture = r->createTexture(37, 23, pixels.data(), 37 * 4);
+        // A tall picture drawn into first: it is banded too.
+        auto target = r->createRenderTarget(300, 200);
+        r->setRenderTarget(target);
+        r->clear(Color4B{0, 0, 0, 0});
+        turnedQuad(*r, texture.get(), 150, 100, 260, 160, 15);
+        quad(*r, nullptr, 0, 90, 300, 20, Color4B{255, 255, 0, 120});
+        r->setRenderTarget(nullptr);
+        r->clear(Color4B{30, 30, 30, 255});
+        const Vertex shade[3] = {{0, 0, Color4B{255, 0, 0, 255}, 0, 0},
+                                 {kFullWidth, 0, Color4B{0, 255, 0, 255}, 0, 0},
+                                 {kFullWidth / 2.0f, kFullHeight, Color4B{0, 0, 255, 200}, 0, 0}};
+        const int tri[3] = {0, 1, 2};
+        r->drawTriangles(nullptr, shade, tri, BlendMode::Normal);
+        for (int i = 0; i < 60; ++i) {
+            const float x = float((i * 97) % kFullWidth) - 20.5f;
+            const float y = float((i * 53) % kFullHeight) - 10.25f;
+            const float w = 37.0f * (1 + float(i % 5)) * 0.75f;
+            const float h = 23.0f * (1 + float(i % 4)) * 0.75f;
+            const Color4B tint{std::uint8_t(255 - i * 3), std::uint8_t(120 + i * 2),
+                               std::uint8_t(i * 4), std::uint8_t(140 + i)};
+            const BlendMode blend = i % 7 == 0    ? BlendMode::Additive
+                                    : i % 11 == 0 ? BlendMode::None
+                                                  : BlendMode::Normal;
+            quad(*r, texture.get(), x, y, w, h, tint, blend, i % 3 == 0);
+            turnedQuad(*r, texture.get(), x + 40, y + 30, w, h, float(i * 17));
+        }
+        r->setClipRect(PixelRect{100, 60, 500, 500});
+        turnedQuad(*r, texture.get(), 350, 320, 700, 460, 40);
+        r->setClipRect(std::nullopt);
+        quad(*r, nullptr, 0, 0, kFullWidth, kFullHeight, Color4B{0, 0, 0, 90});  // a veil
+        quad(*r, target.get(), 500, 150, 300, 200);
+        quad(*r, target.get(), 620, 300, 300, 200, Color4B{255, 200, 200, 200});
+        EXPECT_TRUE(r->readPixels(PixelRect{0, 0, kFullWidth, kFullHeight}, rgba));
+        r->present();
+        bands = r->bandsLastFrame();
+        return rgba;
+    };
+    int bandsAlone = 0, bandsShared = 0;
+    const std::vector<std::uint8_t> alone = drawFrame(0, bandsAlone);
+    const std::vector<std::uint8_t> shared = drawFrame(3, bandsShared);
+    EXPECT_EQ(bandsAlone, 1);
+    EXPECT_EQ(bandsShared, 4) << "the frame was not drawn in bands";
+    ASSERT_EQ(alone.size(), std::size_t(kFullWidth) * kFullHeight * 4);
+    ASSERT_EQ(shared.size(), alone.size());
+    std::size_t differing = 0;
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i < alone.size(); i += 4) {
+        std::uint32_t a = 0, b = 0;
+        std::memcpy(&a, &alone[i], 4);
+        std::memcpy(&b, &shared[i], 4);
+        if (a != b) ++differing;
+        colours.insert(a);
+    }
+    EXPECT_EQ(differing, 0u) << "pixels that differ";
+    EXPECT_GT(colours.size(), 5000u) << "the frame is too plain to show a band's fault";
 }
 
 }  // namespace

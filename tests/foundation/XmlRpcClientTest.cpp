@@ -137,12 +137,16 @@ TEST_F(XmlRpcClientTest, LargeRepliesAreDecodedAwayFromTheMainThreadAndDelivered
     EXPECT_EQ(replyThread, std::this_thread::get_id());
     EXPECT_EQ(last->result, package);
 
-    // Cancelled while the worker decodes: the finished decode is dropped.
-    const auto second = client->call("connect", {}, record());
+    // Cancelled while the worker decodes: the finished decode is dropped. The call's handler
+    // holds an owner of its own, so the test sees when the worker and anything it posted have
+    // let the call go, and only then looks for a reply.
+    auto handlerHeld = std::make_shared<int>();
+    const auto second = client->call(
+        "connect", {}, [handlerHeld, recorded = record()](const XmlRpcReply& r) { recorded(r); });
     fake->answerOldest(xmlReply(package));
     client->cancel(second);
     EXPECT_EQ(client->pendingCount(), 0u);
-    for (int i = 0; i < 50; ++i) RunLoop::main().poll();
+    ASSERT_TRUE(test::pumpUntilSoleOwner(handlerHeld));
     EXPECT_EQ(replies, 1);
 }
 

@@ -4,6 +4,7 @@
 // of hanging it; the deadline is a limit on waiting, not something the test measures.
 
 #include <functional>
+#include <memory>
 
 namespace boutique {
 class HttpClient;
@@ -13,5 +14,12 @@ namespace boutique::test {
 
 bool pumpUntil(const std::function<bool()>& done, HttpClient* http = nullptr,
                double limitSeconds = 30);
+
+// Pumps until the caller's `owned` is its only owner: every worker that held a copy has
+// ended, and every task it posted with one has run and been let go.
+template <class T>
+bool pumpUntilSoleOwner(const std::shared_ptr<T>& owned, double limitSeconds = 30) {
+    return pumpUntil([&owned] { return owned.use_count() == 1; }, nullptr, limitSeconds);
+}
 
 }  // namespace boutique::test

@@ -40,6 +40,10 @@ public:
         return client.accountValues();
     }
     static void sendGiftConfirmation(ServerCommunicator& client) { client.sendGiftConfirmation(); }
+    // The requests the client has sent so far, answered or not.
+    static std::uint64_t requestsSent(const ServerCommunicator& client) {
+        return client.sentCount_;
+    }
     static void requestAvatar(ServerCommunicator& client, const std::string& udid) {
         client.requestAvatar(udid);
     }

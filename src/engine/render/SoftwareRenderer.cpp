@@ -809,14 +809,19 @@ constexpr int kRowsForBands = 128;
 
 }  // namespace
 
-std::unique_ptr<SoftwareRenderer> SoftwareRenderer::create(int widthInPixels, int heightInPixels) {
+std::unique_ptr<SoftwareRenderer> SoftwareRenderer::create(int widthInPixels, int heightInPixels,
+                                                           std::optional<int> bandHelpers) {
     if (widthInPixels <= 0 || heightInPixels <= 0 || widthInPixels > kMaxSide ||
         heightInPixels > kMaxSide) {
         log(stringWithFormat("SoftwareRenderer: size %dx%d refused", widthInPixels,
                              heightInPixels));
         return nullptr;
     }
-    return std::unique_ptr<SoftwareRenderer>(new SoftwareRenderer(widthInPixels, heightInPixels));
+    const unsigned cores = std::thread::hardware_concurrency();
+    const int helpers =
+        std::clamp(bandHelpers.value_or(static_cast<int>(std::min(cores, 4u)) - 1), 0, 3);
+    return std::unique_ptr<SoftwareRenderer>(
+        new SoftwareRenderer(widthInPixels, heightInPixels, helpers));
 }
 
 struct SoftwareRenderer::Queue {
@@ -840,10 +845,9 @@ struct SoftwareRenderer::Queue {
     }
 };
 
-SoftwareRenderer::SoftwareRenderer(int width, int height) : queue_(std::make_unique<Queue>()) {
-    const unsigned cores = std::thread::hardware_concurrency();
-    const int helpers = static_cast<int>(std::min(cores, 4u)) - 1;
-    if (helpers > 0) queue_->workers = std::make_unique<BandWorkers>(helpers);
+SoftwareRenderer::SoftwareRenderer(int width, int height, int bandHelpers)
+    : queue_(std::make_unique<Queue>()) {
+    if (bandHelpers > 0) queue_->workers = std::make_unique<BandWorkers>(bandHelpers);
     screen_.width = width;
     screen_.height = height;
     screen_.words.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
@@ -1055,6 +1059,7 @@ void SoftwareRenderer::drawQueue() {
             }
         }
     };
+    bands_ = std::max(bands_, bands);
     if (bands > 1) {
         queue_->workers->run(drawBand);
     } else {
@@ -1094,6 +1099,8 @@ void SoftwareRenderer::present() {
     drawQueue();
     drawCallsLastFrame_ = drawCalls_;
     drawCalls_ = 0;
+    bandsLastFrame_ = bands_;
+    bands_ = 1;
 }
 
 }  // namespace boutique

@@ -19,8 +19,11 @@ namespace boutique {
 
 class SoftwareRenderer : public Renderer {
 public:
-    // Null (with a logged reason) when the size is not a sensible screen.
-    static std::unique_ptr<SoftwareRenderer> create(int widthInPixels, int heightInPixels);
+    // Null (with a logged reason) when the size is not a sensible screen. Frames are drawn
+    // in bands by the caller and `bandHelpers` threads beside it; by default one fewer than
+    // the processor's cores, three at most.
+    static std::unique_ptr<SoftwareRenderer> create(int widthInPixels, int heightInPixels,
+                                                    std::optional<int> bandHelpers = {});
     ~SoftwareRenderer() override;
 
     int pixelWidth() const override;
@@ -47,6 +50,8 @@ public:
     bool readPixels(const PixelRect& rect, std::vector<std::uint8_t>& rgba) override;
     void present() override;
     int drawCallsLastFrame() const override { return drawCallsLastFrame_; }
+    // The most bands one drawing of the last frame was split into (1: the caller alone).
+    int bandsLastFrame() const { return bandsLastFrame_; }
 
     // Pixels of a picture: straight-alpha RGBA bytes in one 32-bit word each (red in the
     // low byte), rows from the top.
@@ -81,7 +86,7 @@ public:
     struct Queue;
 
 private:
-    SoftwareRenderer(int width, int height);
+    SoftwareRenderer(int width, int height, int bandHelpers);
     Pixels& target();
     // The pending run of one texture and blend joins the queue.
     void flush();
@@ -98,6 +103,8 @@ private:
     std::unique_ptr<Queue> queue_;
     int drawCalls_ = 0;
     int drawCallsLastFrame_ = 0;
+    int bands_ = 1;
+    int bandsLastFrame_ = 1;
 };
 
 }  // namespace boutique

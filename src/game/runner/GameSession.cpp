@@ -9,7 +9,6 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
-#include "engine/ProgressOverlay.h"
 #include "engine/render/Renderer.h"
 #include "foundation/FolderLock.h"
 #include "foundation/Log.h"
@@ -244,9 +243,6 @@ void GameSession::lifecycle(LifecycleEvent event) {
 }
 
 void GameSession::finish() {
-    // Work still running on an overlay's worker (showWhileExecuting) must not outlive what is
-    // let go below.
-    ProgressOverlay::stopWork();
     if (gLaunched) {
         AppDelegate::sharedAppDelegate()->handleLifecycleEvent(LifecycleEvent::Terminate);
         AppDelegate::purge();

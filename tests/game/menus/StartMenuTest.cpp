@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -189,44 +190,47 @@ TEST_F(StartMenuTest, TheForumOpensThroughTheOpenerOrLogsItsRefusal) {
 }
 
 // The desktop's opener runs beside the game: the forum link answers at once even when the
-// opener waits for a browser, and a refusal it reports later still reaches the log.
+// opener waits for a browser, and a refusal it reports later still reaches the log and the
+// player; an opener whose browser closes reports nothing.
 TEST_F(StartMenuTest, TheDesktopsOpenerNeverHoldsTheGame) {
     const char* oldPath = std::getenv("PATH");
     const std::string path = oldPath ? oldPath : "";
-    // Each case has an opener of its own, and a count that lives as long as the test: an opener
-    // started a moment ago may not have read its script yet, and one rewritten under it would
-    // refuse for the case before.
-    int told[2] = {0, 0};
+    // The refusals each case's opener reported, held with the openers: each case goes on only
+    // once its opener has ended and its report, if any, has run and been let go.
+    auto told = std::make_shared<std::array<int, 2>>();
+    const std::string refusal = std::string("Failed to open url:") + StartMenu::kForumUrl;
     for (const bool refuses : {false, true}) {
         SCOPED_TRACE(refuses ? "refuses" : "waits for its browser");
         const std::string bin =
             ::testing::TempDir() + (refuses ? "opener-refuses-bin" : "opener-waits-bin");
         std::filesystem::create_directories(bin);
+        // The waiting opener's browser stays open until the test closes it (ten seconds at most).
+        const std::string closed = bin + "/browser-closed";
+        std::filesystem::remove(closed);
         const std::string opener = bin + "/xdg-open";
         {
             std::ofstream script(opener);
-            script << "#!/bin/sh\n" << (refuses ? "exit 3\n" : "sleep 3\n");
+            script << "#!/bin/sh\n"
+                   << (refuses ? "exit 3\n"
+                               : "i=0\nwhile [ ! -e '" + closed +
+                                     "' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n");
         }
         std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
-        setenv("PATH", (bin + ":" + path).c_str(), 1);
         LogCapture log;
+        const std::size_t slot = refuses ? 1 : 0;
+        setenv("PATH", (bin + ":" + path).c_str(), 1);
         const auto start = std::chrono::steady_clock::now();
-        int& toldNow = told[refuses ? 1 : 0];
-        EXPECT_TRUE(StartMenu::openWithDesktop(StartMenu::kForumUrl, [&toldNow] { ++toldNow; }));
+        const bool started =
+            StartMenu::openWithDesktop(StartMenu::kForumUrl, [told, slot] { ++(*told)[slot]; });
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-        const std::string refusal = std::string("Failed to open url:") + StartMenu::kForumUrl;
-        if (refuses) {
-            EXPECT_TRUE(pumpUntil([&] { return log.text().find(refusal) != std::string::npos; },
-                                  nullptr, 10));
-            // The player hears of a refusal that comes late, on the game's own thread.
-            EXPECT_TRUE(pumpUntil([&] { return toldNow == 1; }, nullptr, 10));
-        } else {
-            EXPECT_EQ(log.text().find(refusal), std::string::npos);
-            EXPECT_EQ(toldNow, 0);
-        }
+        setenv("PATH", path.c_str(), 1);
+        ASSERT_TRUE(started);
+        if (!refuses) std::ofstream(closed) << "closed\n";
+        ASSERT_TRUE(pumpUntilSoleOwner(told, 15)) << "the opener never ended";
+        EXPECT_EQ(log.text().find(refusal) != std::string::npos, refuses) << log.text();
+        // A refusal reaches the player once, on the game's own thread.
+        EXPECT_EQ((*told)[slot], refuses ? 1 : 0);
     }
-    EXPECT_EQ(told[0], 0) << "the opener that waits for its browser refused";
-    setenv("PATH", path.c_str(), 1);
 }
 
 class Restorer : public SocialService {

@@ -40,19 +40,21 @@
 namespace boutique::test {
 namespace {
 
-// The most memory a minute of play may take with hostile files in place. Under AddressSanitizer
-// the game's own figure (about 75 MB) comes with the sanitizer's shadow memory and the
-// quarantine of freed blocks (256 MB by default), which take it to some 800 MB on their own;
-// a hostile picture decoded whole (16000 x 16000, 1 GB) would still go far past either.
+// The most memory a minute of play may take with hostile files in place: about twice what the
+// run below takes with every file refused (74 MB), so that a file that slips past its budget
+// shows. A sanitizer build keeps an allowance of its own: there the game's
+// figure comes with the sanitizer's shadow memory and, under AddressSanitizer, the quarantine of
+// freed blocks (256 MB by default), some 800 MB on their own. A hostile picture decoded whole
+// (16000 x 16000, 1 GB) goes far past either.
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BOUTIQUE_TEST_UNDER_ASAN 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define BOUTIQUE_TEST_UNDER_SANITIZER 1
 #endif
 #endif
-#ifdef BOUTIQUE_TEST_UNDER_ASAN
+#ifdef BOUTIQUE_TEST_UNDER_SANITIZER
 constexpr long kPlayMemoryBudgetMegabytes = 1200;
 #else
-constexpr long kPlayMemoryBudgetMegabytes = 800;
+constexpr long kPlayMemoryBudgetMegabytes = 150;
 #endif
 
 class HeadlessRunnerTest : public ::testing::Test {
@@ -677,8 +679,9 @@ TEST_F(HeadlessRunnerTest, TheNextStartFinishesAPackageAKilledRunLeftHalfInPlace
 // A minute of play with every hostile file of the issue in place, as a download or a hand
 // leaves them: each is refused from its budget (the log says so, and the downloaded ones are
 // gone afterwards), so the run takes the time and memory of an ordinary one. The bounds are
-// the refusals; the figures below are ceilings far above an ordinary run (about 150 MB and a
-// few seconds), far below what the files cost before (1.3 to 2 GB, 15 to 33 s each).
+// the refusals; the memory ceiling is about twice the run's own figure and the time's far
+// above it (a few seconds), both far below what the files cost before (1.3 to 2 GB, 15 to 33 s
+// each).
 TEST_F(HeadlessRunnerTest, AMinuteOfPlayWithHostileFilesInPlaceStaysWithinBudget) {
     const auto fixture = boutique::test::sourceDir() / "tests/fixtures/save-before-records";
     const auto data = world.path() / "hostile";
@@ -736,6 +739,7 @@ TEST_F(HeadlessRunnerTest, AMinuteOfPlayWithHostileFilesInPlaceStaysWithinBudget
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const long peakMegabytes = game.usage.ru_maxrss / 1024;
+    RecordProperty("peakMegabytes", static_cast<int>(peakMegabytes));
 
     for (const char* refusal :
          {"Property list refused: XML list has too many nodes",

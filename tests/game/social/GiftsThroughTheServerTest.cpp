@@ -51,10 +51,14 @@ protected:
     Value serverCall(const std::string& method, Array params = {}) {
         return standIn.call(method, std::move(params));
     }
+    // Waits, however long the stand-in takes, until every request is answered.
+    void waitForReplies() {
+        ASSERT_TRUE(pumpUntil([&] { return client->pendingCount() == 0; }, http()));
+    }
     // Sends the first communication and waits until it and whatever it set off are answered.
     void fetch() {
         client->startFirstCommunication();
-        ASSERT_TRUE(pumpUntil([&] { return client->pendingCount() == 0; }, http()));
+        waitForReplies();
     }
 
     SocialStandIn standIn;
@@ -158,6 +162,9 @@ class StubbornServer : public GiftsThroughTheServer {
 protected:
     std::string serverScript() const override { return SocialStandIn::kStubbornScript; }
     std::int64_t gameRequests() { return serverCall("standInState")["gameRequests"].asInt(); }
+    // What the game has sent, counted as it goes out: a reply from the stand-in may come back
+    // in the same turns of the run loop, so what is still pending tells nothing.
+    std::uint64_t sent() const { return ServerCommunicatorTestPeer::requestsSent(*client); }
     // Lets the run loop's due tasks run: the game clock is moved by the test alone.
     void runDueTasks() {
         for (int i = 0; i < 3; ++i) RunLoop::main().poll();
@@ -184,20 +191,25 @@ TEST_F(StubbornServer, ConfirmsAgainOnlyAfterAGrowingWait) {
     // may be a server that answers before it reads the confirmation, so it is confirmed once
     // more; that reply brings it back again, and there the game stops.
     client->startFirstCommunication();
-    ASSERT_TRUE(pumpUntil([&] { return client->pendingCount() == 0; }, http(), 10));
+    ASSERT_NO_FATAL_FAILURE(waitForReplies());
     EXPECT_EQ(gameRequests(), 3);
+    EXPECT_EQ(sent(), 3u);
     EXPECT_EQ(GameState::get()->playerGems(), gems + 1);
 
-    // Each wait is longer than the one before; nothing goes out before it ends.
+    // Each wait is longer than the one before; nothing goes out before it ends, and the
+    // confirmation goes out as it ends. Its reply, which brings the gift back once more, sets
+    // the next wait: the test goes on once it is in.
     for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
         const double wait = ServerCommunicator::kConfirmationPause * (1 << round);
+        const std::uint64_t before = sent();
         Clock::advance(wait - 1);
         runDueTasks();
-        EXPECT_EQ(client->pendingCount(), 0u) << "round " << round;
+        EXPECT_EQ(sent(), before);
         Clock::advance(1);
         runDueTasks();
-        EXPECT_EQ(client->pendingCount(), 1u) << "round " << round;
-        ASSERT_TRUE(pumpUntil([&] { return client->pendingCount() == 0; }, http(), 10));
+        EXPECT_EQ(sent(), before + 1);
+        ASSERT_NO_FATAL_FAILURE(waitForReplies());
     }
     EXPECT_EQ(gameRequests(), 6);
 
@@ -206,7 +218,7 @@ TEST_F(StubbornServer, ConfirmsAgainOnlyAfterAGrowingWait) {
     ServerCommunicatorTestPeer::setReplyListener(
         *client, [&](const std::string&, const Value& reply) { answers.push_back(reply); });
     client->startFirstCommunication();
-    ASSERT_TRUE(pumpUntil([&] { return client->pendingCount() == 0; }, http(), 10));
+    ASSERT_NO_FATAL_FAILURE(waitForReplies());
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_FALSE(answers[0]["data"].contains("pendingGifts"));
     EXPECT_EQ(GameState::get()->playerGems(), gems + 1);
@@ -218,14 +230,16 @@ TEST_F(StubbornServer, ConfirmsAgainOnlyAfterAGrowingWait) {
     // Once the server lets the messages go, the next confirmation is the last, and the waits
     // start from the beginning.
     serverCall("standInSeed", {Dictionary{{"stubborn", false}}});
+    const std::uint64_t before = sent();
     Clock::advance(ServerCommunicator::kConfirmationPause * 8);
     runDueTasks();
-    ASSERT_TRUE(pumpUntil([&] { return client->pendingCount() == 0; }, http(), 10));
+    EXPECT_EQ(sent(), before + 1);
+    ASSERT_NO_FATAL_FAILURE(waitForReplies());
     EXPECT_TRUE(standIn.queue("anna-device").empty());
     EXPECT_TRUE(ServerCommunicatorTestPeer::confirmedGifts(*client).empty());
     answers.clear();
     client->startFirstCommunication();
-    ASSERT_TRUE(pumpUntil([&] { return client->pendingCount() == 0; }, http(), 10));
+    ASSERT_NO_FATAL_FAILURE(waitForReplies());
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0]["data"]["pendingGifts"], Value(Array{}));
 }
