@@ -15,6 +15,12 @@ namespace boutique::test::LabelReading {
 // letters or digits to be told from a picture.
 bool isRead(const nlohmann::json& measure);
 
+// The words of a label's text (those of three letters or digits or more) that do not come
+// back in `read`, what a reader of text read of it, each with how many letters are off; empty
+// when every one comes back. Case, spaces and marks aside, a word comes back whole, or one of
+// eight letters or more with one letter taken for its like (an l for an I, an O for a 0).
+std::string wordsMisread(const std::string& text, const std::string& read);
+
 // Reads the labels of `measures` off `sheet`, in a call of tesseract for each way of reading
 // (`out` a directory for the files): a line for each label that does not read as its text,
 // or why the sheet cannot be read; empty when every one reads.

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -34,6 +35,14 @@ namespace {
 // whole is for a reader of text to tell, off their letters sheet.
 constexpr float kFullCover = 0.75f;
 constexpr float kFaintestStroke = 0.25f;
+// Words stand apart by a space: a run of columns without a text pixel this wide (a share of
+// the text's size) parts two words; letters stand closer.
+constexpr float kWordGap = 0.2f;
+// Small text leaves a column or two between its letters: a gap of more is a space.
+constexpr float kNarrowestGap = 2;
+// A letter of a label drawn glyph by glyph with this many text pixels or more is judged on
+// its own too.
+constexpr int kLetterPixels = 96;
 // Samples a pixel's side is taken at, to find the cover the texels under it give.
 constexpr int kCoverSamples = 4;
 // How far (per channel) the frame may stray from the text drawn over the picture under it
@@ -272,6 +281,7 @@ struct TextPixel {
     int row;
     int line;
     double ratio;
+    int glyph = 0;
 };
 
 // What the cover pass finds: the text pixels that show, and how many the text's picture
@@ -452,7 +462,8 @@ Cover coverPass(LabelContrastMeasure& m, const Node& label, const std::vector<In
                     }
                 }
                 if (!text) continue;
-                found.text.push_back({px, row, line, LabelContrast::contrast(ink, under)});
+                found.text.push_back({px, row, line, LabelContrast::contrast(ink, under),
+                                      int(&quad - quads.data())});
             }
         }
     }
@@ -481,43 +492,112 @@ int offPlate(const Cover& cover, const Plate* plate, int width) {
     return off;
 }
 
-// The reading of the text pixels that show: the box they take, each line's ratio and the
-// label's.
+// The ratio nine in ten of the pixels reach or pass.
+double tenthOf(std::vector<double>& ratios) {
+    std::sort(ratios.begin(), ratios.end());
+    return ratios[ratios.size() / 10];
+}
+
+// The words of a line: its text pixels parted where no text pixel stands in a run of
+// columns wider than `gap` (pixels), left to right.
+std::vector<std::vector<const TextPixel*>> wordsOf(std::vector<const TextPixel*> line, float gap) {
+    std::sort(line.begin(), line.end(),
+              [](const TextPixel* a, const TextPixel* b) { return a->x < b->x; });
+    std::vector<std::vector<const TextPixel*>> words;
+    int last = 0;
+    for (const TextPixel* p : line) {
+        if (words.empty() || float(p->x - last - 1) > gap) words.emplace_back();
+        words.back().push_back(p);
+        last = p->x;
+    }
+    return words;
+}
+
+// The reading of the text pixels that show: the box they take, and the ratio of each word
+// (the one nine in ten of its pixels reach or pass), each line's worst word's and the
+// label's. A word is judged by its own pixels, so that a word drawn over a picture does not
+// pass for the rest of its line reading well, nor a letter whose tail lies on a dark edge for
+// the rest of its word. A word with too few pixels to tell is judged with its line, and a
+// line with too few with the label.
 void judge(LabelContrastMeasure& m, const std::vector<TextPixel>& text) {
     m.inkPixels = int(text.size());
     if (text.empty()) return;
     const float scale = Director::get().getContentScaleFactor();
     int left = text[0].x, right = text[0].x + 1, top = text[0].row, bottom = text[0].row + 1;
     std::vector<double> ratios;
-    std::map<int, std::vector<double>> byLine;
+    std::map<int, std::vector<const TextPixel*>> byLine;
     for (const TextPixel& p : text) {
         left = std::min(left, p.x);
         right = std::max(right, p.x + 1);
         top = std::min(top, p.row);
         bottom = std::max(bottom, p.row + 1);
         ratios.push_back(p.ratio);
-        byLine[p.line].push_back(p.ratio);
+        byLine[p.line].push_back(&p);
     }
     m.textBox = Rect(float(left) / scale, float(top) / scale, float(right - left) / scale,
                      float(bottom - top) / scale);
     m.worst = *std::min_element(ratios.begin(), ratios.end());
-    m.contrast = 0;
-    bool first = true;
     const int lineCount = byLine.rbegin()->first + 1;
     m.lines.assign(std::size_t(lineCount), 0);
-    for (auto& [line, lineRatios] : byLine) {
-        if (int(lineRatios.size()) < LabelContrast::kFewestPixels) continue;
-        std::sort(lineRatios.begin(), lineRatios.end());
-        const double reading = lineRatios[lineRatios.size() / 10];
-        m.lines[std::size_t(line)] = reading;
-        m.contrast = first ? reading : std::min(m.contrast, reading);
-        first = false;
+    std::optional<double> reading;
+    double worstWord = std::numeric_limits<double>::infinity();
+    for (const auto& [line, pixels] : byLine) {
+        if (int(pixels.size()) < LabelContrast::kFewestPixels) continue;
+        std::optional<double> lineReading;
+        for (const auto& word :
+             wordsOf(pixels, std::max(kWordGap * m.points * scale, kNarrowestGap))) {
+            if (int(word.size()) < LabelContrast::kFewestPixels) continue;
+            std::vector<double> own;
+            int x0 = word.front()->x, x1 = word.back()->x + 1, r0 = word.front()->row, r1 = r0 + 1;
+            for (const TextPixel* p : word) {
+                own.push_back(p->ratio);
+                r0 = std::min(r0, p->row);
+                r1 = std::max(r1, p->row + 1);
+            }
+            const double ratio = tenthOf(own);
+            if (!lineReading || ratio < *lineReading) lineReading = ratio;
+            if (ratio < worstWord) {
+                worstWord = ratio;
+                m.worstWord = Rect(float(x0) / scale, float(r0) / scale, float(x1 - x0) / scale,
+                                   float(r1 - r0) / scale);
+            }
+        }
+        if (!lineReading) {
+            std::vector<double> own;
+            for (const TextPixel* p : pixels) own.push_back(p->ratio);
+            lineReading = tenthOf(own);
+        }
+        // Each letter large enough to lose a stroke on its own (a descender's tail on a
+        // picture's dark edge) reads as nineteen in twenty of its pixels do.
+        std::map<int, std::vector<double>> letters;
+        for (const TextPixel* p : pixels) letters[p->glyph].push_back(p->ratio);
+        if (letters.size() > 1) {
+            for (auto& [glyph, own] : letters) {
+                if (int(own.size()) < kLetterPixels) continue;
+                std::sort(own.begin(), own.end());
+                const double ratio = own[own.size() / 20];
+                if (ratio < *lineReading) lineReading = ratio;
+                if (ratio < worstWord) {
+                    worstWord = ratio;
+                    int x0 = std::numeric_limits<int>::max(), x1 = 0;
+                    int r0 = std::numeric_limits<int>::max(), r1 = 0;
+                    for (const TextPixel* q : pixels) {
+                        if (q->glyph != glyph) continue;
+                        x0 = std::min(x0, q->x);
+                        x1 = std::max(x1, q->x + 1);
+                        r0 = std::min(r0, q->row);
+                        r1 = std::max(r1, q->row + 1);
+                    }
+                    m.worstWord = Rect(float(x0) / scale, float(r0) / scale, float(x1 - x0) / scale,
+                                       float(r1 - r0) / scale);
+                }
+            }
+        }
+        m.lines[std::size_t(line)] = *lineReading;
+        reading = reading ? std::min(*reading, *lineReading) : *lineReading;
     }
     // Too few pixels on every line to tell one apart: the label reads as a whole.
-    if (first) {
-        std::sort(ratios.begin(), ratios.end());
-        m.contrast = ratios[ratios.size() / 10];
-    }
+    m.contrast = reading ? *reading : tenthOf(ratios);
 }
 
 // The measure of one label on its frames: the plate under it, the text pixels that show and
@@ -758,6 +838,11 @@ std::string LabelContrast::json(const std::vector<LabelContrastMeasure>& measure
              {"coveredPixels", m.coveredPixels},
              {"contrast", m.contrast},
              {"lines", m.lines},
+             {"worstWord",
+              {{"x", m.worstWord.origin.x},
+               {"y", m.worstWord.origin.y},
+               {"width", m.worstWord.size.width},
+               {"height", m.worstWord.size.height}}},
              {"worst", m.worst},
              {"points", m.points},
              {"offPlatePixels", m.offPlatePixels},
