@@ -106,10 +106,19 @@ std::shared_ptr<Sprite> prizeFrame(Node& popUpNode, const std::string& title, fl
     auto ribbon = button("free_gift_lenta.png", "free_gift_lenta.png", std::move(onGift));
     ribbon->setAnchorPoint(Point(1, 0));
     ribbon->setPosition(Point(420 * dd, 42 * dd));
+    gift->setTag(kPrizeGiftTag);
     auto menu = Menu::menuWithItems({gift, ribbon});
     menu->setPosition(Point(0, 0));
-    background->addChild(menu);
+    background->addChild(menu, 0, kPrizeGiftTag);
     return background;
+}
+
+float prizeGiftRight(const Node& frame) {
+    const auto menu = frame.getChildByTag(kPrizeGiftTag);
+    const auto gift = menu ? menu->getChildByTag(kPrizeGiftTag) : nullptr;
+    if (!gift) return 0;
+    return gift->getPosition().x +
+           (1 - gift->getAnchorPoint().x) * gift->getContentSize().width * gift->getScaleX();
 }
 
 void noticeOver(Node& popUp, const std::string& title, const std::string& message) {
