@@ -40,8 +40,8 @@ constexpr float kFaintestStroke = 0.25f;
 constexpr float kWordGap = 0.2f;
 // Small text leaves a column or two between its letters: a gap of more is a space.
 constexpr float kNarrowestGap = 2;
-// A letter of a label drawn glyph by glyph with this many text pixels or more is judged on
-// its own too.
+// A letter of a label drawn glyph by glyph with this many text pixels or more is large text,
+// read on its own too.
 constexpr int kLetterPixels = 96;
 // Samples a pixel's side is taken at, to find the cover the texels under it give.
 constexpr int kCoverSamples = 4;
@@ -516,9 +516,9 @@ std::vector<std::vector<const TextPixel*>> wordsOf(std::vector<const TextPixel*>
 // The reading of the text pixels that show: the box they take, and the ratio of each word
 // (the one nine in ten of its pixels reach or pass), each line's worst word's and the
 // label's. A word is judged by its own pixels, so that a word drawn over a picture does not
-// pass for the rest of its line reading well, nor a letter whose tail lies on a dark edge for
-// the rest of its word. A word with too few pixels to tell is judged with its line, and a
-// line with too few with the label.
+// pass for the rest of its line reading well. A word with too few pixels to tell is judged
+// with its line, and a line with too few with the label. A large letter is read on its own
+// too (`worstLetter`).
 void judge(LabelContrastMeasure& m, const std::vector<TextPixel>& text) {
     m.inkPixels = int(text.size());
     if (text.empty()) return;
@@ -568,30 +568,26 @@ void judge(LabelContrastMeasure& m, const std::vector<TextPixel>& text) {
             lineReading = tenthOf(own);
         }
         // Each letter large enough to lose a stroke on its own (a descender's tail on a
-        // picture's dark edge) reads as nineteen in twenty of its pixels do.
+        // picture's dark edge): the ratio nineteen in twenty of its pixels reach.
         std::map<int, std::vector<double>> letters;
         for (const TextPixel* p : pixels) letters[p->glyph].push_back(p->ratio);
-        if (letters.size() > 1) {
-            for (auto& [glyph, own] : letters) {
-                if (int(own.size()) < kLetterPixels) continue;
-                std::sort(own.begin(), own.end());
-                const double ratio = own[own.size() / 20];
-                if (ratio < *lineReading) lineReading = ratio;
-                if (ratio < worstWord) {
-                    worstWord = ratio;
-                    int x0 = std::numeric_limits<int>::max(), x1 = 0;
-                    int r0 = std::numeric_limits<int>::max(), r1 = 0;
-                    for (const TextPixel* q : pixels) {
-                        if (q->glyph != glyph) continue;
-                        x0 = std::min(x0, q->x);
-                        x1 = std::max(x1, q->x + 1);
-                        r0 = std::min(r0, q->row);
-                        r1 = std::max(r1, q->row + 1);
-                    }
-                    m.worstWord = Rect(float(x0) / scale, float(r0) / scale, float(x1 - x0) / scale,
-                                       float(r1 - r0) / scale);
-                }
+        for (auto& [glyph, own] : letters) {
+            if (letters.size() < 2 || int(own.size()) < kLetterPixels) continue;
+            std::sort(own.begin(), own.end());
+            const double ratio = own[own.size() / 20];
+            if (m.worstLetter > 0 && ratio >= m.worstLetter) continue;
+            m.worstLetter = ratio;
+            int x0 = std::numeric_limits<int>::max(), x1 = 0;
+            int r0 = std::numeric_limits<int>::max(), r1 = 0;
+            for (const TextPixel* q : pixels) {
+                if (q->glyph != glyph) continue;
+                x0 = std::min(x0, q->x);
+                x1 = std::max(x1, q->x + 1);
+                r0 = std::min(r0, q->row);
+                r1 = std::max(r1, q->row + 1);
             }
+            m.worstLetterBox = Rect(float(x0) / scale, float(r0) / scale, float(x1 - x0) / scale,
+                                    float(r1 - r0) / scale);
         }
         m.lines[std::size_t(line)] = *lineReading;
         reading = reading ? std::min(*reading, *lineReading) : *lineReading;
@@ -843,6 +839,10 @@ std::string LabelContrast::json(const std::vector<LabelContrastMeasure>& measure
                {"y", m.worstWord.origin.y},
                {"width", m.worstWord.size.width},
                {"height", m.worstWord.size.height}}},
+             {"worstLetter",
+              {{"ratio", m.worstLetter},
+               {"x", m.worstLetterBox.origin.x},
+               {"y", m.worstLetterBox.origin.y}}},
              {"worst", m.worst},
              {"points", m.points},
              {"offPlatePixels", m.offPlatePixels},

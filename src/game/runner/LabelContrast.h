@@ -9,8 +9,9 @@
 // does not count. A label is read word by word, each word by its own pixels, and reads as
 // well as its worst word: a word drawn over a picture reads no better for the rest of its
 // line reading well, nor a second line that runs off a cream plate onto white for the first.
-// A large letter is judged on its own as well: a descender whose tail lies on a picture's dark
-// edge does not pass for the rest of its word.
+// A large letter is read on its own as well, by the ratio nineteen in twenty of its pixels
+// reach: a descender whose tail lies on a picture's dark edge does not pass for the rest of its
+// word.
 //
 // The label's plate is the nearest picture drawn before it under the middle of its text; the
 // text pixels where that picture does not show (or off the screen) lie off its plate. A
@@ -53,6 +54,11 @@ struct LabelContrastMeasure {
     double contrast = 0;
     Rect worstWord;
     double worst = 0;
+    // The worst large letter's ratio (the one nineteen in twenty of its showing text pixels
+    // reach or pass; 0 when no letter of a label drawn glyph by glyph is large enough to
+    // tell) and the box of its pixels (points, origin top left).
+    double worstLetter = 0;
+    Rect worstLetterBox;
     // The size of the text in points of the screen (a font's nominal size, as drawn).
     float points = 0;
     // The text is drawn turned (the label or a node it lies in is rotated or skewed): its

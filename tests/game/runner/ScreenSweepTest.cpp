@@ -597,6 +597,13 @@ protected:
                     why << " (at " << word["x"] << ", " << word["y"] << ")";
                 why << "\n";
             }
+            // A large letter reads as large text does: a descender's tail on a dark edge fails.
+            const Json& letter = m["worstLetter"];
+            if (const double worst = letter["ratio"];
+                worst > 0 && worst < LabelContrast::kReadableLarge) {
+                why << "  \"" << text.substr(0, 40) << "\" has a letter at (" << letter["x"] << ", "
+                    << letter["y"] << ") reading at " << worst << ":1\n";
+            }
             if (m["offPlatePixels"].get<int>() > offPlateAllowance(ink)) {
                 why << "  \"" << text.substr(0, 40) << "\" runs off its plate ("
                     << m["plate"].get<std::string>() << "): " << m["offPlatePixels"] << " of "
