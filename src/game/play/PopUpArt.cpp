@@ -117,8 +117,10 @@ float prizeGiftRight(const Node& frame) {
     const auto menu = frame.getChildByTag(kPrizeGiftTag);
     const auto gift = menu ? menu->getChildByTag(kPrizeGiftTag) : nullptr;
     if (!gift) return 0;
-    return gift->getPosition().x +
-           (1 - gift->getAnchorPoint().x) * gift->getContentSize().width * gift->getScaleX();
+    // The gift button's right edge taken through the menu that holds it to the frame's space.
+    const Size size = gift->getContentSize();
+    return frame.convertToNodeSpace(gift->convertToWorldSpace(Point(size.width, size.height / 2)))
+        .x;
 }
 
 void noticeOver(Node& popUp, const std::string& title, const std::string& message) {

@@ -17,9 +17,9 @@ namespace boutique {
 namespace {
 
 // Where the challenge's lines end, at the frame's right, and the room they keep from the
-// gift on their left.
+// gift's button on their left (its sparkles and shadow reach past the button's edge).
 constexpr float kTextRight = 385;
-constexpr float kClearOfTheGift = 5;
+constexpr float kClearOfTheGift = 20;
 
 // The gift tapped while the challenge runs: which piece winning it brings.
 void tellThePrize(Node& popUp, int prize) {
