@@ -170,9 +170,10 @@ TEST_F(FashionShowStagesTest, TheChoiceMovesTheCheckMarkAndDressesTheModel) {
     }
 }
 
-// Each tile stands its piece with the middle of what the picture draws (its visible pixels'
-// box) on the tile's middle, on the phone and on the pad with its own pictures: a pair of
-// shoes drawn at the foot of its picture stands as high in its tile as a top.
+// Each tile stands its piece whole inside it, clear of its border, with the middle of what the
+// picture draws (its visible pixels' box) on the tile's middle, on the phone and on the pad with
+// its own pictures: a pair of shoes drawn at the foot of its picture stands as high in its tile as
+// a top.
 TEST_F(FashionShowStagesTest, EachTileCentresWhatItsPictureDraws) {
     const char* rowNames[] = {"top", "bottom", "shoes"};
     for (const auto& [width, height] : {std::pair{480, 320}, std::pair{1024, 768}}) {
@@ -198,6 +199,13 @@ TEST_F(FashionShowStagesTest, EachTileCentresWhatItsPictureDraws) {
                         (drawn.minX() + drawn.size.width / 2 - tile.width / 2) / tile.width;
                     const float dy =
                         (drawn.minY() + drawn.size.height / 2 - tile.height / 2) / tile.height;
+                    // Whole inside the tile, clear of its border and rounded corners.
+                    const float margin = 0.05f * tile.width;
+                    if (drawn.minX() < margin || drawn.maxX() > tile.width - margin ||
+                        drawn.minY() < margin || drawn.maxY() > tile.height - margin) {
+                        offMiddle += "  " + std::string(rowNames[row]) + " " +
+                                     std::to_string(child->getTag()) + " reaches the border\n";
+                    }
                     if (std::abs(dx) > 0.02f || std::abs(dy) > 0.02f) {
                         offMiddle += "  " + std::string(rowNames[row]) + " " +
                                      std::to_string(child->getTag()) + ": " + std::to_string(dx) +
