@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include "engine/PictureDecoder.h"
 #include "engine/PngWriter.h"
@@ -17,9 +18,11 @@ namespace {
 
 // Labels are read back with tesseract (Debian's tesseract-ocr), word by word: each word of a
 // label of three letters or digits or more must come back (case aside) somewhere in what is
-// read of the label, a word of eight or more with at most one letter wrong, a shorter one
-// whole, so that one letter missing a stroke ("Mystcry Boxes", "Cuestbook", "ΓOR") fails.
-// Labels of fewer letters than this are numbers and marks a reader takes for pictures.
+// read of the label, whole. A word of eight or more may slip by one letter, but only where a
+// reader takes one letter for another at any size however well it is drawn (an I for an l, an
+// O for a 0): a letter missing a stroke ("Mystcry Boxes", "Cuestbook", "Dcsigner", "ΓOR")
+// fails at any length. Labels of fewer letters than this are numbers and marks a reader takes
+// for pictures.
 constexpr std::size_t kShortestWord = 3;
 constexpr std::size_t kLongWord = 8;
 
@@ -34,24 +37,39 @@ std::string lettersOf(const std::string& text) {
     return out;
 }
 
-// The fewest letters to change, add or drop to make `word` out of some run of `text`'s
-// letters: a word is found in a reading that runs it together with its neighbours.
-std::size_t distanceWithin(const std::string& word, const std::string& text) {
+// Letters a reader takes for one another however large and clean they are drawn (in lower
+// case, as compared): I, l and 1; O and 0; S and 5; Z and 2; B and 8.
+bool alike(char a, char b) {
+    static const char* const kKin[] = {"il1", "o0", "s5", "z2", "b8"};
+    for (const char* kin : kKin) {
+        const std::string_view k(kin);
+        if (k.find(a) != std::string_view::npos && k.find(b) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+// The edits that make `word` out of some run of `text`'s letters (a word is found in a
+// reading that runs it together with its neighbours): the fewest letters changed, added or
+// dropped, a slip between alike letters counting as one and any other edit as kOther.
+constexpr std::size_t kOther = 1000;
+std::size_t editsWithin(const std::string& word, const std::string& text) {
     std::vector<std::size_t> row(text.size() + 1, 0);  // a run may start anywhere
     for (std::size_t i = 1; i <= word.size(); ++i) {
         std::size_t diagonal = row[0];
-        row[0] = i;
+        row[0] = i * kOther;
         for (std::size_t j = 1; j <= text.size(); ++j) {
             const std::size_t above = row[j];
-            row[j] =
-                std::min({row[j] + 1, row[j - 1] + 1, diagonal + (word[i - 1] != text[j - 1])});
+            const char a = word[i - 1], b = text[j - 1];
+            const std::size_t change = a == b ? 0 : alike(a, b) ? 1 : kOther;
+            row[j] = std::min({row[j] + kOther, row[j - 1] + kOther, diagonal + change});
             diagonal = above;
         }
     }
     return *std::min_element(row.begin(), row.end());  // and end anywhere
 }
 
-// The words of a label that come back wrong in `read`, each with its letters off.
+}  // namespace
+
 std::string wordsMisread(const std::string& text, const std::string& read) {
     const std::string got = lettersOf(read);
     std::string wrong;
@@ -59,13 +77,16 @@ std::string wordsMisread(const std::string& text, const std::string& read) {
     for (std::string word; words >> word;) {
         const std::string wanted = lettersOf(word);
         if (wanted.size() < kShortestWord) continue;
-        const std::size_t off = distanceWithin(wanted, got);
-        if (off > (wanted.size() >= kLongWord ? 1u : 0u)) {
-            wrong += (wrong.empty() ? "" : ", ") + word + " (" + std::to_string(off) + " off)";
-        }
+        const std::size_t edits = editsWithin(wanted, got);
+        const std::size_t others = edits / kOther, slips = edits % kOther;
+        if (others == 0 && (slips == 0 || (slips == 1 && wanted.size() >= kLongWord))) continue;
+        wrong +=
+            (wrong.empty() ? "" : ", ") + word + " (" + std::to_string(others + slips) + " off)";
     }
     return wrong;
 }
+
+namespace {
 
 // A label to read: its rows of the letters sheet, and how it is read: as a line of text, a
 // block of lines, or a number (digits and marks alone), which is read both as a line and as

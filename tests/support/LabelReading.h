@@ -15,6 +15,12 @@ namespace boutique::test::LabelReading {
 // letters or digits to be told from a picture.
 bool isRead(const nlohmann::json& measure);
 
+// The words of a label's text (those of three letters or digits or more) that do not come
+// back in `read`, what a reader of text read of it, each with how many letters are off; empty
+// when every one comes back. Case, spaces and marks aside, a word comes back whole, or one of
+// eight letters or more with one letter taken for its like (an l for an I, an O for a 0).
+std::string wordsMisread(const std::string& text, const std::string& read);
+
 // A letters sheet, the measures of its labels to read, and a directory for its labels' files.
 struct Sheet {
     std::filesystem::path file;

@@ -1,5 +1,6 @@
 #include "game/commerce/PurchaseList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -126,6 +127,7 @@ void PurchaseList::setAppearance() {
         plate->setAnchorPoint(Point(0.5f, 0.5f));
         plate->setPosition(Point(222 * k, 37 * k));
         background_->addChild(plate, 19);
+        return plate;
     };
     if (state && gems() && !state->offerPacing.hideGemsBuyDisableAdsLbl && !video && !offerWall) {
         notePlate();
@@ -137,11 +139,24 @@ void PurchaseList::setAppearance() {
         }
         state->offerPacing.hideGemsBuyDisableAdsLbl = true;
     } else if (state && !gems() && !state->offerPacing.hideCoinsBuyDisableAdsLbl) {
-        notePlate();
-        background_->addLabelWithBMFontPositionWidthAlignmentZ(
-            "Buying any package of coins disables ads.",
-            art::font("Myriad_Pro_Semibold_15.fnt", "Myriad_Pro_Semibold_30.fnt"),
-            Point(238 * k, 37 * k), 380 * e, MultilineBitmapFontLabel::kCenter, 20);
+        auto plate = notePlate();
+        if (auto note = background_->addLabelWithBMFontPositionWidthAlignmentZ(
+                "Buying any package of coins disables ads.",
+                art::font("Myriad_Pro_Semibold_15.fnt", "Myriad_Pro_Semibold_30.fnt"),
+                Point(238 * k, 37 * k), 380 * e, MultilineBitmapFontLabel::kCenter, 20)) {
+            // The line fills the plate's height on the pad, where its descenders would hang
+            // over the plate's rim: it shrinks, if it must, to stand within the rim, on the
+            // plate's middle.
+            const float rim = 2 * ScreenProfile::getDoubleOnIpadScaleFactor();
+            const Size room = plate->getContentSize() * plate->getScale();
+            const Size words = note->getContentSize() * note->getScale();
+            if (words.width > 0 && words.height > 0) {
+                const float by = std::min({1.0f, (room.width - 2 * rim) / words.width,
+                                           (room.height - 2 * rim) / words.height});
+                note->setScale(note->getScale() * by);
+            }
+            note->setPosition(Point(note->getPosition().x, plate->getPosition().y));
+        }
         state->offerPacing.hideCoinsBuyDisableAdsLbl = true;
     }
 

@@ -101,7 +101,10 @@ void NewLevelMerchAndItemMenu::setAppearance() {
     if (auto line = BitmapFontLabel::labelWithStringFntFile(
             "  Congratulations\nyou've reached level:",
             art::font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt"))) {
-        line->setPosition(Point(214 * k, 252 * k));
+        // The ribbon's pink panel stands above the picture's middle (its tails hang below):
+        // the lines stand on the panel's middle, the second one's descenders clear of its
+        // dark lower edge on every device's font.
+        line->setPosition(Point(214 * k, 257 * k));
         line->setColor(kDarkPink);
         // Both lines within the ribbon's pink panel, left of the level's number.
         line->setScale(line->getScale() * 0.84f);

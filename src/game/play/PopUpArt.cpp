@@ -106,10 +106,21 @@ std::shared_ptr<Sprite> prizeFrame(Node& popUpNode, const std::string& title, fl
     auto ribbon = button("free_gift_lenta.png", "free_gift_lenta.png", std::move(onGift));
     ribbon->setAnchorPoint(Point(1, 0));
     ribbon->setPosition(Point(420 * dd, 42 * dd));
+    gift->setTag(kPrizeGiftTag);
     auto menu = Menu::menuWithItems({gift, ribbon});
     menu->setPosition(Point(0, 0));
-    background->addChild(menu);
+    background->addChild(menu, 0, kPrizeGiftTag);
     return background;
+}
+
+float prizeGiftRight(const Node& frame) {
+    const auto menu = frame.getChildByTag(kPrizeGiftTag);
+    const auto gift = menu ? menu->getChildByTag(kPrizeGiftTag) : nullptr;
+    if (!gift) return 0;
+    // The gift button's right edge taken through the menu that holds it to the frame's space.
+    const Size size = gift->getContentSize();
+    return frame.convertToNodeSpace(gift->convertToWorldSpace(Point(size.width, size.height / 2)))
+        .x;
 }
 
 void noticeOver(Node& popUp, const std::string& title, const std::string& message) {

@@ -44,6 +44,10 @@ void headerTitle(Sprite& header, const std::string& text);
 // Answers the background.
 std::shared_ptr<Sprite> prizeFrame(Node& popUpNode, const std::string& title, float titleX,
                                    MenuItem::Callback onGift);
+// The right edge of the gift a prize frame shows, in the frame's space (0 without it): the
+// gift's picture is drawn at its own size on each device.
+constexpr int kPrizeGiftTag = 77;
+float prizeGiftRight(const Node& frame);
 // A one-button notice with `title` and `message` over `popUp`, which stays.
 void noticeOver(Node& popUp, const std::string& title, const std::string& message);
 

@@ -16,8 +16,10 @@ namespace boutique {
 
 namespace {
 
-// The right edge of the gift the challenge frame shows (its middle at 150, 40 wide each way).
-constexpr float kGiftRight = 195;
+// Where the challenge's lines end, at the frame's right, and the room they keep from the
+// gift's button on their left (its sparkles and shadow reach past the button's edge).
+constexpr float kTextRight = 385;
+constexpr float kClearOfTheGift = 20;
 
 // The gift tapped while the challenge runs: which piece winning it brings.
 void tellThePrize(Node& popUp, int prize) {
@@ -48,7 +50,6 @@ void PrizeNotificationMenu::init() {
 void PrizeNotificationMenu::loadMenu() {
     const float k = art::k(), d = art::d();
     const float e = ScreenProfile::getEnlargingScaleFactor();
-    const float hf = ScreenProfile::getHorizontalScaleFactor();
     auto state = GameState::loaded();
     const bool second = state && state->playerLevel() >= 12;
     auto self = std::static_pointer_cast<PopUpLayer>(shared_from_this());
@@ -62,11 +63,13 @@ void PrizeNotificationMenu::loadMenu() {
                               : "To win this challenge and\nget special prize you have to\nreach "
                                 "level 8 in only\none hour! Hurry up!\nTime is running out!";
     // Right of the gift the frame shows on its left: the lines end at the frame's right and
-    // shrink, if they must, to start clear of the gift.
+    // shrink, if they must, to start clear of the gift. The frame's art is drawn twice the
+    // phone's size on the pad, like the gift's place, whatever the screen's width.
     if (auto words = background->addLabelWithBMFontPositionWidthAlignmentZ(
             text, art::font("Myriad_Pro_White_Semibold_15.fnt", "Myriad_Pro_White_Semibold_30.fnt"),
-            Point(385 * hf, 130 * d), 300 * e, 2, 0)) {
-        art::fitWidth(*words, 385 * hf - kGiftRight * d);
+            Point(kTextRight * d, 130 * d), 300 * e, 2, 0)) {
+        art::fitWidth(*words,
+                      kTextRight * d - art::prizeGiftRight(*background) - kClearOfTheGift * d);
     }
     auto timer = art::picture("timer_bg.png");
     timer->setAnchorPoint(Point(1, 0));

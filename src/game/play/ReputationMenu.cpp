@@ -79,7 +79,9 @@ void ReputationMenu::setAppearance() {
                                                          "Cooper_Std_White_Regular_32.fnt"))) {
         title->setColor(Color3B{96, 66, 80});
         title->setAnchorPoint(Point(0.5f, 0.5f));
-        title->setPosition(Point(240 * d, 242 * d));
+        // On the ribbon's face, which stands above the picture's middle: the descenders clear
+        // of its lower edge.
+        title->setPosition(Point(240 * d, 246 * d));
         background->addChild(title, 2);
     }
     auto panel = art::picture("shop_pop_up_bg.png");

@@ -26,11 +26,6 @@ void collectModels(const Node& node, std::vector<const ShowModel*>& out) {
     for (const auto& child : node.getChildren()) collectModels(*child, out);
 }
 
-nlohmann::json rectJson(const Rect& r) {
-    return {
-        {"x", r.origin.x}, {"y", r.origin.y}, {"width", r.size.width}, {"height", r.size.height}};
-}
-
 }  // namespace
 
 std::optional<Rect> DressedModel::drawnBox(const Sprite& sprite) {
@@ -85,10 +80,11 @@ std::string DressedModel::json(const std::vector<DressedModelMeasure>& measures)
     for (const auto& m : measures) {
         nlohmann::json pieces = nlohmann::json::array();
         for (const auto& piece : m.pieces) {
-            pieces.push_back(
-                {{"slot", piece.slot}, {"id", piece.pieceId}, {"drawn", rectJson(piece.drawn)}});
+            pieces.push_back({{"slot", piece.slot},
+                              {"id", piece.pieceId},
+                              {"drawn", SceneDump::rectJson(piece.drawn)}});
         }
-        out.push_back({{"body", rectJson(m.body)}, {"pieces", std::move(pieces)}});
+        out.push_back({{"body", SceneDump::rectJson(m.body)}, {"pieces", std::move(pieces)}});
     }
     return out.dump(1);
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -34,6 +35,14 @@ namespace {
 // whole is for a reader of text to tell, off their letters sheet.
 constexpr float kFullCover = 0.75f;
 constexpr float kFaintestStroke = 0.25f;
+// Words stand apart by a space: a run of columns without a text pixel this wide (a share of
+// the text's size) parts two words; letters stand closer.
+constexpr float kWordGap = 0.2f;
+// Small text leaves a column or two between its letters: a gap of more is a space.
+constexpr float kNarrowestGap = 2;
+// A letter of a label drawn glyph by glyph with this many text pixels or more is large text,
+// read on its own too.
+constexpr int kLetterPixels = 96;
 // Samples a pixel's side is taken at, to find the cover the texels under it give.
 constexpr int kCoverSamples = 4;
 // How far (per channel) the frame may stray from the text drawn over the picture under it
@@ -246,55 +255,45 @@ void readLetters(LabelContrastMeasure& m, const Frame& with, const Frame& withou
     }
 }
 
-// The measure of one label on the frames drawn with it, without it and with it in the probe
-// colour. `above` holds the screen rectangles (points, origin top left) of the pictures drawn
-// after the label: only where one of them lies can the label be covered. `uncovered` draws
-// (once, when first asked) the frame with those pictures hidden, the label in its colour and
-// in the probe colour: a text pixel counts as covered only where the label shows there then.
-// `plateAt` answers the footprint of the plate under a point of the screen (pixels,
-// rows from the top), null when there is none; `coverAt` the topmost picture drawn after
-// the label that shows at a pixel (rows from the top), null when none does.
-LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& without,
-                             const Frame& probed, const std::vector<Rect>& above,
-                             const std::function<const std::pair<Frame, Frame>*()>& uncovered,
-                             const std::function<const Plate*(int, int)>& plateAt,
-                             const std::function<const Node*(int, int)>& coverAt) {
-    LabelContrastMeasure m;
-    m.text = SceneDump::textOf(label);
-    m.rect = SceneDump::screenRect(label);
-    m.points = pointsOf(label);
-    for (const Node* n = label.getParent(); n; n = n->getParent()) {
-        m.within = SceneDump::kindOf(*n) + (m.within.empty() ? "" : "/" + m.within);
-    }
-    const float scale = Director::get().getContentScaleFactor();
-    const int width = with.picture->getPixelsWide();
-    const int height = with.picture->getPixelsHigh();
-    const float opacity = float(label.getOpacity()) / 255;
-    const auto quads = inkQuadsOf(label);
-    const Color3B colour = colourOfText(quads);
-    const Color3B ink = tinted(colour, label.getColor());
-    m.ink = ink;
-    // How far the probe moves a pixel the text covers whole. Where it can move it enough, the
-    // share of the pixel the text covers is read off the frames themselves, whatever the
-    // renderer's filtering; else it is the text picture's alpha there.
-    const Color3B probe = probeFor(label.getColor());
-    const float fullChange = opacity * float(farthest(ink, tinted(colour, probe)));
-    const bool probeTells = fullChange >= kProbeChange;
-    const AffineTransform toWorld = label.nodeToWorldTransform();
-    const AffineTransform toLabel = toWorld.inverted();
-    // Turned: the text's rows map off the screen's rows (a mirrored label is not turned).
-    constexpr float kSlant = 1e-3f;
-    m.turned = std::abs(toWorld.b) > kSlant * std::abs(toWorld.a) ||
-               std::abs(toWorld.c) > kSlant * std::abs(toWorld.d);
-    std::vector<bool> seen(std::size_t(width) * std::size_t(height), false);
-    std::vector<double> ratios;
-    std::map<int, std::vector<double>> byLine;
-    std::map<const Node*, int> coverers;
-    auto coveredHere = [&](int px, int row) {
-        ++m.coveredPixels;
-        ++coverers[coverAt(px, row)];
-    };
-    // The plate is found under the middle of the text's pictures.
+// The frames a label is measured on (drawn with it, without it and with it in the probe
+// colour) and what answers about the pictures round it. `above` holds the screen rectangles
+// (points, origin top left) of the pictures drawn after the label: only where one of them
+// lies can the label be covered. `uncovered` draws (once, when first asked) the frame with
+// those pictures hidden, the label in its colour and in the probe colour: a text pixel counts
+// as covered only where the label shows there then. `plateAt` answers the footprint of the
+// plate under a point of the screen (pixels, rows from the top), null when there is none;
+// `coverAt` the topmost picture drawn after the label that shows at a pixel (rows from the
+// top), null when none does.
+struct LabelFrames {
+    const Frame& with;
+    const Frame& without;
+    const Frame& probed;
+    const std::vector<Rect>& above;
+    std::function<const std::pair<Frame, Frame>*()> uncovered;
+    std::function<const Plate*(int, int)> plateAt;
+    std::function<const Node*(int, int)> coverAt;
+};
+
+// A pixel of the frame that shows the label's text: where (pixels, rows from the top), the
+// line of text it is on, and its ratio against what lies under it.
+struct TextPixel {
+    int x;
+    int row;
+    int line;
+    double ratio;
+    int glyph = 0;
+};
+
+// What the cover pass finds: the text pixels that show, and how many the text's picture
+// covers off the screen.
+struct Cover {
+    std::vector<TextPixel> text;
+    int offScreen = 0;
+};
+
+// The box on the screen (points, origin bottom left) of the text's pictures; empty when it
+// has none.
+Rect textPicturesBox(const std::vector<InkQuad>& quads, const AffineTransform& toWorld) {
     float left = 0, right = 0, bottom = 0, top = 0;
     bool anyInk = false;
     for (const InkQuad& quad : quads) {
@@ -306,11 +305,47 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
         top = anyInk ? std::max(top, r.maxY()) : r.maxY();
         anyInk = true;
     }
-    const Plate* plate = anyInk ? plateAt(int((left + right) / 2 * scale),
-                                          height - 1 - int((bottom + top) / 2 * scale))
-                                : nullptr;
-    if (plate) m.plate = plate->name;
-    if (anyInk) readLetters(m, with, without, Rect(left, bottom, right - left, top - bottom));
+    return anyInk ? Rect(left, bottom, right - left, top - bottom) : Rect();
+}
+
+// The plate pass: the plate under the middle of the text's pictures, none when the text has
+// no picture or nothing is drawn there.
+const Plate* plateUnder(const Rect& box, const LabelFrames& frames) {
+    if (box.size.width <= 0 || box.size.height <= 0) return nullptr;
+    const float scale = Director::get().getContentScaleFactor();
+    const int height = frames.with.picture->getPixelsHigh();
+    return frames.plateAt(int((box.minX() + box.maxX()) / 2 * scale),
+                          height - 1 - int((box.minY() + box.maxY()) / 2 * scale));
+}
+
+// The cover pass: each pixel the text's pictures reach, told as text that shows, text under
+// another picture (counted, with what covers it) or neither.
+Cover coverPass(LabelContrastMeasure& m, const Node& label, const std::vector<InkQuad>& quads,
+                Color3B colour, const LabelFrames& frames) {
+    const Frame& with = frames.with;
+    const Frame& without = frames.without;
+    const Frame& probed = frames.probed;
+    const auto& above = frames.above;
+    const float scale = Director::get().getContentScaleFactor();
+    const int width = with.picture->getPixelsWide();
+    const int height = with.picture->getPixelsHigh();
+    const float opacity = float(label.getOpacity()) / 255;
+    const Color3B ink = m.ink;
+    // How far the probe moves a pixel the text covers whole. Where it can move it enough, the
+    // share of the pixel the text covers is read off the frames themselves, whatever the
+    // renderer's filtering; else it is the text picture's alpha there.
+    const Color3B probe = probeFor(label.getColor());
+    const float fullChange = opacity * float(farthest(ink, tinted(colour, probe)));
+    const bool probeTells = fullChange >= kProbeChange;
+    const AffineTransform toWorld = label.nodeToWorldTransform();
+    const AffineTransform toLabel = toWorld.inverted();
+    Cover found;
+    std::vector<bool> seen(std::size_t(width) * std::size_t(height), false);
+    std::map<const Node*, int> coverers;
+    auto coveredHere = [&](int px, int row) {
+        ++m.coveredPixels;
+        ++coverers[frames.coverAt(px, row)];
+    };
     // Whether the text is drawn smaller than its picture: fewer pixels than texels.
     bool reduced = false;
     for (const InkQuad& quad : quads) {
@@ -318,8 +353,6 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
         reduced = reduced || r.size.width * scale < quad.page.size.width * 0.999f ||
                   r.size.height * scale < quad.page.size.height * 0.999f;
     }
-    // The text pixels' box, in pixels of the frame, rows from the bottom.
-    int textLeft = width, textRight = 0, textBottom = height, textTop = 0;
     for (const InkQuad& quad : quads) {
         if (quad.rect.size.width <= 0 || quad.rect.size.height <= 0) continue;
         const Rect onScreen = toWorld.apply(quad.rect);
@@ -357,7 +390,7 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
                                      [&](const Rect& r) { return r.containsPoint(at); })) {
                         return false;
                     }
-                    const auto* open = uncovered();
+                    const auto* open = frames.uncovered();
                     if (!open) return false;
                     const Color3B bare = open->first.at(px, row);
                     if (change > 0) {
@@ -369,7 +402,7 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
                 const float drawn = float(texel.a) / 255 * opacity;
                 if (!onScreenPixel) {
                     // Text off the screen is off any plate.
-                    if (drawn >= kFullCover) ++m.offPlatePixels;
+                    if (drawn >= kFullCover) ++found.offScreen;
                     continue;
                 }
                 const std::size_t at = std::size_t(py) * std::size_t(width) + std::size_t(px);
@@ -429,24 +462,10 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
                     }
                 }
                 if (!text) continue;
-                textLeft = std::min(textLeft, px);
-                textRight = std::max(textRight, px + 1);
-                textBottom = std::min(textBottom, py);
-                textTop = std::max(textTop, py + 1);
-                const double ratio = LabelContrast::contrast(ink, under);
-                ratios.push_back(ratio);
-                byLine[line].push_back(ratio);
-                if (plate &&
-                    !plate->covered[std::size_t(row) * std::size_t(width) + std::size_t(px)]) {
-                    ++m.offPlatePixels;
-                }
+                found.text.push_back({px, row, line, LabelContrast::contrast(ink, under),
+                                      int(&quad - quads.data())});
             }
         }
-    }
-    m.inkPixels = int(ratios.size());
-    if (textLeft < textRight) {
-        m.textBox = Rect(float(textLeft) / scale, float(height - textTop) / scale,
-                         float(textRight - textLeft) / scale, float(textTop - textBottom) / scale);
     }
     coverers.erase(nullptr);
     if (!coverers.empty()) {
@@ -459,26 +478,151 @@ LabelContrastMeasure measure(Node& label, const Frame& with, const Frame& withou
             m.coveredBy += " " + picture;
         }
     }
-    if (!ratios.empty()) {
-        m.worst = *std::min_element(ratios.begin(), ratios.end());
-        m.contrast = 0;
-        bool first = true;
-        const int lineCount = byLine.empty() ? 0 : byLine.rbegin()->first + 1;
-        m.lines.assign(std::size_t(lineCount), 0);
-        for (auto& [line, lineRatios] : byLine) {
-            if (int(lineRatios.size()) < LabelContrast::kFewestPixels) continue;
-            std::sort(lineRatios.begin(), lineRatios.end());
-            const double reading = lineRatios[lineRatios.size() / 10];
-            m.lines[std::size_t(line)] = reading;
-            m.contrast = first ? reading : std::min(m.contrast, reading);
-            first = false;
-        }
-        // Too few pixels on every line to tell one apart: the label reads as a whole.
-        if (first) {
-            std::sort(ratios.begin(), ratios.end());
-            m.contrast = ratios[ratios.size() / 10];
-        }
+    return found;
+}
+
+// The off-plate pass: the text pixels where the plate does not show, and those off the
+// screen; none without a plate but those off the screen.
+int offPlate(const Cover& cover, const Plate* plate, int width) {
+    int off = cover.offScreen;
+    if (!plate) return off;
+    for (const TextPixel& p : cover.text) {
+        if (!plate->covered[std::size_t(p.row) * std::size_t(width) + std::size_t(p.x)]) ++off;
     }
+    return off;
+}
+
+// The ratio nine in ten of the pixels reach or pass.
+double tenthOf(std::vector<double>& ratios) {
+    std::sort(ratios.begin(), ratios.end());
+    return ratios[ratios.size() / 10];
+}
+
+// The words of a line: its text pixels parted where no text pixel stands in a run of
+// columns wider than `gap` (pixels), left to right.
+std::vector<std::vector<const TextPixel*>> wordsOf(std::vector<const TextPixel*> line, float gap) {
+    std::sort(line.begin(), line.end(),
+              [](const TextPixel* a, const TextPixel* b) { return a->x < b->x; });
+    std::vector<std::vector<const TextPixel*>> words;
+    int last = 0;
+    for (const TextPixel* p : line) {
+        if (words.empty() || float(p->x - last - 1) > gap) words.emplace_back();
+        words.back().push_back(p);
+        last = p->x;
+    }
+    return words;
+}
+
+// The reading of the text pixels that show: the box they take, and the ratio of each word
+// (the one nine in ten of its pixels reach or pass), each line's worst word's and the
+// label's. A word is judged by its own pixels, so that a word drawn over a picture does not
+// pass for the rest of its line reading well. A word with too few pixels to tell is judged
+// with its line, and a line with too few with the label. A large letter is read on its own
+// too (`worstLetter`).
+void judge(LabelContrastMeasure& m, const std::vector<TextPixel>& text) {
+    m.inkPixels = int(text.size());
+    if (text.empty()) return;
+    const float scale = Director::get().getContentScaleFactor();
+    int left = text[0].x, right = text[0].x + 1, top = text[0].row, bottom = text[0].row + 1;
+    std::vector<double> ratios;
+    std::map<int, std::vector<const TextPixel*>> byLine;
+    for (const TextPixel& p : text) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x + 1);
+        top = std::min(top, p.row);
+        bottom = std::max(bottom, p.row + 1);
+        ratios.push_back(p.ratio);
+        byLine[p.line].push_back(&p);
+    }
+    m.textBox = Rect(float(left) / scale, float(top) / scale, float(right - left) / scale,
+                     float(bottom - top) / scale);
+    m.worst = *std::min_element(ratios.begin(), ratios.end());
+    const int lineCount = byLine.rbegin()->first + 1;
+    m.lines.assign(std::size_t(lineCount), 0);
+    std::optional<double> reading;
+    double worstWord = std::numeric_limits<double>::infinity();
+    for (const auto& [line, pixels] : byLine) {
+        if (int(pixels.size()) < LabelContrast::kFewestPixels) continue;
+        std::optional<double> lineReading;
+        for (const auto& word :
+             wordsOf(pixels, std::max(kWordGap * m.points * scale, kNarrowestGap))) {
+            if (int(word.size()) < LabelContrast::kFewestPixels) continue;
+            std::vector<double> own;
+            int x0 = word.front()->x, x1 = word.back()->x + 1, r0 = word.front()->row, r1 = r0 + 1;
+            for (const TextPixel* p : word) {
+                own.push_back(p->ratio);
+                r0 = std::min(r0, p->row);
+                r1 = std::max(r1, p->row + 1);
+            }
+            const double ratio = tenthOf(own);
+            if (!lineReading || ratio < *lineReading) lineReading = ratio;
+            if (ratio < worstWord) {
+                worstWord = ratio;
+                m.worstWord = Rect(float(x0) / scale, float(r0) / scale, float(x1 - x0) / scale,
+                                   float(r1 - r0) / scale);
+            }
+        }
+        if (!lineReading) {
+            std::vector<double> own;
+            for (const TextPixel* p : pixels) own.push_back(p->ratio);
+            lineReading = tenthOf(own);
+        }
+        // Each letter large enough to lose a stroke on its own (a descender's tail on a
+        // picture's dark edge): the ratio nineteen in twenty of its pixels reach.
+        std::map<int, std::vector<double>> letters;
+        for (const TextPixel* p : pixels) letters[p->glyph].push_back(p->ratio);
+        for (auto& [glyph, own] : letters) {
+            if (letters.size() < 2 || int(own.size()) < kLetterPixels) continue;
+            std::sort(own.begin(), own.end());
+            const double ratio = own[own.size() / 20];
+            if (m.worstLetter > 0 && ratio >= m.worstLetter) continue;
+            m.worstLetter = ratio;
+            int x0 = std::numeric_limits<int>::max(), x1 = 0;
+            int r0 = std::numeric_limits<int>::max(), r1 = 0;
+            for (const TextPixel* q : pixels) {
+                if (q->glyph != glyph) continue;
+                x0 = std::min(x0, q->x);
+                x1 = std::max(x1, q->x + 1);
+                r0 = std::min(r0, q->row);
+                r1 = std::max(r1, q->row + 1);
+            }
+            m.worstLetterBox = Rect(float(x0) / scale, float(r0) / scale, float(x1 - x0) / scale,
+                                    float(r1 - r0) / scale);
+        }
+        m.lines[std::size_t(line)] = *lineReading;
+        reading = reading ? std::min(*reading, *lineReading) : *lineReading;
+    }
+    // Too few pixels on every line to tell one apart: the label reads as a whole.
+    m.contrast = reading ? *reading : tenthOf(ratios);
+}
+
+// The measure of one label on its frames: the plate under it, the text pixels that show and
+// those covered, those off the plate, and how the text reads.
+LabelContrastMeasure measure(Node& label, const LabelFrames& frames) {
+    LabelContrastMeasure m;
+    m.text = SceneDump::textOf(label);
+    m.rect = SceneDump::screenRect(label);
+    m.points = pointsOf(label);
+    for (const Node* n = label.getParent(); n; n = n->getParent()) {
+        m.within = SceneDump::kindOf(*n) + (m.within.empty() ? "" : "/" + m.within);
+    }
+    const auto quads = inkQuadsOf(label);
+    const Color3B colour = colourOfText(quads);
+    m.ink = tinted(colour, label.getColor());
+    const AffineTransform toWorld = label.nodeToWorldTransform();
+    // Turned: the text's rows map off the screen's rows (a mirrored label is not turned).
+    constexpr float kSlant = 1e-3f;
+    m.turned = std::abs(toWorld.b) > kSlant * std::abs(toWorld.a) ||
+               std::abs(toWorld.c) > kSlant * std::abs(toWorld.d);
+    const Rect box = textPicturesBox(quads, toWorld);
+    const Plate* plate = plateUnder(box, frames);
+    if (plate) m.plate = plate->name;
+    if (box.size.width > 0 && box.size.height > 0) {
+        readLetters(m, frames.with, frames.without, box);
+    }
+    const Cover cover = coverPass(m, label, quads, colour, frames);
+    m.offPlatePixels = offPlate(cover, plate, frames.with.picture->getPixelsWide());
+    judge(m, cover.text);
     return m;
 }
 
@@ -664,7 +808,7 @@ std::vector<LabelContrastMeasure> LabelContrast::measureScreen() {
             return nullptr;
         };
         measures.push_back(
-            measure(*label, with, without, probed, above, uncovered, plateAt, coverAt));
+            measure(*label, {with, without, probed, above, uncovered, plateAt, coverAt}));
         measures.back().veiled = std::any_of(drawnAfter.begin(), drawnAfter.end(), veils);
     }
     return measures;
@@ -675,21 +819,18 @@ std::string LabelContrast::json(const std::vector<LabelContrastMeasure>& measure
     for (const auto& m : measures) {
         out.push_back(
             {{"text", m.text},
-             {"rect",
-              {{"x", m.rect.origin.x},
-               {"y", m.rect.origin.y},
-               {"width", m.rect.size.width},
-               {"height", m.rect.size.height}}},
-             {"textBox",
-              {{"x", m.textBox.origin.x},
-               {"y", m.textBox.origin.y},
-               {"width", m.textBox.size.width},
-               {"height", m.textBox.size.height}}},
+             {"rect", SceneDump::rectJson(m.rect)},
+             {"textBox", SceneDump::rectJson(m.textBox)},
              {"ink", {m.ink.r, m.ink.g, m.ink.b}},
              {"inkPixels", m.inkPixels},
              {"coveredPixels", m.coveredPixels},
              {"contrast", m.contrast},
              {"lines", m.lines},
+             {"worstWord", SceneDump::rectJson(m.worstWord)},
+             {"worstLetter",
+              {{"ratio", m.worstLetter},
+               {"x", m.worstLetterBox.origin.x},
+               {"y", m.worstLetterBox.origin.y}}},
              {"worst", m.worst},
              {"points", m.points},
              {"offPlatePixels", m.offPlatePixels},

@@ -6,9 +6,12 @@
 // text colour (the font picture's colour tinted by the label's) is compared with the pixel of
 // the frame drawn without the label, by the WCAG contrast ratio. A pixel the text's picture
 // covers but the probe does not reach lies under another picture (a pop-up over the HUD) and
-// does not count. A label is read line by line, and reads as well as its worst line: a
-// second line that runs off a cream plate onto white reads no better for the first line
-// reading well.
+// does not count. A label is read word by word, each word by its own pixels, and reads as
+// well as its worst word: a word drawn over a picture reads no better for the rest of its
+// line reading well, nor a second line that runs off a cream plate onto white for the first.
+// A large letter is read on its own as well, by the ratio nineteen in twenty of its pixels
+// reach: a descender whose tail lies on a picture's dark edge does not pass for the rest of its
+// word.
 //
 // The label's plate is the nearest picture drawn before it under the middle of its text; the
 // text pixels where that picture does not show (or off the screen) lie off its plate. A
@@ -41,12 +44,21 @@ struct LabelContrastMeasure {
     // Text pixels that show, and those under another picture.
     int inkPixels = 0;
     int coveredPixels = 0;
-    // Each line's ratio (the one nine in ten of its showing text pixels reach or pass), top
-    // line first; a line with too few showing pixels to tell is left out (0).
+    // Each line's ratio, top line first: that of its worst word (the ratio nine in ten of the
+    // word's showing text pixels reach or pass; a line whose words are each too small to tell
+    // is read whole); a line with too few showing pixels to tell is left out (0).
     std::vector<double> lines;
-    // The worst line's ratio, and the lowest of any one text pixel.
+    // The worst word's ratio (the label's, read whole, when no word has pixels enough), the
+    // box of that word's text pixels (points, origin top left) and the lowest ratio of any
+    // one text pixel.
     double contrast = 0;
+    Rect worstWord;
     double worst = 0;
+    // The worst large letter's ratio (the one nineteen in twenty of its showing text pixels
+    // reach or pass; 0 when no letter of a label drawn glyph by glyph is large enough to
+    // tell) and the box of its pixels (points, origin top left).
+    double worstLetter = 0;
+    Rect worstLetterBox;
     // The size of the text in points of the screen (a font's nominal size, as drawn).
     float points = 0;
     // The text is drawn turned (the label or a node it lies in is rotated or skewed): its

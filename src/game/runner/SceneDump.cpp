@@ -223,6 +223,11 @@ std::string SceneDump::json() {
     return root.dump(1);
 }
 
+nlohmann::json SceneDump::rectJson(const Rect& r) {
+    return {
+        {"x", r.origin.x}, {"y", r.origin.y}, {"width", r.size.width}, {"height", r.size.height}};
+}
+
 bool SceneDump::writeFile(const std::string& path, const std::string& text,
                           const std::string& what) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -10,6 +10,7 @@
 // over the view (waiting and progress overlays) follow the scene under "overlays".
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,8 @@ public:
     // a file that cannot be written is logged as "could not write <what> <path>".
     static bool writeFile(const std::string& path, const std::string& text,
                           const std::string& what);
+    // A rectangle as the measures write it: its x, y, width and height.
+    static nlohmann::json rectJson(const Rect& r);
 
     // The centre, in script points, of the first node in drawing order (the scene, then the
     // overlays) that shows on screen (it and every parent visible) and whose picture or frame

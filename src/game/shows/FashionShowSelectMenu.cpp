@@ -36,17 +36,25 @@ constexpr int kTilesPerPage = 3;
 constexpr float kTileMargin = 0.1f;
 
 // The piece's picture whole in the middle of its tile, shrunk when it would reach the margin.
-void standInTile(Node& picture, Size tile) {
+// A picture may leave room round what it draws (a shoe stands at its foot): it is placed and
+// sized by what it draws, the box of its visible pixels.
+void standInTile(Sprite& picture, Size tile) {
     const float margin = kTileMargin * tile.width;
     const Size room(tile.width - 2 * margin, tile.height - 2 * margin);
     const Size size = picture.getContentSize();
-    const float shown = picture.getScale();
-    if (size.width > 0 && size.height > 0) {
-        const float fit = std::min(room.width / size.width, room.height / size.height);
-        picture.setScale(std::min(shown, fit));
+    Rect drawn = picture.drawnBox();
+    if (drawn.size.width <= 0 || drawn.size.height <= 0) drawn = Rect(Point(), size);
+    float shown = picture.getScale();
+    if (drawn.size.width > 0 && drawn.size.height > 0) {
+        const float fit = std::min(room.width / drawn.size.width, room.height / drawn.size.height);
+        shown = std::min(shown, fit);
+        picture.setScale(shown);
     }
+    // The middle of what it draws on the tile's middle.
+    const float midX = drawn.minX() + drawn.size.width / 2 - size.width / 2;
+    const float midY = drawn.minY() + drawn.size.height / 2 - size.height / 2;
     picture.setAnchorPoint(Point(0.5f, 0.5f));
-    picture.setPosition(Point(tile.width / 2, tile.height / 2));
+    picture.setPosition(Point(tile.width / 2 - midX * shown, tile.height / 2 - midY * shown));
 }
 }  // namespace
 

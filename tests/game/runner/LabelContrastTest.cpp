@@ -102,6 +102,32 @@ TEST_F(LabelContrastTest, ALabelReadsAsItsWorstLine) {
     EXPECT_NEAR(m.points, 28, 0.5);
 }
 
+TEST_F(LabelContrastTest, ALabelReadsAsItsWorstWord) {
+    // White on a plum field, the last short word of a long line over a rose patch: more than
+    // nine in ten of the line's pixels read well, the word does not.
+    auto scene = runScene();
+    scene->addChild(LayerColor::create(Color4B{110, 50, 90, 255}), 0);
+    auto line = TextLabel::labelWithString(
+        "Readable words on a plum field, long and clear, and one on rose", "Helvetica-Bold", 12);
+    line->setColor(Color3B{255, 255, 255});
+    line->setPosition(Point(240, 160));
+    scene->addChild(line, 2);
+    stepFrames(1);
+    const Rect box = LabelContrast::measureScreen().at(0).textBox;
+    // The patch under the last word, found on the bare field.
+    auto patch = LayerColor::create(Color4B{232, 150, 182, 255}, 40, 40);
+    patch->setPosition(Point(box.maxX() - 28, 140));
+    scene->addChild(patch, 1);
+    stepFrames(1);
+    const auto measures = LabelContrast::measureScreen();
+    ASSERT_EQ(measures.size(), 1u);
+    const auto& m = measures[0];
+    EXPECT_LT(m.contrast, 2.5) << "the word on rose";
+    EXPECT_GT(m.worst, 1.5);
+    EXPECT_GT(m.worstWord.origin.x, box.maxX() - 30) << "the worst word is the last";
+    EXPECT_LT(m.worstWord.size.width, 30);
+}
+
 TEST_F(LabelContrastTest, TextOffItsPlateIsCounted) {
     // A label on a small plate over the screen's field: inside it, half over its edge, and
     // half off the screen; and on a plate the very colour of the field (a cell on a panel

@@ -74,6 +74,7 @@ enum class Save {
     WithSpecialOffers,     // at level 8, three special offers kept from the server's last reply
     WithAGift,             // a gift on the floor, as a neighbour's visit leaves one
     MachinesReady,         // every machine on the floor done with its order, side by side
+    MachinesEveryState,    // machines side by side, one at work, one done, one broken
     WithANeighbour,        // the player known to the stand-in social server as Mira, whose
                            // neighbour Nora keeps a store and a guest book there
     WithMail,              // as WithANeighbour, with a friend request from Lena and a gem
@@ -181,6 +182,11 @@ const std::vector<SweepGroup>& sweepGroups() {
              {"store-with-challenge", Save::Level8WithAChallenge, "0 wait-idle", "Design"},
              // Each machine's READY reads whole on its own cloud among its neighbours'.
              {"machines-ready", Save::MachinesReady, "0 wait-idle", "READY"},
+             // A machine at work, one done and one broken side by side, each cloud's words
+             // reading on it, clear of the others' clouds and bars. The broken cloud's word and
+             // its repair price read only with the broken cloud drawn anew (its sign, word and
+             // price on the cloud): this row waits for that.
+             {"machines-every-state", Save::MachinesEveryState, "0 wait-idle", "=FIX"},
          }},
         {"shows",
          {
@@ -378,10 +384,15 @@ const std::map<std::pair<std::string, std::string>, std::string>& unreadable() {
     return labels;
 }
 
-// A label lies off its plate or under another picture when more of its text pixels than
-// this do (a letter's edge may touch the plate's outline).
+// A label lies under another picture when more of its text pixels than this are covered (a
+// letter's edge may touch a picture's outline).
 int allowance(int inkPixels) {
     return std::max(4, inkPixels / 50);
+}
+// A label runs off its plate when more of its text pixels than this lie off it: a letter's
+// edge may touch the plate's outline, but a row of descenders hanging off it is too many.
+int offPlateAllowance(int inkPixels) {
+    return std::max(4, inkPixels / 400);
 }
 
 class ScreenSweepTest : public HeadlessScenario,
@@ -579,10 +590,21 @@ protected:
             const double ratio = m["contrast"];
             const float points = m["points"];
             if (ratio < LabelContrast::readableFor(points)) {
+                const Json& word = m["worstWord"];
                 why << "  \"" << text.substr(0, 40) << "\" (" << points << " pt) reads at " << ratio
-                    << ":1 on its worst line\n";
+                    << ":1 on its worst word";
+                if (word["width"].get<float>() > 0)
+                    why << " (at " << word["x"] << ", " << word["y"] << ")";
+                why << "\n";
             }
-            if (m["offPlatePixels"].get<int>() > allowance(ink)) {
+            // A large letter reads as large text does: a descender's tail on a dark edge fails.
+            const Json& letter = m["worstLetter"];
+            if (const double worst = letter["ratio"];
+                worst > 0 && worst < LabelContrast::kReadableLarge) {
+                why << "  \"" << text.substr(0, 40) << "\" has a letter at (" << letter["x"] << ", "
+                    << letter["y"] << ") reading at " << worst << ":1\n";
+            }
+            if (m["offPlatePixels"].get<int>() > offPlateAllowance(ink)) {
                 why << "  \"" << text.substr(0, 40) << "\" runs off its plate ("
                     << m["plate"].get<std::string>() << "): " << m["offPlatePixels"] << " of "
                     << ink << " text pixels\n";
@@ -611,16 +633,19 @@ protected:
     std::string unreadLabelsOf(const std::string& name, const Json& measures) {
         const auto sheet = file(name + ".letters.png");
         if (const char* shots = std::getenv("BOUTIQUE_SWEEP_SHOTS")) {
-            std::filesystem::copy_file(
-                sheet, std::filesystem::path(shots) / (playing() + "-" + name + ".letters.png"),
-                std::filesystem::copy_options::overwrite_existing);
+            for (const char* kind : {".letters.png", ".json"}) {
+                std::filesystem::copy_file(
+                    file(name + kind),
+                    std::filesystem::path(shots) / (playing() + "-" + name + kind),
+                    std::filesystem::copy_options::overwrite_existing);
+            }
         }
         std::vector<Json> asked;
         for (const auto& m : measures) {
             const int ink = m["inkPixels"].get<int>();
             if (ink < LabelContrast::kFewestPixels || m["veiled"].get<bool>() ||
                 m["coveredPixels"].get<int>() > allowance(ink) ||
-                m["offPlatePixels"].get<int>() > allowance(ink) ||
+                m["offPlatePixels"].get<int>() > offPlateAllowance(ink) ||
                 unreadable().contains({name, m["text"]}))
                 continue;
             if (LabelReading::isRead(m)) asked.push_back(m);
@@ -762,6 +787,7 @@ protected:
         if (save == Save::WithANeighbour || save == Save::WithMail) meetTheNeighbour(*state);
         if (save == Save::WithMail) sendMiraMail();
         if (save == Save::MachinesReady) finishEveryMachine(*state);
+        if (save == Save::MachinesEveryState) putMachinesInEveryState(*state);
         setALaterSave(save, *state);
         if (save == Save::WithAChallenge || save == Save::Level8WithAChallenge) {
             state->prizeMode.isPrizeModeActive = true;
@@ -895,6 +921,69 @@ protected:
             ++machines;
         }
         EXPECT_GE(machines, 2) << "machines stand side by side";
+    }
+
+    // Three machines of the ground floor side by side (a new one beside the tutorial's where
+    // there are fewer), in turn at work for an hour more, done with their order, and broken
+    // half-way through theirs.
+    static void putMachinesInEveryState(GameState& state) {
+        ASSERT_FALSE(state.stores.empty());
+        auto level = std::dynamic_pointer_cast<Level>(state.stores.front()->levelFloors()[0]);
+        ASSERT_TRUE(level);
+        std::vector<std::shared_ptr<Machine>> machines;
+        for (const auto& item : level->contents().itemsOnLevel()) {
+            if (auto machine = std::dynamic_pointer_cast<Machine>(item))
+                machines.push_back(machine);
+        }
+        ASSERT_FALSE(machines.empty()) << "the tutorial leaves a machine";
+        const Point first = machines.front()->tilePosition();
+        // The nearest free tiles to the first machine, for the machines added.
+        while (machines.size() < 3) {
+            auto machine = std::dynamic_pointer_cast<Machine>(
+                ItemClasses::createWithClassNameAndId("Machine", machines.front()->objectId()));
+            ASSERT_TRUE(machine);
+            std::optional<Point> best;
+            for (int y = 0; y < level->mapHeight(); ++y) {
+                for (int x = 0; x < level->mapWidth(); ++x) {
+                    const Point tile{float(x), float(y)};
+                    machine->setTilePositionAndDirection(tile, 1);
+                    const Size size{float(machine->tile_width_X()),
+                                    float(machine->tile_height_Y())};
+                    if (!level->placement().canPositionItemToPointWithSize(*machine, tile, size))
+                        continue;
+                    auto far = [&](Point p) {
+                        return std::abs(p.x - first.x) + std::abs(p.y - first.y);
+                    };
+                    if (!best || far(tile) < far(*best)) best = tile;
+                }
+            }
+            ASSERT_TRUE(best) << "no room for a machine";
+            machine->setTilePositionAndDirection(*best, 1);
+            level->addItemToTileWithDirection(machine, *best, 1);
+            machines.push_back(machine);
+        }
+        const auto now = static_cast<std::int32_t>(Clock::now());
+        for (std::size_t i = 0; i < machines.size(); ++i) {
+            Machine& machine = *machines[i];
+            const auto record = machine.machineItemObject();
+            ASSERT_TRUE(record);
+            const auto goods =
+                GameProfile::get().getAllMerchandiseWithMerchClass(record->merchClass());
+            ASSERT_FALSE(goods.empty()) << record->objectId();
+            machine.setOrder(std::make_shared<OrderedItem>(goods.front()->objectId(), now - 60));
+            machine.setEndTime(now + 3600);
+            machine.setBrokenTime(std::nullopt);
+            const int kind = int(i % 3);
+            if (kind == 0) machine.changeState(Machine::kProducing);
+            if (kind == 1) {
+                machine.setEndTime(now - 1);
+                machine.changeState(Machine::kReady);
+            }
+            if (kind == 2) {
+                machine.setBrokenTime(now - 30);
+                machine.changeState(Machine::kBroken);
+            }
+        }
     }
 
     // The stand-in social server, for the screens of a visit; started by the test.

@@ -1,7 +1,6 @@
 // The show's model as a player dresses her, on the phone, the tall phone and the pad: every
 // top, bottom and pair of shoes of the dressing stage put on in turn, page by page of its
-// rows (each tile's picture standing whole inside its tile), then the model sent down the
-// catwalk. Each piece is measured where it is drawn (the
+// rows, then the model sent down the catwalk. Each piece is measured where it is drawn (the
 // box of its visible pixels) against the body it dresses: a top covers her from the
 // shoulders to the waist, a dress on down her legs, a bottom from the hips down, shoes at her
 // feet, each about as wide as the part it dresses. A piece drawn at another size than her
@@ -138,27 +137,16 @@ TEST_P(DressedModelScenarioTest, EveryPieceDressesThePartOfHerBodyItIsFor) {
     collect(
         stages[0], [](const Json& n) { return n["kind"] == "SlidingMenuGrid"; }, grids);
     ASSERT_EQ(grids.size(), 3u);
-    std::string cutPictures;
     for (const auto& grid : grids) {
         std::vector<Box> tiles;
         for (const auto& tile : grid["children"]) {
             tiles.push_back(Box::of(tile["rect"]));
-            // The piece's picture stands whole inside its tile, clear of its border.
-            const Box t = tiles.back();
-            const float margin = 0.05f * t.width;
+            // Where the piece's picture stands in its tile, by what it draws, is held by the
+            // stage's own test (FashionShowStagesTest): its frame may hold empty room.
             int pictures = 0;
             for (const auto& child : tile["children"]) {
                 if (child.value("picture", "").starts_with("tile")) continue;  // tile, tick
                 ++pictures;
-                const Box p = Box::of(child["rect"]);
-                if (p.x < t.x + margin || p.x + p.width > t.x + t.width - margin ||
-                    p.y < t.y + margin || p.y + p.height > t.y + t.height - margin) {
-                    std::ostringstream why;
-                    why << "  a picture at (" << p.x << ", " << p.y << ") " << p.width << " x "
-                        << p.height << " in the tile at (" << t.x << ", " << t.y << ") " << t.width
-                        << " x " << t.height << "\n";
-                    cutPictures += why.str();
-                }
             }
             EXPECT_EQ(pictures, 1) << "a tile shows its piece";
         }
@@ -166,7 +154,6 @@ TEST_P(DressedModelScenarioTest, EveryPieceDressesThePartOfHerBodyItIsFor) {
         ASSERT_GE(tiles.size(), 3u);
         rows.push_back(tiles);
     }
-    EXPECT_EQ(cutPictures, "") << "pictures on their tiles' borders";
     std::map<int, Box> arrows;
     for (const auto& arrow : visible(
              stage, [](const Json& n) { return n.value("picture", "").starts_with("strelica"); }))

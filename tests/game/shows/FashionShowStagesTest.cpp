@@ -10,7 +10,9 @@
 #include "engine/ImageMenuItem.h"
 #include "engine/Menu.h"
 #include "engine/MultilineBitmapFontLabel.h"
+#include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "foundation/Clock.h"
 #include "game/data/FashionShowCommentObject.h"
 #include "game/data/FashionShowThemeObject.h"
@@ -21,6 +23,7 @@
 #include "game/kit/ui/SlidingMenuGrid.h"
 #include "game/play/PlayHud.h"
 #include "game/play/Quests.h"
+#include "game/runner/SceneDump.h"
 #include "game/shows/ColorEvaluator.h"
 #include "game/shows/FashionShowComments.h"
 #include "game/shows/FashionShowEvent.h"
@@ -179,6 +182,58 @@ TEST_F(FashionShowStagesTest, TheChoiceMovesTheCheckMarkAndDressesTheModel) {
     if (before) {
         EXPECT_NE(stage->model()->topSprite(), before) << "the same piece fades in anew";
     }
+}
+
+// Each tile stands its piece whole inside it, clear of its border, with the middle of what the
+// picture draws (its visible pixels' box) on the tile's middle, on the phone and on the pad with
+// its own pictures: a pair of shoes drawn at the foot of its picture stands as high in its tile as
+// a top.
+TEST_F(FashionShowStagesTest, EachTileCentresWhatItsPictureDraws) {
+    const char* rowNames[] = {"top", "bottom", "shoes"};
+    for (const auto& [width, height] : {std::pair{480, 320}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(width);
+        ScreenProfile::initGameParameters(float(width), float(height));
+        Director::get().setRenderer(SoftwareRenderer::create(width, height));
+        auto stage = openStage();
+        std::string offMiddle;
+        int measured = 0;
+        for (const auto row : {FashionShowSelectMenu::kTops, FashionShowSelectMenu::kBottoms,
+                               FashionShowSelectMenu::kShoes}) {
+            ASSERT_FALSE(stage->row(row).empty());
+            for (const auto& child : stage->grid(row)->getChildren()) {
+                const Size tile = child->getContentSize();
+                for (const auto& inTile : child->getChildren()) {
+                    auto picture = std::dynamic_pointer_cast<Sprite>(inTile);
+                    if (!picture || SceneDump::pictureOf(*picture).starts_with("tile")) continue;
+                    // What it draws, in the tile's space.
+                    const Rect drawn = picture->nodeToParentTransform().apply(picture->drawnBox());
+                    ASSERT_GT(drawn.size.height, 0) << "the piece's picture draws";
+                    ++measured;
+                    const float dx =
+                        (drawn.minX() + drawn.size.width / 2 - tile.width / 2) / tile.width;
+                    const float dy =
+                        (drawn.minY() + drawn.size.height / 2 - tile.height / 2) / tile.height;
+                    // Whole inside the tile, clear of its border and rounded corners.
+                    const float margin = 0.05f * tile.width;
+                    if (drawn.minX() < margin || drawn.maxX() > tile.width - margin ||
+                        drawn.minY() < margin || drawn.maxY() > tile.height - margin) {
+                        offMiddle += "  " + std::string(rowNames[row]) + " " +
+                                     std::to_string(child->getTag()) + " reaches the border\n";
+                    }
+                    if (std::abs(dx) > 0.02f || std::abs(dy) > 0.02f) {
+                        offMiddle += "  " + std::string(rowNames[row]) + " " +
+                                     std::to_string(child->getTag()) + ": " + std::to_string(dx) +
+                                     " across, " + std::to_string(dy) + " up\n";
+                    }
+                }
+            }
+        }
+        EXPECT_GE(measured, 9) << "three rows of tiles show their pieces";
+        EXPECT_EQ(offMiddle, "") << "pieces off their tiles' middles (shares of the tile)";
+        stage->removeFromParent(true);
+    }
+    ScreenProfile::initGameParameters(480, 320);
+    Director::get().setRenderer(SoftwareRenderer::create(480, 320));
 }
 
 TEST_F(FashionShowStagesTest, APieceWithoutItsArtLeavesItsSlotEmpty) {
