@@ -272,7 +272,10 @@ void HudGuides::keepToolTipClear() {
     auto clearAt = [&](Point middle) {
         const Rect box(middle.x - bubble.width / 2 - margin, middle.y - bubble.height / 2 - margin,
                        bubble.width + 2 * margin, bubble.height + 2 * margin);
-        if (box.minX() < 0 || box.minY() < 0 || box.maxX() > win.width || box.maxY() > win.height)
+        // On the screen, give or take the rounding of the margin's scale.
+        constexpr float kSlack = 0.5f;
+        if (box.minX() < -kSlack || box.minY() < -kSlack || box.maxX() > win.width + kSlack ||
+            box.maxY() > win.height + kSlack)
             return false;
         return std::none_of(shown.begin(), shown.end(),
                             [&](const Rect& each) { return box.intersectsRect(each); });

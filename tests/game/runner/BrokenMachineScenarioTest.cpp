@@ -116,14 +116,20 @@ TEST_P(BrokenMachineScenario, TheSignItsWordAndThePriceStandInTheCloudAndRead) {
 
         // The one cloud of a broken machine, its sign and the coin of its price.
         const Json dump = load("dump.json");
-        auto pictures = [&](const std::string& name) {
-            return visible(dump,
-                           [&](const Json& n) { return plain(n.value("picture", "")) == name; });
+        auto pictures = [&](const std::string& kind, const std::string& name) {
+            return visible(dump, [&](const Json& n) {
+                return n["kind"] == kind && plain(n.value("picture", "")) == name;
+            });
         };
-        const auto clouds = pictures("pop-up-cloud.png");
-        const auto signs = pictures("fix_button.png");
-        const auto coins = pictures("coin_progress.png");
-        ASSERT_EQ(clouds.size(), 1u);
+        const auto clouds = pictures("ImageMenuItem", "pop-up-cloud.png");
+        const auto signs = pictures("Sprite", "fix_button.png");
+        const auto coins = pictures("Sprite", "coin_progress.png");
+        std::string seen;
+        for (const auto& n : visible(dump, [](const Json& n) {
+                 return n.value("picture", "").find("cloud") != std::string::npos;
+             }))
+            seen += " " + n["kind"].get<std::string>() + " " + n["picture"].get<std::string>();
+        ASSERT_EQ(clouds.size(), 1u) << "clouds shown:" << seen;
         ASSERT_EQ(signs.size(), 1u);
         ASSERT_EQ(coins.size(), 1u);
         const Box body = bodyOf(boxOf(clouds[0]["rect"]));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -37,6 +38,27 @@ protected:
         return {x, y, x + r["width"].get<float>(), y + r["height"].get<float>()};
     }
     static std::string pictureOf(const Json& n) { return n.value("picture", std::string()); }
+
+    // The lines that open the shop's tab `tab` from `at`, its strip dragged along until the
+    // tab shows (the screen sweep's way); the time of the tab's tap.
+    std::string openShopTab(double at, int tab, double& tapped) const {
+        const std::string device = GetParam();
+        const bool pad = device.starts_with("pad");
+        const double width = device == "tall" ? 568 : pad ? 1024 : 480;
+        const double pitch = pad ? 181 : 85;
+        const double stripY = pad ? 730 : 301;
+        const double offset = std::max(0.0, (tab + 0.5) * pitch - width / 2);
+        const int drags = int(std::ceil(offset / (0.6 * width)));
+        std::string lines;
+        for (int i = 0; i < drags; ++i, at += 0.7) {
+            const double from = 0.8 * width;
+            lines += std::to_string(at) + " drag " + std::to_string(from) + " " +
+                     std::to_string(stripY) + " " + std::to_string(from - offset / drags) + " " +
+                     std::to_string(stripY) + " 0.5\n";
+        }
+        tapped = at + 0.3;
+        return lines + std::to_string(tapped) + " tap-node ftab" + std::to_string(tab) + ".png\n";
+    }
 
     // The data folder as the tutorial left it, before each case changes it.
     void keepTheSave() {
@@ -101,7 +123,10 @@ TEST_P(PopUpLayoutScenario, AwardQuestAndExpansionPopUpsLayTheirWordsAndPrices) 
     // seat at its button's right end, where the button's picture bears its coin or gem: the
     // seat holds the icon's dark outline.
     restoreTheSave();
-    open("10 tap-node Design\n13 tap-node ftab14.png\n16 tap-node Expand to 8x10\n", 19);
+    double tapped = 0;
+    const std::string tab = openShopTab(13, 14, tapped);
+    open("10 tap-node Design\n" + tab + std::to_string(tapped + 3) + " tap-node Expand to 8x10\n",
+         tapped + 6);
     auto shot = Texture::fromFile(file("shot.png"));
     ASSERT_TRUE(shot);
     Json scene;
