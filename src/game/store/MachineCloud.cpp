@@ -115,16 +115,22 @@ void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpA
                 sign->setPosition(Point(0, kSignHeight * cloud.height));
                 addChild(sign, kWordZ);
                 const Size plate = sign->getContentSize();
-                MultilineBitmapFontLabel::addToNode(
-                    *sign, "FIX",
-                    font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
-                    Point(plate.width / 2, plate.height / 2), 0, MultilineBitmapFontLabel::kCenter,
-                    kWordZ);
+                // The word fills the sign, so that it reads at the cloud's size on the floor.
+                if (auto word = MultilineBitmapFontLabel::addToNode(
+                        *sign, "FIX",
+                        font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
+                        Point(plate.width / 2, plate.height / 2), 0,
+                        MultilineBitmapFontLabel::kCenter, kWordZ)) {
+                    const Size drawn = word->getContentSize();
+                    if (drawn.width > 0 && drawn.height > 0)
+                        word->setScale(std::min(0.8f * plate.width / drawn.width,
+                                                0.9f * plate.height / drawn.height));
+                }
             }
             // The coin and the price side by side, the pair centred under the sign.
             auto price = MultilineBitmapFontLabel::labelWithStringFntFileWidthAlignment(
                 std::to_string(machine.repairPrice()),
-                font("Cooper_Std_Grey_Regular_13.fnt", "Cooper_Std_Grey_Regular_26.fnt"), 0,
+                font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt"), 0,
                 MultilineBitmapFontLabel::kLeft);
             auto coin = Sprite::createWithFile(resourceImage("coin_progress.png"));
             if (price && coin) {
@@ -134,7 +140,7 @@ void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpA
                 const float wide = coinWide + gap + price->getContentSize().width;
                 coin->setPosition(Point(-wide / 2 + coinWide / 2, y));
                 addChild(coin, kWordZ);
-                // In ink on the white cloud: the font's grey is too light to read there.
+                // In ink on the white cloud, large enough to read at the cloud's size.
                 price->setColor(kInkText);
                 price->setAnchorPoint(Point(0, 0.5f));
                 price->setPosition(Point(-wide / 2 + coinWide + gap, y));

@@ -147,14 +147,21 @@ TEST_P(BrokenMachineScenario, TheSignItsWordAndThePriceStandInTheCloudAndRead) {
         for (const Word& word :
              {Word{"FIX", "fix_button.png"}, Word{std::to_string(price), "pop-up-cloud.png"}}) {
             SCOPED_TRACE(word.text);
+            // The label of that text laid over the broken machine's cloud (the HUD may show the
+            // same number).
+            const Box cloud = boxOf(clouds[0]["rect"]);
             const Json* found = nullptr;
             for (const auto& m : measures) {
-                if (m["text"] == word.text &&
-                    m["inkPixels"].get<int>() >= LabelContrast::kFewestPixels)
+                const Box laid = boxOf(m["rect"]);
+                const float x = (laid.left + laid.right) / 2, y = (laid.top + laid.bottom) / 2;
+                if (m["text"] == word.text && x >= cloud.left && x <= cloud.right &&
+                    y >= cloud.top && y <= cloud.bottom)
                     found = &m;
             }
-            ASSERT_NE(found, nullptr) << "the word shows";
+            ASSERT_NE(found, nullptr) << "no such label over the cloud " << show(cloud);
             const Json& m = *found;
+            ASSERT_GE(m["inkPixels"].get<int>(), LabelContrast::kFewestPixels)
+                << "the word shows; covered by " << m["coveredBy"] << ", lies on " << m["plate"];
             EXPECT_TRUE(inside(boxOf(m["textBox"]), body))
                 << "text " << show(boxOf(m["textBox"])) << " cloud's body " << show(body);
             EXPECT_NE(plain(m["plate"].get<std::string>()).find(word.plate), std::string::npos)

@@ -112,7 +112,21 @@ protected:
 };
 
 TEST_P(PopUpLayoutScenario, AwardQuestAndExpansionPopUpsLayTheirWordsAndPrices) {
-    ASSERT_EQ(playTheTutorial(), 0);
+    // The tutorial as a new player taps it on this screen: the floor's points where its store
+    // view shows the rack's place, the clothing machine and the rack again.
+    const bool pad = std::string(GetParam()) == "pad";
+    const std::string rack = pad ? "517 525" : "242 219", machine = pad ? "115 486" : "70 202",
+                      rackAgain = pad ? "543 467" : "253 194";
+    ASSERT_EQ(run(60,
+                  "4.5 tap-node play_button.png\n9 tap-node Design\n12 tap-node ftab2.png\n"
+                  "15 tap-node item_bg_unlocked.png\n18 tap " +
+                      rack + "\n21 tap " + rack + "\n24 tap-node x_button_round.png\n28 tap " +
+                      machine + "\n31 tap-node catalog_item_bg.png\n35 tap " + machine +
+                      "\n38 tap-node Instant Sew\n42 tap " + machine +
+                      "\n45 tap-node Place in Store\n49 tap " + rackAgain +
+                      "\n53 tap-node x_button_round.png\n",
+                  GetParam()),
+              0);
     keepTheSave();
 
     // The first quest, done in the tutorial: its reward pop-up.
