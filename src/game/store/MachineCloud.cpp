@@ -32,7 +32,10 @@ std::string font(const char* normal, const char* hd) {
 // below its middle: both within the cloud's body, which stands a little above the picture's
 // middle (its tail hangs below).
 constexpr float kSignHeight = 0.17f;
-constexpr float kPriceHeight = -0.15f;
+constexpr float kPriceHeight = -0.17f;
+// The price and its coin, enlarged to read where the cloud is drawn small.
+constexpr float kPriceScale = 1.3f;
+constexpr float kSignWidth = 0.66f;
 constexpr int kWordZ = 10;
 
 // The idle cloud shows what the machine makes.
@@ -113,12 +116,17 @@ void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpA
             const Size cloud = pulsing ? pulsing->getContentSize() : Size();
             if (auto sign = Sprite::createWithFile(resourceImage("fix_button.png"))) {
                 sign->setPosition(Point(0, kSignHeight * cloud.height));
+                // Two thirds of the cloud's width: its word reads where the floor is seen whole
+                // and the cloud is drawn small.
+                if (sign->getContentSize().width > 0)
+                    sign->setScale(kSignWidth * cloud.width / sign->getContentSize().width);
                 addChild(sign, kWordZ);
                 const Size plate = sign->getContentSize();
-                // The word fills the sign, so that it reads at the cloud's size on the floor.
+                // The word fills the sign, so that it reads at the cloud's size on the floor:
+                // drawn from the large font on every screen, whose strokes stay whole when the
+                // cloud is shrunk for a floor seen whole.
                 if (auto word = MultilineBitmapFontLabel::addToNode(
-                        *sign, "FIX",
-                        font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
+                        *sign, "FIX", "Myriad_Pro_White_Bold_24.fnt",
                         Point(plate.width / 2, plate.height / 2), 0,
                         MultilineBitmapFontLabel::kCenter, kWordZ)) {
                     const Size drawn = word->getContentSize();
@@ -136,8 +144,10 @@ void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpA
             if (price && coin) {
                 const float y = kPriceHeight * cloud.height;
                 const float gap = 2 * f;
-                const float coinWide = coin->getContentSize().width;
-                const float wide = coinWide + gap + price->getContentSize().width;
+                coin->setScale(kPriceScale);
+                price->setScale(kPriceScale);
+                const float coinWide = coin->getContentSize().width * kPriceScale;
+                const float wide = coinWide + gap + price->getContentSize().width * kPriceScale;
                 coin->setPosition(Point(-wide / 2 + coinWide / 2, y));
                 addChild(coin, kWordZ);
                 // In ink on the white cloud, large enough to read at the cloud's size.
