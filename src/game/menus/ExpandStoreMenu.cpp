@@ -10,6 +10,7 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/kit/services/GameServices.h"
+#include "game/kit/ui/TextButton.h"
 #include "game/kit/ui/TextColors.h"
 #include "game/menus/MenuArt.h"
 #include "game/play/HudLayer.h"
@@ -22,11 +23,6 @@ constexpr Color3B kRowColor{88, 89, 91};
 // Ink on the gold and sky buttons.
 constexpr Color3B kCaptionColor = kInkText;
 constexpr Color3B kDisabledCaptionColor{241, 242, 242};
-
-// A caption on one line across its button, shrunk if it is wider than nine tenths of it.
-void fitOnButton(Node& caption, const Node& button) {
-    art::fitWidth(caption, button.getContentSize().width * 0.9f);
-}
 
 // A button picture with its "-hd" twin on HD screens, as the expand buttons are chosen.
 std::string buttonPicture(const std::string& normal) {
@@ -145,7 +141,8 @@ void ExpandStoreMenu::loadMenu() {
     if (auto caption = coinButton_->addLabelWithBMFontPositionWidthAlignmentZ(
             coinCaption, captionFont, Point(60, 14) * D, 0, 0, 0)) {
         caption->setColor(coinsAllowed ? kCaptionColor : kDisabledCaptionColor);
-        fitOnButton(*caption, *coinButton_);
+        // Left of the coin the button's picture bears.
+        TextButton::seatCaptionBesideIcon(*caption, coinButton_->getContentSize());
     }
     coinButton_->setIsEnabled(coinsAllowed);
 
@@ -161,7 +158,8 @@ void ExpandStoreMenu::loadMenu() {
     if (auto caption = gemButton_->addLabelWithBMFontPositionWidthAlignmentZ(
             gemCaption, captionFont, Point(75, 14) * D, 0, 0, 0)) {
         caption->setColor(expandGemsObj_ ? kCaptionColor : kDisabledCaptionColor);
-        fitOnButton(*caption, *gemButton_);
+        // Left of the gem the button's picture bears.
+        TextButton::seatCaptionBesideIcon(*caption, gemButton_->getContentSize());
     }
     gemButton_->setIsEnabled(expandGemsObj_ != nullptr);
     if (!expandGemsObj_) gemButton_->setOpacity(128);

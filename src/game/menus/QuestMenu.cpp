@@ -157,7 +157,11 @@ void QuestMenu::loadReward(Node& background) {
     const std::string text = activeQuest_->questEndText().empty()
                                  ? "Congratulations! You have completed quest!"
                                  : activeQuest_->questEndText();
-    label(*panel, text, f10(), Point(45, 75), 210, 1, kGreyColor);
+    // Across the panel's middle, its lines centred.
+    const float middle = panel->getContentSize().width / 2 * ScreenProfile::getImageScaleFactor() /
+                         ScreenProfile::getEnlargingScaleFactor();
+    label(*panel, text, f10(), Point(middle, 75), 210, MultilineBitmapFontLabel::kCenter,
+          kGreyColor);
 }
 
 void QuestMenu::loadRunning(Node& background) {

@@ -4,9 +4,12 @@
 
 #include "game/play/HudGuides.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "engine/Actions.h"
 #include "engine/BitmapFontLabel.h"
@@ -46,6 +49,12 @@ constexpr float kBobHeight = 5;
 // Over the shop the bubble keeps this far (phone points) from the screen's right edge and
 // top, below the HUD's bars.
 const Point kShopBubbleMargin{5, 45};
+// The tooltip keeps this far (phone points) from the screen's edges when it moves out of the
+// way, and from what it keeps clear of.
+constexpr float kClearMargin = 4;
+// How far a floor container's arrow bobs above and below its place (points of the retina
+// floor, as the container draws it).
+constexpr float kContainerArrowBob = 10;
 // Tutorial steps in which the player is asked to tap the tooltip away.
 const std::set<int> kTappableTooltipSteps{33, 34, 35, 39};
 // Alerts, badges and sounds.
@@ -126,7 +135,8 @@ void HudGuides::showLabelForItemAtPosition(Item* item, Point position) {
 
 // --- Tooltip -----------------------------------------------------------------------------
 
-void HudGuides::showToolTip(const std::string& text, Point position, bool autoHide, int z) {
+void HudGuides::showToolTip(const std::string& text, Point position, bool autoHide, int z,
+                            bool wide) {
     // The old bubble goes at once, and its pending auto-hide with it.
     discard(toolTipLabel_);
     if (toolTipBubble_) toolTipBubble_->stopAllActions();
@@ -137,7 +147,8 @@ void HudGuides::showToolTip(const std::string& text, Point position, bool autoHi
     auto hide = [weak](MenuItem*) {
         if (auto hud = weak.lock()) hud->guides().hideToolTip();
     };
-    const std::string picture = pair("tutorial_text_bg2.png", "tutorial_text_bg2-hd.png");
+    const std::string picture = wide ? pair("tutorial_text_wide.png", "tutorial_text_wide-hd.png")
+                                     : pair("tutorial_text_bg2.png", "tutorial_text_bg2-hd.png");
     std::shared_ptr<MenuItem> bubble = ImageMenuItem::itemFromNormalImage(picture, picture, hide);
     if (!bubble) bubble = MenuItem::create(hide);
     bubble->setScale(1);
@@ -153,10 +164,13 @@ void HudGuides::showToolTip(const std::string& text, Point position, bool autoHi
     hud_.addChild(toolTipMenu_, z);
 
     const float ff = ScreenProfile::getFontScaleFactor();
+    // The wide bubble's text runs across it, within its rim.
+    const float across = bubble->getContentSize().width;
     toolTipLabel_ = bubble->addLabelWithBMFontPositionWidthAlignmentZ(
         text, fontPair("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
-        Point(110 * ff, 70 * ff), 170 * ScreenProfile::getEnlargingScaleFactor(), 0,
-        kOverlayLabelZ);
+        wide ? Point(across / 2, bubble->getContentSize().height / 2) : Point(110 * ff, 70 * ff),
+        wide ? across - 4 * kToolTipPadding * ff : 170 * ScreenProfile::getEnlargingScaleFactor(),
+        0, kOverlayLabelZ);
     if (toolTipLabel_) {
         toolTipLabel_->setColor(kInkText);
         toolTipLabel_->setOpacity(0);
@@ -182,6 +196,7 @@ void HudGuides::showToolTip(const std::string& text, Point position, bool autoHi
     } else {
         bubble->runAction(FadeTo::create(0.2f, 210));
     }
+    if (!wide) keepToolTipClear();
 }
 
 void HudGuides::showToolTipWithTextAtPositionAutoHide(const std::string& text, Point,
@@ -212,10 +227,73 @@ void HudGuides::raiseToolTipOverTheShop() {
 }
 
 void HudGuides::raiseToolTipOverPopUps() {
-    if (!toolTipMenu_ || !toolTipBubble_) return;
-    hud_.reorderChild(toolTipMenu_.get(), HudLayer::kToolTipOverPopUpsZ);
-    toolTipBubble_->setPosition(Point(120 * ScreenProfile::getHorizontalScaleFactor(),
-                                      62 * ScreenProfile::getVerticalScaleFactor()));
+    if (!toolTipMenu_ || !toolTipBubble_ || !toolTipLabel_) return;
+    const std::string text = toolTipLabel_->getString();
+    showToolTip(text, Point(), false, HudLayer::kToolTipOverPopUpsZ, true);
+    const Size win = Director::get().getWinSize();
+    const float high = toolTipBubble_->getContentSize().height * toolTipBubble_->getScaleY();
+    toolTipBubble_->setPosition(
+        Point(win.width / 2,
+              win.height - high / 2 - kClearMargin * ScreenProfile::getVerticalScaleFactor() / 2));
+}
+
+void HudGuides::keepToolTipClear() {
+    if (!toolTipBubble_) return;
+    // What the player is shown to tap, in the HUD's space.
+    std::vector<Rect> shown;
+    auto boxOf = [this](const Node& node, float bob) {
+        const Point low = hud_.convertToNodeSpace(node.convertToWorldSpace(Point(0, 0)));
+        const Point high =
+            hud_.convertToNodeSpace(node.convertToWorldSpace(Point(node.width(), node.height())));
+        return Rect(std::min(low.x, high.x), std::min(low.y, high.y) - bob,
+                    std::abs(high.x - low.x), std::abs(high.y - low.y) + 2 * bob);
+    };
+    if (tapMenu_) {
+        for (const auto& bubble : tapMenu_->getChildren()) shown.push_back(boxOf(*bubble, 0));
+    }
+    auto layer = GameLayer::existing();
+    if (auto level = layer ? layer->gameLevel() : nullptr) {
+        for (const auto& item : level->contents().itemsOnLevel()) {
+            auto* container = dynamic_cast<Container*>(item.get());
+            if (!container || !container->arrowSprite() || !container->arrowSprite()->isVisible() ||
+                !container->isVisible())
+                continue;
+            const auto& arrow = *container->arrowSprite();
+            // The bob, in the HUD's points: the arrow's own height stands for the scale.
+            const float bob = kContainerArrowBob * ScreenProfile::getReducingScaleFactor() *
+                              (boxOf(arrow, 0).size.height / std::max(arrow.height(), 1.0f));
+            shown.push_back(boxOf(arrow, bob));
+        }
+    }
+    if (shown.empty()) return;
+
+    const Size win = Director::get().getWinSize();
+    const Size bubble(toolTipBubble_->getContentSize().width * toolTipBubble_->getScaleX(),
+                      toolTipBubble_->getContentSize().height * toolTipBubble_->getScaleY());
+    const float margin = kClearMargin * ScreenProfile::getVerticalScaleFactor();
+    auto clearAt = [&](Point middle) {
+        const Rect box(middle.x - bubble.width / 2 - margin, middle.y - bubble.height / 2 - margin,
+                       bubble.width + 2 * margin, bubble.height + 2 * margin);
+        // On the screen, give or take the rounding of the margin's scale.
+        constexpr float kSlack = 0.5f;
+        if (box.minX() < -kSlack || box.minY() < -kSlack || box.maxX() > win.width + kSlack ||
+            box.maxY() > win.height + kSlack)
+            return false;
+        return std::none_of(shown.begin(), shown.end(),
+                            [&](const Rect& each) { return box.intersectsRect(each); });
+    };
+    const Point now = toolTipBubble_->getPosition();
+    if (clearAt(now)) return;
+    const float top = win.height - bubble.height / 2 - margin;
+    const float bottom = bubble.height / 2 + margin;
+    const float otherSide = win.width - now.x;
+    for (const Point place : {Point(now.x, top), Point(otherSide, now.y), Point(otherSide, top),
+                              Point(now.x, bottom), Point(otherSide, bottom)}) {
+        if (clearAt(place)) {
+            toolTipBubble_->setPosition(place);
+            return;
+        }
+    }
 }
 
 void HudGuides::hideToolTip() {
@@ -378,6 +456,7 @@ void HudGuides::showTapWithString1String2OnPosition(const std::string& first,
     tapMenu_->setPosition(Point(0, 0));
     tapMenu_->setAnchorPoint(Point(0, 0));
     hud_.addChild(tapMenu_, HudLayer::kTapBubbleZ);
+    keepToolTipClear();
 }
 
 void HudGuides::showTapToPlaceOnPosition(Point position) {

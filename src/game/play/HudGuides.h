@@ -30,8 +30,9 @@ public:
                                                bool autoHide);
     void showToolTipOverPopUpsWithTextAtPositionAutoHide(const std::string& text, Point position,
                                                          bool autoHide);
-    // Lifts the tooltip on screen above the pop-ups and moves it to the lower left, where it
-    // covers neither the machine menu's first card nor the status pop-up's buttons.
+    // Lifts the tooltip on screen above the pop-ups, laid wide and low across the top of the
+    // screen: a pop-up's cards, bar and buttons fill the rest of it, and the tooltip covers
+    // none of them.
     void raiseToolTipOverPopUps();
     // Lifts the tooltip on screen above the shop's veil and tabs, at the upper right just
     // under the HUD's bars: the shop's strip of tabs rises over the bubble's usual place once
@@ -39,6 +40,12 @@ public:
     void raiseToolTipOverTheShop();
     void hideToolTip();
     void removeToolTip();
+    // Moves the tooltip off what the player is shown to tap: the "tap again" bubble and the
+    // arrows over the floor's racks and tables (with their bob). Where its bubble lies over
+    // one, it takes the first of its other places (higher, on the other side, lower) that
+    // lies over none, on the screen; it stays put when none does. Called whenever one of
+    // them, or the tooltip, shows.
+    void keepToolTipClear();
     void showFlipedArrowAtPosition(Point position);
     void showForeverFlipedArrowAtPosition(Point position);
     void showArrowAtPositionWithAnimation(Point position, bool animate);
@@ -71,7 +78,8 @@ private:
     // The bobbing arrow pointing down at `target` (a point of the HUD) from above: the tip of
     // its lowest bob reaches it and no lower, so what lies under the target is never covered.
     void showArrowOver(Point target);
-    void showToolTip(const std::string& text, Point position, bool autoHide, int z);
+    void showToolTip(const std::string& text, Point position, bool autoHide, int z,
+                     bool wide = false);
     void showArrow(Point position, bool flipped, int z, int bobs);
     std::weak_ptr<HudLayer> weakHud() const;
 

@@ -88,7 +88,11 @@ void MerchPlacement::indicatePlaceForMerchandise() {
             goods->setVisible(true);
         }
     }
-    if (anyPlace) return;
+    if (anyPlace) {
+        // The words that ask for a tap on a rack stay off the racks' arrows.
+        PlayHud::keepToolTipClear();
+        return;
+    }
     // The player may build a place for the goods, or cancel; only the tables' hint goes by
     // itself.
     const Point middle(240 * ScreenProfile::getHorizontalScaleFactor(),

@@ -229,6 +229,10 @@ void PlayHud::removeToolTip() {
     if (auto hud = HudLayer::existing()) hud->guides().removeToolTip();
 }
 
+void PlayHud::keepToolTipClear() {
+    if (auto hud = HudLayer::existing()) hud->guides().keepToolTipClear();
+}
+
 void PlayHud::showGiftMenu(int itemId, bool mystery, const std::shared_ptr<Node>& gift) {
     if (auto hud = HudLayer::get()) hud->openers().showGiftMenuMystery(itemId, mystery, gift);
 }

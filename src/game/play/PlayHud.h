@@ -77,6 +77,8 @@ public:
     static void notEnoughMoney();
     static void tutorialBuy();
     static void removeToolTip();
+    // The tooltip moves off the arrows and bubbles just shown to the player.
+    static void keepToolTipClear();
     // The pop-up of a gift on the floor, with what it holds. The gift stays on the floor: the
     // pop-up takes it away once its content was received.
     static void showGiftMenu(int itemId, bool mystery, const std::shared_ptr<Node>& gift);

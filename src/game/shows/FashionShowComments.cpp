@@ -165,7 +165,9 @@ void FashionShowComments::showAward() {
             awardPanel_->addChild(l, 1);
         }
     };
-    label("CONGRATULATIONS!", smallFont, Point(0, 0), Point(11 * f, 130 * f));
+    // The headline across the panel's middle.
+    label("CONGRATULATIONS!", smallFont, Point(0.5f, 0),
+          Point(awardPanel_->getContentSize().width / 2, 130 * f));
     label("You have won:", smallFont, Point(0, 0), Point(17 * f, 115 * f));
     label(stringWithFormat("%d", coinsWon_), bigFont, Point(1, 0.5f), Point(80 * f, 102 * f));
     auto coin = picture("coin.png");

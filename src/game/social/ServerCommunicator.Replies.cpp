@@ -411,7 +411,12 @@ void ServerCommunicator::handleReply(RequestId id, const std::string& method, co
         receiveNeighbors(data);
         reload = true;
     }
-    if (flag("returnOtherSaveGame")) receiveNeighborSave(request, data);
+    if (flag("returnOtherSaveGame")) {
+        receiveNeighborSave(request, data);
+    } else if (request.kind == RequestKind::NeighborSave && reply["flags"].isDictionary()) {
+        // The server answered the visit without the store: it keeps no save of that neighbour.
+        neighborSaveMissing(request);
+    }
     if (flag("returnAvatar")) {
         if (auto avatar = GameServerClient::avatarOf(data)) {
             saveAvatarForUser(avatar->picture, avatar->udid);
@@ -580,6 +585,22 @@ void ServerCommunicator::receiveNeighborSave(const SentRequest& request, const V
         return;
     }
     openNeighborStore(*archive);
+}
+
+void ServerCommunicator::neighborSaveMissing(const SentRequest& request) {
+    if (request.neighbor != loadedUserUDID_) return;  // a visit the player gave up
+    log("Neighbour store not found: the server keeps no save of " + request.neighbor);
+    const bool named = !loadedUserName_.empty();
+    const std::string message =
+        named ? loadedUserName_ + "'s store could not be found: " + loadedUserName_ +
+                    " has no saved store yet. Please try again later."
+              : "Your neighbor's store could not be found: your neighbor has no saved store "
+                "yet. Please try again later.";
+    if (auto hud = HudLayer::existing()) {
+        hud->hideActivityView();
+        hud->displayNotificationWithTitleAndMessage("Visit", message);
+    }
+    if (auto menu = delegate()) menu->neighborSaveFailed();
 }
 
 void ServerCommunicator::openNeighborStore(const Data& archive) {

@@ -310,6 +310,8 @@ private:
     SentRequest settle(RequestId id);
     void receiveNeighbors(const Value& data);
     void receiveNeighborSave(const SentRequest& request, const Value& data);
+    // The server answered a visit without the neighbour's store: the player is told so.
+    void neighborSaveMissing(const SentRequest& request);
     void openNeighborStore(const Data& archive);
     void receivePendingGifts(const SentRequest& request, const Value& data);
     void receiveFeatured(const Value& data);

@@ -28,6 +28,16 @@ std::string font(const char* normal, const char* hd) {
     return ScreenProfile::chooseFontResourceHdImage(normal, hd);
 }
 
+// A broken machine's sign and its price, as parts of the cloud picture's height above and
+// below its middle: both within the cloud's body, which stands a little above the picture's
+// middle (its tail hangs below).
+constexpr float kSignHeight = 0.17f;
+constexpr float kPriceHeight = -0.17f;
+// The price and its coin, enlarged to read where the cloud is drawn small.
+constexpr float kPriceScale = 1.3f;
+constexpr float kSignWidth = 0.66f;
+constexpr int kWordZ = 10;
+
 // The idle cloud shows what the machine makes.
 const char* idleCloudImage(int merchClass) {
     switch (merchClass) {
@@ -100,19 +110,52 @@ void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpA
         case Machine::kBroken: {
             pulsing = addButton("pop-up-cloud.png", &Machine::startRepairing);
             text_ = "FIX";
+            // All of it in the cloud's body, above its tail and clear of its bumps: the red sign
+            // bearing its word over the middle, the price in coins under it. The clouds of the
+            // machines beside this one reach only the cloud's lower corners.
+            const Size cloud = pulsing ? pulsing->getContentSize() : Size();
             if (auto sign = Sprite::createWithFile(resourceImage("fix_button.png"))) {
-                sign->setPosition(Point(50 * f, 50 * f));
-                addChild(sign);
+                sign->setPosition(Point(0, kSignHeight * cloud.height));
+                // Two thirds of the cloud's width: its word reads where the floor is seen whole
+                // and the cloud is drawn small.
+                if (sign->getContentSize().width > 0)
+                    sign->setScale(kSignWidth * cloud.width / sign->getContentSize().width);
+                addChild(sign, kWordZ);
+                const Size plate = sign->getContentSize();
+                // The word fills the sign, so that it reads at the cloud's size on the floor:
+                // drawn from the large font on every screen, whose strokes stay whole when the
+                // cloud is shrunk for a floor seen whole.
+                if (auto word = MultilineBitmapFontLabel::addToNode(
+                        *sign, "FIX", "Myriad_Pro_White_Bold_24.fnt",
+                        Point(plate.width / 2, plate.height / 2), 0,
+                        MultilineBitmapFontLabel::kCenter, kWordZ)) {
+                    const Size drawn = word->getContentSize();
+                    if (drawn.width > 0 && drawn.height > 0)
+                        word->setScale(std::min(0.8f * plate.width / drawn.width,
+                                                0.9f * plate.height / drawn.height));
+                }
             }
-            addLabel("FIX", font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
-                     Point(20, 10), 120, MultilineBitmapFontLabel::kCenter);
-            if (auto coin = Sprite::createWithFile(resourceImage("coin_progress.png"))) {
-                coin->setPosition(Point(26 * f, 26 * f));
-                addChild(coin);
+            // The coin and the price side by side, the pair centred under the sign.
+            auto price = MultilineBitmapFontLabel::labelWithStringFntFileWidthAlignment(
+                std::to_string(machine.repairPrice()),
+                font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt"), 0,
+                MultilineBitmapFontLabel::kLeft);
+            auto coin = Sprite::createWithFile(resourceImage("coin_progress.png"));
+            if (price && coin) {
+                const float y = kPriceHeight * cloud.height;
+                const float gap = 2 * f;
+                coin->setScale(kPriceScale);
+                price->setScale(kPriceScale);
+                const float coinWide = coin->getContentSize().width * kPriceScale;
+                const float wide = coinWide + gap + price->getContentSize().width * kPriceScale;
+                coin->setPosition(Point(-wide / 2 + coinWide / 2, y));
+                addChild(coin, kWordZ);
+                // In ink on the white cloud, large enough to read at the cloud's size.
+                price->setColor(kInkText);
+                price->setAnchorPoint(Point(0, 0.5f));
+                price->setPosition(Point(-wide / 2 + coinWide + gap, y));
+                addChild(price, kWordZ);
             }
-            addLabel(std::to_string(machine.repairPrice()),
-                     font("Cooper_Std_Grey_Regular_13.fnt", "Cooper_Std_Grey_Regular_26.fnt"),
-                     Point(36, 26), 30, MultilineBitmapFontLabel::kLeft);
             break;
         }
         case Machine::kRepairing:

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "game/data/StoreObject.h"
 #include "game/store/Container.h"
 #include "game/store/Customer.h"
+#include "game/store/Level.h"
 #include "game/store/Merchandise.h"
 #include "game/store/Seller.h"
 #include "support/HeadlessScenario.h"

@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "foundation/Compression.h"
 #include "game/data/GameStateBase.h"
 #include "game/data/OrderedItem.h"
 #include "game/data/StoreObject.h"
+#include "game/kit/ui/NotificationMenu.h"
 #include "game/play/LikeRecord.h"
 #include "game/play/NeighborGameLayer.h"
 #include "game/social/Install.h"
@@ -139,6 +143,33 @@ TEST_F(VisitThroughTheServer, TheHelpNoraAskedForIsShownAndGiven) {
     EXPECT_FALSE(social::state().requestsForHelp().value_or(Dictionary{}).count("nora-device"));
     ASSERT_TRUE(pumpUntil([&] { return client->pendingCount() == 0; }, http()));
     EXPECT_EQ(norasQueue(), std::vector<std::string>{"2 " + std::to_string(machine->itemPK())});
+}
+
+// Nora is Anna's neighbour, but the server keeps no store of hers: it answers the visit without
+// one, and the player is told so at once, not left waiting for servers that did answer.
+TEST_F(VisitThroughTheServer, AVisitToAStoreTheServerDoesNotKeepSaysItIsNotFound) {
+    standIn.seedNeighbours();
+    client->requestSaveFromUserWithUsername(SocialStandIn::kNoraUdid, "Nora");
+    ASSERT_TRUE(pumpUntil([&] { return client->pendingCount() == 0; }, http()));
+    EXPECT_FALSE(GameScene::isNeighbor());
+    // The notices shown or waiting, each once.
+    std::vector<std::string> told;
+    std::vector<const Node*> seen;
+    auto& popUps = HudLayer::existing()->popUps();
+    auto note = [&](const std::shared_ptr<Node>& popUp) {
+        auto notice = std::dynamic_pointer_cast<NotificationMenu>(popUp);
+        if (!notice || !notice->getMessageLabel() ||
+            std::find(seen.begin(), seen.end(), notice.get()) != seen.end())
+            return;
+        seen.push_back(notice.get());
+        told.push_back(notice->getMessageLabel()->getString());
+    };
+    note(popUps.getActivePopUp());
+    for (const auto& popUp : popUps.getPopUpQueue()) note(popUp);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told.front(),
+              "Nora's store could not be found: Nora has no saved store yet. Please try again "
+              "later.");
 }
 
 }  // namespace

@@ -1,0 +1,204 @@
+// Pop-ups a newcomer meets soon after the tutorial, opened as a player opens them on each
+// device: the words of the show's award box and of the quest-complete pop-up stand across
+// their panel's middle, and the expansion pop-up's prices stand beside the coin and the gem
+// their buttons' pictures bear.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/Texture.h"
+#include "game/data/GameState.h"
+#include "game/data/GameStateBase.h"
+#include "support/CatwalkPlacement.h"
+#include "support/HeadlessScenario.h"
+
+namespace boutique::test {
+namespace {
+
+// Opened from a start past the tutorial once the day's bonus is collected (at 8 s).
+constexpr const char* kStart = "3 tap-node play_button.png\n7 tap-node-if ok\n8 tap-node Collect\n";
+
+class PopUpLayoutScenario : public HeadlessScenario,
+                            public ::testing::WithParamInterface<const char*> {
+protected:
+    struct Box {
+        float left, top, right, bottom;
+        float middle() const { return (left + right) / 2; }
+        float width() const { return right - left; }
+    };
+    static Box boxOf(const Json& r) {
+        const float x = r["x"], y = r["y"];
+        return {x, y, x + r["width"].get<float>(), y + r["height"].get<float>()};
+    }
+    static std::string pictureOf(const Json& n) { return n.value("picture", std::string()); }
+
+    // The lines that open the shop's tab `tab` from `at`, its strip dragged along until the
+    // tab shows (the screen sweep's way); the time of the tab's tap.
+    std::string openShopTab(double at, int tab, double& tapped) const {
+        const std::string device = GetParam();
+        const bool pad = device.starts_with("pad");
+        const double width = device == "tall" ? 568 : pad ? 1024 : 480;
+        const double pitch = pad ? 181 : 85;
+        const double stripY = pad ? 730 : 301;
+        const double offset = std::max(0.0, (tab + 0.5) * pitch - width / 2);
+        const int drags = int(std::ceil(offset / (0.6 * width)));
+        std::string lines;
+        for (int i = 0; i < drags; ++i, at += 0.7) {
+            const double from = 0.8 * width;
+            lines += std::to_string(at) + " drag " + std::to_string(from) + " " +
+                     std::to_string(stripY) + " " + std::to_string(from - offset / drags) + " " +
+                     std::to_string(stripY) + " 0.5\n";
+        }
+        tapped = at + 0.3;
+        return lines + std::to_string(tapped) + " tap-node ftab" + std::to_string(tab) + ".png\n";
+    }
+
+    // The data folder as the tutorial left it, before each case changes it.
+    void keepTheSave() {
+        std::filesystem::copy(file("data"), file("tutorial-save"),
+                              std::filesystem::copy_options::recursive);
+    }
+    void restoreTheSave() {
+        std::filesystem::remove_all(file("data"));
+        std::filesystem::copy(file("tutorial-save"), file("data"),
+                              std::filesystem::copy_options::recursive);
+    }
+    // Plays `lines` after the start, then dumps the screen, measures its labels and takes its
+    // picture; the dump, the measures and the picture's file.
+    void open(const std::string& lines, double at) {
+        const std::string t = std::to_string(at);
+        ASSERT_EQ(run(at + 1,
+                      std::string(kStart) + lines + t + " dump " + file("dump.json").string() +
+                          "\n" + t + " contrast " + file("contrast.json").string() + "\n" + t +
+                          " screenshot " + file("shot.png").string() + "\n",
+                      GetParam()),
+                  0);
+    }
+    // The text box of the label showing `text`, as the frame draws it.
+    ::testing::AssertionResult textBox(const std::string& text, Box& box) {
+        for (const auto& m : load("contrast.json")) {
+            if (m["text"] == text && m["inkPixels"].get<int>() > 0) {
+                box = boxOf(m["textBox"]);
+                return ::testing::AssertionSuccess();
+            }
+        }
+        return ::testing::AssertionFailure() << "\"" << text << "\" does not show";
+    }
+    // The first visible node of the dump for which `pick` holds.
+    ::testing::AssertionResult node(const std::function<bool(const Json&)>& pick, Json& found) {
+        const auto all = visible(load("dump.json"), pick);
+        if (all.empty()) return ::testing::AssertionFailure() << "not shown";
+        found = all.front();
+        return ::testing::AssertionSuccess();
+    }
+    // `text` stands across the middle of the panel `panel` (a picture's name).
+    void expectCentredOn(const std::string& text, const std::string& panel) {
+        SCOPED_TRACE(text);
+        Box words{}, plate{};
+        ASSERT_TRUE(textBox(text, words));
+        Json found;
+        ASSERT_TRUE(node([&](const Json& n) { return pictureOf(n).starts_with(panel); }, found));
+        plate = boxOf(found["rect"]);
+        EXPECT_LE(std::abs(words.middle() - plate.middle()), 0.02f * plate.width())
+            << "the words' middle " << words.middle() << ", the panel's " << plate.middle();
+    }
+};
+
+TEST_P(PopUpLayoutScenario, AwardQuestAndExpansionPopUpsLayTheirWordsAndPrices) {
+    // The tutorial as a new player taps it on this screen: the floor's points where its store
+    // view shows the rack's place, the clothing machine and the rack again.
+    const bool pad = std::string(GetParam()) == "pad";
+    const std::string rack = pad ? "517 525" : "242 219", machine = pad ? "115 486" : "70 202",
+                      rackAgain = pad ? "543 467" : "253 194";
+    ASSERT_EQ(run(60,
+                  "4.5 tap-node play_button.png\n9 tap-node Design\n12 tap-node ftab2.png\n"
+                  "15 tap-node item_bg_unlocked.png\n18 tap " +
+                      rack + "\n21 tap " + rack + "\n24 tap-node x_button_round.png\n28 tap " +
+                      machine + "\n31 tap-node catalog_item_bg.png\n35 tap " + machine +
+                      "\n38 tap-node Instant Sew\n42 tap " + machine +
+                      "\n45 tap-node Place in Store\n49 tap " + rackAgain +
+                      "\n53 tap-node x_button_round.png\n",
+                  GetParam()),
+              0);
+    keepTheSave();
+
+    // The first quest, done in the tutorial: its reward pop-up.
+    open("10 tap-node quest_button_0.png\n", 13);
+    expectCentredOn("Well done! Collect your reward.", "quest_completed_bg");
+
+    // The next expansion, bought from the shop's Expand tab. Each price stands left of the
+    // seat at its button's right end, where the button's picture bears its coin or gem: the
+    // seat holds the icon's dark outline.
+    restoreTheSave();
+    double tapped = 0;
+    const std::string tab = openShopTab(13, 14, tapped);
+    open("10 tap-node Design\n" + tab + std::to_string(tapped + 3) + " tap-node Expand to 8x10\n",
+         tapped + 6);
+    auto shot = Texture::fromFile(file("shot.png"));
+    ASSERT_TRUE(shot);
+    Json scene;
+    ASSERT_TRUE(node([](const Json& n) { return n["kind"] == "GameScene"; }, scene));
+    const float scale = float(shot->getPixelsWide()) / boxOf(scene["rect"]).width();
+    for (const auto& [button, caption] :
+         {std::pair<std::string, std::string>{"expand_btn_coin_small", "Expand "},
+          std::pair<std::string, std::string>{"instant_expand_btn", "Instant expand "}}) {
+        SCOPED_TRACE(button);
+        Json found;
+        ASSERT_TRUE(node(
+            [&](const Json& n) {
+                return n["kind"] == "ImageMenuItem" && pictureOf(n).starts_with(button);
+            },
+            found));
+        const Box face = boxOf(found["rect"]);
+        const float high = face.bottom - face.top;
+        const Box seat{face.right - high, face.top, face.right, face.bottom};
+        Box words{};
+        std::string shown;
+        for (const auto& m : load("contrast.json")) {
+            if (m["text"].get<std::string>().starts_with(caption)) shown = m["text"];
+        }
+        ASSERT_TRUE(textBox(shown, words)) << caption;
+        EXPECT_LE(words.right, seat.left) << shown << " runs into the icon's seat";
+        EXPECT_GE(words.left, face.left);
+        // The seat's pixels that are not the button's face: the icon's outline and shine.
+        const Color4B plain = shot->pixelAt(int((face.left + 0.25f * high) * scale),
+                                            int((face.top + 0.5f * high) * scale));
+        int drawn = 0;
+        for (int y = int((seat.top + 0.2f * high) * scale);
+             y < int((seat.bottom - 0.2f * high) * scale); ++y) {
+            for (int x = int((seat.left + 0.15f * high) * scale);
+                 x < int((seat.right - 0.15f * high) * scale); ++x) {
+                const Color4B c = shot->pixelAt(x, y);
+                if (std::abs(c.r - plain.r) + std::abs(c.g - plain.g) + std::abs(c.b - plain.b) >
+                    60)
+                    ++drawn;
+            }
+        }
+        EXPECT_GE(drawn, int(high * scale)) << "no icon in the seat";
+    }
+
+    // The show's award box, the show held from a catwalk at level 8.
+    restoreTheSave();
+    {
+        auto state = openTheSave();
+        ASSERT_TRUE(state);
+        state->setPlayerLevel(8);
+        ASSERT_TRUE(placeCatwalkTowardsTheFront(*state));
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        world.reset();
+    }
+    open("10 tap-node Show\n12 tap-node BEGIN\n14 tap-node Next\n31 wait-idle\n", 34);
+    expectCentredOn("CONGRATULATIONS!", "screen-obavjest-o-nagradi");
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, PopUpLayoutScenario, ::testing::Values("phone", "pad"));
+
+}  // namespace
+}  // namespace boutique::test
