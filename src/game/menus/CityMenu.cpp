@@ -34,11 +34,13 @@ struct StoreLayout {
     Point buyLabel, lock, badge, popUp;
 };
 
-// By store id: 0 uptown, 1 park, 2 beach, 3 center. Points of the town picture.
+// By store id: 0 uptown, 1 park, 2 beach, 3 center. Points of the town picture. Each BUY
+// stands on its ribbon's plain band, its foot above the stitched line (on the phone the
+// beach's, a point lower, stood on the stitches' light dashes).
 constexpr std::array<StoreLayout, 4> kStores = {{
     {"uptown-mall.png", "lenta4.png", {111, 335}, {151, 335}, {150, 410}, {130, 390}},
     {"park-mall.png", "lenta3.png", {393, 310}, {428, 310}, {440, 410}, {400, 384}},
-    {"beach-mall.png", "lenta1.png", {364, 110}, {402, 110}, {402, 220}, {350, 200}},
+    {"beach-mall.png", "lenta1.png", {364, 111}, {402, 110}, {402, 220}, {350, 200}},
     {"center-mall.png", "lenta2.png", {211, 204}, {247, 205}, {260, 315}, {240, 300}},
 }};
 

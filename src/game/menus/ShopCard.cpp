@@ -75,6 +75,28 @@ void addCardWords(ImageMenuItem& card, const std::string& text, const std::strin
     }
 }
 
+// One line across the card's top, above the picture: a second line would run over the card's
+// top or under its picture. A name too long for the title face is set in the same face a size
+// smaller, and only what still overflows that is shrunk: the title face shrunk that far loses
+// thin strokes (the stem and dot of an "i") at the phone's size.
+void addCardName(ImageMenuItem& card, const std::string& text, Point at, float room) {
+    const std::string faces[] = {
+        menuart::font("Myriad_Pro_White_Semibold_11.fnt", "Myriad_Pro_White_Semibold_22.fnt"),
+        menuart::font("Myriad_Pro_Semibold_White_9.fnt", "Myriad_Pro_Semibold_White_18.fnt")};
+    for (const std::string& face : faces) {
+        auto name = card.addLabelWithBMFontPositionWidthAlignmentZ(
+            text, face, at, 0, MultilineBitmapFontLabel::kCenter, 10);
+        if (!name) continue;
+        name->setColor(kCardNameColor);
+        name->setScaleX(name->getScaleX() * 0.9f);
+        if (&face != &faces[0] || name->getContentSize().width * name->getScaleX() <= room) {
+            art::fitWidth(*name, room);
+            return;
+        }
+        card.removeChild(name);
+    }
+}
+
 void addMachineSpeed(ImageMenuItem& card, const ItemObject& machine, float s, float e) {
     const int faster = ShopCatalogue::percent(1.0f - machine.timeReduceFactor());
     if (faster != 0) {
@@ -187,18 +209,8 @@ std::shared_ptr<ImageMenuItem> ShopCard::build(const std::shared_ptr<ProfileObje
     } else {
         nameText = "Level " + std::to_string(entry->unlockLevel());
     }
-    // One line across the card's top, above the picture: a name longer than the card is
-    // shrunk to fit rather than wrapped, as a second line would run over the card's top or
-    // under its picture.
-    if (auto name = card->addLabelWithBMFontPositionWidthAlignmentZ(
-            nameText,
-            menuart::font("Myriad_Pro_White_Semibold_11.fnt", "Myriad_Pro_White_Semibold_22.fnt"),
-            wide ? Point(55 * s, 68 * s) : Point(38 * s, 67 * s), 0,
-            MultilineBitmapFontLabel::kCenter, 10)) {
-        name->setColor(kCardNameColor);
-        name->setScaleX(name->getScaleX() * 0.9f);
-        art::fitWidth(*name, (wide ? kWideNameRoom : kNameRoom) * s);
-    }
+    addCardName(*card, nameText, wide ? Point(55 * s, 68 * s) : Point(38 * s, 67 * s),
+                (wide ? kWideNameRoom : kNameRoom) * s);
 
     if (entry->fbLock()) {
         auto mark = menuart::pictureOrBlank("f_connect.png");

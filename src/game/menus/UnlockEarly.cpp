@@ -158,14 +158,13 @@ void UnlockMerchMenu::loadData() {
         badge->setPosition(Point(13, 115) * s);
         badge->setRotation(350);
         box->addChild(badge, 40);
-        // The words sit in the middle of the ribbon's band, which is wide enough for the
-        // longest level ("Level 88"), so that they read on its gold and not over the box.
-        if (auto level = badge->addLabelWithBMFontPositionWidthAlignmentZ(
-                stringWithFormat("Level %d", object->unlockLevel()),
-                menuart::font("Myriad_Pro_Semibold_15.fnt", "Myriad_Pro_Semibold_30.fnt"),
-                Point(48, 18) * E, 100 * E, MultilineBitmapFontLabel::kCenter, 60)) {
-            level->setRotation(345);
-        }
+        // The words sit in the middle of the ribbon's band and run along it (the ribbon's own
+        // tilt carries them), which is wide enough for the longest level ("Level 88"), so that
+        // every letter reads on its gold and none stands on its edge or over the box.
+        badge->addLabelWithBMFontPositionWidthAlignmentZ(
+            stringWithFormat("Level %d", object->unlockLevel()),
+            menuart::font("Myriad_Pro_Semibold_15.fnt", "Myriad_Pro_Semibold_30.fnt"),
+            Point(48, 15) * E, 100 * E, MultilineBitmapFontLabel::kCenter, 60);
     }
 
     background_->addLabelWithBMFontPositionWidthAlignmentZ(

@@ -31,11 +31,20 @@ std::string font(const char* normal, const char* hd) {
 // A broken machine's sign and its price, as parts of the cloud picture's height above and
 // below its middle: both within the cloud's body, which stands a little above the picture's
 // middle (its tail hangs below).
-constexpr float kSignHeight = 0.17f;
-constexpr float kPriceHeight = -0.17f;
-// The price and its coin, enlarged to read where the cloud is drawn small.
+constexpr float kSignHeight = 0.2f;
+constexpr float kPriceHeight = -0.07f;
+// The price and its coin at the cloud's own size: larger, the price's last figure reaches the
+// cloud's outline under its right bump.
 constexpr float kPriceScale = 1.3f;
-constexpr float kSignWidth = 0.66f;
+constexpr float kSignWidth = 0.56f;
+// The middle of the cloud's body, a little right of the picture's middle (its tail hangs at
+// the left), as a part of the picture's width.
+constexpr float kBodyMiddle = 0.03f;
+// READY's room above the tick, clear of the cloud's outline and of the clouds of the machines
+// beside it: its middle and its largest width and height, as parts of the picture's.
+constexpr float kReadyHeight = 0.17f;
+constexpr float kReadyWidth = 0.48f;
+constexpr float kReadyTall = 0.2f;
 constexpr int kWordZ = 10;
 
 // The idle cloud shows what the machine makes.
@@ -93,17 +102,20 @@ void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpA
             // On the cloud itself, in ink on the cloud's gold, in the room above its tick: the
             // clouds of the machines in front of this one are drawn over its lower corners,
             // never over its top.
-            if (auto ready = addLabel(
-                    "READY",
+            if (auto ready = MultilineBitmapFontLabel::addToNode(
+                    *this, "READY",
                     font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt"),
-                    Point(0, 10), 0, MultilineBitmapFontLabel::kCenter)) {
+                    Point(), 0, MultilineBitmapFontLabel::kCenter, kWordZ)) {
                 ready->setColor(kInkText);
-                // Within the cloud's body between its bumps at the top: three fifths of the
-                // picture's width.
+                // Within the cloud's body between its bumps at the top, the tick under it.
                 if (pulsing) {
-                    const float room = pulsing->getContentSize().width * 0.6f;
-                    const float wide = ready->getContentSize().width;
-                    if (wide > room) ready->setScale(room / wide);
+                    const Size cloud = pulsing->getContentSize();
+                    ready->setPosition(
+                        Point(kBodyMiddle * cloud.width, kReadyHeight * cloud.height));
+                    const Size drawn = ready->getContentSize();
+                    if (drawn.width > 0 && drawn.height > 0)
+                        ready->setScale(std::min({1.0f, kReadyWidth * cloud.width / drawn.width,
+                                                  kReadyTall * cloud.height / drawn.height}));
                 }
             }
             break;
@@ -115,8 +127,8 @@ void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpA
             // machines beside this one reach only the cloud's lower corners.
             const Size cloud = pulsing ? pulsing->getContentSize() : Size();
             if (auto sign = Sprite::createWithFile(resourceImage("fix_button.png"))) {
-                sign->setPosition(Point(0, kSignHeight * cloud.height));
-                // Two thirds of the cloud's width: its word reads where the floor is seen whole
+                sign->setPosition(Point(kBodyMiddle * cloud.width, kSignHeight * cloud.height));
+                // Over half the cloud's width: its word reads where the floor is seen whole
                 // and the cloud is drawn small.
                 if (sign->getContentSize().width > 0)
                     sign->setScale(kSignWidth * cloud.width / sign->getContentSize().width);
@@ -148,12 +160,13 @@ void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpA
                 price->setScale(kPriceScale);
                 const float coinWide = coin->getContentSize().width * kPriceScale;
                 const float wide = coinWide + gap + price->getContentSize().width * kPriceScale;
-                coin->setPosition(Point(-wide / 2 + coinWide / 2, y));
+                const float left = kBodyMiddle * cloud.width - wide / 2;
+                coin->setPosition(Point(left + coinWide / 2, y));
                 addChild(coin, kWordZ);
                 // In ink on the white cloud, large enough to read at the cloud's size.
                 price->setColor(kInkText);
                 price->setAnchorPoint(Point(0, 0.5f));
-                price->setPosition(Point(-wide / 2 + coinWide + gap, y));
+                price->setPosition(Point(left + coinWide + gap, y));
                 addChild(price, kWordZ);
             }
             break;
