@@ -126,9 +126,10 @@ TEST_F(GiftKilledScenario, AGiftConfirmedAndTheGameKilledAtOnceKeepsItsGem) {
 
 // Anna signs in on a new device and starts a new game while Nora's gem waits on the server:
 // nothing of it is applied, confirmed or saved while the tutorial runs (a save would end the
-// tutorial for good). Once the tutorial is over and the day's reward collected, the next quick
-// save brings the gem; the game is killed the moment the server has the confirmation. The next
-// start has the gem and a finished tutorial, which does not run again.
+// tutorial for good). The save written as the tutorial ends (or the next quick save) brings the
+// gem, so the gems are read just before its last tap; the game is killed the moment the server
+// has the confirmation. The next start has the gem and a finished tutorial, which does not run
+// again.
 TEST_F(GiftKilledScenario, AGiftWaitingDuringTheTutorialComesAfterItOnce) {
     ASSERT_NO_FATAL_FAILURE(signIn());
     ASSERT_NO_FATAL_FAILURE(seedAGift());
@@ -138,9 +139,8 @@ TEST_F(GiftKilledScenario, AGiftWaitingDuringTheTutorialComesAfterItOnce) {
         "4 tap-node Start new\n6.5 tap 405 190\n11 tap-node Design\n14 tap 131 301\n"
         "17 tap 81 260\n20 tap 242 219\n23 tap 242 219\n26 tap 448 256\n30 tap 70 202\n"
         "33 tap 158 130\n37 tap 70 202\n40 tap-node Instant Sew\n44 tap 70 202\n"
-        "47 tap-node Place in Store\n51 tap 253 194\n55 tap 444 25\n58 tap 451 18\n"
-        "61 dump " +
-        file("tutorial.json").string() + "\n62 tap-node Collect\n");
+        "47 tap-node Place in Store\n51 tap 253 194\n55 tap 444 25\n57.5 dump " +
+        file("tutorial.json").string() + "\n58 tap 451 18\n62 tap-node Collect\n");
     ASSERT_FALSE(HasFailure());
     const auto over = output.find("TutorialManager: the tutorial is over");
     ASSERT_NE(over, std::string::npos) << output;
