@@ -220,6 +220,18 @@ protected:
         return run(60, script + extra, device);
     }
 
+    // The data folder as the tutorial left it, kept aside so that every case starts from it.
+    void keepTheSave() {
+        std::filesystem::remove_all(file("tutorial-save"));
+        std::filesystem::copy(file("data"), file("tutorial-save"),
+                              std::filesystem::copy_options::recursive);
+    }
+    void restoreTheSave() {
+        std::filesystem::remove_all(file("data"));
+        std::filesystem::copy(file("tutorial-save"), file("data"),
+                              std::filesystem::copy_options::recursive);
+    }
+
     TestWorld world;
     // What the last runGame wrote to its standard error (the game's log).
     std::string gameLog;

@@ -60,16 +60,6 @@ protected:
         return lines + std::to_string(tapped) + " tap-node ftab" + std::to_string(tab) + ".png\n";
     }
 
-    // The data folder as the tutorial left it, before each case changes it.
-    void keepTheSave() {
-        std::filesystem::copy(file("data"), file("tutorial-save"),
-                              std::filesystem::copy_options::recursive);
-    }
-    void restoreTheSave() {
-        std::filesystem::remove_all(file("data"));
-        std::filesystem::copy(file("tutorial-save"), file("data"),
-                              std::filesystem::copy_options::recursive);
-    }
     // Plays `lines` after the start, then dumps the screen, measures its labels and takes its
     // picture; the dump, the measures and the picture's file.
     void open(const std::string& lines, double at) {

@@ -1139,18 +1139,6 @@ protected:
     static void putACatwalkOnTheFloor(GameState& state) {
         ASSERT_TRUE(placeCatwalkTowardsTheFront(state)) << "no room for a catwalk";
     }
-
-    // The data folder as the tutorial left it, kept aside so that every screen starts from it.
-    void keepTheSave() {
-        std::filesystem::remove_all(file("tutorial-save"));
-        std::filesystem::copy(file("data"), file("tutorial-save"),
-                              std::filesystem::copy_options::recursive);
-    }
-    void restoreTheSave() {
-        std::filesystem::remove_all(file("data"));
-        std::filesystem::copy(file("tutorial-save"), file("data"),
-                              std::filesystem::copy_options::recursive);
-    }
 };
 
 TEST_P(ScreenSweepTest, EveryLabelReadsOnItsPlateAndEveryPieceOnItsHolder) {
