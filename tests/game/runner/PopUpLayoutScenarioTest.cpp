@@ -142,8 +142,8 @@ TEST_P(PopUpLayoutScenario, AwardQuestAndExpansionPopUpsLayTheirWordsAndPrices) 
         SCOPED_TRACE(button);
         Json found;
         ASSERT_TRUE(node(
-            [&](const Json& n) {
-                return n["kind"] == "ImageMenuItem" && pictureOf(n).starts_with(button);
+            [&, picture = button](const Json& n) {
+                return n["kind"] == "ImageMenuItem" && pictureOf(n).starts_with(picture);
             },
             found));
         const Box face = boxOf(found["rect"]);
