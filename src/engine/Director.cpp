@@ -280,16 +280,18 @@ void Director::drawScene(float dt) {
     ++totalFrames_;
 }
 
-void Director::render() {
+void Director::render(std::optional<PixelRect> within) {
     if (!renderer_) return;
     renderer_->setRenderTarget(nullptr);
     renderer_->clear(clearColor_);
+    renderer_->setClipRect(within);
     DrawContext context(*renderer_,
                         AffineTransform::scaling(contentScaleFactor_, contentScaleFactor_));
     if (runningScene_) runningScene_->visit(context);
     // A copy: an overlay may go away while it is drawn.
     auto overlays = overlays_;
     for (const auto& overlay : overlays) overlay->visit(context);
+    if (within) renderer_->setClipRect(std::nullopt);
 }
 
 // --- Pictures -----------------------------------------------------------------------------
@@ -304,9 +306,9 @@ bool readOpaqueFrame(Renderer& renderer, std::vector<std::uint8_t>& pixels, int 
 }
 }  // namespace
 
-std::shared_ptr<Texture> Director::screenshotUIImage() {
+std::shared_ptr<Texture> Director::screenshotUIImage(std::optional<PixelRect> within) {
     if (!renderer_) return nullptr;
-    render();
+    render(within);
     const int w = renderer_->pixelWidth();
     const int h = renderer_->pixelHeight();
     std::vector<std::uint8_t> pixels;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/ActionManager.h"
@@ -99,8 +100,10 @@ public:
 
     // --- Pictures -----------------------------------------------------------------------
     // Draws the running scene again and answers the frame as a picture (CPU pixels, rows
-    // from the top), null without a renderer.
-    std::shared_ptr<Texture> screenshotUIImage();
+    // from the top), null without a renderer. With `within` (pixels, origin bottom left) only
+    // that part is drawn, the same as in a whole frame, and the rest holds the clear colour:
+    // for a caller that reads no pixel elsewhere, at a fraction of the cost.
+    std::shared_ptr<Texture> screenshotUIImage(std::optional<PixelRect> within = std::nullopt);
     bool saveScreenshot(const std::filesystem::path& pngPath);
 
     Scheduler& getScheduler() { return *scheduler_; }
@@ -111,7 +114,7 @@ private:
     Director();
     void drawScene(float dt);
     void setNextScene();
-    void render();
+    void render(std::optional<PixelRect> within = std::nullopt);
 
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;

@@ -230,6 +230,66 @@ TEST_F(RenderTest, ClipRectanglesFromDrawHooksCutChildren) {
     EXPECT_THAT(pixelAt(5, 5), Near(kBlue, 0));
 }
 
+// A picture drawn only within a part of the screen (pixels from the bottom left) holds there
+// what the whole frame holds, a node's own clip included, and the clear colour elsewhere; the
+// next picture is whole again.
+TEST_F(RenderTest, APictureDrawnWithinAPartMatchesTheWholeFrameThere) {
+    struct Clipped : Node {
+        void beforeDraw(DrawContext& c) override {
+            c.pushClip(Rect(convertToWorldSpace(Point()), Size(30, 30)));
+        }
+        void afterDraw(DrawContext& c) override { c.popClip(); }
+    };
+    Director::get().setRenderer(SoftwareRenderer::create(960, 640));
+    Director::get().enableRetinaDisplay(true);
+    ASSERT_TRUE(writePicture(folder / "quarters.png", 8, 8, [](int x, int y) {
+        return Color4B{std::uint8_t(x * 30), std::uint8_t(y * 30), 200, 255};
+    }));
+    auto scene = runScene();
+    scene->addChild(LayerColor::create(kBlue, 480, 320));
+    auto sprite = Sprite::createWithFile("quarters.png");
+    ASSERT_NE(sprite, nullptr);
+    sprite->setPosition(100, 80);
+    sprite->setScale(9);
+    sprite->setRotation(20);
+    scene->addChild(sprite);
+    auto clipped = std::make_shared<Clipped>();
+    clipped->setPosition(110, 70);
+    clipped->addChild(LayerColor::create(kRed, 100, 100));
+    scene->addChild(clipped);
+    frame();
+    const auto whole = Director::get().screenshotUIImage();
+    const PixelRect part{230, 100, 120, 90};
+    const auto within = Director::get().screenshotUIImage(part);
+    ASSERT_TRUE(whole && within);
+    const int high = whole->getPixelsHigh();
+    int inside = 0, differing = 0, outsideDrawn = 0;
+    for (int row = 0; row < high; ++row) {
+        for (int x = 0; x < whole->getPixelsWide(); ++x) {
+            const int fromBottom = high - 1 - row;
+            const bool in = x >= part.x && x < part.x + part.width && fromBottom >= part.y &&
+                            fromBottom < part.y + part.height;
+            const Color4B got = within->pixelAt(x, row);
+            if (in) {
+                ++inside;
+                const Color4B want = whole->pixelAt(x, row);
+                if (got.r != want.r || got.g != want.g || got.b != want.b) ++differing;
+            } else if (got.r != kBlack.r || got.g != kBlack.g || got.b != kBlack.b) {
+                ++outsideDrawn;
+            }
+        }
+    }
+    EXPECT_EQ(inside, part.width * part.height);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(outsideDrawn, 0);
+    // The part held the sprite, the clipped red and the blue beside them.
+    EXPECT_THAT(within->pixelAt(240, high - 1 - 150), Near(kRed, 0));
+    EXPECT_THAT(within->pixelAt(340, high - 1 - 110), Near(kBlue, 0));
+    const auto again = Director::get().screenshotUIImage();
+    EXPECT_THAT(again->pixelAt(5, 5), Near(kBlue, 0));
+    EXPECT_THAT(again->pixelAt(900, 600), Near(kBlue, 0));
+}
+
 // A node drawn last goes over what its gathering ancestor draws after it, at its own place;
 // without a gathering ancestor it is drawn in its turn.
 TEST_F(RenderTest, ANodeDrawnLastIsDrawnOverTheRestOfItsGatherer) {

@@ -59,6 +59,8 @@ constexpr int kPlateChange = 0;
 // How many pictures under a label's middle are tried for its plate, nearest first, before
 // the label is taken to have none (a picture wholly covered by later ones shows nowhere).
 constexpr int kPlatesTried = 8;
+// The letters are read over their text's box and this many pixels round it.
+constexpr int kLettersMargin = 2;
 
 Color3B probeFor(Color3B tint) {
     const bool dark = LabelContrast::luminance(tint) < 0.2;
@@ -179,10 +181,21 @@ void collectLabels(Node& node, std::vector<Node*>& out) {
 }
 
 struct Frame {
+    explicit Frame(std::shared_ptr<Texture> taken) : picture(std::move(taken)) {
+        if (!picture) return;
+        bytes = picture->pixels().data();
+        width = picture->getPixelsWide();
+        height = picture->getPixelsHigh();
+    }
     std::shared_ptr<Texture> picture;
+    const std::uint8_t* bytes = nullptr;
+    int width = 0;
+    int height = 0;
+    // The pixel at a column and a row from the top; black off the frame.
     Color3B at(int x, int y) const {
-        const Color4B p = picture->pixelAt(x, y);
-        return Color3B{p.r, p.g, p.b};
+        if (x < 0 || y < 0 || x >= width || y >= height) return Color3B{0, 0, 0};
+        const std::uint8_t* p = bytes + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4;
+        return Color3B{p[0], p[1], p[2]};
     }
 };
 
@@ -227,7 +240,7 @@ struct Plate {
 // counts as untouched.
 void readLetters(LabelContrastMeasure& m, const Frame& with, const Frame& without,
                  const Rect& box) {
-    constexpr int kMargin = 2;
+    constexpr int kMargin = kLettersMargin;
     const float scale = Director::get().getContentScaleFactor();
     const int width = with.picture->getPixelsWide();
     const int height = with.picture->getPixelsHigh();
@@ -306,6 +319,29 @@ Rect textPicturesBox(const std::vector<InkQuad>& quads, const AffineTransform& t
         anyInk = true;
     }
     return anyInk ? Rect(left, bottom, right - left, top - bottom) : Rect();
+}
+
+// The pixels (origin bottom left) of a rectangle of the screen in points (origin top left),
+// with a margin round it, within the screen.
+PixelRect pixelsOf(const Rect& onScreen, int width, int height, int margin) {
+    const float scale = Director::get().getContentScaleFactor();
+    auto pixel = [](float at, int limit) { return at > 0 ? int(std::min(at, float(limit))) : 0; };
+    const int x0 = pixel(std::floor(onScreen.minX() * scale) - float(margin), width);
+    const int x1 = pixel(std::ceil(onScreen.maxX() * scale) + float(margin), width);
+    const int top = pixel(std::floor(onScreen.minY() * scale) - float(margin), height);
+    const int bottom = pixel(std::ceil(onScreen.maxY() * scale) + float(margin), height);
+    return PixelRect{x0, height - bottom, std::max(0, x1 - x0), std::max(0, bottom - top)};
+}
+
+// The part of the screen (pixels, origin bottom left) where the label's text is read: its
+// text's pictures and the margin the reading of its letters takes; the whole screen for a
+// label without pictures.
+std::optional<PixelRect> textRegionOf(const Node& label, int width, int height) {
+    const Rect box = textPicturesBox(inkQuadsOf(label), label.nodeToWorldTransform());
+    if (box.size.width <= 0 || box.size.height <= 0) return std::nullopt;
+    const float screenHeight = Director::get().getWinSize().height;
+    const Rect onScreen(box.minX(), screenHeight - box.maxY(), box.size.width, box.size.height);
+    return pixelsOf(onScreen, width, height, kLettersMargin + 2);
 }
 
 // The plate pass: the plate under the middle of the text's pictures, none when the text has
@@ -676,9 +712,12 @@ std::vector<LabelContrastMeasure> LabelContrast::measureScreen() {
         auto found = plates.find(node);
         if (found != plates.end()) return found->second;
         std::vector<bool> covered(std::size_t(width) * std::size_t(height), false);
+        // A footprint is read only within the picture's rectangle on the screen: only that
+        // part is drawn and compared.
+        const PixelRect region = pixelsOf(SceneDump::screenRect(*node), width, height, 2);
         setLabelsVisible(false);
         node->setVisible(false);
-        const Frame hidden{director.screenshotUIImage()};
+        const Frame hidden{director.screenshotUIImage(region)};
         node->setVisible(true);
         // A picture the colour of what lies under it (a cell on a panel of the same cream)
         // changes nothing when hidden: drawn once more in a probe colour, it shows where it
@@ -689,14 +728,15 @@ std::vector<LabelContrastMeasure> LabelContrast::measureScreen() {
             std::vector<std::pair<Node*, Color3B>> colours;
             keepColours(*node, colours);
             node->setColor(probeFor(node->getColor()));
-            tinted = Frame{director.screenshotUIImage()};
+            tinted = Frame{director.screenshotUIImage(region)};
             for (const auto& [each, colour] : colours) each->setColor(colour);
         }
         setLabelsVisible(true);
         if (hidden.picture && bare.picture) {
             const bool probed = tinted && tinted->picture;
-            for (int y = 0; y < height; ++y) {
-                for (int x = 0; x < width; ++x) {
+            const int top = height - (region.y + region.height);
+            for (int y = top; y < top + region.height; ++y) {
+                for (int x = region.x; x < region.x + region.width; ++x) {
                     covered[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
                         farthest(bare.at(x, y), hidden.at(x, y)) > kPlateChange ||
                         (probed && farthest(bare.at(x, y), tinted->at(x, y)) > kPlateChange);
@@ -759,12 +799,15 @@ std::vector<LabelContrastMeasure> LabelContrast::measureScreen() {
             }
             return nullptr;
         };
+        // The label's own frames are read only over its text's pictures: only that part of
+        // the screen is drawn for them.
+        const std::optional<PixelRect> region = textRegionOf(*label, width, height);
         label->setVisible(false);
-        const Frame without{director.screenshotUIImage()};
+        const Frame without{director.screenshotUIImage(region)};
         label->setVisible(true);
         const Color3B tint = label->getColor();
         label->setColor(probeFor(tint));
-        const Frame probed{director.screenshotUIImage()};
+        const Frame probed{director.screenshotUIImage(region)};
         label->setColor(tint);
         if (!without.picture || !probed.picture) break;
         std::vector<Rect> above;
@@ -785,9 +828,9 @@ std::vector<LabelContrastMeasure> LabelContrast::measureScreen() {
                         hidden.push_back(node);
                     }
                 }
-                Frame shown{director.screenshotUIImage()};
+                Frame shown{director.screenshotUIImage(region)};
                 label->setColor(probeFor(tint));
-                Frame probedOpen{director.screenshotUIImage()};
+                Frame probedOpen{director.screenshotUIImage(region)};
                 label->setColor(tint);
                 for (Node* node : hidden) node->setVisible(true);
                 open.emplace(std::move(shown), std::move(probedOpen));

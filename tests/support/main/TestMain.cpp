@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/Heap.h"
 #include "support/TestShards.h"
 #include "support/TestWorld.h"
 
@@ -21,6 +22,10 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The heap set up as the game's main sets it up: the screen checks draw the whole screen
+    // hundreds of times, and each frame handed back to the system at its free and faulted in
+    // afresh for the next cost them half their time.
+    boutique::Heap::preferLargePages();
     ::testing::InitGoogleTest(&argc, argv);
     // A shard of the suite (ctest's BOUTIQUE_TEST_SHARDS) runs its share of the tests.
     if (!boutique::test::narrowToShard()) return 2;
