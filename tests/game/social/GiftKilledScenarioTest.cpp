@@ -38,21 +38,21 @@ protected:
     }
     fs::path data() { return world.path() / "data"; }
 
-    // Runs Python against the stand-in; its exit status.
-    int python(const std::string& code) {
+    // Runs Python against a stand-in (the test's own by default); its exit status.
+    int python(const std::string& code, EchoServer* on = nullptr) {
         const std::string command =
             "python3 -c \"import sys, xmlrpc.client; s = "
             "xmlrpc.client.ServerProxy('" +
-            server->url() + "'); " + code + "\"";
+            (on ? on : server.get())->url() + "'); " + code + "\"";
         return std::system(command.c_str());
     }
 
     // The gems the HUD's bar shows in a dump, -1 when it shows none.
     int gemsShown(const std::string& dump) { return numberOnTheBar(load(dump), 602); }
 
-    // Anna's account on this device, as her user defaults hold it.
-    void signIn() {
-        const fs::path file = data() / "UserDefaults.plist";
+    // Anna's account on this device, as her user defaults in `folder` hold it.
+    void signIn(const fs::path& folder) {
+        const fs::path file = folder / "UserDefaults.plist";
         std::optional<Value> defaults =
             fs::exists(file) ? PropertyList::readFile(file) : Value(Dictionary{});
         ASSERT_TRUE(defaults && defaults->isDictionary());
@@ -60,12 +60,16 @@ protected:
         defaults->set(SocialState::kUdidKey, Value("anna-device"));
         ASSERT_TRUE(PropertyList::writeFile(file, *defaults, PlistFormat::Xml));
     }
-    // Anna and Nora, neighbours, on the server, and Nora's gem for Anna waiting there.
-    void seedAGift() {
+    // Anna and Nora, neighbours, on a stand-in (the test's own by default), and Nora's gem for
+    // Anna waiting there unless told otherwise.
+    void seedAGift(EchoServer* on = nullptr, bool gift = true) {
+        const std::string message =
+            gift ? "{'to': 'anna-device', 'from': 'Nora', 'giftType': 1, 'giftValue': 1}" : "";
         ASSERT_EQ(python("s.standInSeed({'accounts': [{'username': 'Anna', 'udid': 'anna-device'}, "
                          "{'username': 'Nora', 'udid': 'nora-device'}], 'neighbors': [['Anna', "
-                         "'Nora']], 'messages': [{'to': 'anna-device', 'from': 'Nora', 'giftType': "
-                         "1, 'giftValue': 1}]})"),
+                         "'Nora']], 'messages': [" +
+                             message + "]})",
+                         on),
                   0);
     }
     bool serverHoldsAGift() {
@@ -101,6 +105,33 @@ protected:
         return game.output;
     }
 
+    // The gems the HUD shows at `when` seconds of `script` played as above, but on a stand-in
+    // of its own where no gift waits, in a data folder of its own: what the same taps earn
+    // without the gift. (Read in the run that fetches the gift, that moment would race the
+    // gift, which comes in real time while the run's clock is simulated.) -1 when it shows none.
+    int gemsWithoutTheGift(const std::string& script, double when) {
+        auto twin = startSocialStandIn();
+        if (!twin || !twin->running()) {
+            ADD_FAILURE() << "a second stand-in did not start";
+            return -1;
+        }
+        const fs::path folder = world.path() / "without-the-gift";
+        fs::create_directories(folder);
+        signIn(folder);
+        seedAGift(twin.get(), false);
+        if (HasFailure()) return -1;
+        std::ofstream(file("without-the-gift.txt"))
+            << script << when << " dump " << file("without-the-gift.json").string() << "\n";
+        GameProcess game(
+            resourcesDir().parent_path() / "boutique",
+            {"--headless", "--data-dir", folder.string(), "--seconds", std::to_string(when + 1),
+             "--script", file("without-the-gift.txt").string()},
+            {.settings = TestWorld::closedServerSettingsBut("social", twin->port())});
+        game.readUntil([](const std::string&) { return false; });
+        EXPECT_EQ(game.wait(), 0) << game.output;
+        return gemsShown("without-the-gift.json");
+    }
+
     std::unique_ptr<EchoServer> server;
 };
 
@@ -110,7 +141,7 @@ TEST_F(GiftKilledScenario, AGiftConfirmedAndTheGameKilledAtOnceKeepsItsGem) {
     ASSERT_GT(gems, 0);
 
     // Anna has an account; Nora, her neighbour, has sent her a gem.
-    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_NO_FATAL_FAILURE(signIn(data()));
     ASSERT_NO_FATAL_FAILURE(seedAGift());
 
     // The game as a player starts it; killed the moment the server has the confirmation.
@@ -127,27 +158,28 @@ TEST_F(GiftKilledScenario, AGiftConfirmedAndTheGameKilledAtOnceKeepsItsGem) {
 // Anna signs in on a new device and starts a new game while Nora's gem waits on the server:
 // nothing of it is applied, confirmed or saved while the tutorial runs (a save would end the
 // tutorial for good). The save written as the tutorial ends (or the next quick save) brings the
-// gem, so the gems are read just before its last tap; the game is killed the moment the server
-// has the confirmation. The next start has the gem and a finished tutorial, which does not run
-// again.
+// gem; the game is killed the moment the server has the confirmation. The next start has the
+// tutorial's gems and the gift's one, and a finished tutorial, which does not run again.
 TEST_F(GiftKilledScenario, AGiftWaitingDuringTheTutorialComesAfterItOnce) {
-    ASSERT_NO_FATAL_FAILURE(signIn());
-    ASSERT_NO_FATAL_FAILURE(seedAGift());
     // The save-game restorer finds her account and asks; she starts anew. The tutorial's taps
     // follow as HeadlessScenario plays them, two seconds later.
-    const std::string output = playUntilConfirmed(
+    const std::string taps =
         "4 tap-node Start new\n6.5 tap 405 190\n11 tap-node Design\n14 tap 131 301\n"
         "17 tap 81 260\n20 tap 242 219\n23 tap 242 219\n26 tap 448 256\n30 tap 70 202\n"
         "33 tap 158 130\n37 tap 70 202\n40 tap-node Instant Sew\n44 tap 70 202\n"
-        "47 tap-node Place in Store\n51 tap 253 194\n55 tap 444 25\n57.5 dump " +
-        file("tutorial.json").string() + "\n58 tap 451 18\n62 tap-node Collect\n");
+        "47 tap-node Place in Store\n51 tap 253 194\n55 tap 444 25\n";
+    // What the tutorial earns, read before its last tap.
+    const int gems = gemsWithoutTheGift(taps, 57.5);
+    ASSERT_GT(gems, 0);
+
+    ASSERT_NO_FATAL_FAILURE(signIn(data()));
+    ASSERT_NO_FATAL_FAILURE(seedAGift());
+    const std::string output = playUntilConfirmed(taps + "58 tap 451 18\n62 tap-node Collect\n");
     ASSERT_FALSE(HasFailure());
     const auto over = output.find("TutorialManager: the tutorial is over");
     ASSERT_NE(over, std::string::npos) << output;
     EXPECT_GT(output.find("Social server took the confirmation"), over);
     EXPECT_FALSE(serverHoldsAGift());
-    const int gems = gemsShown("tutorial.json");
-    ASSERT_GT(gems, 0);
 
     LogCapture capture;
     ASSERT_EQ(run(10, "3 tap-node play_button.png\n8 dump " + file("after.json").string() + "\n"),
