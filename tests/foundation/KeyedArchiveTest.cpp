@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "foundation/BinaryPlistWriter.h"
 #include "foundation/Digest.h"
 #include "foundation/InputBudget.h"
 #include "foundation/KeyedArchiver.h"
@@ -126,13 +127,59 @@ Value record(std::uint64_t classUid, Dictionary fields) {
     return fields;
 }
 
-// A keyed archive assembled by hand from its object table.
+// A value written into a binary property list, its members first; a list or dictionary leaves
+// out a member that is no value.
+BinaryPlistWriter::Ref write(BinaryPlistWriter& out, const Value& value) {
+    switch (value.type()) {
+        case Value::Type::Null:
+            break;
+        case Value::Type::String:
+            return out.addString(value.asString());
+        case Value::Type::Bool:
+            return out.addBool(value.asBool());
+        case Value::Type::Integer:
+            return out.addInteger(value.asInt());
+        case Value::Type::Real:
+            return out.addReal(value.asDouble());
+        case Value::Type::Data:
+            return out.addData(value.asData().data(), value.asData().size());
+        case Value::Type::Date:
+            return out.addDate(value.asDate().sinceReference);
+        case Value::Type::Uid:
+            return out.addUid(value.asUid().index);
+        case Value::Type::Array: {
+            std::vector<BinaryPlistWriter::Ref> items;
+            items.reserve(value.asArray().size());
+            for (const Value& item : value.asArray()) {
+                if (!item.isNull()) items.push_back(write(out, item));
+            }
+            return out.addArray(items);
+        }
+        case Value::Type::Dictionary: {
+            std::vector<BinaryPlistWriter::Ref> keys, values;
+            for (const auto& [key, item] : value.asDictionary()) {
+                if (item.isNull()) continue;
+                keys.push_back(out.addString(key));
+                values.push_back(write(out, item));
+            }
+            return out.addDictionary(keys, values);
+        }
+    }
+    return out.addString("");
+}
+
+// A keyed archive assembled by hand from its object table, as a binary property list. (The
+// game's writer, which grows its tables by doubling: the budgets' tables of a million entries
+// written through libplist, which grows its lists a step at a time, took minutes under the
+// address sanitizer.)
 Data archiveOf(Array objects, Value root = Uid{1}) {
     Dictionary top{{"$archiver", "NSKeyedArchiver"},
                    {"$version", 100000},
                    {"$top", Dictionary{{"root", root}}},
                    {"$objects", std::move(objects)}};
-    return PropertyList::serialize(Value(std::move(top)), PlistFormat::Binary);
+    BinaryPlistWriter out;
+    const BinaryPlistWriter::Ref at = write(out, Value(std::move(top)));
+    return out.finish(at);
 }
 
 // "$null", a Link at 1 with the given fields, the Link class record at 2, then extra objects.
