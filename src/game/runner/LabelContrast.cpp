@@ -336,8 +336,9 @@ PixelRect pixelsOf(const Rect& onScreen, int width, int height, int margin) {
 // The part of the screen (pixels, origin bottom left) where the label's text is read: its
 // text's pictures and the margin the reading of its letters takes; the whole screen for a
 // label without pictures.
-std::optional<PixelRect> textRegionOf(const Node& label, int width, int height) {
-    const Rect box = textPicturesBox(inkQuadsOf(label), label.nodeToWorldTransform());
+std::optional<PixelRect> textRegionOf(const Node& label, const std::vector<InkQuad>& quads,
+                                      int width, int height) {
+    const Rect box = textPicturesBox(quads, label.nodeToWorldTransform());
     if (box.size.width <= 0 || box.size.height <= 0) return std::nullopt;
     const float screenHeight = Director::get().getWinSize().height;
     const Rect onScreen(box.minX(), screenHeight - box.maxY(), box.size.width, box.size.height);
@@ -634,7 +635,8 @@ void judge(LabelContrastMeasure& m, const std::vector<TextPixel>& text) {
 
 // The measure of one label on its frames: the plate under it, the text pixels that show and
 // those covered, those off the plate, and how the text reads.
-LabelContrastMeasure measure(Node& label, const LabelFrames& frames) {
+LabelContrastMeasure measure(Node& label, const std::vector<InkQuad>& quads,
+                             const LabelFrames& frames) {
     LabelContrastMeasure m;
     m.text = SceneDump::textOf(label);
     m.rect = SceneDump::screenRect(label);
@@ -642,7 +644,6 @@ LabelContrastMeasure measure(Node& label, const LabelFrames& frames) {
     for (const Node* n = label.getParent(); n; n = n->getParent()) {
         m.within = SceneDump::kindOf(*n) + (m.within.empty() ? "" : "/" + m.within);
     }
-    const auto quads = inkQuadsOf(label);
     const Color3B colour = colourOfText(quads);
     m.ink = tinted(colour, label.getColor());
     const AffineTransform toWorld = label.nodeToWorldTransform();
@@ -801,7 +802,8 @@ std::vector<LabelContrastMeasure> LabelContrast::measureScreen() {
         };
         // The label's own frames are read only over its text's pictures: only that part of
         // the screen is drawn for them.
-        const std::optional<PixelRect> region = textRegionOf(*label, width, height);
+        const std::vector<InkQuad> quads = inkQuadsOf(*label);
+        const std::optional<PixelRect> region = textRegionOf(*label, quads, width, height);
         label->setVisible(false);
         const Frame without{director.screenshotUIImage(region)};
         label->setVisible(true);
@@ -851,7 +853,7 @@ std::vector<LabelContrastMeasure> LabelContrast::measureScreen() {
             return nullptr;
         };
         measures.push_back(
-            measure(*label, {with, without, probed, above, uncovered, plateAt, coverAt}));
+            measure(*label, quads, {with, without, probed, above, uncovered, plateAt, coverAt}));
         measures.back().veiled = std::any_of(drawnAfter.begin(), drawnAfter.end(), veils);
     }
     return measures;
