@@ -162,6 +162,11 @@ std::string FileUtils::getDoubleResolutionImage(std::string_view path) {
 }
 
 std::string FileUtils::fullPathFromRelativePath(std::string_view relativePath) {
+    const std::string found = fullPathOfDataFile(relativePath);
+    return found.empty() ? found : getDoubleResolutionImage(found);
+}
+
+std::string FileUtils::fullPathOfDataFile(std::string_view relativePath) {
     if (relativePath.empty()) {
         log("fullPathFromRelativePath: Invalid path");
         return {};
@@ -200,7 +205,7 @@ std::string FileUtils::fullPathFromRelativePath(std::string_view relativePath) {
             }
         }
     }
-    return getDoubleResolutionImage(result);
+    return result;
 }
 
 }  // namespace boutique

@@ -28,10 +28,15 @@ public:
     // an absolute path outside the documents folder, the caches folder and the resource folders
     // are refused (logged, empty answer); a file found nowhere keeps the path as given.
     static std::string fullPathFromRelativePath(std::string_view relativePath);
+    // The same lookup without the "-hd" step, for files that are data and never pictures (the
+    // catalogue's lists): a "-hd" namesake of a list means nothing. It reads no Director, so
+    // the content update's worker finds the lists it merges into through it.
+    static std::string fullPathOfDataFile(std::string_view relativePath);
     static std::string mdrAbsolutePathFromRelativePath(std::string_view relativePath);
     static std::string downloadPathFromRelativePath(std::string_view relativePath);
     // At content scale 2 only: "x.png" -> "x-hd.png" when that file exists ("pvr.gz" and
-    // "pvr.ccz" count as one extension); a name already holding "-hd" is kept.
+    // "pvr.ccz" count as one extension); a name already holding "-hd" is kept. It reads the
+    // Director's content scale: main thread only.
     static std::string getDoubleResolutionImage(std::string_view path);
     // A relative path without a ".." step, or an absolute one inside the documents folder, a
     // resource folder or the caches folder (there only when it still is once links are

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
-#include <mutex>
 #include <vector>
 
 #include "foundation/Log.h"
@@ -65,12 +64,11 @@ LoadedCurl openCurl() {
 }
 
 // The opening, once someone asked for it: on a thread of its own (startLoading), or on the
-// thread of the first transfer that needs libcurl.
-std::mutex loadingMutex;
+// thread of the first transfer that needs libcurl. Both are asked for on the main thread,
+// where every transfer runs: the opening thread only fills the future, which `get` waits for.
 std::shared_future<LoadedCurl> loading;
 
 std::shared_future<LoadedCurl> curlLoading(std::launch how = std::launch::deferred) {
-    std::lock_guard lock(loadingMutex);
     if (!loading.valid()) loading = std::async(how, openCurl).share();
     return loading;
 }
@@ -133,12 +131,7 @@ void HttpClient::startLoading() {
 }
 
 void HttpClient::finishLoading() {
-    std::shared_future<LoadedCurl> started;
-    {
-        std::lock_guard lock(loadingMutex);
-        started = loading;
-    }
-    if (started.valid()) started.wait();
+    if (loading.valid()) loading.wait();
 }
 
 HttpClient::HttpClient() = default;

@@ -1,6 +1,5 @@
 #include "foundation/ServerReach.h"
 
-#include <mutex>
 #include <regex>
 #include <set>
 
@@ -10,14 +9,11 @@ namespace boutique {
 
 namespace {
 
-struct Reach {
-    std::mutex mutex;
-    std::set<std::string> away;  // the servers said to be not there
-};
-
-Reach& reach() {
-    static Reach* r = new Reach;
-    return *r;
+// The servers said to be not there. Replies reach their handlers on the main thread only
+// (the XML-RPC worker posts its decoded reply back first), so this needs no lock.
+std::set<std::string>& away() {
+    static auto* servers = new std::set<std::string>;
+    return *servers;
 }
 
 }  // namespace
@@ -47,13 +43,7 @@ std::string ServerReach::serverOfUrl(const std::string& url) {
 bool ServerReach::quiet(const std::string& error) {
     const std::string server = serverOfError(error);
     if (server.empty()) return false;
-    Reach& r = reach();
-    bool news = false;
-    {
-        std::lock_guard lock(r.mutex);
-        news = r.away.insert(server).second;
-    }
-    if (news) {
+    if (away().insert(server).second) {
         log("Servers: nothing answers at " + server +
             "; the game plays on without it and says so again once it answers");
     }
@@ -63,22 +53,15 @@ bool ServerReach::quiet(const std::string& error) {
 void ServerReach::answered(const std::string& url) {
     const std::string server = serverOfUrl(url);
     if (server.empty()) return;
-    Reach& r = reach();
-    bool back = false;
-    {
-        std::lock_guard lock(r.mutex);
-        back = r.away.erase(server) > 0;
-        // A name that did not resolve is kept without its port.
-        const auto colon = server.rfind(':');
-        if (colon != std::string::npos) back = r.away.erase(server.substr(0, colon)) > 0 || back;
-    }
+    bool back = away().erase(server) > 0;
+    // A name that did not resolve is kept without its port.
+    const auto colon = server.rfind(':');
+    if (colon != std::string::npos) back = away().erase(server.substr(0, colon)) > 0 || back;
     if (back) log("Servers: " + server + " answers again");
 }
 
 void ServerReach::reset() {
-    Reach& r = reach();
-    std::lock_guard lock(r.mutex);
-    r.away.clear();
+    away().clear();
 }
 
 }  // namespace boutique

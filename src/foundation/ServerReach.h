@@ -2,7 +2,8 @@
 // What the terminal is told about the outside servers when they are not there: a server that
 // cannot be reached (nothing listens at its address, or its name does not resolve) is said
 // once, and nothing more about it until it answers again, which is said too. Every layer that
-// logs a failed request (HTTP, XML-RPC, the clients above them) asks here first. Any thread.
+// logs a failed request (HTTP, XML-RPC, the clients above them) asks here first, on the main
+// thread, where every reply is handled.
 
 #include <string>
 

@@ -16,7 +16,7 @@ namespace {
 // in one frame costs one write.
 constexpr double kAutosaveDelay = 1.0;
 
-std::mutex gStandardMutex;  // standard() may be reached from any thread
+std::mutex gStandardMutex;  // standard() keeps the store's promise to any thread too
 std::unique_ptr<UserDefaults> gStandard;
 
 }  // namespace

@@ -83,7 +83,10 @@ private:
     bool writeLocked();
 
     const std::filesystem::path file_;
-    mutable std::mutex mutex_;  // the store promises any thread may use it
+    // The platform's store promises that any thread may use it, so this one keeps the promise:
+    // a worker may read or set a value while the main thread does. The game's own workers
+    // leave the defaults to the main thread; the store's thread test holds it to the promise.
+    mutable std::mutex mutex_;
     Dictionary values_;
     Dictionary registered_;
     // The held-back keys with what the file keeps for them (null: absent).

@@ -795,6 +795,7 @@ private:
     }
 
     std::vector<std::thread> threads_;
+    // The main thread hands each frame's job to the band helpers and waits for them to finish.
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;

@@ -11,17 +11,20 @@
 
 namespace boutique {
 
-std::optional<std::filesystem::path> CatalogueResources::fullPath(std::string_view name) {
+namespace {
+
+using CataloguePathLookup = std::string (*)(std::string_view);
+
+std::optional<std::filesystem::path> catalogueFileBy(CataloguePathLookup lookup,
+                                                     std::string_view name) {
     if (!Paths::isSafeRelativePath(name)) return std::nullopt;
-    std::filesystem::path found = FileUtils::fullPathFromRelativePath(name);
+    std::filesystem::path found = lookup(name);
     std::error_code ignored;
     if (!found.is_absolute() || !std::filesystem::is_regular_file(found, ignored)) {
         return std::nullopt;
     }
     return found;
 }
-
-namespace {
 
 std::optional<Value> readAt(const std::filesystem::path& path) {
     std::string error;
@@ -42,11 +45,9 @@ bool withinRecordBudget(const Value& dictionary) {
     return true;
 }
 
-}  // namespace
-
-std::optional<Value> CatalogueResources::readDictionary(
-    std::string_view name, const std::function<bool(const Value&)>& usable) {
-    std::optional<std::filesystem::path> path = fullPath(name);
+std::optional<Value> readCatalogueFileBy(CataloguePathLookup lookup, std::string_view name,
+                                         const std::function<bool(const Value&)>& usable) {
+    std::optional<std::filesystem::path> path = catalogueFileBy(lookup, name);
     if (!path) return std::nullopt;
     const std::filesystem::path downloaded = FileUtils::mdrAbsolutePathFromRelativePath(name);
     if (*path != downloaded) return readAt(*path);
@@ -68,6 +69,22 @@ std::optional<Value> CatalogueResources::readDictionary(
         if (std::filesystem::is_regular_file(bundled, ignored)) return readAt(bundled);
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> CatalogueResources::fullPath(std::string_view name) {
+    return catalogueFileBy(&FileUtils::fullPathFromRelativePath, name);
+}
+
+std::optional<Value> CatalogueResources::readDictionary(
+    std::string_view name, const std::function<bool(const Value&)>& usable) {
+    return readCatalogueFileBy(&FileUtils::fullPathFromRelativePath, name, usable);
+}
+
+std::optional<Value> CatalogueResources::readList(std::string_view name,
+                                                  const std::function<bool(const Value&)>& usable) {
+    return readCatalogueFileBy(&FileUtils::fullPathOfDataFile, name, usable);
 }
 
 }  // namespace boutique

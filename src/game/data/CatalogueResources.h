@@ -21,6 +21,11 @@ public:
     // bundled one is read.
     static std::optional<Value> readDictionary(
         std::string_view name, const std::function<bool(const Value&)>& usable = {});
+    // A catalogue list ("list-of-items.plist"), read as readDictionary reads a file but found
+    // without the "-hd" step of pictures and sprite sheets: the list read is the one a content
+    // update merges into, on every screen.
+    static std::optional<Value> readList(std::string_view name,
+                                         const std::function<bool(const Value&)>& usable = {});
 };
 
 }  // namespace boutique

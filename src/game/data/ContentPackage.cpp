@@ -104,7 +104,9 @@ bool mergeRecords(const fs::path& incomingFile, const std::string& name,
             return false;
         }
     }
-    auto current = readDictionary(FileUtils::fullPathFromRelativePath(name));
+    // The copy the catalogue reads, found as the catalogue finds it: a list has no "-hd"
+    // variant, and this thread may not read the Director that decides on one.
+    auto current = readDictionary(FileUtils::fullPathOfDataFile(name));
     if (!current) {
         result.refusal = "the game's own " + name + " cannot be read to merge it into";
         return false;

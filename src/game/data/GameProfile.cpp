@@ -49,7 +49,7 @@ bool instanceExists = false;
 // A catalogue file the game cannot run without.
 Value readRequired(const char* name) {
     std::optional<Value> file =
-        CatalogueResources::readDictionary(name, [](const Value& v) { return v.size() > 0; });
+        CatalogueResources::readList(name, [](const Value& v) { return v.size() > 0; });
     if (!file || file->size() == 0) {
         fatalAssertion(std::string("The file '") + name + "' must exist in the bundle resources");
     }
@@ -163,8 +163,7 @@ void GameProfile::init() {
 
 void GameProfile::loadParameters() {
     rewardGroups_.clear();
-    std::optional<Value> parameters =
-        CatalogueResources::readDictionary("list-of-parameters.plist");
+    std::optional<Value> parameters = CatalogueResources::readList("list-of-parameters.plist");
     if (!parameters) return;
     UserDefaults& defaults = UserDefaults::standard();
     // The list may come from a downloaded package and shares the user defaults with the

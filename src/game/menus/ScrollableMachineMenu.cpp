@@ -610,11 +610,8 @@ void ScrollableMachineMenu::unlockMerch(MenuItem* card) {
 // --- Closing ----------------------------------------------------------------------------------
 
 void ScrollableMachineMenu::exitMenu() {
-    {
-        std::lock_guard<std::mutex> guard(exitLock_);
-        if (exitInProgress_) return;
-        exitInProgress_ = true;
-    }
+    if (exitInProgress_) return;
+    exitInProgress_ = true;
     savePosition();
     auto keep = shared_from_this();
     if (hostExit_) hostExit_();

@@ -7,7 +7,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -106,7 +105,6 @@ private:
     std::vector<std::shared_ptr<MenuItem>> menuItems_;
     std::vector<std::shared_ptr<MerchandiseObject>> merchandiseObjects_;
     std::function<void()> hostExit_;
-    std::mutex exitLock_;
     bool exitInProgress_ = false;
     int activeTabGender_ = 0;
     int activeTabOccasion_ = 0;

@@ -5,7 +5,6 @@
 #include "game/menus/ShopMenu.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "engine/Actions.h"
 #include "engine/BitmapFontLabel.h"
@@ -264,7 +263,6 @@ void FunctionalItemsMenu::minimizeSlidingMenuGridOrigin() {
 }
 
 void FunctionalItemsMenu::minimize() {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
     if (minimized_ || closing_ || tutorialInState(TutorialManager::kPickRack)) return;
     const Size win = Director::get().getWinSize();
     const float e = ScreenProfile::getEnlargingScaleFactor();
@@ -292,7 +290,6 @@ void FunctionalItemsMenu::minimize() {
 }
 
 void FunctionalItemsMenu::restore() {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
     if (closing_) return;
     stopAllActions();
     if (minimized_) {

@@ -12,7 +12,6 @@
 // ShopMenu.Storage.cpp: the Storage tab.
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "game/data/GameProfile.h"
@@ -148,7 +147,6 @@ private:
     std::shared_ptr<Sprite> panel_;
     bool minimized_ = true;
     bool closing_ = false;
-    std::recursive_mutex lock_;
 };
 
 }  // namespace boutique

@@ -18,6 +18,7 @@
 #include "engine/render/WindowRenderer.h"
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
+#include "foundation/RunLoop.h"
 #include "foundation/StringFormat.h"
 #include "game/runner/GameSession.h"
 #include "game/runner/RunnerOptions.h"
@@ -251,6 +252,10 @@ int WindowRunner::run(const RunnerOptions& options) {
         if (director.isAnimating()) {
             director.mainLoop();
         } else {
+            // Minimised: nothing is drawn, but the game goes on as in a phone's background,
+            // where uploads and updates finish: replies, timers and what workers hand back are
+            // handled now, not once the window is back.
+            RunLoop::main().poll();
             SDL_WaitEventTimeout(nullptr, 100);
             continue;
         }

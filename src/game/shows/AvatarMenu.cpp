@@ -421,7 +421,6 @@ void AvatarMenu::refreshNavigationButtons() {
 }
 
 bool AvatarMenu::beginExit() {
-    std::lock_guard<std::mutex> lock(exitLock_);
     if (exitInProgress_) return false;
     exitInProgress_ = true;
     return true;

@@ -13,7 +13,6 @@
 
 #include <array>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "game/kit/ui/MenuLayer.h"
@@ -119,7 +118,6 @@ private:
     int currentTab_ = kBodyTab;
     bool reading_ = false;
     bool exitInProgress_ = false;
-    std::mutex exitLock_;
 };
 
 }  // namespace boutique

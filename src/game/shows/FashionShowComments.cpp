@@ -211,11 +211,8 @@ void FashionShowComments::applyAward() {
 }
 
 void FashionShowComments::exit() {
-    {
-        std::lock_guard<std::mutex> guard(exitLock_);
-        if (exitInProgress_) return;
-        exitInProgress_ = true;
-    }
+    if (exitInProgress_) return;
+    exitInProgress_ = true;
     if (auto hud = HudLayer::existing()) hud->popUps().allowPopups();
     applyAward();
     if (auto layer = GameLayer::existing()) layer->deselectObject();

@@ -8,7 +8,6 @@
 // (action 4) and slides away.
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -56,7 +55,6 @@ private:
     void setAppearance();
     void showComment(int index);
 
-    std::mutex exitLock_;
     bool exitInProgress_ = false;
     std::vector<std::string> comments_;
     int coinsWon_ = 0;

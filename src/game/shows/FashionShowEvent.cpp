@@ -248,11 +248,8 @@ void FashionShowEvent::ratingFinished() {
 }
 
 void FashionShowEvent::exit() {
-    {
-        std::lock_guard<std::mutex> guard(exitLock_);
-        if (exitInProgress_) return;
-        exitInProgress_ = true;
-    }
+    if (exitInProgress_) return;
+    exitInProgress_ = true;
     if (auto layer = GameLayer::existing()) layer->deselectObject();
     std::weak_ptr<Node> weak = shared_from_this();
     runAction(

@@ -7,7 +7,6 @@
 // has no buttons and takes every touch while on screen.
 
 #include <memory>
-#include <mutex>
 
 #include "game/kit/ui/MenuLayer.h"
 #include "game/shows/FashionShowGrade.h"
@@ -57,7 +56,6 @@ private:
     void judgeRate(int index);
     void showRating(int index);
 
-    std::mutex exitLock_;
     std::shared_ptr<ShowModel> model_;
     std::shared_ptr<Sprite> judges_[3];
     std::shared_ptr<Sprite> lights_;

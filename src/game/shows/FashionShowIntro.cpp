@@ -146,7 +146,6 @@ void FashionShowIntro::showButton() {
 }
 
 bool FashionShowIntro::beginExit() {
-    std::lock_guard<std::mutex> guard(exitLock_);
     if (exitInProgress_) return false;
     exitInProgress_ = true;
     return true;

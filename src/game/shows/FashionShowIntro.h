@@ -10,7 +10,6 @@
 // the intro is open is simply not counted.
 
 #include <memory>
-#include <mutex>
 
 #include "game/kit/ui/MenuLayer.h"
 
@@ -49,7 +48,6 @@ private:
     // Slides out and leaves the HUD.
     void leave();
 
-    std::mutex exitLock_;
     bool exitInProgress_ = false;
     bool themeShown_ = false;
     std::shared_ptr<FashionShowThemeObject> themeObject_;

@@ -352,7 +352,6 @@ void FashionShowSelectMenu::refreshNavigationButtons() {
 }
 
 bool FashionShowSelectMenu::beginExit() {
-    std::lock_guard<std::mutex> guard(exitLock_);
     if (exitInProgress_) return false;
     exitInProgress_ = true;
     return true;

@@ -13,7 +13,6 @@
 // pieces or fewer shows none), and a page turn never leaves the row's pages.
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "game/kit/ui/MenuLayer.h"
@@ -81,7 +80,6 @@ private:
     void countTheShow();
     void leave(float seconds);
 
-    std::mutex exitLock_;
     int secondsRemaining_ = kStartSeconds;
     int startSeconds_ = kStartSeconds;
     std::shared_ptr<BitmapFontLabel> clockTimeLabel_;

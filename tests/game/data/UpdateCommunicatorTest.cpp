@@ -1,6 +1,10 @@
 // Content updates against a fake server: packages applied in order, lists merged and checked,
 // hostile names and entries refused, failed packages, offers, sale and the request header.
 
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/Director.h"
 #include "foundation/ServerEndpoints.h"
 #include "game/data/CharacterProfile.h"
 #include "game/data/UpdateFixture.h"
@@ -119,6 +123,49 @@ TEST_F(Updates, ItemsMergeInPlaceAndNewOnesCountAsNewForAWeek) {
     EXPECT_TRUE(client->checkIfIdNew(29999));
     Clock::advance(1);
     EXPECT_FALSE(client->checkIfIdNew(29999));
+}
+
+// On a retina phone (content scale 2) the "-hd" rule is for pictures: a list of that name beside
+// the catalogue's copy (none is made, but a hand or an old package may leave one) is neither
+// merged into nor read. The worker that merges never reads the Director's scale; the main
+// thread changes it while the worker runs, which the thread sanitizer build reports if it did.
+TEST_F(Updates, ListsMergeOnTheWorkerWithoutThePicturesHdRule) {
+    auto items = PropertyList::readFile(FileUtils::fullPathFromRelativePath("list-of-items.plist"));
+    ASSERT_TRUE(items);
+    fs::create_directories(mdr("").parent_path());
+    ASSERT_TRUE(PropertyList::writeFile(mdr("list-of-items.plist"), *items));
+    Value stray = *items;
+    Array strayItems = stray["items"].asArray();
+    strayItems.push_back(itemRecord(31000, "From the stray list"));
+    stray.set("items", Value(std::move(strayItems)));
+    ASSERT_TRUE(PropertyList::writeFile(mdr("list-of-items-hd.plist"), stray));
+    Director::get().setContentScaleFactor(2.0f);
+    GameProfile::get().init();
+    ASSERT_TRUE(GameProfile::get().getItemWithId(20000));
+    EXPECT_FALSE(GameProfile::get().getItemWithId(31000)) << "the catalogue read the -hd list";
+
+    client->requestUpdate();
+    auto xml = XmlRpcCodec::encodeResponse(Value(Dictionary{
+        {"updates",
+         Array{package(11.0, zip({{"list-of-items.plist",
+                                   plist(Value(Dictionary{
+                                       {"items", Array{itemRecord(29999, "Brand new")}}}))}}))}}}));
+    ASSERT_TRUE(xml);
+    ASSERT_TRUE(transport->answerOldest(FakeTransport::ok(*xml)));
+    RunLoop::main().poll();  // the worker starts
+    Director::get().setContentScaleFactor(2.0f);
+    settle();
+
+    ASSERT_EQ(client->updateVersion(), 11.0);
+    auto merged = PropertyList::readFile(mdr("list-of-items.plist"));
+    ASSERT_TRUE(merged);
+    std::vector<std::int64_t> ids;
+    for (const Value& record : (*merged)["items"].asArray()) ids.push_back(record["id"].asInt());
+    EXPECT_NE(std::find(ids.begin(), ids.end(), 29999), ids.end());
+    EXPECT_EQ(std::find(ids.begin(), ids.end(), 31000), ids.end()) << "merged into the -hd list";
+    EXPECT_EQ(ids.size(), (*items)["items"].size() + 1);
+    EXPECT_TRUE(GameProfile::get().getItemWithId(29999)) << "the catalogue read another list";
+    EXPECT_FALSE(GameProfile::get().getItemWithId(31000));
 }
 
 TEST_F(Updates, HostileNamesAndEntriesNeverWriteOutsideTheDownloadFolder) {

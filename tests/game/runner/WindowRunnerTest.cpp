@@ -9,11 +9,15 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "engine/Director.h"
 #include "foundation/FolderLock.h"
 #include "foundation/Log.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
 #include "game/runner/RunnerOptions.h"
 #include "game/runner/WindowRunner.h"
 #include "support/LogCapture.h"
@@ -50,6 +54,62 @@ TEST(WindowRunner, LaunchesAndClosesOnAQuitEvent) {
     options.device = "pad";
     EXPECT_EQ(WindowRunner::run(options), 0);
     SDL_Quit();
+}
+
+// A minimised window draws nothing, yet the game goes on behind it as a phone's goes on in the
+// background while an upload or an update finishes: a reply a worker hands back and a timer
+// that falls due while the window is minimised are handled then, not once it comes back.
+TEST(WindowRunner, RepliesAndTimersAreHandledWhileMinimised) {
+    TestWorld world;
+    world.setEnvironment("SDL_VIDEODRIVER", "dummy");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER), 0) << SDL_GetError();
+    // After the first frame the window is minimised.
+    RunLoop::main().post([] {
+        SDL_Event minimised{};
+        minimised.type = SDL_WINDOWEVENT;
+        minimised.window.event = SDL_WINDOWEVENT_MINIMIZED;
+        SDL_PushEvent(&minimised);
+    });
+    struct Seen {
+        bool reply = false, timer = false, drawing = false;
+    } seen;
+    SDL_TimerID giveUp = 0;
+    auto handled = [&seen, &giveUp](bool Seen::*what) {
+        seen.*what = true;
+        seen.drawing = seen.drawing || Director::get().isAnimating();
+        if (!seen.reply || !seen.timer) return;
+        SDL_RemoveTimer(giveUp);
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    };
+    std::thread worker;
+    auto owner = std::make_shared<int>(0);
+    NotificationCenter::defaultCenter().addObserver(
+        owner, "ApplicationDidEnterBackground", [&](const Notification&) {
+            if (worker.joinable()) return;
+            worker = std::thread([&] { RunLoop::main().post([&] { handled(&Seen::reply); }); });
+            RunLoop::main().callAfter(0.05, [&] { handled(&Seen::timer); });
+            // Should neither come, the window is closed all the same and the test fails below.
+            giveUp = SDL_AddTimer(
+                10000,
+                [](Uint32, void*) -> Uint32 {
+                    SDL_Event quit{};
+                    quit.type = SDL_QUIT;
+                    SDL_PushEvent(&quit);
+                    return 0;
+                },
+                nullptr);
+        });
+    RunnerOptions options;
+    options.dataDir = (world.path() / "data").string();
+    options.device = "phone";
+    EXPECT_EQ(WindowRunner::run(options), 0);
+    if (worker.joinable()) worker.join();
+    SDL_Quit();
+    EXPECT_TRUE(seen.reply) << "the worker's reply waited for the window to come back";
+    EXPECT_TRUE(seen.timer) << "the timer waited for the window to come back";
+    EXPECT_FALSE(seen.drawing) << "handled only once the window drew again";
 }
 
 // Without a sound card ALSA prints a page of its own errors while the sound device opens:
