@@ -11,6 +11,7 @@
 #include "foundation/Log.h"
 #include "game/data/CatalogueTypes.h"
 #include "game/data/GameState.h"
+#include "game/data/GameStateBase.h"
 #include "game/data/ItemObject.h"
 #include "game/kit/ui/SlidingMenuGrid.h"
 #include "game/play/Achievments.h"
@@ -232,10 +233,21 @@ void TutorialManager::stepFinish() {
     state_ = kFinished;
     auto hud = HudLayer::existing();
     if (hud && hud->getTutorialImage()) hud->getTutorialImage()->setVisible(false);
-    if (auto state = GameState::loaded()) state->setPlayerXp(state->playerXp() + kFinishXp);
+    auto state = GameState::loaded();
+    if (state) state->setPlayerXp(state->playerXp() + kFinishXp);
     Platform::get().adjust().trackEvent(
         BundleInfo::string(BundleInfo::kAdjustTutorialCompletedToken));
     Achievments::unlockAchievement(kFinishAchievement);
+    // The last step done is the tutorial done for good, whatever comes of the closing words:
+    // its end is saved now, with the store it built and all it pays (the experience of its
+    // very end too), and "tutorialFinished" with that save. Waiting for the words to go would
+    // lose it all to a quit or a kill in those seconds, when no quick save is written, and
+    // the next start would play the whole tutorial again.
+    if (state) state->setPlayerXp(state->playerXp() + kEndXp);
+    GameStateBase::setDefaultWithSave(Value(true), "tutorialFinished");
+    if (state && !GameStateBase::saveState(*state)) {
+        log("TutorialManager: the tutorial's end could not be saved; the next save holds it");
+    }
 }
 
 bool TutorialManager::finishTutorial() {
