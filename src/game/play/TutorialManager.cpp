@@ -8,16 +8,19 @@
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
 #include "engine/Sprite.h"
+#include "foundation/Clock.h"
 #include "foundation/Log.h"
 #include "game/data/CatalogueTypes.h"
 #include "game/data/GameState.h"
 #include "game/data/GameStateBase.h"
 #include "game/data/ItemObject.h"
+#include "game/data/SaveRange.h"
 #include "game/kit/ui/SlidingMenuGrid.h"
 #include "game/play/Achievments.h"
 #include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
 #include "game/play/HudScreens.h"
+#include "game/play/SaveStamp.h"
 #include "game/store/Level.h"
 #include "game/store/Machine.h"
 #include "platform/BundleInfo.h"
@@ -245,7 +248,8 @@ void TutorialManager::stepFinish() {
     // the next start would play the whole tutorial again.
     if (state) state->setPlayerXp(state->playerXp() + kEndXp);
     GameStateBase::setDefaultWithSave(Value(true), "tutorialFinished");
-    if (state && !GameStateBase::saveState(*state)) {
+    // Stamped with the clock, as a quick save is: it is the game's first save.
+    if (state && !saveStamp::saveWith(*state, SaveRange::stamp(Clock::now()))) {
         log("TutorialManager: the tutorial's end could not be saved; the next save holds it");
     }
 }
