@@ -314,9 +314,8 @@ void HudGuides::removeToolTip() {
 
     // After the tutorial's last step it ends here, once: the tutorial answers whether it did.
     // A walkthrough that borrows the lock afterwards finds it no longer running and ends
-    // nothing.
-    // Its last step saved it as done, with all it pays (TutorialManager::stepFinish); what
-    // is left here are the holds it lifts.
+    // nothing. The last step saved the tutorial as done, with all it pays
+    // (TutorialManager::stepFinish): what is left here are the holds it lifts.
     if (!TutorialManager::sharedTutorialManager().finishTutorial()) return;
     if (auto layer = GameLayer::existing()) layer->checkForObstaclesAfterEditExit();
     auto& application = Platform::get().application();
