@@ -649,6 +649,8 @@ void GameState::oweShowAward(int coins, int xp) {
         std::int64_t{rewards.showAwardCoinsOwed} + std::max(coins, 0), SaveRange::kMaxCount);
     rewards.showAwardXpOwed = SaveRange::count(
         std::int64_t{rewards.showAwardXpOwed} + std::max(xp, 0), SaveRange::kMaxCount);
+    rewards.showQuestStepsOwed =
+        std::min(std::max(rewards.showQuestStepsOwed, 0) + 1, int{Rewards::kMaxShowQuestStepsOwed});
 }
 
 int GameState::maxWheelSpinsOwed(int level) {
@@ -674,6 +676,12 @@ void GameState::payOwedShowAward(int coins, int xp) {
     rewards.showAwardXpOwed -= paidXp;
     if (paidCoins > 0) setPlayerMoney(playerMoney() + paidCoins);
     if (paidXp > 0) setPlayerXp(playerXp() + paidXp);
+}
+
+int GameState::takeShowQuestStepsOwed() {
+    const int steps = std::max(rewards.showQuestStepsOwed, 0);
+    rewards.showQuestStepsOwed = 0;
+    return steps;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -898,6 +906,8 @@ void GameState::encodeWithCoder(KeyedArchiver& coder) const {
         coder.encodeInt32(rewards.showAwardCoinsOwed, "showAwardCoinsOwed");
         coder.encodeInt32(rewards.showAwardXpOwed, "showAwardXpOwed");
     }
+    if (rewards.showQuestStepsOwed > 0)
+        coder.encodeInt32(rewards.showQuestStepsOwed, "showQuestStepsOwed");
     coder.encodeValue(dateValue(offerPacing.lastLocalSpecialOffer), "lastLocalSpecialOffer");
     coder.encodeInt32(offerPacing.numOfDisplayedSalePopups, "numOfDisplayedSalePopups");
     coder.encodeValue(dateValue(offerPacing.salePopupPeriod), "salePopupPeriod");
@@ -1051,6 +1061,7 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     const std::int32_t spinsStored = coder.decodeInt32("numOfFreeWheelSpins");
     rewards.showAwardCoinsOwed = count("showAwardCoinsOwed");
     rewards.showAwardXpOwed = count("showAwardXpOwed");
+    rewards.showQuestStepsOwed = count("showQuestStepsOwed", Rewards::kMaxShowQuestStepsOwed);
     rewards.dailyRewardPaid = coder.decodeInteger("dailyRewardPaid");
     rewards.someCoinsGiven = coder.decodeBool("someCoinsGiven");
     offerPacing.numOfDisplayedSalePopups = count("numOfDisplayedSalePopups");

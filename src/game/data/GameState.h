@@ -212,7 +212,8 @@ public:
     bool isFBItemUsed(int itemId) const { return unlocks.usedFBItems.count(itemId) != 0; }
     void reportScoreToGameCenter() const;
     // A fashion show's award: owed from the moment the show is judged (the outfit chosen, its
-    // grade known); paying takes at most what is owed off the debt and adds it to coins and
+    // grade known), and with it the show's step toward the show quests, even for an award of
+    // nothing; paying takes at most what is owed off the debt and adds it to coins and
     // experience, so it is paid once.
     void oweShowAward(int coins, int xp);
     // Spins of the wheel of fortune owed: one for each level reached from kFirstWheelLevel on,
@@ -225,6 +226,9 @@ public:
     // One more spin owed, never past what the player's level can owe.
     void oweWheelSpin();
     void payOwedShowAward(int coins, int xp);
+    // The show steps owed, taken off the debt as they are counted for the quests (by whoever
+    // pays the award, right after it, so that the save that pays the award counts them too).
+    int takeShowQuestStepsOwed();
 
     // Prize mode, offer pacing, spending type and invitations.
     // The pieces the hour's challenge (level 3 to 8) and the day's (level 12 to 14) win.

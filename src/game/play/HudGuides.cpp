@@ -22,8 +22,6 @@
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/GameProfile.h"
-#include "game/data/GameState.h"
-#include "game/data/GameStateBase.h"
 #include "game/kit/ui/TextColors.h"
 #include "game/play/GameLayer.h"
 #include "game/play/GameScene.h"
@@ -316,13 +314,9 @@ void HudGuides::removeToolTip() {
 
     // After the tutorial's last step it ends here, once: the tutorial answers whether it did.
     // A walkthrough that borrows the lock afterwards finds it no longer running and ends
-    // nothing.
+    // nothing. The last step saved the tutorial as done, with all it pays
+    // (TutorialManager::stepFinish): what is left here are the holds it lifts.
     if (!TutorialManager::sharedTutorialManager().finishTutorial()) return;
-    // Told with the save written below: a run ended before it starts the tutorial again.
-    GameStateBase::setDefaultWithSave(Value(true), "tutorialFinished");
-    if (auto state = GameState::loaded()) {
-        state->setPlayerXp(state->playerXp() + TutorialManager::kEndXp);
-    }
     if (auto layer = GameLayer::existing()) layer->checkForObstaclesAfterEditExit();
     auto& application = Platform::get().application();
     if (application.respondsToRegisterUserNotificationSettings()) {
@@ -332,8 +326,7 @@ void HudGuides::removeToolTip() {
     }
     // The day's reward held back while the tutorial ran.
     RewardsPopup::create()->checkForReward();
-    // The first save, now rather than at the next quick save: the tutorial is over for good
-    // only once a save holds the store it built.
+    // The first quick save, now rather than 45 s on: the first save the neighbours are sent.
     play::quickSave();
 }
 

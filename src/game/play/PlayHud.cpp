@@ -7,6 +7,7 @@
 #include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
 #include "game/play/HudScreens.h"
+#include "game/play/Quests.h"
 #include "game/store/Item.h"
 #include "game/store/Machine.h"
 
@@ -62,11 +63,17 @@ void PlayHud::settleWhatTheLastRunOwed() {
     }
     const int coins = state->rewards.showAwardCoinsOwed;
     const int xp = state->rewards.showAwardXpOwed;
-    if (coins <= 0 && xp <= 0) return;
-    state->payOwedShowAward(coins, xp);
-    message("Fashion Show", stringWithFormat("Your award from your last fashion show: %d coins "
-                                             "and %d experience.",
-                                             coins, xp));
+    if (coins > 0 || xp > 0) {
+        state->payOwedShowAward(coins, xp);
+        message("Fashion Show", stringWithFormat("Your award from your last fashion show: %d "
+                                                 "coins and %d experience.",
+                                                 coins, xp));
+    }
+    // The show counts for the quests after its award, as its OK would have counted it.
+    if (const int steps = state->takeShowQuestStepsOwed(); steps > 0) {
+        Quests::updateQuestProgressWithActionObjectAndQuantity(Quests::kFashionShowFinished, -1,
+                                                               steps);
+    }
 }
 
 void PlayHud::notEnough(bool gems) {

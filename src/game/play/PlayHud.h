@@ -33,7 +33,7 @@ public:
     static void displayUpdateEarnings(int coins);
     // At the start of play: what the last run showed the player as hers and ended before she
     // took it. A won challenge's prize pop-up comes again, and the wheel of a spin owed; a
-    // fashion show's award is paid with a word.
+    // fashion show's award is paid with a word, and its step toward the show quests counted.
     static void settleWhatTheLastRunOwed();
     static void notEnough(bool gems);
     // The "Buy Coins?" / "Buy Gems?" question, whose Yes opens the purchase list.

@@ -8,15 +8,19 @@
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
 #include "engine/Sprite.h"
+#include "foundation/Clock.h"
 #include "foundation/Log.h"
 #include "game/data/CatalogueTypes.h"
 #include "game/data/GameState.h"
+#include "game/data/GameStateBase.h"
 #include "game/data/ItemObject.h"
+#include "game/data/SaveRange.h"
 #include "game/kit/ui/SlidingMenuGrid.h"
 #include "game/play/Achievments.h"
 #include "game/play/GameLayer.h"
 #include "game/play/HudLayer.h"
 #include "game/play/HudScreens.h"
+#include "game/play/SaveStamp.h"
 #include "game/store/Level.h"
 #include "game/store/Machine.h"
 #include "platform/BundleInfo.h"
@@ -232,10 +236,22 @@ void TutorialManager::stepFinish() {
     state_ = kFinished;
     auto hud = HudLayer::existing();
     if (hud && hud->getTutorialImage()) hud->getTutorialImage()->setVisible(false);
-    if (auto state = GameState::loaded()) state->setPlayerXp(state->playerXp() + kFinishXp);
+    auto state = GameState::loaded();
+    if (state) state->setPlayerXp(state->playerXp() + kFinishXp);
     Platform::get().adjust().trackEvent(
         BundleInfo::string(BundleInfo::kAdjustTutorialCompletedToken));
     Achievments::unlockAchievement(kFinishAchievement);
+    // The last step done is the tutorial done for good, whatever comes of the closing words:
+    // its end is saved now, with the store it built and all it pays (the experience of its
+    // very end too), and "tutorialFinished" with that save. Waiting for the words to go would
+    // lose it all to a quit or a kill in those seconds, when no quick save is written, and
+    // the next start would play the whole tutorial again.
+    if (state) state->setPlayerXp(state->playerXp() + kEndXp);
+    GameStateBase::setDefaultWithSave(Value(true), "tutorialFinished");
+    // Stamped with the clock, as a quick save is: it is the game's first save.
+    if (state && !saveStamp::saveWith(*state, SaveRange::stamp(Clock::now()))) {
+        log("TutorialManager: the tutorial's end could not be saved; the next save holds it");
+    }
 }
 
 bool TutorialManager::finishTutorial() {

@@ -10,8 +10,9 @@
 // itself runs, from its start to its end when the last tooltip goes. Only the second says
 // whether a step may run or the tutorial may end, so a borrowed lock never replays the end.
 //
-// Nothing of it is saved: a game ended during the tutorial starts over with it. One shared
-// instance; main thread only.
+// Nothing of it is saved until its last step is done, which saves its end: a game ended
+// before that starts over with it, one ended after it (during the closing words too) does not.
+// One shared instance; main thread only.
 
 #include <memory>
 
@@ -40,7 +41,8 @@ public:
 
     static constexpr int kRackId = 19001;
     static constexpr int kRedPantsId = 10051;
-    // What the tutorial pays at its last step, and at its very end.
+    // What the tutorial pays at its last step: its own experience, and the point of its very
+    // end, paid with it so that the save of its end holds both.
     static constexpr int kFinishXp = 23;
     static constexpr int kEndXp = 1;
 

@@ -431,9 +431,11 @@ void AvatarMenu::changeAvatar() {
     // store, draw or count again.
     if (!beginExit()) return;
     if (auto state = GameState::get()) state->profile.avatarParts = tempAvatar_->copy();
+    // Counted before the save below is written, so that the save that holds the new look holds
+    // the quest's step too: a game ended after it keeps both, one ended before it neither.
+    Quests::updateQuestProgressWithActionObjectAndQuantity(Quests::kAvatarChanged, -1, 1);
     createAvatarThumb();
     if (auto* host = dynamic_cast<AvatarHost*>(getParent())) host->updateAvatar();
-    Quests::updateQuestProgressWithActionObjectAndQuantity(Quests::kAvatarChanged, -1, 1);
     slideAway();
 }
 

@@ -5,8 +5,9 @@
 // a working copy of the player's parts, and the preview follows at once; the four base parts
 // (hair, mouth, eyes, body) can be exchanged but never taken off. A piece with a price that
 // is not unlocked yet opens the early-unlock pop-up instead. Save stores the working copy in
-// the player state, writes the avatar picture, has the host draw the avatar again, counts the
-// quest action "change the avatar" once and closes; the close button drops the edits.
+// the player state, counts the quest action "change the avatar" once, writes the save (which
+// draws the avatar picture), has the host draw the avatar again and closes; the close button
+// drops the edits.
 //
 // Closing (by Save or the close button) happens once: the flag is tested and set at the
 // start of each, so a second Save, or a Save during the slide away, does nothing at all.

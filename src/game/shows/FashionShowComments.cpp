@@ -206,7 +206,10 @@ void FashionShowComments::showAward() {
 }
 
 void FashionShowComments::applyAward() {
-    if (auto state = GameState::get()) state->payOwedShowAward(coinsWon_, xpWon_);
+    if (auto state = GameState::get()) {
+        state->payOwedShowAward(coinsWon_, xpWon_);
+        showQuestSteps_ = state->takeShowQuestStepsOwed();
+    }
     SoundEngine::playCashReg();
 }
 
@@ -227,7 +230,12 @@ void FashionShowComments::exit() {
                                   dropUnusedArtSoon();
                               }
                           })}));
-    Quests::updateQuestProgressWithActionObjectAndQuantity(kFinishedShowAction, -1, 1);
+    // The step judging owed with the award, taken off the debt as the award was paid: the
+    // next save holds both paid, and a save written before it both still owed.
+    if (showQuestSteps_ > 0) {
+        Quests::updateQuestProgressWithActionObjectAndQuantity(kFinishedShowAction, -1,
+                                                               showQuestSteps_);
+    }
 }
 
 }  // namespace boutique

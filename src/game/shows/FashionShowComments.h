@@ -2,10 +2,10 @@
 // The last stage of a fashion show: the judges' comments and the award. The grade becomes a
 // reward level g (FashionShowGrade::rewardLevel): 100 g coins and g experience. Up to three
 // distinct comments written for g appear one a second from 1.5 s, then the award panel with
-// the coins and "OK". The award is owed in the save since judging began (a game ended before
-// "OK" pays it at the next start); "OK" pays what is owed of it, once: it lets the HUD show
-// pop-ups again, brings back the store music, counts the finished show for the quests
-// (action 4) and slides away.
+// the coins and "OK". The award is owed in the save since judging began, and the show's step
+// toward the show quests with it (a game ended before "OK" pays both at the next start); "OK"
+// pays what is owed of them, once: it lets the HUD show pop-ups again, brings back the store
+// music, counts the finished show for the quests (action 4) and slides away.
 
 #include <memory>
 #include <string>
@@ -64,6 +64,7 @@ private:
     std::shared_ptr<Sprite> awardPanel_;
     std::shared_ptr<ImageMenuItem> okButton_;
     int fashionEventMusicId_ = -1;
+    int showQuestSteps_ = 0;
 };
 
 }  // namespace boutique

@@ -870,6 +870,12 @@ TEST_F(SaveFiles, HostileValuesAreBroughtIntoRangeOnLoadAndASaleCannotOverflow) 
          [](const GameState& s) { return s.inventory.availableOrderSlots; }, SaveRange::kMaxCount},
         {"numOfFreeWheelSpins", -2,
          [](const GameState& s) { return s.rewards.numOfFreeWheelSpins; }, 0},
+        // One show is judged at a time: no save owes the quests more than its step.
+        {"showQuestStepsOwed", 2147483647,
+         [](const GameState& s) { return s.rewards.showQuestStepsOwed; },
+         Rewards::kMaxShowQuestStepsOwed},
+        {"showQuestStepsOwed", -3, [](const GameState& s) { return s.rewards.showQuestStepsOwed; },
+         0},
     };
     auto state = GameState::get();
     state->setPlayerLevel(12);

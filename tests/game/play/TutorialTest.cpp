@@ -15,6 +15,7 @@
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
 #include "foundation/UserDefaults.h"
+#include "game/data/GameStateBase.h"
 #include "game/kit/ui/SlidingMenuGrid.h"
 #include "game/play/HudLayer.h"
 #include "game/play/HudScreens.h"
@@ -203,16 +204,19 @@ TEST_F(TutorialTest, TheEndPaysOnceAndABorrowedLockNeverEndsItAgain) {
     auto& defaults = UserDefaults::standard();
     stepTo(24);
     const int xp = GameState::get()->playerXp();
+    ASSERT_FALSE(GameStateBase::saveExists());
     tutorial().nextStep();
     EXPECT_EQ(tutorial().state(), 41);
-    EXPECT_EQ(GameState::get()->playerXp(), xp + 23);
+    // The last step pays the tutorial's 23 and its end's 1, and saves its end at once.
+    EXPECT_EQ(GameState::get()->playerXp(), xp + 24);
     EXPECT_FALSE(hud->getTutorialImage()->isVisible());
     EXPECT_EQ(calls->withPrefix("adjust.trackEvent"),
               std::vector<std::string>{"adjust.trackEvent t8x2qa"});
     EXPECT_EQ(gameCenter->reported, std::vector<std::string>{"FASHION_1"});
+    EXPECT_TRUE(defaults.boolForKey("tutorialFinished"));
+    EXPECT_TRUE(GameStateBase::saveExists());
     // Still locked while the last tooltip shows; it hides itself and the tutorial ends.
     EXPECT_TRUE(progression->isInTutorial());
-    EXPECT_FALSE(defaults.boolForKey("tutorialFinished"));
     run(5.5);
     EXPECT_EQ(HudGuidesTestPeer::getToolTipMenu(hud->guides()), nullptr);
     EXPECT_FALSE(progression->isInTutorial());
@@ -277,7 +281,7 @@ TEST_F(TutorialTest, RemovingTheTooltipAtTheLastStepEndsTheTutorialOnce) {
     EXPECT_FALSE(tutorial().isTutorialRunning());
     EXPECT_FALSE(tutorial().isInTutorial());
     EXPECT_TRUE(UserDefaults::standard().boolForKey("tutorialFinished"));
-    EXPECT_EQ(state->playerXp(), xp + 1);
+    EXPECT_EQ(state->playerXp(), xp) << "the last step paid it all";
     EXPECT_EQ(obstacleChecks(), 1);
 }
 

@@ -19,6 +19,7 @@
 #include "game/data/StorageItem.h"
 #include "game/play/ActivePlay.h"
 #include "game/play/DailyRewards.h"
+#include "game/play/Quests.h"
 #include "game/shows/Catwalk.h"
 #include "support/CatwalkPlacement.h"
 #include "support/CutRun.h"
@@ -195,13 +196,24 @@ protected:
         int xp = 0;
         std::int64_t themeNumber = 0;
     } prepared;
+    // "Show Season": hold 3 fashion shows, in quest group 3.
+    static constexpr int kShowQuest = 53;
+    static constexpr int kShowQuestGroup = 3;
+    // The shows the show quest has counted.
+    static int showsCounted(const GameState& state) {
+        return Quests::objectiveCount(state, kShowQuestGroup, 0);
+    }
     // A player past the tutorial at level 6, a catwalk towards the front of her store with its
-    // show due; the data folder kept aside too, for backToThePreparedShow.
+    // show due and the show quest running, nothing counted yet; the data folder kept aside
+    // too, for backToThePreparedShow.
     void prepareAShow() {
         ASSERT_EQ(playTheTutorial(), 0);
         ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
             state.setPlayerLevel(6);
             ASSERT_TRUE(placeCatwalkTowardsTheFront(state));
+            state.questBook.activeQuests[kShowQuestGroup] = kShowQuest;
+            state.questBook.questsActivity[kShowQuestGroup] = Value(Dictionary{});
+            state.questBook.questProgressArray[kShowQuestGroup] = Value(Dictionary{});
             prepared.xp = state.playerXp();
             prepared.themeNumber = UserDefaults::standard().integerForKey(kThemeNumber);
             ASSERT_TRUE(GameStateBase::saveState(state));
@@ -228,16 +240,18 @@ protected:
     }
 
     // A show played to its award panel, "You have won: ...", and the game ended by `ending`
-    // (quit or kill) at `endAt`, before "OK" or, `okFirst`, just after it: the award is paid
-    // once, by OK or by the next start, and the start after it pays nothing more.
+    // (quit or kill) at `endAt`, before "OK" or, `okFirst`, half a second after it: the award
+    // is paid once, by OK or by the next start, and the show counted once for the show quest
+    // with it, in the same save; the start after it pays and counts nothing more.
     void expectAShowsAwardKeptOver(const std::string& ending, const std::string& endAt,
                                    bool okFirst = false) {
         ASSERT_NO_FATAL_FAILURE(prepareAShow());
         const int xpBefore = prepared.xp;
-        const std::string show =
-            aShowBegun() + at(std::to_string(std::stod(endAt) - 0.2), "award.json") +
-            (okFirst ? std::to_string(std::stod(endAt) - 0.1) + " tap-node OK\n" : "") + endAt +
-            " " + ending + "\n";
+        const double end = std::stod(endAt);
+        const std::string show = aShowBegun() +
+                                 at(std::to_string(end - (okFirst ? 0.6 : 0.2)), "award.json") +
+                                 (okFirst ? std::to_string(end - 0.5) + " tap-node OK\n" : "") +
+                                 endAt + " " + ending + "\n";
         if (ending == "kill") {
             ASSERT_NO_FATAL_FAILURE(runKilled(std::stod(endAt) + 1, show));
         } else {
@@ -253,6 +267,7 @@ protected:
             // OK and a quit: paid and saved; OK and a kill: the save holds the award owed.
             const bool paid = okFirst && ending == "quit";
             EXPECT_EQ(state.playerXp(), xpBefore + (paid ? won / 100 : 0));
+            EXPECT_EQ(showsCounted(state), paid ? 1 : 0) << "counted with the award paid";
             coinsAtTheEnd = state.playerMoney() - (paid ? won : 0);
         }));
 
@@ -264,12 +279,14 @@ protected:
             // Customers may have bought a piece meanwhile; never a second award.
             EXPECT_GE(coinsPaid, won);
             EXPECT_LT(coinsPaid, 2 * won);
+            EXPECT_EQ(showsCounted(state), 1) << "the show counted for the quest";
         }));
 
         ASSERT_EQ(run(12, play(false) + at("11", "again.json")), 0);
         ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
             EXPECT_EQ(state.playerXp() - xpBefore, won / 100) << "paid once";
             EXPECT_LT(state.playerMoney() - coinsAtTheEnd, 2 * won);
+            EXPECT_EQ(showsCounted(state), 1) << "counted once";
         }));
     }
 };
@@ -297,6 +314,7 @@ TEST_F(KeptRewardsScenario, AShowsAwardShownJustBeforeAKillIsPaidAtTheNextStart)
     expectAShowsAwardKeptOver("kill", "88.5");
 }
 
+// OK pressed at 88.5 s, half a second before the game ends.
 TEST_F(KeptRewardsScenario, AShowsAwardTakenJustBeforeAQuitOrAKillIsPaidOnce) {
     for (const char* ending : {"quit", "kill"}) {
         SCOPED_TRACE(ending);
@@ -306,9 +324,10 @@ TEST_F(KeptRewardsScenario, AShowsAwardTakenJustBeforeAQuitOrAKillIsPaidOnce) {
 }
 
 // A show's award over a game ended on the catwalk: from "Next" (the outfit chosen, its grade
-// known) the show is used and its award owed in the same save, so a quit or a kill at any moment
-// before the award's panel is paid by the next start, once; before "Next" nothing of the show
-// counts yet, and a quit or a kill leaves it due whole, with its theme. Each run is the game's
+// known) the show is used and its award owed in the same save, its step toward the show quest
+// too, so a quit or a kill at any moment before the award's panel is paid and counted by the
+// next start, once; before "Next" nothing of the show counts yet, and a quit or a kill leaves
+// it due whole, with its theme. Each run is the game's
 // own executable, a process of its own. The quick saves of play fall at about 8 s and 53 s.
 TEST_F(KeptRewardsScenario, AShowEndedBetweenNextAndItsAwardIsPaidOnceAndBeforeNextIsUndone) {
     struct Case {
@@ -351,6 +370,8 @@ TEST_F(KeptRewardsScenario, AShowEndedBetweenNextAndItsAwardIsPaidOnceAndBeforeN
             coins = state.playerMoney();
         }));
         EXPECT_EQ(xp, prepared.xp) << "nothing paid yet";
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave(
+            [&](GameState& state) { EXPECT_EQ(showsCounted(state), 0) << "nothing counted yet"; }));
 
         // The next start: a judged show's award paid, else the show due again.
         ASSERT_EQ(runGame(15, play(false) + "7 tap-node-if ok\n" +
@@ -373,8 +394,10 @@ TEST_F(KeptRewardsScenario, AShowEndedBetweenNextAndItsAwardIsPaidOnceAndBeforeN
                 EXPECT_EQ(UserDefaults::standard().integerForKey(kThemeNumber),
                           prepared.themeNumber + 1)
                     << "the show counted";
+                EXPECT_EQ(showsCounted(state), 1) << "the show counted for the quest";
             } else {
                 EXPECT_EQ(award, 0);
+                EXPECT_EQ(showsCounted(state), 0);
                 EXPECT_EQ(UserDefaults::standard().integerForKey(kThemeNumber),
                           prepared.themeNumber)
                     << "the same theme again";
@@ -387,8 +410,10 @@ TEST_F(KeptRewardsScenario, AShowEndedBetweenNextAndItsAwardIsPaidOnceAndBeforeN
 
         // And nothing more at the start after.
         ASSERT_EQ(runGame(12, play(false) + "7 tap-node-if ok\n"), 0) << gameLog;
-        ASSERT_NO_FATAL_FAILURE(lookAtTheSave(
-            [&](GameState& state) { EXPECT_EQ(state.playerXp(), xp + award) << "paid once"; }));
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+            EXPECT_EQ(state.playerXp(), xp + award) << "paid once";
+            EXPECT_EQ(showsCounted(state), judged ? 1 : 0) << "counted once";
+        }));
     }
 }
 

@@ -360,33 +360,72 @@ TEST_F(ScenarioTest, ANewPlayerPlaysTheWholeTutorial) {
     world.reset();
 }
 
-// The tutorial's end is saved as it comes, not at the next quick save: the game killed a moment
-// after its last tooltip goes starts again on the store the tutorial built, without it. The
-// Red Pants go on the rack at 59 s, so the tutorial ends at about 64.4 s, between the quick
-// saves of play (about 54 s and 99 s); each run is a process of its own.
-TEST_F(ScenarioTest, TheTutorialsEndSurvivesAKillRightAfterIt) {
-    ASSERT_EQ(runGame(66, lines({"4.5 tap 405 190", "9 tap-node Design", "12 tap 131 301",
-                                 "15 tap 81 260", "18 tap 242 219", "21 tap 242 219",
-                                 "24 tap 448 256", "28 tap 70 202", "31 tap 158 130",
-                                 "35 tap 70 202", "38 tap-node Instant Sew", "42 tap 70 202",
-                                 "45 tap-node Place in Store", "59 tap 253 194", "65 kill"})),
-              -1);
-    const auto over = gameLog.find("TutorialManager: the tutorial is over");
-    ASSERT_NE(over, std::string::npos) << gameLog;
-    EXPECT_NE(gameLog.find("Runner: killed", over), std::string::npos) << "killed after it";
+// The tutorial is over once its last step is done (the Red Pants on the rack, at 59 s): a quit
+// or a kill from then on, while "Congratulations! ..." shows (until about 64.4 s) or just after
+// it goes, starts the next time on the store the tutorial built, without the tutorial, with
+// its experience once. No quick save is written while the tutorial holds the game, the closing
+// words included; each run is a process of its own.
+TEST_F(ScenarioTest, TheTutorialsEndSurvivesAQuitOrAKillFromItsLastStepOn) {
+    struct Case {
+        const char* name;
+        const char* ending;
+        double endAt;
+    };
+    const Case cases[] = {
+        {"killed just after the last step", "kill", 59.3},
+        {"killed as the closing words show", "kill", 62},
+        {"quit as the closing words show", "quit", 62},
+        {"killed right after the closing words", "kill", 65},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(world.path() / "data");
+        const std::string ending = std::to_string(c.endAt) + " " + c.ending;
+        ASSERT_EQ(
+            runGame(
+                c.endAt + 1,
+                lines({"4.5 tap 405 190", "9 tap-node Design", "12 tap 131 301", "15 tap 81 260",
+                       "18 tap 242 219", "21 tap 242 219", "24 tap 448 256", "28 tap 70 202",
+                       "31 tap 158 130", "35 tap 70 202", "38 tap-node Instant Sew",
+                       "42 tap 70 202", "45 tap-node Place in Store", "59 tap 253 194",
+                       std::to_string(c.endAt - 0.1) + " dump " + file("ending.json").string(),
+                       ending})),
+            std::string(c.ending) == "kill" ? -1 : 0)
+            << gameLog;
+        const bool wordsGone = c.endAt > 64.5;
+        EXPECT_EQ(hasText(load("ending.json")["scene"],
+                          "Congratulations! You are now ready to run your own Fashion Boutique!"),
+                  !wordsGone);
+        EXPECT_EQ(gameLog.find("TutorialManager: the tutorial is over") != std::string::npos,
+                  wordsGone)
+            << gameLog;
 
-    ASSERT_EQ(runGame(12, lines({"4.5 tap 405 190", "11 dump start.json"})), 0) << gameLog;
-    EXPECT_EQ(gameLog.find("TutorialManager: the tutorial starts"), std::string::npos)
-        << "no tutorial the second time";
-    auto state = openTheSave();
-    ASSERT_TRUE(state && !state->stores.empty());
-    EXPECT_TRUE(UserDefaults::standard().boolForKey("tutorialFinished"));
-    EXPECT_EQ(state->playerXp(), 28) << "the tutorial's experience, once";
-    const auto placed = state->stores.front()->levelFloors()[0]->placedObjects();
-    EXPECT_TRUE(std::any_of(placed.begin(), placed.end(), [](const auto& object) {
-        return object.objectId == 19001;
-    })) << "the Basic Rack the tutorial bought";
-    world.reset();
+        // The save as the run left it: the tutorial's store and all it paid, once.
+        auto state = openTheSave();
+        if (!state || !state->gameIsLoaded || state->stores.empty()) {
+            ADD_FAILURE() << "no store saved";
+        } else {
+            EXPECT_TRUE(UserDefaults::standard().boolForKey("tutorialFinished"));
+            EXPECT_EQ(state->playerXp(), 28) << "the tutorial's experience, once";
+            const auto placed = state->stores.front()->levelFloors()[0]->placedObjects();
+            EXPECT_TRUE(std::any_of(placed.begin(), placed.end(), [](const auto& object) {
+                return object.objectId == 19001;
+            })) << "the Basic Rack the tutorial bought";
+            auto pants = batchOn(*state, 19001);
+            EXPECT_TRUE(pants && pants->objectId() == 10051) << "the Red Pants on the Basic Rack";
+        }
+        world.reset();
+
+        // The next start: the store without the tutorial, and the day's reward its end checks
+        // for (behind the welcome back, when the floors earned meanwhile).
+        ASSERT_EQ(runGame(10, lines({"4.5 tap 405 190", "7 tap-node-if ok",
+                                     "9 dump " + file("start.json").string()})),
+                  0)
+            << gameLog;
+        EXPECT_EQ(gameLog.find("TutorialManager: the tutorial starts"), std::string::npos)
+            << "no tutorial the second time";
+        EXPECT_FALSE(find(load("start.json"), "RewardsPopup").empty()) << "the day's reward";
+    }
 }
 
 // A pack bought in the middle of the tutorial, and the game ended before the tutorial did: the

@@ -16,6 +16,8 @@
 #include "engine/Texture.h"
 #include "game/data/AvatarPartsObject.h"
 #include "game/data/GameState.h"
+#include "game/data/GameStateBase.h"
+#include "game/play/Quests.h"
 #include "support/HeadlessScenario.h"
 
 namespace boutique::test {
@@ -107,11 +109,16 @@ TEST_P(AvatarPictureScenarioTest, TheSavedPictureShowsHeadAndShoulders) {
     EXPECT_GE(top.lastRow, 55) << "her top reaches the bottom edge; " << seen;
 }
 
-// A new look saved at the title, a piece of it unlocked for gems, and the game killed at once:
-// the save holds the look and the gems it cost, and the picture neighbours are sent shows that
-// look. A later Save of the same look draws the very same picture. Each run is a process of
-// its own.
-TEST_F(AvatarPictureKillTest, ANewLookKilledRightAfterSaveKeepsSaveAndPictureTogether) {
+// A new look saved at the title, a piece of it unlocked for gems, and the game ended a moment
+// later (killed at once or 0.3 s on, or quit 3 s on): the save holds the look, the gems it cost
+// and the step of the quest "Make It Yours" that asks for a changed avatar, and the picture
+// neighbours are sent shows that look. A later Save of the same look draws the very same
+// picture. Each run is a process of its own.
+TEST_F(AvatarPictureKillTest, ANewLookEndedRightAfterSaveKeepsSavePictureAndQuestTogether) {
+    // "Make It Yours", in quest group 3: its objective 1 asks for a changed avatar.
+    constexpr int kProfileQuest = 2;
+    constexpr int kProfileQuestGroup = 3;
+    constexpr int kAvatarObjective = 1;
     ASSERT_EQ(playTheTutorial(), 0);
     const auto picturePath = world.path() / "data" / "Documents" / "avatar.jpg";
     const auto pictureBytes = [&] {
@@ -119,7 +126,7 @@ TEST_F(AvatarPictureKillTest, ANewLookKilledRightAfterSaveKeepsSaveAndPictureTog
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     const std::string openTheRoom = "2 tap-node profile_button.png\n5 tap-node change\n";
-    // The look as it is, saved: its picture.
+    // The look as it is, saved: its picture. The quest then runs again from nothing.
     ASSERT_EQ(runGame(11, openTheRoom + "8 tap-node Save\n10 quit\n"), 0) << gameLog;
     const std::string before = pictureBytes();
     ASSERT_FALSE(before.empty());
@@ -128,24 +135,47 @@ TEST_F(AvatarPictureKillTest, ANewLookKilledRightAfterSaveKeepsSaveAndPictureTog
     ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
         lookBefore = state.profile.avatarParts->copy();
         gems = state.playerGems();
+        state.questBook.activeQuests[kProfileQuestGroup] = kProfileQuest;
+        state.questBook.questsActivity[kProfileQuestGroup] = Value(Dictionary{});
+        state.questBook.questProgressArray[kProfileQuestGroup] = Value(Dictionary{});
+        ASSERT_TRUE(GameStateBase::saveState(state));
     }));
     ASSERT_GE(gems, 3);
+    keepTheSave();
 
-    // The fair hair of the middle row, 3 gems: unlocked, worn, saved, and the game killed.
-    ASSERT_EQ(runGame(13, openTheRoom + "7 tap 325 183\n8 tap-node unlock\n10 tap 325 183\n" +
-                              "12 tap-node Save\n12.1 kill\n"),
-              -1)
-        << gameLog;
-    const std::string after = pictureBytes();
+    struct Ending {
+        const char* name;
+        const char* line;
+        int status;
+    };
+    const Ending endings[] = {
+        {"killed at once", "12.1 kill\n", -1},
+        {"killed 0.3 s later", "12.3 kill\n", -1},
+        {"quit 3 s later", "15 quit\n", 0},
+    };
+    std::string after;
     std::shared_ptr<AvatarPartsObject> lookSaved;
-    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
-        lookSaved = state.profile.avatarParts->copy();
-        EXPECT_EQ(state.playerGems(), gems - 3) << "the unlock's gems, saved";
-    }));
-    EXPECT_FALSE(*lookSaved == *lookBefore) << "the save holds the new look";
-    EXPECT_TRUE(after != before) << "the picture shows a new look";
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        restoreTheSave();
+        // The fair hair of the middle row, 3 gems: unlocked, worn, saved, and the game ended.
+        ASSERT_EQ(runGame(16, openTheRoom + "7 tap 325 183\n8 tap-node unlock\n10 tap 325 183\n" +
+                                  "12 tap-node Save\n" + ending.line),
+                  ending.status)
+            << gameLog;
+        after = pictureBytes();
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+            lookSaved = state.profile.avatarParts->copy();
+            EXPECT_EQ(state.playerGems(), gems - 3) << "the unlock's gems, saved";
+            EXPECT_TRUE(Quests::isObjectiveDone(state, kProfileQuestGroup, kAvatarObjective))
+                << "the quest's step, saved with the look";
+            EXPECT_EQ(Quests::objectiveCount(state, kProfileQuestGroup, kAvatarObjective), 1);
+        }));
+        EXPECT_FALSE(*lookSaved == *lookBefore) << "the save holds the new look";
+        EXPECT_TRUE(after != before) << "the picture shows a new look";
+    }
 
-    // Saved again unchanged, the look draws the picture the kill left.
+    // Saved again unchanged, the look draws the picture the last run left.
     ASSERT_EQ(runGame(11, openTheRoom + "8 tap-node Save\n10 quit\n"), 0) << gameLog;
     EXPECT_TRUE(pictureBytes() == after) << "the picture is the saved look's";
     ASSERT_NO_FATAL_FAILURE(lookAtTheSave(

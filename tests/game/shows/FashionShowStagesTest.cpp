@@ -95,6 +95,25 @@ protected:
         hud->addChild(judging, 54, 102);
         return judging;
     }
+    // Quest 901 of group 3, "hold 10 fashion shows", the group's running quest, nothing counted.
+    void runAShowQuest() {
+        GameProfile::get().setQuests({[] {
+            Dictionary objective;
+            objective["action"] = Value(std::int64_t(4));
+            objective["object"] = Value(std::int64_t(-1));
+            objective["quantity"] = Value(std::int64_t(10));
+            objective["objectiveType"] = Value(std::int64_t(0));
+            Dictionary d;
+            d["questId"] = Value(std::int64_t(901));
+            d["questGroup"] = Value(std::int64_t(3));
+            d["unlockLevel"] = Value(std::int64_t(1));
+            d["objectives"] = Value(Array{Value(std::move(objective))});
+            return std::make_shared<QuestObject>(Value(std::move(d)));
+        }()});
+        state->questBook = QuestBook();
+        state->questBook.activeQuests[3] = 901;
+    }
+    int showsCounted() const { return Quests::objectiveCount(*state, 3, 0); }
     static bool arrowShown(const FashionShowSelectMenu& stage, int tag) {
         auto arrow = stage.arrowsMenu()->getChildByTag(tag);
         return arrow && arrow->isVisible();
@@ -269,21 +288,7 @@ TEST_F(FashionShowStagesTest, NextAndThenCloseDuringTheSlideLeaveOnce) {
 }
 
 TEST_F(FashionShowStagesTest, JudgingAnEmptyChoiceGivesZeroAndTheShowStillCounts) {
-    GameProfile::get().setQuests({[] {
-        Dictionary objective;
-        objective["action"] = Value(std::int64_t(4));
-        objective["object"] = Value(std::int64_t(-1));
-        objective["quantity"] = Value(std::int64_t(10));
-        objective["objectiveType"] = Value(std::int64_t(0));
-        Dictionary d;
-        d["questId"] = Value(std::int64_t(901));
-        d["questGroup"] = Value(std::int64_t(3));
-        d["unlockLevel"] = Value(std::int64_t(1));
-        d["objectives"] = Value(Array{Value(std::move(objective))});
-        return std::make_shared<QuestObject>(Value(std::move(d)));
-    }()});
-    state->questBook = QuestBook();
-    state->questBook.activeQuests[3] = 901;
+    runAShowQuest();
     hud->popUps().blockPopups();
     auto stage = openStage();
     tapNode(*stage->nextButton());
@@ -303,7 +308,7 @@ TEST_F(FashionShowStagesTest, JudgingAnEmptyChoiceGivesZeroAndTheShowStillCounts
     tapNode(*comments->okButton());
     tapNode(*comments->okButton());
     EXPECT_EQ(state->playerMoney(), coins);
-    EXPECT_EQ(Quests::objectiveCount(*state, 3, 0), 1) << "counted once";
+    EXPECT_EQ(showsCounted(), 1) << "counted once";
     EXPECT_FALSE(state->offerPacing.blockPopups);
 }
 
@@ -337,18 +342,22 @@ TEST_F(FashionShowStagesTest, AFullMatchScores30AndOkPaysOnce) {
     EXPECT_EQ(hud->getChildByTag(102), nullptr) << "the show has left";
 }
 
-// The award is owed from the moment judging begins (the outfit chosen, its grade known): the
-// comments' OK pays it and leaves nothing owed; a state saved before OK and read again (a game
-// ended before it) is paid by the next start, once, however often the start settles.
+// The award is owed from the moment judging begins (the outfit chosen, its grade known), and
+// the show's step toward the show quests with it: the comments' OK pays both and leaves nothing
+// owed; a state saved before OK and read again (a game ended before it) is paid by the next
+// start, once, however often the start settles.
 TEST_F(FashionShowStagesTest, TheAwardIsOwedFromJudgingUntilPaidOnce) {
+    runAShowQuest();
     for (const bool endedBeforeOk : {false, true}) {
         SCOPED_TRACE(endedBeforeOk ? "ended before OK" : "OK");
         const int coins = state->playerMoney();
         const int xp = state->playerXp();
+        const int counted = showsCounted();
         EXPECT_EQ(state->rewards.showAwardCoinsOwed, 0);
         auto judging = judgeAFullMatch();
         EXPECT_EQ(state->rewards.showAwardCoinsOwed, 1000) << "owed as judging begins";
         EXPECT_EQ(state->rewards.showAwardXpOwed, 10);
+        EXPECT_EQ(state->rewards.showQuestStepsOwed, 1);
         advance(9.1f);
         auto comments = std::dynamic_pointer_cast<FashionShowComments>(hud->getChildByTag(102));
         ASSERT_NE(comments, nullptr);
@@ -356,6 +365,7 @@ TEST_F(FashionShowStagesTest, TheAwardIsOwedFromJudgingUntilPaidOnce) {
         ASSERT_NE(comments->okButton(), nullptr);
         EXPECT_EQ(state->rewards.showAwardCoinsOwed, 1000) << "the panel owes nothing more";
         EXPECT_EQ(state->playerMoney(), coins) << "owed, not yet paid";
+        EXPECT_EQ(showsCounted(), counted) << "counted when paid";
         ASSERT_TRUE(GameStateBase::saveState(*state));
         if (endedBeforeOk) {
             comments->removeFromParent(true);
@@ -371,14 +381,32 @@ TEST_F(FashionShowStagesTest, TheAwardIsOwedFromJudgingUntilPaidOnce) {
         }
         EXPECT_EQ(state->playerMoney(), coins + 1000);
         EXPECT_EQ(state->playerXp(), xp + 10);
+        EXPECT_EQ(showsCounted(), counted + 1);
         ASSERT_TRUE(GameStateBase::saveState(*state));
         GameStateBase::purge();
         state = GameState::get();
         ASSERT_NE(state, nullptr);
         EXPECT_EQ(state->rewards.showAwardCoinsOwed, 0);
         EXPECT_EQ(state->rewards.showAwardXpOwed, 0);
+        EXPECT_EQ(state->rewards.showQuestStepsOwed, 0);
         EXPECT_EQ(state->playerMoney(), coins + 1000);
+        EXPECT_EQ(showsCounted(), counted + 1);
     }
+
+    // No show quest running: OK takes the step all the same, so a show quest started
+    // afterwards is not credited with the show at the next start.
+    state->questBook = QuestBook();
+    state->questBook.completedQuests.push_back(901);
+    judgeAFullMatch();
+    advance(14.1f);
+    auto comments = std::dynamic_pointer_cast<FashionShowComments>(hud->getChildByTag(102));
+    ASSERT_NE(comments, nullptr);
+    ASSERT_NE(comments->okButton(), nullptr);
+    tapNode(*comments->okButton());
+    EXPECT_EQ(state->rewards.showQuestStepsOwed, 0);
+    runAShowQuest();
+    PlayHud::settleWhatTheLastRunOwed();
+    EXPECT_EQ(showsCounted(), 0);
 }
 
 TEST_F(FashionShowStagesTest, UpToThreeDistinctCommentsForTheRewardLevel) {
