@@ -19,6 +19,8 @@
 #include "game/store/FloorEarnings.h"
 #include "game/store/Item.h"
 #include "game/store/ItemClasses.h"
+#include "game/store/Machine.h"
+#include "game/store/MachineCloud.h"
 #include "game/store/Mirror.h"
 #include "game/store/SpawnEngine.h"
 #include "game/store/WallItem.h"
@@ -310,6 +312,23 @@ void Level::initTutorialLevel() {
 
 // --- Per frame and removal -----------------------------------------------------------------
 
+namespace {
+
+// The machines' clouds shown, in the order they are drawn (the floor's), laid out so that none
+// hides what another says. Each frame, as the clouds follow the zoom: a state, the zoom or a
+// machine's place may have changed, and a touch finds a cloud where the screen shows it.
+void layOutMachineClouds(Level& level) {
+    std::vector<MachineCloud*> clouds;
+    for (const auto& child : level.getChildren()) {
+        auto* machine = dynamic_cast<Machine*>(child.get());
+        if (machine && machine->isVisible() && machine->cloud() && machine->cloud()->isVisible())
+            clouds.push_back(machine->cloud().get());
+    }
+    MachineCloud::layOut(clouds);
+}
+
+}  // namespace
+
 void Level::update(float dt) {
     float step = Node::clampDelta(dt);
     // The screen's scale comes into the offset of an upper floor without the floor knowing.
@@ -367,6 +386,7 @@ void Level::update(float dt) {
     }
     frameObjects_.clear();
     flushRemoveQueue();
+    layOutMachineClouds(*this);
 }
 
 void Level::pleaseRemove(const std::shared_ptr<LevelObject>& object) {
