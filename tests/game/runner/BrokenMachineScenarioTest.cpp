@@ -221,24 +221,28 @@ TEST_P(BrokenMachineScenario, MachinesSideBySideHideNothingOfEachOthersClouds) {
         }
         ASSERT_EQ(run(13, script, device), 0);
 
-        // The clouds' pictures in drawing order: the clouds are drawn over every object of the
-        // floor, one after another in the floor's order, each whole before the next.
-        // A cloud's picture draws its body within its bumps and the two bubbles of its tail
-        // under its left side, and nothing in the corners around them.
+        // What is drawn from the clouds on, in drawing order: the clouds are drawn over every
+        // object of their floor, one after another in the floor's order, each whole before the
+        // next; then whatever the scene holds after the floor (the HUD), each picture and
+        // word of it. A cloud's picture draws its body within its bumps and the two bubbles of
+        // its tail under its left side, and nothing in the corners around them.
         struct Shown {
             Box whole;
             std::vector<Box> boxes;
-            int cloud;
+            int cloud;  // -1: drawn after the floor
             std::string what;
         };
         std::vector<Shown> drawn;
         const Json dump = load("dump.json");
         int clouds = 0;
+        bool afterTheFloor = false;
         std::function<void(const Json&, int)> walk = [&](const Json& n, int cloud) {
-            if (!n.value("visible", true)) return;
-            if (n["kind"] == "MachineCloud") cloud = clouds++;
+            if (!n.value("visible", true) || n.value("opacity", 255) == 0) return;
             const std::string kind = n["kind"];
-            if (cloud >= 0 && kind != "MachineCloud" && kind != "Menu" && kind != "Node") {
+            if (kind == "MachineCloud") cloud = clouds++;
+            const bool draws = n.contains("picture") || n.contains("text");
+            if ((cloud >= 0 && kind != "MachineCloud" && kind != "Menu" && kind != "Node") ||
+                (afterTheFloor && draws)) {
                 const Box box = boxOf(n["rect"]);
                 std::vector<Box> boxes{box};
                 if (n.value("picture", "").find("pop-up-cloud") != std::string::npos)
@@ -248,10 +252,11 @@ TEST_P(BrokenMachineScenario, MachinesSideBySideHideNothingOfEachOthersClouds) {
                     {box, boxes, cloud, kind + " " + n.value("picture", n.value("text", ""))});
             }
             for (const auto& child : n["children"]) walk(child, cloud);
+            if (kind == "Level" && clouds > 0) afterTheFloor = true;
         };
         walk(dump["scene"], -1);
         ASSERT_EQ(clouds, 3);
-        // What a later cloud draws over a part of an earlier one, nothing when all of it shows.
+        // What is drawn over a part of a cloud after it, nothing when all of it shows.
         auto coveringOf = [&](std::size_t at, const Box& part) {
             std::string over;
             for (std::size_t i = at + 1; i < drawn.size(); ++i) {
