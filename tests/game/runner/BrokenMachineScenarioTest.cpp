@@ -211,87 +211,98 @@ TEST_P(BrokenMachineScenario, MachinesSideBySideHideNothingOfEachOthersClouds) {
         restoreTheSave();
         int price = 0;
         ASSERT_EQ(setMachines(order, price), 3) << "three machines stand side by side";
+        // The clouds pulse, a swell and a shrink in two seconds: the scene is read at four
+        // points of the pulse.
+        const std::vector<std::string> moments{"12", "12.5", "13", "13.5"};
         std::string script =
-            "3 tap-node play_button.png\n7 tap-node-if ok\n8 tap-node Collect\n12 dump " +
-            file("dump.json").string() + "\n12 contrast " + file("contrast.json").string() + "\n";
+            "3 tap-node play_button.png\n7 tap-node-if ok\n8 tap-node Collect\n"
+            "12 contrast " +
+            file("contrast.json").string() + "\n";
+        for (const auto& at : moments)
+            script += at + " dump " + file("dump" + at + ".json").string() + "\n";
         if (const char* shots = std::getenv("BOUTIQUE_SWEEP_SHOTS")) {
             std::string name = device + "-machines";
             for (int state : order) name += "-" + std::to_string(state);
             script += "12 screenshot " + std::string(shots) + "/" + name + ".png\n";
         }
-        ASSERT_EQ(run(13, script, device), 0);
+        ASSERT_EQ(run(14, script, device), 0);
 
-        // What is drawn from the clouds on, in drawing order: the clouds are drawn over every
-        // object of their floor, one after another in the floor's order, each whole before the
-        // next; then whatever the scene holds after the floor (the HUD), each picture and
-        // word of it. A cloud's picture draws its body within its bumps and the two bubbles of
-        // its tail under its left side, and nothing in the corners around them.
-        struct Shown {
-            Box whole;
-            std::vector<Box> boxes;
-            int cloud;  // -1: drawn after the floor
-            std::string what;
-        };
-        std::vector<Shown> drawn;
-        const Json dump = load("dump.json");
-        int clouds = 0;
-        bool afterTheFloor = false;
-        std::function<void(const Json&, int)> walk = [&](const Json& n, int cloud) {
-            if (!n.value("visible", true) || n.value("opacity", 255) == 0) return;
-            const std::string kind = n["kind"];
-            if (kind == "MachineCloud") cloud = clouds++;
-            const bool draws = n.contains("picture") || n.contains("text");
-            if ((cloud >= 0 && kind != "MachineCloud" && kind != "Menu" && kind != "Node") ||
-                (afterTheFloor && draws)) {
-                const Box box = boxOf(n["rect"]);
-                std::vector<Box> boxes{box};
-                if (n.value("picture", "").find("pop-up-cloud") != std::string::npos)
-                    boxes = {share(box, 0.05f, 0.04f, 0.98f, 0.84f),
-                             share(box, 0.05f, 0.76f, 0.25f, 0.99f)};
-                drawn.push_back(
-                    {box, boxes, cloud, kind + " " + n.value("picture", n.value("text", ""))});
-            }
-            for (const auto& child : n["children"]) walk(child, cloud);
-            if (kind == "Level" && clouds > 0) afterTheFloor = true;
-        };
-        walk(dump["scene"], -1);
-        ASSERT_EQ(clouds, 3);
-        // What is drawn over a part of a cloud after it, nothing when all of it shows.
-        auto coveringOf = [&](std::size_t at, const Box& part) {
-            std::string over;
-            for (std::size_t i = at + 1; i < drawn.size(); ++i) {
-                for (const Box& b : drawn[i].boxes) {
-                    const float wide = std::min(b.right, part.right) - std::max(b.left, part.left);
-                    const float high = std::min(b.bottom, part.bottom) - std::max(b.top, part.top);
-                    if (drawn[i].cloud != drawn[at].cloud && wide > 0.5f && high > 0.5f)
-                        over += " " + drawn[i].what + " " + show(b);
+        for (const auto& at : moments) {
+            SCOPED_TRACE("at " + at + " s");
+            // What is drawn from the clouds on, in drawing order: the clouds are drawn over every
+            // object of their floor, one after another in the floor's order, each whole before the
+            // next; then whatever the scene holds after the floor (the HUD), each picture and
+            // word of it. A cloud's picture draws its body within its bumps and the two bubbles of
+            // its tail under its left side, and nothing in the corners around them.
+            struct Shown {
+                Box whole;
+                std::vector<Box> boxes;
+                int cloud;  // -1: drawn after the floor
+                std::string what;
+            };
+            std::vector<Shown> drawn;
+            const Json dump = load("dump" + at + ".json");
+            int clouds = 0;
+            bool afterTheFloor = false;
+            std::function<void(const Json&, int)> walk = [&](const Json& n, int cloud) {
+                if (!n.value("visible", true) || n.value("opacity", 255) == 0) return;
+                const std::string kind = n["kind"];
+                if (kind == "MachineCloud") cloud = clouds++;
+                const bool draws = n.contains("picture") || n.contains("text");
+                if ((cloud >= 0 && kind != "MachineCloud" && kind != "Menu" && kind != "Node") ||
+                    (afterTheFloor && draws)) {
+                    const Box box = boxOf(n["rect"]);
+                    std::vector<Box> boxes{box};
+                    if (n.value("picture", "").find("pop-up-cloud") != std::string::npos)
+                        boxes = {share(box, 0.05f, 0.04f, 0.98f, 0.84f),
+                                 share(box, 0.05f, 0.76f, 0.25f, 0.99f)};
+                    drawn.push_back(
+                        {box, boxes, cloud, kind + " " + n.value("picture", n.value("text", ""))});
                 }
+                for (const auto& child : n["children"]) walk(child, cloud);
+                if (kind == "Level" && clouds > 0) afterTheFloor = true;
+            };
+            walk(dump["scene"], -1);
+            ASSERT_EQ(clouds, 3);
+            // What is drawn over a part of a cloud after it, nothing when all of it shows.
+            auto coveringOf = [&](std::size_t at, const Box& part) {
+                std::string over;
+                for (std::size_t i = at + 1; i < drawn.size(); ++i) {
+                    for (const Box& b : drawn[i].boxes) {
+                        const float wide =
+                            std::min(b.right, part.right) - std::max(b.left, part.left);
+                        const float high =
+                            std::min(b.bottom, part.bottom) - std::max(b.top, part.top);
+                        if (drawn[i].cloud != drawn[at].cloud && wide > 0.5f && high > 0.5f)
+                            over += " " + drawn[i].what + " " + show(b);
+                    }
+                }
+                return over;
+            };
+            int bars = 0, ticks = 0, coins = 0;
+            for (std::size_t i = 0; i < drawn.size(); ++i) {
+                const std::string& what = drawn[i].what;
+                Box part = drawn[i].whole;
+                if (what.starts_with("ProgressTimer") ||
+                    what.find("repair_progress") != std::string::npos) {
+                    bars += what.starts_with("ProgressTimer");
+                } else if (what.starts_with("ImageMenuItem") &&
+                           plain(what).find("pop-up-cloud-finished.png") != std::string::npos) {
+                    // The tick: its stroke within the cloud's picture.
+                    part = share(part, 0.39f, 0.49f, 0.67f, 0.74f);
+                    ++ticks;
+                } else if (plain(what).find("coin_progress.png") != std::string::npos) {
+                    ++coins;
+                } else {
+                    continue;
+                }
+                const std::string over = coveringOf(i, part);
+                EXPECT_TRUE(over.empty()) << what << " " << show(part) << " lies under" << over;
             }
-            return over;
-        };
-        int bars = 0, ticks = 0, coins = 0;
-        for (std::size_t i = 0; i < drawn.size(); ++i) {
-            const std::string& what = drawn[i].what;
-            Box part = drawn[i].whole;
-            if (what.starts_with("ProgressTimer") ||
-                what.find("repair_progress") != std::string::npos) {
-                bars += what.starts_with("ProgressTimer");
-            } else if (what.starts_with("ImageMenuItem") &&
-                       plain(what).find("pop-up-cloud-finished.png") != std::string::npos) {
-                // The tick: its stroke within the cloud's picture.
-                part = share(part, 0.39f, 0.49f, 0.67f, 0.74f);
-                ++ticks;
-            } else if (plain(what).find("coin_progress.png") != std::string::npos) {
-                ++coins;
-            } else {
-                continue;
-            }
-            const std::string over = coveringOf(i, part);
-            EXPECT_TRUE(over.empty()) << what << " " << show(part) << " lies under" << over;
+            EXPECT_EQ(bars, 1);
+            EXPECT_EQ(ticks, 1);
+            EXPECT_EQ(coins, 1);
         }
-        EXPECT_EQ(bars, 1);
-        EXPECT_EQ(ticks, 1);
-        EXPECT_EQ(coins, 1);
 
         // The words of the done and the broken cloud and the repair price read whole.
         const Json measures = load("contrast.json");
