@@ -312,23 +312,6 @@ void Level::initTutorialLevel() {
 
 // --- Per frame and removal -----------------------------------------------------------------
 
-namespace {
-
-// The machines' clouds shown, in the order they are drawn (the floor's), laid out so that none
-// hides what another says. Each frame, as the clouds follow the zoom: a state, the zoom or a
-// machine's place may have changed, and a touch finds a cloud where the screen shows it.
-void layOutMachineClouds(Level& level) {
-    std::vector<MachineCloud*> clouds;
-    for (const auto& child : level.getChildren()) {
-        auto* machine = dynamic_cast<Machine*>(child.get());
-        if (machine && machine->isVisible() && machine->cloud() && machine->cloud()->isVisible())
-            clouds.push_back(machine->cloud().get());
-    }
-    MachineCloud::layOut(clouds);
-}
-
-}  // namespace
-
 void Level::update(float dt) {
     float step = Node::clampDelta(dt);
     // The screen's scale comes into the offset of an upper floor without the floor knowing.
@@ -386,7 +369,23 @@ void Level::update(float dt) {
     }
     frameObjects_.clear();
     flushRemoveQueue();
-    layOutMachineClouds(*this);
+    layOutMachineClouds();
+}
+
+// Each frame, as the clouds follow the zoom: a state, the zoom or a machine's place may have
+// changed, and a touch finds a cloud where the screen shows it.
+void Level::layOutMachineClouds() {
+    std::vector<MachineCloud*> clouds;
+    for (const auto& child : getChildren()) {
+        // Told apart by the floor's mark and their kind: a cast for each child of each frame
+        // would cost more than the layout.
+        LevelObject* object = objectOf(child.get());
+        if (!object || !object->isKindOf(ObjectKind::Machine)) continue;
+        auto* machine = static_cast<Machine*>(object);
+        if (machine->isVisible() && machine->cloud() && machine->cloud()->isVisible())
+            clouds.push_back(machine->cloud().get());
+    }
+    MachineCloud::layOut(clouds);
 }
 
 void Level::pleaseRemove(const std::shared_ptr<LevelObject>& object) {
