@@ -19,6 +19,8 @@
 #include "game/store/FloorEarnings.h"
 #include "game/store/Item.h"
 #include "game/store/ItemClasses.h"
+#include "game/store/Machine.h"
+#include "game/store/MachineCloud.h"
 #include "game/store/Mirror.h"
 #include "game/store/SpawnEngine.h"
 #include "game/store/WallItem.h"
@@ -367,6 +369,23 @@ void Level::update(float dt) {
     }
     frameObjects_.clear();
     flushRemoveQueue();
+    layOutMachineClouds();
+}
+
+// Each frame, as the clouds follow the zoom: a state, the zoom or a machine's place may have
+// changed, and a touch finds a cloud where the screen shows it.
+void Level::layOutMachineClouds() {
+    std::vector<MachineCloud*> clouds;
+    for (const auto& child : getChildren()) {
+        // Told apart by the floor's mark and their kind: a cast for each child of each frame
+        // would cost more than the layout.
+        LevelObject* object = objectOf(child.get());
+        if (!object || !object->isKindOf(ObjectKind::Machine)) continue;
+        auto* machine = static_cast<Machine*>(object);
+        if (machine->isVisible() && machine->cloud() && machine->cloud()->isVisible())
+            clouds.push_back(machine->cloud().get());
+    }
+    MachineCloud::layOut(clouds);
 }
 
 void Level::pleaseRemove(const std::shared_ptr<LevelObject>& object) {

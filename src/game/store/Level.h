@@ -258,6 +258,9 @@ private:
     // level objects among its children (Node's parent mark) as they come and go.
     LevelObject* objectOf(const Node* child) const;
     std::shared_ptr<LevelObject> objectOf(const std::shared_ptr<Node>& child) const;
+    // The machines' clouds shown, in the order they are drawn, laid out so that none hides
+    // what another says (MachineCloud::layOut); each frame.
+    void layOutMachineClouds();
     void forgetObject(Node* child);
     // During the frame's walk: keeps an object that was walked and has now left the floor alive
     // until the walk ends.

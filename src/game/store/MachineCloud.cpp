@@ -1,6 +1,7 @@
 #include "game/store/MachineCloud.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Actions.h"
 #include "engine/ImageMenuItem.h"
@@ -46,6 +47,18 @@ constexpr float kReadyHeight = 0.17f;
 constexpr float kReadyWidth = 0.48f;
 constexpr float kReadyTall = 0.2f;
 constexpr int kWordZ = 10;
+
+// The parts of a cloud's picture, as parts of its width and height from its top left: the
+// body within its bumps, the tail of two bubbles under its left side, the tick of a done
+// cloud and the picture of an idle or help cloud in the body's middle.
+constexpr Rect kBodyShare(0.05f, 0.04f, 0.93f, 0.8f);
+constexpr Rect kTailShare(0.05f, 0.76f, 0.2f, 0.23f);
+constexpr Rect kTickShare(0.39f, 0.49f, 0.28f, 0.25f);
+constexpr Rect kMarkShare(0.27f, 0.15f, 0.48f, 0.52f);
+// A pulsing cloud grows to this.
+constexpr float kPulseLargest = 1.1f;
+// What a cloud keeps in view stands this far (points of the screen) from the cloud in front.
+constexpr float kClearance = 1.0f;
 
 // The idle cloud shows what the machine makes.
 const char* idleCloudImage(int merchClass) {
@@ -182,6 +195,88 @@ void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpA
             break;
     }
     if (pulsing && (state != Machine::kProducing || neighbour)) pulse(*pulsing);
+    place_ = getPosition();
+    noteWhatShows(pulsing, state);
+}
+
+void MachineCloud::noteWhatShows(const std::shared_ptr<Node>& button, int state) {
+    keeps_.clear();
+    covers_.clear();
+    // A share of the button's picture, in the cloud's space at the pulse's largest (the
+    // button pulses about its middle, at the cloud's origin).
+    auto share = [&](const Rect& part) {
+        const Size size = button->getContentSize();
+        const float w = size.width * kPulseLargest, h = size.height * kPulseLargest;
+        return Rect(-w / 2 + part.origin.x * w, h / 2 - (part.origin.y + part.size.height) * h,
+                    part.size.width * w, part.size.height * h);
+    };
+    if (button) {
+        covers_.push_back(share(kBodyShare));
+        covers_.push_back(share(kTailShare));
+        if (state == Machine::kReady) keeps_.push_back(share(kTickShare));
+        if (state == Machine::kIdle || state == Machine::kProducing)
+            keeps_.push_back(share(kMarkShare));
+    }
+    // The words, the sign, the coin and the bar, each where it stands in the cloud.
+    for (const auto& child : getChildren()) {
+        if (dynamic_cast<Menu*>(child.get())) continue;  // the button, noted above
+        const Rect box = child->boundingBox();
+        if (box.size.width <= 0 || box.size.height <= 0) continue;
+        keeps_.push_back(box);
+        covers_.push_back(box);
+    }
+}
+
+void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds) {
+    // Each cloud's boxes on the screen from its place on its machine.
+    struct OnScreen {
+        std::vector<Rect> keeps, covers;
+        float lift = 0;
+    };
+    std::vector<OnScreen> screen(clouds.size());
+    for (std::size_t i = 0; i < clouds.size(); ++i) {
+        MachineCloud& cloud = *clouds[i];
+        cloud.setPosition(cloud.place_);
+        const AffineTransform toWorld = cloud.nodeToWorldTransform();
+        for (const Rect& r : cloud.keeps_) screen[i].keeps.push_back(toWorld.apply(r));
+        for (const Rect& r : cloud.covers_) screen[i].covers.push_back(toWorld.apply(r));
+    }
+    auto overlap = [](const Rect& a, const Rect& b) {
+        return std::min(a.maxX(), b.maxX()) > std::max(a.minX(), b.minX()) &&
+               std::min(a.maxY(), b.maxY()) > std::max(a.minY(), b.minY());
+    };
+    // From the cloud drawn last, which nothing covers, back: each rises until what it keeps
+    // in view clears every cloud drawn after it, as those stand after their own rise.
+    for (std::size_t i = clouds.size(); i-- > 0;) {
+        // Each round clears the highest cover met; one met after a rise is cleared by the
+        // next, and there are no more rounds than covers in front.
+        std::size_t rounds = 1;
+        for (std::size_t j = i + 1; j < clouds.size(); ++j) rounds += screen[j].covers.size();
+        float lift = 0;
+        for (std::size_t round = 0; round < rounds; ++round) {
+            float need = lift;
+            for (Rect keep : screen[i].keeps) {
+                keep.origin.y += lift;
+                for (std::size_t j = i + 1; j < clouds.size(); ++j) {
+                    for (Rect cover : screen[j].covers) {
+                        cover.origin.y += screen[j].lift;
+                        if (overlap(keep, cover))
+                            need = std::max(need, lift + cover.maxY() - keep.minY() + kClearance);
+                    }
+                }
+            }
+            if (need == lift) break;
+            lift = need;
+        }
+        screen[i].lift = lift;
+        if (lift <= 0) continue;
+        // The rise in the points of the picture the cloud rides on.
+        MachineCloud& cloud = *clouds[i];
+        const Node* parent = cloud.getParent();
+        const AffineTransform up = parent ? parent->nodeToWorldTransform() : AffineTransform();
+        const float scale = std::hypot(up.c, up.d);
+        if (scale > 0) cloud.setPosition(cloud.place_ + Point(0, lift / scale));
+    }
 }
 
 std::shared_ptr<Node> MachineCloud::addButton(const char* image, void (Machine::*call)()) {

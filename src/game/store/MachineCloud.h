@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Node.h"
 
@@ -40,6 +41,13 @@ public:
     // The scale of a cloud over a floor object at the view's zoom (a pet's cloud too).
     static float scaleAtZoom(float zoom);
 
+    // Lays out the clouds of one floor's machines, given in the order they are drawn (each
+    // over those before it): a cloud whose word, tick, sign, coin, price or bar would lie
+    // under a cloud drawn after it rises above that one, just clear of it, so machines side
+    // by side show all of what their clouds say. Each cloud starts from its place on its
+    // machine.
+    static void layOut(const std::vector<MachineCloud*>& clouds);
+
 private:
     void build(Machine& machine, int state, bool neighbour, bool helpAllowed);
     std::shared_ptr<Node> addButton(const char* image, void (Machine::*call)());
@@ -48,11 +56,17 @@ private:
                                                        float width, int alignment);
     void addBar(Point at, int z);
     static void pulse(Node& node);
+    // What of the cloud must stay in view, and what it draws over the clouds behind it, as
+    // boxes in its own space, its pulse at the largest.
+    void noteWhatShows(const std::shared_ptr<Node>& button, int state);
 
     std::weak_ptr<Node> machine_;
     std::string button_;
     std::string text_;
     std::shared_ptr<ProgressTimer> timer_;
+    Point place_;
+    std::vector<Rect> keeps_;
+    std::vector<Rect> covers_;
 };
 
 }  // namespace boutique

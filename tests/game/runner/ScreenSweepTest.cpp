@@ -99,6 +99,9 @@ struct SweepScreen {
     const char* opens;
     const char* mustShow;
     const char* hides = "";
+    // The machines side by side, in the floor's order, of a store with machines in every
+    // state: 'S' sewing, 'D' done, 'B' broken.
+    const char* machines = "SDB";
 };
 
 // The screens, a group to a test on each device. A screen that opens from the tutorial's
@@ -182,11 +185,19 @@ const std::vector<SweepGroup>& sweepGroups() {
              {"store-with-challenge", Save::Level8WithAChallenge, "0 wait-idle", "Design"},
              // Each machine's READY reads whole on its own cloud among its neighbours'.
              {"machines-ready", Save::MachinesReady, "0 wait-idle", "READY"},
-             // A machine at work, one done and one broken side by side, each cloud's words
-             // reading on it, clear of the others' clouds and bars. The broken cloud's word and
-             // its repair price read only with the broken cloud drawn anew (its sign, word and
-             // price on the cloud): this row waits for that.
-             {"machines-every-state", Save::MachinesEveryState, "0 wait-idle", "=FIX"},
+             // A machine at work, one done and one broken side by side in every order, each
+             // cloud's words reading on it, clear of the others' clouds and bars.
+             {"machines-every-state", Save::MachinesEveryState, "0 wait-idle", "=FIX", "", "SDB"},
+             {"machines-sewing-broken-done", Save::MachinesEveryState, "0 wait-idle", "=FIX", "",
+              "SBD"},
+             {"machines-done-sewing-broken", Save::MachinesEveryState, "0 wait-idle", "=FIX", "",
+              "DSB"},
+             {"machines-done-broken-sewing", Save::MachinesEveryState, "0 wait-idle", "=FIX", "",
+              "DBS"},
+             {"machines-broken-sewing-done", Save::MachinesEveryState, "0 wait-idle", "=FIX", "",
+              "BSD"},
+             {"machines-broken-done-sewing", Save::MachinesEveryState, "0 wait-idle", "=FIX", "",
+              "BDS"},
          }},
         {"shows",
          {
@@ -769,7 +780,7 @@ protected:
         return faults;
     }
 
-    void setTheSave(Save save) {
+    void setTheSave(Save save, const std::string& machines = "SDB") {
         if (save == Save::AsTheTutorialLeftIt || save == Save::AtTheTitle) return;
         auto state = openTheSave();
         ASSERT_TRUE(state);
@@ -787,7 +798,7 @@ protected:
         if (save == Save::WithANeighbour || save == Save::WithMail) meetTheNeighbour(*state);
         if (save == Save::WithMail) sendMiraMail();
         if (save == Save::MachinesReady) finishEveryMachine(*state);
-        if (save == Save::MachinesEveryState) putMachinesInEveryState(*state);
+        if (save == Save::MachinesEveryState) putMachinesInEveryState(*state, machines);
         setALaterSave(save, *state);
         if (save == Save::WithAChallenge || save == Save::Level8WithAChallenge) {
             state->prizeMode.isPrizeModeActive = true;
@@ -924,9 +935,9 @@ protected:
     }
 
     // Three machines of the ground floor side by side (a new one beside the tutorial's where
-    // there are fewer), in turn at work for an hour more, done with their order, and broken
-    // half-way through theirs.
-    static void putMachinesInEveryState(GameState& state) {
+    // there are fewer), each, in the floor's order, at work for an hour more ('S'), done with
+    // its order ('D') or broken half-way through it ('B'), as `order` gives them.
+    static void putMachinesInEveryState(GameState& state, const std::string& order) {
         ASSERT_FALSE(state.stores.empty());
         auto level = std::dynamic_pointer_cast<Level>(state.stores.front()->levelFloors()[0]);
         ASSERT_TRUE(level);
@@ -973,13 +984,13 @@ protected:
             machine.setOrder(std::make_shared<OrderedItem>(goods.front()->objectId(), now - 60));
             machine.setEndTime(now + 3600);
             machine.setBrokenTime(std::nullopt);
-            const int kind = int(i % 3);
-            if (kind == 0) machine.changeState(Machine::kProducing);
-            if (kind == 1) {
+            const char kind = order[i % order.size()];
+            if (kind == 'S') machine.changeState(Machine::kProducing);
+            if (kind == 'D') {
                 machine.setEndTime(now - 1);
                 machine.changeState(Machine::kReady);
             }
-            if (kind == 2) {
+            if (kind == 'B') {
                 machine.setBrokenTime(now - 30);
                 machine.changeState(Machine::kBroken);
             }
@@ -1189,7 +1200,7 @@ TEST_P(ScreenSweepTest, EveryLabelReadsOnItsPlateAndEveryPieceOnItsHolder) {
             if (!on.empty() && reference.empty()) continue;
             reference_ = on;
             restoreTheSave();
-            setTheSave(screen.save);
+            setTheSave(screen.save, screen.machines);
             const std::string script = screenScript(screen);
             ASSERT_EQ(run(lastLine_ + 1, script, playing()), 0);
         }

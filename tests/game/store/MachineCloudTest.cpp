@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/MenuItem.h"
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ProgressTimer.h"
@@ -141,6 +143,62 @@ TEST_F(MachineCloudTest, TouchOnTheCloudRepairsABrokenMachine) {
     EXPECT_NE(level->contents().pickItemAt(floorPoint), machine);
     machine->editingModeExit();
     EXPECT_EQ(level->contents().pickItemAt(floorPoint), machine);
+}
+
+// Two machines side by side: the one behind, at work, shows its bar above the done machine's
+// cloud in front, which stays on its machine as a lone machine's cloud does; with the cloud in
+// front hidden (its machine in edit mode), the bar comes back down to its place.
+TEST_F(MachineCloudTest, ABarBehindADoneMachineRisesClearOfItsCloud) {
+    machine->changeState(Machine::kProducing);
+    run(kFrame);
+    const Point home = machine->cloud()->getPosition();
+    auto beside = place<Machine>(*level, kClothesMachine, {6, 7});
+    ASSERT_NE(beside, nullptr);
+    beside->editingModeExit();
+    beside->changeState(Machine::kReady);
+    run(kFrame);
+    // The floor draws the later of its children over the earlier.
+    const auto& children = level->getChildren();
+    const auto at = [&](const Machine* m) {
+        return std::find_if(children.begin(), children.end(),
+                            [m](const auto& child) { return child.get() == m; });
+    };
+    const bool besideInFront = at(beside.get()) > at(machine.get());
+    auto front = besideInFront ? beside : machine;
+    auto behind = besideInFront ? machine : beside;
+    if (!besideInFront) {
+        machine->changeState(Machine::kReady);
+        beside->changeState(Machine::kProducing);
+        run(kFrame);
+    }
+    const Point frontPlace = front->cloud()->getPosition();
+
+    // The bar and the cloud in front, on the screen: apart, and the bar above.
+    const auto onScreen = [](const Node& node) {
+        return node.nodeToWorldTransform().apply(Rect(Point(), node.getContentSize()));
+    };
+    std::shared_ptr<Node> cloudPicture;
+    for (const auto& child : front->cloud()->getChildren()) {
+        for (const auto& grandchild : child->getChildren()) {
+            if (dynamic_cast<MenuItem*>(grandchild.get())) cloudPicture = grandchild;
+        }
+    }
+    ASSERT_NE(cloudPicture, nullptr);
+    ASSERT_NE(behind->cloud()->timer(), nullptr);
+    const Rect bar = onScreen(*behind->cloud()->timer());
+    const Rect cloud = onScreen(*cloudPicture);
+    // Clear of the cloud's body, which leaves only a thin rim of its picture above it.
+    EXPECT_GE(bar.minY(), cloud.maxY() - 0.05f * cloud.size.height)
+        << "bar " << bar.minY() << ".." << bar.maxY() << ", cloud " << cloud.minY() << ".."
+        << cloud.maxY();
+    EXPECT_GT(behind->cloud()->getPosition().y, home.y) << "the bar rose";
+    MachineCloud::layOut({front->cloud().get()});
+    EXPECT_EQ(front->cloud()->getPosition(), frontPlace) << "nothing lies in front of it";
+    run(kFrame);
+
+    front->editingModeEnter();
+    run(kFrame);
+    EXPECT_EQ(behind->cloud()->getPosition(), home) << "back on its machine";
 }
 
 }  // namespace
