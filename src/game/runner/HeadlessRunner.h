@@ -23,8 +23,9 @@ public:
     static constexpr double kTapNodeWait = 15;
     static constexpr double kTapNodeSettle = 0.5;
 
-    // The process's exit status: 0 after the simulated time (or a scripted quit), 1 when
-    // the game could not run or a picture could not be written, 2 for a bad script.
+    // The process's exit status: 0 after the simulated time (or a scripted quit, or Ctrl-C or
+    // SIGTERM, even while a line waits), 1 when the game could not run, a line failed or a
+    // picture could not be written, 2 for a bad script.
     static int run(const RunnerOptions& options);
 
     // The verb a script line names and what follows it; none for a word that is no verb.
