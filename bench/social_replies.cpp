@@ -5,11 +5,16 @@
 // A reply has at most XmlRpcCodec::kMaxArrayElements records (the decoder skips the rest), and
 // the client applies at most 200 of them, leaving the others on the server for the next reply:
 // the sizes run from one gift to the largest reply, and "applied" counts what one reply gave.
+// Each run starts from a game whose save already keeps as many applied gift ids as it can, and
+// times only the handling: its client and reply are made and freed outside the timing, and the
+// game's files lie in memory.
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
-#include <vector>
+#include <string>
+#include <utility>
 
 #include "engine/Director.h"
 #include "engine/ScreenProfile.h"
@@ -40,7 +45,7 @@ struct PlayScene {
     test::TestWorld world;
     std::shared_ptr<GameScene> scene;
 
-    PlayScene() {
+    explicit PlayScene(const std::filesystem::path& base) : world(base) {
         Clock::useVirtualTime(1.7e9);
         kit::install();
         data::install();
@@ -76,8 +81,40 @@ Value pendingGifts(std::int64_t firstId, std::int64_t count) {
                             {"data", Dictionary{{"pendingGifts", std::move(records)}}}});
 }
 
+// One reply as the main thread gets it: a client of its own (made untimed), the reply handled
+// and the server's answer to the confirmation.
+class ReplyRound {
+public:
+    ReplyRound(Value reply, const std::string& answered)
+        : reply_(std::move(reply)),
+          answered_(answered),
+          transport_(std::make_shared<FakeTransport>()),
+          client_(std::make_shared<ServerCommunicator>(SocialDeviceIds{"anna-device", "mac"},
+                                                       transport_)) {}
+
+    void handle() {
+        ServerCommunicatorTestPeer::requestDidReceiveResponse(*client_, "fashionQuorConnect",
+                                                              reply_);
+        // The server answers the confirmation.
+        while (transport_->answerOldest(FakeTransport::ok(answered_))) RunLoop::main().poll();
+        benchmark::DoNotOptimize(ServerCommunicatorTestPeer::confirmedGifts(*client_).size());
+    }
+
+private:
+    Value reply_;
+    const std::string& answered_;
+    std::shared_ptr<FakeTransport> transport_;
+    std::shared_ptr<ServerCommunicator> client_;
+};
+
 void BM_PendingGiftsReply(benchmark::State& state) {
-    PlayScene play;
+    // A batch of gifts is saved at once, and the disk's flush of the save would drown what the
+    // size changes (BM_QuickSaveFullGame measures it): the game's files lie in memory.
+    if (!std::filesystem::is_directory("/dev/shm")) {
+        state.SkipWithError("no /dev/shm");
+        return;
+    }
+    PlayScene play("/dev/shm");
     if (!GameLayer::getDidFinishGameLayerLoad() || !GameState::loaded()) {
         state.SkipWithError(GameState::loaded() ? "the store view did not load"
                                                 : "the player state did not load");
@@ -86,23 +123,35 @@ void BM_PendingGiftsReply(benchmark::State& state) {
     const std::int64_t count = state.range(0);
     const std::string answered =
         *XmlRpcCodec::encodeResponse(Value(Dictionary{{"flags", Dictionary{}}}));
-    // Every reply is built before the timing starts and freed after it ends, so that the
-    // allocator's work on them is not counted.
-    std::vector<Value> replies;
-    for (std::int64_t i = 0; i < static_cast<std::int64_t>(state.max_iterations); ++i) {
-        replies.push_back(pendingGifts(1 + i * count, count));
+    std::int64_t nextId = 1;
+    auto nextReply = [&](std::int64_t gifts) {
+        ReplyRound round(pendingGifts(nextId, gifts), answered);
+        nextId += gifts;
+        return round;
+    };
+    // Untimed, replies until the save keeps as many applied gift ids as it ever does: the
+    // first save's files and a save that still grows are no part of any size, and every size
+    // then writes the same save.
+    for (int round = 0;
+         GameState::get()->appliedServerIds().size() < GameState::kMaxAppliedServerIds; ++round) {
+        if (round == 10) {
+            state.SkipWithError("the save does not keep the applied gifts' ids");
+            return;
+        }
+        nextReply(static_cast<std::int64_t>(ServerCommunicator::kMessagesPerReply)).handle();
     }
     const std::int64_t gemsBefore = GameState::get()->playerGems();
-    std::size_t next = 0;
     for (auto _ : state) {
-        auto transport = std::make_shared<FakeTransport>();
-        auto client =
-            std::make_shared<ServerCommunicator>(SocialDeviceIds{"anna-device", "mac"}, transport);
-        ServerCommunicatorTestPeer::requestDidReceiveResponse(*client, "fashionQuorConnect",
-                                                              replies[next++]);
-        // The server answers the confirmation.
-        while (transport->answerOldest(FakeTransport::ok(answered))) RunLoop::main().poll();
-        benchmark::DoNotOptimize(ServerCommunicatorTestPeer::confirmedGifts(*client).size());
+        // The reply and its client are made before the timing resumes and freed after it
+        // stops, so that only the handling is counted.
+        state.PauseTiming();
+        {
+            ReplyRound round = nextReply(count);
+            state.ResumeTiming();
+            round.handle();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
     }
     // Each gift is one gem: the gems a reply gave are the gifts it applied.
     state.counters["applied"] = static_cast<double>(GameState::get()->playerGems() - gemsBefore) /
@@ -114,6 +163,6 @@ BENCHMARK(BM_PendingGiftsReply)
     ->Arg(1000)
     ->Arg(static_cast<std::int64_t>(XmlRpcCodec::kMaxArrayElements))
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(100);
 
 }  // namespace

@@ -107,6 +107,9 @@ void frames(benchmark::State& state, bool draw) {
     Director::get().setDrawsEveryFrame(draw);
     // The first drawn frame decodes every picture on screen: it is drawn before the timing.
     if (draw) Director::get().step(kFrame);
+    // The set-up drew frames of its own: the renderer's count of draw calls starts again from
+    // an empty frame, so that it tells what the timed frames drew (nothing when they only step).
+    Director::get().getRenderer()->present();
     double customers = 0;
     for (auto _ : state) {
         Director::get().step(kFrame);
@@ -121,6 +124,7 @@ void frames(benchmark::State& state, bool draw) {
     }
     auto hud = HudLayer::existing();
     state.counters["hudShown"] = hud && hud->getParent() == view.scene.get() ? 1 : 0;
+    // The draw calls of the last timed frame.
     state.counters["drawCalls"] = Director::get().getRenderer()->drawCallsLastFrame();
 }
 

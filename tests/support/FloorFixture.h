@@ -86,8 +86,7 @@ public:
     void showToolTipWithTextAtPositionAutoHide(const std::string& text, Point, bool) {
         tooltips.push_back(text);
     }
-    void displayNotification(const std::string& title, const std::string& message,
-                             std::function<void()>, int) override {
+    void displayNotification(const std::string& title, const std::string& message) {
         notifications.emplace_back(title, message);
     }
     void openExpandStoreMenuWitSize(Size size) { expandMenus.push_back(size); }
@@ -99,7 +98,7 @@ public:
             using Kind = FloorNotice::Kind;
             switch (notice.kind) {
                 case Kind::Message:
-                    displayNotification(notice.title, notice.text, {}, 1);
+                    displayNotification(notice.title, notice.text);
                     break;
                 case Kind::ExpandMenu:
                     openExpandStoreMenuWitSize(notice.size);

@@ -33,7 +33,6 @@ class RecordingHooks : public StoreViewService,
                        public CommerceService {
 public:
     std::vector<std::string> achievements;
-    std::vector<std::pair<std::string, std::string>> messages;
     std::vector<std::tuple<int, int, int>> questProgress;
     std::vector<GameState::MoneyChange> moneyChanges;  // as the player state announced them
     std::vector<Data> uploads;
@@ -45,10 +44,6 @@ public:
     int storeType = 0;
 
     void unlockAchievement(const std::string& id) override { achievements.push_back(id); }
-    void displayNotification(const std::string& t, const std::string& m, std::function<void()>,
-                             int) override {
-        messages.emplace_back(t, m);
-    }
     void updateQuestProgress(int a, int o, int q) override { questProgress.emplace_back(a, o, q); }
     // An account's upload: the save is made and kept.
     void sendSaveGameRcvGiftsMessages(const GzippedSave& save) override {
@@ -90,7 +85,6 @@ public:
         }
         return won;
     }
-    void updateReputation() override { ++reputationRefreshes; }
     bool isInTutorial() override { return tutorial; }
     bool isNeighbor() override { return neighbor; }
     int shownStoreType() override { return storeType; }

@@ -26,7 +26,6 @@ namespace boutique::menus {
 namespace {
 class Menus : public MenuService {
 public:
-    void showInternetHUD() override { StartMenu::showInternetHUD(); }
     bool openMainMenu() override {
         auto hud = HudLayer::existing();
         if (!hud) return false;

@@ -82,6 +82,8 @@ void GameScene::init() {
             addChild(layer, 1, kGameLayerTag);
         }
         PlayHud::addToScene(*this, kHudTag, 100);
+        // The quick saves as scheduleQuickSave makes them, with the offers' check between
+        // the two: in a frame where both fall due, the offers are checked first.
         scheduleOnceMember("quickSaveOnce", &GameScene::quickSave, kFirstQuickSave);
         scheduleMember("checkForExpiredOffers", &GameScene::checkForExpiredOffers,
                        kOfferCheckInterval);
@@ -108,9 +110,9 @@ void GameScene::checkForExpiredOffers(float) {
     GameServices::get().commerce().checkForExpiredOffers();
 }
 
-void GameScene::scheduleQuickSave(float delay, float interval) {
-    scheduleOnceMember("quickSaveOnce", &GameScene::quickSave, delay);
-    scheduleMember("quickSave", &GameScene::quickSave, interval);
+void GameScene::scheduleQuickSave() {
+    scheduleOnceMember("quickSaveOnce", &GameScene::quickSave, kFirstQuickSave);
+    scheduleMember("quickSave", &GameScene::quickSave, kQuickSaveInterval);
 }
 
 void GameScene::unscheduleQuickSave() {

@@ -19,6 +19,8 @@ public:
     static constexpr int kGameLayerTag = 100;
     static constexpr int kHudTag = 101;
     static constexpr int kNeighborTag = 102;
+    // The periodic quick save: once this long after the play scene starts (or the game comes
+    // back from the background), then at every interval.
     static constexpr float kFirstQuickSave = 5;
     static constexpr float kQuickSaveInterval = 45;
     static constexpr float kOfferCheckInterval = 1;
@@ -45,7 +47,7 @@ public:
     void displayButtons();
     void updateNewest();
     // The periodic quick saves, again from now (after a return from the background), or off.
-    void scheduleQuickSave(float delay, float interval);
+    void scheduleQuickSave();
     void unscheduleQuickSave();
 
 private:

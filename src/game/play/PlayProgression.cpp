@@ -23,10 +23,6 @@ void PlayProgression::tutorialNextStep() {
     tutorial().nextStep();
 }
 
-int PlayProgression::tutorialState() {
-    return tutorial().state();
-}
-
 void PlayProgression::setIsInTutorial(bool inTutorial) {
     tutorial().setIsInTutorial(inTutorial);
 }
@@ -45,24 +41,12 @@ bool PlayProgression::isWalkthroughActive() {
     return WalkthroughManager::sharedWalkthroughManager().isWalkthroughActive();
 }
 
-int PlayProgression::walkthroughState() {
-    return WalkthroughManager::sharedWalkthroughManager().state();
-}
-
-void PlayProgression::walkthroughNextStep() {
-    WalkthroughManager::sharedWalkthroughManager().nextStep();
-}
-
 void PlayProgression::hideWalkthrough() {
     WalkthroughManager::sharedWalkthroughManager().hideWalkthrough();
 }
 
 void PlayProgression::updateQuestProgress(int action, int object, int quantity) {
     Quests::updateQuestProgressWithActionObjectAndQuantity(action, object, quantity);
-}
-
-bool PlayProgression::isInstallQuestActive() {
-    return Quests::isInstallQuestActive();
 }
 
 void PlayProgression::creditQuestObjective(int questId, int index, int amount) {
@@ -79,16 +63,8 @@ bool PlayProgression::isObjectOfType(int objectId, int kindCode) {
 
 // Achievements
 
-void PlayProgression::updateAchievement(int counter) {
-    Achievments::updateAchievement(counter);
-}
-
 void PlayProgression::unlockAchievement(const std::string& identifier) {
     Achievments::unlockAchievement(identifier);
-}
-
-void PlayProgression::receiveAchievementDescriptions() {
-    Achievments::receiveDescriptions();
 }
 
 }  // namespace boutique

@@ -13,26 +13,20 @@ public:
     // TutorialManager
     bool isInTutorial() override;
     void tutorialNextStep() override;
-    int tutorialState() override;
     void setIsInTutorial(bool inTutorial) override;
     bool isTutorialRunning() override;
     bool finishTutorial() override;
 
     // Quests and walkthroughs
     bool isWalkthroughActive() override;
-    int walkthroughState() override;
-    void walkthroughNextStep() override;
     void hideWalkthrough() override;
     void updateQuestProgress(int action, int object, int quantity) override;
-    bool isInstallQuestActive() override;
     void creditQuestObjective(int questId, int index, int amount) override;
     void completeQuestObjective(int questId, int index) override;
     bool isObjectOfType(int objectId, int kindCode) override;
 
     // Achievements
-    void updateAchievement(int counter) override;
     void unlockAchievement(const std::string& identifier) override;
-    void receiveAchievementDescriptions() override;
 };
 
 }  // namespace boutique

@@ -93,42 +93,8 @@ bool PlayStoreViewService::checkForBlockedDoors() {
     return level && level->checkForBlockedDoors();
 }
 
-void PlayStoreViewService::setLevelEditing(bool editing) {
-    auto l = layer();
-    if (auto level = l ? l->getLevel() : nullptr) level->setEditing(editing);
-}
-
 bool PlayStoreViewService::isNeighbor() {
     return GameScene::isNeighbor();
-}
-
-bool PlayStoreViewService::gameSceneIsRunning() {
-    return GameScene::get() != nullptr;
-}
-
-void PlayStoreViewService::scheduleQuickSave(double delay, double interval) {
-    if (auto scene = GameScene::get()) scene->scheduleQuickSave(float(delay), float(interval));
-}
-
-void PlayStoreViewService::unscheduleQuickSave() {
-    if (auto scene = GameScene::get()) scene->unscheduleQuickSave();
-}
-
-void PlayStoreViewService::displayNotification(const std::string& title, const std::string& message,
-                                               std::function<void()> onConfirm, int options) {
-    auto hud = HudLayer::get();
-    if (!hud) return;
-    if (!onConfirm) {
-        hud->displayNotificationWithTitleAndMessageAndOptions(title, message, options);
-        return;
-    }
-    // The HUD lives for the whole run, so it guards the call-back.
-    hud->displayNotificationWithTitleAndMessageTargetSelectorAndOptions(
-        title, message, HudLayer::Callback::guardedBy(hud, std::move(onConfirm)), options);
-}
-
-void PlayStoreViewService::updateReputation() {
-    if (auto hud = HudLayer::existing()) hud->updateReputation();
 }
 
 bool PlayStoreViewService::removePopUpFromHud(PopUpLayer& popUp) {
@@ -244,7 +210,10 @@ void PlayStoreViewService::showFloorNotice(const FloorNotice& notice) {
     using Kind = FloorNotice::Kind;
     switch (notice.kind) {
         case Kind::Message:
-            showMessage(notice.title, notice.text);
+            // A plain message box with one button that only closes it.
+            if (auto hud = HudLayer::get()) {
+                hud->displayNotificationWithTitleAndMessageAndOptions(notice.title, notice.text, 1);
+            }
             break;
         case Kind::ExpandMenu:
             openExpandStoreMenuWitSize(notice.size);

@@ -1,7 +1,7 @@
 #pragma once
 // The play part's answers to what the parts below ask of the store view, its HUD and the
 // play scene: the store view's load, mode, floors, earnings and sale, the play scene's visit
-// flag and quick saves, and the HUD's share, which goes to the shared HudLayer.
+// flag, and the HUD's share, which goes to the shared HudLayer.
 
 #include "game/kit/services/StoreViewService.h"
 #include "game/store/FloorNotices.h"
@@ -25,17 +25,10 @@ public:
     void stopSaleAction() override;
     void reloadWallAndTileTextures() override;
     bool checkForBlockedDoors() override;
-    void setLevelEditing(bool editing) override;
 
     bool isNeighbor() override;
-    bool gameSceneIsRunning() override;
-    void scheduleQuickSave(double delay, double interval) override;
-    void unscheduleQuickSave() override;
 
     // HudLayer
-    void displayNotification(const std::string& title, const std::string& message,
-                             std::function<void()> onConfirm, int options) override;
-    void updateReputation() override;
     bool removePopUpFromHud(PopUpLayer& popUp) override;
     void checkNetworkStatus() override;
     void addLuckyCharmsMenu() override;

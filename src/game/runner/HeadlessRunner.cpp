@@ -9,6 +9,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -104,11 +105,13 @@ struct ScriptPlay {
 
     // Plays the lines due at `at`, in order; a line that waits holds the lines after it.
     void playLinesDue(const std::vector<Command>& commands, double at);
-    // After the last frame: a line still waiting for its node or for answers fails the run.
+    // After the last frame: a line still waiting for its node or for answers fails the run,
+    // unless the run was quit (by a line or a stop signal).
     void reportLineStillWaiting(const std::vector<Command>& commands);
     bool waitsForALine() const { return tapNodeSince >= 0; }
 
     bool ok;
+    // A quit line played, or a stop signal came: the run ends at once, as a closed window.
     bool quit = false;
     double now = 0;
     TouchInjector touches;
@@ -252,61 +255,85 @@ Line tapNode(ScriptPlay& play, const Command& c) {
     return Line::Played;
 }
 
-// --- The table: each verb to its handler, in the order of the verbs ---------------------------
+// --- The table of verbs: each one's name in a script, what follows it and its handler -------
 
 using Handler = Line (*)(ScriptPlay& play, const Command& c);
-struct VerbHandler {
+using Shape = RunnerScript::Shape;
+
+// What follows the verb on its line.
+constexpr Shape numbers(int count) {
+    return Shape{.numbers = count};
+}
+constexpr Shape kNothing{};
+constexpr Shape kFile{.file = true};
+constexpr Shape kQuery{.query = true};
+
+struct VerbRow {
     Verb verb;
+    std::string_view name;
+    Shape shape;
     Handler handle;
 };
 
-constexpr VerbHandler kHandlers[] = {
-    {Verb::Tap, tap},
-    {Verb::Drag, drag},
-    {Verb::Pinch, pinch},
-    {Verb::Wheel, wheel},
-    {Verb::Screenshot, writeFile<saveFrame>},
-    {Verb::Background, lifecycle<LifecycleEvent::EnterBackground>},
-    {Verb::Foreground, lifecycle<LifecycleEvent::EnterForeground>},
-    {Verb::Resign, lifecycle<LifecycleEvent::ResignActive>},
-    {Verb::Activate, lifecycle<LifecycleEvent::BecomeActive>},
-    {Verb::Shake, lifecycle<LifecycleEvent::Shake>},
-    {Verb::MemoryWarning, lifecycle<LifecycleEvent::MemoryWarning>},
-    {Verb::Quit, quitRun},
-    {Verb::Kill, killGame},
-    {Verb::Dump, writeFile<SceneDump::write>},
-    {Verb::Contrast, writeFile<LabelContrast::write>},
-    {Verb::Goods, writeFile<GoodsPlacement::write>},
-    {Verb::Dressed, writeFile<DressedModel::write>},
-    {Verb::TapNode, tapNode},
-    {Verb::TapNodeIfShown, tapNodeIfShown},
-    {Verb::Type, type},
-    {Verb::Key, key},
-    {Verb::Buy, buy},
-    {Verb::WaitIdle, waitIdle},
+constexpr VerbRow kVerbs[] = {
+    {Verb::Tap, "tap", numbers(2), tap},
+    {Verb::Drag, "drag", numbers(5), drag},
+    {Verb::Pinch, "pinch", numbers(3), pinch},
+    {Verb::Wheel, "wheel", numbers(3), wheel},
+    {Verb::Screenshot, "screenshot", kFile, writeFile<saveFrame>},
+    {Verb::Background, "background", kNothing, lifecycle<LifecycleEvent::EnterBackground>},
+    {Verb::Foreground, "foreground", kNothing, lifecycle<LifecycleEvent::EnterForeground>},
+    {Verb::Resign, "resign", kNothing, lifecycle<LifecycleEvent::ResignActive>},
+    {Verb::Activate, "activate", kNothing, lifecycle<LifecycleEvent::BecomeActive>},
+    {Verb::Shake, "shake", kNothing, lifecycle<LifecycleEvent::Shake>},
+    {Verb::MemoryWarning, "memory-warning", kNothing, lifecycle<LifecycleEvent::MemoryWarning>},
+    {Verb::Quit, "quit", kNothing, quitRun},
+    {Verb::Kill, "kill", kNothing, killGame},
+    {Verb::Dump, "dump", kFile, writeFile<SceneDump::write>},
+    {Verb::Contrast, "contrast", kFile, writeFile<LabelContrast::write>},
+    {Verb::Goods, "goods", kFile, writeFile<GoodsPlacement::write>},
+    {Verb::Dressed, "dressed", kFile, writeFile<DressedModel::write>},
+    {Verb::TapNode, "tap-node", kQuery, tapNode},
+    {Verb::TapNodeIfShown, "tap-node-if", kQuery, tapNodeIfShown},
+    {Verb::Type, "type", kQuery, type},
+    {Verb::Key, "key", kQuery, key},
+    {Verb::Buy, "buy", kQuery, buy},
+    {Verb::WaitIdle, "wait-idle", kNothing, waitIdle},
 };
 
-// A verb finds its handler by its number: the table holds each verb once, in their order.
-constexpr bool eachVerbInItsPlace() {
-    for (std::size_t i = 0; i < std::size(kHandlers); ++i) {
-        if (kHandlers[i].verb != Verb(i) || !kHandlers[i].handle) return false;
+// The whole table, checked as the runner is compiled: every verb has its row, in the order of
+// the verbs (a line finds its handler by its verb's number), with a name of its own, a shape
+// that is numbers and a file or a query alone, and a handler.
+constexpr bool eachVerbHasItsRow() {
+    if (std::size(kVerbs) != std::size_t(Verb::Count)) return false;
+    for (std::size_t i = 0; i < std::size(kVerbs); ++i) {
+        const VerbRow& row = kVerbs[i];
+        if (row.verb != Verb(i) || row.name.empty() || !row.handle) return false;
+        if (row.shape.numbers < 0 || (row.shape.query && (row.shape.numbers || row.shape.file))) {
+            return false;
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (kVerbs[j].name == row.name) return false;
+        }
     }
-    return std::size(kHandlers) == std::size_t(Verb::WaitIdle) + 1;
+    return true;
 }
-static_assert(eachVerbInItsPlace(), "one handler for each verb, in the order of the verbs");
+static_assert(eachVerbHasItsRow(),
+              "each verb has one row of the table, in the order of the verbs, with a name of "
+              "its own, its shape and its handler");
 
 void ScriptPlay::playLinesDue(const std::vector<Command>& commands, double at) {
     now = at;
     for (; next < commands.size() && commands[next].time <= now + 1e-9 && heldUntil <= now + 1e-9;
          ++next) {
         const Command& c = commands[next];
-        if (kHandlers[std::size_t(c.verb)].handle(*this, c) == Line::Waits) break;
+        if (kVerbs[std::size_t(c.verb)].handle(*this, c) == Line::Waits) break;
         if (quit) break;
     }
 }
 
 void ScriptPlay::reportLineStillWaiting(const std::vector<Command>& commands) {
-    if (tapNodeSince < 0 || next >= commands.size()) return;
+    if (quit || tapNodeSince < 0 || next >= commands.size()) return;
     // The run ended while a tap-node still waited for its node, or a wait-idle for answers.
     const Command& c = commands[next];
     log("Runner: " + (c.verb == Verb::WaitIdle ? "wait-idle at line " + std::to_string(c.line) +
@@ -346,6 +373,8 @@ void playFrames(ScriptPlay& play, const std::vector<Command>& commands, long lon
         if (gStopSignal != 0) {
             log(gStopSignal == SIGINT ? "Runner: interrupted; saving and stopping"
                                       : "Runner: asked to stop; saving and stopping");
+            // A stop asked for ends the run as a quit does, even while a line waits.
+            play.quit = true;
             break;
         }
         play.playLinesDue(commands, double(frame) * double(kFrame));
@@ -368,6 +397,13 @@ void playFrames(ScriptPlay& play, const std::vector<Command>& commands, long lon
 }
 
 }  // namespace
+
+std::optional<RunnerScript::Spelling> HeadlessRunner::verbNamed(std::string_view name) {
+    for (const VerbRow& row : kVerbs) {
+        if (row.name == name) return RunnerScript::Spelling{row.verb, row.shape};
+    }
+    return std::nullopt;
+}
 
 int HeadlessRunner::run(const RunnerOptions& options) {
     const std::optional<RunnerScript> script = scriptOf(options);

@@ -4,6 +4,11 @@
 // of the last frame at the end when asked for. Ctrl-C or SIGTERM ends the run at the next
 // frame, and the game saves and stops as when a window is closed.
 
+#include <optional>
+#include <string_view>
+
+#include "game/runner/RunnerScript.h"
+
 namespace boutique {
 
 class RunnerOptions;
@@ -18,9 +23,14 @@ public:
     static constexpr double kTapNodeWait = 15;
     static constexpr double kTapNodeSettle = 0.5;
 
-    // The process's exit status: 0 after the simulated time (or a scripted quit), 1 when
-    // the game could not run or a picture could not be written, 2 for a bad script.
+    // The process's exit status: 0 after the simulated time (or a scripted quit, or Ctrl-C or
+    // SIGTERM, even while a line waits), 1 when the game could not run, a line failed or a
+    // picture could not be written, 2 for a bad script.
     static int run(const RunnerOptions& options);
+
+    // The verb a script line names and what follows it; none for a word that is no verb.
+    // Each verb's name, shape and handler are one row of the runner's table of verbs.
+    static std::optional<RunnerScript::Spelling> verbNamed(std::string_view name);
 };
 
 }  // namespace boutique

@@ -7,46 +7,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/runner/HeadlessRunner.h"
+
 namespace boutique {
 
 namespace {
 
 // A script is a page of text; a larger file is not one.
 constexpr std::uintmax_t kMaxScriptSize = 1024 * 1024;
-
-struct VerbShape {
-    std::string_view name;
-    RunnerScript::Verb verb;
-    int numbers;
-    bool file;
-    bool query = false;  // the rest of the line, words joined by one blank
-};
-
-constexpr VerbShape kVerbs[] = {
-    {"tap", RunnerScript::Verb::Tap, 2, false},
-    {"drag", RunnerScript::Verb::Drag, 5, false},
-    {"pinch", RunnerScript::Verb::Pinch, 3, false},
-    {"wheel", RunnerScript::Verb::Wheel, 3, false},
-    {"screenshot", RunnerScript::Verb::Screenshot, 0, true},
-    {"background", RunnerScript::Verb::Background, 0, false},
-    {"foreground", RunnerScript::Verb::Foreground, 0, false},
-    {"resign", RunnerScript::Verb::Resign, 0, false},
-    {"activate", RunnerScript::Verb::Activate, 0, false},
-    {"shake", RunnerScript::Verb::Shake, 0, false},
-    {"memory-warning", RunnerScript::Verb::MemoryWarning, 0, false},
-    {"quit", RunnerScript::Verb::Quit, 0, false},
-    {"kill", RunnerScript::Verb::Kill, 0, false},
-    {"dump", RunnerScript::Verb::Dump, 0, true},
-    {"contrast", RunnerScript::Verb::Contrast, 0, true},
-    {"goods", RunnerScript::Verb::Goods, 0, true},
-    {"dressed", RunnerScript::Verb::Dressed, 0, true},
-    {"tap-node", RunnerScript::Verb::TapNode, 0, false, true},
-    {"tap-node-if", RunnerScript::Verb::TapNodeIfShown, 0, false, true},
-    {"type", RunnerScript::Verb::Type, 0, false, true},
-    {"key", RunnerScript::Verb::Key, 0, false, true},
-    {"buy", RunnerScript::Verb::Buy, 0, false, true},
-    {"wait-idle", RunnerScript::Verb::WaitIdle, 0, false},
-};
 
 std::optional<double> toNumber(const std::string& word) {
     double value = 0;
@@ -82,36 +50,34 @@ std::optional<RunnerScript> RunnerScript::parse(std::string_view text, std::stri
         if (!time || *time < 0) return fail(lineNumber, "a time in seconds comes first");
         command.time = *time;
         if (parts.size() < 2) return fail(lineNumber, "a verb follows the time");
-        const VerbShape* shape = nullptr;
-        for (const VerbShape& v : kVerbs) {
-            if (v.name == parts[1]) shape = &v;
-        }
-        if (!shape) return fail(lineNumber, "unknown verb \"" + parts[1] + "\"");
-        command.verb = shape->verb;
-        if (shape->query) {
+        const std::optional<Spelling> spelling = HeadlessRunner::verbNamed(parts[1]);
+        if (!spelling) return fail(lineNumber, "unknown verb \"" + parts[1] + "\"");
+        command.verb = spelling->verb;
+        const Shape& shape = spelling->shape;
+        if (shape.query) {
             if (parts.size() < 3) return fail(lineNumber, "\"" + parts[1] + "\" takes a query");
             for (std::size_t i = 2; i < parts.size(); ++i) {
                 if (i > 2) command.query += ' ';
                 command.query += parts[i];
             }
-            if (shape->verb == Verb::Key && command.query != "backspace" &&
+            if (command.verb == Verb::Key && command.query != "backspace" &&
                 command.query != "return") {
                 return fail(lineNumber, "\"key\" takes backspace or return");
             }
             script.commands_.push_back(std::move(command));
             continue;
         }
-        std::size_t expected = 2 + std::size_t(shape->numbers) + (shape->file ? 1 : 0);
+        std::size_t expected = 2 + std::size_t(shape.numbers) + (shape.file ? 1 : 0);
         if (parts.size() != expected) {
             return fail(lineNumber, "\"" + parts[1] + "\" takes " + std::to_string(expected - 2) +
                                         " argument(s)");
         }
-        for (int i = 0; i < shape->numbers; ++i) {
+        for (int i = 0; i < shape.numbers; ++i) {
             auto n = toNumber(parts[2 + i]);
             if (!n) return fail(lineNumber, "\"" + parts[2 + i] + "\" is not a number");
             command.numbers.push_back(*n);
         }
-        if (shape->file) command.file = parts.back();
+        if (shape.file) command.file = parts.back();
         if (command.verb == Verb::Drag && command.numbers[4] < 0) {
             return fail(lineNumber, "a drag cannot take negative time");
         }

@@ -56,6 +56,22 @@ public:
         Key,
         Buy,
         WaitIdle,
+        // The number of verbs: a new verb comes before it, and the runner's table of verbs
+        // (HeadlessRunner.cpp) fails to compile until the verb has its row there.
+        Count,
+    };
+
+    // What follows a verb on its line: so many numbers, then a file name; or, for a query,
+    // the rest of the line, its words joined by one blank.
+    struct Shape {
+        int numbers = 0;
+        bool file = false;
+        bool query = false;
+    };
+    // A verb as a script spells it: which one, and what follows it.
+    struct Spelling {
+        Verb verb;
+        Shape shape;
     };
 
     struct Command {

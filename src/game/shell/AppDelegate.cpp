@@ -300,8 +300,7 @@ void AppDelegate::continueResume() {
         }
         // Resigning always stops the periodic save, so it starts again whenever the
         // play scene runs, whatever the doors of the floor on screen.
-        if (auto scene = GameScene::get())
-            scene->scheduleQuickSave(kFirstQuickSaveDelay, kQuickSaveInterval);
+        if (auto scene = GameScene::get()) scene->scheduleQuickSave();
     }
     wasAppInBackground_ = false;
 }

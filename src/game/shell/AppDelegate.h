@@ -26,8 +26,6 @@ namespace boutique {
 class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
 public:
     static constexpr float kSaleMultiplier = 2.0f;
-    static constexpr double kFirstQuickSaveDelay = 5.0;
-    static constexpr double kQuickSaveInterval = 45.0;
     static constexpr int kShakeMotion = 1;
 
     static std::shared_ptr<AppDelegate> sharedAppDelegate();

@@ -97,25 +97,6 @@ Point Character::spriteAlignmentFlip() {
     return Point(-p.x, p.y);
 }
 
-void Character::walk() {
-    const auto& picture = sprite();
-    if (!picture || picture->getActionByTag(kWalkActionTag)) return;
-    if (const auto& art = profile()) {
-        TileWalk::runWalkAnimation(*picture, *art, "walk", currentDir_, kWalkActionTag);
-    }
-}
-
-bool Character::isWalking() const {
-    const auto& picture = sprite();
-    return picture && picture->getActionByTag(kWalkActionTag) != nullptr;
-}
-
-void Character::stopWalking() {
-    lastMove_ = Point();
-    if (const auto& picture = sprite()) picture->stopActionByTag(kWalkActionTag);
-    setSprite(currentDir_);
-}
-
 void Character::climb() {
     const auto& picture = sprite();
     if (!picture) return;

@@ -20,7 +20,6 @@ class CharacterProfile;
 
 class Character : public LevelObject {
 public:
-    static constexpr int kWalkActionTag = 1;
     static constexpr int kClimbActionTag = 7;
 
     Character();
@@ -46,7 +45,6 @@ public:
     void setCurrentDir(int direction) { currentDir_ = direction; }
     bool isAlive() const { return isAlive_; }
     void setIsAlive(bool alive) { isAlive_ = alive; }
-    Point lastMove() const { return lastMove_; }
 
     // Turns the figure (modulo 4) and redraws, unless it already faces that way.
     virtual void setDirection(int direction);
@@ -55,9 +53,6 @@ public:
     Point spriteAlignment();
     Point spriteAlignmentFlip();
 
-    virtual void walk();
-    virtual bool isWalking() const;
-    virtual void stopWalking();
     // Climbs for as long as the figure exists (stairs take it away).
     void climb();
     void continueClimbing();
@@ -71,11 +66,9 @@ public:
 protected:
     // Shows frame `direction` of a frame list, mirrored for even directions.
     void showFrameOfList(const std::string& list, int direction);
-    void setLastMove(Point move) { lastMove_ = move; }
 
 private:
     std::shared_ptr<CharacterProfile> profile_;
-    Point lastMove_;
     int currentDir_ = -1;
     bool isAlive_ = true;
 };

@@ -315,10 +315,6 @@ void Customer::unClaimSpot() {
     }
 }
 
-void Customer::stepTo(const Level& level, Point tile) {
-    TileWalk::stepWalkerTo(*this, level, tile);
-}
-
 void Customer::setTilePositionCallback(Point tile) {
     // Only the fields move: the reservation was made when the walk began.
     setTile_position_X(static_cast<std::int32_t>(tile.x));
@@ -529,7 +525,7 @@ void Customer::useStairs() {
 void Customer::setSprite(int direction) {
     if (think_) {
         showFrameOfList("thinking", direction);
-    } else if (isCarrying_) {
+    } else if (isCarrying()) {
         showFrameOfList("carry", direction);
     } else {
         showFrameOfList("standing", direction);
@@ -539,21 +535,6 @@ void Customer::setSprite(int direction) {
 void Customer::setDirection(int direction) {
     Character::setDirection(direction);
     if (floatingCloud_) TileWalk::placeCloud(*floatingCloud_, currentDir());
-}
-
-void Customer::walk() {
-    TileWalk::walk(sprite().get(), isCarrying_, currentDir(), kWalkActionTag, kCarryActionTag,
-                   [this] { return profile().get(); });
-}
-
-bool Customer::isWalking() const {
-    return TileWalk::isWalking(sprite().get(), kWalkActionTag, kCarryActionTag);
-}
-
-void Customer::stopWalking() {
-    setLastMove(Point());
-    TileWalk::stopWalking(sprite().get(), kWalkActionTag, kCarryActionTag);
-    setSprite(currentDir());
 }
 
 void Customer::decide() {

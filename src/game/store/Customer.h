@@ -65,7 +65,6 @@ public:
     static constexpr float kDefaultPatience = 12.0f;
     // How often a customer without a way out looks for one again.
     static constexpr float kExitRetrySeconds = 1.0f;
-    static constexpr int kCarryActionTag = 8;
 
     Customer();
     ~Customer() override;
@@ -109,7 +108,7 @@ public:
     void claimSpot(Point tile);
     // Gives the reservation up.
     void unClaimSpot();
-    void setTilePositionCallback(Point tile);
+    void setTilePositionCallback(Point tile) override;
     // The tile held in the character map, when the customer holds one apart from its own.
     std::optional<Point> reservedTile() const { return reservedTile_; }
 
@@ -129,9 +128,6 @@ public:
     // --- Poses and moods ----------------------------------------------------------------
     void setSprite(int direction) override;
     void setDirection(int direction) override;
-    void walk() override;
-    bool isWalking() const override;
-    void stopWalking() override;
     void decide();
     void setClimbing();
     void setZ() override;
@@ -177,7 +173,9 @@ protected:
     Point walkingTile() const override { return tilePosition(); }
     int walkingDirection() const override { return currentDir(); }
     void turnTo(int direction) override { setDirection(direction); }
-    void stepTo(const Level& level, Point tile) override;
+    Node& walkingNode() override { return *this; }
+    Sprite* walkingPicture() const override { return sprite().get(); }
+    const CharacterProfile* walkingArt() override { return profile().get(); }
     // Calls the current state's method when it takes the beat.
     void runState(Beat beat, float dt) override;
 

@@ -32,7 +32,7 @@ void Seller::initWithId(int id) {
     if (const auto& picture = sprite()) picture->setAnchorPoint(Point(0.5f, 0));
     isAlive_ = true;
     setFootprint(1, 1);
-    isCarrying_ = false;
+    dropItem();
     auto& view = GameServices::get().storeView();
     sellerState_ = (view.getDidFinishGameLayerLoad() && view.isEditing()) ? kEditMode : kPlaced;
     carryingItem_.reset();
@@ -59,10 +59,6 @@ void Seller::unClaimSpot() {
     if (Level* level = getLevel()) level->placement().removeLevelObjectOnMapMatrix(*this);
 }
 
-void Seller::stepTo(const Level& level, Point tile) {
-    TileWalk::stepWalkerTo(*this, level, tile);
-}
-
 void Seller::calculateVectorAndSetDirectionForCustomer(const Customer& customer) {
     setDirection(TileWalk::directionFacingCustomer(tilePosition(), customer.tilePosition()));
 }
@@ -72,25 +68,15 @@ void Seller::setTilePositionCallback(Point tile) {
     setTile_position_Y(static_cast<std::int32_t>(tile.y));
 }
 
-void Seller::walk() {
-    TileWalk::walk(sprite().get(), isCarrying_, currentDir(), kWalkActionTag, kCarryActionTag,
-                   [this] { return profile().get(); });
-}
-
-bool Seller::isWalking() const {
-    return TileWalk::isWalking(sprite().get(), kWalkActionTag, kCarryActionTag);
-}
-
-void Seller::stopWalking() {
-    TileWalk::stopWalking(sprite().get(), kWalkActionTag, kCarryActionTag);
-    setSprite(currentDir());
+const CharacterProfile* Seller::walkingArt() {
+    return profile().get();
 }
 
 // --- Poses ----------------------------------------------------------------------------------
 
 void Seller::setSprite(int direction) {
     if (const auto& picture = sprite()) {
-        showFrameForDirection(*picture, isCarrying_ ? "carry" : "standing", direction);
+        showFrameForDirection(*picture, isCarrying() ? "carry" : "standing", direction);
     }
 }
 

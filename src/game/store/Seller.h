@@ -39,8 +39,6 @@ public:
     };
 
     static constexpr float kTickSeconds = 0.3f;
-    static constexpr int kWalkActionTag = 1;
-    static constexpr int kCarryActionTag = 8;
 
     Seller();
     ~Seller() override;
@@ -60,10 +58,7 @@ public:
     void claimSpot(Point tile);
     void unClaimSpot();
     void calculateVectorAndSetDirectionForCustomer(const Customer& customer);
-    void setTilePositionCallback(Point tile);
-    void walk() override;
-    bool isWalking() const override;
-    void stopWalking() override;
+    void setTilePositionCallback(Point tile) override;
     Point claimedSpot() const { return claimedSpot_; }
 
     // --- Poses --------------------------------------------------------------------------
@@ -107,7 +102,9 @@ protected:
     Point walkingTile() const override { return tilePosition(); }
     int walkingDirection() const override { return currentDir(); }
     void turnTo(int direction) override { setDirection(direction); }
-    void stepTo(const Level& level, Point tile) override;
+    Node& walkingNode() override { return *this; }
+    Sprite* walkingPicture() const override { return sprite().get(); }
+    const CharacterProfile* walkingArt() override;
     // Calls the current state's method when it takes the beat.
     void runState(Beat beat, float dt) override;
     // An assistant in edit mode drops its walk.

@@ -240,25 +240,6 @@ void TileWalk::runWalkAnimation(Sprite& picture, const CharacterProfile& profile
     picture.runAction(action);
 }
 
-void TileWalk::walk(Sprite* picture, bool carrying, int direction, int walkTag, int carryTag,
-                    const std::function<const CharacterProfile*()>& profile) {
-    int tag = carrying ? carryTag : walkTag;
-    if (!picture || picture->getActionByTag(tag)) return;
-    if (const CharacterProfile* art = profile()) {
-        runWalkAnimation(*picture, *art, carrying ? "carry" : "walk", direction, tag);
-    }
-}
-
-bool TileWalk::isWalking(const Sprite* picture, int walkTag, int carryTag) {
-    return picture && (picture->getActionByTag(walkTag) || picture->getActionByTag(carryTag));
-}
-
-void TileWalk::stopWalking(Sprite* picture, int walkTag, int carryTag) {
-    if (!picture) return;
-    picture->stopActionByTag(walkTag);
-    picture->stopActionByTag(carryTag);
-}
-
 std::shared_ptr<Sprite> TileWalk::showCloud(Node& figure, const std::string& picture, int direction,
                                             Point side, Point front) {
     auto cloud = LazyTextureSprite::createWithFile(picture);

@@ -4,7 +4,6 @@
 // a step takes and which way a figure faces for a step or towards what it came to use.
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,20 +72,9 @@ public:
     // It runs exactly as Sequence(MoveTo, CallFuncN) would, frame by frame, in one object.
     static std::shared_ptr<Action> stepAction(float duration, Point position, Point tile,
                                               Landing landed);
-    // Runs a walking figure's step to the next tile (see Walker::stepTo): when it lands it
-    // takes the tile, then asks for the step after. Each of the two calls is made only while
-    // the figure lives (it is held weakly), so a figure gone mid-step is simply not called.
-    template <class Figure>
-    static void stepWalkerTo(Figure& figure, const Level& level, Point tile);
     // The walking (or carrying) animation of a direction, repeated for ever under `tag`.
     static void runWalkAnimation(Sprite& picture, const CharacterProfile& profile,
                                  const std::string& name, int direction, int tag);
-    // The walking animation, or the carrying one, unless it runs already; the profile is
-    // fetched only when the animation is to start.
-    static void walk(Sprite* picture, bool carrying, int direction, int walkTag, int carryTag,
-                     const std::function<const CharacterProfile*()>& profile);
-    static bool isWalking(const Sprite* picture, int walkTag, int carryTag);
-    static void stopWalking(Sprite* picture, int walkTag, int carryTag);
     // A picture over a figure's head (a mood, a wish, a "no"), placed for the direction:
     // `side` for directions 1 and 2, `front` for 0 and 3, in points before the reducing scale.
     static std::shared_ptr<Sprite> showCloud(Node& figure, const std::string& picture,
@@ -110,20 +98,6 @@ T TileWalk::takeRandom(std::vector<T>& list) {
     T picked = list[index];
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
     return picked;
-}
-
-template <class Figure>
-void TileWalk::stepWalkerTo(Figure& figure, const Level& level, Point tile) {
-    // A step is made for every tile walked, so its action keeps nothing but the tile and a
-    // plain function. The figure comes as the action's target, which is alive when its action
-    // calls out (the action manager holds it); the landing may still drop the figure, so the
-    // step after asks the weak reference again, as two separate call-backs would.
-    figure.runAction(stepTo(level, tile, [](Node* target, Point to) {
-        if (!target) return;
-        std::weak_ptr<Node> weak = static_cast<Figure&>(*target).weak_from_this();
-        if (auto node = weak.lock()) static_cast<Figure&>(*node).setTilePositionCallback(to);
-        if (auto node = weak.lock()) static_cast<Figure&>(*node).oneMoveStep();
-    }));
 }
 
 }  // namespace boutique

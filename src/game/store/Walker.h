@@ -9,8 +9,9 @@
 //
 // The walk: a figure turns towards each tile before it steps on it, walks, lands on it and
 // asks for the next step; after the last one it stops walking and the state it is in handles
-// the arrival. Moving the figure over the screen is the figure's own business (stepTo), so
-// that the walk itself needs no running scene.
+// the arrival. Each step is a move of the figure's node to the tile (stepTo); while it walks
+// its picture plays the walking animation, or the carrying one with a piece in its arms. The
+// figure hands the walker its node, picture and art; the walk itself needs no running scene.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,11 +21,18 @@
 
 namespace boutique {
 
+class CharacterProfile;
 class Item;
 class Level;
+class Node;
+class Sprite;
 
 class Walker {
 public:
+    // The tags of the walking and carrying animations on a figure's picture.
+    static constexpr int kWalkActionTag = 1;
+    static constexpr int kCarryActionTag = 8;
+
     // What moves a state on: the figure's tick, a frame of the floor, or the end of a walk.
     enum Beat : unsigned { kTick = 1, kFrame = 2, kArrival = 4 };
 
@@ -114,12 +122,19 @@ public:
     void carryItem() { setCarrying(true); }
     void dropItem() { setCarrying(false); }
 
+    // --- The walking animation -------------------------------------------------------------
+    // The walking animation in the figure's direction, or the carrying one while it carries,
+    // unless it runs already.
+    virtual void walk();
+    virtual bool isWalking() const;
+    // Stops either animation and shows the figure's pose where it faces.
+    virtual void stopWalking();
+
     // --- What the figure gives the walk --------------------------------------------------
-    virtual void walk() = 0;
-    virtual bool isWalking() const = 0;
-    virtual void stopWalking() = 0;
     // Shows the figure's picture for its pose in the direction (carrying or not).
     virtual void setSprite(int direction) = 0;
+    // A step landed: the figure takes the tile as its own.
+    virtual void setTilePositionCallback(Point tile) = 0;
 
 protected:
     // The floor the figure walks on; null off a floor.
@@ -129,9 +144,15 @@ protected:
     virtual int walkingDirection() const = 0;
     // Turns the figure (and redraws it).
     virtual void turnTo(int direction) = 0;
-    // Moves the figure onto the tile; once there, it takes the tile as its own and calls
-    // oneMoveStep for the step after.
-    virtual void stepTo(const Level& level, Point tile) = 0;
+    // The node that moves over the floor, and its picture (null while it has none).
+    virtual Node& walkingNode() = 0;
+    virtual Sprite* walkingPicture() const = 0;
+    // The art of the walking and carrying animations, loaded when asked for; null without.
+    virtual const CharacterProfile* walkingArt() = 0;
+    // Moves the figure's node onto the tile (TileWalk::stepTo); once there, it takes the tile
+    // as its own and calls oneMoveStep for the step after. Each of the two calls is made only
+    // while the figure lives, so a figure gone mid-step is simply not called.
+    virtual void stepTo(const Level& level, Point tile);
     // Calls the current state's method when it takes the beat.
     virtual void runState(Beat beat, float dt) = 0;
     // Whether the figure walks on now; one that may not loses its path at the next step.
@@ -141,9 +162,11 @@ protected:
     void arrived() { runState(kArrival, 0); }
 
     TileWalk walk_;
-    bool isCarrying_ = false;
 
 private:
+    // Set through carryItem and dropItem only, so that the figure's pose always follows it.
+    bool isCarrying_ = false;
+
     void setCarrying(bool carrying) {
         isCarrying_ = carrying;
         setSprite(walkingDirection());

@@ -133,7 +133,6 @@ TEST_F(GameStateRules, LevellingAnnouncesTheFinalLevelOnce) {
     jump.setPlayerLevel(9);
     jump.setPlayerXp(435);
     EXPECT_TRUE(hooks->levelsReached().empty());
-    EXPECT_TRUE(hooks->messages.empty());
 }
 
 TEST_F(GameStateRules, LevelOfANewStorePlaysTheLevelUpSound) {

@@ -41,16 +41,13 @@ class AnsweringPart : public StoreViewService,
 public:
     bool getDidFinishGameLayerLoad() override { return true; }
     bool isInTutorial() override { return true; }
-    void showInternetHUD() override { ++internetHuds; }
+    bool openMainMenu() override {
+        ++mainMenus;
+        return true;
+    }
     std::size_t friendsCount() override { return 3; }
     bool hasActiveInAppOffer() override { return true; }
-    void displayNotification(const std::string& title, const std::string& message,
-                             std::function<void()> onConfirm, int options) override {
-        notices.push_back(title + " | " + message + " | " + std::to_string(options) +
-                          (onConfirm ? " | confirm" : ""));
-    }
-    int internetHuds = 0;
-    std::vector<std::string> notices;
+    int mainMenus = 0;
 };
 
 class GameServicesTest : public ::testing::Test {
@@ -100,8 +97,8 @@ TEST_F(GameServicesTest, AnInstalledServiceAnswersAndANullOnePutsTheDefaultBack)
     auto part = std::make_shared<AnsweringPart>();
     installEverywhere(part);
     EXPECT_EQ(answers(), (std::vector<bool>{true, true, true, true}));
-    GameServices::get().menus().showInternetHUD();
-    EXPECT_EQ(part->internetHuds, 1);
+    EXPECT_TRUE(GameServices::get().menus().openMainMenu());
+    EXPECT_EQ(part->mainMenus, 1);
 
     GameServices::get().setProgression(nullptr);
     GameServices::get().setCommerce(nullptr);
@@ -114,17 +111,10 @@ TEST_F(GameServicesTest, ResetPutsEveryDefaultBack) {
     installEverywhere(part);
     GameServices::reset();
     EXPECT_EQ(answers(), (std::vector<bool>{false, false, false, false}));
-    GameServices::get().menus().showInternetHUD();
-    EXPECT_EQ(part->internetHuds, 0);
+    EXPECT_FALSE(GameServices::get().menus().openMainMenu());
+    EXPECT_EQ(part->mainMenus, 0);
     // The registry holds no answering part any longer.
     EXPECT_EQ(part.use_count(), 1);
-}
-
-TEST_F(GameServicesTest, AMessageBoxIsANotificationWithOneClosingButton) {
-    auto part = std::make_shared<AnsweringPart>();
-    GameServices::get().setStoreView(part);
-    GameServices::get().storeView().showMessage("Help", "You can help once.");
-    EXPECT_EQ(part->notices, (std::vector<std::string>{"Help | You can help once. | 1"}));
 }
 
 // Sounds and the outside services are kit's own: every part plays and asks them directly.

@@ -80,7 +80,7 @@ class Counters : public AchievementsTest, public ::testing::WithParamInterface<C
 TEST_P(Counters, AThresholdFiresWhenTheNewCountEqualsIt) {
     const CounterCase& c = GetParam();
     if (c.before >= 0) setCount(c.counter, c.before);
-    progression->updateAchievement(c.counter);
+    Achievments::updateAchievement(c.counter);
     EXPECT_EQ(count(c.counter), std::max(c.before, 0LL) + 1);
     EXPECT_EQ(gameCenter->reported, c.unlocked);
 }
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AchievementsTest, CountersStartOverWhenTheSaveHasNoDictionary) {
     state->gameCenter.achievementsCounters = Value("damaged");
-    progression->updateAchievement(13);
+    Achievments::updateAchievement(13);
     EXPECT_EQ(count(13), 1);
     EXPECT_EQ(gameCenter->reported, Ids{"FASHION_13"});
 }
@@ -125,14 +125,14 @@ TEST_F(AchievementsTest, BuiltInTitlesByTheNumberAfterThePrefix) {
 TEST_F(AchievementsTest, ThePopUpTakesGameCenterTitlesFirstThenTheBuiltInOnesElseNone) {
     passDone(true);
     gameCenter->descriptions = {{"FASHION_2", "Experience Star"}};
-    progression->receiveAchievementDescriptions();
+    Achievments::receiveDescriptions();
     for (const char* id : {"FASHION_2", "FASHION_3", "FASHION_21"})
         progression->unlockAchievement(id);
     EXPECT_EQ(titles, (Ids{"Experience Star", "XP Queen", ""}));
 
     // A failed load leaves the titles as they were.
     gameCenter->descriptionsError = "offline";
-    progression->receiveAchievementDescriptions();
+    Achievments::receiveDescriptions();
     ASSERT_TRUE(Achievments::titles());
     EXPECT_EQ(Achievments::titles()->at("FASHION_2"), "Experience Star");
 }
@@ -199,7 +199,7 @@ TEST_F(AchievementsTest, CoinAchievementsOnCrossingEachMark) {
 TEST_F(AchievementsTest, FailedReportsAreSentAgainAtEachQuickSave) {
     gameCenter->reportError = "The network is down";
     progression->unlockAchievement("FASHION_2");
-    progression->updateAchievement(13);
+    Achievments::updateAchievement(13);
     EXPECT_EQ(keptIdentifiers(), (Ids{"FASHION_2", "FASHION_13"}));
 
     play::quickSave();  // fails again: kept again

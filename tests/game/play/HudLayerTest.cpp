@@ -21,6 +21,7 @@
 #include "game/kit/services/GameServices.h"
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/kit/ui/TextButton.h"
+#include "game/store/FloorNotices.h"
 #include "game/store/NeighborEngine.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakeReachability.h"
@@ -127,9 +128,9 @@ TEST_F(HudLayerTest, TheWelcomeBackBoxShowsTheEarnings) {
     EXPECT_EQ(box->getFirstButton()->getCaption()->getString(), "ok");
 }
 
-// The player state below the HUD asks for its message through GameServices; with the play
-// part installed it reaches the HUD's queue and the screen.
-TEST_F(HudLayerTest, MessagesAskedForByThePlayerStateReachTheHud) {
+// The messages of the parts below the HUD (the player state's announcement, a floor's notice)
+// reach the HUD's queue and the screen once the play part is installed.
+TEST_F(HudLayerTest, MessagesAskedForByThePlayerStateAndTheFloorsReachTheHud) {
     state->setPlayerXp(GameState::getNextThresholdForLevel(8));
     // What the new level brings (the wheel) waits in front of the message.
     while (!hud->popUps().getPopUpQueue().empty() &&
@@ -144,15 +145,15 @@ TEST_F(HudLayerTest, MessagesAskedForByThePlayerStateReachTheHud) {
     EXPECT_EQ(HudLayerTestPeer::getLevelLabel(*hud)->getString(),
               std::to_string(state->playerLevel()));
 
-    bool confirmed = false;
-    GameServices::get().storeView().displayNotification(
-        "Sale", "Go?", [&] { confirmed = true; }, NotificationMenu::kYesNo);
+    // A floor's message waits behind it: a box whose one button closes it.
+    FloorNotices::message("Sale", "The racks are full.");
     press(box->getFirstButton());
     advance(0.52f);
     ASSERT_NE(shownBox(), nullptr);
     EXPECT_EQ(shownBox()->getTitle(), "Sale");
     press(shownBox()->getFirstButton());
-    EXPECT_TRUE(confirmed);
+    advance(0.52f);
+    EXPECT_TRUE(!shownBox() || shownBox()->getTitle() != "Sale");
 }
 
 // A level reached by experience reaches the HUD through the player state's announcement: the

@@ -233,7 +233,6 @@ TEST_F(QuestsTest, AnInstallQuestCountsOnlyInTheFirstThreeGroups) {
     EXPECT_FALSE(Quests::isInstallQuestActive());
     useQuests({{1, 2, {{14, 0x4142, 1, 1234}}}});
     EXPECT_TRUE(Quests::isInstallQuestActive());
-    EXPECT_TRUE(GameServices::get().progression().isInstallQuestActive());
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ protected:
 TEST_F(TutorialTest, ANewGameStartsItAndStepsFollowOnlyWhileItHoldsTheLock) {
     ASSERT_TRUE(progression->isInTutorial());
     EXPECT_TRUE(progression->isTutorialRunning());
-    EXPECT_EQ(progression->tutorialState(), 1);
+    EXPECT_EQ(TutorialManager::sharedTutorialManager().state(), 1);
     ASSERT_NE(HudGuidesTestPeer::getToolTipLabel(hud->guides()), nullptr);
     EXPECT_EQ(HudGuidesTestPeer::getToolTipLabel(hud->guides())->getString(),
               "Hi there! Welcome to \nModaria!\nLet me show you around!\nTap on the Design "
@@ -128,13 +128,13 @@ TEST_F(TutorialTest, ANewGameStartsItAndStepsFollowOnlyWhileItHoldsTheLock) {
 
     progression->setIsInTutorial(false);
     progression->tutorialNextStep();
-    EXPECT_EQ(progression->tutorialState(), 1);
+    EXPECT_EQ(TutorialManager::sharedTutorialManager().state(), 1);
 
     progression->setIsInTutorial(true);
     std::vector<int> states;
     for (int i = 0; i < 14; ++i) {
         progression->tutorialNextStep();
-        states.push_back(progression->tutorialState());
+        states.push_back(TutorialManager::sharedTutorialManager().state());
     }
     // The last state has no step: further calls leave it.
     EXPECT_EQ(states, (std::vector<int>{8, 9, 10, 17, 18, 19, 20, 21, 22, 23, 24, 41, 41, 41}));

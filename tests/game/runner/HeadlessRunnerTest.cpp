@@ -469,6 +469,29 @@ TEST_F(HeadlessRunnerTest, ATerminatedRunSavesAndExitsAsAClosedWindowDoes) {
     }
 }
 
+// Ctrl-C or SIGTERM while a line waits for its node is a stop asked for, not a line that
+// failed: the game saves and the run ends as a quit does.
+TEST_F(HeadlessRunnerTest, AStopWhileALineWaitsSavesAndExitsAsAQuitDoes) {
+    writeScript("0.1 tap-node no-such-node\n");
+    for (int signal : {SIGINT, SIGTERM}) {
+        const auto data = world.path() / ("data-" + std::to_string(signal));
+        GameProcess game(builtGame(), {"--headless", "--data-dir", data.string(), "--seconds",
+                                       "86400", "--script", file("script.txt").string()});
+        ASSERT_GT(game.pid, 0);
+        // The line waits from the first frames on, and for 15 s: the game loads meanwhile.
+        game.readUntil([](const std::string& line) {
+            return line.find("a new game starts") != std::string::npos;
+        });
+        kill(game.pid, signal);
+        EXPECT_EQ(game.wait(), 0) << game.output;
+        EXPECT_NE(game.output.find("saving and stopping"), std::string::npos) << game.output;
+        EXPECT_EQ(game.output.find("no visible node"), std::string::npos) << game.output;
+        EXPECT_NE(game.output.find("Session paused"), std::string::npos)
+            << "the game went through its end";
+        EXPECT_TRUE(std::filesystem::exists(data / "Documents" / "savefile1.sav"));
+    }
+}
+
 // Ctrl-C in the store: the game resigns, then ends; each local notification it leaves is
 // told in the terminal once.
 TEST_F(HeadlessRunnerTest, CtrlCInTheStoreTellsEachLocalNotificationOnce) {

@@ -317,7 +317,7 @@ TEST_F(AppDelegateLifecycleTest, EarningsPopUpOnlyAfterTheBackground) {
 TEST_F(AppDelegateLifecycleTest, ResignSavesAndSchedulesTheReminders) {
     social->name = "anna";
     started();
-    scene->scheduleQuickSave(AppDelegate::kFirstQuickSaveDelay, AppDelegate::kQuickSaveInterval);
+    scene->scheduleQuickSave();
     app->applicationWillResignActive();
     Calls calls = log->calls();
     calls.erase(std::remove(calls.begin(), calls.end(), "notifications.schedule"), calls.end());

@@ -68,6 +68,8 @@ public:
         calls.push_back("stop");
     }
     void setSprite(int) override {}
+    // The test lands each step itself (land), and the walker has no picture to animate.
+    void setTilePositionCallback(Point) override {}
 
     void runState(Beat beat, float dt) override { states().run(*this, state, beat, dt); }
 
@@ -104,8 +106,13 @@ protected:
                         std::to_string(static_cast<int>(to.y)) + ")");
     }
     bool mayWalk() const override { return !editing; }
+    Node& walkingNode() override { return *node; }
+    Sprite* walkingPicture() const override { return nullptr; }
+    const CharacterProfile* walkingArt() override { return nullptr; }
 
 private:
+    std::shared_ptr<Node> node = Node::create();
+
     void note(const std::string& name, Beat beat) {
         static const std::map<Beat, std::string> kBeats = {
             {kTick, "tick"}, {kFrame, "frame"}, {kArrival, "arrival"}};

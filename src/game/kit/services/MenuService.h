@@ -1,7 +1,7 @@
 #pragma once
-// What the application shell and the HUD ask of the menus part: the title menu and its
-// network overlay. The menus part answers once it exists; until then every call is empty.
-// The menus' screens the HUD opens are in the HUD's own table of screens (HudScreens).
+// What the HUD asks of the menus part: the title menu. The menus part answers once it exists; until
+// then every call is empty. The menus' screens the HUD opens are in the HUD's own table of screens
+// (HudScreens).
 
 namespace boutique {
 
@@ -9,8 +9,6 @@ class MenuService {
 public:
     virtual ~MenuService() = default;
 
-    // StartMenu::showInternetHUD: shows or hides the "Internet Required" overlay.
-    virtual void showInternetHUD() {}
     // The HUD's main-menu button: the title menu over the running game. NO when there is no
     // title menu to show.
     virtual bool openMainMenu() { return false; }

@@ -1,7 +1,7 @@
 #pragma once
 // What the parts below ask of the player's progression: the tutorial, quests and
 // achievements. The play part answers once it exists; until then every call is empty and
-// answers zero values (no tutorial running, no quest active).
+// answers zero values (no tutorial running, no walkthrough active).
 
 #include <string>
 
@@ -14,8 +14,6 @@ public:
     // TutorialManager
     virtual bool isInTutorial() { return false; }
     virtual void tutorialNextStep() {}
-    // The tutorial's step number (0 when none runs).
-    virtual int tutorialState() { return 0; }
     virtual void setIsInTutorial(bool inTutorial) { (void)inTutorial; }
     // Whether the first-run tutorial itself runs; the lock a walkthrough borrows is not it.
     virtual bool isTutorialRunning() { return false; }
@@ -24,15 +22,12 @@ public:
     virtual bool finishTutorial() { return false; }
     // WalkthroughManager
     virtual bool isWalkthroughActive() { return false; }
-    virtual int walkthroughState() { return 0; }
-    virtual void walkthroughNextStep() {}
     virtual void hideWalkthrough() {}
 
     // Quests
     virtual void updateQuestProgress(int action, int object, int quantity) {
         (void)action, (void)object, (void)quantity;
     }
-    virtual bool isInstallQuestActive() { return false; }
     // The objective at `index` of the quest `questId` (the one of its group): counts `amount`
     // for it alone, or marks it done.
     virtual void creditQuestObjective(int questId, int index, int amount) {
@@ -47,8 +42,6 @@ public:
 
     // Achievments
     virtual void unlockAchievement(const std::string& identifier) { (void)identifier; }
-    virtual void updateAchievement(int counter) { (void)counter; }
-    virtual void receiveAchievementDescriptions() {}
 };
 
 }  // namespace boutique

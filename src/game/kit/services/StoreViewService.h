@@ -40,26 +40,11 @@ public:
 
     // The floor on screen (GameLayer::getLevel)
     virtual bool checkForBlockedDoors() { return false; }
-    virtual void setLevelEditing(bool editing) { (void)editing; }
 
-    // GameScene: whether a neighbour's store is shown, whether the play scene is the
-    // running scene, and its periodic quick save (once after `delay`, then every `interval`).
+    // GameScene: whether a neighbour's store is shown.
     virtual bool isNeighbor() { return false; }
-    virtual bool gameSceneIsRunning() { return false; }
-    virtual void scheduleQuickSave(double delay, double interval) { (void)delay, (void)interval; }
-    virtual void unscheduleQuickSave() {}
 
     // HudLayer
-    // A message box in the pop-up queue; its confirming button runs `onConfirm`.
-    virtual void displayNotification(const std::string& title, const std::string& message,
-                                     std::function<void()> onConfirm, int options) {
-        (void)title, (void)message, (void)onConfirm, (void)options;
-    }
-    // A plain message box with one button that only closes it.
-    void showMessage(const std::string& title, const std::string& message) {
-        displayNotification(title, message, {}, 1);
-    }
-    virtual void updateReputation() {}
     // A pop-up leaving the stage: when it is the HUD's own child the HUD takes it off itself
     // (freeing its slot in the queue) and answers YES; otherwise NO, and the pop-up leaves
     // its parent.
