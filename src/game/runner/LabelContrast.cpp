@@ -53,9 +53,6 @@ constexpr int kShowsTolerance = 24;
 // apart from the frame's rounding.
 constexpr int kProbeChange = 24;
 
-// A picture's footprint: the pixels that change at all when it is hidden (the renderer
-// draws the same frame twice alike), translucent parts of it too.
-constexpr int kPlateChange = 0;
 // How many pictures under a label's middle are tried for its plate, nearest first, before
 // the label is taken to have none (a picture wholly covered by later ones shows nowhere).
 constexpr int kPlatesTried = 8;
@@ -199,6 +196,15 @@ struct Frame {
         return Color3B{p[0], p[1], p[2]};
     }
 };
+
+// Whether two frames show the same colour at a pixel (its place in the frame, rows from the
+// top). A picture's footprint is the pixels that change at all when it is hidden (the
+// renderer draws the same frame twice alike), translucent parts of it too.
+bool alike(const Frame& a, const Frame& b, std::size_t pixel) {
+    const std::uint8_t* p = a.bytes + pixel * 4;
+    const std::uint8_t* q = b.bytes + pixel * 4;
+    return p[0] == q[0] && p[1] == q[1] && p[2] == q[2];
+}
 
 Color3B tinted(Color3B colour, Color3B tint) {
     return Color3B{std::uint8_t(colour.r * tint.r / 255), std::uint8_t(colour.g * tint.g / 255),
@@ -366,12 +372,14 @@ Frame drawShot(const Shot& shot, const std::string& what) {
     return frame;
 }
 
+// A picture as the measures name it: its kind and the picture it shows.
 std::string nameOf(const Node& node) {
     std::string name = SceneDump::kindOf(node);
     if (auto picture = SceneDump::pictureOf(node); !picture.empty()) name += " " + picture;
     return name;
 }
 
+// A label as a failure names it: the start of its text.
 std::string quoted(const Node& label) {
     return "\"" + SceneDump::textOf(label).substr(0, 40) + "\"";
 }
@@ -461,7 +469,7 @@ public:
         for (auto it = frames.after.rbegin(); it != frames.after.rend(); ++it) {
             Node* node = order_[*it];
             if (isLabel(*node) || !rects_[*it].containsPoint(p)) continue;
-            if (plateOf(*it).covered[at(x, row)]) return node;
+            if (footprintOf(*it, Reach::Held).covered[at(x, row)]) return node;
         }
         return nullptr;
     }
@@ -476,7 +484,7 @@ public:
         for (std::size_t i = std::min(frames.at, order_.size()); i-- > 0;) {
             Node* node = order_[i];
             if (isLabel(*node) || drawsNothing(*node) || !rects_[i].containsPoint(p)) continue;
-            const Plate& plate = plateOf(i);
+            const Plate& plate = footprintOf(i, Reach::Own);
             if (plate.covered[at(x, row)]) return &plate;
             if (++tried >= kPlatesTried) break;
         }
@@ -497,52 +505,90 @@ private:
         hide.insert(hide.end(), nodes.begin(), nodes.end());
         return hide;
     }
-    static std::vector<Node*> shownChildren(const Node& node) {
+    // The part of `region` (pixels, origin bottom left) the pictures inside `held` and
+    // everything they hold lie on; none when they lie off it.
+    std::optional<PixelRect> heldRegion(const std::vector<Node*>& held, const PixelRect& region) {
+        std::optional<Rect> reach;
+        std::vector<Node*> open = held;
+        while (!open.empty()) {
+            Node* node = open.back();
+            open.pop_back();
+            const Rect r = SceneDump::screenRect(*node);
+            if (r.size.width > 0 && r.size.height > 0) {
+                if (!reach) reach = r;
+                const float left = std::min(reach->minX(), r.minX());
+                const float top = std::min(reach->minY(), r.minY());
+                const float right = std::max(reach->maxX(), r.maxX());
+                const float bottom = std::max(reach->maxY(), r.maxY());
+                reach = Rect(left, top, right - left, bottom - top);
+            }
+            for (Node* child : shownPictures(*node)) open.push_back(child);
+        }
+        if (!reach) return std::nullopt;
+        const PixelRect all = pixelsOf(*reach, width_, height_, 2);
+        const int x0 = std::max(all.x, region.x), y0 = std::max(all.y, region.y);
+        const int x1 = std::min(all.x + all.width, region.x + region.width);
+        const int y1 = std::min(all.y + all.height, region.y + region.height);
+        if (x0 >= x1 || y0 >= y1) return std::nullopt;
+        return PixelRect{x0, y0, x1 - x0, y1 - y0};
+    }
+
+    // What a node holds that shows, but labels (hidden for every frame a picture is read on).
+    static std::vector<Node*> shownPictures(const Node& node) {
         std::vector<Node*> children;
         for (const auto& child : node.getChildren()) {
-            if (child->isVisible()) children.push_back(child.get());
+            if (child->isVisible() && !isLabel(*child)) children.push_back(child.get());
         }
         return children;
     }
 
-    // A picture's footprint: the pixels it draws itself that show. They change when it is
-    // hidden with what it holds hidden already (a picture inside a panel, a gift on a strip,
-    // is not the panel), and do not change when only what it holds is hidden (what it holds
-    // lies over them). It is read only within its rectangle on the screen: only that part is
-    // drawn and compared.
-    const Plate& plateOf(std::size_t i) {
+    // A picture's footprint: the pixels it draws that show, read only within its rectangle
+    // on the screen (only that part is drawn and compared). A plate's are those it draws
+    // itself (`Reach::Own`): they change when it is hidden with what it holds hidden already
+    // (a picture inside a panel, a gift on a strip, is not the panel), and do not change when
+    // only what it holds is hidden (what it holds lies over them). A cover's are those it
+    // and what it holds draw (`Reach::Held`): the topmost of them is named.
+    enum class Reach { Own, Held };
+    const Plate& footprintOf(std::size_t i, Reach reach) {
         Node* node = order_[i];
-        if (auto found = plates_.find(node); found != plates_.end()) return found->second;
+        const std::vector<Node*> held =
+            reach == Reach::Own ? shownPictures(*node) : std::vector<Node*>{};
+        // A picture that holds none draws alike either way.
+        auto& known = held.empty() ? covers_ : plates_;
+        if (auto found = known.find(node); found != known.end()) return found->second;
         const std::string name = nameOf(*node);
         const PixelRect region = pixelsOf(rects_[i], width_, height_, 2);
-        const std::vector<Node*> children = shownChildren(*node);
         const Frame hidden = drawShot({withLabels({node}), nullptr, region}, "without " + name);
+        // The frame without what it holds is drawn only where that may draw: elsewhere it is
+        // the frame without labels.
+        const std::optional<PixelRect> holds = heldRegion(held, region);
         std::optional<Frame> alone;
-        if (!children.empty()) {
-            alone = drawShot({withLabels(children), nullptr, region}, "of " + name + " alone");
-        }
-        const Frame& own = alone ? *alone : bare_;
+        if (holds) alone = drawShot({withLabels(held), nullptr, holds}, "of " + name + " alone");
+        const int holdsTop = holds ? height_ - (holds->y + holds->height) : 0;
+        auto ownAt = [&](int x, int row) -> const Frame& {
+            const bool inHolds = holds && x >= holds->x && x < holds->x + holds->width &&
+                                 row >= holdsTop && row < holdsTop + holds->height;
+            return inHolds ? *alone : bare_;
+        };
         // A picture the colour of what lies under it (a cell on a panel of the same cream)
         // changes nothing when hidden: drawn once more in a probe colour, it shows where it
         // lies.
         std::optional<Frame> probed;
         if (tintable(*node)) {
             probed =
-                drawShot({withLabels(children), node, region}, "of " + name + " in a probe colour");
+                drawShot({withLabels(held), node, region}, "of " + name + " in a probe colour");
         }
         std::vector<bool> covered(std::size_t(width_) * std::size_t(height_), false);
         const int top = height_ - (region.y + region.height);
         for (int row = top; row < top + region.height; ++row) {
             for (int x = region.x; x < region.x + region.width; ++x) {
-                const bool drawn =
-                    farthest(own.at(x, row), hidden.at(x, row)) > kPlateChange ||
-                    (probed && farthest(own.at(x, row), probed->at(x, row)) > kPlateChange);
-                const bool held =
-                    alone && farthest(bare_.at(x, row), own.at(x, row)) > kPlateChange;
-                covered[at(x, row)] = drawn && !held;
+                const std::size_t p = at(x, row);
+                const Frame& own = ownAt(x, row);
+                const bool drawn = !alike(own, hidden, p) || (probed && !alike(own, *probed, p));
+                covered[p] = drawn && alike(bare_, own, p);
             }
         }
-        return plates_.emplace(node, Plate{std::move(covered), name}).first->second;
+        return known.emplace(node, Plate{std::move(covered), name}).first->second;
     }
 
     // A picture spanning the whole screen that draws pixels of its own (what it holds left
@@ -556,17 +602,15 @@ private:
         if (!isLabel(*node) && r.minX() <= 0 && r.minY() <= 0 && r.maxX() >= screen.width &&
             r.maxY() >= screen.height) {
             const std::string name = nameOf(*node);
-            const std::vector<Node*> children = shownChildren(*node);
+            const std::vector<Node*> children = shownPictures(*node);
             const Frame alone = children.empty()
                                     ? bare_
                                     : drawShot({withLabels(children), nullptr, std::nullopt},
                                                "of " + name + " alone");
             const Frame none =
                 drawShot({withLabels({node}), nullptr, std::nullopt}, "without " + name);
-            for (int row = 0; row < height_ && !own; ++row) {
-                for (int x = 0; x < width_ && !own; ++x) {
-                    own = farthest(alone.at(x, row), none.at(x, row)) > kPlateChange;
-                }
+            for (std::size_t p = 0; p < std::size_t(width_) * std::size_t(height_) && !own; ++p) {
+                own = !alike(alone, none, p);
             }
         }
         veiling_.emplace(node, own);
@@ -581,6 +625,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::map<const Node*, Plate> plates_;
+    std::map<const Node*, Plate> covers_;
     std::map<const Node*, bool> veiling_;
 };
 
