@@ -95,11 +95,13 @@ void MerchStatusMenu::addGemPrice(MenuItem& button, int price, int z) {
     gem->setPosition(Point(size.width, size.height));
     button.addChild(gem, z);
     const Size gemSize = gem->getContentSize();
+    // The price stands at the gem's foot, right of its lower facet and clear of it: nearer
+    // the middle its digits ran onto the facet's edge.
     if (auto label = MultilineBitmapFontLabel::addToNode(
             *gem, stringWithFormat("%d", price),
             art::font("Copper Std_black_white purpleshadow_13.fnt",
                       "Copper Std_black_white purpleshadow_26.fnt"),
-            Point(gemSize.width * 0.7f, gemSize.height * 0.2f), gemSize.width,
+            Point(gemSize.width * 0.82f, gemSize.height * 0.2f), gemSize.width,
             MultilineBitmapFontLabel::kCenter, 110)) {
         (void)label;
     }

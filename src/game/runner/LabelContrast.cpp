@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 
 #include "engine/BMFontConfiguration.h"
 #include "engine/BitmapFontLabel.h"
@@ -53,9 +53,6 @@ constexpr int kShowsTolerance = 24;
 // apart from the frame's rounding.
 constexpr int kProbeChange = 24;
 
-// A picture's footprint: the pixels that change at all when it is hidden (the renderer
-// draws the same frame twice alike), translucent parts of it too.
-constexpr int kPlateChange = 0;
 // How many pictures under a label's middle are tried for its plate, nearest first, before
 // the label is taken to have none (a picture wholly covered by later ones shows nowhere).
 constexpr int kPlatesTried = 8;
@@ -181,6 +178,7 @@ void collectLabels(Node& node, std::vector<Node*>& out) {
 }
 
 struct Frame {
+    Frame() = default;
     explicit Frame(std::shared_ptr<Texture> taken) : picture(std::move(taken)) {
         if (!picture) return;
         bytes = picture->pixels().data();
@@ -198,6 +196,15 @@ struct Frame {
         return Color3B{p[0], p[1], p[2]};
     }
 };
+
+// Whether two frames show the same colour at a pixel (its place in the frame, rows from the
+// top). A picture's footprint is the pixels that change at all when it is hidden (the
+// renderer draws the same frame twice alike), translucent parts of it too.
+bool alike(const Frame& a, const Frame& b, std::size_t pixel) {
+    const std::uint8_t* p = a.bytes + pixel * 4;
+    const std::uint8_t* q = b.bytes + pixel * 4;
+    return p[0] == q[0] && p[1] == q[1] && p[2] == q[2];
+}
 
 Color3B tinted(Color3B colour, Color3B tint) {
     return Color3B{std::uint8_t(colour.r * tint.r / 255), std::uint8_t(colour.g * tint.g / 255),
@@ -268,25 +275,6 @@ void readLetters(LabelContrastMeasure& m, const Frame& with, const Frame& withou
     }
 }
 
-// The frames a label is measured on (drawn with it, without it and with it in the probe
-// colour) and what answers about the pictures round it. `above` holds the screen rectangles
-// (points, origin top left) of the pictures drawn after the label: only where one of them
-// lies can the label be covered. `uncovered` draws (once, when first asked) the frame with
-// those pictures hidden, the label in its colour and in the probe colour: a text pixel counts
-// as covered only where the label shows there then. `plateAt` answers the footprint of the
-// plate under a point of the screen (pixels, rows from the top), null when there is none;
-// `coverAt` the topmost picture drawn after the label that shows at a pixel (rows from the
-// top), null when none does.
-struct LabelFrames {
-    const Frame& with;
-    const Frame& without;
-    const Frame& probed;
-    const std::vector<Rect>& above;
-    std::function<const std::pair<Frame, Frame>*()> uncovered;
-    std::function<const Plate*(int, int)> plateAt;
-    std::function<const Node*(int, int)> coverAt;
-};
-
 // A pixel of the frame that shows the label's text: where (pixels, rows from the top), the
 // line of text it is on, and its ratio against what lies under it.
 struct TextPixel {
@@ -345,178 +333,510 @@ std::optional<PixelRect> textRegionOf(const Node& label, const std::vector<InkQu
     return pixelsOf(onScreen, width, height, kLettersMargin + 2);
 }
 
+// A frame the measure needs that the renderer did not draw: measures taken without it would
+// leave the labels after it out unseen, so the whole measure fails.
+struct FrameNotDrawn : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// How a frame is drawn for the measure: these nodes hidden (those of them that show), this
+// one drawn in a probe colour far from its own, and only this part of the screen.
+struct Shot {
+    std::vector<Node*> hide;
+    Node* probe = nullptr;
+    std::optional<PixelRect> region;
+};
+
+// Draws the frame `shot` asks for and puts the screen back as it was: the nodes it hid shown
+// again, the colours of the probed node and everything inside it set back outermost first
+// (its colour reaches its children). A frame not drawn fails the measure, named by `what`.
+Frame drawShot(const Shot& shot, const std::string& what) {
+    std::vector<Node*> hidden;
+    for (Node* node : shot.hide) {
+        if (!node->isVisible()) continue;
+        node->setVisible(false);
+        hidden.push_back(node);
+    }
+    std::vector<std::pair<Node*, Color3B>> colours;
+    if (shot.probe) {
+        keepColours(*shot.probe, colours);
+        shot.probe->setColor(probeFor(shot.probe->getColor()));
+    }
+    Frame frame{Director::get().screenshotUIImage(shot.region)};
+    for (const auto& kept : colours) kept.first->setColor(kept.second);
+    for (Node* node : hidden) node->setVisible(true);
+    if (!frame.picture) {
+        throw FrameNotDrawn("LabelContrast: the frame " + what +
+                            " was not drawn; the screen's labels are not measured");
+    }
+    return frame;
+}
+
+// A picture as the measures name it: its kind and the picture it shows.
+std::string nameOf(const Node& node) {
+    std::string name = SceneDump::kindOf(node);
+    if (auto picture = SceneDump::pictureOf(node); !picture.empty()) name += " " + picture;
+    return name;
+}
+
+// A label as a failure names it: the start of its text.
+std::string quoted(const Node& label) {
+    return "\"" + SceneDump::textOf(label).substr(0, 40) + "\"";
+}
+
+// One label's frames, over its text's part of the screen: drawn without it and with it in the
+// probe colour; the pictures drawn after it (positions in the drawing order), only under which
+// can it be covered; whether one of them veils the screen; and (drawn when first asked) its
+// frames with those pictures hidden, in its colour and in the probe colour.
+struct LabelFrames {
+    explicit LabelFrames(Node& measured) : label(measured) {}
+    Node& label;
+    std::size_t at = 0;
+    std::optional<PixelRect> region;
+    Frame without;
+    Frame probed;
+    std::vector<std::size_t> after;
+    bool veiled = false;
+    std::optional<std::pair<Frame, Frame>> open;
+};
+
+// The screen the labels are measured on: every node that shows in drawing order with its
+// rectangle on the screen (points, origin top left; taken once), the labels among them, the
+// frame as it is and the frame without any label; and what is found of each picture (its
+// footprint, whether it veils the screen), found once however many labels ask. The plates and
+// veils are found on frames without any label, so that text on a plate is not taken for it.
+class MeasuredScreen {
+public:
+    explicit MeasuredScreen(std::vector<Node*> order) : order_(std::move(order)) {
+        for (Node* node : order_) {
+            rects_.push_back(SceneDump::screenRect(*node));
+            if (isLabel(*node)) labels_.push_back(node);
+        }
+        with_ = drawShot({}, "of the screen");
+        width_ = with_.width;
+        height_ = with_.height;
+        bare_ = drawShot({labels_, nullptr, std::nullopt}, "without its labels");
+    }
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const Frame& with() const { return with_; }
+
+    LabelFrames framesOf(Node& label, const std::vector<InkQuad>& quads) {
+        LabelFrames frames{label};
+        frames.at = std::size_t(std::find(order_.begin(), order_.end(), &label) - order_.begin());
+        // The label's own frames are read only over its text's pictures: only that part of
+        // the screen is drawn for them.
+        frames.region = textRegionOf(label, quads, width_, height_);
+        frames.without = drawShot({{&label}, nullptr, frames.region}, "without " + quoted(label));
+        frames.probed =
+            drawShot({{}, &label, frames.region}, "with " + quoted(label) + " in a probe colour");
+        for (std::size_t i = frames.at + 1; i < order_.size(); ++i) {
+            if (!drawsNothing(*order_[i])) frames.after.push_back(i);
+        }
+        frames.veiled = std::any_of(frames.after.begin(), frames.after.end(),
+                                    [this](std::size_t i) { return veils(i); });
+        return frames;
+    }
+
+    // The label's frames with the pictures drawn after it hidden: where the label shows then
+    // and not on the screen, something drawn after it lies over it.
+    const std::pair<Frame, Frame>& openFrames(LabelFrames& frames) {
+        if (!frames.open) {
+            std::vector<Node*> later;
+            for (std::size_t i : frames.after) later.push_back(order_[i]);
+            const std::string what = "with what is drawn over " + quoted(frames.label) + " hidden";
+            Frame shown = drawShot({later, nullptr, frames.region}, what);
+            Frame probed =
+                drawShot({later, &frames.label, frames.region}, what + ", in a probe colour");
+            frames.open.emplace(std::move(shown), std::move(probed));
+        }
+        return *frames.open;
+    }
+
+    // Whether a point of the screen (pixels, rows from the top) lies within a picture drawn
+    // after the label.
+    bool underLater(const LabelFrames& frames, int x, int row) const {
+        const Point p = middleOf(x, row);
+        return std::any_of(frames.after.begin(), frames.after.end(),
+                           [&](std::size_t i) { return rects_[i].containsPoint(p); });
+    }
+
+    // The topmost picture drawn after the label that shows at a pixel (rows from the top),
+    // null when none does.
+    const Node* coverAt(const LabelFrames& frames, int x, int row) {
+        const Point p = middleOf(x, row);
+        for (auto it = frames.after.rbegin(); it != frames.after.rend(); ++it) {
+            Node* node = order_[*it];
+            if (isLabel(*node) || !rects_[*it].containsPoint(p)) continue;
+            if (footprintOf(*it, Reach::Held).covered[at(x, row)]) return node;
+        }
+        return nullptr;
+    }
+
+    // The footprint of the plate under a pixel (rows from the top): the nearest picture drawn
+    // before the label that shows there; null off the screen or when none of the nearest
+    // kPlatesTried under the point does.
+    const Plate* plateUnder(const LabelFrames& frames, int x, int row) {
+        if (x < 0 || row < 0 || x >= width_ || row >= height_) return nullptr;
+        const Point p = middleOf(x, row);
+        int tried = 0;
+        for (std::size_t i = std::min(frames.at, order_.size()); i-- > 0;) {
+            Node* node = order_[i];
+            if (isLabel(*node) || drawsNothing(*node) || !rects_[i].containsPoint(p)) continue;
+            const Plate& plate = footprintOf(i, Reach::Own);
+            if (plate.covered[at(x, row)]) return &plate;
+            if (++tried >= kPlatesTried) break;
+        }
+        return nullptr;
+    }
+
+private:
+    std::size_t at(int x, int row) const {
+        return std::size_t(row) * std::size_t(width_) + std::size_t(x);
+    }
+    Point middleOf(int x, int row) const {
+        const float scale = Director::get().getContentScaleFactor();
+        return Point((float(x) + 0.5f) / scale, (float(row) + 0.5f) / scale);
+    }
+    // The labels and these nodes, to be hidden together.
+    std::vector<Node*> withLabels(const std::vector<Node*>& nodes) const {
+        std::vector<Node*> hide = labels_;
+        hide.insert(hide.end(), nodes.begin(), nodes.end());
+        return hide;
+    }
+    // The part of `region` (pixels, origin bottom left) the pictures inside `held` and
+    // everything they hold lie on; none when they lie off it.
+    std::optional<PixelRect> heldRegion(const std::vector<Node*>& held, const PixelRect& region) {
+        std::optional<Rect> reach;
+        std::vector<Node*> open = held;
+        while (!open.empty()) {
+            Node* node = open.back();
+            open.pop_back();
+            const Rect r = SceneDump::screenRect(*node);
+            if (r.size.width > 0 && r.size.height > 0) {
+                if (!reach) reach = r;
+                const float left = std::min(reach->minX(), r.minX());
+                const float top = std::min(reach->minY(), r.minY());
+                const float right = std::max(reach->maxX(), r.maxX());
+                const float bottom = std::max(reach->maxY(), r.maxY());
+                reach = Rect(left, top, right - left, bottom - top);
+            }
+            for (Node* child : shownPictures(*node)) open.push_back(child);
+        }
+        if (!reach) return std::nullopt;
+        const PixelRect all = pixelsOf(*reach, width_, height_, 2);
+        const int x0 = std::max(all.x, region.x), y0 = std::max(all.y, region.y);
+        const int x1 = std::min(all.x + all.width, region.x + region.width);
+        const int y1 = std::min(all.y + all.height, region.y + region.height);
+        if (x0 >= x1 || y0 >= y1) return std::nullopt;
+        return PixelRect{x0, y0, x1 - x0, y1 - y0};
+    }
+
+    // What a node holds that shows, but labels (hidden for every frame a picture is read on).
+    static std::vector<Node*> shownPictures(const Node& node) {
+        std::vector<Node*> children;
+        for (const auto& child : node.getChildren()) {
+            if (child->isVisible() && !isLabel(*child)) children.push_back(child.get());
+        }
+        return children;
+    }
+
+    // A picture's footprint: the pixels it draws that show, read only within its rectangle
+    // on the screen (only that part is drawn and compared). A plate's are those it draws
+    // itself (`Reach::Own`): they change when it is hidden with what it holds hidden already
+    // (a picture inside a panel, a gift on a strip, is not the panel), and do not change when
+    // only what it holds is hidden (what it holds lies over them). A cover's are those it
+    // and what it holds draw (`Reach::Held`): the topmost of them is named.
+    enum class Reach { Own, Held };
+    const Plate& footprintOf(std::size_t i, Reach reach) {
+        Node* node = order_[i];
+        const std::vector<Node*> held =
+            reach == Reach::Own ? shownPictures(*node) : std::vector<Node*>{};
+        // A picture that holds none draws alike either way.
+        auto& known = held.empty() ? covers_ : plates_;
+        if (auto found = known.find(node); found != known.end()) return found->second;
+        const std::string name = nameOf(*node);
+        const PixelRect region = pixelsOf(rects_[i], width_, height_, 2);
+        const Frame hidden = drawShot({withLabels({node}), nullptr, region}, "without " + name);
+        // The frame without what it holds is drawn only where that may draw: elsewhere it is
+        // the frame without labels.
+        const std::optional<PixelRect> holds = heldRegion(held, region);
+        std::optional<Frame> alone;
+        if (holds) alone = drawShot({withLabels(held), nullptr, holds}, "of " + name + " alone");
+        const int holdsTop = holds ? height_ - (holds->y + holds->height) : 0;
+        auto ownAt = [&](int x, int row) -> const Frame& {
+            const bool inHolds = holds && x >= holds->x && x < holds->x + holds->width &&
+                                 row >= holdsTop && row < holdsTop + holds->height;
+            return inHolds ? *alone : bare_;
+        };
+        // A picture the colour of what lies under it (a cell on a panel of the same cream)
+        // changes nothing when hidden: drawn once more in a probe colour, it shows where it
+        // lies.
+        std::optional<Frame> probed;
+        if (tintable(*node)) {
+            probed =
+                drawShot({withLabels(held), node, region}, "of " + name + " in a probe colour");
+        }
+        std::vector<bool> covered(std::size_t(width_) * std::size_t(height_), false);
+        const int top = height_ - (region.y + region.height);
+        for (int row = top; row < top + region.height; ++row) {
+            for (int x = region.x; x < region.x + region.width; ++x) {
+                const std::size_t p = at(x, row);
+                const Frame& own = ownAt(x, row);
+                const bool drawn = !alike(own, hidden, p) || (probed && !alike(own, *probed, p));
+                covered[p] = drawn && alike(bare_, own, p);
+            }
+        }
+        return known.emplace(node, Plate{std::move(covered), name}).first->second;
+    }
+
+    // A picture spanning the whole screen that draws pixels of its own (what it holds left
+    // out): a pop-up's veil, a screen's backdrop.
+    bool veils(std::size_t i) {
+        Node* node = order_[i];
+        if (auto found = veiling_.find(node); found != veiling_.end()) return found->second;
+        const Rect& r = rects_[i];
+        const Size screen = Director::get().getWinSize();
+        bool own = false;
+        if (!isLabel(*node) && r.minX() <= 0 && r.minY() <= 0 && r.maxX() >= screen.width &&
+            r.maxY() >= screen.height) {
+            const std::string name = nameOf(*node);
+            const std::vector<Node*> children = shownPictures(*node);
+            const Frame alone = children.empty()
+                                    ? bare_
+                                    : drawShot({withLabels(children), nullptr, std::nullopt},
+                                               "of " + name + " alone");
+            const Frame none =
+                drawShot({withLabels({node}), nullptr, std::nullopt}, "without " + name);
+            for (std::size_t p = 0; p < std::size_t(width_) * std::size_t(height_) && !own; ++p) {
+                own = !alike(alone, none, p);
+            }
+        }
+        veiling_.emplace(node, own);
+        return own;
+    }
+
+    std::vector<Node*> order_;
+    std::vector<Rect> rects_;
+    std::vector<Node*> labels_;
+    Frame with_;
+    Frame bare_;
+    int width_ = 0;
+    int height_ = 0;
+    std::map<const Node*, Plate> plates_;
+    std::map<const Node*, Plate> covers_;
+    std::map<const Node*, bool> veiling_;
+};
+
 // The plate pass: the plate under the middle of the text's pictures, none when the text has
 // no picture or nothing is drawn there.
-const Plate* plateUnder(const Rect& box, const LabelFrames& frames) {
+const Plate* plateUnder(const Rect& box, MeasuredScreen& screen, const LabelFrames& frames) {
     if (box.size.width <= 0 || box.size.height <= 0) return nullptr;
     const float scale = Director::get().getContentScaleFactor();
-    const int height = frames.with.picture->getPixelsHigh();
-    return frames.plateAt(int((box.minX() + box.maxX()) / 2 * scale),
-                          height - 1 - int((box.minY() + box.maxY()) / 2 * scale));
+    return screen.plateUnder(frames, int((box.minX() + box.maxX()) / 2 * scale),
+                             screen.height() - 1 - int((box.minY() + box.maxY()) / 2 * scale));
 }
 
 // The cover pass: each pixel the text's pictures reach, told as text that shows, text under
 // another picture (counted, with what covers it) or neither.
-Cover coverPass(LabelContrastMeasure& m, const Node& label, const std::vector<InkQuad>& quads,
-                Color3B colour, const LabelFrames& frames) {
-    const Frame& with = frames.with;
-    const Frame& without = frames.without;
-    const Frame& probed = frames.probed;
-    const auto& above = frames.above;
-    const float scale = Director::get().getContentScaleFactor();
-    const int width = with.picture->getPixelsWide();
-    const int height = with.picture->getPixelsHigh();
-    const float opacity = float(label.getOpacity()) / 255;
-    const Color3B ink = m.ink;
-    // How far the probe moves a pixel the text covers whole. Where it can move it enough, the
-    // share of the pixel the text covers is read off the frames themselves, whatever the
-    // renderer's filtering; else it is the text picture's alpha there.
-    const Color3B probe = probeFor(label.getColor());
-    const float fullChange = opacity * float(farthest(ink, tinted(colour, probe)));
-    const bool probeTells = fullChange >= kProbeChange;
-    const AffineTransform toWorld = label.nodeToWorldTransform();
-    const AffineTransform toLabel = toWorld.inverted();
-    Cover found;
-    std::vector<bool> seen(std::size_t(width) * std::size_t(height), false);
-    std::map<const Node*, int> coverers;
-    auto coveredHere = [&](int px, int row) {
-        ++m.coveredPixels;
-        ++coverers[frames.coverAt(px, row)];
-    };
-    // Whether the text is drawn smaller than its picture: fewer pixels than texels.
-    bool reduced = false;
-    for (const InkQuad& quad : quads) {
-        const Rect r = toWorld.apply(quad.rect);
-        reduced = reduced || r.size.width * scale < quad.page.size.width * 0.999f ||
-                  r.size.height * scale < quad.page.size.height * 0.999f;
+class CoverPass {
+public:
+    CoverPass(MeasuredScreen& screen, LabelFrames& frames, LabelContrastMeasure& m,
+              const std::vector<InkQuad>& quads, Color3B colour)
+        : screen_(screen),
+          frames_(frames),
+          m_(m),
+          quads_(quads),
+          scale_(Director::get().getContentScaleFactor()),
+          opacity_(float(frames.label.getOpacity()) / 255),
+          tint_(frames.label.getColor()),
+          probe_(probeFor(tint_)),
+          toWorld_(frames.label.nodeToWorldTransform()),
+          toLabel_(toWorld_.inverted()),
+          seen_(std::size_t(screen.width()) * std::size_t(screen.height()), false) {
+        // How far the probe moves a pixel the text covers whole. Where it can move it enough,
+        // the share of the pixel the text covers is read off the frames themselves, whatever
+        // the renderer's filtering; else it is the text picture's alpha there.
+        probeTells_ = opacity_ * float(farthest(m.ink, tinted(colour, probe_))) >= kProbeChange;
+        // Whether the text is drawn smaller than its picture: fewer pixels than texels.
+        for (const InkQuad& quad : quads) {
+            const Rect r = toWorld_.apply(quad.rect);
+            reduced_ = reduced_ || r.size.width * scale_ < quad.page.size.width * 0.999f ||
+                       r.size.height * scale_ < quad.page.size.height * 0.999f;
+        }
     }
-    for (const InkQuad& quad : quads) {
-        if (quad.rect.size.width <= 0 || quad.rect.size.height <= 0) continue;
-        const Rect onScreen = toWorld.apply(quad.rect);
-        const int x0 = int(std::floor(onScreen.minX() * scale));
-        const int x1 = int(std::ceil(onScreen.maxX() * scale));
-        const int y0 = int(std::floor(onScreen.minY() * scale));
-        const int y1 = int(std::ceil(onScreen.maxY() * scale));
-        for (int py = y0; py < y1; ++py) {
-            for (int px = x0; px < x1; ++px) {
-                const bool onScreenPixel = px >= 0 && px < width && py >= 0 && py < height;
-                // The text picture's texel under a point of the screen (pixels, rows from
-                // the bottom), none off the quad.
-                auto texelAt = [&](float x, float y) -> std::optional<Color4B> {
-                    const Point p = toLabel.apply(Point(x / scale, y / scale));
-                    const float u = (p.x - quad.rect.minX()) / quad.rect.size.width;
-                    const float v = (quad.rect.maxY() - p.y) / quad.rect.size.height;
-                    if (u < 0 || u >= 1 || v < 0 || v >= 1) return std::nullopt;
-                    return quad.picture->pixelAt(int(quad.page.minX() + u * quad.page.size.width),
-                                                 int(quad.page.minY() + v * quad.page.size.height));
-                };
-                const auto centre = texelAt(float(px) + 0.5f, float(py) + 0.5f);
-                if (!centre) continue;
-                const Color4B texel = *centre;
-                const float v = [&] {
-                    const Point p = toLabel.apply(
-                        Point((float(px) + 0.5f) / scale, (float(py) + 0.5f) / scale));
-                    return (quad.rect.maxY() - p.y) / quad.rect.size.height;
-                }();
-                // Under a picture drawn after the label: one of them lies there, and with
-                // them hidden the label shows there (the probe moves the pixel as far as the
-                // text moves it, or the pixel is no longer the one shown).
-                auto coveredAt = [&](int row, float change) {
-                    const Point at((float(px) + 0.5f) / scale, (float(row) + 0.5f) / scale);
-                    if (std::none_of(above.begin(), above.end(),
-                                     [&](const Rect& r) { return r.containsPoint(at); })) {
-                        return false;
-                    }
-                    const auto* open = frames.uncovered();
-                    if (!open) return false;
-                    const Color3B bare = open->first.at(px, row);
-                    if (change > 0) {
-                        return float(farthest(bare, open->second.at(px, row))) >=
-                               kFullCover * change;
-                    }
-                    return farthest(bare, with.at(px, row)) > kShowsTolerance;
-                };
-                const float drawn = float(texel.a) / 255 * opacity;
-                if (!onScreenPixel) {
-                    // Text off the screen is off any plate.
-                    if (drawn >= kFullCover) ++found.offScreen;
-                    continue;
-                }
-                const std::size_t at = std::size_t(py) * std::size_t(width) + std::size_t(px);
-                if (seen[at]) continue;
-                seen[at] = true;
-                const int row = height - 1 - py;
-                const int line = quad.line + std::min(quad.lines - 1, int(v * float(quad.lines)));
-                const Color3B under = without.at(px, row);
-                const Color3B shown = with.at(px, row);
-                bool text = false;
-                if (probeTells) {
-                    // A part of the text's picture the tint cannot colour (a dark outline
-                    // around light letters) cannot be told from a picture over it: it is
-                    // left out, and the letters it outlines are measured.
-                    const Color3B own{texel.r, texel.g, texel.b};
-                    const float change = opacity * float(farthest(tinted(own, label.getColor()),
-                                                                  tinted(own, probe)));
-                    if (change < kProbeChange) continue;
-                    const float cover = float(farthest(shown, probed.at(px, row))) / change;
-                    float full = kFullCover;
-                    // Where a picture drawn after the label lies, a see-through one (a
-                    // pop-up's dimming) may lighten it as much: the share is not relaxed.
-                    const Point middle((float(px) + 0.5f) / scale, (float(row) + 0.5f) / scale);
-                    if (reduced && std::none_of(above.begin(), above.end(), [&](const Rect& r) {
-                            return r.containsPoint(middle);
-                        })) {
-                        // The share of the pixel the texels under it cover.
-                        float alpha = 0;
-                        for (int sy = 0; sy < kCoverSamples; ++sy) {
-                            for (int sx = 0; sx < kCoverSamples; ++sx) {
-                                const auto t =
-                                    texelAt(float(px) + (float(sx) + 0.5f) / kCoverSamples,
-                                            float(py) + (float(sy) + 0.5f) / kCoverSamples);
-                                if (t) alpha += float(t->a) / 255;
-                            }
-                        }
-                        const float given = opacity * alpha / (kCoverSamples * kCoverSamples);
-                        full = given >= kFaintestStroke ? kFullCover * std::min(1.0f, given)
-                                                        : kFullCover;
-                    }
-                    text = cover >= full;
-                    // Drawn by the text's picture but not reaching the frame: under another.
-                    if (!text && drawn >= kFullCover && cover < 1 - kFullCover &&
-                        coveredAt(row, change)) {
-                        coveredHere(px, row);
-                    }
-                } else if (drawn >= kFullCover) {
-                    auto blend = [drawn](int top, int bottom) {
-                        return int(std::lround(top * drawn + bottom * (1 - drawn)));
-                    };
-                    const Color3B expected{std::uint8_t(blend(ink.r, under.r)),
-                                           std::uint8_t(blend(ink.g, under.g)),
-                                           std::uint8_t(blend(ink.b, under.b))};
-                    text = farthest(shown, expected) <= kShowsTolerance;
-                    if (!text && coveredAt(row, -1)) {
-                        coveredHere(px, row);
-                    }
-                }
-                if (!text) continue;
-                found.text.push_back({px, row, line, LabelContrast::contrast(ink, under),
-                                      int(&quad - quads.data())});
+
+    Cover run() {
+        for (const InkQuad& quad : quads_) {
+            if (quad.rect.size.width <= 0 || quad.rect.size.height <= 0) continue;
+            const Rect onScreen = toWorld_.apply(quad.rect);
+            const int x0 = int(std::floor(onScreen.minX() * scale_));
+            const int x1 = int(std::ceil(onScreen.maxX() * scale_));
+            const int y0 = int(std::floor(onScreen.minY() * scale_));
+            const int y1 = int(std::ceil(onScreen.maxY() * scale_));
+            for (int py = y0; py < y1; ++py) {
+                for (int px = x0; px < x1; ++px) readPixel(quad, px, py);
             }
         }
+        nameWhatCovers();
+        return std::move(found_);
     }
-    coverers.erase(nullptr);
-    if (!coverers.empty()) {
-        const Node* most =
-            std::max_element(coverers.begin(), coverers.end(), [](const auto& a, const auto& b) {
-                return a.second < b.second;
-            })->first;
-        m.coveredBy = SceneDump::kindOf(*most);
-        if (auto picture = SceneDump::pictureOf(*most); !picture.empty()) {
-            m.coveredBy += " " + picture;
+
+private:
+    // The text picture's texel under a point of the screen (pixels, rows from the bottom),
+    // none off the quad.
+    std::optional<Color4B> texelAt(const InkQuad& quad, float x, float y) const {
+        const Point p = toLabel_.apply(Point(x / scale_, y / scale_));
+        const float u = (p.x - quad.rect.minX()) / quad.rect.size.width;
+        const float v = (quad.rect.maxY() - p.y) / quad.rect.size.height;
+        if (u < 0 || u >= 1 || v < 0 || v >= 1) return std::nullopt;
+        return quad.picture->pixelAt(int(quad.page.minX() + u * quad.page.size.width),
+                                     int(quad.page.minY() + v * quad.page.size.height));
+    }
+
+    // The line of text a pixel (rows from the bottom) is on: a quad of several lines splits
+    // its height evenly among them.
+    int lineAt(const InkQuad& quad, int px, int py) const {
+        const Point p =
+            toLabel_.apply(Point((float(px) + 0.5f) / scale_, (float(py) + 0.5f) / scale_));
+        const float v = (quad.rect.maxY() - p.y) / quad.rect.size.height;
+        return quad.line + std::min(quad.lines - 1, int(v * float(quad.lines)));
+    }
+
+    // The share of the pixel the texels under it cover, as the text is drawn.
+    float givenCover(const InkQuad& quad, int px, int py) const {
+        float alpha = 0;
+        for (int sy = 0; sy < kCoverSamples; ++sy) {
+            for (int sx = 0; sx < kCoverSamples; ++sx) {
+                const auto t = texelAt(quad, float(px) + (float(sx) + 0.5f) / kCoverSamples,
+                                       float(py) + (float(sy) + 0.5f) / kCoverSamples);
+                if (t) alpha += float(t->a) / 255;
+            }
+        }
+        return opacity_ * alpha / (kCoverSamples * kCoverSamples);
+    }
+
+    // Whether a picture drawn after the label lies over the pixel (rows from the top): one of
+    // them lies there, and with them hidden the label shows there (the probe moves the pixel
+    // as far as the text moves it, or the pixel is no longer the one shown).
+    bool revealedUnder(int px, int row, float change) {
+        if (!screen_.underLater(frames_, px, row)) return false;
+        const auto& [shown, probed] = screen_.openFrames(frames_);
+        if (change > 0) {
+            return float(farthest(shown.at(px, row), probed.at(px, row))) >= kFullCover * change;
+        }
+        return farthest(shown.at(px, row), screen_.with().at(px, row)) > kShowsTolerance;
+    }
+
+    void countCovered(int px, int row) {
+        ++m_.coveredPixels;
+        ++coverers_[screen_.coverAt(frames_, px, row)];
+    }
+
+    void addText(const InkQuad& quad, int px, int py, int row, Color3B ink, Color3B under) {
+        found_.text.push_back({px, row, lineAt(quad, px, py), LabelContrast::contrast(ink, under),
+                               int(&quad - quads_.data())});
+    }
+
+    void readPixel(const InkQuad& quad, int px, int py) {
+        const auto centre = texelAt(quad, float(px) + 0.5f, float(py) + 0.5f);
+        if (!centre) return;
+        const float drawn = float(centre->a) / 255 * opacity_;
+        if (px < 0 || px >= screen_.width() || py < 0 || py >= screen_.height()) {
+            // Text off the screen is off any plate.
+            if (drawn >= kFullCover) ++found_.offScreen;
+            return;
+        }
+        const std::size_t at = std::size_t(py) * std::size_t(screen_.width()) + std::size_t(px);
+        if (seen_[at]) return;
+        seen_[at] = true;
+        const int row = screen_.height() - 1 - py;
+        if (probeTells_) {
+            readProbedPixel(quad, *centre, drawn, px, py, row);
+        } else if (drawn >= kFullCover) {
+            readBlendedPixel(quad, drawn, px, py, row);
         }
     }
-    return found;
-}
+
+    // A pixel of a label the probe can tell: the share of the text the frame shows there is
+    // how far the probe moves it.
+    void readProbedPixel(const InkQuad& quad, Color4B texel, float drawn, int px, int py, int row) {
+        // A part of the text's picture the tint cannot colour (a dark outline around light
+        // letters) cannot be told from a picture over it: it is left out, and the letters it
+        // outlines are measured.
+        const Color3B own{texel.r, texel.g, texel.b};
+        const float change = opacity_ * float(farthest(tinted(own, tint_), tinted(own, probe_)));
+        if (change < kProbeChange) return;
+        const Color3B shown = screen_.with().at(px, row);
+        const Color3B under = frames_.without.at(px, row);
+        const float cover = float(farthest(shown, frames_.probed.at(px, row))) / change;
+        float full = kFullCover;
+        // Where a picture drawn after the label lies, a see-through one (a pop-up's dimming)
+        // may lighten it as much: the share is not relaxed.
+        if (reduced_ && !screen_.underLater(frames_, px, row)) {
+            const float given = givenCover(quad, px, py);
+            full = given >= kFaintestStroke ? kFullCover * std::min(1.0f, given) : kFullCover;
+        }
+        if (cover >= full) {
+            addText(quad, px, py, row, m_.ink, under);
+            return;
+        }
+        // Drawn whole by the text's picture but not reaching the frame: under a picture drawn
+        // after the label. Through a see-through one the text still shows, and reads as the
+        // frame shows it, against what lies under it there; behind a pop-up's veil it is
+        // covered, as is text a picture hides all but wholly.
+        if (drawn < kFullCover || !revealedUnder(px, row, change)) return;
+        if (cover < 1 - kFullCover || frames_.veiled) {
+            countCovered(px, row);
+        } else {
+            addText(quad, px, py, row, shown, under);
+        }
+    }
+
+    // A pixel of a label whose colour the probe lies too near to move far: text where the
+    // frame shows the text's colour blended over what lies under it.
+    void readBlendedPixel(const InkQuad& quad, float drawn, int px, int py, int row) {
+        const Color3B under = frames_.without.at(px, row);
+        auto blend = [drawn](int top, int bottom) {
+            return std::uint8_t(std::lround(top * drawn + bottom * (1 - drawn)));
+        };
+        const Color3B expected{blend(m_.ink.r, under.r), blend(m_.ink.g, under.g),
+                               blend(m_.ink.b, under.b)};
+        if (farthest(screen_.with().at(px, row), expected) <= kShowsTolerance) {
+            addText(quad, px, py, row, m_.ink, under);
+        } else if (revealedUnder(px, row, -1)) {
+            countCovered(px, row);
+        }
+    }
+
+    // What covers most of the covered text pixels.
+    void nameWhatCovers() {
+        coverers_.erase(nullptr);
+        if (coverers_.empty()) return;
+        const Node* most =
+            std::max_element(coverers_.begin(), coverers_.end(), [](const auto& a, const auto& b) {
+                return a.second < b.second;
+            })->first;
+        m_.coveredBy = nameOf(*most);
+    }
+
+    MeasuredScreen& screen_;
+    LabelFrames& frames_;
+    LabelContrastMeasure& m_;
+    const std::vector<InkQuad>& quads_;
+    const float scale_;
+    const float opacity_;
+    const Color3B tint_;
+    const Color3B probe_;
+    const AffineTransform toWorld_;
+    const AffineTransform toLabel_;
+    bool probeTells_ = false;
+    bool reduced_ = false;
+    std::vector<bool> seen_;
+    std::map<const Node*, int> coverers_;
+    Cover found_;
+};
 
 // The off-plate pass: the text pixels where the plate does not show, and those off the
 // screen; none without a plate but those off the screen.
@@ -635,8 +955,9 @@ void judge(LabelContrastMeasure& m, const std::vector<TextPixel>& text) {
 
 // The measure of one label on its frames: the plate under it, the text pixels that show and
 // those covered, those off the plate, and how the text reads.
-LabelContrastMeasure measure(Node& label, const std::vector<InkQuad>& quads,
-                             const LabelFrames& frames) {
+LabelContrastMeasure measure(MeasuredScreen& screen, Node& label) {
+    const std::vector<InkQuad> quads = inkQuadsOf(label);
+    LabelFrames frames = screen.framesOf(label, quads);
     LabelContrastMeasure m;
     m.text = SceneDump::textOf(label);
     m.rect = SceneDump::screenRect(label);
@@ -651,14 +972,15 @@ LabelContrastMeasure measure(Node& label, const std::vector<InkQuad>& quads,
     constexpr float kSlant = 1e-3f;
     m.turned = std::abs(toWorld.b) > kSlant * std::abs(toWorld.a) ||
                std::abs(toWorld.c) > kSlant * std::abs(toWorld.d);
+    m.veiled = frames.veiled;
     const Rect box = textPicturesBox(quads, toWorld);
-    const Plate* plate = plateUnder(box, frames);
+    const Plate* plate = plateUnder(box, screen, frames);
     if (plate) m.plate = plate->name;
     if (box.size.width > 0 && box.size.height > 0) {
-        readLetters(m, frames.with, frames.without, box);
+        readLetters(m, screen.with(), frames.without, box);
     }
-    const Cover cover = coverPass(m, label, quads, colour, frames);
-    m.offPlatePixels = offPlate(cover, plate, frames.with.picture->getPixelsWide());
+    const Cover cover = CoverPass(screen, frames, m, quads, colour).run();
+    m.offPlatePixels = offPlate(cover, plate, screen.width());
     judge(m, cover.text);
     return m;
 }
@@ -689,173 +1011,8 @@ std::vector<LabelContrastMeasure> LabelContrast::measureScreen() {
     std::vector<Node*> order;
     drawingOrder(*scene, order);
     for (const auto& overlay : director.getOverlays()) drawingOrder(*overlay, order);
-    const Frame with{director.screenshotUIImage()};
-    if (!with.picture) return measures;
-    const int width = with.picture->getPixelsWide();
-    const int height = with.picture->getPixelsHigh();
-    const float scale = director.getContentScaleFactor();
-
-    // The plates are found on frames without any label, so that text on a plate is not
-    // taken for the plate; each picture's footprint is drawn once however many labels lie
-    // on it.
-    std::vector<Node*> shownLabels;
-    for (Node* node : order) {
-        if (isLabel(*node)) shownLabels.push_back(node);
-    }
-    auto setLabelsVisible = [&](bool visible) {
-        for (Node* node : shownLabels) node->setVisible(visible);
-    };
-    setLabelsVisible(false);
-    const Frame bare{director.screenshotUIImage()};
-    setLabelsVisible(true);
-    std::map<const Node*, Plate> plates;
-    auto plateOf = [&](Node* node) -> const Plate& {
-        auto found = plates.find(node);
-        if (found != plates.end()) return found->second;
-        std::vector<bool> covered(std::size_t(width) * std::size_t(height), false);
-        // A footprint is read only within the picture's rectangle on the screen: only that
-        // part is drawn and compared.
-        const PixelRect region = pixelsOf(SceneDump::screenRect(*node), width, height, 2);
-        setLabelsVisible(false);
-        node->setVisible(false);
-        const Frame hidden{director.screenshotUIImage(region)};
-        node->setVisible(true);
-        // A picture the colour of what lies under it (a cell on a panel of the same cream)
-        // changes nothing when hidden: drawn once more in a probe colour, it shows where it
-        // lies. Its colour reaches everything inside it, so all of their colours are put
-        // back afterwards, outermost first.
-        std::optional<Frame> tinted;
-        if (tintable(*node)) {
-            std::vector<std::pair<Node*, Color3B>> colours;
-            keepColours(*node, colours);
-            node->setColor(probeFor(node->getColor()));
-            tinted = Frame{director.screenshotUIImage(region)};
-            for (const auto& [each, colour] : colours) each->setColor(colour);
-        }
-        setLabelsVisible(true);
-        if (hidden.picture && bare.picture) {
-            const bool probed = tinted && tinted->picture;
-            const int top = height - (region.y + region.height);
-            for (int y = top; y < top + region.height; ++y) {
-                for (int x = region.x; x < region.x + region.width; ++x) {
-                    covered[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
-                        farthest(bare.at(x, y), hidden.at(x, y)) > kPlateChange ||
-                        (probed && farthest(bare.at(x, y), tinted->at(x, y)) > kPlateChange);
-                }
-            }
-        }
-        std::string name = SceneDump::kindOf(*node);
-        if (auto picture = SceneDump::pictureOf(*node); !picture.empty()) name += " " + picture;
-        return plates.emplace(node, Plate{std::move(covered), std::move(name)}).first->second;
-    };
-
-    // A picture spanning the whole screen that draws pixels of its own (its children left
-    // out): a pop-up's veil, a screen's backdrop. Asked once for each picture.
-    const Size screen = director.getWinSize();
-    std::map<const Node*, bool> veiling;
-    auto veils = [&](Node* node) {
-        if (auto found = veiling.find(node); found != veiling.end()) return found->second;
-        const Rect r = SceneDump::screenRect(*node);
-        bool own = false;
-        if (!isLabel(*node) && r.minX() <= 0 && r.minY() <= 0 && r.maxX() >= screen.width &&
-            r.maxY() >= screen.height) {
-            std::vector<Node*> children;
-            for (const auto& child : node->getChildren()) {
-                if (child->isVisible()) children.push_back(child.get());
-            }
-            setLabelsVisible(false);
-            for (Node* child : children) child->setVisible(false);
-            const Frame alone{director.screenshotUIImage()};
-            node->setVisible(false);
-            const Frame none{director.screenshotUIImage()};
-            node->setVisible(true);
-            for (Node* child : children) child->setVisible(true);
-            setLabelsVisible(true);
-            for (int y = 0; alone.picture && none.picture && y < height && !own; ++y) {
-                for (int x = 0; x < width && !own; ++x) {
-                    own = farthest(alone.at(x, y), none.at(x, y)) > kPlateChange;
-                }
-            }
-        }
-        veiling.emplace(node, own);
-        return own;
-    };
-
-    for (Node* label : labels) {
-        // The pictures drawn before the label, nearest first, that may lie under a point.
-        const auto drawnAt = std::find(order.begin(), order.end(), label);
-        auto plateAt = [&](int x, int y) -> const Plate* {
-            if (x < 0 || y < 0 || x >= width || y >= height) return nullptr;
-            const Point p((float(x) + 0.5f) / scale, (float(y) + 0.5f) / scale);
-            int tried = 0;
-            for (auto it = std::make_reverse_iterator(drawnAt); it != order.rend(); ++it) {
-                Node* node = *it;
-                if (isLabel(*node) || drawsNothing(*node)) continue;
-                if (!SceneDump::screenRect(*node).containsPoint(p)) continue;
-                const Plate& plate = plateOf(node);
-                if (plate.covered[std::size_t(y) * std::size_t(width) + std::size_t(x)]) {
-                    return &plate;
-                }
-                if (++tried >= kPlatesTried) break;
-            }
-            return nullptr;
-        };
-        // The label's own frames are read only over its text's pictures: only that part of
-        // the screen is drawn for them.
-        const std::vector<InkQuad> quads = inkQuadsOf(*label);
-        const std::optional<PixelRect> region = textRegionOf(*label, quads, width, height);
-        label->setVisible(false);
-        const Frame without{director.screenshotUIImage(region)};
-        label->setVisible(true);
-        const Color3B tint = label->getColor();
-        label->setColor(probeFor(tint));
-        const Frame probed{director.screenshotUIImage(region)};
-        label->setColor(tint);
-        if (!without.picture || !probed.picture) break;
-        std::vector<Rect> above;
-        std::vector<Node*> drawnAfter;
-        for (auto it = drawnAt == order.end() ? drawnAt : std::next(drawnAt); it < order.end();
-             ++it) {
-            if (drawsNothing(**it)) continue;
-            above.push_back(SceneDump::screenRect(**it));
-            drawnAfter.push_back(*it);
-        }
-        std::optional<std::pair<Frame, Frame>> open;
-        auto uncovered = [&]() -> const std::pair<Frame, Frame>* {
-            if (!open) {
-                std::vector<Node*> hidden;
-                for (Node* node : drawnAfter) {
-                    if (node->isVisible()) {
-                        node->setVisible(false);
-                        hidden.push_back(node);
-                    }
-                }
-                Frame shown{director.screenshotUIImage(region)};
-                label->setColor(probeFor(tint));
-                Frame probedOpen{director.screenshotUIImage(region)};
-                label->setColor(tint);
-                for (Node* node : hidden) node->setVisible(true);
-                open.emplace(std::move(shown), std::move(probedOpen));
-            }
-            return open->first.picture && open->second.picture ? &*open : nullptr;
-        };
-        // The topmost picture drawn after the label that shows at a pixel.
-        auto coverAt = [&](int x, int y) -> const Node* {
-            const Point p((float(x) + 0.5f) / scale, (float(y) + 0.5f) / scale);
-            for (auto it = drawnAfter.rbegin(); it != drawnAfter.rend(); ++it) {
-                Node* node = *it;
-                if (isLabel(*node) || !node->isVisible()) continue;
-                if (!SceneDump::screenRect(*node).containsPoint(p)) continue;
-                if (plateOf(node).covered[std::size_t(y) * std::size_t(width) + std::size_t(x)]) {
-                    return node;
-                }
-            }
-            return nullptr;
-        };
-        measures.push_back(
-            measure(*label, quads, {with, without, probed, above, uncovered, plateAt, coverAt}));
-        measures.back().veiled = std::any_of(drawnAfter.begin(), drawnAfter.end(), veils);
-    }
+    MeasuredScreen screen(std::move(order));
+    for (Node* label : labels) measures.push_back(measure(screen, *label));
     return measures;
 }
 
@@ -951,7 +1108,13 @@ std::vector<std::uint8_t> LabelContrast::lettersSheet(std::vector<LabelContrastM
 }
 
 bool LabelContrast::write(const std::string& path) {
-    std::vector<LabelContrastMeasure> measures = measureScreen();
+    std::vector<LabelContrastMeasure> measures;
+    try {
+        measures = measureScreen();
+    } catch (const FrameNotDrawn& failure) {
+        log(failure.what());
+        return false;
+    }
     int width = 0, height = 0;
     const std::vector<std::uint8_t> sheet = lettersSheet(measures, width, height);
     std::vector<std::uint8_t> rgba(sheet.size() * 4, 255);

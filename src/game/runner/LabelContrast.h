@@ -6,21 +6,25 @@
 // text colour (the font picture's colour tinted by the label's) is compared with the pixel of
 // the frame drawn without the label, by the WCAG contrast ratio. A pixel the text's picture
 // covers but the probe does not reach lies under another picture (a pop-up over the HUD) and
-// does not count. A label is read word by word, each word by its own pixels, and reads as
-// well as its worst word: a word drawn over a picture reads no better for the rest of its
-// line reading well, nor a second line that runs off a cream plate onto white for the first.
-// A large letter is read on its own as well, by the ratio nineteen in twenty of its pixels
-// reach: a descender whose tail lies on a picture's dark edge does not pass for the rest of its
-// word.
+// does not count. A pixel the probe moves only part of the way, where hiding the pictures
+// drawn after the label lets the text show whole, lies under a see-through picture: the text
+// reads there as the frame shows it (a word faded behind a pale glass reads faded), but behind
+// a pop-up's veil it counts as covered. A label is read word by word, each word by its own pixels,
+// and reads as well as its worst word: a word drawn over a picture reads no better for the rest of
+// its line reading well, nor a second line that runs off a cream plate onto white for the first. A
+// large letter is read on its own as well, by the ratio nineteen in twenty of its pixels reach: a
+// descender whose tail lies on a picture's dark edge does not pass for the rest of its word.
 //
 // The label's plate is the nearest picture drawn before it under the middle of its text; the
 // text pixels where that picture does not show (or off the screen) lie off its plate. A
-// picture shows where hiding it, or drawing it in a probe colour, changes the frame: a cell
-// the very colour of the panel under it changes nothing when hidden.
+// picture shows where hiding it, or drawing it in a probe colour, changes the frame with what
+// it holds hidden, and hiding only what it holds does not: a cell the very colour of the panel
+// under it changes nothing when hidden, and a gift on a panel is not the panel.
 // `contrast FILE` in a runner script writes the measures as JSON, and beside it (FILE with
 // the extension ".letters.png") the letters of every label as the frame shows them, one label
 // under another on a white sheet, for a reader of text to read back.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -108,8 +112,17 @@ public:
     static double luminance(Color3B c);
     static double contrast(Color3B a, Color3B b);
 
+    // A label lies under another picture when more of its text pixels than this are covered
+    // (a letter's edge may touch a picture's outline), and runs off its plate when more than
+    // this lie off it (a letter's edge may touch the plate's outline, but a row of descenders
+    // hanging off it is too many).
+    static int coveredAllowance(int inkPixels) { return std::max(4, inkPixels / 50); }
+    static int offPlateAllowance(int inkPixels) { return std::max(4, inkPixels / 400); }
+
     // Every label of the running scene and the overlays that shows (it and its parents
-    // visible, not see-through, with text), in drawing order; none without a renderer.
+    // visible, not see-through, with text), in drawing order; none without a renderer. A
+    // frame the renderer does not draw fails the whole measure (std::runtime_error, naming
+    // the frame): the labels after it would be left out unseen.
     static std::vector<LabelContrastMeasure> measureScreen();
     static std::string json(const std::vector<LabelContrastMeasure>& measures);
     // The letters of the measures that show (not veiled, with enough text pixels) one under
@@ -119,7 +132,8 @@ public:
     static constexpr int kReadLine = 40;
     static std::vector<std::uint8_t> lettersSheet(std::vector<LabelContrastMeasure>& measures,
                                                   int& width, int& height);
-    // Writes the screen's measures and their letters sheet; false (logged) when it cannot.
+    // Writes the screen's measures and their letters sheet; false (logged) when it cannot,
+    // a frame the measure needs not drawn included.
     static bool write(const std::string& path);
 };
 

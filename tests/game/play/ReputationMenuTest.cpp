@@ -9,11 +9,13 @@
 
 #include "engine/BitmapFontLabel.h"
 #include "engine/Director.h"
+#include "engine/LayerColor.h"
 #include "engine/ProgressTimer.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
 #include "foundation/Clock.h"
 #include "game/play/ReputationMenu.h"
+#include "game/runner/LabelContrast.h"
 #include "support/HudFixture.h"
 #include "support/Stage.h"
 
@@ -134,6 +136,94 @@ TEST_F(ReputationMenuTest, SecondInfoTapHidesTheFirstBalloonAtOnce) {
     EXPECT_EQ(storeBaloon.getOpacity(), 255);
     advance(0.9f);
     EXPECT_TRUE(storeBaloon.isVisible());
+}
+
+// A pane of the panel's cream laid over "attracts" in the footnote fades the word as the player
+// sees it: through a pane from half-clear to nearly opaque the word reads below its ratio,
+// and a pane that hides it all but wholly covers it. The rest of the line reading well does not
+// let it pass.
+TEST_F(ReputationMenuTest, AWordFadedBehindAPaneDoesNotRead) {
+    hud->openers().openReputationInfo();
+    advance(1);
+    auto notice = hud->popUps().getActivePopUp();
+    ASSERT_NE(notice, nullptr);
+    const std::string line = "Higher reputation attracts more customers!";
+    std::function<std::shared_ptr<BitmapFontLabel>(const std::shared_ptr<Node>&)> footnoteIn =
+        [&](const std::shared_ptr<Node>& node) -> std::shared_ptr<BitmapFontLabel> {
+        auto label = std::dynamic_pointer_cast<BitmapFontLabel>(node);
+        if (label && label->getString() == line) return label;
+        for (const auto& child : node->getChildren()) {
+            if (auto found = footnoteIn(child)) return found;
+        }
+        return nullptr;
+    };
+    auto footnote = footnoteIn(notice);
+    ASSERT_NE(footnote, nullptr);
+    // The word's glyphs on the screen (points, origin bottom left).
+    const std::u32string word = U"attracts";
+    const auto& glyphs = footnote->glyphs();
+    std::size_t first = 0;
+    while (first + word.size() <= glyphs.size() &&
+           !std::equal(word.begin(), word.end(), glyphs.begin() + std::ptrdiff_t(first),
+                       [](char32_t c, const auto& g) { return g.code == c; }))
+        ++first;
+    ASSERT_LE(first + word.size(), glyphs.size()) << "the footnote spells \"attracts\"";
+    float left = glyphs[first].rect.minX(), right = left;
+    float bottom = glyphs[first].rect.minY(), top = bottom;
+    for (std::size_t i = first; i < first + word.size(); ++i) {
+        const Rect& r = glyphs[i].rect;
+        left = std::min(left, r.minX());
+        right = std::max(right, r.maxX());
+        bottom = std::min(bottom, r.minY());
+        top = std::max(top, r.maxY());
+    }
+    const Rect box(left, bottom, right - left, top - bottom);
+    const Rect onScreen = footnote->nodeToWorldTransform().apply(box);
+    auto measured = [&] {
+        for (const auto& m : LabelContrast::measureScreen()) {
+            if (m.text == line) return m;
+        }
+        ADD_FAILURE() << "the footnote is not measured";
+        return LabelContrastMeasure{};
+    };
+    const LabelContrastMeasure clear = measured();
+    ASSERT_GE(clear.contrast, LabelContrast::readableFor(clear.points)) << "the footnote reads";
+    ASSERT_EQ(clear.coveredPixels, 0);
+
+    const float screenHeight = Director::get().getWinSize().height;
+    // How the word is found at each pane: read faded through it, covered by it, or either
+    // (a pane about three quarters opaque lets through about a quarter of the text's colour).
+    enum class Found { Faded, Covered, Either };
+    const std::pair<int, Found> panes[] = {{64, Found::Faded},   {110, Found::Faded},
+                                           {150, Found::Faded},  {180, Found::Faded},
+                                           {191, Found::Either}, {235, Found::Covered}};
+    for (const auto& [alpha, found] : panes) {
+        SCOPED_TRACE(alpha);
+        auto pane = LayerColor::create(Color4B{252, 244, 232, std::uint8_t(alpha)},
+                                       onScreen.size.width + 2, onScreen.size.height + 2);
+        pane->setPosition(Point(onScreen.minX() - 1, onScreen.minY() - 1));
+        scene->addChild(pane, 10000);
+        stepFrames(1);
+        const LabelContrastMeasure m = measured();
+        pane->removeFromParent(true);
+        const bool fails = m.contrast < LabelContrast::readableFor(m.points) ||
+                           m.coveredPixels > LabelContrast::coveredAllowance(m.inkPixels);
+        EXPECT_TRUE(fails) << "the footnote reads at " << m.contrast << ":1 with "
+                           << m.coveredPixels << " of its pixels covered";
+        if (found == Found::Faded) {
+            // The word shows through the pane, faded: it is the line's worst word.
+            EXPECT_LT(m.contrast, LabelContrast::readableFor(m.points));
+            const float wordMiddle = (m.worstWord.minX() + m.worstWord.maxX()) / 2;
+            EXPECT_GT(wordMiddle, onScreen.minX()) << "the worst word is \"attracts\"";
+            EXPECT_LT(wordMiddle, onScreen.maxX()) << "the worst word is \"attracts\"";
+            EXPECT_NEAR(m.worstWord.minY() + m.worstWord.size.height / 2,
+                        screenHeight - (onScreen.minY() + onScreen.maxY()) / 2,
+                        onScreen.size.height);
+        } else if (found == Found::Covered) {
+            EXPECT_EQ(m.coveredBy, "LayerColor");
+        }
+        EXPECT_FALSE(m.veiled);
+    }
 }
 
 }  // namespace

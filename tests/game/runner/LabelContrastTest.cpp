@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <stdexcept>
+
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/LayerColor.h"
 #include "engine/Sprite.h"
 #include "engine/TextLabel.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "game/runner/LabelContrast.h"
 #include "support/EngineFixture.h"
 #include "support/TestImages.h"
@@ -140,6 +144,7 @@ TEST_F(LabelContrastTest, TextOffItsPlateIsCounted) {
         Point at;
         bool off;
         Color4B plateColour;
+        bool holdsAPicture = false;  // a rose picture inside the plate under the text's end
     };
     const Case cases[] = {
         {"on the plate", 140, {240, 160}, false, cream},
@@ -147,6 +152,7 @@ TEST_F(LabelContrastTest, TextOffItsPlateIsCounted) {
         {"off the screen at the plate's edge", 280, {470, 160}, true, cream},
         {"on a plate the colour of the field", 140, {240, 160}, false, field},
         {"over the edge of a plate the colour of the field", 140, {330, 160}, true, field},
+        {"onto a picture the plate holds", 140, {240, 160}, true, cream, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,6 +161,11 @@ TEST_F(LabelContrastTest, TextOffItsPlateIsCounted) {
         auto plate = LayerColor::create(c.plateColour, 200, 60);
         plate->setPosition(Point(c.plateX, 130));
         scene->addChild(plate, 1);
+        if (c.holdsAPicture) {
+            auto gift = LayerColor::create(Color4B{232, 150, 182, 255}, 40, 60);
+            gift->setPosition(Point(245 - c.plateX, 0));
+            plate->addChild(gift);
+        }
         auto text = TextLabel::labelWithString("Plate", "Helvetica-Bold", 28);
         text->setColor(Color3B{70, 36, 58});
         text->setPosition(c.at);
@@ -171,6 +182,36 @@ TEST_F(LabelContrastTest, TextOffItsPlateIsCounted) {
         }
         EXPECT_EQ(plate->getColor().r, c.plateColour.r) << "the plate keeps its colour";
     }
+}
+
+TEST_F(LabelContrastTest, ARowOfDescendersOffThePlateIsMoreThanItsAllowance) {
+    // A line whose descenders hang below its plate's lower edge by a point or two: few of
+    // its pixels (under a fiftieth) but more than a letter's edge touching the outline.
+    auto scene = runScene();
+    scene->addChild(LayerColor::create(Color4B{110, 50, 90, 255}), 0);
+    auto plate = LayerColor::create(Color4B{252, 244, 232, 255}, 460, 100);
+    scene->addChild(plate, 1);
+    auto line = TextLabel::labelWithString("Happy on the main street", "Helvetica-Bold", 28);
+    line->setColor(Color3B{70, 36, 58});
+    line->setPosition(Point(240, 160));
+    scene->addChild(line, 2);
+    plate->setPosition(Point(10, 120));
+    stepFrames(1);
+    const auto inside = LabelContrast::measureScreen();
+    ASSERT_EQ(inside.size(), 1u);
+    ASSERT_GT(inside[0].inkPixels, 400);
+    EXPECT_LE(inside[0].offPlatePixels, LabelContrast::offPlateAllowance(inside[0].inkPixels))
+        << "the line lies on its plate";
+    // The plate raised until its lower edge lies a point above the descenders' tails.
+    const float foot = 320 - inside[0].textBox.maxY();
+    plate->setPosition(Point(10, foot + 1));
+    stepFrames(1);
+    const auto hanging = LabelContrast::measureScreen();
+    ASSERT_EQ(hanging.size(), 1u);
+    const auto& m = hanging[0];
+    EXPECT_GT(m.offPlatePixels, LabelContrast::offPlateAllowance(m.inkPixels))
+        << m.offPlatePixels << " of " << m.inkPixels << " text pixels off the plate";
+    EXPECT_LT(m.offPlatePixels, m.inkPixels / 50) << "only the descenders' tails hang off";
 }
 
 TEST_F(LabelContrastTest, ALabelInsideAPlateOfTheGroundsColourKeepsItsColour) {
@@ -230,11 +271,100 @@ TEST_F(LabelContrastTest, APopUpsVeilIsToldFromAPictureOverTheLabel) {
     ASSERT_EQ(measures.size(), 1u);
     EXPECT_GT(measures[0].coveredPixels, 200);
     EXPECT_TRUE(measures[0].veiled);
+    // A see-through veil, as a pop-up's dimming, over a label no picture covers: the label
+    // behind it is covered, not read.
+    measureLabel({70, 36, 58}, {252, 244, 232});
+    Director::get().getRunningScene()->addChild(LayerColor::create(Color4B{20, 10, 16, 150}), 3);
+    stepFrames(1);
+    measures = LabelContrast::measureScreen();
+    ASSERT_EQ(measures.size(), 1u);
+    EXPECT_LT(measures[0].inkPixels, LabelContrast::kFewestPixels);
+    EXPECT_GT(measures[0].coveredPixels, 200);
+    EXPECT_TRUE(measures[0].veiled);
     // The label alone, uncovered: nothing covers it.
     measures = measureLabel({70, 36, 58}, {252, 244, 232});
     ASSERT_EQ(measures.size(), 1u);
     EXPECT_EQ(measures[0].coveredBy, "");
     EXPECT_FALSE(measures[0].veiled);
+}
+
+// The software renderer, reading back no more than `frames` frames: a renderer that loses its
+// surface midway through a measure.
+class TiringRenderer : public Renderer {
+public:
+    TiringRenderer(int width, int height, int frames)
+        : inner_(SoftwareRenderer::create(width, height)), frames_(frames) {}
+    int pixelWidth() const override { return inner_->pixelWidth(); }
+    int pixelHeight() const override { return inner_->pixelHeight(); }
+    std::shared_ptr<GpuTexture> createTexture(int width, int height, const std::uint8_t* rgba,
+                                              int pitch) override {
+        return inner_->createTexture(width, height, rgba, pitch);
+    }
+    void updateTexture(GpuTexture& texture, const std::uint8_t* rgba, int pitch) override {
+        inner_->updateTexture(texture, rgba, pitch);
+    }
+    std::shared_ptr<GpuTexture> createTextureFrom(
+        std::shared_ptr<const PixelBuffer> pixels) override {
+        return inner_->createTextureFrom(std::move(pixels));
+    }
+    void updateTextureFrom(GpuTexture& texture,
+                           std::shared_ptr<const PixelBuffer> pixels) override {
+        inner_->updateTextureFrom(texture, std::move(pixels));
+    }
+    std::shared_ptr<GpuTexture> createRenderTarget(int width, int height) override {
+        return inner_->createRenderTarget(width, height);
+    }
+    void setRenderTarget(std::shared_ptr<GpuTexture> target) override {
+        inner_->setRenderTarget(std::move(target));
+    }
+    std::shared_ptr<GpuTexture> renderTarget() const override { return inner_->renderTarget(); }
+    int targetWidth() const override { return inner_->targetWidth(); }
+    int targetHeight() const override { return inner_->targetHeight(); }
+    void clear(Color4B color) override { inner_->clear(color); }
+    void setClipRect(std::optional<PixelRect> rect) override { inner_->setClipRect(rect); }
+    std::optional<PixelRect> clipRect() const override { return inner_->clipRect(); }
+    void drawTriangles(const GpuTexture* texture, std::span<const Vertex> vertices,
+                       std::span<const int> indices, BlendMode blend) override {
+        inner_->drawTriangles(texture, vertices, indices, blend);
+    }
+    bool readPixels(const PixelRect& rect, std::vector<std::uint8_t>& rgba) override {
+        return frames_-- > 0 && inner_->readPixels(rect, rgba);
+    }
+    void present() override { inner_->present(); }
+    int drawCallsLastFrame() const override { return inner_->drawCallsLastFrame(); }
+
+private:
+    std::unique_ptr<SoftwareRenderer> inner_;
+    int frames_;
+};
+
+TEST_F(LabelContrastTest, AFrameNotDrawnFailsTheMeasure) {
+    // Two labels; the renderer stops reading back its frames while the first label is
+    // measured: the second is not left out unsaid.
+    // The screen, the screen without labels and the first label's own two.
+    const int framesDrawn = 4;
+    Director::get().setRenderer(std::make_unique<TiringRenderer>(480, 320, framesDrawn));
+    auto scene = runScene();
+    scene->addChild(LayerColor::create(Color4B{252, 244, 232, 255}), 0);
+    for (const float y : {100.0f, 220.0f}) {
+        auto text = TextLabel::labelWithString("Readable", "Helvetica-Bold", 28);
+        text->setColor(Color3B{70, 36, 58});
+        text->setPosition(Point(240, y));
+        scene->addChild(text, 1);
+    }
+    stepFrames(1);
+    try {
+        const auto measures = LabelContrast::measureScreen();
+        ADD_FAILURE() << "the measure passed with " << measures.size() << " of the 2 labels";
+    } catch (const std::runtime_error& failure) {
+        EXPECT_NE(std::string(failure.what()).find("was not drawn"), std::string::npos)
+            << failure.what();
+    }
+    Director::get().setRenderer(std::make_unique<TiringRenderer>(480, 320, framesDrawn));
+    stepFrames(1);
+    const auto path = world.path() / "contrast.json";
+    EXPECT_FALSE(LabelContrast::write(path.string())) << "the contrast verb fails";
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(LabelContrastTest, HiddenLabelsAreLeftOutAndTheScreenIsLeftAsItWas) {

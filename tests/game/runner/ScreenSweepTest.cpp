@@ -395,17 +395,6 @@ const std::map<std::pair<std::string, std::string>, std::string>& unreadable() {
     return labels;
 }
 
-// A label lies under another picture when more of its text pixels than this are covered (a
-// letter's edge may touch a picture's outline).
-int allowance(int inkPixels) {
-    return std::max(4, inkPixels / 50);
-}
-// A label runs off its plate when more of its text pixels than this lie off it: a letter's
-// edge may touch the plate's outline, but a row of descenders hanging off it is too many.
-int offPlateAllowance(int inkPixels) {
-    return std::max(4, inkPixels / 400);
-}
-
 class ScreenSweepTest : public HeadlessScenario,
                         public ::testing::WithParamInterface<std::tuple<const char*, std::string>> {
 protected:
@@ -615,12 +604,12 @@ protected:
                 why << "  \"" << text.substr(0, 40) << "\" has a letter at (" << letter["x"] << ", "
                     << letter["y"] << ") reading at " << worst << ":1\n";
             }
-            if (m["offPlatePixels"].get<int>() > offPlateAllowance(ink)) {
+            if (m["offPlatePixels"].get<int>() > LabelContrast::offPlateAllowance(ink)) {
                 why << "  \"" << text.substr(0, 40) << "\" runs off its plate ("
                     << m["plate"].get<std::string>() << "): " << m["offPlatePixels"] << " of "
                     << ink << " text pixels\n";
             }
-            if (m["coveredPixels"].get<int>() > allowance(ink)) {
+            if (m["coveredPixels"].get<int>() > LabelContrast::coveredAllowance(ink)) {
                 why << "  \"" << text.substr(0, 40)
                     << "\" lies under another picture: " << m["coveredPixels"]
                     << " text pixels covered\n";
@@ -655,8 +644,8 @@ protected:
         for (const auto& m : measures) {
             const int ink = m["inkPixels"].get<int>();
             if (ink < LabelContrast::kFewestPixels || m["veiled"].get<bool>() ||
-                m["coveredPixels"].get<int>() > allowance(ink) ||
-                m["offPlatePixels"].get<int>() > offPlateAllowance(ink) ||
+                m["coveredPixels"].get<int>() > LabelContrast::coveredAllowance(ink) ||
+                m["offPlatePixels"].get<int>() > LabelContrast::offPlateAllowance(ink) ||
                 unreadable().contains({name, m["text"]}))
                 continue;
             if (LabelReading::isRead(m)) asked.push_back(m);
