@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -16,8 +17,10 @@
 #include "engine/Texture.h"
 #include "game/data/GameState.h"
 #include "game/data/GameStateBase.h"
+#include "game/runner/LabelContrast.h"
 #include "support/CatwalkPlacement.h"
 #include "support/HeadlessScenario.h"
+#include "support/ScreenLayoutChecks.h"
 
 namespace boutique::test {
 namespace {
@@ -189,6 +192,79 @@ TEST_P(PopUpLayoutScenario, AwardQuestAndExpansionPopUpsLayTheirWordsAndPrices) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, PopUpLayoutScenario, ::testing::Values("phone", "pad"));
+
+// Parts of screens drawn out of their place or size on some device, looked at on the phone,
+// the tall phone and the pad from a start past the tutorial.
+class ScreenPartsScenario : public PopUpLayoutScenario {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(playTheTutorial(), 0);
+        keepTheSave();
+    }
+    // Plays `lines` from the kept save, first changed by `change`, and looks at the screen at
+    // `at` as open() does (with BOUTIQUE_SWEEP_SHOTS set, its picture is kept there).
+    void look(const std::string& name, const std::string& lines, double at,
+              const std::function<void(GameState&)>& change = nullptr) {
+        restoreTheSave();
+        if (change) {
+            auto state = openTheSave();
+            ASSERT_TRUE(state);
+            change(*state);
+            ASSERT_TRUE(GameStateBase::saveState(*state));
+            world.reset();
+        }
+        open(lines, at);
+        if (const char* shots = std::getenv("BOUTIQUE_SWEEP_SHOTS"))
+            std::filesystem::copy_file(
+                file("shot.png"),
+                std::filesystem::path(shots) / (std::string(GetParam()) + "-" + name + ".png"),
+                std::filesystem::copy_options::overwrite_existing);
+    }
+    // Where `part` lies in `whole`: its left and bottom edges from the whole's, and its width,
+    // in the whole's widths and heights.
+    static std::vector<float> placeIn(const Box& part, const Box& whole) {
+        return {(part.left - whole.left) / whole.width(),
+                (part.bottom - whole.bottom) / (whole.bottom - whole.top),
+                part.width() / whole.width()};
+    }
+};
+
+TEST_P(ScreenPartsScenario, TheMapsCoinsAndGemsReadAsTallAsOverTheStore) {
+    look("city",
+         std::string("10 dump ") + file("store.json").string() + "\n10 contrast " +
+             file("store-measures.json").string() + "\n11 tap-node town_button.png\n",
+         14);
+    // The numbers' letters as drawn: their height on the map against the store view's.
+    const auto heightOn = [&](const std::string& dump, const std::string& measures, int bar,
+                              float& height) {
+        std::vector<Json> bars, numbers;
+        collect(
+            load(dump)["scene"], [&](const Json& n) { return n["tag"] == bar; }, bars);
+        if (!bars.empty())
+            collect(
+                bars.front(), [](const Json& n) { return n.contains("text") && n["text"] != ""; },
+                numbers);
+        if (numbers.empty()) return ::testing::AssertionFailure() << "the bar shows no number";
+        const Json read = load(measures);
+        const Json* m = layout::measureOf(read, numbers.front());
+        if (!m || (*m)["inkPixels"].get<int>() < LabelContrast::kFewestPixels)
+            return ::testing::AssertionFailure() << numbers.front()["text"] << " shows no text";
+        EXPECT_GE((*m)["contrast"].get<double>(), LabelContrast::kReadable) << (*m)["text"];
+        height = (*m)["textBox"]["height"];
+        return ::testing::AssertionSuccess();
+    };
+    for (const auto& [bar, name] : {std::pair<int, const char*>{601, "coins"}, {602, "gems"}}) {
+        SCOPED_TRACE(name);
+        float store = 0, city = 0;
+        ASSERT_TRUE(heightOn("store.json", "store-measures.json", bar, store));
+        ASSERT_TRUE(heightOn("dump.json", "contrast.json", bar, city));
+        // The map draws its bars a little smaller: no row of the numbers is lost with them.
+        EXPECT_GE(city, 0.85f * store)
+            << "letters " << city << " high on the map, " << store << " over the store";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ScreenPartsScenario, ::testing::Values("phone", "tall", "pad"));
 
 }  // namespace
 }  // namespace boutique::test
