@@ -229,6 +229,54 @@ protected:
     }
 };
 
+TEST_P(ScreenPartsScenario, TheCatwalksCardHangsItsLightsAsTheFloorHangsThem) {
+    double tapped = 0;
+    const std::string tab = openShopTab(12, 7, tapped);
+    look("catwalk-card", "10 tap-node Design\n" + tab, tapped + 2, [](GameState& state) {
+        state.setPlayerLevel(8);
+        ASSERT_TRUE(placeCatwalkTowardsTheFront(state));
+    });
+    const auto isRig = [](const Json& n) { return pictureOf(n) == "piste_gornja_svjetla.png"; };
+    // The floor's catwalk: its picture (the widest of its own pictures) and its light rig.
+    Json catwalk;
+    ASSERT_TRUE(node([](const Json& n) { return n["kind"] == "Catwalk"; }, catwalk));
+    std::vector<float> onTheFloor;
+    Box picture{}, rig{};
+    bool rigged = false;
+    for (const Json& child : catwalk["children"]) {
+        if (!child.value("visible", true) || pictureOf(child) == "light.png") continue;
+        if (isRig(child)) {
+            rig = boxOf(child["rect"]);
+            rigged = true;
+        } else if (boxOf(child["rect"]).width() > picture.width()) {
+            picture = boxOf(child["rect"]);
+        }
+    }
+    ASSERT_TRUE(rigged && picture.width() > 0) << "the floor's catwalk shows its picture and rig";
+    onTheFloor = placeIn(rig, picture);
+    // The cards: each thumbnail carries its rig.
+    std::vector<Json> thumbnails;
+    collect(
+        load("dump.json")["scene"],
+        [&](const Json& n) {
+            return n["kind"] == "Sprite" && std::any_of(n["children"].begin(), n["children"].end(),
+                                                        [&](const Json& c) { return isRig(c); });
+        },
+        thumbnails);
+    ASSERT_FALSE(thumbnails.empty()) << "no catwalk card shows";
+    for (const Json& thumbnail : thumbnails) {
+        for (const Json& child : thumbnail["children"]) {
+            if (!isRig(child)) continue;
+            const auto onTheCard = placeIn(boxOf(child["rect"]), boxOf(thumbnail["rect"]));
+            for (std::size_t i = 0; i < onTheCard.size(); ++i) {
+                EXPECT_NEAR(onTheCard[i], onTheFloor[i], 0.03f)
+                    << "the card's rig " << child["rect"].dump() << " on its catwalk "
+                    << thumbnail["rect"].dump() << " (left, foot, width " << i << ")";
+            }
+        }
+    }
+}
+
 TEST_P(ScreenPartsScenario, TheMapsCoinsAndGemsReadAsTallAsOverTheStore) {
     look("city",
          std::string("10 dump ") + file("store.json").string() + "\n10 contrast " +
