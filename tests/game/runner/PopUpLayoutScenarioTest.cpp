@@ -1,7 +1,9 @@
 // Pop-ups a newcomer meets soon after the tutorial, opened as a player opens them on each
 // device: the words of the show's award box and of the quest-complete pop-up stand across
 // their panel's middle, and the expansion pop-up's prices stand beside the coin and the gem
-// their buttons' pictures bear.
+// their buttons' pictures bear. And parts of later screens: the catwalk's shop card hangs its
+// lights as the floor does, the map's coins and gems read as tall as over the store, and the
+// coin list's note and sale discounts stand on their plates' middles.
 
 #include <gtest/gtest.h>
 
@@ -309,6 +311,46 @@ TEST_P(ScreenPartsScenario, TheMapsCoinsAndGemsReadAsTallAsOverTheStore) {
         // The map draws its bars a little smaller: no row of the numbers is lost with them.
         EXPECT_GE(city, 0.85f * store)
             << "letters " << city << " high on the map, " << store << " over the store";
+    }
+}
+
+TEST_P(ScreenPartsScenario, TheCoinListsNoteAndSaleDiscountsStandOnTheirPlatesMiddles) {
+    // A sale runs from level 12 for a player who never paid; the note shows on the first list.
+    look("coin-sale", "10 tap-node coins_bar.png\n", 13,
+         [](GameState& state) { state.setPlayerLevel(12); });
+    const Json measures = load("contrast.json");
+    expectCentredOn("Buying any package of coins disables ads.", "inapp_note_bg");
+    // Each discount inside the white middle of its seal: a circle of 10 of the seal's 34
+    // points about (17, 17.5), its outline included.
+    std::vector<Json> seals;
+    collect(
+        load("dump.json")["scene"],
+        [](const Json& n) {
+            return pictureOf(n).starts_with("30_icon") || pictureOf(n).starts_with("40_icon");
+        },
+        seals);
+    ASSERT_EQ(seals.size(), 5u) << "the five larger packs wear a discount";
+    for (const Json& seal : seals) {
+        const Box round = boxOf(seal["rect"]);
+        const float radius = round.width() * 10 / 34;
+        const float middleX = round.left + round.width() / 2;
+        const float middleY = round.top + (round.bottom - round.top) * 17.5f / 34;
+        std::vector<Json> labels;
+        collect(
+            seal, [](const Json& n) { return n.contains("text"); }, labels);
+        ASSERT_EQ(labels.size(), 1u);
+        const Json* m = layout::measureOf(measures, labels[0]);
+        ASSERT_TRUE(m && (*m)["inkPixels"].get<int>() >= LabelContrast::kFewestPixels)
+            << labels[0]["text"] << " shows no text";
+        EXPECT_GE((*m)["contrast"].get<double>(), LabelContrast::kReadable);
+        const Box words = boxOf((*m)["textBox"]);
+        for (const float x : {words.left, words.right}) {
+            for (const float y : {words.top, words.bottom}) {
+                EXPECT_LE(std::hypot(x - middleX, y - middleY), radius)
+                    << (*m)["text"] << " " << (*m)["textBox"].dump() << " runs onto the rim of "
+                    << seal["rect"].dump();
+            }
+        }
     }
 }
 
