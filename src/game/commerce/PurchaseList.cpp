@@ -155,7 +155,7 @@ void PurchaseList::setAppearance() {
                                            (room.height - 2 * rim) / words.height});
                 note->setScale(note->getScale() * by);
             }
-            note->setPosition(Point(note->getPosition().x, plate->getPosition().y));
+            note->setPosition(plate->getPosition());
         }
         state->offerPacing.hideCoinsBuyDisableAdsLbl = true;
     }
@@ -249,28 +249,40 @@ void PurchaseList::buildRows(Node& panel, bool sale) {
             mark->setAnchorPoint(Point(0.5f, 0.5f));
             mark->setPosition(Point(4 * k, 15 * k));
             item->addChild(mark, 6);
-            // A sale's badge carries its discount in ink on its white middle.
-            if (sale) {
-                const Size size = mark->getContentSize();
-                if (auto off = mark->addLabelWithBMFontPositionWidthAlignmentZ(
-                        slot == 0 ? "40%" : "30%",
-                        art::font("Myriad_Pro_White_Bold_10.fnt", "Myriad_Pro_White_Bold_20.fnt"),
-                        Point(size.width / 2, size.height / 2) *
-                            ScreenProfile::getImageScaleFactor(),
-                        size.width, MultilineBitmapFontLabel::kCenter, 1)) {
-                    off->setColor(Color3B{74, 42, 60});
-                    const float width = off->getContentSize().width * off->getScale();
-                    if (width > 0.6f * size.width) {
-                        off->setScale(off->getScale() * 0.6f * size.width / width);
-                    }
-                }
-            }
+            if (sale) writeDiscount(*mark, slot == 0 ? "40%" : "30%");
         }
         rows.push_back(item);
     }
     menu_ = Menu::menuWithArray(rows);
     menu_->setPosition(Point(0, 0));
     panel.addChild(menu_, 5);
+}
+
+void PurchaseList::writeDiscount(Sprite& seal, const std::string& text) {
+    auto off = seal.addLabelWithBMFontPositionWidthAlignmentZ(
+        text, art::font("Myriad_Pro_White_Bold_10.fnt", "Myriad_Pro_White_Bold_20.fnt"), Point(), 0,
+        MultilineBitmapFontLabel::kCenter, 1);
+    if (!off || off->glyphs().empty()) return;
+    off->setColor(Color3B{74, 42, 60});
+    // The seal's art (promo/sale) draws its white middle as a circle of radius 10 about
+    // (17, 17.5) of its 34 points, inside an outline half a point wide: the words' box, its
+    // corners too, stands inside that circle, on its middle.
+    const float side = seal.getContentSize().width;
+    const Point middle(side / 2, side * (1 - 17.5f / 34));
+    const float room = side * 9.5f / 34;
+    const Rect& first = off->glyphs().front().rect;
+    float left = first.minX(), right = first.maxX(), bottom = first.minY(), top = first.maxY();
+    for (const auto& glyph : off->glyphs()) {
+        left = std::min(left, glyph.rect.minX());
+        right = std::max(right, glyph.rect.maxX());
+        bottom = std::min(bottom, glyph.rect.minY());
+        top = std::max(top, glyph.rect.maxY());
+    }
+    const float reach = std::hypot((right - left) / 2, (top - bottom) / 2);
+    if (reach * off->getScale() > room) off->setScale(room / reach);
+    const Size box = off->getContentSize();
+    const Point fromMiddle((left + right - box.width) / 2, (bottom + top - box.height) / 2);
+    off->setPosition(middle - fromMiddle * off->getScale());
 }
 
 void PurchaseList::buildVideoArea() {

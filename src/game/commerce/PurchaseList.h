@@ -77,6 +77,8 @@ private:
     void setAppearance();
     void buildRows(Node& panel, bool sale);
     void buildVideoArea();
+    // Writes a sale's discount on the white middle of its seal.
+    static void writeDiscount(Sprite& seal, const std::string& text);
     bool gems() const { return kind_ == PackKind::Gems; }
 
     PackKind kind_;

@@ -298,7 +298,17 @@ std::shared_ptr<Sprite> CharacterProfile::getThumb(int objectId) {
     } else {
         root = Sprite::createWithSpriteFrame(profile->getSpriteFrameIndex("standing", 0));
         if (className == "Catwalk") {
-            child(Sprite::createWithFile("piste_gornja_svjetla.png"), root);
+            // The light rig hangs over the catwalk as the floor hangs it (Catwalk's upper
+            // lights): as wide as the picture, across its middle, from its foot. Its picture
+            // and the sheet's frames differ in texels to the point from screen to screen.
+            if (auto rig = Sprite::createWithFile("piste_gornja_svjetla.png")) {
+                const float wide = rig->getContentSize().width;
+                const Size frame = root->getContentSize();
+                rig->setAnchorPoint(Point(0.5f, 0));
+                rig->setPosition(Point(frame.width / 2, 0));
+                if (wide > 0) rig->setScale(frame.width / wide);
+                root->addChild(rig);
+            }
         }
     }
     // The box is in pixels, so the picture is measured in pixels too: on a retina screen a

@@ -152,7 +152,9 @@ void HudLayer::showCityMenu() {
     if (charmsMenuItem_) charmsMenuItem_->setPosition(Point(117 * e, 15 * e));
     if (reputationMenuItem_) reputationMenuItem_->setVisible(false);
     if (currencyMenu_) {
-        currencyMenu_->setScale(0.92f);
+        // A little smaller over the map's bar; but the plain phone's numbers, their strokes a
+        // pixel thin, lose rows when drawn smaller, so there the bars keep their size.
+        currencyMenu_->setScale(ScreenProfile::isHD() ? 0.92f : 1.0f);
         reorderChild(currencyMenu_.get(), kCurrencyOverMapZ);
     }
     map->setPosition(Point(0, 0));

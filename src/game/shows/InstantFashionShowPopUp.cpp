@@ -66,10 +66,16 @@ void InstantFashionShowPopUp::loadMenu() {
     footer->setAnchorPoint(Point(0.5f, 0));
     footer->setPosition(Point(224 * f, 9 * f));
     panel->addChild(footer, 1);
+    // The count stands on the middle of the ribbon's band, which runs from the picture's top
+    // to the stitches along its lower edge, 0.78 of its height down (ui/ribbon): lower, the
+    // descenders of "remaining" cross the stitches.
+    const float band = footer->getContentSize().height * footer->getScaleY() * 0.78f;
+    const float footerTop =
+        footer->getPosition().y + footer->getContentSize().height * footer->getScaleY();
     timeRemainingLabel_ = panel->addLabelWithBMFontPositionWidthAlignmentZ(
         countdownText(secondsLeft()),
         font("Cooper_Std_White_Regular_16.fnt", "Cooper_Std_White_Regular_32.fnt"),
-        Point(70 * f, 30 * f), 250 * E, MultilineBitmapFontLabel::kLeft, 10);
+        Point(70 * f, footerTop - band / 2), 250 * E, MultilineBitmapFontLabel::kLeft, 10);
 
     skipBtn_ = ImageMenuItem::itemFromNormalImage(
         ScreenProfile::chooseResourceHdImage("button_diamond.png", "button_diamond-hd.png"),

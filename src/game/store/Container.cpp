@@ -90,6 +90,7 @@ void Container::showArrow() {
     if (!arrowSprite_) {
         arrowSprite_ = Sprite::createWithFile("arrow.png");
         if (!arrowSprite_) return;
+        arrowSprite_->setScale(Level::loosePictureScale());
         arrowSprite_->setPosition(0, 190 * R);
         addChild(arrowSprite_);
     }

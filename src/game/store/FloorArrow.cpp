@@ -34,6 +34,7 @@ void FloorArrow::showAtTile(Point tile, float lift) {
     if (!sprite_) {
         sprite_ = Sprite::createWithFile("arrow.png");
         if (!sprite_) return;
+        sprite_->setScale(Level::loosePictureScale());
         sprite_->setDrawnLast(true);
         level_.addChild(sprite_, kArrowZOrder);
     }
@@ -48,6 +49,7 @@ void FloorArrow::showAtTileRepeat(Point tile, unsigned count) {
     Point rest = level_.geometry().transformTileToTileSpace(tile) + Point(-2 / s, 80 / s);
     sprite_ = Sprite::createWithFile("arrow.png");
     if (!sprite_) return;
+    sprite_->setScale(Level::loosePictureScale());
     sprite_->setDrawnLast(true);
     sprite_->setPosition(rest);
     level_.addChild(sprite_, kArrowZOrder);

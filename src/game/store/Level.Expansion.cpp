@@ -32,16 +32,19 @@ void Level::loadExpandButtons() {
             SpriteMenuItem::itemFromNormalSprite(heightPicture, nullptr, nullptr, click);
         for (const auto& button : {expandWidth_, expandHeight_}) {
             button->setVertexZ(0.1f);
+            button->setScale(loosePictureScale());
             addChild(button);
         }
     }
     float W = mapSize().width, H = mapSize().height;
     float tw = tileSize_.width, th = tileSize_.height;
-    // Each arrow stands just off its front edge. The left one keeps to the edge's upper part,
-    // clear of the HUD's Floors and Show buttons in the screen's lower left corner.
+    // Each arrow stands just off its front edge, its distance from the edge in the floor's
+    // points of the plain phone. The left one keeps to the edge's upper part, clear of the
+    // HUD's Floors and Show buttons in the screen's lower left corner.
     constexpr float kLeftAlong = 0.15f;  // of the left front edge, from its left corner
-    expandHeight_->setPosition(kLeftAlong * W * tw / 2 - 20, (1 - kLeftAlong) * W * th / 2);
-    expandWidth_->setPosition(tw * (W + H / 2) / 2 + 50, H * th / 4 - 25);
+    const float r = loosePictureScale();
+    expandHeight_->setPosition(kLeftAlong * W * tw / 2 - 20 * r, (1 - kLeftAlong) * W * th / 2);
+    expandWidth_->setPosition(tw * (W + H / 2) / 2 + 50 * r, H * th / 4 - 25 * r);
 }
 
 void Level::clickExpand() {

@@ -269,6 +269,10 @@ void Level::setUpFloor(int floor, Size mapSize, std::vector<std::int32_t> tileId
     objectsToRemove_.clear();
 }
 
+float Level::loosePictureScale() {
+    return ScreenProfile::getReducingScaleFactor();
+}
+
 void Level::init() {
     initWithFloor(0);
 }

@@ -104,6 +104,11 @@ public:
     void setShowAddingWall(bool show) { showAddingWall_ = show; }
     Size mapSize() const { return placement_.map_.size(); }
     Size tileSize() const { return tileSize_; }
+    // The scale of a picture the floor shows on its own file (a guide arrow, an expand
+    // button): such a picture has the same points on every phone, while the floor counts
+    // half the points to a tile on a retina phone (64 against 128), so there it is drawn at
+    // half its scale to stand as large beside the floor's objects as on the plain phone.
+    static float loosePictureScale();
     int backgroundType() const { return backgroundType_; }
     float facadeFactor() const { return facadeFactor_; }
     double lastEarningsTime() const { return lastEarningsTime_; }

@@ -400,6 +400,7 @@ void Machine::showArrow() {
     if (!arrowSprite_) {
         arrowSprite_ = Sprite::createWithFile("arrow.png");
         if (!arrowSprite_) return;
+        arrowSprite_->setScale(Level::loosePictureScale());
         arrowSprite_->setPosition(Point(0, 220 * r));
         addChild(arrowSprite_);
     }

@@ -299,7 +299,9 @@ TEST_F(HudOpenersTest, TheCityMapTakesTheCoinAndGemBarsDownAndGivesThemBack) {
     EXPECT_EQ(bar(HudLayer::kCoinsBarTag)->getPosition(), Point(-2, 15));
     EXPECT_EQ(bar(HudLayer::kGemsBarTag)->getPosition(), Point(117, 15));
     EXPECT_FALSE(bar(HudLayer::kReputationBarTag)->isVisible());
-    EXPECT_FLOAT_EQ(currency->getScale(), 0.92f);
+    // The plain phone's: the larger screens draw the bars a little smaller over the map, but
+    // the phone's numbers would lose rows of their one-pixel strokes.
+    EXPECT_FLOAT_EQ(currency->getScale(), 1.0f);
     EXPECT_EQ(currency->getZOrder(), 70);
     ASSERT_NE(hud->getChildByTag(HudLayer::kCityMenuTag), nullptr);
     hud->removeCityMenu();

@@ -1,12 +1,15 @@
 // Pop-ups a newcomer meets soon after the tutorial, opened as a player opens them on each
 // device: the words of the show's award box and of the quest-complete pop-up stand across
 // their panel's middle, and the expansion pop-up's prices stand beside the coin and the gem
-// their buttons' pictures bear.
+// their buttons' pictures bear. And parts of later screens: the catwalk's shop card hangs its
+// lights as the floor does, the map's coins and gems read as tall as over the store, and the
+// coin list's note and sale discounts stand on their plates' middles.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -16,8 +19,10 @@
 #include "engine/Texture.h"
 #include "game/data/GameState.h"
 #include "game/data/GameStateBase.h"
+#include "game/runner/LabelContrast.h"
 #include "support/CatwalkPlacement.h"
 #include "support/HeadlessScenario.h"
+#include "support/ScreenLayoutChecks.h"
 
 namespace boutique::test {
 namespace {
@@ -189,6 +194,167 @@ TEST_P(PopUpLayoutScenario, AwardQuestAndExpansionPopUpsLayTheirWordsAndPrices) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, PopUpLayoutScenario, ::testing::Values("phone", "pad"));
+
+// Parts of screens drawn out of their place or size on some device, looked at on the phone,
+// the tall phone and the pad from a start past the tutorial.
+class ScreenPartsScenario : public PopUpLayoutScenario {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(playTheTutorial(), 0);
+        keepTheSave();
+    }
+    // Plays `lines` from the kept save, first changed by `change`, and looks at the screen at
+    // `at` as open() does (with BOUTIQUE_SWEEP_SHOTS set, its picture is kept there).
+    void look(const std::string& name, const std::string& lines, double at,
+              const std::function<void(GameState&)>& change = nullptr) {
+        restoreTheSave();
+        if (change) {
+            auto state = openTheSave();
+            ASSERT_TRUE(state);
+            change(*state);
+            ASSERT_TRUE(GameStateBase::saveState(*state));
+            world.reset();
+        }
+        open(lines, at);
+        if (const char* shots = std::getenv("BOUTIQUE_SWEEP_SHOTS"))
+            std::filesystem::copy_file(
+                file("shot.png"),
+                std::filesystem::path(shots) / (std::string(GetParam()) + "-" + name + ".png"),
+                std::filesystem::copy_options::overwrite_existing);
+    }
+    // Where `part` lies in `whole`: its left and bottom edges from the whole's, and its width,
+    // in the whole's widths and heights.
+    static std::vector<float> placeIn(const Box& part, const Box& whole) {
+        return {(part.left - whole.left) / whole.width(),
+                (part.bottom - whole.bottom) / (whole.bottom - whole.top),
+                part.width() / whole.width()};
+    }
+};
+
+TEST_P(ScreenPartsScenario, TheCatwalksCardHangsItsLightsAsTheFloorHangsThem) {
+    double tapped = 0;
+    const std::string tab = openShopTab(12, 7, tapped);
+    look("catwalk-card", "10 tap-node Design\n" + tab, tapped + 2, [](GameState& state) {
+        state.setPlayerLevel(8);
+        ASSERT_TRUE(placeCatwalkTowardsTheFront(state));
+    });
+    const auto isRig = [](const Json& n) { return pictureOf(n) == "piste_gornja_svjetla.png"; };
+    // The floor's catwalk: its picture (the widest of its own pictures) and its light rig.
+    Json catwalk;
+    ASSERT_TRUE(node([](const Json& n) { return n["kind"] == "Catwalk"; }, catwalk));
+    std::vector<float> onTheFloor;
+    Box picture{}, rig{};
+    bool rigged = false;
+    for (const Json& child : catwalk["children"]) {
+        if (!child.value("visible", true) || pictureOf(child) == "light.png") continue;
+        if (isRig(child)) {
+            rig = boxOf(child["rect"]);
+            rigged = true;
+        } else if (boxOf(child["rect"]).width() > picture.width()) {
+            picture = boxOf(child["rect"]);
+        }
+    }
+    ASSERT_TRUE(rigged && picture.width() > 0) << "the floor's catwalk shows its picture and rig";
+    onTheFloor = placeIn(rig, picture);
+    // The cards: each thumbnail carries its rig.
+    std::vector<Json> thumbnails;
+    collect(
+        load("dump.json")["scene"],
+        [&](const Json& n) {
+            return n["kind"] == "Sprite" && std::any_of(n["children"].begin(), n["children"].end(),
+                                                        [&](const Json& c) { return isRig(c); });
+        },
+        thumbnails);
+    ASSERT_FALSE(thumbnails.empty()) << "no catwalk card shows";
+    for (const Json& thumbnail : thumbnails) {
+        for (const Json& child : thumbnail["children"]) {
+            if (!isRig(child)) continue;
+            const auto onTheCard = placeIn(boxOf(child["rect"]), boxOf(thumbnail["rect"]));
+            for (std::size_t i = 0; i < onTheCard.size(); ++i) {
+                EXPECT_NEAR(onTheCard[i], onTheFloor[i], 0.03f)
+                    << "the card's rig " << child["rect"].dump() << " on its catwalk "
+                    << thumbnail["rect"].dump() << " (left, foot, width " << i << ")";
+            }
+        }
+    }
+}
+
+TEST_P(ScreenPartsScenario, TheMapsCoinsAndGemsReadAsTallAsOverTheStore) {
+    look("city",
+         std::string("10 dump ") + file("store.json").string() + "\n10 contrast " +
+             file("store-measures.json").string() + "\n11 tap-node town_button.png\n",
+         14);
+    // The numbers' letters as drawn: their height on the map against the store view's.
+    const auto heightOn = [&](const std::string& dump, const std::string& measures, int bar,
+                              float& height) {
+        std::vector<Json> bars, numbers;
+        collect(
+            load(dump)["scene"], [&](const Json& n) { return n["tag"] == bar; }, bars);
+        if (!bars.empty())
+            collect(
+                bars.front(), [](const Json& n) { return n.contains("text") && n["text"] != ""; },
+                numbers);
+        if (numbers.empty()) return ::testing::AssertionFailure() << "the bar shows no number";
+        const Json read = load(measures);
+        const Json* m = layout::measureOf(read, numbers.front());
+        if (!m || (*m)["inkPixels"].get<int>() < LabelContrast::kFewestPixels)
+            return ::testing::AssertionFailure() << numbers.front()["text"] << " shows no text";
+        EXPECT_GE((*m)["contrast"].get<double>(), LabelContrast::kReadable) << (*m)["text"];
+        height = (*m)["textBox"]["height"];
+        return ::testing::AssertionSuccess();
+    };
+    for (const auto& [bar, name] : {std::pair<int, const char*>{601, "coins"}, {602, "gems"}}) {
+        SCOPED_TRACE(name);
+        float store = 0, city = 0;
+        ASSERT_TRUE(heightOn("store.json", "store-measures.json", bar, store));
+        ASSERT_TRUE(heightOn("dump.json", "contrast.json", bar, city));
+        // The map draws its bars a little smaller: no row of the numbers is lost with them.
+        EXPECT_GE(city, 0.85f * store)
+            << "letters " << city << " high on the map, " << store << " over the store";
+    }
+}
+
+TEST_P(ScreenPartsScenario, TheCoinListsNoteAndSaleDiscountsStandOnTheirPlatesMiddles) {
+    // A sale runs from level 12 for a player who never paid; the note shows on the first list.
+    look("coin-sale", "10 tap-node coins_bar.png\n", 13,
+         [](GameState& state) { state.setPlayerLevel(12); });
+    const Json measures = load("contrast.json");
+    expectCentredOn("Buying any package of coins disables ads.", "inapp_note_bg");
+    // Each discount inside the white middle of its seal: a circle of 10 of the seal's 34
+    // points about (17, 17.5), its outline included.
+    std::vector<Json> seals;
+    collect(
+        load("dump.json")["scene"],
+        [](const Json& n) {
+            return pictureOf(n).starts_with("30_icon") || pictureOf(n).starts_with("40_icon");
+        },
+        seals);
+    ASSERT_EQ(seals.size(), 5u) << "the five larger packs wear a discount";
+    for (const Json& seal : seals) {
+        const Box round = boxOf(seal["rect"]);
+        const float radius = round.width() * 10 / 34;
+        const float middleX = round.left + round.width() / 2;
+        const float middleY = round.top + (round.bottom - round.top) * 17.5f / 34;
+        std::vector<Json> labels;
+        collect(
+            seal, [](const Json& n) { return n.contains("text"); }, labels);
+        ASSERT_EQ(labels.size(), 1u);
+        const Json* m = layout::measureOf(measures, labels[0]);
+        ASSERT_TRUE(m && (*m)["inkPixels"].get<int>() >= LabelContrast::kFewestPixels)
+            << labels[0]["text"] << " shows no text";
+        EXPECT_GE((*m)["contrast"].get<double>(), LabelContrast::kReadable);
+        const Box words = boxOf((*m)["textBox"]);
+        for (const float x : {words.left, words.right}) {
+            for (const float y : {words.top, words.bottom}) {
+                EXPECT_LE(std::hypot(x - middleX, y - middleY), radius)
+                    << (*m)["text"] << " " << (*m)["textBox"].dump() << " runs onto the rim of "
+                    << seal["rect"].dump();
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ScreenPartsScenario, ::testing::Values("phone", "tall", "pad"));
 
 }  // namespace
 }  // namespace boutique::test

@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Clock.h"
 #include "foundation/Paths.h"
 #include "game/data/GameState.h"
 #include "game/data/GameStateBase.h"
 #include "game/data/Install.h"
 #include "game/data/StoreObject.h"
 #include "game/kit/Install.h"
+#include "game/runner/LabelContrast.h"
 #include "game/shows/Catwalk.h"
 #include "game/shows/Install.h"
 #include "game/store/Install.h"
@@ -134,6 +136,64 @@ TEST_P(ShowScreensFitTest, BackdropsCoverTheScreenAndButtonsAndScoresSitWhereThe
         for (const auto& card : cards) onACard = onACard || inside(score, card, 0);
         EXPECT_TRUE(onACard) << "the score at " << score["rect"].dump() << " is on no card";
     }
+}
+
+// The catwalk asked for a show before its next one is due: the pop-up counts down on its
+// footer ribbon, every letter of the count reading above the ribbon's stitches, and its
+// instant button reads on one line on the screens whose fonts stand the shrink (the plain
+// phone lays it on two).
+TEST_P(ShowScreensFitTest, TheInstantShowCountsDownClearOfTheStitchesAndOffersOnOneLine) {
+    const Device device = GetParam();
+    ASSERT_EQ(playTheTutorial(), 0);
+    {
+        auto state = openTheSave();
+        ASSERT_TRUE(state);
+        auto catwalk = placeCatwalkTowardsTheFront(*state);
+        ASSERT_TRUE(catwalk);
+        catwalk->setNextShow(Clock::now() + 3 * 3600);
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        world.reset();
+    }
+    ASSERT_EQ(run(15,
+                  "3 tap-node play_button.png\n7 tap-node-if ok\n8 tap-node Collect\n"
+                  "11 tap-node Show\n14 dump " +
+                      file("dump.json").string() + "\n14 contrast " +
+                      file("contrast.json").string() + "\n",
+                  device.name),
+              0);
+    const auto footers = visible(
+        load("dump.json"), [](const Json& n) { return pictureOf(n).starts_with("quest_footer"); });
+    ASSERT_EQ(footers.size(), 1u);
+    const Json& ribbon = footers[0]["rect"];
+    // The ribbon's art (ui/ribbon) runs its stitches 0.78 of its height down, less 3 of its
+    // 44 points.
+    const float stitches = ribbon["y"].get<float>() + ribbon["height"].get<float>() * 0.70f;
+    bool counted = false, offered = false;
+    for (const auto& m : load("contrast.json")) {
+        const std::string text = m["text"];
+        const bool count = text.starts_with("Time remaining:");
+        const bool offer = text.starts_with("INSTANT");
+        if (!count && !offer) continue;
+        SCOPED_TRACE(text);
+        ASSERT_GE(m["inkPixels"].get<int>(), LabelContrast::kFewestPixels) << "shows no text";
+        EXPECT_GE(m["contrast"].get<double>(), LabelContrast::kReadable) << "its worst word";
+        const double letter = m["worstLetter"]["ratio"];
+        if (letter > 0) {
+            EXPECT_GE(letter, LabelContrast::kReadable) << "its worst letter";
+        }
+        if (count) {
+            const Json& words = m["textBox"];
+            EXPECT_LE(words["y"].get<float>() + words["height"].get<float>(), stitches)
+                << "the count " << words.dump() << " crosses the stitches of " << ribbon.dump();
+        }
+        if (offer && std::string(device.name) != "phone") {
+            EXPECT_EQ(text.find('\n'), std::string::npos) << "the offer wraps";
+        }
+        counted = counted || count;
+        offered = offered || offer;
+    }
+    EXPECT_TRUE(counted) << "no count shows";
+    EXPECT_TRUE(offered) << "no offer shows";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ShowScreensFitTest,

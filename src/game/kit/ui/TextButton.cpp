@@ -34,12 +34,12 @@ void TextButton::seatCaptionBesideIcon(Node& caption, const Size& size) {
     caption.setPosition(Point((left + right) / 2, faceMiddle(size).y));
     const float room = right - left;
     const float face = size.height * 0.75f;
-    // A caption's letters shrunk below this lose their strokes where the fonts' pictures are
-    // drawn a texel to a pixel (the phone), their strokes one pixel thin: such a caption is
-    // laid on two lines when that lets it be drawn larger. Retina fonts' strokes are two
-    // texels thick and stand the shrink.
+    // A caption's letters shrunk below this lose their strokes where the fonts' strokes are one
+    // texel thin, drawn a texel to a pixel (the plain phone's fonts): such a caption is laid on
+    // two lines when that lets it be drawn larger. The fonts of the larger screens (the
+    // retina phones' and the pad's) have strokes two texels thick and stand the shrink.
     constexpr float kSmallestShrink = 0.85f;
-    const bool thinStrokes = ScreenProfile::contentScaleFactor() < 2;
+    const bool thinStrokes = !ScreenProfile::isHD();
     const float wide = caption.getContentSize().width * caption.getScaleX();
     float by = wide > room && wide > 0 ? room / wide : 1;
     auto* label = dynamic_cast<MultilineBitmapFontLabel*>(&caption);
