@@ -16,6 +16,7 @@
 #include "foundation/PlistTree.h"
 #include "foundation/PropertyList.h"
 #include "game/data/SaveRange.h"
+#include "game/data/ShowAward.h"
 #include "support/LogCapture.h"
 #include "support/StateFixture.h"
 
@@ -811,13 +812,18 @@ TEST_F(NeighbourSaves, HostileArchivesAreRefusedAndTheOwnStateStays) {
         {"root of another class", KeyedArchiver::archivedDataWithRootObject(StorageItem(20000))},
         {"stores missing", edit([](Dictionary& r) { r.erase("stores"); })},
         {"stores not objects", edit([](Dictionary& r) { r["stores"] = Value("four"); })},
-        {"money out of range", edit([](Dictionary& r) { r["playerMoney"] = 1LL << 40; })},
         {"ids not numbers", edit([](Dictionary& r) { r["unlockedItems"] = r["boutiqueName"]; })},
         {"avatar of another class", edit([&](Dictionary& r) { r["avatarParts"] = storesRef; })},
     };
     for (const auto& [what, bytes] : cases) {
         EXPECT_FALSE(GameStateBase::decodeNeighbourSave(bytes)) << what;
     }
+    // A number out of range damages no structure: it comes into range, and the store opens.
+    LogCapture log;
+    auto rich = GameStateBase::decodeNeighbourSave(
+        edit([](Dictionary& r) { r["playerMoney"] = 1LL << 40; }));
+    ASSERT_TRUE(rich) << log.stop();
+    EXPECT_EQ(rich->playerMoney(), SaveRange::kMaxCurrency);
     EXPECT_EQ(GameState::get(), own);
     EXPECT_EQ(own->playerMoney(), 5555);
     EXPECT_EQ(GameState::currentItemPK(), 77);
@@ -919,6 +925,90 @@ TEST_F(SaveFiles, HostileValuesAreBroughtIntoRangeOnLoadAndASaleCannotOverflow) 
     EXPECT_EQ(state->playerGems(), SaveRange::kMaxCurrency);
     state->rewardCoins(std::numeric_limits<int>::min());
     EXPECT_EQ(state->playerMoney(), 0);
+}
+
+// A save damaged in one number keeps the player's store: the field comes into its range, or
+// to its default when it holds no number, in one log line, and the save is neither refused nor
+// set aside. Fractions are cut as the platform reads them, without a word. What a show can owe
+// is one show's best award, 1000 coins and 10 experience.
+TEST_F(SaveFiles, ADamagedNumberIsBroughtIntoRangeAndTheStoreIsKept) {
+    const Value text = "lots";
+    struct Case {
+        Value stored;  // null: the save's own boutique name, a text in the archive's table
+        int expected;
+        const char* said;  // what the log line says was stored; null: no line
+    };
+    const auto spins = [](const GameState& s) { return s.rewards.numOfFreeWheelSpins; };
+    const auto coins = [](const GameState& s) { return s.rewards.showAwardCoinsOwed; };
+    const auto xp = [](const GameState& s) { return s.rewards.showAwardXpOwed; };
+    // What a player of level 7 can be owed: the wheels of the levels reached and the
+    // calendar's.
+    const int mostSpins = GameState::maxWheelSpinsOwed(7);
+    const struct {
+        const char* key;
+        std::function<int(const GameState&)> read;
+        std::vector<Case> cases;
+    } fields[] = {
+        {"numOfFreeWheelSpins",
+         spins,
+         {{text, 0, "\"lots\""},
+          {Value(), 0, "\"Chez Anna\""},
+          {std::int64_t{2147483648}, mostSpins, "2147483648"},
+          {1e12, mostSpins, "1000000000000"},
+          {std::nan(""), 0, "NaN"},
+          {HUGE_VAL, mostSpins, "infinity"},
+          {-HUGE_VAL, 0, "-infinity"},
+          {2147483647, mostSpins, "2147483647"},
+          {-5, 0, "-5"},
+          {1.5, 1, nullptr}}},
+        {"showAwardCoinsOwed",
+         coins,
+         {{text, 0, "\"lots\""},
+          {std::nan(""), 0, "NaN"},
+          {1000000, ShowAward::kMostCoins, "1000000"},
+          {2.5, 2, nullptr}}},
+        {"showAwardXpOwed", xp, {{2147483647, ShowAward::kMostXp, "2147483647"}}},
+    };
+    EXPECT_EQ(ShowAward::kMostCoins, 1000);
+    EXPECT_EQ(ShowAward::kMostXp, 10);
+
+    auto state = GameState::get();
+    state->setPlayerLevel(7);
+    state->profile.boutiqueName = "Chez Anna";
+    state->stores[0]->buy();
+    state->addToStorage(20005);
+    saveWithCoins(4321);
+    const Data saved = readAll(second());
+    for (const auto& field : fields) {
+        for (const Case& c : field.cases) {
+            SCOPED_TRACE(std::string(field.key) + " = " +
+                         (c.stored.isNull() ? "the boutique name" : c.stored.describe()));
+            writeAll(second(), editRoot(saved, [&](Dictionary& root) {
+                         root[field.key] = c.stored.isNull() ? root["boutiqueName"] : c.stored;
+                     }));
+            GameStateBase::purge();
+            LogCapture log;
+            state = GameState::get();
+            const std::string lines = log.stop();
+            ASSERT_TRUE(state->gameIsLoaded) << lines;
+            EXPECT_EQ(field.read(*state), c.expected);
+            // The rest of the store is the player's as she saved it.
+            EXPECT_EQ(state->playerMoney(), 4321);
+            EXPECT_EQ(state->playerLevel(), 7);
+            EXPECT_EQ(state->profile.boutiqueName, std::optional<std::string>("Chez Anna"));
+            EXPECT_TRUE(state->stores[0]->isBought());
+            EXPECT_EQ(state->inventory.storage.size(), 1u);
+            EXPECT_FALSE(fs::exists(fs::path(second()) += ".rejected"));
+            EXPECT_EQ(lines, c.said ? "Save values brought into range: " + std::string(field.key) +
+                                          " " + c.said + " -> " + std::to_string(c.expected) + "\n"
+                                    : std::string());
+        }
+    }
+
+    // A show's award owed in a run is held to one show's best as well.
+    state->oweShowAward(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+    EXPECT_EQ(state->rewards.showAwardCoinsOwed, ShowAward::kMostCoins);
+    EXPECT_EQ(state->rewards.showAwardXpOwed, ShowAward::kMostXp);
 }
 
 // A save too large to read is still copied aside before anything may write over it, and a
