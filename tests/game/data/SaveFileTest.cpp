@@ -18,6 +18,7 @@
 #include "game/data/SaveRange.h"
 #include "game/data/ShowAward.h"
 #include "support/LogCapture.h"
+#include "support/SaveTree.h"
 #include "support/StateFixture.h"
 
 namespace boutique::test {
@@ -34,16 +35,6 @@ void writeAll(const fs::path& path, const Data& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
-}
-
-// Changes the root record of a keyed archive as a hand-edited save would.
-Data editRoot(const Data& archive, const std::function<void(Dictionary&)>& edit) {
-    auto tree = PropertyList::parse(archive);
-    EXPECT_TRUE(tree);
-    if (!tree) return {};
-    const auto root = (*tree)["$top"]["root"].asUid().index;
-    edit(tree->dictionary()["$objects"].array()[root].dictionary());
-    return PropertyList::serialize(*tree, PlistFormat::Binary);
 }
 
 class SaveFiles : public StateTest {
@@ -196,7 +187,7 @@ TEST_F(SaveFiles, ARejectedSaveFallsBackToTheOtherFileAndIsKeptAside) {
     state->lastSaveTimestamp = 200;
     saveWithCoins(600);  // first file, newer
     const Data edited =
-        editRoot(readAll(first()), [](Dictionary& root) { root["playerMoney"] = 999999; });
+        editSaveRoot(readAll(first()), [](Dictionary& root) { root["playerMoney"] = 999999; });
     writeAll(first(), edited);
     GameStateBase::purge();
     state = GameState::get();
@@ -434,7 +425,7 @@ TEST_F(SaveFiles, AHandEditedSaveResetsThePlayer) {
     state->setPlayerGems(55);
     saveWithCoins(4321);
     const Data edited =
-        editRoot(readAll(second()), [](Dictionary& root) { root["playerMoney"] = 999999; });
+        editSaveRoot(readAll(second()), [](Dictionary& root) { root["playerMoney"] = 999999; });
     writeAll(second(), edited);
     GameStateBase::purge();
     state = GameState::get();
@@ -647,7 +638,7 @@ TEST_F(SaveFiles, AnOldFormatSaveKeepsOnlyItsActiveQuest) {
     auto state = GameState::get();
     ASSERT_TRUE(GameStateBase::saveState(*state));
     // Quest 133 belongs to group 2 in the catalogue.
-    writeAll(second(), editRoot(readAll(second()), [](Dictionary& root) {
+    writeAll(second(), editSaveRoot(readAll(second()), [](Dictionary& root) {
                  root.erase("activeQuests");
                  root.erase("questsActivity");
                  root["activeQuest"] = 133;
@@ -665,7 +656,7 @@ TEST_F(SaveFiles, AnOldFormatSaveKeepsOnlyItsActiveQuest) {
         ASSERT_TRUE(GameStateBase::saveState(*loaded));
         const auto written =
             UserDefaults::standard().boolForKey("__shouldTrySecondSave") ? second() : first();
-        writeAll(written, editRoot(readAll(written), [&](Dictionary& root) {
+        writeAll(written, editSaveRoot(readAll(written), [&](Dictionary& root) {
                      root.erase("activeQuests");
                      root.erase("questsActivity");
                      if (active) root["activeQuest"] = *active;
@@ -799,7 +790,7 @@ TEST_F(NeighbourSaves, HostileArchivesAreRefusedAndTheOwnStateStays) {
     own->setPlayerMoney(5555);
     GameState::setCurrentItemPK(77);
     const Data good = neighbourSave(40001, 45020, 20000);
-    auto edit = [&](const std::function<void(Dictionary&)>& f) { return editRoot(good, f); };
+    auto edit = [&](const std::function<void(Dictionary&)>& f) { return editSaveRoot(good, f); };
     auto tree = *PropertyList::parse(good);
     const Value storesRef =
         tree["$objects"][static_cast<std::size_t>(tree["$top"]["root"].asUid().index)]["stores"];
@@ -886,7 +877,7 @@ TEST_F(SaveFiles, HostileValuesAreBroughtIntoRangeOnLoadAndASaleCannotOverflow) 
     UserDefaults::standard().removeObjectForKey("resourceVersion");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored.asInt()));
-        writeAll(second(), editRoot(saved, [&](Dictionary& root) { root[c.key] = c.stored; }));
+        writeAll(second(), editSaveRoot(saved, [&](Dictionary& root) { root[c.key] = c.stored; }));
         GameStateBase::purge();
         LogCapture log;
         state = GameState::get();
@@ -898,7 +889,7 @@ TEST_F(SaveFiles, HostileValuesAreBroughtIntoRangeOnLoadAndASaleCannotOverflow) 
                                   std::to_string(c.expected) + "\n");
     }
     // Several at once share the line; values already in range say nothing.
-    writeAll(second(), editRoot(saved, [](Dictionary& root) {
+    writeAll(second(), editSaveRoot(saved, [](Dictionary& root) {
                  root["playerGems"] = -7;
                  root["reputation"] = -1;
              }));
@@ -914,7 +905,8 @@ TEST_F(SaveFiles, HostileValuesAreBroughtIntoRangeOnLoadAndASaleCannotOverflow) 
     EXPECT_EQ(none.stop(), "");
 
     // The richest save possible, then a sale and a reward: the balance stays at the cap.
-    writeAll(second(), editRoot(saved, [](Dictionary& root) { root["playerMoney"] = 2147483647; }));
+    writeAll(second(),
+             editSaveRoot(saved, [](Dictionary& root) { root["playerMoney"] = 2147483647; }));
     GameStateBase::purge();
     state = GameState::get();
     state->buy(state->salePayment(
@@ -983,7 +975,7 @@ TEST_F(SaveFiles, ADamagedNumberIsBroughtIntoRangeAndTheStoreIsKept) {
         for (const Case& c : field.cases) {
             SCOPED_TRACE(std::string(field.key) + " = " +
                          (c.stored.isNull() ? "the boutique name" : c.stored.describe()));
-            writeAll(second(), editRoot(saved, [&](Dictionary& root) {
+            writeAll(second(), editSaveRoot(saved, [&](Dictionary& root) {
                          root[field.key] = c.stored.isNull() ? root["boutiqueName"] : c.stored;
                      }));
             GameStateBase::purge();
