@@ -1,7 +1,9 @@
 #pragma once
 // Reads the phone's keyed-archive format (see KeyedArchiver). Archives come from outside
 // (save files, neighbours' saves, restored saves), so every reference, type and size is
-// checked; a damaged or hostile archive is refused with a logged reason and an empty result.
+// checked; an archive whose structure is damaged or hostile is refused with a logged reason and
+// an empty result. A number field that holds what it cannot keep is no damage to the structure:
+// it is brought into range and named in one log line (see decodeInt32).
 
 #include <cstdint>
 #include <filesystem>
