@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -492,7 +493,9 @@ std::shared_ptr<Archivable> KeyedUnarchiver::objectAt(std::uint64_t uid) {
     }
     e.state = 1;
     const Object outer = current_;
+    const std::uint64_t outerUid = currentUid_;
     current_ = o;
+    currentUid_ = uid;
     ++depth_;
     try {
         object->initWithCoder(*this);
@@ -501,6 +504,7 @@ std::shared_ptr<Archivable> KeyedUnarchiver::objectAt(std::uint64_t uid) {
     }
     --depth_;
     current_ = outer;
+    currentUid_ = outerUid;
     e.state = 2;
     if (failed_) return nullptr;
     e.object = object;
@@ -624,59 +628,153 @@ bool KeyedUnarchiver::containsValueForKey(std::string_view key) {
     return lookup(key).kind != Kind::Invalid;
 }
 
-bool KeyedUnarchiver::number(std::string_view key, Value& out) {
-    const Object item = lookup(key);
-    if (item.kind == Kind::Invalid) return false;
-    if (!scalarOf(item, out) || !out.isNumber()) {
-        fail("key \"" + std::string(key) + "\" holds no number");
-        return false;
+KeyedUnarchiver::StoredNumber KeyedUnarchiver::storedNumber(std::string_view key) {
+    StoredNumber out;
+    Object item = lookup(key);
+    if (item.kind == Kind::Invalid) return out;
+    out.present = true;
+    std::uint64_t uid = 0;
+    if (isReference(item, uid)) {
+        // Where the reference leads is the archive's structure: outside it, the archive is
+        // refused. Inside it, whatever stands there is only a value of the wrong kind.
+        if (!checkReference(uid)) {
+            out.present = false;
+            return out;
+        }
+        if (uid == 0) {
+            out.stored = "null";
+            return out;
+        }
+        item = record(uid);
     }
-    return true;
-}
-
-bool KeyedUnarchiver::isWholeNumber(std::string_view key, const Value& v) {
-    if (!v.isReal() || std::isfinite(v.asDouble())) return true;
-    fail("key \"" + std::string(key) + "\" holds " +
-         (std::isnan(v.asDouble()) ? "NaN (not a number)" : "an infinite number") +
-         " where a whole number belongs");
-    return false;
-}
-
-std::int32_t KeyedUnarchiver::decodeInt32(std::string_view key) {
     Value v;
-    if (!number(key, v) || !isWholeNumber(key, v)) return 0;
-    const bool fits = v.isReal() ? (v.asDouble() > -2147483649.0 && v.asDouble() < 2147483648.0)
-                                 : (v.asInt() >= std::numeric_limits<std::int32_t>::min() &&
-                                    v.asInt() <= std::numeric_limits<std::int32_t>::max());
-    if (!fits) {
-        fail("key \"" + std::string(key) + "\" holds a number too large for 32 bits");
-        return 0;
+    if (scalarOf(item, v) && v.isNumber()) {
+        out.number = std::move(v);
+    } else if (v.isString()) {
+        out.stored = "\"" + printable(v.asString().substr(0, 32)) + "\"";
+    } else if (v.isDate()) {
+        out.stored = "a date";
+    } else if (v.isData()) {
+        out.stored = "data";
+    } else {
+        out.stored = item.kind == Kind::Dictionary && uid != 0 ? "an object" : "a collection";
     }
-    return static_cast<std::int32_t>(v.asInt());
+    return out;
 }
 
-std::int64_t KeyedUnarchiver::decodeInteger(std::string_view key) {
-    Value v;
-    if (!number(key, v) || !isWholeNumber(key, v)) return 0;
-    if (v.isReal() && !(v.asDouble() > -9.2e18 && v.asDouble() < 9.2e18)) {
-        fail("key \"" + std::string(key) + "\" holds a number too large for an integer");
-        return 0;
+namespace {
+
+std::string realText(double v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "infinity" : "-infinity";
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.15g", v);
+    return buffer;
+}
+
+}  // namespace
+
+void KeyedUnarchiver::note(std::string_view key, std::string stored, std::string kept) {
+    for (NumberNote& n : numberNotes_) {
+        if (n.object == currentUid_ && n.key == key) {
+            n.kept = std::move(kept);
+            return;
+        }
     }
-    return v.asInt();
+    if (numberNotes_.size() >= kMaxNumberNotes) {
+        ++numberNotesPast_;
+        return;
+    }
+    numberNotes_.push_back(
+        {currentUid_, printable(std::string(key)), std::move(stored), std::move(kept)});
+}
+
+void KeyedUnarchiver::noteBroughtIntoRange(std::string_view key, std::int64_t stored,
+                                           std::int64_t kept) {
+    // A note of the decode's own for this field keeps what the archive held (note merges).
+    if (stored != kept) note(key, std::to_string(stored), std::to_string(kept));
+}
+
+std::vector<std::string> KeyedUnarchiver::takeNumbersBroughtIntoRange() {
+    std::vector<std::string> out;
+    for (const NumberNote& n : numberNotes_) {
+        if (n.stored != n.kept) out.push_back(n.key + " " + n.stored + " -> " + n.kept);
+    }
+    if (numberNotesPast_ > 0) out.push_back(std::to_string(numberNotesPast_) + " more");
+    numberNotes_.clear();
+    numberNotesPast_ = 0;
+    return out;
+}
+
+std::int64_t KeyedUnarchiver::wholeNumber(std::string_view key, std::int64_t low,
+                                          std::int64_t high) {
+    const std::int64_t fallback = std::clamp<std::int64_t>(0, low, high);
+    const StoredNumber s = storedNumber(key);
+    if (!s.present || failed_) return fallback;
+    if (s.number.isNull() || (s.number.isReal() && std::isnan(s.number.asDouble()))) {
+        note(key, s.number.isNull() ? s.stored : "NaN", std::to_string(fallback));
+        return fallback;
+    }
+    if (s.number.isReal()) {
+        const double whole = std::trunc(s.number.asDouble());
+        const double lowest = static_cast<double>(low), highest = static_cast<double>(high);
+        if (whole < lowest || whole > highest) {
+            const std::int64_t kept = whole < lowest ? low : high;
+            note(key, realText(s.number.asDouble()), std::to_string(kept));
+            return kept;
+        }
+        // Within the 64-bit range's rounded ends the cast itself would overflow.
+        if (whole >= 9.2e18) return high;
+        if (whole <= -9.2e18) return low;
+        return static_cast<std::int64_t>(whole);
+    }
+    const std::int64_t stored = s.number.asInt();
+    const std::int64_t kept = std::clamp(stored, low, high);
+    if (kept != stored) note(key, std::to_string(stored), std::to_string(kept));
+    return kept;
+}
+
+double KeyedUnarchiver::realNumber(std::string_view key, double low, double high, double fallback) {
+    const StoredNumber s = storedNumber(key);
+    if (!s.present || failed_) return 0;
+    if (s.number.isNull() || !std::isfinite(s.number.asDouble())) {
+        note(key, s.number.isNull() ? s.stored : realText(s.number.asDouble()), realText(fallback));
+        return fallback;
+    }
+    const double stored = s.number.asDouble();
+    const double kept = std::clamp(stored, low, high);
+    if (kept != stored) note(key, realText(stored), realText(kept));
+    return kept;
+}
+
+std::int32_t KeyedUnarchiver::decodeInt32(std::string_view key, std::int32_t low,
+                                          std::int32_t high) {
+    return static_cast<std::int32_t>(wholeNumber(key, low, high));
+}
+
+std::int64_t KeyedUnarchiver::decodeInteger(std::string_view key, std::int64_t low,
+                                            std::int64_t high) {
+    return wholeNumber(key, low, high);
 }
 
 bool KeyedUnarchiver::decodeBool(std::string_view key) {
-    Value v;
-    return number(key, v) && v.asBool();
+    const StoredNumber s = storedNumber(key);
+    if (!s.present || failed_) return false;
+    if (s.number.isNull() || (s.number.isReal() && std::isnan(s.number.asDouble()))) {
+        note(key, s.number.isNull() ? s.stored : "NaN", "NO");
+        return false;
+    }
+    return s.number.asBool();
 }
 
 float KeyedUnarchiver::decodeFloat(std::string_view key) {
-    return static_cast<float>(decodeDouble(key));
+    return static_cast<float>(
+        realNumber(key, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), 0));
 }
 
-double KeyedUnarchiver::decodeDouble(std::string_view key) {
-    Value v;
-    return number(key, v) ? v.asDouble() : 0;
+double KeyedUnarchiver::decodeDouble(std::string_view key, double fallback) {
+    return realNumber(key, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                      fallback);
 }
 
 std::shared_ptr<Archivable> KeyedUnarchiver::decodeObject(std::string_view key) {
@@ -784,6 +882,12 @@ std::shared_ptr<Archivable> KeyedUnarchiver::unarchiveObjectWithData(const Data&
             std::to_string(coder.longestCut_) + ")");
     }
     if (!object) return refused<std::shared_ptr<Archivable>>("archive's root is \"$null\"", error);
+    const std::vector<std::string> ranged = coder.takeNumbersBroughtIntoRange();
+    if (!ranged.empty()) {
+        std::string line;
+        for (const auto& change : ranged) line += (line.empty() ? "" : ", ") + change;
+        log("Keyed archive values brought into range: " + line);
+    }
     return object;
 }
 

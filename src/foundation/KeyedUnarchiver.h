@@ -1,11 +1,14 @@
 #pragma once
 // Reads the phone's keyed-archive format (see KeyedArchiver). Archives come from outside
 // (save files, neighbours' saves, restored saves), so every reference, type and size is
-// checked; a damaged or hostile archive is refused with a logged reason and an empty result.
+// checked; an archive whose structure is damaged or hostile is refused with a logged reason and
+// an empty result. A number field that holds what it cannot keep is no damage to the structure:
+// it is brought into range and named in one log line (see decodeInt32).
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,14 +64,37 @@ public:
                                                        std::string* error = nullptr);
 
     // Decoding inside initWithCoder, from the object being decoded. An absent key gives
-    // 0, NO or null; a key of the wrong kind, or a number too large for the type asked for,
-    // refuses the whole archive (as the platform raises on it).
+    // 0, NO or null.
+    //
+    // A number field never refuses the archive: a save damaged in one number keeps the rest of
+    // the player's store. What the field cannot keep as it stands (a text or a collection where
+    // the number belongs, NaN, an infinity, a number beyond the type or the range asked for) is
+    // brought to the nearest bound, or to the field's default when there is none (NaN, another
+    // kind), and noted as "key stored -> kept" (numbersBroughtIntoRange). A fraction in a whole
+    // number is cut toward zero without a note, as the platform reads it. A reference that
+    // leads outside the archive still refuses it: that is the structure, not a number.
     bool containsValueForKey(std::string_view key);
-    std::int32_t decodeInt32(std::string_view key);
-    std::int64_t decodeInteger(std::string_view key);
+    std::int32_t decodeInt32(std::string_view key,
+                             std::int32_t low = std::numeric_limits<std::int32_t>::min(),
+                             std::int32_t high = std::numeric_limits<std::int32_t>::max());
+    std::int64_t decodeInteger(std::string_view key,
+                               std::int64_t low = std::numeric_limits<std::int64_t>::min(),
+                               std::int64_t high = std::numeric_limits<std::int64_t>::max());
     bool decodeBool(std::string_view key);
     float decodeFloat(std::string_view key);
-    double decodeDouble(std::string_view key);
+    // `fallback` is what a damaged value (another kind, NaN, an infinity) becomes.
+    double decodeDouble(std::string_view key, double fallback = 0);
+
+    // A number the object brings into a range of its own after decoding it (a bound that hangs
+    // on another field): noted as the decode notes its own, in the same list. A note the
+    // decode already made for this key of this object keeps what the archive held and takes
+    // the value kept now, so each field is named once.
+    void noteBroughtIntoRange(std::string_view key, std::int64_t stored, std::int64_t kept);
+    // The numbers noted so far ("key stored -> kept", in the order met; past
+    // kMaxNumberNotes, one "N more"), handed over once. Whoever takes them logs them; those
+    // left untaken are logged in one line when the archive is decoded.
+    std::vector<std::string> takeNumbersBroughtIntoRange();
+    static constexpr std::size_t kMaxNumberNotes = 24;
 
     // An object of an allowed class; null for an absent key or "$null".
     std::shared_ptr<Archivable> decodeObject(std::string_view key);
@@ -164,9 +190,17 @@ private:
     std::vector<std::shared_ptr<Archivable>> decodeObjectList(std::string_view key);
     std::vector<std::pair<Value, std::shared_ptr<Archivable>>> decodeObjectPairs(
         std::string_view key);
-    bool number(std::string_view key, Value& out);
-    // NO (the archive refused, saying what it holds) for NaN or an infinity.
-    bool isWholeNumber(std::string_view key, const Value& v);
+    // What a number field holds: nothing for an absent key (or a refused archive); else the
+    // number, or null with `stored` saying what stands in its place.
+    struct StoredNumber {
+        bool present = false;
+        Value number;
+        std::string stored;
+    };
+    StoredNumber storedNumber(std::string_view key);
+    std::int64_t wholeNumber(std::string_view key, std::int64_t low, std::int64_t high);
+    double realNumber(std::string_view key, double low, double high, double fallback);
+    void note(std::string_view key, std::string stored, std::string kept);
     template <class T>
     std::shared_ptr<T> as(std::shared_ptr<Archivable> object) {
         if (!object) return nullptr;
@@ -184,6 +218,7 @@ private:
     std::unordered_map<std::uint64_t, Value> opaque_;     // opaque values decoded, by UID
     std::unordered_map<std::uint64_t, bool> opaqueOpen_;  // being decoded: a cycle if met again
     Object current_;                                      // the record being decoded
+    std::uint64_t currentUid_ = 0;                        // and its place in "$objects"
     std::size_t depth_ = 0;
     std::size_t steps_ = 0;  // references followed, bounded
     bool failed_ = false;
@@ -191,6 +226,16 @@ private:
     // Texts read shorter than the archive held, and the longest of them as held.
     mutable std::uint64_t textsCut_ = 0;
     mutable std::uint64_t longestCut_ = 0;
+    // Numbers brought into range, by the object and key they belong to; those past
+    // kMaxNumberNotes only counted.
+    struct NumberNote {
+        std::uint64_t object = 0;
+        std::string key;
+        std::string stored;
+        std::string kept;
+    };
+    std::vector<NumberNote> numberNotes_;
+    std::size_t numberNotesPast_ = 0;
 };
 
 }  // namespace boutique

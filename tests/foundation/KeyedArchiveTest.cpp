@@ -411,8 +411,7 @@ TEST(KeyedArchive, HostileArchivesAreRefused) {
                       classRecord("NSDictionary"), Data{1}})},
         {"date without a time",
          linkArchive({{"payload", Uid{3}}}, {record(4, {}), classRecord("NSDate")})},
-        {"32-bit field holding a larger number", linkArchive({{"count", std::int64_t{1} << 40}})},
-        {"32-bit field holding a string", linkArchive({{"count", Uid{3}}}, {string})},
+        {"number field referring outside the table", linkArchive({{"count", Uid{99}}})},
         {"records nested too deeply", archiveOf(deepLinks)},
         {"values nested too deeply", archiveOf(deepArrays)},
         {"table without $null", archiveOf(noNull)},
@@ -544,17 +543,59 @@ TEST(KeyedArchive, ReferencesAreHeldToTheSaveBudget) {
     EXPECT_NE(error.find("past the save budget"), std::string::npos) << error;
 }
 
-// A number that is no number is refused as what it is, not as one too large.
-TEST(KeyedArchive, NaNAndInfinitiesAreRefusedByName) {
-    const std::vector<std::pair<double, std::string>> cases = {
-        {std::nan(""), "key \"count\" holds NaN (not a number) where a whole number belongs"},
-        {HUGE_VAL, "key \"count\" holds an infinite number where a whole number belongs"},
-        {-HUGE_VAL, "key \"count\" holds an infinite number where a whole number belongs"},
-        {4294967296.0, "key \"count\" holds a number too large for 32 bits"},
+// A number field that holds what it cannot keep never refuses the archive: the structure
+// around it was read. The field takes the nearest bound, or 0 where there is none, and one
+// line names each such field with what it held and what it keeps; a fraction is cut without
+// a word.
+TEST(KeyedArchive, DamagedNumbersAreBroughtIntoRangeByName) {
+    const struct {
+        Value stored;
+        Array extra;  // objects after the Link's class record, from 3 on
+        std::int32_t kept;
+        std::string said;
+    } cases[] = {
+        {std::nan(""), {}, 0, "count NaN -> 0"},
+        {HUGE_VAL, {}, INT32_MAX, "count infinity -> 2147483647"},
+        {-HUGE_VAL, {}, INT32_MIN, "count -infinity -> -2147483648"},
+        {4294967296.0, {}, INT32_MAX, "count 4294967296 -> 2147483647"},
+        {std::int64_t{1} << 40, {}, INT32_MAX, "count 1099511627776 -> 2147483647"},
+        {"inline", {}, 0, "count \"inline\" -> 0"},
+        {Uid{3}, {"text"}, 0, "count \"text\" -> 0"},
+        {Uid{0}, {}, 0, "count null -> 0"},
+        {Uid{3}, {record(2, {})}, 0, "count an object -> 0"},
+        {Uid{3}, {42}, 42, ""},
+        {-7.9, {}, -7, ""},
     };
-    for (const auto& [stored, reason] : cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.describe());
         std::string error;
-        EXPECT_FALSE(decodeLink(linkArchive({{"count", stored}}), &error)) << stored;
-        EXPECT_EQ(error, reason);
+        test::LogCapture log;
+        auto link = decodeLink(linkArchive({{"count", c.stored}}, c.extra), &error);
+        const std::string lines = log.stop();
+        ASSERT_NE(link, nullptr) << error;
+        EXPECT_EQ(link->count, c.kept);
+        EXPECT_EQ(lines, c.said.empty()
+                             ? std::string()
+                             : "Keyed archive values brought into range: " + c.said + "\n");
     }
+}
+
+// Each record's fields are named once in the line, however many records a damaged archive
+// holds: past the first few the line only counts them.
+TEST(KeyedArchive, TheLineOfNumbersBroughtIntoRangeIsBounded) {
+    const std::size_t records = KeyedUnarchiver::kMaxNumberNotes + 5;
+    // Link 1 holds link 3, which holds link 4, ...; each count NaN.
+    Array objects{"$null", record(2, {{"child", Uid{3}}, {"count", std::nan("")}}),
+                  classRecord("Link")};
+    for (std::uint64_t i = 3; i < records + 2; ++i) {
+        Dictionary fields{{"count", std::nan("")}};
+        if (i + 1 < records + 2) fields.insert_or_assign("child", Uid{i + 1});
+        objects.push_back(record(2, std::move(fields)));
+    }
+    test::LogCapture log;
+    std::string error;
+    ASSERT_NE(decodeLink(archiveOf(std::move(objects)), &error), nullptr) << error;
+    const std::string lines = log.stop();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+    EXPECT_NE(lines.find(", 5 more\n"), std::string::npos) << lines;
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "foundation/PropertyList.h"
 #include "foundation/Value.h"
@@ -52,6 +53,27 @@ inline Value saveTree(const std::filesystem::path& path) {
     auto tree = PropertyList::readFile(path);
     if (!tree || !tree->isDictionary() || !(*tree)["$objects"].isArray()) return {};
     return resolveArchived((*tree)["$objects"].asArray(), (*tree)["$top"]["root"]);
+}
+
+// A keyed archive's tree with its root record changed, as a hand-edited or damaged save holds
+// it; the bytes of one so changed; a save file so changed in place.
+inline void editSaveRootOf(Value& tree, const std::function<void(Dictionary&)>& edit) {
+    const auto root = tree["$top"]["root"].asUid().index;
+    edit(tree.dictionary()["$objects"].array()[root].dictionary());
+}
+inline Data editSaveRoot(const Data& archive, const std::function<void(Dictionary&)>& edit) {
+    auto tree = PropertyList::parse(archive);
+    EXPECT_TRUE(tree);
+    if (!tree) return {};
+    editSaveRootOf(*tree, edit);
+    return PropertyList::serialize(*tree, PlistFormat::Binary);
+}
+inline bool editSaveFile(const std::filesystem::path& path,
+                         const std::function<void(Dictionary&)>& edit) {
+    auto tree = PropertyList::readFile(path);
+    if (!tree) return false;
+    editSaveRootOf(*tree, edit);
+    return PropertyList::writeFile(path, *tree, PlistFormat::Binary);
 }
 
 }  // namespace boutique::test

@@ -22,6 +22,7 @@
 #include "game/data/GameProfile.h"
 #include "game/data/QuorSettings.h"
 #include "game/data/SaveRange.h"
+#include "game/data/ShowAward.h"
 #include "game/kit/AppStatus.h"
 #include "game/kit/Outside.h"
 #include "game/kit/services/GameServices.h"
@@ -645,10 +646,12 @@ std::string GameState::getLocalPlayerId() {
 }
 
 void GameState::oweShowAward(int coins, int xp) {
+    // A show is paid before the next one starts (its OK, or the start after a kill), so what
+    // is owed never passes one show's best award.
     rewards.showAwardCoinsOwed = SaveRange::count(
-        std::int64_t{rewards.showAwardCoinsOwed} + std::max(coins, 0), SaveRange::kMaxCount);
+        std::int64_t{rewards.showAwardCoinsOwed} + std::max(coins, 0), ShowAward::kMostCoins);
     rewards.showAwardXpOwed = SaveRange::count(
-        std::int64_t{rewards.showAwardXpOwed} + std::max(xp, 0), SaveRange::kMaxCount);
+        std::int64_t{rewards.showAwardXpOwed} + std::max(xp, 0), ShowAward::kMostXp);
     rewards.showQuestStepsOwed =
         std::min(std::max(rewards.showQuestStepsOwed, 0) + 1, int{Rewards::kMaxShowQuestStepsOwed});
 }
@@ -967,9 +970,10 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     profile.boutiqueName =
         coder.decodeText("boutiqueName", PlayerProfile::kMaxNameCharacters, &nameHeld);
 
-    // Every number comes into its range before anything adds to it (SaveRange); the four the
-    // digest covers once the digest has been checked, below. Each one moved is noted for the
-    // log: a save that needed it was edited or damaged.
+    // Every number comes into its range before anything adds to it (SaveRange), as the coder
+    // reads it; the four the digest covers once the digest has been checked, and the spins once
+    // the level is in range, below. Each one moved is noted for the log: a save that needed it
+    // was edited or damaged.
     rangedOnDecode_.clear();
     const auto cutName = [this](const std::string& what, std::uint64_t held) {
         if (held > 0) {
@@ -979,16 +983,12 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     };
     cutName("boutiqueName", nameHeld);
     for (const auto& store : stores) cutName("store name", store->nameCutFrom());
-    const auto ranged = [this](const char* key, std::int64_t stored, int kept) {
-        if (stored != kept) {
-            rangedOnDecode_.push_back(std::string(key) + " " + std::to_string(stored) + " -> " +
-                                      std::to_string(kept));
-        }
+    const auto ranged = [&coder](const char* key, std::int64_t stored, int kept) {
+        coder.noteBroughtIntoRange(key, stored, kept);
         return kept;
     };
-    const auto count = [&](const char* key, int high = SaveRange::kMaxCount) {
-        const std::int32_t stored = coder.decodeInt32(key);
-        return ranged(key, stored, SaveRange::count(stored, high));
+    const auto count = [&coder](const char* key, int high = SaveRange::kMaxCount) {
+        return coder.decodeInt32(key, 0, high);
     };
     maskedLevel_ = mask(coder.decodeInt32("playerLevel"));
     maskedMoney_ = mask(coder.decodeInt32("playerMoney"));
@@ -1059,8 +1059,8 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     }
     // Brought into range once the level is (below).
     const std::int32_t spinsStored = coder.decodeInt32("numOfFreeWheelSpins");
-    rewards.showAwardCoinsOwed = count("showAwardCoinsOwed");
-    rewards.showAwardXpOwed = count("showAwardXpOwed");
+    rewards.showAwardCoinsOwed = count("showAwardCoinsOwed", ShowAward::kMostCoins);
+    rewards.showAwardXpOwed = count("showAwardXpOwed", ShowAward::kMostXp);
     rewards.showQuestStepsOwed = count("showQuestStepsOwed", Rewards::kMaxShowQuestStepsOwed);
     rewards.dailyRewardPaid = coder.decodeInteger("dailyRewardPaid");
     rewards.someCoinsGiven = coder.decodeBool("someCoinsGiven");
@@ -1126,6 +1126,9 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     rewards.numOfFreeWheelSpins =
         ranged("numOfFreeWheelSpins", spinsStored,
                SaveRange::count(spinsStored, maxWheelSpinsOwed(playerLevel())));
+    for (auto& change : coder.takeNumbersBroughtIntoRange()) {
+        rangedOnDecode_.push_back(std::move(change));
+    }
     gameIsLoaded = true;
     initMenuPossitionMemory();
 }

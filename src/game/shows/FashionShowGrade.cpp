@@ -69,10 +69,6 @@ FashionShowGrade::Ratings FashionShowGrade::ratingsFor(int grade, const Draw& dr
     return r;
 }
 
-int FashionShowGrade::rewardLevel(int grade) {
-    return static_cast<int>(static_cast<float>(grade) / 3.0f + 0.5f);
-}
-
 FashionShowGrade::Sound FashionShowGrade::soundFor(int grade) {
     if (grade >= 24) return Sound::Success;
     if (grade <= 9) return Sound::Failure;

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "game/data/ShowAward.h"
+
 namespace boutique {
 
 class FashionShowThemeObject;
@@ -26,7 +28,7 @@ struct SelectedMerchandise;
 class FashionShowGrade {
 public:
     static constexpr int kBaseGrade = 6;
-    static constexpr int kMaxGrade = 30;
+    static constexpr int kMaxGrade = ShowAward::kMaxGrade;
 
     // What the outfit has in common with the theme and within itself.
     struct Matches {
@@ -53,9 +55,10 @@ public:
     // All zero for grade 0 (an incomplete outfit).
     static Ratings ratingsFor(int grade, const Draw& draw);
 
-    static int rewardLevel(int grade);
-    static int coinsFor(int grade) { return 100 * rewardLevel(grade); }
-    static int xpFor(int grade) { return rewardLevel(grade); }
+    // The award is the player data's rule (ShowAward), which bounds what a save may owe.
+    static int rewardLevel(int grade) { return ShowAward::rewardLevel(grade); }
+    static int coinsFor(int grade) { return ShowAward::coinsFor(grade); }
+    static int xpFor(int grade) { return ShowAward::xpFor(grade); }
 
     enum class Sound { None, Success, Failure };
     static Sound soundFor(int grade);

@@ -576,12 +576,7 @@ void ServerCommunicator::receiveNeighborSave(const SentRequest& request, const V
     }
     if (!archive || archive->empty()) {
         log("Neighbour store refused: its save could not be inflated");
-        if (auto hud = HudLayer::existing()) {
-            hud->hideActivityView();
-            hud->displayNotificationWithTitleAndMessage(
-                "Visit", "Your neighbor's store could not be opened. Please try again later.");
-        }
-        if (auto menu = delegate()) menu->neighborSaveFailed();
+        visitFailed("Your neighbor's store could not be opened. Please try again later.");
         return;
     }
     openNeighborStore(*archive);
@@ -596,11 +591,18 @@ void ServerCommunicator::neighborSaveMissing(const SentRequest& request) {
                     " has no saved store yet. Please try again later."
               : "Your neighbor's store could not be found: your neighbor has no saved store "
                 "yet. Please try again later.";
-    if (auto hud = HudLayer::existing()) {
-        hud->hideActivityView();
+    visitFailed(message);
+}
+
+void ServerCommunicator::visitFailed(const std::string& message) {
+    if (auto hud = HudLayer::existing()) hud->hideActivityView();
+    // The community pop-up asked for the visit and is still in front: the HUD's notices wait
+    // behind it, so it says why itself. Closed meanwhile, nothing hides the HUD's.
+    if (auto menu = delegate()) {
+        menu->neighborSaveFailed(message);
+    } else if (auto hud = HudLayer::existing()) {
         hud->displayNotificationWithTitleAndMessage("Visit", message);
     }
-    if (auto menu = delegate()) menu->neighborSaveFailed();
 }
 
 void ServerCommunicator::openNeighborStore(const Data& archive) {

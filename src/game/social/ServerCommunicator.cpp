@@ -209,7 +209,7 @@ void ServerCommunicator::requestSaveFromUserWithUsername(const std::string& udid
             if (std::optional<Data> save = zunoSaveGame()) {
                 self->openNeighborStore(*save);
             } else if (auto menu = self->delegate()) {
-                menu->neighborSaveFailed();
+                menu->neighborSaveFailed({});
             }
         });
         return;

@@ -61,9 +61,11 @@ public:
     virtual void reloadMenu() {}
     // A neighbour's store is about to open.
     virtual void exitMenu() {}
-    // The neighbour's store that was asked for cannot be opened (it could not be inflated):
-    // the waiting is over; the HUD says so.
-    virtual void neighborSaveFailed() {}
+    // The neighbour's store that was asked for cannot be opened (the server keeps none, or it
+    // could not be inflated): the waiting is over. The menu is what the player looks at, so it
+    // says why at once, over itself (`message`; empty when there is nothing to say); the HUD
+    // says it only when no menu is open.
+    virtual void neighborSaveFailed(const std::string& message) { (void)message; }
     // A neighbour's picture arrived and is kept in the caches folder.
     virtual void avatarReceived(const std::string& udid) { (void)udid; }
     // How a message the player sent went: the server's "giftStatus" when it answered one, 0
@@ -312,6 +314,8 @@ private:
     void receiveNeighborSave(const SentRequest& request, const Value& data);
     // The server answered a visit without the neighbour's store: the player is told so.
     void neighborSaveMissing(const SentRequest& request);
+    // A visit that cannot open ends the wait and says why, where the player is looking.
+    void visitFailed(const std::string& message);
     void openNeighborStore(const Data& archive);
     void receivePendingGifts(const SentRequest& request, const Value& data);
     void receiveFeatured(const Value& data);

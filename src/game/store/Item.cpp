@@ -87,7 +87,7 @@ void Item::encodeWithCoder(KeyedArchiver& coder) const {
 void Item::initWithCoder(KeyedUnarchiver& coder) {
     int id = coder.decodeInt32("objectId");
     itemPK_ = coder.decodeInt32("itemPK");
-    likesPending_ = SaveRange::count(coder.decodeInt32("likesPending"));
+    likesPending_ = coder.decodeInt32("likesPending", 0, SaveRange::kMaxCount);
     if (coder.failed()) return;
     // An id the catalogue does not know has no picture to make; the save is refused rather
     // than ended by the missing profile.

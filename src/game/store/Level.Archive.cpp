@@ -172,7 +172,8 @@ void Level::initWithCoder(KeyedUnarchiver& coder) {
     isUnlocked_ = coder.decodeBool("isUnlocked");
     setBackgroundType(coder.decodeInt32("backgroundType"));
     // Not a number, or beyond what a stamp can name: the floor's earnings start from now.
-    lastEarningsTime_ = SaveRange::time(coder.decodeDouble("lastEarningsTime"), Clock::now());
+    lastEarningsTime_ =
+        SaveRange::time(coder.decodeDouble("lastEarningsTime", Clock::now()), Clock::now());
     if (lastEarningsTime_ == 0) lastEarningsTime_ = Clock::now();
 }
 

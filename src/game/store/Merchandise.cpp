@@ -60,7 +60,7 @@ void Merchandise::encodeWithCoder(KeyedArchiver& coder) const {
 
 void Merchandise::initWithCoder(KeyedUnarchiver& coder) {
     int id = coder.decodeInt32("objectId");
-    const int quantity = SaveRange::count(coder.decodeInt32("available"));
+    const int quantity = coder.decodeInt32("available", 0, SaveRange::kMaxCount);
     if (coder.failed()) return;
     if (!GameProfile::get().getMerchandiseWithId(id)) {
         GameStateBase::refuseUnknownId(coder, "merchandise of unknown id " + std::to_string(id));
@@ -68,7 +68,7 @@ void Merchandise::initWithCoder(KeyedUnarchiver& coder) {
     }
     initWithIdAndQuantity(id, quantity);
     currentDir_ = coder.decodeInt32("currentDir");
-    threshold_ = SaveRange::count(coder.decodeInt32("threshold"));
+    threshold_ = coder.decodeInt32("threshold", 0, SaveRange::kMaxCount);
     taken_ = 0;
 }
 

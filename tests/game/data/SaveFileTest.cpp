@@ -16,7 +16,9 @@
 #include "foundation/PlistTree.h"
 #include "foundation/PropertyList.h"
 #include "game/data/SaveRange.h"
+#include "game/data/ShowAward.h"
 #include "support/LogCapture.h"
+#include "support/SaveTree.h"
 #include "support/StateFixture.h"
 
 namespace boutique::test {
@@ -33,16 +35,6 @@ void writeAll(const fs::path& path, const Data& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
-}
-
-// Changes the root record of a keyed archive as a hand-edited save would.
-Data editRoot(const Data& archive, const std::function<void(Dictionary&)>& edit) {
-    auto tree = PropertyList::parse(archive);
-    EXPECT_TRUE(tree);
-    if (!tree) return {};
-    const auto root = (*tree)["$top"]["root"].asUid().index;
-    edit(tree->dictionary()["$objects"].array()[root].dictionary());
-    return PropertyList::serialize(*tree, PlistFormat::Binary);
 }
 
 class SaveFiles : public StateTest {
@@ -195,7 +187,7 @@ TEST_F(SaveFiles, ARejectedSaveFallsBackToTheOtherFileAndIsKeptAside) {
     state->lastSaveTimestamp = 200;
     saveWithCoins(600);  // first file, newer
     const Data edited =
-        editRoot(readAll(first()), [](Dictionary& root) { root["playerMoney"] = 999999; });
+        editSaveRoot(readAll(first()), [](Dictionary& root) { root["playerMoney"] = 999999; });
     writeAll(first(), edited);
     GameStateBase::purge();
     state = GameState::get();
@@ -433,7 +425,7 @@ TEST_F(SaveFiles, AHandEditedSaveResetsThePlayer) {
     state->setPlayerGems(55);
     saveWithCoins(4321);
     const Data edited =
-        editRoot(readAll(second()), [](Dictionary& root) { root["playerMoney"] = 999999; });
+        editSaveRoot(readAll(second()), [](Dictionary& root) { root["playerMoney"] = 999999; });
     writeAll(second(), edited);
     GameStateBase::purge();
     state = GameState::get();
@@ -646,7 +638,7 @@ TEST_F(SaveFiles, AnOldFormatSaveKeepsOnlyItsActiveQuest) {
     auto state = GameState::get();
     ASSERT_TRUE(GameStateBase::saveState(*state));
     // Quest 133 belongs to group 2 in the catalogue.
-    writeAll(second(), editRoot(readAll(second()), [](Dictionary& root) {
+    writeAll(second(), editSaveRoot(readAll(second()), [](Dictionary& root) {
                  root.erase("activeQuests");
                  root.erase("questsActivity");
                  root["activeQuest"] = 133;
@@ -664,7 +656,7 @@ TEST_F(SaveFiles, AnOldFormatSaveKeepsOnlyItsActiveQuest) {
         ASSERT_TRUE(GameStateBase::saveState(*loaded));
         const auto written =
             UserDefaults::standard().boolForKey("__shouldTrySecondSave") ? second() : first();
-        writeAll(written, editRoot(readAll(written), [&](Dictionary& root) {
+        writeAll(written, editSaveRoot(readAll(written), [&](Dictionary& root) {
                      root.erase("activeQuests");
                      root.erase("questsActivity");
                      if (active) root["activeQuest"] = *active;
@@ -798,7 +790,7 @@ TEST_F(NeighbourSaves, HostileArchivesAreRefusedAndTheOwnStateStays) {
     own->setPlayerMoney(5555);
     GameState::setCurrentItemPK(77);
     const Data good = neighbourSave(40001, 45020, 20000);
-    auto edit = [&](const std::function<void(Dictionary&)>& f) { return editRoot(good, f); };
+    auto edit = [&](const std::function<void(Dictionary&)>& f) { return editSaveRoot(good, f); };
     auto tree = *PropertyList::parse(good);
     const Value storesRef =
         tree["$objects"][static_cast<std::size_t>(tree["$top"]["root"].asUid().index)]["stores"];
@@ -811,13 +803,18 @@ TEST_F(NeighbourSaves, HostileArchivesAreRefusedAndTheOwnStateStays) {
         {"root of another class", KeyedArchiver::archivedDataWithRootObject(StorageItem(20000))},
         {"stores missing", edit([](Dictionary& r) { r.erase("stores"); })},
         {"stores not objects", edit([](Dictionary& r) { r["stores"] = Value("four"); })},
-        {"money out of range", edit([](Dictionary& r) { r["playerMoney"] = 1LL << 40; })},
         {"ids not numbers", edit([](Dictionary& r) { r["unlockedItems"] = r["boutiqueName"]; })},
         {"avatar of another class", edit([&](Dictionary& r) { r["avatarParts"] = storesRef; })},
     };
     for (const auto& [what, bytes] : cases) {
         EXPECT_FALSE(GameStateBase::decodeNeighbourSave(bytes)) << what;
     }
+    // A number out of range damages no structure: it comes into range, and the store opens.
+    LogCapture log;
+    auto rich = GameStateBase::decodeNeighbourSave(
+        edit([](Dictionary& r) { r["playerMoney"] = 1LL << 40; }));
+    ASSERT_TRUE(rich) << log.stop();
+    EXPECT_EQ(rich->playerMoney(), SaveRange::kMaxCurrency);
     EXPECT_EQ(GameState::get(), own);
     EXPECT_EQ(own->playerMoney(), 5555);
     EXPECT_EQ(GameState::currentItemPK(), 77);
@@ -886,7 +883,7 @@ TEST_F(SaveFiles, HostileValuesAreBroughtIntoRangeOnLoadAndASaleCannotOverflow) 
     UserDefaults::standard().removeObjectForKey("resourceVersion");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored.asInt()));
-        writeAll(second(), editRoot(saved, [&](Dictionary& root) { root[c.key] = c.stored; }));
+        writeAll(second(), editSaveRoot(saved, [&](Dictionary& root) { root[c.key] = c.stored; }));
         GameStateBase::purge();
         LogCapture log;
         state = GameState::get();
@@ -898,7 +895,7 @@ TEST_F(SaveFiles, HostileValuesAreBroughtIntoRangeOnLoadAndASaleCannotOverflow) 
                                   std::to_string(c.expected) + "\n");
     }
     // Several at once share the line; values already in range say nothing.
-    writeAll(second(), editRoot(saved, [](Dictionary& root) {
+    writeAll(second(), editSaveRoot(saved, [](Dictionary& root) {
                  root["playerGems"] = -7;
                  root["reputation"] = -1;
              }));
@@ -914,7 +911,8 @@ TEST_F(SaveFiles, HostileValuesAreBroughtIntoRangeOnLoadAndASaleCannotOverflow) 
     EXPECT_EQ(none.stop(), "");
 
     // The richest save possible, then a sale and a reward: the balance stays at the cap.
-    writeAll(second(), editRoot(saved, [](Dictionary& root) { root["playerMoney"] = 2147483647; }));
+    writeAll(second(),
+             editSaveRoot(saved, [](Dictionary& root) { root["playerMoney"] = 2147483647; }));
     GameStateBase::purge();
     state = GameState::get();
     state->buy(state->salePayment(
@@ -925,6 +923,90 @@ TEST_F(SaveFiles, HostileValuesAreBroughtIntoRangeOnLoadAndASaleCannotOverflow) 
     EXPECT_EQ(state->playerGems(), SaveRange::kMaxCurrency);
     state->rewardCoins(std::numeric_limits<int>::min());
     EXPECT_EQ(state->playerMoney(), 0);
+}
+
+// A save damaged in one number keeps the player's store: the field comes into its range, or
+// to its default when it holds no number, in one log line, and the save is neither refused nor
+// set aside. Fractions are cut as the platform reads them, without a word. What a show can owe
+// is one show's best award, 1000 coins and 10 experience.
+TEST_F(SaveFiles, ADamagedNumberIsBroughtIntoRangeAndTheStoreIsKept) {
+    const Value text = "lots";
+    struct Case {
+        Value stored;  // null: the save's own boutique name, a text in the archive's table
+        int expected;
+        const char* said;  // what the log line says was stored; null: no line
+    };
+    const auto spins = [](const GameState& s) { return s.rewards.numOfFreeWheelSpins; };
+    const auto coins = [](const GameState& s) { return s.rewards.showAwardCoinsOwed; };
+    const auto xp = [](const GameState& s) { return s.rewards.showAwardXpOwed; };
+    // What a player of level 7 can be owed: the wheels of the levels reached and the
+    // calendar's.
+    const int mostSpins = GameState::maxWheelSpinsOwed(7);
+    const struct {
+        const char* key;
+        std::function<int(const GameState&)> read;
+        std::vector<Case> cases;
+    } fields[] = {
+        {"numOfFreeWheelSpins",
+         spins,
+         {{text, 0, "\"lots\""},
+          {Value(), 0, "\"Chez Anna\""},
+          {std::int64_t{2147483648}, mostSpins, "2147483648"},
+          {1e12, mostSpins, "1000000000000"},
+          {std::nan(""), 0, "NaN"},
+          {HUGE_VAL, mostSpins, "infinity"},
+          {-HUGE_VAL, 0, "-infinity"},
+          {2147483647, mostSpins, "2147483647"},
+          {-5, 0, "-5"},
+          {1.5, 1, nullptr}}},
+        {"showAwardCoinsOwed",
+         coins,
+         {{text, 0, "\"lots\""},
+          {std::nan(""), 0, "NaN"},
+          {1000000, ShowAward::kMostCoins, "1000000"},
+          {2.5, 2, nullptr}}},
+        {"showAwardXpOwed", xp, {{2147483647, ShowAward::kMostXp, "2147483647"}}},
+    };
+    EXPECT_EQ(ShowAward::kMostCoins, 1000);
+    EXPECT_EQ(ShowAward::kMostXp, 10);
+
+    auto state = GameState::get();
+    state->setPlayerLevel(7);
+    state->profile.boutiqueName = "Chez Anna";
+    state->stores[0]->buy();
+    state->addToStorage(20005);
+    saveWithCoins(4321);
+    const Data saved = readAll(second());
+    for (const auto& field : fields) {
+        for (const Case& c : field.cases) {
+            SCOPED_TRACE(std::string(field.key) + " = " +
+                         (c.stored.isNull() ? "the boutique name" : c.stored.describe()));
+            writeAll(second(), editSaveRoot(saved, [&](Dictionary& root) {
+                         root[field.key] = c.stored.isNull() ? root["boutiqueName"] : c.stored;
+                     }));
+            GameStateBase::purge();
+            LogCapture log;
+            state = GameState::get();
+            const std::string lines = log.stop();
+            ASSERT_TRUE(state->gameIsLoaded) << lines;
+            EXPECT_EQ(field.read(*state), c.expected);
+            // The rest of the store is the player's as she saved it.
+            EXPECT_EQ(state->playerMoney(), 4321);
+            EXPECT_EQ(state->playerLevel(), 7);
+            EXPECT_EQ(state->profile.boutiqueName, std::optional<std::string>("Chez Anna"));
+            EXPECT_TRUE(state->stores[0]->isBought());
+            EXPECT_EQ(state->inventory.storage.size(), 1u);
+            EXPECT_FALSE(fs::exists(fs::path(second()) += ".rejected"));
+            EXPECT_EQ(lines, c.said ? "Save values brought into range: " + std::string(field.key) +
+                                          " " + c.said + " -> " + std::to_string(c.expected) + "\n"
+                                    : std::string());
+        }
+    }
+
+    // A show's award owed in a run is held to one show's best as well.
+    state->oweShowAward(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+    EXPECT_EQ(state->rewards.showAwardCoinsOwed, ShowAward::kMostCoins);
+    EXPECT_EQ(state->rewards.showAwardXpOwed, ShowAward::kMostXp);
 }
 
 // A save too large to read is still copied aside before anything may write over it, and a

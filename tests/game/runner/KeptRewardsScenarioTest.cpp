@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@
 #include "foundation/UserDefaults.h"
 #include "game/data/GameState.h"
 #include "game/data/GameStateBase.h"
+#include "game/data/ShowAward.h"
 #include "game/data/StorageItem.h"
 #include "game/play/ActivePlay.h"
 #include "game/play/DailyRewards.h"
@@ -25,6 +27,7 @@
 #include "support/CutRun.h"
 #include "support/HeadlessScenario.h"
 #include "support/LogCapture.h"
+#include "support/SaveTree.h"
 
 namespace boutique::test {
 namespace {
@@ -548,6 +551,71 @@ TEST_F(KeptRewardsScenario, ADamagedSaveClaimingCountlessSpinsKeepsWhatPlayCanOw
                               "-> 4"),
               std::string::npos);
     ASSERT_NO_FATAL_FAILURE(expectTheWheelsOwedSpunOnce(4));
+}
+
+// A save damaged in its owed show award, a million coins and NaN experience, of a level-7 player
+// (such a save once paid the million and an achievement with it, and one owing countless
+// experience took her to level 51; one holding NaN was refused whole): the start keeps her store
+// and her level, pays one show's best (1000 coins, no experience), says so in one line, and,
+// after a quit or a kill past the first quick save, a start after that pays nothing more.
+TEST_F(KeptRewardsScenario, ADamagedOwedShowAwardPaysOneShowsBestOnce) {
+    for (const std::string ending : {"quit", "kill"}) {
+        SCOPED_TRACE(ending);
+        ASSERT_EQ(playTheTutorial(), 0);
+        int coinsBefore = 0, xpBefore = 0;
+        std::size_t storedBefore = 0;
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+            DailyRewards::collect(state, DailyRewards::owedDay(state));
+            state.setPlayerLevel(7);
+            coinsBefore = state.playerMoney();
+            xpBefore = state.playerXp();
+            storedBefore = state.inventory.storage.size();
+            ASSERT_TRUE(GameStateBase::saveState(state));
+        }));
+        int damaged = 0;
+        for (const char* slot : {"savefile.sav", "savefile1.sav"}) {
+            const auto path = file("data") / "Documents" / slot;
+            if (!std::filesystem::exists(path)) continue;
+            ASSERT_TRUE(editSaveFile(path, [](Dictionary& root) {
+                root["showAwardCoinsOwed"] = 1000000;
+                root["showAwardXpOwed"] = std::nan("");
+            }));
+            ++damaged;
+        }
+        ASSERT_GE(damaged, 1);
+
+        LogCapture log;
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([](GameState& state) {
+            EXPECT_EQ(state.rewards.showAwardCoinsOwed, ShowAward::kMostCoins);
+            EXPECT_EQ(state.rewards.showAwardXpOwed, 0);
+        }));
+        EXPECT_NE(log.stop().find("Save values brought into range: showAwardCoinsOwed 1000000 -> "
+                                  "1000, showAwardXpOwed NaN -> 0\n"),
+                  std::string::npos);
+        if (ending == "kill") {
+            ASSERT_NO_FATAL_FAILURE(runKilled(12, play(false) + "11 kill\n"));
+        } else {
+            ASSERT_EQ(run(12, play(false) + "11 quit\n"), 0);
+        }
+        int coinsPaid = 0;
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+            EXPECT_EQ(state.playerLevel(), 7);
+            EXPECT_EQ(state.playerXp(), xpBefore);
+            EXPECT_EQ(state.inventory.storage.size(), storedBefore);
+            EXPECT_EQ(state.rewards.showAwardCoinsOwed, 0);
+            coinsPaid = state.playerMoney() - coinsBefore;
+            // Customers and the earnings while away may add a little; never a second award.
+            EXPECT_GE(coinsPaid, ShowAward::kMostCoins);
+            EXPECT_LT(coinsPaid, 2 * ShowAward::kMostCoins);
+        }));
+
+        ASSERT_EQ(run(12, play(false)), 0);
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+            EXPECT_EQ(state.playerXp(), xpBefore);
+            EXPECT_LT(state.playerMoney() - coinsBefore, 2 * ShowAward::kMostCoins) << "paid once";
+        }));
+        startOver();
+    }
 }
 
 // A damaged calendar, its last day stored as -1 or as the largest number the defaults file

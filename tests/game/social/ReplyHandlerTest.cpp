@@ -53,7 +53,9 @@ public:
     void friendRequestsApproved() override { calls.push_back("requestsApproved"); }
     void reloadMenu() override { calls.push_back("reload"); }
     void exitMenu() override { calls.push_back("exit"); }
-    void neighborSaveFailed() override { calls.push_back("saveFailed"); }
+    void neighborSaveFailed(const std::string& message) override {
+        calls.push_back("saveFailed " + message);
+    }
 
 private:
     void add(const char* name, int status) {
@@ -951,10 +953,20 @@ TEST_F(ReplyHandlerTest, ADamagedOrOversizedNeighbourStoreIsRefusedWithAMessage)
                                 {"data", Dictionary{{"otherSaveGame", c.save}}}}));
         EXPECT_FALSE(GameScene::isNeighbor());
         EXPECT_NE(capture.text().find("Neighbour store refused"), std::string::npos);
-        EXPECT_EQ(menu->calls, (std::vector<std::string>{"saveFailed"}));
-        ASSERT_FALSE(messages().empty());
-        EXPECT_EQ(messages().front().first, "Visit");
+        // The open menu says it, over itself; the HUD's notice would wait behind it.
+        EXPECT_EQ(menu->calls,
+                  (std::vector<std::string>{"saveFailed Your neighbor's store could not be "
+                                            "opened. Please try again later."}));
+        EXPECT_TRUE(messages().empty());
     }
+    // With the menu closed while waiting, the HUD says it.
+    clearMessages();
+    client->setDelegate({});
+    client->requestSaveFromUserWithUsername("nora-device", "Nora");
+    answer(Value(Dictionary{{"flags", Dictionary{{"returnOtherSaveGame", 1}}},
+                            {"data", Dictionary{{"otherSaveGame", Value(Data{1, 2, 3, 4})}}}}));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages().front().first, "Visit");
 }
 
 TEST_F(ReplyHandlerTest, TheTutorialNeighbourIsVisitedFromTheGamesOwnFiles) {

@@ -11,16 +11,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/Director.h"
 #include "foundation/Compression.h"
 #include "game/data/GameStateBase.h"
 #include "game/data/OrderedItem.h"
 #include "game/data/StoreObject.h"
+#include "game/kit/ui/Alerts.h"
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/play/LikeRecord.h"
 #include "game/play/NeighborGameLayer.h"
 #include "game/social/Install.h"
 #include "game/social/NeighborWelcomeMenu.h"
 #include "game/social/ServerCommunicator.h"
+#include "game/social/community/CommunityMenu.h"
+#include "platform/Platform.h"
+#include "platform/fake/FakeReachability.h"
 #include "support/PlayFixture.h"
 #include "support/RunLoopPump.h"
 #include "support/SocialStandIn.h"
@@ -170,6 +175,54 @@ TEST_F(VisitThroughTheServer, AVisitToAStoreTheServerDoesNotKeepSaysItIsNotFound
     EXPECT_EQ(told.front(),
               "Nora's store could not be found: Nora has no saved store yet. Please try again "
               "later.");
+}
+
+// The same visit asked from the community pop-up, as the player asks it: the pop-up is what she
+// looks at, so it says at once, over itself, that Nora has no store yet, and its wait ends. The
+// HUD's notice would have waited behind it until she closed it, Visit looking dead meanwhile.
+TEST_F(VisitThroughTheServer, FromTheCommunityPopUpAStoreNotFoundIsSaidAtOnceOverIt) {
+    standIn.seedNeighbours();
+    Platform::get().setReachability(std::make_shared<FakeReachability>());
+    HudLayer::get()->openSocial();
+    std::shared_ptr<CommunityMenu> menu;
+    const auto noraAt = [&]() -> int {
+        if (!menu) return -1;
+        for (const auto& row : menu->controller().friendRows()) {
+            if (row.name == "Nora") return row.index;
+        }
+        return -1;
+    };
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            Director::get().step(0.1f);
+            for (const auto& child : HudLayer::get()->getChildren()) {
+                if (auto m = std::dynamic_pointer_cast<CommunityMenu>(child)) menu = m;
+            }
+            return menu && !menu->controller().communication() && noraAt() >= 0;
+        },
+        http()));
+    menu->controller().visitClicked(noraAt());
+    ASSERT_TRUE(menu->controller().communication()) << "the visit was asked for";
+    ASSERT_TRUE(pumpUntil([&] { return !menu->controller().communication(); }, http()));
+    Director::get().step(0);
+
+    EXPECT_FALSE(GameScene::isNeighbor());
+    EXPECT_FALSE(menu->controller().closed());
+    EXPECT_EQ(menu->getParent(), HudLayer::get().get()) << "the pop-up is still open";
+    std::vector<std::shared_ptr<AlertView>> alerts;
+    for (const auto& overlay : Director::get().getOverlays()) {
+        if (auto alert = std::dynamic_pointer_cast<AlertView>(overlay)) alerts.push_back(alert);
+    }
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts.front()->request().title, "Visit");
+    EXPECT_EQ(alerts.front()->request().message,
+              "Nora's store could not be found: Nora has no saved store yet. Please try again "
+              "later.");
+    // Nothing waits behind the pop-up to say it a second time.
+    auto& popUps = HudLayer::existing()->popUps();
+    for (const auto& popUp : popUps.getPopUpQueue()) {
+        EXPECT_FALSE(std::dynamic_pointer_cast<NotificationMenu>(popUp));
+    }
 }
 
 }  // namespace

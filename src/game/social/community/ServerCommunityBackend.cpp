@@ -31,7 +31,11 @@ public:
     void friendRequestsApproved() override { c_.friendRequestsApproved(); }
     void reloadMenu() override { c_.reloadMenu(); }
     void exitMenu() override { c_.exitMenu(); }
-    void neighborSaveFailed() override { c_.setCommunication(false); }
+    void neighborSaveFailed(const std::string& message) override {
+        c_.setCommunication(false);
+        // At once, over the pop-up, as the menu's other errors are.
+        if (!message.empty()) c_.showAlert(message, "Visit");
+    }
     void avatarReceived(const std::string& udid) override { c_.avatarReceived(udid); }
     void messageAnswered(int type, const std::string& recipient, int status) override {
         c_.messageAnswered(type, recipient, status);
