@@ -205,19 +205,21 @@ void FashionShowComments::showAward() {
     }
 }
 
-void FashionShowComments::applyAward() {
+int FashionShowComments::applyAward() {
+    int questSteps = 0;
     if (auto state = GameState::get()) {
         state->payOwedShowAward(coinsWon_, xpWon_);
-        showQuestSteps_ = state->takeShowQuestStepsOwed();
+        questSteps = state->takeShowQuestStepsOwed();
     }
     SoundEngine::playCashReg();
+    return questSteps;
 }
 
 void FashionShowComments::exit() {
     if (exitInProgress_) return;
     exitInProgress_ = true;
     if (auto hud = HudLayer::existing()) hud->popUps().allowPopups();
-    applyAward();
+    const int questSteps = applyAward();
     if (auto layer = GameLayer::existing()) layer->deselectObject();
     SoundEngine::stopEffect(fashionEventMusicId_);
     SoundEngine::playMainBGMusic();
@@ -232,9 +234,8 @@ void FashionShowComments::exit() {
                           })}));
     // The step judging owed with the award, taken off the debt as the award was paid: the
     // next save holds both paid, and a save written before it both still owed.
-    if (showQuestSteps_ > 0) {
-        Quests::updateQuestProgressWithActionObjectAndQuantity(kFinishedShowAction, -1,
-                                                               showQuestSteps_);
+    if (questSteps > 0) {
+        Quests::updateQuestProgressWithActionObjectAndQuantity(kFinishedShowAction, -1, questSteps);
     }
 }
 

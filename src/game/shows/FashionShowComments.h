@@ -36,7 +36,8 @@ public:
     void showComment2();
     void showComment3();
     void showAward();
-    void applyAward();
+    // Pays what the show owes; answers the steps toward the show quests it owed with it.
+    int applyAward();
     // "OK".
     void exit();
 
@@ -64,7 +65,6 @@ private:
     std::shared_ptr<Sprite> awardPanel_;
     std::shared_ptr<ImageMenuItem> okButton_;
     int fashionEventMusicId_ = -1;
-    int showQuestSteps_ = 0;
 };
 
 }  // namespace boutique
