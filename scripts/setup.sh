@@ -22,12 +22,56 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+
+# Another package manager at work (the system's own updates, a second build's set-up) holds
+# apt's locks for a while: wait for it up to BOUTIQUE_APT_WAIT seconds (ten minutes unless set),
+# saying so, then give up with a line that says why.
+apt_wait="${BOUTIQUE_APT_WAIT:-600}"
+apt_lock_lines='Could not get lock|Unable to lock|Unable to acquire the dpkg frontend lock'
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+# apt_get ARGS...: apt-get ARGS, once the locks it needs are free.
+apt_get() {
+  local deadline=$((SECONDS + apt_wait)) log status found holder="" said="" lock_wait=0
+  log="$(mktemp)"
+  while :; do
+    # apt's own complaints about the lock are summed up in the lines below.
+    set +e
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$lock_wait" "$@" 2>&1 |
+      tee "$log" | grep --line-buffered -Ev "$apt_lock_lines"
+    status=${PIPESTATUS[0]}
+    set -e
+    if [ "$status" -eq 0 ] || ! grep -Eq "$apt_lock_lines" "$log"; then
+      rm -f "$log"
+      return "$status"
+    fi
+    found="$(grep -o 'held by process [0-9]* ([^)]*)' "$log" | head -n 1 || true)"
+    holder="${found:-$holder}"
+    if [ $((deadline - SECONDS)) -le 0 ]; then
+      rm -f "$log"
+      echo "setup: gave up after ${apt_wait} s waiting for another package manager" \
+        "(apt's lock ${holder:-is still held}). Let it finish and run $0 again, or wait" \
+        "longer with BOUTIQUE_APT_WAIT=<seconds>." >&2
+      return 1
+    fi
+    if [ -z "$said" ]; then
+      echo "setup: waiting for another package manager to finish" \
+        "(apt's lock ${holder:-is held}), up to ${apt_wait} s..." >&2
+      said=yes
+    fi
+    # dpkg's lock apt waits for itself, for the time that is left; the package lists' lock
+    # (apt-get update's) it does not, so that one is tried again every few seconds.
+    lock_wait=$((deadline - SECONDS))
+    sleep $((lock_wait < 5 ? lock_wait : 5))
+    lock_wait=$((deadline - SECONDS))
+    [ "$lock_wait" -gt 0 ] || lock_wait=0
+  done
+}
+
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt_get update -qq
+  apt_get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # The compiler cache as CI keeps it: one folder, with paths compared inside the checkout, so a
