@@ -3,6 +3,7 @@
 # reads the screen sweep's labels back), then configures and builds.
 # Usage: scripts/setup.sh [preset [target...]]   (default: the "default" preset, every target)
 # BOUTIQUE_CMAKE_ARGS="-DNAME=VALUE ..." adds settings to the configure step.
+# BOUTIQUE_APT_WAIT=SECONDS: how long to wait for another package manager (600 unless set).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,7 +28,10 @@ done
 # apt's locks for a while: wait for it up to BOUTIQUE_APT_WAIT seconds (ten minutes unless set),
 # saying so, then give up with a line that says why.
 apt_wait="${BOUTIQUE_APT_WAIT:-600}"
-apt_lock_lines='Could not get lock|Unable to lock|Unable to acquire the dpkg frontend lock'
+# What apt says when another process holds its lock (not when it may not open it at all), and
+# the lines it adds to that, which the waiting line below sums up.
+apt_busy='Could not get lock|is another process using it'
+apt_busy_lines="$apt_busy|Unable to lock directory"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 # apt_get ARGS...: apt-get ARGS, once the locks it needs are free.
@@ -35,13 +39,12 @@ apt_get() {
   local deadline=$((SECONDS + apt_wait)) log status found holder="" said="" lock_wait=0
   log="$(mktemp)"
   while :; do
-    # apt's own complaints about the lock are summed up in the lines below.
     set +e
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$lock_wait" "$@" 2>&1 |
-      tee "$log" | grep --line-buffered -Ev "$apt_lock_lines"
+      tee "$log" | grep --line-buffered -Ev "$apt_busy_lines"
     status=${PIPESTATUS[0]}
     set -e
-    if [ "$status" -eq 0 ] || ! grep -Eq "$apt_lock_lines" "$log"; then
+    if [ "$status" -eq 0 ] || ! grep -Eq "$apt_busy" "$log"; then
       rm -f "$log"
       return "$status"
     fi
