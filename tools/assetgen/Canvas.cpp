@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "assetgen/FontCalls.h"
 #include "assetgen/TextRenderer.h"
 
 namespace boutique::assetgen {
@@ -136,11 +137,12 @@ void Canvas::drawSurface(SDL_Surface* argb, int x, int y) {
 
 int Canvas::fittingTextSize(TextRenderer& text, const std::string& face, const std::string& line,
                             float maxWidth, float maxHeight) {
+    FontLock lock;
     for (int size = static_cast<int>(maxHeight); size >= 6; --size) {
         TTF_Font* font = text.font(face, size);
         if (!font) return 0;
         int w = 0, h = 0;
-        if (TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0 && w <= maxWidth) return size;
+        if (ttf::sizeUtf8(font, line, &w, &h) && w <= maxWidth) return size;
     }
     return 0;
 }

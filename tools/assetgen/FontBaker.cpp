@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assetgen/Canvas.h"
+#include "assetgen/FontCalls.h"
 #include "assetgen/TextRenderer.h"
 
 namespace boutique::assetgen {
@@ -48,20 +49,15 @@ int nextPowerOfTwo(int v) {
     return p;
 }
 
-}  // namespace
-
-bool FontBaker::bake(const ManifestEntry& entry, const std::filesystem::path& dir) {
-    int size = std::stoi(entry.option("size"));
-    TTF_Font* font = text_.font(entry.option("face"), size);
-    if (!font) return false;
-    Rgba color = parseColor(entry.option("color", "#ffffff")).value_or(Rgba{255, 255, 255, 255});
-
-    std::vector<Glyph> glyphs;
-    for (char32_t ch = kFirstChar; ch <= kLastChar; ++ch) {
+// Every printable character's metrics and its cell, rendered in `color`; false (with a logged
+// reason) when the face lacks one. The caller holds the font lock.
+bool readGlyphs(TTF_Font* font, const ManifestEntry& entry, Rgba color,
+                std::vector<Glyph>& glyphs) {
+    for (char32_t ch = FontBaker::kFirstChar; ch <= FontBaker::kLastChar; ++ch) {
         Glyph g;
         g.id = ch;
         int minx, maxx, miny, maxy;
-        if (TTF_GlyphMetrics32(font, ch, &minx, &maxx, &miny, &maxy, &g.advance) != 0) {
+        if (!ttf::glyphMetrics(font, ch, &minx, &maxx, &miny, &maxy, &g.advance)) {
             std::fprintf(stderr, "assetgen: %s has no glyph %u\n", entry.name.c_str(),
                          static_cast<unsigned>(ch));
             return false;
@@ -70,7 +66,7 @@ bool FontBaker::bake(const ManifestEntry& entry, const std::filesystem::path& di
         g.penX = std::max(0, -minx);
         if (ch != U' ') {
             SDL_Surface* cell =
-                TTF_RenderGlyph32_Blended(font, ch, SDL_Color{color.r, color.g, color.b, color.a});
+                ttf::renderGlyphBlended(font, ch, SDL_Color{color.r, color.g, color.b, color.a});
             if (cell) {
                 g.surface = SDL_ConvertSurfaceFormat(cell, SDL_PIXELFORMAT_ARGB8888, 0);
                 SDL_FreeSurface(cell);
@@ -78,6 +74,31 @@ bool FontBaker::bake(const ManifestEntry& entry, const std::filesystem::path& di
             if (g.surface) cropToInk(g);
         }
         glyphs.push_back(g);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool FontBaker::bake(const ManifestEntry& entry, const std::filesystem::path& dir) {
+    int size = std::stoi(entry.option("size"));
+    Rgba color = parseColor(entry.option("color", "#ffffff")).value_or(Rgba{255, 255, 255, 255});
+    // What the face says of itself and its glyphs is read under the font lock; packing and
+    // writing the page need no font.
+    std::vector<Glyph> glyphs;
+    std::string family;
+    int lineSkip = 0, ascent = 0;
+    {
+        FontLock lock;
+        TTF_Font* font = text_.font(entry.option("face"), size);
+        if (!font) return false;
+        if (!readGlyphs(font, entry, color, glyphs)) return false;
+        family = ttf::familyName(font);
+        if (family.empty()) family = "DejaVu";
+        const std::string style = ttf::styleName(font);
+        if (!style.empty() && style != "Book") family += " " + style;
+        lineSkip = ttf::lineSkip(font);
+        ascent = ttf::ascent(font);
     }
 
     // Shelf packing, tallest first, with room between glyphs so filtering never bleeds.
@@ -109,17 +130,14 @@ bool FontBaker::bake(const ManifestEntry& entry, const std::filesystem::path& di
     std::string pageName = withExtension(entry.name, "png");
     bool ok = page.savePng(dir / pageName);
 
-    std::string family = TTF_FontFaceFamilyName(font) ? TTF_FontFaceFamilyName(font) : "DejaVu";
-    std::string style = TTF_FontFaceStyleName(font) ? TTF_FontFaceStyleName(font) : "";
-    if (!style.empty() && style != "Book") family += " " + style;
     std::string pageFile = std::filesystem::path(pageName).filename().string();
 
     std::ofstream out(dir / entry.name, std::ios::binary);
     out << "info face=\"" << family << "\" size=" << size
         << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1"
         << " padding=0,0,0,0 spacing=" << pad << "," << pad << " outline=0\n";
-    out << "common lineHeight=" << TTF_FontLineSkip(font) << " base=" << TTF_FontAscent(font)
-        << " scaleW=" << pageWidth << " scaleH=" << pageHeight
+    out << "common lineHeight=" << lineSkip << " base=" << ascent << " scaleW=" << pageWidth
+        << " scaleH=" << pageHeight
         << " pages=1 packed=0 alphaChnl=0 redChnl=4 greenChnl=4 blueChnl=4\n";
     out << "page id=0 file=\"" << pageFile << "\"\n";
     out << "chars count=" << glyphs.size() << "\n";

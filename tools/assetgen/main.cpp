@@ -8,9 +8,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_ttf.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -23,7 +21,9 @@
 #include <vector>
 
 #include "assetgen/ContactSheet.h"
+#include "assetgen/DrawingThreads.h"
 #include "assetgen/FontBaker.h"
+#include "assetgen/FontCalls.h"
 #include "assetgen/Manifest.h"
 #include "assetgen/Painter.h"
 #include "assetgen/SheetBaker.h"
@@ -89,9 +89,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "assetgen: %s: %s\n", manifestPath.c_str(), error.c_str());
         return 1;
     }
-    if (TTF_Init() != 0) {
-        std::fprintf(stderr, "assetgen: SDL_ttf: %s\n", TTF_GetError());
-        return 1;
+    {
+        FontLock lock;
+        if (!ttf::init()) {
+            std::fprintf(stderr, "assetgen: SDL_ttf: %s\n", ttf::error());
+            return 1;
+        }
     }
     IMG_Init(IMG_INIT_PNG);
 
@@ -118,24 +121,26 @@ int main(int argc, char** argv) {
                      entry.name.c_str());
         ++failures;
     };
-    // Pictures drawn from the SVG sources go to as many threads as there are cores (up to
-    // four), each with its own renderer; words, fonts and sounds stay on this thread, which
-    // SDL_ttf needs. Every file depends only on its entry, so the bytes do not depend on the
-    // order the threads take them in.
+    // Pictures drawn from the SVG sources go to as many threads as this process has cores (up
+    // to four), each with its own renderer and its own faces; fonts and sounds are made on this
+    // thread meanwhile. The words on those pictures are written on the thread that draws them,
+    // and SDL_ttf shares one FreeType library between all threads without a lock of its own,
+    // so every font call takes the font lock (FontCalls.h). Every file depends only on its
+    // entry, so the bytes do not depend on the order the threads take them in.
     std::vector<const ManifestEntry*> drawn, rest;
     for (const ManifestEntry& entry : manifest->entries()) {
         (SvgArt::wants(entry) ? drawn : rest).push_back(&entry);
     }
     std::atomic<size_t> next = 0;
     auto drawSources = [&] {
-        TextRenderer unused(fontDir);
+        TextRenderer words(fontDir);
         SvgArt svg(artDir);
-        Painter painter(unused, &svg);
+        Painter painter(words, &svg);
         SheetBaker sheets(painter);
-        FontBaker fonts(unused);
+        FontBaker fonts(words);
         for (size_t i; (i = next++) < drawn.size();) make(*drawn[i], painter, sheets, fonts);
     };
-    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    const unsigned cores = drawingThreadCount();
     std::vector<std::thread> helpers;
     for (unsigned i = 1; i < cores; ++i) helpers.emplace_back(drawSources);
     {
@@ -157,7 +162,10 @@ int main(int argc, char** argv) {
         }
     }
     IMG_Quit();
-    TTF_Quit();
+    {
+        FontLock lock;
+        ttf::quit();
+    }
     if (failures > 0) return 1;
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
