@@ -210,6 +210,25 @@ inline std::string backdropFaults(const Json& dump, float screenWidth, float pix
     return faults;
 }
 
+// A word the screen draws at less than half the size its label asks for (its font's own
+// size, before the label or what holds it is scaled: a shrink to fit, a cloud drawn small) is a
+// smudge of a few pixels, however well it contrasts: a text that does not fit its plate at
+// half its size wants a plate that holds it.
+inline std::string smallWordFaults(const Json& measures) {
+    std::string faults;
+    for (const Json& m : measures) {
+        if (m["inkPixels"].get<int>() < LabelContrast::kFewestPixels || m["veiled"].get<bool>())
+            continue;
+        const float points = m["points"], asked = m["asked"];
+        if (points >= asked / 2) continue;
+        std::ostringstream why;
+        why << "  " << shown(m["text"]) << " is drawn at " << points << " pt, its label asks for "
+            << asked << " pt\n";
+        faults += why.str();
+    }
+    return faults;
+}
+
 // A guide arrow over one of the title's see-through buttons (the settings and profile pair,
 // whose dump rectangles are the pixels they draw) points at it from above: the arrow stands
 // over the button's middle and its tip stays above the button's word, drawn from 29 of the

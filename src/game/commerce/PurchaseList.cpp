@@ -264,12 +264,13 @@ void PurchaseList::writeDiscount(Sprite& seal, const std::string& text) {
         MultilineBitmapFontLabel::kCenter, 1);
     if (!off || off->glyphs().empty()) return;
     off->setColor(Color3B{74, 42, 60});
-    // The seal's art (promo/sale) draws its white middle as a circle of radius 10 about
-    // (17, 17.5) of its 34 points, inside an outline half a point wide: the words' box, its
-    // corners too, stands inside that circle, on its middle.
+    // The seal's art (promo/sale) draws its white middle as a circle of radius 12 about
+    // (17, 17) of its 34 points, inside an outline under half a point wide: the words' box, its
+    // corners too, stands inside that circle, on its middle. The circle is as wide as the seal
+    // allows, so that the discount keeps most of its font's size.
     const float side = seal.getContentSize().width;
-    const Point middle(side / 2, side * (1 - 17.5f / 34));
-    const float room = side * 9.5f / 34;
+    const Point middle(side / 2, side / 2);
+    const float room = side * 11.5f / 34;
     const Rect& first = off->glyphs().front().rect;
     float left = first.minX(), right = first.maxX(), bottom = first.minY(), top = first.maxY();
     for (const auto& glyph : off->glyphs()) {

@@ -19,6 +19,7 @@
 #include "engine/Menu.h"
 #include "engine/PngWriter.h"
 #include "engine/Scene.h"
+#include "engine/ScreenProfile.h"
 #include "engine/TextLabel.h"
 #include "engine/Texture.h"
 #include "foundation/Log.h"
@@ -98,9 +99,8 @@ std::vector<InkQuad> inkQuadsOf(const Node& node) {
 // DejaVu's line is this many times its nominal size.
 constexpr float kLineToSize = 1.164f;
 
-float pointsOf(const Node& node) {
-    const AffineTransform t = node.nodeToWorldTransform();
-    const float scale = std::hypot(t.c, t.d);
+// The text's size in points of the screen at `scale` (the label's scale on the screen).
+float pointsAt(const Node& node, float scale) {
     if (auto text = dynamic_cast<const TextLabel*>(&node)) return text->getFontSize() * scale;
     if (auto label = dynamic_cast<const BitmapFontLabel*>(&node)) {
         auto font = BMFontConfiguration::configurationWithFntFile(label->getFntFile());
@@ -109,6 +109,30 @@ float pointsOf(const Node& node) {
                scale;
     }
     return 0;
+}
+
+float pointsOf(const Node& node) {
+    const AffineTransform t = node.nodeToWorldTransform();
+    return pointsAt(node, std::hypot(t.c, t.d));
+}
+
+// The size a label asks for: its font's own. The game's fonts come in pairs, "NAME_N.fnt" and
+// its twin "NAME_2N.fnt" for the larger screens; a label of the plain phone drawn from the
+// twin (for strokes that stay whole when it is drawn small) asks for the plain font's size.
+float askedOf(const Node& node) {
+    const float points = pointsAt(node, 1);
+    auto label = dynamic_cast<const BitmapFontLabel*>(&node);
+    if (!label || ScreenProfile::isHD()) return points;
+    const std::string file = label->getFntFile();
+    const auto mark = file.rfind('_');
+    const auto dot = file.rfind(".fnt");
+    if (mark == std::string::npos || dot == std::string::npos || dot <= mark + 1) return points;
+    const std::string digits = file.substr(mark + 1, dot - mark - 1);
+    if (digits.find_first_not_of("0123456789") != std::string::npos) return points;
+    const int size = std::stoi(digits);
+    if (size % 2 != 0) return points;
+    const std::string plain = file.substr(0, mark + 1) + std::to_string(size / 2) + ".fnt";
+    return BMFontConfiguration::configurationWithFntFile(plain) ? points / 2 : points;
 }
 
 bool isLabel(const Node& node) {
@@ -962,6 +986,7 @@ LabelContrastMeasure measure(MeasuredScreen& screen, Node& label) {
     m.text = SceneDump::textOf(label);
     m.rect = SceneDump::screenRect(label);
     m.points = pointsOf(label);
+    m.asked = askedOf(label);
     for (const Node* n = label.getParent(); n; n = n->getParent()) {
         m.within = SceneDump::kindOf(*n) + (m.within.empty() ? "" : "/" + m.within);
     }
@@ -1035,6 +1060,7 @@ std::string LabelContrast::json(const std::vector<LabelContrastMeasure>& measure
                {"y", m.worstLetterBox.origin.y}}},
              {"worst", m.worst},
              {"points", m.points},
+             {"asked", m.asked},
              {"offPlatePixels", m.offPlatePixels},
              {"plate", m.plate},
              {"coveredBy", m.coveredBy},

@@ -63,8 +63,12 @@ struct LabelContrastMeasure {
     // tell) and the box of its pixels (points, origin top left).
     double worstLetter = 0;
     Rect worstLetterBox;
-    // The size of the text in points of the screen (a font's nominal size, as drawn).
+    // The size of the text in points of the screen (a font's nominal size, as drawn), and the
+    // size its label asks for: its font's nominal size (on the plain phone, a larger screen's
+    // twin of a font at the phone's size), before any scale of it or the nodes it lies in (a
+    // shrink to fit, a cloud drawn small for a floor seen whole).
     float points = 0;
+    float asked = 0;
     // The text is drawn turned (the label or a node it lies in is rotated or skewed): its
     // lines do not run along the screen's rows.
     bool turned = false;

@@ -41,11 +41,13 @@ constexpr float kSignWidth = 0.56f;
 // The middle of the cloud's body, a little right of the picture's middle (its tail hangs at
 // the left), as a part of the picture's width.
 constexpr float kBodyMiddle = 0.03f;
-// READY's room above the tick, clear of the cloud's outline and of the clouds of the machines
-// beside it: its middle and its largest width and height, as parts of the picture's.
-constexpr float kReadyHeight = 0.17f;
-constexpr float kReadyWidth = 0.48f;
-constexpr float kReadyTall = 0.2f;
+// READY's room across the done cloud's upper body, above its small tick, clear of the cloud's
+// outline and of the clouds of the machines beside it: its middle and its largest width and
+// height, as parts of the picture's. The word fits it at its font's own size: a READY shrunk
+// to fit a smaller room was a smudge of a few pixels on the phone.
+constexpr float kReadyHeight = 0.1f;
+constexpr float kReadyWidth = 0.74f;
+constexpr float kReadyTall = 0.27f;
 constexpr int kWordZ = 10;
 
 // The parts of a cloud's picture, as parts of its width and height from its top left: the
@@ -53,7 +55,7 @@ constexpr int kWordZ = 10;
 // cloud and the picture of an idle or help cloud in the body's middle.
 constexpr Rect kBodyShare(0.05f, 0.04f, 0.93f, 0.8f);
 constexpr Rect kTailShare(0.05f, 0.76f, 0.2f, 0.23f);
-constexpr Rect kTickShare(0.39f, 0.49f, 0.28f, 0.25f);
+constexpr Rect kTickShare(0.42f, 0.56f, 0.19f, 0.18f);
 constexpr Rect kMarkShare(0.27f, 0.15f, 0.48f, 0.52f);
 // A pulsing cloud grows to this.
 constexpr float kPulseLargest = 1.1f;

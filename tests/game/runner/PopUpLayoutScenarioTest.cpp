@@ -320,8 +320,9 @@ TEST_P(ScreenPartsScenario, TheCoinListsNoteAndSaleDiscountsStandOnTheirPlatesMi
          [](GameState& state) { state.setPlayerLevel(12); });
     const Json measures = load("contrast.json");
     expectCentredOn("Buying any package of coins disables ads.", "inapp_note_bg");
-    // Each discount inside the white middle of its seal: a circle of 10 of the seal's 34
-    // points about (17, 17.5), its outline included.
+    // Each discount inside the white middle of its seal: a circle of 12 of the seal's 34
+    // points about (17, 17), its outline included; and drawn at nine tenths of its font's size
+    // or more: shrunk into a smaller middle its letters stood four pixels tall on the phone.
     std::vector<Json> seals;
     collect(
         load("dump.json")["scene"],
@@ -332,9 +333,9 @@ TEST_P(ScreenPartsScenario, TheCoinListsNoteAndSaleDiscountsStandOnTheirPlatesMi
     ASSERT_EQ(seals.size(), 5u) << "the five larger packs wear a discount";
     for (const Json& seal : seals) {
         const Box round = boxOf(seal["rect"]);
-        const float radius = round.width() * 10 / 34;
+        const float radius = round.width() * 12 / 34;
         const float middleX = round.left + round.width() / 2;
-        const float middleY = round.top + (round.bottom - round.top) * 17.5f / 34;
+        const float middleY = round.top + (round.bottom - round.top) / 2;
         std::vector<Json> labels;
         collect(
             seal, [](const Json& n) { return n.contains("text"); }, labels);
@@ -343,6 +344,9 @@ TEST_P(ScreenPartsScenario, TheCoinListsNoteAndSaleDiscountsStandOnTheirPlatesMi
         ASSERT_TRUE(m && (*m)["inkPixels"].get<int>() >= LabelContrast::kFewestPixels)
             << labels[0]["text"] << " shows no text";
         EXPECT_GE((*m)["contrast"].get<double>(), LabelContrast::kReadable);
+        EXPECT_GE((*m)["points"].get<float>(), 0.9f * (*m)["asked"].get<float>())
+            << (*m)["text"] << " is drawn at " << (*m)["points"] << " pt of its font's "
+            << (*m)["asked"];
         const Box words = boxOf((*m)["textBox"]);
         for (const float x : {words.left, words.right}) {
             for (const float y : {words.top, words.bottom}) {

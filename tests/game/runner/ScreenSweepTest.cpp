@@ -621,7 +621,7 @@ protected:
         faults += goodsFaultsOf(load(name + ".goods.json"));
         const Json dump = load(name + ".dump.json");
         faults += layout::noticeFaults(dump, measures) + layout::cardFaults(dump, measures) +
-                  layout::guideArrowFaults(dump) +
+                  layout::guideArrowFaults(dump) + layout::smallWordFaults(measures) +
                   layout::backdropFaults(dump, screenOf(device()).width,
                                          device() == "phone" || device() == "pad" ? 1 : 2);
         return faults;
@@ -724,14 +724,17 @@ protected:
         return "";
     }
 
-    // Each label that shows on both screens (by its text, in drawing order) is drawn within a
-    // fifth of its size on the reference device.
+    // Each label that shows on both screens (by its words, however its lines break, in drawing
+    // order) is drawn within a fifth of its size on the reference device: a caption laid on two
+    // lines on one phone and shrunk onto one on the other is the same caption.
     std::string sizeFaultsOf(const std::string& name, const std::string& reference) {
         std::map<std::string, std::vector<float>> ours, theirs;
         auto gather = [](const Json& measures, std::map<std::string, std::vector<float>>& out) {
             for (const auto& m : measures) {
+                std::string words = m["text"];
+                std::replace(words.begin(), words.end(), '\n', ' ');
                 if (m["inkPixels"].get<int>() >= LabelContrast::kFewestPixels)
-                    out[m["text"].get<std::string>()].push_back(m["points"].get<float>());
+                    out[words].push_back(m["points"].get<float>());
             }
         };
         gather(load(name + ".json"), ours);
@@ -743,10 +746,8 @@ protected:
             for (std::size_t i = 0; i < std::min(sizes.size(), other->second.size()); ++i) {
                 const float want = other->second[i];
                 if (std::abs(sizes[i] - want) <= 0.2f * want) continue;
-                std::string shown = text;
-                std::replace(shown.begin(), shown.end(), '\n', ' ');
                 std::ostringstream why;
-                why << "  \"" << shown.substr(0, 40) << "\" is drawn at " << sizes[i]
+                why << "  \"" << text.substr(0, 40) << "\" is drawn at " << sizes[i]
                     << " pt, on the " << reference << " at " << want << " pt\n";
                 faults += why.str();
             }

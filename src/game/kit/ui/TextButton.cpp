@@ -36,10 +36,12 @@ void TextButton::seatCaptionBesideIcon(Node& caption, const Size& size) {
     const float face = size.height * 0.75f;
     // A caption's letters shrunk below this lose their strokes where the fonts' strokes are one
     // texel thin, drawn a texel to a pixel (the plain phone's fonts): such a caption is laid on
-    // two lines when that lets it be drawn larger. The fonts of the larger screens (the
-    // retina phones' and the pad's) have strokes two texels thick and stand the shrink.
+    // two lines when that lets it be drawn larger. The retina phones lay it out as the plain
+    // phone does, so that a phone of either kind shows it at the same size in points (shrunk
+    // onto one line it stood at two thirds of the plain phone's); the pad's button holds it on
+    // one line.
     constexpr float kSmallestShrink = 0.85f;
-    const bool thinStrokes = !ScreenProfile::isHD();
+    const bool phone = !ScreenProfile::isPad();
     const float wide = caption.getContentSize().width * caption.getScaleX();
     float by = wide > room && wide > 0 ? room / wide : 1;
     auto* label = dynamic_cast<MultilineBitmapFontLabel*>(&caption);
@@ -47,7 +49,7 @@ void TextButton::seatCaptionBesideIcon(Node& caption, const Size& size) {
     const std::size_t space = text.find(' ', text.size() / 2) != std::string::npos
                                   ? text.find(' ', text.size() / 2)
                                   : text.rfind(' ');
-    if (thinStrokes && by < kSmallestShrink && label && space != std::string::npos &&
+    if (phone && by < kSmallestShrink && label && space != std::string::npos &&
         text.find('\n') == std::string::npos) {
         label->setWidth(0);
         label->setAlignment(MultilineBitmapFontLabel::kCenter);

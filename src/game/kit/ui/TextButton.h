@@ -36,8 +36,9 @@ public:
     static Point faceMiddle(const Size& size);
     // Lays `caption` (anchored at its middle) on the face of a pill button of `size` whose right
     // end seats an icon (the gem of a price in gems): in the middle of the room left of the
-    // icon, shrunk both ways where it is wider than that room (on two lines, where one would
-    // shrink a font of one-pixel strokes so far that its letters lose them).
+    // icon, shrunk both ways where it is wider than that room (on the phones on two lines, where
+    // one would shrink it so far that a font of one-pixel strokes loses them; every phone the
+    // same, so that the caption stands at one size in points on each).
     static void seatCaptionBesideIcon(Node& caption, const Size& size);
 
 private:
