@@ -118,16 +118,18 @@ protected:
     SocialStandIn standIn;
 };
 
-// Anna collects her daily reward, plays on for 20 s (the periodic save came before the order and
-// the next is 45 s away) and stops the game with SIGTERM: the server keeps the save the stop
+// Anna takes what came while she was away, plays on for 20 s (the periodic save came before
+// and the next is 45 s away) and stops the game with SIGTERM: the server keeps the save the stop
 // wrote, byte for byte.
 TEST_F(SaveAtTheEndScenario, AQuitLeavesItsOwnSaveOnTheServer) {
     restoreTheSave();
     ASSERT_NO_FATAL_FAILURE(signIn());
     const int status = play(
         "3 tap-node play_button.png\n"
-        "13 tap-node-if ok\n15 tap-node Collect\n"
-        "35 dump stop.json\n35 tap-node no-such-node\n",
+        "13 tap-node-if ok\n14 tap-node-if Collect\n17 tap-node-if ok\n"
+        "18 tap-node-if Collect\n21 tap-node-if Collect\n"
+        "35 dump " +
+            file("stop.json").string() + "\n35 tap-node no-such-node\n",
         true, "stop.json");
     ASSERT_EQ(status, 0) << gameLog;
     EXPECT_NE(gameLog.find("The save reached the social server"), std::string::npos) << gameLog;
@@ -175,9 +177,10 @@ TEST_F(SaveAtTheEndScenario, ASaveThatNeverReachedTheServerGoesAtTheNextStart) {
     for (const Case& c : cases) {
         restoreTheSave();
         ASSERT_NO_FATAL_FAILURE(signIn());
-        play(std::string("3 tap-node play_button.png\n13 tap-node-if ok\n15 tap-node Collect\n") +
-                 c.end,
-             false);
+        play(
+            std::string("3 tap-node play_button.png\n13 tap-node-if ok\n14 tap-node-if Collect\n") +
+                c.end,
+            false);
         const Data left = saveToLoad();
         ASSERT_FALSE(left.empty()) << c.name;
         // The server keeps nothing of Anna's yet (or what an earlier case sent).
