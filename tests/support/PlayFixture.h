@@ -40,7 +40,7 @@ class PlayRecorder : public RecordingFloorView, public SocialService {
 public:
     std::vector<double> saves;          // the clock at each quick save, as its upload tells
     std::vector<std::string> unlocked;  // achievements unlocked
-    void sendSaveGameRcvGiftsMessages(const GzippedSave&) override {
+    void sendSaveGameRcvGiftsMessages(const GzippedSave&, std::int64_t) override {
         saves.push_back(Clock::now());
     }
     void unlockAchievement(const std::string& id) override { unlocked.push_back(id); }

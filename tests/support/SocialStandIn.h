@@ -39,6 +39,7 @@ public:
                                      const std::string& script = kScript);
     void stop() { server_.reset(); }
     const EchoServer& server() const { return *server_; }
+    EchoServer& server() { return *server_; }
 
     // The shared transport the game's client sends through.
     static HttpClient* http();

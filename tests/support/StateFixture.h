@@ -46,7 +46,7 @@ public:
     void unlockAchievement(const std::string& id) override { achievements.push_back(id); }
     void updateQuestProgress(int a, int o, int q) override { questProgress.emplace_back(a, o, q); }
     // An account's upload: the save is made and kept.
-    void sendSaveGameRcvGiftsMessages(const GzippedSave& save) override {
+    void sendSaveGameRcvGiftsMessages(const GzippedSave& save, std::int64_t) override {
         if (auto d = save()) uploads.push_back(*d);
     }
     void startPrizeMode() override { ++prizeRestarts; }

@@ -819,17 +819,18 @@ bool GameState::quickSave(bool inTutorial) {
     Data archive;
     const bool written = GameStateBase::saveState(*state, &archive);
     // The server's copy is worth sending even when the disk refused ours.
-    uploadSave([archive = std::move(archive)] { return archive; });
+    uploadSave([archive = std::move(archive)] { return archive; }, state->lastSaveTimestamp);
     return written;
 }
 
 void GameState::sendSaveRcvGiftsMsgs() {
     auto state = get();
     if (!state) return;
-    uploadSave([state] { return GameStateBase::archive(*state); });
+    // The state as it is now holds at least what its last save holds.
+    uploadSave([state] { return GameStateBase::archive(*state); }, state->lastSaveTimestamp);
 }
 
-void GameState::uploadSave(std::function<Data()> archive) {
+void GameState::uploadSave(std::function<Data()> archive, std::int64_t stamp) {
     // The social part asks for the save only when it uploads it.
     GameServices::get().social().sendSaveGameRcvGiftsMessages(
         [archive = std::move(archive)]() -> std::optional<Data> {
@@ -838,7 +839,8 @@ void GameState::uploadSave(std::function<Data()> archive) {
             auto compressed = Compression::gzipDeflate(bytes);
             if (!compressed) log("Could not compress the save for the upload");
             return compressed;
-        });
+        },
+        stamp);
 }
 
 std::string GameState::getSavegameHash() const {

@@ -321,7 +321,7 @@ private:
     static double now();
     int storesBought() const;
     // Hands the social part the save to upload, compressed from the archive when it asks.
-    static void uploadSave(std::function<Data()> archive);
+    static void uploadSave(std::function<Data()> archive, std::int64_t stamp);
 
     std::uint32_t mask_;
     std::int32_t maskedLevel_, maskedXp_, maskedMoney_, maskedGems_;

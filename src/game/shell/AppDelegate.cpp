@@ -217,6 +217,9 @@ void AppDelegate::startApp() {
                 });
         }
         if (!isBackupResolving() && Quests::isInstallQuestActive()) social().checkOtherInstalls();
+        // A game killed, or ended with the server away, left a save the server does not keep:
+        // it goes now, so that the neighbours and a restore elsewhere find the game as it was.
+        if (!isBackupResolving()) social().sendSaveNotOnTheServer();
     }
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     commerce().startSession(Platform::get().deviceIdentity().persistentIdentifier(),
@@ -425,6 +428,9 @@ void AppDelegate::stopApp() {
     }
     if (!isBackupResolving()) social().setExiting(true);
     if (!defaults().boolForKey("restoreDialogActive")) play::quickSave();
+    // The save just made is on its way to the server: the game ends once it is there, or
+    // once the few seconds a leaving game gets are over (it then goes at the next start).
+    if (!isBackupResolving()) social().finishSendingSave(kEndUploadSeconds);
     GameState::purge();
 }
 

@@ -27,6 +27,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
 public:
     static constexpr float kSaleMultiplier = 2.0f;
     static constexpr int kShakeMotion = 1;
+    // The real seconds the end of the game waits for its save to reach the social server, as
+    // the device lets a terminating game finish its work.
+    static constexpr double kEndUploadSeconds = 5.0;
 
     static std::shared_ptr<AppDelegate> sharedAppDelegate();
     // Drops the delegate and the class's static state (between tests).

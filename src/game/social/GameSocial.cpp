@@ -1,5 +1,7 @@
 #include "game/social/GameSocial.h"
 
+#include "foundation/Compression.h"
+#include "foundation/Log.h"
 #include "game/data/GameState.h"
 #include "game/social/Install.h"
 #include "game/social/SavegameRestorer.h"
@@ -199,11 +201,35 @@ void GameSocial::sendFashionMessageWithTypeToUser(const std::string& message, in
     }
 }
 
-void GameSocial::sendSaveGameRcvGiftsMessages(const GzippedSave& gzippedSave) {
+void GameSocial::sendSaveGameRcvGiftsMessages(const GzippedSave& gzippedSave, std::int64_t stamp) {
     // Without an account the client sends nothing: the save is not even made for it.
     auto client = ServerCommunicator::get();
     if (!client || username().empty()) return;
-    if (auto save = gzippedSave()) client->sendSaveGameRcvGiftsMessages(*save);
+    if (auto save = gzippedSave()) client->sendSaveGameRcvGiftsMessages(*save, stamp);
+}
+
+void GameSocial::sendSaveNotOnTheServer() {
+    auto client = ServerCommunicator::get();
+    if (!client || username().empty()) return;
+    // Only a game read from the player's save: a new game (the tutorial's, or one standing in
+    // for saves that could not be read) must never take the place of the server's copy.
+    auto state = GameState::loaded();
+    if (!state || !state->gameIsLoaded || GameStateBase::holdsRefusedSaves()) return;
+    if (client->saveReachedServer(state->lastSaveTimestamp)) return;
+    const Data archive = GameStateBase::archive(*state);
+    std::optional<Data> compressed;
+    if (!archive.empty()) compressed = Compression::gzipDeflate(archive);
+    if (!compressed) {
+        log("The saved game has not reached the social server, and could not be packed for it");
+        return;
+    }
+    log("The saved game has not reached the social server yet; sending it");
+    // Sent from the title: the messages it would bring wait for the store's own uploads.
+    client->sendSaveGameRcvGiftsMessages(*compressed, state->lastSaveTimestamp, false);
+}
+
+void GameSocial::finishSendingSave(double seconds) {
+    if (auto client = ServerCommunicator::get()) client->finishSendingSave(seconds);
 }
 
 void GameSocial::sendSaveRcvGiftsMsgs() {

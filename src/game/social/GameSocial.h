@@ -60,8 +60,10 @@ public:
     // The callers hand the value over as text: an item id or a count.
     void sendFashionMessageWithTypeToUser(const std::string& message, int type,
                                           const std::string& user) override;
-    void sendSaveGameRcvGiftsMessages(const GzippedSave& gzippedSave) override;
+    void sendSaveGameRcvGiftsMessages(const GzippedSave& gzippedSave, std::int64_t stamp) override;
     void sendSaveRcvGiftsMsgs() override;
+    void sendSaveNotOnTheServer() override;
+    void finishSendingSave(double seconds) override;
 };
 
 }  // namespace boutique

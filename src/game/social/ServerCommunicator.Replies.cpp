@@ -322,6 +322,7 @@ ServerCommunicator::RequestId ServerCommunicator::send(const std::optional<XmlRp
     if (id != 0 && client_.pendingCount() == 1) {
         sent_.clear();
         confirmationsInFlight_.clear();
+        saveInFlight_ = 0;
     }
     if (id != 0) {
         request.serial = ++sentCount_;
@@ -357,6 +358,7 @@ void ServerCommunicator::say(const std::string& line) {
 
 void ServerCommunicator::handleReply(RequestId id, const std::string& method, const Value& reply) {
     const SentRequest request = settle(id);
+    if (request.kind == RequestKind::SaveUpload) saveAnswered(request, reply.isDictionary());
     saidLastReply_ = std::move(saidThisReply_);
     saidThisReply_.clear();
     serverKeptConfirmed_ = 0;
@@ -506,6 +508,7 @@ void ServerCommunicator::tellMessageAnswered(const SentRequest& request, int sta
 void ServerCommunicator::handleFailure(RequestId id, const std::string& method,
                                        const std::string&) {
     const SentRequest request = settle(id);
+    if (request.kind == RequestKind::SaveUpload) saveAnswered(request, false);
     tellMessageAnswered(request, -1);
     if (request.kind == RequestKind::ServerTime) {
         if (auto waiting = timeSceneDelegate_.lock()) {

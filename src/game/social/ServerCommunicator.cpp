@@ -1,10 +1,12 @@
 #include "game/social/ServerCommunicator.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
@@ -12,6 +14,7 @@
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
 #include "foundation/RunLoop.h"
+#include "foundation/StringFormat.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/GameState.h"
 #include "game/data/QuorSettings.h"
@@ -186,13 +189,75 @@ void ServerCommunicator::startFirstCommunication() {
     }
 }
 
-void ServerCommunicator::sendSaveGameRcvGiftsMessages(const std::optional<Data>& save) {
+void ServerCommunicator::sendSaveGameRcvGiftsMessages(const std::optional<Data>& save,
+                                                      std::int64_t stamp, bool askForMessages) {
     if (state_.username().empty()) return;
     std::optional<Data> avatar;
     if (save) avatar = readFile(Paths::documentPath(kAvatarFile));
-    send(GameServerClient::sendSaveGameRcvGiftsMessages(createHeader(), state_.username(), save,
-                                                        avatar, GameScene::isNeighbor(), exiting_,
-                                                        !confirmationsPaused()));
+    std::optional<XmlRpcCall> call = GameServerClient::sendSaveGameRcvGiftsMessages(
+        createHeader(), state_.username(), save, avatar, GameScene::isNeighbor(),
+        exiting_ || !askForMessages, !confirmationsPaused());
+    if (!save || !call) {
+        send(call);
+        return;
+    }
+    newestSaveStamp_ = stamp;
+    // Two uploads on their way together may reach the server in either order, and the older
+    // one would then stay there: a save goes only once the one before it is answered.
+    if (saveInFlight_ != 0) {
+        saveWaiting_ = WaitingSave{std::move(call), stamp};
+        return;
+    }
+    saveWaiting_.reset();
+    SentRequest request = SentRequest::of(RequestKind::SaveUpload);
+    request.saveStamp = stamp;
+    saveInFlight_ = send(call, std::move(request));
+}
+
+bool ServerCommunicator::saveReachedServer(std::int64_t stamp) const {
+    const std::string name = state_.username();
+    const std::optional<SocialState::UploadedSave> kept = state_.uploadedSave();
+    return !name.empty() && kept && kept->username == name && kept->stamp >= stamp;
+}
+
+void ServerCommunicator::saveAnswered(const SentRequest& request, bool taken) {
+    saveInFlight_ = 0;
+    if (taken && !saveReachedServer(request.saveStamp)) {
+        state_.setUploadedSave(SocialState::UploadedSave{state_.username(), request.saveStamp});
+        // Written now: a game killed later would otherwise send the same save once more.
+        communicatorDefaults().synchronize();
+    }
+    if (!saveWaiting_) return;
+    WaitingSave waiting = std::move(*saveWaiting_);
+    saveWaiting_.reset();
+    SentRequest next = SentRequest::of(RequestKind::SaveUpload);
+    next.saveStamp = waiting.stamp;
+    saveInFlight_ = send(waiting.call, std::move(next));
+}
+
+bool ServerCommunicator::finishSendingSave(double seconds) {
+    if (!sendingSave()) return saveReachedServer(newestSaveStamp_);
+    log(stringWithFormat(
+        "Sending the save to the social server before the game ends (%g s at most)", seconds));
+    // Kept alive while the run loop hands out what came in.
+    const std::shared_ptr<ServerCommunicator> self = shared_from_this();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (sendingSave() && std::chrono::steady_clock::now() < deadline) {
+        RunLoop::main().poll();
+        if (sendingSave()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const bool reached = saveReachedServer(newestSaveStamp_);
+    if (sendingSave()) {
+        log(
+            stringWithFormat("The social server did not answer the save within %g s; it is sent "
+                             "at the next start",
+                             seconds));
+    } else if (!reached) {
+        log("The social server could not take the save; it is sent at the next start");
+    } else {
+        log("The save reached the social server");
+    }
+    return reached;
 }
 
 void ServerCommunicator::requestSaveFromUserWithUsername(const std::string& udid,

@@ -176,8 +176,23 @@ public:
     // --- Requests -----------------------------------------------------------------------------
 
     void startFirstCommunication();
-    // The compressed save, or nothing: then no save and no picture are sent.
-    void sendSaveGameRcvGiftsMessages(const std::optional<Data>& save);
+    // The compressed save, or nothing: then no save and no picture are sent. `stamp` is the
+    // save's GameState::lastSaveTimestamp, noted as the save the server keeps once it answers.
+    // One save is on its way at a time, so that the server keeps the newest: a save made
+    // meanwhile waits for that answer (a newer one in its place), then goes. Without
+    // `askForMessages` the upload asks for no messages, as one made while leaving does.
+    void sendSaveGameRcvGiftsMessages(const std::optional<Data>& save, std::int64_t stamp = 0,
+                                      bool askForMessages = true);
+    // Whether the server is known to keep the save of this stamp (or a later one) of the
+    // account signed in: its upload was answered.
+    bool saveReachedServer(std::int64_t stamp) const;
+    // Whether a save is on its way to the server or waits to go.
+    bool sendingSave() const { return saveInFlight_ != 0 || saveWaiting_.has_value(); }
+    // The end of the game: pumps the main run loop until the saves sent are answered, for at
+    // most `seconds` of real time, as the device's background task lets a leaving game finish
+    // its upload. YES when the last save sent reached the server; a save that did not goes at
+    // the next start (see saveReachedServer).
+    bool finishSendingSave(double seconds);
     void requestSaveFromUserWithUsername(const std::string& udid, const std::string& name);
     void fetchRestoreSavegame();
     void sendFashionMessageWithTypeToUser(std::int64_t value, int type, const std::string& user);
@@ -243,7 +258,16 @@ public:
     std::size_t pendingCount() const { return client_.pendingCount(); }
 
     // Requests in flight, by what their answer is tied to.
-    enum class RequestKind { Other, ServerTime, NeighborSave, Restore, Update, Message, Login };
+    enum class RequestKind {
+        Other,
+        ServerTime,
+        NeighborSave,
+        Restore,
+        Update,
+        Message,
+        Login,
+        SaveUpload
+    };
     struct SentRequest {
         RequestKind kind = RequestKind::Other;
         std::string neighbor;                 // NeighborSave: the device id asked for
@@ -251,8 +275,9 @@ public:
         Array facebookIds, gameCenterIds;     // Update: the new friend ids it carries
         int messageType = 0;                  // Message: its type and recipient
         std::string recipient;
-        MessageAnswer answered;    // Message: the sender that waits for the answer
-        std::uint64_t serial = 0;  // the order in which the requests were sent, from 1
+        MessageAnswer answered;      // Message: the sender that waits for the answer
+        std::uint64_t serial = 0;    // the order in which the requests were sent, from 1
+        std::int64_t saveStamp = 0;  // SaveUpload: the stamp of the save it carries
         static SentRequest of(RequestKind kind) {
             SentRequest request;
             request.kind = kind;
@@ -324,6 +349,9 @@ private:
     // Tells the open menu how a message it sent went (see ServerCommunicatorDelegate).
     void tellMessageAnswered(const SentRequest& request, int status);
     void confirmHandledMessages();
+    // The save upload `request` was answered (`taken`: with a reply): the server's copy is
+    // noted, and the save that waited goes.
+    void saveAnswered(const SentRequest& request, bool taken);
     // The server took the confirmations this request carried.
     void noteConfirmationsTaken(const SentRequest& request);
     // Whether the server took this message's confirmation with a request sent before the
@@ -381,6 +409,15 @@ private:
     std::deque<std::string> avatarsWaiting_;
     std::map<RequestId, std::string> avatarsInFlight_;
     std::map<std::string, std::int64_t> avatarsAsked_;
+    // The save upload on its way (0: none), the save that waits for its answer, and the stamp
+    // of the newest save handed to this client.
+    struct WaitingSave {
+        std::optional<XmlRpcCall> call;
+        std::int64_t stamp = 0;
+    };
+    RequestId saveInFlight_ = 0;
+    std::optional<WaitingSave> saveWaiting_;
+    std::int64_t newestSaveStamp_ = 0;
 };
 
 }  // namespace boutique

@@ -388,6 +388,30 @@ void SocialState::setAppliedServerIds(std::vector<std::int64_t> ids) {
     stateDefaults().setObjectForKey(Value(std::move(kept)), kAppliedServerIdsKey);
 }
 
+std::optional<SocialState::UploadedSave> SocialState::uploadedSave() const {
+    const std::optional<Dictionary> stored = tableFor<Dictionary>(kUploadedSaveKey);
+    if (!stored) return std::nullopt;
+    const auto name = stored->find("username");
+    const auto stamp = stored->find("stamp");
+    if (name == stored->end() || !name->second.isString() || stamp == stored->end() ||
+        !stamp->second.isInteger()) {
+        return std::nullopt;
+    }
+    return UploadedSave{name->second.asString(), stamp->second.asInt()};
+}
+
+void SocialState::setUploadedSave(const std::optional<UploadedSave>& save) {
+    if (!save) {
+        stateDefaults().removeObjectForKey(kUploadedSaveKey);
+        return;
+    }
+    Kept kept;
+    stateDefaults().setObjectForKey(
+        Value(Dictionary{{"username", Value(boundedText(save->username, kept))},
+                         {"stamp", Value(save->stamp)}}),
+        kUploadedSaveKey);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Expiry
 

@@ -93,6 +93,11 @@ public:
     // message's effect.
     static constexpr const char* kAppliedServerIdsKey = "__quorsocial_appliedServerIds";
     static constexpr std::size_t kAppliedServerIdsLimit = 500;
+    // The newest save the server is known to keep: the account it went to and the save's stamp
+    // (GameState::lastSaveTimestamp), written only once the server answered its upload. A save
+    // stamped later, or none noted for the account signed in, has not reached the server yet
+    // and goes at the next chance; a kill before the note only sends a save once more.
+    static constexpr const char* kUploadedSaveKey = "__quorsocial_uploadedSave";
     // Keys of the family without the prefix.
     static constexpr const char* kAvatarTimestampsKey = "avatarTimestamps";
     static constexpr const char* kTimeForFeaturedKey = "timeForFeatured";
@@ -212,6 +217,14 @@ public:
     std::vector<std::int64_t> appliedServerIds() const;
     // Keeps these ids (the newest kAppliedServerIdsLimit of them) under kAppliedServerIdsKey.
     void setAppliedServerIds(std::vector<std::int64_t> ids);
+    // The save the server keeps, as kUploadedSaveKey notes it; nothing when no note (or one that
+    // is no such record) is stored.
+    struct UploadedSave {
+        std::string username;
+        std::int64_t stamp = 0;
+    };
+    std::optional<UploadedSave> uploadedSave() const;
+    void setUploadedSave(const std::optional<UploadedSave>& save);
     // Brings the stored social state within the stored bounds (kStoredTextLimit and the
     // others), for what an older version stored as received; the client's init() does it once.
     void boundStoredState();

@@ -70,7 +70,7 @@ public:
     }
     void sendDeviceToken() override { log_->add("social.sendDeviceToken"); }
     // The player state's quick save ends with this upload.
-    void sendSaveGameRcvGiftsMessages(const GzippedSave&) override {
+    void sendSaveGameRcvGiftsMessages(const GzippedSave&, std::int64_t) override {
         log_->add("social.sendSaveGameRcvGiftsMessages");
     }
 

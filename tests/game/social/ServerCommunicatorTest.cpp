@@ -196,6 +196,8 @@ TEST_F(ServerCommunicatorTest, TheSaveUploadCarriesThePictureOnlyWithASave) {
         client->sendSaveGameRcvGiftsMessages(c.save);
         ASSERT_EQ(sentCount(), index + 1) << c.name;
         EXPECT_EQ(Value(sent(index).params), Value(Array{header(), c.flags, c.data})) << c.name;
+        // Answered, so that the next save goes at once.
+        answer(Dictionary{{"flags", Dictionary{}}});
     }
 }
 
@@ -288,6 +290,113 @@ TEST_F(ServerCommunicatorTest, AccountRequestsCarryTheirMembersAndNeverAPassword
     client->startFirstCommunication();
     EXPECT_EQ(sent(index + 1).params[0]["device"]["token"], Value("ab01ff"));
     EXPECT_FALSE(sent(index + 1).params[0].contains("ifa"));
+}
+
+// One save upload is on its way at a time: two at once may reach a busy server in either order,
+// and it would keep the older. The save made meanwhile waits, the newest in place of an older
+// one, and goes once the first is answered.
+TEST_F(ServerCommunicatorTest, OneSaveIsOnItsWayAtATimeAndTheNewestFollows) {
+    account();
+    const Data first{1}, second{2}, third{3};
+    client->sendSaveGameRcvGiftsMessages(first, 10);
+    client->sendSaveGameRcvGiftsMessages(second, 11);
+    client->sendSaveGameRcvGiftsMessages(third, 12);
+    ASSERT_EQ(sentCount(), 1u);
+    EXPECT_EQ(sent(0).params[2]["saveGame"], Value(first));
+    EXPECT_TRUE(client->sendingSave());
+    // A request that is no save is not held back by it.
+    client->sendSaveGameRcvGiftsMessages(std::nullopt);
+    ASSERT_EQ(sentCount(), 2u);
+    answer(Dictionary{{"flags", Dictionary{}}});  // the first save
+    ASSERT_EQ(sentCount(), 3u);
+    EXPECT_EQ(sent(2).params[2]["saveGame"], Value(third));
+    EXPECT_TRUE(client->saveReachedServer(10));
+    EXPECT_FALSE(client->saveReachedServer(11));
+    answer(Dictionary{{"flags", Dictionary{}}});  // the request without a save
+    answer(Dictionary{{"flags", Dictionary{}}});  // the newest save
+    EXPECT_TRUE(client->saveReachedServer(12));
+    EXPECT_FALSE(client->sendingSave());
+    EXPECT_EQ(sentCount(), 3u) << "the second save was never sent: the third holds it";
+}
+
+// The save the server keeps is noted only once the server answered its upload, for the account
+// it went to; what failed on its way, or came back as no reply, leaves the save owed.
+TEST_F(ServerCommunicatorTest, OnlyAnAnsweredSaveIsNotedAsOnTheServer) {
+    account();
+    struct Case {
+        const char* name;
+        std::function<void(FakeTransport&, FakeTransport::RequestId)> answer;
+        bool noted;
+    };
+    const Case cases[] = {
+        {"no server answers",
+         [](FakeTransport& t, auto id) { t.fail(id, "Couldn't connect to server"); }, false},
+        {"a fault",
+         [](FakeTransport& t, auto id) {
+             t.answer(id, FakeTransport::ok(XmlRpcCodec::encodeFault(1, "no header")));
+         },
+         false},
+        {"no struct",
+         [](FakeTransport& t, auto id) {
+             t.answer(id, FakeTransport::ok(*XmlRpcCodec::encodeResponse(Value("ok"))));
+         },
+         false},
+        {"an error page",
+         [](FakeTransport& t, auto id) { t.answer(id, FakeTransport::ok("", 502)); }, false},
+        {"a reply",
+         [](FakeTransport& t, auto id) {
+             t.answer(id, FakeTransport::ok(*XmlRpcCodec::encodeResponse(
+                              Value(Dictionary{{"flags", Dictionary{}}}))));
+         },
+         true},
+    };
+    std::int64_t stamp = 100;
+    for (const Case& c : cases) {
+        ++stamp;
+        client->sendSaveGameRcvGiftsMessages(Data{7}, stamp);
+        ASSERT_EQ(transport->pending().size(), 1u) << c.name;
+        c.answer(*transport, transport->pending().front());
+        RunLoop::main().poll();
+        EXPECT_FALSE(client->sendingSave()) << c.name;
+        EXPECT_EQ(client->saveReachedServer(stamp), c.noted) << c.name;
+    }
+    // Kept in the user defaults with the account: another account signed in on this device
+    // has no save there yet.
+    EXPECT_EQ(defaults().objectForKey(SocialState::kUploadedSaveKey),
+              Value(Dictionary{{"username", "anna"}, {"stamp", stamp}}));
+    social::state().setUsername("bob");
+    EXPECT_FALSE(client->saveReachedServer(stamp));
+    // A note that is no such record reads as none: the save goes again, nothing is lost.
+    social::state().setUsername("anna");
+    defaults().setObjectForKey(Value("stamp 105"), SocialState::kUploadedSaveKey);
+    EXPECT_FALSE(client->saveReachedServer(0));
+}
+
+// The end of the game waits for the save on its way, the run loop turning so its answer lands,
+// and no longer than it is given when none comes.
+TEST_F(ServerCommunicatorTest, TheEndWaitsForTheSaveOnItsWayWithinItsBound) {
+    account();
+    client->sendSaveGameRcvGiftsMessages(Data{1}, 20);
+    client->sendSaveGameRcvGiftsMessages(Data{2}, 21);
+    {
+        LogCapture capture;
+        EXPECT_FALSE(client->finishSendingSave(0.05));
+        EXPECT_TRUE(client->sendingSave());
+        EXPECT_NE(capture.text().find("did not answer the save within 0.05 s"), std::string::npos)
+            << capture.text();
+    }
+    // A server that answers at the next turn of the run loop, as a real reply arrives.
+    transport->setResponder([](const HttpRequest&) {
+        return FakeTransport::ok(
+            *XmlRpcCodec::encodeResponse(Value(Dictionary{{"flags", Dictionary{}}})));
+    });
+    transport->answerOldest(FakeTransport::ok(
+        *XmlRpcCodec::encodeResponse(Value(Dictionary{{"flags", Dictionary{}}}))));
+    LogCapture capture;
+    EXPECT_TRUE(client->finishSendingSave(60));
+    EXPECT_FALSE(client->sendingSave());
+    EXPECT_TRUE(client->saveReachedServer(21));
+    EXPECT_NE(capture.text().find("The save reached the social server"), std::string::npos);
 }
 
 TEST_F(ServerCommunicatorTest, GuardsKeepRequestsHome) {

@@ -150,6 +150,31 @@ TEST_F(VisitThroughTheServer, TheHelpNoraAskedForIsShownAndGiven) {
     EXPECT_EQ(norasQueue(), std::vector<std::string>{"2 " + std::to_string(machine->itemPK())});
 }
 
+// A save made while Anna is in Nora's store (the periodic one, or the one of leaving) sends
+// Anna's own store: the very bytes her save file got, never the store on screen.
+TEST_F(VisitThroughTheServer, ASaveMadeDuringAVisitSendsThePlayersOwnStore) {
+    auto nora = std::make_shared<GameState>();
+    nora->stores.front()->buy();
+    nora->setPlayerMoney(777);
+    seed(*nora);
+    GameState::get()->setPlayerMoney(4321);
+    ASSERT_NE(visitNora(), nullptr);
+    client->setExiting(true);  // as the game's end makes it
+    ASSERT_TRUE(GameState::quickSave(false));
+    EXPECT_TRUE(client->finishSendingSave(30));
+    const Value kept = standIn.call("standInState")["accounts"]["anna"]["save"];
+    ASSERT_TRUE(kept.isData());
+    const auto archive = Compression::gzipInflate(kept.asData());
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(*archive, GameStateBase::archive(*GameState::get()));
+    auto decoded = GameStateBase::decodeNeighbourSave(*archive);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->playerMoney(), 4321);
+    EXPECT_EQ(standIn.call("standInState")["accounts"]["nora"]["save"],
+              Value(*Compression::gzipDeflate(GameStateBase::archive(*nora))))
+        << "Nora's store stays hers";
+}
+
 // Nora is Anna's neighbour, but the server keeps no store of hers: it answers the visit without
 // one, and the player is told so at once, not left waiting for servers that did answer.
 TEST_F(VisitThroughTheServer, AVisitToAStoreTheServerDoesNotKeepSaysItIsNotFound) {

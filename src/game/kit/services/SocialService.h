@@ -99,10 +99,19 @@ public:
     // ServerCommunicator: the save upload with gifts and messages coming back, either of
     // a save the caller compresses or of the one the client writes itself. The caller's save
     // is asked for only when it goes up (a player with an account), so nothing is encoded for
-    // an upload that is not made; none (nullopt) uploads nothing.
+    // an upload that is not made; none (nullopt) uploads nothing. `stamp` is the save's
+    // GameState::lastSaveTimestamp: the server is known to keep it once it answers.
     using GzippedSave = std::function<std::optional<Data>()>;
-    virtual void sendSaveGameRcvGiftsMessages(const GzippedSave& gzippedSave) { (void)gzippedSave; }
+    virtual void sendSaveGameRcvGiftsMessages(const GzippedSave& gzippedSave, std::int64_t stamp) {
+        (void)gzippedSave, (void)stamp;
+    }
     virtual void sendSaveRcvGiftsMsgs() {}
+    // At the start, once the game is loaded: the saved game goes to the server when the server
+    // is not known to keep it (an end that killed the game or found the server away).
+    virtual void sendSaveNotOnTheServer() {}
+    // At the end of the game: waits for the save uploads on their way, pumping the main run
+    // loop, for at most `seconds` of real time.
+    virtual void finishSendingSave(double seconds) { (void)seconds; }
 };
 
 }  // namespace boutique
