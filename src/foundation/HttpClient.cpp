@@ -45,7 +45,9 @@ struct LoadedCurl {
 };
 
 // libcurl once it is open and set up. A client still holding transfers at exit reaches it
-// here after the loading's own record is gone.
+// here after the loading's own record is gone. An atomic: the thread that opens libcurl
+// (startLoading's) stores it while the main thread may be reading it for a transfer, and the
+// release and acquire hand the table's bound functions over with it.
 std::atomic<const Curl*> openedCurl{nullptr};
 
 // Opens libcurl and readies it for use (its global set-up, which is not thread-safe, done

@@ -1,6 +1,5 @@
 #include "foundation/KeyedArchiver.h"
 
-#include <atomic>
 #include <charconv>
 #include <cstring>
 
@@ -41,32 +40,32 @@ constexpr std::uint32_t kInProgress = 0x80000000u;
 
 // The sizes of the last archive written: the next one (most often the next save of the same
 // game) is likely about as big, and its tables are given that room from the start instead of
-// being copied as they grow.
+// being copied as they grow. Archives are written on the main thread only.
 struct LastSizes {
-    std::atomic<std::size_t> objects{0}, scalarBytes{0}, refs{0}, strings{0}, textBytes{0},
-        table{0}, archivedObjects{0}, archivedStrings{0}, archivedIntegers{0};
+    std::size_t objects = 0;
+    std::size_t scalarBytes = 0;
+    std::size_t refs = 0;
+    std::size_t strings = 0;
+    std::size_t textBytes = 0;
+    std::size_t table = 0;
+    std::size_t archivedObjects = 0;
+    std::size_t archivedStrings = 0;
+    std::size_t archivedIntegers = 0;
 };
 LastSizes& lastSizes() {
     static LastSizes sizes;
     return sizes;
-}
-std::size_t load(const std::atomic<std::size_t>& n) {
-    return n.load(std::memory_order_relaxed);
-}
-void store(std::atomic<std::size_t>& n, std::size_t value) {
-    n.store(value, std::memory_order_relaxed);
 }
 
 }  // namespace
 
 KeyedArchiver::KeyedArchiver() {
     const LastSizes& last = lastSizes();
-    writer_.reserve(load(last.objects), load(last.scalarBytes), load(last.refs), load(last.strings),
-                    load(last.textBytes));
-    table_.reserve(load(last.table));
-    objectIds_.reserve(load(last.archivedObjects));
-    stringIds_.reserve(load(last.archivedStrings), 0);
-    integerIds_.reserve(load(last.archivedIntegers));
+    writer_.reserve(last.objects, last.scalarBytes, last.refs, last.strings, last.textBytes);
+    table_.reserve(last.table);
+    objectIds_.reserve(last.archivedObjects);
+    stringIds_.reserve(last.archivedStrings, 0);
+    integerIds_.reserve(last.archivedIntegers);
     table_.push_back(writer_.addString("$null"));
 }
 
@@ -430,16 +429,15 @@ Data KeyedArchiver::finish(std::uint64_t rootUid) {
     for (const char* k : {"$version", "$archiver", "$top", "$objects"})
         keys.push_back(writer_.addString(k));
     const Ref archive = writer_.addDictionary(keys, {version, archiverName, top, objects});
-    LastSizes& last = lastSizes();
-    store(last.objects, writer_.objectCount());
-    store(last.scalarBytes, writer_.scalarBytes());
-    store(last.refs, writer_.refCount());
-    store(last.strings, writer_.stringCount());
-    store(last.textBytes, writer_.textBytes());
-    store(last.table, table_.size());
-    store(last.archivedObjects, objectIds_.size());
-    store(last.archivedStrings, stringIds_.size());
-    store(last.archivedIntegers, integerIds_.size());
+    lastSizes() = {.objects = writer_.objectCount(),
+                   .scalarBytes = writer_.scalarBytes(),
+                   .refs = writer_.refCount(),
+                   .strings = writer_.stringCount(),
+                   .textBytes = writer_.textBytes(),
+                   .table = table_.size(),
+                   .archivedObjects = objectIds_.size(),
+                   .archivedStrings = stringIds_.size(),
+                   .archivedIntegers = integerIds_.size()};
     return writer_.finish(archive);
 }
 

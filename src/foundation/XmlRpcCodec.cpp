@@ -57,6 +57,9 @@ constexpr double kLastDate = 253402300799.0;
 constexpr int kMaxElementDepth = 3 * (kMaxDepth + 2) + 8;
 
 void setLibraryLimits() {
+    // Once for the process, from two threads: the main thread encodes requests and decodes
+    // small replies while the worker of a large reply (XmlRpcClient) may be decoding, and the
+    // first of them to reach the library sets its limits before either one uses it.
     static std::once_flag once;
     std::call_once(once, [] {
         // The library's limits are process-wide; ours are checked per document before

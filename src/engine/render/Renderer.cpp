@@ -1,12 +1,11 @@
 #include "engine/render/Renderer.h"
 
-#include <atomic>
-
 namespace boutique {
 
 namespace {
-std::atomic<std::uint64_t> nextSerial{1};
-}
+// Renderers are made on the main thread only (the window's, the headless runner's, the tests').
+std::uint64_t nextSerial = 1;
+}  // namespace
 
 Renderer::Renderer() : serial_(nextSerial++) {}
 

@@ -72,10 +72,7 @@ UpdateCommunicator::~UpdateCommunicator() {
     // The session ends before the main thread heard the worker: the packages it put in place
     // are recorded now, so the next start neither applies them again nor loses their marks.
     std::optional<Outcome> outcome;
-    {
-        std::lock_guard lock(outcomeMutex_);
-        outcome.swap(outcome_);
-    }
+    outcome.swap(outcome_);
     if (outcome && outcome->version > outcome->startVersion) {
         recordApplied(outcome->version, outcome->newIds);
     }
@@ -413,11 +410,8 @@ void UpdateCommunicator::startUpdate(const Value& packages) {
             outcome.texturesChanged = outcome.texturesChanged || result.texturesChanged;
             outcome.newIds.insert(outcome.newIds.end(), result.newIds.begin(), result.newIds.end());
         }
-        {
-            // Under the lock the communicator, alive until this thread is joined, takes it.
-            std::lock_guard lock(outcomeMutex_);
-            outcome_ = std::move(outcome);
-        }
+        // The communicator, alive until this thread is joined, reads it only after the join.
+        outcome_ = std::move(outcome);
         RunLoop::main().post([self] {
             if (auto alive = self.lock()) (*alive)->finishUpdate();
         });
@@ -443,10 +437,7 @@ void UpdateCommunicator::recordApplied(double version, const std::vector<int>& n
 void UpdateCommunicator::finishUpdate() {
     waitForWorker();
     std::optional<Outcome> taken;
-    {
-        std::lock_guard lock(outcomeMutex_);
-        taken.swap(outcome_);
-    }
+    taken.swap(outcome_);
     if (!taken) return;  // recorded already
     const Outcome& outcome = *taken;
     if (!outcome.failedPackage.empty()) {

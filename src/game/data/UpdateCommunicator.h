@@ -13,7 +13,6 @@
 // answers, at this start or a later one.
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -125,8 +124,9 @@ private:
     double repairRetryDelay_ = kRepairRetrySeconds;
     std::thread worker_;
     // The worker's outcome until the main thread has recorded it: a session that ends first
-    // records it as it ends (the call posted to the run loop would never run).
-    std::mutex outcomeMutex_;
+    // records it as it ends (the call posted to the run loop would never run). It needs no
+    // lock: the worker writes it as its last act, and the main thread touches it only after
+    // joining that worker (waitForWorker); startUpdate joins it too before the next one starts.
     std::optional<Outcome> outcome_;
     // Packages (by the digest of their bytes) that failed in this session: never tried again
     // before the next start.

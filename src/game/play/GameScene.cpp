@@ -82,12 +82,12 @@ void GameScene::init() {
             addChild(layer, 1, kGameLayerTag);
         }
         PlayHud::addToScene(*this, kHudTag, 100);
-        // The quick saves as scheduleQuickSave makes them, with the offers' check between
-        // the two: in a frame where both fall due, the offers are checked first.
-        scheduleOnceMember("quickSaveOnce", &GameScene::quickSave, kFirstQuickSave);
+        // The offers' check before the quick saves: in a frame where both fall due, the offers
+        // are checked first, as after the saves are scheduled again on a return from the
+        // background.
         scheduleMember("checkForExpiredOffers", &GameScene::checkForExpiredOffers,
                        kOfferCheckInterval);
-        scheduleMember("quickSave", &GameScene::quickSave, kQuickSaveInterval);
+        scheduleQuickSave();
         GameServices::get().commerce().appRatingAppLaunched();
         if (!TutorialManager::sharedTutorialManager().isInTutorial()) {
             RewardsPopup::create()->checkForReward();

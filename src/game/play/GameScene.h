@@ -46,7 +46,8 @@ public:
     void checkForExpiredOffers(float dt);
     void displayButtons();
     void updateNewest();
-    // The periodic quick saves, again from now (after a return from the background), or off.
+    // The quick saves from now: one after kFirstQuickSave, and one every kQuickSaveInterval
+    // (as the scene starts, and again on a return from the background); or off.
     void scheduleQuickSave();
     void unscheduleQuickSave();
 

@@ -273,45 +273,94 @@ struct VerbRow {
     std::string_view name;
     Shape shape;
     Handler handle;
+    // What follows the name on a line, a word for each of the shape's parts, and what the
+    // verb does, as --help shows them.
+    std::string_view arguments;
+    std::string_view what;
 };
 
 constexpr VerbRow kVerbs[] = {
-    {Verb::Tap, "tap", numbers(2), tap},
-    {Verb::Drag, "drag", numbers(5), drag},
-    {Verb::Pinch, "pinch", numbers(3), pinch},
-    {Verb::Wheel, "wheel", numbers(3), wheel},
-    {Verb::Screenshot, "screenshot", kFile, writeFile<saveFrame>},
-    {Verb::Background, "background", kNothing, lifecycle<LifecycleEvent::EnterBackground>},
-    {Verb::Foreground, "foreground", kNothing, lifecycle<LifecycleEvent::EnterForeground>},
-    {Verb::Resign, "resign", kNothing, lifecycle<LifecycleEvent::ResignActive>},
-    {Verb::Activate, "activate", kNothing, lifecycle<LifecycleEvent::BecomeActive>},
-    {Verb::Shake, "shake", kNothing, lifecycle<LifecycleEvent::Shake>},
-    {Verb::MemoryWarning, "memory-warning", kNothing, lifecycle<LifecycleEvent::MemoryWarning>},
-    {Verb::Quit, "quit", kNothing, quitRun},
-    {Verb::Kill, "kill", kNothing, killGame},
-    {Verb::Dump, "dump", kFile, writeFile<SceneDump::write>},
-    {Verb::Contrast, "contrast", kFile, writeFile<LabelContrast::write>},
-    {Verb::Goods, "goods", kFile, writeFile<GoodsPlacement::write>},
-    {Verb::Dressed, "dressed", kFile, writeFile<DressedModel::write>},
-    {Verb::TapNode, "tap-node", kQuery, tapNode},
-    {Verb::TapNodeIfShown, "tap-node-if", kQuery, tapNodeIfShown},
-    {Verb::Type, "type", kQuery, type},
-    {Verb::Key, "key", kQuery, key},
-    {Verb::Buy, "buy", kQuery, buy},
-    {Verb::WaitIdle, "wait-idle", kNothing, waitIdle},
+    {Verb::Tap, "tap", numbers(2), tap, "X Y", "a finger down and up at once"},
+    {Verb::Drag, "drag", numbers(5), drag, "X1 Y1 X2 Y2 SECONDS",
+     "a finger moved in a straight line over the time"},
+    {Verb::Pinch, "pinch", numbers(3), pinch, "X Y SCALE",
+     "two fingers about (X, Y) moving apart (SCALE > 1) or together"},
+    {Verb::Wheel, "wheel", numbers(3), wheel, "X Y NOTCHES",
+     "the mouse wheel turned with the pointer at (X, Y): positive rolls it away (zoom in), "
+     "negative towards"},
+    {Verb::Screenshot, "screenshot", kFile, writeFile<saveFrame>, "FILE", "the frame as a PNG"},
+    {Verb::Background, "background", kNothing, lifecycle<LifecycleEvent::EnterBackground>, "",
+     "the game goes to the background"},
+    {Verb::Foreground, "foreground", kNothing, lifecycle<LifecycleEvent::EnterForeground>, "",
+     "the game comes back from the background"},
+    {Verb::Resign, "resign", kNothing, lifecycle<LifecycleEvent::ResignActive>, "",
+     "the game loses the focus"},
+    {Verb::Activate, "activate", kNothing, lifecycle<LifecycleEvent::BecomeActive>, "",
+     "the game has the focus again"},
+    {Verb::Shake, "shake", kNothing, lifecycle<LifecycleEvent::Shake>, "", "the device shaken"},
+    {Verb::MemoryWarning, "memory-warning", kNothing, lifecycle<LifecycleEvent::MemoryWarning>, "",
+     "the system's warning that memory runs low"},
+    {Verb::Quit, "quit", kNothing, quitRun, "",
+     "the run ends as a closed window does: the game saves first"},
+    {Verb::Kill, "kill", kNothing, killGame, "",
+     "the game killed at once with SIGKILL, writing nothing more (what a crash or a pulled "
+     "plug leaves)"},
+    {Verb::Dump, "dump", kFile, writeFile<SceneDump::write>, "FILE",
+     "the running scene graph as JSON"},
+    {Verb::Contrast, "contrast", kFile, writeFile<LabelContrast::write>, "FILE",
+     "how each label on the screen reads against what is drawn under it (WCAG ratio on its "
+     "worst line, 4.5 reads, 3 for text of 18 points and more) and how much of it lies off the "
+     "picture under it or under another, as JSON"},
+    {Verb::Goods, "goods", kFile, writeFile<GoodsPlacement::write>, "FILE",
+     "whether each piece of merchandise meets the picture of what holds it, as JSON"},
+    {Verb::Dressed, "dressed", kFile, writeFile<DressedModel::write>, "FILE",
+     "where the show's model draws her body and each piece she wears, as JSON"},
+    {Verb::TapNode, "tap-node", kQuery, tapNode, "QUERY",
+     "a tap on the first visible node whose picture or frame name (the pad's \"-hd\" pictures "
+     "answer to the plain name), label text or kind is QUERY (the rest of the line); it waits "
+     "up to 15 s for one to show, at the pace of real time (later lines wait with it), and the "
+     "run stops if none does; while the waiting overlay shows it waits as well (the overlay "
+     "takes every touch)"},
+    {Verb::TapNodeIfShown, "tap-node-if", kQuery, tapNodeIfShown, "QUERY",
+     "a tap on such a node only when one shows at its time; without one it goes on at once (a "
+     "notice that shows on some starts only)"},
+    {Verb::Type, "type", kQuery, type, "TEXT",
+     "TEXT (the rest of the line) typed into the text field being edited"},
+    {Verb::Key, "key", kQuery, key, "backspace|return",
+     "the Backspace or the Return (Done) key on the text field being edited"},
+    {Verb::Buy, "buy", kQuery, buy, "PRODUCT",
+     "the payment of a pack (such as fashion_gems_2) started as its purchase list would"},
+    {Verb::WaitIdle, "wait-idle", kNothing, waitIdle, "",
+     "waits as tap-node does until no call to a server is on its way (its answer handled)"},
 };
+
+// The words of a row's arguments.
+constexpr int argumentWords(std::string_view text) {
+    int words = 0;
+    bool inWord = false;
+    for (char c : text) {
+        if (c != ' ' && !inWord) ++words;
+        inWord = c != ' ';
+    }
+    return words;
+}
 
 // The whole table, checked as the runner is compiled: every verb has its row, in the order of
 // the verbs (a line finds its handler by its verb's number), with a name of its own, a shape
-// that is numbers and a file or a query alone, and a handler.
+// that is numbers and a file or a query alone, a word of its arguments for each part of the
+// shape, a handler and what it does.
 constexpr bool eachVerbHasItsRow() {
     if (std::size(kVerbs) != std::size_t(Verb::Count)) return false;
     for (std::size_t i = 0; i < std::size(kVerbs); ++i) {
         const VerbRow& row = kVerbs[i];
-        if (row.verb != Verb(i) || row.name.empty() || !row.handle) return false;
+        if (row.verb != Verb(i) || row.name.empty() || !row.handle || row.what.empty()) {
+            return false;
+        }
         if (row.shape.numbers < 0 || (row.shape.query && (row.shape.numbers || row.shape.file))) {
             return false;
         }
+        const int parts = row.shape.numbers + (row.shape.file ? 1 : 0) + (row.shape.query ? 1 : 0);
+        if (argumentWords(row.arguments) != parts) return false;
         for (std::size_t j = 0; j < i; ++j) {
             if (kVerbs[j].name == row.name) return false;
         }
@@ -320,7 +369,8 @@ constexpr bool eachVerbHasItsRow() {
 }
 static_assert(eachVerbHasItsRow(),
               "each verb has one row of the table, in the order of the verbs, with a name of "
-              "its own, its shape and its handler");
+              "its own, its shape, a word of its arguments for each part, its handler and what "
+              "it does");
 
 void ScriptPlay::playLinesDue(const std::vector<Command>& commands, double at) {
     now = at;
@@ -403,6 +453,12 @@ std::optional<RunnerScript::Spelling> HeadlessRunner::verbNamed(std::string_view
         if (row.name == name) return RunnerScript::Spelling{row.verb, row.shape};
     }
     return std::nullopt;
+}
+
+std::vector<HeadlessRunner::VerbHelp> HeadlessRunner::verbs() {
+    std::vector<VerbHelp> help;
+    for (const VerbRow& row : kVerbs) help.push_back({row.name, row.arguments, row.what});
+    return help;
 }
 
 int HeadlessRunner::run(const RunnerOptions& options) {

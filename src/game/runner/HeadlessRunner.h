@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "game/runner/RunnerScript.h"
 
@@ -31,6 +32,15 @@ public:
     // The verb a script line names and what follows it; none for a word that is no verb.
     // Each verb's name, shape and handler are one row of the runner's table of verbs.
     static std::optional<RunnerScript::Spelling> verbNamed(std::string_view name);
+
+    // A verb as --help shows it: its name, what follows it on the line and what it does.
+    struct VerbHelp {
+        std::string_view name;
+        std::string_view arguments;
+        std::string_view what;
+    };
+    // Every verb of the table, in its order.
+    static std::vector<VerbHelp> verbs();
 };
 
 }  // namespace boutique

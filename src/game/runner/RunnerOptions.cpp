@@ -1,9 +1,12 @@
 #include "game/runner/RunnerOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "engine/ScreenProfile.h"
+#include "game/runner/HeadlessRunner.h"
 
 namespace boutique {
 
@@ -11,6 +14,36 @@ namespace {
 
 // A headless run longer than a simulated day is a mistake, not a test.
 constexpr double kMaxSeconds = 24 * 60 * 60;
+
+// The runner's verbs as its table has them: each spelled with what follows it, and what it
+// does in a column beside, wrapped to a terminal's usual width.
+std::string scriptVerbs() {
+    constexpr std::size_t kColumn = 26, kWidth = 80;
+    std::string text;
+    for (const HeadlessRunner::VerbHelp& verb : HeadlessRunner::verbs()) {
+        std::string line = "  " + std::string(verb.name);
+        if (!verb.arguments.empty()) line += " " + std::string(verb.arguments);
+        // A spelling too long for its column stands on a line of its own.
+        if (line.size() >= kColumn) {
+            text += line + "\n";
+            line.clear();
+        }
+        std::string_view rest = verb.what;
+        while (!rest.empty()) {
+            line.resize(kColumn, ' ');
+            std::size_t take = rest.size();
+            if (kColumn + take > kWidth) {
+                // Up to the last blank within the width; a longer word stands alone.
+                take = rest.rfind(' ', kWidth - kColumn);
+                if (take == std::string_view::npos) take = std::min(rest.find(' '), rest.size());
+            }
+            text += line + std::string(rest.substr(0, take)) + "\n";
+            line.clear();
+            rest.remove_prefix(std::min(rest.size(), take + 1));
+        }
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -54,33 +87,10 @@ std::string RunnerOptions::usage() {
            "  --server-host HOST the host of the game's servers (localhost)\n"
            "  --stand-in-store   purchases go to a stand-in store that sells every pack and\n"
            "                     takes every payment (the desktop has no store)\n"
-           "script lines: TIME tap X Y | TIME drag X1 Y1 X2 Y2 SECONDS | TIME pinch X Y SCALE |\n"
-           "  TIME wheel X Y NOTCHES | TIME screenshot FILE | TIME background|foreground|\n"
-           "  resign|activate|shake|memory-warning|quit | TIME kill | TIME dump FILE |\n"
-           "  TIME contrast FILE | TIME goods FILE | TIME dressed FILE |\n"
-           "  TIME tap-node QUERY | TIME tap-node-if QUERY | TIME type TEXT |\n"
-           "  TIME key backspace|return |\n"
-           "  TIME buy PRODUCT | TIME wait-idle\n"
-           "  dump writes the scene graph as JSON; contrast writes how each label on the screen\n"
-           "  reads against what is drawn under it (WCAG ratio on its worst line, 4.5 reads, 3 "
-           "for\n"
-           "  text of 18 points and more) and how much of it lies off the picture under it or\n"
-           "  under another; goods writes whether each piece of merchandise meets the picture of\n"
-           "  what holds it; dressed writes where the show's model draws her body and each\n"
-           "  piece she wears; tap-node taps the first visible node whose\n"
-           "  picture or frame name (the pad's \"-hd\" pictures answer to the plain name), label\n"
-           "  text or kind is QUERY; it waits up to 15 s for one to show, at the pace of real\n"
-           "  time (later lines wait with it), and the run stops if none does; while the\n"
-           "  waiting overlay shows it waits as well (the overlay takes every touch);\n"
-           "  tap-node-if taps such a node only when one shows at its time, and goes on\n"
-           "  without waiting when none does (a notice that shows on some starts only);\n"
-           "  wait-idle waits in the same way until no call to a server is on its way;\n"
-           "  type and key reach the text field being edited; buy starts the payment of a\n"
-           "  pack (such as fashion_gems_2) as its purchase list would; kill ends the game at "
-           "once\n"
-           "  with SIGKILL, writing nothing more (what a crash or a pulled plug leaves)\n"
-           "  TIME in simulated seconds from the start; X and Y in points of the device's\n"
-           "  screen (sizes above), origin at the top left\n"
+           "script lines, one a line: TIME VERB ..., TIME in simulated seconds from the start,\n"
+           "  X and Y in points of the device's screen (sizes above), origin at the top left;\n"
+           "  text after \"#\" is left out. The verbs:\n" +
+           scriptVerbs() +
            "Close the window, or press Ctrl-C in the terminal, to quit: the game saves first.\n";
 }
 

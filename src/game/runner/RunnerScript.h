@@ -1,24 +1,8 @@
 #pragma once
-// The headless runner's script: one command a line, a time in simulated seconds and a verb.
-//
-//   0.5 tap X Y                      a finger down and up at once
-//   1.0 drag X1 Y1 X2 Y2 SECONDS     a finger moved in a straight line over the time
-//   2.0 pinch X Y SCALE              two fingers about (X, Y) moving apart (SCALE > 1)
-//   2.5 wheel X Y NOTCHES            the mouse wheel turned with the pointer at (X, Y):
-//                                    positive rolls it away (zoom in), negative towards
-//   3.0 screenshot FILE              the frame as a PNG file
-//   4.0 background | foreground | resign | activate | shake | memory-warning | quit
-//   4.5 kill                         the game killed at once (SIGKILL): nothing more is
-//                                    written, as when the machine pulls the plug
-//   5.0 dump FILE                    the running scene graph as JSON (see SceneDump)
-//   6.0 tap-node QUERY               a tap on the centre of the first visible node whose
-//                                    picture or frame name, label text or kind is QUERY (the
-//                                    rest of the line); the run stops with an error if none
-//   7.0 type TEXT                    TEXT (the rest of the line) typed on the keyboard
-//   7.5 key backspace | return       the Backspace or the Return (Done) key
-//   8.0 wait-idle                    waits until no call to a server is on its way (its
-//                                    answer handled); the run stops with an error if one
-//                                    still is after a while
+// The headless runner's script: one command a line, a time in simulated seconds and a verb,
+// such as "0.5 tap 240 160" or "6.0 tap-node OK". Each verb, what follows it on its line and
+// what it does are one row of the runner's table of verbs (kVerbs in HeadlessRunner.cpp),
+// which `boutique --help` prints.
 //
 // Points are the device screen's points with the origin at the top left, as a window
 // reports them. Blank lines and text after "#" are ignored.

@@ -113,19 +113,18 @@ void Customer::stateChoosing(Beat, float) {
         if (way) {
             targetObject_ = way;
             customerState_ = kWalkingToOtherFloor;
-            claimSpot(walk_.selectedSpot());
+            claimSpot(selectedSpot());
             oneMoveStep();
             return;
         }
     }
-    auto batch = findNextMerchandisePath(level->contents().merchOnLevel());
-    if (!batch) {
+    targetItem_ = findBatchPath(level->contents().merchOnLevel());
+    if (!targetItem_) {
         customerState_ = kUnhappy;
         return;
     }
-    targetItem_ = batch;
     customerState_ = kWalkingToFirstBatch;
-    claimSpot(walk_.selectedSpot());
+    claimSpot(selectedSpot());
     oneMoveStep();
 }
 
@@ -183,12 +182,11 @@ void Customer::stateLookingForStock(Beat beat, float dt) {
     }
     auto candidates = findNonVisitedItems();
     std::size_t offered = candidates.size();
-    auto batch = findNextMerchandisePath(std::move(candidates));
-    if (batch) {
-        targetItem_ = batch;
-        visitedItems_.push_back(batch);
+    targetItem_ = findBatchPath(std::move(candidates));
+    if (targetItem_) {
+        visitedItems_.push_back(targetItem_);
         customerState_ = kWalkingToBatch;
-        claimSpot(walk_.selectedSpot());
+        claimSpot(selectedSpot());
         oneMoveStep();
         removeMood();
         return;
@@ -379,7 +377,7 @@ void Customer::stateWalkingToExit(Beat beat, float dt) {
     }
     // A customer whose way out is blocked or out of reach stands still here and looks for
     // an exit again every second until one can be reached.
-    if (walk_.hasSteps() || isWalking() || numberOfRunningActions() > 0) {
+    if (hasSteps() || isWalking() || numberOfRunningActions() > 0) {
         exitPatienceRemaining_ = kExitRetrySeconds;
     } else if (!isScheduled("goToLevelExit")) {
         exitPatienceRemaining_ -= dt;

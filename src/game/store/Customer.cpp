@@ -102,7 +102,7 @@ void Customer::initWithTime(int lookId, float patience) {
     timeRemaining_ = patience;
     exitPatienceRemaining_ = patience;
     customerState_ = kPlaced;
-    walk_.clear();
+    dropPath();
     visitedItems_.clear();
     targetItem_.reset();
     customerObject_ = GameProfile::get().getCustomerWithId(lookId);
@@ -271,9 +271,9 @@ void Customer::destroy() {
     LevelObject::destroy();
     const auto target = targetObject_.lock();
     if (auto* elevator = dynamic_cast<Elevator*>(target.get())) elevator->unClaim();
-    if (auto destination = walk_.destination()) {
-        setTile_position_X(static_cast<std::int32_t>(destination->x));
-        setTile_position_Y(static_cast<std::int32_t>(destination->y));
+    if (auto headed = destination()) {
+        setTile_position_X(static_cast<std::int32_t>(headed->x));
+        setTile_position_Y(static_cast<std::int32_t>(headed->y));
     }
 }
 
@@ -347,15 +347,6 @@ std::vector<std::shared_ptr<Merchandise>> Customer::findNonVisitedItems() {
     return batches;
 }
 
-std::shared_ptr<Merchandise> Customer::findNextMerchandisePath(
-    std::vector<std::shared_ptr<Merchandise>> batches) {
-    Level* level = getLevel();
-    std::shared_ptr<Merchandise> batch;
-    if (level) batch = walk_.findBatchPath(*level, tilePosition(), std::move(batches));
-    if (!batch) targetItem_.reset();
-    return batch;
-}
-
 std::shared_ptr<Item> Customer::findElevatorPath() {
     Level* level = getLevel();
     if (!level || cameFrom_ != 0) return nullptr;
@@ -365,8 +356,7 @@ std::shared_ptr<Item> Customer::findElevatorPath() {
     auto chosen = TileWalk::takeRandom(candidates);
     if (auto* elevator = dynamic_cast<Elevator*>(chosen.get())) elevator->claim();
     Point access = chosen->getMainAccessPoint();
-    findPath(access);
-    walk_.setSelectedSpot(access);
+    headFor(access);
     return chosen;
 }
 
@@ -392,8 +382,7 @@ std::shared_ptr<Item> Customer::findStairsPath() {
     auto chosen = TileWalk::takeRandom(candidates);
     Point foot = chosen->getMainAccessPoint();
     if (auto* stairs = dynamic_cast<Stairs*>(chosen.get())) foot = stairs->footTile();
-    findPath(foot);
-    walk_.setSelectedSpot(foot);
+    headFor(foot);
     return chosen;
 }
 
@@ -415,7 +404,7 @@ bool Customer::goToChangingRoom() {
         Point forward = forwardOf(*place);
         bool reachable = !level->placement().isTaken(forward) && findPath(forward);
         if (reachable || standsOn(forward)) {
-            if (!reachable) walk_.clear();
+            if (!reachable) dropPath();
             targetTrier_ = place;
             return true;
         }

@@ -114,8 +114,6 @@ public:
 
     // --- Target choices -----------------------------------------------------------------
     std::vector<std::shared_ptr<Merchandise>> findNonVisitedItems();
-    std::shared_ptr<Merchandise> findNextMerchandisePath(
-        std::vector<std::shared_ptr<Merchandise>> batches);
     std::shared_ptr<Item> findElevatorPath();
     std::shared_ptr<Item> findStairsPath();
     bool goToChangingRoom();

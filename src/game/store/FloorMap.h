@@ -14,7 +14,6 @@
 // off a cell removes every listing of it.
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -125,9 +124,10 @@ private:
     std::vector<Cell> characters_;
     std::vector<Cell> items_;
     std::vector<Cell> walls_;
-    // Drawn from one count for every map, so no two contents of any map share a version.
+    // Drawn from one count for every map, so no two contents of any map share a version. Floors
+    // live on the main thread only.
     void touchItems() { itemsVersion_ = ++itemsVersions_; }
-    static inline std::atomic<std::uint64_t> itemsVersions_{0};
+    static inline std::uint64_t itemsVersions_ = 0;
     std::uint64_t itemsVersion_ = 0;  // an empty map's
 };
 

@@ -85,7 +85,7 @@ void Seller::stateIdle(Beat, float) {
             }
             targetCustomer_ = picked;
             sellerState_ = kWalkingToCustomer;
-            claimSpot(walk_.selectedSpot());
+            claimSpot(selectedSpot());
             oneMoveStep();
         }
     }
@@ -137,11 +137,11 @@ void Seller::stateChoosingStock(Beat, float) {
     });
     auto beside = batchBesideCustomer(batches);
     const bool crowded = onlyCrowdedOut(batches);
-    if (auto batch = findNextMerchandisePath(std::move(batches))) {
+    targetItem_ = findBatchPath(std::move(batches));
+    if (targetItem_) {
         if (targetCustomer_) targetCustomer_->sellerWaitForItem();
-        targetItem_ = batch;
         sellerState_ = kWalkingToBatch;
-        claimSpot(walk_.selectedSpot());
+        claimSpot(selectedSpot());
         oneMoveStep();
     } else if (beside && beside->take()) {
         // Every place to take a piece from is taken, but the customer stands at one: she
@@ -229,7 +229,7 @@ bool Seller::awaitsPiece() const {
 void Seller::stateGoingBack(Beat, float) {
     if (targetCustomer_ && findTargetCustomerPath(*targetCustomer_)) {
         sellerState_ = kWalkingBack;
-        claimSpot(walk_.selectedSpot());
+        claimSpot(selectedSpot());
         oneMoveStep();
     } else if (awaitsPiece()) {
         // Every tile beside the customer is taken for now; it still waits for the piece, so

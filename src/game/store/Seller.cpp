@@ -36,7 +36,7 @@ void Seller::initWithId(int id) {
     auto& view = GameServices::get().storeView();
     sellerState_ = (view.getDidFinishGameLayerLoad() && view.isEditing()) ? kEditMode : kPlaced;
     carryingItem_.reset();
-    walk_.clear();
+    dropPath();
     visitedItems_.clear();
     scheduleMember("stateChangeScheduler", &Seller::stateChangeScheduler, kTickSeconds);
 }
@@ -134,7 +134,7 @@ bool Seller::findTargetCustomerPath(const Customer& customer) {
     if (!level) return false;
     auto beside = customer.getBorderPositions();
     if (!beside) return false;
-    return walk_.findNearestPath(*level, tilePosition(), *beside);
+    return findNearestPath(*beside);
 }
 
 std::vector<std::shared_ptr<Merchandise>> Seller::findTargetItems() const {
@@ -151,15 +151,6 @@ std::vector<std::shared_ptr<Merchandise>> Seller::findTargetItems() const {
     return level->contents().merchOnLevel();
 }
 
-std::shared_ptr<Merchandise> Seller::findNextMerchandisePath(
-    std::vector<std::shared_ptr<Merchandise>> batches) {
-    Level* level = getLevel();
-    std::shared_ptr<Merchandise> batch;
-    if (level) batch = walk_.findBatchPath(*level, tilePosition(), std::move(batches));
-    if (!batch) targetItem_.reset();
-    return batch;
-}
-
 bool Seller::findFreePositionPath() {
     Level* level = getLevel();
     if (!level) return false;
@@ -173,10 +164,7 @@ bool Seller::findFreePositionPath() {
              {Point(x + d, y), Point(x, y + d), Point(x - d, y), Point(x, y - d)}) {
             if (level->placement().isWall(candidate)) continue;
             // Only the first open tile at each distance is a candidate.
-            if (!level->contents().isBlocking(candidate) && findPath(candidate)) {
-                walk_.setSelectedSpot(candidate);
-                return true;
-            }
+            if (!level->contents().isBlocking(candidate) && headFor(candidate)) return true;
             break;
         }
     }
@@ -187,7 +175,7 @@ void Seller::moveIfBlocking() {
     Level* level = getLevel();
     if (!level || !level->contents().isBlocking(tilePosition()) || !findFreePositionPath()) return;
     sellerState_ = kSteppingAside;
-    claimSpot(walk_.selectedSpot());
+    claimSpot(selectedSpot());
     oneMoveStep();
 }
 
@@ -208,7 +196,7 @@ void Seller::editingModeEnter() {
     Item::editingModeEnter();
     putBackCarried();
     setTilePositionCallback(claimedSpot_);
-    walk_.clear();
+    dropPath();
     unClaimSpot();
     dropItem();
     sellerState_ = kEditMode;
@@ -222,7 +210,7 @@ void Seller::editingModeExit() {
 }
 
 void Seller::destroy() {
-    std::optional<Point> headedFor = walk_.destination();
+    std::optional<Point> headedFor = destination();
     Level* level = getLevel();
     LevelObject::destroy();
     if (headedFor && level) {

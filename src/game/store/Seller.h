@@ -73,8 +73,6 @@ public:
     std::shared_ptr<Customer> findNextCustomerPath(std::vector<std::shared_ptr<Customer>> waiting);
     bool findTargetCustomerPath(const Customer& customer);
     std::vector<std::shared_ptr<Merchandise>> findTargetItems() const;
-    std::shared_ptr<Merchandise> findNextMerchandisePath(
-        std::vector<std::shared_ptr<Merchandise>> batches);
     bool findFreePositionPath();
     void moveIfBlocking();
     void moveIfBlockingItem();

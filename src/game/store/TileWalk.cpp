@@ -22,8 +22,8 @@ namespace boutique {
 bool TileWalk::findPath(const Level& level, Point from, Point goal) {
     clear();
     auto grid = std::make_shared<LevelGrid>(level);
-    // One search at a time on a thread; its lists are kept for the next one's room.
-    static thread_local AStar astar;
+    // One search at a time, all on the main thread; its lists are kept for the next one's room.
+    static AStar astar;
     astar.setAllowDiagonals(false);
     astar.setDelegate(grid);
     return astar.findStepsTo(from, goal, path_);

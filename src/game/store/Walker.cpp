@@ -31,6 +31,23 @@ bool Walker::findPath(Point goal) {
     return level && walk_.findPath(*level, walkingTile(), goal);
 }
 
+bool Walker::headFor(Point tile) {
+    const bool found = findPath(tile);
+    walk_.setSelectedSpot(tile);
+    return found;
+}
+
+std::shared_ptr<Merchandise> Walker::findBatchPath(
+    std::vector<std::shared_ptr<Merchandise>> batches) {
+    Level* level = walkingLevel();
+    return level ? walk_.findBatchPath(*level, walkingTile(), std::move(batches)) : nullptr;
+}
+
+bool Walker::findNearestPath(const std::vector<Point>& candidates) {
+    Level* level = walkingLevel();
+    return level && walk_.findNearestPath(*level, walkingTile(), candidates);
+}
+
 void Walker::oneMoveStep() {
     if (!mayWalk()) {
         walk_.clear();

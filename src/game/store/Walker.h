@@ -15,6 +15,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "foundation/Geometry.h"
 #include "game/store/TileWalk.h"
@@ -24,6 +27,7 @@ namespace boutique {
 class CharacterProfile;
 class Item;
 class Level;
+class Merchandise;
 class Node;
 class Sprite;
 
@@ -113,6 +117,7 @@ public:
     void calculateVectorAndSetDirectionForItem(const Item& item);
 
     const TileWalk& tileWalk() const { return walk_; }
+    // The tile the figure is headed for and claims: where the last search led.
     Point selectedSpot() const { return walk_.selectedSpot(); }
 
     // --- What the figure carries -----------------------------------------------------------
@@ -161,9 +166,25 @@ protected:
     // The end of a walk.
     void arrived() { runState(kArrival, 0); }
 
-    TileWalk walk_;
+    // --- The path, for the figure's states --------------------------------------------------
+    // Finds the way to the tile (findPath) and takes the tile as the selected spot, whether a
+    // way was found or not: one that was not leaves no path, so the walk ends where it begins.
+    bool headFor(Point tile);
+    // The batch to walk to next, picked from `batches` by TileWalk::findBatchPath from the
+    // figure's tile: the path leads to its container and the spot is the access tile; none
+    // that can be reached, or no floor, gives null.
+    std::shared_ptr<Merchandise> findBatchPath(std::vector<std::shared_ptr<Merchandise>> batches);
+    // The free tile of `candidates` nearest by path (TileWalk::findNearestPath); no floor, none.
+    bool findNearestPath(const std::vector<Point>& candidates);
+    bool hasSteps() const { return walk_.hasSteps(); }
+    // The last tile of the path, if steps are left.
+    std::optional<Point> destination() const { return walk_.destination(); }
+    // Forgets the path: a walk under way ends at the tile it is stepping to, as at a last step.
+    void dropPath() { walk_.clear(); }
 
 private:
+    TileWalk walk_;
+
     // Set through carryItem and dropItem only, so that the figure's pose always follows it.
     bool isCarrying_ = false;
 

@@ -14,6 +14,7 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameStateBase.h"
 #include "game/data/StoreObject.h"
+#include "game/kit/services/GameServices.h"
 #include "game/play/HudLayer.h"
 #include "game/play/NeighborGameLayer.h"
 #include "game/play/Quests.h"
@@ -75,6 +76,46 @@ TEST_F(GameSceneTest, QuickSavesAtFiveSecondsThenEveryFortyFive) {
     std::vector<double> at;
     for (double t : recorder->saves) at.push_back(std::round(t - start));
     EXPECT_EQ(at, (std::vector<double>{5, 45, 90, 135}));
+}
+
+// The offers' check and a quick save falling due in one frame: the offers are checked first,
+// at the first save and the periodic one, as the scene starts and after a return from the
+// background, so a save holds what the check changed.
+TEST_F(GameSceneTest, ChecksTheOffersBeforeAQuickSaveOfTheSameFrame) {
+    // At each check: the whole seconds since `start` and the quick saves made until then.
+    struct CheckingCommerce : CommerceService {
+        const PlayRecorder* recorder = nullptr;
+        double start = 0;
+        std::vector<std::pair<double, std::size_t>> checks;
+        void checkForExpiredOffers() override {
+            checks.emplace_back(std::round(Clock::now() - start), recorder->saves.size());
+        }
+    };
+    auto commerce = std::make_shared<CheckingCommerce>();
+    commerce->recorder = recorder.get();
+    GameServices::get().setCommerce(commerce);
+    const auto savesBeforeCheckAt = [&](double second) -> long {
+        for (const auto& [at, saves] : commerce->checks) {
+            if (at == second) return static_cast<long>(saves);
+        }
+        return -1;
+    };
+    commerce->start = Clock::now();
+    auto scene = startScene();
+    run(46);
+    ASSERT_EQ(recorder->saves.size(), 2u);  // at 5 and 45 s
+    EXPECT_EQ(savesBeforeCheckAt(GameScene::kFirstQuickSave), 0);
+    EXPECT_EQ(savesBeforeCheckAt(GameScene::kQuickSaveInterval), 1);
+
+    // Back from the background: the saves are scheduled again from then on.
+    scene->unscheduleQuickSave();
+    scene->scheduleQuickSave();
+    commerce->checks.clear();
+    commerce->start = Clock::now();
+    run(46);
+    ASSERT_EQ(recorder->saves.size(), 4u);
+    EXPECT_EQ(savesBeforeCheckAt(GameScene::kFirstQuickSave), 2);
+    EXPECT_EQ(savesBeforeCheckAt(GameScene::kQuickSaveInterval), 3);
 }
 
 TEST_F(GameSceneTest, HoldsTheStoreViewAndTheHud) {

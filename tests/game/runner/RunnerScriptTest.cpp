@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/runner/HeadlessRunner.h"
 #include "game/runner/RunnerOptions.h"
 #include "game/runner/RunnerScript.h"
 
@@ -130,6 +135,71 @@ TEST(RunnerOptions, HelpGivesTheDefaultsTheUnitsAndEachScreenInPoints) {
     auto window = RunnerOptions::parse({"--stand-in-store"}, &error);
     ASSERT_TRUE(window) << error;
     EXPECT_TRUE(window->standInStore);
+}
+
+// The verbs --help lists are the runner's own, every one of them, each spelled with what follows
+// it on a line (a spelling a script line takes) and then what it does, within 80 columns.
+TEST(RunnerOptions, HelpListsEachVerbOfTheRunnerAsAScriptSpellsIt) {
+    const std::string usage = RunnerOptions::usage();
+    const std::size_t start = usage.find("The verbs:\n");
+    ASSERT_NE(start, std::string::npos) << usage;
+    std::vector<std::string> lines;
+    std::istringstream text(usage.substr(start + 11));
+    for (std::string line; std::getline(text, line) && line.rfind("  ", 0) == 0;) {
+        EXPECT_LE(line.size(), 80u) << line;
+        lines.push_back(line);
+    }
+    const auto verbs = HeadlessRunner::verbs();
+    ASSERT_EQ(verbs.size(), static_cast<std::size_t>(RunnerScript::Verb::Count));
+    std::size_t spelled = 0;
+    for (std::size_t i = 0; i < verbs.size(); ++i) {
+        const auto& verb = verbs[i];
+        const std::string name(verb.name);
+        const auto spelling = HeadlessRunner::verbNamed(name);
+        ASSERT_TRUE(spelling) << name;
+        EXPECT_EQ(spelling->verb, RunnerScript::Verb(i)) << name;
+
+        // Its line, and what it does from there on, the wrapped lines joined.
+        const std::string spelledAs =
+            "  " + name + (verb.arguments.empty() ? "" : " " + std::string(verb.arguments));
+        std::size_t at = 0;
+        while (at < lines.size() && lines[at] != spelledAs &&
+               lines[at].rfind(spelledAs + "  ", 0) != 0) {
+            ++at;
+        }
+        ASSERT_LT(at, lines.size()) << spelledAs;
+        ++spelled;
+        std::string joined = lines[at].substr(spelledAs.size());
+        for (std::size_t next = at + 1; next < lines.size() && lines[next].rfind("   ", 0) == 0;
+             ++next) {
+            joined += " " + lines[next];
+        }
+        std::string what;
+        std::istringstream words(joined);
+        for (std::string word; words >> word;) what += (what.empty() ? "" : " ") + word;
+        EXPECT_EQ(what, verb.what) << name;
+
+        // A script line spelled so reads as this verb: a number for each number, a file name,
+        // or the query's first form.
+        std::string line = "1 " + name;
+        std::istringstream arguments{std::string(verb.arguments)};
+        int numbers = 0;
+        for (std::string word; arguments >> word;) {
+            if (numbers < spelling->shape.numbers) {
+                line += " " + std::to_string(++numbers);
+            } else {
+                line += " " + word.substr(0, word.find('|'));
+            }
+        }
+        std::string error;
+        const auto script = RunnerScript::parse(line, &error);
+        ASSERT_TRUE(script) << line << ": " << error;
+        EXPECT_EQ(script->commands().front().verb, RunnerScript::Verb(i)) << line;
+    }
+    // No line of the list for a verb the runner does not have.
+    std::size_t spellings = 0;
+    for (const std::string& line : lines) spellings += line.size() > 2 && line[2] != ' ';
+    EXPECT_EQ(spellings, spelled);
 }
 
 }  // namespace
