@@ -1,26 +1,31 @@
 #include "game/data/ItemObject.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 
 #include "foundation/KeyedArchiver.h"
 #include "foundation/KeyedUnarchiver.h"
 #include "game/data/CatalogueEnvironment.h"
+#include "game/data/CatalogueTypes.h"
 #include "game/data/CatalogueWords.h"
 
 namespace boutique {
 
 namespace {
 
-// The factors are archived as number objects, not inline floats.
-float decodeNumber(KeyedUnarchiver& coder, std::string_view key) {
+// The factors are archived as number objects, not inline floats. Each is a share: one that is
+// no number is none (0), one beyond a share the nearest end.
+float decodeShare(KeyedUnarchiver& coder, std::string_view key) {
     Value v = coder.decodeValue(key);
     if (v.isNull()) return 0;
     if (!v.isInteger() && !v.isReal()) {
         coder.fail("catalogue item: \"" + std::string(key) + "\" is not a number");
         return 0;
     }
-    return v.asFloat();
+    const double share = v.asDouble();
+    return std::isnan(share) ? 0.0f : static_cast<float>(std::clamp(share, 0.0, 1.0));
 }
 
 }  // namespace
@@ -58,11 +63,12 @@ void ItemObject::initWithCoder(KeyedUnarchiver& coder) {
     ProfileObject::initWithCoder(coder);
     className_ = decodeString(coder, "className");
     category_ = decodeString(coder, "category");
-    merchClass_ = coder.decodeInt32("merchClass");
-    failureFactor_ = decodeNumber(coder, "failureFactor");
-    timeReduceFactor_ = decodeNumber(coder, "timeReduceFactor");
-    fashionShowPeriodSeconds_ = coder.decodeInt32("fashionShowPeriodSeconds");
-    giftSize_ = coder.decodeInt32("giftSize");
+    merchClass_ = coder.decodeInt32("merchClass", kMerchClassTops, kMerchClassPerfume);
+    failureFactor_ = decodeShare(coder, "failureFactor");
+    timeReduceFactor_ = decodeShare(coder, "timeReduceFactor");
+    // A show's period is at most a day; a gift's size one of the few boxes.
+    fashionShowPeriodSeconds_ = coder.decodeInt32("fashionShowPeriodSeconds", 0, 24 * 3600);
+    giftSize_ = coder.decodeInt32("giftSize", 0, 100);
 }
 
 bool ItemObject::isFeatured() const {
