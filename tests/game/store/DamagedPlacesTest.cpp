@@ -313,5 +313,33 @@ TEST_F(DamagedPlaces, AStorePriceThatIsNoPriceIsTheCataloguesAgain) {
     }
 }
 
+// A place past what the stored number can name is kept at its end, never wrapped to the other
+// end: a float holds 2147483647 only as 2147483648, one past the int's range.
+TEST_F(DamagedPlaces, APlacePastTheIntsRangeIsHeldAtItsEndAndWrittenSo) {
+    table->setTilePosition(Point(2147483647.0f, 1));
+    EXPECT_EQ(table->tile_position_X(), std::numeric_limits<std::int32_t>::max());
+    table->setTilePosition(Point(-1e12f, std::nanf("")));
+    EXPECT_EQ(table->tile_position_X(), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(table->tile_position_Y(), -1);
+    table->setTilePosition(Point(1e12f, 2));
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    const Value tree = saveTree(written());
+    bool found = false;
+    std::function<void(const Value&)> walk = [&](const Value& v) {
+        if (v.isArray()) {
+            for (const Value& e : v.asArray()) walk(e);
+        } else if (v.isDictionary()) {
+            if (v.contains("itemPK") && v["itemPK"].asInt() == table->itemPK()) {
+                found = true;
+                EXPECT_EQ(v["tile_position_X"].asInt(), 2147483647);
+                EXPECT_EQ(v["tile_position_Y"].asInt(), 2);
+            }
+            for (const auto& [key, e] : v.asDictionary()) walk(e);
+        }
+    };
+    walk(tree);
+    EXPECT_TRUE(found);
+}
+
 }  // namespace
 }  // namespace boutique::test
