@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -15,17 +16,18 @@ namespace boutique {
 
 namespace {
 
-// The factors are archived as number objects, not inline floats. Each is a share: one that is
-// no number is none (0), one beyond a share the nearest end.
-float decodeShare(KeyedUnarchiver& coder, std::string_view key) {
+// The factors are archived as number objects, not inline floats. A factor is never below 0
+// and always a float: one that is no number, or an infinity, is none (0).
+float decodeFactor(KeyedUnarchiver& coder, std::string_view key) {
     Value v = coder.decodeValue(key);
     if (v.isNull()) return 0;
     if (!v.isInteger() && !v.isReal()) {
         coder.fail("catalogue item: \"" + std::string(key) + "\" is not a number");
         return 0;
     }
-    const double share = v.asDouble();
-    return std::isnan(share) ? 0.0f : static_cast<float>(std::clamp(share, 0.0, 1.0));
+    const double factor = v.asDouble();
+    if (!std::isfinite(factor)) return 0;
+    return static_cast<float>(std::clamp<double>(factor, 0, std::numeric_limits<float>::max()));
 }
 
 }  // namespace
@@ -64,8 +66,8 @@ void ItemObject::initWithCoder(KeyedUnarchiver& coder) {
     className_ = decodeString(coder, "className");
     category_ = decodeString(coder, "category");
     merchClass_ = coder.decodeInt32("merchClass", kMerchClassTops, kMerchClassPerfume);
-    failureFactor_ = decodeShare(coder, "failureFactor");
-    timeReduceFactor_ = decodeShare(coder, "timeReduceFactor");
+    failureFactor_ = decodeFactor(coder, "failureFactor");
+    timeReduceFactor_ = decodeFactor(coder, "timeReduceFactor");
     // A show's period is at most a day; a gift's size one of the few boxes.
     fashionShowPeriodSeconds_ = coder.decodeInt32("fashionShowPeriodSeconds", 0, 24 * 3600);
     giftSize_ = coder.decodeInt32("giftSize", 0, 100);
