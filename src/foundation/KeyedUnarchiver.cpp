@@ -706,9 +706,8 @@ std::vector<std::string> KeyedUnarchiver::takeNumbersBroughtIntoRange() {
     return out;
 }
 
-std::int64_t KeyedUnarchiver::wholeNumber(std::string_view key, std::int64_t low,
-                                          std::int64_t high) {
-    const std::int64_t fallback = std::clamp<std::int64_t>(0, low, high);
+std::int64_t KeyedUnarchiver::wholeNumber(std::string_view key, std::int64_t low, std::int64_t high,
+                                          std::int64_t fallback) {
     const StoredNumber s = storedNumber(key);
     if (!s.present || failed_) return fallback;
     if (s.number.isNull() || (s.number.isReal() && std::isnan(s.number.asDouble()))) {
@@ -734,27 +733,36 @@ std::int64_t KeyedUnarchiver::wholeNumber(std::string_view key, std::int64_t low
     return kept;
 }
 
-double KeyedUnarchiver::realNumber(std::string_view key, double low, double high, double fallback) {
+double KeyedUnarchiver::realNumber(std::string_view key, double low, double high, double fallback,
+                                   Outside outside) {
     const StoredNumber s = storedNumber(key);
-    if (!s.present || failed_) return 0;
+    if (!s.present || failed_) return fallback;
     if (s.number.isNull() || !std::isfinite(s.number.asDouble())) {
         note(key, s.number.isNull() ? s.stored : realText(s.number.asDouble()), realText(fallback));
         return fallback;
     }
     const double stored = s.number.asDouble();
-    const double kept = std::clamp(stored, low, high);
+    const double kept = stored >= low && stored <= high ? stored
+                        : outside == Outside::Fallback  ? fallback
+                                                        : std::clamp(stored, low, high);
     if (kept != stored) note(key, realText(stored), realText(kept));
     return kept;
 }
 
 std::int32_t KeyedUnarchiver::decodeInt32(std::string_view key, std::int32_t low,
                                           std::int32_t high) {
-    return static_cast<std::int32_t>(wholeNumber(key, low, high));
+    return decodeInt32(key, low, high, std::clamp<std::int32_t>(0, low, high));
+}
+
+std::int32_t KeyedUnarchiver::decodeInt32(std::string_view key, std::int32_t low, std::int32_t high,
+                                          std::int32_t fallback) {
+    return static_cast<std::int32_t>(
+        wholeNumber(key, low, high, std::clamp<std::int32_t>(fallback, low, high)));
 }
 
 std::int64_t KeyedUnarchiver::decodeInteger(std::string_view key, std::int64_t low,
                                             std::int64_t high) {
-    return wholeNumber(key, low, high);
+    return wholeNumber(key, low, high, std::clamp<std::int64_t>(0, low, high));
 }
 
 bool KeyedUnarchiver::decodeBool(std::string_view key) {
@@ -767,14 +775,14 @@ bool KeyedUnarchiver::decodeBool(std::string_view key) {
     return s.number.asBool();
 }
 
-float KeyedUnarchiver::decodeFloat(std::string_view key) {
-    return static_cast<float>(
-        realNumber(key, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), 0));
+float KeyedUnarchiver::decodeFloat(std::string_view key, float low, float high, float fallback,
+                                   Outside outside) {
+    return static_cast<float>(realNumber(key, low, high, fallback, outside));
 }
 
-double KeyedUnarchiver::decodeDouble(std::string_view key, double fallback) {
-    return realNumber(key, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
-                      fallback);
+double KeyedUnarchiver::decodeDouble(std::string_view key, double low, double high, double fallback,
+                                     Outside outside) {
+    return realNumber(key, low, high, fallback, outside);
 }
 
 std::shared_ptr<Archivable> KeyedUnarchiver::decodeObject(std::string_view key) {

@@ -64,7 +64,7 @@ public:
                                                        std::string* error = nullptr);
 
     // Decoding inside initWithCoder, from the object being decoded. An absent key gives
-    // 0, NO or null.
+    // 0, NO or null, or a number field's fallback when it has one.
     //
     // A number field never refuses the archive: a save damaged in one number keeps the rest of
     // the player's store. What the field cannot keep as it stands (a text or a collection where
@@ -73,17 +73,28 @@ public:
     // kind), and noted as "key stored -> kept" (numbersBroughtIntoRange). A fraction in a whole
     // number is cut toward zero without a note, as the platform reads it. A reference that
     // leads outside the archive still refuses it: that is the structure, not a number.
+    //
+    // `fallback` is what a field holding no number (NaN, another kind) or no value at all
+    // becomes; without one, 0 brought into the range. A real number's infinity takes the
+    // fallback too. Where the range holds every value the field can mean and a number beyond
+    // it means nothing (a price the catalogue sets, a time), `Outside::Fallback` sends such a
+    // number to the fallback rather than to the nearest bound.
+    enum class Outside { NearestBound, Fallback };
     bool containsValueForKey(std::string_view key);
     std::int32_t decodeInt32(std::string_view key,
                              std::int32_t low = std::numeric_limits<std::int32_t>::min(),
                              std::int32_t high = std::numeric_limits<std::int32_t>::max());
+    std::int32_t decodeInt32(std::string_view key, std::int32_t low, std::int32_t high,
+                             std::int32_t fallback);
     std::int64_t decodeInteger(std::string_view key,
                                std::int64_t low = std::numeric_limits<std::int64_t>::min(),
                                std::int64_t high = std::numeric_limits<std::int64_t>::max());
     bool decodeBool(std::string_view key);
-    float decodeFloat(std::string_view key);
-    // `fallback` is what a damaged value (another kind, NaN, an infinity) becomes.
-    double decodeDouble(std::string_view key, double fallback = 0);
+    float decodeFloat(std::string_view key, float low = -std::numeric_limits<float>::max(),
+                      float high = std::numeric_limits<float>::max(), float fallback = 0,
+                      Outside outside = Outside::NearestBound);
+    double decodeDouble(std::string_view key, double low, double high, double fallback,
+                        Outside outside = Outside::NearestBound);
 
     // A number the object brings into a range of its own after decoding it (a bound that hangs
     // on another field): noted as the decode notes its own, in the same list. A note the
@@ -198,8 +209,10 @@ private:
         std::string stored;
     };
     StoredNumber storedNumber(std::string_view key);
-    std::int64_t wholeNumber(std::string_view key, std::int64_t low, std::int64_t high);
-    double realNumber(std::string_view key, double low, double high, double fallback);
+    std::int64_t wholeNumber(std::string_view key, std::int64_t low, std::int64_t high,
+                             std::int64_t fallback);
+    double realNumber(std::string_view key, double low, double high, double fallback,
+                      Outside outside);
     void note(std::string_view key, std::string stored, std::string kept);
     template <class T>
     std::shared_ptr<T> as(std::shared_ptr<Archivable> object) {

@@ -1,5 +1,7 @@
 #include "foundation/NSPoint.h"
 
+#include <limits>
+
 #include "foundation/KeyedArchiver.h"
 #include "foundation/KeyedUnarchiver.h"
 
@@ -15,8 +17,10 @@ void NSPoint::encodeWithCoder(KeyedArchiver& coder) const {
 }
 
 void NSPoint::initWithCoder(KeyedUnarchiver& coder) {
-    x = coder.decodeFloat("x");
-    y = coder.decodeFloat("y");
+    // Any finite place; the record's owner bounds it further.
+    constexpr float kFarthest = std::numeric_limits<float>::max();
+    x = coder.decodeFloat("x", -kFarthest, kFarthest);
+    y = coder.decodeFloat("y", -kFarthest, kFarthest);
 }
 
 }  // namespace boutique

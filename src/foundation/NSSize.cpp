@@ -1,5 +1,7 @@
 #include "foundation/NSSize.h"
 
+#include <limits>
+
 #include "foundation/KeyedArchiver.h"
 #include "foundation/KeyedUnarchiver.h"
 
@@ -22,8 +24,10 @@ void NSSize::encodeWithCoder(KeyedArchiver& coder) const {
 }
 
 void NSSize::initWithCoder(KeyedUnarchiver& coder) {
-    width = coder.decodeFloat("width");
-    height = coder.decodeFloat("height");
+    // No side is shorter than nothing; the record's owner bounds it further.
+    constexpr float kLongest = std::numeric_limits<float>::max();
+    width = coder.decodeFloat("width", 0, kLongest);
+    height = coder.decodeFloat("height", 0, kLongest);
 }
 
 }  // namespace boutique

@@ -4,6 +4,7 @@
 // shared object), shared by the archive tests and the archive benchmark.
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -77,7 +78,8 @@ struct FloorRecord : Archivable {
         tiles = c.decodeValue("map_tiles").asData();
         floor = c.decodeInteger("floor");
         unlocked = c.decodeBool("isUnlocked");
-        lastEarningsTime = c.decodeDouble("lastEarningsTime");
+        lastEarningsTime = c.decodeDouble("lastEarningsTime", -std::numeric_limits<double>::max(),
+                                          std::numeric_limits<double>::max(), 0);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "game/data/AvatarPartsObject.h"
 
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "foundation/KeyedArchiver.h"
@@ -115,25 +117,29 @@ void AvatarPartsObject::encodeWithCoder(KeyedArchiver& coder) const {
 // taking a default part: that is how the dressing room tells an unset slot.
 void AvatarPartsObject::initWithCoder(KeyedUnarchiver& coder) {
     *this = AvatarPartsObject(Empty{});
-    topId_ = coder.decodeInt32("avatarTop");
-    bottomId_ = coder.decodeInt32("avatarBottom");
-    shoesId_ = coder.decodeInt32("avatarShoes");
-    eyesId_ = coder.decodeInt32("avatarEyes");
-    mouthId_ = coder.decodeInt32("avatarMouth");
-    hairId_ = coder.decodeInt32("avatarHair");
-    bodyId_ = coder.decodeInt32("avatarBody");
-    eyeglassesId_ = coder.decodeInt32("avatarEyeglasses");
-    hatId_ = coder.decodeInt32("avatarHat");
-    bagId_ = coder.decodeInt32("avatarBag");
-    necklaceId_ = coder.decodeInt32("avatarNecklace");
-    braceletId_ = coder.decodeInt32("avatarBracelet");
-    earringsId_ = coder.decodeInt32("avatarEarrings");
-    glovesId_ = coder.decodeInt32("avatarGloves");
-    otherId_ = coder.decodeInt32("avatarOther");
-    armTattoId_ = coder.decodeInt32("avatarArmTattoo");
-    legTattooId_ = coder.decodeInt32("avatarLegTattoo");
-    beltId_ = coder.decodeInt32("avatarBelt");
-    socksId_ = coder.decodeInt32("avatarSocks");
+    // Each slot holds a catalogue id, or 0 when unset.
+    const auto part = [&coder](const char* key) {
+        return coder.decodeInt32(key, 0, std::numeric_limits<std::int32_t>::max());
+    };
+    topId_ = part("avatarTop");
+    bottomId_ = part("avatarBottom");
+    shoesId_ = part("avatarShoes");
+    eyesId_ = part("avatarEyes");
+    mouthId_ = part("avatarMouth");
+    hairId_ = part("avatarHair");
+    bodyId_ = part("avatarBody");
+    eyeglassesId_ = part("avatarEyeglasses");
+    hatId_ = part("avatarHat");
+    bagId_ = part("avatarBag");
+    necklaceId_ = part("avatarNecklace");
+    braceletId_ = part("avatarBracelet");
+    earringsId_ = part("avatarEarrings");
+    glovesId_ = part("avatarGloves");
+    otherId_ = part("avatarOther");
+    armTattoId_ = part("avatarArmTattoo");
+    legTattooId_ = part("avatarLegTattoo");
+    beltId_ = part("avatarBelt");
+    socksId_ = part("avatarSocks");
 }
 
 }  // namespace boutique

@@ -1,5 +1,8 @@
 #include "game/data/CustomerObject.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "foundation/KeyedArchiver.h"
 #include "foundation/KeyedUnarchiver.h"
 #include "foundation/Log.h"
@@ -26,15 +29,16 @@ void CustomerObject::encodeWithCoder(KeyedArchiver& coder) const {
 }
 
 void CustomerObject::initWithCoder(KeyedUnarchiver& coder) {
-    objectId_ = coder.decodeInt32("objectId");
+    objectId_ = coder.decodeInt32("objectId", 0, std::numeric_limits<std::int32_t>::max());
     Value name = coder.decodeValue("objectName");
     if (name.isString()) {
         objectName_ = name.asString();
     } else if (!name.isNull()) {
         coder.fail("customer type: \"objectName\" is not a string");
     }
-    gender_ = coder.decodeInt32("gender");
-    occasionType_ = coder.decodeInt32("occasionType");
+    // The catalogue's words for them: two genders, five occasions.
+    gender_ = coder.decodeInt32("gender", 0, 1);
+    occasionType_ = coder.decodeInt32("occasionType", 0, 4);
 }
 
 }  // namespace boutique

@@ -34,18 +34,7 @@ namespace {
 
 std::int32_t itemPK = 0;
 
-struct StoreRow {
-    const char* name;
-    int unlockLevel;
-    float priceCoins;
-    float priceGems;
-};
-constexpr StoreRow kStoreRows[GameState::kNumStores] = {
-    {"Uptown Store", 0, 0, 0},
-    {"Park Store", 20, 250000, 0},
-    {"Beach Store", 30, 0, 50},
-    {"Center Store", 45, 0, 100},
-};
+static_assert(GameState::kNumStores == StoreObject::kNumTypes);
 
 std::uint32_t newMask() {
     static std::mt19937 source{std::random_device{}()};
@@ -152,7 +141,7 @@ GameState::GameState() : mask_(newMask()) {
     maskedMoney_ = mask(30000);
     maskedGems_ = mask(20);
     for (int id = 0; id < kNumStores; ++id) {
-        const StoreRow& row = kStoreRows[id];
+        const StoreObject::CatalogueEntry& row = StoreObject::catalogueEntry(id);
         stores.push_back(StoreObject::storeWithNameUnlockLevelPriceCoinsPriceGemsType(
             row.name, row.unlockLevel, row.priceCoins, row.priceGems, id));
     }
@@ -939,7 +928,8 @@ void GameState::encodeWithCoder(KeyedArchiver& coder) const {
 // save should cause happens in didLoad, and only for the player's own save, so that reading
 // a neighbour's save never rewards the visitor.
 void GameState::initWithCoder(KeyedUnarchiver& coder) {
-    decodedPK_ = coder.decodeInt32("currentPK");
+    constexpr std::int32_t kMostId = std::numeric_limits<std::int32_t>::max();
+    decodedPK_ = coder.decodeInt32("currentPK", 0, kMostId);
     stores = coder.decodeObjects<StoreObject>("stores");
     if (coder.failed()) return;
     if (stores.size() != kNumStores) {
@@ -985,6 +975,7 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     };
     cutName("boutiqueName", nameHeld);
     for (const auto& store : stores) cutName("store name", store->nameCutFrom());
+    keepItemsSetAside();
     const auto ranged = [&coder](const char* key, std::int64_t stored, int kept) {
         coder.noteBroughtIntoRange(key, stored, kept);
         return kept;
@@ -1003,7 +994,8 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
         inventory.storageCapacity = count("storageCapacity", kMaxStorageItems);
     }
     inventory.availableOrderSlots = count("availableSlots");
-    lastSaveTimestamp = coder.decodeInt32("timestamp");
+    // Stamped from the clock, in seconds since 1970.
+    lastSaveTimestamp = coder.decodeInt32("timestamp", 0, kMostId);
     storeReputation_ = -1;
     QuestBook& quests = questBook;
     quests.numFinishedQuests = count("finishedQuests");
@@ -1013,7 +1005,10 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
         quests.activeQuests.clear();
         for (const auto& [group, quest] : coder.decodeDictionaryPairs("activeQuests")) {
             if (!group.isNumber() && !group.isString()) continue;
-            quests.activeQuests[static_cast<int>(group.asInt())] = static_cast<int>(quest.asInt());
+            // Only the groups there are; a quest is -1 (none) or an id.
+            const std::int64_t g = group.asInt();
+            if (g < 0 || g >= QuestBook::kQuestGroups) continue;
+            quests.activeQuests[static_cast<int>(g)] = SaveRange::clamp(quest.asInt(), -1, kMostId);
         }
         quests.questsActivity = readQuestDictionaries(coder, "questsActivity");
         quests.questProgressArray = readQuestDictionaries(coder, "questProgressArray");
@@ -1025,7 +1020,7 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
             quests.activeQuests[group] = -1;
         }
         quests.subQuestActivity = coder.decodeValue("subQuestActivity");
-        quests.activeQuest = coder.decodeInt32("activeQuest");
+        quests.activeQuest = coder.decodeInt32("activeQuest", -1, kMostId);
         quests.questStateDict = coder.decodeValue("questStateDict");
         // Only the active quest carries over from the old quest book-keeping. None, or one the
         // catalogue does not know, leaves every group free, so that a quest is chosen.
@@ -1064,7 +1059,9 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     rewards.showAwardCoinsOwed = count("showAwardCoinsOwed", ShowAward::kMostCoins);
     rewards.showAwardXpOwed = count("showAwardXpOwed", ShowAward::kMostXp);
     rewards.showQuestStepsOwed = count("showQuestStepsOwed", Rewards::kMaxShowQuestStepsOwed);
-    rewards.dailyRewardPaid = coder.decodeInteger("dailyRewardPaid");
+    // A moment of the clock in whole seconds since 1970, only ever compared with its note.
+    rewards.dailyRewardPaid =
+        coder.decodeInteger("dailyRewardPaid", 0, std::numeric_limits<std::int64_t>::max());
     rewards.someCoinsGiven = coder.decodeBool("someCoinsGiven");
     offerPacing.numOfDisplayedSalePopups = count("numOfDisplayedSalePopups");
     offerPacing.salePopupPeriod = readDate(coder, "salePopupPeriod");
@@ -1089,7 +1086,7 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     std::vector<int> crossPromotions;
     if (!readIds(coder, "completedCrossPromotions", crossPromotions)) return;
     crossPromotion.completedCrossPromotions = std::move(crossPromotions);
-    crossPromotion.activeCrossPromotionID = coder.decodeInt32("activeCrossPromotionID");
+    crossPromotion.activeCrossPromotionID = coder.decodeInt32("activeCrossPromotionID", 0, kMostId);
     processedTransactions_.clear();
     if (const Value ids = coder.decodeValue("processedTransactions"); ids.isArray()) {
         for (const auto& id : ids.asArray()) {
@@ -1133,6 +1130,36 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     }
     gameIsLoaded = true;
     initMenuPossitionMemory();
+}
+
+void GameState::keepItemsSetAside() {
+    // An item its floor found no place for keeps the player's: it waits in the storage, as one
+    // the player put there, to be placed again. The storage takes it past its capacity (the
+    // player only cannot add more until it is taken out), but never past what a save may hold.
+    const auto at = [](int x, int y) {
+        return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    };
+    for (const auto& store : stores) {
+        for (const auto& floor : store->levelFloors()) {
+            for (const auto& aside : floor->takeItemsSetAside()) {
+                std::string kept;
+                if (aside.placedAt) {
+                    kept = "tile " + at(aside.placedAt->first, aside.placedAt->second);
+                } else if (inventory.storage.size() < static_cast<std::size_t>(kMaxStorageItems)) {
+                    auto item = std::make_shared<StorageItem>(aside.objectId);
+                    item->setCurrentStoreType(store->type());
+                    inventory.storage.push_back(std::move(item));
+                    kept = "storage";
+                } else {
+                    kept = "nowhere (storage full)";
+                }
+                rangedOnDecode_.push_back("item " + std::to_string(aside.objectId) + " off floor " +
+                                          std::to_string(floor->floor()) + " of store " +
+                                          std::to_string(store->type()) + " at " +
+                                          at(aside.savedX, aside.savedY) + " -> " + kept);
+            }
+        }
+    }
 }
 
 bool GameState::decodedDigestMatches() const {

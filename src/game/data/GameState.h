@@ -317,6 +317,9 @@ private:
     void endPrizeChallenge(int prizeItemId);
     // At loading the player's own save: notes of rewards an earlier game kept beside it.
     void settleOlderRewardNotes();
+    // While decoding: the items the floors found no place for go to the storage, each one
+    // noted with those brought into range.
+    void keepItemsSetAside();
     void startPrizeChallenge(double seconds);
     static double now();
     int storesBought() const;

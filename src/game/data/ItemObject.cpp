@@ -1,26 +1,33 @@
 #include "game/data/ItemObject.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
 #include "foundation/KeyedArchiver.h"
 #include "foundation/KeyedUnarchiver.h"
 #include "game/data/CatalogueEnvironment.h"
+#include "game/data/CatalogueTypes.h"
 #include "game/data/CatalogueWords.h"
 
 namespace boutique {
 
 namespace {
 
-// The factors are archived as number objects, not inline floats.
-float decodeNumber(KeyedUnarchiver& coder, std::string_view key) {
+// The factors are archived as number objects, not inline floats. A factor is never below 0
+// and always a float: one that is no number, or an infinity, is none (0).
+float decodeFactor(KeyedUnarchiver& coder, std::string_view key) {
     Value v = coder.decodeValue(key);
     if (v.isNull()) return 0;
     if (!v.isInteger() && !v.isReal()) {
         coder.fail("catalogue item: \"" + std::string(key) + "\" is not a number");
         return 0;
     }
-    return v.asFloat();
+    const double factor = v.asDouble();
+    if (!std::isfinite(factor)) return 0;
+    return static_cast<float>(std::clamp<double>(factor, 0, std::numeric_limits<float>::max()));
 }
 
 }  // namespace
@@ -58,11 +65,12 @@ void ItemObject::initWithCoder(KeyedUnarchiver& coder) {
     ProfileObject::initWithCoder(coder);
     className_ = decodeString(coder, "className");
     category_ = decodeString(coder, "category");
-    merchClass_ = coder.decodeInt32("merchClass");
-    failureFactor_ = decodeNumber(coder, "failureFactor");
-    timeReduceFactor_ = decodeNumber(coder, "timeReduceFactor");
-    fashionShowPeriodSeconds_ = coder.decodeInt32("fashionShowPeriodSeconds");
-    giftSize_ = coder.decodeInt32("giftSize");
+    merchClass_ = coder.decodeInt32("merchClass", kMerchClassTops, kMerchClassPerfume);
+    failureFactor_ = decodeFactor(coder, "failureFactor");
+    timeReduceFactor_ = decodeFactor(coder, "timeReduceFactor");
+    // A show's period is at most a day; a gift's size one of the few boxes.
+    fashionShowPeriodSeconds_ = coder.decodeInt32("fashionShowPeriodSeconds", 0, 24 * 3600);
+    giftSize_ = coder.decodeInt32("giftSize", 0, 100);
 }
 
 bool ItemObject::isFeatured() const {

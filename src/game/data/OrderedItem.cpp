@@ -1,5 +1,8 @@
 #include "game/data/OrderedItem.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "foundation/KeyedArchiver.h"
 #include "foundation/KeyedUnarchiver.h"
 
@@ -11,8 +14,10 @@ void OrderedItem::encodeWithCoder(KeyedArchiver& coder) const {
 }
 
 void OrderedItem::initWithCoder(KeyedUnarchiver& coder) {
-    timeOfOrder_ = coder.decodeInt32("timeOfOrder");
-    merchId_ = coder.decodeInt32("merchId");
+    // A 32-bit stamp of the clock: any the type holds names a moment.
+    timeOfOrder_ = coder.decodeInt32("timeOfOrder", std::numeric_limits<std::int32_t>::min(),
+                                     std::numeric_limits<std::int32_t>::max());
+    merchId_ = coder.decodeInt32("merchId", 0, std::numeric_limits<std::int32_t>::max());
 }
 
 }  // namespace boutique

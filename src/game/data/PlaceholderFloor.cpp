@@ -1,8 +1,13 @@
 #include "game/data/PlaceholderFloor.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "foundation/KeyedArchiver.h"
 #include "foundation/KeyedUnarchiver.h"
 #include "game/data/GameProfile.h"
+#include "game/data/SaveRange.h"
+#include "game/data/StoreObject.h"
 
 namespace boutique {
 
@@ -12,6 +17,9 @@ namespace {
 class PlaceholderObject : public Archivable {
 public:
     StoreFloor::PlacedObject object;
+    // The kinds there are; one past them is none, and refused.
+    static constexpr int kKinds =
+        static_cast<int>(StoreFloor::PlacedObject::Kind::ChangingRoom) + 1;
 
     std::string className() const override { return "LevelObject"; }
     void encodeWithCoder(KeyedArchiver& coder) const override {
@@ -22,18 +30,22 @@ public:
         coder.encodeDouble(object.endTime, "endTime");
     }
     void initWithCoder(KeyedUnarchiver& coder) override {
-        const int kind = coder.decodeInt32("kind");
-        if (kind < 0 || kind > static_cast<int>(StoreFloor::PlacedObject::Kind::ChangingRoom)) {
+        const int kind = coder.decodeInt32("kind", -1, kKinds);
+        if (kind < 0 || kind >= kKinds) {
             coder.fail("placed object of unknown kind " + std::to_string(kind));
             return;
         }
         object.kind = static_cast<StoreFloor::PlacedObject::Kind>(kind);
-        object.objectId = coder.decodeInt32("objectId");
+        constexpr std::int32_t kMostId = std::numeric_limits<std::int32_t>::max();
+        object.objectId = coder.decodeInt32("objectId", 0, kMostId);
         if (coder.containsValueForKey("containedItem")) {
-            object.containedItem = coder.decodeInt32("containedItem");
+            object.containedItem = coder.decodeInt32("containedItem", 0, kMostId);
         }
         object.producing = coder.decodeBool("producing");
-        object.endTime = coder.decodeDouble("endTime");
+        // A finish no stamp can name is none: the machine is done.
+        object.endTime =
+            coder.decodeDouble("endTime", SaveRange::kEarliestTime, SaveRange::kLatestTime, 0,
+                               KeyedUnarchiver::Outside::Fallback);
     }
 };
 
@@ -88,8 +100,9 @@ void PlaceholderFloor::encodeWithCoder(KeyedArchiver& coder) const {
 }
 
 void PlaceholderFloor::initWithCoder(KeyedUnarchiver& coder) {
-    width_ = coder.decodeInt32("mapWidth");
-    height_ = coder.decodeInt32("mapHeight");
+    // One past the largest side is a floor no save may describe, refused below.
+    width_ = coder.decodeInt32("mapWidth", 0, kMaxMapSide + 1);
+    height_ = coder.decodeInt32("mapHeight", 0, kMaxMapSide + 1);
     if (width_ < 0 || height_ < 0 || width_ > kMaxMapSide || height_ > kMaxMapSide) {
         coder.fail("floor of impossible size " + std::to_string(width_) + "x" +
                    std::to_string(height_));
@@ -107,13 +120,13 @@ void PlaceholderFloor::initWithCoder(KeyedUnarchiver& coder) {
     }
     objects_.clear();
     for (const auto& o : objects) objects_.push_back(o->object);
-    floor_ = static_cast<int>(coder.decodeInteger("floor"));
+    floor_ = static_cast<int>(coder.decodeInteger("floor", -1, StoreObject::kNumFloors));
     if (floor_ < 0 || floor_ > 3) {
         coder.fail("floor number " + std::to_string(floor_) + " out of range");
         return;
     }
     unlocked_ = coder.decodeBool("isUnlocked");
-    backgroundType_ = coder.decodeInt32("backgroundType");
+    backgroundType_ = coder.decodeInt32("backgroundType", 0, StoreObject::kNumTypes - 1);
     hasUsableDoor_ = coder.decodeBool("hasUsableDoor");
     hasElevator_ = coder.decodeBool("hasElevator");
     hasDownStairs_ = coder.decodeBool("hasDownStairs");

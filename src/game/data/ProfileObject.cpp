@@ -8,6 +8,8 @@
 #include "foundation/KeyedUnarchiver.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/CatalogueEnvironment.h"
+#include "game/data/GameState.h"
+#include "game/data/SaveRange.h"
 
 namespace boutique {
 
@@ -48,12 +50,13 @@ void ProfileObject::encodeWithCoder(KeyedArchiver& coder) const {
 }
 
 void ProfileObject::initWithCoder(KeyedUnarchiver& coder) {
-    unlockLevel_ = coder.decodeInt32("unlockLevel");
+    // A level the curve reaches, an id, and prices no larger than a balance can be.
+    unlockLevel_ = coder.decodeInt32("unlockLevel", 0, GameState::kMaxLevel);
     fbLock_ = coder.decodeBool("fbLock");
-    objectId_ = coder.decodeInt32("objectId");
+    objectId_ = coder.decodeInt32("objectId", 0, std::numeric_limits<std::int32_t>::max());
     objectName_ = decodeString(coder, "objectName");
-    priceCoins_ = coder.decodeInt32("priceCoins");
-    priceGems_ = coder.decodeInt32("priceGems");
+    priceCoins_ = coder.decodeInt32("priceCoins", 0, SaveRange::kMaxCurrency);
+    priceGems_ = coder.decodeInt32("priceGems", 0, SaveRange::kMaxCurrency);
     objectDescription_ = decodeString(coder, "objectDescription");
 }
 

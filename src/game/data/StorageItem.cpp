@@ -1,7 +1,11 @@
 #include "game/data/StorageItem.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "foundation/KeyedArchiver.h"
 #include "foundation/KeyedUnarchiver.h"
+#include "game/data/StoreObject.h"
 
 namespace boutique {
 
@@ -11,8 +15,8 @@ void StorageItem::encodeWithCoder(KeyedArchiver& coder) const {
 }
 
 void StorageItem::initWithCoder(KeyedUnarchiver& coder) {
-    itemId_ = coder.decodeInt32("storageItemId");
-    currentStoreType_ = coder.decodeInt32("currentStoreType");
+    itemId_ = coder.decodeInt32("storageItemId", 0, std::numeric_limits<std::int32_t>::max());
+    currentStoreType_ = coder.decodeInt32("currentStoreType", 0, StoreObject::kNumTypes - 1);
 }
 
 }  // namespace boutique

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "foundation/Archivable.h"
@@ -53,6 +54,17 @@ public:
     // width × height tile ids, row by row, and width + height wall ids.
     virtual std::vector<int> tileData() const = 0;
     virtual std::vector<int> wallData() const = 0;
+    // An item a save put where its floor has no place for it (off its tiles, off its walls),
+    // as the floor found it while loading: laid on the nearest free place that takes it, or,
+    // when none does, left for the player's storage.
+    struct ItemSetAside {
+        int objectId = 0;
+        int savedX = 0, savedY = 0;                   // where the save put it, as read
+        std::optional<std::pair<int, int>> placedAt;  // none: for the storage
+        bool operator==(const ItemSetAside&) const = default;
+    };
+    // Those the floor's last load found, handed over once.
+    virtual std::vector<ItemSetAside> takeItemsSetAside() { return {}; }
     // Joins staircases and elevators to the floors around them, after loading.
     virtual void connectFloors(const std::vector<std::shared_ptr<StoreFloor>>& floors) {
         (void)floors;

@@ -1,5 +1,6 @@
 #include "game/data/StoreObject.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "foundation/Clock.h"
@@ -8,6 +9,7 @@
 #include "foundation/UserDefaults.h"
 #include "game/data/GameState.h"
 #include "game/data/PlayerProfile.h"
+#include "game/data/SaveRange.h"
 
 namespace boutique {
 
@@ -45,6 +47,16 @@ void StoreObject::buy() {
         levelFloors_.push_back(std::move(floor));
     }
     levelFloors_[0]->unlock();
+}
+
+const StoreObject::CatalogueEntry& StoreObject::catalogueEntry(int type) {
+    static constexpr CatalogueEntry kEntries[kNumTypes] = {
+        {"Uptown Store", 0, 0, 0},
+        {"Park Store", 20, 250000, 0},
+        {"Beach Store", 30, 0, 50},
+        {"Center Store", 45, 0, 100},
+    };
+    return kEntries[std::clamp(type, 0, kNumTypes - 1)];
 }
 
 float StoreObject::floorPriceCoins(int floor) {
@@ -143,18 +155,25 @@ void StoreObject::encodeWithCoder(KeyedArchiver& coder) const {
 
 void StoreObject::initWithCoder(KeyedUnarchiver& coder) {
     name_ = coder.decodeText("name", PlayerProfile::kMaxNameCharacters, &nameCutFrom_).value_or("");
-    unlockLevel_ = coder.decodeInt32("unlockLevel");
-    priceCoins_ = coder.decodeFloat("priceCoins");
-    priceGems_ = coder.decodeFloat("priceGems");
-    type_ = coder.decodeInt32("type");
-    isBought_ = coder.decodeBool("isBought");
-    levelFloors_ = coder.decodeObjects<StoreFloor>("levelFloors");
-    if (coder.failed()) return;
-    // The type picks the street and the store's place in the player state.
-    if (type_ < 0 || type_ > 3) {
+    // The type picks the street, the store's place in the player state and its catalogue entry;
+    // one past the types is a store the game does not have.
+    type_ = coder.decodeInt32("type", -1, kNumTypes);
+    if (type_ < 0 || type_ >= kNumTypes) {
         coder.fail("store of unknown type " + std::to_string(type_));
         return;
     }
+    // The save keeps a copy of the catalogue's level and prices: a copy that is no number, or
+    // none a price can be, is the catalogue's again (never 0, which would give the store away).
+    const CatalogueEntry& entry = catalogueEntry(type_);
+    unlockLevel_ = coder.decodeInt32("unlockLevel", 0, GameState::kMaxLevel, entry.unlockLevel);
+    using Outside = KeyedUnarchiver::Outside;
+    priceCoins_ = coder.decodeFloat("priceCoins", 0, float(SaveRange::kMaxCurrency),
+                                    entry.priceCoins, Outside::Fallback);
+    priceGems_ = coder.decodeFloat("priceGems", 0, float(SaveRange::kMaxCurrency), entry.priceGems,
+                                   Outside::Fallback);
+    isBought_ = coder.decodeBool("isBought");
+    levelFloors_ = coder.decodeObjects<StoreFloor>("levelFloors");
+    if (coder.failed()) return;
     if (levelFloors_.size() > kNumFloors) {
         coder.fail("store with " + std::to_string(levelFloors_.size()) + " floors");
         return;

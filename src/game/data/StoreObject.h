@@ -27,6 +27,17 @@ public:
     // Takes possession and makes the four floors; the payment is the player state's.
     void buy();
 
+    // What the game sells each store for, by its type (0..kNumTypes - 1): a new game's stores
+    // are made from it, and a save's copy of a price that is no price takes it again.
+    struct CatalogueEntry {
+        const char* name;
+        int unlockLevel;
+        float priceCoins;
+        float priceGems;
+    };
+    static constexpr int kNumTypes = 4;
+    static const CatalogueEntry& catalogueEntry(int type);
+
     static float floorPriceCoins(int floor);
     static float floorPriceGems(int floor);
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "foundation/KeyedArchiver.h"
 #include "foundation/KeyedUnarchiver.h"
@@ -145,9 +146,11 @@ void QAObjPrice::encodeWithCoder(KeyedArchiver& coder) const {
 }
 
 void QAObjPrice::initWithCoder(KeyedUnarchiver& coder) {
-    objectId = coder.decodeInt32("objectId");
-    priceCoins = coder.decodeInt32("priceCoins");
-    priceGems = coder.decodeInt32("priceGems");
+    // An id, and prices of -1 (none) or more.
+    constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+    objectId = coder.decodeInt32("objectId", 0, kMost);
+    priceCoins = coder.decodeInt32("priceCoins", -1, kMost);
+    priceGems = coder.decodeInt32("priceGems", -1, kMost);
 }
 
 Value QAObjPurchase::wire(int sessionType) const {
@@ -195,7 +198,7 @@ void QAObjItemInfo::encodeWithCoder(KeyedArchiver& coder) const {
 }
 
 void QAObjItemInfo::initWithCoder(KeyedUnarchiver& coder) {
-    itemId = coder.decodeInt32("itemId");
+    itemId = coder.decodeInt32("itemId", 0, std::numeric_limits<std::int32_t>::max());
     const Value picture = coder.decodeValue("thumbPicture");
     if (picture.isData()) thumbPicture = picture.asData();
     name = coder.decodeValue("name").asString();

@@ -16,6 +16,7 @@
 #include "game/data/GameState.h"
 #include "game/data/GameStateBase.h"
 #include "game/data/ItemObject.h"
+#include "game/data/SaveRange.h"
 #include "game/kit/sound/SoundEngine.h"
 #include "game/play/Achievments.h"
 #include "game/play/GameLayer.h"
@@ -89,7 +90,8 @@ void Catwalk::initWithCoder(KeyedUnarchiver& coder) {
     Item::initWithCoder(coder);
     if (coder.failed()) return;
     const Value stored = coder.decodeValue("nextShow");
-    if (stored.isDate()) nextShow_ = stored.asDate().toUnix();
+    // A moment no save stamp can name is none: the show is due.
+    if (stored.isDate()) nextShow_ = SaveRange::time(stored.asDate().toUnix(), 0);
 }
 
 void Catwalk::setSprite(int direction) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "engine/Actions.h"
 #include "engine/Animate.h"
@@ -72,8 +73,8 @@ void Item::encodeWithCoder(KeyedArchiver& coder) const {
         // live item and the floor's maps stay as they are, so the drag goes on untouched.
         StoreViewService& view = GameServices::get().storeView();
         Point good = view.lastGoodPosition();
-        x = static_cast<std::int32_t>(good.x);
-        y = static_cast<std::int32_t>(good.y);
+        x = wholeTile(good.x);
+        y = wholeTile(good.y);
         direction = view.lastGoodDirection();
     }
     coder.encodeInt32(x, "tile_position_X");
@@ -85,8 +86,9 @@ void Item::encodeWithCoder(KeyedArchiver& coder) const {
 }
 
 void Item::initWithCoder(KeyedUnarchiver& coder) {
-    int id = coder.decodeInt32("objectId");
-    itemPK_ = coder.decodeInt32("itemPK");
+    constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+    int id = coder.decodeInt32("objectId", 0, kMost);
+    itemPK_ = coder.decodeInt32("itemPK", 0, kMost);
     likesPending_ = coder.decodeInt32("likesPending", 0, SaveRange::kMaxCount);
     if (coder.failed()) return;
     // An id the catalogue does not know has no picture to make; the save is refused rather
@@ -96,9 +98,11 @@ void Item::initWithCoder(KeyedUnarchiver& coder) {
         return;
     }
     initWithId(id);
-    setTile_position_X(coder.decodeInt32("tile_position_X"));
-    setTile_position_Y(coder.decodeInt32("tile_position_Y"));
-    currentDir_ = coder.decodeInt32("currentDir");
+    // A place beyond any floor's last tile, or none, is kept one step off the floor (-1 or
+    // the largest side): the floor then finds the item a place of its own (Level).
+    setTile_position_X(coder.decodeInt32("tile_position_X", -1, Level::kMaxMapSide, -1));
+    setTile_position_Y(coder.decodeInt32("tile_position_Y", -1, Level::kMaxMapSide, -1));
+    currentDir_ = coder.decodeInt32("currentDir", 0, 3);
     if (!isKindOf(ObjectKind::Seller)) {
         freeResources();
         if (auto lazy = std::dynamic_pointer_cast<LazyTextureSprite>(sprite())) {
@@ -213,8 +217,7 @@ void Item::calculateAndSetPosition() {
 }
 
 void Item::setTilePosition(Point tile) {
-    if (static_cast<int>(tile.x) == tile_position_X() &&
-        static_cast<int>(tile.y) == tile_position_Y()) {
+    if (wholeTile(tile.x) == tile_position_X() && wholeTile(tile.y) == tile_position_Y()) {
         return;
     }
     LevelObject::setTilePosition(tile);
@@ -233,7 +236,7 @@ void Item::resetValues() {
 }
 
 void Item::moveToTile(Point tile) {
-    int x = static_cast<int>(tile.x), y = static_cast<int>(tile.y);
+    const std::int32_t x = wholeTile(tile.x), y = wholeTile(tile.y);
     if (x == tile_position_X() && y == tile_position_Y()) return;
     Level* level = getLevel();
     if (!level) return;

@@ -11,8 +11,10 @@
 #include "foundation/Log.h"
 #include "foundation/NSSize.h"
 #include "foundation/StringFormat.h"
+#include "game/data/GameState.h"
 #include "game/data/ItemObject.h"
 #include "game/data/SaveRange.h"
+#include "game/data/StoreObject.h"
 #include "game/store/Elevator.h"
 #include "game/store/Item.h"
 #include "game/store/Stairs.h"
@@ -85,8 +87,8 @@ bool Level::initWithSizeItemsTilesWallsFloor(Size mapSize, const ItemList& items
     airFreshener_.tryChanceAdd = 0;
     airFreshener_.buyChanceAdd = 0;
     numSavedObjects_ = 0;
-    for (const auto& item : items) {
-        if (!item) continue;
+    itemsSetAside_.clear();
+    const auto lay = [this](const std::shared_ptr<Item>& item, Point tile, int direction) {
         if (item->isKindOf(ObjectKind::AirFreshener)) {
             airFreshener_.present = true;
             // Fresheners do not add up: the floor keeps the best of them.
@@ -97,14 +99,92 @@ bool Level::initWithSizeItemsTilesWallsFloor(Size mapSize, const ItemList& items
                     std::max(airFreshener_.tryChanceAdd, record->airFreshenerTryChanceAdd());
             }
         }
-        Point tile = item->tilePosition();
-        int direction = item->currentDir();
         item->resetValues();
         addItemToTileWithDirection(item, tile, direction);
         ++numSavedObjects_;
+    };
+    // An item the save puts off the floor would be drawn in the street and stand on no tile,
+    // out of every customer's reach. Those come last, once every item in its place holds its
+    // tiles: each takes the free place nearest where it was, or goes to the storage. Stairs and
+    // elevators reach other floors, whose tiles are not read yet: they go to the storage.
+    std::vector<std::shared_ptr<Item>> adrift;
+    for (const auto& item : items) {
+        if (!item) continue;
+        if (liesOnFloor(*item, item->tilePosition(), item->currentDir())) {
+            lay(item, item->tilePosition(), item->currentDir());
+        } else {
+            adrift.push_back(item);
+        }
+    }
+    for (const auto& item : adrift) {
+        ItemSetAside aside{item->objectId(), item->tile_position_X(), item->tile_position_Y(), {}};
+        const bool joinsFloors =
+            item->isKindOf(ObjectKind::Stairs) || item->isKindOf(ObjectKind::Elevator);
+        if (auto place = joinsFloors
+                             ? std::nullopt
+                             : freePlaceNear(*item, item->tilePosition(), item->currentDir())) {
+            lay(item, place->first, place->second);
+            aside.placedAt = std::pair(item->tile_position_X(), item->tile_position_Y());
+        }
+        itemsSetAside_.push_back(aside);
     }
     scheduleUpdate();
     return true;
+}
+
+bool Level::liesOnFloor(Item& item, Point tile, int direction) const {
+    const FloorMap<LevelObject>& map = placement_.map();
+    const bool onWall = item.isKindOf(ObjectKind::WallItem);
+    // The footprint the direction gives it, as placing it will set; the present one when its
+    // profile names none.
+    const Size size = item.footprintForDirection(onWall ? direction % 2 : direction)
+                          .value_or(Size(float(item.tile_width_X()), float(item.tile_height_Y())));
+    if (!map.isInMap(tile) || !map.fits(tile, int(size.width), int(size.height))) return false;
+    if (!onWall) return true;
+    return (direction % 2 == 1 && tile.x == 0) || (direction % 2 == 0 && tile.y == 0);
+}
+
+std::optional<std::pair<Point, int>> Level::freePlaceNear(Item& item, Point tile,
+                                                          int direction) const {
+    const FloorMap<LevelObject>& map = placement_.map();
+    const int w = map.width(), h = map.height();
+    if (w < 1 || h < 1) return std::nullopt;
+    const Point from(std::clamp(tile.x, 0.0f, float(w - 1)),
+                     std::clamp(tile.y, 0.0f, float(h - 1)));
+    const bool onWall = item.isKindOf(ObjectKind::WallItem);
+    struct Place {
+        float distance;
+        Point tile;
+        int direction;
+    };
+    std::vector<Place> places;
+    const auto consider = [&](Point at, int turned) {
+        places.push_back({std::abs(at.x - from.x) + std::abs(at.y - from.y), at, turned});
+    };
+    if (onWall) {
+        // The left wall runs along x = 0 (direction 1), the right wall along y = 0 (direction 0).
+        for (int y = 0; y < h; ++y) consider(Point(0, float(y)), 1);
+        for (int x = 0; x < w; ++x) consider(Point(float(x), 0), 0);
+    } else {
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) consider(Point(float(x), float(y)), direction);
+        }
+    }
+    // Nearest first; at one distance the item's own direction, then the rows as they run.
+    std::stable_sort(places.begin(), places.end(), [direction](const Place& a, const Place& b) {
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return (a.direction == direction) > (b.direction == direction);
+    });
+    for (const Place& place : places) {
+        const Size size =
+            item.footprintForDirection(place.direction)
+                .value_or(Size(float(item.tile_width_X()), float(item.tile_height_Y())));
+        const bool free = onWall ? map.canHangWallItem(&item, place.tile, size, place.direction)
+                                 : map.fits(place.tile, int(size.width), int(size.height)) &&
+                                       map.canPlaceItem(&item, place.tile, size);
+        if (free) return std::pair(place.tile, place.direction);
+    }
+    return std::nullopt;
 }
 
 Data Level::getTileData() const {
@@ -160,7 +240,7 @@ void Level::initWithCoder(KeyedUnarchiver& coder) {
     ItemList items = coder.decodeObjects<Item>("map_items");
     Value tiles = coder.decodeValue("map_tiles");
     Value walls = coder.decodeValue("map_walls");
-    int floor = coder.decodeInt32("floor");
+    int floor = coder.decodeInt32("floor", 0, StoreObject::kNumFloors - 1);
     if (coder.failed()) return;
     Data noData;
     const Data& tileData = tiles.isData() ? tiles.asData() : noData;
@@ -170,11 +250,14 @@ void Level::initWithCoder(KeyedUnarchiver& coder) {
         return;
     }
     isUnlocked_ = coder.decodeBool("isUnlocked");
-    setBackgroundType(coder.decodeInt32("backgroundType"));
+    // The street behind the floor is its store's.
+    setBackgroundType(coder.decodeInt32("backgroundType", 0, GameState::kNumStores - 1));
     // Not a number, or beyond what a stamp can name: the floor's earnings start from now.
+    const double now = Clock::now();
     lastEarningsTime_ =
-        SaveRange::time(coder.decodeDouble("lastEarningsTime", Clock::now()), Clock::now());
-    if (lastEarningsTime_ == 0) lastEarningsTime_ = Clock::now();
+        coder.decodeDouble("lastEarningsTime", SaveRange::kEarliestTime, SaveRange::kLatestTime,
+                           now, KeyedUnarchiver::Outside::Fallback);
+    if (lastEarningsTime_ == 0) lastEarningsTime_ = now;
 }
 
 }  // namespace boutique

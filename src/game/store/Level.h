@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/Node.h"
@@ -206,6 +207,7 @@ public:
     // every floor of the store is read, this floor's staircases put their upper parts on the
     // floor above and its elevators their parts on every other floor.
     void connectFloors(const std::vector<std::shared_ptr<StoreFloor>>& floors) override;
+    std::vector<ItemSetAside> takeItemsSetAside() override { return std::move(itemsSetAside_); }
 
 private:
     // Asked by the floor itself, and by tests through LevelTestPeer.
@@ -221,6 +223,11 @@ private:
     // False (nothing set up) when the data does not fit the size.
     bool initWithSizeItemsTilesWallsFloor(Size mapSize, const ItemList& items, const Data& tiles,
                                           const Data& walls, int floor);
+    // Whether the item, turned to the direction, lies wholly on this floor at the tile (a wall
+    // item on its wall); and the free place nearest the tile that takes it, turned either way
+    // its kind turns, with the direction it takes there.
+    bool liesOnFloor(Item& item, Point tile, int direction) const;
+    std::optional<std::pair<Point, int>> freePlaceNear(Item& item, Point tile, int direction) const;
     // The tile ids and wall ids as little-endian 32-bit integers; null data without a map.
     Data getTileData() const;
     Data getWallData() const;
@@ -387,6 +394,7 @@ private:
     FloorArrow arrow_{*this};
     AirFreshenerBoost airFreshener_;
     mutable int numSavedObjects_ = 0;
+    std::vector<ItemSetAside> itemsSetAside_;
     FloorContents contents_{*this};
 
     // What the renderer draws of a mesh: triangles in the floor's space, rebuilt only when

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/Director.h"
 #include "engine/Texture.h"
@@ -13,9 +14,17 @@ LevelObject::LevelObject() = default;
 
 LevelObject::~LevelObject() = default;
 
+std::int32_t LevelObject::wholeTile(float coordinate) {
+    if (std::isnan(coordinate)) return -1;
+    // The bounds as doubles are exact, and every float within them converts without a wrap.
+    return static_cast<std::int32_t>(std::clamp<double>(
+        std::trunc(double(coordinate)), double(std::numeric_limits<std::int32_t>::min()),
+        double(std::numeric_limits<std::int32_t>::max())));
+}
+
 void LevelObject::setTilePosition(Point tile) {
-    int x = static_cast<int>(tile.x);
-    int y = static_cast<int>(tile.y);
+    const std::int32_t x = wholeTile(tile.x);
+    const std::int32_t y = wholeTile(tile.y);
     if (x == tileX_ && y == tileY_) return;
     if (Level* level = getLevel()) {
         if (!level->placement().updateLevelObjectOnMapMatrixToPoint(

@@ -46,6 +46,11 @@ public:
     void setObjectId(std::int32_t id) { objectId_ = id; }
 
     Point tilePosition() const { return Point(float(tileX_), float(tileY_)); }
+    // A tile coordinate carried as a float, as a whole tile number: cut toward zero and held
+    // within what the stored number can name. A float cannot hold 2147483647: the nearest it
+    // holds lies past the int's range, where a plain cast wraps to its far end. NaN is no tile
+    // (-1).
+    static std::int32_t wholeTile(float coordinate);
     // Moves the object on the floor's object map first, then keeps the tile. The coordinates
     // are truncated; an unchanged tile changes nothing.
     virtual void setTilePosition(Point tile);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/Actions.h"
 #include "engine/Animate.h"
@@ -9,9 +10,7 @@
 #include "foundation/Clock.h"
 #include "foundation/KeyedArchiver.h"
 #include "foundation/KeyedUnarchiver.h"
-#include "foundation/Log.h"
 #include "foundation/Random.h"
-#include "foundation/StringFormat.h"
 #include "game/data/CatalogueTypes.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
@@ -40,7 +39,11 @@ double now() {
 
 std::optional<double> readDate(KeyedUnarchiver& coder, std::string_view key) {
     Value v = coder.decodeValue(key);
-    if (v.isDate()) return v.asDate().toUnix();
+    // A moment no save stamp can name is none.
+    if (v.isDate()) {
+        const double t = SaveRange::time(v.asDate().toUnix(), std::nan(""));
+        if (!std::isnan(t)) return t;
+    }
     return std::nullopt;
 }
 
@@ -89,12 +92,10 @@ void Machine::encodeWithCoder(KeyedArchiver& coder) const {
 void Machine::initWithCoder(KeyedUnarchiver& coder) {
     Item::initWithCoder(coder);
     if (coder.failed()) return;
-    int state = static_cast<int>(coder.decodeInteger("currentState"));
-    if (state < kIdle || state > kRepairing) {
-        log(stringWithFormat("Machine %d: unknown state %d in the save, kept idle", objectId(),
-                             state));
-        state = kIdle;
-    }
+    // A state the machine does not know is none to carry on from: it stands idle.
+    const std::int64_t stored = coder.decodeInteger("currentState");
+    const int state = stored >= kIdle && stored <= kRepairing ? static_cast<int>(stored) : kIdle;
+    coder.noteBroughtIntoRange("currentState", stored, state);
     endTime_ = readDate(coder, "endTime").value_or(0);
     brokenTime_ = readDate(coder, "brokenTime");
     repairTime_ = readDate(coder, "repairTime");

@@ -1,6 +1,7 @@
 #include "game/store/Merchandise.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/LazyTextureSprite.h"
 #include "engine/ScreenProfile.h"
@@ -59,7 +60,7 @@ void Merchandise::encodeWithCoder(KeyedArchiver& coder) const {
 }
 
 void Merchandise::initWithCoder(KeyedUnarchiver& coder) {
-    int id = coder.decodeInt32("objectId");
+    int id = coder.decodeInt32("objectId", 0, std::numeric_limits<std::int32_t>::max());
     const int quantity = coder.decodeInt32("available", 0, SaveRange::kMaxCount);
     if (coder.failed()) return;
     if (!GameProfile::get().getMerchandiseWithId(id)) {
@@ -67,7 +68,7 @@ void Merchandise::initWithCoder(KeyedUnarchiver& coder) {
         return;
     }
     initWithIdAndQuantity(id, quantity);
-    currentDir_ = coder.decodeInt32("currentDir");
+    currentDir_ = coder.decodeInt32("currentDir", 0, 3);
     threshold_ = coder.decodeInt32("threshold", 0, SaveRange::kMaxCount);
     taken_ = 0;
 }

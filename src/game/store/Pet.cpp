@@ -12,6 +12,7 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/ItemProfile.h"
+#include "game/data/SaveRange.h"
 #include "game/kit/services/GameServices.h"
 #include "game/kit/sound/SoundEngine.h"
 #include "game/store/FloorNotices.h"
@@ -49,7 +50,8 @@ void Pet::initWithCoder(KeyedUnarchiver& coder) {
     Item::initWithCoder(coder);
     if (coder.failed()) return;
     Value stored = coder.decodeValue("nextCuddle");
-    nextCuddle_ = stored.isDate() ? stored.asDate().toUnix() : 0;
+    // A moment no save stamp can name is none: the pet may be cuddled now.
+    nextCuddle_ = stored.isDate() ? SaveRange::time(stored.asDate().toUnix(), 0) : 0;
     startWaiting();
     scheduleAnimation();
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "foundation/Paths.h"
@@ -146,6 +147,9 @@ TEST_F(EarlierSave, TheStoresComeBackFloorByFloor) {
     EXPECT_FALSE(loaded->stores[3]->isBought());
     EXPECT_TRUE(loaded->stores[3]->levelFloors().empty());
 
+    // The decoration the earlier build stood at (6, 7) turned to direction 0 reached one tile
+    // past the floor's edge (it is two tiles wide, the floor seven): off its floor, it now takes
+    // the free place beside it.
     const std::vector<Placed> uptownGround = {
         {"Cashier", 30001, 1, 1, 0, 1},    {"WallItem", 27013, 0, 1, 1, 2},
         {"Doors", 26001, 0, 3, 1, 3},      {"Container", 20000, 3, 0, 0, 4},
@@ -153,7 +157,7 @@ TEST_F(EarlierSave, TheStoresComeBackFloorByFloor) {
         {"Machine", 31001, 0, 7, 0, 7},    {"Machine", 31002, 0, 6, 0, 8},
         {"Machine", 31008, 0, 5, 0, 9},    {"Rack", 19001, 4, 5, 1, 16},
         {"Container", 20000, 2, 6, 1, 17}, {"Machine", 31001, 5, 2, 0, 18},
-        {"Seller", 51001, 3, 3, 2, 19},    {"Item", 22002, 6, 7, 0, 20},
+        {"Seller", 51001, 3, 3, 2, 19},    {"Item", 22002, 5, 7, 0, 20},
         {"Pet", 21001, 1, 8, 1, 21}};
     const std::vector<Placed> uptownFirst = {{"Mirror", 25005, 3, 3, 2, 22},
                                              {"ChangingRoom", 32003, 4, 1, 3, 23},
@@ -236,6 +240,22 @@ TEST_F(EarlierSave, SavedAgainItHoldsTheSame) {
     // still tell which is newer.
     EXPECT_EQ(rewritten["timestamp"].asInt(), written["timestamp"].asInt() + 1);
     written.set("timestamp", rewritten["timestamp"]);
+    // Save for the decoration that reached past its floor's edge, now on the tile beside.
+    int moved = 0;
+    std::function<void(Value&)> moveTheDecoration = [&](Value& v) {
+        if (v.isArray()) {
+            for (Value& e : v.array()) moveTheDecoration(e);
+        } else if (v.isDictionary()) {
+            if (v.contains("tile_position_X") && v["objectId"].asInt() == 22002 &&
+                v["tile_position_X"].asInt() == 6) {
+                v.set("tile_position_X", Value(5));
+                ++moved;
+            }
+            for (auto& [key, e] : v.dictionary()) moveTheDecoration(e);
+        }
+    };
+    moveTheDecoration(written);
+    EXPECT_EQ(moved, 1);
     EXPECT_EQ(rewritten, written);
 
     // The keys of each record in the order the save has always written them.
