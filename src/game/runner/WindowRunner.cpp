@@ -194,10 +194,19 @@ int WindowRunner::run(const RunnerOptions& options) {
                     }
                     break;
                 case SDL_MOUSEBUTTONDOWN:
-                    if (event.button.button == SDL_BUTTON_LEFT && !mouseDown) {
-                        mouseDown = true;
-                        touches.touchBegan(kMouseFinger, viewPoint(event.button.x, event.button.y));
+                    if (event.button.button != SDL_BUTTON_LEFT || mouseDown) break;
+                    if (!GameSession::isActive()) {
+                        // A click on a window whose game stands paused (restored without the
+                        // focus, or behind another window where no window manager hands the
+                        // focus over) is the player coming back: the game becomes active and
+                        // draws again, and the click goes no further. It was aimed at a still
+                        // picture, and what coming back brings (a notice, an offer) would take
+                        // it unseen.
+                        GameSession::lifecycle(LifecycleEvent::BecomeActive);
+                        break;
                     }
+                    mouseDown = true;
+                    touches.touchBegan(kMouseFinger, viewPoint(event.button.x, event.button.y));
                     break;
                 case SDL_MOUSEMOTION:
                     if (mouseDown) {
