@@ -42,6 +42,24 @@ public:
     std::vector<std::pair<std::string, std::string>> shown;
 };
 
+void pushQuit() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+// Closes the window after that long should the test's own steps not: a test then fails on what
+// it did not see, never hangs.
+SDL_TimerID quitAfter(Uint32 milliseconds) {
+    return SDL_AddTimer(
+        milliseconds,
+        [](Uint32, void*) -> Uint32 {
+            pushQuit();
+            return 0;
+        },
+        nullptr);
+}
+
 // Under SDL's dummy video driver the window runner launches the game on the device's
 // screen and closes when the window is asked to.
 TEST(WindowRunner, LaunchesAndClosesOnAQuitEvent) {
@@ -95,15 +113,7 @@ TEST(WindowRunner, RepliesAndTimersAreHandledWhileMinimised) {
             worker = std::thread([&] { RunLoop::main().post([&] { handled(&Seen::reply); }); });
             RunLoop::main().callAfter(0.05, [&] { handled(&Seen::timer); });
             // Should neither come, the window is closed all the same and the test fails below.
-            giveUp = SDL_AddTimer(
-                10000,
-                [](Uint32, void*) -> Uint32 {
-                    SDL_Event quit{};
-                    quit.type = SDL_QUIT;
-                    SDL_PushEvent(&quit);
-                    return 0;
-                },
-                nullptr);
+            giveUp = quitAfter(10000);
         });
     RunnerOptions options;
     options.dataDir = (world.path() / "data").string();
@@ -136,12 +146,6 @@ void pushWindowEvent(Uint8 what) {
     event.type = SDL_WINDOWEVENT;
     event.window.event = what;
     SDL_PushEvent(&event);
-}
-
-void pushQuit() {
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
 }
 
 // Minimised, then restored with the focus elsewhere, the window shows a game that stands
@@ -227,13 +231,7 @@ TEST(WindowRunner, AClickOnAWindowRestoredWithoutTheFocusBringsTheGameBackAndAct
     };
     after(0.5, toTheStore);
     // Should a step never come, the window is closed all the same and the test fails below.
-    const SDL_TimerID giveUp = SDL_AddTimer(
-        120000,
-        [](Uint32, void*) -> Uint32 {
-            pushQuit();
-            return 0;
-        },
-        nullptr);
+    const SDL_TimerID giveUp = quitAfter(120000);
     RunnerOptions options;
     options.dataDir = (world.path() / "data").string();
     options.device = "phone";
