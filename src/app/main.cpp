@@ -7,10 +7,14 @@
 #include "foundation/HttpClient.h"
 #include "game/runner/HeadlessRunner.h"
 #include "game/runner/RunnerOptions.h"
+#include "game/runner/StopSignals.h"
 #include "game/runner/WindowRunner.h"
 
 int main(int argc, char** argv) {
     using namespace boutique;
+    // Ctrl-C and SIGTERM from the first line on: a stop while the game starts ends it cleanly
+    // (or saves, once a game is loaded) instead of cutting it where it stands.
+    StopSignals stopSignals;
     Heap::preferLargePages();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;

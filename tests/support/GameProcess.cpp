@@ -1,6 +1,7 @@
 #include "support/GameProcess.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,7 +66,7 @@ bool GameProcess::layServers(const std::vector<std::string>& args, const GameSer
 }
 
 GameProcess::GameProcess(const std::filesystem::path& exe, const std::vector<std::string>& args,
-                         const GameServers& servers) {
+                         const GameServers& servers, bool stopsHeldAtStart) {
     if (!layServers(args, servers)) return;
     int fds[2];
     if (pipe(fds) != 0) return;
@@ -78,7 +79,18 @@ GameProcess::GameProcess(const std::filesystem::path& exe, const std::vector<std
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (stopsHeldAtStart) {
+        sigset_t stops;
+        sigemptyset(&stops);
+        sigaddset(&stops, SIGINT);
+        sigaddset(&stops, SIGTERM);
+        posix_spawnattr_setsigmask(&attributes, &stops);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    }
+    if (posix_spawn(&pid, exe.c_str(), &actions, &attributes, argv.data(), environ) != 0) pid = -1;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     err = fdopen(fds[0], "r");

@@ -30,8 +30,10 @@ struct GameServers {
 class GameProcess {
 public:
     // `args` follow the executable and must name the data folder (--data-dir).
+    // `stopsHeldAtStart`: the game starts with Ctrl-C and SIGTERM held back (blocked), so that a
+    // stop sent at once is still waiting for it at its first line, whatever the machine's pace.
     GameProcess(const std::filesystem::path& exe, const std::vector<std::string>& args,
-                const GameServers& servers = {});
+                const GameServers& servers = {}, bool stopsHeldAtStart = false);
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;

@@ -242,6 +242,14 @@ void GameSession::lifecycle(LifecycleEvent event) {
     if (gLaunched) AppDelegate::sharedAppDelegate()->handleLifecycleEvent(event);
 }
 
+void GameSession::abandon() {
+    gFolderLock.reset();
+}
+
+bool GameSession::isActive() {
+    return gLaunched && AppDelegate::sharedAppDelegate()->isActive();
+}
+
 void GameSession::finish() {
     if (gLaunched) {
         AppDelegate::sharedAppDelegate()->handleLifecycleEvent(LifecycleEvent::Terminate);

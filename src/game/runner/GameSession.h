@@ -31,6 +31,12 @@ public:
     static bool launch(const ScreenProfile::Device& device, RendererFactory makeRenderer,
                        const std::function<void()>& partsReady = {});
     static void lifecycle(LifecycleEvent event);
+    // Whether the launched game is active (its frames running), not resigned or in the
+    // background.
+    static bool isActive();
+    // Ends a start that stops before its launch: lets go of the data folder and writes nothing
+    // there (no game was read, so there is nothing to save).
+    static void abandon();
     // Ends the game (terminating it when still running), uninstalls the parts in the
     // reverse order and drops what the launch made, so that another session can start in
     // the same process.

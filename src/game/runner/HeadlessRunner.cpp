@@ -1,7 +1,5 @@
 #include "game/runner/HeadlessRunner.h"
 
-#include <signal.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -32,6 +30,7 @@
 #include "game/runner/RunnerOptions.h"
 #include "game/runner/RunnerScript.h"
 #include "game/runner/SceneDump.h"
+#include "game/runner/StopSignals.h"
 #include "game/runner/TouchInjector.h"
 #include "platform/TextInput.h"
 
@@ -53,36 +52,6 @@ double loadedSaveStamp() {
     setLogSink(std::move(previous));
     return stamp.value_or(0);
 }
-
-// Set by Ctrl-C or SIGTERM: the run ends at the next frame and saves as a closed window does.
-volatile std::sig_atomic_t gStopSignal = 0;
-
-void onStopSignal(int signal) {
-    gStopSignal = signal;
-}
-
-// Catches the stop signals for the length of a run and puts the old handlers back after.
-class StopSignals {
-public:
-    StopSignals() {
-        gStopSignal = 0;
-        struct sigaction action {};
-        action.sa_handler = onStopSignal;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &oldInt_);
-        sigaction(SIGTERM, &action, &oldTerm_);
-    }
-    ~StopSignals() {
-        sigaction(SIGINT, &oldInt_, nullptr);
-        sigaction(SIGTERM, &oldTerm_, nullptr);
-    }
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-
-private:
-    struct sigaction oldInt_ {};
-    struct sigaction oldTerm_ {};
-};
 
 bool saveFrame(const std::string& path) {
     if (Director::get().saveScreenshot(path)) return true;
@@ -420,9 +389,8 @@ void playFrames(ScriptPlay& play, const std::vector<Command>& commands, long lon
     constexpr float kFrame = HeadlessRunner::kFrame;
     auto lastFrame = std::chrono::steady_clock::now();
     for (long long frame = 0; play.ok && !play.quit; ++frame) {
-        if (gStopSignal != 0) {
-            log(gStopSignal == SIGINT ? "Runner: interrupted; saving and stopping"
-                                      : "Runner: asked to stop; saving and stopping");
+        if (const int signal = StopSignals::noted()) {
+            log("Runner: " + StopSignals::said(signal) + "; saving and stopping");
             // A stop asked for ends the run as a quit does, even while a line waits.
             play.quit = true;
             break;
@@ -462,6 +430,9 @@ std::vector<HeadlessRunner::VerbHelp> HeadlessRunner::verbs() {
 }
 
 int HeadlessRunner::run(const RunnerOptions& options) {
+    // From here on Ctrl-C and SIGTERM are noted, not fatal (the entry point has usually taken
+    // them already).
+    StopSignals stopSignals;
     const std::optional<RunnerScript> script = scriptOf(options);
     if (!script) return 2;
     std::string error;
@@ -475,7 +446,12 @@ int HeadlessRunner::run(const RunnerOptions& options) {
         return 2;
     }
 
-    StopSignals stopSignals;
+    if (const int signal = StopSignals::noted()) {
+        // No game read yet, so nothing to save: the start ends here, with the folder untouched.
+        log("Runner: " + StopSignals::said(signal) + " before the game was loaded; stopping");
+        GameSession::abandon();
+        return 0;
+    }
     // Game time starts at the wall clock's time, or at the loaded save's stamp when that
     // lies ahead, and then moves only with the frames.
     ScriptPlay play(GameSession::launch(

@@ -18,6 +18,7 @@
 #include "engine/TextLabel.h"
 #include "engine/Texture.h"
 #include "engine/TransparentMenuItem.h"
+#include "foundation/Clock.h"
 #include "foundation/Log.h"
 #include "game/store/Container.h"
 #include "game/store/Customer.h"
@@ -220,6 +221,7 @@ std::string SceneDump::json() {
     nlohmann::json overlays = nlohmann::json::array();
     for (const auto& overlay : director.getOverlays()) overlays.push_back(nodeJson(*overlay));
     root["overlays"] = std::move(overlays);
+    root["clock"] = Clock::now();
     return root.dump(1);
 }
 

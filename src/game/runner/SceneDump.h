@@ -7,7 +7,9 @@
 // picture or frame name of a sprite (and of a menu item, its normal picture), a label's text
 // and its children. A shop assistant adds "seller" and a customer "customer": the state it
 // is in, its tile and what it is busy with, so a run can follow their errands. The overlays
-// over the view (waiting and progress overlays) follow the scene under "overlays".
+// over the view (waiting and progress overlays) follow the scene under "overlays", and the
+// game's clock of the frame (seconds since 1970, the clock a quick save stamps the save with)
+// under "clock".
 
 #include <memory>
 #include <nlohmann/json.hpp>

@@ -22,6 +22,7 @@
 #include "foundation/StringFormat.h"
 #include "game/runner/GameSession.h"
 #include "game/runner/RunnerOptions.h"
+#include "game/runner/StopSignals.h"
 #include "game/runner/TouchInjector.h"
 #include "platform/TextInput.h"
 
@@ -117,6 +118,10 @@ int WindowRunner::run(const RunnerOptions& options) {
         log("Runner: unknown device " + options.device);
         return 2;
     }
+    // Ctrl-C and SIGTERM are the game's own (StopSignals), noted from the start of the process:
+    // SDL's handlers, which would make them a closed window, come only with SDL_Init.
+    StopSignals stopSignals;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log(stringWithFormat("Runner: no display (%s); try --headless", SDL_GetError()));
         return 1;
@@ -136,6 +141,13 @@ int WindowRunner::run(const RunnerOptions& options) {
         showMessageBox("Boutique", sentence);
         SDL_Quit();
         return 2;
+    }
+    if (const int signal = StopSignals::noted()) {
+        // No game read yet, so nothing to save: the start ends here, with the folder untouched.
+        log("Runner: " + StopSignals::said(signal) + " before the game was loaded; stopping");
+        GameSession::abandon();
+        SDL_Quit();
+        return 0;
     }
     withLibraryNoiseMuted([] { return AudioEngine::get().openDevice(); });
     WindowRenderer* window = nullptr;
@@ -182,10 +194,19 @@ int WindowRunner::run(const RunnerOptions& options) {
                     }
                     break;
                 case SDL_MOUSEBUTTONDOWN:
-                    if (event.button.button == SDL_BUTTON_LEFT && !mouseDown) {
-                        mouseDown = true;
-                        touches.touchBegan(kMouseFinger, viewPoint(event.button.x, event.button.y));
+                    if (event.button.button != SDL_BUTTON_LEFT || mouseDown) break;
+                    if (!GameSession::isActive()) {
+                        // A click on a window whose game stands paused (restored without the
+                        // focus, or behind another window where no window manager hands the
+                        // focus over) is the player coming back: the game becomes active and
+                        // draws again, and the click goes no further. It was aimed at a still
+                        // picture, and what coming back brings (a notice, an offer) would take
+                        // it unseen.
+                        GameSession::lifecycle(LifecycleEvent::BecomeActive);
+                        break;
                     }
+                    mouseDown = true;
+                    touches.touchBegan(kMouseFinger, viewPoint(event.button.x, event.button.y));
                     break;
                 case SDL_MOUSEMOTION:
                     if (mouseDown) {
@@ -245,6 +266,10 @@ int WindowRunner::run(const RunnerOptions& options) {
                 default:
                     break;
             }
+        }
+        if (const int signal = StopSignals::noted(); signal && running) {
+            log("Runner: " + StopSignals::said(signal) + "; saving and stopping");
+            running = false;
         }
         if (!running) break;
         pinches.update(Clock::monotonic());

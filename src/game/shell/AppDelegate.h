@@ -54,6 +54,8 @@ public:
     // order of states: leaving for the background while active resigns first, coming
     // back becomes active through the foreground, and a repeated event is ignored.
     void handleLifecycleEvent(LifecycleEvent event);
+    // Whether the game is active: launched and not resigned (nor in the background) since.
+    bool isActive() const { return active_; }
 
     // Set by the window runner before launch: makes the window and the drawing view.
     void setGraphicsSetup(std::function<void()> setup) { graphicsSetup_ = std::move(setup); }

@@ -330,14 +330,17 @@ TEST_F(KeptRewardsScenario, AShowsAwardTakenJustBeforeAQuitOrAKillIsPaidOnce) {
 // known) the show is used and its award owed in the same save, its step toward the show quest
 // too, so a quit or a kill at any moment before the award's panel is paid and counted by the
 // next start, once; before "Next" nothing of the show counts yet, and a quit or a kill leaves
-// it due whole, with its theme. Each run is the game's
-// own executable, a process of its own. The quick saves of play fall at about 8 s and 53 s.
+// it due whole, with its theme. Each run is the game's own executable, a process of its own.
+// The quick saves of play fall at about 8 s and 48 s (5 s and 45 s after Play, at 3 s).
 TEST_F(KeptRewardsScenario, AShowEndedBetweenNextAndItsAwardIsPaidOnceAndBeforeNextIsUndone) {
     struct Case {
         const char* name;
         double next;  // 0: not pressed
         const char* ending;
         double endAt;
+        // When given, a quick save falls between this moment and the end: the save the run
+        // leaves is stamped with the game's clock of a moment after it.
+        double quickSavedSince = 0;
     };
     const Case cases[] = {
         {"killed just after Next", 20, "kill", 20.3},
@@ -345,9 +348,9 @@ TEST_F(KeptRewardsScenario, AShowEndedBetweenNextAndItsAwardIsPaidOnceAndBeforeN
         {"killed as the last comment shows", 20, "kill", 32.5},
         {"quit while the judges rate", 20, "quit", 24},
         {"quit as the comments show", 20, "quit", 31},
-        {"killed after a quick save since Next", 50, "kill", 56},
+        {"killed after a quick save since Next", 42, "kill", 52, 42.1},
         {"killed while dressing", 0, "kill", 19.5},
-        {"killed while dressing after a quick save", 0, "kill", 58},
+        {"killed while dressing after a quick save", 0, "kill", 58, 19.5},
         {"quit while dressing", 0, "quit", 25},
     };
     ASSERT_NO_FATAL_FAILURE(prepareAShow());
@@ -357,6 +360,7 @@ TEST_F(KeptRewardsScenario, AShowEndedBetweenNextAndItsAwardIsPaidOnceAndBeforeN
         const bool judged = c.next > 0;
         std::string script = aShowBegun(c.next);
         if (judged) script += at(std::to_string(c.next + 0.1), "judging.json");
+        if (c.quickSavedSince > 0) script += at(std::to_string(c.quickSavedSince), "since.json");
         script += at(std::to_string(c.endAt - 0.1), "ending.json") + std::to_string(c.endAt) + " " +
                   c.ending + "\n";
         ASSERT_EQ(runGame(c.endAt + 1, script), std::string(c.ending) == "kill" ? -1 : 0)
@@ -373,6 +377,15 @@ TEST_F(KeptRewardsScenario, AShowEndedBetweenNextAndItsAwardIsPaidOnceAndBeforeN
             coins = state.playerMoney();
         }));
         EXPECT_EQ(xp, prepared.xp) << "nothing paid yet";
+        if (c.quickSavedSince > 0) {
+            // Only a quick save takes the clock for the save's stamp; the saves of play between
+            // two quick saves count on from the last one by a second each.
+            const double since = load("since.json")["clock"].get<double>();
+            ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+                EXPECT_GE(state.lastSaveTimestamp, std::int64_t(since))
+                    << "no quick save since " << c.quickSavedSince << " s";
+            }));
+        }
         ASSERT_NO_FATAL_FAILURE(lookAtTheSave(
             [&](GameState& state) { EXPECT_EQ(showsCounted(state), 0) << "nothing counted yet"; }));
 

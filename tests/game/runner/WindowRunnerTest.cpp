@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -18,7 +19,10 @@
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
+#include "game/play/GameLayer.h"
+#include "game/runner/GameSession.h"
 #include "game/runner/RunnerOptions.h"
+#include "game/runner/SceneDump.h"
 #include "game/runner/WindowRunner.h"
 #include "support/LogCapture.h"
 #include "support/TestWorld.h"
@@ -37,6 +41,24 @@ public:
     ~RecordedBoxes() { WindowRunner::setMessageBox({}); }
     std::vector<std::pair<std::string, std::string>> shown;
 };
+
+void pushQuit() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+// Closes the window after that long should the test's own steps not: a test then fails on what
+// it did not see, never hangs.
+SDL_TimerID quitAfter(Uint32 milliseconds) {
+    return SDL_AddTimer(
+        milliseconds,
+        [](Uint32, void*) -> Uint32 {
+            pushQuit();
+            return 0;
+        },
+        nullptr);
+}
 
 // Under SDL's dummy video driver the window runner launches the game on the device's
 // screen and closes when the window is asked to.
@@ -91,15 +113,7 @@ TEST(WindowRunner, RepliesAndTimersAreHandledWhileMinimised) {
             worker = std::thread([&] { RunLoop::main().post([&] { handled(&Seen::reply); }); });
             RunLoop::main().callAfter(0.05, [&] { handled(&Seen::timer); });
             // Should neither come, the window is closed all the same and the test fails below.
-            giveUp = SDL_AddTimer(
-                10000,
-                [](Uint32, void*) -> Uint32 {
-                    SDL_Event quit{};
-                    quit.type = SDL_QUIT;
-                    SDL_PushEvent(&quit);
-                    return 0;
-                },
-                nullptr);
+            giveUp = quitAfter(10000);
         });
     RunnerOptions options;
     options.dataDir = (world.path() / "data").string();
@@ -110,6 +124,128 @@ TEST(WindowRunner, RepliesAndTimersAreHandledWhileMinimised) {
     EXPECT_TRUE(seen.reply) << "the worker's reply waited for the window to come back";
     EXPECT_TRUE(seen.timer) << "the timer waited for the window to come back";
     EXPECT_FALSE(seen.drawing) << "handled only once the window drew again";
+}
+
+// The player's mouse on the phone's window (its pixels are its points): a press and a release
+// at a point of the screen.
+void clickAt(Point point) {
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event click{};
+        click.type = type;
+        click.button.button = SDL_BUTTON_LEFT;
+        click.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        click.button.clicks = 1;
+        click.button.x = int(point.x);
+        click.button.y = int(point.y);
+        SDL_PushEvent(&click);
+    }
+}
+
+void pushWindowEvent(Uint8 what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    SDL_PushEvent(&event);
+}
+
+// Minimised, then restored with the focus elsewhere, the window shows a game that stands
+// paused. A click on its Design button brings the game back (active, its frames running and
+// drawn) and goes no further: the store does not go into its edit mode where nobody sees it.
+// The next click, on the game that now runs, opens the edit mode.
+TEST(WindowRunner, AClickOnAWindowRestoredWithoutTheFocusBringsTheGameBackAndActsOnNothing) {
+    TestWorld world;
+    world.setEnvironment("SDL_VIDEODRIVER", "dummy");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER), 0) << SDL_GetError();
+    struct Seen {
+        bool inTheStore = false;
+        bool pausedBeforeTheClick = false, activeBeforeTheClick = true;
+        bool editingAfterTheClick = true, pausedAfterTheClick = true, activeAfterTheClick = false;
+        std::uint64_t framesAtTheClick = 0, framesAfterTheClick = 0;
+        bool editingAfterTheNextClick = false;
+    } seen;
+    auto design = [] { return SceneDump::findTapPoint("Design"); };
+    auto editing = [] {
+        auto layer = GameLayer::existing();
+        return layer && layer->isEditing();
+    };
+    // Each step runs on the game's own run loop, between its frames.
+    std::function<void()> toTheStore, minimiseAndRestore, clickDesign, lookAfterTheClick,
+        clickDesignAgain;
+    auto after = [](double seconds, std::function<void()>& step) {
+        RunLoop::main().callAfter(seconds, [&step] { step(); });
+    };
+    // Play on the title (held until the start's log-in is answered), until the store shows
+    // with the tutorial's Design button; the tutorial takes taps a few seconds after.
+    toTheStore = [&] {
+        if (GameLayer::existing() && design()) {
+            seen.inTheStore = true;
+            after(4, minimiseAndRestore);
+            return;
+        }
+        if (!GameLayer::existing()) {
+            if (auto play = SceneDump::findTapPoint("play_button.png")) clickAt(*play);
+        }
+        after(0.5, toTheStore);
+    };
+    bool restored = false;
+    minimiseAndRestore = [&] {
+        if (!restored) {
+            restored = true;
+            pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+            pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+            after(0.5, minimiseAndRestore);
+            return;
+        }
+        // Shown again, and no focus comes.
+        pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+        after(0.5, clickDesign);
+    };
+    clickDesign = [&] {
+        seen.pausedBeforeTheClick = Director::get().isPaused();
+        seen.activeBeforeTheClick = GameSession::isActive();
+        seen.framesAtTheClick = Director::get().getTotalFrames();
+        const auto point = design();
+        if (!point) {
+            pushQuit();
+            return;
+        }
+        clickAt(*point);
+        after(1, lookAfterTheClick);
+    };
+    lookAfterTheClick = [&] {
+        seen.editingAfterTheClick = editing();
+        seen.pausedAfterTheClick = Director::get().isPaused();
+        seen.activeAfterTheClick = GameSession::isActive();
+        seen.framesAfterTheClick = Director::get().getTotalFrames();
+        after(0, clickDesignAgain);
+    };
+    int clicksLeft = 10;
+    clickDesignAgain = [&] {
+        if (editing() || clicksLeft-- == 0) {
+            seen.editingAfterTheNextClick = editing();
+            pushQuit();
+            return;
+        }
+        if (auto point = design()) clickAt(*point);
+        after(1, clickDesignAgain);
+    };
+    after(0.5, toTheStore);
+    // Should a step never come, the window is closed all the same and the test fails below.
+    const SDL_TimerID giveUp = quitAfter(120000);
+    RunnerOptions options;
+    options.dataDir = (world.path() / "data").string();
+    options.device = "phone";
+    EXPECT_EQ(WindowRunner::run(options), 0);
+    SDL_RemoveTimer(giveUp);
+    SDL_Quit();
+    ASSERT_TRUE(seen.inTheStore) << "the store never showed its Design button";
+    ASSERT_TRUE(seen.pausedBeforeTheClick && !seen.activeBeforeTheClick)
+        << "restored without the focus, the game stands paused";
+    EXPECT_FALSE(seen.editingAfterTheClick) << "the click acted on the paused game";
+    EXPECT_TRUE(seen.activeAfterTheClick) << "the click did not bring the game back";
+    EXPECT_FALSE(seen.pausedAfterTheClick) << "the click did not bring the game back";
+    EXPECT_GT(seen.framesAfterTheClick, seen.framesAtTheClick) << "no frame since the click";
+    EXPECT_TRUE(seen.editingAfterTheNextClick) << "Design on the running game";
 }
 
 // Without a sound card ALSA prints a page of its own errors while the sound device opens:

@@ -1,0 +1,31 @@
+#pragma once
+// Ctrl-C (SIGINT) and SIGTERM as a stop the game asks for rather than an end that cuts it: the
+// signal is noted, and the runner stops where it stands. A stop that comes before a game is
+// loaded ends the start cleanly (there is nothing to save yet); one that comes after saves and
+// stops as a closed window does. The game's entry point holds them from its first line, so no
+// moment of a start is left to the system's default (an end with no word and no save).
+
+#include <string>
+
+namespace boutique {
+
+class StopSignals {
+public:
+    // Catches both signals while a hold lives. The first hold clears what was noted and puts
+    // its handlers in (and lets the signals through, should the process have been started with
+    // them blocked: a stop sent that early is then caught as the hold begins); a hold taken while
+    // another lives changes nothing, so a stop noted before it stays noted. The last hold to go
+    // puts the handlers before the first back.
+    StopSignals();
+    ~StopSignals();
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    // The stop signal noted since the first hold began (SIGINT or SIGTERM), 0 when none came.
+    static int noted();
+    // How the runner tells a stop it takes: "interrupted" for Ctrl-C, "asked to stop" for
+    // SIGTERM.
+    static std::string said(int signal);
+};
+
+}  // namespace boutique
