@@ -211,6 +211,14 @@ Color3B tinted(Color3B colour, Color3B tint) {
                    std::uint8_t(colour.b * tint.b / 255)};
 }
 
+// A colour drawn at a share of its opacity over another, as the renderer blends it.
+Color3B over(Color3B top, Color3B bottom, float share) {
+    auto blend = [share](int t, int b) {
+        return std::uint8_t(std::lround(float(t) * share + float(b) * (1 - share)));
+    };
+    return Color3B{blend(top.r, bottom.r), blend(top.g, bottom.g), blend(top.b, bottom.b)};
+}
+
 int farthest(Color3B a, Color3B b) {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
 }
@@ -734,8 +742,9 @@ private:
         ++coverers_[screen_.coverAt(frames_, px, row)];
     }
 
-    void addText(const InkQuad& quad, int px, int py, int row, Color3B ink, Color3B under) {
-        found_.text.push_back({px, row, lineAt(quad, px, py), LabelContrast::contrast(ink, under),
+    // A text pixel, judged by the colour it shows (`shown`) against what lies under it.
+    void addText(const InkQuad& quad, int px, int py, int row, Color3B shown, Color3B under) {
+        found_.text.push_back({px, row, lineAt(quad, px, py), LabelContrast::contrast(shown, under),
                                int(&quad - quads_.data())});
     }
 
@@ -779,7 +788,7 @@ private:
             full = given >= kFaintestStroke ? kFullCover * std::min(1.0f, given) : kFullCover;
         }
         if (cover >= full) {
-            addText(quad, px, py, row, m_.ink, under);
+            addText(quad, px, py, row, over(m_.ink, under, opacity_), under);
             return;
         }
         // Drawn whole by the text's picture but not reaching the frame: under a picture drawn
@@ -798,13 +807,8 @@ private:
     // frame shows the text's colour blended over what lies under it.
     void readBlendedPixel(const InkQuad& quad, float drawn, int px, int py, int row) {
         const Color3B under = frames_.without.at(px, row);
-        auto blend = [drawn](int top, int bottom) {
-            return std::uint8_t(std::lround(top * drawn + bottom * (1 - drawn)));
-        };
-        const Color3B expected{blend(m_.ink.r, under.r), blend(m_.ink.g, under.g),
-                               blend(m_.ink.b, under.b)};
-        if (farthest(screen_.with().at(px, row), expected) <= kShowsTolerance) {
-            addText(quad, px, py, row, m_.ink, under);
+        if (farthest(screen_.with().at(px, row), over(m_.ink, under, drawn)) <= kShowsTolerance) {
+            addText(quad, px, py, row, over(m_.ink, under, opacity_), under);
         } else if (revealedUnder(px, row, -1)) {
             countCovered(px, row);
         }
@@ -826,6 +830,9 @@ private:
     LabelContrastMeasure& m_;
     const std::vector<InkQuad>& quads_;
     const float scale_;
+    // The opacity the label is drawn at, which the frame blends its text by: a node's opacity
+    // reaches what it holds by being set on it (a pop-up fading in fades its words with it), so
+    // the label's own is the one drawn. Its text is judged in the colour so blended.
     const float opacity_;
     const Color3B tint_;
     const Color3B probe_;

@@ -3,8 +3,9 @@
 // frame the game's renderer draws: the screen is drawn once as it is and once more for each
 // label with that label left out, and once with the label in a probe colour far from its
 // own. A pixel whose colour follows the probe almost all the way is covered by the text; its
-// text colour (the font picture's colour tinted by the label's) is compared with the pixel of
-// the frame drawn without the label, by the WCAG contrast ratio. A pixel the text's picture
+// text colour (the font picture's colour tinted by the label's, blended at the label's opacity
+// over what lies under it, as the frame shows a faded label) is compared with the pixel of the
+// frame drawn without the label, by the WCAG contrast ratio. A pixel the text's picture
 // covers but the probe does not reach lies under another picture (a pop-up over the HUD) and
 // does not count. A pixel the probe moves only part of the way, where hiding the pictures
 // drawn after the label lets the text show whole, lies under a see-through picture: the text
@@ -43,7 +44,8 @@ struct LabelContrastMeasure {
     // shows.
     Rect textBox;
     // The text's colour: its picture's (the colour of most of its opaque pixels) tinted by
-    // the label's.
+    // the label's, at full opacity (a faded label is judged by this colour blended over what
+    // lies under it).
     Color3B ink;
     // Text pixels that show, and those under another picture.
     int inkPixels = 0;
