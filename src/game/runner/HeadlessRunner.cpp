@@ -255,6 +255,17 @@ Line tapNode(ScriptPlay& play, const Command& c) {
     return Line::Played;
 }
 
+// A node the screen must show, shown or not: a picture the scene holds visible may still lie
+// behind a veil or under another screen's panel. One that does not show fails the run.
+Line shows(ScriptPlay& play, const Command& c) {
+    std::string why;
+    if (!LabelContrast::shows(c.query, why)) {
+        log("Runner: shows at line " + std::to_string(c.line) + ": " + why);
+        play.ok = false;
+    }
+    return Line::Played;
+}
+
 // --- The table of verbs: each one's name in a script, what follows it and its handler -------
 
 using Handler = Line (*)(ScriptPlay& play, const Command& c);
@@ -299,6 +310,7 @@ constexpr VerbRow kVerbs[] = {
     {Verb::Key, "key", kQuery, key},
     {Verb::Buy, "buy", kQuery, buy},
     {Verb::WaitIdle, "wait-idle", kNothing, waitIdle},
+    {Verb::Shows, "shows", kQuery, shows},
 };
 
 // The whole table, checked as the runner is compiled: every verb has its row, in the order of

@@ -499,6 +499,45 @@ public:
         return nullptr;
     }
 
+    // The share of the pixels a picture draws (it and what it holds, with what is drawn after
+    // it hidden) that the frame shows as it draws them, labels aside: a picture under a
+    // pop-up's panel or behind a veil shows little or none of itself. None drawn, none shown.
+    double shownShareOf(Node& picture) {
+        const auto it = std::find(order_.begin(), order_.end(), &picture);
+        if (it == order_.end()) return 0;
+        auto within = [](const Node* inner, const Node* outer) {
+            for (; inner; inner = inner->getParent()) {
+                if (inner == outer) return true;
+            }
+            return false;
+        };
+        // What is drawn over it: not what holds it nor what it holds.
+        std::vector<Node*> over;
+        for (auto later = std::next(it); later != order_.end(); ++later) {
+            if (!drawsNothing(**later) && !within(*later, &picture) && !within(&picture, *later))
+                over.push_back(*later);
+        }
+        const std::optional<PixelRect> region =
+            heldRegion({&picture}, PixelRect{0, 0, width_, height_});
+        if (!region) return 0;
+        const std::string name = nameOf(picture);
+        std::vector<Node*> hide = withLabels(over);
+        const Frame open = drawShot({hide, nullptr, region}, "of " + name + " uncovered");
+        hide.push_back(&picture);
+        const Frame none = drawShot({hide, nullptr, region}, "without " + name);
+        int drawn = 0, shown = 0;
+        const int top = height_ - (region->y + region->height);
+        for (int row = top; row < top + region->height; ++row) {
+            for (int x = region->x; x < region->x + region->width; ++x) {
+                const std::size_t p = at(x, row);
+                if (alike(open, none, p)) continue;
+                ++drawn;
+                if (farthest(open.at(x, row), bare_.at(x, row)) <= kShowsTolerance) ++shown;
+            }
+        }
+        return drawn ? double(shown) / drawn : 0;
+    }
+
 private:
     std::size_t at(int x, int row) const {
         return std::size_t(row) * std::size_t(width_) + std::size_t(x);
@@ -1039,6 +1078,39 @@ std::vector<LabelContrastMeasure> LabelContrast::measureScreen() {
     MeasuredScreen screen(std::move(order));
     for (Node* label : labels) measures.push_back(measure(screen, *label));
     return measures;
+}
+
+double LabelContrast::shownShare(Node& picture) {
+    Director& director = Director::get();
+    auto scene = director.getRunningScene();
+    if (!scene || !director.getRenderer()) return 0;
+    std::vector<Node*> order;
+    drawingOrder(*scene, order);
+    for (const auto& overlay : director.getOverlays()) drawingOrder(*overlay, order);
+    return MeasuredScreen(std::move(order)).shownShareOf(picture);
+}
+
+bool LabelContrast::shows(const std::string& query, std::string& why) {
+    if (!Director::get().getRenderer()) {
+        why = "no frame is drawn to see \"" + query + "\" on";
+        return false;
+    }
+    Node* picture = SceneDump::findShown(query);
+    if (!picture) {
+        why = "no visible node is \"" + query + "\"";
+        return false;
+    }
+    double share = 0;
+    try {
+        share = shownShare(*picture);
+    } catch (const FrameNotDrawn& failure) {
+        why = failure.what();
+        return false;
+    }
+    if (share >= kShownShare) return true;
+    why = "\"" + query + "\" is covered: " + std::to_string(int(std::lround(share * 100))) +
+          "% of the pixels it draws show";
+    return false;
 }
 
 std::string LabelContrast::json(const std::vector<LabelContrastMeasure>& measures) {

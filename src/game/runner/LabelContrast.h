@@ -35,6 +35,8 @@
 
 namespace boutique {
 
+class Node;
+
 struct LabelContrastMeasure {
     std::string text;
     // On screen in script points, origin top left.
@@ -127,6 +129,18 @@ public:
     // the frame): the labels after it would be left out unseen.
     static std::vector<LabelContrastMeasure> measureScreen();
     static std::string json(const std::vector<LabelContrastMeasure>& measures);
+
+    // A picture shows when at least this share of the pixels it draws (it and what it holds,
+    // with whatever is drawn after it hidden) show on the frame as it draws them (labels
+    // aside): one behind a near-black veil or under another pop-up's panel does not, though
+    // it is visible to the scene.
+    static constexpr double kShownShare = 0.5;
+    // The share of the picture's pixels that show, 0 when it draws none or it does not show
+    // (it or a node it lies in hidden); a frame not drawn fails (std::runtime_error).
+    static double shownShare(Node& picture);
+    // Whether the first node that shows whose picture or frame name, label text or kind is
+    // `query` (as a tap finds it) shows on the frame; else false with `why` saying so.
+    static bool shows(const std::string& query, std::string& why);
     // The letters of the measures that show (not veiled, with enough text pixels) one under
     // another on a white sheet (grey bytes, `width`
     // wide), each enlarged until its lines stand about kReadLine pixels high, the size readers

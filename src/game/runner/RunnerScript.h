@@ -19,6 +19,9 @@
 //   8.0 wait-idle                    waits until no call to a server is on its way (its
 //                                    answer handled); the run stops with an error if one
 //                                    still is after a while
+//   8.5 shows QUERY                  the run fails unless the first visible node QUERY names
+//                                    (as tap-node finds it) shows on the frame, not hidden
+//                                    under what is drawn after it
 //
 // Points are the device screen's points with the origin at the top left, as a window
 // reports them. Blank lines and text after "#" are ignored.
@@ -56,6 +59,7 @@ public:
         Key,
         Buy,
         WaitIdle,
+        Shows,
         // The number of verbs: a new verb comes before it, and the runner's table of verbs
         // (HeadlessRunner.cpp) fails to compile until the verb has its row there.
         Count,

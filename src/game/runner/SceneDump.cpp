@@ -128,7 +128,7 @@ bool matches(const Node& node, const std::string& query) {
 }
 
 // Depth first in drawing order, through visible nodes only.
-const Node* findVisible(const Node& node, const std::string& query) {
+Node* findVisible(Node& node, const std::string& query) {
     if (!node.isVisible()) return nullptr;
     if (matches(node, query)) return &node;
     for (const auto& child : node.getChildren()) {
@@ -243,14 +243,19 @@ bool SceneDump::write(const std::string& path) {
     return writeFile(path, json(), "the scene dump");
 }
 
-std::optional<Point> SceneDump::findTapPoint(const std::string& query) {
+Node* SceneDump::findShown(const std::string& query) {
     Director& director = Director::get();
-    const Node* found = nullptr;
+    Node* found = nullptr;
     if (auto scene = director.getRunningScene()) found = findVisible(*scene, query);
     for (const auto& overlay : director.getOverlays()) {
         if (found) break;
         found = findVisible(*overlay, query);
     }
+    return found;
+}
+
+std::optional<Point> SceneDump::findTapPoint(const std::string& query) {
+    const Node* found = findShown(query);
     if (!found) return std::nullopt;
     const Rect r = screenRect(*found);
     return Point(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
