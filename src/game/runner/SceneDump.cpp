@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <typeinfo>
 
 #include "engine/BitmapFontLabel.h"
@@ -107,12 +108,15 @@ nlohmann::json nodeJson(const Node& node) {
 }
 
 // A picture's name as the phone screens call it: the pad screens load "name-hd.png" for
-// "name.png", and a script names the picture once for every screen.
+// "name.png" and the tall phone "name-iphone5.png" for some, and a script names the picture
+// once for every screen.
 std::string phoneName(const std::string& picture) {
     const auto dot = picture.rfind('.');
     const auto stem = dot == std::string::npos ? picture.size() : dot;
-    if (stem >= 3 && picture.compare(stem - 3, 3, "-hd") == 0) {
-        return picture.substr(0, stem - 3) + picture.substr(stem);
+    for (const std::string_view mark : {"-hd", "-iphone5"}) {
+        if (stem >= mark.size() && picture.compare(stem - mark.size(), mark.size(), mark) == 0) {
+            return picture.substr(0, stem - mark.size()) + picture.substr(stem);
+        }
     }
     return picture;
 }
