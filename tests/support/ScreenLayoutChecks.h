@@ -1,10 +1,9 @@
 #pragma once
 // Checks of how a screen lays out its words and pictures, read off a scene dump (`dump` in a
-// runner script) and the label measures of the same frame (`contrast`): the one-button
-// notice centres its words, a machine card keeps its words inside it on one line each, a
-// screen's backdrop covers every pixel column, and a guide arrow points at a title button
-// without covering it. Each answers its faults, one line each, empty
-// when there is none.
+// runner script) and the label measures of the same frame (`contrast`): some label shows, the
+// one-button notice centres its words, a machine card keeps its words inside it on one line
+// each, a screen's backdrop covers every pixel column, and a guide arrow points at a title
+// button without covering it. Each answers its faults, one line each, empty when there is none.
 
 #include <algorithm>
 #include <cmath>
@@ -84,6 +83,18 @@ inline const Json* drawnText(const Json& measures, const Json& label, std::strin
         return nullptr;
     }
     return m;
+}
+
+// A screen none of whose labels shows fails, unless its words are all pictures (the title's
+// buttons): a veil over the whole screen leaves every label covered or veiled, and the checks
+// of each label pass over those.
+inline std::string noLabelShownFaults(const Json& measures, bool wordsArePictures) {
+    if (wordsArePictures) return "";
+    for (const auto& m : measures) {
+        if (m["inkPixels"].get<int>() >= LabelContrast::kFewestPixels) return "";
+    }
+    return "  none of the screen's " + std::to_string(measures.size()) +
+           " labels shows: each is covered or veiled\n";
 }
 
 // The game's one-button notice (NotificationMenu) draws its title in the middle of its

@@ -224,6 +224,17 @@ Line tapNode(ScriptPlay& play, const Command& c) {
     return Line::Played;
 }
 
+// A node the screen must show, shown or not: a picture the scene holds visible may still lie
+// behind a veil or under another screen's panel. One that does not show fails the run.
+Line shows(ScriptPlay& play, const Command& c) {
+    std::string why;
+    if (!LabelContrast::shows(c.query, why)) {
+        log("Runner: shows at line " + std::to_string(c.line) + ": " + why);
+        play.ok = false;
+    }
+    return Line::Played;
+}
+
 // --- The table of verbs: each one's name in a script, what follows it and its handler -------
 
 using Handler = Line (*)(ScriptPlay& play, const Command& c);
@@ -285,8 +296,9 @@ constexpr VerbRow kVerbs[] = {
     {Verb::Dressed, "dressed", kFile, writeFile<DressedModel::write>, "FILE",
      "where the show's model draws her body and each piece she wears, as JSON"},
     {Verb::TapNode, "tap-node", kQuery, tapNode, "QUERY",
-     "a tap on the first visible node whose picture or frame name (the pad's \"-hd\" pictures "
-     "answer to the plain name), label text or kind is QUERY (the rest of the line); it waits "
+     "a tap on the first visible node whose picture or frame name (the pad's \"-hd\" and the tall "
+     "phone's \"-iphone5\" pictures answer to the plain name), label text or kind is QUERY (the "
+     "rest of the line); it waits "
      "up to 15 s for one to show, at the pace of real time (later lines wait with it), and the "
      "run stops if none does; while the waiting overlay shows it waits as well (the overlay "
      "takes every touch)"},
@@ -301,6 +313,9 @@ constexpr VerbRow kVerbs[] = {
      "the payment of a pack (such as fashion_gems_2) started as its purchase list would"},
     {Verb::WaitIdle, "wait-idle", kNothing, waitIdle, "",
      "waits as tap-node does until no call to a server is on its way (its answer handled)"},
+    {Verb::Shows, "shows", kQuery, shows, "QUERY",
+     "the run fails unless the node tap-node would find for QUERY shows on the frame (half the "
+     "pixels it draws not hidden by what is drawn after it)"},
 };
 
 // The words of a row's arguments.

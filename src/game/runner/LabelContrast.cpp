@@ -235,6 +235,14 @@ Color3B tinted(Color3B colour, Color3B tint) {
                    std::uint8_t(colour.b * tint.b / 255)};
 }
 
+// A colour drawn at a share of its opacity over another, as the renderer blends it.
+Color3B over(Color3B top, Color3B bottom, float share) {
+    auto blend = [share](int t, int b) {
+        return std::uint8_t(std::lround(float(t) * share + float(b) * (1 - share)));
+    };
+    return Color3B{blend(top.r, bottom.r), blend(top.g, bottom.g), blend(top.b, bottom.b)};
+}
+
 int farthest(Color3B a, Color3B b) {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
 }
@@ -515,6 +523,45 @@ public:
         return nullptr;
     }
 
+    // The share of the pixels a picture draws (it and what it holds, with what is drawn after
+    // it hidden) that the frame shows as it draws them, labels aside: a picture under a
+    // pop-up's panel or behind a veil shows little or none of itself. None drawn, none shown.
+    double shownShareOf(Node& picture) {
+        const auto it = std::find(order_.begin(), order_.end(), &picture);
+        if (it == order_.end()) return 0;
+        auto within = [](const Node* inner, const Node* outer) {
+            for (; inner; inner = inner->getParent()) {
+                if (inner == outer) return true;
+            }
+            return false;
+        };
+        // What is drawn over it: not what holds it nor what it holds.
+        std::vector<Node*> over;
+        for (auto later = std::next(it); later != order_.end(); ++later) {
+            if (!drawsNothing(**later) && !within(*later, &picture) && !within(&picture, *later))
+                over.push_back(*later);
+        }
+        const std::optional<PixelRect> region =
+            heldRegion({&picture}, PixelRect{0, 0, width_, height_});
+        if (!region) return 0;
+        const std::string name = nameOf(picture);
+        std::vector<Node*> hide = withLabels(over);
+        const Frame open = drawShot({hide, nullptr, region}, "of " + name + " uncovered");
+        hide.push_back(&picture);
+        const Frame none = drawShot({hide, nullptr, region}, "without " + name);
+        int drawn = 0, shown = 0;
+        const int top = height_ - (region->y + region->height);
+        for (int row = top; row < top + region->height; ++row) {
+            for (int x = region->x; x < region->x + region->width; ++x) {
+                const std::size_t p = at(x, row);
+                if (alike(open, none, p)) continue;
+                ++drawn;
+                if (farthest(open.at(x, row), bare_.at(x, row)) <= kShowsTolerance) ++shown;
+            }
+        }
+        return drawn ? double(shown) / drawn : 0;
+    }
+
 private:
     std::size_t at(int x, int row) const {
         return std::size_t(row) * std::size_t(width_) + std::size_t(x);
@@ -758,8 +805,9 @@ private:
         ++coverers_[screen_.coverAt(frames_, px, row)];
     }
 
-    void addText(const InkQuad& quad, int px, int py, int row, Color3B ink, Color3B under) {
-        found_.text.push_back({px, row, lineAt(quad, px, py), LabelContrast::contrast(ink, under),
+    // A text pixel, judged by the colour it shows (`shown`) against what lies under it.
+    void addText(const InkQuad& quad, int px, int py, int row, Color3B shown, Color3B under) {
+        found_.text.push_back({px, row, lineAt(quad, px, py), LabelContrast::contrast(shown, under),
                                int(&quad - quads_.data())});
     }
 
@@ -803,7 +851,7 @@ private:
             full = given >= kFaintestStroke ? kFullCover * std::min(1.0f, given) : kFullCover;
         }
         if (cover >= full) {
-            addText(quad, px, py, row, m_.ink, under);
+            addText(quad, px, py, row, over(m_.ink, under, opacity_), under);
             return;
         }
         // Drawn whole by the text's picture but not reaching the frame: under a picture drawn
@@ -822,13 +870,8 @@ private:
     // frame shows the text's colour blended over what lies under it.
     void readBlendedPixel(const InkQuad& quad, float drawn, int px, int py, int row) {
         const Color3B under = frames_.without.at(px, row);
-        auto blend = [drawn](int top, int bottom) {
-            return std::uint8_t(std::lround(top * drawn + bottom * (1 - drawn)));
-        };
-        const Color3B expected{blend(m_.ink.r, under.r), blend(m_.ink.g, under.g),
-                               blend(m_.ink.b, under.b)};
-        if (farthest(screen_.with().at(px, row), expected) <= kShowsTolerance) {
-            addText(quad, px, py, row, m_.ink, under);
+        if (farthest(screen_.with().at(px, row), over(m_.ink, under, drawn)) <= kShowsTolerance) {
+            addText(quad, px, py, row, over(m_.ink, under, opacity_), under);
         } else if (revealedUnder(px, row, -1)) {
             countCovered(px, row);
         }
@@ -850,6 +893,9 @@ private:
     LabelContrastMeasure& m_;
     const std::vector<InkQuad>& quads_;
     const float scale_;
+    // The opacity the label is drawn at, which the frame blends its text by: a node's opacity
+    // reaches what it holds by being set on it (a pop-up fading in fades its words with it), so
+    // the label's own is the one drawn. Its text is judged in the colour so blended.
     const float opacity_;
     const Color3B tint_;
     const Color3B probe_;
@@ -873,18 +919,37 @@ int offPlate(const Cover& cover, const Plate* plate, int width) {
     return off;
 }
 
+// Text pixels of one word, one letter, one line or the whole text.
+using TextPixels = std::vector<const TextPixel*>;
+
 // The ratio nine in ten of the pixels reach or pass.
-double tenthOf(std::vector<double>& ratios) {
+double tenthOf(const TextPixels& pixels) {
+    std::vector<double> ratios;
+    for (const TextPixel* p : pixels) ratios.push_back(p->ratio);
     std::sort(ratios.begin(), ratios.end());
     return ratios[ratios.size() / 10];
 }
 
+// The box the pixels take on the screen (points, origin top left).
+Rect boxOf(const TextPixels& pixels, float scale) {
+    int left = pixels.front()->x, right = left + 1;
+    int top = pixels.front()->row, bottom = top + 1;
+    for (const TextPixel* p : pixels) {
+        left = std::min(left, p->x);
+        right = std::max(right, p->x + 1);
+        top = std::min(top, p->row);
+        bottom = std::max(bottom, p->row + 1);
+    }
+    return Rect(float(left) / scale, float(top) / scale, float(right - left) / scale,
+                float(bottom - top) / scale);
+}
+
 // The words of a line: its text pixels parted where no text pixel stands in a run of
 // columns wider than `gap` (pixels), left to right.
-std::vector<std::vector<const TextPixel*>> wordsOf(std::vector<const TextPixel*> line, float gap) {
+std::vector<TextPixels> wordsOf(TextPixels line, float gap) {
     std::sort(line.begin(), line.end(),
               [](const TextPixel* a, const TextPixel* b) { return a->x < b->x; });
-    std::vector<std::vector<const TextPixel*>> words;
+    std::vector<TextPixels> words;
     int last = 0;
     for (const TextPixel* p : line) {
         if (words.empty() || float(p->x - last - 1) > gap) words.emplace_back();
@@ -892,6 +957,46 @@ std::vector<std::vector<const TextPixel*>> wordsOf(std::vector<const TextPixel*>
         last = p->x;
     }
     return words;
+}
+
+// How a piece of the text reads: its ratio and where it lies (points, origin top left).
+struct PieceReading {
+    double ratio;
+    Rect box;
+};
+
+// Keeps the worse of two readings, the first of two alike.
+void keepWorse(std::optional<PieceReading>& worst, const std::optional<PieceReading>& piece) {
+    if (piece && (!worst || piece->ratio < worst->ratio)) worst = piece;
+}
+
+// A line's worst word, by the ratio nine in ten of its own pixels reach; none when no word
+// has pixels enough to tell.
+std::optional<PieceReading> worstWordOf(const TextPixels& line, float gap, float scale) {
+    std::optional<PieceReading> worst;
+    for (const TextPixels& word : wordsOf(line, gap)) {
+        if (int(word.size()) < LabelContrast::kFewestPixels) continue;
+        keepWorse(worst, PieceReading{tenthOf(word), boxOf(word, scale)});
+    }
+    return worst;
+}
+
+// A line's worst letter of those large enough to lose a stroke on their own (a descender's
+// tail on a picture's dark edge), by the ratio nineteen in twenty of its pixels reach; none
+// when the line has no such letter or only one letter.
+std::optional<PieceReading> worstLetterOf(const TextPixels& line, float scale) {
+    std::map<int, TextPixels> letters;
+    for (const TextPixel* p : line) letters[p->glyph].push_back(p);
+    std::optional<PieceReading> worst;
+    if (letters.size() < 2) return worst;
+    for (const auto& [glyph, own] : letters) {
+        if (int(own.size()) < kLetterPixels) continue;
+        std::vector<double> ratios;
+        for (const TextPixel* p : own) ratios.push_back(p->ratio);
+        std::sort(ratios.begin(), ratios.end());
+        keepWorse(worst, PieceReading{ratios[ratios.size() / 20], boxOf(own, scale)});
+    }
+    return worst;
 }
 
 // The reading of the text pixels that show: the box they take, and the ratio of each word
@@ -904,77 +1009,36 @@ void judge(LabelContrastMeasure& m, const std::vector<TextPixel>& text) {
     m.inkPixels = int(text.size());
     if (text.empty()) return;
     const float scale = Director::get().getContentScaleFactor();
-    int left = text[0].x, right = text[0].x + 1, top = text[0].row, bottom = text[0].row + 1;
-    std::vector<double> ratios;
-    std::map<int, std::vector<const TextPixel*>> byLine;
+    TextPixels all;
+    std::map<int, TextPixels> byLine;
     for (const TextPixel& p : text) {
-        left = std::min(left, p.x);
-        right = std::max(right, p.x + 1);
-        top = std::min(top, p.row);
-        bottom = std::max(bottom, p.row + 1);
-        ratios.push_back(p.ratio);
+        all.push_back(&p);
         byLine[p.line].push_back(&p);
     }
-    m.textBox = Rect(float(left) / scale, float(top) / scale, float(right - left) / scale,
-                     float(bottom - top) / scale);
-    m.worst = *std::min_element(ratios.begin(), ratios.end());
-    const int lineCount = byLine.rbegin()->first + 1;
-    m.lines.assign(std::size_t(lineCount), 0);
+    m.textBox = boxOf(all, scale);
+    m.worst = std::min_element(text.begin(), text.end(), [](const auto& a, const auto& b) {
+                  return a.ratio < b.ratio;
+              })->ratio;
+    m.lines.assign(std::size_t(byLine.rbegin()->first + 1), 0);
+    const float gap = std::max(kWordGap * m.points * scale, kNarrowestGap);
     std::optional<double> reading;
-    double worstWord = std::numeric_limits<double>::infinity();
+    std::optional<PieceReading> worstWord, worstLetter;
     for (const auto& [line, pixels] : byLine) {
         if (int(pixels.size()) < LabelContrast::kFewestPixels) continue;
-        std::optional<double> lineReading;
-        for (const auto& word :
-             wordsOf(pixels, std::max(kWordGap * m.points * scale, kNarrowestGap))) {
-            if (int(word.size()) < LabelContrast::kFewestPixels) continue;
-            std::vector<double> own;
-            int x0 = word.front()->x, x1 = word.back()->x + 1, r0 = word.front()->row, r1 = r0 + 1;
-            for (const TextPixel* p : word) {
-                own.push_back(p->ratio);
-                r0 = std::min(r0, p->row);
-                r1 = std::max(r1, p->row + 1);
-            }
-            const double ratio = tenthOf(own);
-            if (!lineReading || ratio < *lineReading) lineReading = ratio;
-            if (ratio < worstWord) {
-                worstWord = ratio;
-                m.worstWord = Rect(float(x0) / scale, float(r0) / scale, float(x1 - x0) / scale,
-                                   float(r1 - r0) / scale);
-            }
-        }
-        if (!lineReading) {
-            std::vector<double> own;
-            for (const TextPixel* p : pixels) own.push_back(p->ratio);
-            lineReading = tenthOf(own);
-        }
-        // Each letter large enough to lose a stroke on its own (a descender's tail on a
-        // picture's dark edge): the ratio nineteen in twenty of its pixels reach.
-        std::map<int, std::vector<double>> letters;
-        for (const TextPixel* p : pixels) letters[p->glyph].push_back(p->ratio);
-        for (auto& [glyph, own] : letters) {
-            if (letters.size() < 2 || int(own.size()) < kLetterPixels) continue;
-            std::sort(own.begin(), own.end());
-            const double ratio = own[own.size() / 20];
-            if (m.worstLetter > 0 && ratio >= m.worstLetter) continue;
-            m.worstLetter = ratio;
-            int x0 = std::numeric_limits<int>::max(), x1 = 0;
-            int r0 = std::numeric_limits<int>::max(), r1 = 0;
-            for (const TextPixel* q : pixels) {
-                if (q->glyph != glyph) continue;
-                x0 = std::min(x0, q->x);
-                x1 = std::max(x1, q->x + 1);
-                r0 = std::min(r0, q->row);
-                r1 = std::max(r1, q->row + 1);
-            }
-            m.worstLetterBox = Rect(float(x0) / scale, float(r0) / scale, float(x1 - x0) / scale,
-                                    float(r1 - r0) / scale);
-        }
-        m.lines[std::size_t(line)] = *lineReading;
-        reading = reading ? std::min(*reading, *lineReading) : *lineReading;
+        const auto word = worstWordOf(pixels, gap, scale);
+        keepWorse(worstWord, word);
+        keepWorse(worstLetter, worstLetterOf(pixels, scale));
+        const double lineReading = word ? word->ratio : tenthOf(pixels);
+        m.lines[std::size_t(line)] = lineReading;
+        reading = std::min(reading.value_or(lineReading), lineReading);
+    }
+    if (worstWord) m.worstWord = worstWord->box;
+    if (worstLetter) {
+        m.worstLetter = worstLetter->ratio;
+        m.worstLetterBox = worstLetter->box;
     }
     // Too few pixels on every line to tell one apart: the label reads as a whole.
-    m.contrast = reading ? *reading : tenthOf(ratios);
+    m.contrast = reading ? *reading : tenthOf(all);
 }
 
 // The measure of one label on its frames: the plate under it, the text pixels that show and
@@ -1039,6 +1103,39 @@ std::vector<LabelContrastMeasure> LabelContrast::measureScreen() {
     MeasuredScreen screen(std::move(order));
     for (Node* label : labels) measures.push_back(measure(screen, *label));
     return measures;
+}
+
+double LabelContrast::shownShare(Node& picture) {
+    Director& director = Director::get();
+    auto scene = director.getRunningScene();
+    if (!scene || !director.getRenderer()) return 0;
+    std::vector<Node*> order;
+    drawingOrder(*scene, order);
+    for (const auto& overlay : director.getOverlays()) drawingOrder(*overlay, order);
+    return MeasuredScreen(std::move(order)).shownShareOf(picture);
+}
+
+bool LabelContrast::shows(const std::string& query, std::string& why) {
+    if (!Director::get().getRenderer()) {
+        why = "no frame is drawn to see \"" + query + "\" on";
+        return false;
+    }
+    Node* picture = SceneDump::findShown(query);
+    if (!picture) {
+        why = "no visible node is \"" + query + "\"";
+        return false;
+    }
+    double share = 0;
+    try {
+        share = shownShare(*picture);
+    } catch (const FrameNotDrawn& failure) {
+        why = failure.what();
+        return false;
+    }
+    if (share >= kShownShare) return true;
+    why = "\"" + query + "\" is covered: " + std::to_string(int(std::lround(share * 100))) +
+          "% of the pixels it draws show";
+    return false;
 }
 
 std::string LabelContrast::json(const std::vector<LabelContrastMeasure>& measures) {

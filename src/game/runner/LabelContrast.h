@@ -3,8 +3,9 @@
 // frame the game's renderer draws: the screen is drawn once as it is and once more for each
 // label with that label left out, and once with the label in a probe colour far from its
 // own. A pixel whose colour follows the probe almost all the way is covered by the text; its
-// text colour (the font picture's colour tinted by the label's) is compared with the pixel of
-// the frame drawn without the label, by the WCAG contrast ratio. A pixel the text's picture
+// text colour (the font picture's colour tinted by the label's, blended at the label's opacity
+// over what lies under it, as the frame shows a faded label) is compared with the pixel of the
+// frame drawn without the label, by the WCAG contrast ratio. A pixel the text's picture
 // covers but the probe does not reach lies under another picture (a pop-up over the HUD) and
 // does not count. A pixel the probe moves only part of the way, where hiding the pictures
 // drawn after the label lets the text show whole, lies under a see-through picture: the text
@@ -34,6 +35,8 @@
 
 namespace boutique {
 
+class Node;
+
 struct LabelContrastMeasure {
     std::string text;
     // On screen in script points, origin top left.
@@ -43,7 +46,8 @@ struct LabelContrastMeasure {
     // shows.
     Rect textBox;
     // The text's colour: its picture's (the colour of most of its opaque pixels) tinted by
-    // the label's.
+    // the label's, at full opacity (a faded label is judged by this colour blended over what
+    // lies under it).
     Color3B ink;
     // Text pixels that show, and those under another picture.
     int inkPixels = 0;
@@ -129,6 +133,18 @@ public:
     // the frame): the labels after it would be left out unseen.
     static std::vector<LabelContrastMeasure> measureScreen();
     static std::string json(const std::vector<LabelContrastMeasure>& measures);
+
+    // A picture shows when at least this share of the pixels it draws (it and what it holds,
+    // with whatever is drawn after it hidden) show on the frame as it draws them (labels
+    // aside): one behind a near-black veil or under another pop-up's panel does not, though
+    // it is visible to the scene.
+    static constexpr double kShownShare = 0.5;
+    // The share of the picture's pixels that show, 0 when it draws none or it does not show
+    // (it or a node it lies in hidden); a frame not drawn fails (std::runtime_error).
+    static double shownShare(Node& picture);
+    // Whether the first node that shows whose picture or frame name, label text or kind is
+    // `query` (as a tap finds it) shows on the frame; else false with `why` saying so.
+    static bool shows(const std::string& query, std::string& why);
     // The letters of the measures that show (not veiled, with enough text pixels) one under
     // another on a white sheet (grey bytes, `width`
     // wide), each enlarged until its lines stand about kReadLine pixels high, the size readers

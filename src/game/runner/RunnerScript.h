@@ -40,6 +40,7 @@ public:
         Key,
         Buy,
         WaitIdle,
+        Shows,
         // The number of verbs: a new verb comes before it, and the runner's table of verbs
         // (HeadlessRunner.cpp) fails to compile until the verb has its row there.
         Count,

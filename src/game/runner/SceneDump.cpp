@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <typeinfo>
 
 #include "engine/BitmapFontLabel.h"
@@ -108,12 +109,15 @@ nlohmann::json nodeJson(const Node& node) {
 }
 
 // A picture's name as the phone screens call it: the pad screens load "name-hd.png" for
-// "name.png", and a script names the picture once for every screen.
+// "name.png" and the tall phone "name-iphone5.png" for some, and a script names the picture
+// once for every screen.
 std::string phoneName(const std::string& picture) {
     const auto dot = picture.rfind('.');
     const auto stem = dot == std::string::npos ? picture.size() : dot;
-    if (stem >= 3 && picture.compare(stem - 3, 3, "-hd") == 0) {
-        return picture.substr(0, stem - 3) + picture.substr(stem);
+    for (const std::string_view mark : {"-hd", "-iphone5"}) {
+        if (stem >= mark.size() && picture.compare(stem - mark.size(), mark.size(), mark) == 0) {
+            return picture.substr(0, stem - mark.size()) + picture.substr(stem);
+        }
     }
     return picture;
 }
@@ -129,7 +133,7 @@ bool matches(const Node& node, const std::string& query) {
 }
 
 // Depth first in drawing order, through visible nodes only.
-const Node* findVisible(const Node& node, const std::string& query) {
+Node* findVisible(Node& node, const std::string& query) {
     if (!node.isVisible()) return nullptr;
     if (matches(node, query)) return &node;
     for (const auto& child : node.getChildren()) {
@@ -245,14 +249,19 @@ bool SceneDump::write(const std::string& path) {
     return writeFile(path, json(), "the scene dump");
 }
 
-std::optional<Point> SceneDump::findTapPoint(const std::string& query) {
+Node* SceneDump::findShown(const std::string& query) {
     Director& director = Director::get();
-    const Node* found = nullptr;
+    Node* found = nullptr;
     if (auto scene = director.getRunningScene()) found = findVisible(*scene, query);
     for (const auto& overlay : director.getOverlays()) {
         if (found) break;
         found = findVisible(*overlay, query);
     }
+    return found;
+}
+
+std::optional<Point> SceneDump::findTapPoint(const std::string& query) {
+    const Node* found = findShown(query);
     if (!found) return std::nullopt;
     const Rect r = screenRect(*found);
     return Point(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);

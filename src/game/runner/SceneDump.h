@@ -35,9 +35,11 @@ public:
     // A rectangle as the measures write it: its x, y, width and height.
     static nlohmann::json rectJson(const Rect& r);
 
-    // The centre, in script points, of the first node in drawing order (the scene, then the
-    // overlays) that shows on screen (it and every parent visible) and whose picture or frame
-    // name, label text or kind equals `query`; none when there is no such node.
+    // The first node in drawing order (the scene, then the overlays) that shows on screen (it
+    // and every parent visible) and whose picture or frame name, label text or kind equals
+    // `query`; null when there is no such node.
+    static Node* findShown(const std::string& query);
+    // The centre, in script points, of that node; none when there is no such node.
     static std::optional<Point> findTapPoint(const std::string& query);
     // Whether a waiting overlay (the spinner shown while the game waits for a server) shows:
     // it takes every touch, so a player waits for it to go before tapping.

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/BitmapFontLabel.h"
+#include "engine/LayerColor.h"
 #include "engine/MenuItem.h"
 #include "engine/ScreenProfile.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/ExpandObject.h"
 #include "game/data/GameProfile.h"
@@ -17,10 +20,13 @@
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/play/FloorMenu.h"
 #include "game/play/HudLayer.h"
+#include "game/runner/LabelContrast.h"
+#include "game/runner/SceneDump.h"
 #include "game/store/Level.h"
 #include "support/HudCommerceButtonsTestPeer.h"
 #include "support/HudFloorMenuTestPeer.h"
 #include "support/PlayFixture.h"
+#include "support/ScreenLayoutChecks.h"
 #include "support/Stage.h"
 
 namespace boutique::test {
@@ -144,6 +150,58 @@ TEST_F(FloorMenuTest, TheLeftExpandArrowStaysClearOfTheButtonsBeforeAndAfterAnEx
         const Point at = floor(0)->convertToWorldSpace(corner);
         EXPECT_TRUE(Rect(0, 0, screen.width, screen.height).containsPoint(at))
             << "a corner of the grown floor at (" << at.x << ", " << at.y << ")";
+    }
+}
+
+// The screen checks read the floors screen as the frame shows it: with the floor buttons up,
+// its labels show and read and the active floor's button shows. A near-black layer at alpha
+// 235 over the whole screen leaves the scene as it was (every label and the button visible)
+// but hides them all: the screen fails. One of its words faded to opacity 90 or 40 does not
+// read.
+TEST_F(FloorMenuTest, TheScreenChecksSeeWhatTheFloorsScreenShows) {
+    // The phone's frame drawn, as the runner draws it.
+    Director::get().setRenderer(SoftwareRenderer::create(480, 320));
+    struct Undrawn {
+        ~Undrawn() { Director::get().setRenderer(nullptr); }
+    } undrawn;
+    hud->floorMenu().openCloseFloorMenu();
+    run(1);
+    auto measured = [&] {
+        run(kFrame);
+        return nlohmann::json::parse(LabelContrast::json(LabelContrast::measureScreen()));
+    };
+    // How the Floors button's caption reads: its ratio, or none when it shows no text.
+    auto caption = [](const nlohmann::json& measures) -> std::optional<double> {
+        for (const auto& m : measures) {
+            if (m["text"] != "Floors") continue;
+            if (m["inkPixels"].get<int>() < LabelContrast::kFewestPixels) return std::nullopt;
+            return m["contrast"].get<double>() / LabelContrast::readableFor(m["points"]);
+        }
+        return std::nullopt;
+    };
+    std::string why;
+    auto clear = measured();
+    EXPECT_EQ(layout::noLabelShownFaults(clear, false), "");
+    EXPECT_TRUE(LabelContrast::shows("active_floor_button.png", why)) << why;
+    ASSERT_TRUE(caption(clear)) << "the caption shows";
+    EXPECT_GE(*caption(clear), 1.0) << "and reads";
+
+    auto veil = LayerColor::create(Color4B{12, 8, 10, 235});
+    scene->addChild(veil, 100000);
+    const auto veiled = measured();
+    EXPECT_NE(layout::noLabelShownFaults(veiled, false), "") << veiled.dump(1);
+    EXPECT_FALSE(LabelContrast::shows("active_floor_button.png", why));
+    EXPECT_NE(why.find("is covered"), std::string::npos) << why;
+    veil->removeFromParent(true);
+
+    Node* label = SceneDump::findShown("Floors");
+    ASSERT_NE(label, nullptr);
+    for (const std::uint8_t opacity : {90, 40}) {
+        SCOPED_TRACE(int(opacity));
+        label->setOpacity(opacity);
+        const auto reads = caption(measured());
+        EXPECT_TRUE(!reads || *reads < 1.0)
+            << "the faded caption reads at " << *reads << " times its ratio";
     }
 }
 

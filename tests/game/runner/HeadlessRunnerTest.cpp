@@ -219,6 +219,36 @@ TEST_F(HeadlessRunnerTest, QuitEndsTheRunEarlyAndBadScriptsAreRefused) {
     EXPECT_EQ(HeadlessRunner::run(o), 1);
 }
 
+// A `shows` line fails the run unless its node shows on the frame: in the tutorial's shop the
+// coin bar does, while the quest button, visible to the scene, lies under the guide's bubble.
+TEST_F(HeadlessRunnerTest, AShowsLineFailsTheRunWhenItsPictureIsCoveredOrMissing) {
+    struct Case {
+        const char* query;
+        int status;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"coins_bar.png", 0, ""},
+        {"quest_button_0.png", 1, "\"quest_button_0.png\" is covered"},
+        {"no_such_picture.png", 1, "no visible node is \"no_such_picture.png\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        std::filesystem::remove_all(world.path() / "data");
+        writeScript("4.5 tap-node play_button.png\n7 tap-node Design\n10 shows " +
+                    std::string(c.query) + "\n");
+        RunnerOptions o = options("phone", 11);
+        o.script = file("script.txt").string();
+        LogCapture log;
+        EXPECT_EQ(HeadlessRunner::run(o), c.status);
+        const std::string said = log.stop();
+        if (c.status != 0) {
+            EXPECT_NE(said.find(std::string("shows at line 3: ") + c.logged), std::string::npos)
+                << said;
+        }
+    }
+}
+
 TEST_F(HeadlessRunnerTest, RefusesAFolderItCannotWriteInAndAPictureItCannotWriteWhole) {
     {
         LogCapture log;

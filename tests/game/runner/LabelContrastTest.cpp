@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <stdexcept>
 
@@ -75,6 +76,55 @@ TEST_F(LabelContrastTest, MeasuresTheTextColourAgainstWhatIsDrawnUnderIt) {
         EXPECT_EQ(m.ink.b, c.ink.b);
         EXPECT_GE(m.contrast, c.low);
         EXPECT_LE(m.contrast, c.high);
+        EXPECT_LE(m.worst, m.contrast);
+    }
+}
+
+// A faded label shows its colour blended over what lies under it, and is judged so: at
+// opacity 40 dark ink on cream shows about 1.3:1, whatever it would read at full colour. A
+// pop-up fading in fades its words with it.
+TEST_F(LabelContrastTest, AFadedLabelIsJudgedAsTheFrameShowsIt) {
+    struct Case {
+        const char* what;
+        Color3B ink, ground;
+        std::uint8_t opacity;
+        bool byItsParent;
+    };
+    const Case cases[] = {
+        {"ink on cream", {70, 36, 58}, {252, 244, 232}, 255, false},
+        {"ink on cream at 90", {70, 36, 58}, {252, 244, 232}, 90, false},
+        {"ink on cream at 40", {70, 36, 58}, {252, 244, 232}, 40, false},
+        {"white on plum at 90", {255, 255, 255}, {110, 50, 90}, 90, false},
+        {"ink on cream, its pop-up at 90", {70, 36, 58}, {252, 244, 232}, 90, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto scene = runScene();
+        scene->addChild(LayerColor::create(Color4B::from(c.ground, 255)), 0);
+        auto popUp = Node::create();
+        scene->addChild(popUp, 1);
+        auto text = TextLabel::labelWithString("Reach level 2", "Helvetica-Bold", 28);
+        text->setColor(c.ink);
+        text->setPosition(Point(240, 160));
+        popUp->addChild(text);
+        if (c.byItsParent) {
+            popUp->setOpacity(c.opacity);
+        } else {
+            text->setOpacity(c.opacity);
+        }
+        stepFrames(1);
+        const auto measures = LabelContrast::measureScreen();
+        ASSERT_EQ(measures.size(), 1u);
+        const auto& m = measures[0];
+        ASSERT_GT(m.inkPixels, 200);
+        const double share = c.opacity / 255.0;
+        auto blend = [share](int top, int bottom) {
+            return std::uint8_t(std::lround(top * share + bottom * (1 - share)));
+        };
+        const Color3B shown{blend(c.ink.r, c.ground.r), blend(c.ink.g, c.ground.g),
+                            blend(c.ink.b, c.ground.b)};
+        const double onScreen = LabelContrast::contrast(shown, c.ground);
+        EXPECT_NEAR(m.contrast, onScreen, 0.05 * onScreen);
         EXPECT_LE(m.worst, m.contrast);
     }
 }

@@ -26,15 +26,20 @@ class ScreenContrastTest : public HeadlessScenario,
                            public ::testing::WithParamInterface<const char*> {
 protected:
     // A screen measured by the script: the file its measures went to, and a text that shows
-    // the screen is the one meant.
+    // the screen is the one meant, or for a screen whose words are pictures "picture NAME", a
+    // picture only it shows.
     struct Screen {
         std::string name;
         std::string mustShow;
     };
 
-    std::string contrastLine(double time, const std::string& name) {
+    // The screen measured at `time`; its picture, where it names one, must show on the frame
+    // (the run fails if it does not).
+    std::string contrastLine(double time, const Screen& screen) {
         std::ostringstream line;
-        line << time << " contrast " << file(name + ".json").string() << "\n";
+        line << time << " contrast " << file(screen.name + ".json").string() << "\n";
+        if (screen.mustShow.starts_with("picture "))
+            line << time << " shows " << screen.mustShow.substr(8) << "\n";
         return line.str();
     }
 
@@ -43,7 +48,8 @@ protected:
         SCOPED_TRACE(screen.name);
         const Json measures = load(screen.name + ".json");
         int shown = 0;
-        bool found = screen.mustShow.empty();
+        const bool picture = screen.mustShow.starts_with("picture ");
+        bool found = picture;
         std::string unreadable;
         for (const auto& m : measures) {
             if (m["inkPixels"].get<int>() < LabelContrast::kFewestPixels) continue;
@@ -60,8 +66,8 @@ protected:
             }
         }
         EXPECT_TRUE(found) << "no label \"" << screen.mustShow << "\" shows";
-        if (!screen.mustShow.empty()) {
-            EXPECT_GT(shown, 0);
+        if (!picture) {
+            EXPECT_GT(shown, 0) << "none of the screen's labels shows";
         }
         EXPECT_TRUE(unreadable.empty()) << "labels that do not read:\n" << unreadable;
     }
@@ -92,7 +98,7 @@ TEST_P(ScreenContrastTest, EveryLabelReadsOnTheFirstScreens) {
     // The tutorial's taps are at 4.5 (Play), 9 (Design), 12 (the Racks tab), 28 (the clothes
     // machine), 31 (Red Pants), 49 (the new rack, then the level-up), 53 and 56 (pop-ups closed).
     const std::vector<std::pair<double, Screen>> tutorial = {
-        {1, {"title", ""}},
+        {1, {"title", "picture play_button.png"}},
         {6.5, {"new-store", "Welcome"}},
         {14, {"shop-racks", "Level"}},
         {30, {"machine-menu", "Red Pants"}},
@@ -101,7 +107,7 @@ TEST_P(ScreenContrastTest, EveryLabelReadsOnTheFirstScreens) {
         {57, {"calendar", "Collect"}},
     };
     std::string extra;
-    for (const auto& [time, screen] : tutorial) extra += contrastLine(time, screen.name);
+    for (const auto& [time, screen] : tutorial) extra += contrastLine(time, screen);
     ASSERT_EQ(playTheTutorial(extra, device), 0);
     for (const auto& [time, screen] : tutorial) expectEveryLabelReads(screen);
 
@@ -113,8 +119,8 @@ TEST_P(ScreenContrastTest, EveryLabelReadsOnTheFirstScreens) {
         {15, {"challenge", "challenge"}},
     };
     std::string script = "3 tap 405 190\n7 tap-node-if ok\n8 tap-node Collect\n" +
-                         contrastLine(11, "store") + "12 tap-node timer_button.png\n" +
-                         contrastLine(15, "challenge");
+                         contrastLine(11, later[0].second) + "12 tap-node timer_button.png\n" +
+                         contrastLine(15, later[1].second);
     ASSERT_EQ(run(16, script, device), 0);
     for (const auto& [time, screen] : later) expectEveryLabelReads(screen);
 }
@@ -130,7 +136,7 @@ TEST_P(ScreenContrastTest, EveryLabelReadsInTheShops) {
     std::string script =
         "3 tap-node play_button.png\n7 tap-node-if ok\n8 tap-node Collect\n"
         "10 tap-node gems_bar.png\n" +
-        contrastLine(13, "gem-list");
+        contrastLine(13, shops[0].second);
     ASSERT_EQ(run(14, script, device), 0);
     for (const auto& [time, screen] : shops) expectEveryLabelReads(screen);
 }

@@ -395,6 +395,18 @@ const std::map<std::pair<std::string, std::string>, std::string>& unreadable() {
     return labels;
 }
 
+// Screens whose words are all pictures (the title's buttons), each with why: the labels the
+// sweep finds there are the store's behind the screen's backdrop. Any other screen fails when
+// none of its labels shows.
+const std::map<std::string, std::string>& screensOfPictures() {
+    static const std::map<std::string, std::string> screens = {
+        {"title", "the title's buttons are pictures, drawn before the store has labels"},
+        {"title-again", "the title over the store: its buttons are pictures"},
+        {"profile-guide", "the title over the store, the guide's arrow on its Profile button"},
+    };
+    return screens;
+}
+
 class ScreenSweepTest : public HeadlessScenario,
                         public ::testing::WithParamInterface<std::tuple<const char*, std::string>> {
 protected:
@@ -452,7 +464,10 @@ protected:
         return at.str();
     }
 
-    std::string measureLines(double time, const std::string& name) {
+    // The lines that measure a screen at `time`; where the screen names a picture only it shows
+    // ("picture NAME"), the run fails unless that picture shows on the frame, after the
+    // measures are written.
+    std::string measureLines(double time, const std::string& name, const std::string& mustShow) {
         std::ostringstream line;
         if (!reference_.empty()) {
             line << time << " contrast " << file(name + ".ref.json").string() << "\n";
@@ -461,6 +476,8 @@ protected:
         line << time << " contrast " << file(name + ".json").string() << "\n"
              << time << " goods " << file(name + ".goods.json").string() << "\n"
              << time << " dump " << file(name + ".dump.json").string() << "\n";
+        if (mustShow.starts_with("picture "))
+            line << time << " shows " << mustShow.substr(8) << "\n";
         // Pictures of the screens measured, for a developer who looks at what fails.
         if (const char* shots = std::getenv("BOUTIQUE_SWEEP_SHOTS")) {
             line << time << " screenshot " << shots << "/" << playing() << "-" << name << ".png\n";
@@ -550,7 +567,7 @@ protected:
             script += out.str();
         }
         lastLine_ = opened + last + 3;
-        return script + measureLines(lastLine_, screen.name);
+        return script + measureLines(lastLine_, screen.name, screen.mustShow);
     }
     double lastLine_ = 0;
 
@@ -560,7 +577,8 @@ protected:
         std::string faults;
         const Json measures = load(name + ".json");
         // A screen whose words are all pictures names a picture only it shows ("picture
-        // NAME"); "=TEXT" is a label of exactly that text, else a label holding the text.
+        // NAME"): the scene holds it visible, and the run's `shows` line found it showing on
+        // the frame. "=TEXT" is a label of exactly that text, else a label holding the text.
         const bool picture = mustShow.starts_with("picture ");
         const bool exact = mustShow.starts_with("=");
         const std::string wanted = picture ? mustShow.substr(8)
@@ -617,6 +635,7 @@ protected:
             faults += why.str();
         }
         if (!found) faults += "  nothing shows \"" + mustShow + "\"\n";
+        faults += layout::noLabelShownFaults(measures, screensOfPictures().contains(name));
         faults += unreadLabelsOf(name, measures);
         faults += goodsFaultsOf(load(name + ".goods.json"));
         const Json dump = load(name + ".dump.json");
@@ -1149,7 +1168,7 @@ TEST_P(ScreenSweepTest, EveryLabelReadsOnItsPlateAndEveryPieceOnItsHolder) {
     if (group == "tutorial") {
         std::string extra;
         for (const auto& screen : tutorialScreens())
-            extra += measureLines(screen.time, screen.name);
+            extra += measureLines(screen.time, screen.name, screen.mustShow);
         ASSERT_EQ(playTheTutorialHere(extra), 0);
         if (!reference.empty()) {
             // A new player again, on the reference device.
@@ -1157,7 +1176,7 @@ TEST_P(ScreenSweepTest, EveryLabelReadsOnItsPlateAndEveryPieceOnItsHolder) {
             reference_ = reference;
             std::string lines;
             for (const auto& screen : tutorialScreens())
-                lines += measureLines(screen.time, screen.name);
+                lines += measureLines(screen.time, screen.name, screen.mustShow);
             ASSERT_EQ(playTheTutorialHere(lines), 0);
             reference_.clear();
         }
