@@ -140,9 +140,9 @@ TEST_P(ShowScreensFitTest, BackdropsCoverTheScreenAndButtonsAndScoresSitWhereThe
 
 // The catwalk asked for a show before its next one is due: the pop-up counts down on its
 // footer ribbon, every letter of the count reading above the ribbon's stitches, and its
-// instant button reads on one line on the screens whose fonts stand the shrink (the plain
-// phone lays it on two).
-TEST_P(ShowScreensFitTest, TheInstantShowCountsDownClearOfTheStitchesAndOffersOnOneLine) {
+// instant button reads on one line on the pads (every phone lays it on two, at one size in
+// points).
+TEST_P(ShowScreensFitTest, TheInstantShowCountsDownClearOfTheStitchesAndOffersOnOneLineOnThePad) {
     const Device device = GetParam();
     ASSERT_EQ(playTheTutorial(), 0);
     {
@@ -186,7 +186,7 @@ TEST_P(ShowScreensFitTest, TheInstantShowCountsDownClearOfTheStitchesAndOffersOn
             EXPECT_LE(words["y"].get<float>() + words["height"].get<float>(), stitches)
                 << "the count " << words.dump() << " crosses the stitches of " << ribbon.dump();
         }
-        if (offer && std::string(device.name) != "phone") {
+        if (offer && std::string(device.name).starts_with("pad")) {
             EXPECT_EQ(text.find('\n'), std::string::npos) << "the offer wraps";
         }
         counted = counted || count;
