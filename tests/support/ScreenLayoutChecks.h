@@ -7,13 +7,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/runner/LabelContrast.h"
+#include "support/CheckoutPaths.h"
 
 namespace boutique::test::layout {
 
@@ -236,6 +243,258 @@ inline std::string smallWordFaults(const Json& measures) {
         why << "  " << shown(m["text"]) << " is drawn at " << points << " pt, its label asks for "
             << asked << " pt\n";
         faults += why.str();
+    }
+    return faults;
+}
+
+// A picture the asset generator draws from one part of the art (content/assets.manifest's
+// `art=FAMILY/PART`): its size in points of the phone's picture, and, for a sheet's frame cut
+// from a larger picture (`source=WxH at=X:Y,...`, the city's ribbons from the town picture),
+// where in that picture the art stands and the picture's size.
+struct DrawnArt {
+    Box art;
+    Box within;
+    float sourceWidth = 0, sourceHeight = 0;
+};
+
+// The pictures drawn from `part`, by name (a sheet's frames by theirs).
+inline const std::map<std::string, DrawnArt>& picturesDrawnAs(const std::string& part) {
+    static std::map<std::string, std::map<std::string, DrawnArt>> parts;
+    if (const auto known = parts.find(part); known != parts.end()) return known->second;
+    std::map<std::string, DrawnArt>& drawn = parts[part];
+    std::ifstream manifest(sourceDir() / "content" / "assets.manifest");
+    auto pairOf = [](const std::string& value, char mark) {
+        const auto at = value.find(mark);
+        return std::pair{std::stof(value.substr(0, at)), std::stof(value.substr(at + 1))};
+    };
+    for (std::string line; std::getline(manifest, line);) {
+        std::istringstream words(line);
+        std::string kind, name, word;
+        words >> kind >> name;
+        if (kind != "image" && kind != "sheet") continue;
+        std::vector<std::string> names, places;
+        DrawnArt art;
+        bool ours = false;
+        while (words >> word) {
+            const auto eq = word.find('=');
+            if (eq == std::string::npos) continue;
+            const std::string key = word.substr(0, eq), value = word.substr(eq + 1);
+            if (key == "art") ours = value == part;
+            if (key == (kind == "image" ? "size" : "frame")) {
+                std::tie(art.art.width, art.art.height) = pairOf(value, 'x');
+            }
+            if (key == "source") std::tie(art.sourceWidth, art.sourceHeight) = pairOf(value, 'x');
+            auto list = [&](std::vector<std::string>& out) {
+                std::istringstream items(value);
+                for (std::string item; std::getline(items, item, ',');) out.push_back(item);
+            };
+            if (key == "frames") list(names);
+            if (key == "at") list(places);
+        }
+        if (kind == "image") names = {name};
+        if (!ours) continue;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            DrawnArt one = art;
+            one.within = {0, 0, art.art.width, art.art.height};
+            if (i < places.size()) std::tie(one.within.x, one.within.y) = pairOf(places[i], ':');
+            drawn[names[i]] = one;
+        }
+    }
+    return drawn;
+}
+
+// The shown picture a measured label lies on (its plate), found in the dump by its name and
+// the middle of the label's text; null when the plate is not one of `pictures`.
+inline std::optional<Json> plateOf(const Json& dump, const Json& measure,
+                                   const std::map<std::string, DrawnArt>& pictures,
+                                   std::string& name) {
+    const std::string plate = measure["plate"];
+    const auto space = plate.find(' ');
+    if (space == std::string::npos) return std::nullopt;
+    Json named;
+    named["picture"] = plate.substr(space + 1);
+    name = plainPicture(named);
+    if (!pictures.contains(name)) return std::nullopt;
+    const Box text = boxOf(measure["textBox"]);
+    const std::vector<Json> found = shownPictures(dump["scene"], name);
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+        const Box at = boxOf((*it)["rect"]);
+        if (text.midX() >= at.x && text.midX() <= at.right() && text.midY() >= at.y &&
+            text.midY() <= at.bottom())
+            return *it;
+    }
+    return std::nullopt;
+}
+
+// The part of a shown picture its art takes: the whole picture, or for a frame cut from a
+// larger picture (the city's ribbons) the place that frame's art stands in it.
+inline Box artBoxOf(const Json& picture, const DrawnArt& drawn) {
+    Box at = boxOf(picture["rect"]);
+    if (drawn.sourceWidth <= 0) return at;
+    const float sx = at.width / drawn.sourceWidth, sy = at.height / drawn.sourceHeight;
+    return {at.x + drawn.within.x * sx, at.y + drawn.within.y * sy, drawn.within.width * sx,
+            drawn.within.height * sy};
+}
+
+// The city's map shows each store for sale whole: its ribbon (a frame of city_lente.plist)
+// and its BUY lie on the screen, above the dark bar along the map's foot (city_bar_bg), which
+// the HUD's coin and gem bars stand on: a ribbon drawn down over the bar reads as part of it,
+// its store cut by it.
+inline std::string cityFaults(const Json& dump, const Json& measures, float screenWidth) {
+    std::string faults;
+    std::vector<Json> cities;
+    shownNodes(
+        dump["scene"], [](const Json& n) { return n["kind"] == "CityMenu"; }, cities);
+    if (cities.empty()) return faults;
+    const auto bars = shownPictures(dump["scene"], "city_bar_bg.png");
+    if (bars.empty()) return "  the city shows no bar along its foot\n";
+    const float barTop = boxOf(bars.front()["rect"]).y;
+    const auto& ribbons = picturesDrawnAs("ui/ribbon");
+    auto say = [&](const std::string& what, const Box& b) {
+        if (b.x >= 0 && b.right() <= screenWidth && b.y >= 0 && b.bottom() <= barTop) return;
+        std::ostringstream why;
+        why << "  " << what << " is drawn x " << b.x << " to " << b.right() << ", y " << b.y
+            << " to " << b.bottom() << ": off the map's room (the screen above the bar at y "
+            << barTop << ")\n";
+        faults += why.str();
+    };
+    for (const auto& [name, drawn] : ribbons) {
+        if (drawn.sourceWidth <= 0) continue;
+        for (const Json& ribbon : shownPictures(dump["scene"], name))
+            say(name, artBoxOf(ribbon, drawn));
+    }
+    for (const Json& m : measures) {
+        if (m["text"] != "BUY" ||
+            m["within"].get<std::string>().find("CityMenu") == std::string::npos)
+            continue;
+        say("\"BUY\"", boxOf(m["textBox"]));
+    }
+    return faults;
+}
+
+// A label on a ribbon (ui/ribbon: a band over two ends folded behind it, a dashed row of
+// stitches along the band's foot) stands on the band, between its ends and above its
+// stitches: words on the stitches or on a fold are crossed by their lines and read as a
+// smudge, though each letter's own strokes contrast well; words whose foot stands on the
+// stitches read as underlined by them, so their letters keep a point above them. The band's
+// outline and the stitches' row are ui/ribbon's; half a point is left at the band's ends
+// and top for the letters' smoothed edges.
+inline std::string ribbonFaults(const Json& dump, const Json& measures) {
+    std::string faults;
+    const auto& ribbons = picturesDrawnAs("ui/ribbon");
+    for (const Json& m : measures) {
+        if (m["inkPixels"].get<int>() < LabelContrast::kFewestPixels || m["veiled"].get<bool>() ||
+            m["turned"].get<bool>())
+            continue;
+        std::string name;
+        const std::optional<Json> ribbon = plateOf(dump, m, ribbons, name);
+        if (!ribbon) continue;
+        const DrawnArt& drawn = ribbons.at(name);
+        // A frame cut from a larger picture is drawn at that picture's size: the ribbon is the
+        // part of it the frame's place names.
+        const Box at = artBoxOf(*ribbon, drawn);
+        const float h = drawn.art.height, s = at.height / h;
+        const float left = at.x + (h * 0.5f + 0.8f) * s;
+        const float right = at.right() - (h * 0.5f + 0.8f) * s;
+        const float top = at.y + 1.8f * s;
+        const float stitches = at.y + (h * 0.78f - 3.5f) * s;
+        const Box text = boxOf(m["textBox"]);
+        std::ostringstream why;
+        if (text.x < left - 0.5f || text.right() > right + 0.5f)
+            why << "  " << shown(m["text"]) << " runs onto a fold of " << name << ": drawn x "
+                << text.x << " to " << text.right() << ", the band " << left << " to " << right
+                << "\n";
+        if (text.bottom() > stitches - 1 || text.y < top - 0.5f)
+            why << "  " << shown(m["text"]) << " stands off the band of " << name << ": drawn y "
+                << text.y << " to " << text.bottom() << ", the band " << top
+                << " to a point above the stitches at " << stitches << "\n";
+        faults += why.str();
+    }
+    return faults;
+}
+
+// The pictures the asset generator draws words into (content/assets.manifest's non-empty
+// `text="..."`): a tab's title, a ribbon's caption.
+inline const std::set<std::string>& picturesWithWords() {
+    static const std::set<std::string> named = [] {
+        std::set<std::string> out;
+        std::ifstream manifest(sourceDir() / "content" / "assets.manifest");
+        const std::regex image(R"(^image\s+(\S+)\s.*\btext="([^"]+)\")");
+        std::smatch found;
+        for (std::string line; std::getline(manifest, line);) {
+            if (std::regex_search(line, found, image)) out.insert(found[1]);
+        }
+        return out;
+    }();
+    return named;
+}
+
+// Words keep off the screen's edges: a word whose letters meet the edge reads as cut. Each
+// label's letters, and each tab (ui/tab) holding its word in its picture (the machine menu's
+// class tab hanging on the panel's side), keep kEdgeMargin points inside the screen. (Other
+// pictures holding words are left out: the title's buttons run off the screen's side on
+// purpose, their words well inside it.)
+constexpr float kEdgeMargin = 2;
+inline std::string edgeFaults(const Json& dump, const Json& measures, float screenWidth,
+                              float screenHeight) {
+    std::string faults;
+    auto off = [&](const Box& b) {
+        return b.x < kEdgeMargin || b.y < kEdgeMargin || b.right() > screenWidth - kEdgeMargin ||
+               b.bottom() > screenHeight - kEdgeMargin;
+    };
+    auto say = [&](const std::string& what, const Box& b) {
+        std::ostringstream why;
+        why << "  " << what << " meets the screen's edge: drawn x " << b.x << " to " << b.right()
+            << ", y " << b.y << " to " << b.bottom() << "\n";
+        faults += why.str();
+    };
+    for (const Json& m : measures) {
+        if (m["inkPixels"].get<int>() < LabelContrast::kFewestPixels || m["veiled"].get<bool>())
+            continue;
+        if (const Box text = boxOf(m["textBox"]); off(text)) say(shown(m["text"]), text);
+    }
+    std::vector<Json> pictures;
+    shownNodes(
+        dump["scene"],
+        [](const Json& n) {
+            const std::string name = plainPicture(n);
+            return picturesWithWords().contains(name) && picturesDrawnAs("ui/tab").contains(name);
+        },
+        pictures);
+    for (const Json& picture : pictures) {
+        if (const Box at = boxOf(picture["rect"]); off(at)) say(plainPicture(picture), at);
+    }
+    return faults;
+}
+
+// A pack's card in the purchase lists (ui/pack) draws a pill at its lower right for the
+// caption: 58 by 16 of the card's 180 by 56, 10 from its right and bottom. A caption running
+// into the pill's round ends meets its outline and reads spaced apart ("G et G ems"): the
+// words stand on its straight middle, three quarters of its radius off each end.
+inline std::string pillFaults(const Json& dump, const Json& measures) {
+    std::string faults;
+    std::vector<Json> cards = shownPictures(dump["scene"], "inapp_cell.png");
+    for (const Json& c : shownPictures(dump["scene"], "inapp_cell_selected.png"))
+        cards.push_back(c);
+    for (const Json& card : cards) {
+        const Box at = boxOf(card["rect"]);
+        const float s = at.width / 180;
+        const Box pill{at.right() - 68 * s, at.bottom() - 26 * s, 58 * s, 16 * s};
+        const float end = 0.75f * pill.height / 2;
+        for (const Json& m : measures) {
+            if (m["inkPixels"].get<int>() < LabelContrast::kFewestPixels) continue;
+            const Box text = boxOf(m["textBox"]);
+            if (text.midX() < pill.x || text.midX() > pill.right() || text.midY() < pill.y ||
+                text.midY() > pill.bottom())
+                continue;
+            if (text.x >= pill.x + end - 0.25f && text.right() <= pill.right() - end + 0.25f)
+                continue;
+            std::ostringstream why;
+            why << "  " << shown(m["text"]) << " runs into its pill's ends: drawn x " << text.x
+                << " to " << text.right() << ", the pill's middle " << pill.x + end << " to "
+                << pill.right() - end << "\n";
+            faults += why.str();
+        }
     }
     return faults;
 }

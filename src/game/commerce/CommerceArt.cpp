@@ -67,10 +67,11 @@ OfferFrame offerFrame(Node& popUpNode, const OfferFrameLayout& layout, MenuItem:
     frame.header->setPosition(Point(tall(265, 255) * k, 285 * k));
     frame.header->setScale(0.9f);
     frame.background->addChild(frame.header, 3);
+    // The title in the middle of the ribbon's band, its descenders clear of the stitches.
     if (auto title = frame.header->addLabelWithBMFontPositionWidthAlignmentZ(
             layout.title,
             art::font("Cooper Std_black_white_18.fnt", "Cooper Std_black_white_36.fnt"),
-            Point(176 * k, 25 * k), 300 * e, MultilineBitmapFontLabel::kCenter, 10)) {
+            Point(176 * k, 31 * k), 300 * e, MultilineBitmapFontLabel::kCenter, 10)) {
         title->setColor(kInkText);
     }
 

@@ -98,7 +98,7 @@ void GiftMenu::setAppearance() {
     if (auto title = header->addLabelWithBMFontPositionWidthAlignmentZ(
             isMystery_ ? "You bought mystery item!" : "You bought special item!",
             art::font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt"),
-            Point(171 * e, 26 * e), 300 * e, MultilineBitmapFontLabel::kCenter, 10)) {
+            Point(171 * e, 31 * e), 300 * e, MultilineBitmapFontLabel::kCenter, 10)) {
         title->setColor(kInk);
     }
 

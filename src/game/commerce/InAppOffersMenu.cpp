@@ -114,17 +114,27 @@ void InAppOffersMenu::setAppearance() {
     frame_ = commerceart::offerFrame(*popUpNode_, layout, weakCall(&InAppOffersMenu::exitMenu));
     exitBtn_ = frame_.closeButton;
 
-    // The time left on a dark ribbon in the frame's top left corner, level and whole.
+    // The time left on a dark ribbon in the frame's top left corner, level and whole: in the
+    // middle of the ribbon's band (its upper 78 rows in a hundred, between its ends folded
+    // behind it, each as wide as half the ribbon is high), where a full "00:00:00" fits.
     auto plate = art::picture("special_offer_timer.png");
     plate->setAnchorPoint(Point(0, 1));
     plate->setPosition(Point(10 * k, 295 * k));
     frame_.background->addChild(plate, 15);
     const Size plateSize = plate->getContentSize();
+    const float imf = ScreenProfile::getImageScaleFactor();
     timeLabel_ = plate->addLabelWithBMFontPositionWidthAlignmentZ(
-        "", art::font("Myriad_Pro_White_Bold_26.fnt", "Myriad_Pro_White_Bold_52.fnt"),
-        Point(plateSize.width / 2, plateSize.height / 2) * ScreenProfile::getImageScaleFactor(),
-        200 * e, MultilineBitmapFontLabel::kCenter, 2);
-    if (timeLabel_) timeLabel_->setScale(timeLabel_->getScale() * 0.6f);
+        "00:00:00", art::font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
+        Point(plateSize.width / 2, plateSize.height * (1 - 0.78f / 2)) * imf, 200 * e,
+        MultilineBitmapFontLabel::kCenter, 2);
+    if (timeLabel_) {
+        float scale = timeLabel_->getScale();
+        const float room = (plateSize.width - plateSize.height - 8) * imf;
+        const float width = timeLabel_->getContentSize().width * scale;
+        if (width > room) scale *= room / width;
+        timeLabel_->setScale(scale);
+        timeLabel_->setString("");
+    }
 
     purchaseBtn_ = art::button("purchase_btn.png", "purchase_btn_selected.png",
                                weakCall(&InAppOffersMenu::purchaseClicked));

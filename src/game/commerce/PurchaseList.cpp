@@ -229,11 +229,17 @@ void PurchaseList::buildRows(Node& panel, bool sale) {
         price->setAnchorPoint(Point(0, 0.5f));
         price->setPosition(Point(64 * p, 19 * p));
         item->addChild(price, 5);
-        // The caption sits in the middle of the dark pill the cell draws at its lower right.
-        item->addLabelWithBMFontPositionWidthAlignmentZ(
-            gems() ? "Get Gems" : "Get Coins",
-            art::font("Cooper_Std_White_Regular_10.fnt", "Cooper_Std_White_Regular_20.fnt"),
-            Point(141 * p, 18 * p), 104 * p, MultilineBitmapFontLabel::kCenter, 5);
+        // The caption sits in the middle of the dark pill the cell draws at its lower right
+        // (58 of the cell's 180 wide, 16 high), on its straight middle: run into the round ends
+        // it met the outline and read as "G et G ems".
+        if (auto caption = item->addLabelWithBMFontPositionWidthAlignmentZ(
+                gems() ? "Get Gems" : "Get Coins",
+                art::font("Cooper_Std_White_Regular_10.fnt", "Cooper_Std_White_Regular_20.fnt"),
+                Point(141 * p, 18 * p), 104 * p, MultilineBitmapFontLabel::kCenter, 5)) {
+            const float room = (58 - 13) * p;
+            const float width = caption->getContentSize().width * caption->getScale();
+            if (width > room) caption->setScale(caption->getScale() * room / width);
+        }
         // The larger the pack, the larger the heap in its picture.
         auto picture = art::picture((gems() ? "diamond" : "coins") +
                                     std::to_string(tagForSlot(slot) + 2) + ".png");

@@ -35,14 +35,24 @@ struct StoreLayout {
 };
 
 // By store id: 0 uptown, 1 park, 2 beach, 3 center. Points of the town picture. Each BUY
-// stands on its ribbon's plain band, its foot above the stitched line (on the phone the
-// beach's, a point lower, stood on the stitches' light dashes).
+// stands on its ribbon's plain band, under the band's light sheen (white letters on it do not
+// read) and a point above the stitched line (on the pad, whose letters stand taller for their
+// size, the park's stood on the stitches' light dashes): drawn a tenth smaller, it fits.
+constexpr float kBuyScale = 0.9f;
 constexpr std::array<StoreLayout, 4> kStores = {{
-    {"uptown-mall.png", "lenta4.png", {111, 335}, {151, 335}, {150, 410}, {130, 390}},
-    {"park-mall.png", "lenta3.png", {393, 310}, {428, 310}, {440, 410}, {400, 384}},
-    {"beach-mall.png", "lenta1.png", {364, 111}, {402, 110}, {402, 220}, {350, 200}},
-    {"center-mall.png", "lenta2.png", {211, 204}, {247, 205}, {260, 315}, {240, 300}},
+    {"uptown-mall.png", "lenta4.png", {111, 337}, {151, 335}, {150, 410}, {130, 390}},
+    {"park-mall.png", "lenta3.png", {395, 312}, {428, 310}, {440, 410}, {400, 384}},
+    {"beach-mall.png", "lenta1.png", {364, 113}, {402, 110}, {402, 220}, {350, 200}},
+    {"center-mall.png", "lenta2.png", {211, 207}, {247, 205}, {260, 315}, {240, 300}},
 }};
+
+// On the phones the map's rows from the beach store's ribbon (the lowest thing a store
+// draws) up to the uptown store's roof are shown whole between the bar along the screen's
+// foot and the screen's top: points of the town picture from its foot, and the room kept
+// clear above the bar and under the top.
+constexpr float kLowestStoreRow = 96;
+constexpr float kHighestStoreRow = 408;
+constexpr float kStoreClearance = 2;
 
 // A store item lights its store only while a finger rests on it: it has no normal picture,
 // and its highlight is hidden otherwise.
@@ -104,21 +114,36 @@ void CityMenu::setAppearance() {
     background_->setAnchorPoint(Point(0.5f, 0.5f));
     background_->setPosition(win.width / 2, win.height / 2 - 5);
     addChild(background_);
+    const bool pad = ScreenProfile::isPad();
     // The map is drawn a little smaller than its picture on the phones (whole on the pad); a
     // screen wider than that (the tall phone's) widens the map itself (its bar with it) about
     // its middle (below), as the layer widened from the screen's left edge left the store
     // showing down the left side. The renderers place an upright picture at whole pixels,
     // cutting its edges towards zero, so the map reaches a pixel past each side of the screen:
     // short of that, the store shows through its last pixel column.
-    const float scale = ScreenProfile::isPad() ? 1.0f : 0.94f;
+    // On the phones the map is drawn small enough that every store shows whole above the bar,
+    // the bar along the screen's foot: at the pad's 0.94 the beach store stood under the bar,
+    // its ribbon drawn over it.
+    const Size town = background_->getContentSize();
+    const float barHeight = 44;  // the bar's 22 rows drawn twice as high
+    const float scale =
+        pad ? 1.0f
+            : (win.height - 2 * kStoreClearance) / (kHighestStoreRow - kLowestStoreRow + barHeight);
     const float pixel = 1.0f / Director::get().getContentScaleFactor();
-    const float drawnWidth = background_->getContentSize().width * scale;
+    const float drawnWidth = town.width * scale;
     const float wider =
         drawnWidth > 0 ? std::max(1.0f, (win.width + 2 * pixel) / drawnWidth) : 1.0f;
+    float barAt = 87;
+    if (!pad) {
+        const float barTop = barHeight * scale;
+        const float middle = barTop + kStoreClearance - (kLowestStoreRow - town.height / 2) * scale;
+        background_->setPosition(win.width / 2, middle);
+        barAt = town.height / 2 - middle / scale;
+    }
 
     if (auto bar = Sprite::createWithFile(picture("city_bar_bg.png"))) {
         bar->setAnchorPoint(Point(0, 0));
-        bar->setPosition(0, 87);
+        bar->setPosition(0, barAt);
         bar->setScaleY(2.0f);
         bar->setScaleX(1.15f);
         background_->addChild(bar);
@@ -180,6 +205,7 @@ void CityMenu::setAppearance() {
         if (auto label = BitmapFontLabel::labelWithStringFntFile("BUY", buyFont)) {
             label->setAnchorPoint(Point(0.5f, 0.5f));
             label->setPosition(layout.buyLabel * F);
+            label->setScale(label->getScale() * kBuyScale);
             ribbon->addChild(label, 1, kBuyLabelTag);
         }
         if (state->playerLevel() < store->unlockLevel()) {

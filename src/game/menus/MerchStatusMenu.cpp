@@ -95,6 +95,13 @@ void MerchStatusMenu::addGemPrice(MenuItem& button, int price, int z) {
     gem->setPosition(Point(size.width, size.height));
     button.addChild(gem, z);
     const Size gemSize = gem->getContentSize();
+    // A gem drawn over the caption: the caption ends a point and a half short of the gem's
+    // left tip, where the tip met its last letter the gem read as part of the word.
+    if (auto caption = button.getChildByTag(kCaptionTag); caption && caption->getZOrder() < z) {
+        const float tip = gem->boundingBox().minX() - 1.5f;
+        const float over = caption->boundingBox().maxX() - tip;
+        if (over > 0) caption->setPosition(caption->getPosition() - Point(over, 0));
+    }
     // The price stands at the gem's foot, right of its lower facet and clear of it: nearer
     // the middle its digits ran onto the facet's edge.
     if (auto label = MultilineBitmapFontLabel::addToNode(
@@ -209,9 +216,10 @@ void MerchStatusMenu::setAppearance() {
     if (auto name = MultilineBitmapFontLabel::addToNode(
             *header, merch ? merch->objectName() : std::string(),
             art::font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
-            Point(headerSize.width * 0.5f, headerSize.height * 0.45f), headerSize.width * 0.85f * e,
+            Point(headerSize.width * 0.5f, headerSize.height * 0.6f), headerSize.width * 0.85f * e,
             MultilineBitmapFontLabel::kCenter, 10)) {
-        // Ink on the pink ribbon, as every ribbon's title.
+        // Ink on the pink ribbon, as every ribbon's title, in the middle of its band (its upper
+        // 78 rows in a hundred): lower, the pad's descenders stood on the stitches.
         name->setColor(kInkText);
     }
 

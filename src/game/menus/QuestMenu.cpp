@@ -101,8 +101,9 @@ void QuestMenu::loadMenu() {
     header->setScale(0.9f * image);
     header->setPosition(Point(225, 260) * r);
     background->addChild(header);
+    // In the middle of the ribbon's band, the descenders clear of the stitches along its foot.
     const std::string title = isReward_ ? "Congratulations" : activeQuest_->title();
-    if (auto titleLabel = label(*header, title, f15(), Point(170, 26), 240, 0, kTitleColor)) {
+    if (auto titleLabel = label(*header, title, f15(), Point(170, 31), 240, 0, kTitleColor)) {
         titleLabel->setScale(titleLabel->getScale() / 0.75f);
     }
 
@@ -116,7 +117,8 @@ void QuestMenu::loadMenu() {
     footer->setAnchorPoint(Point(0.5f, 0));
     footer->setPosition(Point(224, 9) * r);
     background->addChild(footer);
-    label(*footer, "Reward:", f16(), Point(17, 20), 280, 1, kRewardColor);
+    // On the ribbon's band, in from its folded end and up off the stitched line along its foot.
+    label(*footer, "Reward:", f16(), Point(27, 28), 280, 1, kRewardColor);
     displayRewardOn(*footer);
 
     auto self = std::static_pointer_cast<QuestMenu>(shared_from_this());
@@ -279,7 +281,7 @@ void QuestMenu::displayRewardOn(Node& footer) {
         if (amount.amount < 1) continue;
         if (shown == 2) break;
         const bool coins = std::string(amount.kind) == "coins";
-        const Point at(places[shown], coins ? 23.0f : 24.0f);
+        const Point at(places[shown], coins ? 27.0f : 28.0f);
         auto icon = menuart::pictureOrBlank(amount.icon);
         icon->setPosition(at * r);
         footer.addChild(icon);

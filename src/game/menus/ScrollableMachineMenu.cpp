@@ -232,10 +232,11 @@ void ScrollableMachineMenu::setAppearance() {
     addChild(bg_, 0, kBackgroundTag);
 
     // The machine's name tag hangs on the panel's left edge, below the HUD's coin bar, which
-    // the tag would cover at the panel's corner.
+    // the tag would cover at the panel's corner; a few points in from the picture's edge, which
+    // is the screen's on the phone and the pad: there the tag's word met the screen's side.
     auto icon = art::picture(classIcon(merchClass()));
     icon->setAnchorPoint(Point(0, 1));
-    icon->setPosition(Point(0, 283) * k);
+    icon->setPosition(Point(4, 283) * k);
     bg_->addChild(icon);
 
     auto self = std::static_pointer_cast<ScrollableMachineMenu>(shared_from_this());
@@ -428,7 +429,8 @@ std::shared_ptr<MenuItem> ScrollableMachineMenu::makeCard(int index, bool fromLo
         colour(level, kInkText);
         if (level) art::fitWidth(*level, 2 * (kNumberRight - kLevelMiddle) * k);
     } else {
-        label(*card, HudNumbers::grouped(merch->priceCoins()), nameFont, Point(134, 105) * k,
+        // The price ends clear of its coin: at 134 its last digit met the coin's rim.
+        label(*card, HudNumbers::grouped(merch->priceCoins()), nameFont, Point(131, 105) * k,
               40 * k, MultilineBitmapFontLabel::kRight);
         auto coin = art::picture("coin.png");
         coin->setPosition(Point(142, 106) * k);

@@ -44,7 +44,7 @@ void SettingsMenu::setAppearance() {
         if (auto title = header->addLabelWithBMFontPositionWidthAlignmentZ(
                 "Game settings",
                 menuart::font("Cooper Std_black_white_18.fnt", "Cooper Std_black_white_36.fnt"),
-                Point(176 * k, 27 * k), 240 * E, 0, 10)) {
+                Point(176 * k, 31 * k), 240 * E, 0, 10)) {
             title->setColor(kSettingsLabelColor);
         }
     }

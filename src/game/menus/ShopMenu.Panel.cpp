@@ -92,8 +92,9 @@ void FunctionalItemsMenu::setAppearance() {
         "", menuart::font("Cooper Std_black_white_16.fnt", "Cooper Std_black_white_32.fnt"));
     if (titleLbl_) {
         titleLbl_->setAnchorPoint(Point(0.5f, 0.5f));
-        titleLbl_->setPosition(Point(win.width / 2, (pad ? 211 : 121) * e));
-        // On the phones the title lies on its pink ribbon; the pad's panel has none, and
+        titleLbl_->setPosition(Point(win.width / 2, (pad ? 211 : 126) * e));
+        // On the phones the title lies in the middle of its pink ribbon's band, its descenders
+        // clear of the stitches along the band's foot; the pad's panel has none, and
         // there the title is light on the panel's plum.
         titleLbl_->setColor(pad ? kPanelTitleOnPanelColor : kPanelTitleColor);
         addChild(titleLbl_, 10);

@@ -108,10 +108,12 @@ void HudMarks::hideExclamationMarkSocial() {
     hideMark(hud_.getSocialBtn().get(), kSocialMarkTag);
 }
 
+// The mark stands on the countdown's upper right rim, clear of its hours: lower, its disc met
+// the "h".
 void HudMarks::showExclamationMarkPrize() {
     const float k = ScreenProfile::getEnlargingScaleFactor() / ScreenProfile::getImageScaleFactor();
     showMark(hud_.getPrizeModeBtn().get(), kPrizeMarkTag, "usklicnik_hot_offer.png",
-             "usklicnik_hot_offer-hd.png", Point(0.5f, 0.5f), Point(47 * k, 50 * k), 20, true);
+             "usklicnik_hot_offer-hd.png", Point(0.5f, 0.5f), Point(48 * k, 53 * k), 20, true);
 }
 
 void HudMarks::hideExclamationMarkPrize() {

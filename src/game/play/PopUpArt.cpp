@@ -64,12 +64,16 @@ float fitWidthsTogether(const std::vector<Node*>& captions, float room) {
     return by;
 }
 
+// The row (points of header_quest, from its foot) a header's title stands on: the middle of
+// the ribbon's band, so a title's descenders keep off the stitches along the band's foot.
+constexpr float kHeaderTitleRow = 31;
+
 void headerTitle(Sprite& header, const std::string& text) {
     const float dk = k();
     const float e = ScreenProfile::getEnlargingScaleFactor();
     auto title = header.addLabelWithBMFontPositionWidthAlignmentZ(
         text, font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
-        Point(170 * dk, 26 * dk), 240 * e, MultilineBitmapFontLabel::kCenter, 10);
+        Point(170 * dk, kHeaderTitleRow * dk), 240 * e, MultilineBitmapFontLabel::kCenter, 10);
     if (!title) return;
     title->setColor(kInkText);
     title->setScale(title->getScale() / 0.75f);
@@ -94,7 +98,7 @@ std::shared_ptr<Sprite> prizeFrame(Node& popUpNode, const std::string& title, fl
     background->addChild(header);
     auto label = header->addLabelWithBMFontPositionWidthAlignmentZ(
         title, font("Cooper_Std_White_Regular_15.fnt", "Cooper_Std_White_Regular_30.fnt"),
-        Point(titleX * dk, 26 * dk), 240 * e, 0, 10);
+        Point(titleX * dk, kHeaderTitleRow * dk), 240 * e, 0, 10);
     if (label) {
         label->setColor(kInkText);
         label->setScale(label->getScale() / 0.75f);

@@ -81,7 +81,7 @@ void ReputationMenu::setAppearance() {
         title->setAnchorPoint(Point(0.5f, 0.5f));
         // On the ribbon's face, which stands above the picture's middle: the descenders clear
         // of its lower edge.
-        title->setPosition(Point(240 * d, 246 * d));
+        title->setPosition(Point(240 * d, 249 * d));
         background->addChild(title, 2);
     }
     auto panel = art::picture("shop_pop_up_bg.png");

@@ -177,10 +177,11 @@ void RewardsPopup::setAppearance() {
     header->setPosition(Point(230 * k, 260 * k));
     header->setScale(0.8f);
     bgPicture_->addChild(header, 30);
+    // In the middle of the ribbon's band, the descenders clear of the stitches along its foot.
     auto title = header->addLabelWithBMFontPositionWidthAlignmentZ(
         "Congratulations!",
         art::font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt"),
-        Point(170 * k, 26 * k), 300 * e, 0, 30);
+        Point(170 * k, 31 * k), 300 * e, 0, 30);
     if (title) title->setColor(kDayColor);
 }
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 #include "engine/BMFontConfiguration.h"
@@ -919,6 +920,34 @@ int offPlate(const Cover& cover, const Plate* plate, int width) {
     return off;
 }
 
+// The touch pass: the text pixels that show with a picture drawn after the label showing on a
+// pixel next to them (the eight around it), and the picture that meets most of them.
+void touching(LabelContrastMeasure& m, const Cover& cover, MeasuredScreen& screen,
+              const LabelFrames& frames) {
+    std::set<std::pair<int, int>> text;
+    for (const TextPixel& p : cover.text) text.insert({p.x, p.row});
+    std::map<const Node*, int> by;
+    for (const TextPixel& p : cover.text) {
+        const Node* against = nullptr;
+        for (int dy = -1; dy <= 1 && !against; ++dy) {
+            for (int dx = -1; dx <= 1 && !against; ++dx) {
+                const int x = p.x + dx, row = p.row + dy;
+                if ((dx == 0 && dy == 0) || x < 0 || row < 0 || x >= screen.width() ||
+                    row >= screen.height() || text.contains({x, row}))
+                    continue;
+                against = screen.coverAt(frames, x, row);
+            }
+        }
+        if (!against) continue;
+        ++m.touchingPixels;
+        ++by[against];
+    }
+    if (by.empty()) return;
+    m.touchedBy = nameOf(*std::max_element(by.begin(), by.end(), [](const auto& a, const auto& b) {
+                              return a.second < b.second;
+                          })->first);
+}
+
 // Text pixels of one word, one letter, one line or the whole text.
 using TextPixels = std::vector<const TextPixel*>;
 
@@ -1070,6 +1099,7 @@ LabelContrastMeasure measure(MeasuredScreen& screen, Node& label) {
     }
     const Cover cover = CoverPass(screen, frames, m, quads, colour).run();
     m.offPlatePixels = offPlate(cover, plate, screen.width());
+    if (!frames.veiled) touching(m, cover, screen, frames);
     judge(m, cover.text);
     return m;
 }
@@ -1161,6 +1191,8 @@ std::string LabelContrast::json(const std::vector<LabelContrastMeasure>& measure
              {"offPlatePixels", m.offPlatePixels},
              {"plate", m.plate},
              {"coveredBy", m.coveredBy},
+             {"touchingPixels", m.touchingPixels},
+             {"touchedBy", m.touchedBy},
              {"veiled", m.veiled},
              {"turned", m.turned},
              {"within", m.within},

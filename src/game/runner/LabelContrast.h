@@ -84,6 +84,11 @@ struct LabelContrastMeasure {
     // none when no text pixel is covered; and whether a picture spanning the whole screen is
     // drawn after the label (a pop-up's veil, a screen's backdrop over what lies behind it).
     std::string coveredBy;
+    // Text pixels a picture drawn after the label lies against (it shows on a pixel next to
+    // them) though it covers none of them: a gem whose tip meets a letter's stroke reads as
+    // part of the word; and the topmost such picture.
+    int touchingPixels = 0;
+    std::string touchedBy;
     bool veiled = false;
     // The kinds of the nodes the label lies in, outermost first, joined by '/'
     // ("GameScene/HudLayer/UnlockMerchMenu/Sprite"): which screen or pop-up it belongs to.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/Director.h"
@@ -307,6 +308,58 @@ TEST_F(LabelContrastTest, ALabelUnderAnotherPictureIsNotMeasured) {
         EXPECT_GT(measures[0].coveredPixels, 200);
         EXPECT_EQ(measures[0].coveredBy, "LayerColor");
         EXPECT_FALSE(measures[0].veiled);
+    }
+}
+
+TEST_F(LabelContrastTest, APictureAgainstTheLastLetterIsToldThoughItCoversNone) {
+    // A gem drawn over a button's caption with its tip at the caption's last letter covers
+    // no pixel of it, yet reads as part of the word; a point and more clear of it, it does
+    // not touch it.
+    const Color4B field{252, 244, 232, 255};
+    auto place = [&](std::optional<float> gap) {
+        auto scene = runScene();
+        scene->addChild(LayerColor::create(field), 0);
+        auto text = TextLabel::labelWithString("Sew", "Helvetica-Bold", 28);
+        text->setColor(Color3B{70, 36, 58});
+        text->setPosition(Point(240, 160));
+        scene->addChild(text, 1);
+        stepFrames(1);
+        auto measures = LabelContrast::measureScreen();
+        if (gap && measures.size() == 1) {
+            const Rect box = measures[0].textBox;
+            auto gem = LayerColor::create(Color4B{120, 190, 230, 255}, 30, 30);
+            // Screen points from the top; the layer's position from the bottom.
+            gem->setPosition(Point(box.maxX() + *gap, 320 - box.maxY()));
+            scene->addChild(gem, 2);
+            stepFrames(1);
+            measures = LabelContrast::measureScreen();
+        }
+        return measures;
+    };
+    struct Case {
+        const char* what;
+        std::optional<float> gap;
+        bool touches;
+    };
+    const Case cases[] = {
+        {"nothing beside it", std::nullopt, false},
+        {"against the last letter", 0, true},
+        {"two points clear", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto measures = place(c.gap);
+        ASSERT_EQ(measures.size(), 1u);
+        const auto& m = measures[0];
+        EXPECT_EQ(m.coveredPixels, 0);
+        EXPECT_GT(m.inkPixels, 100);
+        if (c.touches) {
+            EXPECT_GT(m.touchingPixels, 0);
+            EXPECT_EQ(m.touchedBy, "LayerColor");
+        } else {
+            EXPECT_EQ(m.touchingPixels, 0);
+            EXPECT_EQ(m.touchedBy, "");
+        }
     }
 }
 

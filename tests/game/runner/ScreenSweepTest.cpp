@@ -632,6 +632,13 @@ protected:
                     << "\" lies under another picture: " << m["coveredPixels"]
                     << " text pixels covered\n";
             }
+            // A picture drawn over the label that meets its letters without covering a pixel
+            // of them (a gem's tip against the last letter) still reads as part of the word.
+            if (m["touchingPixels"].get<int>() > 0) {
+                why << "  \"" << text.substr(0, 40) << "\" touches "
+                    << m["touchedBy"].get<std::string>() << " drawn over it at "
+                    << m["touchingPixels"] << " text pixels\n";
+            }
             faults += why.str();
         }
         if (!found) faults += "  nothing shows \"" + mustShow + "\"\n";
@@ -641,6 +648,10 @@ protected:
         const Json dump = load(name + ".dump.json");
         faults += layout::noticeFaults(dump, measures) + layout::cardFaults(dump, measures) +
                   layout::guideArrowFaults(dump) + layout::smallWordFaults(measures) +
+                  layout::edgeFaults(dump, measures, screenOf(device()).width,
+                                     screenOf(device()).height) +
+                  layout::pillFaults(dump, measures) + layout::ribbonFaults(dump, measures) +
+                  layout::cityFaults(dump, measures, screenOf(device()).width) +
                   layout::backdropFaults(dump, screenOf(device()).width,
                                          device() == "phone" || device() == "pad" ? 1 : 2);
         return faults;
