@@ -150,4 +150,23 @@ void HudLayer::notYetAvailable(const std::string& what) {
     log("HUD: the " + what + " is not in this build yet");
 }
 
+std::vector<Rect> HudLayer::cloudObstacles() const {
+    std::vector<Rect> boxes;
+    for (const Node* n = this; n; n = n->getParent()) {
+        if (!n->isVisible()) return boxes;
+    }
+    auto add = [&](const Node& node) {
+        if (!node.isVisible() || node.getOpacity() == 0) return;
+        boxes.push_back(node.nodeToWorldTransform().apply(Rect(Point(), node.getContentSize())));
+    };
+    for (const auto& menu : {buttons_, questButtons_, neighborButtons_, currencyMenu_}) {
+        if (!menu || !menu->isVisible() || menu->getParent() != this) continue;
+        for (const auto& item : menu->getChildren()) add(*item);
+    }
+    for (const auto& picture : {levelBack_, tutorialImage_}) {
+        if (picture && picture->getParent() == this) add(*picture);
+    }
+    return boxes;
+}
+
 }  // namespace boutique

@@ -7,6 +7,7 @@
 #include <bit>
 
 #include "engine/Actions.h"
+#include "engine/Director.h"
 #include "engine/ScreenProfile.h"
 #include "foundation/Clock.h"
 #include "game/data/GameProfile.h"
@@ -54,6 +55,7 @@ void Level::addChild(std::shared_ptr<Node> child, int z, int tag) {
     Node::addChild(child, z, tag);
     if (object && object->getParent() == this) {
         walkOrderChanged();
+        if (object->isKindOf(ObjectKind::Machine)) cloudMachinesKnown_ = false;
         object->setParentMark(true);
         object->setLevelLink(this, this);
         object->depthInputsChanged();
@@ -68,6 +70,7 @@ void Level::removeChild(Node* child, bool cleanup) {
     Node::removeChild(child, cleanup);
     if (keep && keep->getParent() != this) {
         if (keep->hasParentMark()) walkOrderChanged();
+        if (dynamic_cast<Machine*>(keep.get())) cloudMachinesKnown_ = false;
         forgetObject(keep.get());
         if (walking_) holdBackLeaving(std::move(keep));
     }
@@ -77,6 +80,7 @@ void Level::removeAllChildren(bool cleanup) {
     std::vector<std::shared_ptr<Node>> leaving = getChildren();
     Node::removeAllChildren(cleanup);
     walkOrderChanged();
+    cloudMachinesKnown_ = false;
     for (auto& child : leaving) {
         if (child->getParent() != this) {
             forgetObject(child.get());
@@ -376,20 +380,48 @@ void Level::update(float dt) {
     layOutMachineClouds();
 }
 
-// Each frame, as the clouds follow the zoom: a state, the zoom or a machine's place may have
-// changed, and a touch finds a cloud where the screen shows it.
+// Each frame, as the clouds follow the zoom, so that a touch finds a cloud where the screen
+// shows it; but only what changed is laid out again: a floor's machines are few and still,
+// its figures many.
+bool Level::cloudLooksHold() {
+    MachineCloud::Room now{Rect(Point(), Director::get().getWinSize()),
+                           GameServices::get().storeView().cloudObstacles()};
+    bool hold =
+        cloudMachinesKnown_ && now == cloudRoom_ && cloudLooks_.size() == cloudMachines_.size();
+    for (std::size_t i = 0; hold && i < cloudMachines_.size(); ++i) {
+        const Machine& machine = *cloudMachines_[i];
+        const auto& cloud = machine.cloud();
+        CloudLook look;
+        if (cloud && cloud->isVisible() && machine.isVisible() && cloud->getParent()) {
+            look = {cloud.get(), cloud->getParent()->nodeToWorldTransform(), cloud->getScale()};
+        }
+        hold = look == cloudLooks_[i];
+    }
+    cloudRoom_ = std::move(now);
+    return hold;
+}
+
 void Level::layOutMachineClouds() {
+    if (cloudLooksHold()) return;
+    cloudMachines_.clear();
+    cloudLooks_.clear();
     std::vector<MachineCloud*> clouds;
     for (const auto& child : getChildren()) {
-        // Told apart by the floor's mark and their kind: a cast for each child of each frame
-        // would cost more than the layout.
+        // Told apart by the floor's mark and their kind, without a cast of each child.
         LevelObject* object = objectOf(child.get());
         if (!object || !object->isKindOf(ObjectKind::Machine)) continue;
         auto* machine = static_cast<Machine*>(object);
-        if (machine->isVisible() && machine->cloud() && machine->cloud()->isVisible())
-            clouds.push_back(machine->cloud().get());
+        cloudMachines_.push_back(machine);
+        const auto& cloud = machine->cloud();
+        CloudLook look;
+        if (cloud && cloud->isVisible() && machine->isVisible() && cloud->getParent()) {
+            look = {cloud.get(), cloud->getParent()->nodeToWorldTransform(), cloud->getScale()};
+            clouds.push_back(cloud.get());
+        }
+        cloudLooks_.push_back(look);
     }
-    MachineCloud::layOut(clouds);
+    cloudMachinesKnown_ = true;
+    MachineCloud::layOut(clouds, cloudRoom_);
 }
 
 void Level::pleaseRemove(const std::shared_ptr<LevelObject>& object) {

@@ -35,6 +35,7 @@
 #include "game/store/FloorMap.h"
 #include "game/store/FloorPlacement.h"
 #include "game/store/LevelObject.h"
+#include "game/store/MachineCloud.h"
 #include "game/store/ObjectKind.h"
 
 namespace boutique {
@@ -42,6 +43,7 @@ namespace boutique {
 class Container;
 class Item;
 class LevelObject;
+class Machine;
 class Merchandise;
 class Texture;
 class WallItem;
@@ -264,8 +266,18 @@ private:
     LevelObject* objectOf(const Node* child) const;
     std::shared_ptr<LevelObject> objectOf(const std::shared_ptr<Node>& child) const;
     // The machines' clouds shown, in the order they are drawn, laid out so that none hides
-    // what another says (MachineCloud::layOut); each frame.
+    // what another says and the HUD none (MachineCloud::layOut). Looked at each frame, laid
+    // out again only when a cloud came, went, showed or hid, or moved on the screen (the
+    // view scrolled or zoomed, a machine moved), or the HUD changed.
     void layOutMachineClouds();
+    // What the clouds were last laid out for, machine by machine in drawing order.
+    struct CloudLook {
+        const Node* cloud = nullptr;
+        AffineTransform at;
+        float scale = 0;
+        bool operator==(const CloudLook&) const = default;
+    };
+    bool cloudLooksHold();
     void forgetObject(Node* child);
     // During the frame's walk: keeps an object that was walked and has now left the floor alive
     // until the walk ends.
@@ -355,7 +367,13 @@ private:
     std::size_t walkCursor_ = 0;
     std::uint32_t depthEpoch_ = 1;
     float depthFloorOffset_ = 0;  // the floor offset the epoch stands for
-    float cloudZoom_ = -1;        // the view's zoom the objects' clouds were last sized for
+    // The floor's machines in drawing order as the clouds were last laid out (known until a
+    // machine comes or goes), what they looked like then, and the room the HUD left.
+    std::vector<Machine*> cloudMachines_;
+    bool cloudMachinesKnown_ = false;
+    std::vector<CloudLook> cloudLooks_;
+    MachineCloud::Room cloudRoom_;
+    float cloudZoom_ = -1;  // the view's zoom the objects' clouds were last sized for
     std::shared_ptr<Texture> mapTexture_;
     std::vector<Point> mapVertArray_;
     std::vector<Point> mapTexCoordArray_;
