@@ -377,32 +377,40 @@ void Level::update(float dt) {
     }
     frameObjects_.clear();
     flushRemoveQueue();
-    layOutMachineClouds();
+    layOutMachineClouds(step);
 }
 
-// Each frame, as the clouds follow the zoom, so that a touch finds a cloud where the screen
+// Each step, as the clouds follow the zoom, so that a touch finds a cloud where the screen
 // shows it; but only what changed is laid out again: a floor's machines are few and still,
-// its figures many.
-bool Level::cloudLooksHold() {
-    MachineCloud::Room now{Rect(Point(), Director::get().getWinSize()),
-                           GameServices::get().storeView().cloudObstacles()};
-    bool hold =
-        cloudMachinesKnown_ && now == cloudRoom_ && cloudLooks_.size() == cloudMachines_.size();
-    for (std::size_t i = 0; hold && i < cloudMachines_.size(); ++i) {
+// its figures many. The HUD, whose buttons are many and seldom move, is looked at again when
+// the clouds are laid out and every kCloudRoomLook seconds while a cloud shows.
+bool Level::cloudLooksHold() const {
+    if (!cloudMachinesKnown_ || cloudLooks_.size() != cloudMachines_.size()) return false;
+    for (std::size_t i = 0; i < cloudMachines_.size(); ++i) {
         const Machine& machine = *cloudMachines_[i];
         const auto& cloud = machine.cloud();
         CloudLook look;
         if (cloud && cloud->isVisible() && machine.isVisible() && cloud->getParent()) {
-            look = {cloud.get(), cloud->getParent()->nodeToWorldTransform(), cloud->getScale()};
+            look = {cloud->serial(), cloud->getParent()->nodeToWorldTransform(), cloud->getScale()};
         }
-        hold = look == cloudLooks_[i];
+        if (!(look == cloudLooks_[i])) return false;
     }
-    cloudRoom_ = std::move(now);
-    return hold;
+    return true;
 }
 
-void Level::layOutMachineClouds() {
-    if (cloudLooksHold()) return;
+MachineCloud::Room Level::cloudRoomNow() {
+    return {Rect(Point(), Director::get().getWinSize()),
+            GameServices::get().storeView().cloudObstacles()};
+}
+
+void Level::layOutMachineClouds(float dt) {
+    cloudRoomAge_ += dt;
+    const bool looksHold = cloudLooksHold();
+    if (looksHold && (cloudRoomAge_ < kCloudRoomLook || !cloudShows_)) return;
+    MachineCloud::Room room = cloudRoomNow();
+    cloudRoomAge_ = 0;
+    if (looksHold && room == cloudRoom_) return;
+    cloudRoom_ = std::move(room);
     cloudMachines_.clear();
     cloudLooks_.clear();
     std::vector<MachineCloud*> clouds;
@@ -415,12 +423,13 @@ void Level::layOutMachineClouds() {
         const auto& cloud = machine->cloud();
         CloudLook look;
         if (cloud && cloud->isVisible() && machine->isVisible() && cloud->getParent()) {
-            look = {cloud.get(), cloud->getParent()->nodeToWorldTransform(), cloud->getScale()};
+            look = {cloud->serial(), cloud->getParent()->nodeToWorldTransform(), cloud->getScale()};
             clouds.push_back(cloud.get());
         }
         cloudLooks_.push_back(look);
     }
     cloudMachinesKnown_ = true;
+    cloudShows_ = !clouds.empty();
     MachineCloud::layOut(clouds, cloudRoom_);
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/Actions.h"
+#include "engine/Director.h"
 #include "engine/ImageMenuItem.h"
 #include "engine/Menu.h"
 #include "engine/MultilineBitmapFontLabel.h"
@@ -83,6 +84,8 @@ const char* idleCloudImage(int merchClass) {
 std::shared_ptr<MachineCloud> MachineCloud::create(Machine& machine, int state, bool neighbour,
                                                    bool helpAllowed) {
     auto cloud = std::make_shared<MachineCloud>();
+    static std::uint64_t made = 0;
+    cloud->serial_ = ++made;
     cloud->build(machine, state, neighbour, helpAllowed);
     return cloud;
 }
@@ -233,9 +236,9 @@ void MachineCloud::noteWhatShows(const std::shared_ptr<Node>& button, int state)
 
 namespace {
 
-// The moves a cloud may make from its place on its machine, in parts of the cloud's height
-// (x to the right, y up), the nearest first. A move down, over its own machine and what
-// stands in front of it, counts half as much again as one up or sideways.
+// The moves a cloud may make from its place on its machine, in parts of the tallest cloud's
+// height (x to the right, y up), the nearest first. A move down, over its own machine and
+// what stands in front of it, counts half as much again as one up or sideways.
 const std::vector<Point>& cloudMoves() {
     static const std::vector<Point> moves = [] {
         constexpr int kSteps = 12;
@@ -299,6 +302,16 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
         }
         return true;
     };
+    // How far a cloud may go, in the height of the tallest cloud: a working machine's bar is
+    // far lower than the cloud in front that it has to clear.
+    float reach = 0;
+    for (const MachineCloud* cloud : clouds) {
+        std::vector<Rect> covers;
+        const AffineTransform toWorld = cloud->nodeToWorldTransform();
+        for (const Rect& r : cloud->covers_) covers.push_back(toWorld.apply(r));
+        reach = std::max(reach, boxAround(covers).size.height);
+    }
+    const float pixels = std::max(1.0f, Director::get().getContentScaleFactor());
     // From the cloud drawn last, which nothing covers, back.
     for (std::size_t i = clouds.size(); i-- > 0;) {
         MachineCloud& cloud = *clouds[i];
@@ -307,7 +320,6 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
         std::vector<Rect> keeps, covers;
         for (const Rect& r : cloud.keeps_) keeps.push_back(toWorld.apply(r));
         for (const Rect& r : cloud.covers_) covers.push_back(toWorld.apply(r));
-        const float high = boxAround(covers).size.height;
         // A machine scrolled off the screen keeps its cloud with it; the room holds the clouds
         // of the machines the screen shows.
         const Node* picture = cloud.getParent();
@@ -316,7 +328,9 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
                                                     room.screen);
         std::optional<Point> move;
         for (const Point& step : cloudMoves()) {
-            const Point m(step.x * high, step.y * high);
+            // In whole pixels: words drawn a part of a pixel off lose their thin strokes.
+            const Point m(std::round(step.x * reach * pixels) / pixels,
+                          std::round(step.y * reach * pixels) / pixels);
             if (fits(keeps, m, shown)) {
                 move = m;
                 break;
@@ -332,7 +346,16 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
             float across = 0;
             if (all.minX() < room.screen.minX()) across = room.screen.minX() - all.minX();
             if (all.maxX() > room.screen.maxX()) across = room.screen.maxX() - all.maxX();
-            move = Point(across, up);
+            move = Point(std::ceil(std::abs(across) * pixels) / pixels * (across < 0 ? -1 : 1),
+                         std::ceil(std::abs(up) * pixels) / pixels * (up < 0 ? -1 : 1));
+        }
+        // A cloud moved off its place has its origin on a whole pixel: its small words (FIX on
+        // the phone) lose strokes drawn a part of a pixel off.
+        if (move->x != 0 || move->y != 0) {
+            const Point origin = toWorld.apply(Point());
+            const Point at = origin + *move;
+            move = Point(std::round(at.x * pixels) / pixels, std::round(at.y * pixels) / pixels) -
+                   origin;
         }
         // The move in the points of the picture the cloud rides on.
         const Node* parent = cloud.getParent();

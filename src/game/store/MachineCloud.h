@@ -6,6 +6,7 @@
 // view takes (Machine::cloudHolds); its button still names the machine's call through a weak
 // reference, so an activation after the machine has gone does nothing.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,8 @@ public:
     // the puffs of the trail (none while the cloud's tail reaches its machine).
     Point machineTop() const;
     const std::vector<std::shared_ptr<Node>>& trail() const { return trail_; }
+    // Told apart from every cloud made before it, even one that lay at the same address.
+    std::uint64_t serial() const { return serial_; }
 
 private:
     void build(Machine& machine, int state, bool neighbour, bool helpAllowed);
@@ -82,6 +85,7 @@ private:
     // clears it when the cloud's tail reaches the machine. The puffs' boxes on the screen.
     std::vector<Rect> leadToMachine();
 
+    std::uint64_t serial_ = 0;
     std::vector<Rect> keeps_;
     std::vector<Rect> covers_;
     std::vector<std::shared_ptr<Node>> trail_;
