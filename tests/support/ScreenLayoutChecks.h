@@ -527,4 +527,84 @@ inline std::string guideArrowFaults(const Json& dump) {
     return faults;
 }
 
+// Each machine's cloud on the floor keeps what it says in view: its words, a broken
+// machine's sign, coin and price, a done machine's tick and a working machine's bar lie on
+// the screen and clear of every button and bar of the HUD, and its words (READY, FIX, the
+// price) show whole at 4.5:1. `clouds` machines stand on the screen: a cloud that did not
+// show is a fault too.
+inline std::string cloudFaults(const Json& dump, const Json& measures, float screenWidth,
+                               float screenHeight, std::size_t clouds) {
+    std::string faults;
+    std::vector<Json> huds, found;
+    shownNodes(
+        dump["scene"], [](const Json& n) { return n["kind"] == "HudLayer"; }, huds);
+    std::vector<Box> hud;
+    for (const Json& layer : huds) {
+        std::vector<Json> pictures;
+        shownNodes(
+            layer,
+            [](const Json& n) { return n.contains("picture") && n.value("opacity", 255) > 0; },
+            pictures);
+        for (const Json& picture : pictures) hud.push_back(boxOf(picture["rect"]));
+    }
+    shownNodes(
+        dump["scene"], [](const Json& n) { return n["kind"] == "MachineCloud"; }, found);
+    if (found.size() != clouds) {
+        std::ostringstream why;
+        why << "  " << found.size() << " machine clouds show, not " << clouds << "\n";
+        faults += why.str();
+    }
+    auto inView = [&](const std::string& what, const Box& b) {
+        std::ostringstream why;
+        if (b.x < 0 || b.y < 0 || b.right() > screenWidth || b.bottom() > screenHeight)
+            why << "  the cloud's " << what << " (x " << b.x << " to " << b.right() << ", y " << b.y
+                << " to " << b.bottom() << ") runs off the screen\n";
+        for (const Box& h : hud) {
+            if (b.x < h.right() && b.right() > h.x && b.y < h.bottom() && b.bottom() > h.y) {
+                why << "  the cloud's " << what << " (x " << b.x << " to " << b.right() << ", y "
+                    << b.y << " to " << b.bottom() << ") lies under the HUD (x " << h.x << " to "
+                    << h.right() << ", y " << h.y << " to " << h.bottom() << ")\n";
+                break;
+            }
+        }
+        faults += why.str();
+    };
+    for (const Json& cloud : found) {
+        std::vector<Json> parts;
+        shownNodes(
+            cloud,
+            [](const Json& n) {
+                return n.contains("text") || n.contains("picture") || n["kind"] == "ProgressTimer";
+            },
+            parts);
+        for (const Json& part : parts) {
+            const std::string picture = plainPicture(part);
+            const Box b = boxOf(part["rect"]);
+            if (part.contains("text")) {
+                inView(shown(part["text"]), b);
+                const Json* m = drawnText(measures, part, faults);
+                if (!m) continue;
+                const int ink = (*m)["inkPixels"].get<int>();
+                if ((*m)["contrast"].get<double>() < LabelContrast::kReadable ||
+                    (*m)["coveredPixels"].get<int>() > LabelContrast::coveredAllowance(ink)) {
+                    std::ostringstream why;
+                    why << "  the cloud's " << shown(part["text"]) << " reads at "
+                        << (*m)["contrast"] << ":1 with " << (*m)["coveredPixels"]
+                        << " text pixels covered\n";
+                    faults += why.str();
+                }
+            } else if (picture == "pop-up-cloud-finished.png") {
+                // The tick, in the middle of the done cloud's body.
+                inView("tick", {b.x + 0.39f * b.width, b.y + 0.49f * b.height, 0.28f * b.width,
+                                0.25f * b.height});
+            } else if (picture == "fix_button.png" || picture == "coin_progress.png" ||
+                       picture == "repair_progress_background.png" ||
+                       part["kind"] == "ProgressTimer") {
+                inView(picture.empty() ? "bar" : picture, b);
+            }
+        }
+    }
+    return faults;
+}
+
 }  // namespace boutique::test::layout

@@ -1,7 +1,11 @@
 #include "game/play/HudLayer.h"
 
+#include <algorithm>
+
 #include "engine/Director.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteMenuItem.h"
 #include "engine/TouchDispatcher.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
@@ -148,6 +152,39 @@ void HudLayer::backToTheGoodPart() {
 
 void HudLayer::notYetAvailable(const std::string& what) {
     log("HUD: the " + what + " is not in this build yet");
+}
+
+std::vector<Rect> HudLayer::cloudObstacles() const {
+    std::vector<Rect> boxes;
+    for (const Node* n = this; n; n = n->getParent()) {
+        if (!n->isVisible()) return boxes;
+    }
+    auto onScreen = [](const Node& node) {
+        return node.nodeToWorldTransform().apply(Rect(Point(), node.getContentSize()));
+    };
+    // Every picture the HUD shows: its bars, buttons and their marks. A mark on a button (a
+    // quest's tick) bobs sideways beside it: it counts as the room it bobs in, twice its width
+    // left of the button's edge, so that the clouds do not follow its every swing.
+    auto walk = [&](const Node& node, auto& self) -> void {
+        if (!node.isVisible() || node.getOpacity() == 0) return;
+        if (dynamic_cast<const Sprite*>(&node) || dynamic_cast<const SpriteMenuItem*>(&node)) {
+            Rect box = onScreen(node);
+            const auto* button = dynamic_cast<const SpriteMenuItem*>(node.getParent());
+            if (button && &node != button->getNormalImage().get() &&
+                &node != button->getSelectedImage().get() &&
+                &node != button->getDisabledImage().get()) {
+                const Rect under = onScreen(*button);
+                const float left = under.minX() - 2 * box.size.width;
+                const float bottom = std::min(box.minY(), under.minY());
+                box = Rect(left, bottom, under.maxX() - left,
+                           std::max(box.maxY(), under.maxY()) - bottom);
+            }
+            if (box.size.width > 0 && box.size.height > 0) boxes.push_back(box);
+        }
+        for (const auto& child : node.getChildren()) self(*child, self);
+    };
+    for (const auto& child : getChildren()) walk(*child, walk);
+    return boxes;
 }
 
 }  // namespace boutique

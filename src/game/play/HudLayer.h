@@ -85,6 +85,10 @@ public:
     // Lets go of the HUD (between tests).
     static void purge();
 
+    // Its bars and buttons shown over the floor, in screen points: the floor's clouds keep
+    // what they say off them.
+    std::vector<Rect> cloudObstacles() const;
+
     // A second HUD while one exists is a fatal assertion ("There can only be one Hud").
     HudLayer();
     ~HudLayer() override;

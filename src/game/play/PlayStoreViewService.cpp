@@ -97,6 +97,11 @@ bool PlayStoreViewService::isNeighbor() {
     return GameScene::isNeighbor();
 }
 
+std::vector<Rect> PlayStoreViewService::cloudObstacles() {
+    auto hud = HudLayer::existing();
+    return hud ? hud->cloudObstacles() : std::vector<Rect>();
+}
+
 bool PlayStoreViewService::removePopUpFromHud(PopUpLayer& popUp) {
     auto hud = HudLayer::existing();
     if (!hud || popUp.getParent() != hud.get()) return false;

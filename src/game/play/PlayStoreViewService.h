@@ -27,6 +27,7 @@ public:
     bool checkForBlockedDoors() override;
 
     bool isNeighbor() override;
+    std::vector<Rect> cloudObstacles() override;
 
     // HudLayer
     bool removePopUpFromHud(PopUpLayer& popUp) override;

@@ -8,6 +8,7 @@
 #include "game/store/Doors.h"
 #include "game/store/Item.h"
 #include "game/store/Level.h"
+#include "game/store/Machine.h"
 #include "game/store/Merchandise.h"
 #include "game/store/Trier.h"
 #include "game/store/WallMirror.h"
@@ -213,9 +214,18 @@ bool FloorContents::isBlocking(Point tile) const {
 // --- Picking, points in the floor's space --------------------------------------------------------
 
 std::shared_ptr<Item> FloorContents::pickItemAt(Point point) const {
+    // The machines' clouds are drawn over every object of the floor, one after another in the
+    // floor's order: the finger on a cloud touches that cloud's machine, the last drawn of
+    // those under it, whatever stands in front of the machine.
     std::shared_ptr<Item> best;
+    bool onCloud = false;
     for (const auto& item : itemsOnLevel()) {
-        if (!item->pointInside(point)) continue;
+        if (item->isKindOf(ObjectKind::Machine) && static_cast<Machine&>(*item).cloudHolds(point)) {
+            best = item;
+            onCloud = true;
+            continue;
+        }
+        if (onCloud || !item->pointInside(point)) continue;
         if (!best || item->getVertexZ() > best->getVertexZ()) best = item;
     }
     return best;

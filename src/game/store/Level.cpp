@@ -7,6 +7,7 @@
 #include <bit>
 
 #include "engine/Actions.h"
+#include "engine/Director.h"
 #include "engine/ScreenProfile.h"
 #include "foundation/Clock.h"
 #include "game/data/GameProfile.h"
@@ -54,6 +55,7 @@ void Level::addChild(std::shared_ptr<Node> child, int z, int tag) {
     Node::addChild(child, z, tag);
     if (object && object->getParent() == this) {
         walkOrderChanged();
+        if (object->isKindOf(ObjectKind::Machine)) cloudMachinesKnown_ = false;
         object->setParentMark(true);
         object->setLevelLink(this, this);
         object->depthInputsChanged();
@@ -68,6 +70,7 @@ void Level::removeChild(Node* child, bool cleanup) {
     Node::removeChild(child, cleanup);
     if (keep && keep->getParent() != this) {
         if (keep->hasParentMark()) walkOrderChanged();
+        if (dynamic_cast<Machine*>(keep.get())) cloudMachinesKnown_ = false;
         forgetObject(keep.get());
         if (walking_) holdBackLeaving(std::move(keep));
     }
@@ -77,6 +80,7 @@ void Level::removeAllChildren(bool cleanup) {
     std::vector<std::shared_ptr<Node>> leaving = getChildren();
     Node::removeAllChildren(cleanup);
     walkOrderChanged();
+    cloudMachinesKnown_ = false;
     for (auto& child : leaving) {
         if (child->getParent() != this) {
             forgetObject(child.get());
@@ -373,23 +377,60 @@ void Level::update(float dt) {
     }
     frameObjects_.clear();
     flushRemoveQueue();
-    layOutMachineClouds();
+    layOutMachineClouds(step);
 }
 
-// Each frame, as the clouds follow the zoom: a state, the zoom or a machine's place may have
-// changed, and a touch finds a cloud where the screen shows it.
-void Level::layOutMachineClouds() {
+// Each step, as the clouds follow the zoom, so that a touch finds a cloud where the screen
+// shows it; but only what changed is laid out again: a floor's machines are few and still,
+// its figures many. The HUD, whose buttons are many and seldom move, is looked at again when
+// the clouds are laid out and every kCloudRoomLook seconds while a cloud shows.
+bool Level::cloudLooksHold() const {
+    if (!cloudMachinesKnown_ || cloudLooks_.size() != cloudMachines_.size()) return false;
+    for (std::size_t i = 0; i < cloudMachines_.size(); ++i) {
+        const Machine& machine = *cloudMachines_[i];
+        const auto& cloud = machine.cloud();
+        CloudLook look;
+        if (cloud && cloud->isVisible() && machine.isVisible() && cloud->getParent()) {
+            look = {cloud->serial(), cloud->getParent()->nodeToWorldTransform(), cloud->getScale()};
+        }
+        if (!(look == cloudLooks_[i])) return false;
+    }
+    return true;
+}
+
+MachineCloud::Room Level::cloudRoomNow() {
+    return {Rect(Point(), Director::get().getWinSize()),
+            GameServices::get().storeView().cloudObstacles()};
+}
+
+void Level::layOutMachineClouds(float dt) {
+    cloudRoomAge_ += dt;
+    const bool looksHold = cloudLooksHold();
+    if (looksHold && (cloudRoomAge_ < kCloudRoomLook || !cloudShows_)) return;
+    MachineCloud::Room room = cloudRoomNow();
+    cloudRoomAge_ = 0;
+    if (looksHold && room == cloudRoom_) return;
+    cloudRoom_ = std::move(room);
+    cloudMachines_.clear();
+    cloudLooks_.clear();
     std::vector<MachineCloud*> clouds;
     for (const auto& child : getChildren()) {
-        // Told apart by the floor's mark and their kind: a cast for each child of each frame
-        // would cost more than the layout.
+        // Told apart by the floor's mark and their kind, without a cast of each child.
         LevelObject* object = objectOf(child.get());
         if (!object || !object->isKindOf(ObjectKind::Machine)) continue;
         auto* machine = static_cast<Machine*>(object);
-        if (machine->isVisible() && machine->cloud() && machine->cloud()->isVisible())
-            clouds.push_back(machine->cloud().get());
+        cloudMachines_.push_back(machine);
+        const auto& cloud = machine->cloud();
+        CloudLook look;
+        if (cloud && cloud->isVisible() && machine->isVisible() && cloud->getParent()) {
+            look = {cloud->serial(), cloud->getParent()->nodeToWorldTransform(), cloud->getScale()};
+            clouds.push_back(cloud.get());
+        }
+        cloudLooks_.push_back(look);
     }
-    MachineCloud::layOut(clouds);
+    cloudMachinesKnown_ = true;
+    cloudShows_ = !clouds.empty();
+    MachineCloud::layOut(clouds, cloudRoom_);
 }
 
 void Level::pleaseRemove(const std::shared_ptr<LevelObject>& object) {

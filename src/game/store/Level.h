@@ -36,6 +36,7 @@
 #include "game/store/FloorMap.h"
 #include "game/store/FloorPlacement.h"
 #include "game/store/LevelObject.h"
+#include "game/store/MachineCloud.h"
 #include "game/store/ObjectKind.h"
 
 namespace boutique {
@@ -43,6 +44,7 @@ namespace boutique {
 class Container;
 class Item;
 class LevelObject;
+class Machine;
 class Merchandise;
 class Texture;
 class WallItem;
@@ -271,8 +273,20 @@ private:
     LevelObject* objectOf(const Node* child) const;
     std::shared_ptr<LevelObject> objectOf(const std::shared_ptr<Node>& child) const;
     // The machines' clouds shown, in the order they are drawn, laid out so that none hides
-    // what another says (MachineCloud::layOut); each frame.
-    void layOutMachineClouds();
+    // what another says and the HUD none (MachineCloud::layOut). Looked at each step, laid
+    // out again only when a cloud came, went, showed or hid, or moved on the screen (the
+    // view scrolled or zoomed, a machine moved), or the HUD changed (looked at a few times a
+    // second).
+    void layOutMachineClouds(float dt);
+    // What the clouds were last laid out for, machine by machine in drawing order.
+    struct CloudLook {
+        std::uint64_t cloud = 0;  // the cloud's serial: a new cloud may take a gone one's address
+        AffineTransform at;
+        float scale = 0;
+        bool operator==(const CloudLook&) const = default;
+    };
+    bool cloudLooksHold() const;
+    static MachineCloud::Room cloudRoomNow();
     void forgetObject(Node* child);
     // During the frame's walk: keeps an object that was walked and has now left the floor alive
     // until the walk ends.
@@ -362,7 +376,16 @@ private:
     std::size_t walkCursor_ = 0;
     std::uint32_t depthEpoch_ = 1;
     float depthFloorOffset_ = 0;  // the floor offset the epoch stands for
-    float cloudZoom_ = -1;        // the view's zoom the objects' clouds were last sized for
+    // The floor's machines in drawing order as the clouds were last laid out (known until a
+    // machine comes or goes), what they looked like then, and the room the HUD left.
+    std::vector<Machine*> cloudMachines_;
+    bool cloudMachinesKnown_ = false;
+    std::vector<CloudLook> cloudLooks_;
+    MachineCloud::Room cloudRoom_;
+    bool cloudShows_ = false;
+    float cloudRoomAge_ = 0;  // seconds since the HUD's room was last looked at
+    static constexpr float kCloudRoomLook = 0.25f;
+    float cloudZoom_ = -1;  // the view's zoom the objects' clouds were last sized for
     std::shared_ptr<Texture> mapTexture_;
     std::vector<Point> mapVertArray_;
     std::vector<Point> mapTexCoordArray_;

@@ -388,8 +388,11 @@ void Machine::followZoom(float zoom) {
 }
 
 bool Machine::pointInside(Point floorPoint) {
-    if (Item::pointInside(floorPoint)) return true;
-    if (!cloud_ || !cloud_->isVisible()) return false;
+    return Item::pointInside(floorPoint) || cloudHolds(floorPoint);
+}
+
+bool Machine::cloudHolds(Point floorPoint) const {
+    if (!cloud_ || !cloud_->isVisible() || !isVisible()) return false;
     Level* level = getLevel();
     if (!level) return false;
     Point screen = level->convertToWorldSpace(floorPoint);

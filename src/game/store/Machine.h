@@ -72,7 +72,11 @@ public:
     void editingModeEnter() override;
     void editingModeExit() override;
     void followZoom(float zoom) override;
+    // The machine's picture or its cloud's button: a touch on the cloud is a touch on the
+    // machine.
     bool pointInside(Point floorPoint) override;
+    // Whether the cloud, shown, holds its button under the point (floor space).
+    bool cloudHolds(Point floorPoint) const;
     void showArrow();
     void hideArrow();
 

@@ -1,9 +1,13 @@
 #include "game/store/MachineCloud.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "engine/Actions.h"
+#include "engine/Director.h"
 #include "engine/ImageMenuItem.h"
 #include "engine/Menu.h"
 #include "engine/MultilineBitmapFontLabel.h"
@@ -59,7 +63,8 @@ constexpr Rect kTickShare(0.42f, 0.56f, 0.19f, 0.18f);
 constexpr Rect kMarkShare(0.27f, 0.15f, 0.48f, 0.52f);
 // A pulsing cloud grows to this.
 constexpr float kPulseLargest = 1.1f;
-// What a cloud keeps in view stands this far (points of the screen) from the cloud in front.
+// What a cloud keeps in view stands this far (points of the screen) from the cloud in front
+// and from the HUD.
 constexpr float kClearance = 1.0f;
 
 // The idle cloud shows what the machine makes.
@@ -81,6 +86,8 @@ const char* idleCloudImage(int merchClass) {
 std::shared_ptr<MachineCloud> MachineCloud::create(Machine& machine, int state, bool neighbour,
                                                    bool helpAllowed) {
     auto cloud = std::make_shared<MachineCloud>();
+    static std::uint64_t made = 0;
+    cloud->serial_ = ++made;
     cloud->build(machine, state, neighbour, helpAllowed);
     return cloud;
 }
@@ -229,56 +236,176 @@ void MachineCloud::noteWhatShows(const std::shared_ptr<Node>& button, int state)
     }
 }
 
-void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds) {
-    // Each cloud's boxes on the screen from its place on its machine.
-    struct OnScreen {
-        std::vector<Rect> keeps, covers;
-        float lift = 0;
+namespace {
+
+// The moves a cloud may make from its place on its machine, in parts of the tallest cloud's
+// height (x to the right, y up), the nearest first. A move down, over its own machine and
+// what stands in front of it, counts half as much again as one up or sideways.
+const std::vector<Point>& cloudMoves() {
+    static const std::vector<Point> moves = [] {
+        constexpr int kSteps = 12;
+        std::vector<Point> all;
+        for (int i = -3 * kSteps; i <= 3 * kSteps; ++i) {
+            for (int j = -2 * kSteps; j <= 2 * kSteps; ++j)
+                all.emplace_back(float(i) / kSteps, float(j) / kSteps);
+        }
+        auto cost = [](Point p) { return std::hypot(p.x, p.y < 0 ? 1.5f * p.y : p.y); };
+        std::stable_sort(all.begin(), all.end(),
+                         [&](Point a, Point b) { return cost(a) < cost(b); });
+        return all;
+    }();
+    return moves;
+}
+
+bool boxesOverlap(const Rect& a, const Rect& b) {
+    return std::min(a.maxX(), b.maxX()) > std::max(a.minX(), b.minX()) &&
+           std::min(a.maxY(), b.maxY()) > std::max(a.minY(), b.minY());
+}
+
+Rect boxAround(const std::vector<Rect>& boxes) {
+    if (boxes.empty()) return Rect();
+    float left = boxes[0].minX(), right = boxes[0].maxX();
+    float bottom = boxes[0].minY(), top = boxes[0].maxY();
+    for (const Rect& r : boxes) {
+        left = std::min(left, r.minX());
+        right = std::max(right, r.maxX());
+        bottom = std::min(bottom, r.minY());
+        top = std::max(top, r.maxY());
+    }
+    return Rect(left, bottom, right - left, top - bottom);
+}
+
+// The puffs of a trail, from the cloud to its machine: where each stands on the way (a part
+// of it) and its width (a part of the cloud's).
+constexpr std::array<std::pair<float, float>, 3> kPuffs{
+    {{0.22f, 0.26f}, {0.55f, 0.19f}, {0.85f, 0.13f}}};
+constexpr int kTrailZ = -1;
+
+}  // namespace
+
+void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& room) {
+    // What the clouds placed so far (those drawn later) draw, on the screen.
+    std::vector<Rect> taken;
+    auto fits = [&](const std::vector<Rect>& keeps, Point move, bool inRoom) {
+        for (Rect keep : keeps) {
+            keep.origin = keep.origin + move;
+            const Rect clear(
+                keep.origin - Point(kClearance, kClearance),
+                Size(keep.size.width + 2 * kClearance, keep.size.height + 2 * kClearance));
+            if (inRoom && (keep.minX() < room.screen.minX() || keep.maxX() > room.screen.maxX() ||
+                           keep.minY() < room.screen.minY() || keep.maxY() > room.screen.maxY()))
+                return false;
+            for (const Rect& hud : room.hud) {
+                if (inRoom && boxesOverlap(clear, hud)) return false;
+            }
+            for (const Rect& cover : taken) {
+                if (boxesOverlap(clear, cover)) return false;
+            }
+        }
+        return true;
     };
-    std::vector<OnScreen> screen(clouds.size());
-    for (std::size_t i = 0; i < clouds.size(); ++i) {
+    // How far a cloud may go, in the height of the tallest cloud: a working machine's bar is
+    // far lower than the cloud in front that it has to clear.
+    float reach = 0;
+    for (const MachineCloud* cloud : clouds) {
+        std::vector<Rect> covers;
+        const AffineTransform toWorld = cloud->nodeToWorldTransform();
+        for (const Rect& r : cloud->covers_) covers.push_back(toWorld.apply(r));
+        reach = std::max(reach, boxAround(covers).size.height);
+    }
+    const float pixels = std::max(1.0f, Director::get().getContentScaleFactor());
+    // From the cloud drawn last, which nothing covers, back.
+    for (std::size_t i = clouds.size(); i-- > 0;) {
         MachineCloud& cloud = *clouds[i];
         cloud.setPosition(cloud.place_);
         const AffineTransform toWorld = cloud.nodeToWorldTransform();
-        for (const Rect& r : cloud.keeps_) screen[i].keeps.push_back(toWorld.apply(r));
-        for (const Rect& r : cloud.covers_) screen[i].covers.push_back(toWorld.apply(r));
-    }
-    auto overlap = [](const Rect& a, const Rect& b) {
-        return std::min(a.maxX(), b.maxX()) > std::max(a.minX(), b.minX()) &&
-               std::min(a.maxY(), b.maxY()) > std::max(a.minY(), b.minY());
-    };
-    // From the cloud drawn last, which nothing covers, back: each rises until what it keeps
-    // in view clears every cloud drawn after it, as those stand after their own rise.
-    for (std::size_t i = clouds.size(); i-- > 0;) {
-        // Each round clears the highest cover met; one met after a rise is cleared by the
-        // next, and there are no more rounds than covers in front.
-        std::size_t rounds = 1;
-        for (std::size_t j = i + 1; j < clouds.size(); ++j) rounds += screen[j].covers.size();
-        float lift = 0;
-        for (std::size_t round = 0; round < rounds; ++round) {
-            float need = lift;
-            for (Rect keep : screen[i].keeps) {
-                keep.origin.y += lift;
-                for (std::size_t j = i + 1; j < clouds.size(); ++j) {
-                    for (Rect cover : screen[j].covers) {
-                        cover.origin.y += screen[j].lift;
-                        if (overlap(keep, cover))
-                            need = std::max(need, lift + cover.maxY() - keep.minY() + kClearance);
-                    }
-                }
+        std::vector<Rect> keeps, covers;
+        for (const Rect& r : cloud.keeps_) keeps.push_back(toWorld.apply(r));
+        for (const Rect& r : cloud.covers_) covers.push_back(toWorld.apply(r));
+        // A machine scrolled off the screen keeps its cloud with it; the room holds the clouds
+        // of the machines the screen shows.
+        const Node* picture = cloud.getParent();
+        const bool shown = !picture || boxesOverlap(picture->nodeToWorldTransform().apply(
+                                                        Rect(Point(), picture->getContentSize())),
+                                                    room.screen);
+        std::optional<Point> move;
+        for (const Point& step : cloudMoves()) {
+            // In whole pixels: words drawn a part of a pixel off lose their thin strokes.
+            const Point m(std::round(step.x * reach * pixels) / pixels,
+                          std::round(step.y * reach * pixels) / pixels);
+            if (fits(keeps, m, shown)) {
+                move = m;
+                break;
             }
-            if (need == lift) break;
-            lift = need;
         }
-        screen[i].lift = lift;
-        if (lift <= 0) continue;
-        // The rise in the points of the picture the cloud rides on.
-        MachineCloud& cloud = *clouds[i];
+        if (!move && !shown) move = Point();
+        if (!move) {
+            // Nowhere clear: on its machine, but never off the screen.
+            const Rect all = boxAround(keeps);
+            float up = 0;
+            if (all.minY() < room.screen.minY()) up = room.screen.minY() - all.minY();
+            if (all.maxY() > room.screen.maxY()) up = room.screen.maxY() - all.maxY();
+            float across = 0;
+            if (all.minX() < room.screen.minX()) across = room.screen.minX() - all.minX();
+            if (all.maxX() > room.screen.maxX()) across = room.screen.maxX() - all.maxX();
+            move = Point(std::ceil(std::abs(across) * pixels) / pixels * (across < 0 ? -1 : 1),
+                         std::ceil(std::abs(up) * pixels) / pixels * (up < 0 ? -1 : 1));
+        }
+        // A cloud moved off its place has its origin on a whole pixel: its small words (FIX on
+        // the phone) lose strokes drawn a part of a pixel off.
+        if (move->x != 0 || move->y != 0) {
+            const Point origin = toWorld.apply(Point());
+            const Point at = origin + *move;
+            move = Point(std::round(at.x * pixels) / pixels, std::round(at.y * pixels) / pixels) -
+                   origin;
+        }
+        // The move in the points of the picture the cloud rides on.
         const Node* parent = cloud.getParent();
         const AffineTransform up = parent ? parent->nodeToWorldTransform() : AffineTransform();
-        const float scale = std::hypot(up.c, up.d);
-        if (scale > 0) cloud.setPosition(cloud.place_ + Point(0, lift / scale));
+        const float wide = std::hypot(up.a, up.b), tall = std::hypot(up.c, up.d);
+        if (wide > 0 && tall > 0)
+            cloud.setPosition(cloud.place_ + Point(move->x / wide, move->y / tall));
+        for (Rect cover : covers) {
+            cover.origin = cover.origin + *move;
+            taken.push_back(cover);
+        }
+        for (const Rect& puff : cloud.leadToMachine()) taken.push_back(puff);
     }
+}
+
+Point MachineCloud::machineTop() const {
+    const Node* parent = getParent();
+    return parent ? parent->convertToWorldSpace(place_) : place_;
+}
+
+std::vector<Rect> MachineCloud::leadToMachine() {
+    for (const auto& puff : trail_) puff->removeFromParent();
+    trail_.clear();
+    std::vector<Rect> boxes;
+    const AffineTransform toWorld = nodeToWorldTransform();
+    std::vector<Rect> covers;
+    for (const Rect& r : covers_) covers.push_back(toWorld.apply(r));
+    const Rect whole = boxAround(covers);
+    const Point top = machineTop();
+    // The tail still reaches the machine: the cloud stands on it.
+    if (whole.size.width <= 0 || whole.containsPoint(top)) return boxes;
+    // From the cloud's edge nearest the machine's top, to that top.
+    const Point from(std::clamp(top.x, whole.minX(), whole.maxX()),
+                     std::clamp(top.y, whole.minY(), whole.maxY()));
+    const float scale = std::hypot(toWorld.a, toWorld.b);
+    for (const auto& [along, width] : kPuffs) {
+        // White puffs, whatever the cloud shows: a small copy of an idle cloud would carry
+        // its picture too.
+        auto puff = Sprite::createWithFile(resourceImage("pop-up-cloud.png"));
+        if (!puff || puff->getContentSize().width <= 0 || scale <= 0) continue;
+        const Point at(from.x + along * (top.x - from.x), from.y + along * (top.y - from.y));
+        puff->setScale(width * whole.size.width / (puff->getContentSize().width * scale));
+        puff->setPosition(convertToNodeSpace(at));
+        addChild(puff, kTrailZ);
+        boxes.push_back(puff->nodeToWorldTransform().apply(Rect(Point(), puff->getContentSize())));
+        trail_.push_back(std::move(puff));
+    }
+    return boxes;
 }
 
 std::shared_ptr<Node> MachineCloud::addButton(const char* image, void (Machine::*call)()) {
@@ -294,6 +421,10 @@ std::shared_ptr<Node> MachineCloud::addButton(const char* image, void (Machine::
     button->setPosition(Point());
     auto menu = Menu::menuWithItems({std::static_pointer_cast<MenuItem>(button)});
     menu->setPosition(Point());
+    // A touch on the cloud is a touch on the machine: the store view takes it (the machine
+    // answers for its cloud, Machine::cloudHolds) and does what a tap on the machine does,
+    // the tutorial's steps and guides included. The button only draws the cloud.
+    menu->setIsTouchEnabled(false);
     addChild(menu);
     return button;
 }

@@ -2,9 +2,11 @@
 // The cloud over a machine: what the player can do with it now. A picture button that pulses
 // (open the machine's menu, place what is ready, repair it, help a neighbour's machine), a
 // word and the repair price, and a bar while the machine works at home or is repaired. It
-// rides on the machine's picture; its button calls the machine back through a weak
-// reference, so a touch that comes after the machine has gone does nothing.
+// rides on the machine's picture. A touch on it is a touch on the machine, which the store
+// view takes (Machine::cloudHolds); its button still names the machine's call through a weak
+// reference, so an activation after the machine has gone does nothing.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,12 +43,26 @@ public:
     // The scale of a cloud over a floor object at the view's zoom (a pet's cloud too).
     static float scaleAtZoom(float zoom);
 
+    // Where a floor's clouds may show what they say, in screen points: on the screen and off
+    // the HUD's bars and buttons.
+    struct Room {
+        Rect screen;
+        std::vector<Rect> hud;
+        bool operator==(const Room&) const = default;
+    };
     // Lays out the clouds of one floor's machines, given in the order they are drawn (each
-    // over those before it): a cloud whose word, tick, sign, coin, price or bar would lie
-    // under a cloud drawn after it rises above that one, just clear of it, so machines side
-    // by side show all of what their clouds say. Each cloud starts from its place on its
-    // machine.
-    static void layOut(const std::vector<MachineCloud*>& clouds);
+    // over those before it). A cloud stays on its machine when what it keeps in view (word,
+    // tick, sign, coin, price, bar) lies in the room and under no cloud drawn after it;
+    // otherwise it moves the least it can, up, sideways or down, to where it does, and a
+    // trail of puffs leads from it to its machine's top once its tail no longer reaches the
+    // machine. With no such place it stays on its machine, pushed into the screen.
+    static void layOut(const std::vector<MachineCloud*>& clouds, const Room& room);
+    // Where the cloud's trail ends, on its machine's top (the cloud's place), in screen points;
+    // the puffs of the trail (none while the cloud's tail reaches its machine).
+    Point machineTop() const;
+    const std::vector<std::shared_ptr<Node>>& trail() const { return trail_; }
+    // Told apart from every cloud made before it, even one that lay at the same address.
+    std::uint64_t serial() const { return serial_; }
 
 private:
     void build(Machine& machine, int state, bool neighbour, bool helpAllowed);
@@ -65,8 +81,14 @@ private:
     std::string text_;
     std::shared_ptr<ProgressTimer> timer_;
     Point place_;
+    // Puts the trail of puffs from the cloud, where it stands now, to its machine's top;
+    // clears it when the cloud's tail reaches the machine. The puffs' boxes on the screen.
+    std::vector<Rect> leadToMachine();
+
+    std::uint64_t serial_ = 0;
     std::vector<Rect> keeps_;
     std::vector<Rect> covers_;
+    std::vector<std::shared_ptr<Node>> trail_;
 };
 
 }  // namespace boutique

@@ -75,16 +75,18 @@ enum class Save {
     WithAGift,             // a gift on the floor, as a neighbour's visit leaves one
     MachinesReady,         // every machine on the floor done with its order, side by side
     MachinesEveryState,    // machines side by side, one at work, one done, one broken
-    WithANeighbour,        // the player known to the stand-in social server as Mira, whose
-                           // neighbour Nora keeps a store and a guest book there
-    WithMail,              // as WithANeighbour, with a friend request from Lena and a gem
-                           // from Nora waiting for Mira on the server
-    PromotionReached,      // at level 5, the sibling game's promotion taken ("Get it") and the
-                           // stand-in social server telling that game's level 6
-    NearLevel20,           // at level 19, a point of experience short of level 20
-    RatingDue,             // the sixth launch, more than a day after the first: the rate prompt
-    OfflineWithFriends,    // Mira with her neighbour Nora's row kept from an earlier session,
-                           // and no social server answering
+    MachinesAtTheBackWall,  // machines side by side along the back wall, each at work, done or
+                            // broken, and no other machine on the floor
+    WithANeighbour,         // the player known to the stand-in social server as Mira, whose
+                            // neighbour Nora keeps a store and a guest book there
+    WithMail,               // as WithANeighbour, with a friend request from Lena and a gem
+                            // from Nora waiting for Mira on the server
+    PromotionReached,       // at level 5, the sibling game's promotion taken ("Get it") and the
+                            // stand-in social server telling that game's level 6
+    NearLevel20,            // at level 19, a point of experience short of level 20
+    RatingDue,              // the sixth launch, more than a day after the first: the rate prompt
+    OfflineWithFriends,     // Mira with her neighbour Nora's row kept from an earlier session,
+                            // and no social server answering
 };
 
 // One screen: its name, how the saved store is set, the script lines that open it from the
@@ -198,6 +200,22 @@ const std::vector<SweepGroup>& sweepGroups() {
               "BSD"},
              {"machines-broken-done-sewing", Save::MachinesEveryState, "0 wait-idle", "=FIX", "",
               "BDS"},
+         }},
+        // Machines in a row against the back wall, whose clouds meet the HUD's top bar and the
+        // screen's top where they stand on their machines: each cloud's word, price, tick and bar
+        // on the screen and clear of the HUD, at the view the floor opens on and with the floor
+        // dragged up under the bar.
+        {"machines-back-wall",
+         {
+             {"back-wall-broken", Save::MachinesAtTheBackWall, "0 wait-idle", "=FIX", "", "BBBB"},
+             {"back-wall-sewing-done", Save::MachinesAtTheBackWall, "0 wait-idle", "READY", "",
+              "SDSD"},
+             {"back-wall-done-sewing-broken", Save::MachinesAtTheBackWall, "0 wait-idle", "READY",
+              "", "DSBD"},
+             {"back-wall-broken-scrolled", Save::MachinesAtTheBackWall, "0 scroll-up", "=FIX", "",
+              "BBBB"},
+             {"back-wall-sewing-done-scrolled", Save::MachinesAtTheBackWall, "0 scroll-up", "READY",
+              "", "DSDS"},
          }},
         {"shows",
          {
@@ -522,6 +540,16 @@ protected:
         return out.str();
     }
 
+    // The floor dragged up by a third of the screen's height, from the middle of the screen:
+    // what stands at the back comes up under the HUD's top bar.
+    std::string scrollUp(double at) const {
+        const Size screen = screenOf(playing());
+        std::ostringstream out;
+        out << at << " drag " << screen.width / 2 << " " << 0.7 * screen.height << " "
+            << screen.width / 2 << " " << 0.37 * screen.height << " 0.5\n";
+        return out.str();
+    }
+
     // The script that opens a screen from the start and measures it three seconds after its
     // last line (`lastLine_` keeps that time).
     std::string screenScript(const SweepScreen& screen) {
@@ -553,6 +581,11 @@ protected:
                 out << opened + at << " tap " << floorPoint(x, y) << "\n";
                 script += out.str();
                 last = std::max(last, at);
+                continue;
+            }
+            if (rest == " scroll-up") {
+                script += scrollUp(opened + at);
+                last = std::max(last, at + 1);
                 continue;
             }
             if (rest.starts_with(" tab ")) {
@@ -819,6 +852,7 @@ protected:
         if (save == Save::WithMail) sendMiraMail();
         if (save == Save::MachinesReady) finishEveryMachine(*state);
         if (save == Save::MachinesEveryState) putMachinesInEveryState(*state, machines);
+        if (save == Save::MachinesAtTheBackWall) putMachinesAtTheBackWall(*state, machines);
         setALaterSave(save, *state);
         if (save == Save::WithAChallenge || save == Save::Level8WithAChallenge) {
             state->prizeMode.isPrizeModeActive = true;
@@ -954,18 +988,26 @@ protected:
         EXPECT_GE(machines, 2) << "machines stand side by side";
     }
 
+    static std::shared_ptr<Level> groundFloor(GameState& state) {
+        if (state.stores.empty()) return nullptr;
+        return std::dynamic_pointer_cast<Level>(state.stores.front()->levelFloors()[0]);
+    }
+    static std::vector<std::shared_ptr<Machine>> machinesOn(const Level& level) {
+        std::vector<std::shared_ptr<Machine>> machines;
+        for (const auto& item : level.contents().itemsOnLevel()) {
+            if (auto machine = std::dynamic_pointer_cast<Machine>(item))
+                machines.push_back(machine);
+        }
+        return machines;
+    }
+
     // Three machines of the ground floor side by side (a new one beside the tutorial's where
     // there are fewer), each, in the floor's order, at work for an hour more ('S'), done with
     // its order ('D') or broken half-way through it ('B'), as `order` gives them.
     static void putMachinesInEveryState(GameState& state, const std::string& order) {
-        ASSERT_FALSE(state.stores.empty());
-        auto level = std::dynamic_pointer_cast<Level>(state.stores.front()->levelFloors()[0]);
+        const auto level = groundFloor(state);
         ASSERT_TRUE(level);
-        std::vector<std::shared_ptr<Machine>> machines;
-        for (const auto& item : level->contents().itemsOnLevel()) {
-            if (auto machine = std::dynamic_pointer_cast<Machine>(item))
-                machines.push_back(machine);
-        }
+        std::vector<std::shared_ptr<Machine>> machines = machinesOn(*level);
         ASSERT_FALSE(machines.empty()) << "the tutorial leaves a machine";
         const Point first = machines.front()->tilePosition();
         // The nearest free tiles to the first machine, for the machines added.
@@ -993,6 +1035,13 @@ protected:
             level->addItemToTileWithDirection(machine, *best, 1);
             machines.push_back(machine);
         }
+        putInStates(machines, order);
+    }
+
+    // Each machine, in the floor's order, at work for an hour more ('S'), done with its order
+    // ('D') or broken half-way through it ('B'), as `order` gives them.
+    static void putInStates(const std::vector<std::shared_ptr<Machine>>& machines,
+                            const std::string& order) {
         const auto now = static_cast<std::int32_t>(Clock::now());
         for (std::size_t i = 0; i < machines.size(); ++i) {
             Machine& machine = *machines[i];
@@ -1015,6 +1064,35 @@ protected:
                 machine.changeState(Machine::kBroken);
             }
         }
+    }
+
+    // As many machines as `order` names, in a row along the back wall (the right wall, on
+    // y = 0) from the floor's back corner, each touching the wall, in the states `order`
+    // gives, of the kind of the tutorial's machine; the floor's own machines leave it.
+    static void putMachinesAtTheBackWall(GameState& state, const std::string& order) {
+        const auto level = groundFloor(state);
+        ASSERT_TRUE(level);
+        const std::vector<std::shared_ptr<Machine>> before = machinesOn(*level);
+        ASSERT_FALSE(before.empty()) << "the tutorial leaves a machine";
+        const auto tutorials = before.back();
+        for (const auto& machine : before) {
+            level->placement().removeLevelObjectOnMapMatrix(*machine);
+            level->removeChild(machine.get());
+        }
+        std::vector<std::shared_ptr<Machine>> machines;
+        for (int x = 0; x < level->mapWidth() && machines.size() < order.size(); ++x) {
+            auto machine = std::dynamic_pointer_cast<Machine>(
+                ItemClasses::createWithClassNameAndId("Machine", tutorials->objectId()));
+            ASSERT_TRUE(machine);
+            const Point tile{float(x), 0};
+            machine->setTilePositionAndDirection(tile, 1);
+            const Size size{float(machine->tile_width_X()), float(machine->tile_height_Y())};
+            if (!level->placement().canPositionItemToPointWithSize(*machine, tile, size)) continue;
+            level->addItemToTileWithDirection(machine, tile, 1);
+            machines.push_back(machine);
+        }
+        ASSERT_EQ(machines.size(), order.size()) << "no room along the back wall";
+        putInStates(machines, order);
     }
 
     // The stand-in social server, for the screens of a visit; started by the test.
@@ -1227,6 +1305,12 @@ TEST_P(ScreenSweepTest, EveryLabelReadsOnItsPlateAndEveryPieceOnItsHolder) {
         reference_.clear();
         std::string found = faultsOf(screen.name, screen.mustShow, screen.hides);
         if (!reference.empty()) found += sizeFaultsOf(screen.name, reference);
+        if (screen.save == Save::MachinesEveryState || screen.save == Save::MachinesAtTheBackWall) {
+            const Size size = screenOf(device());
+            found += layout::cloudFaults(load(std::string(screen.name) + ".dump.json"),
+                                         load(std::string(screen.name) + ".json"), size.width,
+                                         size.height, std::string(screen.machines).size());
+        }
         if (!found.empty()) faults += std::string(screen.name) + ":\n" + found;
     }
     faults += readBack();

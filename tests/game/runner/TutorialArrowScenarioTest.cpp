@@ -1,14 +1,21 @@
 // The first-run tutorial's arrow at the Red Pants card, as a new player meets it on each
 // device: the clothing machine's menu open, the arrow bobbing on the card, and the card's name
-// readable over the whole of the bob.
+// readable over the whole of the bob. And the machine's cloud the floor's arrow points at: a
+// tap on it goes on with the tutorial as a tap on the machine does.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "foundation/UserDefaults.h"
+#include "game/data/GameState.h"
 #include "support/HeadlessScenario.h"
 
 namespace boutique::test {
@@ -88,6 +95,116 @@ TEST_P(TutorialArrowScenarioTest, TheArrowPointsAtTheRedPantsCardBelowItsName) {
         EXPECT_LE(bottom(arrow), bottom(card));
     }
 }
+
+// The tutorial asks twice for a tap on the clothing machine while its cloud shows a button
+// (choose Red Pants, then place them), and the floor's arrow points at that cloud: a newcomer
+// taps the cloud. Each tap lands on the cloud where it is drawn, off every machine's picture,
+// and the tutorial goes on to its end as with taps on the machine.
+class TutorialCloudScenarioTest : public HeadlessScenario,
+                                  public ::testing::WithParamInterface<const char*> {
+protected:
+    // A point of the cloud's body (within its bumps, above its tail) that lies on no
+    // machine's picture, in points from the screen's top left.
+    static std::optional<std::pair<float, float>> pointOnCloudOnly(const Json& dump,
+                                                                   const std::string& cloud) {
+        std::vector<Json> clouds, pictures;
+        std::function<void(const Json&, bool)> walk = [&](const Json& n, bool inMachine) {
+            if (!n.value("visible", true)) return;
+            std::string picture = n.value("picture", "");
+            if (const auto hd = picture.find("-hd."); hd != std::string::npos) picture.erase(hd, 3);
+            if (n["kind"] == "ImageMenuItem" && picture == cloud) clouds.push_back(n);
+            // A machine's picture is its first child; its cloud rides on it.
+            if (inMachine && n["kind"] != "MachineCloud") pictures.push_back(n);
+            const bool machine = n["kind"] == "Machine";
+            for (const auto& child : n["children"]) walk(child, machine);
+        };
+        walk(dump["scene"], false);
+        if (clouds.size() != 1 || pictures.empty()) return std::nullopt;
+        const Json& r = clouds[0]["rect"];
+        const float x = r["x"], y = r["y"], w = r["width"], h = r["height"];
+        for (float down = 0.15f; down <= 0.7f; down += 0.05f) {
+            for (float across = 0.5f; across >= 0.15f; across -= 0.05f) {
+                for (float side : {across, 1 - across}) {
+                    const float px = x + side * w, py = y + down * h;
+                    bool onPicture = false;
+                    for (const auto& p : pictures) {
+                        const Json& q = p["rect"];
+                        const float l = q["x"], t = q["y"];
+                        if (px >= l && px <= l + q["width"].get<float>() && py >= t &&
+                            py <= t + q["height"].get<float>())
+                            onPicture = true;
+                    }
+                    if (!onPicture) return std::make_pair(px, py);
+                }
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_P(TutorialCloudScenarioTest, ATapOnTheClothingMachinesCloudGoesOnAsATapOnTheMachine) {
+    const std::string device = GetParam();
+    // Where the clouds stand when the tutorial asks for the machine: the taps of the whole
+    // tutorial on the machine itself, the scene read just before each of those taps.
+    ASSERT_EQ(playTheTutorial("27.5 dump " + file("idle.json").string() + "\n41.5 dump " +
+                                  file("ready.json").string() + "\n",
+                              device),
+              0);
+    const auto idle = pointOnCloudOnly(load("idle.json"), "pop-up-cloud-clothes.png");
+    const auto ready = pointOnCloudOnly(load("ready.json"), "pop-up-cloud-finished.png");
+    ASSERT_TRUE(idle) << "the idle cloud of the clothing machine shows off the machines";
+    ASSERT_TRUE(ready) << "the done cloud of the clothing machine shows off the machines";
+
+    // A new player again, tapping the clouds instead of the machine.
+    std::filesystem::remove_all(file("data"));
+    UserDefaults::resetStandard();
+    auto at = [](const std::pair<float, float>& p) {
+        return std::to_string(p.first) + " " + std::to_string(p.second);
+    };
+    const std::string script =
+        "4.5 tap 405 190\n"
+        "9 tap-node Design\n"
+        "12 tap 131 301\n"
+        "15 tap 81 260\n"
+        "18 tap 242 219\n"
+        "21 tap 242 219\n"
+        "24 tap 448 256\n"
+        "28 tap " +
+        at(*idle) +
+        "\n"
+        "30 dump " +
+        file("menu.json").string() +
+        "\n"
+        "31 tap 158 130\n"
+        "35 tap 70 202\n"
+        "38 tap-node Instant Sew\n"
+        "42 tap " +
+        at(*ready) +
+        "\n"
+        "44 dump " +
+        file("status.json").string() +
+        "\n"
+        "45 tap-node Place in Store\n"
+        "49 tap 253 194\n"
+        "53 tap 444 25\n"
+        "56 tap 451 18\n";
+    ASSERT_EQ(run(60, script, device), 0);
+    EXPECT_FALSE(
+        visible(load("menu.json"), [](const Json& n) { return n.value("text", "") == "Red Pants"; })
+            .empty())
+        << "the tap on the idle cloud opens the machine's menu";
+    EXPECT_FALSE(visible(load("status.json"),
+                         [](const Json& n) { return n.value("text", "") == "Place in Store"; })
+                     .empty())
+        << "the tap on the done cloud opens the machine's status";
+    auto state = openTheSave();
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(UserDefaults::standard().boolForKey("tutorialFinished"));
+    EXPECT_EQ(state->playerXp(), 28) << "the whole tutorial's experience";
+    world.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TutorialCloudScenarioTest, ::testing::Values("phone", "retina"));
 
 INSTANTIATE_TEST_SUITE_P(Screens, TutorialArrowScenarioTest,
                          ::testing::Values(RedPantsScreen{"phone", "242 219", "70 202"},

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ProgressTimer.h"
@@ -36,6 +38,25 @@ protected:
     // The cloud's button under a screen point, if any.
     std::shared_ptr<MenuItem> buttonAt(Point screen) const {
         return std::dynamic_pointer_cast<MenuItem>(machine->cloud()->itemForTouchPoint(screen));
+    }
+
+    static Rect onScreen(const Node& node) {
+        return node.nodeToWorldTransform().apply(Rect(Point(), node.getContentSize()));
+    }
+    // The cloud's picture (its button's) and a broken machine's sign.
+    static std::shared_ptr<Node> pictureOf(const MachineCloud& cloud) {
+        for (const auto& child : cloud.getChildren()) {
+            for (const auto& grandchild : child->getChildren()) {
+                if (dynamic_cast<MenuItem*>(grandchild.get())) return grandchild;
+            }
+        }
+        return nullptr;
+    }
+    static std::shared_ptr<Node> signOf(const MachineCloud& cloud) {
+        for (const auto& child : cloud.getChildren()) {
+            if (!child->getChildren().empty() && !dynamic_cast<Menu*>(child.get())) return child;
+        }
+        return nullptr;
     }
 
     std::shared_ptr<Level> level;
@@ -145,10 +166,10 @@ TEST_F(MachineCloudTest, TouchOnTheCloudRepairsABrokenMachine) {
     EXPECT_EQ(level->contents().pickItemAt(floorPoint), machine);
 }
 
-// Two machines side by side: the one behind, at work, shows its bar above the done machine's
-// cloud in front, which stays on its machine as a lone machine's cloud does; with the cloud in
-// front hidden (its machine in edit mode), the bar comes back down to its place.
-TEST_F(MachineCloudTest, ABarBehindADoneMachineRisesClearOfItsCloud) {
+// Two machines side by side: the bar of the one behind, at work, moves clear of the done
+// machine's cloud in front, which stays on its machine as a lone machine's cloud does; with
+// the cloud in front hidden (its machine in edit mode), the bar comes back to its place.
+TEST_F(MachineCloudTest, ABarBehindADoneMachineMovesClearOfItsCloud) {
     machine->changeState(Machine::kProducing);
     run(kFrame);
     const Point home = machine->cloud()->getPosition();
@@ -173,10 +194,7 @@ TEST_F(MachineCloudTest, ABarBehindADoneMachineRisesClearOfItsCloud) {
     }
     const Point frontPlace = front->cloud()->getPosition();
 
-    // The bar and the cloud in front, on the screen: apart, and the bar above.
-    const auto onScreen = [](const Node& node) {
-        return node.nodeToWorldTransform().apply(Rect(Point(), node.getContentSize()));
-    };
+    // The bar and the cloud in front, on the screen: apart.
     std::shared_ptr<Node> cloudPicture;
     for (const auto& child : front->cloud()->getChildren()) {
         for (const auto& grandchild : child->getChildren()) {
@@ -187,18 +205,102 @@ TEST_F(MachineCloudTest, ABarBehindADoneMachineRisesClearOfItsCloud) {
     ASSERT_NE(behind->cloud()->timer(), nullptr);
     const Rect bar = onScreen(*behind->cloud()->timer());
     const Rect cloud = onScreen(*cloudPicture);
-    // Clear of the cloud's body, which leaves only a thin rim of its picture above it.
-    EXPECT_GE(bar.minY(), cloud.maxY() - 0.05f * cloud.size.height)
-        << "bar " << bar.minY() << ".." << bar.maxY() << ", cloud " << cloud.minY() << ".."
-        << cloud.maxY();
-    EXPECT_GT(behind->cloud()->getPosition().y, home.y) << "the bar rose";
-    MachineCloud::layOut({front->cloud().get()});
-    EXPECT_EQ(front->cloud()->getPosition(), frontPlace) << "nothing lies in front of it";
+    // Clear of the cloud's body, within its picture's rim of bumps and above its tail.
+    const Rect body(cloud.minX() + 0.05f * cloud.size.width,
+                    cloud.minY() + 0.16f * cloud.size.height, 0.93f * cloud.size.width,
+                    0.8f * cloud.size.height);
+    EXPECT_FALSE(bar.intersectsRect(body))
+        << "bar " << bar.minX() << ".." << bar.maxX() << " x " << bar.minY() << ".." << bar.maxY()
+        << ", cloud's body " << body.minX() << ".." << body.maxX() << " x " << body.minY() << ".."
+        << body.maxY();
+    EXPECT_NE(behind->cloud()->getPosition(), home) << "the bar moved";
+    EXPECT_EQ(front->cloud()->getPosition(), frontPlace);
+    EXPECT_TRUE(front->cloud()->trail().empty()) << "the cloud in front stands on its machine";
     run(kFrame);
 
     front->editingModeEnter();
     run(kFrame);
     EXPECT_EQ(behind->cloud()->getPosition(), home) << "back on its machine";
+    EXPECT_TRUE(behind->cloud()->trail().empty());
+}
+
+// A cloud whose place on its machine lies partly off the screen or under the HUD moves to
+// where all it says shows, and a trail of puffs, growing smaller towards the machine, leads
+// from it to its machine's top once its tail no longer reaches it. Where there is room, it
+// stays on its machine.
+TEST_F(MachineCloudTest, ACloudWithNoRoomAboveItsMachineMovesIntoViewAndLeadsToIt) {
+    machine->changeState(Machine::kBroken);
+    // The machine's top in the middle of a phone's screen.
+    const Size screen(480, 320);
+    const Point middle(screen.width / 2, screen.height / 2);
+    level->setPosition(level->getPosition() + middle - machine->cloud()->machineTop());
+    run(kFrame);
+    MachineCloud& cloud = *machine->cloud();
+    const Point place = cloud.getPosition();
+    const Rect sign = onScreen(*signOf(cloud));
+    const Point top = cloud.machineTop();
+    struct Case {
+        const char* what;
+        MachineCloud::Room room;
+        bool moves;
+    };
+    const Rect whole(Point(), screen);
+    // A HUD bar across the screen from just under the sign's top, a screen ending there, a
+    // button over the sign's left half, a screen whose left edge cuts the sign.
+    const Rect bar(0, sign.maxY() - 2, screen.width, screen.height);
+    const Rect button(sign.minX() - 4, sign.minY() - 4, sign.size.width / 2 + 4,
+                      sign.size.height + 8);
+    const Case cases[] = {
+        {"room enough", {whole, {}}, false},
+        {"under a bar", {whole, {bar}}, true},
+        {"off the top", {Rect(0, 0, screen.width, sign.maxY() - 2), {}}, true},
+        {"under a button", {whole, {button}}, true},
+        {"off the left",
+         {Rect(sign.minX() + 3, 0, screen.width - sign.minX() - 3, screen.height), {}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MachineCloud::layOut({&cloud}, c.room);
+        EXPECT_EQ(cloud.getPosition() != place, c.moves);
+        // Everything the cloud says lies in the room, clear of the HUD.
+        for (const auto& child : cloud.getChildren()) {
+            if (dynamic_cast<Menu*>(child.get())) continue;
+            if (std::find(cloud.trail().begin(), cloud.trail().end(), child) != cloud.trail().end())
+                continue;
+            const Rect box = onScreen(*child);
+            EXPECT_GE(box.minX(), c.room.screen.minX());
+            EXPECT_LE(box.maxX(), c.room.screen.maxX());
+            EXPECT_GE(box.minY(), c.room.screen.minY());
+            EXPECT_LE(box.maxY(), c.room.screen.maxY());
+            for (const Rect& hud : c.room.hud) EXPECT_FALSE(box.intersectsRect(hud));
+        }
+        const Rect picture = onScreen(*pictureOf(cloud));
+        if (picture.containsPoint(top)) {
+            EXPECT_TRUE(cloud.trail().empty());
+            continue;
+        }
+        // The trail: puffs from the cloud to the machine's top, each smaller and nearer it.
+        ASSERT_EQ(cloud.trail().size(), 3u);
+        float lastWidth = picture.size.width, lastDistance = 1e9f;
+        for (const auto& puff : cloud.trail()) {
+            const Rect box = onScreen(*puff);
+            const Point middle(box.origin.x + box.size.width / 2,
+                               box.origin.y + box.size.height / 2);
+            const float distance = std::hypot(middle.x - top.x, middle.y - top.y);
+            EXPECT_LT(box.size.width, lastWidth);
+            EXPECT_LT(distance, lastDistance);
+            lastWidth = box.size.width;
+            lastDistance = distance;
+        }
+        EXPECT_LT(lastDistance,
+                  0.3f * std::hypot(picture.origin.x + picture.size.width / 2 - top.x,
+                                    picture.origin.y + picture.size.height / 2 - top.y))
+            << "the last puff stands by the machine's top";
+    }
+    MachineCloud::layOut({&cloud}, {whole, {}});
+    EXPECT_EQ(cloud.getPosition(), place) << "back on its machine";
+    EXPECT_TRUE(cloud.trail().empty());
 }
 
 }  // namespace

@@ -38,6 +38,10 @@ public:
     virtual void stopSaleAction() {}
     virtual void reloadWallAndTileTextures() {}
 
+    // The HUD's bars and buttons over the floor, in screen points (origin at the bottom
+    // left): a floor's clouds keep what they say off them.
+    virtual std::vector<Rect> cloudObstacles() { return {}; }
+
     // The floor on screen (GameLayer::getLevel)
     virtual bool checkForBlockedDoors() { return false; }
 
