@@ -595,8 +595,8 @@ inline std::string cloudFaults(const Json& dump, const Json& measures, float scr
                 }
             } else if (picture == "pop-up-cloud-finished.png") {
                 // The tick, in the middle of the done cloud's body.
-                inView("tick", {b.x + 0.39f * b.width, b.y + 0.49f * b.height, 0.28f * b.width,
-                                0.25f * b.height});
+                inView("tick", {b.x + 0.42f * b.width, b.y + 0.56f * b.height, 0.19f * b.width,
+                                0.18f * b.height});
             } else if (picture == "fix_button.png" || picture == "coin_progress.png" ||
                        picture == "repair_progress_background.png" ||
                        part["kind"] == "ProgressTimer") {

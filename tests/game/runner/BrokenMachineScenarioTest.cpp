@@ -289,7 +289,7 @@ TEST_P(BrokenMachineScenario, MachinesSideBySideHideNothingOfEachOthersClouds) {
                 } else if (what.starts_with("ImageMenuItem") &&
                            plain(what).find("pop-up-cloud-finished.png") != std::string::npos) {
                     // The tick: its stroke within the cloud's picture.
-                    part = share(part, 0.39f, 0.49f, 0.67f, 0.74f);
+                    part = share(part, 0.42f, 0.56f, 0.61f, 0.74f);
                     ++ticks;
                 } else if (plain(what).find("coin_progress.png") != std::string::npos) {
                     ++coins;
