@@ -398,6 +398,19 @@ bool Level::cloudLooksHold() const {
     return true;
 }
 
+bool Level::cloudRoomHolds(const MachineCloud::Room& room) const {
+    if (!(room.screen == cloudRoom_.screen) || room.hud.size() != cloudRoom_.hud.size())
+        return false;
+    for (std::size_t i = 0; i < room.hud.size(); ++i) {
+        const Rect& now = room.hud[i];
+        const Rect& given = cloudRoom_.hud[i];
+        if (now.minX() < given.minX() || now.maxX() > given.maxX() || now.minY() < given.minY() ||
+            now.maxY() > given.maxY())
+            return false;
+    }
+    return true;
+}
+
 MachineCloud::Room Level::cloudRoomNow() {
     return {Rect(Point(), Director::get().getWinSize()),
             GameServices::get().storeView().cloudObstacles()};
@@ -409,7 +422,18 @@ void Level::layOutMachineClouds(float dt) {
     if (looksHold && (cloudRoomAge_ < kCloudRoomLook || !cloudShows_)) return;
     MachineCloud::Room room = cloudRoomNow();
     cloudRoomAge_ = 0;
-    if (looksHold && room == cloudRoom_) return;
+    if (looksHold && cloudRoomHolds(room)) return;
+    // A piece that moved since the last layout, the rest as it was: it sways, and is given room
+    // to sway in (a new piece, or one gone, lays the clouds out again on the HUD as it stands).
+    if (room.screen == cloudRoom_.screen && room.hud.size() == cloudRoom_.hud.size()) {
+        for (std::size_t i = 0; i < room.hud.size(); ++i) {
+            Rect& piece = room.hud[i];
+            if (piece == cloudRoom_.hud[i]) continue;
+            piece =
+                Rect(piece.minX() - kCloudRoomSway, piece.minY() - kCloudRoomSway,
+                     piece.size.width + 2 * kCloudRoomSway, piece.size.height + 2 * kCloudRoomSway);
+        }
+    }
     cloudRoom_ = std::move(room);
     cloudMachines_.clear();
     cloudLooks_.clear();

@@ -287,6 +287,9 @@ private:
     };
     bool cloudLooksHold() const;
     static MachineCloud::Room cloudRoomNow();
+    // Whether the HUD's room still holds the clouds laid out for cloudRoom_: the same pieces,
+    // each within the room it was given then.
+    bool cloudRoomHolds(const MachineCloud::Room& room) const;
     void forgetObject(Node* child);
     // During the frame's walk: keeps an object that was walked and has now left the floor alive
     // until the walk ends.
@@ -385,6 +388,9 @@ private:
     bool cloudShows_ = false;
     float cloudRoomAge_ = 0;  // seconds since the HUD's room was last looked at
     static constexpr float kCloudRoomLook = 0.25f;
+    // A piece of the HUD seen moving (a guide arrow that bobs) is given this much room about
+    // where it stands, so that the clouds are not laid out again at its every swing.
+    static constexpr float kCloudRoomSway = 12.0f;
     float cloudZoom_ = -1;  // the view's zoom the objects' clouds were last sized for
     std::shared_ptr<Texture> mapTexture_;
     std::vector<Point> mapVertArray_;

@@ -286,6 +286,9 @@ constexpr int kTrailZ = -1;
 void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& room) {
     // What the clouds placed so far (those drawn later) draw, on the screen.
     std::vector<Rect> taken;
+    // The HUD's pieces and the clouds placed so far within the reach of the cloud being placed:
+    // a cloud with no place clear tries every move, so each try looks only at what it can meet.
+    std::vector<Rect> nearHud, nearTaken;
     auto fits = [&](const std::vector<Rect>& keeps, Point move, bool inRoom) {
         for (Rect keep : keeps) {
             keep.origin = keep.origin + move;
@@ -295,10 +298,10 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
             if (inRoom && (keep.minX() < room.screen.minX() || keep.maxX() > room.screen.maxX() ||
                            keep.minY() < room.screen.minY() || keep.maxY() > room.screen.maxY()))
                 return false;
-            for (const Rect& hud : room.hud) {
+            for (const Rect& hud : nearHud) {
                 if (inRoom && boxesOverlap(clear, hud)) return false;
             }
-            for (const Rect& cover : taken) {
+            for (const Rect& cover : nearTaken) {
                 if (boxesOverlap(clear, cover)) return false;
             }
         }
@@ -328,6 +331,20 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
         const bool shown = !picture || boxesOverlap(picture->nodeToWorldTransform().apply(
                                                         Rect(Point(), picture->getContentSize())),
                                                     room.screen);
+        // Every move lies within this of the cloud's place (the moves reach three heights
+        // across and two up or down, each rounded to a pixel).
+        const Rect home = boxAround(keeps);
+        const float across = 3 * reach + kClearance + 1, upOrDown = 2 * reach + kClearance + 1;
+        const Rect reachable(home.minX() - across, home.minY() - upOrDown,
+                             home.size.width + 2 * across, home.size.height + 2 * upOrDown);
+        nearHud.clear();
+        nearTaken.clear();
+        for (const Rect& hud : room.hud) {
+            if (boxesOverlap(reachable, hud)) nearHud.push_back(hud);
+        }
+        for (const Rect& cover : taken) {
+            if (boxesOverlap(reachable, cover)) nearTaken.push_back(cover);
+        }
         std::optional<Point> move;
         for (const Point& step : cloudMoves()) {
             // In whole pixels: words drawn a part of a pixel off lose their thin strokes.
