@@ -104,6 +104,8 @@ TEST_P(QuestMenuRewardTest, TheFooterShowsUpToTwoAmountsGemsFirst) {
     EXPECT_EQ(shown, c.shown);
 }
 
+// The amounts stand four points above where the footer's ribbon would have them, clear of its
+// stitches.
 INSTANTIATE_TEST_SUITE_P(
     Rewards, QuestMenuRewardTest,
     ::testing::Values(
@@ -112,15 +114,15 @@ INSTANTIATE_TEST_SUITE_P(
                    100,
                    200,
                    0,
-                   {{"gems", 50, Point(114, 24)}, {"xp", 100, Point(185, 24)}}},
+                   {{"gems", 50, Point(114, 28)}, {"xp", 100, Point(185, 28)}}},
         RewardCase{
-            "coins alone sit one point lower", 0, 0, 200, 0, {{"coins", 200, Point(114, 23)}}},
+            "coins alone sit one point lower", 0, 0, 200, 0, {{"coins", 200, Point(114, 27)}}},
         RewardCase{"experience and coins",
                    0,
                    10,
                    300,
                    0,
-                   {{"xp", 10, Point(114, 24)}, {"coins", 300, Point(185, 23)}}},
+                   {{"xp", 10, Point(114, 28)}, {"coins", 300, Point(185, 27)}}},
         RewardCase{"an item hides the amounts", 5, 10, 0, 19001, {{"item", 19001, Point(120, 24)}}},
         RewardCase{"nothing to pay shows nothing", 0, 0, 0, 0, {}}));
 
