@@ -9,23 +9,6 @@
 
 namespace boutique {
 
-namespace {
-
-// What a step calls as it lands. A step is made for every tile walked, so its action keeps
-// nothing but the tile and a plain function. The figure comes as the action's target, which
-// is alive when its action calls out (the action manager holds it); the landing may still
-// drop the figure, so the step after asks the weak reference again, as two separate
-// call-backs would.
-void landWalkerOn(Node* target, Point tile) {
-    auto* walker = dynamic_cast<Walker*>(target);
-    if (!walker) return;
-    std::weak_ptr<Node> weak = target->weak_from_this();
-    if (auto held = weak.lock()) walker->setTilePositionCallback(tile);
-    if (auto held = weak.lock()) walker->oneMoveStep();
-}
-
-}  // namespace
-
 bool Walker::findPath(Point goal) {
     Level* level = walkingLevel();
     return level && walk_.findPath(*level, walkingTile(), goal);
@@ -80,8 +63,8 @@ void Walker::calculateVectorAndSetDirectionForItem(const Item& item) {
     turnTo(TileWalk::directionFacingItem(walkingTile(), item));
 }
 
-void Walker::stepTo(const Level& level, Point tile) {
-    walkingNode().runAction(TileWalk::stepTo(level, tile, landWalkerOn));
+void Walker::stepWith(const Level& level, Point tile, TileWalk::Landing landed) {
+    walkingNode().runAction(TileWalk::stepTo(level, tile, landed));
 }
 
 void Walker::walk() {

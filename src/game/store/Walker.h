@@ -156,8 +156,22 @@ protected:
     virtual const CharacterProfile* walkingArt() = 0;
     // Moves the figure's node onto the tile (TileWalk::stepTo); once there, it takes the tile
     // as its own and calls oneMoveStep for the step after. Each of the two calls is made only
-    // while the figure lives, so a figure gone mid-step is simply not called.
-    virtual void stepTo(const Level& level, Point tile);
+    // while the figure lives, so a figure gone mid-step is simply not called. A figure steps
+    // with stepWith(level, tile, &landAs<its class>): a step is made for every tile walked,
+    // and the landing finds the figure from its node without a cast across its bases.
+    virtual void stepTo(const Level& level, Point tile) = 0;
+    void stepWith(const Level& level, Point tile, TileWalk::Landing landed);
+    // What a step calls as it lands: its action keeps nothing but the tile and this plain
+    // function. The figure comes as the action's target, which is alive when its action calls
+    // out (the action manager holds it); the landing may still drop the figure, so the step
+    // after asks the weak reference again, as two separate call-backs would.
+    template <class Figure>
+    static void landAs(Node* target, Point tile) {
+        Figure& figure = static_cast<Figure&>(*target);
+        std::weak_ptr<Node> weak = figure.weak_from_this();
+        if (auto held = weak.lock()) figure.setTilePositionCallback(tile);
+        if (auto held = weak.lock()) figure.oneMoveStep();
+    }
     // Calls the current state's method when it takes the beat.
     virtual void runState(Beat beat, float dt) = 0;
     // Whether the figure walks on now; one that may not loses its path at the next step.
