@@ -280,8 +280,23 @@ void Director::drawScene(float dt) {
     ++totalFrames_;
 }
 
+void Director::layOutBeforeLooking(std::weak_ptr<Node> node) {
+    layoutsDue_.push_back(std::move(node));
+}
+
+void Director::layOutPending() {
+    if (layoutsDue_.empty()) return;
+    // A layout may ask for another (a node it moved); that one waits for the next look.
+    std::vector<std::weak_ptr<Node>> due;
+    due.swap(layoutsDue_);
+    for (const auto& node : due) {
+        if (auto alive = node.lock()) alive->layOutForTheFrame();
+    }
+}
+
 void Director::render(std::optional<PixelRect> within) {
     if (!renderer_) return;
+    layOutPending();
     renderer_->setRenderTarget(nullptr);
     renderer_->clear(clearColor_);
     renderer_->setClipRect(within);

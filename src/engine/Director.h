@@ -98,6 +98,15 @@ public:
     bool drawsEveryFrame() const { return drawsEveryFrame_; }
     float getLastDeltaTime() const { return lastDeltaTime_; }
 
+    // --- Layout put off to the frame ------------------------------------------------------
+    // A node whose layout follows what the frame's steps moved, and costs more than a step
+    // should pay, asks here to be laid out (Node::layOutForTheFrame) once before the scene is
+    // looked at: before a frame is drawn (none is without a renderer), before touches are
+    // handed out, and when a reader of the scene asks (layOutPending), such as a headless
+    // script's line. A node gone by then is passed over.
+    void layOutBeforeLooking(std::weak_ptr<Node> node);
+    void layOutPending();
+
     // --- Pictures -----------------------------------------------------------------------
     // Draws the running scene again and answers the frame as a picture (CPU pixels, rows
     // from the top), null without a renderer. With `within` (pixels, origin bottom left) only
@@ -122,6 +131,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::vector<std::shared_ptr<Scene>> scenes_;
     std::vector<std::shared_ptr<Node>> overlays_;
+    std::vector<std::weak_ptr<Node>> layoutsDue_;
     std::shared_ptr<Scene> runningScene_;
     std::shared_ptr<Scene> nextScene_;
     bool sendCleanupToScene_ = false;

@@ -228,6 +228,8 @@ public:
     // Hooks around the node's drawing walk (clipping panels switch a clip on and off).
     virtual void beforeDraw(DrawContext& context);
     virtual void afterDraw(DrawContext& context);
+    // A layout the node put off until the scene is looked at (Director::layOutBeforeLooking).
+    virtual void layOutForTheFrame() {}
     // A node drawn last is drawn, with its children, after everything else of the nearest
     // ancestor that gathers such nodes, in the place and at the depth it has, and in the order
     // the ancestor's walk reaches it among the others: a sign over one of a row of things

@@ -283,6 +283,8 @@ void TouchDispatcher::handleTouches(TouchPhase phase, const std::vector<TouchInp
         }
     }
     if (touches.empty()) return;
+    // A touch meets the scene as the next frame would show it.
+    if (Director* director = Director::current()) director->layOutPending();
     dispatch(phase, touches);
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
         for (const auto& touch : touches) active_.erase(touch->getID());

@@ -121,5 +121,37 @@ TEST_F(DirectorTest, StepsMoveTheVirtualClockAndViewPointsFlip) {
     EXPECT_DOUBLE_EQ(director().getAnimationInterval(), 1.0 / 60.0);
 }
 
+// A layout put off to the frame: laid out once for each ask, when the scene is next looked
+// at (a frame drawn, a touch, a reader asking), never by a step that draws nothing; one whose
+// node is gone by then is passed over.
+struct LaidOutNode : Node {
+    int layouts = 0;
+    void layOutForTheFrame() override { ++layouts; }
+};
+
+TEST_F(DirectorTest, ALayoutPutOffToTheFrameWaitsForTheSceneToBeLookedAt) {
+    auto node = std::make_shared<LaidOutNode>();
+    director().setDrawsEveryFrame(false);
+    director().layOutBeforeLooking(node);
+    director().layOutBeforeLooking(std::make_shared<LaidOutNode>());  // gone at once
+    stepFrames(3);
+    EXPECT_EQ(node->layouts, 0) << "no frame drawn, nothing looked at";
+    director().getTouchDispatcher().touchBegan(1, Point(5, 5));
+    EXPECT_EQ(node->layouts, 1) << "a touch meets the scene laid out";
+    director().getTouchDispatcher().touchEnded(1, Point(5, 5));
+    director().layOutPending();
+    EXPECT_EQ(node->layouts, 1) << "once for each ask";
+
+    director().layOutBeforeLooking(node);
+    director().layOutPending();
+    EXPECT_EQ(node->layouts, 2) << "a reader asks";
+    director().layOutBeforeLooking(node);
+    director().setDrawsEveryFrame(true);
+    stepFrames(1);
+    EXPECT_EQ(node->layouts, 3) << "before the frame is drawn";
+    stepFrames(1);
+    EXPECT_EQ(node->layouts, 3);
+}
+
 }  // namespace
 }  // namespace boutique::test

@@ -393,6 +393,7 @@ void Level::drawSelectionRhombus(DrawContext& context,
 
 void Level::visit(DrawContext& context) {
     if (!isVisible()) return;
+    layOutForTheFrame();  // drawn on its own too (a picture of the floor)
     // The device kept the street, its sprites, the tiles and the walls apart with a depth
     // buffer; without one they are drawn from the back: street, sprites, then the floor.
     context.pushTransform(nodeToParentTransform());

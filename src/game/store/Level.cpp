@@ -377,13 +377,30 @@ void Level::update(float dt) {
     }
     frameObjects_.clear();
     flushRemoveQueue();
-    layOutMachineClouds(step);
+    // The clouds wait for the frame to be looked at: a headless run or a fast-forward steps
+    // many times between looks, and a layout at each step would cost more than the step.
+    cloudRoomAge_ += step;
+    if (!cloudsDue_) {
+        cloudsDue_ = true;
+        auto self = weak_from_this();
+        if (self.expired()) {
+            layOutForTheFrame();  // not shared: nobody could ask for it later
+        } else {
+            Director::get().layOutBeforeLooking(std::move(self));
+        }
+    }
 }
 
-// Each step, as the clouds follow the zoom, so that a touch finds a cloud where the screen
-// shows it; but only what changed is laid out again: a floor's machines are few and still,
-// its figures many. The HUD, whose buttons are many and seldom move, is looked at again when
-// the clouds are laid out and every kCloudRoomLook seconds while a cloud shows.
+void Level::layOutForTheFrame() {
+    if (!cloudsDue_) return;
+    cloudsDue_ = false;
+    layOutMachineClouds();
+}
+
+// Once per frame looked at, as the clouds follow the zoom, so that a touch finds a cloud where
+// the screen shows it; but only what changed is laid out again: a floor's machines are few
+// and still, its figures many. The HUD, whose buttons are many and seldom move, is looked at
+// again when the clouds are laid out and every kCloudRoomLook seconds while a cloud shows.
 bool Level::cloudLooksHold() const {
     if (!cloudMachinesKnown_ || cloudLooks_.size() != cloudMachines_.size()) return false;
     for (std::size_t i = 0; i < cloudMachines_.size(); ++i) {
@@ -416,8 +433,7 @@ MachineCloud::Room Level::cloudRoomNow() {
             GameServices::get().storeView().cloudObstacles()};
 }
 
-void Level::layOutMachineClouds(float dt) {
-    cloudRoomAge_ += dt;
+void Level::layOutMachineClouds() {
     const bool looksHold = cloudLooksHold();
     if (looksHold && (cloudRoomAge_ < kCloudRoomLook || !cloudShows_)) return;
     MachineCloud::Room room = cloudRoomNow();

@@ -185,6 +185,8 @@ public:
                                      const std::array<std::array<float, 3>, 4>& vertices);
     void visit(DrawContext& context) override;
     void draw(DrawContext& context) override;
+    // The clouds laid out for what the steps since the last look moved.
+    void layOutForTheFrame() override;
 
     // --- Expansion ----------------------------------------------------------------------
     void clickExpand();
@@ -273,11 +275,11 @@ private:
     LevelObject* objectOf(const Node* child) const;
     std::shared_ptr<LevelObject> objectOf(const std::shared_ptr<Node>& child) const;
     // The machines' clouds shown, in the order they are drawn, laid out so that none hides
-    // what another says and the HUD none (MachineCloud::layOut). Looked at each step, laid
-    // out again only when a cloud came, went, showed or hid, or moved on the screen (the
-    // view scrolled or zoomed, a machine moved), or the HUD changed (looked at a few times a
-    // second).
-    void layOutMachineClouds(float dt);
+    // what another says and the HUD none (MachineCloud::layOut). Looked at once per frame
+    // looked at after a step (layOutForTheFrame), laid out again only when a cloud came,
+    // went, showed or hid, or moved on the screen (the view scrolled or zoomed, a machine
+    // moved), or the HUD changed (looked at a few times a second).
+    void layOutMachineClouds();
     // What the clouds were last laid out for, machine by machine in drawing order.
     struct CloudLook {
         std::uint64_t cloud = 0;  // the cloud's serial: a new cloud may take a gone one's address
@@ -386,6 +388,7 @@ private:
     std::vector<CloudLook> cloudLooks_;
     MachineCloud::Room cloudRoom_;
     bool cloudShows_ = false;
+    bool cloudsDue_ = false;  // a step since the clouds were last looked at
     float cloudRoomAge_ = 0;  // seconds since the HUD's room was last looked at
     static constexpr float kCloudRoomLook = 0.25f;
     // A piece of the HUD seen moving (a guide arrow that bobs) is given this much room about

@@ -257,6 +257,8 @@ const std::vector<Point>& cloudMoves() {
     return moves;
 }
 
+const std::vector<Point> kNoMoves;
+
 bool boxesOverlap(const Rect& a, const Rect& b) {
     return std::min(a.maxX(), b.maxX()) > std::max(a.minX(), b.minX()) &&
            std::min(a.maxY(), b.maxY()) > std::max(a.minY(), b.minY());
@@ -340,13 +342,28 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
         nearHud.clear();
         nearTaken.clear();
         for (const Rect& hud : room.hud) {
-            if (boxesOverlap(reachable, hud)) nearHud.push_back(hud);
+            // A button and its picture are one box: met once.
+            if (!boxesOverlap(reachable, hud) || (!nearHud.empty() && nearHud.back() == hud))
+                continue;
+            nearHud.push_back(hud);
         }
         for (const Rect& cover : taken) {
             if (boxesOverlap(reachable, cover)) nearTaken.push_back(cover);
         }
+        // Every place tried lies within the reach and, shown, on the screen: a HUD piece over
+        // all of that (a menu's backdrop) leaves the cloud no place, and none is tried.
+        const float left = std::max(reachable.minX(), room.screen.minX());
+        const float right = std::min(reachable.maxX(), room.screen.maxX());
+        const float bottom = std::max(reachable.minY(), room.screen.minY());
+        const float top = std::min(reachable.maxY(), room.screen.maxY());
+        const bool noPlace =
+            shown && !keeps.empty() &&
+            std::any_of(nearHud.begin(), nearHud.end(), [&](const Rect& hud) {
+                return hud.minX() <= left && hud.maxX() >= right && hud.minY() <= bottom &&
+                       hud.maxY() >= top;
+            });
         std::optional<Point> move;
-        for (const Point& step : cloudMoves()) {
+        for (const Point& step : noPlace ? kNoMoves : cloudMoves()) {
             // In whole pixels: words drawn a part of a pixel off lose their thin strokes.
             const Point m(std::round(step.x * reach * pixels) / pixels,
                           std::round(step.y * reach * pixels) / pixels);

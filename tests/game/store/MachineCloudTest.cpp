@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/MultilineBitmapFontLabel.h"
@@ -38,6 +39,12 @@ protected:
     // The cloud's button under a screen point, if any.
     std::shared_ptr<MenuItem> buttonAt(Point screen) const {
         return std::dynamic_pointer_cast<MenuItem>(machine->cloud()->itemForTouchPoint(screen));
+    }
+
+    // A frame stepped and shown: the floor lays its clouds out for what the frame shows.
+    void showFrame() {
+        run(kFrame);
+        Director::get().layOutPending();
     }
 
     static Rect onScreen(const Node& node) {
@@ -171,13 +178,13 @@ TEST_F(MachineCloudTest, TouchOnTheCloudRepairsABrokenMachine) {
 // the cloud in front hidden (its machine in edit mode), the bar comes back to its place.
 TEST_F(MachineCloudTest, ABarBehindADoneMachineMovesClearOfItsCloud) {
     machine->changeState(Machine::kProducing);
-    run(kFrame);
+    showFrame();
     const Point home = machine->cloud()->getPosition();
     auto beside = place<Machine>(*level, kClothesMachine, {6, 7});
     ASSERT_NE(beside, nullptr);
     beside->editingModeExit();
     beside->changeState(Machine::kReady);
-    run(kFrame);
+    showFrame();
     // The floor draws the later of its children over the earlier.
     const auto& children = level->getChildren();
     const auto at = [&](const Machine* m) {
@@ -190,7 +197,7 @@ TEST_F(MachineCloudTest, ABarBehindADoneMachineMovesClearOfItsCloud) {
     if (!besideInFront) {
         machine->changeState(Machine::kReady);
         beside->changeState(Machine::kProducing);
-        run(kFrame);
+        showFrame();
     }
     const Point frontPlace = front->cloud()->getPosition();
 
@@ -216,10 +223,10 @@ TEST_F(MachineCloudTest, ABarBehindADoneMachineMovesClearOfItsCloud) {
     EXPECT_NE(behind->cloud()->getPosition(), home) << "the bar moved";
     EXPECT_EQ(front->cloud()->getPosition(), frontPlace);
     EXPECT_TRUE(front->cloud()->trail().empty()) << "the cloud in front stands on its machine";
-    run(kFrame);
+    showFrame();
 
     front->editingModeEnter();
-    run(kFrame);
+    showFrame();
     EXPECT_EQ(behind->cloud()->getPosition(), home) << "back on its machine";
     EXPECT_TRUE(behind->cloud()->trail().empty());
 }
@@ -298,6 +305,10 @@ TEST_F(MachineCloudTest, ACloudWithNoRoomAboveItsMachineMovesIntoViewAndLeadsToI
                                     picture.origin.y + picture.size.height / 2 - top.y))
             << "the last puff stands by the machine's top";
     }
+    // Under a menu's backdrop over the whole screen no place is clear: it stays on its machine.
+    MachineCloud::layOut({&cloud}, {whole, {whole}});
+    EXPECT_EQ(cloud.getPosition(), place) << "under a backdrop";
+    EXPECT_TRUE(cloud.trail().empty());
     MachineCloud::layOut({&cloud}, {whole, {}});
     EXPECT_EQ(cloud.getPosition(), place) << "back on its machine";
     EXPECT_TRUE(cloud.trail().empty());
