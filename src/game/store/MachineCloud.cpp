@@ -356,12 +356,11 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
         const float right = std::min(reachable.maxX(), room.screen.maxX());
         const float bottom = std::max(reachable.minY(), room.screen.minY());
         const float top = std::min(reachable.maxY(), room.screen.maxY());
-        const bool noPlace =
-            shown && !keeps.empty() &&
-            std::any_of(nearHud.begin(), nearHud.end(), [&](const Rect& hud) {
-                return hud.minX() <= left && hud.maxX() >= right && hud.minY() <= bottom &&
-                       hud.maxY() >= top;
-            });
+        const bool noPlace = shown && !keeps.empty() &&
+                             std::any_of(nearHud.begin(), nearHud.end(), [&](const Rect& hud) {
+                                 return hud.minX() <= left && hud.maxX() >= right &&
+                                        hud.minY() <= bottom && hud.maxY() >= top;
+                             });
         std::optional<Point> move;
         for (const Point& step : noPlace ? kNoMoves : cloudMoves()) {
             // In whole pixels: words drawn a part of a pixel off lose their thin strokes.

@@ -101,9 +101,7 @@ protected:
     int walkingDirection() const override { return currentDir(); }
     void turnTo(int direction) override { setDirection(direction); }
     Node& walkingNode() override { return *this; }
-    void stepTo(const Level& level, Point tile) override {
-        stepWith(level, tile, &landAs<Seller>);
-    }
+    void stepTo(const Level& level, Point tile) override { stepWith(level, tile, &landAs<Seller>); }
     Sprite* walkingPicture() const override { return sprite().get(); }
     const CharacterProfile* walkingArt() override;
     // Calls the current state's method when it takes the beat.
