@@ -491,9 +491,10 @@ protected:
             line << time << " contrast " << file(name + ".ref.json").string() << "\n";
             return line.str();
         }
-        line << time << " contrast " << file(name + ".json").string() << "\n"
+        // The scene read before the frame is drawn again: it must stand as the frame shows it.
+        line << time << " dump " << file(name + ".dump.json").string() << "\n"
              << time << " goods " << file(name + ".goods.json").string() << "\n"
-             << time << " dump " << file(name + ".dump.json").string() << "\n";
+             << time << " contrast " << file(name + ".json").string() << "\n";
         if (mustShow.starts_with("picture "))
             line << time << " shows " << mustShow.substr(8) << "\n";
         // Pictures of the screens measured, for a developer who looks at what fails.
