@@ -358,13 +358,14 @@ static_assert(eachVerbHasItsRow(),
 
 void ScriptPlay::playLinesDue(const std::vector<Command>& commands, double at) {
     now = at;
+    const auto lineDue = [&] {
+        return next < commands.size() && commands[next].time <= now + 1e-9 &&
+               heldUntil <= now + 1e-9;
+    };
     // No frame is drawn between the lines: what waits for the frame to be looked at is laid
     // out for the lines that read the scene (a dump, a tap on a node).
-    if (next < commands.size() && commands[next].time <= now + 1e-9 && heldUntil <= now + 1e-9) {
-        Director::get().layOutPending();
-    }
-    for (; next < commands.size() && commands[next].time <= now + 1e-9 && heldUntil <= now + 1e-9;
-         ++next) {
+    if (lineDue()) Director::get().layOutPending();
+    for (; lineDue(); ++next) {
         const Command& c = commands[next];
         if (kVerbs[std::size_t(c.verb)].handle(*this, c) == Line::Waits) break;
         if (quit) break;
