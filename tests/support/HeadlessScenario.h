@@ -37,6 +37,12 @@
 
 namespace boutique::test {
 
+// Where HeadlessScenario::playTheTutorial taps the clothes machine to open its menu (28 s) and
+// to take its clothes (42 s): on the machine unless told.
+struct TutorialMachineTaps {
+    std::string menu = "70 202", done = "70 202";
+};
+
 class HeadlessScenario : public ::testing::Test {
 protected:
     using Json = nlohmann::json;
@@ -198,8 +204,10 @@ protected:
     // Sew; the machine again and Place in Store; the new rack. The level-up and achievement pop-ups
     // that follow are closed by their x buttons. `extra` lines are added to the script. The floor
     // taps are where the store view's first frame, the whole ground floor, shows those tiles; the
-    // phone's screen has the same points.
-    int playTheTutorial(const std::string& extra = "", const std::string& device = "retina") {
+    // phone's screen has the same points. `taps` moves the two taps on the clothes machine
+    // elsewhere, such as onto its cloud.
+    int playTheTutorial(const std::string& extra = "", const std::string& device = "retina",
+                        const TutorialMachineTaps& taps = {}) {
         const std::string script =
             "4.5 tap 405 190\n"
             "9 tap-node Design\n"
@@ -208,11 +216,13 @@ protected:
             "18 tap 242 219\n"
             "21 tap 242 219\n"
             "24 tap 448 256\n"
-            "28 tap 70 202\n"
+            "28 tap " +
+            taps.menu + "\n" +
             "31 tap 158 130\n"
             "35 tap 70 202\n"
             "38 tap-node Instant Sew\n"
-            "42 tap 70 202\n"
+            "42 tap " +
+            taps.done + "\n" +
             "45 tap-node Place in Store\n"
             "49 tap 253 194\n"
             "53 tap 444 25\n"

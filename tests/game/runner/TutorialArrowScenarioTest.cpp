@@ -161,34 +161,10 @@ TEST_P(TutorialCloudScenarioTest, ATapOnTheClothingMachinesCloudGoesOnAsATapOnTh
     auto at = [](const std::pair<float, float>& p) {
         return std::to_string(p.first) + " " + std::to_string(p.second);
     };
-    const std::string script =
-        "4.5 tap 405 190\n"
-        "9 tap-node Design\n"
-        "12 tap 131 301\n"
-        "15 tap 81 260\n"
-        "18 tap 242 219\n"
-        "21 tap 242 219\n"
-        "24 tap 448 256\n"
-        "28 tap " +
-        at(*idle) +
-        "\n"
-        "30 dump " +
-        file("menu.json").string() +
-        "\n"
-        "31 tap 158 130\n"
-        "35 tap 70 202\n"
-        "38 tap-node Instant Sew\n"
-        "42 tap " +
-        at(*ready) +
-        "\n"
-        "44 dump " +
-        file("status.json").string() +
-        "\n"
-        "45 tap-node Place in Store\n"
-        "49 tap 253 194\n"
-        "53 tap 444 25\n"
-        "56 tap 451 18\n";
-    ASSERT_EQ(run(60, script, device), 0);
+    ASSERT_EQ(playTheTutorial("30 dump " + file("menu.json").string() + "\n44 dump " +
+                                  file("status.json").string() + "\n",
+                              device, {at(*idle), at(*ready)}),
+              0);
     EXPECT_FALSE(
         visible(load("menu.json"), [](const Json& n) { return n.value("text", "") == "Red Pants"; })
             .empty())
