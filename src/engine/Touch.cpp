@@ -4,8 +4,8 @@
 
 namespace boutique {
 
-Touch::Touch(int id, Point locationInView)
-    : id_(id), location_(locationInView), previous_(locationInView) {}
+Touch::Touch(int id, Point locationInView, double timestamp)
+    : id_(id), location_(locationInView), previous_(locationInView), timestamp_(timestamp) {}
 
 Point Touch::getLocation() const {
     return Director::get().convertToGL(location_);

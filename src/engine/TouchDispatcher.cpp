@@ -4,6 +4,7 @@
 
 #include "engine/Director.h"
 #include "engine/TouchEvent.h"
+#include "foundation/Clock.h"
 #include "foundation/Log.h"
 #include "foundation/StringFormat.h"
 
@@ -265,13 +266,14 @@ void TouchDispatcher::dispatch(TouchPhase phase, const TouchSet& touches) {
 void TouchDispatcher::handleTouches(TouchPhase phase, const std::vector<TouchInput>& inputs) {
     TouchSet touches;
     for (const auto& input : inputs) {
+        const double timestamp = input.timestamp ? *input.timestamp : Clock::monotonic();
         auto it = active_.find(input.id);
         if (phase == TouchPhase::Began) {
             if (it != active_.end()) {
                 log(stringWithFormat("TouchDispatcher: finger %d began twice; ignored", input.id));
                 continue;
             }
-            auto touch = std::make_shared<Touch>(input.id, input.locationInView);
+            auto touch = std::make_shared<Touch>(input.id, input.locationInView, timestamp);
             active_[input.id] = touch;
             touches.push_back(touch);
         } else {
@@ -279,6 +281,7 @@ void TouchDispatcher::handleTouches(TouchPhase phase, const std::vector<TouchInp
             if (it->second->getLocationInView() != input.locationInView) {
                 it->second->moveTo(input.locationInView);
             }
+            it->second->setTimestamp(timestamp);
             touches.push_back(it->second);
         }
     }
@@ -291,20 +294,21 @@ void TouchDispatcher::handleTouches(TouchPhase phase, const std::vector<TouchInp
     }
 }
 
-void TouchDispatcher::touchBegan(int id, Point locationInView) {
-    handleTouches(TouchPhase::Began, {{id, locationInView}});
+void TouchDispatcher::touchBegan(int id, Point locationInView, std::optional<double> timestamp) {
+    handleTouches(TouchPhase::Began, {{id, locationInView, timestamp}});
 }
 
-void TouchDispatcher::touchMoved(int id, Point locationInView) {
-    handleTouches(TouchPhase::Moved, {{id, locationInView}});
+void TouchDispatcher::touchMoved(int id, Point locationInView, std::optional<double> timestamp) {
+    handleTouches(TouchPhase::Moved, {{id, locationInView, timestamp}});
 }
 
-void TouchDispatcher::touchEnded(int id, Point locationInView) {
-    handleTouches(TouchPhase::Ended, {{id, locationInView}});
+void TouchDispatcher::touchEnded(int id, Point locationInView, std::optional<double> timestamp) {
+    handleTouches(TouchPhase::Ended, {{id, locationInView, timestamp}});
 }
 
-void TouchDispatcher::touchCancelled(int id, Point locationInView) {
-    handleTouches(TouchPhase::Cancelled, {{id, locationInView}});
+void TouchDispatcher::touchCancelled(int id, Point locationInView,
+                                     std::optional<double> timestamp) {
+    handleTouches(TouchPhase::Cancelled, {{id, locationInView, timestamp}});
 }
 
 void TouchDispatcher::addWheelDelegate(std::shared_ptr<WheelDelegate> delegate, int priority) {
@@ -340,7 +344,7 @@ bool TouchDispatcher::handleWheel(Point locationInView, float notches) {
 
 void TouchDispatcher::cancelAllTouches() {
     std::vector<TouchInput> inputs;
-    for (auto& [id, touch] : active_) inputs.push_back({id, touch->getLocationInView()});
+    for (auto& [id, touch] : active_) inputs.push_back({id, touch->getLocationInView(), {}});
     if (!inputs.empty()) handleTouches(TouchPhase::Cancelled, inputs);
 }
 

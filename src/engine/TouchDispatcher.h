@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/StandardTouchDelegate.h"
@@ -53,15 +54,18 @@ public:
 
     // Input from the window or from tests: fingers by id, locations in view points (origin
     // top left). The dispatcher keeps one Touch per finger from its beginning to its end.
+    // `timestamp`: when the finger was there (see Touch); none stamps it with the game's
+    // monotonic clock as it is handed over.
     struct TouchInput {
         int id = 0;
         Point locationInView;
+        std::optional<double> timestamp = std::nullopt;
     };
     void handleTouches(TouchPhase phase, const std::vector<TouchInput>& touches);
-    void touchBegan(int id, Point locationInView);
-    void touchMoved(int id, Point locationInView);
-    void touchEnded(int id, Point locationInView);
-    void touchCancelled(int id, Point locationInView);
+    void touchBegan(int id, Point locationInView, std::optional<double> timestamp = {});
+    void touchMoved(int id, Point locationInView, std::optional<double> timestamp = {});
+    void touchEnded(int id, Point locationInView, std::optional<double> timestamp = {});
+    void touchCancelled(int id, Point locationInView, std::optional<double> timestamp = {});
     // Ends every finger still down with a cancel (the window lost focus).
     void cancelAllTouches();
 

@@ -12,14 +12,17 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "foundation/Clock.h"
 #include "foundation/Paths.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/GameState.h"
@@ -33,6 +36,7 @@
 #include "support/CheckoutPaths.h"
 #include "support/EchoServer.h"
 #include "support/GameProcess.h"
+#include "support/RecentLog.h"
 #include "support/TestWorld.h"
 
 namespace boutique::test {
@@ -43,14 +47,65 @@ struct TutorialMachineTaps {
     std::string menu = "70 202", done = "70 202";
 };
 
+// How a run ended: the runner's exit status, and the game's last lines, which a failed check of
+// the status prints (a run that stopped because a tap-node's wait of 15 s ran out says which
+// node it waited for, and what the game said before).
+struct RunResult {
+    int status = 0;
+    std::string said;
+
+    operator int() const { return status; }  // NOLINT: read as the status it is
+    friend bool operator==(const RunResult& r, int status) { return r.status == status; }
+    friend void PrintTo(const RunResult& r, std::ostream* out) {
+        *out << r.status << ", the game's last lines:\n" << r.said;
+    }
+};
+
 class HeadlessScenario : public ::testing::Test {
 protected:
     using Json = nlohmann::json;
 
     std::filesystem::path file(const std::string& name) { return world.path() / name; }
 
+    // The last `count` lines of `text`, each indented.
+    static std::string lastLines(const std::string& text, std::size_t count) {
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            lines.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+        std::string kept;
+        for (std::size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
+            kept += "  " + lines[i] + "\n";
+        return kept;
+    }
+
+    // The test's own time, where its next run starts (a save stamped later starts at its
+    // stamp): the wall clock's time when the test began, unless too little of the local day was
+    // left for its runs, and then just after the next midnight. It moves on by each run's
+    // seconds, so every run of a test plays the same day however long the test takes and
+    // whenever it runs. A test that lays down a time ("yesterday", "in an hour") counts it
+    // from here.
+    double now() const { return clock_; }
+    static double testClockStart(double wall) {
+        // Longer than all the runs of one test, in simulated seconds.
+        constexpr double kDayLeft = 3 * 3600;
+        const auto t = static_cast<std::time_t>(wall);
+        std::tm day{};
+        localtime_r(&t, &day);
+        day.tm_hour = 24;
+        day.tm_min = 0;
+        day.tm_sec = 0;
+        day.tm_isdst = -1;
+        const double midnight = static_cast<double>(std::mktime(&day));
+        return midnight - wall >= kDayLeft ? wall : midnight + 600;
+    }
+
     // Plays the script for `seconds` on the device's screen; the runner's exit status.
-    int run(double seconds, const std::string& script, const std::string& device = "retina") {
+    RunResult run(double seconds, const std::string& script, const std::string& device = "retina") {
         std::ofstream(file("script.txt")) << script;
         RunnerOptions o;
         o.headless = true;
@@ -58,11 +113,14 @@ protected:
         o.device = device;
         o.seconds = seconds;
         o.seed = 7;
+        o.startTime = clock_;
         o.script = file("script.txt").string();
         o.standInStore = standInStore;
+        RecentLog recent;
         const int status = HeadlessRunner::run(o);
+        clock_ += seconds;
         world.reset();
-        return status;
+        return RunResult{status, recent.said()};
     }
 
     // Plays the script in a child process that a "kill" line of it ends with SIGKILL: the
@@ -79,6 +137,7 @@ protected:
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
+        clock_ += seconds;  // as far as the child's run could have gone
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the run ended before its kill";
         world.reset();
@@ -87,16 +146,19 @@ protected:
     // Plays the script in the game's own executable, a process of its own as a player starts
     // it, on the data folder and seed run() uses (its servers on the world's closed port): the
     // exit status, -1 when a signal ended it (a "kill" line of the script).
-    int runGame(double seconds, const std::string& script, const std::string& device = "retina") {
+    RunResult runGame(double seconds, const std::string& script,
+                      const std::string& device = "retina") {
         std::ofstream(file("script.txt")) << script;
-        GameProcess game(resourcesDir().parent_path() / "boutique",
-                         {"--headless", "--data-dir", (world.path() / "data").string(), "--device",
-                          device, "--seconds", std::to_string(seconds), "--seed", "7", "--script",
-                          file("script.txt").string()});
+        GameProcess game(
+            resourcesDir().parent_path() / "boutique",
+            {"--headless", "--data-dir", (world.path() / "data").string(), "--device", device,
+             "--seconds", std::to_string(seconds), "--seed", "7", "--start-time",
+             std::to_string(clock_), "--script", file("script.txt").string()});
         game.readUntil([](const std::string&) { return false; });
         const int status = game.wait();
+        clock_ += seconds;
         gameLog = game.output;
-        return status;
+        return RunResult{status, lastLines(gameLog, 12)};
     }
 
     // The stand-in social server, keeping its accounts in a folder of this test's own; none
@@ -110,6 +172,9 @@ protected:
     // The saved game as the next start reads it, for a test to change before it plays on. The
     // caller saves what it changed and ends with world.reset().
     std::shared_ptr<GameState> openTheSave() {
+        // What the test changes happens at the test's own time, between its runs (the reset
+        // that ends the change puts the wall clock back).
+        Clock::useVirtualTime(clock_);
         Paths::setDataDirectory(world.path() / "data");
         kit::install();
         data::install();
@@ -206,8 +271,8 @@ protected:
     // taps are where the store view's first frame, the whole ground floor, shows those tiles; the
     // phone's screen has the same points. `taps` moves the two taps on the clothes machine
     // elsewhere, such as onto its cloud.
-    int playTheTutorial(const std::string& extra = "", const std::string& device = "retina",
-                        const TutorialMachineTaps& taps = {}) {
+    RunResult playTheTutorial(const std::string& extra = "", const std::string& device = "retina",
+                              const TutorialMachineTaps& taps = {}) {
         const std::string script =
             "4.5 tap 405 190\n"
             "9 tap-node Design\n"
@@ -247,6 +312,9 @@ protected:
     std::string gameLog;
     // Runs buy from the stand-in store, which keeps its queue in the data folder.
     bool standInStore = false;
+
+private:
+    double clock_ = testClockStart(Clock::now());
 };
 
 }  // namespace boutique::test

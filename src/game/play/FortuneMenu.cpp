@@ -10,7 +10,6 @@
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
-#include "foundation/Clock.h"
 #include "foundation/Random.h"
 #include "game/data/GameState.h"
 #include "game/kit/sound/SoundEngine.h"
@@ -225,7 +224,9 @@ bool FortuneMenu::ccTouchBeganWithEvent(Touch* touch, TouchEvent*) {
     beginLocation_ = touch->getLocation();
     newLocation_ = inWheelSpace(*touch);
     isWheelTouched_ = wheel_->boundingBox().containsPoint(newLocation_);
-    if (isWheelTouched_) beginTime_ = Clock::now();
+    // The drag is timed by its touches' own times: at a few frames a second the game sees a
+    // quick stroke only some frames after it began, and would judge it slow.
+    if (isWheelTouched_) beginTime_ = touch->getTimestamp();
     return true;
 }
 
@@ -253,7 +254,7 @@ void FortuneMenu::ccTouchMovedWithEvent(Touch* touch, TouchEvent*) {
 void FortuneMenu::ccTouchEndedWithEvent(Touch* touch, TouchEvent*) {
     if (!spinAllowed_ || isTap_ || !isWheelTouched_ || !touch) return;
     const float s = releaseSpeed(distanceBetweenPointAndPoint(beginLocation_, touch->getLocation()),
-                                 Clock::now() - beginTime_);
+                                 touch->getTimestamp() - beginTime_);
     if (s >= kCountingSpeed) {
         speed_ = 60;
         spinAllowed_ = false;

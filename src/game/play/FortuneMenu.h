@@ -99,9 +99,9 @@ private:
     bool isWheelTouched_ = false;
     bool spinAllowed_ = true;
     bool storedSpin_ = false;
-    Point beginLocation_;  // in world points, for the release speed
-    Point newLocation_;    // in the wheel's space, for the angles
-    double beginTime_ = 0;
+    Point beginLocation_;   // in world points, for the release speed
+    Point newLocation_;     // in the wheel's space, for the angles
+    double beginTime_ = 0;  // the first touch's own time (Touch::getTimestamp)
     int direction_ = 1;
     int gemsEarned_ = 0;
     int coinsEarned_ = 0;

@@ -473,11 +473,14 @@ int HeadlessRunner::run(const RunnerOptions& options) {
         GameSession::abandon();
         return 0;
     }
-    // Game time starts at the wall clock's time, or at the loaded save's stamp when that
-    // lies ahead, and then moves only with the frames.
+    // Game time starts at the wall clock's time (or the one asked for), or at the loaded save's
+    // stamp when that lies ahead, and then moves only with the frames.
+    const std::optional<double> startTime = options.startTime;
     ScriptPlay play(GameSession::launch(
         *device, [](int w, int h) { return SoftwareRenderer::create(w, h); },
-        [] { Clock::useVirtualTime(std::max(Clock::now(), loadedSaveStamp())); }));
+        [startTime] {
+            Clock::useVirtualTime(std::max(startTime.value_or(Clock::now()), loadedSaveStamp()));
+        }));
     // Frames are drawn only for the pictures the run asks for, so that a long run is paced by
     // the game and not by the software renderer.
     Director::get().setDrawsEveryFrame(false);

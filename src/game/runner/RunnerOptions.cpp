@@ -14,6 +14,8 @@ namespace {
 
 // A headless run longer than a simulated day is a mistake, not a test.
 constexpr double kMaxSeconds = 24 * 60 * 60;
+// 9999-12-31 23:59:59 UTC, the last second with a four-digit year.
+constexpr double kLatestStartTime = 253402300799;
 
 // The runner's verbs as its table has them: each spelled with what follows it, and what it
 // does in a column beside, wrapped to a terminal's usual width.
@@ -72,8 +74,8 @@ std::string RunnerOptions::usage() {
     return "usage: boutique [--device NAME] [--data-dir DIR] [--server-host HOST]\n"
            "                [--stand-in-store]\n"
            "       boutique --headless --data-dir DIR [--device NAME] [--seconds S] [--seed N]\n"
-           "                [--script FILE] [--screenshot FILE] [--server-host HOST]\n"
-           "                [--stand-in-store]\n"
+           "                [--start-time UNIX] [--script FILE] [--screenshot FILE]\n"
+           "                [--server-host HOST] [--stand-in-store]\n"
            "  --device NAME      the screen to play on (retina unless told otherwise):\n" +
            devices +
            "  --data-dir DIR     where the game keeps its saves and settings; the window\n"
@@ -82,6 +84,9 @@ std::string RunnerOptions::usage() {
            "  --headless         no window: the game runs on simulated time as fast as it can\n"
            "  --seconds S        headless: how long the run lasts in simulated seconds (10)\n"
            "  --seed N           the seed of the game's chance\n"
+           "  --start-time UNIX  headless: the game's clock starts at this Unix time in seconds\n"
+           "                     (the wall clock's unless given; a save stamped later starts\n"
+           "                     at its stamp)\n"
            "  --script FILE      headless: gestures and events to play, one a line\n"
            "  --screenshot FILE  headless: a PNG of the last frame, taken at the end of the run\n"
            "  --server-host HOST the host of the game's servers (localhost)\n"
@@ -116,9 +121,9 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
             options.standInStore = true;
             continue;
         }
-        static const char* const kValued[] = {"--data-dir",   "--device", "--seconds",
-                                              "--seed",       "--script", "--screenshot",
-                                              "--server-host"};
+        static const char* const kValued[] = {"--data-dir",   "--device",     "--seconds",
+                                              "--seed",       "--start-time", "--script",
+                                              "--screenshot", "--server-host"};
         bool known = false;
         for (const char* name : kValued) known = known || arg == name;
         if (!known) return fail("unknown option " + arg);
@@ -148,6 +153,14 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
                 return fail("--seed takes a whole number");
             }
             options.seed = n;
+        } else if (arg == "--start-time") {
+            double t = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), t);
+            if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(t) ||
+                t < 0 || t > kLatestStartTime) {
+                return fail("--start-time takes a Unix time in seconds, from 0 to the year 9999");
+            }
+            options.startTime = t;
         } else if (arg == "--script") {
             options.script = value;
         } else if (arg == "--screenshot") {
@@ -162,7 +175,8 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
     if (!options.headless) {
         for (auto [given, name] :
              {std::pair{secondsGiven, "--seconds"}, std::pair{!options.script.empty(), "--script"},
-              std::pair{!options.screenshot.empty(), "--screenshot"}}) {
+              std::pair{!options.screenshot.empty(), "--screenshot"},
+              std::pair{options.startTime.has_value(), "--start-time"}}) {
             if (given) return fail(std::string(name) + " needs --headless");
         }
     }

@@ -3,7 +3,8 @@
 //
 //   boutique [--device NAME] [--data-dir DIR] [--server-host HOST]
 //   boutique --headless --data-dir DIR [--device NAME] [--seconds S] [--seed N]
-//            [--script FILE] [--screenshot FILE] [--server-host HOST] [--stand-in-store]
+//            [--start-time UNIX] [--script FILE] [--screenshot FILE] [--server-host HOST]
+//            [--stand-in-store]
 
 #include <cstdint>
 #include <optional>
@@ -20,6 +21,10 @@ public:
     std::string device = "retina";
     double seconds = 10;
     std::optional<std::uint32_t> seed;
+    // Headless: the game's clock starts at this Unix time instead of the wall clock's (a
+    // saved game stamped later still starts at its stamp), so that a run plays the same day
+    // and hour whenever it is started.
+    std::optional<double> startTime;
     std::string script;
     std::string screenshot;
     std::string serverHost;

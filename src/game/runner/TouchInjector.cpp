@@ -36,16 +36,18 @@ void TouchInjector::update(double now) {
             ++it;
             continue;
         }
+        // Each step carries the time the gesture's finger was there, not the frame's: a slow
+        // frame hands over late what a finger did between two frames.
         std::vector<TouchDispatcher::TouchInput> inputs;
         if (!g.down) {
-            for (const Finger& f : g.fingers) inputs.push_back({f.id, f.from});
+            for (const Finger& f : g.fingers) inputs.push_back({f.id, f.from, g.start});
             touches.handleTouches(TouchPhase::Began, inputs);
             g.down = true;
             inputs.clear();
         }
         double t = g.seconds <= 0 ? 1.0 : std::clamp((now - g.start) / g.seconds, 0.0, 1.0);
         for (const Finger& f : g.fingers) {
-            inputs.push_back({f.id, f.from + (f.to - f.from) * float(t)});
+            inputs.push_back({f.id, f.from + (f.to - f.from) * float(t), g.start + t * g.seconds});
         }
         if (t > 0 && g.seconds > 0) touches.handleTouches(TouchPhase::Moved, inputs);
         if (t >= 1.0) {
@@ -61,7 +63,7 @@ void TouchInjector::cancelAll() {
     std::vector<TouchDispatcher::TouchInput> inputs;
     for (const Gesture& g : gestures_) {
         if (!g.down) continue;
-        for (const Finger& f : g.fingers) inputs.push_back({f.id, f.to});
+        for (const Finger& f : g.fingers) inputs.push_back({f.id, f.to, {}});
     }
     if (!inputs.empty()) TouchDispatcher::get().handleTouches(TouchPhase::Cancelled, inputs);
     gestures_.clear();

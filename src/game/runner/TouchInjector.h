@@ -1,6 +1,7 @@
 #pragma once
 // Plays gestures into the touch dispatcher frame by frame on the game's own time: a tap,
-// a one-finger drag along a straight line, and a two-finger pinch about a point. The
+// a one-finger drag along a straight line, and a two-finger pinch about a point. Each touch
+// is stamped with the gesture's own time for it (see Touch), whatever the frame rate. The
 // headless runner's script and the window's trackpad pinch both go through it.
 //
 // Points are view points (origin at the top left of the device screen).

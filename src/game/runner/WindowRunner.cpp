@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +74,14 @@ bool hasRealDisplay() {
     if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     return asked && std::strstr(asked, driver) != nullptr;
+}
+
+// When an event happened, on the game's monotonic clock: SDL stamps each event as it comes in,
+// and a slow frame may poll it much later.
+double eventTime(Uint32 timestamp) {
+    const Uint32 ticks = SDL_GetTicks();
+    const Uint32 age = ticks >= timestamp ? ticks - timestamp : 0;
+    return Clock::monotonic() - double(age) / 1000.0;
 }
 
 }  // namespace
@@ -174,6 +183,10 @@ int WindowRunner::run(const RunnerOptions& options) {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     while (running) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
+        // Whether the window was last shown or hidden by the events of this frame: only where
+        // it ends counts, since a window made for a renderer may be hidden and shown again
+        // several times while it is set up.
+        std::optional<bool> seen;
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             TouchDispatcher& touches = TouchDispatcher::get();
@@ -195,28 +208,25 @@ int WindowRunner::run(const RunnerOptions& options) {
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (event.button.button != SDL_BUTTON_LEFT || mouseDown) break;
-                    if (!GameSession::isActive()) {
-                        // A click on a window whose game stands paused (restored without the
-                        // focus, or behind another window where no window manager hands the
-                        // focus over) is the player coming back: the game becomes active and
-                        // draws again, and the click goes no further. It was aimed at a still
-                        // picture, and what coming back brings (a notice, an offer) would take
-                        // it unseen.
-                        GameSession::lifecycle(LifecycleEvent::BecomeActive);
-                        break;
-                    }
+                    // A click reaches only a window the player sees, whose game runs; should a
+                    // window manager have shown it again without a word, the click brings the
+                    // game back first and then does what it was aimed at.
+                    GameSession::lifecycle(LifecycleEvent::BecomeActive);
                     mouseDown = true;
-                    touches.touchBegan(kMouseFinger, viewPoint(event.button.x, event.button.y));
+                    touches.touchBegan(kMouseFinger, viewPoint(event.button.x, event.button.y),
+                                       eventTime(event.button.timestamp));
                     break;
                 case SDL_MOUSEMOTION:
                     if (mouseDown) {
-                        touches.touchMoved(kMouseFinger, viewPoint(event.motion.x, event.motion.y));
+                        touches.touchMoved(kMouseFinger, viewPoint(event.motion.x, event.motion.y),
+                                           eventTime(event.motion.timestamp));
                     }
                     break;
                 case SDL_MOUSEBUTTONUP:
                     if (event.button.button == SDL_BUTTON_LEFT && mouseDown) {
                         mouseDown = false;
-                        touches.touchEnded(kMouseFinger, viewPoint(event.button.x, event.button.y));
+                        touches.touchEnded(kMouseFinger, viewPoint(event.button.x, event.button.y),
+                                           eventTime(event.button.timestamp));
                     }
                     break;
                 case SDL_MOUSEWHEEL: {
@@ -243,21 +253,26 @@ int WindowRunner::run(const RunnerOptions& options) {
                         1.0f + event.mgesture.dDist * 4.0f);
                     break;
                 }
+                // The game runs while the player can see its window, focused or not (a
+                // desktop player watches the store beside another window and clicks into it);
+                // it pauses only when the window is minimised or hidden, as a phone's does
+                // when the app leaves the screen.
                 case SDL_WINDOWEVENT:
                     switch (event.window.event) {
                         case SDL_WINDOWEVENT_FOCUS_LOST:
+                            // The button may come up over another window: the finger lifts here.
                             if (mouseDown) touches.cancelAllTouches();
                             mouseDown = false;
-                            GameSession::lifecycle(LifecycleEvent::ResignActive);
-                            break;
-                        case SDL_WINDOWEVENT_FOCUS_GAINED:
-                            GameSession::lifecycle(LifecycleEvent::BecomeActive);
                             break;
                         case SDL_WINDOWEVENT_MINIMIZED:
-                            GameSession::lifecycle(LifecycleEvent::EnterBackground);
+                        case SDL_WINDOWEVENT_HIDDEN:
+                            seen = false;
                             break;
                         case SDL_WINDOWEVENT_RESTORED:
-                            GameSession::lifecycle(LifecycleEvent::EnterForeground);
+                        case SDL_WINDOWEVENT_MAXIMIZED:
+                        case SDL_WINDOWEVENT_SHOWN:
+                        case SDL_WINDOWEVENT_FOCUS_GAINED:
+                            seen = true;
                             break;
                         default:
                             break;
@@ -266,6 +281,14 @@ int WindowRunner::run(const RunnerOptions& options) {
                 default:
                     break;
             }
+        }
+        if (seen == false) {
+            if (mouseDown) TouchDispatcher::get().cancelAllTouches();
+            mouseDown = false;
+            GameSession::lifecycle(LifecycleEvent::EnterBackground);
+        } else if (seen == true) {
+            // Back in the foreground first, then active.
+            GameSession::lifecycle(LifecycleEvent::BecomeActive);
         }
         if (const int signal = StopSignals::noted(); signal && running) {
             log("Runner: " + StopSignals::said(signal) + "; saving and stopping");

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -219,10 +218,14 @@ TEST_F(StartMenuTest, TheDesktopsOpenerNeverHoldsTheGame) {
         LogCapture log;
         const std::size_t slot = refuses ? 1 : 0;
         setenv("PATH", (bin + ":" + path).c_str(), 1);
-        const auto start = std::chrono::steady_clock::now();
         const bool started =
             StartMenu::openWithDesktop(StartMenu::kForumUrl, [told, slot] { ++(*told)[slot]; });
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        // The call is back while the waiting opener's browser is still open: the worker that
+        // waits for the opener still holds the report (it lets go only once the opener ends,
+        // which it does only when the test closes the browser below).
+        if (!refuses) {
+            EXPECT_GT(told.use_count(), 1) << "the call waited for the browser";
+        }
         setenv("PATH", path.c_str(), 1);
         ASSERT_TRUE(started);
         if (!refuses) std::ofstream(closed) << "closed\n";

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <set>
 
@@ -104,12 +103,13 @@ TEST_F(MakerServersPeer, AdReportsReachTheirPaths) {
               (std::set<std::string>{"/client", "/quest_s", "/quest_c", "/offer_a", "/offer_p",
                                      "/i_offer_a", "/i_offer_p", "/f_offer_a", "/f_offer_p"}));
 
-    // Whatever the server answers, a report returns at once and is then forgotten.
+    // Whatever the server answers, a report is sent without waiting for the answer (it is
+    // still on its way when the call returns: answers are handled only by the run loop) and
+    // is then forgotten.
     for (const Hostile& h : kHostile) {
         reply(h.reply);
-        const auto start = std::chrono::steady_clock::now();
         client.reportStartQuest(4);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+        EXPECT_EQ(client.inFlight(), 1u) << h.what << ": the call waited for the answer";
         EXPECT_TRUE(pumpUntil([&] { return client.inFlight() == 0; }, http.get())) << h.what;
     }
 }
@@ -143,9 +143,10 @@ TEST_F(MakerServersPeer, HostileEventRepliesKeepTheQueue) {
     std::size_t sends = received().size();
     for (const Hostile& h : kHostile) {
         reply(h.reply);
-        const auto start = std::chrono::steady_clock::now();
         reporter.send();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+        // Sent without waiting for the answer, the queue kept until one comes.
+        EXPECT_EQ(reporter.sendsInFlight(), 1u) << h.what << ": the send waited for the answer";
+        EXPECT_EQ(reporter.events().size(), queued) << h.what;
         ASSERT_TRUE(pumpUntil([&] { return reporter.sendsInFlight() == 0; }, http.get())) << h.what;
         EXPECT_TRUE(waitForReceived(++sends)) << h.what;
         EXPECT_EQ(reporter.events().size(), queued) << h.what;

@@ -24,6 +24,7 @@
 #include "game/play/FortuneMenu.h"
 #include "game/play/PlayHud.h"
 #include "game/play/RewardsPopup.h"
+#include "game/runner/TouchInjector.h"
 #include "support/CutRun.h"
 #include "support/HudFixture.h"
 #include "support/LogCapture.h"
@@ -551,6 +552,53 @@ TEST_F(HudFixture, DraggingTheWheelSpinsAndPays) {
     EXPECT_GT(wheel->getGemsEarned() + wheel->getCoinsEarned(), 0);
     EXPECT_EQ(state->playerGems() + state->playerMoney(),
               gems + coins + wheel->getGemsEarned() + wheel->getCoinsEarned());
+}
+
+// At a few frames a second the game hands a stroke over frames after the finger made it: the
+// wheel times the drag by its touches' own times, so a quick stroke that spans a frame boundary
+// still counts and a slow one still does not. The strokes are played as the headless runner
+// plays a script's drags, over frames a third of a second long.
+TEST_F(HudFixture, AStrokeAtAFewFramesASecondIsTimedByItsTouches) {
+    struct Stroke {
+        const char* what;
+        double seconds;
+        bool counts;
+    };
+    const Stroke strokes[] = {
+        {"a quick stroke, a tenth of a second", 0.1, true},
+        {"a slow stroke, a second and a half", 1.5, false},
+    };
+    constexpr float kSlowFrame = 1.0f / 3;
+    for (const Stroke& stroke : strokes) {
+        SCOPED_TRACE(stroke.what);
+        auto wheel = FortuneMenu::create();
+        scene->addChild(wheel, 10);
+        stepFrames(30);
+        auto& w = *wheel->getWheel();
+        const Point centre = w.getParent()->convertToWorldSpace(w.getPosition());
+        const float r = 40;
+        // From the left of the centre to below it, 57 points: as fast as the spin that counts
+        // wants in a tenth of a second, far too slow in a third.
+        TouchInjector fingers;
+        double now = 0;
+        // The finger goes down just before a frame, so the stroke's end waits for the next one.
+        fingers.drag(now + kSlowFrame - 0.03, toView(Point(centre.x - r, centre.y)),
+                     toView(Point(centre.x, centre.y - r)), stroke.seconds);
+        for (int frame = 0; frame < 10 && fingers.busy(); ++frame) {
+            now += kSlowFrame;
+            fingers.update(now);
+            stepFrames(1, kSlowFrame);
+        }
+        ASSERT_FALSE(fingers.busy()) << "the stroke never ended";
+        EXPECT_EQ(wheel->getSpinAllowed(), !stroke.counts);
+        // The wheel turns and stops, at the same few frames a second.
+        for (int frame = 0; frame < 200 && wheel->getIsRotating(); ++frame) {
+            stepFrames(1, kSlowFrame);
+        }
+        EXPECT_FALSE(wheel->getIsRotating());
+        EXPECT_EQ(wheel->getGemsEarned() + wheel->getCoinsEarned() > 0, stroke.counts);
+        wheel->removeFromParent();
+    }
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ protected:
             if (auto machine = std::dynamic_pointer_cast<Machine>(item))
                 machines.push_back(machine);
         }
-        const auto now = static_cast<std::int32_t>(Clock::now());
+        const auto now = static_cast<std::int32_t>(this->now());
         for (std::size_t i = 0; i < machines.size(); ++i) {
             auto& machine = *machines[i];
             const auto goods = GameProfile::get().getAllMerchandiseWithMerchClass(

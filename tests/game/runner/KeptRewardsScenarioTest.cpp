@@ -153,11 +153,11 @@ protected:
     // on the screen: the next start offers the prize (behind level 8's wheel), once.
     void expectTheChallengesPrizeKeptOver(const std::string& ending) {
         ASSERT_EQ(playTheTutorial(), 0);
-        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([](GameState& state) {
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([this](GameState& state) {
             state.setPlayerLevel(7);
             state.setPlayerXp(GameState::getNextThresholdForLevel(8) - 1);
             state.prizeMode.isPrizeModeActive = true;
-            state.prizeMode.prizeModeEndDate = Clock::now() + 3000;
+            state.prizeMode.prizeModeEndDate = now() + 3000;
             ASSERT_TRUE(GameStateBase::saveState(state));
         }));
         const std::string script =
@@ -531,11 +531,11 @@ TEST_F(KeptRewardsScenario, TheCalendarsWheelCollectedJustBeforeAKillComesBackWi
     ASSERT_NO_FATAL_FAILURE(lookAtTheSave(oneShortOfLevelSeven));
     ASSERT_EQ(run(20, play(true) + kOrderRedPants + at("18", "levelup.json") + "19 quit\n"), 0);
     ASSERT_TRUE(shows("levelup.json", "NewLevelMerchAndItemMenu"));
-    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([](GameState&) {
+    ASSERT_NO_FATAL_FAILURE(lookAtTheSave([this](GameState&) {
         // Day 4 reached yesterday: today is day 5.
         auto& defaults = UserDefaults::standard();
         defaults.setIntegerForKey(4, "prizeLvl");
-        defaults.setObjectForKey(Value(Date::fromUnix(Clock::now() - 86400)), "lastTimeOn");
+        defaults.setObjectForKey(Value(Date::fromUnix(now() - 86400)), "lastTimeOn");
         defaults.synchronize();
     }));
     ASSERT_NO_FATAL_FAILURE(runKilled(12, play(false) + "7 tap-node-if ok\n" +
@@ -606,7 +606,16 @@ TEST_F(KeptRewardsScenario, ADamagedOwedShowAwardPaysOneShowsBestOnce) {
                                   "1000, showAwardXpOwed NaN -> 0\n"),
                   std::string::npos);
         if (ending == "kill") {
-            ASSERT_NO_FATAL_FAILURE(runKilled(12, play(false) + "11 kill\n"));
+            ASSERT_NO_FATAL_FAILURE(
+                runKilled(12, play(false) + at("7", "since.json") + "11 kill\n"));
+            // The kill counts on the first quick save, five seconds into play: only a quick
+            // save stamps the save with the clock (the saves of play count on from the last one
+            // by a second each), so a stamp past the clock at 7 s says one came between.
+            const double since = load("since.json")["clock"].get<double>();
+            ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+                ASSERT_GE(state.lastSaveTimestamp, std::int64_t(since))
+                    << "no quick save before the kill at 11 s";
+            }));
         } else {
             ASSERT_EQ(run(12, play(false) + "11 quit\n"), 0);
         }
@@ -644,10 +653,10 @@ TEST_F(KeptRewardsScenario, ADamagedCalendarDayStartsAgainAtDayOne) {
     for (const std::int64_t damaged :
          {std::int64_t{-1}, std::numeric_limits<std::int64_t>::max()}) {
         SCOPED_TRACE(damaged);
-        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([damaged](GameState&) {
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([this, damaged](GameState&) {
             auto& defaults = UserDefaults::standard();
             defaults.setIntegerForKey(damaged, "prizeLvl");
-            defaults.setObjectForKey(Value(Date::fromUnix(Clock::now() - 86400)), "lastTimeOn");
+            defaults.setObjectForKey(Value(Date::fromUnix(now() - 86400)), "lastTimeOn");
             defaults.synchronize();
         }));
         // A day away: the floors earned meanwhile, and the welcome-back box may come first.

@@ -71,16 +71,18 @@ TEST(RunnerScript, RefusesMalformedLinesWithTheirNumber) {
 
 TEST(RunnerOptions, ReadsTheCommandLine) {
     std::string error;
-    auto o = RunnerOptions::parse(
-        {"--headless", "--data-dir", "/tmp/x", "--device", "pad", "--seconds", "2.5", "--seed", "7",
-         "--script", "s.txt", "--screenshot", "p.png", "--server-host", "example.org"},
-        &error);
+    auto o =
+        RunnerOptions::parse({"--headless", "--data-dir", "/tmp/x", "--device", "pad", "--seconds",
+                              "2.5", "--seed", "7", "--start-time", "1781265600.5", "--script",
+                              "s.txt", "--screenshot", "p.png", "--server-host", "example.org"},
+                             &error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(o->dataDir, "/tmp/x");
     EXPECT_EQ(o->device, "pad");
     EXPECT_EQ(o->seconds, 2.5);
     EXPECT_EQ(o->seed, 7u);
+    EXPECT_EQ(o->startTime, 1781265600.5);
     EXPECT_EQ(o->script, "s.txt");
     EXPECT_EQ(o->screenshot, "p.png");
     EXPECT_EQ(o->serverHost, "example.org");
@@ -88,17 +90,24 @@ TEST(RunnerOptions, ReadsTheCommandLine) {
     ASSERT_TRUE(plain);
     EXPECT_FALSE(plain->headless);
     EXPECT_EQ(plain->device, "retina");
+    EXPECT_FALSE(plain->startTime) << "the wall clock's time unless given";
 
     struct Case {
         std::vector<std::string> args;
         const char* error;
     };
+    const char* const kStartTimeRange =
+        "--start-time takes a Unix time in seconds, from 0 to the year 9999";
     for (const Case& c :
          {Case{{"--headless"}, "--headless needs --data-dir"},
           Case{{"--device", "watch"}, "unknown device watch"},
           Case{{"--seconds"}, "--seconds needs a value"},
           Case{{"--seconds", "-1"}, "--seconds takes a number of seconds from 0 to a day"},
           Case{{"--seed", "x"}, "--seed takes a whole number"},
+          Case{{"--start-time", "tomorrow"}, kStartTimeRange},
+          Case{{"--start-time", "-1"}, kStartTimeRange},
+          Case{{"--start-time", "nan"}, kStartTimeRange},
+          Case{{"--start-time", "1e300"}, kStartTimeRange},
           Case{{"--fast"}, "unknown option --fast"},
           // A value is never the next option.
           Case{{"--data-dir", "--headless"}, "--data-dir needs a value"},
@@ -106,7 +115,8 @@ TEST(RunnerOptions, ReadsTheCommandLine) {
           // The window would ignore these.
           Case{{"--seconds", "3"}, "--seconds needs --headless"},
           Case{{"--script", "s.txt"}, "--script needs --headless"},
-          Case{{"--data-dir", "d", "--screenshot", "p.png"}, "--screenshot needs --headless"}}) {
+          Case{{"--data-dir", "d", "--screenshot", "p.png"}, "--screenshot needs --headless"},
+          Case{{"--start-time", "0"}, "--start-time needs --headless"}}) {
         EXPECT_FALSE(RunnerOptions::parse(c.args, &error));
         EXPECT_EQ(error, c.error);
     }

@@ -109,7 +109,7 @@ protected:
         ASSERT_TRUE(state && !state->stores.empty());
         auto floor = std::dynamic_pointer_cast<Level>(state->stores.front()->levelFloors()[0]);
         ASSERT_TRUE(floor);
-        floor->setLastEarningsTime(static_cast<double>(std::time(nullptr)) - 3 * 3600);
+        floor->setLastEarningsTime(now() - 3 * 3600);
         ASSERT_TRUE(GameStateBase::saveState(*state));
         world.reset();
     }
@@ -472,7 +472,7 @@ TEST_F(ScenarioTest, ASaleBoughtFromTheListChargesTheSalePrice) {
         auto& defaults = UserDefaults::standard();
         defaults.setBoolForKey(true, "tutorialFinished");
         defaults.setBoolForKey(true, "kIsSaleActive");
-        defaults.setIntegerForKey(static_cast<std::int64_t>(std::time(nullptr)) + 7 * 86400,
+        defaults.setIntegerForKey(static_cast<std::int64_t>(now()) + 7 * 86400,
                                   "kSaleEndTimestamp");
         ASSERT_TRUE(GameStateBase::saveState(*state));
         ASSERT_TRUE(defaults.synchronize());

@@ -77,7 +77,7 @@ protected:
         auto state = openTheSave();
         ASSERT_TRUE(state);
         state->prizeMode.isPrizeModeActive = true;
-        state->prizeMode.prizeModeEndDate = Clock::now() + 86400;
+        state->prizeMode.prizeModeEndDate = now() + 86400;
         state->prizeMode.prizeNotificationDisplayed = false;
         ASSERT_TRUE(GameStateBase::saveState(*state));
         world.reset();

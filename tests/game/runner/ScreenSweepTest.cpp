@@ -857,7 +857,7 @@ protected:
         setALaterSave(save, *state);
         if (save == Save::WithAChallenge || save == Save::Level8WithAChallenge) {
             state->prizeMode.isPrizeModeActive = true;
-            state->prizeMode.prizeModeEndDate = Clock::now() + 86400;
+            state->prizeMode.prizeModeEndDate = now() + 86400;
             state->prizeMode.prizeNotificationDisplayed = false;
         }
         ASSERT_TRUE(GameStateBase::saveState(*state));
@@ -880,7 +880,7 @@ protected:
             auto& defaults = UserDefaults::standard();
             defaults.setIntegerForKey(AppRating::kLaunchesBeforePrompt + 1,
                                       AppRating::kLaunchCountKey);
-            defaults.setDoubleForKey(Clock::now() - 2 * AppRating::kSecondsBeforePrompt,
+            defaults.setDoubleForKey(now() - 2 * AppRating::kSecondsBeforePrompt,
                                      AppRating::kLaunchDateKey);
             ASSERT_TRUE(defaults.synchronize());
             UserDefaults::resetStandard();
@@ -967,7 +967,7 @@ protected:
     }
 
     // Each machine of the ground floor has sewn a piece of what it makes, waiting to be placed.
-    static void finishEveryMachine(GameState& state) {
+    void finishEveryMachine(GameState& state) {
         ASSERT_FALSE(state.stores.empty());
         auto level = std::dynamic_pointer_cast<Level>(state.stores.front()->levelFloors()[0]);
         ASSERT_TRUE(level);
@@ -980,7 +980,7 @@ protected:
             const auto goods =
                 GameProfile::get().getAllMerchandiseWithMerchClass(record->merchClass());
             ASSERT_FALSE(goods.empty()) << record->objectId();
-            const auto now = static_cast<std::int32_t>(Clock::now());
+            const auto now = static_cast<std::int32_t>(this->now());
             machine->setOrder(std::make_shared<OrderedItem>(goods.front()->objectId(), now - 60));
             machine->setEndTime(now - 1);
             machine->changeState(Machine::kReady);
@@ -1005,7 +1005,7 @@ protected:
     // Three machines of the ground floor side by side (a new one beside the tutorial's where
     // there are fewer), each, in the floor's order, at work for an hour more ('S'), done with
     // its order ('D') or broken half-way through it ('B'), as `order` gives them.
-    static void putMachinesInEveryState(GameState& state, const std::string& order) {
+    void putMachinesInEveryState(GameState& state, const std::string& order) {
         const auto level = groundFloor(state);
         ASSERT_TRUE(level);
         std::vector<std::shared_ptr<Machine>> machines = machinesOn(*level);
@@ -1041,9 +1041,9 @@ protected:
 
     // Each machine, in the floor's order, at work for an hour more ('S'), done with its order
     // ('D') or broken half-way through it ('B'), as `order` gives them.
-    static void putInStates(const std::vector<std::shared_ptr<Machine>>& machines,
-                            const std::string& order) {
-        const auto now = static_cast<std::int32_t>(Clock::now());
+    void putInStates(const std::vector<std::shared_ptr<Machine>>& machines,
+                     const std::string& order) {
+        const auto now = static_cast<std::int32_t>(this->now());
         for (std::size_t i = 0; i < machines.size(); ++i) {
             Machine& machine = *machines[i];
             const auto record = machine.machineItemObject();
@@ -1070,7 +1070,7 @@ protected:
     // As many machines as `order` names, in a row along the back wall (the right wall, on
     // y = 0) from the floor's back corner, each touching the wall, in the states `order`
     // gives, of the kind of the tutorial's machine; the floor's own machines leave it.
-    static void putMachinesAtTheBackWall(GameState& state, const std::string& order) {
+    void putMachinesAtTheBackWall(GameState& state, const std::string& order) {
         const auto level = groundFloor(state);
         ASSERT_TRUE(level);
         const std::vector<std::shared_ptr<Machine>> before = machinesOn(*level);
@@ -1195,7 +1195,7 @@ protected:
     // What the game keeps of the server's reply that offers a limited-time deal: the length
     // of an offer's daily window among the remote settings, and the offer in the user
     // defaults, running for a day.
-    static void keepAnOffer() {
+    void keepAnOffer() {
         Array settings{Value(Dictionary{{"key", Value(InAppOfferController::kOfferHoursPerPeriod)},
                                         {"value", Value("{\"value\": 20}")}})};
         QuorSettings::sharedQuorSettings().handleReply(Value(Dictionary{
@@ -1213,8 +1213,8 @@ protected:
         offer.rewardGems = 5;
         offer.rewards = Array{Value(
             Dictionary{{"item", Value(std::int64_t(10051))}, {"amount", Value(std::int64_t(2))}})};
-        offer.dailyInitializeTime = static_cast<std::int32_t>(Clock::now());
-        offer.endTime = static_cast<std::int32_t>(Clock::now()) + 86400;
+        offer.dailyInitializeTime = static_cast<std::int32_t>(now());
+        offer.endTime = static_cast<std::int32_t>(now()) + 86400;
         offer.offerDurationSeconds = 86400;
         UserDefaults::resetStandard();
         auto& defaults = UserDefaults::standard();

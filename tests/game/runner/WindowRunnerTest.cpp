@@ -148,29 +148,41 @@ void pushWindowEvent(Uint8 what) {
     SDL_PushEvent(&event);
 }
 
-// Minimised, then restored with the focus elsewhere, the window shows a game that stands
-// paused. A click on its Design button brings the game back (active, its frames running and
-// drawn) and goes no further: the store does not go into its edit mode where nobody sees it.
-// The next click, on the game that now runs, opens the edit mode.
-TEST(WindowRunner, AClickOnAWindowRestoredWithoutTheFocusBringsTheGameBackAndActsOnNothing) {
+// The game runs while the player can see its window, whether it has the focus or not, and
+// pauses only while the window is minimised. Here the focus goes to another window (the game
+// goes on), the window is minimised (it stands paused), then shown again with the focus still
+// elsewhere: the game runs at once, and the player's first click, on Design, opens the edit
+// mode.
+TEST(WindowRunner, AWindowThePlayerCanSeeRunsAndAnswersItsFirstClickFocusedOrNot) {
     TestWorld world;
     world.setEnvironment("SDL_VIDEODRIVER", "dummy");
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER), 0) << SDL_GetError();
+    // How the game stood at one moment, and whether frames ran in the half second before.
+    struct Look {
+        bool looked = false, active = false, paused = true, animating = false, framesRan = false;
+    };
     struct Seen {
         bool inTheStore = false;
-        bool pausedBeforeTheClick = false, activeBeforeTheClick = true;
-        bool editingAfterTheClick = true, pausedAfterTheClick = true, activeAfterTheClick = false;
-        std::uint64_t framesAtTheClick = 0, framesAfterTheClick = 0;
-        bool editingAfterTheNextClick = false;
+        Look unfocused, minimised, restored;
+        bool editingAfterTheFirstClick = false;
     } seen;
     auto design = [] { return SceneDump::findTapPoint("Design"); };
     auto editing = [] {
         auto layer = GameLayer::existing();
         return layer && layer->isEditing();
     };
-    // Each step runs on the game's own run loop, between its frames.
-    std::function<void()> toTheStore, minimiseAndRestore, clickDesign, lookAfterTheClick,
-        clickDesignAgain;
+    std::uint64_t framesBefore = 0;
+    auto lookAt = [&framesBefore](Look& look) {
+        look.looked = true;
+        look.active = GameSession::isActive();
+        look.paused = Director::get().isPaused();
+        look.animating = Director::get().isAnimating();
+        look.framesRan = Director::get().getTotalFrames() > framesBefore;
+    };
+    // Each step runs on the game's own run loop, between its frames (or, minimised, between
+    // its polls).
+    std::function<void()> toTheStore, loseTheFocus, minimise, countFromHere, restore, clickDesign,
+        lookAfter;
     auto after = [](double seconds, std::function<void()>& step) {
         RunLoop::main().callAfter(seconds, [&step] { step(); });
     };
@@ -179,7 +191,7 @@ TEST(WindowRunner, AClickOnAWindowRestoredWithoutTheFocusBringsTheGameBackAndAct
     toTheStore = [&] {
         if (GameLayer::existing() && design()) {
             seen.inTheStore = true;
-            after(4, minimiseAndRestore);
+            after(4, loseTheFocus);
             return;
         }
         if (!GameLayer::existing()) {
@@ -187,47 +199,41 @@ TEST(WindowRunner, AClickOnAWindowRestoredWithoutTheFocusBringsTheGameBackAndAct
         }
         after(0.5, toTheStore);
     };
-    bool restored = false;
-    minimiseAndRestore = [&] {
-        if (!restored) {
-            restored = true;
-            pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-            pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
-            after(0.5, minimiseAndRestore);
-            return;
-        }
+    loseTheFocus = [&] {
+        pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        framesBefore = Director::get().getTotalFrames();
+        after(0.5, minimise);
+    };
+    minimise = [&] {
+        lookAt(seen.unfocused);
+        pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+        after(0.1, countFromHere);
+    };
+    // The frames are counted from a moment the window is surely minimised.
+    countFromHere = [&] {
+        framesBefore = Director::get().getTotalFrames();
+        after(0.5, restore);
+    };
+    restore = [&] {
+        lookAt(seen.minimised);
         // Shown again, and no focus comes.
         pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+        framesBefore = Director::get().getTotalFrames();
         after(0.5, clickDesign);
     };
     clickDesign = [&] {
-        seen.pausedBeforeTheClick = Director::get().isPaused();
-        seen.activeBeforeTheClick = GameSession::isActive();
-        seen.framesAtTheClick = Director::get().getTotalFrames();
+        lookAt(seen.restored);
         const auto point = design();
         if (!point) {
             pushQuit();
             return;
         }
         clickAt(*point);
-        after(1, lookAfterTheClick);
+        after(1, lookAfter);
     };
-    lookAfterTheClick = [&] {
-        seen.editingAfterTheClick = editing();
-        seen.pausedAfterTheClick = Director::get().isPaused();
-        seen.activeAfterTheClick = GameSession::isActive();
-        seen.framesAfterTheClick = Director::get().getTotalFrames();
-        after(0, clickDesignAgain);
-    };
-    int clicksLeft = 10;
-    clickDesignAgain = [&] {
-        if (editing() || clicksLeft-- == 0) {
-            seen.editingAfterTheNextClick = editing();
-            pushQuit();
-            return;
-        }
-        if (auto point = design()) clickAt(*point);
-        after(1, clickDesignAgain);
+    lookAfter = [&] {
+        seen.editingAfterTheFirstClick = editing();
+        pushQuit();
     };
     after(0.5, toTheStore);
     // Should a step never come, the window is closed all the same and the test fails below.
@@ -239,13 +245,18 @@ TEST(WindowRunner, AClickOnAWindowRestoredWithoutTheFocusBringsTheGameBackAndAct
     SDL_RemoveTimer(giveUp);
     SDL_Quit();
     ASSERT_TRUE(seen.inTheStore) << "the store never showed its Design button";
-    ASSERT_TRUE(seen.pausedBeforeTheClick && !seen.activeBeforeTheClick)
-        << "restored without the focus, the game stands paused";
-    EXPECT_FALSE(seen.editingAfterTheClick) << "the click acted on the paused game";
-    EXPECT_TRUE(seen.activeAfterTheClick) << "the click did not bring the game back";
-    EXPECT_FALSE(seen.pausedAfterTheClick) << "the click did not bring the game back";
-    EXPECT_GT(seen.framesAfterTheClick, seen.framesAtTheClick) << "no frame since the click";
-    EXPECT_TRUE(seen.editingAfterTheNextClick) << "Design on the running game";
+    ASSERT_TRUE(seen.unfocused.looked && seen.minimised.looked && seen.restored.looked)
+        << "a step never came";
+    EXPECT_TRUE(seen.unfocused.active) << "without the focus, the game stopped";
+    EXPECT_FALSE(seen.unfocused.paused) << "without the focus, the game stopped";
+    EXPECT_TRUE(seen.unfocused.framesRan) << "no frame without the focus";
+    EXPECT_FALSE(seen.minimised.active) << "minimised, the game still counted as active";
+    EXPECT_FALSE(seen.minimised.animating) << "minimised, the game still drew";
+    EXPECT_FALSE(seen.minimised.framesRan) << "minimised, frames still ran";
+    EXPECT_TRUE(seen.restored.active) << "shown again without the focus, the game stood paused";
+    EXPECT_FALSE(seen.restored.paused) << "shown again without the focus, the game stood paused";
+    EXPECT_TRUE(seen.restored.framesRan) << "no frame since the window was shown again";
+    EXPECT_TRUE(seen.editingAfterTheFirstClick) << "the first click did not reach Design";
 }
 
 // Without a sound card ALSA prints a page of its own errors while the sound device opens:
