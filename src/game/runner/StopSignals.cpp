@@ -61,7 +61,8 @@ EndWaitWatch StopSignals::endWaitWatch() {
     const int before = count();
     EndWaitWatch watch;
     watch.begins = [](double seconds) {
-        log(stringWithFormat("Runner: sending the save to the social server (%g s at most); "
+        log(
+            stringWithFormat("Runner: sending the save to the social server (%g s at most); "
                              "press Ctrl-C again to stop at once, the save then goes at the "
                              "next start",
                              seconds));
