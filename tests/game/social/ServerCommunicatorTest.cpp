@@ -416,8 +416,8 @@ TEST_F(ServerCommunicatorTest, TheEndsWaitEndsAtOnceWhenThePlayerAsksAgain) {
     watch.begins = [&](double seconds) { begun.push_back(seconds); };
     watch.stopNow = [&] { return ++asked >= 3; };
     LogCapture capture;
-    EXPECT_FALSE(client->finishSendingSave(600, watch));
-    EXPECT_EQ(begun, (std::vector<double>{600}));
+    EXPECT_FALSE(client->finishSendingSave(20, watch));
+    EXPECT_EQ(begun, (std::vector<double>{20}));
     EXPECT_EQ(asked, 3);
     EXPECT_FALSE(client->saveReachedServer(40));
     EXPECT_NE(capture.text().find("the save is sent at the next start"), std::string::npos)
@@ -427,7 +427,7 @@ TEST_F(ServerCommunicatorTest, TheEndsWaitEndsAtOnceWhenThePlayerAsksAgain) {
     transport->answerOldest(FakeTransport::ok(
         *XmlRpcCodec::encodeResponse(Value(Dictionary{{"flags", Dictionary{}}}))));
     RunLoop::main().poll();
-    EXPECT_TRUE(client->finishSendingSave(600, watch));
+    EXPECT_TRUE(client->finishSendingSave(20, watch));
     EXPECT_TRUE(begun.empty());
 }
 
@@ -472,7 +472,7 @@ TEST_F(ServerCommunicatorTest, ASaveDroppedWithTheOldServerLetsTheWaitingSaveGo)
     client->getServerTime();
     EXPECT_EQ(sentCount(), 3u) << "the waiting save did not go";
     EXPECT_NE(transport->lastRequest().url.find("new.example"), std::string::npos);
-    EXPECT_TRUE(client->finishSendingSave(60));
+    EXPECT_TRUE(client->finishSendingSave(10));
     EXPECT_TRUE(client->saveReachedServer(61));
 }
 
