@@ -11,7 +11,7 @@ Transport::RequestId FakeTransport::send(HttpRequest request, ReplyHandler onRep
     if (responder_) {
         HttpResponse response = responder_(request);
         std::weak_ptr<FakeTransport*> self = self_;
-        RunLoop::main().post([self, id, response = std::move(response)] {
+        RunLoop::main().postReply([self, id, response = std::move(response)] {
             if (auto fake = self.lock()) (*fake)->answer(id, response);
         });
     }

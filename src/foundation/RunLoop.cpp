@@ -38,7 +38,52 @@ bool RunLoop::isPending(TaskId id) const {
 
 void RunLoop::post(Task task) {
     std::lock_guard lock(mutex_);
-    posted_.push_back(std::move(task));
+    posted_.push_back({std::move(task), false});
+}
+
+void RunLoop::postReply(Task task) {
+    std::lock_guard lock(mutex_);
+    posted_.push_back({std::move(task), true});
+}
+
+bool RunLoop::runPollers(std::unique_lock<std::mutex>& lock, std::uint64_t generation) {
+    std::vector<TaskId> pollerIds;
+    pollerIds.reserve(pollers_.size());
+    for (const auto& [id, poller] : pollers_) pollerIds.push_back(id);
+    for (TaskId id : pollerIds) {
+        auto it = pollers_.find(id);
+        if (it == pollers_.end()) continue;  // removed by an earlier poller
+        Task poller = it->second;
+        lock.unlock();
+        poller();
+        lock.lock();
+        if (generation_ != generation) return false;
+    }
+    return true;
+}
+
+void RunLoop::pollNetwork() {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t generation = generation_;
+    if (!runPollers(lock, generation)) return;
+    // The replies queued so far, in their order; everything else keeps its place.
+    std::deque<Task> replies;
+    for (auto it = posted_.begin(); it != posted_.end();) {
+        if (it->reply) {
+            replies.push_back(std::move(it->task));
+            it = posted_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (!replies.empty()) {
+        Task task = std::move(replies.front());
+        replies.pop_front();
+        lock.unlock();
+        task();
+        lock.lock();
+        if (generation_ != generation) return;
+    }
 }
 
 RunLoop::TaskId RunLoop::addPoller(Task poller) {
@@ -67,25 +112,14 @@ void RunLoop::poll() {
         return;
     }
 
-    std::vector<TaskId> pollerIds;
-    pollerIds.reserve(pollers_.size());
-    for (const auto& [id, poller] : pollers_) pollerIds.push_back(id);
-    for (TaskId id : pollerIds) {
-        auto it = pollers_.find(id);
-        if (it == pollers_.end()) continue;  // removed by an earlier poller
-        Task poller = it->second;
-        lock.unlock();
-        poller();
-        lock.lock();
-        if (generation_ != generation) return;
-    }
+    if (!runPollers(lock, generation)) return;
 
     // A deque allocates even when empty: take the posted tasks only when there are some.
     if (!posted_.empty()) {
-        std::deque<Task> posted;
+        std::deque<Posted> posted;
         posted.swap(posted_);
         while (!posted.empty()) {
-            Task task = std::move(posted.front());
+            Task task = std::move(posted.front().task);
             posted.pop_front();
             lock.unlock();
             task();

@@ -26,6 +26,10 @@ public:
 
     // Thread-safe: queues `task` to run on the main thread at the next poll.
     void post(Task task);
+    // Thread-safe: queues the answer of a network request (a transport's or a remote call's
+    // reply handed back). It runs at the next poll in its place among the posted tasks, or at
+    // the next pollNetwork.
+    void postReply(Task task);
 
     // Registered pollers (the HTTP layer) run on every poll.
     TaskId addPoller(Task poller);
@@ -34,6 +38,11 @@ public:
     // Called by the frame loop (and by tests): runs pollers, posted tasks and due calls.
     // Work added while a poll runs waits for the next poll.
     void poll();
+
+    // Runs the pollers and the answers queued by postReply, and nothing else: the other posted
+    // tasks and the due calls wait. The end of the game waits so for its upload, the game
+    // stopped behind its last save.
+    void pollNetwork();
 
     // Drops every pending call, task and poller (between tests).
     void reset();
@@ -45,8 +54,15 @@ private:
     mutable std::mutex mutex_;  // worker threads post() while the main thread polls
     TaskId nextId_ = 1;
     std::uint64_t generation_ = 0;
+    struct Posted {
+        Task task;
+        bool reply = false;  // queued by postReply
+    };
+    // Runs every poller; false when a reset came meanwhile (the lock is held again).
+    bool runPollers(std::unique_lock<std::mutex>& lock, std::uint64_t generation);
+
     CallMap calls_;
-    std::deque<Task> posted_;
+    std::deque<Posted> posted_;
     std::map<TaskId, Task> pollers_;
 };
 

@@ -40,7 +40,7 @@ XmlRpcClient::CallId XmlRpcClient::call(std::string method, Array params, ReplyH
     std::string error;
     std::optional<std::string> body = XmlRpcCodec::encodeCall(call->method, params, &error);
     if (!body) {
-        RunLoop::main().post([calls, call, error] {
+        RunLoop::main().postReply([calls, call, error] {
             deliver(calls, call, XmlRpcReply::failure("parameters cannot be sent: " + error));
         });
         return call->id;
@@ -99,7 +99,7 @@ void XmlRpcClient::handleResponse(const std::weak_ptr<Calls>& calls,
         XmlRpcReply reply = XmlRpcCodec::decodeResponse(body, call->maxReplyBytes);
         std::string().swap(body);
         reply.httpStatus = status;
-        RunLoop::main().post([calls, call, reply = std::move(reply)]() mutable {
+        RunLoop::main().postReply([calls, call, reply = std::move(reply)]() mutable {
             deliver(calls, call, std::move(reply));
         });
     }).detach();

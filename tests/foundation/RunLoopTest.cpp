@@ -131,3 +131,24 @@ TEST_F(RunLoopTest, TheMainLoopIsOneSharedInstance) {
     RunLoop::main().poll();
     EXPECT_EQ(ran, (std::vector<std::string>{"main"}));
 }
+
+// The network's turn alone: the pollers and the replies handed back run, in their order; the
+// game's own posted tasks and its due calls wait, in their places, for the next full poll.
+TEST_F(RunLoopTest, TheNetworksTurnRunsPollersAndRepliesOnly) {
+    int poller = 0;
+    loop.addPoller([&] { ++poller; });
+    loop.post(record("task 1"));
+    loop.postReply(record("reply 1"));
+    loop.post(record("task 2"));
+    loop.callAfter(0, record("call"));
+    loop.postReply(record("reply 2"));
+    loop.pollNetwork();
+    EXPECT_EQ(poller, 1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"reply 1", "reply 2"}));
+    loop.pollNetwork();  // nothing of the game's is ever run so
+    EXPECT_EQ(ran.size(), 2u);
+    ran.clear();
+    loop.postReply(record("reply 3"));
+    loop.poll();
+    EXPECT_EQ(ran, (std::vector<std::string>{"task 1", "task 2", "reply 3", "call"}));
+}

@@ -50,7 +50,7 @@ STATE = {
 def new_account(name, udid):
     return {"username": name, "udid": udid, "email": "", "name": "", "facebookId": "",
             "gamecenterId": "", "storeName": "", "playerLevel": 0, "socialRating": 0,
-            "neighbors": [], "save": b"", "avatar": b"", "guestbook": []}
+            "neighbors": [], "save": b"", "avatar": b"", "guestbook": [], "saveUploads": 0}
 
 
 def reply(flags=None, data=None, confirm=None):
@@ -133,6 +133,7 @@ def game_request(header, flags, data):
         save = data.get("saveGame")
         if isinstance(save, bytes) and save:
             me["save"] = save
+            me["saveUploads"] += 1
             avatar = data.get("avatar")
             if isinstance(avatar, bytes) and avatar:
                 me["avatar"] = avatar

@@ -355,6 +355,7 @@ GameServerClient::RequestId GameServerClient::send(const std::optional<XmlRpcCal
             log("Social server moved; calls in flight to the old address are dropped");
         }
         client_ = std::make_unique<XmlRpcClient>(url, transport_);
+        client_->setTimeout(kRequestTimeoutSeconds);
     }
     std::weak_ptr<GameServerClient*> self = self_;
     client_->call(

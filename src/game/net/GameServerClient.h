@@ -41,6 +41,10 @@ public:
     static constexpr const char* kAccountMethod = "quorConnect";
     static constexpr const char* kDeviceTokenMethod = "addDeviceToken";
     static constexpr const char* kServerTimeMethod = "getServerTime";
+    // A call the server has not answered within this many seconds fails, and what waited for
+    // it goes on: a server that took the call and went quiet must not hold the next save (nor
+    // the player's visit) for minutes.
+    static constexpr double kRequestTimeoutSeconds = 30;
 
     // What the request header is made of, as the owner knows it now. A value it cannot answer is
     // left empty; the header is then not built and the request not sent.

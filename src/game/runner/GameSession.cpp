@@ -25,6 +25,7 @@
 #include "game/menus/StartMenu.h"
 #include "game/play/Install.h"
 #include "game/runner/RunnerOptions.h"
+#include "game/runner/StopSignals.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/LoadingScene.h"
 #include "game/shows/AvatarPicture.h"
@@ -252,7 +253,9 @@ bool GameSession::isActive() {
 
 void GameSession::finish() {
     if (gLaunched) {
-        AppDelegate::sharedAppDelegate()->handleLifecycleEvent(LifecycleEvent::Terminate);
+        auto app = AppDelegate::sharedAppDelegate();
+        app->setEndWaitWatch(StopSignals::endWaitWatch());
+        app->handleLifecycleEvent(LifecycleEvent::Terminate);
         AppDelegate::purge();
     }
     uninstallParts();

@@ -4,12 +4,16 @@
 
 #include <atomic>
 
+#include "foundation/Log.h"
+#include "foundation/StringFormat.h"
+
 namespace boutique {
 
 namespace {
 
 // The handler may run on any thread of the process; an atomic that takes no lock is safe there.
 std::atomic<int> gStopNoted{0};
+std::atomic<int> gStopCount{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
 int gHolds = 0;
@@ -18,6 +22,7 @@ struct sigaction gOldTerm {};
 
 void noteStop(int signal) {
     gStopNoted.store(signal);
+    gStopCount.fetch_add(1);
 }
 
 }  // namespace
@@ -25,6 +30,7 @@ void noteStop(int signal) {
 StopSignals::StopSignals() {
     if (gHolds++ > 0) return;
     gStopNoted.store(0);
+    gStopCount.store(0);
     struct sigaction action {};
     action.sa_handler = noteStop;
     sigemptyset(&action.sa_mask);
@@ -45,6 +51,24 @@ StopSignals::~StopSignals() {
 
 int StopSignals::noted() {
     return gStopNoted.load();
+}
+
+int StopSignals::count() {
+    return gStopCount.load();
+}
+
+EndWaitWatch StopSignals::endWaitWatch() {
+    const int before = count();
+    EndWaitWatch watch;
+    watch.begins = [](double seconds) {
+        log(
+            stringWithFormat("Runner: sending the save to the social server (%g s at most); "
+                             "press Ctrl-C again to stop at once, the save then goes at the "
+                             "next start",
+                             seconds));
+    };
+    watch.stopNow = [before] { return count() > before; };
+    return watch;
 }
 
 std::string StopSignals::said(int signal) {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "game/kit/services/EndWaitWatch.h"
+
 namespace boutique {
 
 class StopSignals {
@@ -23,6 +25,13 @@ public:
 
     // The stop signal noted since the first hold began (SIGINT or SIGTERM), 0 when none came.
     static int noted();
+    // How many stop signals came since the first hold began.
+    static int count();
+    // What the end of the game hears while it waits for its save upload: the terminal is told
+    // that the save is being sent and that a second Ctrl-C stops at once, and any stop signal
+    // that comes after this call ends the wait at once (the save written goes at the next
+    // start).
+    static EndWaitWatch endWaitWatch();
     // How the runner tells a stop it takes: "interrupted" for Ctrl-C, "asked to stop" for
     // SIGTERM.
     static std::string said(int signal);

@@ -313,6 +313,10 @@ int WindowRunner::run(const RunnerOptions& options) {
         if (wait > 0.001) SDL_Delay(Uint32(wait * 1000));
     }
     pinches.cancelAll();
+    // The player is done with the window: it goes at once, and the end (its save, and the wait
+    // for its upload) runs out of sight, as a phone hides a game before it ends.
+    SDL_HideWindow(window->window());
+    SDL_PumpEvents();
     GameSession::finish();
     SDL_Quit();
     return 0;

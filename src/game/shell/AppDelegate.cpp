@@ -374,7 +374,9 @@ void AppDelegate::applicationWillResignActive() {
 void AppDelegate::pauseApp() {
     if (isBackupResolving() || !storeViewLoaded()) return;
     social().setExiting(true);
-    play::quickSave();
+    // Resigning on the way to the end leaves the save to the end, which makes it a moment
+    // later: one save, uploaded once. (The end makes none while the restore dialog shows.)
+    if (!ending_ || defaults().boolForKey("restoreDialogActive")) play::quickSave();
     NotificationHandler::cancelAllNotifications();
     if (GameSettings::sharedGameSettings().pushNotifications())
         NotificationHandler::scheduleAllNotifications();
@@ -428,9 +430,10 @@ void AppDelegate::stopApp() {
     }
     if (!isBackupResolving()) social().setExiting(true);
     if (!defaults().boolForKey("restoreDialogActive")) play::quickSave();
-    // The save just made is on its way to the server: the game ends once it is there, or
-    // once the few seconds a leaving game gets are over (it then goes at the next start).
-    if (!isBackupResolving()) social().finishSendingSave(kEndUploadSeconds);
+    // The save just made is the game's last: it is on its way to the server, and the game
+    // ends once it is there, or once the few seconds a leaving game gets are over (it then
+    // goes at the next start). Only the network runs meanwhile: nothing changes the game.
+    if (!isBackupResolving()) social().finishSendingSave(kEndUploadSeconds, endWaitWatch_);
     GameState::purge();
 }
 
@@ -507,6 +510,7 @@ void AppDelegate::handleLifecycleEvent(LifecycleEvent event) {
             post(kApplicationWillEnterForegroundNotification);
             return;
         case LifecycleEvent::Terminate:
+            ending_ = true;
             handleLifecycleEvent(LifecycleEvent::ResignActive);
             terminated_ = true;
             applicationWillTerminate();

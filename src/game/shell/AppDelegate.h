@@ -16,6 +16,7 @@
 #include "engine/TransitionCrossFade.h"
 #include "foundation/Value.h"
 #include "game/kit/AppStatus.h"
+#include "game/kit/services/EndWaitWatch.h"
 #include "game/kit/services/ItemInfo.h"
 #include "game/shell/RootViewController.h"
 #include "platform/Application.h"
@@ -56,6 +57,10 @@ public:
     void handleLifecycleEvent(LifecycleEvent event);
     // Whether the game is active: launched and not resigned (nor in the background) since.
     bool isActive() const { return active_; }
+
+    // Set by a runner: what the end's wait for the save upload tells it, and whether the player
+    // asked to stop without waiting.
+    void setEndWaitWatch(EndWaitWatch watch) { endWaitWatch_ = std::move(watch); }
 
     // Set by the window runner before launch: makes the window and the drawing view.
     void setGraphicsSetup(std::function<void()> setup) { graphicsSetup_ = std::move(setup); }
@@ -193,6 +198,9 @@ private:
     bool active_ = false;
     bool inBackground_ = false;
     bool terminated_ = false;
+    // The end runs: resigning on its way makes no save of its own, the end's save follows.
+    bool ending_ = false;
+    EndWaitWatch endWaitWatch_;
 };
 
 }  // namespace boutique

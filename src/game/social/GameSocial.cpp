@@ -228,8 +228,8 @@ void GameSocial::sendSaveNotOnTheServer() {
     client->sendSaveGameRcvGiftsMessages(*compressed, state->lastSaveTimestamp, false);
 }
 
-void GameSocial::finishSendingSave(double seconds) {
-    if (auto client = ServerCommunicator::get()) client->finishSendingSave(seconds);
+void GameSocial::finishSendingSave(double seconds, const EndWaitWatch& watch) {
+    if (auto client = ServerCommunicator::get()) client->finishSendingSave(seconds, watch);
 }
 
 void GameSocial::sendSaveRcvGiftsMsgs() {

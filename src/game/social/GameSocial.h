@@ -63,7 +63,7 @@ public:
     void sendSaveGameRcvGiftsMessages(const GzippedSave& gzippedSave, std::int64_t stamp) override;
     void sendSaveRcvGiftsMsgs() override;
     void sendSaveNotOnTheServer() override;
-    void finishSendingSave(double seconds) override;
+    void finishSendingSave(double seconds, const EndWaitWatch& watch) override;
 };
 
 }  // namespace boutique

@@ -319,15 +319,20 @@ ServerCommunicator::RequestId ServerCommunicator::send(const std::optional<XmlRp
     const RequestId id = client_.send(call);
     // When this call is the only one in flight, nothing remembered can still be answered (calls
     // to a server that moved are dropped unanswered): their confirmations may go out again.
+    // A save dropped so is given up: the one that waits for its answer goes (after this call
+    // is noted).
+    bool saveDropped = false;
     if (id != 0 && client_.pendingCount() == 1) {
         sent_.clear();
         confirmationsInFlight_.clear();
+        saveDropped = saveInFlight_ != 0;
         saveInFlight_ = 0;
     }
     if (id != 0) {
         request.serial = ++sentCount_;
         sent_.emplace(id, std::move(request));
     }
+    if (saveDropped) sendWaitingSave();
     return id;
 }
 
@@ -359,6 +364,9 @@ void ServerCommunicator::say(const std::string& line) {
 void ServerCommunicator::handleReply(RequestId id, const std::string& method, const Value& reply) {
     const SentRequest request = settle(id);
     if (request.kind == RequestKind::SaveUpload) saveAnswered(request, reply.isDictionary());
+    // The game has made its last save: whatever else the server says (messages, neighbours)
+    // would change a game no save keeps any more. It stays on the server for the next start.
+    if (ending_) return;
     saidLastReply_ = std::move(saidThisReply_);
     saidThisReply_.clear();
     serverKeptConfirmed_ = 0;
@@ -509,6 +517,7 @@ void ServerCommunicator::handleFailure(RequestId id, const std::string& method,
                                        const std::string&) {
     const SentRequest request = settle(id);
     if (request.kind == RequestKind::SaveUpload) saveAnswered(request, false);
+    if (ending_) return;
     tellMessageAnswered(request, -1);
     if (request.kind == RequestKind::ServerTime) {
         if (auto waiting = timeSceneDelegate_.lock()) {

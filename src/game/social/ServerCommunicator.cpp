@@ -203,15 +203,19 @@ void ServerCommunicator::sendSaveGameRcvGiftsMessages(const std::optional<Data>&
     }
     newestSaveStamp_ = stamp;
     // Two uploads on their way together may reach the server in either order, and the older
-    // one would then stay there: a save goes only once the one before it is answered.
-    if (saveInFlight_ != 0) {
-        saveWaiting_ = WaitingSave{std::move(call), stamp};
-        return;
-    }
+    // one would then stay there: a save goes only once the one before it is answered, and the
+    // newest takes the place of one that waits.
+    saveWaiting_ = WaitingSave{std::move(call), stamp};
+    sendWaitingSave();
+}
+
+void ServerCommunicator::sendWaitingSave() {
+    if (saveInFlight_ != 0 || !saveWaiting_) return;
+    WaitingSave waiting = std::move(*saveWaiting_);
     saveWaiting_.reset();
     SentRequest request = SentRequest::of(RequestKind::SaveUpload);
-    request.saveStamp = stamp;
-    saveInFlight_ = send(call, std::move(request));
+    request.saveStamp = waiting.stamp;
+    saveInFlight_ = send(waiting.call, std::move(request));
 }
 
 bool ServerCommunicator::saveReachedServer(std::int64_t stamp) const {
@@ -227,35 +231,46 @@ void ServerCommunicator::saveAnswered(const SentRequest& request, bool taken) {
         // Written now: a game killed later would otherwise send the same save once more.
         communicatorDefaults().synchronize();
     }
-    if (!saveWaiting_) return;
-    WaitingSave waiting = std::move(*saveWaiting_);
-    saveWaiting_.reset();
-    SentRequest next = SentRequest::of(RequestKind::SaveUpload);
-    next.saveStamp = waiting.stamp;
-    saveInFlight_ = send(waiting.call, std::move(next));
+    sendWaitingSave();
 }
 
-bool ServerCommunicator::finishSendingSave(double seconds) {
+bool ServerCommunicator::finishSendingSave(double seconds, const EndWaitWatch& watch) {
+    // A save still counted on its way though the client holds no call any more (dropped with a
+    // server that moved) is answered by nothing: the one that waits goes now.
+    if (saveInFlight_ != 0 && client_.pendingCount() == 0) {
+        saveInFlight_ = 0;
+        sendWaitingSave();
+    }
     if (!sendingSave()) return saveReachedServer(newestSaveStamp_);
     log(stringWithFormat(
         "Sending the save to the social server before the game ends (%g s at most)", seconds));
-    // Kept alive while the run loop hands out what came in.
+    if (watch.begins) watch.begins(seconds);
+    // Kept alive while the network hands out what came in.
     const std::shared_ptr<ServerCommunicator> self = shared_from_this();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    bool stopped = false;
+    ending_ = true;
     while (sendingSave() && std::chrono::steady_clock::now() < deadline) {
-        RunLoop::main().poll();
+        if (watch.stopNow && watch.stopNow()) {
+            stopped = true;
+            break;
+        }
+        RunLoop::main().pollNetwork();
         if (sendingSave()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    ending_ = false;
     const bool reached = saveReachedServer(newestSaveStamp_);
-    if (sendingSave()) {
+    if (reached) {
+        log("The save reached the social server");
+    } else if (stopped) {
+        log("Stopped without waiting for the social server; the save is sent at the next start");
+    } else if (sendingSave()) {
         log(
             stringWithFormat("The social server did not answer the save within %g s; it is sent "
                              "at the next start",
                              seconds));
-    } else if (!reached) {
-        log("The social server could not take the save; it is sent at the next start");
     } else {
-        log("The save reached the social server");
+        log("The social server could not take the save; it is sent at the next start");
     }
     return reached;
 }

@@ -29,6 +29,7 @@
 
 #include "foundation/Transport.h"
 #include "foundation/Value.h"
+#include "game/kit/services/EndWaitWatch.h"
 #include "game/net/GameServerClient.h"
 #include "game/social/SocialDeviceIds.h"
 #include "game/social/SocialState.h"
@@ -188,11 +189,14 @@ public:
     bool saveReachedServer(std::int64_t stamp) const;
     // Whether a save is on its way to the server or waits to go.
     bool sendingSave() const { return saveInFlight_ != 0 || saveWaiting_.has_value(); }
-    // The end of the game: pumps the main run loop until the saves sent are answered, for at
-    // most `seconds` of real time, as the device's background task lets a leaving game finish
-    // its upload. YES when the last save sent reached the server; a save that did not goes at
-    // the next start (see saveReachedServer).
-    bool finishSendingSave(double seconds);
+    // The end of the game, after its last save: waits until the save on its way (and the one
+    // that waits for it) is answered, for at most `seconds` of real time, as the device's
+    // background task lets a leaving game finish its upload. Only the network runs meanwhile
+    // (RunLoop::pollNetwork): no game task, no timer, and of what the server answers only the
+    // save's fate is heard, so nothing changes the game behind its last save. `watch` is told
+    // when the wait begins and may end it at once. YES when the newest save reached the
+    // server; a save that did not goes at the next start (see saveReachedServer).
+    bool finishSendingSave(double seconds, const EndWaitWatch& watch = {});
     void requestSaveFromUserWithUsername(const std::string& udid, const std::string& name);
     void fetchRestoreSavegame();
     void sendFashionMessageWithTypeToUser(std::int64_t value, int type, const std::string& user);
@@ -349,9 +353,11 @@ private:
     // Tells the open menu how a message it sent went (see ServerCommunicatorDelegate).
     void tellMessageAnswered(const SentRequest& request, int status);
     void confirmHandledMessages();
-    // The save upload `request` was answered (`taken`: with a reply): the server's copy is
-    // noted, and the save that waited goes.
+    // The save upload `request` was answered (`taken`: with a reply) or given up: the server's
+    // copy is noted, and the save that waited goes.
     void saveAnswered(const SentRequest& request, bool taken);
+    // The one way a save goes up: the waiting save, unless one is still on its way.
+    void sendWaitingSave();
     // The server took the confirmations this request carried.
     void noteConfirmationsTaken(const SentRequest& request);
     // Whether the server took this message's confirmation with a request sent before the
@@ -418,6 +424,8 @@ private:
     RequestId saveInFlight_ = 0;
     std::optional<WaitingSave> saveWaiting_;
     std::int64_t newestSaveStamp_ = 0;
+    // The end's wait runs: answers are heard for the save's fate only.
+    bool ending_ = false;
 };
 
 }  // namespace boutique

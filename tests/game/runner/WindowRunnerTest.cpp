@@ -24,6 +24,7 @@
 #include "game/runner/RunnerOptions.h"
 #include "game/runner/SceneDump.h"
 #include "game/runner/WindowRunner.h"
+#include "platform/Application.h"
 #include "support/LogCapture.h"
 #include "support/TestWorld.h"
 
@@ -76,6 +77,32 @@ TEST(WindowRunner, LaunchesAndClosesOnAQuitEvent) {
     options.device = "pad";
     EXPECT_EQ(WindowRunner::run(options), 0);
     SDL_Quit();
+}
+
+// A closed window goes at once: the end that follows (its save, and the wait for the save's
+// upload) runs with no window left on the screen.
+TEST(WindowRunner, AClosedWindowIsTakenDownBeforeTheEndRuns) {
+    TestWorld world;
+    world.setEnvironment("SDL_VIDEODRIVER", "dummy");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    RunLoop::main().post(pushQuit);
+    // The end resigns first: what the player would see from then on.
+    std::vector<Uint32> flagsAtTheEnd;
+    auto owner = std::make_shared<int>(0);
+    NotificationCenter::defaultCenter().addObserver(
+        owner, kApplicationWillResignActiveNotification, [&](const Notification&) {
+            SDL_Window* window = SDL_GetWindowFromID(1);
+            flagsAtTheEnd.push_back(window ? SDL_GetWindowFlags(window) : 0);
+        });
+    RunnerOptions options;
+    options.dataDir = (world.path() / "data").string();
+    options.device = "phone";
+    EXPECT_EQ(WindowRunner::run(options), 0);
+    NotificationCenter::defaultCenter().removeObserver(owner);
+    SDL_Quit();
+    ASSERT_EQ(flagsAtTheEnd.size(), 1u) << "the end did not resign once";
+    EXPECT_NE(flagsAtTheEnd[0], 0u) << "no window to look at";
+    EXPECT_TRUE(flagsAtTheEnd[0] & SDL_WINDOW_HIDDEN) << "the window stayed on screen at the end";
 }
 
 // A minimised window draws nothing, yet the game goes on behind it as a phone's goes on in the

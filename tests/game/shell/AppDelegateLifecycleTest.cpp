@@ -361,6 +361,25 @@ TEST_F(AppDelegateLifecycleTest, AnEndRightAfterResigningSchedulesTheRemindersOn
     EXPECT_EQ(notifications->scheduledLocalNotifications().size(), scheduled);
 }
 
+// A game closed while the player plays it resigns on its way to the end: the end's save is the
+// one save of the quit, uploaded once, and the wait for it comes after it with nothing between.
+TEST_F(AppDelegateLifecycleTest, AQuitSavesAndUploadsOnceThenWaitsForTheUpload) {
+    using E = LifecycleEvent;
+    social->name = "anna";
+    started();
+    app->handleLifecycleEvent(E::BecomeActive);
+    log->clear();
+    app->handleLifecycleEvent(E::Terminate);  // closed while focused
+    Calls calls = log->calls();
+    const auto upload =
+        std::find(calls.begin(), calls.end(), "social.sendSaveGameRcvGiftsMessages");
+    ASSERT_NE(upload, calls.end());
+    EXPECT_EQ(log->count("social.sendSaveGameRcvGiftsMessages"), 1u);
+    ASSERT_NE(upload + 1, calls.end());
+    EXPECT_EQ(*(upload + 1), "social.finishSendingSave 5");
+    EXPECT_EQ(GameState::loaded(), nullptr);
+}
+
 TEST_F(AppDelegateLifecycleTest, ResignWithTheRemindersSwitchedOff) {
     social->name = "anna";
     started();
@@ -502,6 +521,7 @@ TEST_F(AppDelegateLifecycleTest, TerminateSavesUnlessTheRestoreQuestionIsUp) {
                        "notifications.cancelAll",
                        "social.setExiting YES",
                        "social.sendSaveGameRcvGiftsMessages",  // the quick save's upload
+                       "social.finishSendingSave 5",
                        "application.endBackgroundTask " + std::to_string(restoreQuestion ? 2 : 1)};
         if (restoreQuestion) expected.erase(expected.begin() + 6);
         EXPECT_EQ(calls, expected);

@@ -73,6 +73,10 @@ public:
     void sendSaveGameRcvGiftsMessages(const GzippedSave&, std::int64_t) override {
         log_->add("social.sendSaveGameRcvGiftsMessages");
     }
+    // The end's wait for the upload, with its bound.
+    void finishSendingSave(double seconds, const EndWaitWatch&) override {
+        log_->add("social.finishSendingSave " + std::to_string(int(seconds)));
+    }
 
     std::string name;
     std::size_t friends = 0;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -59,8 +60,8 @@ protected:
     // stand-in (`serverUp`) or the world's closed port. With `stopWhenShown`, the test sends
     // SIGTERM once the script's dump of that name is written (the line after it holds the game
     // there, at the pace of real time). The exit status; the game's log in gameLog.
-    int play(const std::string& script, bool serverUp = true,
-             const std::string& stopWhenShown = {}) {
+    int play(const std::string& script, bool serverUp = true, const std::string& stopWhenShown = {},
+             const std::function<void()>& beforeStop = {}) {
         std::ofstream(file("play.txt")) << script;
         GameProcess game(resourcesDir().parent_path() / "boutique",
                          {"--headless", "--data-dir", data().string(), "--seconds", "600",
@@ -79,6 +80,7 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
             EXPECT_TRUE(fs::exists(file(stopWhenShown))) << "the run never reached its dump";
+            if (beforeStop) beforeStop();
             kill(game.pid, SIGTERM);
         }
         game.readUntil([](const std::string&) { return false; });
@@ -136,6 +138,68 @@ TEST_F(SaveAtTheEndScenario, AQuitLeavesItsOwnSaveOnTheServer) {
     const std::optional<Data> kept = serverSave();
     ASSERT_TRUE(kept) << "the server keeps a save of Anna's";
     EXPECT_TRUE(*kept == saveToLoad()) << "the server keeps the save the stop wrote";
+}
+
+// A quit sends the save it wrote, once: the server that answers has it from that one upload,
+// and the log says it arrived.
+TEST_F(SaveAtTheEndScenario, AQuitSendsItsSaveOnce) {
+    restoreTheSave();
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    auto uploads = [this] {
+        return standIn.call("standInState")["accounts"]["anna"]["saveUploads"].asInt();
+    };
+    long long before = -1;
+    const int status = play(
+        "3 tap-node play_button.png\n13 tap-node-if ok\n14 tap-node-if Collect\n"
+        "20 dump " +
+            file("stop.json").string() + "\n20 tap-node no-such-node\n",
+        true, "stop.json", [&] { before = uploads(); });
+    ASSERT_EQ(status, 0) << gameLog;
+    ASSERT_GE(before, 0);
+    EXPECT_EQ(uploads() - before, 1) << gameLog;
+    EXPECT_NE(gameLog.find("The save reached the social server"), std::string::npos) << gameLog;
+    const std::optional<Data> kept = serverSave();
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(*kept == saveToLoad()) << "the server keeps the save the stop wrote";
+}
+
+// Stopped with SIGTERM while the server takes the call and says nothing: the terminal says the
+// save is being sent and that a second Ctrl-C stops at once; a second signal ends the wait
+// there, and the save, already on the disk, is the one the next start loads.
+TEST_F(SaveAtTheEndScenario, ASecondStopSignalEndsTheWaitForTheUploadAtOnce) {
+    restoreTheSave();
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    std::ofstream(file("play.txt")) << "3 tap-node play_button.png\n13 tap-node-if ok\n"
+                                       "14 tap-node-if Collect\n20 dump "
+                                    << file("stop.json").string() << "\n20 tap-node no-such-node\n";
+    GameProcess game(
+        resourcesDir().parent_path() / "boutique",
+        {"--headless", "--data-dir", data().string(), "--seconds", "600", "--script",
+         file("play.txt").string()},
+        {.settings = TestWorld::closedServerSettingsBut("social", standIn.server().port())});
+    ASSERT_GT(game.pid, 0);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!fs::exists(file("stop.json")) && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(fs::exists(file("stop.json"))) << "the run never reached its dump";
+    standIn.server().pause();
+    kill(game.pid, SIGTERM);
+    bool told = false;
+    game.readUntil([&told](const std::string& line) {
+        told = line.find("press Ctrl-C again to stop at once") != std::string::npos;
+        return told;
+    });
+    if (told) kill(game.pid, SIGTERM);
+    game.readUntil([](const std::string&) { return false; });
+    const int status = game.wait();
+    standIn.server().resume();
+    ASSERT_TRUE(told) << "the terminal was not told of the wait\n" << game.output;
+    EXPECT_EQ(status, 0) << game.output;
+    EXPECT_NE(game.output.find("Stopped without waiting for the social server"), std::string::npos)
+        << game.output;
+    EXPECT_EQ(game.output.find("did not answer the save within"), std::string::npos) << game.output;
+    EXPECT_NE(stampAndCoins(saveToLoad()).first, -1) << "the stop's save is not on the disk";
 }
 
 // The server away (the port refuses) or silent (it takes the call and never answers): the

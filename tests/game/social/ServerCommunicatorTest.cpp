@@ -17,6 +17,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
+#include "foundation/ServerEndpoints.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/XmlRpcCodec.h"
 #include "game/data/QuorSettings.h"
@@ -370,6 +371,109 @@ TEST_F(ServerCommunicatorTest, OnlyAnAnsweredSaveIsNotedAsOnTheServer) {
     social::state().setUsername("anna");
     defaults().setObjectForKey(Value("stamp 105"), SocialState::kUploadedSaveKey);
     EXPECT_FALSE(client->saveReachedServer(0));
+}
+
+// The end's wait comes after the game's last save: only the network turns meanwhile. A task the
+// game posted and a call of its that falls due wait (they would change a game no save keeps any
+// more), and of the server's answer only the save's fate is heard: the neighbours it brings are
+// left for the next start.
+TEST_F(ServerCommunicatorTest, TheEndsWaitRunsTheNetworkAndNothingOfTheGame) {
+    account();
+    transport->setResponder([](const HttpRequest&) {
+        return FakeTransport::ok(*XmlRpcCodec::encodeResponse(Value(Dictionary{
+            {"flags", Dictionary{{"returnNeighbors", 1}}},
+            {"data", Dictionary{{"neighbors", Array{Dictionary{{"username", "bob"},
+                                                               {"udid", "bob-device"},
+                                                               {"playerLevel", 3}}}}}}})));
+    });
+    client->sendSaveGameRcvGiftsMessages(Data{1}, 30);
+    bool taskRan = false;
+    bool callRan = false;
+    RunLoop::main().post([&] { taskRan = true; });
+    RunLoop::main().callAfter(0, [&] { callRan = true; });
+    EXPECT_TRUE(client->finishSendingSave(60));
+    EXPECT_TRUE(client->saveReachedServer(30));
+    EXPECT_FALSE(taskRan) << "a task of the game ran behind its last save";
+    EXPECT_FALSE(callRan) << "a timer of the game ran behind its last save";
+    EXPECT_FALSE(social::state().friendsArray().has_value() &&
+                 !social::state().friendsArray()->empty())
+        << "the reply's neighbours were taken in behind the last save";
+    // Outside the end the same answer is heard whole.
+    client->sendSaveGameRcvGiftsMessages(Data{2}, 31);
+    ASSERT_TRUE(pumpUntil([&] { return !client->sendingSave(); }));
+    ASSERT_TRUE(social::state().friendsArray().has_value());
+    EXPECT_EQ(social::state().friendsArray()->size(), 1u);
+}
+
+// The player asks a second time to stop (a second Ctrl-C): the wait ends at once, says so, and
+// the save goes at the next start. The watch hears once that the wait begins, with its bound.
+TEST_F(ServerCommunicatorTest, TheEndsWaitEndsAtOnceWhenThePlayerAsksAgain) {
+    account();
+    client->sendSaveGameRcvGiftsMessages(Data{1}, 40);
+    std::vector<double> begun;
+    int asked = 0;
+    EndWaitWatch watch;
+    watch.begins = [&](double seconds) { begun.push_back(seconds); };
+    watch.stopNow = [&] { return ++asked >= 3; };
+    LogCapture capture;
+    EXPECT_FALSE(client->finishSendingSave(20, watch));
+    EXPECT_EQ(begun, (std::vector<double>{20}));
+    EXPECT_EQ(asked, 3);
+    EXPECT_FALSE(client->saveReachedServer(40));
+    EXPECT_NE(capture.text().find("the save is sent at the next start"), std::string::npos)
+        << capture.text();
+    // Nothing on its way: no wait begins at all.
+    begun.clear();
+    transport->answerOldest(FakeTransport::ok(
+        *XmlRpcCodec::encodeResponse(Value(Dictionary{{"flags", Dictionary{}}}))));
+    RunLoop::main().poll();
+    EXPECT_TRUE(client->finishSendingSave(20, watch));
+    EXPECT_TRUE(begun.empty());
+}
+
+// A server that takes the call and says nothing holds a request tens of seconds, not minutes;
+// a save given up so lets the save that waited go at once.
+TEST_F(ServerCommunicatorTest, ASaveGivenUpLetsTheWaitingSaveGo) {
+    account();
+    client->sendSaveGameRcvGiftsMessages(Data{1}, 50);
+    ASSERT_EQ(transport->pending().size(), 1u);
+    const double bound = transport->lastRequest().timeoutSeconds;
+    EXPECT_GE(bound, 10);
+    EXPECT_LE(bound, 60);
+    client->sendSaveGameRcvGiftsMessages(Data{2}, 51);
+    client->sendSaveGameRcvGiftsMessages(Data{3}, 52);
+    EXPECT_EQ(transport->pending().size(), 1u) << "a save went beside the one on its way";
+    transport->fail(transport->pending().front(), "Operation timed out");
+    RunLoop::main().poll();
+    // The newest of the two that waited goes, alone.
+    ASSERT_EQ(transport->pending().size(), 1u);
+    EXPECT_EQ(sentCount(), 2u);
+    transport->answerOldest(FakeTransport::ok(
+        *XmlRpcCodec::encodeResponse(Value(Dictionary{{"flags", Dictionary{}}}))));
+    RunLoop::main().poll();
+    EXPECT_TRUE(client->saveReachedServer(52));
+    EXPECT_FALSE(client->sendingSave());
+}
+
+// The calls on their way are dropped unanswered when the server moves: the save among them is
+// given up, and the one that waited for its answer goes with the next request, not never (an
+// end would then wait its whole bound for nothing).
+TEST_F(ServerCommunicatorTest, ASaveDroppedWithTheOldServerLetsTheWaitingSaveGo) {
+    account();
+    ASSERT_TRUE(ServerEndpoints::get().setHostForAll("old.example"));
+    client->sendSaveGameRcvGiftsMessages(Data{1}, 60);
+    client->sendSaveGameRcvGiftsMessages(Data{2}, 61);
+    ASSERT_EQ(sentCount(), 1u);
+    ASSERT_TRUE(ServerEndpoints::get().setHostForAll("new.example"));
+    transport->setResponder([](const HttpRequest&) {
+        return FakeTransport::ok(
+            *XmlRpcCodec::encodeResponse(Value(Dictionary{{"flags", Dictionary{}}})));
+    });
+    client->getServerTime();
+    EXPECT_EQ(sentCount(), 3u) << "the waiting save did not go";
+    EXPECT_NE(transport->lastRequest().url.find("new.example"), std::string::npos);
+    EXPECT_TRUE(client->finishSendingSave(10));
+    EXPECT_TRUE(client->saveReachedServer(61));
 }
 
 // The end of the game waits for the save on its way, the run loop turning so its answer lands,

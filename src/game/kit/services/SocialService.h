@@ -11,6 +11,7 @@
 #include <string>
 
 #include "foundation/Value.h"
+#include "game/kit/services/EndWaitWatch.h"
 
 namespace boutique {
 
@@ -109,9 +110,12 @@ public:
     // At the start, once the game is loaded: the saved game goes to the server when the server
     // is not known to keep it (an end that killed the game or found the server away).
     virtual void sendSaveNotOnTheServer() {}
-    // At the end of the game: waits for the save uploads on their way, pumping the main run
-    // loop, for at most `seconds` of real time.
-    virtual void finishSendingSave(double seconds) { (void)seconds; }
+    // At the end of the game, after its last save: waits for the save upload on its way, for
+    // at most `seconds` of real time, running nothing but the network meanwhile. `watch` hears
+    // that the wait begins and may end it at once.
+    virtual void finishSendingSave(double seconds, const EndWaitWatch& watch) {
+        (void)seconds, (void)watch;
+    }
 };
 
 }  // namespace boutique
