@@ -195,7 +195,10 @@ TEST_F(GameServerClientTransport, GoesWhereTheSettingsSayAndAnswersNoChallenge) 
     EXPECT_EQ(transport->lastRequest().url, "https://127.0.0.1:6255/");
     for (const auto& sent : transport->sent()) {
         for (const auto& [name, value] : sent.request.headers) EXPECT_NE(name, "Authorization");
-        EXPECT_EQ(sent.request.timeoutSeconds, 240);
+        // A server that takes the call and never answers holds the session's uploads for no
+        // more than tens of seconds.
+        EXPECT_GE(sent.request.timeoutSeconds, 10);
+        EXPECT_LE(sent.request.timeoutSeconds, 60);
     }
 
     // Moving the server dropped the calls to the old address: one call is waiting. A server
