@@ -11,6 +11,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "foundation/KeyedUnarchiver.h"
+#include "foundation/StringFormat.h"
 
 namespace boutique::SaveRange {
 
@@ -53,6 +59,16 @@ inline int toInt(double value, int low, int high, int fallback = 0) {
 inline double time(double value, double fallback) {
     return std::isfinite(value) && value >= kEarliestTime && value <= kLatestTime ? value
                                                                                   : fallback;
+}
+// A date of a save, in seconds since 1970: none for no date, and none, noted, for one that
+// is no date (KeyedUnarchiver::decodeDate) or lies outside the span a stamp can name.
+inline std::optional<double> date(KeyedUnarchiver& coder, std::string_view key) {
+    const std::optional<Date> stored = coder.decodeDate(key);
+    if (!stored) return std::nullopt;
+    const double t = stored->toUnix();
+    if (std::isfinite(t) && t >= kEarliestTime && t <= kLatestTime) return t;
+    coder.noteReplaced(key, std::isnan(t) ? "NaN" : stringWithFormat("%.0f", t), "no date");
+    return std::nullopt;
 }
 // A clock reading as the 32-bit stamp saves and orders carry, never past its range.
 inline std::int32_t stamp(double seconds) {
