@@ -997,10 +997,17 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
         inventory.storageCapacity = count("storageCapacity", kMaxStorageItems);
     }
     inventory.availableOrderSlots = count("availableSlots");
-    // Stamped from the clock, in seconds since 1970: a save is never written later than now, so
-    // a stamp past it (a clock turned forward, a hand-edited save) is held at now, and nothing
-    // the stamp orders (the next save's, the game's clock) moves past it.
-    lastSaveTimestamp = coder.decodeInt32("timestamp", 0, SaveRange::stamp(now()));
+    // Stamped from the clock, in seconds since 1970. A stamp past what any clock the game ran
+    // on could have written (SaveRange::kFutureSlack: a clock set years ahead, a hand-edited
+    // save) is read as now, so that nothing the stamp orders (the next save's, the headless
+    // runner's clock) moves there.
+    {
+        const std::int64_t stored = coder.decodeInteger("timestamp", 0, kMostId);
+        const std::int32_t latest = SaveRange::stamp(SaveRange::latestTime(now()));
+        lastSaveTimestamp =
+            stored > latest ? SaveRange::stamp(now()) : static_cast<std::int32_t>(stored);
+        coder.noteBroughtIntoRange("timestamp", stored, lastSaveTimestamp);
+    }
     storeReputation_ = -1;
     QuestBook& quests = questBook;
     quests.numFinishedQuests = count("finishedQuests");

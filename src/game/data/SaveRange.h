@@ -31,6 +31,17 @@ inline constexpr int kMaxXp = 1'999'824'512;
 inline constexpr double kEarliestTime = -2147483648.0;
 inline constexpr double kLatestTime = 2147483647.0;
 
+// How far past now a time of a save may lie and still be one this game wrote: a headless run's
+// game time runs ahead of the wall clock by the minutes it fast-forwards, and each save in the
+// second of the one before is stamped a second on. A stamp or an earnings time later than that
+// was written by no clock the game ran on (a hand-edited save, a clock set years ahead): it is
+// read as now, and moves nothing.
+inline constexpr double kFutureSlack = 86400.0;
+// The latest time of a save that is kept as it stands, read at `now`.
+inline double latestTime(double now) {
+    return std::min(kLatestTime, now + kFutureSlack);
+}
+
 // Any integer brought into [low, high].
 inline int clamp(std::int64_t value, int low, int high) {
     return static_cast<int>(std::clamp<std::int64_t>(value, low, high));

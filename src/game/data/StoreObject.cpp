@@ -181,7 +181,9 @@ void StoreObject::initWithCoder(KeyedUnarchiver& coder) {
         coder.fail("store with " + std::to_string(levelFloors_.size()) + " floors");
         return;
     }
-    if (isBought_ || !levelFloors_.empty()) arrangeFloors(coder);
+    // A store that lost one of its floors gets it back; one with none at all is a store
+    // without floors, as the save holds it.
+    if (!levelFloors_.empty()) arrangeFloors(coder);
     initLevelFloors();
     checkFloorAvailability();
 }

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -18,10 +17,11 @@
 #include "foundation/Clock.h"
 #include "foundation/HttpClient.h"
 #include "foundation/Log.h"
-#include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 #include "foundation/StringFormat.h"
 #include "game/commerce/InAppPurchaseManager.h"
+#include "game/data/GameProfile.h"
+#include "game/data/GameStateBase.h"
 #include "game/menus/StartMenu.h"
 #include "game/runner/DressedModel.h"
 #include "game/runner/GameSession.h"
@@ -38,28 +38,19 @@ namespace boutique {
 
 namespace {
 
-// A headless run's game time runs ahead of the wall clock (frames come as fast as the machine
-// draws them), so the next run on the same folder starts where this one's time ended, and a
-// few seconds on, as a player starts the game again: otherwise its floors would find their
-// earnings booked after its start, and the stamps of the last saves (each save in the second
-// of the one before is stamped a second on) would lie ahead of it. The runner keeps that time
-// in a file of its own, never reading it from a save, whose stamp may say anything.
-constexpr double kSecondsBetweenRuns = 10;
-
-std::filesystem::path runnerClockFile() {
-    return Paths::dataDirectory() / "runner-clock";
-}
-
-double runnerClockStart() {
-    double ended = 0;
-    std::ifstream in(runnerClockFile());
-    if (!(in >> ended) || !std::isfinite(ended)) ended = 0;
-    return std::max(Clock::now(), ended > 0 ? ended + kSecondsBetweenRuns : 0.0);
-}
-
-void keepRunnerClock() {
-    std::ofstream out(runnerClockFile(), std::ios::trunc);
-    out << stringWithFormat("%.3f\n", Clock::now());
+// The stamp of the save the game is about to load (0 when none would be). A headless run's
+// game time runs ahead of the wall clock, so the next run starts from there: otherwise its
+// floors would find their earnings booked in the future and take the clock for turned back.
+// Only the save the loader takes counts: a file it refuses says nothing about the time.
+// The saves are read again by the load itself, which logs what it refuses: the look ahead
+// at the saves stays quiet so that each refusal is told once.
+double loadedSaveStamp() {
+    // The catalogue the decoding reads is built first, so what it refuses is told.
+    GameProfile::get();
+    auto previous = setLogSink([](const std::string&) {});
+    const auto stamp = GameStateBase::stampOfSaveToLoad();
+    setLogSink(std::move(previous));
+    return stamp.value_or(0);
 }
 
 bool saveFrame(const std::string& path) {
@@ -441,10 +432,7 @@ void playFrames(ScriptPlay& play, const std::vector<Command>& commands, long lon
             Clock::advance(kFrame);
             RunLoop::main().poll();
         }
-        // Once a second of game time, so that a run killed keeps its time too.
-        if (frame % 60 == 0) keepRunnerClock();
     }
-    keepRunnerClock();
 }
 
 }  // namespace
@@ -485,12 +473,12 @@ int HeadlessRunner::run(const RunnerOptions& options) {
         GameSession::abandon();
         return 0;
     }
-    // Game time starts at the wall clock's time, or where the last run on the folder left it
-    // when that lies ahead, and then moves only with the frames. A save never moves it: one
-    // stamped later than now is read as written now.
+    // Game time starts at the wall clock's time, or at the loaded save's stamp when that
+    // lies ahead, and then moves only with the frames. A stamp no clock the game ran on could
+    // have written (years ahead) is read as now, and so moves nothing.
     ScriptPlay play(GameSession::launch(
         *device, [](int w, int h) { return SoftwareRenderer::create(w, h); },
-        [] { Clock::useVirtualTime(runnerClockStart()); }));
+        [] { Clock::useVirtualTime(std::max(Clock::now(), loadedSaveStamp())); }));
     // Frames are drawn only for the pictures the run asks for, so that a long run is paced by
     // the game and not by the software renderer.
     Director::get().setDrawsEveryFrame(false);
@@ -505,7 +493,6 @@ int HeadlessRunner::run(const RunnerOptions& options) {
     bool ok = play.ok;
     if (ok && !options.screenshot.empty()) ok = saveFrame(options.screenshot);
     GameSession::finish();
-    keepRunnerClock();
     Clock::useRealTime();
     return ok ? 0 : 1;
 }

@@ -349,12 +349,12 @@ void Level::initWithCoder(KeyedUnarchiver& coder) {
     isUnlocked_ = coder.decodeBool("isUnlocked");
     // The street behind the floor is its store's.
     setBackgroundType(coder.decodeInt32("backgroundType", 0, GameState::kNumStores - 1));
-    // Not a number, before what a stamp can name, or later than now (earnings are settled
-    // only up to the moment they are counted): the floor's earnings start from now.
+    // Not a number, before what a stamp can name, or later than any clock the game ran on
+    // could have settled them (SaveRange::kFutureSlack): the floor's earnings start from now.
     const double now = Clock::now();
-    lastEarningsTime_ = coder.decodeDouble("lastEarningsTime", SaveRange::kEarliestTime,
-                                           std::min(now, SaveRange::kLatestTime), now,
-                                           KeyedUnarchiver::Outside::Fallback);
+    lastEarningsTime_ =
+        coder.decodeDouble("lastEarningsTime", SaveRange::kEarliestTime, SaveRange::latestTime(now),
+                           now, KeyedUnarchiver::Outside::Fallback);
     if (lastEarningsTime_ == 0) lastEarningsTime_ = now;
 }
 

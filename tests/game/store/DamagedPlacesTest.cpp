@@ -483,10 +483,10 @@ TEST_F(DamagedPlaces, ADateHoldingATextOrNullIsNoDate) {
     }
 }
 
-// A save stamped past now (here at the last second a stamp can name, in 2038), its floors'
+// A save stamped years past now (at the last second a stamp can name, in 2038), its floors'
 // earnings settled then too: each time is read as now, the clock stays where it is, and the
 // save written next holds nothing past now.
-TEST_F(DamagedPlaces, ASaveStampedPastNowIsReadAsWrittenNow) {
+TEST_F(DamagedPlaces, ASaveStampedInTheFutureIsReadAsWrittenNow) {
     const double now = Clock::now();
     const std::int32_t nowStamp = SaveRange::stamp(now);
     Data damaged = editSaveRoot(
