@@ -426,13 +426,27 @@ Value KeyedUnarchiver::builtinValue(const Object& o, const ClassInfo& info) {
             return Value(std::move(d));
         }
         case Builtin::Date: {
-            Value time;
-            if (!scalarOf(reader_.object(reader_.lookup(o, "NS.time")), time) ||
-                !(time.isReal() || time.isInteger())) {
-                fail("date has no \"NS.time\"");
-                return Value();
+            // A date whose time is no number (a text, null, nothing) names no moment: it is
+            // no date, as one never set is, and the save keeps the rest.
+            Object item = reader_.object(reader_.lookup(o, "NS.time"));
+            std::uint64_t uid = 0;
+            if (isReference(item, uid)) {
+                if (!checkReference(uid)) return Value();
+                item = uid == 0 ? Object{} : record(uid);
             }
-            return Value(Date{time.asDouble()});
+            Value time;
+            if (scalarOf(item, time) && (time.isReal() || time.isInteger())) {
+                return Value(Date{time.asDouble()});
+            }
+            std::string stored = "null";
+            if (time.isString()) {
+                stored = "\"" + printable(time.asString().substr(0, 32)) + "\"";
+            } else if (item.kind != Kind::Invalid && uid == 0) {
+                stored = "no number";
+            }
+            note(valueKey_.empty() ? std::string_view("NS.time") : std::string_view(valueKey_),
+                 stored, "no date");
+            return Value();
         }
         case Builtin::String: {
             const Object s = reader_.object(reader_.lookup(o, "NS.string"));
@@ -695,6 +709,10 @@ void KeyedUnarchiver::noteBroughtIntoRange(std::string_view key, std::int64_t st
     if (stored != kept) note(key, std::to_string(stored), std::to_string(kept));
 }
 
+void KeyedUnarchiver::noteReplaced(std::string_view key, std::string stored, std::string kept) {
+    if (stored != kept) note(key, std::move(stored), std::move(kept));
+}
+
 std::vector<std::string> KeyedUnarchiver::takeNumbersBroughtIntoRange() {
     std::vector<std::string> out;
     for (const NumberNote& n : numberNotes_) {
@@ -791,7 +809,20 @@ std::shared_ptr<Archivable> KeyedUnarchiver::decodeObject(std::string_view key) 
     return objectAt(uid);
 }
 
+std::optional<Date> KeyedUnarchiver::decodeDate(std::string_view key) {
+    const StoredNumber s = storedNumber(key);
+    if (!s.present || failed_) return std::nullopt;
+    const Value v = decodeValue(key);
+    if (failed_) return std::nullopt;
+    if (v.isDate()) return v.asDate();
+    // "$null" is a date never set; a date record whose time was no number has been noted.
+    if (v.isNull()) return std::nullopt;
+    note(key, s.number.isNull() ? s.stored : realText(s.number.asDouble()), "no date");
+    return std::nullopt;
+}
+
 Value KeyedUnarchiver::decodeValue(std::string_view key) {
+    valueKey_ = std::string(key);
     const Object item = lookup(key);
     if (item.kind == Kind::Invalid) return Value();
     std::uint64_t uid = 0;

@@ -101,11 +101,19 @@ public:
     // decode already made for this key of this object keeps what the archive held and takes
     // the value kept now, so each field is named once.
     void noteBroughtIntoRange(std::string_view key, std::int64_t stored, std::int64_t kept);
+    // The same for a value no whole number names (a size, a date): what was stored and what
+    // is kept, as the line shows them.
+    void noteReplaced(std::string_view key, std::string stored, std::string kept);
     // The numbers noted so far ("key stored -> kept", in the order met; past
     // kMaxNumberNotes, one "N more"), handed over once. Whoever takes them logs them; those
     // left untaken are logged in one line when the archive is decoded.
     std::vector<std::string> takeNumbersBroughtIntoRange();
     static constexpr std::size_t kMaxNumberNotes = 24;
+
+    // A date: nothing for an absent key or "$null" (no date set). A date record whose time is
+    // no number, or a value of another kind where the date belongs, is no date either, noted
+    // "key stored -> no date" as a number brought into range is.
+    std::optional<Date> decodeDate(std::string_view key);
 
     // An object of an allowed class; null for an absent key or "$null".
     std::shared_ptr<Archivable> decodeObject(std::string_view key);
@@ -249,6 +257,8 @@ private:
     };
     std::vector<NumberNote> numberNotes_;
     std::size_t numberNotesPast_ = 0;
+    // The key decodeValue reads, for the note of a date inside it that names no moment.
+    std::string valueKey_;
 };
 
 }  // namespace boutique

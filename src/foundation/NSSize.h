@@ -14,6 +14,9 @@ class NSSize : public Archivable {
 public:
     float width = 0;
     float height = 0;
+    // What the record held, "width x height" as a log line names it (a side that was no number
+    // as what stood there): the record's owner judges the size and says what it replaced.
+    std::string heldText;
 
     NSSize() = default;
     static std::shared_ptr<NSSize> sizeWithCGSize(Size size);

@@ -409,8 +409,6 @@ TEST(KeyedArchive, HostileArchivesAreRefused) {
          linkArchive({{"payload", Uid{3}}},
                      {record(4, {{"NS.keys", Array{Uid{5}}}, {"NS.objects", Array{Uid{5}}}}),
                       classRecord("NSDictionary"), Data{1}})},
-        {"date without a time",
-         linkArchive({{"payload", Uid{3}}}, {record(4, {}), classRecord("NSDate")})},
         {"number field referring outside the table", linkArchive({{"count", Uid{99}}})},
         {"records nested too deeply", archiveOf(deepLinks)},
         {"values nested too deeply", archiveOf(deepArrays)},
@@ -574,6 +572,39 @@ TEST(KeyedArchive, DamagedNumbersAreBroughtIntoRangeByName) {
         const std::string lines = log.stop();
         ASSERT_NE(link, nullptr) << error;
         EXPECT_EQ(link->count, c.kept);
+        EXPECT_EQ(lines, c.said.empty()
+                             ? std::string()
+                             : "Keyed archive values brought into range: " + c.said + "\n");
+    }
+}
+
+// A date whose time is no number names no moment: it is no date, as one never set is, and the
+// line says what the date held; the rest of the archive is read.
+TEST(KeyedArchive, ADateWhoseTimeIsNoNumberIsNoDate) {
+    const struct {
+        Dictionary date;  // the date record's fields
+        Array extra;      // objects after its class record, from 5 on
+        Value kept;
+        std::string said;
+    } cases[] = {
+        {{}, {}, Value(), "payload null -> no date"},
+        {{{"NS.time", "soon"}}, {}, Value(), "payload \"soon\" -> no date"},
+        {{{"NS.time", Uid{5}}}, {"later"}, Value(), "payload \"later\" -> no date"},
+        {{{"NS.time", Uid{0}}}, {}, Value(), "payload null -> no date"},
+        {{{"NS.time", Array{1}}}, {}, Value(), "payload no number -> no date"},
+        {{{"NS.time", 12.5}}, {}, Value(Date{12.5}), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Value(c.date).describe());
+        Array extra{record(4, c.date), classRecord("NSDate")};
+        for (const Value& v : c.extra) extra.push_back(v);
+        std::string error;
+        test::LogCapture log;
+        auto link = decodeLink(linkArchive({{"payload", Uid{3}}, {"count", 7}}, extra), &error);
+        const std::string lines = log.stop();
+        ASSERT_NE(link, nullptr) << error;
+        EXPECT_EQ(link->payload, c.kept);
+        EXPECT_EQ(link->count, 7);
         EXPECT_EQ(lines, c.said.empty()
                              ? std::string()
                              : "Keyed archive values brought into range: " + c.said + "\n");

@@ -88,17 +88,6 @@ bool readIdSet(KeyedUnarchiver& coder, std::string_view key, std::set<int>& out)
     return true;
 }
 
-std::optional<double> readDate(KeyedUnarchiver& coder, std::string_view key) {
-    const Value v = coder.decodeValue(key);
-    // A date outside the span of a save's stamps is no date at all.
-    if (v.isDate()) {
-        const double t = SaveRange::time(v.asDate().toUnix(), std::nan(""));
-        return std::isnan(t) ? std::nullopt : std::optional<double>(t);
-    }
-    if (!v.isNull()) coder.fail(std::string("\"") + std::string(key) + "\" is not a date");
-    return std::nullopt;
-}
-
 Value dateValue(const std::optional<double>& date) {
     return date ? Value(Date::fromUnix(*date)) : Value();
 }
@@ -942,6 +931,20 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
             return;
         }
     }
+    // The next item's key comes after every key the floors hold: one below the highest would
+    // be handed out again, and two items of one key are one to the floors that find them by it.
+    std::int32_t highestPK = 0;
+    for (const auto& store : stores) {
+        for (const auto& floor : store->levelFloors()) {
+            for (const auto& placed : floor->placedObjects()) {
+                highestPK = std::max(highestPK, std::int32_t{placed.itemPK});
+            }
+        }
+    }
+    if (decodedPK_ < highestPK) {
+        coder.noteBroughtIntoRange("currentPK", decodedPK_, highestPK);
+        decodedPK_ = highestPK;
+    }
     // The platform's own achievement records: carried along as they are, whatever their class.
     const Value achievementList = coder.decodeOpaqueValue("achievements");
     gameCenter.achievements = achievementList.isArray() ? achievementList.asArray() : Array{};
@@ -994,8 +997,17 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
         inventory.storageCapacity = count("storageCapacity", kMaxStorageItems);
     }
     inventory.availableOrderSlots = count("availableSlots");
-    // Stamped from the clock, in seconds since 1970.
-    lastSaveTimestamp = coder.decodeInt32("timestamp", 0, kMostId);
+    // Stamped from the clock, in seconds since 1970. A stamp past what any clock the game ran
+    // on could have written (SaveRange::kFutureSlack: a clock set years ahead, a hand-edited
+    // save) is read as now, so that nothing the stamp orders (the next save's, the headless
+    // runner's clock) moves there.
+    {
+        const std::int64_t stored = coder.decodeInteger("timestamp", 0, kMostId);
+        const std::int32_t latest = SaveRange::stamp(SaveRange::latestTime(now()));
+        lastSaveTimestamp =
+            stored > latest ? SaveRange::stamp(now()) : static_cast<std::int32_t>(stored);
+        coder.noteBroughtIntoRange("timestamp", stored, lastSaveTimestamp);
+    }
     storeReputation_ = -1;
     QuestBook& quests = questBook;
     quests.numFinishedQuests = count("finishedQuests");
@@ -1043,7 +1055,7 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     connectedWithFB_ = coder.decodeBool("connectedWithFB");
     offerPacing.hideCoinsBuyDisableAdsLbl = coder.decodeBool("coinsDisableAds");
     offerPacing.hideGemsBuyDisableAdsLbl = coder.decodeBool("gemsDisableAds");
-    offerPacing.lastLocalSpecialOffer = readDate(coder, "lastLocalSpecialOffer");
+    offerPacing.lastLocalSpecialOffer = SaveRange::date(coder, "lastLocalSpecialOffer");
     profile.avatarParts = coder.decodeObjectOfClass<AvatarPartsObject>("avatarParts");
     if (!profile.avatarParts) profile.avatarParts = std::make_shared<AvatarPartsObject>();
     if (coder.containsValueForKey("usedFBItems") &&
@@ -1064,8 +1076,8 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
         coder.decodeInteger("dailyRewardPaid", 0, std::numeric_limits<std::int64_t>::max());
     rewards.someCoinsGiven = coder.decodeBool("someCoinsGiven");
     offerPacing.numOfDisplayedSalePopups = count("numOfDisplayedSalePopups");
-    offerPacing.salePopupPeriod = readDate(coder, "salePopupPeriod");
-    prizeMode.prizeModeEndDate = readDate(coder, "prizeModeEndDate");
+    offerPacing.salePopupPeriod = SaveRange::date(coder, "salePopupPeriod");
+    prizeMode.prizeModeEndDate = SaveRange::date(coder, "prizeModeEndDate");
     prizeMode.isPrizeModeActive = coder.decodeBool("isPrizeModeActive");
     prizeMode.prizeNotificationDisplayed = coder.decodeBool("prizeNotificationDisplayed");
     prizeMode.prizesOwed.clear();
@@ -1153,10 +1165,11 @@ void GameState::keepItemsSetAside() {
                 } else {
                     kept = "nowhere (storage full)";
                 }
-                rangedOnDecode_.push_back("item " + std::to_string(aside.objectId) + " off floor " +
-                                          std::to_string(floor->floor()) + " of store " +
-                                          std::to_string(store->type()) + " at " +
-                                          at(aside.savedX, aside.savedY) + " -> " + kept);
+                rangedOnDecode_.push_back(
+                    "item " + std::to_string(aside.objectId) +
+                    (aside.onAnother ? " on another item's place on floor " : " off floor ") +
+                    std::to_string(floor->floor()) + " of store " + std::to_string(store->type()) +
+                    " at " + at(aside.savedX, aside.savedY) + " -> " + kept);
             }
         }
     }

@@ -11,6 +11,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "foundation/KeyedUnarchiver.h"
+#include "foundation/StringFormat.h"
 
 namespace boutique::SaveRange {
 
@@ -24,6 +30,17 @@ inline constexpr int kMaxXp = 1'999'824'512;
 // Seconds since 1970 a save may name: the span of a 32-bit stamp either side of 1970.
 inline constexpr double kEarliestTime = -2147483648.0;
 inline constexpr double kLatestTime = 2147483647.0;
+
+// How far past now a time of a save may lie and still be one this game wrote: a headless run's
+// game time runs ahead of the wall clock by the minutes it fast-forwards, and each save in the
+// second of the one before is stamped a second on. A stamp or an earnings time later than that
+// was written by no clock the game ran on (a hand-edited save, a clock set years ahead): it is
+// read as now, and moves nothing.
+inline constexpr double kFutureSlack = 86400.0;
+// The latest time of a save that is kept as it stands, read at `now`.
+inline double latestTime(double now) {
+    return std::min(kLatestTime, now + kFutureSlack);
+}
 
 // Any integer brought into [low, high].
 inline int clamp(std::int64_t value, int low, int high) {
@@ -53,6 +70,16 @@ inline int toInt(double value, int low, int high, int fallback = 0) {
 inline double time(double value, double fallback) {
     return std::isfinite(value) && value >= kEarliestTime && value <= kLatestTime ? value
                                                                                   : fallback;
+}
+// A date of a save, in seconds since 1970: none for no date, and none, noted, for one that
+// is no date (KeyedUnarchiver::decodeDate) or lies outside the span a stamp can name.
+inline std::optional<double> date(KeyedUnarchiver& coder, std::string_view key) {
+    const std::optional<Date> stored = coder.decodeDate(key);
+    if (!stored) return std::nullopt;
+    const double t = stored->toUnix();
+    if (std::isfinite(t) && t >= kEarliestTime && t <= kLatestTime) return t;
+    coder.noteReplaced(key, std::isnan(t) ? "NaN" : stringWithFormat("%.0f", t), "no date");
+    return std::nullopt;
 }
 // A clock reading as the 32-bit stamp saves and orders carry, never past its range.
 inline std::int32_t stamp(double seconds) {

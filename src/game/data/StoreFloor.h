@@ -24,6 +24,7 @@ public:
         std::optional<int> containedItem;  // a container's merchandise or gift
         bool producing = false;            // a machine at work
         double endTime = 0;                // a producing machine's finish, Unix seconds
+        int itemPK = 0;                    // the item's key among the player's items
         bool operator==(const PlacedObject&) const = default;
     };
 
@@ -54,17 +55,30 @@ public:
     // width × height tile ids, row by row, and width + height wall ids.
     virtual std::vector<int> tileData() const = 0;
     virtual std::vector<int> wallData() const = 0;
-    // An item a save put where its floor has no place for it (off its tiles, off its walls),
+    // An item a save put where its floor has no place for it (off its tiles, off its walls, on
+    // another item's place),
     // as the floor found it while loading: laid on the nearest free place that takes it, or,
     // when none does, left for the player's storage.
     struct ItemSetAside {
         int objectId = 0;
         int savedX = 0, savedY = 0;                   // where the save put it, as read
         std::optional<std::pair<int, int>> placedAt;  // none: for the storage
+        bool onAnother = false;                       // on the floor, but on another item's place
         bool operator==(const ItemSetAside&) const = default;
     };
     // Those the floor's last load found, handed over once.
     virtual std::vector<ItemSetAside> takeItemsSetAside() { return {}; }
+    // The floor number as its save held it (any number), for the store to judge against the
+    // floor's place among its floors.
+    virtual std::int64_t savedNumber() const { return floor(); }
+    // Gives the floor another number (its place among its store's floors), drawn as that floor.
+    virtual void renumber(int number) { (void)number; }
+    // Grows the floor to the size the store's other floors share (a floor made anew for one a
+    // save lost); nothing for a size it cannot grow to.
+    virtual void growTo(int width, int height) {
+        (void)width;
+        (void)height;
+    }
     // Joins staircases and elevators to the floors around them, after loading.
     virtual void connectFloors(const std::vector<std::shared_ptr<StoreFloor>>& floors) {
         (void)floors;

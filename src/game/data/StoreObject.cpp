@@ -166,10 +166,13 @@ void StoreObject::initWithCoder(KeyedUnarchiver& coder) {
     // none a price can be, is the catalogue's again (never 0, which would give the store away).
     const CatalogueEntry& entry = catalogueEntry(type_);
     unlockLevel_ = coder.decodeInt32("unlockLevel", 0, GameState::kMaxLevel, entry.unlockLevel);
+    // The prices are the catalogue's, and only its: a copy that differs (no number, 0, a
+    // fraction, another price) was not written by the game, and would sell the store for
+    // what the catalogue does not ask (for 0 coins, never).
     using Outside = KeyedUnarchiver::Outside;
-    priceCoins_ = coder.decodeFloat("priceCoins", 0, float(SaveRange::kMaxCurrency),
+    priceCoins_ = coder.decodeFloat("priceCoins", entry.priceCoins, entry.priceCoins,
                                     entry.priceCoins, Outside::Fallback);
-    priceGems_ = coder.decodeFloat("priceGems", 0, float(SaveRange::kMaxCurrency), entry.priceGems,
+    priceGems_ = coder.decodeFloat("priceGems", entry.priceGems, entry.priceGems, entry.priceGems,
                                    Outside::Fallback);
     isBought_ = coder.decodeBool("isBought");
     levelFloors_ = coder.decodeObjects<StoreFloor>("levelFloors");
@@ -178,8 +181,56 @@ void StoreObject::initWithCoder(KeyedUnarchiver& coder) {
         coder.fail("store with " + std::to_string(levelFloors_.size()) + " floors");
         return;
     }
+    // A store that lost one of its floors gets it back; one with none at all is a store
+    // without floors, as the save holds it.
+    if (!levelFloors_.empty()) arrangeFloors(coder);
     initLevelFloors();
     checkFloorAvailability();
+}
+
+void StoreObject::arrangeFloors(KeyedUnarchiver& coder) {
+    // Each floor stands at its number's place; one whose number is no floor's (past the
+    // store's floors, or one another floor already holds) takes the first free place and is
+    // numbered and drawn as that floor. A place no floor takes (a floor the save lost) gets a new,
+    // locked floor of the store's size, so that the stairs below it lead somewhere and the
+    // floor can be bought again; a lost ground floor comes back furnished and open.
+    Floors placed(kNumFloors);
+    Floors unplaced;
+    for (auto& floor : levelFloors_) {
+        const std::int64_t number = floor->savedNumber();
+        if (number >= 0 && number < kNumFloors && !placed[static_cast<std::size_t>(number)]) {
+            placed[static_cast<std::size_t>(number)] = floor;
+        } else {
+            unplaced.push_back(floor);
+        }
+    }
+    for (auto& floor : unplaced) {
+        const auto free = std::find(placed.begin(), placed.end(), nullptr);
+        const int number = static_cast<int>(free - placed.begin());
+        coder.noteReplaced("levelFloors[" + std::to_string(number) + "].floor",
+                           std::to_string(floor->savedNumber()), std::to_string(number));
+        floor->renumber(number);
+        *free = floor;
+    }
+    int width = 0, height = 0;
+    for (const auto& floor : placed) {
+        if (floor && floor->mapWidth() * floor->mapHeight() > width * height) {
+            width = floor->mapWidth();
+            height = floor->mapHeight();
+        }
+    }
+    auto& factory = StoreFloorFactory::get();
+    for (int number = 0; number < kNumFloors; ++number) {
+        auto& place = placed[static_cast<std::size_t>(number)];
+        if (place) continue;
+        place = factory.makeFloor(number);
+        place->setBackgroundType(type_);
+        if (width > 0) place->growTo(width, height);
+        if (number == 0) place->unlock();
+        coder.noteReplaced("levelFloors[" + std::to_string(number) + "]", "none",
+                           number == 0 ? "a new ground floor" : "a new locked floor");
+    }
+    levelFloors_ = std::move(placed);
 }
 
 }  // namespace boutique

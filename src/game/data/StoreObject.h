@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/Archivable.h"
+#include "foundation/KeyedUnarchiver.h"
 #include "game/data/StoreFloor.h"
 
 namespace boutique {
@@ -81,6 +82,10 @@ public:
     static constexpr int kNumFloors = 4;
 
 private:
+    // Puts the decoded floors at their places, numbered by them, and a new floor at each place
+    // none took; each change noted.
+    void arrangeFloors(KeyedUnarchiver& coder);
+
     Floors levelFloors_;
     std::map<int, int> machinesInStore_;
     std::string name_;

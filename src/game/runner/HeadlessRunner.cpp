@@ -474,7 +474,8 @@ int HeadlessRunner::run(const RunnerOptions& options) {
         return 0;
     }
     // Game time starts at the wall clock's time (or the one asked for), or at the loaded save's
-    // stamp when that lies ahead, and then moves only with the frames.
+    // stamp when that lies ahead, and then moves only with the frames. A stamp no clock the game
+    // ran on could have written (years ahead) is read as now, and so moves nothing.
     const std::optional<double> startTime = options.startTime;
     ScriptPlay play(GameSession::launch(
         *device, [](int w, int h) { return SoftwareRenderer::create(w, h); },

@@ -89,9 +89,8 @@ void Catwalk::encodeWithCoder(KeyedArchiver& coder) const {
 void Catwalk::initWithCoder(KeyedUnarchiver& coder) {
     Item::initWithCoder(coder);
     if (coder.failed()) return;
-    const Value stored = coder.decodeValue("nextShow");
-    // A moment no save stamp can name is none: the show is due.
-    if (stored.isDate()) nextShow_ = SaveRange::time(stored.asDate().toUnix(), 0);
+    // No date, or a moment no save stamp can name: the show is due.
+    if (auto stored = SaveRange::date(coder, "nextShow")) nextShow_ = *stored;
 }
 
 void Catwalk::setSprite(int direction) {

@@ -354,6 +354,8 @@ std::shared_ptr<ItemObject> Item::getItemObject() const {
 void Item::describeForStore(StoreFloor::PlacedObject& placed) const {
     placed.kind = StoreFloor::PlacedObject::Kind::Other;
     placed.objectId = objectId();
+    // Only the parts a save keeps: a staircase's upper part is made anew at every load.
+    placed.itemPK = partType() == 0 ? itemPK_ : 0;
 }
 
 // --- Likes -------------------------------------------------------------------------------------

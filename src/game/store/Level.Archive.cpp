@@ -11,6 +11,8 @@
 #include "foundation/Log.h"
 #include "foundation/NSSize.h"
 #include "foundation/StringFormat.h"
+#include "game/data/ExpandObject.h"
+#include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/ItemObject.h"
 #include "game/data/SaveRange.h"
@@ -104,23 +106,34 @@ bool Level::initWithSizeItemsTilesWallsFloor(Size mapSize, const ItemList& items
         ++numSavedObjects_;
     };
     // An item the save puts off the floor would be drawn in the street and stand on no tile,
-    // out of every customer's reach. Those come last, once every item in its place holds its
-    // tiles: each takes the free place nearest where it was, or goes to the storage. Stairs and
-    // elevators reach other floors, whose tiles are not read yet: they go to the storage.
-    std::vector<std::shared_ptr<Item>> adrift;
+    // out of every customer's reach; one the save puts on another's tiles (or wall) would be
+    // drawn through it, and customers would walk to whichever the map happens to name. Those
+    // come last, once every item in its own place holds its tiles: each takes the free place
+    // nearest where it was, or goes to the storage. Stairs and elevators reach other floors,
+    // whose tiles are not read yet, so they keep their places first; one that cannot goes to
+    // the storage.
+    std::vector<std::shared_ptr<Item>> ordered;
     for (const auto& item : items) {
-        if (!item) continue;
-        if (liesOnFloor(*item, item->tilePosition(), item->currentDir())) {
-            lay(item, item->tilePosition(), item->currentDir());
+        if (item && joinsFloors(*item)) ordered.push_back(item);
+    }
+    for (const auto& item : items) {
+        if (item && !joinsFloors(*item)) ordered.push_back(item);
+    }
+    std::vector<std::pair<std::shared_ptr<Item>, bool>> adrift;  // and whether on the floor
+    for (const auto& item : ordered) {
+        const Point tile = item->tilePosition();
+        const int direction = item->currentDir();
+        const bool onFloor = liesOnFloor(*item, tile, direction);
+        if (onFloor && isFreeFor(*item, tile, direction)) {
+            lay(item, tile, direction);
         } else {
-            adrift.push_back(item);
+            adrift.emplace_back(item, onFloor);
         }
     }
-    for (const auto& item : adrift) {
-        ItemSetAside aside{item->objectId(), item->tile_position_X(), item->tile_position_Y(), {}};
-        const bool joinsFloors =
-            item->isKindOf(ObjectKind::Stairs) || item->isKindOf(ObjectKind::Elevator);
-        if (auto place = joinsFloors
+    for (const auto& [item, onFloor] : adrift) {
+        ItemSetAside aside{
+            item->objectId(), item->tile_position_X(), item->tile_position_Y(), {}, onFloor};
+        if (auto place = joinsFloors(*item)
                              ? std::nullopt
                              : freePlaceNear(*item, item->tilePosition(), item->currentDir())) {
             lay(item, place->first, place->second);
@@ -142,6 +155,19 @@ bool Level::liesOnFloor(Item& item, Point tile, int direction) const {
     if (!map.isInMap(tile) || !map.fits(tile, int(size.width), int(size.height))) return false;
     if (!onWall) return true;
     return (direction % 2 == 1 && tile.x == 0) || (direction % 2 == 0 && tile.y == 0);
+}
+
+bool Level::joinsFloors(const Item& item) {
+    return item.isKindOf(ObjectKind::Stairs) || item.isKindOf(ObjectKind::Elevator);
+}
+
+bool Level::isFreeFor(Item& item, Point tile, int direction) const {
+    const FloorMap<LevelObject>& map = placement_.map();
+    const bool onWall = item.isKindOf(ObjectKind::WallItem);
+    const Size size = item.footprintForDirection(onWall ? direction % 2 : direction)
+                          .value_or(Size(float(item.tile_width_X()), float(item.tile_height_Y())));
+    return onWall ? map.canHangWallItem(&item, tile, size, direction % 2)
+                  : map.canPlaceItem(&item, tile, size);
 }
 
 std::optional<std::pair<Point, int>> Level::freePlaceNear(Item& item, Point tile,
@@ -234,28 +260,100 @@ void Level::connectFloors(const std::vector<std::shared_ptr<StoreFloor>>& floors
     }
 }
 
+Size Level::sizeSavedFor(std::size_t tileBytes, std::size_t wallBytes) {
+    // A new floor, and every size an expansion of the catalogue gives: each grows both sides,
+    // so the largest whose tiles and walls the data holds is the one the floor was saved at.
+    std::vector<Size> sizes{Size(kNewMapWidth, kNewMapHeight)};
+    for (const auto& expansion : GameProfile::get().expand()) {
+        const FloorSize& s = expansion->size();
+        if (s.width >= 1 && s.height >= 1 && s.width <= kMaxMapSide && s.height <= kMaxMapSide)
+            sizes.emplace_back(s.width, s.height);
+    }
+    Size best(kNewMapWidth, kNewMapHeight);
+    for (const Size& s : sizes) {
+        const auto cells = static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height);
+        const auto edges = static_cast<std::size_t>(s.width) + static_cast<std::size_t>(s.height);
+        if (cells * 4 <= tileBytes && edges * 4 <= wallBytes &&
+            s.width * s.height > best.width * best.height) {
+            best = s;
+        }
+    }
+    return best;
+}
+
+void Level::renumber(int number) {
+    if (number == floor_) return;
+    setFloor(number);
+    savedNumber_ = number;
+    // The floor's offset moves its meshes, its street and everything on it.
+    loadBackground();
+    generateWalls();
+    generateTiledMap();
+    loadExpandButtons();
+    for (const auto& item : contents_.itemsOnLevel()) item->calculateAndSetPosition();
+}
+
+void Level::growTo(int width, int height) {
+    const Size size{float(width), float(height)};
+    if (size == mapSize() || !placement_.map_.canGrowTo(size)) return;
+    resizeMapArraysToSize(size);
+    loadBackground();
+    generateWalls();
+    generateTiledMap();
+    loadExpandButtons();
+}
+
 void Level::initWithCoder(KeyedUnarchiver& coder) {
     auto size = coder.decodeObjectOfClass<NSSize>("map_size");
     Size mapSize = NSSize::CGSizeValue(size.get());
     ItemList items = coder.decodeObjects<Item>("map_items");
     Value tiles = coder.decodeValue("map_tiles");
     Value walls = coder.decodeValue("map_walls");
-    int floor = coder.decodeInt32("floor", 0, StoreObject::kNumFloors - 1);
+    // A ground floor, or one above: a number past the store's floors is none of them, and is
+    // set right by the store from the floor's place among its floors.
+    const std::int64_t savedNumber = coder.decodeInteger("floor");
+    const int floor =
+        savedNumber >= 0 && savedNumber < StoreObject::kNumFloors ? int(savedNumber) : 0;
     if (coder.failed()) return;
-    Data noData;
-    const Data& tileData = tiles.isData() ? tiles.asData() : noData;
-    const Data& wallData = walls.isData() ? walls.asData() : noData;
+    Data tileData = tiles.isData() ? tiles.asData() : Data();
+    Data wallData = walls.isData() ? walls.asData() : Data();
+    // Each side a whole number of tiles, at least one and at most the longest a floor has. A
+    // size outside that (no number, nothing, a fraction, past any floor) is not the floor's:
+    // the one its bought expansions gave it is, and its tiles and walls were saved for it.
+    const auto sideInRange = [](float side) {
+        return side >= 1 && side <= kMaxMapSide && side == std::floor(side);
+    };
+    if (!sideInRange(mapSize.width) || !sideInRange(mapSize.height)) {
+        const Size kept = sizeSavedFor(tileData.size(), wallData.size());
+        coder.noteReplaced("map_size", size ? size->heldText : "none",
+                           stringWithFormat("%g x %g", double(kept.width), double(kept.height)));
+        mapSize = kept;
+        // Data too short even for a new floor's size (none saved at all): the tiles and walls
+        // it lacks are a new floor's.
+        const auto cells = static_cast<std::size_t>(kept.width * kept.height);
+        const auto edges = static_cast<std::size_t>(kept.width + kept.height);
+        const auto pad = [](Data& data, std::size_t ids, std::int32_t id) {
+            const Data one = int32Data({id});
+            while (data.size() < ids * 4) data.insert(data.end(), one.begin(), one.end());
+        };
+        tileData.resize(tileData.size() / 4 * 4);
+        wallData.resize(wallData.size() / 4 * 4);
+        pad(tileData, cells, kDefaultTileId);
+        pad(wallData, edges, defaultWallId());
+    }
     if (!initWithSizeItemsTilesWallsFloor(mapSize, items, tileData, wallData, floor)) {
         coder.fail("floor whose tiles or walls do not fit its map size");
         return;
     }
+    savedNumber_ = savedNumber;
     isUnlocked_ = coder.decodeBool("isUnlocked");
     // The street behind the floor is its store's.
     setBackgroundType(coder.decodeInt32("backgroundType", 0, GameState::kNumStores - 1));
-    // Not a number, or beyond what a stamp can name: the floor's earnings start from now.
+    // Not a number, before what a stamp can name, or later than any clock the game ran on
+    // could have settled them (SaveRange::kFutureSlack): the floor's earnings start from now.
     const double now = Clock::now();
     lastEarningsTime_ =
-        coder.decodeDouble("lastEarningsTime", SaveRange::kEarliestTime, SaveRange::kLatestTime,
+        coder.decodeDouble("lastEarningsTime", SaveRange::kEarliestTime, SaveRange::latestTime(now),
                            now, KeyedUnarchiver::Outside::Fallback);
     if (lastEarningsTime_ == 0) lastEarningsTime_ = now;
 }

@@ -265,6 +265,7 @@ std::int32_t Level::defaultWallId() {
 void Level::setUpFloor(int floor, Size mapSize, std::vector<std::int32_t> tileIds,
                        std::vector<std::int32_t> wallIds) {
     floor_ = floor;
+    savedNumber_ = floor;
     depthInputsChanged();
     placement_.map_.reset(mapSize, std::move(tileIds), std::move(wallIds));
     isUnlocked_ = false;

@@ -68,6 +68,9 @@ public:
     static constexpr int kNewMapHeight = 9;
     // The largest map side a save may describe; anything larger is a damaged save.
     static constexpr int kMaxMapSide = FloorMap<LevelObject>::kMaxSide;
+    // The size a floor whose saved size is damaged takes: the largest of a new floor's and
+    // the catalogue's expansions' sizes whose tiles and walls the saved data holds.
+    static Size sizeSavedFor(std::size_t tileBytes, std::size_t wallBytes);
 
     // A blank floor; the archive fills it with initWithCoder.
     Level();
@@ -211,6 +214,9 @@ public:
     // every floor of the store is read, this floor's staircases put their upper parts on the
     // floor above and its elevators their parts on every other floor.
     void connectFloors(const std::vector<std::shared_ptr<StoreFloor>>& floors) override;
+    std::int64_t savedNumber() const override { return savedNumber_; }
+    void renumber(int number) override;
+    void growTo(int width, int height) override;
     std::vector<ItemSetAside> takeItemsSetAside() override { return std::move(itemsSetAside_); }
 
 private:
@@ -231,6 +237,10 @@ private:
     // item on its wall); and the free place nearest the tile that takes it, turned either way
     // its kind turns, with the direction it takes there.
     bool liesOnFloor(Item& item, Point tile, int direction) const;
+    // Whether the tiles (a wall item's stretch of wall) the item would cover there hold nothing
+    // else; and whether it is a staircase or elevator, which reaches the floors around.
+    bool isFreeFor(Item& item, Point tile, int direction) const;
+    static bool joinsFloors(const Item& item);
     std::optional<std::pair<Point, int>> freePlaceNear(Item& item, Point tile, int direction) const;
     // The tile ids and wall ids as little-endian 32-bit integers; null data without a map.
     Data getTileData() const;
@@ -365,6 +375,7 @@ private:
 
     bool editing_ = false;
     int floor_ = 0;
+    std::int64_t savedNumber_ = 0;
     FloorPlacement placement_;  // the tile, wall and object maps and what fits where
     Size tileSize_;
     ObjectList objectsToRemove_;

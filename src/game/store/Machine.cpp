@@ -37,16 +37,6 @@ double now() {
     return Clock::now();
 }
 
-std::optional<double> readDate(KeyedUnarchiver& coder, std::string_view key) {
-    Value v = coder.decodeValue(key);
-    // A moment no save stamp can name is none.
-    if (v.isDate()) {
-        const double t = SaveRange::time(v.asDate().toUnix(), std::nan(""));
-        if (!std::isnan(t)) return t;
-    }
-    return std::nullopt;
-}
-
 Value dateValue(const std::optional<double>& date) {
     return date ? Value(Date::fromUnix(*date)) : Value();
 }
@@ -96,10 +86,10 @@ void Machine::initWithCoder(KeyedUnarchiver& coder) {
     const std::int64_t stored = coder.decodeInteger("currentState");
     const int state = stored >= kIdle && stored <= kRepairing ? static_cast<int>(stored) : kIdle;
     coder.noteBroughtIntoRange("currentState", stored, state);
-    endTime_ = readDate(coder, "endTime").value_or(0);
-    brokenTime_ = readDate(coder, "brokenTime");
-    repairTime_ = readDate(coder, "repairTime");
-    lastAskForHelpTime_ = readDate(coder, "lastAskForHelpTime");
+    endTime_ = SaveRange::date(coder, "endTime").value_or(0);
+    brokenTime_ = SaveRange::date(coder, "brokenTime");
+    repairTime_ = SaveRange::date(coder, "repairTime");
+    lastAskForHelpTime_ = SaveRange::date(coder, "lastAskForHelpTime");
     order_ = coder.decodeObjectOfClass<OrderedItem>("order");
     // The cloud waits for the floor: a neighbour's machine shows another one. A machine read
     // back from the save is not being placed, as the creation above assumed, and its cloud is

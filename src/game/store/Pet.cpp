@@ -49,9 +49,8 @@ void Pet::encodeWithCoder(KeyedArchiver& coder) const {
 void Pet::initWithCoder(KeyedUnarchiver& coder) {
     Item::initWithCoder(coder);
     if (coder.failed()) return;
-    Value stored = coder.decodeValue("nextCuddle");
-    // A moment no save stamp can name is none: the pet may be cuddled now.
-    nextCuddle_ = stored.isDate() ? SaveRange::time(stored.asDate().toUnix(), 0) : 0;
+    // No date, or a moment no save stamp can name: the pet may be cuddled now.
+    nextCuddle_ = SaveRange::date(coder, "nextCuddle").value_or(0);
     startWaiting();
     scheduleAnimation();
 }

@@ -272,10 +272,8 @@ TEST_F(GameSceneTest, AVisitThatCannotBeReadWarnsAndLeavesTheScreenAsItWas) {
         {"no store", spoiltSave([](GameState& s) { s.stores.clear(); })},
         {"a store without floors",
          spoiltSave([](GameState& s) { s.stores.front()->setLevelFloors({}); })},
-        {"a ground floor 0 tiles wide",
-         spoiltSave([](GameState& s) { groundFloorOfSize(s, Size(0, 9)); })},
-        {"a ground floor 0 tiles deep",
-         spoiltSave([](GameState& s) { groundFloorOfSize(s, Size(7, 0)); })},
+        // (A ground floor saved 0 tiles wide or deep reads at the size its tiles were saved
+        // for, and is shown.)
     };
     auto scene = startScene();
     auto own = GameLayer::get();

@@ -5,15 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 
+#include "foundation/Clock.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
 #include "game/data/StoreObject.h"
 #include "game/store/Container.h"
 #include "game/store/Level.h"
+#include "game/store/Machine.h"
 #include "game/store/Merchandise.h"
 #include "support/HeadlessScenario.h"
 
@@ -40,6 +45,29 @@ protected:
             }
         }
         return nullptr;
+    }
+    // Changes, in both save files, what `edit` changes in the archive's object list; how many
+    // records it changed.
+    int damageObjects(const std::function<int(Array&)>& edit) {
+        int changed = 0;
+        for (const char* name : {"savefile.sav", "savefile1.sav"}) {
+            const auto path = world.path() / "data" / "Documents" / name;
+            auto tree = PropertyList::readFile(path);
+            if (!tree) continue;
+            changed += edit(tree->dictionary()["$objects"].array());
+            EXPECT_TRUE(PropertyList::writeFile(path, *tree, PlistFormat::Binary));
+        }
+        return changed;
+    }
+    // Where each item of the first store's ground floor stands, by key.
+    static std::map<int, std::pair<int, int>> groundPlaces(GameState& state) {
+        std::map<int, std::pair<int, int>> out;
+        auto level = std::dynamic_pointer_cast<Level>(state.stores.front()->levelFloors()[0]);
+        if (!level) return out;
+        for (const auto& item : level->contents().itemsOnLevel()) {
+            out[item->itemPK()] = {item->tile_position_X(), item->tile_position_Y()};
+        }
+        return out;
     }
     // Changes, in both save files, the field of every record that holds it and `match` at
     // `key`; how many were changed.
@@ -107,6 +135,110 @@ TEST_F(DamagedSaveScenario, ATableSavedOffTheFloorSellsFromAFreeTileAndAStoreKee
         EXPECT_LT(table->containedItem()->available(), kShopPieces) << "customers bought shoes";
         EXPECT_EQ(state.stores[1]->priceCoins(), 250000.0f);
     });
+}
+
+// A save damaged in its numbers as a hand or a broken disk leaves one, loaded by the game's own
+// start: the ground floor's size past any floor's, a table saved on the cash desk, the machines'
+// end times a text, a stamp and earnings times in 2038, the park's price 0. The game reads it
+// whole: the floor keeps its size and every item, the table stands on a free place with its
+// shoes, the park costs what the catalogue asks, nothing is written for 2038; and a quit and a
+// second start keep all that without another word.
+TEST_F(DamagedSaveScenario, ASaveDamagedInItsNumbersIsReadWholeAndKeptThroughAQuit) {
+    ASSERT_EQ(playTheTutorial(), 0);
+    int pk = 0;
+    std::map<int, std::pair<int, int>> before;
+    {
+        auto state = openTheSave();
+        ASSERT_TRUE(state);
+        state->setPlayerLevel(20);
+        auto level = std::dynamic_pointer_cast<Level>(state->stores.front()->levelFloors()[0]);
+        ASSERT_TRUE(level);
+        auto table = putDownNearTheFront<Container>(*level, kShopTable, 0);
+        ASSERT_TRUE(table);
+        table->setNewContainedItem(Merchandise::create(kShopShoes, kShopPieces));
+        pk = table->itemPK();
+        before = groundPlaces(*state);
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        state.reset();
+        world.reset();
+    }
+    const auto desk = std::find_if(before.begin(), before.end(), [&](const auto& entry) {
+        return entry.first != pk && entry.second == std::pair(1, 1);
+    });
+    ASSERT_NE(desk, before.end()) << "the cash desk stands at (1, 1)";
+    ASSERT_GE(damage("itemPK", pk, "tile_position_X", 1), 1);
+    ASSERT_GE(damage("itemPK", pk, "tile_position_Y", 1), 1);
+    ASSERT_GE(damageObjects([](Array& objects) {
+                  int changed = 0;
+                  for (Value& record : objects) {
+                      if (!record.isDictionary()) continue;
+                      Dictionary& r = record.dictionary();
+                      if (r.count("map_size") && r["floor"] == Value(0)) {
+                          objects[r["map_size"].asUid().index].dictionary()["width"] = 257;
+                          ++changed;
+                      }
+                      if (r.count("NS.time")) r["NS.time"] = Value("soon");
+                      if (r.count("lastEarningsTime")) r["lastEarningsTime"] = 2147483647.0;
+                      if (r.count("currentPK") && r.count("stores"))
+                          r["timestamp"] = std::int64_t{2147483647};
+                  }
+                  return changed;
+              }),
+              1);
+    ASSERT_GE(damage("type", 1, "priceCoins", 0.0), 1);
+    const double started = Clock::now();
+
+    ASSERT_EQ(runGame(91, "3 tap 405 190\n7 tap-node-if ok\n8 tap-node-if Collect\n20 screenshot " +
+                              file("damaged.png").string() + "\n90 quit\n"),
+              0)
+        << gameLog;
+    EXPECT_EQ(gameLog.find("Not Read"), std::string::npos) << gameLog;
+    for (const char* said : {"map_size 257 x 9 -> 7 x 9",
+                             "item 20000 on another item's place on floor 0 of store 0 at (1, 1)",
+                             "endTime \"soon\" -> no date", "priceCoins 0 -> 250000",
+                             "timestamp 2147483647 -> ", "lastEarningsTime 2147483647 -> "}) {
+        EXPECT_NE(gameLog.find(said), std::string::npos) << said << "\n" << gameLog;
+    }
+
+    const auto looked = [&](GameState& state) {
+        auto level = std::dynamic_pointer_cast<Level>(state.stores.front()->levelFloors()[0]);
+        ASSERT_TRUE(level);
+        EXPECT_EQ(level->mapSize(), Size(7, 9));
+        const auto after = groundPlaces(state);
+        ASSERT_EQ(after.size(), before.size());
+        for (const auto& [key, place] : before) {
+            ASSERT_TRUE(after.count(key)) << key;
+            if (key != pk) {
+                EXPECT_EQ(after.at(key), place) << key;
+            }
+        }
+        EXPECT_NE(after.at(pk), std::pair(1, 1)) << "the table left the cash desk";
+        auto table = std::dynamic_pointer_cast<Container>(level->contents().getItemWithPK(pk));
+        ASSERT_TRUE(table);
+        for (int x = table->tile_position_X(); x < table->tile_position_X() + table->tile_width_X();
+             ++x) {
+            for (int y = table->tile_position_Y();
+                 y < table->tile_position_Y() + table->tile_height_Y(); ++y) {
+                const auto* cell = level->placement().map().itemsAt(Point(float(x), float(y)));
+                ASSERT_NE(cell, nullptr) << x << ", " << y;
+                EXPECT_EQ(cell->size(), 1u) << x << ", " << y;
+            }
+        }
+        ASSERT_TRUE(table->containedItem()) << "the table keeps its shoes";
+        EXPECT_EQ(table->containedItem()->objectId(), kShopShoes);
+        EXPECT_GT(table->containedItem()->available(), 0);
+        EXPECT_EQ(state.stores[1]->priceCoins(), 250000.0f);
+        // Nothing the game wrote lies in 2038: the stamp and the earnings are of the run.
+        EXPECT_LT(state.lastSaveTimestamp, started + 3600);
+        EXPECT_LT(level->lastEarningsTime(), started + 3600);
+    };
+    lookAtTheSave(looked);
+
+    // A quit and a second start: the save is read as it was written, with no word of damage.
+    ASSERT_EQ(runGame(10, "9 quit\n"), 0) << gameLog;
+    EXPECT_EQ(gameLog.find("brought into range"), std::string::npos) << gameLog;
+    lookAtTheSave(looked);
 }
 
 }  // namespace

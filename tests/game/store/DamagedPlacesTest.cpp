@@ -4,17 +4,21 @@
 // only values the floor and the store can take.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
+#include "game/data/SaveRange.h"
 #include "game/data/StoreObject.h"
 #include "game/store/Container.h"
+#include "game/store/Machine.h"
 #include "game/store/Merchandise.h"
 #include "game/store/Stairs.h"
 #include "support/LogCapture.h"
@@ -96,6 +100,49 @@ protected:
         }
         EXPECT_EQ(edited, 1) << key;
         return PropertyList::serialize(*tree, PlistFormat::Binary);
+    }
+    // The saved bytes with the records `edit` changes in the archive's object list; `edit`
+    // answers how many it changed.
+    static Data editObjects(const Data& archive, const std::function<int(Array&)>& edit) {
+        auto tree = PropertyList::parse(archive);
+        EXPECT_TRUE(tree);
+        if (!tree) return {};
+        EXPECT_GE(edit(tree->dictionary()["$objects"].array()), 1);
+        return PropertyList::serialize(*tree, PlistFormat::Binary);
+    }
+    // Every record holding `field`, given `value`; how many.
+    static int setEverywhere(Array& objects, const char* field, const Value& value) {
+        int changed = 0;
+        for (Value& record : objects) {
+            if (record.isDictionary() && record.contains(field)) {
+                record.dictionary()[field] = value;
+                ++changed;
+            }
+        }
+        return changed;
+    }
+    // The record of the first store's floor saved with `number`, or null.
+    static Dictionary* floorRecord(Array& objects, int number) {
+        for (Value& record : objects) {
+            if (record.isDictionary() && record.contains("map_size") &&
+                record["floor"] == Value(number)) {
+                return &record.dictionary();
+            }
+        }
+        return nullptr;
+    }
+    // Where each item of the first store stands, by key: floor, tile and direction.
+    static std::map<int, std::array<int, 4>> places(const GameState& s) {
+        std::map<int, std::array<int, 4>> out;
+        for (const auto& floor : s.stores[0]->levelFloors()) {
+            const auto& level = static_cast<const Level&>(*floor);
+            for (const auto& item : level.contents().itemsOnLevel()) {
+                if (item->partType() != 0) continue;  // a staircase's upper part is its own
+                out[item->itemPK()] = {level.floor(), item->tile_position_X(),
+                                       item->tile_position_Y(), item->currentDir()};
+            }
+        }
+        return out;
     }
     // Loads the save `bytes` as the next start does; the log it wrote.
     std::string loadAgain(const Data& bytes) {
@@ -289,6 +336,13 @@ TEST_F(DamagedPlaces, AStorePriceThatIsNoPriceIsTheCataloguesAgain) {
         {1, "priceCoins", -5.0, 250000, "-5"},
         {1, "priceCoins", 1e12, 250000, "1000000000000"},
         {1, "priceCoins", "free", 250000, "\"free\""},
+        {1, "priceCoins", 0.0, 250000, "0"},
+        {1, "priceCoins", 0.5, 250000, "0.5"},
+        {1, "priceCoins", 1.5, 250000, "1.5"},
+        {1, "priceCoins", 257.0, 250000, "257"},
+        {1, "priceGems", 3.0, 0, "3"},
+        {2, "priceGems", 0.0, 50, "0"},
+        {2, "priceCoins", 50.0, 0, "50"},
         {2, "priceGems", std::nan(""), 50, "NaN"},
         {2, "priceGems", -1.0, 50, "-1"},
     };
@@ -339,6 +393,298 @@ TEST_F(DamagedPlaces, APlacePastTheIntsRangeIsHeldAtItsEndAndWrittenSo) {
     };
     walk(tree);
     EXPECT_TRUE(found);
+}
+
+// A floor's size out of range, grown by two expansions to 10 x 12 before it was saved: the size
+// is the one its tiles and walls were saved at, every item stands where it stood (none goes to
+// the storage), the line names what was stored, and the next save holds the size.
+TEST_F(DamagedPlaces, AFloorSizeOutOfRangeTakesTheSizeItsExpansionsGave) {
+    for (int number = 0; number < StoreObject::kNumFloors; ++number) {
+        floorOf(*state, number).resizeThisLevelTo(Size(10, 12));
+    }
+    // A table on the grown part of the floor, which a 7 x 9 floor would not hold.
+    auto grown = putDown<Container>(ground(*state), kDamagedTable);
+    ASSERT_NE(grown, nullptr);
+    ASSERT_GE(grown->tile_position_X() + grown->tile_width_X(), 8);
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    const Data whole = readFile(written());
+    const auto before = places(*state);
+    struct Case {
+        const char* side;
+        Value stored;
+        const char* said;  // as the line names the stored size
+    };
+    const Case cases[] = {
+        {"width", 257, "257 x 12"},
+        {"width", std::int64_t{2147483648}, "2147483648 x 12"},
+        {"width", 1.5, "1.5 x 12"},
+        {"width", 0, "0 x 12"},
+        {"width", -5, "-5 x 12"},
+        {"width", std::nan(""), "NaN x 12"},
+        {"width", std::numeric_limits<double>::infinity(), "infinity x 12"},
+        {"width", "wide", "\"wide\" x 12"},
+        {"width", Value(Uid{0}), "null x 12"},
+        {"height", 0, "10 x 0"},
+        {"height", 1e300, "10 x 1e+300"},
+        {"height", "tall", "10 x \"tall\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.side) + " = " + c.stored.describe());
+        const Data damaged = editObjects(whole, [&](Array& objects) {
+            Dictionary* ground = floorRecord(objects, 0);
+            if (!ground) return 0;
+            const auto size = (*ground)["map_size"].asUid().index;
+            objects[size].dictionary()[c.side] = c.stored;
+            return 1;
+        });
+        const std::string lines = loadAgain(damaged);
+        ASSERT_TRUE(state->gameIsLoaded) << lines;
+        EXPECT_EQ(ground(*state).mapSize(), Size(10, 12));
+        EXPECT_EQ(places(*state), before);
+        EXPECT_TRUE(state->inventory.storage.empty());
+        EXPECT_EQ(lines, "Save values brought into range: map_size " + std::string(c.said) +
+                             " -> 10 x 12\n");
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        EXPECT_EQ(loadAgain(readFile(written())), "");
+        EXPECT_EQ(ground(*state).mapSize(), Size(10, 12));
+        EXPECT_EQ(places(*state), before);
+    }
+}
+
+// A date whose time is a text or null (a machine's end time), or a text where a date belongs:
+// no date, with the line, and the rest of the save is read.
+TEST_F(DamagedPlaces, ADateHoldingATextOrNullIsNoDate) {
+    const auto before = places(*state);
+    int machines = 0;
+    for (const auto& item : ground(*state).contents().itemsOnLevel()) {
+        machines += item->isKindOf(ObjectKind::Machine);
+    }
+    ASSERT_GT(machines, 0);
+    const std::pair<Value, const char*> cases[] = {{Value("soon"), "\"soon\""},
+                                                   {Value(Uid{0}), "null"}};
+    for (const auto& [time, said] : cases) {
+        SCOPED_TRACE(said);
+        Data damaged = editObjects(
+            saved, [&](Array& objects) { return setEverywhere(objects, "NS.time", time); });
+        damaged = editSaveRoot(
+            damaged, [](Dictionary& root) { root["prizeModeEndDate"] = Value("tomorrow"); });
+        const std::string lines = loadAgain(damaged);
+        ASSERT_TRUE(state->gameIsLoaded) << lines;
+        EXPECT_EQ(places(*state), before);
+        EXPECT_NE(lines.find("endTime " + std::string(said) + " -> no date"), std::string::npos)
+            << lines;
+        EXPECT_NE(lines.find("prizeModeEndDate \"tomorrow\" -> no date"), std::string::npos)
+            << lines;
+        EXPECT_FALSE(state->prizeMode.prizeModeEndDate.has_value());
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        EXPECT_EQ(loadAgain(readFile(written())), "");
+        EXPECT_EQ(places(*state), before);
+    }
+}
+
+// A save stamped years past now (at the last second a stamp can name, in 2038), its floors'
+// earnings settled then too: each time is read as now, the clock stays where it is, and the
+// save written next holds nothing past now.
+TEST_F(DamagedPlaces, ASaveStampedInTheFutureIsReadAsWrittenNow) {
+    const double now = Clock::now();
+    const std::int32_t nowStamp = SaveRange::stamp(now);
+    Data damaged = editSaveRoot(
+        saved, [](Dictionary& root) { root["timestamp"] = Value(std::int64_t{2147483647}); });
+    damaged = editObjects(damaged, [](Array& objects) {
+        return setEverywhere(objects, "lastEarningsTime", Value(2147483647.0));
+    });
+    const std::string lines = loadAgain(damaged);
+    ASSERT_TRUE(state->gameIsLoaded) << lines;
+    EXPECT_EQ(Clock::now(), now);
+    EXPECT_EQ(state->lastSaveTimestamp, nowStamp);
+    for (const auto& floor : state->stores[0]->levelFloors()) {
+        EXPECT_EQ(static_cast<const Level&>(*floor).lastEarningsTime(), now);
+    }
+    EXPECT_NE(lines.find("timestamp 2147483647 -> " + std::to_string(nowStamp)), std::string::npos)
+        << lines;
+    EXPECT_NE(lines.find("lastEarningsTime 2147483647 -> "), std::string::npos) << lines;
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    const Value tree = saveTree(written());
+    EXPECT_LE(tree["timestamp"].asInt(), nowStamp + 1);
+    for (const Value& floor :
+         tree["stores"]["NS.objects"][0]["levelFloors"]["NS.objects"].asArray()) {
+        EXPECT_LE(floor["lastEarningsTime"].asDouble(), now);
+    }
+}
+
+// Items the save puts on another's tiles, or a door on the shop window's stretch of wall: the
+// one saved over another takes the nearest free place, the line says so, the door keeps a
+// direction, and all stay where they were put through the next save.
+TEST_F(DamagedPlaces, AnItemOnAnothersPlaceTakesTheNearestFreePlace) {
+    Level& floor0 = ground(*state);
+    std::shared_ptr<Item> desk, window, door;
+    std::vector<std::shared_ptr<Item>> machines;
+    for (const auto& item : floor0.contents().itemsOnLevel()) {
+        if (item->isKindOf(ObjectKind::Cashier)) desk = item;
+        if (item->isKindOf(ObjectKind::Doors)) {
+            door = item;
+        } else if (item->isKindOf(ObjectKind::WallItem)) {
+            window = item;
+        }
+        if (item->isKindOf(ObjectKind::Machine)) machines.push_back(item);
+    }
+    ASSERT_TRUE(desk && window && door);
+    ASSERT_EQ(machines.size(), 3u);
+    auto rack = putDown<Container>(floor0, kRack);
+    ASSERT_NE(rack, nullptr);
+    // Three machines on the first floor beside its staircase, which the save puts over them.
+    Level& floor1 = floorOf(*state, 1);
+    std::vector<std::shared_ptr<Item>> under;
+    for (int y : {5, 6, 7}) under.push_back(place<Machine>(floor1, 31001, Point(0, float(y)), 0));
+    for (const auto& m : under) ASSERT_TRUE(onAFreePlace(floor1, *m));
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    const Data whole = readFile(written());
+
+    struct Case {
+        const char* name;
+        std::shared_ptr<Item> moved;  // written onto
+        std::shared_ptr<Item> onto;   // this one's place
+        std::vector<int> displaced;   // the keys that must leave it
+    };
+    const Case cases[] = {
+        {"a staircase over three machines",
+         stairs,
+         under[0],
+         {under[0]->itemPK(), under[1]->itemPK(), under[2]->itemPK()}},
+        {"a rack through a table", rack, table, {rack->itemPK()}},
+        {"a machine on the cash desk", machines[0], desk, {machines[0]->itemPK()}},
+        {"a door on the shop window's place", door, window, {door->itemPK()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Over the other's first tile, and wholly on the floor.
+        const Level& at = floorOf(*state, c.onto == under[0] ? 1 : 0);
+        const bool onWall = c.moved->isKindOf(ObjectKind::WallItem);
+        const int x =
+            onWall ? c.onto->tile_position_X()
+                   : std::min(c.onto->tile_position_X(), at.mapWidth() - c.moved->tile_width_X());
+        const int y =
+            onWall ? c.onto->tile_position_Y()
+                   : std::min(c.onto->tile_position_Y(), at.mapHeight() - c.moved->tile_height_Y());
+        Data damaged = editRecord(whole, "itemPK", c.moved->itemPK(), "tile_position_X", x);
+        damaged = editRecord(damaged, "itemPK", c.moved->itemPK(), "tile_position_Y", y);
+        if (c.moved == door) {
+            damaged =
+                editRecord(damaged, "itemPK", door->itemPK(), "currentDir", c.onto->currentDir());
+        }
+        const std::string lines = loadAgain(damaged);
+        ASSERT_TRUE(state->gameIsLoaded) << lines;
+        // Every item is kept, each on a place of its own.
+        const auto now = places(*state);
+        EXPECT_TRUE(state->inventory.storage.empty());
+        for (const auto& [pk, place] : places(*state)) {
+            (void)place;
+            const Level& level = floorOf(*state, place[0]);
+            auto item = level.contents().getItemWithPK(pk);
+            ASSERT_NE(item, nullptr);
+            if (item->isKindOf(ObjectKind::WallItem)) {
+                EXPECT_TRUE(place[3] == 0 || place[3] == 1) << pk << " turned " << place[3];
+                const std::size_t cell = place[3] == 1 ? std::size_t(place[2])
+                                                       : std::size_t(level.mapHeight() + place[1]);
+                const auto& walls = LevelTestPeer::wallObjectMap(level);
+                ASSERT_LT(cell, walls.size());
+                EXPECT_EQ(walls[cell].size(), 1u) << pk;
+            } else if (item->partType() == 0) {
+                EXPECT_TRUE(onAFreePlace(level, *item)) << pk;
+            }
+        }
+        EXPECT_EQ(now.size(), places(*state).size());
+        for (int pk : c.displaced) {
+            EXPECT_NE(now.at(pk)[1] * 1000 + now.at(pk)[2], -1) << pk;
+            const std::string itemId = std::to_string(
+                floorOf(*state, now.at(pk)[0]).contents().getItemWithPK(pk)->objectId());
+            EXPECT_NE(lines.find("item " + itemId + " on another item's place on floor "),
+                      std::string::npos)
+                << lines;
+        }
+        // The staircase keeps the place it was saved at; the one saved over others moves.
+        if (c.moved == stairs) {
+            EXPECT_EQ(now.at(stairs->itemPK())[1], x);
+            EXPECT_EQ(now.at(stairs->itemPK())[2], y);
+        }
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        expectPlacesOnFloors(written());
+        EXPECT_EQ(loadAgain(readFile(written())), "");
+        EXPECT_EQ(places(*state), now);
+    }
+}
+
+// Floors out of place: a ground floor numbered past any floor stays the ground floor; a bought
+// floor the save lost comes back new and locked (to be bought again), at the store's size, and
+// the staircase below it leads there. Each with the line; the next save says nothing more.
+TEST_F(DamagedPlaces, FloorsNumberedOrLostAreSetRight) {
+    const auto before = places(*state);
+    {
+        SCOPED_TRACE("ground floor 2^31");
+        const std::string lines = loadAgain(editObjects(saved, [](Array& objects) {
+            Dictionary* ground = floorRecord(objects, 0);
+            if (!ground) return 0;
+            (*ground)["floor"] = Value(std::int64_t{2147483648});
+            return 1;
+        }));
+        ASSERT_TRUE(state->gameIsLoaded) << lines;
+        EXPECT_EQ(ground(*state).floor(), 0);
+        EXPECT_EQ(ground(*state).getFloorOffset(), 0.0f);
+        EXPECT_EQ(places(*state), before);
+        EXPECT_EQ(lines, "Save values brought into range: levelFloors[0].floor 2147483648 -> 0\n");
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        EXPECT_EQ(loadAgain(readFile(written())), "");
+        EXPECT_EQ(ground(*state).floor(), 0);
+    }
+    {
+        SCOPED_TRACE("floor 2 lost");
+        const std::string lines = loadAgain(editObjects(saved, [](Array& objects) {
+            for (Value& record : objects) {
+                if (!record.isDictionary() || !record.contains("levelFloors")) continue;
+                const auto list = record["levelFloors"].asUid().index;
+                Array& floors = objects[list].dictionary()["NS.objects"].array();
+                if (floors.size() != 4) continue;
+                floors.erase(floors.begin() + 2);
+                return 1;
+            }
+            return 0;
+        }));
+        ASSERT_TRUE(state->gameIsLoaded) << lines;
+        const auto& floors = state->stores[0]->levelFloors();
+        ASSERT_EQ(floors.size(), 4u);
+        for (int n = 0; n < 4; ++n) EXPECT_EQ(floors[std::size_t(n)]->floor(), n);
+        EXPECT_FALSE(floorOf(*state, 2).isUnlocked());
+        EXPECT_EQ(floorOf(*state, 2).mapSize(), ground(*state).mapSize());
+        EXPECT_FALSE(floorOf(*state, 2).contents().getUpStairsOnLevel().empty())
+            << "the staircase on floor 1 leads to floor 2";
+        EXPECT_EQ(places(*state), before);
+        EXPECT_EQ(lines,
+                  "Save values brought into range: levelFloors[2] none -> a new locked "
+                  "floor\n");
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        EXPECT_EQ(loadAgain(readFile(written())), "");
+        ASSERT_EQ(state->stores[0]->levelFloors().size(), 4u);
+    }
+}
+
+// A next-item key below the highest key on the floors would hand that key out again: it is
+// read as the highest, and the next item's key is new.
+TEST_F(DamagedPlaces, ANextItemKeyBelowTheHighestIsRaisedToIt) {
+    const auto before = places(*state);
+    const int highest = before.rbegin()->first;
+    ASSERT_GT(highest, 1);
+    for (const Value& stored : {Value(1), Value(0), Value(highest - 1)}) {
+        SCOPED_TRACE(stored.describe());
+        const std::string lines =
+            loadAgain(editSaveRoot(saved, [&](Dictionary& root) { root["currentPK"] = stored; }));
+        ASSERT_TRUE(state->gameIsLoaded) << lines;
+        EXPECT_EQ(lines, "Save values brought into range: currentPK " +
+                             std::to_string(stored.asInt()) + " -> " + std::to_string(highest) +
+                             "\n");
+        const int next = state->getNextItemPK();
+        EXPECT_FALSE(before.count(next)) << next;
+    }
 }
 
 }  // namespace

@@ -163,23 +163,34 @@ TEST_F(FloorsJoinedTest, ALoadedStaircaseAndElevatorMoveTurnAndGoWithAllTheirPar
     EXPECT_TRUE(ways(*again).empty());
 }
 
-// A damaged save whose floors stand out of order joins what stands at its place and leaves
-// the rest unjoined rather than putting parts on the wrong floors.
-TEST_F(FloorsJoinedTest, FloorsOutOfOrderJoinOnlyWhatStandsAtItsPlace) {
+// A damaged save whose floors stand out of order, or whose floor numbers repeat: each floor
+// goes back to its number's place (one whose place another holds takes the free one, and its
+// number), and then every part joins as it stood, once.
+TEST_F(FloorsJoinedTest, FloorsOutOfOrderGoBackToTheirPlacesAndJoin) {
+    const auto placed = ways(*store);
     auto floors = store->levelFloors();
     std::swap(floors[1], floors[2]);
     store->setLevelFloors(floors);
     auto back = load(save(*store));
     ASSERT_NE(back, nullptr);
-    // The ground floor is at its place: its staircase reaches the floor after it in the list.
+    for (int n = 0; n < StoreObject::kNumFloors; ++n) EXPECT_EQ(floor(*back, n).floor(), n);
+    EXPECT_EQ(ways(*back), placed);
     auto lower = partOn<Stairs>(*back, 0, Stairs::kLowerPart);
     ASSERT_NE(lower, nullptr);
     ASSERT_NE(lower->counterpart(), nullptr);
     EXPECT_EQ(lower->counterpart()->getLevel(), &floor(*back, 1));
-    // The elevator's floor (number 1) stands second to last: its parts stay where they were.
-    auto elevator = partOn<Elevator>(*back, 2, Elevator::kMainPart);
-    ASSERT_NE(elevator, nullptr);
-    for (int n : {0, 1, 3}) EXPECT_EQ(partOn<Elevator>(*back, n, Elevator::kOtherPart), nullptr);
+
+    // Two floors numbered 1 (the one in the second place numbered so by damage): the second
+    // of them takes the place no floor holds (2), and its number; the elevator standing on it
+    // reaches every floor once, and the staircase still the first floor.
+    floor(*store, 1).renumber(1);
+    auto twice = load(save(*store));
+    ASSERT_NE(twice, nullptr);
+    for (int n = 0; n < StoreObject::kNumFloors; ++n) EXPECT_EQ(floor(*twice, n).floor(), n);
+    EXPECT_EQ(ways(*twice).size(), placed.size());
+    ASSERT_NE(partOn<Elevator>(*twice, 2, Elevator::kMainPart), nullptr);
+    for (int n : {0, 1, 3}) EXPECT_NE(partOn<Elevator>(*twice, n, Elevator::kOtherPart), nullptr);
+    ASSERT_NE(partOn<Stairs>(*twice, 1, Stairs::kUpperPart), nullptr);
 }
 
 }  // namespace

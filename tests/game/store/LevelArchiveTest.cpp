@@ -200,7 +200,9 @@ TEST_F(LevelArchiveTest, FloorsWhoseDataAreTooShortForTheirSizeAreRefused) {
 }
 
 TEST_F(LevelArchiveTest, MissingValuesAndUnknownIdsFallBack) {
-    // No stored size: an empty map. A stored time of 0: now.
+    // An empty map made in place; saved so, with no tiles or walls, it reads back as a new
+    // floor, with a new floor's tiles and walls, since no floor is empty. A stored time of 0:
+    // now.
     auto level = std::make_shared<Level>();
     ASSERT_TRUE(
         LevelTestPeer::initWithSizeItemsTilesWallsFloor(*level, Size(0, 0), {}, Data(), Data(), 1));
@@ -210,7 +212,9 @@ TEST_F(LevelArchiveTest, MissingValuesAndUnknownIdsFallBack) {
     EXPECT_TRUE(level->placement().isWall(Point(0, 0)));
     auto restored = unarchive(archive(*level));
     ASSERT_NE(restored, nullptr);
-    EXPECT_EQ(restored->mapSize(), Size(0, 0));
+    EXPECT_EQ(restored->mapSize(), Size(Level::kNewMapWidth, Level::kNewMapHeight));
+    EXPECT_EQ(restored->tileIds(), newFloor(1)->tileIds());
+    EXPECT_EQ(restored->wallIds(), newFloor(1)->wallIds());
     EXPECT_DOUBLE_EQ(restored->lastEarningsTime(), 1.7e9);
 
     // Ids the catalogue does not know: tiles become 40001, left-wall paper 45020.
