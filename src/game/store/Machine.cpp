@@ -395,8 +395,9 @@ bool Machine::cloudHolds(Point floorPoint) const {
     if (!cloud_ || !cloud_->isVisible() || !isVisible()) return false;
     Level* level = getLevel();
     if (!level) return false;
-    Point screen = level->convertToWorldSpace(floorPoint);
-    return cloud_->itemForTouchPoint(screen) != nullptr;
+    // Where the cloud draws, wherever it stands: its bar too, and none of the see-through
+    // rest of its rectangle, where the finger meets what is drawn under it.
+    return cloud_->drawsAt(level->convertToWorldSpace(floorPoint));
 }
 
 void Machine::showArrow() {
