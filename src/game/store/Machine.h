@@ -80,6 +80,9 @@ public:
     bool cloudHolds(Point floorPoint) const;
     void showArrow();
     void hideArrow();
+    // The floor's guide arrow pointing at the machine's cloud (on the machine, without one),
+    // and again at each new cloud while it points for this machine.
+    void pointFloorArrowAtCloud();
 
     // --- Fields -------------------------------------------------------------------------
     int currentState() const override { return currentState_; }

@@ -575,4 +575,22 @@ float MachineCloud::scaleAtZoom(float zoom) {
     return std::min(scale, ScreenProfile::isHD() ? 0.6f : 1.2f);
 }
 
+Rect MachineCloud::drawnBox() const {
+    std::vector<Rect> boxes;
+    std::function<void(const Node&)> gather = [&](const Node& node) {
+        if (!node.isVisible()) return;
+        if (auto sprite = dynamic_cast<const Sprite*>(&node)) {
+            const Rect box = sprite->drawnBox();
+            if (box.size.width > 0 && box.size.height > 0)
+                boxes.push_back(sprite->nodeToWorldTransform().apply(box));
+            return;
+        }
+        for (const auto& child : node.getChildren()) {
+            if (std::find(trail_.begin(), trail_.end(), child) == trail_.end()) gather(*child);
+        }
+    };
+    gather(*this);
+    return boxAround(boxes);
+}
+
 }  // namespace boutique

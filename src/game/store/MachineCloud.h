@@ -45,6 +45,9 @@ public:
     // button, sign, coin, bar and trail) that is not see-through, or one of its letters. A
     // finger there touches this cloud; elsewhere in its rectangle it touches what lies under.
     bool drawsAt(Point worldPoint) const;
+    // The box of what the cloud draws (its button, sign, words' plates, bar), on the screen;
+    // its trail left out.
+    Rect drawnBox() const;
     // The scale of a cloud over a floor object at the view's zoom (a pet's cloud too).
     static float scaleAtZoom(float zoom);
 
