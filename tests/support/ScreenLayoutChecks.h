@@ -607,4 +607,45 @@ inline std::string cloudFaults(const Json& dump, const Json& measures, float scr
     return faults;
 }
 
+// A machine under repair says so on its cloud: a shown cloud holding "FIXING" draws the word
+// and the repair's bar within its picture, the word above the bar. None under repair is a
+// fault: the screen was meant to show one.
+inline std::string repairFaults(const Json& dump) {
+    std::string faults;
+    std::vector<Json> clouds;
+    shownNodes(
+        dump["scene"], [](const Json& n) { return n["kind"] == "MachineCloud"; }, clouds);
+    int repairs = 0;
+    for (const Json& cloud : clouds) {
+        std::vector<Json> words, bars;
+        shownNodes(
+            cloud, [](const Json& n) { return n.value("text", "") == "FIXING"; }, words);
+        if (words.empty()) continue;
+        ++repairs;
+        const auto pictures = shownPictures(cloud, "pop-up-cloud.png");
+        shownNodes(
+            cloud, [](const Json& n) { return n["kind"] == "ProgressTimer"; }, bars);
+        if (pictures.empty() || bars.empty()) {
+            faults += "  a cloud under repair shows no cloud or no bar\n";
+            continue;
+        }
+        const Box on = boxOf(pictures.front()["rect"]);
+        auto within = [&](const char* what, const Box& b) {
+            if (b.x >= on.x && b.right() <= on.right() && b.y >= on.y && b.bottom() <= on.bottom())
+                return;
+            std::ostringstream why;
+            why << "  the repair's " << what << " (x " << b.x << " to " << b.right() << ", y "
+                << b.y << " to " << b.bottom() << ") lies off its cloud (x " << on.x << " to "
+                << on.right() << ", y " << on.y << " to " << on.bottom() << ")\n";
+            faults += why.str();
+        };
+        const Box word = boxOf(words.front()["rect"]), bar = boxOf(bars.front()["rect"]);
+        within("\"FIXING\"", word);
+        within("bar", bar);
+        if (word.bottom() > bar.y + 0.5f) faults += "  \"FIXING\" does not stand over its bar\n";
+    }
+    if (repairs == 0) faults += "  no machine's cloud shows a repair\n";
+    return faults;
+}
+
 }  // namespace boutique::test::layout

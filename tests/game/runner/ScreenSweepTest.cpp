@@ -217,6 +217,15 @@ const std::vector<SweepGroup>& sweepGroups() {
              {"back-wall-sewing-done-scrolled", Save::MachinesAtTheBackWall, "0 scroll-up", "READY",
               "", "DSDS"},
          }},
+        // A repair under way, as a player starts it with a tap on a broken machine's FIX:
+        // FIXING and its bar on the cloud among a working and a done machine's clouds, mid-floor
+        // and along the back wall.
+        {"cloud-states",
+         {
+             {"cloud-repairing", Save::MachinesEveryState, "0 tap-node FIX", "=FIXING", "", "SDB"},
+             {"cloud-repairing-back-wall", Save::MachinesAtTheBackWall, "0 tap-node FIX",
+              "=FIXING", "", "SBDS"},
+         }},
         {"shows",
          {
              {"show-intro", Save::WithACatwalk, "0 tap-node Show", "Your theme is:"},
@@ -1312,6 +1321,8 @@ TEST_P(ScreenSweepTest, EveryLabelReadsOnItsPlateAndEveryPieceOnItsHolder) {
                                          load(std::string(screen.name) + ".json"), size.width,
                                          size.height, std::string(screen.machines).size());
         }
+        if (group == "cloud-states")
+            found += layout::repairFaults(load(std::string(screen.name) + ".dump.json"));
         if (!found.empty()) faults += std::string(screen.name) + ":\n" + found;
     }
     faults += readBack();
