@@ -3,8 +3,8 @@
 // (open the machine's menu, place what is ready, repair it, help a neighbour's machine), a
 // word and the repair price, and a bar while the machine works at home or is repaired. It
 // rides on the machine's picture. A touch on what it draws, its bar too, is a touch on the
-// machine, which the store view takes (Machine::cloudHolds); its button still names the machine's call through a weak
-// reference, so an activation after the machine has gone does nothing.
+// machine, which the store view takes (Machine::cloudHolds); its button still names the machine's
+// call through a weak reference, so an activation after the machine has gone does nothing.
 
 #include <cstdint>
 #include <memory>

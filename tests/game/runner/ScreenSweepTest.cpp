@@ -223,8 +223,8 @@ const std::vector<SweepGroup>& sweepGroups() {
         {"cloud-states",
          {
              {"cloud-repairing", Save::MachinesEveryState, "0 tap-node FIX", "=FIXING", "", "SDB"},
-             {"cloud-repairing-back-wall", Save::MachinesAtTheBackWall, "0 tap-node FIX",
-              "=FIXING", "", "SBDS"},
+             {"cloud-repairing-back-wall", Save::MachinesAtTheBackWall, "0 tap-node FIX", "=FIXING",
+              "", "SBDS"},
          }},
         {"shows",
          {

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ProgressTimer.h"
+#include "engine/TransparentMenuItem.h"
 #include "foundation/Clock.h"
 #include "game/kit/ui/TextColors.h"
 #include "game/store/Machine.h"
@@ -414,17 +416,24 @@ TEST_F(MachineCloudTest, TheFloorArrowPointsIntoTheCloudAndAnswersForItsMachine)
         const auto& arrow = level->arrow().sprite();
         ASSERT_NE(arrow, nullptr);
         ASSERT_TRUE(level->arrow().pointsFor(*machine));
-        // The arrow at the foot of its bounce (it starts half-way down).
-        run(0.5f);
+        // The arrow at the foot of its bounce: up for half a second from its rest, then down.
+        run(1.0f);
         const Rect picture = onScreen(*arrow);
         const Point tip(picture.minX() + picture.size.width / 2, picture.minY() + 1);
         EXPECT_TRUE(machine->cloud()->drawnBox().containsPoint(tip))
             << "tip " << tip.x << ", " << tip.y;
-        EXPECT_TRUE(machine->cloud()->drawsAt(tip) || machine->pointInside(
-                                                          level->convertToNodeSpace(tip)));
-        const Point body(picture.minX() + picture.size.width / 2,
-                         picture.minY() + picture.size.height / 2);
-        EXPECT_EQ(level->contents().pickItemAt(level->convertToNodeSpace(body)), machine);
+        EXPECT_TRUE(machine->cloud()->drawsAt(tip) ||
+                    machine->pointInside(level->convertToNodeSpace(tip)));
+        // A drawn pixel of the arrow's shaft, above the cloud.
+        std::optional<Point> shaft;
+        for (float y = picture.maxY() - 1; y > picture.minY() && !shaft; y -= 1) {
+            const Point p(picture.minX() + picture.size.width / 2, y);
+            if (!TransparentMenuItem::isTransparentAt(*arrow, arrow.get(),
+                                                      arrow->convertToNodeSpace(p)))
+                shaft = p;
+        }
+        ASSERT_TRUE(shaft) << "the arrow draws down its middle";
+        EXPECT_EQ(level->contents().pickItemAt(level->convertToNodeSpace(*shaft)), machine);
     }
     // A new cloud keeps the arrow on it; hidden, the arrow answers for nothing.
     level->arrow().hide();
