@@ -379,10 +379,11 @@ void Machine::pointFloorArrowAtCloud() {
     if ((box.size.width <= 0 || box.size.height <= 0) && sprite())
         box = sprite()->nodeToWorldTransform().apply(Rect(Point(), sprite()->getContentSize()));
     if (box.size.width <= 0 || box.size.height <= 0) return;
-    // Into the cloud from above, the tip a third of the way down at the foot of its bounce:
-    // over the cloud's top, clear of the words across its middle; a bar alone, its middle.
+    // Into the cloud from above, the tip an eighth of the way down at the foot of its bounce:
+    // on the cloud's top, clear of the words across its middle (READY under the arrow read as
+    // EADY); a bar alone, its middle.
     const bool barOnly = currentState_ == kProducing && cloud_ && cloud_->button().empty();
-    const float depth = box.size.height * (barOnly ? 0.5f : 0.3f);
+    const float depth = box.size.height * (barOnly ? 0.5f : 0.125f);
     const Point tip(box.minX() + box.size.width / 2, box.maxY() - depth);
     level->arrow().pointAt(level->convertToNodeSpace(tip),
                            std::static_pointer_cast<Item>(shared_from_this()));

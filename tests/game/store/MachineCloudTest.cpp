@@ -11,6 +11,7 @@
 #include "engine/ProgressTimer.h"
 #include "engine/TransparentMenuItem.h"
 #include "foundation/Clock.h"
+#include "game/data/OrderedItem.h"
 #include "game/kit/ui/TextColors.h"
 #include "game/store/Machine.h"
 #include "game/store/MachineCloud.h"
@@ -24,6 +25,7 @@ namespace {
 class MachineCloudTest : public SimulationFixture {
 protected:
     static constexpr int kClothesMachine = 31001;
+    static constexpr int kRedPants = 10051;
 
     void SetUp() override {
         SimulationFixture::SetUp();
@@ -411,13 +413,19 @@ TEST_F(MachineCloudTest, ATapMeetsWhatTheCloudDrawsAndNothingElse) {
 TEST_F(MachineCloudTest, TheFloorArrowPointsIntoTheCloudAndAnswersForItsMachine) {
     for (const int s : {Machine::kIdle, Machine::kProducing, Machine::kReady}) {
         SCOPED_TRACE(::testing::Message() << "state " << s);
-        machine->changeState(s);
+        machine->changeState(Machine::kIdle);
+        // At work on a real order, which lasts past the bounce (the tutorial's Red Pants).
+        if (s == Machine::kProducing)
+            ASSERT_TRUE(machine->startProduction(std::make_shared<OrderedItem>(kRedPants, 0)));
+        else
+            machine->changeState(s);
         machine->pointFloorArrowAtCloud();
         const auto& arrow = level->arrow().sprite();
         ASSERT_NE(arrow, nullptr);
         ASSERT_TRUE(level->arrow().pointsFor(*machine));
         // The arrow at the foot of its bounce: up for half a second from its rest, then down.
         run(1.0f);
+        ASSERT_EQ(machine->currentState(), s);
         const Rect picture = onScreen(*arrow);
         const Point tip(picture.minX() + picture.size.width / 2, picture.minY() + 1);
         EXPECT_TRUE(machine->cloud()->drawnBox().containsPoint(tip))
