@@ -608,9 +608,10 @@ inline std::string cloudFaults(const Json& dump, const Json& measures, float scr
 }
 
 // A machine under repair says so on its cloud: a shown cloud holding "FIXING" draws the word
-// and the repair's bar within its picture, the word above the bar. None under repair is a
-// fault: the screen was meant to show one.
-inline std::string repairFaults(const Json& dump) {
+// and the repair's bar within its picture, the word's letters (as the frame shows them, not
+// its label's box with the line's empty descent) above the bar. None under repair is a fault:
+// the screen was meant to show one, and a word that shows no letters is one too.
+inline std::string repairFaults(const Json& dump, const Json& measures) {
     std::string faults;
     std::vector<Json> clouds;
     shownNodes(
@@ -639,7 +640,19 @@ inline std::string repairFaults(const Json& dump) {
                 << on.right() << ", y " << on.y << " to " << on.bottom() << ")\n";
             faults += why.str();
         };
-        const Box word = boxOf(words.front()["rect"]), bar = boxOf(bars.front()["rect"]);
+        const Box label = boxOf(words.front()["rect"]), bar = boxOf(bars.front()["rect"]);
+        const Json* letters = nullptr;
+        for (const Json& m : measures) {
+            const Box shown = boxOf(m["textBox"]);
+            if (m["text"] == "FIXING" && shown.midX() >= label.x && shown.midX() <= label.right() &&
+                shown.midY() >= label.y && shown.midY() <= label.bottom())
+                letters = &m;
+        }
+        if (!letters || (*letters)["inkPixels"].get<int>() <= 0) {
+            faults += "  the cloud's \"FIXING\" shows no letters\n";
+            continue;
+        }
+        const Box word = boxOf((*letters)["textBox"]);
         within("\"FIXING\"", word);
         within("bar", bar);
         if (word.bottom() > bar.y + 0.5f) faults += "  \"FIXING\" does not stand over its bar\n";

@@ -56,10 +56,14 @@ constexpr float kReadyWidth = 0.74f;
 constexpr float kReadyTall = 0.27f;
 constexpr int kWordZ = 10;
 // A repair under way: FIXING and the repair's bar across the cloud's body, as parts of the
-// picture's height above (below) its middle; the bar no wider than the body at its height.
-constexpr float kFixingHeight = 50.0f / 84 - 0.5f;
-constexpr float kRepairBarHeight = 30.0f / 84 - 0.5f;
-constexpr float kRepairBarWidth = 0.62f;
+// picture's height above (below) its middle. The word lies in the body's widest band (rows 33
+// to 47 of the picture's 84, where the bumps at its top left no dent), the bar under it where
+// the body narrows to its foot; each as wide as the body allows there, across its middle.
+constexpr float kFixingHeight = 2.5f / 84;
+constexpr float kFixingWidth = 0.7f;
+constexpr float kFixingMiddle = 0.01f;
+constexpr float kRepairBarHeight = -10.0f / 84;
+constexpr float kRepairBarWidth = 0.5f;
 
 // The parts of a cloud's picture, as parts of its width and height from its top left: the
 // body within its bumps, the tail of two bubbles under its left side, the tick of a done
@@ -202,21 +206,20 @@ void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpA
         }
         case Machine::kRepairing: {
             // The plain cloud, still: a repair under way asks nothing of the player. Its word
-            // over its bar, both across the cloud's body, the word at half the picture's 84
-            // rows and the bar at 30, each in the body's middle.
+            // over its bar, both on the cloud's white body, clear of its outline.
             auto cloud = addButton("pop-up-cloud.png", &Machine::startRepairing);
             text_ = "FIXING";
             const Size size = cloud ? cloud->getContentSize() : Size();
             if (auto word = MultilineBitmapFontLabel::addToNode(
                     *this, "FIXING",
                     font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
-                    Point(kBodyMiddle * size.width, kFixingHeight * size.height), 0,
+                    Point(kFixingMiddle * size.width, kFixingHeight * size.height), 0,
                     MultilineBitmapFontLabel::kCenter, kWordZ)) {
                 // In ink on the white cloud: the font's white is lost on it and on the wall.
                 word->setColor(kInkText);
                 word_ = word;
             }
-            addBar(Point(kBodyMiddle * size.width, kRepairBarHeight * size.height),
+            addBar(Point(0, kRepairBarHeight * size.height),
                    Machine::kCloudZ, kRepairBarWidth * size.width);
             break;
         }
@@ -246,7 +249,7 @@ void MachineCloud::fitWord() {
     float room = 0;
     for (const auto& child : getChildren()) {
         if (dynamic_cast<Menu*>(child.get()) && !child->getChildren().empty())
-            room = kReadyWidth * child->getChildren().front()->getContentSize().width;
+            room = kFixingWidth * child->getChildren().front()->getContentSize().width;
     }
     float scale = 1 / onScreen;
     if (room > 0) scale = std::min(scale, room / wide);

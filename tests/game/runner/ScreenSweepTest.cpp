@@ -1322,7 +1322,8 @@ TEST_P(ScreenSweepTest, EveryLabelReadsOnItsPlateAndEveryPieceOnItsHolder) {
                                          size.height, std::string(screen.machines).size());
         }
         if (group == "cloud-states")
-            found += layout::repairFaults(load(std::string(screen.name) + ".dump.json"));
+            found += layout::repairFaults(load(std::string(screen.name) + ".dump.json"),
+                                          load(std::string(screen.name) + ".json"));
         if (!found.empty()) faults += std::string(screen.name) + ":\n" + found;
     }
     faults += readBack();
