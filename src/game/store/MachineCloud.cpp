@@ -219,8 +219,8 @@ void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpA
                 word->setColor(kInkText);
                 word_ = word;
             }
-            addBar(Point(0, kRepairBarHeight * size.height),
-                   Machine::kCloudZ, kRepairBarWidth * size.width);
+            addBar(Point(0, kRepairBarHeight * size.height), Machine::kCloudZ,
+                   kRepairBarWidth * size.width);
             break;
         }
         default:
