@@ -630,7 +630,12 @@ inline std::string repairFaults(const Json& dump, const Json& measures) {
             faults += "  a cloud under repair shows no cloud or no bar\n";
             continue;
         }
-        const Box on = boxOf(pictures.front()["rect"]);
+        // The cloud itself, not the puffs of its trail drawn from the same picture.
+        Box on = boxOf(pictures.front()["rect"]);
+        for (const Json& picture : pictures) {
+            const Box b = boxOf(picture["rect"]);
+            if (b.width * b.height > on.width * on.height) on = b;
+        }
         auto within = [&](const char* what, const Box& b) {
             if (b.x >= on.x && b.right() <= on.right() && b.y >= on.y && b.bottom() <= on.bottom())
                 return;
