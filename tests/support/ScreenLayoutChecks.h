@@ -6,6 +6,7 @@
 // button without covering it. Each answers its faults, one line each, empty when there is none.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -242,6 +243,45 @@ inline std::string smallWordFaults(const Json& measures) {
         std::ostringstream why;
         why << "  " << shown(m["text"]) << " is drawn at " << points << " pt, its label asks for "
             << asked << " pt\n";
+        faults += why.str();
+    }
+    return faults;
+}
+
+// A short number with its percent sign (a sale's "30%" on its seal) reads as the screen's
+// other numbers do: its digits stand at least four fifths as tall on the screen as those of the
+// smallest number of more than three characters the screen shows (a price beside it). Drawn
+// smaller to fit its seal, it is a smudge a reader of the enlarged letters still reads but a
+// player squints at.
+inline std::string shortNumberFaults(const Json& measures) {
+    auto isNumber = [](const std::string& text) {
+        return std::any_of(text.begin(), text.end(),
+                           [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }) &&
+               std::none_of(text.begin(), text.end(),
+                            [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+    };
+    auto shows = [](const Json& m) {
+        return m["inkPixels"].get<int>() >= LabelContrast::kFewestPixels &&
+               !m["veiled"].get<bool>() && m["textBox"]["height"].get<float>() > 0;
+    };
+    float smallest = 0;
+    for (const Json& m : measures) {
+        const std::string text = m["text"];
+        if (!shows(m) || !isNumber(text) || text.size() <= 3) continue;
+        const float tall = m["textBox"]["height"];
+        if (smallest == 0 || tall < smallest) smallest = tall;
+    }
+    std::string faults;
+    if (smallest == 0) return faults;
+    for (const Json& m : measures) {
+        const std::string text = m["text"];
+        if (!shows(m) || !isNumber(text) || text.size() > 3 || text.find('%') == std::string::npos)
+            continue;
+        const float tall = m["textBox"]["height"];
+        if (tall >= 0.8f * smallest) continue;
+        std::ostringstream why;
+        why << "  " << shown(text) << " stands " << tall << " pt tall, the screen's other numbers "
+            << smallest << " pt\n";
         faults += why.str();
     }
     return faults;

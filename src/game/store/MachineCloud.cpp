@@ -59,10 +59,10 @@ constexpr int kWordZ = 10;
 // picture's height above (below) its middle. The word lies in the body's widest band (rows 33
 // to 47 of the picture's 84, where the bumps at its top left no dent), the bar under it where
 // the body narrows to its foot; each as wide as the body allows there, across its middle.
-constexpr float kFixingHeight = 2.5f / 84;
-constexpr float kFixingWidth = 0.7f;
+constexpr float kFixingHeight = 3.5f / 84;
+constexpr float kFixingWidth = 0.66f;
 constexpr float kFixingMiddle = 0.01f;
-constexpr float kRepairBarHeight = -10.0f / 84;
+constexpr float kRepairBarHeight = -11.0f / 84;
 constexpr float kRepairBarWidth = 0.5f;
 
 // The parts of a cloud's picture, as parts of its width and height from its top left: the

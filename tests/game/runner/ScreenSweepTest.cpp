@@ -708,6 +708,7 @@ protected:
         const Json dump = load(name + ".dump.json");
         faults += layout::noticeFaults(dump, measures) + layout::cardFaults(dump, measures) +
                   layout::guideArrowFaults(dump) + layout::smallWordFaults(measures) +
+                  layout::shortNumberFaults(measures) +
                   layout::edgeFaults(dump, measures, screenOf(device()).width,
                                      screenOf(device()).height) +
                   layout::pillFaults(dump, measures) + layout::ribbonFaults(dump, measures) +

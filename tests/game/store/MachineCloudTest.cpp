@@ -353,7 +353,7 @@ TEST_F(MachineCloudTest, ARepairDrawsItsWordAndItsBarAcrossItsCloud) {
         EXPECT_EQ(word->getColor().g, kInkText.g);
         // At the font's own size on the screen where the body holds the word.
         const AffineTransform t = word->nodeToWorldTransform();
-        if (text.size.width < 0.73f * drawn.size.width) {
+        if (text.size.width < 0.65f * drawn.size.width) {
             EXPECT_NEAR(std::hypot(t.c, t.d), 1.0f, 0.01f);
         }
     }
