@@ -56,9 +56,10 @@ constexpr float kReadyWidth = 0.74f;
 constexpr float kReadyTall = 0.27f;
 constexpr int kWordZ = 10;
 // A repair under way: FIXING and the repair's bar across the cloud's body, as parts of the
-// picture's height above (below) its middle. The word lies in the body's widest band (rows 33
-// to 47 of the picture's 84, where the bumps at its top left no dent), the bar under it where
-// the body narrows to its foot; each as wide as the body allows there, across its middle.
+// picture's height above (below) its middle. The word's letters lie in the body's widest band
+// (about rows 32 to 45 of the picture's 84, below where the bumps at its top left dent it: on
+// the dent, its F ran into the outline), the bar under it where the body narrows to its foot;
+// each no wider than the body there, across its middle.
 constexpr float kFixingHeight = 3.5f / 84;
 constexpr float kFixingWidth = 0.66f;
 constexpr float kFixingMiddle = 0.01f;
