@@ -22,9 +22,21 @@ namespace {
 // reader takes one letter for another at any size however well it is drawn (an I for an l, an
 // O for a 0): a letter missing a stroke ("Mystcry Boxes", "Cuestbook", "Dcsigner", "ΓOR")
 // fails at any length. Labels of fewer letters than this are numbers and marks a reader takes
-// for pictures.
+// for pictures, but a short number with its percent sign (a sale's "30%"), which comes back
+// whole with its sign.
 constexpr std::size_t kShortestWord = 3;
 constexpr std::size_t kLongWord = 8;
+
+// The letters, digits and percent signs of a text in lower case, what a short word's
+// reading is compared by: without its sign, a discount is a number read off a picture.
+std::string signsOf(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '%')
+            out += char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
 
 // The letters and digits of a text in lower case, what a reading is compared by: readers
 // of text take spaces and marks in ways of their own.
@@ -76,7 +88,14 @@ std::string wordsMisread(const std::string& text, const std::string& read) {
     std::istringstream words(text);
     for (std::string word; words >> word;) {
         const std::string wanted = lettersOf(word);
-        if (wanted.size() < kShortestWord) continue;
+        if (wanted.size() < kShortestWord) {
+            // A short number with its sign comes back whole, its sign too.
+            if (wanted.empty() || signsOf(word).size() < kShortestWord ||
+                editsWithin(signsOf(word), signsOf(read)) == 0)
+                continue;
+            wrong += (wrong.empty() ? "" : ", ") + word + " (not whole)";
+            continue;
+        }
         const std::size_t edits = editsWithin(wanted, got);
         const std::size_t others = edits / kOther, slips = edits % kOther;
         if (others == 0 && (slips == 0 || (slips == 1 && wanted.size() >= kLongWord))) continue;
@@ -232,7 +251,9 @@ std::string misreadOf(const std::vector<const nlohmann::json*>& measures,
 
 bool isRead(const nlohmann::json& measure) {
     return measure["letters"]["top"].get<int>() >= 0 && !measure["turned"].get<bool>() &&
-           lettersOf(measure["text"].get<std::string>()).size() >= kShortestWord;
+           (lettersOf(measure["text"].get<std::string>()).size() >= kShortestWord ||
+            (!lettersOf(measure["text"].get<std::string>()).empty() &&
+             signsOf(measure["text"].get<std::string>()).size() >= kShortestWord));
 }
 
 std::vector<std::string> misread(const std::vector<Sheet>& sheets,

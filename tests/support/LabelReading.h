@@ -12,10 +12,11 @@ namespace boutique::test::LabelReading {
 
 // Whether a measure's label is read at all: it lies on the letters sheet, runs along the
 // screen's rows (the wheel's numbers and a ribbon's turned text do not) and holds enough
-// letters or digits to be told from a picture.
+// letters or digits to be told from a picture (three, or two with a percent sign).
 bool isRead(const nlohmann::json& measure);
 
-// The words of a label's text (those of three letters or digits or more) that do not come
+// The words of a label's text (those of three letters or digits or more, and short numbers
+// with a percent sign, which come back whole with it) that do not come
 // back in `read`, what a reader of text read of it, each with how many letters are off; empty
 // when every one comes back. Case, spaces and marks aside, a word comes back whole, or one of
 // eight letters or more with one letter taken for its like (an l for an I, an O for a 0).

@@ -6,6 +6,7 @@
 // button without covering it. Each answers its faults, one line each, empty when there is none.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -242,6 +243,45 @@ inline std::string smallWordFaults(const Json& measures) {
         std::ostringstream why;
         why << "  " << shown(m["text"]) << " is drawn at " << points << " pt, its label asks for "
             << asked << " pt\n";
+        faults += why.str();
+    }
+    return faults;
+}
+
+// A short number with its percent sign (a sale's "30%" on its seal) reads as the screen's
+// other numbers do: its digits stand at least four fifths as tall on the screen as those of the
+// smallest number of more than three characters the screen shows (a price beside it). Drawn
+// smaller to fit its seal, it is a smudge a reader of the enlarged letters still reads but a
+// player squints at.
+inline std::string shortNumberFaults(const Json& measures) {
+    auto isNumber = [](const std::string& text) {
+        return std::any_of(text.begin(), text.end(),
+                           [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }) &&
+               std::none_of(text.begin(), text.end(),
+                            [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+    };
+    auto shows = [](const Json& m) {
+        return m["inkPixels"].get<int>() >= LabelContrast::kFewestPixels &&
+               !m["veiled"].get<bool>() && m["textBox"]["height"].get<float>() > 0;
+    };
+    float smallest = 0;
+    for (const Json& m : measures) {
+        const std::string text = m["text"];
+        if (!shows(m) || !isNumber(text) || text.size() <= 3) continue;
+        const float tall = m["textBox"]["height"];
+        if (smallest == 0 || tall < smallest) smallest = tall;
+    }
+    std::string faults;
+    if (smallest == 0) return faults;
+    for (const Json& m : measures) {
+        const std::string text = m["text"];
+        if (!shows(m) || !isNumber(text) || text.size() > 3 || text.find('%') == std::string::npos)
+            continue;
+        const float tall = m["textBox"]["height"];
+        if (tall >= 0.8f * smallest) continue;
+        std::ostringstream why;
+        why << "  " << shown(text) << " stands " << tall << " pt tall, the screen's other numbers "
+            << smallest << " pt\n";
         faults += why.str();
     }
     return faults;
@@ -604,6 +644,65 @@ inline std::string cloudFaults(const Json& dump, const Json& measures, float scr
             }
         }
     }
+    return faults;
+}
+
+// A machine under repair says so on its cloud: a shown cloud holding "FIXING" draws the word
+// and the repair's bar within its picture, the word's letters (as the frame shows them, not
+// its label's box with the line's empty descent) above the bar. None under repair is a fault:
+// the screen was meant to show one, and a word that shows no letters is one too.
+inline std::string repairFaults(const Json& dump, const Json& measures) {
+    std::string faults;
+    std::vector<Json> clouds;
+    shownNodes(
+        dump["scene"], [](const Json& n) { return n["kind"] == "MachineCloud"; }, clouds);
+    int repairs = 0;
+    for (const Json& cloud : clouds) {
+        std::vector<Json> words, bars;
+        shownNodes(
+            cloud, [](const Json& n) { return n.value("text", "") == "FIXING"; }, words);
+        if (words.empty()) continue;
+        ++repairs;
+        const auto pictures = shownPictures(cloud, "pop-up-cloud.png");
+        shownNodes(
+            cloud, [](const Json& n) { return n["kind"] == "ProgressTimer"; }, bars);
+        if (pictures.empty() || bars.empty()) {
+            faults += "  a cloud under repair shows no cloud or no bar\n";
+            continue;
+        }
+        // The cloud itself, not the puffs of its trail drawn from the same picture.
+        Box on = boxOf(pictures.front()["rect"]);
+        for (const Json& picture : pictures) {
+            const Box b = boxOf(picture["rect"]);
+            if (b.width * b.height > on.width * on.height) on = b;
+        }
+        auto within = [&](const char* what, const Box& b) {
+            if (b.x >= on.x && b.right() <= on.right() && b.y >= on.y && b.bottom() <= on.bottom())
+                return;
+            std::ostringstream why;
+            why << "  the repair's " << what << " (x " << b.x << " to " << b.right() << ", y "
+                << b.y << " to " << b.bottom() << ") lies off its cloud (x " << on.x << " to "
+                << on.right() << ", y " << on.y << " to " << on.bottom() << ")\n";
+            faults += why.str();
+        };
+        const Box label = boxOf(words.front()["rect"]), bar = boxOf(bars.front()["rect"]);
+        const Json* letters = nullptr;
+        for (const Json& m : measures) {
+            const Box shown = boxOf(m["textBox"]);
+            if (m["text"] == "FIXING" && shown.midX() >= label.x && shown.midX() <= label.right() &&
+                shown.midY() >= label.y && shown.midY() <= label.bottom())
+                letters = &m;
+        }
+        if (!letters || (*letters)["inkPixels"].get<int>() <= 0) {
+            faults += "  the cloud's \"FIXING\" shows no letters\n";
+            continue;
+        }
+        const Box word = boxOf((*letters)["textBox"]);
+        within("\"FIXING\"", word);
+        within("bar", bar);
+        if (word.bottom() > bar.y + 0.5f) faults += "  \"FIXING\" does not stand over its bar\n";
+    }
+    if (repairs == 0) faults += "  no machine's cloud shows a repair\n";
     return faults;
 }
 

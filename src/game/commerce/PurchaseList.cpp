@@ -42,6 +42,14 @@ std::string dateText(std::int64_t seconds) {
     return text;
 }
 
+// A sale's seal drawn larger than its 34-point art, so that its white middle holds the
+// discount at the size of the prices beside it.
+constexpr float kSaleSealScale = 1.3f;
+// The discount's size on the screen, in points of the seal's 34-point grid: as tall in its
+// digits as the cell's price (Helvetica Bold 11) is in its own. The font asks for 10.
+constexpr float kDiscountPoints = 12.5f;
+constexpr float kDiscountFontPoints = 10;
+
 }  // namespace
 
 std::string PurchaseList::badgeForSlot(int slot, bool sale) {
@@ -255,7 +263,10 @@ void PurchaseList::buildRows(Node& panel, bool sale) {
             mark->setAnchorPoint(Point(0.5f, 0.5f));
             mark->setPosition(Point(4 * k, 15 * k));
             item->addChild(mark, 6);
-            if (sale) writeDiscount(*mark, slot == 0 ? "40%" : "30%");
+            if (sale) {
+                mark->setScale(mark->getScale() * kSaleSealScale);
+                writeDiscount(*mark, slot == 0 ? "40%" : "30%");
+            }
         }
         rows.push_back(item);
     }
@@ -271,12 +282,18 @@ void PurchaseList::writeDiscount(Sprite& seal, const std::string& text) {
     if (!off || off->glyphs().empty()) return;
     off->setColor(Color3B{74, 42, 60});
     // The seal's art (promo/sale) draws its white middle as a circle of radius 12 about
-    // (17, 17) of its 34 points, inside an outline under half a point wide: the words' box, its
-    // corners too, stands inside that circle, on its middle. The circle is as wide as the seal
-    // allows, so that the discount keeps most of its font's size.
+    // (17, 17) of its 34 points, inside an outline under half a point wide. The discount is
+    // sized in points of that grid as the seal's art stands on the cell (the seal is drawn
+    // larger, its writing not), whatever the font's twin the device draws from, so that it reads at
+    // one size on every phone (and at the pad's size on both pads); its words' box, its corners
+    // too, stands inside that circle, on its middle, and only a discount too long for the circle is
+    // drawn smaller.
     const float side = seal.getContentSize().width;
+    const float grid = side / 34;
     const Point middle(side / 2, side / 2);
-    const float room = side * 11.5f / 34;
+    const float room = 11.5f * grid;
+    off->setScale(off->getScale() * kDiscountPoints * grid /
+                  (kDiscountFontPoints * kSaleSealScale));
     const Rect& first = off->glyphs().front().rect;
     float left = first.minX(), right = first.maxX(), bottom = first.minY(), top = first.maxY();
     for (const auto& glyph : off->glyphs()) {

@@ -345,8 +345,18 @@ void TutorialManager::hideArrow() {
 }
 
 void TutorialManager::floorArrowAtTutorialTile() {
-    // Above the machine's cloud, whose word the arrow's head would cover.
-    if (auto level = floorOnScreen()) level->arrow().showAtTile(tutorialTile_, kOverTheCloud);
+    auto level = floorOnScreen();
+    if (!level) return;
+    // Into the clothing machine's cloud, which a tap on the arrow or under its tip reaches: a
+    // newcomer taps where it points.
+    for (const auto& item : level->contents().itemsOnLevel()) {
+        auto machine = std::dynamic_pointer_cast<Machine>(item);
+        if (machine && machine->tilePosition() == tutorialTile_) {
+            machine->pointFloorArrowAtCloud();
+            return;
+        }
+    }
+    level->arrow().showAtTile(tutorialTile_, kOverTheCloud);
 }
 
 void TutorialManager::hideFloorArrow() {

@@ -5,6 +5,8 @@
 #include "engine/Action.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
+#include "engine/TransparentMenuItem.h"
+#include "game/store/Item.h"
 #include "game/store/Level.h"
 
 namespace boutique {
@@ -31,6 +33,7 @@ std::function<void()> hideLater(Level& level) {
 void FloorArrow::showAtTile(Point tile, float lift) {
     float s = ScreenProfile::getRetinaScaleFactor();
     Point rest = level_.geometry().transformTileToTileSpace(tile) + Point(-2 / s, (80 + lift) / s);
+    target_.reset();
     if (!sprite_) {
         sprite_ = Sprite::createWithFile("arrow.png");
         if (!sprite_) return;
@@ -57,7 +60,37 @@ void FloorArrow::showAtTileRepeat(Point tile, unsigned count) {
         {Repeat::create(arrowBounce(rest), count), CallFunc::create(hideLater(level_))}));
 }
 
+void FloorArrow::pointAt(Point tip, const std::shared_ptr<Item>& target) {
+    float s = ScreenProfile::getRetinaScaleFactor();
+    if (!sprite_) {
+        sprite_ = Sprite::createWithFile("arrow.png");
+        if (!sprite_) return;
+        sprite_->setScale(Level::loosePictureScale());
+        sprite_->setDrawnLast(true);
+        level_.addChild(sprite_, kArrowZOrder);
+    }
+    target_ = target;
+    // The picture's tip is the middle of its foot; at the foot of the bounce it is at `tip`.
+    const float below =
+        sprite_->getAnchorPoint().y * sprite_->getContentSize().height * sprite_->getScale();
+    const Point rest = tip + Point(0, below + 10 / s);
+    sprite_->stopAllActions();
+    sprite_->setPosition(rest);
+    sprite_->runAction(RepeatForever::create(arrowBounce(rest)));
+}
+
+std::shared_ptr<Item> FloorArrow::targetAt(Point floorPoint) const {
+    auto target = target_.lock();
+    if (!target || !sprite_ || !sprite_->isVisible()) return nullptr;
+    const Point screen = level_.convertToWorldSpace(floorPoint);
+    if (TransparentMenuItem::isTransparentAt(*sprite_, sprite_.get(),
+                                             sprite_->convertToNodeSpace(screen)))
+        return nullptr;
+    return target;
+}
+
 void FloorArrow::hide() {
+    target_.reset();
     if (!sprite_) return;
     sprite_->stopAllActions();
     auto arrow = std::move(sprite_);

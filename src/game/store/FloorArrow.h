@@ -9,6 +9,7 @@
 
 namespace boutique {
 
+class Item;
 class Level;
 class Sprite;
 
@@ -25,12 +26,20 @@ public:
     void showAtTile(Point tile, float lift = 0);
     // A new arrow that bounces `count` times and goes.
     void showAtTileRepeat(Point tile, unsigned count);
+    // The arrow pointing down at `tip` (a point of the floor), which its tip reaches at the
+    // foot of each bounce, for `target`: a finger on the arrow's picture touches the target,
+    // so that wherever the bounce has carried it, the arrow answers as what it shows.
+    void pointAt(Point tip, const std::shared_ptr<Item>& target);
     void hide();
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
+    // The item the arrow points for, when the arrow's picture is drawn at the floor's point.
+    std::shared_ptr<Item> targetAt(Point floorPoint) const;
+    bool pointsFor(const Item& item) const { return sprite_ && target_.lock().get() == &item; }
 
 private:
     Level& level_;
     std::shared_ptr<Sprite> sprite_;
+    std::weak_ptr<Item> target_;
 };
 
 }  // namespace boutique

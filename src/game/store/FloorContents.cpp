@@ -216,7 +216,9 @@ bool FloorContents::isBlocking(Point tile) const {
 std::shared_ptr<Item> FloorContents::pickItemAt(Point point) const {
     // The machines' clouds are drawn over every object of the floor, one after another in the
     // floor's order: the finger on a cloud touches that cloud's machine, the last drawn of
-    // those under it, whatever stands in front of the machine.
+    // those under it, whatever stands in front of the machine. The guide arrow is drawn over
+    // them all: a finger on it touches what it points at.
+    if (auto pointed = level_.arrow().targetAt(point)) return pointed;
     std::shared_ptr<Item> best;
     bool onCloud = false;
     for (const auto& item : itemsOnLevel()) {

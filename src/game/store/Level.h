@@ -165,6 +165,7 @@ public:
 
     // --- Guide arrow --------------------------------------------------------------------
     FloorArrow& arrow() { return arrow_; }
+    const FloorArrow& arrow() const { return arrow_; }
 
     // --- Maps and placement ---------------------------------------------------------------
     FloorPlacement& placement() { return placement_; }

@@ -357,6 +357,26 @@ void Machine::buildCloud(int state) {
     }
     bool hidden = isInEditingMode_ || (state != kProducing && neighbour);
     cloud->setVisible(!hidden);
+    if (Level* level = getLevel(); level && level->arrow().pointsFor(*this))
+        pointFloorArrowAtCloud();
+}
+
+void Machine::pointFloorArrowAtCloud() {
+    Level* level = getLevel();
+    if (!level) return;
+    Rect box;
+    if (cloud_ && cloud_->isVisible()) box = cloud_->drawnBox();
+    if ((box.size.width <= 0 || box.size.height <= 0) && sprite())
+        box = sprite()->nodeToWorldTransform().apply(Rect(Point(), sprite()->getContentSize()));
+    if (box.size.width <= 0 || box.size.height <= 0) return;
+    // Into the cloud from above, the tip an eighth of the way down at the foot of its bounce:
+    // on the cloud's top, clear of the words across its middle (READY under the arrow read as
+    // EADY); a bar alone, its middle.
+    const bool barOnly = currentState_ == kProducing && cloud_ && cloud_->button().empty();
+    const float depth = box.size.height * (barOnly ? 0.5f : 0.125f);
+    const Point tip(box.minX() + box.size.width / 2, box.maxY() - depth);
+    level->arrow().pointAt(level->convertToNodeSpace(tip),
+                           std::static_pointer_cast<Item>(shared_from_this()));
 }
 
 void Machine::editingModeEnter() {
@@ -385,8 +405,9 @@ bool Machine::cloudHolds(Point floorPoint) const {
     if (!cloud_ || !cloud_->isVisible() || !isVisible()) return false;
     Level* level = getLevel();
     if (!level) return false;
-    Point screen = level->convertToWorldSpace(floorPoint);
-    return cloud_->itemForTouchPoint(screen) != nullptr;
+    // Where the cloud draws, wherever it stands: its bar too, and none of the see-through
+    // rest of its rectangle, where the finger meets what is drawn under it.
+    return cloud_->drawsAt(level->convertToWorldSpace(floorPoint));
 }
 
 void Machine::showArrow() {

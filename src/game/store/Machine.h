@@ -72,13 +72,17 @@ public:
     void editingModeEnter() override;
     void editingModeExit() override;
     void followZoom(float zoom) override;
-    // The machine's picture or its cloud's button: a touch on the cloud is a touch on the
+    // The machine's picture or what its cloud draws: a touch on the cloud is a touch on the
     // machine.
     bool pointInside(Point floorPoint) override;
-    // Whether the cloud, shown, holds its button under the point (floor space).
+    // Whether the cloud, shown, draws under the point (floor space): its button, words, bar
+    // or trail, not the see-through rest of its rectangle.
     bool cloudHolds(Point floorPoint) const;
     void showArrow();
     void hideArrow();
+    // The floor's guide arrow pointing at the machine's cloud (on the machine, without one),
+    // and again at each new cloud while it points for this machine.
+    void pointFloorArrowAtCloud();
 
     // --- Fields -------------------------------------------------------------------------
     int currentState() const override { return currentState_; }

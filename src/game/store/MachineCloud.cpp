@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "engine/ProgressTimer.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
+#include "engine/TransparentMenuItem.h"
 #include "game/data/CatalogueTypes.h"
 #include "game/data/ItemObject.h"
 #include "game/kit/ui/TextColors.h"
@@ -53,6 +55,16 @@ constexpr float kReadyHeight = 0.1f;
 constexpr float kReadyWidth = 0.74f;
 constexpr float kReadyTall = 0.27f;
 constexpr int kWordZ = 10;
+// A repair under way: FIXING and the repair's bar across the cloud's body, as parts of the
+// picture's height above (below) its middle. The word's letters lie in the body's widest band
+// (about rows 32 to 45 of the picture's 84, below where the bumps at its top left dent it: on
+// the dent, its F ran into the outline), the bar under it where the body narrows to its foot;
+// each no wider than the body there, across its middle.
+constexpr float kFixingHeight = 3.5f / 84;
+constexpr float kFixingWidth = 0.66f;
+constexpr float kFixingMiddle = 0.01f;
+constexpr float kRepairBarHeight = -11.0f / 84;
+constexpr float kRepairBarWidth = 0.5f;
 
 // The parts of a cloud's picture, as parts of its width and height from its top left: the
 // body within its bumps, the tail of two bubbles under its left side, the tick of a done
@@ -193,19 +205,79 @@ void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpA
             }
             break;
         }
-        case Machine::kRepairing:
-            addButton("pop-up-cloud.png", &Machine::startRepairing);
+        case Machine::kRepairing: {
+            // The plain cloud, still: a repair under way asks nothing of the player. Its word
+            // over its bar, both on the cloud's white body, clear of its outline.
+            auto cloud = addButton("pop-up-cloud.png", &Machine::startRepairing);
             text_ = "FIXING";
-            addLabel("FIXING", font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
-                     Point(50, 50), 120, MultilineBitmapFontLabel::kCenter);
-            addBar(Point(50, 30), Machine::kCloudZ);
+            const Size size = cloud ? cloud->getContentSize() : Size();
+            if (auto word = MultilineBitmapFontLabel::addToNode(
+                    *this, "FIXING",
+                    font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
+                    Point(kFixingMiddle * size.width, kFixingHeight * size.height), 0,
+                    MultilineBitmapFontLabel::kCenter, kWordZ)) {
+                // In ink on the white cloud: the font's white is lost on it and on the wall.
+                word->setColor(kInkText);
+                word_ = word;
+            }
+            addBar(Point(0, kRepairBarHeight * size.height), Machine::kCloudZ,
+                   kRepairBarWidth * size.width);
             break;
+        }
         default:
             break;
     }
     if (pulsing && (state != Machine::kProducing || neighbour)) pulse(*pulsing);
     place_ = getPosition();
+    shownButton_ = pulsing;
+    state_ = state;
     noteWhatShows(pulsing, state);
+}
+
+void MachineCloud::followZoom(float zoom) {
+    setScale(scaleAtZoom(zoom));
+    if (!word_) return;
+    fitWord();
+    // The word's box has changed: what the cloud keeps in view with it.
+    noteWhatShows(shownButton_, state_);
+}
+
+void MachineCloud::fitWord() {
+    const AffineTransform toWorld = nodeToWorldTransform();
+    const float onScreen = std::hypot(toWorld.a, toWorld.b);
+    const float wide = word_->getContentSize().width;
+    if (onScreen <= 0 || wide <= 0) return;
+    float room = 0;
+    for (const auto& child : getChildren()) {
+        if (dynamic_cast<Menu*>(child.get()) && !child->getChildren().empty())
+            room = kFixingWidth * child->getChildren().front()->getContentSize().width;
+    }
+    float scale = 1 / onScreen;
+    if (room > 0) scale = std::min(scale, room / wide);
+    word_->setScale(scale);
+}
+
+bool MachineCloud::drawsAt(Point worldPoint) const {
+    if (!isVisible()) return false;
+    std::function<bool(const Node&)> draws = [&](const Node& node) {
+        if (!node.isVisible()) return false;
+        if (auto sprite = dynamic_cast<const Sprite*>(&node)) {
+            if (!TransparentMenuItem::isTransparentAt(*sprite, sprite,
+                                                      sprite->convertToNodeSpace(worldPoint)))
+                return true;
+        }
+        if (auto label = dynamic_cast<const BitmapFontLabel*>(&node)) {
+            const Point at = label->convertToNodeSpace(worldPoint);
+            for (const auto& glyph : label->glyphs()) {
+                if (glyph.rect.containsPoint(at)) return true;
+            }
+        }
+        for (const auto& child : node.getChildren()) {
+            if (draws(*child)) return true;
+        }
+        return false;
+    };
+    return draws(*this);
 }
 
 void MachineCloud::noteWhatShows(const std::shared_ptr<Node>& button, int state) {
@@ -471,17 +543,23 @@ std::shared_ptr<MultilineBitmapFontLabel> MachineCloud::addLabel(const std::stri
                                                width * e, alignment, 10);
 }
 
-void MachineCloud::addBar(Point at, int z) {
-    const float f = ScreenProfile::getFontScaleFactor();
-    if (auto background = Sprite::createWithFile(resourceImage("repair_progress_background.png"))) {
-        background->setPosition(Point(at.x * f, at.y * f));
+void MachineCloud::addBar(Point at, int z, float width) {
+    auto background = Sprite::createWithFile(resourceImage("repair_progress_background.png"));
+    // Narrowed to `width` (none: the bar's own), the bar and its frame alike.
+    float scale = 1;
+    if (background && width > 0 && background->getContentSize().width > 0)
+        scale = width / background->getContentSize().width;
+    if (background) {
+        background->setPosition(at);
+        background->setScale(scale);
         addChild(background);
     }
     timer_ = ProgressTimer::progressWithFile(resourceImage("repair_progress.png"));
     if (timer_) {
         timer_->setType(ProgressTimer::Type::HorizontalBarLR);
         timer_->setPercentage(0);
-        timer_->setPosition(Point(at.x * f, at.y * f));
+        timer_->setPosition(at);
+        timer_->setScale(scale);
         addChild(timer_, z);
     }
 }
@@ -499,6 +577,24 @@ void MachineCloud::showProgress(float percentage) {
 float MachineCloud::scaleAtZoom(float zoom) {
     const float scale = zoom > 0 ? 1.0f / zoom : 1.0f;
     return std::min(scale, ScreenProfile::isHD() ? 0.6f : 1.2f);
+}
+
+Rect MachineCloud::drawnBox() const {
+    std::vector<Rect> boxes;
+    std::function<void(const Node&)> gather = [&](const Node& node) {
+        if (!node.isVisible()) return;
+        if (auto sprite = dynamic_cast<const Sprite*>(&node)) {
+            const Rect box = sprite->drawnBox();
+            if (box.size.width > 0 && box.size.height > 0)
+                boxes.push_back(sprite->nodeToWorldTransform().apply(box));
+            return;
+        }
+        for (const auto& child : node.getChildren()) {
+            if (std::find(trail_.begin(), trail_.end(), child) == trail_.end()) gather(*child);
+        }
+    };
+    gather(*this);
+    return boxAround(boxes);
 }
 
 }  // namespace boutique

@@ -2,9 +2,9 @@
 // The cloud over a machine: what the player can do with it now. A picture button that pulses
 // (open the machine's menu, place what is ready, repair it, help a neighbour's machine), a
 // word and the repair price, and a bar while the machine works at home or is repaired. It
-// rides on the machine's picture. A touch on it is a touch on the machine, which the store
-// view takes (Machine::cloudHolds); its button still names the machine's call through a weak
-// reference, so an activation after the machine has gone does nothing.
+// rides on the machine's picture. A touch on what it draws, its bar too, is a touch on the
+// machine, which the store view takes (Machine::cloudHolds); its button still names the machine's
+// call through a weak reference, so an activation after the machine has gone does nothing.
 
 #include <cstdint>
 #include <memory>
@@ -38,8 +38,16 @@ public:
     // The bar of a machine at work at home or under repair, else null.
     const std::shared_ptr<ProgressTimer>& timer() const { return timer_; }
     void showProgress(float percentage);
-    // Keeps the cloud one size on screen whatever the floor's zoom, up to a limit.
-    void followZoom(float zoom) { setScale(scaleAtZoom(zoom)); }
+    // Keeps the cloud one size on screen whatever the floor's zoom, up to a limit; a repair's
+    // word keeps its font's own size on the screen where the cloud holds it.
+    void followZoom(float zoom);
+    // Whether the cloud draws anything at the screen point: a pixel of its pictures (its
+    // button, sign, coin, bar and trail) that is not see-through, or one of its letters. A
+    // finger there touches this cloud; elsewhere in its rectangle it touches what lies under.
+    bool drawsAt(Point worldPoint) const;
+    // The box of what the cloud draws (its button, sign, words' plates, bar), on the screen;
+    // its trail left out.
+    Rect drawnBox() const;
     // The scale of a cloud over a floor object at the view's zoom (a pet's cloud too).
     static float scaleAtZoom(float zoom);
 
@@ -70,13 +78,19 @@ private:
     std::shared_ptr<MultilineBitmapFontLabel> addLabel(const std::string& text,
                                                        const std::string& font, Point at,
                                                        float width, int alignment);
-    void addBar(Point at, int z);
+    void addBar(Point at, int z, float width = 0);
+    // The word of a repair at its font's size on the screen, as wide as the cloud's body
+    // allows.
+    void fitWord();
     static void pulse(Node& node);
     // What of the cloud must stay in view, and what it draws over the clouds behind it, as
     // boxes in its own space, its pulse at the largest.
     void noteWhatShows(const std::shared_ptr<Node>& button, int state);
 
     std::weak_ptr<Node> machine_;
+    std::shared_ptr<Node> shownButton_;
+    int state_ = 0;
+    std::shared_ptr<MultilineBitmapFontLabel> word_;
     std::string button_;
     std::string text_;
     std::shared_ptr<ProgressTimer> timer_;

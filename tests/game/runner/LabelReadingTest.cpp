@@ -33,8 +33,15 @@ TEST(LabelReadingTest, ALongWordSlipsOnlyByALetterTakenForItsLike) {
         {"Instant", "lnstant", false},
         // Case, spaces and marks aside; a word run together with its neighbour is found.
         {"Tap on the racks tab", "TAP ON THE RACKSTAB.", true},
-        // Words of fewer than three letters or digits are not asked.
+        // Words of fewer than three letters or digits are not asked...
         {"x2 Go", "", true},
+        // ...but a short number with its percent sign, a sale's discount, comes back whole
+        // with its sign.
+        {"30%", "30%", true},
+        {"30%", "SAVE 30 %", true},
+        {"30%", "30", false},
+        {"30%", "3O%", false},
+        {"30%", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " read as " + c.read);

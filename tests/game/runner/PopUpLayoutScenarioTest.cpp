@@ -358,7 +358,8 @@ TEST_P(ScreenPartsScenario, TheCoinListsNoteAndSaleDiscountsStandOnTheirPlatesMi
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, ScreenPartsScenario, ::testing::Values("phone", "tall", "pad"));
+INSTANTIATE_TEST_SUITE_P(Devices, ScreenPartsScenario,
+                         ::testing::Values("phone", "retina", "tall", "pad", "pad-retina"));
 
 }  // namespace
 }  // namespace boutique::test

@@ -87,6 +87,8 @@ enum class Save {
     RatingDue,              // the sixth launch, more than a day after the first: the rate prompt
     OfflineWithFriends,     // Mira with her neighbour Nora's row kept from an earlier session,
                             // and no social server answering
+    NeighbourAtWork,        // as WithANeighbour, Nora's store a copy of one whose machines
+                            // stand side by side at work, done or broken
 };
 
 // One screen: its name, how the saved store is set, the script lines that open it from the
@@ -216,6 +218,26 @@ const std::vector<SweepGroup>& sweepGroups() {
               "BBBB"},
              {"back-wall-sewing-done-scrolled", Save::MachinesAtTheBackWall, "0 scroll-up", "READY",
               "", "DSDS"},
+         }},
+        // Each state a machine's cloud shows, on its own among working machines and among
+        // the others: a working machine's bar alone, READY, FIX and its price, and a repair under
+        // way as a player starts it with a tap on a broken machine's FIX (FIXING and its bar on
+        // the cloud), mid-floor and along the back wall; and in a neighbour's store, where a
+        // machine at work shows the cloud that offers help and the others show none.
+        {"cloud-states",
+         {
+             {"cloud-working", Save::MachinesEveryState, "0 wait-idle",
+              "picture repair_progress_background.png", "", "SSS"},
+             {"cloud-done", Save::MachinesEveryState, "0 wait-idle", "=READY", "", "SDS"},
+             {"cloud-broken", Save::MachinesEveryState, "0 wait-idle", "=FIX", "", "SBS"},
+             {"cloud-repairing", Save::MachinesEveryState, "0 tap-node FIX", "=FIXING", "", "BSD"},
+             {"cloud-repairing-alone", Save::MachinesEveryState, "0 tap-node FIX", "=FIXING", "",
+              "SBS"},
+             {"cloud-repairing-back-wall", Save::MachinesAtTheBackWall, "0 tap-node FIX", "=FIXING",
+              "", "SBDS"},
+             {"cloud-help-at-neighbour", Save::NeighbourAtWork,
+              "0 tap-node social_button.png\n1 tap-node Visit\n2 tap-node ok\n3 wait-idle",
+              "picture pop-up-cloud-help.png", "", "SDB"},
          }},
         {"shows",
          {
@@ -384,7 +406,11 @@ const std::vector<TutorialScreen>& tutorialScreens() {
     static const std::vector<TutorialScreen> screens = {
         {1, "title", "picture play_button.png"},
         {6.5, "new-store", "Welcome"},
+        // The shop closed, the clothes machine idle: its cloud asks for an order.
+        {26.5, "machine-idle", "picture pop-up-cloud-clothes.png"},
         {14, "tutorial-shop", "Tap on the racks tab"},
+        // The machine sewing the Red Pants: its cloud is its bar alone, the guide arrow on it.
+        {33.5, "machine-sewing-bar", "picture repair_progress_background.png"},
         {37, "machine-status", "Red Pants"},
         // Sewn at once: the machine's cloud says so among its neighbours' clouds.
         {40.5, "machine-done", "READY"},
@@ -682,6 +708,7 @@ protected:
         const Json dump = load(name + ".dump.json");
         faults += layout::noticeFaults(dump, measures) + layout::cardFaults(dump, measures) +
                   layout::guideArrowFaults(dump) + layout::smallWordFaults(measures) +
+                  layout::shortNumberFaults(measures) +
                   layout::edgeFaults(dump, measures, screenOf(device()).width,
                                      screenOf(device()).height) +
                   layout::pillFaults(dump, measures) + layout::ribbonFaults(dump, measures) +
@@ -849,7 +876,9 @@ protected:
         if (save == Save::WithAGift) putAGiftOnTheFloor(*state);
         if (save == Save::WithAnOffer) keepAnOffer();
         if (save == Save::WithSpecialOffers) keepSpecialOffers();
-        if (save == Save::WithANeighbour || save == Save::WithMail) meetTheNeighbour(*state);
+        if (save == Save::NeighbourAtWork) putMachinesInEveryState(*state, machines);
+        if (save == Save::WithANeighbour || save == Save::WithMail || save == Save::NeighbourAtWork)
+            meetTheNeighbour(*state);
         if (save == Save::WithMail) sendMiraMail();
         if (save == Save::MachinesReady) finishEveryMachine(*state);
         if (save == Save::MachinesEveryState) putMachinesInEveryState(*state, machines);
@@ -1286,7 +1315,8 @@ TEST_P(ScreenSweepTest, EveryLabelReadsOnItsPlateAndEveryPieceOnItsHolder) {
                                  [&](const SweepGroup& g) { return g.name == group; });
     ASSERT_NE(it, groups.end());
     if (std::any_of(it->screens.begin(), it->screens.end(), [](const SweepScreen& s) {
-            return s.save == Save::WithANeighbour || s.save == Save::WithMail;
+            return s.save == Save::WithANeighbour || s.save == Save::WithMail ||
+                   s.save == Save::NeighbourAtWork;
         })) {
         socialServer = startSocialStandIn();
         if (!socialServer) GTEST_SKIP() << "python3 is not installed";
@@ -1312,6 +1342,9 @@ TEST_P(ScreenSweepTest, EveryLabelReadsOnItsPlateAndEveryPieceOnItsHolder) {
                                          load(std::string(screen.name) + ".json"), size.width,
                                          size.height, std::string(screen.machines).size());
         }
+        if (std::string(screen.mustShow) == "=FIXING")
+            found += layout::repairFaults(load(std::string(screen.name) + ".dump.json"),
+                                          load(std::string(screen.name) + ".json"));
         if (!found.empty()) faults += std::string(screen.name) + ":\n" + found;
     }
     faults += readBack();

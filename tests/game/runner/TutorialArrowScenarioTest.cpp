@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -179,6 +180,148 @@ TEST_P(TutorialCloudScenarioTest, ATapOnTheClothingMachinesCloudGoesOnAsATapOnTh
     EXPECT_EQ(state->playerXp(), 28) << "the whole tutorial's experience";
     world.reset();
 }
+
+// The three steps that ask for a tap on the clothing machine (choose Red Pants, Instant Sew,
+// place the fashions), the floor's arrow bobbing over it: at the foot of its bob the arrow's tip
+// stands on the machine's cloud, and a newcomer's tap at the tip goes on as a tap on the
+// machine does, on every screen.
+class TutorialFloorArrowScenarioTest : public HeadlessScenario,
+                                       public ::testing::WithParamInterface<RedPantsScreen> {
+protected:
+    // Each step: when the arrow is looked at (a bob lasts a second, four looks over it), what
+    // marks the clothing machine's cloud at that step, and what the tap on it opens.
+    struct ArrowStep {
+        double at;
+        const char* cloud;  // the cloud's picture; empty: its bar alone
+        const char* opens;
+    };
+    static const std::vector<ArrowStep>& steps() {
+        static const std::vector<ArrowStep> all = {
+            {26, "pop-up-cloud-clothes.png", "Red Pants"},
+            {33, "", "Instant Sew"},
+            {40, "pop-up-cloud-finished.png", "Place in Store"},
+        };
+        return all;
+    }
+    static std::string pictureOf(const Json& n) {
+        std::string picture = n.value("picture", "");
+        for (const char* suffix : {"-hd.", "-iphone5."}) {
+            if (const auto at = picture.find(suffix); at != std::string::npos)
+                picture.erase(at, std::string(suffix).size() - 1);
+        }
+        return picture;
+    }
+    // The tutorial to its last machine tap, with `taps` for the clothing machine at the three
+    // steps ("TIME X Y" lines, the machine's own picture when empty) and `extra` lines.
+    std::string script(const std::vector<std::string>& taps, const std::string& extra) const {
+        const RedPantsScreen screen = GetParam();
+        auto tap = [&](std::size_t step, const char* onMachine) {
+            return taps.empty() ? std::string(onMachine) + " tap " + screen.clothingMachine + "\n"
+                                : taps[step] + "\n";
+        };
+        return std::string(
+                   "4.5 tap-node play_button.png\n9 tap-node Design\n"
+                   "12 tap-node ftab2.png\n15 tap-node Basic Rack\n18 tap ") +
+               screen.floor + "\n21 tap " + screen.floor + "\n24 tap-node x_button_round.png\n" +
+               tap(0, "28") + "31 tap-node catalog_item_bg.png\n" + tap(1, "35") +
+               "38 tap-node Instant Sew\n" + tap(2, "42") + extra;
+    }
+};
+
+TEST_P(TutorialFloorArrowScenarioTest, TheArrowsTipLandsOnTheMachinesCloudAndATapThereGoesOn) {
+    const RedPantsScreen screen = GetParam();
+    std::string looks;
+    for (std::size_t step = 0; step < steps().size(); ++step) {
+        for (int i = 0; i < 4; ++i) {
+            looks += std::to_string(steps()[step].at + 0.25 * i) + " dump " +
+                     file("look" + std::to_string(step) + std::to_string(i) + ".json").string() +
+                     "\n";
+        }
+    }
+    ASSERT_EQ(run(43, script({}, looks), screen.device), 0);
+
+    std::vector<std::string> taps;
+    for (std::size_t step = 0; step < steps().size(); ++step) {
+        const ArrowStep& s = steps()[step];
+        SCOPED_TRACE(s.opens);
+        // The look that finds the arrow lowest: the foot of its bob.
+        int foot = -1;
+        float lowest = -1, tipX = 0;
+        Json atFoot;
+        for (int i = 0; i < 4; ++i) {
+            const Json dump = load("look" + std::to_string(step) + std::to_string(i) + ".json");
+            const auto arrows =
+                visible(dump, [](const Json& n) { return pictureOf(n) == "arrow.png"; });
+            ASSERT_EQ(arrows.size(), 1u) << "the floor's arrow shows at " << s.at + 0.25 * i;
+            const Json& r = arrows[0]["rect"];
+            const float bottom = r["y"].get<float>() + r["height"].get<float>();
+            if (bottom > lowest) {
+                lowest = bottom;
+                tipX = r["x"].get<float>() + r["width"].get<float>() / 2;
+                foot = i;
+                atFoot = dump;
+            }
+        }
+        // The clothing machine's cloud at this step, and what it draws.
+        std::vector<Json> clouds;
+        collect(
+            atFoot["scene"], [](const Json& n) { return n["kind"] == "MachineCloud"; }, clouds);
+        std::vector<Json> drawn;
+        for (const Json& cloud : clouds) {
+            std::vector<Json> parts;
+            collect(
+                cloud,
+                [](const Json& n) {
+                    return n.value("visible", true) &&
+                           (n["kind"] == "ProgressTimer" || n["kind"] == "ImageMenuItem");
+                },
+                parts);
+            const bool ours = std::any_of(parts.begin(), parts.end(), [&](const Json& n) {
+                return std::string(s.cloud).empty() ? n["kind"] == "ProgressTimer"
+                                                    : pictureOf(n) == s.cloud;
+            });
+            if (ours) drawn = parts;
+        }
+        ASSERT_FALSE(drawn.empty()) << "the clothing machine's cloud shows";
+        // The tip: the arrow's lowest drawn point, a point above its picture's foot.
+        const float tipY = lowest - 1;
+        const bool onCloud = std::any_of(drawn.begin(), drawn.end(), [&](const Json& n) {
+            const Json& r = n["rect"];
+            const float x = r["x"], y = r["y"];
+            return tipX >= x && tipX <= x + r["width"].get<float>() && tipY >= y &&
+                   tipY <= y + r["height"].get<float>();
+        });
+        EXPECT_TRUE(onCloud) << "the arrow's tip (" << tipX << ", " << tipY
+                             << ") lies off the machine's cloud";
+        taps.push_back(std::to_string(s.at + 0.25 * foot) + " tap " + std::to_string(tipX) + " " +
+                       std::to_string(tipY));
+    }
+
+    // A new player again, tapping at the arrow's tip at each step.
+    std::filesystem::remove_all(file("data"));
+    UserDefaults::resetStandard();
+    std::string after;
+    for (std::size_t step = 0; step < steps().size(); ++step) {
+        after += std::to_string(steps()[step].at + 1.9) + " dump " +
+                 file("after" + std::to_string(step) + ".json").string() + "\n";
+    }
+    run(43, script(taps, after), screen.device);
+    for (std::size_t step = 0; step < steps().size(); ++step) {
+        const std::string opens = steps()[step].opens;
+        EXPECT_FALSE(visible(load("after" + std::to_string(step) + ".json"),
+                             [&](const Json& n) { return n.value("text", "") == opens; })
+                         .empty())
+            << "the tap at the arrow's tip (" << taps[step] << ") opens nothing with \"" << opens
+            << "\"";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TutorialFloorArrowScenarioTest,
+                         ::testing::Values(RedPantsScreen{"phone", "242 219", "70 202"},
+                                           RedPantsScreen{"retina", "242 219", "70 202"},
+                                           RedPantsScreen{"tall", "280 230", "80 200"},
+                                           RedPantsScreen{"pad", "500 520", "140 480"},
+                                           RedPantsScreen{"pad-retina", "500 520", "140 480"}));
 
 INSTANTIATE_TEST_SUITE_P(Screens, TutorialCloudScenarioTest, ::testing::Values("phone", "retina"));
 

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ProgressTimer.h"
+#include "engine/TransparentMenuItem.h"
 #include "foundation/Clock.h"
+#include "game/data/OrderedItem.h"
 #include "game/kit/ui/TextColors.h"
 #include "game/store/Machine.h"
 #include "game/store/MachineCloud.h"
@@ -22,6 +25,7 @@ namespace {
 class MachineCloudTest : public SimulationFixture {
 protected:
     static constexpr int kClothesMachine = 31001;
+    static constexpr int kRedPants = 10051;
 
     void SetUp() override {
         SimulationFixture::SetUp();
@@ -312,6 +316,136 @@ TEST_F(MachineCloudTest, ACloudWithNoRoomAboveItsMachineMovesIntoViewAndLeadsToI
     MachineCloud::layOut({&cloud}, {whole, {}});
     EXPECT_EQ(cloud.getPosition(), place) << "back on its machine";
     EXPECT_TRUE(cloud.trail().empty());
+}
+
+// A machine under repair draws its word and its bar on its cloud's body, not beside it: the
+// word in ink (the font's white is lost on the white cloud and the cream wall) at its font's
+// own size on the screen, whatever the floor's zoom, and the bar within the picture.
+TEST_F(MachineCloudTest, ARepairDrawsItsWordAndItsBarAcrossItsCloud) {
+    for (const float zoom : {0.5f, 1.0f, 2.0f}) {
+        SCOPED_TRACE(::testing::Message() << "zoom " << zoom);
+        machine->changeState(Machine::kRepairing);
+        machine->followZoom(zoom);
+        const MachineCloud& cloud = *machine->cloud();
+        const auto picture = pictureOf(cloud);
+        ASSERT_NE(picture, nullptr);
+        const Rect drawn = onScreen(*picture);
+        // The body: within the bumps at the sides and top, above the tail.
+        const Rect body(drawn.minX() + 0.05f * drawn.size.width,
+                        drawn.minY() + 0.16f * drawn.size.height, 0.93f * drawn.size.width,
+                        0.8f * drawn.size.height);
+        std::shared_ptr<MultilineBitmapFontLabel> word;
+        for (const auto& child : cloud.getChildren()) {
+            if (auto label = std::dynamic_pointer_cast<MultilineBitmapFontLabel>(child))
+                word = label;
+        }
+        ASSERT_NE(word, nullptr);
+        ASSERT_NE(cloud.timer(), nullptr);
+        const Rect text = onScreen(*word), bar = onScreen(*cloud.timer());
+        for (const auto& [what, box] : {std::pair{"FIXING", text}, std::pair{"the bar", bar}}) {
+            EXPECT_GE(box.minX(), body.minX()) << what;
+            EXPECT_LE(box.maxX(), body.maxX()) << what;
+            EXPECT_GE(box.minY(), body.minY()) << what;
+            EXPECT_LE(box.maxY(), body.maxY()) << what;
+        }
+        EXPECT_GT(text.minY(), bar.maxY()) << "the word over the bar";
+        EXPECT_EQ(word->getColor().r, kInkText.r);
+        EXPECT_EQ(word->getColor().g, kInkText.g);
+        // At the font's own size on the screen where the body holds the word.
+        const AffineTransform t = word->nodeToWorldTransform();
+        if (text.size.width < 0.65f * drawn.size.width) {
+            EXPECT_NEAR(std::hypot(t.c, t.d), 1.0f, 0.01f);
+        }
+    }
+}
+
+// A finger meets what a cloud draws, not its rectangle: a working machine's bar answers for its
+// machine (a bar has no button), the see-through corner of a cloud's rectangle does not, and a
+// working bar drawn over a broken neighbour's cloud takes the touch itself, so that the tap
+// starts no repair the player did not ask for.
+TEST_F(MachineCloudTest, ATapMeetsWhatTheCloudDrawsAndNothingElse) {
+    auto beside = place<Machine>(*level, kClothesMachine, {6, 8});
+    ASSERT_NE(beside, nullptr);
+    beside->editingModeExit();
+    const auto& children = level->getChildren();
+    const auto at = [&](const Machine* m) {
+        return std::find_if(children.begin(), children.end(),
+                            [m](const auto& child) { return child.get() == m; });
+    };
+    // The floor draws the later of its children (and their clouds) over the earlier.
+    auto front = at(beside.get()) > at(machine.get()) ? beside : machine;
+    auto behind = front == beside ? machine : beside;
+    front->changeState(Machine::kProducing);
+    behind->changeState(Machine::kBroken);
+    auto floorAt = [&](Point screen) { return level->convertToNodeSpace(screen); };
+
+    // The working bar, in the middle.
+    ASSERT_NE(front->cloud()->timer(), nullptr);
+    const Rect bar = onScreen(*front->cloud()->timer());
+    const Point onBar(bar.minX() + bar.size.width / 2, bar.minY() + bar.size.height / 2);
+    EXPECT_TRUE(front->cloudHolds(floorAt(onBar))) << "the bar answers for its machine";
+    // Over the middle of the broken machine's cloud, the bar is the one touched.
+    const auto broken = pictureOf(*behind->cloud());
+    ASSERT_NE(broken, nullptr);
+    const Rect fix = onScreen(*broken);
+    const Point fixMiddle(fix.minX() + fix.size.width / 2, fix.minY() + fix.size.height / 2);
+    front->cloud()->setPosition(front->cloud()->getPosition() +
+                                front->cloud()->getParent()->convertToNodeSpace(fixMiddle) -
+                                front->cloud()->getParent()->convertToNodeSpace(onBar));
+    const int coins = state->playerMoney();
+    EXPECT_EQ(level->contents().pickItemAt(floorAt(fixMiddle)), front);
+    EXPECT_EQ(behind->currentState(), Machine::kBroken);
+    EXPECT_EQ(state->playerMoney(), coins);
+
+    // The corner of the idle cloud's rectangle, where its picture is see-through: not the cloud.
+    behind->changeState(Machine::kIdle);
+    const Rect idle = onScreen(*pictureOf(*behind->cloud()));
+    const Point corner(idle.minX() + 1, idle.maxY() - 1);
+    EXPECT_FALSE(behind->cloud()->drawsAt(corner));
+    EXPECT_FALSE(behind->cloudHolds(floorAt(corner)));
+    const Point middle(idle.minX() + idle.size.width / 2, idle.minY() + idle.size.height / 2);
+    EXPECT_TRUE(behind->cloudHolds(floorAt(middle)));
+}
+
+// The guide arrow that points at a machine's cloud has its tip on what the cloud draws at the
+// foot of each bounce, and a finger on the arrow, wherever the bounce has carried it, touches
+// the machine: a newcomer taps where the arrow points, the bar of a machine at work included.
+TEST_F(MachineCloudTest, TheFloorArrowPointsIntoTheCloudAndAnswersForItsMachine) {
+    for (const int s : {Machine::kIdle, Machine::kProducing, Machine::kReady}) {
+        SCOPED_TRACE(::testing::Message() << "state " << s);
+        machine->changeState(Machine::kIdle);
+        // At work on a real order, which lasts past the bounce (the tutorial's Red Pants).
+        if (s == Machine::kProducing)
+            ASSERT_TRUE(machine->startProduction(std::make_shared<OrderedItem>(kRedPants, 0)));
+        else
+            machine->changeState(s);
+        machine->pointFloorArrowAtCloud();
+        const auto& arrow = level->arrow().sprite();
+        ASSERT_NE(arrow, nullptr);
+        ASSERT_TRUE(level->arrow().pointsFor(*machine));
+        // The arrow at the foot of its bounce: up for half a second from its rest, then down.
+        run(1.0f);
+        ASSERT_EQ(machine->currentState(), s);
+        const Rect picture = onScreen(*arrow);
+        const Point tip(picture.minX() + picture.size.width / 2, picture.minY() + 1);
+        EXPECT_TRUE(machine->cloud()->drawnBox().containsPoint(tip))
+            << "tip " << tip.x << ", " << tip.y;
+        EXPECT_TRUE(machine->cloud()->drawsAt(tip) ||
+                    machine->pointInside(level->convertToNodeSpace(tip)));
+        // A drawn pixel of the arrow's shaft, above the cloud.
+        std::optional<Point> shaft;
+        for (float y = picture.maxY() - 1; y > picture.minY() && !shaft; y -= 1) {
+            const Point p(picture.minX() + picture.size.width / 2, y);
+            if (!TransparentMenuItem::isTransparentAt(*arrow, arrow.get(),
+                                                      arrow->convertToNodeSpace(p)))
+                shaft = p;
+        }
+        ASSERT_TRUE(shaft) << "the arrow draws down its middle";
+        EXPECT_EQ(level->contents().pickItemAt(level->convertToNodeSpace(*shaft)), machine);
+    }
+    // A new cloud keeps the arrow on it; hidden, the arrow answers for nothing.
+    level->arrow().hide();
+    EXPECT_FALSE(level->arrow().pointsFor(*machine));
 }
 
 }  // namespace
