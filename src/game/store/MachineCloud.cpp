@@ -54,16 +54,9 @@ constexpr float kReadyWidth = 0.74f;
 constexpr float kReadyTall = 0.27f;
 constexpr int kWordZ = 10;
 
-// The parts of a cloud's picture, as parts of its width and height from its top left: the
-// body within its bumps, the tail of two bubbles under its left side, the tick of a done
-// cloud and the picture of an idle or help cloud in the body's middle.
-constexpr Rect kBodyShare(0.05f, 0.04f, 0.93f, 0.8f);
-constexpr Rect kTailShare(0.05f, 0.76f, 0.2f, 0.23f);
-constexpr Rect kTickShare(0.42f, 0.56f, 0.19f, 0.18f);
-constexpr Rect kMarkShare(0.27f, 0.15f, 0.48f, 0.52f);
 // A pulsing cloud grows to this.
 constexpr float kPulseLargest = 1.1f;
-// What a cloud keeps in view stands this far (points of the screen) from the cloud in front
+// What a cloud draws stands this far (points of the screen) from the cloud in front
 // and from the HUD.
 constexpr float kClearance = 1.0f;
 
@@ -205,33 +198,24 @@ void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpA
     }
     if (pulsing && (state != Machine::kProducing || neighbour)) pulse(*pulsing);
     place_ = getPosition();
-    noteWhatShows(pulsing, state);
+    noteWhatShows(pulsing);
 }
 
-void MachineCloud::noteWhatShows(const std::shared_ptr<Node>& button, int state) {
-    keeps_.clear();
+void MachineCloud::noteWhatShows(const std::shared_ptr<Node>& button) {
     covers_.clear();
-    // A share of the button's picture, in the cloud's space at the pulse's largest (the
-    // button pulses about its middle, at the cloud's origin).
-    auto share = [&](const Rect& part) {
+    // The button's whole picture, in the cloud's space at the pulse's largest (the button
+    // pulses about its middle, at the cloud's origin): its see-through rim too, so that no
+    // pixel of it is drawn over another cloud or under the HUD.
+    if (button) {
         const Size size = button->getContentSize();
         const float w = size.width * kPulseLargest, h = size.height * kPulseLargest;
-        return Rect(-w / 2 + part.origin.x * w, h / 2 - (part.origin.y + part.size.height) * h,
-                    part.size.width * w, part.size.height * h);
-    };
-    if (button) {
-        covers_.push_back(share(kBodyShare));
-        covers_.push_back(share(kTailShare));
-        if (state == Machine::kReady) keeps_.push_back(share(kTickShare));
-        if (state == Machine::kIdle || state == Machine::kProducing)
-            keeps_.push_back(share(kMarkShare));
+        covers_.emplace_back(-w / 2, -h / 2, w, h);
     }
     // The words, the sign, the coin and the bar, each where it stands in the cloud.
     for (const auto& child : getChildren()) {
         if (dynamic_cast<Menu*>(child.get())) continue;  // the button, noted above
         const Rect box = child->boundingBox();
         if (box.size.width <= 0 || box.size.height <= 0) continue;
-        keeps_.push_back(box);
         covers_.push_back(box);
     }
 }
@@ -277,34 +261,114 @@ Rect boxAround(const std::vector<Rect>& boxes) {
     return Rect(left, bottom, right - left, top - bottom);
 }
 
+Point middleOf(const Rect& r) {
+    return Point(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
+}
+
+float apart(Point a, Point b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
 // The puffs of a trail, from the cloud to its machine: where each stands on the way (a part
-// of it) and its width (a part of the cloud's).
+// of it) and its width (a part of the cloud's). Each white puff lies on a dark one a little
+// larger, its rim: the trail reads on the cream wall and on a dark floor alike.
 constexpr std::array<std::pair<float, float>, 3> kPuffs{
     {{0.22f, 0.26f}, {0.55f, 0.19f}, {0.85f, 0.13f}}};
+constexpr float kPuffRim = 1.3f;
+constexpr Color3B kPuffRimColor{96, 70, 88};
 constexpr int kTrailZ = -1;
+
+// The height of a puff's picture for its width.
+float puffAspect() {
+    static float aspect = 0;
+    if (aspect <= 0) {
+        if (auto puff = Sprite::createWithFile(resourceImage("pop-up-cloud.png"));
+            puff && puff->getContentSize().width > 0)
+            aspect = puff->getContentSize().height / puff->getContentSize().width;
+    }
+    return aspect > 0 ? aspect : 0.75f;
+}
+
+// Where a trail of puffs starts: on the edge of the cloud's box `whole` nearest its machine's
+// top. None while the box holds the top: the cloud's tail reaches its machine.
+std::optional<Point> trailStart(const Rect& whole, Point top) {
+    if (whole.size.width <= 0 || whole.containsPoint(top)) return std::nullopt;
+    return Point(std::clamp(top.x, whole.minX(), whole.maxX()),
+                 std::clamp(top.y, whole.minY(), whole.maxY()));
+}
+
+// The screen boxes of the puffs (their rims) of a cloud whose box is `whole`, on their way
+// to the machine's top, as MachineCloud::leadToMachine puts them.
+std::vector<Rect> trailBoxes(const Rect& whole, Point top) {
+    std::vector<Rect> boxes;
+    const std::optional<Point> from = trailStart(whole, top);
+    if (!from) return boxes;
+    const float aspect = puffAspect();
+    for (const auto& [along, width] : kPuffs) {
+        const Point at(from->x + along * (top.x - from->x), from->y + along * (top.y - from->y));
+        const float w = width * whole.size.width * kPuffRim, h = w * aspect;
+        boxes.emplace_back(at.x - w / 2, at.y - h / 2, w, h);
+    }
+    return boxes;
+}
+
+std::uint64_t layOutsSoFar = 0;
 
 }  // namespace
 
+std::uint64_t MachineCloud::layOuts() {
+    return layOutsSoFar;
+}
+
 void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& room) {
-    // What the clouds placed so far (those drawn later) draw, on the screen.
+    ++layOutsSoFar;
+    // What the clouds placed so far (those drawn later) draw, their trails included, on the
+    // screen.
     std::vector<Rect> taken;
+    // Every cloud's machine top: a cloud's middle stays nearer its own machine's top than any
+    // other's, so that it reads as its own machine's.
+    std::vector<Point> tops;
+    for (const MachineCloud* cloud : clouds) tops.push_back(cloud->machineTop());
     // The HUD's pieces and the clouds placed so far within the reach of the cloud being placed:
     // a cloud with no place clear tries every move, so each try looks only at what it can meet.
     std::vector<Rect> nearHud, nearTaken;
-    auto fits = [&](const std::vector<Rect>& keeps, Point move, bool inRoom) {
-        for (Rect keep : keeps) {
-            keep.origin = keep.origin + move;
-            const Rect clear(
-                keep.origin - Point(kClearance, kClearance),
-                Size(keep.size.width + 2 * kClearance, keep.size.height + 2 * kClearance));
-            if (inRoom && (keep.minX() < room.screen.minX() || keep.maxX() > room.screen.maxX() ||
-                           keep.minY() < room.screen.minY() || keep.maxY() > room.screen.maxY()))
-                return false;
-            for (const Rect& hud : nearHud) {
-                if (inRoom && boxesOverlap(clear, hud)) return false;
+    // Whether the cloud, its boxes `covers` moved by `move`, stands clear: in the room and off
+    // the HUD (`inRoom`), off every cloud placed before it and its trail (`apartFromClouds`),
+    // nearer its own machine's top (`own` of `tops`) than any other, its trail too.
+    auto fits = [&](const std::vector<Rect>& covers, std::size_t own, Point move, bool inRoom,
+                    bool apartFromClouds) {
+        std::vector<Rect> moved = covers;
+        for (Rect& box : moved) box.origin = box.origin + move;
+        const Rect whole = boxAround(moved);
+        const Point top = tops[own];
+        const auto nearestOwn = [&](Point p) {
+            const float mine = apart(p, top);
+            for (std::size_t j = 0; j < tops.size(); ++j) {
+                if (j != own && apart(p, tops[j]) <= mine && !(tops[j] == top)) return false;
             }
-            for (const Rect& cover : nearTaken) {
-                if (boxesOverlap(clear, cover)) return false;
+            return true;
+        };
+        if (!nearestOwn(middleOf(whole))) return false;
+        const std::vector<Rect> trail = trailBoxes(whole, top);
+        // The trail ends by its own machine, on no other.
+        if (!trail.empty() && !nearestOwn(middleOf(trail.back()))) return false;
+        moved.insert(moved.end(), trail.begin(), trail.end());
+        for (const Rect& box : moved) {
+            const Rect clear(
+                box.origin - Point(kClearance, kClearance),
+                Size(box.size.width + 2 * kClearance, box.size.height + 2 * kClearance));
+            if (inRoom && (box.minX() < room.screen.minX() || box.maxX() > room.screen.maxX() ||
+                           box.minY() < room.screen.minY() || box.maxY() > room.screen.maxY()))
+                return false;
+            if (inRoom) {
+                for (const Rect& hud : nearHud) {
+                    if (boxesOverlap(clear, hud)) return false;
+                }
+            }
+            if (apartFromClouds) {
+                for (const Rect& cover : nearTaken) {
+                    if (boxesOverlap(clear, cover)) return false;
+                }
             }
         }
         return true;
@@ -324,8 +388,7 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
         MachineCloud& cloud = *clouds[i];
         cloud.setPosition(cloud.place_);
         const AffineTransform toWorld = cloud.nodeToWorldTransform();
-        std::vector<Rect> keeps, covers;
-        for (const Rect& r : cloud.keeps_) keeps.push_back(toWorld.apply(r));
+        std::vector<Rect> covers;
         for (const Rect& r : cloud.covers_) covers.push_back(toWorld.apply(r));
         // A machine scrolled off the screen keeps its cloud with it; the room holds the clouds
         // of the machines the screen shows.
@@ -334,9 +397,9 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
                                                         Rect(Point(), picture->getContentSize())),
                                                     room.screen);
         // Every move lies within this of the cloud's place (the moves reach three heights
-        // across and two up or down, each rounded to a pixel).
-        const Rect home = boxAround(keeps);
-        const float across = 3 * reach + kClearance + 1, upOrDown = 2 * reach + kClearance + 1;
+        // across and two up or down, each rounded to a pixel), its trail too.
+        const Rect home = boxAround(covers);
+        const float across = 4 * reach + kClearance + 1, upOrDown = 3 * reach + kClearance + 1;
         const Rect reachable(home.minX() - across, home.minY() - upOrDown,
                              home.size.width + 2 * across, home.size.height + 2 * upOrDown);
         nearHud.clear();
@@ -356,33 +419,38 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
         const float right = std::min(reachable.maxX(), room.screen.maxX());
         const float bottom = std::max(reachable.minY(), room.screen.minY());
         const float top = std::min(reachable.maxY(), room.screen.maxY());
-        const bool noPlace = shown && !keeps.empty() &&
+        const bool noPlace = shown && !covers.empty() &&
                              std::any_of(nearHud.begin(), nearHud.end(), [&](const Rect& hud) {
                                  return hud.minX() <= left && hud.maxX() >= right &&
                                         hud.minY() <= bottom && hud.maxY() >= top;
                              });
         std::optional<Point> move;
-        for (const Point& step : noPlace ? kNoMoves : cloudMoves()) {
-            // In whole pixels: words drawn a part of a pixel off lose their thin strokes.
-            const Point m(std::round(step.x * reach * pixels) / pixels,
-                          std::round(step.y * reach * pixels) / pixels);
-            if (fits(keeps, m, shown)) {
-                move = m;
-                break;
+        // Clear of the clouds in front where it can be; else clear of the HUD at least.
+        for (const bool apartFromClouds : {true, false}) {
+            for (const Point& step : noPlace ? kNoMoves : cloudMoves()) {
+                // In whole pixels: words drawn a part of a pixel off lose their thin strokes.
+                const Point m(std::round(step.x * reach * pixels) / pixels,
+                              std::round(step.y * reach * pixels) / pixels);
+                if (fits(covers, i, m, shown, apartFromClouds)) {
+                    move = m;
+                    break;
+                }
             }
+            if (move || !shown) break;
         }
         if (!move && !shown) move = Point();
         if (!move) {
             // Nowhere clear: on its machine, but never off the screen.
-            const Rect all = boxAround(keeps);
+            const Rect all = boxAround(covers);
             float up = 0;
             if (all.minY() < room.screen.minY()) up = room.screen.minY() - all.minY();
             if (all.maxY() > room.screen.maxY()) up = room.screen.maxY() - all.maxY();
-            float across = 0;
-            if (all.minX() < room.screen.minX()) across = room.screen.minX() - all.minX();
-            if (all.maxX() > room.screen.maxX()) across = room.screen.maxX() - all.maxX();
-            move = Point(std::ceil(std::abs(across) * pixels) / pixels * (across < 0 ? -1 : 1),
-                         std::ceil(std::abs(up) * pixels) / pixels * (up < 0 ? -1 : 1));
+            float sideways = 0;
+            if (all.minX() < room.screen.minX()) sideways = room.screen.minX() - all.minX();
+            if (all.maxX() > room.screen.maxX()) sideways = room.screen.maxX() - all.maxX();
+            move = Point(
+                std::ceil(std::abs(sideways) * pixels) / pixels * (sideways < 0 ? -1 : 1),
+                std::ceil(std::abs(up) * pixels) / pixels * (up < 0 ? -1 : 1));
         }
         // A cloud moved off its place has its origin on a whole pixel: its small words (FIX on
         // the phone) lose strokes drawn a part of a pixel off.
@@ -414,29 +482,29 @@ Point MachineCloud::machineTop() const {
 std::vector<Rect> MachineCloud::leadToMachine() {
     for (const auto& puff : trail_) puff->removeFromParent();
     trail_.clear();
-    std::vector<Rect> boxes;
     const AffineTransform toWorld = nodeToWorldTransform();
     std::vector<Rect> covers;
     for (const Rect& r : covers_) covers.push_back(toWorld.apply(r));
     const Rect whole = boxAround(covers);
     const Point top = machineTop();
-    // The tail still reaches the machine: the cloud stands on it.
-    if (whole.size.width <= 0 || whole.containsPoint(top)) return boxes;
-    // From the cloud's edge nearest the machine's top, to that top.
-    const Point from(std::clamp(top.x, whole.minX(), whole.maxX()),
-                     std::clamp(top.y, whole.minY(), whole.maxY()));
+    const std::vector<Rect> boxes = trailBoxes(whole, top);
     const float scale = std::hypot(toWorld.a, toWorld.b);
-    for (const auto& [along, width] : kPuffs) {
-        // White puffs, whatever the cloud shows: a small copy of an idle cloud would carry
-        // its picture too.
-        auto puff = Sprite::createWithFile(resourceImage("pop-up-cloud.png"));
-        if (!puff || puff->getContentSize().width <= 0 || scale <= 0) continue;
-        const Point at(from.x + along * (top.x - from.x), from.y + along * (top.y - from.y));
-        puff->setScale(width * whole.size.width / (puff->getContentSize().width * scale));
-        puff->setPosition(convertToNodeSpace(at));
-        addChild(puff, kTrailZ);
-        boxes.push_back(puff->nodeToWorldTransform().apply(Rect(Point(), puff->getContentSize())));
-        trail_.push_back(std::move(puff));
+    if (boxes.empty() || scale <= 0) return boxes;
+    for (std::size_t i = 0; i < boxes.size() && i < kPuffs.size(); ++i) {
+        // White puffs on dark rims, whatever the cloud shows: a small copy of an idle cloud
+        // would carry its picture too.
+        const float width = kPuffs[i].second * whole.size.width;
+        const Point at = convertToNodeSpace(middleOf(boxes[i]));
+        for (const bool rim : {true, false}) {
+            auto puff = Sprite::createWithFile(resourceImage("pop-up-cloud.png"));
+            if (!puff || puff->getContentSize().width <= 0) continue;
+            puff->setScale((rim ? kPuffRim : 1.0f) * width /
+                           (puff->getContentSize().width * scale));
+            puff->setPosition(at);
+            if (rim) puff->setColor(kPuffRimColor);
+            addChild(puff, rim ? kTrailZ - 1 : kTrailZ);
+            trail_.push_back(std::move(puff));
+        }
     }
     return boxes;
 }
