@@ -352,8 +352,10 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
         const std::vector<Rect> trail = trailBoxes(whole, top);
         // The trail ends by its own machine, on no other.
         if (!trail.empty() && !nearestOwn(middleOf(trail.back()))) return false;
+        const std::size_t cloudBoxes = moved.size();
         moved.insert(moved.end(), trail.begin(), trail.end());
-        for (const Rect& box : moved) {
+        for (std::size_t k = 0; k < moved.size(); ++k) {
+            const Rect& box = moved[k];
             const Rect clear(
                 box.origin - Point(kClearance, kClearance),
                 Size(box.size.width + 2 * kClearance, box.size.height + 2 * kClearance));
@@ -365,7 +367,8 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
                     if (boxesOverlap(clear, hud)) return false;
                 }
             }
-            if (apartFromClouds) {
+            // A trail may pass behind the clouds in front on its way; the cloud may not.
+            if (apartFromClouds && k < cloudBoxes) {
                 for (const Rect& cover : nearTaken) {
                     if (boxesOverlap(clear, cover)) return false;
                 }
@@ -448,9 +451,8 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
             float sideways = 0;
             if (all.minX() < room.screen.minX()) sideways = room.screen.minX() - all.minX();
             if (all.maxX() > room.screen.maxX()) sideways = room.screen.maxX() - all.maxX();
-            move = Point(
-                std::ceil(std::abs(sideways) * pixels) / pixels * (sideways < 0 ? -1 : 1),
-                std::ceil(std::abs(up) * pixels) / pixels * (up < 0 ? -1 : 1));
+            move = Point(std::ceil(std::abs(sideways) * pixels) / pixels * (sideways < 0 ? -1 : 1),
+                         std::ceil(std::abs(up) * pixels) / pixels * (up < 0 ? -1 : 1));
         }
         // A cloud moved off its place has its origin on a whole pixel: its small words (FIX on
         // the phone) lose strokes drawn a part of a pixel off.
