@@ -65,6 +65,41 @@ inline void cloudParts(const MachineCloud& cloud, const std::shared_ptr<Node>& n
     }
 }
 
+// The share of `part` of `cloud` that shows on the frame, what the cloud itself draws over
+// it left aside (a broken machine's sign lies on its cloud by design): only other clouds,
+// their trails and bars, and the HUD count as hiding it.
+inline double shownOfItsCloud(MachineCloud& cloud, const std::shared_ptr<Node>& part) {
+    std::vector<Node*> hidden;
+    auto related = [&](const Node* node) {
+        for (const Node* n = part.get(); n; n = n->getParent()) {
+            if (n == node) return true;
+        }
+        for (const Node* n = node; n; n = n->getParent()) {
+            if (n == part.get()) return true;
+        }
+        return false;
+    };
+    std::vector<Node*> stack{&cloud};
+    while (!stack.empty()) {
+        Node* node = stack.back();
+        stack.pop_back();
+        for (const auto& child : node->getChildren()) {
+            const bool puff =
+                std::find(cloud.trail().begin(), cloud.trail().end(), child) != cloud.trail().end();
+            if (puff || !child->isVisible()) continue;
+            if (related(child.get())) {
+                stack.push_back(child.get());
+            } else {
+                child->setVisible(false);
+                hidden.push_back(child.get());
+            }
+        }
+    }
+    const double share = LabelContrast::shownShare(*part);
+    for (Node* node : hidden) node->setVisible(true);
+    return share;
+}
+
 inline std::string drawnCloudFaults(const std::vector<std::shared_ptr<Machine>>& machines,
                                     Size screen) {
     std::ostringstream why;
@@ -102,7 +137,7 @@ inline std::string drawnCloudFaults(const std::vector<std::shared_ptr<Machine>>&
                              std::max(whole.maxY(), box.maxY()) - bottom);
             }
             first = false;
-            const double share = LabelContrast::shownShare(*part);
+            const double share = shownOfItsCloud(*cloud, part);
             if (share < kWhole)
                 why << "  machine " << i << "'s cloud shows " << share << " of a part at (x "
                     << box.minX() << " to " << box.maxX() << ", y " << box.minY() << " to "

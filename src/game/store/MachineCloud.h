@@ -6,6 +6,7 @@
 // view takes (Machine::cloudHolds); its button still names the machine's call through a weak
 // reference, so an activation after the machine has gone does nothing.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -95,6 +96,9 @@ private:
     std::uint64_t serial_ = 0;
     std::vector<Rect> covers_;
     std::vector<std::shared_ptr<Node>> trail_;
+    // Each puff of the trail as a share of its full size: smaller where it passes between
+    // other clouds.
+    std::array<float, 3> puffSizes_{1.0f, 1.0f, 1.0f};
 };
 
 }  // namespace boutique

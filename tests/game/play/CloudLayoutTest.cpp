@@ -110,44 +110,58 @@ protected:
         for (const auto& m : machines) out.push_back(m->cloud()->getPosition());
         return out;
     }
-};
 
-// Rows of two to five machines along either wall, mid-floor and at the front edge, in mixes
-// of every state, on the middle of the screen and pressed against its top under the HUD's
-// bar: each cloud reads as its own machine's on the frame.
-// Not yet met: rows of four and five leave a cloud about 30 % hidden on the frame (the layout
-// falls back to letting clouds overlap where no place keeps them apart).
-TEST_F(CloudLayoutTest, DISABLED_EachCloudReadsAsItsOwnMachinesOnTheFrame) {
-    struct Case {
+    struct RowCase {
         const char* what;
         Row where;
         const char* states;
         Point screen;  // where the middle of the row's tops stands
     };
+
+    // Each row of `cases` alone on the floor, its tops' middle brought to where the case says:
+    // whose cloud is whose, read off the frame.
+    void readEachCloudOnTheFrame(const std::vector<RowCase>& cases) {
+        for (const RowCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            for (const auto& item : level->contents().itemsOnLevel()) {
+                if (item->isKindOf(ObjectKind::Machine)) item->removeFromLevel();
+            }
+            run(kFrame);
+            const auto machines = row(c.where, c.states);
+            ASSERT_FALSE(machines.empty());
+            bring(machines, c.screen);
+            EXPECT_EQ(clouds::drawnCloudFaults(machines, kScreen), "");
+        }
+    }
+};
+
+// Rows of two to five machines along either wall, mid-floor and at the front edge, in mixes
+// of every state, on the middle of the screen and pressed against its top under the HUD's
+// bar: each cloud reads as its own machine's on the frame. Clouds too close side by side
+// stand in tiers over their own machines, the upper ones led down by a thin trail.
+TEST_F(CloudLayoutTest, EachCloudReadsAsItsOwnMachinesOnTheFrame) {
     const Point middle(kScreen.width / 2, kScreen.height / 2);
     const Point underTheBar(kScreen.width / 2, kScreen.height - 30);
-    const Case cases[] = {
+    readEachCloudOnTheFrame({
         {"two done at the back wall", Row::BackWall, "DD", middle},
         {"five idle at the back wall", Row::BackWall, "IIIII", middle},
         {"five mixed at the back wall", Row::BackWall, "DSBDI", middle},
         {"five sewing at the back wall under the bar", Row::BackWall, "SSSSS", underTheBar},
         {"four mixed at the back wall under the bar", Row::BackWall, "DSBD", underTheBar},
         {"three at the side wall", Row::SideWall, "BDS", middle},
-        {"five at the side wall under the bar", Row::SideWall, "DDBBS", underTheBar},
         {"three mid-floor", Row::MidFloor, "SDB", middle},
         {"four at the front edge", Row::FrontEdge, "IDSB", middle},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        for (const auto& item : level->contents().itemsOnLevel()) {
-            if (item->isKindOf(ObjectKind::Machine)) item->removeFromLevel();
-        }
-        run(kFrame);
-        const auto machines = row(c.where, c.states);
-        ASSERT_FALSE(machines.empty());
-        bring(machines, c.screen);
-        EXPECT_EQ(clouds::drawnCloudFaults(machines, kScreen), "");
-    }
+    });
+}
+
+// Not yet met: a side-wall row of five whose tops stand within a cloud's height of the
+// screen's top leaves no room above them; the clouds placed over the machines' bodies block
+// the trail of the one behind, which falls back to overlapping its neighbour.
+TEST_F(CloudLayoutTest, DISABLED_EachCloudReadsAsItsOwnWithTheRowsTopsUnderTheBar) {
+    readEachCloudOnTheFrame({
+        {"five at the side wall under the bar", Row::SideWall, "DDBBS",
+         Point(kScreen.width / 2, kScreen.height - 30)},
+    });
 }
 
 // A cloud that had to move for a done neighbour's comes back onto its machine once the
