@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/ScreenProfile.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "game/store/ItemClasses.h"
 #include "game/store/Machine.h"
 #include "game/store/MachineCloud.h"
@@ -31,7 +34,7 @@ protected:
         run(kFrame);
     }
 
-    enum class Row { BackWall, SideWall, MidFloor, FrontEdge };
+    enum class Row { BackWall, SideWall, Corner, MidFloor, FrontEdge };
 
     // As many machines as `states` names ('I'dle, 'S'ewing, 'D'one, 'B'roken), side by side
     // along the row, each in its state, out of edit mode.
@@ -48,6 +51,11 @@ protected:
                 case Row::SideWall:
                     tile = Point(0, float(k));
                     direction = 0;
+                    break;
+                case Row::Corner:
+                    // Along both walls from the back corner, turn about.
+                    tile = k % 2 == 0 ? Point(float(k / 2), 0) : Point(0, float(k / 2 + 1));
+                    direction = k % 2 == 0 ? 1 : 0;
                     break;
                 case Row::MidFloor:
                     tile = Point(float(k), float(deep / 2));
@@ -111,6 +119,9 @@ protected:
         return out;
     }
 
+    // The screen the floor is drawn on, in points.
+    Size screen = kScreen;
+
     struct RowCase {
         const char* what;
         Row where;
@@ -130,7 +141,7 @@ protected:
             const auto machines = row(c.where, c.states);
             ASSERT_FALSE(machines.empty());
             bring(machines, c.screen);
-            EXPECT_EQ(clouds::drawnCloudFaults(machines, kScreen), "");
+            EXPECT_EQ(clouds::drawnCloudFaults(machines, screen), "");
         }
     }
 };
@@ -260,6 +271,56 @@ TEST_F(CloudLayoutTest, StepsThatDrawNothingLayNoCloudsOut) {
     Director::get().layOutPending();
     EXPECT_EQ(MachineCloud::layOuts(), before + 1) << "laid out when looked at";
 }
+
+// The same rows on every screen the game knows, each drawn at its own size: rows of two to
+// five machines in mixed states at the back wall, the side wall, around the back corner, the
+// front edge and mid-floor, in the middle of the screen.
+class CloudLayoutOnEveryScreen : public CloudLayoutTest,
+                                 public ::testing::WithParamInterface<const char*> {
+protected:
+    void beforeTheScene() override {
+        const auto device = ScreenProfile::deviceNamed(GetParam());
+        ASSERT_TRUE(device);
+        ScreenProfile::initGameParameters(*device);
+        Director::get().setContentScaleFactor(ScreenProfile::contentScaleFactor());
+    }
+
+    void SetUp() override {
+        CloudLayoutTest::SetUp();
+        const Size drawn = ScreenProfile::drawnSize();
+        Director::get().setRenderer(SoftwareRenderer::create(int(drawn.width), int(drawn.height)));
+        screen = ScreenProfile::pointSize();
+        run(kFrame);
+    }
+
+    void TearDown() override {
+        CloudLayoutTest::TearDown();
+        Director::get().setContentScaleFactor(1.0f);
+    }
+};
+
+TEST_P(CloudLayoutOnEveryScreen, EachCloudReadsAsItsOwnMachines) {
+    const Point middle(screen.width / 2, screen.height / 2);
+    readEachCloudOnTheFrame({
+        {"two done at the back wall", Row::BackWall, "DD", middle},
+        {"three mixed at the back wall", Row::BackWall, "BSD", middle},
+        {"five mixed at the back wall", Row::BackWall, "SDIBD", middle},
+        {"two at the side wall", Row::SideWall, "DB", middle},
+        {"four at the side wall", Row::SideWall, "DSDB", middle},
+        {"four around the back corner", Row::Corner, "DDSB", middle},
+        {"five mid-floor", Row::MidFloor, "DBSDI", middle},
+        {"three at the front edge", Row::FrontEdge, "SDD", middle},
+        {"five at the front edge", Row::FrontEdge, "BDSDD", middle},
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CloudLayoutOnEveryScreen,
+                         ::testing::Values("phone", "retina", "tall", "pad", "pad-retina"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace boutique::test
