@@ -620,7 +620,7 @@ Point MachineCloud::machineTop() const {
     return parent ? parent->convertToWorldSpace(place_) : place_;
 }
 
-std::vector<Rect> MachineCloud::leadToMachine() {
+void MachineCloud::leadToMachine() {
     for (const auto& puff : trail_) puff->removeFromParent();
     trail_.clear();
     const AffineTransform toWorld = nodeToWorldTransform();
@@ -630,7 +630,7 @@ std::vector<Rect> MachineCloud::leadToMachine() {
     const Point top = machineTop();
     const std::vector<Rect> boxes = trailBoxes(whole, top, puffSizes_);
     const float scale = std::hypot(toWorld.a, toWorld.b);
-    if (boxes.empty() || scale <= 0) return boxes;
+    if (boxes.empty() || scale <= 0) return;
     for (std::size_t i = 0; i < boxes.size() && i < kPuffs.size(); ++i) {
         // White puffs on dark rims, whatever the cloud shows: a small copy of an idle cloud
         // would carry its picture too.
@@ -648,7 +648,6 @@ std::vector<Rect> MachineCloud::leadToMachine() {
             trail_.push_back(std::move(puff));
         }
     }
-    return boxes;
 }
 
 std::shared_ptr<Node> MachineCloud::addButton(const char* image, void (Machine::*call)()) {

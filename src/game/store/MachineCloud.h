@@ -52,14 +52,16 @@ public:
         bool operator==(const Room&) const = default;
     };
     // Lays out the clouds of one floor's machines, given in the order they are drawn (each
-    // over those before it). A cloud stays on its machine when all of it lies in the room and
-    // under no cloud drawn after it; otherwise it moves the least it can, up, sideways or down,
-    // to where it does, its middle still nearer its own machine's top than any other machine's,
-    // and a trail of puffs leads from it to its machine's top once its tail no longer reaches
-    // the machine, ending nearer that top than any other. With no place clear of the other
-    // clouds it keeps clear of the HUD at least; with none clear of the HUD it stays on its
-    // machine, pushed into the screen. The same clouds over the same floor in the same room
-    // are laid out the same, whatever was laid out before.
+    // over those before it). A cloud stays on its machine when what it draws lies in the room
+    // and off every other cloud; otherwise it moves the least it can, keeping to the column
+    // over its own machine: up first (clouds too close side by side stand in tiers), then
+    // down over its machine, sideways only as far as keeps its middle nearer its own
+    // machine's top than any other's. A cloud moved off its machine leads to it by a trail of
+    // puffs that ends by its machine's top, on no other, and narrows to pass between the
+    // clouds beside it. With no place clear of the other clouds it keeps clear of the HUD at
+    // least; with none clear of the HUD it stays on its machine, pushed into the screen. The
+    // same clouds over the same floor in the same room are laid out the same, whatever was
+    // laid out before.
     static void layOut(const std::vector<MachineCloud*>& clouds, const Room& room);
     // How many times clouds were laid out since the program started: each layout costs a
     // search, and a floor lays out only when its clouds are looked at.
@@ -89,9 +91,9 @@ private:
     std::string text_;
     std::shared_ptr<ProgressTimer> timer_;
     Point place_;
-    // Puts the trail of puffs from the cloud, where it stands now, to its machine's top;
-    // clears it when the cloud's tail reaches the machine. The puffs' boxes on the screen.
-    std::vector<Rect> leadToMachine();
+    // Puts the trail of puffs from the cloud, where it stands now, to its machine's top, each
+    // puff at its size; clears it when the cloud's tail reaches the machine.
+    void leadToMachine();
 
     std::uint64_t serial_ = 0;
     std::vector<Rect> covers_;
