@@ -249,7 +249,7 @@ const std::vector<Point>& cloudMoves() {
     static const std::vector<Point> moves = [] {
         constexpr int kSteps = 12;
         std::vector<Point> all;
-        for (int i = -kSteps; i <= kSteps; ++i) {
+        for (int i = -3 * kSteps; i <= 3 * kSteps; ++i) {
             for (int j = -2 * kSteps; j <= 3 * kSteps; ++j)
                 all.emplace_back(float(i) / kSteps, float(j) / kSteps);
         }
@@ -482,10 +482,10 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
                                                             Point(), picture->getContentSize())),
                                                         room.screen);
             onScreen[i] = shown;
-            // Every move lies within this of the cloud's place (the moves reach a height across
-            // and three up or two down, each rounded to a pixel), its trail too.
+            // Every move lies within this of the cloud's place (the moves reach three heights
+            // across and three up or two down, each rounded to a pixel), its trail too.
             const Rect home = boxAround(covers);
-            const float across = reach + kClearance + 1, upOrDown = 3 * reach + kClearance + 1;
+            const float across = 3 * reach + kClearance + 1, upOrDown = 3 * reach + kClearance + 1;
             const Rect reachable(home.minX() - across, home.minY() - upOrDown,
                                  home.size.width + 2 * across, home.size.height + 2 * upOrDown);
             nearHud.clear();
