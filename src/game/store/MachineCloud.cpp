@@ -402,10 +402,11 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
     };
     // Whether the cloud, its boxes `covers` moved by `move`, stands clear: in the room and off
     // the HUD (`inRoom`), its trail's stem too; off every cloud placed before it and their
-    // stems, its stem off those clouds (`apartFromClouds`); nearer its own machine's top (`own`
-    // of `tops`) than any other, its trail's end too.
+    // stems, its stem off those clouds (`apartFromClouds`); its trail's end nearer its own
+    // machine's top (`own` of `tops`) than any other, its middle too (`middleByItsOwn`); its
+    // stem in the room and off the HUD too (`trailInRoom`).
     auto fits = [&](const std::vector<Rect>& covers, std::size_t own, Point move, bool inRoom,
-                    bool apartFromClouds) {
+                    bool apartFromClouds, bool middleByItsOwn, bool trailInRoom) {
         std::vector<Rect> moved = covers;
         for (Rect& box : moved) box.origin = box.origin + move;
         const Rect whole = boxAround(moved);
@@ -417,7 +418,7 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
             }
             return true;
         };
-        if (!nearestOwn(middleOf(whole))) return false;
+        if (middleByItsOwn && !nearestOwn(middleOf(whole))) return false;
         const std::vector<Rect> trail = trailBoxes(whole, top, stem);
         // The trail ends by its own machine, on no other, and is long enough to be seen: a
         // cloud just off its machine's top neither touches it nor leads to it.
@@ -431,10 +432,12 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
         for (std::size_t k = 0; k < moved.size(); ++k) {
             const Rect& box = moved[k];
             const Rect clear = inflated(box);
-            if (inRoom && (box.minX() < room.screen.minX() || box.maxX() > room.screen.maxX() ||
-                           box.minY() < room.screen.minY() || box.maxY() > room.screen.maxY()))
+            const bool keepsInRoom = inRoom && (k < cloudBoxes || trailInRoom);
+            if (keepsInRoom &&
+                (box.minX() < room.screen.minX() || box.maxX() > room.screen.maxX() ||
+                 box.minY() < room.screen.minY() || box.maxY() > room.screen.maxY()))
                 return false;
-            if (inRoom) {
+            if (keepsInRoom) {
                 for (const Rect& hud : nearHud) {
                     if (boxesOverlap(clear, hud)) return false;
                 }
@@ -516,13 +519,24 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
                                  });
             std::optional<Point> move;
             // Clear of the clouds in front where it can be; else clear of the HUD at least.
-            for (const bool apartFromClouds : {true, false}) {
+            // Clear of the clouds in front, its middle by its own machine, where it can be; a
+            // machine under the HUD may leave no such place: clear of the clouds, led to its
+            // machine by its trail, the trail's end under the HUD if the machine's top is; else
+            // clear of the HUD at least.
+            struct Want {
+                bool apartFromClouds, middleByItsOwn, trailInRoom;
+            };
+            constexpr std::array<Want, 4> kWants{{{true, true, true},
+                                                  {true, false, true},
+                                                  {true, false, false},
+                                                  {false, false, false}}};
+            for (const auto& [apartFromClouds, byItsOwn, trailInRoom] : kWants) {
                 if (!apartFromClouds && shown && !noPlace && !crowded) crowded = i;
                 for (const Point& step : noPlace ? kNoMoves : cloudMoves()) {
                     // In whole pixels: words drawn a part of a pixel off lose their thin strokes.
                     const Point m(std::round(step.x * reach * pixels) / pixels,
                                   std::round(step.y * reach * pixels) / pixels);
-                    if (fits(covers, i, m, shown, apartFromClouds)) {
+                    if (fits(covers, i, m, shown, apartFromClouds, byItsOwn, trailInRoom)) {
                         move = m;
                         break;
                     }
