@@ -166,8 +166,9 @@ TEST_F(CloudLayoutTest, EachCloudReadsAsItsOwnMachinesOnTheFrame) {
 }
 
 // Not yet met: a side-wall row of five whose tops stand within a cloud's height of the
-// screen's top leaves no room above them; the clouds placed over the machines' bodies block
-// the trail of the one behind, which falls back to overlapping its neighbour.
+// screen's top leaves no room above them; the clouds placed over the machines' bodies leave
+// the one behind a place clear of them and of the HUD only where its middle lies nearer its
+// neighbour's top than its own (its trail still ends on its own machine).
 TEST_F(CloudLayoutTest, DISABLED_EachCloudReadsAsItsOwnWithTheRowsTopsUnderTheBar) {
     readEachCloudOnTheFrame({
         {"five at the side wall under the bar", Row::SideWall, "DDBBS",
