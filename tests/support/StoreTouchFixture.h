@@ -28,12 +28,16 @@ protected:
 
     void SetUp() override {
         PlayFixture::SetUp();
+        beforeTheScene();
         scene = startScene();
         layer = GameLayer::get();
         ASSERT_NE(layer, nullptr);
         level = layer->getLevel();
         ASSERT_NE(level, nullptr);
     }
+
+    // What a fixture sets before the play scene is built (the screen it plays on).
+    virtual void beforeTheScene() {}
 
     void TearDown() override {
         Director::get().getTouchDispatcher().cancelAllTouches();

@@ -35,6 +35,8 @@ public:
     Point gamePointToScreen(Point gamePoint) const;
     Camera::Target cameraTarget() const { return target_; }
     bool isGliding() const;
+    // No finger on the floor and no glide under way: the view stands where it will stay.
+    bool atRest() const { return !touching_ && !isGliding(); }
     // A floor change glides the view to the new floor; touches wait until it arrives.
     bool switchingLevel() const { return switchingLevel_; }
 

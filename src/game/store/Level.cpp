@@ -435,6 +435,10 @@ MachineCloud::Room Level::cloudRoomNow() {
 }
 
 void Level::layOutMachineClouds() {
+    // While the floor moves the clouds ride on their machines where they were laid out, each
+    // as far from its machine as before: a layout at every frame of a drag made them hop from
+    // side to side. They are laid out once the floor comes to rest.
+    if (GameServices::get().storeView().floorMoving()) return;
     const bool looksHold = cloudLooksHold();
     if (looksHold && (cloudRoomAge_ < kCloudRoomLook || !cloudShows_)) return;
     MachineCloud::Room room = cloudRoomNow();

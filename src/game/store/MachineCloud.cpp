@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -66,16 +68,20 @@ constexpr float kFixingMiddle = 0.01f;
 constexpr float kRepairBarHeight = -11.0f / 84;
 constexpr float kRepairBarWidth = 0.5f;
 
-// The parts of a cloud's picture, as parts of its width and height from its top left: the
-// body within its bumps, the tail of two bubbles under its left side, the tick of a done
-// cloud and the picture of an idle or help cloud in the body's middle.
-constexpr Rect kBodyShare(0.05f, 0.04f, 0.93f, 0.8f);
-constexpr Rect kTailShare(0.05f, 0.76f, 0.2f, 0.23f);
-constexpr Rect kTickShare(0.42f, 0.56f, 0.19f, 0.18f);
-constexpr Rect kMarkShare(0.27f, 0.15f, 0.48f, 0.52f);
+// What every cloud's picture draws, in bands from its top: each band's top and bottom as parts
+// of the picture's height from its top, and the left and right of what it draws in that band
+// as parts of its width. Its body is round; its tail hangs at the lower left.
+struct Band {
+    float top, bottom, left, right;
+};
+constexpr std::array<Band, 5> kCloudBands{{{0.0f, 0.17f, 0.19f, 0.9f},
+                                           {0.17f, 0.34f, 0.11f, 0.96f},
+                                           {0.34f, 0.67f, 0.02f, 0.97f},
+                                           {0.67f, 0.79f, 0.04f, 0.89f},
+                                           {0.79f, 1.0f, 0.04f, 0.66f}}};
 // A pulsing cloud grows to this.
 constexpr float kPulseLargest = 1.1f;
-// What a cloud keeps in view stands this far (points of the screen) from the cloud in front
+// What a cloud draws stands this far (points of the screen) from the cloud in front
 // and from the HUD.
 constexpr float kClearance = 1.0f;
 
@@ -230,8 +236,7 @@ void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpA
     if (pulsing && (state != Machine::kProducing || neighbour)) pulse(*pulsing);
     place_ = getPosition();
     shownButton_ = pulsing;
-    state_ = state;
-    noteWhatShows(pulsing, state);
+    noteWhatShows(pulsing);
 }
 
 void MachineCloud::followZoom(float zoom) {
@@ -239,7 +244,7 @@ void MachineCloud::followZoom(float zoom) {
     if (!word_) return;
     fitWord();
     // The word's box has changed: what the cloud keeps in view with it.
-    noteWhatShows(shownButton_, state_);
+    noteWhatShows(shownButton_);
 }
 
 void MachineCloud::fitWord() {
@@ -280,30 +285,25 @@ bool MachineCloud::drawsAt(Point worldPoint) const {
     return draws(*this);
 }
 
-void MachineCloud::noteWhatShows(const std::shared_ptr<Node>& button, int state) {
-    keeps_.clear();
+void MachineCloud::noteWhatShows(const std::shared_ptr<Node>& button) {
     covers_.clear();
-    // A share of the button's picture, in the cloud's space at the pulse's largest (the
-    // button pulses about its middle, at the cloud's origin).
-    auto share = [&](const Rect& part) {
+    // The button's picture, in the cloud's space at the pulse's largest (the button pulses
+    // about its middle, at the cloud's origin), as bands of what it draws: the clouds of
+    // machines side by side meet where their rounded sides leave room, and a trail passes
+    // between them.
+    if (button) {
         const Size size = button->getContentSize();
         const float w = size.width * kPulseLargest, h = size.height * kPulseLargest;
-        return Rect(-w / 2 + part.origin.x * w, h / 2 - (part.origin.y + part.size.height) * h,
-                    part.size.width * w, part.size.height * h);
-    };
-    if (button) {
-        covers_.push_back(share(kBodyShare));
-        covers_.push_back(share(kTailShare));
-        if (state == Machine::kReady) keeps_.push_back(share(kTickShare));
-        if (state == Machine::kIdle || state == Machine::kProducing)
-            keeps_.push_back(share(kMarkShare));
+        for (const Band& band : kCloudBands) {
+            covers_.emplace_back(-w / 2 + band.left * w, h / 2 - band.bottom * h,
+                                 (band.right - band.left) * w, (band.bottom - band.top) * h);
+        }
     }
     // The words, the sign, the coin and the bar, each where it stands in the cloud.
     for (const auto& child : getChildren()) {
         if (dynamic_cast<Menu*>(child.get())) continue;  // the button, noted above
         const Rect box = child->boundingBox();
         if (box.size.width <= 0 || box.size.height <= 0) continue;
-        keeps_.push_back(box);
         covers_.push_back(box);
     }
 }
@@ -311,17 +311,20 @@ void MachineCloud::noteWhatShows(const std::shared_ptr<Node>& button, int state)
 namespace {
 
 // The moves a cloud may make from its place on its machine, in parts of the tallest cloud's
-// height (x to the right, y up), the nearest first. A move down, over its own machine and
-// what stands in front of it, counts half as much again as one up or sideways.
+// height (x to the right, y up), the nearest first. A cloud keeps to the column over its own
+// machine: clouds too close side by side stand in tiers, one over another, rather than
+// edging sideways onto their neighbours' machines. A step sideways counts four times as much
+// as one up; a step down, over its own machine and what stands in front of it, half as much
+// again as one up.
 const std::vector<Point>& cloudMoves() {
     static const std::vector<Point> moves = [] {
         constexpr int kSteps = 12;
         std::vector<Point> all;
         for (int i = -3 * kSteps; i <= 3 * kSteps; ++i) {
-            for (int j = -2 * kSteps; j <= 2 * kSteps; ++j)
+            for (int j = -2 * kSteps; j <= 3 * kSteps; ++j)
                 all.emplace_back(float(i) / kSteps, float(j) / kSteps);
         }
-        auto cost = [](Point p) { return std::hypot(p.x, p.y < 0 ? 1.5f * p.y : p.y); };
+        auto cost = [](Point p) { return std::hypot(4 * p.x, p.y < 0 ? 1.5f * p.y : p.y); };
         std::stable_sort(all.begin(), all.end(),
                          [&](Point a, Point b) { return cost(a) < cost(b); });
         return all;
@@ -349,34 +352,174 @@ Rect boxAround(const std::vector<Rect>& boxes) {
     return Rect(left, bottom, right - left, top - bottom);
 }
 
+Point middleOf(const Rect& r) {
+    return Point(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
+}
+
+float apart(Point a, Point b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
 // The puffs of a trail, from the cloud to its machine: where each stands on the way (a part
-// of it) and its width (a part of the cloud's).
+// of it) and its width (a part of the cloud's). Each white puff lies on a dark one a little
+// larger, its rim: the trail reads on the cream wall and on a dark floor alike.
 constexpr std::array<std::pair<float, float>, 3> kPuffs{
     {{0.22f, 0.26f}, {0.55f, 0.19f}, {0.85f, 0.13f}}};
+constexpr float kPuffRim = 1.3f;
+constexpr Color3B kPuffRimColor{96, 70, 88};
 constexpr int kTrailZ = -1;
+
+// The height of a puff's picture for its width.
+float puffAspect() {
+    static float aspect = 0;
+    if (aspect <= 0) {
+        if (auto puff = Sprite::createWithFile(resourceImage("pop-up-cloud.png"));
+            puff && puff->getContentSize().width > 0)
+            aspect = puff->getContentSize().height / puff->getContentSize().width;
+    }
+    return aspect > 0 ? aspect : 0.75f;
+}
+
+// Where a trail of puffs starts: on the edge of the cloud's box `whole` (at its pulse's
+// largest) nearest its machine's top. None while the box at the pulse's smallest holds the
+// top: the cloud's tail reaches its machine.
+std::optional<Point> trailStart(const Rect& whole, Point top) {
+    if (whole.size.width <= 0) return std::nullopt;
+    const float inX = whole.size.width * (1 - 1 / kPulseLargest) / 2;
+    const float inY = whole.size.height * (1 - 1 / kPulseLargest) / 2;
+    if (top.x >= whole.minX() + inX && top.x <= whole.maxX() - inX && top.y >= whole.minY() + inY &&
+        top.y <= whole.maxY() - inY)
+        return std::nullopt;
+    return Point(std::clamp(top.x, whole.minX(), whole.maxX()),
+                 std::clamp(top.y, whole.minY(), whole.maxY()));
+}
+
+// The screen boxes of the puffs (their rims) of a cloud whose box is `whole`, on their way
+// to the machine's top, each at its share `sizes` of its full size, as
+// MachineCloud::leadToMachine puts them.
+std::vector<Rect> trailBoxes(const Rect& whole, Point top, const std::array<float, 3>& sizes) {
+    std::vector<Rect> boxes;
+    const std::optional<Point> from = trailStart(whole, top);
+    if (!from) return boxes;
+    const float aspect = puffAspect();
+    for (std::size_t i = 0; i < kPuffs.size(); ++i) {
+        const auto& [along, width] = kPuffs[i];
+        const Point at(from->x + along * (top.x - from->x), from->y + along * (top.y - from->y));
+        const float w = sizes[i] * width * whole.size.width * kPuffRim, h = w * aspect;
+        boxes.emplace_back(at.x - w / 2, at.y - h / 2, w, h);
+    }
+    return boxes;
+}
+
+// The smallest a puff is drawn, as a part of the cloud's width: a thin stem of puffs that
+// passes between the clouds of the machines beside its own, down to its machine.
+constexpr float kStem = 0.08f;
+
+// A puff narrower than this (points of the screen, its rim included) is not drawn: it would
+// not read.
+constexpr float kLeastPuff = 4.0f;
+// The shortest trail, as a part of its cloud's height.
+constexpr float kShortestTrail = 0.3f;
+
+std::array<float, 3> stemSizes() {
+    std::array<float, 3> sizes{};
+    for (std::size_t i = 0; i < kPuffs.size(); ++i)
+        sizes[i] = std::min(1.0f, kStem / kPuffs[i].second);
+    return sizes;
+}
+
+// The largest share (up to the whole) of the box `puff`, kept about its middle, that lies
+// off `box`.
+float shareOff(const Rect& puff, const Rect& box) {
+    if (!(std::min(puff.maxX(), box.maxX()) > std::max(puff.minX(), box.minX()) &&
+          std::min(puff.maxY(), box.maxY()) > std::max(puff.minY(), box.minY())))
+        return 1.0f;
+    const Point mid(puff.origin.x + puff.size.width / 2, puff.origin.y + puff.size.height / 2);
+    const float dx = mid.x < box.minX()   ? box.minX() - mid.x
+                     : mid.x > box.maxX() ? mid.x - box.maxX()
+                                          : 0.0f;
+    const float dy = mid.y < box.minY()   ? box.minY() - mid.y
+                     : mid.y > box.maxY() ? mid.y - box.maxY()
+                                          : 0.0f;
+    const float sx = puff.size.width > 0 ? 2 * dx / puff.size.width : 0.0f;
+    const float sy = puff.size.height > 0 ? 2 * dy / puff.size.height : 0.0f;
+    return std::min(1.0f, std::max(sx, sy));
+}
+
+std::uint64_t layOutsSoFar = 0;
 
 }  // namespace
 
+std::uint64_t MachineCloud::layOuts() {
+    return layOutsSoFar;
+}
+
 void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& room) {
-    // What the clouds placed so far (those drawn later) draw, on the screen.
-    std::vector<Rect> taken;
+    ++layOutsSoFar;
+    // What the clouds placed so far (those drawn later) draw, on the screen, and the stems of
+    // their trails: the thinnest their puffs are drawn, which the clouds behind leave free.
+    std::vector<Rect> taken, stems;
+    // Every cloud's machine top: a cloud's middle stays nearer its own machine's top than any
+    // other's, so that it reads as its own machine's.
+    std::vector<Point> tops;
+    for (const MachineCloud* cloud : clouds) tops.push_back(cloud->machineTop());
+    const std::array<float, 3> stem = stemSizes();
     // The HUD's pieces and the clouds placed so far within the reach of the cloud being placed:
     // a cloud with no place clear tries every move, so each try looks only at what it can meet.
-    std::vector<Rect> nearHud, nearTaken;
-    auto fits = [&](const std::vector<Rect>& keeps, Point move, bool inRoom) {
-        for (Rect keep : keeps) {
-            keep.origin = keep.origin + move;
-            const Rect clear(
-                keep.origin - Point(kClearance, kClearance),
-                Size(keep.size.width + 2 * kClearance, keep.size.height + 2 * kClearance));
-            if (inRoom && (keep.minX() < room.screen.minX() || keep.maxX() > room.screen.maxX() ||
-                           keep.minY() < room.screen.minY() || keep.maxY() > room.screen.maxY()))
-                return false;
-            for (const Rect& hud : nearHud) {
-                if (inRoom && boxesOverlap(clear, hud)) return false;
+    std::vector<Rect> nearHud, nearTaken, nearStems;
+    auto inflated = [](const Rect& box) {
+        return Rect(box.origin - Point(kClearance, kClearance),
+                    Size(box.size.width + 2 * kClearance, box.size.height + 2 * kClearance));
+    };
+    // Whether the cloud, its boxes `covers` moved by `move`, stands clear: in the room and off
+    // the HUD (`inRoom`), its trail's stem too; off every cloud placed before it and their
+    // stems, its stem off those clouds (`apartFromClouds`); its trail's end nearer its own
+    // machine's top (`own` of `tops`) than any other, its middle too (`middleByItsOwn`); its
+    // stem in the room and off the HUD too (`trailInRoom`).
+    auto fits = [&](const std::vector<Rect>& covers, std::size_t own, Point move, bool inRoom,
+                    bool apartFromClouds, bool middleByItsOwn, bool trailInRoom) {
+        std::vector<Rect> moved = covers;
+        for (Rect& box : moved) box.origin = box.origin + move;
+        const Rect whole = boxAround(moved);
+        const Point top = tops[own];
+        const auto nearestOwn = [&](Point p) {
+            const float mine = apart(p, top);
+            for (std::size_t j = 0; j < tops.size(); ++j) {
+                if (j != own && apart(p, tops[j]) <= mine && !(tops[j] == top)) return false;
             }
+            return true;
+        };
+        if (middleByItsOwn && !nearestOwn(middleOf(whole))) return false;
+        const std::vector<Rect> trail = trailBoxes(whole, top, stem);
+        // The trail ends by its own machine, on no other, and is long enough to be seen: a
+        // cloud just off its machine's top neither touches it nor leads to it.
+        if (!trail.empty()) {
+            if (!nearestOwn(middleOf(trail.back()))) return false;
+            const std::optional<Point> from = trailStart(whole, top);
+            if (from && apart(*from, top) < kShortestTrail * whole.size.height) return false;
+        }
+        const std::size_t cloudBoxes = moved.size();
+        moved.insert(moved.end(), trail.begin(), trail.end());
+        for (std::size_t k = 0; k < moved.size(); ++k) {
+            const Rect& box = moved[k];
+            const Rect clear = inflated(box);
+            const bool keepsInRoom = inRoom && (k < cloudBoxes || trailInRoom);
+            if (keepsInRoom &&
+                (box.minX() < room.screen.minX() || box.maxX() > room.screen.maxX() ||
+                 box.minY() < room.screen.minY() || box.maxY() > room.screen.maxY()))
+                return false;
+            if (keepsInRoom) {
+                for (const Rect& hud : nearHud) {
+                    if (boxesOverlap(clear, hud)) return false;
+                }
+            }
+            if (!apartFromClouds) continue;
             for (const Rect& cover : nearTaken) {
                 if (boxesOverlap(clear, cover)) return false;
+            }
+            if (k >= cloudBoxes) continue;
+            for (const Rect& other : nearStems) {
+                if (boxesOverlap(clear, other)) return false;
             }
         }
         return true;
@@ -391,90 +534,169 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
         reach = std::max(reach, boxAround(covers).size.height);
     }
     const float pixels = std::max(1.0f, Director::get().getContentScaleFactor());
-    // From the cloud drawn last, which nothing covers, back.
-    for (std::size_t i = clouds.size(); i-- > 0;) {
-        MachineCloud& cloud = *clouds[i];
-        cloud.setPosition(cloud.place_);
-        const AffineTransform toWorld = cloud.nodeToWorldTransform();
-        std::vector<Rect> keeps, covers;
-        for (const Rect& r : cloud.keeps_) keeps.push_back(toWorld.apply(r));
-        for (const Rect& r : cloud.covers_) covers.push_back(toWorld.apply(r));
-        // A machine scrolled off the screen keeps its cloud with it; the room holds the clouds
-        // of the machines the screen shows.
-        const Node* picture = cloud.getParent();
-        const bool shown = !picture || boxesOverlap(picture->nodeToWorldTransform().apply(
-                                                        Rect(Point(), picture->getContentSize())),
-                                                    room.screen);
-        // Every move lies within this of the cloud's place (the moves reach three heights
-        // across and two up or down, each rounded to a pixel).
-        const Rect home = boxAround(keeps);
-        const float across = 3 * reach + kClearance + 1, upOrDown = 2 * reach + kClearance + 1;
-        const Rect reachable(home.minX() - across, home.minY() - upOrDown,
-                             home.size.width + 2 * across, home.size.height + 2 * upOrDown);
-        nearHud.clear();
-        nearTaken.clear();
-        for (const Rect& hud : room.hud) {
-            // A button and its picture are one box: met once.
-            if (!boxesOverlap(reachable, hud) || (!nearHud.empty() && nearHud.back() == hud))
-                continue;
-            nearHud.push_back(hud);
-        }
-        for (const Rect& cover : taken) {
-            if (boxesOverlap(reachable, cover)) nearTaken.push_back(cover);
-        }
-        // Every place tried lies within the reach and, shown, on the screen: a HUD piece over
-        // all of that (a menu's backdrop) leaves the cloud no place, and none is tried.
-        const float left = std::max(reachable.minX(), room.screen.minX());
-        const float right = std::min(reachable.maxX(), room.screen.maxX());
-        const float bottom = std::max(reachable.minY(), room.screen.minY());
-        const float top = std::min(reachable.maxY(), room.screen.maxY());
-        const bool noPlace = shown && !keeps.empty() &&
-                             std::any_of(nearHud.begin(), nearHud.end(), [&](const Rect& hud) {
-                                 return hud.minX() <= left && hud.maxX() >= right &&
-                                        hud.minY() <= bottom && hud.maxY() >= top;
-                             });
-        std::optional<Point> move;
-        for (const Point& step : noPlace ? kNoMoves : cloudMoves()) {
-            // In whole pixels: words drawn a part of a pixel off lose their thin strokes.
-            const Point m(std::round(step.x * reach * pixels) / pixels,
-                          std::round(step.y * reach * pixels) / pixels);
-            if (fits(keeps, m, shown)) {
-                move = m;
-                break;
+    // Each cloud's boxes where it was placed, and whether the screen shows its machine.
+    std::vector<std::vector<Rect>> placed(clouds.size());
+    std::vector<bool> onScreen(clouds.size(), false);
+    // Places the clouds in `order`, each clear of those placed before it where it can be; the
+    // first that found no clear place, if one did.
+    auto placeInOrder = [&](const std::vector<std::size_t>& order) {
+        taken.clear();
+        stems.clear();
+        std::optional<std::size_t> crowded;
+        for (const std::size_t i : order) {
+            MachineCloud& cloud = *clouds[i];
+            cloud.setPosition(cloud.place_);
+            const AffineTransform toWorld = cloud.nodeToWorldTransform();
+            std::vector<Rect> covers;
+            for (const Rect& r : cloud.covers_) covers.push_back(toWorld.apply(r));
+            // A machine scrolled off the screen keeps its cloud with it; the room holds the clouds
+            // of the machines the screen shows.
+            const Node* picture = cloud.getParent();
+            const bool shown = !picture || boxesOverlap(picture->nodeToWorldTransform().apply(Rect(
+                                                            Point(), picture->getContentSize())),
+                                                        room.screen);
+            onScreen[i] = shown;
+            // Every move lies within this of the cloud's place (the moves reach three heights
+            // across and three up or two down, each rounded to a pixel), its trail too.
+            const Rect home = boxAround(covers);
+            const float across = 3 * reach + kClearance + 1, upOrDown = 3 * reach + kClearance + 1;
+            const Rect reachable(home.minX() - across, home.minY() - upOrDown,
+                                 home.size.width + 2 * across, home.size.height + 2 * upOrDown);
+            nearHud.clear();
+            nearTaken.clear();
+            nearStems.clear();
+            for (const Rect& hud : room.hud) {
+                // A button and its picture are one box: met once.
+                if (!boxesOverlap(reachable, hud) || (!nearHud.empty() && nearHud.back() == hud))
+                    continue;
+                nearHud.push_back(hud);
             }
+            for (const Rect& cover : taken) {
+                if (boxesOverlap(reachable, cover)) nearTaken.push_back(cover);
+            }
+            for (const Rect& other : stems) {
+                if (boxesOverlap(reachable, other)) nearStems.push_back(other);
+            }
+            // Every place tried lies within the reach and, shown, on the screen: a HUD piece over
+            // all of that (a menu's backdrop) leaves the cloud no place, and none is tried.
+            const float left = std::max(reachable.minX(), room.screen.minX());
+            const float right = std::min(reachable.maxX(), room.screen.maxX());
+            const float bottom = std::max(reachable.minY(), room.screen.minY());
+            const float top = std::min(reachable.maxY(), room.screen.maxY());
+            const bool noPlace = shown && !covers.empty() &&
+                                 std::any_of(nearHud.begin(), nearHud.end(), [&](const Rect& hud) {
+                                     return hud.minX() <= left && hud.maxX() >= right &&
+                                            hud.minY() <= bottom && hud.maxY() >= top;
+                                 });
+            std::optional<Point> move;
+            // Clear of the clouds in front where it can be; else clear of the HUD at least.
+            // Clear of the clouds in front, its middle by its own machine, where it can be; a
+            // machine under the HUD may leave no such place: clear of the clouds, led to its
+            // machine by its trail, the trail's end under the HUD if the machine's top is; else
+            // clear of the HUD at least.
+            struct Want {
+                bool apartFromClouds, middleByItsOwn, trailInRoom;
+            };
+            constexpr std::array<Want, 4> kWants{{{true, true, true},
+                                                  {true, false, true},
+                                                  {true, false, false},
+                                                  {false, false, false}}};
+            for (const auto& [apartFromClouds, byItsOwn, trailInRoom] : kWants) {
+                if (!apartFromClouds && shown && !noPlace && !crowded) crowded = i;
+                for (const Point& step : noPlace ? kNoMoves : cloudMoves()) {
+                    // In whole pixels: words drawn a part of a pixel off lose their thin strokes.
+                    const Point m(std::round(step.x * reach * pixels) / pixels,
+                                  std::round(step.y * reach * pixels) / pixels);
+                    if (fits(covers, i, m, shown, apartFromClouds, byItsOwn, trailInRoom)) {
+                        move = m;
+                        break;
+                    }
+                }
+                if (move || !shown) break;
+            }
+            if (!move && !shown) move = Point();
+            if (!move) {
+                // Nowhere clear: on its machine, but never off the screen.
+                const Rect all = boxAround(covers);
+                float up = 0;
+                if (all.minY() < room.screen.minY()) up = room.screen.minY() - all.minY();
+                if (all.maxY() > room.screen.maxY()) up = room.screen.maxY() - all.maxY();
+                float sideways = 0;
+                if (all.minX() < room.screen.minX()) sideways = room.screen.minX() - all.minX();
+                if (all.maxX() > room.screen.maxX()) sideways = room.screen.maxX() - all.maxX();
+                move =
+                    Point(std::ceil(std::abs(sideways) * pixels) / pixels * (sideways < 0 ? -1 : 1),
+                          std::ceil(std::abs(up) * pixels) / pixels * (up < 0 ? -1 : 1));
+            }
+            // A cloud moved off its place has its origin on a whole pixel: its small words (FIX on
+            // the phone) lose strokes drawn a part of a pixel off.
+            if (move->x != 0 || move->y != 0) {
+                const Point origin = toWorld.apply(Point());
+                const Point at = origin + *move;
+                move =
+                    Point(std::round(at.x * pixels) / pixels, std::round(at.y * pixels) / pixels) -
+                    origin;
+            }
+            // The move in the points of the picture the cloud rides on.
+            const Node* parent = cloud.getParent();
+            const AffineTransform up = parent ? parent->nodeToWorldTransform() : AffineTransform();
+            const float wide = std::hypot(up.a, up.b), tall = std::hypot(up.c, up.d);
+            if (wide > 0 && tall > 0)
+                cloud.setPosition(cloud.place_ + Point(move->x / wide, move->y / tall));
+            for (Rect& cover : covers) {
+                cover.origin = cover.origin + *move;
+                taken.push_back(cover);
+            }
+            for (const Rect& puff : trailBoxes(boxAround(covers), tops[i], stem))
+                stems.push_back(puff);
+            placed[i] = std::move(covers);
         }
-        if (!move && !shown) move = Point();
-        if (!move) {
-            // Nowhere clear: on its machine, but never off the screen.
-            const Rect all = boxAround(keeps);
-            float up = 0;
-            if (all.minY() < room.screen.minY()) up = room.screen.minY() - all.minY();
-            if (all.maxY() > room.screen.maxY()) up = room.screen.maxY() - all.maxY();
-            float across = 0;
-            if (all.minX() < room.screen.minX()) across = room.screen.minX() - all.minX();
-            if (all.maxX() > room.screen.maxX()) across = room.screen.maxX() - all.maxX();
-            move = Point(std::ceil(std::abs(across) * pixels) / pixels * (across < 0 ? -1 : 1),
-                         std::ceil(std::abs(up) * pixels) / pixels * (up < 0 ? -1 : 1));
+        return crowded;
+    };
+    // From the cloud drawn last, which nothing covers, back. A cloud left with no clear place
+    // is placed first in a new try (each a few at most): those in front of it then make room
+    // for it and its trail where they can.
+    std::vector<std::size_t> order;
+    for (std::size_t i = clouds.size(); i-- > 0;) order.push_back(i);
+    constexpr int kTries = 3;
+    for (int t = 0; t < kTries; ++t) {
+        const std::optional<std::size_t> crowded = placeInOrder(order);
+        if (!crowded || t + 1 == kTries) break;
+        order.erase(std::find(order.begin(), order.end(), *crowded));
+        order.insert(order.begin(), *crowded);
+    }
+    // Every cloud placed: each trail's puffs as large as they can be up to their full size,
+    // off every cloud (its own too) and the HUD and on the screen. A puff with no room to
+    // show is left out.
+    for (std::size_t i = 0; i < clouds.size(); ++i) {
+        MachineCloud& cloud = *clouds[i];
+        cloud.puffSizes_ = {1.0f, 1.0f, 1.0f};
+        const std::vector<Rect> full = trailBoxes(boxAround(placed[i]), tops[i], cloud.puffSizes_);
+        float drawnWider = 0;
+        for (std::size_t k = 0; k < full.size() && k < stem.size(); ++k) {
+            float share = 1.0f;
+            for (const auto& covers : placed) {
+                for (const Rect& cover : covers)
+                    share = std::min(share, shareOff(full[k], inflated(cover)));
+            }
+            if (onScreen[i]) {
+                for (const Rect& hud : room.hud)
+                    share = std::min(share, shareOff(full[k], inflated(hud)));
+                const Point mid = middleOf(full[k]);
+                const float roomAcross =
+                    std::min(mid.x - room.screen.minX(), room.screen.maxX() - mid.x);
+                const float roomUp =
+                    std::min(mid.y - room.screen.minY(), room.screen.maxY() - mid.y);
+                if (full[k].size.width > 0 && full[k].size.height > 0)
+                    share = std::min({share, 2 * roomAcross / full[k].size.width,
+                                      2 * roomUp / full[k].size.height});
+            }
+            // Each puff drawn smaller than the one before it: the trail narrows to the machine.
+            if (drawnWider > 0) share = std::min(share, 0.95f * drawnWider / full[k].size.width);
+            cloud.puffSizes_[k] = share * full[k].size.width >= kLeastPuff ? share : 0.0f;
+            if (cloud.puffSizes_[k] > 0) drawnWider = share * full[k].size.width;
         }
-        // A cloud moved off its place has its origin on a whole pixel: its small words (FIX on
-        // the phone) lose strokes drawn a part of a pixel off.
-        if (move->x != 0 || move->y != 0) {
-            const Point origin = toWorld.apply(Point());
-            const Point at = origin + *move;
-            move = Point(std::round(at.x * pixels) / pixels, std::round(at.y * pixels) / pixels) -
-                   origin;
-        }
-        // The move in the points of the picture the cloud rides on.
-        const Node* parent = cloud.getParent();
-        const AffineTransform up = parent ? parent->nodeToWorldTransform() : AffineTransform();
-        const float wide = std::hypot(up.a, up.b), tall = std::hypot(up.c, up.d);
-        if (wide > 0 && tall > 0)
-            cloud.setPosition(cloud.place_ + Point(move->x / wide, move->y / tall));
-        for (Rect cover : covers) {
-            cover.origin = cover.origin + *move;
-            taken.push_back(cover);
-        }
-        for (const Rect& puff : cloud.leadToMachine()) taken.push_back(puff);
+        cloud.leadToMachine();
     }
 }
 
@@ -483,34 +705,34 @@ Point MachineCloud::machineTop() const {
     return parent ? parent->convertToWorldSpace(place_) : place_;
 }
 
-std::vector<Rect> MachineCloud::leadToMachine() {
+void MachineCloud::leadToMachine() {
     for (const auto& puff : trail_) puff->removeFromParent();
     trail_.clear();
-    std::vector<Rect> boxes;
     const AffineTransform toWorld = nodeToWorldTransform();
     std::vector<Rect> covers;
     for (const Rect& r : covers_) covers.push_back(toWorld.apply(r));
     const Rect whole = boxAround(covers);
     const Point top = machineTop();
-    // The tail still reaches the machine: the cloud stands on it.
-    if (whole.size.width <= 0 || whole.containsPoint(top)) return boxes;
-    // From the cloud's edge nearest the machine's top, to that top.
-    const Point from(std::clamp(top.x, whole.minX(), whole.maxX()),
-                     std::clamp(top.y, whole.minY(), whole.maxY()));
+    const std::vector<Rect> boxes = trailBoxes(whole, top, puffSizes_);
     const float scale = std::hypot(toWorld.a, toWorld.b);
-    for (const auto& [along, width] : kPuffs) {
-        // White puffs, whatever the cloud shows: a small copy of an idle cloud would carry
-        // its picture too.
-        auto puff = Sprite::createWithFile(resourceImage("pop-up-cloud.png"));
-        if (!puff || puff->getContentSize().width <= 0 || scale <= 0) continue;
-        const Point at(from.x + along * (top.x - from.x), from.y + along * (top.y - from.y));
-        puff->setScale(width * whole.size.width / (puff->getContentSize().width * scale));
-        puff->setPosition(convertToNodeSpace(at));
-        addChild(puff, kTrailZ);
-        boxes.push_back(puff->nodeToWorldTransform().apply(Rect(Point(), puff->getContentSize())));
-        trail_.push_back(std::move(puff));
+    if (boxes.empty() || scale <= 0) return;
+    for (std::size_t i = 0; i < boxes.size() && i < kPuffs.size(); ++i) {
+        // White puffs on dark rims, whatever the cloud shows: a small copy of an idle cloud
+        // would carry its picture too.
+        const float width = puffSizes_[i] * kPuffs[i].second * whole.size.width;
+        if (width <= 0) continue;
+        const Point at = convertToNodeSpace(middleOf(boxes[i]));
+        for (const bool rim : {true, false}) {
+            auto puff = Sprite::createWithFile(resourceImage("pop-up-cloud.png"));
+            if (!puff || puff->getContentSize().width <= 0) continue;
+            puff->setScale((rim ? kPuffRim : 1.0f) * width /
+                           (puff->getContentSize().width * scale));
+            puff->setPosition(at);
+            if (rim) puff->setColor(kPuffRimColor);
+            addChild(puff, rim ? kTrailZ - 1 : kTrailZ);
+            trail_.push_back(std::move(puff));
+        }
     }
-    return boxes;
 }
 
 std::shared_ptr<Node> MachineCloud::addButton(const char* image, void (Machine::*call)()) {

@@ -6,6 +6,7 @@
 // machine, which the store view takes (Machine::cloudHolds); its button still names the machine's
 // call through a weak reference, so an activation after the machine has gone does nothing.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -59,14 +60,23 @@ public:
         bool operator==(const Room&) const = default;
     };
     // Lays out the clouds of one floor's machines, given in the order they are drawn (each
-    // over those before it). A cloud stays on its machine when what it keeps in view (word,
-    // tick, sign, coin, price, bar) lies in the room and under no cloud drawn after it;
-    // otherwise it moves the least it can, up, sideways or down, to where it does, and a
-    // trail of puffs leads from it to its machine's top once its tail no longer reaches the
-    // machine. With no such place it stays on its machine, pushed into the screen.
+    // over those before it). A cloud stays on its machine when what it draws lies in the room
+    // and off every other cloud; otherwise it moves the least it can, keeping to the column
+    // over its own machine: up first (clouds too close side by side stand in tiers), then
+    // down over its machine, sideways only as far as keeps its middle nearer its own
+    // machine's top than any other's. A cloud moved off its machine leads to it by a trail of
+    // puffs that ends by its machine's top, on no other, and narrows to pass between the
+    // clouds beside it. With no place clear of the other clouds it keeps clear of the HUD at
+    // least; with none clear of the HUD it stays on its machine, pushed into the screen. The
+    // same clouds over the same floor in the same room are laid out the same, whatever was
+    // laid out before.
     static void layOut(const std::vector<MachineCloud*>& clouds, const Room& room);
+    // How many times clouds were laid out since the program started: each layout costs a
+    // search, and a floor lays out only when its clouds are looked at.
+    static std::uint64_t layOuts();
     // Where the cloud's trail ends, on its machine's top (the cloud's place), in screen points;
-    // the puffs of the trail (none while the cloud's tail reaches its machine).
+    // the puffs of the trail, each white puff after its dark rim (none while the cloud's tail
+    // reaches its machine).
     Point machineTop() const;
     const std::vector<std::shared_ptr<Node>>& trail() const { return trail_; }
     // Told apart from every cloud made before it, even one that lay at the same address.
@@ -83,26 +93,27 @@ private:
     // allows.
     void fitWord();
     static void pulse(Node& node);
-    // What of the cloud must stay in view, and what it draws over the clouds behind it, as
-    // boxes in its own space, its pulse at the largest.
-    void noteWhatShows(const std::shared_ptr<Node>& button, int state);
+    // What the cloud draws, as boxes in its own space, its pulse at the largest: all of it
+    // stays in view, off the HUD and off the other clouds.
+    void noteWhatShows(const std::shared_ptr<Node>& button);
 
     std::weak_ptr<Node> machine_;
     std::shared_ptr<Node> shownButton_;
-    int state_ = 0;
     std::shared_ptr<MultilineBitmapFontLabel> word_;
     std::string button_;
     std::string text_;
     std::shared_ptr<ProgressTimer> timer_;
     Point place_;
-    // Puts the trail of puffs from the cloud, where it stands now, to its machine's top;
-    // clears it when the cloud's tail reaches the machine. The puffs' boxes on the screen.
-    std::vector<Rect> leadToMachine();
+    // Puts the trail of puffs from the cloud, where it stands now, to its machine's top, each
+    // puff at its size; clears it when the cloud's tail reaches the machine.
+    void leadToMachine();
 
     std::uint64_t serial_ = 0;
-    std::vector<Rect> keeps_;
     std::vector<Rect> covers_;
     std::vector<std::shared_ptr<Node>> trail_;
+    // Each puff of the trail as a share of its full size: smaller where it passes between
+    // other clouds.
+    std::array<float, 3> puffSizes_{1.0f, 1.0f, 1.0f};
 };
 
 }  // namespace boutique

@@ -291,10 +291,12 @@ TEST_F(MachineCloudTest, ACloudWithNoRoomAboveItsMachineMovesIntoViewAndLeadsToI
             EXPECT_TRUE(cloud.trail().empty());
             continue;
         }
-        // The trail: puffs from the cloud to the machine's top, each smaller and nearer it.
-        ASSERT_EQ(cloud.trail().size(), 3u);
+        // The trail: puffs from the cloud to the machine's top, each smaller and nearer it,
+        // each a white puff on a dark rim.
+        ASSERT_EQ(cloud.trail().size(), 6u);
         float lastWidth = picture.size.width, lastDistance = 1e9f;
         for (const auto& puff : cloud.trail()) {
+            if (puff->getColor() != Color3B{255, 255, 255}) continue;  // a rim
             const Rect box = onScreen(*puff);
             const Point middle(box.origin.x + box.size.width / 2,
                                box.origin.y + box.size.height / 2);

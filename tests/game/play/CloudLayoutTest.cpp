@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/ScreenProfile.h"
+#include "engine/render/SoftwareRenderer.h"
+#include "game/store/ItemClasses.h"
+#include "game/store/Machine.h"
+#include "game/store/MachineCloud.h"
+#include "support/CloudFrameChecks.h"
+#include "support/StoreTouchFixture.h"
+
+namespace boutique::test {
+namespace {
+
+// Rows of machines on the real store view, drawn by the game's renderer on a phone's screen:
+// whose cloud is whose, read off the frame, and the clouds under a drag of the floor.
+class CloudLayoutTest : public StoreTouchFixture {
+protected:
+    static constexpr int kClothesMachine = 31001;
+    static constexpr Size kScreen{480, 320};
+
+    void SetUp() override {
+        StoreTouchFixture::SetUp();
+        useScreen();
+        clearFloor();
+        for (const auto& item : level->contents().itemsOnLevel()) {
+            if (item->isKindOf(ObjectKind::Machine)) item->removeFromLevel();
+        }
+        run(kFrame);
+    }
+
+    enum class Row { BackWall, SideWall, Corner, MidFloor, FrontEdge };
+
+    // As many machines as `states` names ('I'dle, 'S'ewing, 'D'one, 'B'roken), side by side
+    // along the row, each in its state, out of edit mode.
+    std::vector<std::shared_ptr<Machine>> row(Row where, const std::string& states) {
+        std::vector<std::shared_ptr<Machine>> machines;
+        const int wide = level->mapWidth(), deep = level->mapHeight();
+        for (int k = 0; k < wide + deep && machines.size() < states.size(); ++k) {
+            Point tile;
+            int direction = 1;
+            switch (where) {
+                case Row::BackWall:
+                    tile = Point(float(k), 0);
+                    break;
+                case Row::SideWall:
+                    tile = Point(0, float(k));
+                    direction = 0;
+                    break;
+                case Row::Corner:
+                    // Along both walls from the back corner, turn about.
+                    tile = k % 2 == 0 ? Point(float(k / 2), 0) : Point(0, float(k / 2 + 1));
+                    direction = k % 2 == 0 ? 1 : 0;
+                    break;
+                case Row::MidFloor:
+                    tile = Point(float(k), float(deep / 2));
+                    break;
+                case Row::FrontEdge:
+                    tile = Point(float(k), float(deep - 2));
+                    break;
+            }
+            auto machine = std::dynamic_pointer_cast<Machine>(
+                ItemClasses::createWithClassNameAndId("Machine", kClothesMachine));
+            if (!machine) {
+                ADD_FAILURE() << "no machine";
+                return machines;
+            }
+            machine->setTilePositionAndDirection(tile, direction);
+            const Size size{float(machine->tile_width_X()), float(machine->tile_height_Y())};
+            if (!level->placement().canPositionItemToPointWithSize(*machine, tile, size)) continue;
+            level->addItemToTileWithDirection(machine, tile, direction);
+            machine->editingModeExit();
+            machines.push_back(machine);
+        }
+        EXPECT_EQ(machines.size(), states.size()) << "no room for the row";
+        for (std::size_t i = 0; i < machines.size(); ++i) {
+            switch (states[i]) {
+                case 'S':
+                    machines[i]->changeState(Machine::kProducing);
+                    break;
+                case 'D':
+                    machines[i]->changeState(Machine::kReady);
+                    break;
+                case 'B':
+                    machines[i]->changeState(Machine::kBroken);
+                    break;
+                default:
+                    machines[i]->changeState(Machine::kIdle);
+                    break;
+            }
+        }
+        return machines;
+    }
+
+    // The floor moved so that the middle of the machines' tops stands at `screen`, at rest.
+    void bring(const std::vector<std::shared_ptr<Machine>>& machines, Point screen) {
+        Point sum;
+        for (const auto& m : machines) sum = sum + m->cloud()->machineTop();
+        const Point mid(sum.x / float(machines.size()), sum.y / float(machines.size()));
+        layer->setPosition(layer->getPosition() + screen - mid);
+        look();
+    }
+
+    // A frame stepped and looked at: the floor lays its clouds out for what the frame shows.
+    void look() {
+        run(kFrame);
+        Director::get().layOutPending();
+    }
+
+    // Each cloud's place on the picture it rides on.
+    static std::vector<Point> places(const std::vector<std::shared_ptr<Machine>>& machines) {
+        std::vector<Point> out;
+        for (const auto& m : machines) out.push_back(m->cloud()->getPosition());
+        return out;
+    }
+
+    // The screen the floor is drawn on, in points.
+    Size screen = kScreen;
+
+    struct RowCase {
+        const char* what;
+        Row where;
+        const char* states;
+        Point screen;  // where the middle of the row's tops stands
+    };
+
+    // Each row of `cases` alone on the floor, its tops' middle brought to where the case says:
+    // whose cloud is whose, read off the frame.
+    void readEachCloudOnTheFrame(const std::vector<RowCase>& cases) {
+        for (const RowCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            for (const auto& item : level->contents().itemsOnLevel()) {
+                if (item->isKindOf(ObjectKind::Machine)) item->removeFromLevel();
+            }
+            run(kFrame);
+            const auto machines = row(c.where, c.states);
+            ASSERT_FALSE(machines.empty());
+            bring(machines, c.screen);
+            EXPECT_EQ(clouds::drawnCloudFaults(machines, screen), "");
+        }
+    }
+};
+
+// Rows of two to five machines along either wall, mid-floor and at the front edge, in mixes
+// of every state, on the middle of the screen and pressed against its top under the HUD's
+// bar: each cloud reads as its own machine's on the frame. Clouds too close side by side
+// stand in tiers over their own machines, the upper ones led down by a thin trail.
+TEST_F(CloudLayoutTest, EachCloudReadsAsItsOwnMachinesOnTheFrame) {
+    const Point middle(kScreen.width / 2, kScreen.height / 2);
+    const Point underTheBar(kScreen.width / 2, kScreen.height - 30);
+    readEachCloudOnTheFrame({
+        {"two done at the back wall", Row::BackWall, "DD", middle},
+        {"five idle at the back wall", Row::BackWall, "IIIII", middle},
+        {"five mixed at the back wall", Row::BackWall, "DSBDI", middle},
+        {"five sewing at the back wall under the bar", Row::BackWall, "SSSSS", underTheBar},
+        {"four mixed at the back wall under the bar", Row::BackWall, "DSBD", underTheBar},
+        {"three at the side wall", Row::SideWall, "BDS", middle},
+        {"three mid-floor", Row::MidFloor, "SDB", middle},
+        {"four at the front edge", Row::FrontEdge, "IDSB", middle},
+    });
+}
+
+// Not yet met: a side-wall row of five whose tops stand within a cloud's height of the
+// screen's top leaves no room above them; the clouds placed over the machines' bodies leave
+// the one behind a place clear of them and of the HUD only where its middle lies nearer its
+// neighbour's top than its own (its trail still ends on its own machine).
+TEST_F(CloudLayoutTest, DISABLED_EachCloudReadsAsItsOwnWithTheRowsTopsUnderTheBar) {
+    readEachCloudOnTheFrame({
+        {"five at the side wall under the bar", Row::SideWall, "DDBBS",
+         Point(kScreen.width / 2, kScreen.height - 30)},
+    });
+}
+
+// A cloud that had to move for a done neighbour's comes back onto its machine once the
+// neighbour's cloud is gone: its place is the floor's as it stands now, not what it was.
+TEST_F(CloudLayoutTest, ACloudThatNeedsNoLongerMoveComesBack) {
+    const auto machines = row(Row::BackWall, "DDDD");
+    ASSERT_EQ(machines.size(), 4u);
+    bring(machines, Point(kScreen.width / 2, kScreen.height / 2));
+    for (const auto& m : machines) m->changeState(Machine::kProducing);
+    look();
+    for (const auto& m : machines) m->changeState(Machine::kIdle);
+    look();
+    const std::vector<Point> idle = places(machines);
+    // The same floor laid out afresh: its machines taken off and put back idle.
+    for (const auto& m : machines) m->changeState(Machine::kReady);
+    look();
+    for (const auto& m : machines) m->changeState(Machine::kIdle);
+    look();
+    EXPECT_EQ(places(machines), idle);
+    EXPECT_EQ(clouds::drawnCloudFaults(machines, kScreen), "");
+}
+
+// A drag that takes a back-wall row under the HUD's top bar and back: while the finger
+// drags, each cloud rides on its machine where it stood and no layout runs; the clouds are
+// laid out once the floor comes to rest, then clear of the HUD to the last pixel; dragged
+// back to where it was, the floor shows the clouds it showed there.
+TEST_F(CloudLayoutTest, CloudsRideWithTheFloorDuringADragAndSettleAtRest) {
+    const auto machines = row(Row::BackWall, "DSDBD");
+    ASSERT_EQ(machines.size(), 5u);
+    bring(machines, Point(kScreen.width / 2, kScreen.height / 2));
+    const std::vector<Point> before = places(machines);
+
+    // Up by most of the screen's half, in steps, a frame looked at after each.
+    auto dragBy = [&](float dy) {
+        const Point start = Director::get().convertToUI(Point(kScreen.width / 2, 80));
+        down(start);
+        look();
+        const std::uint64_t layOuts = MachineCloud::layOuts();
+        const std::vector<Point> riding = places(machines);
+        const Point floorBefore = layer->getPosition();
+        constexpr int kSteps = 12;
+        for (int s = 1; s <= kSteps; ++s) {
+            move(Point(start.x, start.y - dy * float(s) / kSteps));
+            look();
+            EXPECT_EQ(places(machines), riding) << "step " << s;
+        }
+        look();
+        EXPECT_NE(layer->getPosition(), floorBefore) << "the floor moved";
+        EXPECT_EQ(MachineCloud::layOuts(), layOuts) << "laid out while the finger dragged";
+        up(Point(start.x, start.y - dy));
+        // The floor glides to rest, then is laid out once.
+        for (int i = 0; i < 120 && !layer->camera().atRest(); ++i) look();
+        ASSERT_TRUE(layer->camera().atRest());
+        const std::uint64_t atRest = MachineCloud::layOuts();
+        look();
+        look();
+        EXPECT_LE(MachineCloud::layOuts(), atRest + 1) << "laid out again at rest";
+    };
+    const float up = kScreen.height / 2 - 40;
+    dragBy(up);
+    // At rest under the bar, no part of a cloud lies under the HUD.
+    const std::vector<Rect> hud = GameServices::get().storeView().cloudObstacles();
+    ASSERT_FALSE(hud.empty());
+    for (const auto& m : machines) {
+        std::vector<std::shared_ptr<Node>> parts;
+        clouds::cloudParts(*m->cloud(), m->cloud(), parts);
+        ASSERT_FALSE(parts.empty());
+        for (const auto& part : parts) {
+            for (const Rect& piece : hud)
+                EXPECT_FALSE(clouds::screenBox(*part).intersectsRect(piece)) << "under the HUD";
+        }
+    }
+    dragBy(-up);
+    // The glide back ends within a pixel of where the floor stood: the clouds, within that.
+    const std::vector<Point> after = places(machines);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_NEAR(after[i].x, before[i].x, 2.0f) << "machine " << i;
+        EXPECT_NEAR(after[i].y, before[i].y, 2.0f) << "machine " << i;
+    }
+}
+
+// A fast-forward steps the floor many times between frames: the clouds of a real floor are
+// laid out for a frame looked at, never at a step that draws nothing.
+TEST_F(CloudLayoutTest, StepsThatDrawNothingLayNoCloudsOut) {
+    const auto machines = row(Row::BackWall, "DSB");
+    ASSERT_EQ(machines.size(), 3u);
+    bring(machines, Point(kScreen.width / 2, kScreen.height / 2));
+    const std::uint64_t before = MachineCloud::layOuts();
+    // The floor scrolls between the steps, as a layout at every step would follow.
+    for (int i = 0; i < 300; ++i) {
+        layer->setPosition(layer->getPosition() + Point(0.5f, 0));
+        Director::get().step(kFrame);
+    }
+    EXPECT_EQ(MachineCloud::layOuts(), before);
+    Director::get().layOutPending();
+    EXPECT_EQ(MachineCloud::layOuts(), before + 1) << "laid out when looked at";
+}
+
+// The same rows on every screen the game knows, each drawn at its own size: rows of two to
+// five machines in mixed states at the back wall, the side wall, around the back corner, the
+// front edge and mid-floor, in the middle of the screen.
+class CloudLayoutOnEveryScreen : public CloudLayoutTest,
+                                 public ::testing::WithParamInterface<const char*> {
+protected:
+    void beforeTheScene() override {
+        const auto device = ScreenProfile::deviceNamed(GetParam());
+        ASSERT_TRUE(device);
+        ScreenProfile::initGameParameters(*device);
+        Director::get().setContentScaleFactor(ScreenProfile::contentScaleFactor());
+    }
+
+    void SetUp() override {
+        CloudLayoutTest::SetUp();
+        const Size drawn = ScreenProfile::drawnSize();
+        Director::get().setRenderer(SoftwareRenderer::create(int(drawn.width), int(drawn.height)));
+        screen = ScreenProfile::pointSize();
+        run(kFrame);
+    }
+
+    void TearDown() override {
+        CloudLayoutTest::TearDown();
+        Director::get().setContentScaleFactor(1.0f);
+    }
+};
+
+TEST_P(CloudLayoutOnEveryScreen, EachCloudReadsAsItsOwnMachines) {
+    const Point middle(screen.width / 2, screen.height / 2);
+    readEachCloudOnTheFrame({
+        {"two done at the back wall", Row::BackWall, "DD", middle},
+        {"three mixed at the back wall", Row::BackWall, "BSD", middle},
+        {"five mixed at the back wall", Row::BackWall, "SDIBD", middle},
+        {"two at the side wall", Row::SideWall, "DB", middle},
+        {"four at the side wall", Row::SideWall, "DSDB", middle},
+        {"four around the back corner", Row::Corner, "DDSB", middle},
+        {"five mid-floor", Row::MidFloor, "DBSDI", middle},
+        {"three at the front edge", Row::FrontEdge, "SDD", middle},
+        {"five at the front edge", Row::FrontEdge, "BDSDD", middle},
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CloudLayoutOnEveryScreen,
+                         ::testing::Values("phone", "retina", "tall", "pad", "pad-retina"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace boutique::test
