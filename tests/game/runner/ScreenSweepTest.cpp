@@ -384,7 +384,8 @@ const std::vector<SweepGroup>& sweepGroups() {
              {"city-sorry", Save::AsTheTutorialLeftIt, "0 tap-node town_button.png\n3 tap-node BUY",
               "It will be available at level"},
              // Past level 7 the machine's later cards open, with their larger experience.
-             {"machine-menu-level8", Save::Level8, "0 tap-node Machine", "=+16xp"},
+             {"machine-menu-level8", Save::Level8, "0 tap-node pop-up-cloud-accesorries.png",
+              "=+16xp"},
              // The second quest's guide leads through the title menu to the Profile button.
              {"profile-guide", Save::AsTheTutorialLeftIt,
               "0 tap-node quest_button_3.png\n2 tap-node button_guide.png\n"
