@@ -537,12 +537,24 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
     // Each cloud's boxes where it was placed, and whether the screen shows its machine.
     std::vector<std::vector<Rect>> placed(clouds.size());
     std::vector<bool> onScreen(clouds.size(), false);
-    // Places the clouds in `order`, each clear of those placed before it where it can be; the
-    // first that found no clear place, if one did.
+    // How well a try placed the clouds: how many found no place clear of the others, how many
+    // found no place with their middle by their own machine's top, and the first of the worst
+    // placed.
+    struct Try {
+        int overlapping = 0, strayed = 0;
+        std::optional<std::size_t> crowded;
+        bool betterThan(const Try& other) const {
+            return overlapping != other.overlapping ? overlapping < other.overlapping
+                                                    : strayed < other.strayed;
+        }
+    };
+    // Places the clouds in `order`, each clear of those placed before it where it can be, its
+    // middle by its own machine where it can be.
     auto placeInOrder = [&](const std::vector<std::size_t>& order) {
         taken.clear();
         stems.clear();
-        std::optional<std::size_t> crowded;
+        Try result;
+        std::size_t worst = 0;
         for (const std::size_t i : order) {
             MachineCloud& cloud = *clouds[i];
             cloud.setPosition(cloud.place_);
@@ -601,8 +613,16 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
                                                   {true, false, true},
                                                   {true, false, false},
                                                   {false, false, false}}};
-            for (const auto& [apartFromClouds, byItsOwn, trailInRoom] : kWants) {
-                if (!apartFromClouds && shown && !noPlace && !crowded) crowded = i;
+            for (std::size_t want = 0; want < kWants.size(); ++want) {
+                const auto& [apartFromClouds, byItsOwn, trailInRoom] = kWants[want];
+                if (want > 0 && shown && !noPlace) {
+                    if (want == 1) ++result.strayed;
+                    if (!apartFromClouds) ++result.overlapping;
+                    if (want > worst) {
+                        worst = want;
+                        result.crowded = i;
+                    }
+                }
                 for (const Point& step : noPlace ? kNoMoves : cloudMoves()) {
                     // In whole pixels: words drawn a part of a pixel off lose their thin strokes.
                     const Point m(std::round(step.x * reach * pixels) / pixels,
@@ -651,19 +671,32 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
                 stems.push_back(puff);
             placed[i] = std::move(covers);
         }
-        return crowded;
+        return result;
     };
-    // From the cloud drawn last, which nothing covers, back. A cloud left with no clear place
-    // is placed first in a new try (each a few at most): those in front of it then make room
-    // for it and its trail where they can.
+    // From the cloud drawn last, which nothing covers, back. The worst placed cloud of a try (one
+    // with no place clear of the others, else one standing nearer another machine's top) is
+    // placed first in a new try (a few at most): those in front of it then make room for it and
+    // its trail where they can. The best try stands; the same floor always gives the same one.
     std::vector<std::size_t> order;
     for (std::size_t i = clouds.size(); i-- > 0;) order.push_back(i);
-    constexpr int kTries = 3;
+    constexpr int kTries = 5;
+    std::vector<std::size_t> bestOrder = order;
+    std::optional<Try> best;
     for (int t = 0; t < kTries; ++t) {
-        const std::optional<std::size_t> crowded = placeInOrder(order);
-        if (!crowded || t + 1 == kTries) break;
-        order.erase(std::find(order.begin(), order.end(), *crowded));
-        order.insert(order.begin(), *crowded);
+        const Try tried = placeInOrder(order);
+        const bool better = !best || tried.betterThan(*best);
+        if (better) {
+            best = tried;
+            bestOrder = order;
+        }
+        if (!tried.crowded) break;
+        // The last try, or one that would place the clouds as this one did.
+        if (t + 1 == kTries || order.front() == *tried.crowded) {
+            if (!better) placeInOrder(bestOrder);
+            break;
+        }
+        order.erase(std::find(order.begin(), order.end(), *tried.crowded));
+        order.insert(order.begin(), *tried.crowded);
     }
     // Every cloud placed: each trail's puffs as large as they can be up to their full size,
     // off every cloud (its own too) and the HUD and on the screen. A puff with no room to

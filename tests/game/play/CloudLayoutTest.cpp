@@ -165,11 +165,11 @@ TEST_F(CloudLayoutTest, EachCloudReadsAsItsOwnMachinesOnTheFrame) {
     });
 }
 
-// Not yet met: a side-wall row of five whose tops stand within a cloud's height of the
-// screen's top leaves no room above them; the clouds placed over the machines' bodies leave
-// the one behind a place clear of them and of the HUD only where its middle lies nearer its
-// neighbour's top than its own (its trail still ends on its own machine).
-TEST_F(CloudLayoutTest, DISABLED_EachCloudReadsAsItsOwnWithTheRowsTopsUnderTheBar) {
+// A side-wall row of five whose tops stand within a cloud's height of the screen's top: no
+// room above them, and the clouds placed first over the machines' bodies may leave one behind
+// a place clear of them only nearer its neighbour's top; the clouds are placed again, that one
+// first, until each reads as its own.
+TEST_F(CloudLayoutTest, EachCloudReadsAsItsOwnWithTheRowsTopsUnderTheBar) {
     readEachCloudOnTheFrame({
         {"five at the side wall under the bar", Row::SideWall, "DDBBS",
          Point(kScreen.width / 2, kScreen.height - 30)},
