@@ -30,17 +30,21 @@ std::function<void()> hideLater(Level& level) {
 
 }  // namespace
 
+bool FloorArrow::makeSprite() {
+    if (sprite_) return true;
+    sprite_ = Sprite::createWithFile("arrow.png");
+    if (!sprite_) return false;
+    sprite_->setScale(Level::loosePictureScale());
+    sprite_->setDrawnLast(true);
+    level_.addChild(sprite_, kArrowZOrder);
+    return true;
+}
+
 void FloorArrow::showAtTile(Point tile, float lift) {
     float s = ScreenProfile::getRetinaScaleFactor();
     Point rest = level_.geometry().transformTileToTileSpace(tile) + Point(-2 / s, (80 + lift) / s);
     target_.reset();
-    if (!sprite_) {
-        sprite_ = Sprite::createWithFile("arrow.png");
-        if (!sprite_) return;
-        sprite_->setScale(Level::loosePictureScale());
-        sprite_->setDrawnLast(true);
-        level_.addChild(sprite_, kArrowZOrder);
-    }
+    if (!makeSprite()) return;
     sprite_->stopAllActions();
     sprite_->setPosition(rest);
     sprite_->runAction(RepeatForever::create(arrowBounce(rest)));
@@ -50,25 +54,15 @@ void FloorArrow::showAtTileRepeat(Point tile, unsigned count) {
     hide();
     float s = ScreenProfile::getRetinaScaleFactor();
     Point rest = level_.geometry().transformTileToTileSpace(tile) + Point(-2 / s, 80 / s);
-    sprite_ = Sprite::createWithFile("arrow.png");
-    if (!sprite_) return;
-    sprite_->setScale(Level::loosePictureScale());
-    sprite_->setDrawnLast(true);
+    if (!makeSprite()) return;
     sprite_->setPosition(rest);
-    level_.addChild(sprite_, kArrowZOrder);
     sprite_->runAction(Sequence::create(
         {Repeat::create(arrowBounce(rest), count), CallFunc::create(hideLater(level_))}));
 }
 
 void FloorArrow::pointAt(Point tip, const std::shared_ptr<Item>& target) {
     float s = ScreenProfile::getRetinaScaleFactor();
-    if (!sprite_) {
-        sprite_ = Sprite::createWithFile("arrow.png");
-        if (!sprite_) return;
-        sprite_->setScale(Level::loosePictureScale());
-        sprite_->setDrawnLast(true);
-        level_.addChild(sprite_, kArrowZOrder);
-    }
+    if (!makeSprite()) return;
     target_ = target;
     // The picture's tip is the middle of its foot; at the foot of the bounce it is at `tip`.
     const float below =

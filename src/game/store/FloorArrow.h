@@ -37,6 +37,8 @@ public:
     bool pointsFor(const Item& item) const { return sprite_ && target_.lock().get() == &item; }
 
 private:
+    // The arrow's picture on the floor, made once: false when it cannot be.
+    bool makeSprite();
     Level& level_;
     std::shared_ptr<Sprite> sprite_;
     std::weak_ptr<Item> target_;
