@@ -464,8 +464,9 @@ TEST_F(DamagedPlaces, ADateHoldingATextOrNullIsNoDate) {
                                                    {Value(Uid{0}), "null"}};
     for (const auto& [time, said] : cases) {
         SCOPED_TRACE(said);
+        const Value& badTime = time;
         Data damaged = editObjects(
-            saved, [&](Array& objects) { return setEverywhere(objects, "NS.time", time); });
+            saved, [&](Array& objects) { return setEverywhere(objects, "NS.time", badTime); });
         damaged = editSaveRoot(
             damaged, [](Dictionary& root) { root["prizeModeEndDate"] = Value("tomorrow"); });
         const std::string lines = loadAgain(damaged);
