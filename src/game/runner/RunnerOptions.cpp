@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "engine/ScreenProfile.h"
@@ -16,6 +17,16 @@ namespace {
 constexpr double kMaxSeconds = 24 * 60 * 60;
 // 9999-12-31 23:59:59 UTC, the last second with a four-digit year.
 constexpr double kLatestStartTime = 253402300799;
+
+// A whole value that is a finite number from 0 to `most`, else nothing.
+std::optional<double> numberUpTo(const std::string& value, double most) {
+    double n = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(n) || n < 0 ||
+        n > most)
+        return std::nullopt;
+    return n;
+}
 
 // The runner's verbs as its table has them: each spelled with what follows it, and what it
 // does in a column beside, wrapped to a terminal's usual width.
@@ -138,13 +149,9 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
             if (!ScreenProfile::deviceNamed(value)) return fail("unknown device " + value);
             options.device = value;
         } else if (arg == "--seconds") {
-            double s = 0;
-            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), s);
-            if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(s) ||
-                s < 0 || s > kMaxSeconds) {
-                return fail("--seconds takes a number of seconds from 0 to a day");
-            }
-            options.seconds = s;
+            const auto s = numberUpTo(value, kMaxSeconds);
+            if (!s) return fail("--seconds takes a number of seconds from 0 to a day");
+            options.seconds = *s;
             secondsGiven = true;
         } else if (arg == "--seed") {
             std::uint32_t n = 0;
@@ -154,13 +161,10 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
             }
             options.seed = n;
         } else if (arg == "--start-time") {
-            double t = 0;
-            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), t);
-            if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(t) ||
-                t < 0 || t > kLatestStartTime) {
+            const auto t = numberUpTo(value, kLatestStartTime);
+            if (!t)
                 return fail("--start-time takes a Unix time in seconds, from 0 to the year 9999");
-            }
-            options.startTime = t;
+            options.startTime = *t;
         } else if (arg == "--script") {
             options.script = value;
         } else if (arg == "--screenshot") {
