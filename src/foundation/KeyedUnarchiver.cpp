@@ -822,7 +822,13 @@ std::optional<Date> KeyedUnarchiver::decodeDate(std::string_view key) {
 }
 
 Value KeyedUnarchiver::decodeValue(std::string_view key) {
+    // The key names a date inside this value only while the value is read: one reached
+    // afterwards another way (a dictionary's pairs, an opaque record) belongs to no such key.
     valueKey_ = std::string(key);
+    struct ClearedWhenRead {
+        std::string& key;
+        ~ClearedWhenRead() { key.clear(); }
+    } cleared{valueKey_};
     const Object item = lookup(key);
     if (item.kind == Kind::Invalid) return Value();
     std::uint64_t uid = 0;

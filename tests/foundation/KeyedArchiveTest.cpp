@@ -611,6 +611,44 @@ TEST(KeyedArchive, ADateWhoseTimeIsNoNumberIsNoDate) {
     }
 }
 
+namespace {
+
+// A record that reads a plain value, then a dictionary by its pairs.
+struct ValueThenPairs : Archivable {
+    Value label;
+    std::vector<std::pair<Value, Value>> pairs;
+    std::string className() const override { return "ValueThenPairs"; }
+    void encodeWithCoder(KeyedArchiver&) const override {}
+    void initWithCoder(KeyedUnarchiver& c) override {
+        label = c.decodeValue("label");
+        pairs = c.decodeDictionaryPairs("pairs");
+    }
+};
+
+}  // namespace
+
+// A date reached after a plain value was read, by a way that names no key of the record (a
+// dictionary's pairs), is noted by its own field, never under the key of the value before.
+TEST(KeyedArchive, ADateReadAfterAValueIsNotNotedUnderThatValuesKey) {
+    KeyedUnarchiver::AllowedClasses classes;
+    classes.add<ValueThenPairs>("ValueThenPairs");
+    const Data bytes = archiveOf(
+        {"$null", record(2, {{"label", "shop"}, {"pairs", Uid{3}}}), classRecord("ValueThenPairs"),
+         Dictionary{{"$class", Uid{4}}, {"NS.keys", Array{Uid{5}}}, {"NS.objects", Array{Uid{6}}}},
+         classRecord("NSDictionary"), "opening", record(7, {{"NS.time", "soon"}}),
+         classRecord("NSDate")});
+    test::LogCapture log;
+    std::string error;
+    auto read = std::dynamic_pointer_cast<ValueThenPairs>(
+        KeyedUnarchiver::unarchiveObjectWithData(bytes, classes, &error));
+    const std::string lines = log.stop();
+    ASSERT_NE(read, nullptr) << error;
+    EXPECT_EQ(read->label, Value("shop"));
+    ASSERT_EQ(read->pairs.size(), 1u);
+    EXPECT_EQ(read->pairs[0], std::make_pair(Value("opening"), Value()));
+    EXPECT_EQ(lines, "Keyed archive values brought into range: NS.time \"soon\" -> no date\n");
+}
+
 // Each record's fields are named once in the line, however many records a damaged archive
 // holds: past the first few the line only counts them.
 TEST(KeyedArchive, TheLineOfNumbersBroughtIntoRangeIsBounded) {
