@@ -42,7 +42,7 @@ public:
             object.containedItem = coder.decodeInt32("containedItem", 0, kMostId);
         }
         object.producing = coder.decodeBool("producing");
-        // A finish no stamp can name is none: the machine is done.
+        // A finish no date can name is none: the machine is done.
         object.endTime =
             coder.decodeDouble("endTime", SaveRange::kEarliestTime, SaveRange::kLatestTime, 0,
                                KeyedUnarchiver::Outside::Fallback);

@@ -4,8 +4,9 @@
 // damaged one may hold any value its type can carry.
 //
 // Currencies and counts stay non-negative and at most a cap whose double still fits an
-// int, so that adding one capped value to another never overflows; times stay finite and
-// within the span a save stamp (32-bit seconds) can name.
+// int, so that adding one capped value to another never overflows; times and dates stay finite
+// and within the years a calendar date names, whatever year the clock shows. Only the save's
+// stamp is held to 32-bit seconds, as the file carries it (stamp below).
 
 #include <algorithm>
 #include <cmath>
@@ -27,9 +28,11 @@ inline constexpr int kMaxCurrency = 1'000'000'000;
 inline constexpr int kMaxCount = 1'000'000;
 // Experience: the threshold of the last level of the curve (GameState::kMaxLevel).
 inline constexpr int kMaxXp = 1'999'824'512;
-// Seconds since 1970 a save may name: the span of a 32-bit stamp either side of 1970.
-inline constexpr double kEarliestTime = -2147483648.0;
-inline constexpr double kLatestTime = 2147483647.0;
+// Seconds since 1970 a time or a date of a save may name: from the first second of the year 1
+// to the last of the year 9999. A clock past 2038 writes times a 32-bit stamp cannot hold (a
+// machine's end, a floor's earnings); they are as honest as any, and read as they stand.
+inline constexpr double kEarliestTime = -62135596800.0;
+inline constexpr double kLatestTime = 253402300799.0;
 
 // How far past now a time of a save may lie and still be one this game wrote: a headless run's
 // game time runs ahead of the wall clock by the minutes it fast-forwards, and each save in the
@@ -72,7 +75,7 @@ inline double time(double value, double fallback) {
                                                                                   : fallback;
 }
 // A date of a save, in seconds since 1970: none for no date, and none, noted, for one that
-// is no date (KeyedUnarchiver::decodeDate) or lies outside the span a stamp can name.
+// is no date (KeyedUnarchiver::decodeDate) or lies outside the years a date can name.
 inline std::optional<double> date(KeyedUnarchiver& coder, std::string_view key) {
     const std::optional<Date> stored = coder.decodeDate(key);
     if (!stored) return std::nullopt;

@@ -89,7 +89,7 @@ void Catwalk::encodeWithCoder(KeyedArchiver& coder) const {
 void Catwalk::initWithCoder(KeyedUnarchiver& coder) {
     Item::initWithCoder(coder);
     if (coder.failed()) return;
-    // No date, or a moment no save stamp can name: the show is due.
+    // No date, or a moment no date can name: the show is due.
     if (auto stored = SaveRange::date(coder, "nextShow")) nextShow_ = *stored;
 }
 

@@ -349,7 +349,7 @@ void Level::initWithCoder(KeyedUnarchiver& coder) {
     isUnlocked_ = coder.decodeBool("isUnlocked");
     // The street behind the floor is its store's.
     setBackgroundType(coder.decodeInt32("backgroundType", 0, GameState::kNumStores - 1));
-    // Not a number, before what a stamp can name, or later than any clock the game ran on
+    // Not a number, before what a date can name, or later than any clock the game ran on
     // could have settled them (SaveRange::kFutureSlack): the floor's earnings start from now.
     const double now = Clock::now();
     lastEarningsTime_ =

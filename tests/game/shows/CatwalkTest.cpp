@@ -223,14 +223,19 @@ TEST_F(CatwalkTest, WithoutAThemeNoIntroOpens) {
     EXPECT_NE(log.text().find("no fashion-show theme"), std::string::npos) << log.text();
 }
 
+// Whatever year the clock shows: past 2038 too, where dates outgrow 32-bit seconds.
 TEST_F(CatwalkTest, TheSaveKeepsWhenTheNextShowIsDue) {
-    catwalk->setNextShow(Clock::now() + 1234.5);
-    auto restored = archivedAndRead(*catwalk);
-    ASSERT_NE(restored, nullptr);
-    EXPECT_NEAR(restored->nextShow(), catwalk->nextShow(), 1e-3);
-    EXPECT_EQ(restored->objectId(), kCatwalkId);
-    ASSERT_NE(restored->light(13), nullptr) << "a loaded catwalk has its lights";
-    EXPECT_EQ(restored->light(13)->getOpacity(), 0);
+    for (const double clock : {Clock::now(), 2'180'000'000.0}) {
+        SCOPED_TRACE(clock);
+        Clock::set(clock);
+        catwalk->setNextShow(clock + 1234.5);
+        auto restored = archivedAndRead(*catwalk);
+        ASSERT_NE(restored, nullptr);
+        EXPECT_NEAR(restored->nextShow(), clock + 1234.5, 1e-3);
+        EXPECT_EQ(restored->objectId(), kCatwalkId);
+        ASSERT_NE(restored->light(13), nullptr) << "a loaded catwalk has its lights";
+        EXPECT_EQ(restored->light(13)->getOpacity(), 0);
+    }
 }
 
 TEST_F(CatwalkTest, AnUnknownCatwalkHasNoPeriod) {

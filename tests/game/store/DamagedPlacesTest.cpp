@@ -15,6 +15,7 @@
 
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
+#include "game/data/OrderedItem.h"
 #include "game/data/SaveRange.h"
 #include "game/data/StoreObject.h"
 #include "game/store/Container.h"
@@ -460,8 +461,11 @@ TEST_F(DamagedPlaces, ADateHoldingATextOrNullIsNoDate) {
         machines += item->isKindOf(ObjectKind::Machine);
     }
     ASSERT_GT(machines, 0);
+    // A time past the last day of the year 9999 names no date either, nor does an infinity.
     const std::pair<Value, const char*> cases[] = {{Value("soon"), "\"soon\""},
-                                                   {Value(Uid{0}), "null"}};
+                                                   {Value(Uid{0}), "null"},
+                                                   {Value(3e11), "300978307200"},
+                                                   {Value(HUGE_VAL), "inf"}};
     for (const auto& [time, said] : cases) {
         SCOPED_TRACE(said);
         const Value& badTime = time;
@@ -512,6 +516,54 @@ TEST_F(DamagedPlaces, ASaveStampedInTheFutureIsReadAsWrittenNow) {
          tree["stores"]["NS.objects"][0]["levelFloors"]["NS.objects"].asArray()) {
         EXPECT_LE(floor["lastEarningsTime"].asDouble(), now);
     }
+}
+
+// A game played with its clock past 2038, where dates outgrow 32-bit seconds, is no damage: a
+// machine at work, the floors' earnings, the challenge, the sale and its pop-ups' day come back
+// as saved, with no line, and the start a quarter of an hour on pays what the floors sold
+// meanwhile.
+TEST_F(DamagedPlaces, AGamePlayedPast2038KeepsEveryDate) {
+    constexpr double kIn2039 = 2'180'000'000.0;  // 30 January 2039
+    constexpr double kAway = 900;
+    constexpr int kKimono = 10020;  // sewn in 1916 s: still at work after the time away
+    Clock::set(kIn2039);
+    auto machine = place<Machine>(floorOf(*state, 1), 31001, Point(0, 5), 0);
+    ASSERT_NE(machine, nullptr);
+    Random::seedArc4random(1);  // a production that does not break down
+    ASSERT_TRUE(machine->startProduction(
+        std::make_shared<OrderedItem>(kKimono, SaveRange::stamp(Clock::now()))));
+    const double endTime = machine->endTime();
+    ASSERT_GT(endTime, kIn2039 + kAway);
+    ASSERT_FALSE(machine->brokenTime());
+    for (const auto& floor : state->stores[0]->levelFloors()) {
+        static_cast<Level&>(*floor).refreshLastEarningsTime();
+    }
+    state->checkForPrizeModeBetweenOldLlvAndNewLvl(2, 3);  // an hour's challenge
+    state->offerPacing.lastLocalSpecialOffer = kIn2039 - 600;
+    state->offerPacing.salePopupPeriod = kIn2039 - 300;
+    state->lastSaveTimestamp = SaveRange::stamp(Clock::now());  // as a quick save stamps it
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+
+    Clock::advance(kAway);
+    const std::string lines = loadAgain(readFile(written()));
+    ASSERT_TRUE(state->gameIsLoaded) << lines;
+    EXPECT_EQ(lines, "");
+    std::shared_ptr<Machine> loaded;
+    for (const auto& item : floorOf(*state, 1).contents().itemsOnLevel()) {
+        if (item->itemPK() == machine->itemPK()) loaded = std::dynamic_pointer_cast<Machine>(item);
+    }
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->endTime(), endTime);
+    loaded->updateProduction(0);
+    EXPECT_EQ(loaded->currentState(), Machine::kProducing);
+    EXPECT_EQ(ground(*state).lastEarningsTime(), kIn2039);
+    state->stores[0]->checkFloorAvailability();
+    EXPECT_GT(state->stores[0]->calculateTotalEarnings(), 0) << "the earnings while away";
+    EXPECT_TRUE(state->prizeMode.isPrizeModeActive);
+    EXPECT_EQ(state->prizeModeSecondsLeft(), 3600 - kAway);
+    EXPECT_EQ(state->offerPacing.salePopupPeriod, kIn2039 - 300);
+    EXPECT_TRUE(state->checkForLocalSpecialOffer()) << "the sale runs on";
+    EXPECT_EQ(state->offerPacing.lastLocalSpecialOffer, kIn2039 - 600);
 }
 
 // Items the save puts on another's tiles, or a door on the shop window's stretch of wall: the
