@@ -1,9 +1,11 @@
 // The quest table the game ships, walked quest by quest: each one can be finished at its
-// unlock level by a player who has just got there, in the store a new game starts with (what
-// the tutorial leaves in it), buying what the shop sells at that level under the shop's own
-// rules (unlock levels, how many of one machine a store may hold, no new machine on the
-// starting floor), after what the quest engine credits when the quest starts. A quest that
-// fails here shows its player "0/1" for levels on end, or costs gems to skip.
+// unlock level by a player who has just got there, in the store a new game starts with (the
+// ground floor the tutorial is played on, with its machines; the rack the tutorial has the
+// player buy is left out, which only asks more of a quest), buying what the shop sells at
+// that level under the shop's own rules (unlock levels, how many of one machine a store may
+// hold, no new machine on the starting floor), after what the quest engine credits when the
+// quest starts. A quest that fails here shows its player "0/1" for levels on end, or costs
+// gems to skip.
 
 #include <gtest/gtest.h>
 
