@@ -1272,14 +1272,7 @@ void GameState::didLoad(bool ownSave) {
     saleBoost = 0;
     for (const auto& store : stores) {
         if (!store->isBought()) continue;
-        std::map<int, int> machines;
-        for (const auto& floor : store->levelFloors()) {
-            if (!floor->isUnlocked()) continue;
-            for (const auto& o : floor->placedObjects()) {
-                if (o.kind == Kind::Machine) ++machines[o.objectId];
-            }
-        }
-        store->setMachinesInStore(std::move(machines));
+        store->recountMachinesInStore();
         for (int desk : store->cashiersInStore()) {
             if (auto item = profile.getItemWithId(desk); item && item->saleBoost() != 0) {
                 saleBoost += item->saleBoost();

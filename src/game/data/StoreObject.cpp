@@ -47,6 +47,18 @@ void StoreObject::buy() {
         levelFloors_.push_back(std::move(floor));
     }
     levelFloors_[0]->unlock();
+    recountMachinesInStore();
+}
+
+void StoreObject::recountMachinesInStore() {
+    std::map<int, int> machines;
+    for (const auto& floor : levelFloors_) {
+        if (!floor->isUnlocked()) continue;
+        for (const auto& o : floor->placedObjects()) {
+            if (o.kind == StoreFloor::PlacedObject::Kind::Machine) ++machines[o.objectId];
+        }
+    }
+    machinesInStore_ = std::move(machines);
 }
 
 const StoreObject::CatalogueEntry& StoreObject::catalogueEntry(int type) {

@@ -59,6 +59,10 @@ public:
     void setLevelFloors(Floors floors) { levelFloors_ = std::move(floors); }
     const std::map<int, int>& machinesInStore() const { return machinesInStore_; }
     void setMachinesInStore(std::map<int, int> machines) { machinesInStore_ = std::move(machines); }
+    // The count table made again from the machines standing on the unlocked floors: when a
+    // save loads, and when the store is bought (the first store's ground floor comes with
+    // machines, which the limit of one store counts from the start).
+    void recountMachinesInStore();
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     // The characters the save held for a name cut on loading to a name's length; 0 when

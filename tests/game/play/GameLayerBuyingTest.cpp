@@ -111,6 +111,20 @@ TEST_F(GameLayerBuyingTest, RefusedPurchasesSayWhyAndChargeNothing) {
              EXPECT_EQ(layer->theNewObject()->getParent(), nullptr);
          },
          "Doors", "You can only buy doors on ground floor.", 0, 0},
+        // Before any case sets the count table: the new game's store counts the machines its
+        // ground floor came with from the start, not only after a save is loaded.
+        {"a second of the new game's machines",
+         [&] {
+             state->setPlayerLevel(2);
+             layer->putNewItem(record(kSewing));
+             placeAndConfirm(Point(3, 4));
+             const auto waiting = layer->theNewObject();
+             EXPECT_TRUE(waiting && waiting->getParent() == level.get()) << "it still waits";
+         },
+         "Machines",
+         "You can have 1 same machine in one store. Reach level 5 to increase number of "
+         "allowed machines.",
+         0, 0},
         {"a second machine under a limit of one",
          [&] {
              state->setPlayerLevel(1);
