@@ -358,10 +358,9 @@ void Level::initWithCoder(KeyedUnarchiver& coder) {
     const auto sideInRange = [](float side) {
         return side >= 1 && side <= kMaxMapSide && side == std::floor(side);
     };
-    const Size grown = sizeSavedFor(tileData.size(), wallData.size());
-    if (!sideInRange(mapSize.width) || !sideInRange(mapSize.height) ||
-        mapSize.width < grown.width || mapSize.height < grown.height) {
-        const Size kept = grown;
+    const Size kept = sizeSavedFor(tileData.size(), wallData.size());
+    if (!sideInRange(mapSize.width) || !sideInRange(mapSize.height) || mapSize.width < kept.width ||
+        mapSize.height < kept.height) {
         coder.noteReplaced("map_size", size ? size->heldText : "none",
                            stringWithFormat("%g x %g", double(kept.width), double(kept.height)));
         mapSize = kept;
