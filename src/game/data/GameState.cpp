@@ -503,7 +503,7 @@ void GameState::loadUnlockedMerchAndItems() {
 void GameState::raiseRepo() {
     if (playerLevel() < 5) return;
     const int before = reputation.repo;
-    reputation.repo = std::min(100, reputation.repo + 2);
+    reputation.repo = std::min(Reputation::kMaxRepo, reputation.repo + 2);
     announce({MoneyChange::Kind::Reputation, before, reputation.repo});
 }
 
@@ -926,7 +926,15 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
         return;
     }
     for (int id = 0; id < kNumStores; ++id) {
-        if (stores[static_cast<std::size_t>(id)]->type() != id) {
+        StoreObject& store = *stores[static_cast<std::size_t>(id)];
+        // The stores stand on the map in the order of their types: one of a type the game
+        // does not have is the store of its place (a neighbour's save is refused for it).
+        if (const auto stored = store.unknownSavedType()) {
+            store.takeType(id);
+            coder.noteReplaced("stores[" + std::to_string(id) + "].type", std::to_string(*stored),
+                               std::to_string(id));
+        }
+        if (store.type() != id) {
             coder.fail("store " + std::to_string(id) + " out of place");
             return;
         }
@@ -990,11 +998,15 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     maskedMoney_ = mask(coder.decodeInt32("playerMoney"));
     maskedGems_ = mask(coder.decodeInt32("playerGems"));
     maskedXp_ = mask(coder.decodeInt32("playerXp"));
-    reputation.repo = count("reputation");
+    // The customers' share moves between 0 and 100 only; past it, a sale would come as many
+    // times faster.
+    reputation.repo = count("reputation", Reputation::kMaxRepo);
     reputation.last10DayTimeIntervalForLikeRepo = count("last10DayTimeIntervalForLikeRepo");
     reputation.likesRepoPer10DayInterval = count("likesRepoPer10DayInterval");
+    // Every game has the same room, and nothing takes from it: less is none the game wrote.
     if (coder.containsValueForKey("storageCapacity")) {
-        inventory.storageCapacity = count("storageCapacity", kMaxStorageItems);
+        inventory.storageCapacity =
+            coder.decodeInt32("storageCapacity", Inventory::kStorageCapacity, kMaxStorageItems);
     }
     inventory.availableOrderSlots = count("availableSlots");
     // Stamped from the clock, in seconds since 1970. A stamp past what any clock the game ran
@@ -1171,6 +1183,20 @@ void GameState::keepItemsSetAside() {
                     std::to_string(floor->floor()) + " of store " + std::to_string(store->type()) +
                     " at " + at(aside.savedX, aside.savedY) + " -> " + kept);
             }
+            // What the catalogue does not know is not the player's to place again: it is
+            // dropped, and only it.
+            for (const auto& unknown : floor->takeUnknownIdsLeftOut()) {
+                const std::string where = " on floor " + std::to_string(floor->floor()) +
+                                          " of store " + std::to_string(store->type()) + " at " +
+                                          at(unknown.savedX, unknown.savedY);
+                rangedOnDecode_.push_back(
+                    unknown.merchandiseId
+                        ? "merchandise of unknown id " + std::to_string(*unknown.merchandiseId) +
+                              " on item " + std::to_string(unknown.itemId) + where +
+                              " -> dropped, the item kept empty"
+                        : "item of unknown id " + std::to_string(unknown.itemId) + where +
+                              " -> dropped");
+            }
         }
     }
 }
@@ -1218,6 +1244,11 @@ void GameState::didLoad(bool ownSave) {
     if (!ownSave) {
         // A neighbour's save may only name what our catalogue knows.
         for (const auto& store : stores) {
+            if (const auto type = store->unknownSavedType()) {
+                log("Neighbour's save names store of unknown type " + std::to_string(*type));
+                gameIsLoaded = false;
+                return;
+            }
             for (const auto& floor : store->levelFloors()) {
                 for (const auto& o : floor->placedObjects()) {
                     if (!profile.getItemWithId(o.objectId)) {

@@ -318,7 +318,7 @@ private:
     // At loading the player's own save: notes of rewards an earlier game kept beside it.
     void settleOlderRewardNotes();
     // While decoding: the items the floors found no place for go to the storage, each one
-    // noted with those brought into range.
+    // noted with those brought into range, as are the unknown ids the floors left out.
     void keepItemsSetAside();
     void startPrizeChallenge(double seconds);
     static double now();

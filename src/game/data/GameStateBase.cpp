@@ -36,8 +36,8 @@ std::set<std::filesystem::path> keptFromWriting;
 // Saves were there and none could be read: the new game writes nothing over them until the
 // player chooses to start over.
 bool refusedSavesHeld = false;
-// The decode under way was refused for an id the catalogue does not know.
-bool refusedForUnknownId = false;
+// The decode under way met an id the catalogue does not know (refused or left out for it).
+bool metUnknownId = false;
 
 }  // namespace
 
@@ -144,14 +144,19 @@ std::shared_ptr<GameState> GameStateBase::loadFile(const std::filesystem::path& 
 }
 
 void GameStateBase::refuseUnknownId(KeyedUnarchiver& coder, std::string reason) {
-    refusedForUnknownId = true;
+    metUnknownId = true;
     coder.fail(std::move(reason));
+}
+
+void GameStateBase::noteUnknownIdLeftOut() {
+    metUnknownId = true;
 }
 
 bool GameStateBase::saveAwaitsContent() {
     for (const char* name : {kFirstSaveFile, kSecondSaveFile}) {
-        refusedForUnknownId = false;
-        if (!loadFile(Paths::documentPath(name)) && refusedForUnknownId) return true;
+        metUnknownId = false;
+        loadFile(Paths::documentPath(name));
+        if (metUnknownId) return true;
     }
     return false;
 }

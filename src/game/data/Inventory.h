@@ -13,8 +13,10 @@
 namespace boutique {
 
 struct Inventory {
+    // The room every game has in its storage; nothing in the game changes it.
+    static constexpr std::int32_t kStorageCapacity = 100;
     std::vector<std::shared_ptr<StorageItem>> storage;
-    std::int32_t storageCapacity = 100;
+    std::int32_t storageCapacity = kStorageCapacity;
     std::vector<std::shared_ptr<OrderedItem>> orders;
     std::int32_t availableOrderSlots = 4;
 };

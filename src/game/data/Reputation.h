@@ -8,7 +8,9 @@
 namespace boutique {
 
 struct Reputation {
-    std::int32_t repo = 100;
+    // The customers' share at its best, where a game starts.
+    static constexpr std::int32_t kMaxRepo = 100;
+    std::int32_t repo = kMaxRepo;
     std::int32_t likesRepoPer10DayInterval = 0;
     std::int32_t last10DayTimeIntervalForLikeRepo = 0;
 };

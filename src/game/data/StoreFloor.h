@@ -68,6 +68,16 @@ public:
     };
     // Those the floor's last load found, handed over once.
     virtual std::vector<ItemSetAside> takeItemsSetAside() { return {}; }
+    // An id of the player's own save the catalogue does not know, left out as the floor
+    // loaded: an item (`merchandiseId` none), or the merchandise on a container of
+    // `itemId`, which stays, empty. A neighbour's save is refused for one instead.
+    struct UnknownIdLeftOut {
+        int itemId = 0;
+        std::optional<int> merchandiseId;
+        int savedX = 0, savedY = 0;  // where the save put the item, as read
+        bool operator==(const UnknownIdLeftOut&) const = default;
+    };
+    virtual std::vector<UnknownIdLeftOut> takeUnknownIdsLeftOut() { return {}; }
     // The floor number as its save held it (any number), for the store to judge against the
     // floor's place among its floors.
     virtual std::int64_t savedNumber() const { return floor(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "foundation/Clock.h"
 #include "foundation/KeyedArchiver.h"
@@ -167,25 +168,29 @@ void StoreObject::encodeWithCoder(KeyedArchiver& coder) const {
 
 void StoreObject::initWithCoder(KeyedUnarchiver& coder) {
     name_ = coder.decodeText("name", PlayerProfile::kMaxNameCharacters, &nameCutFrom_).value_or("");
-    // The type picks the street, the store's place in the player state and its catalogue entry;
-    // one past the types is a store the game does not have.
-    type_ = coder.decodeInt32("type", -1, kNumTypes);
-    if (type_ < 0 || type_ >= kNumTypes) {
-        coder.fail("store of unknown type " + std::to_string(type_));
-        return;
+    // The type picks the street, the store's place in the player state and its catalogue entry.
+    // One the game does not have is kept as saved: the player state gives the store the type
+    // of its place on the map, or refuses a neighbour's save for it.
+    const std::int64_t storedType = coder.decodeInteger("type");
+    unknownSavedType_.reset();
+    if (storedType >= 0 && storedType < kNumTypes) {
+        type_ = static_cast<std::int32_t>(storedType);
+        // The save keeps a copy of the catalogue's level and prices, and they are the
+        // catalogue's, and only its: a copy that differs (no number, 0, a fraction, another
+        // value) was not written by the game, and would offer the store at a level or sell it
+        // for what the catalogue does not ask (for 0 coins, never).
+        const CatalogueEntry& entry = catalogueEntry(type_);
+        using Outside = KeyedUnarchiver::Outside;
+        unlockLevel_ = coder.decodeInt32("unlockLevel", entry.unlockLevel, entry.unlockLevel,
+                                         entry.unlockLevel);
+        priceCoins_ = coder.decodeFloat("priceCoins", entry.priceCoins, entry.priceCoins,
+                                        entry.priceCoins, Outside::Fallback);
+        priceGems_ = coder.decodeFloat("priceGems", entry.priceGems, entry.priceGems,
+                                       entry.priceGems, Outside::Fallback);
+    } else {
+        unknownSavedType_ = storedType;
+        takeType(0);
     }
-    // The save keeps a copy of the catalogue's level and prices: a copy that is no number, or
-    // none a price can be, is the catalogue's again (never 0, which would give the store away).
-    const CatalogueEntry& entry = catalogueEntry(type_);
-    unlockLevel_ = coder.decodeInt32("unlockLevel", 0, GameState::kMaxLevel, entry.unlockLevel);
-    // The prices are the catalogue's, and only its: a copy that differs (no number, 0, a
-    // fraction, another price) was not written by the game, and would sell the store for
-    // what the catalogue does not ask (for 0 coins, never).
-    using Outside = KeyedUnarchiver::Outside;
-    priceCoins_ = coder.decodeFloat("priceCoins", entry.priceCoins, entry.priceCoins,
-                                    entry.priceCoins, Outside::Fallback);
-    priceGems_ = coder.decodeFloat("priceGems", entry.priceGems, entry.priceGems, entry.priceGems,
-                                   Outside::Fallback);
     isBought_ = coder.decodeBool("isBought");
     levelFloors_ = coder.decodeObjects<StoreFloor>("levelFloors");
     if (coder.failed()) return;
@@ -193,33 +198,62 @@ void StoreObject::initWithCoder(KeyedUnarchiver& coder) {
         coder.fail("store with " + std::to_string(levelFloors_.size()) + " floors");
         return;
     }
+    // The floors are made when the store is bought, and only then: a store saved with floors
+    // was bought (the first store read as not bought would start the tutorial over them).
+    if (!isBought_ && !levelFloors_.empty()) {
+        isBought_ = true;
+        coder.noteReplaced("isBought", "NO", "YES");
+    }
     // A store that lost one of its floors gets it back; one with none at all is a store
     // without floors, as the save holds it.
-    if (!levelFloors_.empty()) arrangeFloors(coder);
+    if (!levelFloors_.empty()) {
+        arrangeFloors(coder);
+        unlockBoughtFloors(coder);
+    }
     initLevelFloors();
     checkFloorAvailability();
 }
 
 void StoreObject::arrangeFloors(KeyedUnarchiver& coder) {
-    // Each floor stands at its number's place; one whose number is no floor's (past the
-    // store's floors, or one another floor already holds) takes the first free place and is
-    // numbered and drawn as that floor. A place no floor takes (a floor the save lost) gets a new,
-    // locked floor of the store's size, so that the stairs below it lead somewhere and the
-    // floor can be bought again; a lost ground floor comes back furnished and open.
+    // Each floor stands at its number's place. A number that is no floor's (past the store's
+    // floors, or one another floor claims too) is damaged, and the floor's place in the save
+    // decides, since the game writes the floors in their order: a ground floor saved as 1
+    // beside the floor saved as 1 at the second place stays the ground floor, with its door,
+    // cashier and machines. A floor at its own place keeps its number first; one whose place
+    // another floor holds takes the first free place. Each is numbered and drawn as the floor
+    // it is now. A place no floor takes (a floor the save lost) gets a new floor of the store's
+    // size, so that the stairs below it lead somewhere: open when they do (the player bought
+    // it), else locked, to be bought again; a lost ground floor comes back furnished and open.
     Floors placed(kNumFloors);
-    Floors unplaced;
-    for (auto& floor : levelFloors_) {
-        const std::int64_t number = floor->savedNumber();
-        if (number >= 0 && number < kNumFloors && !placed[static_cast<std::size_t>(number)]) {
-            placed[static_cast<std::size_t>(number)] = floor;
+    const auto numberOf = [](const StoreFloor& floor) -> std::optional<std::size_t> {
+        const std::int64_t number = floor.savedNumber();
+        if (number < 0 || number >= kNumFloors) return std::nullopt;
+        return static_cast<std::size_t>(number);
+    };
+    std::vector<std::size_t> unplaced;  // places in the save's list
+    for (std::size_t at = 0; at < levelFloors_.size(); ++at) {
+        if (numberOf(*levelFloors_[at]) == at) {
+            placed[at] = levelFloors_[at];
         } else {
-            unplaced.push_back(floor);
+            unplaced.push_back(at);
         }
     }
-    for (auto& floor : unplaced) {
-        const auto free = std::find(placed.begin(), placed.end(), nullptr);
+    std::vector<std::size_t> damaged;
+    for (std::size_t at : unplaced) {
+        const auto number = numberOf(*levelFloors_[at]);
+        if (number && !placed[*number]) {
+            placed[*number] = levelFloors_[at];
+        } else {
+            damaged.push_back(at);
+        }
+    }
+    for (std::size_t at : damaged) {
+        auto& floor = levelFloors_[at];
+        const auto free = at < placed.size() && !placed[at]
+                              ? placed.begin() + static_cast<std::ptrdiff_t>(at)
+                              : std::find(placed.begin(), placed.end(), nullptr);
         const int number = static_cast<int>(free - placed.begin());
-        coder.noteReplaced("levelFloors[" + std::to_string(number) + "].floor",
+        coder.noteReplaced("levelFloors[" + std::to_string(at) + "].floor",
                            std::to_string(floor->savedNumber()), std::to_string(number));
         floor->renumber(number);
         *free = floor;
@@ -238,11 +272,44 @@ void StoreObject::arrangeFloors(KeyedUnarchiver& coder) {
         place = factory.makeFloor(number);
         place->setBackgroundType(type_);
         if (width > 0) place->growTo(width, height);
-        if (number == 0) place->unlock();
+        // The player bought a floor the stairs below lead to (unlockBoughtFloors).
+        const auto& below = number > 0 ? placed[static_cast<std::size_t>(number - 1)] : nullptr;
+        const bool bought = number == 0 || (below && below->hasDownStairs());
+        if (bought) place->unlock();
         coder.noteReplaced("levelFloors[" + std::to_string(number) + "]", "none",
-                           number == 0 ? "a new ground floor" : "a new locked floor");
+                           number == 0 ? "a new ground floor"
+                           : bought    ? "a new unlocked floor"
+                                       : "a new locked floor");
     }
     levelFloors_ = std::move(placed);
+}
+
+void StoreObject::unlockBoughtFloors(KeyedUnarchiver& coder) {
+    // Floors are bought one after another from the ground up, and only a bought floor takes
+    // items or stairs leading up to it: every floor up to the highest that is unlocked, holds
+    // items or is reached by the stairs below it was bought. One saved locked would keep its
+    // items out of every customer's reach while the stairs lead there.
+    std::size_t highest = 0;
+    for (std::size_t n = 0; n < levelFloors_.size(); ++n) {
+        const StoreFloor& floor = *levelFloors_[n];
+        if (floor.isUnlocked() || !floor.placedObjects().empty() ||
+            (n > 0 && levelFloors_[n - 1]->hasDownStairs())) {
+            highest = n;
+        }
+    }
+    for (std::size_t n = 0; n <= highest; ++n) {
+        if (levelFloors_[n]->isUnlocked()) continue;
+        levelFloors_[n]->unlock();
+        coder.noteReplaced("levelFloors[" + std::to_string(n) + "].isUnlocked", "NO", "YES");
+    }
+}
+
+void StoreObject::takeType(int type) {
+    type_ = type;
+    const CatalogueEntry& entry = catalogueEntry(type);
+    unlockLevel_ = entry.unlockLevel;
+    priceCoins_ = entry.priceCoins;
+    priceGems_ = entry.priceGems;
 }
 
 }  // namespace boutique

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,11 @@ public:
     std::uint64_t nameCutFrom() const { return nameCutFrom_; }
     int type() const { return type_; }
     void setType(int type) { type_ = type; }
+    // The type a save gave the store when it is none of the game's; the store is read as the
+    // first store's type until the player state gives it the type of its place (takeType).
+    std::optional<std::int64_t> unknownSavedType() const { return unknownSavedType_; }
+    // Becomes a store of the type, at the catalogue's level and prices.
+    void takeType(int type);
     int unlockLevel() const { return unlockLevel_; }
     void setUnlockLevel(int level) { unlockLevel_ = level; }
     float priceCoins() const { return priceCoins_; }
@@ -89,12 +95,15 @@ private:
     // Puts the decoded floors at their places, numbered by them, and a new floor at each place
     // none took; each change noted.
     void arrangeFloors(KeyedUnarchiver& coder);
+    // Unlocks the floors the player must have bought, each change noted.
+    void unlockBoughtFloors(KeyedUnarchiver& coder);
 
     Floors levelFloors_;
     std::map<int, int> machinesInStore_;
     std::string name_;
     std::uint64_t nameCutFrom_ = 0;
     std::int32_t type_ = 0;
+    std::optional<std::int64_t> unknownSavedType_;
     std::int32_t unlockLevel_ = 0;
     float priceCoins_ = 0;
     float priceGems_ = 0;

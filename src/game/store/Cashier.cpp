@@ -27,7 +27,7 @@ void Cashier::initWithId(int id) {
 
 void Cashier::initWithCoder(KeyedUnarchiver& coder) {
     Item::initWithCoder(coder);
-    if (coder.failed()) return;
+    if (!decodedWhole(coder)) return;
     setTag(kTag);
     editingModeExit();
 }

@@ -20,9 +20,13 @@ void Container::encodeWithCoder(KeyedArchiver& coder) const {
 
 void Container::initWithCoder(KeyedUnarchiver& coder) {
     Item::initWithCoder(coder);
-    if (coder.failed()) return;
+    if (!decodedWhole(coder)) return;
     auto batch = coder.decodeObjectOfClass<Merchandise>("merch");
     if (coder.failed() || !batch) return;
+    if (batch->unknownSavedId()) {
+        unknownMerchandise_ = batch->unknownSavedId();
+        return;
+    }
     // A restored batch keeps the threshold it was saved with, not the one worked out anew.
     int threshold = batch->threshold();
     setNewContainedItem(batch);

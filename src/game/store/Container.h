@@ -4,6 +4,7 @@
 // stand, 1 rack, 2 perfume stand.
 
 #include <memory>
+#include <optional>
 
 #include "game/store/Item.h"
 
@@ -26,6 +27,9 @@ public:
     void initWithCoder(KeyedUnarchiver& coder) override;
 
     const std::shared_ptr<Merchandise>& containedItem() const { return containedItem_; }
+    // The id of the batch a save put on the container when the catalogue knows no
+    // merchandise of it: the container stands empty, and its floor names what it left out.
+    std::optional<std::int32_t> unknownMerchandise() const { return unknownMerchandise_; }
     // Puts a batch on display in place of the one held; each picture stands for a quarter
     // of the pieces per tile.
     virtual void setNewContainedItem(const std::shared_ptr<Merchandise>& batch);
@@ -54,6 +58,7 @@ protected:
 
 private:
     std::shared_ptr<Merchandise> containedItem_;
+    std::optional<std::int32_t> unknownMerchandise_;
     std::shared_ptr<Sprite> arrowSprite_;
 };
 

@@ -15,7 +15,7 @@ void Doors::initWithId(int id) {
 
 void Doors::initWithCoder(KeyedUnarchiver& coder) {
     WallItem::initWithCoder(coder);
-    if (coder.failed()) return;
+    if (!decodedWhole(coder)) return;
     setTag(kTag);
 }
 

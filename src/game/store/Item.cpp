@@ -91,17 +91,21 @@ void Item::initWithCoder(KeyedUnarchiver& coder) {
     itemPK_ = coder.decodeInt32("itemPK", 0, kMost);
     likesPending_ = coder.decodeInt32("likesPending", 0, SaveRange::kMaxCount);
     if (coder.failed()) return;
-    // An id the catalogue does not know has no picture to make; the save is refused rather
-    // than ended by the missing profile.
+    // A place beyond any floor's last tile, or none, is kept one step off the floor (-1 or
+    // the largest side): the floor then finds the item a place of its own (Level).
+    const auto readPlace = [this, &coder] {
+        setTile_position_X(coder.decodeInt32("tile_position_X", -1, Level::kMaxMapSide, -1));
+        setTile_position_Y(coder.decodeInt32("tile_position_Y", -1, Level::kMaxMapSide, -1));
+    };
+    // An id the catalogue does not know has no picture to make: the item is read no further
+    // than its place, which its floor names when it leaves the item out.
     if (!GameProfile::get().getItemWithId(id)) {
-        GameStateBase::refuseUnknownId(coder, "item of unknown id " + std::to_string(id));
+        unknownSavedId_ = id;
+        readPlace();
         return;
     }
     initWithId(id);
-    // A place beyond any floor's last tile, or none, is kept one step off the floor (-1 or
-    // the largest side): the floor then finds the item a place of its own (Level).
-    setTile_position_X(coder.decodeInt32("tile_position_X", -1, Level::kMaxMapSide, -1));
-    setTile_position_Y(coder.decodeInt32("tile_position_Y", -1, Level::kMaxMapSide, -1));
+    readPlace();
     currentDir_ = coder.decodeInt32("currentDir", 0, 3);
     if (!isKindOf(ObjectKind::Seller)) {
         freeResources();

@@ -116,6 +116,10 @@ public:
     virtual void onItemDelete() {}
     // The item as the player state counts it (kind, id, what it holds or makes).
     virtual void describeForStore(StoreFloor::PlacedObject& placed) const;
+    // The id a save gave the item when the catalogue knows no item of it: such an item has no
+    // picture to make and is read no further than its place; its floor leaves it out of the
+    // player's own store, and refuses a neighbour's save for it. None for an item read whole.
+    std::optional<std::int32_t> unknownSavedId() const { return unknownSavedId_; }
 
     // --- Likes --------------------------------------------------------------------------
     bool neighborLiked() const { return neighborLiked_; }
@@ -154,6 +158,10 @@ protected:
     void setProfile(std::shared_ptr<ItemProfile> profile) { profile_ = std::move(profile); }
     // The midpoint of the floor positions of two tiles.
     Point midpointOfTiles(const Level& level, Point first, Point last) const;
+    // Whether the item was read whole from the save: the kinds read their own fields only then.
+    bool decodedWhole(const KeyedUnarchiver& coder) const {
+        return !coder.failed() && !unknownSavedId_;
+    }
 
 private:
     std::int32_t tileWidth_ = 0;
@@ -166,6 +174,7 @@ private:
     bool beingPlaced_ = false;
     std::int32_t itemPK_ = 0;
     std::int32_t likesPending_ = 0;
+    std::optional<std::int32_t> unknownSavedId_;
     std::shared_ptr<Sprite> likeButton_;
 };
 

@@ -14,9 +14,11 @@
 #include "game/data/ExpandObject.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
+#include "game/data/GameStateBase.h"
 #include "game/data/ItemObject.h"
 #include "game/data/SaveRange.h"
 #include "game/data/StoreObject.h"
+#include "game/store/Container.h"
 #include "game/store/Elevator.h"
 #include "game/store/Item.h"
 #include "game/store/Stairs.h"
@@ -260,6 +262,36 @@ void Level::connectFloors(const std::vector<std::shared_ptr<StoreFloor>>& floors
     }
 }
 
+bool Level::leaveOutUnknownIds(KeyedUnarchiver& coder, ItemList& items) {
+    // An id the catalogue does not know is content this game lacks: a neighbour's save naming
+    // one is not shown at all, while in the player's own store only what it names is left out,
+    // and every other item keeps its place.
+    unknownIdsLeftOut_.clear();
+    ItemList known;
+    for (auto& item : items) {
+        const auto container = std::dynamic_pointer_cast<Container>(item);
+        const auto merchandise = container ? container->unknownMerchandise() : std::nullopt;
+        const auto itemId = item->unknownSavedId();
+        if (!itemId && !merchandise) {
+            known.push_back(std::move(item));
+            continue;
+        }
+        if (belongsToNeighbor_) {
+            GameStateBase::refuseUnknownId(
+                coder, itemId ? "item of unknown id " + std::to_string(*itemId)
+                              : "merchandise of unknown id " + std::to_string(*merchandise));
+            return false;
+        }
+        GameStateBase::noteUnknownIdLeftOut();
+        unknownIdsLeftOut_.push_back({itemId.value_or(item->objectId()),
+                                      itemId ? std::nullopt : merchandise, item->tile_position_X(),
+                                      item->tile_position_Y()});
+        if (!itemId) known.push_back(std::move(item));
+    }
+    items = std::move(known);
+    return true;
+}
+
 Size Level::sizeSavedFor(std::size_t tileBytes, std::size_t wallBytes) {
     // A new floor, and every size an expansion of the catalogue gives: each grows both sides,
     // so the largest whose tiles and walls the data holds is the one the floor was saved at.
@@ -307,6 +339,7 @@ void Level::initWithCoder(KeyedUnarchiver& coder) {
     auto size = coder.decodeObjectOfClass<NSSize>("map_size");
     Size mapSize = NSSize::CGSizeValue(size.get());
     ItemList items = coder.decodeObjects<Item>("map_items");
+    if (coder.failed() || !leaveOutUnknownIds(coder, items)) return;
     Value tiles = coder.decodeValue("map_tiles");
     Value walls = coder.decodeValue("map_walls");
     // A ground floor, or one above: a number past the store's floors is none of them, and is
@@ -317,14 +350,17 @@ void Level::initWithCoder(KeyedUnarchiver& coder) {
     if (coder.failed()) return;
     Data tileData = tiles.isData() ? tiles.asData() : Data();
     Data wallData = walls.isData() ? walls.asData() : Data();
-    // Each side a whole number of tiles, at least one and at most the longest a floor has. A
-    // size outside that (no number, nothing, a fraction, past any floor) is not the floor's:
-    // the one its bought expansions gave it is, and its tiles and walls were saved for it.
+    // Each side a whole number of tiles, at least one and at most the longest a floor has, and
+    // never smaller than the size the floor's bought expansions gave it, which its tiles and
+    // walls were saved at (a floor only grows). A size outside that (no number, nothing, a
+    // fraction, past any floor, short of its own tiles) is not the floor's: read at it, the
+    // tiles would be read out of their rows and the items past its edge taken off the floor.
     const auto sideInRange = [](float side) {
         return side >= 1 && side <= kMaxMapSide && side == std::floor(side);
     };
-    if (!sideInRange(mapSize.width) || !sideInRange(mapSize.height)) {
-        const Size kept = sizeSavedFor(tileData.size(), wallData.size());
+    const Size kept = sizeSavedFor(tileData.size(), wallData.size());
+    if (!sideInRange(mapSize.width) || !sideInRange(mapSize.height) || mapSize.width < kept.width ||
+        mapSize.height < kept.height) {
         coder.noteReplaced("map_size", size ? size->heldText : "none",
                            stringWithFormat("%g x %g", double(kept.width), double(kept.height)));
         mapSize = kept;
@@ -349,12 +385,12 @@ void Level::initWithCoder(KeyedUnarchiver& coder) {
     isUnlocked_ = coder.decodeBool("isUnlocked");
     // The street behind the floor is its store's.
     setBackgroundType(coder.decodeInt32("backgroundType", 0, GameState::kNumStores - 1));
-    // Not a number, before what a date can name, or later than any clock the game ran on
-    // could have settled them (SaveRange::kFutureSlack): the floor's earnings start from now.
+    // Not a number, before 1970 (no clock the game ran on read earlier), or later than any
+    // clock the game ran on could have settled them (SaveRange::kFutureSlack): the floor's
+    // earnings start from now.
     const double now = Clock::now();
-    lastEarningsTime_ =
-        coder.decodeDouble("lastEarningsTime", SaveRange::kEarliestTime, SaveRange::latestTime(now),
-                           now, KeyedUnarchiver::Outside::Fallback);
+    lastEarningsTime_ = coder.decodeDouble("lastEarningsTime", 0, SaveRange::latestTime(now), now,
+                                           KeyedUnarchiver::Outside::Fallback);
     if (lastEarningsTime_ == 0) lastEarningsTime_ = now;
 }
 

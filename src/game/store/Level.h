@@ -219,6 +219,9 @@ public:
     void renumber(int number) override;
     void growTo(int width, int height) override;
     std::vector<ItemSetAside> takeItemsSetAside() override { return std::move(itemsSetAside_); }
+    std::vector<UnknownIdLeftOut> takeUnknownIdsLeftOut() override {
+        return std::move(unknownIdsLeftOut_);
+    }
 
 private:
     // Asked by the floor itself, and by tests through LevelTestPeer.
@@ -242,6 +245,10 @@ private:
     // else; and whether it is a staircase or elevator, which reaches the floors around.
     bool isFreeFor(Item& item, Point tile, int direction) const;
     static bool joinsFloors(const Item& item);
+    // Takes out of the decoded items those holding an id the catalogue does not know (a
+    // container keeps its place, empty), each one kept for the line; false, with the save
+    // refused, on a neighbour's floor.
+    bool leaveOutUnknownIds(KeyedUnarchiver& coder, ItemList& items);
     std::optional<std::pair<Point, int>> freePlaceNear(Item& item, Point tile, int direction) const;
     // The tile ids and wall ids as little-endian 32-bit integers; null data without a map.
     Data getTileData() const;
@@ -439,6 +446,7 @@ private:
     AirFreshenerBoost airFreshener_;
     mutable int numSavedObjects_ = 0;
     std::vector<ItemSetAside> itemsSetAside_;
+    std::vector<UnknownIdLeftOut> unknownIdsLeftOut_;
     FloorContents contents_{*this};
 
     // What the renderer draws of a mesh: triangles in the floor's space, rebuilt only when

@@ -81,7 +81,7 @@ void Machine::encodeWithCoder(KeyedArchiver& coder) const {
 
 void Machine::initWithCoder(KeyedUnarchiver& coder) {
     Item::initWithCoder(coder);
-    if (coder.failed()) return;
+    if (!decodedWhole(coder)) return;
     // A state the machine does not know is none to carry on from: it stands idle.
     const std::int64_t stored = coder.decodeInteger("currentState");
     const int state = stored >= kIdle && stored <= kRepairing ? static_cast<int>(stored) : kIdle;

@@ -64,7 +64,7 @@ void Merchandise::initWithCoder(KeyedUnarchiver& coder) {
     const int quantity = coder.decodeInt32("available", 0, SaveRange::kMaxCount);
     if (coder.failed()) return;
     if (!GameProfile::get().getMerchandiseWithId(id)) {
-        GameStateBase::refuseUnknownId(coder, "merchandise of unknown id " + std::to_string(id));
+        unknownSavedId_ = id;
         return;
     }
     initWithIdAndQuantity(id, quantity);

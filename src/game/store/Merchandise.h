@@ -36,6 +36,9 @@ public:
 
     std::int32_t objectId() const { return objectId_; }
     void setObjectId(std::int32_t id) { objectId_ = id; }
+    // The id a save gave the batch when the catalogue knows no merchandise of it: the batch is
+    // read no further, and its container holds nothing (Container::unknownMerchandise).
+    std::optional<std::int32_t> unknownSavedId() const { return unknownSavedId_; }
     std::int32_t available() const { return available_; }
     std::int32_t taken() const { return taken_; }
     std::int32_t threshold() const { return threshold_; }
@@ -73,6 +76,7 @@ public:
 
 private:
     std::int32_t objectId_ = 0;
+    std::optional<std::int32_t> unknownSavedId_;
     std::int32_t available_ = 0;
     std::int32_t taken_ = 0;
     std::int32_t threshold_ = 0;

@@ -6,7 +6,7 @@ namespace boutique {
 
 void PerfumeStand::initWithCoder(KeyedUnarchiver& coder) {
     Container::initWithCoder(coder);
-    if (coder.failed()) return;
+    if (!decodedWhole(coder)) return;
     changeState();
 }
 

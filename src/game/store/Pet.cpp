@@ -48,7 +48,7 @@ void Pet::encodeWithCoder(KeyedArchiver& coder) const {
 
 void Pet::initWithCoder(KeyedUnarchiver& coder) {
     Item::initWithCoder(coder);
-    if (coder.failed()) return;
+    if (!decodedWhole(coder)) return;
     // No date, or a moment no save stamp can name: the pet may be cuddled now.
     nextCuddle_ = SaveRange::date(coder, "nextCuddle").value_or(0);
     startWaiting();

@@ -859,7 +859,9 @@ TEST_F(SaveFiles, HostileValuesAreBroughtIntoRangeOnLoadAndASaleCannotOverflow) 
         {"playerLevel", -3, level, 1},
         {"playerXp", -100, xp, 0},
         {"reputation", -1, [](const GameState& s) { return s.reputation.repo; }, 0},
-        {"storageCapacity", -40, [](const GameState& s) { return s.inventory.storageCapacity; }, 0},
+        // Every game has the same room in its storage, and nothing takes from it.
+        {"storageCapacity", -40, [](const GameState& s) { return s.inventory.storageCapacity; },
+         Inventory::kStorageCapacity},
         {"storageCapacity", 2147483647,
          [](const GameState& s) { return s.inventory.storageCapacity; },
          GameState::kMaxStorageItems},

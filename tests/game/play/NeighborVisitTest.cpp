@@ -134,8 +134,8 @@ TEST(NeighborCustomerTarget, FollowsReputationAndFreeTiles) {
 }
 
 TEST_F(NeighborVisitTest, TheGroundFloorGetsItsCustomersOnFreeReachableTiles) {
-    // Reputation is half the saved figure, rounded.
-    for (int repo : {0, 200}) {
+    // Reputation is half the saved figure, rounded; the figure runs from 0 to 100.
+    for (int repo : {0, Reputation::kMaxRepo}) {
         SCOPED_TRACE(repo);
         auto state = nora();
         state->reputation.repo = repo;

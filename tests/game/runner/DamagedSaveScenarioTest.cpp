@@ -137,6 +137,71 @@ TEST_F(DamagedSaveScenario, ATableSavedOffTheFloorSellsFromAFreeTileAndAStoreKee
     });
 }
 
+// The ground floor saved with the number of the floor above it: the game opens the store on its
+// own ground floor, customers come in at its door and buy from its table, and the floor above
+// keeps its own table; the save the game writes holds each floor at its place.
+TEST_F(DamagedSaveScenario, AGroundFloorSavedAsTheFloorAboveStillSells) {
+    ASSERT_EQ(playTheTutorial(), 0);
+    int groundTable = 0, upperTable = 0;
+    {
+        auto state = openTheSave();
+        ASSERT_TRUE(state);
+        state->setPlayerLevel(6);
+        const auto& floors = state->stores.front()->levelFloors();
+        auto ground = std::dynamic_pointer_cast<Level>(floors[0]);
+        auto upper = std::dynamic_pointer_cast<Level>(floors[1]);
+        ASSERT_TRUE(ground && upper);
+        auto table = putDownNearTheFront<Container>(*ground, kShopTable, 0);
+        ASSERT_TRUE(table);
+        table->setNewContainedItem(Merchandise::create(kShopShoes, kShopPieces));
+        ASSERT_TRUE(putDownNearTheFront<Item>(*ground, kShopMirror, 1));
+        groundTable = table->itemPK();
+        upper->unlock();
+        auto other = putDownNearTheFront<Container>(*upper, kShopTable, 0);
+        ASSERT_TRUE(other);
+        upperTable = other->itemPK();
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        state.reset();
+        world.reset();
+    }
+    ASSERT_EQ(damageObjects([](Array& objects) {
+                  int changed = 0;
+                  for (Value& record : objects) {
+                      if (record.isDictionary() && record.contains("map_size") &&
+                          record["floor"] == Value(0)) {
+                          record.dictionary()["floor"] = Value(1);
+                          ++changed;
+                      }
+                  }
+                  return changed;
+              }),
+              2);
+
+    ASSERT_EQ(runGame(91, "3 tap 405 190\n7 tap-node-if ok\n8 tap-node-if Collect\n20 screenshot " +
+                              file("floors.png").string() + "\n90 quit\n"),
+              0)
+        << gameLog;
+    EXPECT_NE(gameLog.find("levelFloors[0].floor 1 -> 0"), std::string::npos) << gameLog;
+
+    lookAtTheSave([&](GameState& state) {
+        const auto& floors = state.stores.front()->levelFloors();
+        auto ground = std::dynamic_pointer_cast<Level>(floors[0]);
+        auto upper = std::dynamic_pointer_cast<Level>(floors[1]);
+        ASSERT_TRUE(ground && upper);
+        EXPECT_EQ(ground->floor(), 0);
+        EXPECT_EQ(upper->floor(), 1);
+        EXPECT_TRUE(ground->checkForBlockedDoors()) << "the door is on the ground floor";
+        EXPECT_TRUE(ground->contents().getCashiers().has_value());
+        auto table =
+            std::dynamic_pointer_cast<Container>(ground->contents().getItemWithPK(groundTable));
+        ASSERT_TRUE(table) << "the ground floor's table is on the ground floor";
+        ASSERT_TRUE(table->containedItem());
+        EXPECT_LT(table->containedItem()->available(), kShopPieces) << "customers bought shoes";
+        EXPECT_TRUE(upper->contents().getItemWithPK(upperTable));
+    });
+}
+
 // A save damaged in its numbers as a hand or a broken disk leaves one, loaded by the game's own
 // start: the ground floor's size past any floor's, a table saved on the cash desk, the machines'
 // end times a text, a stamp and earnings times in 2038, the park's price 0. The game reads it

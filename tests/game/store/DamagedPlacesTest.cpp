@@ -16,6 +16,7 @@
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
 #include "game/data/OrderedItem.h"
+#include "foundation/StringFormat.h"
 #include "game/data/SaveRange.h"
 #include "game/data/StoreObject.h"
 #include "game/store/Container.h"
@@ -44,9 +45,11 @@ protected:
         table = putDown<Container>(ground(*state), kDamagedTable);
         ASSERT_NE(table, nullptr);
         table->setNewContainedItem(Merchandise::create(kDamagedShoes, 40));
-        // The staircase on the empty first floor, leading to the second.
+        // The staircase on the empty first floor, leading to the second; stairs are placed
+        // only to a floor bought.
         Level& first = floorOf(*state, 1);
         first.unlock();
+        floorOf(*state, 2).unlock();
         stairs = place<Stairs>(first, kDamagedStairs, Point(2, 2), 1);
         ASSERT_NE(stairs, nullptr);
         ASSERT_TRUE(onAFreePlace(first, *stairs));
@@ -669,8 +672,8 @@ TEST_F(DamagedPlaces, AnItemOnAnothersPlaceTakesTheNearestFreePlace) {
 }
 
 // Floors out of place: a ground floor numbered past any floor stays the ground floor; a bought
-// floor the save lost comes back new and locked (to be bought again), at the store's size, and
-// the staircase below it leads there. Each with the line; the next save says nothing more.
+// floor the save lost comes back new, at the store's size, and open, since the staircase below
+// it leads there. Each with the line; the next save says nothing more.
 TEST_F(DamagedPlaces, FloorsNumberedOrLostAreSetRight) {
     const auto before = places(*state);
     {
@@ -707,13 +710,13 @@ TEST_F(DamagedPlaces, FloorsNumberedOrLostAreSetRight) {
         const auto& floors = state->stores[0]->levelFloors();
         ASSERT_EQ(floors.size(), 4u);
         for (int n = 0; n < 4; ++n) EXPECT_EQ(floors[std::size_t(n)]->floor(), n);
-        EXPECT_FALSE(floorOf(*state, 2).isUnlocked());
+        EXPECT_TRUE(floorOf(*state, 2).isUnlocked());
         EXPECT_EQ(floorOf(*state, 2).mapSize(), ground(*state).mapSize());
         EXPECT_FALSE(floorOf(*state, 2).contents().getUpStairsOnLevel().empty())
             << "the staircase on floor 1 leads to floor 2";
         EXPECT_EQ(places(*state), before);
         EXPECT_EQ(lines,
-                  "Save values brought into range: levelFloors[2] none -> a new locked "
+                  "Save values brought into range: levelFloors[2] none -> a new unlocked "
                   "floor\n");
         ASSERT_TRUE(GameStateBase::saveState(*state));
         EXPECT_EQ(loadAgain(readFile(written())), "");
@@ -737,6 +740,236 @@ TEST_F(DamagedPlaces, ANextItemKeyBelowTheHighestIsRaisedToIt) {
                              "\n");
         const int next = state->getNextItemPK();
         EXPECT_FALSE(before.count(next)) << next;
+    }
+}
+
+// The ground floor saved with the number of the floor above it, beside that floor: each floor
+// keeps its place and all it holds (the door, the cash desk and the machines stay on the ground
+// floor, the staircase on the first), the line says which floor took which number, and the
+// next save holds them so.
+TEST_F(DamagedPlaces, AGroundFloorSavedAsTheFloorAboveKeepsItsPlace) {
+    const auto before = places(*state);
+    const std::string lines = loadAgain(editObjects(saved, [](Array& objects) {
+        Dictionary* ground = floorRecord(objects, 0);
+        if (!ground) return 0;
+        (*ground)["floor"] = Value(1);
+        return 1;
+    }));
+    ASSERT_TRUE(state->gameIsLoaded) << lines;
+    EXPECT_EQ(lines, "Save values brought into range: levelFloors[0].floor 1 -> 0\n");
+    for (int n = 0; n < StoreObject::kNumFloors; ++n) EXPECT_EQ(floorOf(*state, n).floor(), n);
+    EXPECT_EQ(places(*state), before);
+    EXPECT_EQ(ground(*state).getFloorOffset(), 0.0f);
+    EXPECT_TRUE(ground(*state).checkForBlockedDoors()) << "customers come in on the ground floor";
+    EXPECT_FALSE(floorOf(*state, 1).contents().getDownStairsOnLevel().empty());
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    EXPECT_EQ(loadAgain(readFile(written())), "");
+    EXPECT_EQ(places(*state), before);
+}
+
+// Ids the catalogue does not know in the player's own save: only what names one is left out
+// (an item; a table's merchandise, the table staying empty), a store of a type the game does
+// not have is the store of its place on the map, and the rest is read whole, with the line.
+// The next save holds the repair. A neighbour's save naming any of them is still refused.
+TEST_F(DamagedPlaces, AnUnknownIdInTheOwnSaveLeavesOutOnlyWhatItNames) {
+    ASSERT_NE(GameStateBase::decodeNeighbourSave(saved), nullptr);
+    const auto before = places(*state);
+    const int tablePk = table->itemPK();
+    const std::string tableAt = "(" + std::to_string(table->tile_position_X()) + ", " +
+                                std::to_string(table->tile_position_Y()) + ")";
+    struct Case {
+        const char* name;
+        Data damaged;
+        std::string said;
+        int goneKey;        // the item left out, or 0
+        int piecesOnTable;  // what the table holds once loaded
+        bool awaitsContent;
+    };
+    const Case cases[] = {
+        {"an item", editRecord(saved, "itemPK", tablePk, "objectId", 99999),
+         "item of unknown id 99999 on floor 0 of store 0 at " + tableAt + " -> dropped", tablePk, 0,
+         true},
+        {"a table's merchandise", editRecord(saved, "objectId", kDamagedShoes, "objectId", 99999),
+         "merchandise of unknown id 99999 on item " + std::to_string(kDamagedTable) +
+             " on floor 0 of store 0 at " + tableAt + " -> dropped, the item kept empty",
+         0, 0, true},
+        {"a store's type", editRecord(saved, "type", 2, "type", 99), "stores[2].type 99 -> 2", 0,
+         40, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The damaged save alone on disk, as when both save files carry the damage.
+        for (const char* name : {"savefile.sav", "savefile1.sav"}) {
+            fs::remove(Paths::documentPath(name));
+        }
+        const std::string lines = loadAgain(c.damaged);
+        ASSERT_TRUE(state->gameIsLoaded) << lines;
+        EXPECT_EQ(lines, "Save values brought into range: " + c.said + "\n");
+        auto expected = before;
+        expected.erase(c.goneKey);
+        EXPECT_EQ(places(*state), expected);
+        EXPECT_TRUE(state->inventory.storage.empty());
+        for (int id = 0; id < GameState::kNumStores; ++id) {
+            const StoreObject& store = *state->stores[static_cast<std::size_t>(id)];
+            const StoreObject::CatalogueEntry& entry = StoreObject::catalogueEntry(id);
+            EXPECT_EQ(store.type(), id);
+            EXPECT_EQ(store.unlockLevel(), entry.unlockLevel);
+            EXPECT_EQ(store.priceCoins(), entry.priceCoins);
+            EXPECT_EQ(store.priceGems(), entry.priceGems);
+        }
+        if (!c.goneKey) {
+            auto back = std::dynamic_pointer_cast<Container>(
+                ground(*state).contents().getItemWithPK(tablePk));
+            ASSERT_NE(back, nullptr);
+            const auto& goods = back->containedItem();
+            EXPECT_EQ(goods ? goods->available() : 0, c.piecesOnTable);
+        }
+        // While the catalogue lacks the content, a content repair keeps the title waiting.
+        EXPECT_EQ(GameStateBase::saveAwaitsContent(), c.awaitsContent);
+        {
+            LogCapture quiet;
+            EXPECT_EQ(GameStateBase::decodeNeighbourSave(c.damaged), nullptr);
+        }
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        EXPECT_EQ(loadAgain(readFile(written())), "");
+        EXPECT_EQ(places(*state), expected);
+    }
+}
+
+// A floor's size within the range but smaller than the tiles it was saved with (a new floor's
+// 7 x 9 tiles read at 5 x 7 or 7 x 8, a floor grown to 10 x 12 read at the size of an earlier
+// expansion): the floor keeps the size its tiles give, its items where they stood (the
+// staircase on its floor, so the floor above stays reachable), and the line names the size.
+TEST_F(DamagedPlaces, AFloorSizeSmallerThanItsTilesIsTheSizeItsTilesGive) {
+    struct Case {
+        int floor;
+        int width, height;  // saved
+        Size kept;
+    };
+    const auto check = [&](const Data& whole, const Case& c) {
+        SCOPED_TRACE("floor " + std::to_string(c.floor) + " saved " + std::to_string(c.width) +
+                     " x " + std::to_string(c.height));
+        const auto before = places(*state);
+        const std::string lines = loadAgain(editObjects(whole, [&](Array& objects) {
+            Dictionary* floor = floorRecord(objects, c.floor);
+            if (!floor) return 0;
+            // A size record of the floor's own: floors of one size share theirs.
+            Value size = objects[(*floor)["map_size"].asUid().index];
+            size.dictionary()["width"] = Value(c.width);
+            size.dictionary()["height"] = Value(c.height);
+            (*floor)["map_size"] = Value(Uid{objects.size()});
+            objects.push_back(std::move(size));
+            return 1;
+        }));
+        ASSERT_TRUE(state->gameIsLoaded) << lines;
+        EXPECT_EQ(floorOf(*state, c.floor).mapSize(), c.kept);
+        EXPECT_EQ(places(*state), before);
+        EXPECT_TRUE(state->inventory.storage.empty());
+        EXPECT_EQ(lines, stringWithFormat("Save values brought into range: map_size %d x %d -> "
+                                          "%g x %g\n",
+                                          c.width, c.height, c.kept.width, c.kept.height));
+        EXPECT_FALSE(floorOf(*state, 1).contents().getDownStairsOnLevel().empty());
+        EXPECT_FALSE(floorOf(*state, 2).contents().getUpStairsOnLevel().empty());
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        EXPECT_EQ(loadAgain(readFile(written())), "");
+        EXPECT_EQ(floorOf(*state, c.floor).mapSize(), c.kept);
+        EXPECT_EQ(places(*state), before);
+    };
+    for (const Case& c : {Case{0, 5, 7, Size(7, 9)}, Case{1, 5, 7, Size(7, 9)},
+                          Case{0, 7, 8, Size(7, 9)}, Case{1, 6, 9, Size(7, 9)}}) {
+        check(saved, c);
+    }
+    // Grown by the catalogue's expansions to 10 x 12, with a table on the grown part.
+    for (int number = 0; number < StoreObject::kNumFloors; ++number) {
+        floorOf(*state, number).resizeThisLevelTo(Size(10, 12));
+    }
+    ASSERT_NE(putDown<Container>(ground(*state), kDamagedTable), nullptr);
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    const Data grown = readFile(written());
+    for (const Case& c : {Case{0, 8, 10, Size(10, 12)}, Case{1, 7, 9, Size(10, 12)}}) {
+        check(grown, c);
+    }
+}
+
+// Flags and levels a damaged save may hold past what the game can reach: each is read within
+// the range play reaches, with the line, and the next save holds it so and says nothing more.
+TEST_F(DamagedPlaces, FlagsAndLevelsAreReadWithinWhatPlayReaches) {
+    const auto before = places(*state);
+    const int highest = before.rbegin()->first;
+    const double now = Clock::now();
+    const auto onFloor = [](int number, const char* field, Value value) {
+        return [number, field, value](const Data& archive) {
+            return editObjects(archive, [&](Array& objects) {
+                Dictionary* floor = floorRecord(objects, number);
+                if (!floor) return 0;
+                (*floor)[field] = value;
+                return 1;
+            });
+        };
+    };
+    const auto atRoot = [](const char* key, Value value) {
+        return [key, value](const Data& archive) {
+            return editSaveRoot(archive, [&](Dictionary& root) { root[key] = value; });
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<Data(const Data&)> damage;
+        std::string said;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"the first store saved as not bought",
+         [](const Data& a) { return editRecord(a, "type", 0, "isBought", false); },
+         "isBought NO -> YES",
+         [&] {
+             EXPECT_TRUE(state->stores[0]->isBought());
+             EXPECT_EQ(places(*state), before);
+         }},
+        {"the floors with the staircase and above it saved locked",
+         [&](const Data& a) {
+             return onFloor(2, "isUnlocked", false)(onFloor(1, "isUnlocked", false)(a));
+         },
+         "levelFloors[1].isUnlocked NO -> YES, levelFloors[2].isUnlocked NO -> YES",
+         [&] {
+             EXPECT_TRUE(floorOf(*state, 1).isUnlocked());
+             EXPECT_TRUE(floorOf(*state, 2).isUnlocked());
+             EXPECT_FALSE(floorOf(*state, 3).isUnlocked()) << "never bought";
+         }},
+        {"the ground floor saved locked", onFloor(0, "isUnlocked", false),
+         "levelFloors[0].isUnlocked NO -> YES", [&] { EXPECT_TRUE(ground(*state).isUnlocked()); }},
+        {"a store's unlock level of 0",
+         [](const Data& a) { return editRecord(a, "type", 1, "unlockLevel", 0); },
+         "unlockLevel 0 -> 20", [&] { EXPECT_EQ(state->stores[1]->unlockLevel(), 20); }},
+        {"a store's unlock level past the last level",
+         [](const Data& a) { return editRecord(a, "type", 3, "unlockLevel", 500); },
+         "unlockLevel 500 -> 45", [&] { EXPECT_EQ(state->stores[3]->unlockLevel(), 45); }},
+        {"reputation past 100", atRoot("reputation", 1000000), "reputation 1000000 -> 100",
+         [&] { EXPECT_EQ(state->reputation.repo, 100); }},
+        {"storage capacity -1", atRoot("storageCapacity", -1), "storageCapacity -1 -> 100",
+         [&] {
+             EXPECT_EQ(state->inventory.storageCapacity, 100);
+             EXPECT_TRUE(state->canAddToStorage());
+         }},
+        {"an earnings time before 1970", onFloor(0, "lastEarningsTime", -86400.0),
+         "lastEarningsTime -86400 -> " + stringWithFormat("%.17g", now),
+         [&] { EXPECT_EQ(ground(*state).lastEarningsTime(), now); }},
+        {"a next-item key of -1", atRoot("currentPK", -1),
+         "currentPK -1 -> " + std::to_string(highest),
+         [&] {
+             auto item = Item::create<Container>(kDamagedTable);
+             EXPECT_FALSE(before.count(item->itemPK())) << item->itemPK();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string lines = loadAgain(c.damage(saved));
+        ASSERT_TRUE(state->gameIsLoaded) << lines;
+        EXPECT_EQ(lines, "Save values brought into range: " + c.said + "\n");
+        c.check();
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        EXPECT_EQ(loadAgain(readFile(written())), "");
+        c.check();
     }
 }
 
