@@ -495,7 +495,7 @@ int HeadlessRunner::run(const RunnerOptions& options) {
     play.touches.cancelAll();
     bool ok = play.ok;
     if (ok && !options.screenshot.empty()) ok = saveFrame(options.screenshot);
-    GameSession::finish();
+    GameSession::finish("the run is over");
     Clock::useRealTime();
     return ok ? 0 : 1;
 }
