@@ -44,6 +44,11 @@ public:
     // Sets an environment variable, or removes it when there is no value, until the world
     // ends. TZ takes effect at once.
     void setEnvironment(const std::string& name, const std::optional<std::string>& value);
+    // The local time zone, until the world ends: a test whose outcome follows the player's
+    // day or hour sets its zone as it sets its clock, so that it passes wherever it runs. A
+    // POSIX rule ("SST11": eleven hours behind UTC, "CET-1CEST,M3.5.0,M10.5.0/3") needs no
+    // time-zone database on the machine.
+    void setTimeZone(const std::string& zone) { setEnvironment("TZ", zone); }
 
     // Every process-wide state of the game back to its start: the callbacks into test code
     // first, then the running game (the application delegate, the spawn engines, the scene

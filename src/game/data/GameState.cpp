@@ -1009,10 +1009,10 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
             coder.decodeInt32("storageCapacity", Inventory::kStorageCapacity, kMaxStorageItems);
     }
     inventory.availableOrderSlots = count("availableSlots");
-    // Stamped from the clock, in seconds since 1970. A stamp past what any clock the game ran
-    // on could have written (SaveRange::kFutureSlack: a clock set years ahead, a hand-edited
-    // save) is read as now, so that nothing the stamp orders (the next save's, the headless
-    // runner's clock) moves there.
+    // Stamped from the clock, in seconds since 1970. A stamp more than a day past now
+    // (SaveRange::kFutureSlack), which no clock the game ran on could have written (a clock set
+    // ahead, a hand-edited save), is read as now, so that nothing the stamp orders (the next
+    // save's, the headless runner's clock) moves there.
     {
         const std::int64_t stored = coder.decodeInteger("timestamp", 0, kMostId);
         const std::int32_t latest = SaveRange::stamp(SaveRange::latestTime(now()));

@@ -251,10 +251,10 @@ bool GameSession::isActive() {
     return gLaunched && AppDelegate::sharedAppDelegate()->isActive();
 }
 
-void GameSession::finish() {
+void GameSession::finish(const std::string& began) {
     if (gLaunched) {
         auto app = AppDelegate::sharedAppDelegate();
-        app->setEndWaitWatch(StopSignals::endWaitWatch());
+        app->setEndWaitWatch(StopSignals::endWaitWatch(began));
         app->handleLifecycleEvent(LifecycleEvent::Terminate);
         AppDelegate::purge();
     }

@@ -39,8 +39,9 @@ public:
     static void abandon();
     // Ends the game (terminating it when still running), uninstalls the parts in the
     // reverse order and drops what the launch made, so that another session can start in
-    // the same process.
-    static void finish();
+    // the same process. `began` says how the end began, for the terminal's word on the wait
+    // for the save's upload when no stop signal began it (StopSignals::endWaitWatch).
+    static void finish(const std::string& began);
 };
 
 }  // namespace boutique

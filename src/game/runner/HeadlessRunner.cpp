@@ -474,8 +474,9 @@ int HeadlessRunner::run(const RunnerOptions& options) {
         return 0;
     }
     // Game time starts at the wall clock's time (or the one asked for), or at the loaded save's
-    // stamp when that lies ahead, and then moves only with the frames. A stamp no clock the game
-    // ran on could have written (years ahead) is read as now, and so moves nothing.
+    // stamp when that lies ahead, and then moves only with the frames. The save is read on the
+    // wall clock: a stamp more than a day past it (SaveRange::kFutureSlack) is not believed and
+    // is read as the wall clock's now, so it moves the start no further than that.
     const std::optional<double> startTime = options.startTime;
     ScriptPlay play(GameSession::launch(
         *device, [](int w, int h) { return SoftwareRenderer::create(w, h); },
@@ -495,7 +496,7 @@ int HeadlessRunner::run(const RunnerOptions& options) {
     play.touches.cancelAll();
     bool ok = play.ok;
     if (ok && !options.screenshot.empty()) ok = saveFrame(options.screenshot);
-    GameSession::finish();
+    GameSession::finish("the run is over");
     Clock::useRealTime();
     return ok ? 0 : 1;
 }

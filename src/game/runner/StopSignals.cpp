@@ -57,15 +57,24 @@ int StopSignals::count() {
     return gStopCount.load();
 }
 
-EndWaitWatch StopSignals::endWaitWatch() {
+EndWaitWatch StopSignals::endWaitWatch(const std::string& began) {
     const int before = count();
+    // Told as the end began: a second Ctrl-C is "again" only after a first one.
+    const int signal = noted();
     EndWaitWatch watch;
-    watch.begins = [](double seconds) {
-        log(
-            stringWithFormat("Runner: sending the save to the social server (%g s at most); "
-                             "press Ctrl-C again to stop at once, the save then goes at the "
-                             "next start",
-                             seconds));
+    watch.begins = [signal, began](double seconds) {
+        const std::string sending =
+            stringWithFormat("sending the save to the social server (%g s at most)", seconds);
+        const char* const later = ", the save then goes at the next start";
+        if (signal == SIGINT) {
+            log("Runner: " + sending + "; press Ctrl-C again to stop at once" + later);
+        } else if (signal != 0) {
+            log("Runner: " + sending + "; send SIGTERM again or press Ctrl-C to stop at once" +
+                later);
+        } else {
+            log("Runner: " + began + "; the game is " + sending +
+                " before it ends; press Ctrl-C to stop at once" + later);
+        }
     };
     watch.stopNow = [before] { return count() > before; };
     return watch;

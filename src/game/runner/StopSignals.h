@@ -27,11 +27,12 @@ public:
     static int noted();
     // How many stop signals came since the first hold began.
     static int count();
-    // What the end of the game hears while it waits for its save upload: the terminal is told
-    // that the save is being sent and that a second Ctrl-C stops at once, and any stop signal
-    // that comes after this call ends the wait at once (the save written goes at the next
-    // start).
-    static EndWaitWatch endWaitWatch();
+    // What the end of the game hears while it waits for its save upload. The terminal is told
+    // that the save is being sent and how to stop at once, in words for how the end began: a
+    // stop signal noted so far speaks for itself (after Ctrl-C, a second one stops at once),
+    // and with none `began` says it ("the window was closed"). Any stop signal that comes after
+    // this call ends the wait at once (the save written goes at the next start).
+    static EndWaitWatch endWaitWatch(const std::string& began);
     // How the runner tells a stop it takes: "interrupted" for Ctrl-C, "asked to stop" for
     // SIGTERM.
     static std::string said(int signal);

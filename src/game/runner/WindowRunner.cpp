@@ -172,7 +172,7 @@ int WindowRunner::run(const RunnerOptions& options) {
         return std::unique_ptr<Renderer>(std::move(renderer));
     });
     if (!launched || !window) {
-        GameSession::finish();
+        GameSession::finish("the window could not be opened");
         SDL_Quit();
         return 1;
     }
@@ -317,7 +317,7 @@ int WindowRunner::run(const RunnerOptions& options) {
     // for its upload) runs out of sight, as a phone hides a game before it ends.
     SDL_HideWindow(window->window());
     SDL_PumpEvents();
-    GameSession::finish();
+    GameSession::finish("the window was closed");
     SDL_Quit();
     return 0;
 }

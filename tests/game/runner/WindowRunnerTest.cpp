@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +154,24 @@ TEST(WindowRunner, RepliesAndTimersAreHandledWhileMinimised) {
     EXPECT_FALSE(seen.drawing) << "handled only once the window drew again";
 }
 
+// Runs `step` on the game's run loop once `ready` holds, looked at every 50 ms between the
+// game's frames. The game's frames come when they can, late on a loaded machine, so a step waits
+// for what it needs and not for a fixed time; should that never come, the step runs all the same
+// after `deadline`, and the test fails on what it then sees rather than hang.
+void whenReady(std::function<bool()> ready, std::function<void()>& step,
+               std::chrono::steady_clock::time_point deadline) {
+    RunLoop::main().callAfter(0.05, [ready = std::move(ready), &step, deadline]() mutable {
+        if (ready() || std::chrono::steady_clock::now() >= deadline) {
+            step();
+        } else {
+            whenReady(std::move(ready), step, deadline);
+        }
+    });
+}
+void whenReady(std::function<bool()> ready, std::function<void()>& step) {
+    whenReady(std::move(ready), step, std::chrono::steady_clock::now() + std::chrono::seconds(30));
+}
+
 // The player's mouse on the phone's window (its pixels are its points): a press and a release
 // at a point of the screen.
 void clickAt(Point point) {
@@ -184,7 +203,7 @@ TEST(WindowRunner, AWindowThePlayerCanSeeRunsAndAnswersItsFirstClickFocusedOrNot
     TestWorld world;
     world.setEnvironment("SDL_VIDEODRIVER", "dummy");
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER), 0) << SDL_GetError();
-    // How the game stood at one moment, and whether frames ran in the half second before.
+    // How the game stood at one moment, and whether frames ran since the step before.
     struct Look {
         bool looked = false, active = false, paused = true, animating = false, framesRan = false;
     };
@@ -234,9 +253,10 @@ TEST(WindowRunner, AWindowThePlayerCanSeeRunsAndAnswersItsFirstClickFocusedOrNot
     minimise = [&] {
         lookAt(seen.unfocused);
         pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
-        after(0.1, countFromHere);
+        whenReady([] { return !Director::get().isAnimating(); }, countFromHere);
     };
-    // The frames are counted from a moment the window is surely minimised.
+    // The frames are counted from a moment the window is surely minimised: the game has stopped
+    // drawing. Then half a second in which none may come.
     countFromHere = [&] {
         framesBefore = Director::get().getTotalFrames();
         after(0.5, restore);
@@ -246,7 +266,8 @@ TEST(WindowRunner, AWindowThePlayerCanSeeRunsAndAnswersItsFirstClickFocusedOrNot
         // Shown again, and no focus comes.
         pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
         framesBefore = Director::get().getTotalFrames();
-        after(0.5, clickDesign);
+        // A frame drawn since is what the look needs (the window's event is handled before it).
+        whenReady([&] { return Director::get().getTotalFrames() > framesBefore; }, clickDesign);
     };
     clickDesign = [&] {
         lookAt(seen.restored);
@@ -256,7 +277,7 @@ TEST(WindowRunner, AWindowThePlayerCanSeeRunsAndAnswersItsFirstClickFocusedOrNot
             return;
         }
         clickAt(*point);
-        after(1, lookAfter);
+        whenReady(editing, lookAfter);
     };
     lookAfter = [&] {
         seen.editingAfterTheFirstClick = editing();

@@ -40,7 +40,7 @@ protected:
     static constexpr double kMonday0959 = 1394441940.0;
 
     void SetUp() override {
-        world.setEnvironment("TZ", kTimeZone);
+        world.setTimeZone(kTimeZone);
         Clock::useVirtualTime(kMonday0959);
 
         auto& platform = Platform::get();

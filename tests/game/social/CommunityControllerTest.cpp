@@ -692,7 +692,7 @@ TEST_F(CommunityFixture, AnAskForAnInvitationIsKeptOnlyOnceTheServerHasIt) {
 // --- Guest book -------------------------------------------------------------------------------
 
 TEST_F(CommunityFixture, GuestBookDatesAndRemovalOnSuccessOnly) {
-    world.setEnvironment("TZ", "UTC");
+    world.setTimeZone("UTC0");
     EXPECT_EQ(Controller::guestBookDate(1425340800 + 3600), "03.03.2015.");
     auto& c = openLoggedIn();
     c.changeTab(Controller::kGuestbook);

@@ -3,6 +3,7 @@
 // reply that comes after the pop-up left, the text cut to 120 UTF-16 units, and the rows the
 // list draws. The HUD and the alerts are the game's (alerts scripted).
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/BitmapFontLabel.h"
@@ -166,6 +167,9 @@ TEST(GuestBookText, IsCutToUtf16UnitsWithoutSplittingACharacter) {
 }
 
 TEST_F(GuestBookMenuTest, LoadsTheVisitedBookOnceAndListsItsMessages) {
+    // The player eleven hours behind UTC: a message sent at 01:00 UTC on the 3rd was sent on
+    // the 2nd there, and the list says the player's day.
+    world.setTimeZone("SST11");
     auto& book = open();
     ASSERT_EQ(sentCount(), 1u);
     EXPECT_TRUE(isGuestBookLoad(0));
@@ -197,11 +201,12 @@ TEST_F(GuestBookMenuTest, LoadsTheVisitedBookOnceAndListsItsMessages) {
         for (const auto& child : n.getChildren()) collect(*child);
     };
     collect(*row);
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "Nora"), texts.end());
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "03.03.2015."), texts.end());
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "Welcome to my shop"), texts.end());
-    EXPECT_EQ(std::find(texts.begin(), texts.end(), "<button>"), texts.end())
-        << "remove and visit are never shown here";
+    using ::testing::Contains;
+    using ::testing::Not;
+    EXPECT_THAT(texts, Contains("Nora"));
+    EXPECT_THAT(texts, Contains("02.03.2015."));
+    EXPECT_THAT(texts, Contains("Welcome to my shop"));
+    EXPECT_THAT(texts, Not(Contains("<button>"))) << "remove and visit are never shown here";
     EXPECT_TRUE(alertTitles().empty());
 }
 

@@ -164,8 +164,8 @@ TEST_F(SaveAtTheEndScenario, AQuitSendsItsSaveOnce) {
 }
 
 // Stopped with SIGTERM while the server takes the call and says nothing: the terminal says the
-// save is being sent and that a second Ctrl-C stops at once; a second signal ends the wait
-// there, and the save, already on the disk, is the one the next start loads.
+// save is being sent and that a second SIGTERM or a Ctrl-C stops at once; a second signal ends
+// the wait there, and the save, already on the disk, is the one the next start loads.
 TEST_F(SaveAtTheEndScenario, ASecondStopSignalEndsTheWaitForTheUploadAtOnce) {
     restoreTheSave();
     ASSERT_NO_FATAL_FAILURE(signIn());
@@ -187,7 +187,8 @@ TEST_F(SaveAtTheEndScenario, ASecondStopSignalEndsTheWaitForTheUploadAtOnce) {
     kill(game.pid, SIGTERM);
     bool told = false;
     game.readUntil([&told](const std::string& line) {
-        told = line.find("press Ctrl-C again to stop at once") != std::string::npos;
+        told =
+            line.find("; send SIGTERM again or press Ctrl-C to stop at once") != std::string::npos;
         return told;
     });
     if (told) kill(game.pid, SIGTERM);
@@ -203,7 +204,8 @@ TEST_F(SaveAtTheEndScenario, ASecondStopSignalEndsTheWaitForTheUploadAtOnce) {
 }
 
 // The server away (the port refuses) or silent (it takes the call and never answers): the
-// quit waits no longer than its few seconds, says so, and ends as any quit does.
+// quit waits no longer than its few seconds, says so, and ends as any quit does. While it waits
+// the terminal says that the run is over and that Ctrl-C stops at once: no Ctrl-C came before.
 TEST_F(SaveAtTheEndScenario, AQuitEndsWithinItsBoundWhenTheServerIsAwayOrSilent) {
     struct Case {
         const char* name;
@@ -211,6 +213,9 @@ TEST_F(SaveAtTheEndScenario, AQuitEndsWithinItsBoundWhenTheServerIsAwayOrSilent)
         bool paused;
         const char* says;
     };
+    const char* const waitTold =
+        "Runner: the run is over; the game is sending the save to the social server (5 s at "
+        "most) before it ends; press Ctrl-C to stop at once";
     const Case cases[] = {
         {"away", false, false, "The social server could not take the save"},
         {"silent", true, true, "The social server did not answer the save within 5 s"},
@@ -224,6 +229,10 @@ TEST_F(SaveAtTheEndScenario, AQuitEndsWithinItsBoundWhenTheServerIsAwayOrSilent)
         EXPECT_EQ(status, 0) << c.name << "\n" << gameLog;
         EXPECT_NE(gameLog.find(c.says), std::string::npos) << c.name << "\n" << gameLog;
         EXPECT_NE(gameLog.find("Session paused"), std::string::npos) << c.name;
+        if (c.paused) {
+            EXPECT_NE(gameLog.find(waitTold), std::string::npos) << gameLog;
+        }
+        EXPECT_EQ(gameLog.find("Ctrl-C again"), std::string::npos) << c.name << "\n" << gameLog;
     }
 }
 

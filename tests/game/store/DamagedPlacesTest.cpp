@@ -15,8 +15,8 @@
 
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
-#include "game/data/OrderedItem.h"
 #include "foundation/StringFormat.h"
+#include "game/data/OrderedItem.h"
 #include "game/data/SaveRange.h"
 #include "game/data/StoreObject.h"
 #include "game/store/Container.h"
