@@ -827,8 +827,11 @@ TEST_F(DamagedPlaces, AnUnknownIdInTheOwnSaveLeavesOutOnlyWhatItNames) {
         // While the catalogue lacks the content, a content repair keeps the title waiting.
         EXPECT_EQ(GameStateBase::saveAwaitsContent(), c.awaitsContent);
         {
-            LogCapture quiet;
+            LogCapture refusal;
             EXPECT_EQ(GameStateBase::decodeNeighbourSave(c.damaged), nullptr);
+            const std::string said = refusal.stop();
+            EXPECT_NE(said.find(" of unknown "), std::string::npos) << said;
+            EXPECT_NE(said.find("99"), std::string::npos) << said;
         }
         ASSERT_TRUE(GameStateBase::saveState(*state));
         EXPECT_EQ(loadAgain(readFile(written())), "");
