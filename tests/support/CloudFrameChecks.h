@@ -18,7 +18,9 @@
 #include "engine/MenuItem.h"
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ProgressTimer.h"
+#include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
+#include "engine/TransparentMenuItem.h"
 #include "game/kit/services/GameServices.h"
 #include "game/runner/LabelContrast.h"
 #include "game/store/Machine.h"
@@ -100,8 +102,20 @@ inline double shownOfItsCloud(MachineCloud& cloud, const std::shared_ptr<Node>& 
     return share;
 }
 
+// The box of a whole cloud's picture about the cloud's place, on the screen: what a cloud
+// that draws only its bar would draw around it.
+inline Rect cloudPictureBox(const MachineCloud& cloud) {
+    const auto picture = Sprite::createWithFile(
+        ScreenProfile::chooseResourceHdImage("pop-up-cloud.png", "pop-up-cloud-hd.png"));
+    const Size size = picture ? picture->getContentSize() : Size(100, 84);
+    return cloud.nodeToWorldTransform().apply(
+        Rect(-size.width / 2, -size.height / 2, size.width, size.height));
+}
+
+// `pressed`: the row stands against the HUD or an edge, where there is no room for each cloud
+// by its own machine: whose cloud is whose is left to the trails.
 inline std::string drawnCloudFaults(const std::vector<std::shared_ptr<Machine>>& machines,
-                                    Size screen) {
+                                    Size screen, bool pressed = false) {
     std::ostringstream why;
     std::vector<Point> tops;
     for (const auto& machine : machines) {
@@ -156,21 +170,32 @@ inline std::string drawnCloudFaults(const std::vector<std::shared_ptr<Machine>>&
             }
             return true;
         };
-        if (!nearestOwn(middle(whole)))
+        if (!pressed && !nearestOwn(middle(whole)))
             why << "  machine " << i << "'s cloud stands nearer another machine's top\n";
-        if (whole.containsPoint(top)) continue;
+        if (cloudPictureBox(*cloud).containsPoint(top)) continue;
         // Moved off its machine: a trail leads back.
         if (cloud->trail().empty()) {
             why << "  machine " << i << "'s cloud stands off its machine with no trail\n";
             continue;
         }
         const auto& last = cloud->trail().back();
-        if (!nearestOwn(middle(screenBox(*last))))
+        const Point end = middle(screenBox(*last));
+        if (!nearestOwn(end))
             why << "  machine " << i << "'s trail ends nearer another machine's top\n";
+        // On what the machine draws: a trail that ends in the empty top of its picture's frame
+        // leads nowhere.
+        if (const auto& picture = machines[i]->sprite();
+            !picture || TransparentMenuItem::isTransparentAt(*picture, picture.get(),
+                                                             picture->convertToNodeSpace(end)))
+            why << "  machine " << i << "'s trail ends off the machine's drawn pixels\n";
         for (const auto& puff : cloud->trail()) {
             if (LabelContrast::shownShare(*puff) < kPuffShows &&
-                puff->getColor() == Color3B{255, 255, 255})
-                why << "  a puff of machine " << i << "'s trail does not show on the frame\n";
+                puff->getColor() == Color3B{255, 255, 255}) {
+                const Rect box = screenBox(*puff);
+                why << "  a puff of machine " << i << "'s trail (x " << box.minX() << " to "
+                    << box.maxX() << ", y " << box.minY() << " to " << box.maxY()
+                    << ") does not show on the frame\n";
+            }
         }
     }
     return why.str();

@@ -166,7 +166,7 @@ std::vector<Rect> HudLayer::cloudObstacles() const {
     // quest's tick) bobs sideways beside it: it counts as the room it bobs in, twice its width
     // left of the button's edge, so that the clouds do not follow its every swing.
     auto walk = [&](const Node& node, auto& self) -> void {
-        if (!node.isVisible() || node.getOpacity() == 0) return;
+        if (!node.isVisible() || node.getOpacity() == 0 || &node == prizeModeBtn_.get()) return;
         if (dynamic_cast<const Sprite*>(&node) || dynamic_cast<const SpriteMenuItem*>(&node)) {
             Rect box = onScreen(node);
             const auto* button = dynamic_cast<const SpriteMenuItem*>(node.getParent());
@@ -183,7 +183,14 @@ std::vector<Rect> HudLayer::cloudObstacles() const {
         }
         for (const auto& child : node.getChildren()) self(*child, self);
     };
-    for (const auto& child : getChildren()) walk(*child, walk);
+    // Only the fixed bars and buttons: a tooltip, a pop-up, a guide arrow, the flying coins or
+    // the challenge's stopwatch pass over the floor and move no cloud.
+    const Node* fixed[] = {currencyMenu_.get(),    levelBack_.get(),
+                           buttons_.get(),         questButtons_.get(),
+                           neighborButtons_.get(), getChildByTag(kStoreInfoTag).get()};
+    for (const Node* piece : fixed) {
+        if (piece && piece->getParent() == this) walk(*piece, walk);
+    }
     return boxes;
 }
 

@@ -102,11 +102,6 @@ std::vector<Rect> PlayStoreViewService::cloudObstacles() {
     return hud ? hud->cloudObstacles() : std::vector<Rect>();
 }
 
-bool PlayStoreViewService::floorMoving() {
-    auto l = layer();
-    return l && !l->camera().atRest();
-}
-
 bool PlayStoreViewService::removePopUpFromHud(PopUpLayer& popUp) {
     auto hud = HudLayer::existing();
     if (!hud || popUp.getParent() != hud.get()) return false;

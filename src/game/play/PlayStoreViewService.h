@@ -28,7 +28,6 @@ public:
 
     bool isNeighbor() override;
     std::vector<Rect> cloudObstacles() override;
-    bool floorMoving() override;
 
     // HudLayer
     bool removePopUpFromHud(PopUpLayer& popUp) override;

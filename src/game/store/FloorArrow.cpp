@@ -1,5 +1,6 @@
 #include "game/store/FloorArrow.h"
 
+#include <cmath>
 #include <functional>
 
 #include "engine/Action.h"
@@ -14,6 +15,9 @@ namespace boutique {
 namespace {
 
 constexpr int kArrowZOrder = 10000;
+
+// Points of the retina floor an arrow's aim may move before it is aimed again.
+constexpr float kStillWithin = 1.0f;
 
 std::shared_ptr<ActionInterval> arrowBounce(Point rest) {
     float s = ScreenProfile::getRetinaScaleFactor();
@@ -63,11 +67,19 @@ void FloorArrow::showAtTileRepeat(Point tile, unsigned count) {
 void FloorArrow::pointAt(Point tip, const std::shared_ptr<Item>& target) {
     float s = ScreenProfile::getRetinaScaleFactor();
     if (!makeSprite()) return;
-    target_ = target;
     // The picture's tip is the middle of its foot; at the foot of the bounce it is at `tip`.
     const float below =
         sprite_->getAnchorPoint().y * sprite_->getContentSize().height * sprite_->getScale();
     const Point rest = tip + Point(0, below + 10 / s);
+    // Aimed again at its target within a few points of where it points (the clouds laid out
+    // again for a frame, a machine that sways): the bounce goes on as it was, rather than
+    // starting afresh at every frame and never reaching its foot.
+    if (target_.lock() == target && aimed_ && sprite_->isVisible() &&
+        std::hypot(rest.x - rest_.x, rest.y - rest_.y) < kStillWithin / s)
+        return;
+    target_ = target;
+    rest_ = rest;
+    aimed_ = true;
     sprite_->stopAllActions();
     sprite_->setPosition(rest);
     sprite_->runAction(RepeatForever::create(arrowBounce(rest)));

@@ -42,6 +42,9 @@ private:
     Level& level_;
     std::shared_ptr<Sprite> sprite_;
     std::weak_ptr<Item> target_;
+    // Where the arrow last came to rest when it was pointed at a target.
+    Point rest_;
+    bool aimed_ = false;
 };
 
 }  // namespace boutique

@@ -380,7 +380,6 @@ void Level::update(float dt) {
     flushRemoveQueue();
     // The clouds wait for the frame to be looked at: a headless run or a fast-forward steps
     // many times between looks, and a layout at each step would cost more than the step.
-    cloudRoomAge_ += step;
     if (!cloudsDue_) {
         cloudsDue_ = true;
         auto self = weak_from_this();
@@ -398,33 +397,22 @@ void Level::layOutForTheFrame() {
     layOutMachineClouds();
 }
 
-// Once per frame looked at, as the clouds follow the zoom, so that a touch finds a cloud where
-// the screen shows it; but only what changed is laid out again: a floor's machines are few
-// and still, its figures many. The HUD, whose buttons are many and seldom move, is looked at
-// again when the clouds are laid out and every kCloudRoomLook seconds while a cloud shows.
+// Once per frame looked at, so that a touch finds a cloud where the screen shows it; but only
+// when something it hangs on changed: a floor's machines are few and still, its figures many.
+Level::CloudLook Level::cloudLookOf(const Machine& machine) {
+    CloudLook look;
+    const auto& cloud = machine.cloud();
+    if (cloud && cloud->getParent()) {
+        look = {cloud->serial(), cloud->getParent()->nodeToWorldTransform(), cloud->getScale(),
+                cloud->isVisible() && machine.isVisible()};
+    }
+    return look;
+}
+
 bool Level::cloudLooksHold() const {
     if (!cloudMachinesKnown_ || cloudLooks_.size() != cloudMachines_.size()) return false;
     for (std::size_t i = 0; i < cloudMachines_.size(); ++i) {
-        const Machine& machine = *cloudMachines_[i];
-        const auto& cloud = machine.cloud();
-        CloudLook look;
-        if (cloud && cloud->isVisible() && machine.isVisible() && cloud->getParent()) {
-            look = {cloud->serial(), cloud->getParent()->nodeToWorldTransform(), cloud->getScale()};
-        }
-        if (!(look == cloudLooks_[i])) return false;
-    }
-    return true;
-}
-
-bool Level::cloudRoomHolds(const MachineCloud::Room& room) const {
-    if (!(room.screen == cloudRoom_.screen) || room.hud.size() != cloudRoom_.hud.size())
-        return false;
-    for (std::size_t i = 0; i < room.hud.size(); ++i) {
-        const Rect& now = room.hud[i];
-        const Rect& given = cloudRoom_.hud[i];
-        if (now.minX() < given.minX() || now.maxX() > given.maxX() || now.minY() < given.minY() ||
-            now.maxY() > given.maxY())
-            return false;
+        if (!(cloudLookOf(*cloudMachines_[i]) == cloudLooks_[i])) return false;
     }
     return true;
 }
@@ -435,29 +423,12 @@ MachineCloud::Room Level::cloudRoomNow() {
 }
 
 void Level::layOutMachineClouds() {
-    // While the floor moves the clouds ride on their machines where they were laid out, each
-    // as far from its machine as before: a layout at every frame of a drag made them hop from
-    // side to side. They are laid out once the floor comes to rest.
-    if (GameServices::get().storeView().floorMoving()) return;
-    const bool looksHold = cloudLooksHold();
-    if (looksHold && (cloudRoomAge_ < kCloudRoomLook || !cloudShows_)) return;
     MachineCloud::Room room = cloudRoomNow();
-    cloudRoomAge_ = 0;
-    if (looksHold && cloudRoomHolds(room)) return;
-    // A piece that moved since the last layout, the rest as it was: it sways, and is given room
-    // to sway in (a new piece, or one gone, lays the clouds out again on the HUD as it stands).
-    if (room.screen == cloudRoom_.screen && room.hud.size() == cloudRoom_.hud.size()) {
-        for (std::size_t i = 0; i < room.hud.size(); ++i) {
-            Rect& piece = room.hud[i];
-            if (piece == cloudRoom_.hud[i]) continue;
-            piece =
-                Rect(piece.minX() - kCloudRoomSway, piece.minY() - kCloudRoomSway,
-                     piece.size.width + 2 * kCloudRoomSway, piece.size.height + 2 * kCloudRoomSway);
-        }
-    }
+    if (cloudLooksHold() && room == cloudRoom_) return;
     cloudRoom_ = std::move(room);
     cloudMachines_.clear();
     cloudLooks_.clear();
+    // Every machine's cloud, shown or not: a cloud that shows or hides moves no other.
     std::vector<MachineCloud*> clouds;
     for (const auto& child : getChildren()) {
         // Told apart by the floor's mark and their kind, without a cast of each child.
@@ -465,17 +436,16 @@ void Level::layOutMachineClouds() {
         if (!object || !object->isKindOf(ObjectKind::Machine)) continue;
         auto* machine = static_cast<Machine*>(object);
         cloudMachines_.push_back(machine);
-        const auto& cloud = machine->cloud();
-        CloudLook look;
-        if (cloud && cloud->isVisible() && machine->isVisible() && cloud->getParent()) {
-            look = {cloud->serial(), cloud->getParent()->nodeToWorldTransform(), cloud->getScale()};
-            clouds.push_back(cloud.get());
-        }
+        const CloudLook look = cloudLookOf(*machine);
+        if (look.cloud != 0) clouds.push_back(machine->cloud().get());
         cloudLooks_.push_back(look);
     }
     cloudMachinesKnown_ = true;
-    cloudShows_ = !clouds.empty();
-    MachineCloud::layOut(clouds, cloudRoom_);
+    MachineCloud::layOut(clouds, cloudRoom_, cloudTiers_);
+    // The tutorial's arrow points into its machine's cloud wherever the layout put it.
+    for (Machine* machine : cloudMachines_) {
+        if (arrow().pointsFor(*machine)) machine->pointFloorArrowAtCloud();
+    }
 }
 
 void Level::pleaseRemove(const std::shared_ptr<LevelObject>& object) {

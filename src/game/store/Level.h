@@ -191,6 +191,8 @@ public:
     void draw(DrawContext& context) override;
     // The clouds laid out for what the steps since the last look moved.
     void layOutForTheFrame() override;
+    // The clouds laid out for the floor as it stands now, if anything they hang on changed.
+    void layOutCloudsNow() { layOutMachineClouds(); }
 
     // --- Expansion ----------------------------------------------------------------------
     void clickExpand();
@@ -292,24 +294,22 @@ private:
     // level objects among its children (Node's parent mark) as they come and go.
     LevelObject* objectOf(const Node* child) const;
     std::shared_ptr<LevelObject> objectOf(const std::shared_ptr<Node>& child) const;
-    // The machines' clouds shown, in the order they are drawn, laid out so that none hides
-    // what another says and the HUD none (MachineCloud::layOut). Looked at once per frame
-    // looked at after a step (layOutForTheFrame), laid out again only when a cloud came,
+    // The machines' clouds, in the order they are drawn, laid out by MachineCloud::layOut for
+    // each frame looked at after a step (layOutForTheFrame): again only when a cloud came,
     // went, showed or hid, or moved on the screen (the view scrolled or zoomed, a machine
-    // moved), or the HUD changed (looked at a few times a second).
+    // moved), or the HUD's fixed pieces changed.
     void layOutMachineClouds();
     // What the clouds were last laid out for, machine by machine in drawing order.
     struct CloudLook {
         std::uint64_t cloud = 0;  // the cloud's serial: a new cloud may take a gone one's address
         AffineTransform at;
         float scale = 0;
+        bool shows = false;
         bool operator==(const CloudLook&) const = default;
     };
+    static CloudLook cloudLookOf(const Machine& machine);
     bool cloudLooksHold() const;
     static MachineCloud::Room cloudRoomNow();
-    // Whether the HUD's room still holds the clouds laid out for cloudRoom_: the same pieces,
-    // each within the room it was given then.
-    bool cloudRoomHolds(const MachineCloud::Room& room) const;
     void forgetObject(Node* child);
     // During the frame's walk: keeps an object that was walked and has now left the floor alive
     // until the walk ends.
@@ -401,19 +401,15 @@ private:
     std::uint32_t depthEpoch_ = 1;
     float depthFloorOffset_ = 0;  // the floor offset the epoch stands for
     // The floor's machines in drawing order as the clouds were last laid out (known until a
-    // machine comes or goes), what they looked like then, and the room the HUD left.
+    // machine comes or goes), what they looked like then, the room the HUD left and the tiers
+    // the floor gave the clouds.
     std::vector<Machine*> cloudMachines_;
     bool cloudMachinesKnown_ = false;
     std::vector<CloudLook> cloudLooks_;
     MachineCloud::Room cloudRoom_;
-    bool cloudShows_ = false;
+    MachineCloud::Tiers cloudTiers_;
     bool cloudsDue_ = false;  // a step since the clouds were last looked at
-    float cloudRoomAge_ = 0;  // seconds since the HUD's room was last looked at
-    static constexpr float kCloudRoomLook = 0.25f;
-    // A piece of the HUD seen moving (a guide arrow that bobs) is given this much room about
-    // where it stands, so that the clouds are not laid out again at its every swing.
-    static constexpr float kCloudRoomSway = 12.0f;
-    float cloudZoom_ = -1;  // the view's zoom the objects' clouds were last sized for
+    float cloudZoom_ = -1;    // the view's zoom the objects' clouds were last sized for
     std::shared_ptr<Texture> mapTexture_;
     std::vector<Point> mapVertArray_;
     std::vector<Point> mapTexCoordArray_;

@@ -364,8 +364,14 @@ void Machine::buildCloud(int state) {
 void Machine::pointFloorArrowAtCloud() {
     Level* level = getLevel();
     if (!level) return;
+    // Where the floor's layout puts the cloud for this frame, so that the arrow is aimed once
+    // and its bounce runs on (the layout aims it again only when the cloud moves on).
+    level->layOutCloudsNow();
     Rect box;
-    if (cloud_ && cloud_->isVisible()) box = cloud_->drawnBox();
+    // The cloud's picture unpulsed (a bar alone, the bar): aimed again whenever the cloud moves,
+    // the arrow must not follow its pulse, which would start its bounce afresh at every frame.
+    if (cloud_ && cloud_->isVisible())
+        box = cloud_->button().empty() ? cloud_->drawnBox() : cloud_->pictureBox();
     if ((box.size.width <= 0 || box.size.height <= 0) && sprite())
         box = sprite()->nodeToWorldTransform().apply(Rect(Point(), sprite()->getContentSize()));
     if (box.size.width <= 0 || box.size.height <= 0) return;

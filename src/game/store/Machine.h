@@ -15,6 +15,8 @@
 
 namespace boutique {
 
+class SpriteFrame;
+
 class ItemObject;
 class OrderedItem;
 class MachineCloud;
@@ -78,6 +80,8 @@ public:
     // Whether the cloud, shown, draws under the point (floor space): its button, words, bar
     // or trail, not the see-through rest of its rectangle.
     bool cloudHolds(Point floorPoint) const;
+    // The machine's picture standing still (its cloud meets the top of it), or null.
+    std::shared_ptr<SpriteFrame> standingFrame() { return frameOfList("standing", 0); }
     void showArrow();
     void hideArrow();
     // The floor's guide arrow pointing at the machine's cloud (on the machine, without one),

@@ -85,6 +85,35 @@ constexpr float kPulseLargest = 1.1f;
 // and from the HUD.
 constexpr float kClearance = 1.0f;
 
+// The machine's drawn top on its picture: the middle of the highest row its standing
+// picture draws, moved down onto its pixels and a little in, so that a trail ending there
+// ends on the machine and not in the empty top of its frame. The standing picture, not the
+// one shown: a machine at work changes pictures, and its cloud must not bob with them.
+constexpr float kAnchorIn = 2.0f;
+Point drawnTopOf(Machine& machine, float& lowestEnd) {
+    const auto& picture = machine.sprite();
+    lowestEnd = 0;
+    if (!picture) return Point();
+    std::shared_ptr<Sprite> standing;
+    if (auto frame = machine.standingFrame()) standing = Sprite::createWithSpriteFrame(frame);
+    const Sprite& read = standing ? *standing : *picture;
+    const Size size = picture->getContentSize();
+    const Size readSize = read.getContentSize();
+    const Point shift((size.width - readSize.width) / 2, (size.height - readSize.height) / 2);
+    Rect box = standing ? standing->drawnBox() : Rect();
+    if (box.size.width <= 0 || box.size.height <= 0)
+        return Point(size.width / 2, lowestEnd = size.height);  // nothing to read: the frame's top
+    const float x = box.origin.x + box.size.width / 2;
+    float y = box.maxY() - 0.5f;
+    const float lowest = box.maxY() - box.size.height / 3;
+    while (y > lowest && TransparentMenuItem::isTransparentAt(read, &read, Point(x, y))) y -= 1;
+    if (y <= lowest) y = box.maxY() - 0.5f;
+    // A trail whose machine's top lies under another cloud ends further down the machine, at
+    // most halfway down what it draws.
+    lowestEnd = box.origin.y + box.size.height / 2 + shift.y;
+    return Point(x, y - kAnchorIn) + shift;
+}
+
 // The idle cloud shows what the machine makes.
 const char* idleCloudImage(int merchClass) {
     switch (merchClass) {
@@ -116,12 +145,13 @@ void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpA
     // Over every object on the floor, the clouds among themselves in the floor's order (the
     // machines in front over those behind them).
     setDrawnLast(true);
-    if (const auto& picture = machine.sprite()) {
-        setPosition(Point(picture->getContentSize().width / 2, picture->getContentSize().height));
-    }
+    anchor_ = drawnTopOf(machine, lowestEnd_);
+    setPosition(anchor_);
     const float f = ScreenProfile::getFontScaleFactor();
 
     std::shared_ptr<Node> pulsing;
+    // The picture a repair shows without a pulse: what it draws all the same.
+    std::shared_ptr<Node> still;
     switch (state) {
         case Machine::kIdle: {
             auto record = machine.machineItemObject();
@@ -215,6 +245,7 @@ void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpA
             // The plain cloud, still: a repair under way asks nothing of the player. Its word
             // over its bar, both on the cloud's white body, clear of its outline.
             auto cloud = addButton("pop-up-cloud.png", &Machine::startRepairing);
+            still = cloud;
             text_ = "FIXING";
             const Size size = cloud ? cloud->getContentSize() : Size();
             if (auto word = MultilineBitmapFontLabel::addToNode(
@@ -234,9 +265,9 @@ void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpA
             break;
     }
     if (pulsing && (state != Machine::kProducing || neighbour)) pulse(*pulsing);
-    place_ = getPosition();
-    shownButton_ = pulsing;
-    noteWhatShows(pulsing);
+    place_ = anchor_;
+    shownButton_ = pulsing ? pulsing : still;
+    noteWhatShows(shownButton_);
 }
 
 void MachineCloud::followZoom(float zoom) {
@@ -302,6 +333,7 @@ void MachineCloud::noteWhatShows(const std::shared_ptr<Node>& button) {
     // The words, the sign, the coin and the bar, each where it stands in the cloud.
     for (const auto& child : getChildren()) {
         if (dynamic_cast<Menu*>(child.get())) continue;  // the button, noted above
+        if (std::find(trail_.begin(), trail_.end(), child) != trail_.end()) continue;
         const Rect box = child->boundingBox();
         if (box.size.width <= 0 || box.size.height <= 0) continue;
         covers_.push_back(box);
@@ -309,30 +341,6 @@ void MachineCloud::noteWhatShows(const std::shared_ptr<Node>& button) {
 }
 
 namespace {
-
-// The moves a cloud may make from its place on its machine, in parts of the tallest cloud's
-// height (x to the right, y up), the nearest first. A cloud keeps to the column over its own
-// machine: clouds too close side by side stand in tiers, one over another, rather than
-// edging sideways onto their neighbours' machines. A step sideways counts four times as much
-// as one up; a step down, over its own machine and what stands in front of it, half as much
-// again as one up.
-const std::vector<Point>& cloudMoves() {
-    static const std::vector<Point> moves = [] {
-        constexpr int kSteps = 12;
-        std::vector<Point> all;
-        for (int i = -3 * kSteps; i <= 3 * kSteps; ++i) {
-            for (int j = -2 * kSteps; j <= 3 * kSteps; ++j)
-                all.emplace_back(float(i) / kSteps, float(j) / kSteps);
-        }
-        auto cost = [](Point p) { return std::hypot(4 * p.x, p.y < 0 ? 1.5f * p.y : p.y); };
-        std::stable_sort(all.begin(), all.end(),
-                         [&](Point a, Point b) { return cost(a) < cost(b); });
-        return all;
-    }();
-    return moves;
-}
-
-const std::vector<Point> kNoMoves;
 
 bool boxesOverlap(const Rect& a, const Rect& b) {
     return std::min(a.maxX(), b.maxX()) > std::max(a.minX(), b.minX()) &&
@@ -360,11 +368,20 @@ float apart(Point a, Point b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
+Rect movedBy(Rect r, Point by) {
+    r.origin = r.origin + by;
+    return r;
+}
+
+Rect grownBy(const Rect& r, float by) {
+    return Rect(r.origin - Point(by, by), Size(r.size.width + 2 * by, r.size.height + 2 * by));
+}
+
 // The puffs of a trail, from the cloud to its machine: where each stands on the way (a part
 // of it) and its width (a part of the cloud's). Each white puff lies on a dark one a little
 // larger, its rim: the trail reads on the cream wall and on a dark floor alike.
 constexpr std::array<std::pair<float, float>, 3> kPuffs{
-    {{0.22f, 0.26f}, {0.55f, 0.19f}, {0.85f, 0.13f}}};
+    {{0.22f, 0.26f}, {0.6f, 0.19f}, {1.0f, 0.13f}}};
 constexpr float kPuffRim = 1.3f;
 constexpr Color3B kPuffRimColor{96, 70, 88};
 constexpr int kTrailZ = -1;
@@ -380,16 +397,15 @@ float puffAspect() {
     return aspect > 0 ? aspect : 0.75f;
 }
 
-// Where a trail of puffs starts: on the edge of the cloud's box `whole` (at its pulse's
-// largest) nearest its machine's top. None while the box at the pulse's smallest holds the
-// top: the cloud's tail reaches its machine.
-std::optional<Point> trailStart(const Rect& whole, Point top) {
-    if (whole.size.width <= 0) return std::nullopt;
-    const float inX = whole.size.width * (1 - 1 / kPulseLargest) / 2;
-    const float inY = whole.size.height * (1 - 1 / kPulseLargest) / 2;
-    if (top.x >= whole.minX() + inX && top.x <= whole.maxX() - inX && top.y >= whole.minY() + inY &&
-        top.y <= whole.maxY() - inY)
-        return std::nullopt;
+// A cloud this far (screen points) or less from its home is home: no trail.
+constexpr float kHome = 3.0f;
+
+// Where a trail of puffs starts: on the edge of the cloud's box `whole` nearest its machine's
+// top. None while the cloud is home or its box holds the top.
+std::optional<Point> trailStart(const Rect& whole, Point top, Point offHome, const Rect& picture,
+                                Point machineTop) {
+    if (whole.size.width <= 0 || std::hypot(offHome.x, offHome.y) <= kHome) return std::nullopt;
+    if (picture.containsPoint(machineTop)) return std::nullopt;
     return Point(std::clamp(top.x, whole.minX(), whole.maxX()),
                  std::clamp(top.y, whole.minY(), whole.maxY()));
 }
@@ -397,9 +413,10 @@ std::optional<Point> trailStart(const Rect& whole, Point top) {
 // The screen boxes of the puffs (their rims) of a cloud whose box is `whole`, on their way
 // to the machine's top, each at its share `sizes` of its full size, as
 // MachineCloud::leadToMachine puts them.
-std::vector<Rect> trailBoxes(const Rect& whole, Point top, const std::array<float, 3>& sizes) {
+std::vector<Rect> trailBoxes(const Rect& whole, Point top, Point offHome, const Rect& picture,
+                             Point machineTop, const std::array<float, 3>& sizes) {
     std::vector<Rect> boxes;
-    const std::optional<Point> from = trailStart(whole, top);
+    const std::optional<Point> from = trailStart(whole, top, offHome, picture, machineTop);
     if (!from) return boxes;
     const float aspect = puffAspect();
     for (std::size_t i = 0; i < kPuffs.size(); ++i) {
@@ -411,30 +428,17 @@ std::vector<Rect> trailBoxes(const Rect& whole, Point top, const std::array<floa
     return boxes;
 }
 
-// The smallest a puff is drawn, as a part of the cloud's width: a thin stem of puffs that
-// passes between the clouds of the machines beside its own, down to its machine.
-constexpr float kStem = 0.08f;
-
 // A puff narrower than this (points of the screen, its rim included) is not drawn: it would
-// not read.
+// not read. The last puff is drawn at least this wide wherever it lands, so the trail always
+// reaches its machine.
 constexpr float kLeastPuff = 4.0f;
-// The shortest trail, as a part of its cloud's height.
-constexpr float kShortestTrail = 0.3f;
-
-std::array<float, 3> stemSizes() {
-    std::array<float, 3> sizes{};
-    for (std::size_t i = 0; i < kPuffs.size(); ++i)
-        sizes[i] = std::min(1.0f, kStem / kPuffs[i].second);
-    return sizes;
-}
+constexpr float kLastPuff = 6.0f;
 
 // The largest share (up to the whole) of the box `puff`, kept about its middle, that lies
 // off `box`.
 float shareOff(const Rect& puff, const Rect& box) {
-    if (!(std::min(puff.maxX(), box.maxX()) > std::max(puff.minX(), box.minX()) &&
-          std::min(puff.maxY(), box.maxY()) > std::max(puff.minY(), box.minY())))
-        return 1.0f;
-    const Point mid(puff.origin.x + puff.size.width / 2, puff.origin.y + puff.size.height / 2);
+    if (!boxesOverlap(puff, box)) return 1.0f;
+    const Point mid = middleOf(puff);
     const float dx = mid.x < box.minX()   ? box.minX() - mid.x
                      : mid.x > box.maxX() ? mid.x - box.maxX()
                                           : 0.0f;
@@ -448,294 +452,420 @@ float shareOff(const Rect& puff, const Rect& box) {
 
 std::uint64_t layOutsSoFar = 0;
 
+// The cloud's home stands this part of its picture's height above its machine's drawn top:
+// the tip of the picture's tail just reaches the top, and the cloud hides little of the machines.
+constexpr float kHomeLift = 0.48f;
+
+// The largest cloud's picture (every cloud's picture is as large), in the cloud's own points.
+Size cloudPictureSize() {
+    // The screen's own picture (the pads take the large one): read once for each.
+    static std::string read;
+    static Size size;
+    const std::string file = resourceImage("pop-up-cloud.png");
+    if (file != read || size.width <= 0) {
+        read = file;
+        size = Size();
+        if (auto picture = Sprite::createWithFile(file)) size = picture->getContentSize();
+        if (size.width <= 0) size = Size(100, 84);
+    }
+    return size;
+}
+
+// Every cloud's footprint: the bands its picture draws at its pulse's largest, in the cloud's
+// own points about its origin. All of a cloud's words, signs and bars lie within them.
+std::vector<Rect> footprintBands() {
+    const Size size = cloudPictureSize();
+    const float w = size.width * kPulseLargest, h = size.height * kPulseLargest;
+    std::vector<Rect> bands;
+    for (const Band& band : kCloudBands) {
+        bands.emplace_back(-w / 2 + band.left * w, h / 2 - band.bottom * h,
+                           (band.right - band.left) * w, (band.bottom - band.top) * h);
+    }
+    return bands;
+}
+
+// The places a cloud may take against its home, in cloud heights (x to the right, y up), the
+// nearest first: up before down, and a step sideways counts three times as much as one up.
+const std::vector<Point>& tierSteps() {
+    static const std::vector<Point> steps = [] {
+        constexpr int kPerHeight = 8;
+        std::vector<Point> all;
+        for (int i = -2 * kPerHeight; i <= 2 * kPerHeight; ++i) {
+            for (int j = -kPerHeight; j <= 3 * kPerHeight; ++j)
+                all.emplace_back(float(i) / kPerHeight, float(j) / kPerHeight);
+        }
+        auto cost = [](Point p) { return std::hypot(3 * p.x, p.y < 0 ? 1.5f * p.y : p.y); };
+        std::stable_sort(all.begin(), all.end(),
+                         [&](Point a, Point b) { return cost(a) < cost(b); });
+        return all;
+    }();
+    return steps;
+}
+
+// Whose cloud is whose: a cloud's middle stands nearer its own machine's top than any other
+// machine's by at least this (screen points).
+constexpr float kNearerBy = 2.0f;
+
+// The tiers of a floor's clouds: each cloud's offset from its home (screen points), from the
+// machines' tops alone (`anchors`, in any frame that moves with the floor), front to back in
+// `frontFirst`, every cloud of footprint `bands` (screen points about its home).
+std::vector<Point> findTiers(const std::vector<Point>& anchors, const std::vector<Point>& homes,
+                             const std::vector<std::size_t>& frontFirst,
+                             const std::vector<Rect>& bands, float unit) {
+    std::vector<Point> offsets(anchors.size());
+    std::vector<Rect> placed;
+    auto clearOfPlaced = [&](Point at) {
+        for (const Rect& band : bands) {
+            const Rect mine = grownBy(movedBy(band, at), kClearance);
+            for (const Rect& other : placed) {
+                if (boxesOverlap(mine, other)) return false;
+            }
+        }
+        return true;
+    };
+    const Point bandsMiddle = middleOf(boxAround(bands));
+    auto nearestOwn = [&](Point middle, std::size_t own) {
+        const float mine = apart(middle, anchors[own]);
+        for (std::size_t j = 0; j < anchors.size(); ++j) {
+            if (j != own && apart(middle, anchors[j]) < mine + kNearerBy) return false;
+        }
+        return true;
+    };
+    // Whether the cloud leaves every other machine's top in view, so that a trail can end there.
+    auto leavesTops = [&](Point at, std::size_t own) {
+        for (const Rect& band : bands) {
+            const Rect mine = grownBy(movedBy(band, at), kLastPuff);
+            for (std::size_t j = 0; j < anchors.size(); ++j) {
+                if (j != own && mine.containsPoint(anchors[j])) return false;
+            }
+        }
+        return true;
+    };
+    for (const std::size_t i : frontFirst) {
+        std::optional<Point> found, whose, clearOnly;
+        for (const Point& step : tierSteps()) {
+            // In whole points: the same floor gives the same tiers to the last bit.
+            const Point move(std::round(step.x * unit), std::round(step.y * unit));
+            const Point at = homes[i] + move;
+            if (!clearOfPlaced(at)) continue;
+            if (!clearOnly) clearOnly = move;
+            if (!nearestOwn(at + bandsMiddle, i)) continue;
+            if (!whose) whose = move;
+            if (leavesTops(at, i)) {
+                found = move;
+                break;
+            }
+        }
+        offsets[i] = found ? *found : whose ? *whose : clearOnly ? *clearOnly : Point();
+        for (const Rect& band : bands) placed.push_back(movedBy(band, homes[i] + offsets[i]));
+    }
+    return offsets;
+}
+
+// The HUD's pieces by the edge of the screen each keeps to: the top bar pushes a cloud down,
+// a side's buttons push it in from that side, the bottom's up.
+struct Sides {
+    float ceiling;  // the lowest the top bar reaches, or the screen's top
+    std::vector<Rect> left, right, bottom;
+};
+
+constexpr float kAtAnEdge = 8.0f;
+
+Sides sidesOf(const MachineCloud::Room& room) {
+    const Rect& screen = room.screen;
+    Sides sides{screen.maxY(), {}, {}, {}};
+    for (const Rect& piece : room.hud) {
+        if (!boxesOverlap(piece, screen)) continue;
+        // A piece at the top or the bottom edge is the top bar's or the bottom's; any other the
+        // side's it stands nearest.
+        const float top = screen.maxY() - piece.maxY(), bottom = piece.minY() - screen.minY();
+        const float left = piece.minX() - screen.minX(), right = screen.maxX() - piece.maxX();
+        const float nearest =
+            std::min(top, bottom) <= kAtAnEdge ? std::min(top, bottom) : std::min(left, right);
+        if (top <= nearest) {
+            sides.ceiling = std::min(sides.ceiling, piece.minY());
+        } else if (bottom <= nearest) {
+            sides.bottom.push_back(piece);
+        } else if (left <= nearest) {
+            sides.left.push_back(piece);
+        } else {
+            sides.right.push_back(piece);
+        }
+    }
+    return sides;
+}
+
+// A piece at a side or at the bottom reaches out along a slope of this (points in for each
+// point of the gap beside it): a cloud passing by it leans away before it meets it rather
+// than jumping aside as it comes level.
+constexpr float kLean = 0.5f;
+
+float gapBetween(float aLow, float aHigh, float bLow, float bHigh) {
+    return std::max({0.0f, bLow - aHigh, aLow - bHigh});
+}
+
+// How far the view slides each cloud (of boxes `boxes` on the screen, its machine's top at
+// `anchors`, the order of their tops `topFirst`, those above pushing those under them) to keep
+// them in the room. A cloud is brought in from an edge only as far as its machine's top is
+// within `reach` of that edge's inside: the cloud of a machine off the screen stays with it,
+// and one coming into view comes in with it.
+std::vector<Point> slides(const std::vector<Rect>& boxes, const std::vector<Point>& anchors,
+                          const std::vector<std::size_t>& topFirst, const MachineCloud::Room& room,
+                          float reach) {
+    std::vector<Point> out(boxes.size());
+    const Rect& screen = room.screen;
+    if (screen.size.width <= 0 || screen.size.height <= 0) return out;
+    const Sides sides = sidesOf(room);
+    const float ceiling = sides.ceiling - kClearance;
+    std::vector<float> down(boxes.size(), 0.0f);
+    for (std::size_t n = 0; n < topFirst.size(); ++n) {
+        const std::size_t i = topFirst[n];
+        const Rect& box = boxes[i];
+        const float within = std::max(0.0f, screen.maxY() - anchors[i].y + reach);
+        float push = std::min(std::max(0.0f, box.maxY() - ceiling), within);
+        for (std::size_t m = 0; m < n; ++m) {
+            const std::size_t k = topFirst[m];
+            const Rect& above = boxes[k];
+            if (std::min(above.maxX(), box.maxX()) <= std::max(above.minX(), box.minX())) continue;
+            push = std::max(push, down[k] - (above.minY() - box.maxY() - kClearance));
+        }
+        down[i] = push;
+    }
+    // In from a side: each cloud as far as its own box asks, and those beside it (that it could
+    // meet) along with it, so that one pushed in from the side buttons lies on no other.
+    std::vector<float> left(boxes.size(), 0.0f), right(boxes.size(), 0.0f);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const Rect box = movedBy(boxes[i], Point(0, -down[i]));
+        float rightmost = screen.maxX(), leftmost = screen.minX();
+        for (const Rect& piece : sides.right) {
+            rightmost = std::min(rightmost, piece.minX() - kClearance +
+                                                kLean * gapBetween(box.minY(), box.maxY(),
+                                                                   piece.minY(), piece.maxY()));
+        }
+        for (const Rect& piece : sides.left) {
+            leftmost = std::max(leftmost, piece.maxX() + kClearance -
+                                              kLean * gapBetween(box.minY(), box.maxY(),
+                                                                 piece.minY(), piece.maxY()));
+        }
+        left[i] = std::min(std::max(0.0f, box.maxX() - rightmost),
+                           std::max(0.0f, screen.maxX() - anchors[i].x + reach));
+        right[i] = std::min(std::max(0.0f, leftmost - box.minX()),
+                            std::max(0.0f, anchors[i].x - screen.minX() + reach));
+    }
+    // Side by side: the pairs that do not share a column (those that do stand one over the
+    // other, kept apart above), in the floor's order.
+    std::vector<std::size_t> rightFirst(boxes.size());
+    for (std::size_t i = 0; i < rightFirst.size(); ++i) rightFirst[i] = i;
+    std::stable_sort(rightFirst.begin(), rightFirst.end(), [&](std::size_t a, std::size_t b) {
+        return boxes[a].maxX() > boxes[b].maxX();
+    });
+    for (std::size_t n = 0; n < rightFirst.size(); ++n) {
+        const std::size_t i = rightFirst[n];
+        for (std::size_t m = 0; m < n; ++m) {
+            const std::size_t k = rightFirst[m];
+            if (boxes[k].minX() < boxes[i].maxX()) continue;  // one column
+            left[i] = std::max(left[i], left[k] - (boxes[k].minX() - boxes[i].maxX() - kClearance));
+        }
+    }
+    for (std::size_t n = rightFirst.size(); n-- > 0;) {
+        const std::size_t i = rightFirst[n];
+        for (std::size_t m = rightFirst.size(); m-- > n + 1;) {
+            const std::size_t k = rightFirst[m];
+            if (boxes[i].minX() < boxes[k].maxX()) continue;
+            right[i] =
+                std::max(right[i], right[k] - (boxes[i].minX() - boxes[k].maxX() - kClearance));
+        }
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const float dx = right[i] - left[i];
+        const Rect box = movedBy(boxes[i], Point(dx, -down[i]));
+        float lowest = screen.minY();
+        for (const Rect& piece : sides.bottom) {
+            lowest = std::max(
+                lowest, piece.maxY() + kClearance -
+                            kLean * gapBetween(box.minX(), box.maxX(), piece.minX(), piece.maxX()));
+        }
+        // Up off the bottom, but never back under the top bar: that one wins.
+        const float up =
+            std::min({std::max(0.0f, lowest - box.minY()), std::max(0.0f, ceiling - box.maxY()),
+                      std::max(0.0f, anchors[i].y - screen.minY() + reach)});
+        out[i] = Point(dx, up - down[i]);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::uint64_t MachineCloud::layOuts() {
     return layOutsSoFar;
 }
 
-void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& room) {
+void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& room,
+                          Tiers& tiers) {
     ++layOutsSoFar;
-    // What the clouds placed so far (those drawn later) draw, on the screen, and the stems of
-    // their trails: the thinnest their puffs are drawn, which the clouds behind leave free.
-    std::vector<Rect> taken, stems;
-    // Every cloud's machine top: a cloud's middle stays nearer its own machine's top than any
-    // other's, so that it reads as its own machine's.
-    std::vector<Point> tops;
-    for (const MachineCloud* cloud : clouds) tops.push_back(cloud->machineTop());
-    const std::array<float, 3> stem = stemSizes();
-    // The HUD's pieces and the clouds placed so far within the reach of the cloud being placed:
-    // a cloud with no place clear tries every move, so each try looks only at what it can meet.
-    std::vector<Rect> nearHud, nearTaken, nearStems;
-    auto inflated = [](const Rect& box) {
-        return Rect(box.origin - Point(kClearance, kClearance),
-                    Size(box.size.width + 2 * kClearance, box.size.height + 2 * kClearance));
-    };
-    // Whether the cloud, its boxes `covers` moved by `move`, stands clear: in the room and off
-    // the HUD (`inRoom`), its trail's stem too; off every cloud placed before it and their
-    // stems, its stem off those clouds (`apartFromClouds`); its trail's end nearer its own
-    // machine's top (`own` of `tops`) than any other, its middle too (`middleByItsOwn`); its
-    // stem in the room and off the HUD too (`trailInRoom`).
-    auto fits = [&](const std::vector<Rect>& covers, std::size_t own, Point move, bool inRoom,
-                    bool apartFromClouds, bool middleByItsOwn, bool trailInRoom) {
-        std::vector<Rect> moved = covers;
-        for (Rect& box : moved) box.origin = box.origin + move;
-        const Rect whole = boxAround(moved);
-        const Point top = tops[own];
-        const auto nearestOwn = [&](Point p) {
-            const float mine = apart(p, top);
-            for (std::size_t j = 0; j < tops.size(); ++j) {
-                if (j != own && apart(p, tops[j]) <= mine && !(tops[j] == top)) return false;
-            }
-            return true;
-        };
-        if (middleByItsOwn && !nearestOwn(middleOf(whole))) return false;
-        const std::vector<Rect> trail = trailBoxes(whole, top, stem);
-        // The trail ends by its own machine, on no other, and is long enough to be seen: a
-        // cloud just off its machine's top neither touches it nor leads to it.
-        if (!trail.empty()) {
-            if (!nearestOwn(middleOf(trail.back()))) return false;
-            const std::optional<Point> from = trailStart(whole, top);
-            if (from && apart(*from, top) < kShortestTrail * whole.size.height) return false;
-        }
-        const std::size_t cloudBoxes = moved.size();
-        moved.insert(moved.end(), trail.begin(), trail.end());
-        for (std::size_t k = 0; k < moved.size(); ++k) {
-            const Rect& box = moved[k];
-            const Rect clear = inflated(box);
-            const bool keepsInRoom = inRoom && (k < cloudBoxes || trailInRoom);
-            if (keepsInRoom &&
-                (box.minX() < room.screen.minX() || box.maxX() > room.screen.maxX() ||
-                 box.minY() < room.screen.minY() || box.maxY() > room.screen.maxY()))
-                return false;
-            if (keepsInRoom) {
-                for (const Rect& hud : nearHud) {
-                    if (boxesOverlap(clear, hud)) return false;
-                }
-            }
-            if (!apartFromClouds) continue;
-            for (const Rect& cover : nearTaken) {
-                if (boxesOverlap(clear, cover)) return false;
-            }
-            if (k >= cloudBoxes) continue;
-            for (const Rect& other : nearStems) {
-                if (boxesOverlap(clear, other)) return false;
-            }
-        }
-        return true;
-    };
-    // How far a cloud may go, in the height of the tallest cloud: a working machine's bar is
-    // far lower than the cloud in front that it has to clear.
-    float reach = 0;
+    if (clouds.empty()) return;
+    const float pixels = Director::get().getContentScaleFactor();
+    // Every cloud on the screen, its size there, its machine's top and its home.
+    const std::vector<Rect> ownBands = footprintBands();
+    const Size picture = cloudPictureSize();
+    std::vector<Point> anchors, homes;
+    std::vector<Rect> bands;
+    float unit = 0;
     for (const MachineCloud* cloud : clouds) {
-        std::vector<Rect> covers;
-        const AffineTransform toWorld = cloud->nodeToWorldTransform();
-        for (const Rect& r : cloud->covers_) covers.push_back(toWorld.apply(r));
-        reach = std::max(reach, boxAround(covers).size.height);
-    }
-    const float pixels = std::max(1.0f, Director::get().getContentScaleFactor());
-    // Each cloud's boxes where it was placed, and whether the screen shows its machine.
-    std::vector<std::vector<Rect>> placed(clouds.size());
-    std::vector<bool> onScreen(clouds.size(), false);
-    // How well a try placed the clouds: how many found no place clear of the others, how many
-    // found no place with their middle by their own machine's top, and the first of the worst
-    // placed.
-    struct Try {
-        int overlapping = 0, strayed = 0;
-        std::optional<std::size_t> crowded;
-        bool betterThan(const Try& other) const {
-            return overlapping != other.overlapping ? overlapping < other.overlapping
-                                                    : strayed < other.strayed;
+        const Node* parent = cloud->getParent();
+        const AffineTransform up = parent ? parent->nodeToWorldTransform() : AffineTransform();
+        const Point anchor = up.apply(cloud->anchor_);
+        const float scale = std::hypot(up.a, up.b) * cloud->getScale();
+        anchors.push_back(anchor);
+        homes.push_back(anchor + Point(0, kHomeLift * picture.height * scale));
+        if (bands.empty()) {
+            unit = picture.height * kPulseLargest * scale;
+            for (const Rect& band : ownBands) {
+                bands.emplace_back(band.origin.x * scale, band.origin.y * scale,
+                                   band.size.width * scale, band.size.height * scale);
+            }
         }
-    };
-    // Places the clouds in `order`, each clear of those placed before it where it can be, its
-    // middle by its own machine where it can be.
-    auto placeInOrder = [&](const std::vector<std::size_t>& order) {
-        taken.clear();
-        stems.clear();
-        Try result;
-        std::size_t worst = 0;
-        for (const std::size_t i : order) {
-            MachineCloud& cloud = *clouds[i];
-            cloud.setPosition(cloud.place_);
-            const AffineTransform toWorld = cloud.nodeToWorldTransform();
-            std::vector<Rect> covers;
-            for (const Rect& r : cloud.covers_) covers.push_back(toWorld.apply(r));
-            // A machine scrolled off the screen keeps its cloud with it; the room holds the clouds
-            // of the machines the screen shows.
-            const Node* picture = cloud.getParent();
-            const bool shown = !picture || boxesOverlap(picture->nodeToWorldTransform().apply(Rect(
-                                                            Point(), picture->getContentSize())),
-                                                        room.screen);
-            onScreen[i] = shown;
-            // Every move lies within this of the cloud's place (the moves reach three heights
-            // across and three up or two down, each rounded to a pixel), its trail too.
-            const Rect home = boxAround(covers);
-            const float across = 3 * reach + kClearance + 1, upOrDown = 3 * reach + kClearance + 1;
-            const Rect reachable(home.minX() - across, home.minY() - upOrDown,
-                                 home.size.width + 2 * across, home.size.height + 2 * upOrDown);
-            nearHud.clear();
-            nearTaken.clear();
-            nearStems.clear();
-            for (const Rect& hud : room.hud) {
-                // A button and its picture are one box: met once.
-                if (!boxesOverlap(reachable, hud) || (!nearHud.empty() && nearHud.back() == hud))
-                    continue;
-                nearHud.push_back(hud);
-            }
-            for (const Rect& cover : taken) {
-                if (boxesOverlap(reachable, cover)) nearTaken.push_back(cover);
-            }
-            for (const Rect& other : stems) {
-                if (boxesOverlap(reachable, other)) nearStems.push_back(other);
-            }
-            // Every place tried lies within the reach and, shown, on the screen: a HUD piece over
-            // all of that (a menu's backdrop) leaves the cloud no place, and none is tried.
-            const float left = std::max(reachable.minX(), room.screen.minX());
-            const float right = std::min(reachable.maxX(), room.screen.maxX());
-            const float bottom = std::max(reachable.minY(), room.screen.minY());
-            const float top = std::min(reachable.maxY(), room.screen.maxY());
-            const bool noPlace = shown && !covers.empty() &&
-                                 std::any_of(nearHud.begin(), nearHud.end(), [&](const Rect& hud) {
-                                     return hud.minX() <= left && hud.maxX() >= right &&
-                                            hud.minY() <= bottom && hud.maxY() >= top;
-                                 });
-            std::optional<Point> move;
-            // Clear of the clouds in front where it can be; else clear of the HUD at least.
-            // Clear of the clouds in front, its middle by its own machine, where it can be; a
-            // machine under the HUD may leave no such place: clear of the clouds, led to its
-            // machine by its trail, the trail's end under the HUD if the machine's top is; else
-            // clear of the HUD at least.
-            struct Want {
-                bool apartFromClouds, middleByItsOwn, trailInRoom;
-            };
-            constexpr std::array<Want, 4> kWants{{{true, true, true},
-                                                  {true, false, true},
-                                                  {true, false, false},
-                                                  {false, false, false}}};
-            for (std::size_t want = 0; want < kWants.size(); ++want) {
-                const auto& [apartFromClouds, byItsOwn, trailInRoom] = kWants[want];
-                if (want > 0 && shown && !noPlace) {
-                    if (want == 1) ++result.strayed;
-                    if (!apartFromClouds) ++result.overlapping;
-                    if (want > worst) {
-                        worst = want;
-                        result.crowded = i;
+    }
+    // The tiers hang on where the machines stand against one another and on the clouds' size:
+    // found again only when those change, and from the tops taken against the first one's
+    // (in eighths of a point), so that the view's place never comes into them.
+    std::vector<Point> relative;
+    for (const Point& anchor : anchors) {
+        const Point d = anchor - anchors.front();
+        relative.emplace_back(std::round(d.x * 8) / 8, std::round(d.y * 8) / 8);
+    }
+    const float roundedUnit = std::round(unit * 64) / 64;
+    if (relative != tiers.anchors || roundedUnit != tiers.unit ||
+        tiers.offsets.size() != clouds.size()) {
+        std::vector<Point> relativeHomes;
+        for (std::size_t i = 0; i < clouds.size(); ++i)
+            relativeHomes.push_back(relative[i] + (homes[i] - anchors[i]));
+        // The front machine first: the clouds drawn last, which nothing covers.
+        std::vector<std::size_t> frontFirst;
+        for (std::size_t i = clouds.size(); i-- > 0;) frontFirst.push_back(i);
+        tiers.offsets = findTiers(relative, relativeHomes, frontFirst, bands, roundedUnit);
+        tiers.anchors = std::move(relative);
+        tiers.unit = roundedUnit;
+    }
+    // Each cloud's place in its tier, on the screen, as one box; the view slides it into the
+    // room. The order of their tops is the floor's too.
+    std::vector<Rect> boxes;
+    for (std::size_t i = 0; i < clouds.size(); ++i) {
+        std::vector<Rect> at;
+        for (const Rect& band : bands) at.push_back(movedBy(band, homes[i] + tiers.offsets[i]));
+        boxes.push_back(boxAround(at));
+    }
+    std::vector<std::size_t> topFirst(clouds.size());
+    for (std::size_t i = 0; i < topFirst.size(); ++i) topFirst[i] = i;
+    std::stable_sort(topFirst.begin(), topFirst.end(), [&](std::size_t a, std::size_t b) {
+        return tiers.anchors[a].y + tiers.offsets[a].y > tiers.anchors[b].y + tiers.offsets[b].y;
+    });
+    const std::vector<Point> slid = slides(boxes, anchors, topFirst, room, 4 * unit);
+    // Every cloud to its place, on a whole pixel of the screen: small words drawn a part of a
+    // pixel off lose their thin strokes.
+    std::vector<std::vector<Rect>> drawn(clouds.size());
+    for (std::size_t i = 0; i < clouds.size(); ++i) {
+        MachineCloud& cloud = *clouds[i];
+        const Point want = homes[i] + tiers.offsets[i] + slid[i];
+        const Point at(std::round(want.x * pixels) / pixels, std::round(want.y * pixels) / pixels);
+        if (const Node* parent = cloud.getParent()) {
+            const Point there = parent->convertToNodeSpace(at);
+            if (apart(there, cloud.getPosition()) > 1e-4f) cloud.setPosition(there);
+        }
+        cloud.offHome_ = at - homes[i];
+        const AffineTransform toWorld = cloud.nodeToWorldTransform();
+        if (cloud.isVisible())
+            for (const Rect& r : cloud.covers_) drawn[i].push_back(toWorld.apply(r));
+    }
+    // Each trail's puffs as large as they can be up to their full size, off every cloud (its
+    // own too) and the HUD and on the screen; the last one always drawn, on the machine: on its
+    // top, or where a cloud hides the top, as far down the machine as shows.
+    for (std::size_t i = 0; i < clouds.size(); ++i) {
+        MachineCloud& cloud = *clouds[i];
+        std::array<float, 3> sizes{1.0f, 1.0f, 1.0f};
+        const Rect whole = boxAround(drawn[i]);
+        Point end = anchors[i];
+        if (const Node* parent = cloud.getParent()) {
+            const float lowest = parent->convertToWorldSpace(Point(0, cloud.lowestEnd_)).y;
+            auto hidden = [&](Point p) {
+                for (std::size_t j = 0; j < clouds.size(); ++j) {
+                    for (const Rect& cover : drawn[j]) {
+                        if (grownBy(cover, kLastPuff).containsPoint(p)) return true;
                     }
                 }
-                for (const Point& step : noPlace ? kNoMoves : cloudMoves()) {
-                    // In whole pixels: words drawn a part of a pixel off lose their thin strokes.
-                    const Point m(std::round(step.x * reach * pixels) / pixels,
-                                  std::round(step.y * reach * pixels) / pixels);
-                    if (fits(covers, i, m, shown, apartFromClouds, byItsOwn, trailInRoom)) {
-                        move = m;
+                return false;
+            };
+            // Down the machine's middle, then a little to either side of it, on what the
+            // machine draws.
+            const auto* picture = dynamic_cast<const Sprite*>(parent);
+            auto onMachine = [&](Point p) {
+                return !picture || !TransparentMenuItem::isTransparentAt(
+                                       *picture, picture, picture->convertToNodeSpace(p));
+            };
+            // And nearer its own machine's top than any other's: it reads as this machine's.
+            auto nearestTo = [&](Point p) {
+                std::size_t best = i;
+                for (std::size_t j = 0; j < anchors.size(); ++j) {
+                    if (apart(p, anchors[j]) < apart(p, anchors[best])) best = j;
+                }
+                return best;
+            };
+            const float across = std::max(1.0f, 0.5f * (anchors[i].y - lowest));
+            std::optional<Point> shown;
+            for (float down = 0; !shown && anchors[i].y - down >= lowest; down += 1) {
+                for (const float side : {0.0f, -across / 2, across / 2, -across, across}) {
+                    const Point p = anchors[i] + Point(side, -down);
+                    if (!hidden(p) && onMachine(p) && nearestTo(p) == i) {
+                        shown = p;
                         break;
                     }
                 }
-                if (move || !shown) break;
             }
-            if (!move && !shown) move = Point();
-            if (!move) {
-                // Nowhere clear: on its machine, but never off the screen.
-                const Rect all = boxAround(covers);
-                float up = 0;
-                if (all.minY() < room.screen.minY()) up = room.screen.minY() - all.minY();
-                if (all.maxY() > room.screen.maxY()) up = room.screen.maxY() - all.maxY();
-                float sideways = 0;
-                if (all.minX() < room.screen.minX()) sideways = room.screen.minX() - all.minX();
-                if (all.maxX() > room.screen.maxX()) sideways = room.screen.maxX() - all.maxX();
-                move =
-                    Point(std::ceil(std::abs(sideways) * pixels) / pixels * (sideways < 0 ? -1 : 1),
-                          std::ceil(std::abs(up) * pixels) / pixels * (up < 0 ? -1 : 1));
-            }
-            // A cloud moved off its place has its origin on a whole pixel: its small words (FIX on
-            // the phone) lose strokes drawn a part of a pixel off.
-            if (move->x != 0 || move->y != 0) {
-                const Point origin = toWorld.apply(Point());
-                const Point at = origin + *move;
-                move =
-                    Point(std::round(at.x * pixels) / pixels, std::round(at.y * pixels) / pixels) -
-                    origin;
-            }
-            // The move in the points of the picture the cloud rides on.
-            const Node* parent = cloud.getParent();
-            const AffineTransform up = parent ? parent->nodeToWorldTransform() : AffineTransform();
-            const float wide = std::hypot(up.a, up.b), tall = std::hypot(up.c, up.d);
-            if (wide > 0 && tall > 0)
-                cloud.setPosition(cloud.place_ + Point(move->x / wide, move->y / tall));
-            for (Rect& cover : covers) {
-                cover.origin = cover.origin + *move;
-                taken.push_back(cover);
-            }
-            for (const Rect& puff : trailBoxes(boxAround(covers), tops[i], stem))
-                stems.push_back(puff);
-            placed[i] = std::move(covers);
+            if (shown) end = *shown;
         }
-        return result;
-    };
-    // From the cloud drawn last, which nothing covers, back. The worst placed cloud of a try (one
-    // with no place clear of the others, else one standing nearer another machine's top) is
-    // placed first in a new try (a few at most): those in front of it then make room for it and
-    // its trail where they can. The best try stands; the same floor always gives the same one.
-    std::vector<std::size_t> order;
-    for (std::size_t i = clouds.size(); i-- > 0;) order.push_back(i);
-    constexpr int kTries = 5;
-    std::vector<std::size_t> bestOrder = order;
-    std::optional<Try> best;
-    for (int t = 0; t < kTries; ++t) {
-        const Try tried = placeInOrder(order);
-        const bool better = !best || tried.betterThan(*best);
-        if (better) {
-            best = tried;
-            bestOrder = order;
-        }
-        if (!tried.crowded) break;
-        // The last try, or one that would place the clouds as this one did.
-        if (t + 1 == kTries || order.front() == *tried.crowded) {
-            if (!better) placeInOrder(bestOrder);
-            break;
-        }
-        order.erase(std::find(order.begin(), order.end(), *tried.crowded));
-        order.insert(order.begin(), *tried.crowded);
-    }
-    // Every cloud placed: each trail's puffs as large as they can be up to their full size,
-    // off every cloud (its own too) and the HUD and on the screen. A puff with no room to
-    // show is left out.
-    for (std::size_t i = 0; i < clouds.size(); ++i) {
-        MachineCloud& cloud = *clouds[i];
-        cloud.puffSizes_ = {1.0f, 1.0f, 1.0f};
-        const std::vector<Rect> full = trailBoxes(boxAround(placed[i]), tops[i], cloud.puffSizes_);
+        cloud.trailEnd_ = end;
+        const std::vector<Rect> full =
+            trailBoxes(whole, end, cloud.offHome_, cloud.pictureBox(), anchors[i], sizes);
         float drawnWider = 0;
-        for (std::size_t k = 0; k < full.size() && k < stem.size(); ++k) {
+        for (std::size_t k = 0; k < full.size() && k < sizes.size(); ++k) {
             float share = 1.0f;
-            for (const auto& covers : placed) {
+            for (const auto& covers : drawn) {
                 for (const Rect& cover : covers)
-                    share = std::min(share, shareOff(full[k], inflated(cover)));
+                    share = std::min(share, shareOff(full[k], grownBy(cover, kClearance)));
             }
-            if (onScreen[i]) {
-                for (const Rect& hud : room.hud)
-                    share = std::min(share, shareOff(full[k], inflated(hud)));
-                const Point mid = middleOf(full[k]);
-                const float roomAcross =
-                    std::min(mid.x - room.screen.minX(), room.screen.maxX() - mid.x);
-                const float roomUp =
-                    std::min(mid.y - room.screen.minY(), room.screen.maxY() - mid.y);
-                if (full[k].size.width > 0 && full[k].size.height > 0)
-                    share = std::min({share, 2 * roomAcross / full[k].size.width,
-                                      2 * roomUp / full[k].size.height});
-            }
+            for (const Rect& hud : room.hud)
+                share = std::min(share, shareOff(full[k], grownBy(hud, kClearance)));
             // Each puff drawn smaller than the one before it: the trail narrows to the machine.
             if (drawnWider > 0) share = std::min(share, 0.95f * drawnWider / full[k].size.width);
-            cloud.puffSizes_[k] = share * full[k].size.width >= kLeastPuff ? share : 0.0f;
-            if (cloud.puffSizes_[k] > 0) drawnWider = share * full[k].size.width;
+            const bool last = k + 1 == full.size();
+            float width = share * full[k].size.width;
+            if (last && width < kLastPuff) width = std::min(kLastPuff, full[k].size.width);
+            sizes[k] = width >= kLeastPuff ? width / full[k].size.width : 0.0f;
+            if (sizes[k] > 0) drawnWider = width;
         }
-        cloud.leadToMachine();
+        if (sizes != cloud.puffSizes_ || cloud.trailFor_ != cloud.offHome_ + (end - anchors[i]) ||
+            (cloud.trail_.empty() != full.empty())) {
+            cloud.puffSizes_ = sizes;
+            cloud.trailFor_ = cloud.offHome_ + (end - anchors[i]);
+            cloud.leadToMachine();
+        }
     }
 }
 
 Point MachineCloud::machineTop() const {
     const Node* parent = getParent();
-    return parent ? parent->convertToWorldSpace(place_) : place_;
+    return parent ? parent->convertToWorldSpace(anchor_) : anchor_;
+}
+
+Rect MachineCloud::pictureBox() const {
+    // At its pulse's smallest: the tail reaches what lies in it whatever the pulse.
+    const Size size = cloudPictureSize();
+    const float w = size.width / kPulseLargest, h = size.height / kPulseLargest;
+    return nodeToWorldTransform().apply(Rect(-w / 2, -h / 2, w, h));
+}
+
+Point MachineCloud::offHome() const {
+    return offHome_;
 }
 
 void MachineCloud::leadToMachine() {
@@ -745,8 +875,8 @@ void MachineCloud::leadToMachine() {
     std::vector<Rect> covers;
     for (const Rect& r : covers_) covers.push_back(toWorld.apply(r));
     const Rect whole = boxAround(covers);
-    const Point top = machineTop();
-    const std::vector<Rect> boxes = trailBoxes(whole, top, puffSizes_);
+    const std::vector<Rect> boxes =
+        trailBoxes(whole, trailEnd_, offHome_, pictureBox(), machineTop(), puffSizes_);
     const float scale = std::hypot(toWorld.a, toWorld.b);
     if (boxes.empty() || scale <= 0) return;
     for (std::size_t i = 0; i < boxes.size() && i < kPuffs.size(); ++i) {

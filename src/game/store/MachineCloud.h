@@ -53,31 +53,48 @@ public:
     static float scaleAtZoom(float zoom);
 
     // Where a floor's clouds may show what they say, in screen points: on the screen and off
-    // the HUD's bars and buttons.
+    // the HUD's fixed bars and buttons (a tooltip or a pop-up passes over the clouds).
     struct Room {
         Rect screen;
         std::vector<Rect> hud;
         bool operator==(const Room&) const = default;
     };
-    // Lays out the clouds of one floor's machines, given in the order they are drawn (each
-    // over those before it). A cloud stays on its machine when what it draws lies in the room
-    // and off every other cloud; otherwise it moves the least it can, keeping to the column
-    // over its own machine: up first (clouds too close side by side stand in tiers), then
-    // down over its machine, sideways only as far as keeps its middle nearer its own
-    // machine's top than any other's. A cloud moved off its machine leads to it by a trail of
-    // puffs that ends by its machine's top, on no other, and narrows to pass between the
-    // clouds beside it. With no place clear of the other clouds it keeps clear of the HUD at
-    // least; with none clear of the HUD it stays on its machine, pushed into the screen. The
-    // same clouds over the same floor in the same room are laid out the same, whatever was
-    // laid out before.
-    static void layOut(const std::vector<MachineCloud*>& clouds, const Room& room);
-    // How many times clouds were laid out since the program started: each layout costs a
-    // search, and a floor lays out only when its clouds are looked at.
+    // Where each cloud of a floor stands against its home (its machine's drawn top), in screen
+    // points: found from where the machines stand and the zoom alone, so the same wherever the
+    // view is, and kept until those change.
+    struct Tiers {
+        std::vector<Point> anchors;  // each machine's top against the first one's
+        float unit = 0;              // a cloud's height on the screen
+        std::vector<Point> offsets;
+    };
+    // Lays out the clouds of one floor's machines, given in the order they are drawn (each over
+    // those before it), by one rule whose answer moves no more than the view does:
+    // - Each cloud's home is over its machine's drawn top, the tail of its picture at the top.
+    //   Every cloud is taken at the size of the largest cloud, whatever it shows now, so that
+    //   a machine changing state moves no other cloud.
+    // - Tiers, from the floor alone: from the front machine back, a cloud that would meet one
+    //   placed before it takes the nearest place clear of them (up first, sideways less
+    //   willingly) where its middle stays nearer its own machine's top than any other's.
+    // - The view's slide: a cloud is pushed straight down from under the top bar (pushing
+    //   down with it the clouds under it), in from a side off the screen's edges and the side
+    //   buttons, and up off the bottom buttons, only as far as it must.
+    // A cloud off its home leads to its machine by a trail of puffs that ends on the machine.
+    // `tiers` keeps the floor's tiers from the layout before.
+    static void layOut(const std::vector<MachineCloud*>& clouds, const Room& room, Tiers& tiers);
+    // How many times clouds were laid out since the program started (each drawn frame whose
+    // floor, view or HUD changed lays out once).
     static std::uint64_t layOuts();
-    // Where the cloud's trail ends, on its machine's top (the cloud's place), in screen points;
-    // the puffs of the trail, each white puff after its dark rim (none while the cloud's tail
-    // reaches its machine).
+    // The machine's drawn top (the middle of the highest row of its picture's pixels, a little
+    // in): where the cloud's tail and its trail meet the machine, in screen points.
     Point machineTop() const;
+    // How far the cloud stands from its home, in screen points.
+    Point offHome() const;
+    // The box of a whole cloud's picture about the cloud's place at its pulse's smallest, on
+    // the screen.
+    Rect pictureBox() const;
+    // Where the trail ends on the machine (its top, or lower where another cloud hides the top).
+    Point trailEnd() const { return trailEnd_; }
+    // The puffs of the trail, each white puff after its dark rim (none while the cloud is home).
     const std::vector<std::shared_ptr<Node>>& trail() const { return trail_; }
     // Told apart from every cloud made before it, even one that lay at the same address.
     std::uint64_t serial() const { return serial_; }
@@ -103,7 +120,12 @@ private:
     std::string button_;
     std::string text_;
     std::shared_ptr<ProgressTimer> timer_;
+    // The machine's drawn top and the cloud's home, on the machine's picture.
+    Point anchor_;
     Point place_;
+    // How far down its picture the machine's trail may end, and where it ends on the screen.
+    float lowestEnd_ = 0;
+    Point trailEnd_;
     // Puts the trail of puffs from the cloud, where it stands now, to its machine's top, each
     // puff at its size; clears it when the cloud's tail reaches the machine.
     void leadToMachine();
@@ -114,6 +136,9 @@ private:
     // Each puff of the trail as a share of its full size: smaller where it passes between
     // other clouds.
     std::array<float, 3> puffSizes_{1.0f, 1.0f, 1.0f};
+    // How far the cloud stands from its home, and where it stood when its trail was put.
+    Point offHome_;
+    Point trailFor_{-1e9f, -1e9f};
 };
 
 }  // namespace boutique

@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/ScreenProfile.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "game/play/HudLayer.h"
 #include "game/store/ItemClasses.h"
 #include "game/store/Machine.h"
 #include "game/store/MachineCloud.h"
@@ -129,19 +130,28 @@ protected:
         Point screen;  // where the middle of the row's tops stands
     };
 
+    // The row alone on the floor, the middle of its tops brought to `at`.
+    std::vector<std::shared_ptr<Machine>> rowAlone(Row where, const std::string& states, Point at) {
+        for (const auto& item : level->contents().itemsOnLevel()) {
+            if (item->isKindOf(ObjectKind::Machine)) item->removeFromLevel();
+        }
+        run(kFrame);
+        auto machines = row(where, states);
+        if (!machines.empty()) bring(machines, at);
+        return machines;
+    }
+
     // Each row of `cases` alone on the floor, its tops' middle brought to where the case says:
     // whose cloud is whose, read off the frame.
     void readEachCloudOnTheFrame(const std::vector<RowCase>& cases) {
         for (const RowCase& c : cases) {
             SCOPED_TRACE(c.what);
-            for (const auto& item : level->contents().itemsOnLevel()) {
-                if (item->isKindOf(ObjectKind::Machine)) item->removeFromLevel();
-            }
-            run(kFrame);
-            const auto machines = row(c.where, c.states);
+            const auto machines = rowAlone(c.where, c.states, c.screen);
             ASSERT_FALSE(machines.empty());
-            bring(machines, c.screen);
-            EXPECT_EQ(clouds::drawnCloudFaults(machines, screen), "");
+            // A row whose tops stand within two clouds' height of the top bar is pressed
+            // against it: there, whose cloud is whose is told by the trails.
+            const bool pressed = c.screen.y > screen.height - 60;
+            EXPECT_EQ(clouds::drawnCloudFaults(machines, screen, pressed), "");
         }
     }
 };
@@ -194,66 +204,6 @@ TEST_F(CloudLayoutTest, ACloudThatNeedsNoLongerMoveComesBack) {
     look();
     EXPECT_EQ(places(machines), idle);
     EXPECT_EQ(clouds::drawnCloudFaults(machines, kScreen), "");
-}
-
-// A drag that takes a back-wall row under the HUD's top bar and back: while the finger
-// drags, each cloud rides on its machine where it stood and no layout runs; the clouds are
-// laid out once the floor comes to rest, then clear of the HUD to the last pixel; dragged
-// back to where it was, the floor shows the clouds it showed there.
-TEST_F(CloudLayoutTest, CloudsRideWithTheFloorDuringADragAndSettleAtRest) {
-    const auto machines = row(Row::BackWall, "DSDBD");
-    ASSERT_EQ(machines.size(), 5u);
-    bring(machines, Point(kScreen.width / 2, kScreen.height / 2));
-    const std::vector<Point> before = places(machines);
-
-    // Up by most of the screen's half, in steps, a frame looked at after each.
-    auto dragBy = [&](float dy) {
-        const Point start = Director::get().convertToUI(Point(kScreen.width / 2, 80));
-        down(start);
-        look();
-        const std::uint64_t layOuts = MachineCloud::layOuts();
-        const std::vector<Point> riding = places(machines);
-        const Point floorBefore = layer->getPosition();
-        constexpr int kSteps = 12;
-        for (int s = 1; s <= kSteps; ++s) {
-            move(Point(start.x, start.y - dy * float(s) / kSteps));
-            look();
-            EXPECT_EQ(places(machines), riding) << "step " << s;
-        }
-        look();
-        EXPECT_NE(layer->getPosition(), floorBefore) << "the floor moved";
-        EXPECT_EQ(MachineCloud::layOuts(), layOuts) << "laid out while the finger dragged";
-        up(Point(start.x, start.y - dy));
-        // The floor glides to rest, then is laid out once.
-        for (int i = 0; i < 120 && !layer->camera().atRest(); ++i) look();
-        ASSERT_TRUE(layer->camera().atRest());
-        const std::uint64_t atRest = MachineCloud::layOuts();
-        look();
-        look();
-        EXPECT_LE(MachineCloud::layOuts(), atRest + 1) << "laid out again at rest";
-    };
-    const float up = kScreen.height / 2 - 40;
-    dragBy(up);
-    // At rest under the bar, no part of a cloud lies under the HUD.
-    const std::vector<Rect> hud = GameServices::get().storeView().cloudObstacles();
-    ASSERT_FALSE(hud.empty());
-    for (const auto& m : machines) {
-        std::vector<std::shared_ptr<Node>> parts;
-        clouds::cloudParts(*m->cloud(), m->cloud(), parts);
-        ASSERT_FALSE(parts.empty());
-        for (const auto& part : parts) {
-            for (const Rect& piece : hud)
-                EXPECT_FALSE(clouds::screenBox(*part).intersectsRect(piece)) << "under the HUD";
-        }
-    }
-    dragBy(-up);
-    // The glide back ends within a pixel of where the floor stood: the clouds, within that.
-    const std::vector<Point> after = places(machines);
-    ASSERT_EQ(after.size(), before.size());
-    for (std::size_t i = 0; i < after.size(); ++i) {
-        EXPECT_NEAR(after[i].x, before[i].x, 2.0f) << "machine " << i;
-        EXPECT_NEAR(after[i].y, before[i].y, 2.0f) << "machine " << i;
-    }
 }
 
 // A fast-forward steps the floor many times between frames: the clouds of a real floor are
@@ -313,6 +263,119 @@ TEST_P(CloudLayoutOnEveryScreen, EachCloudReadsAsItsOwnMachines) {
         {"three at the front edge", Row::FrontEdge, "SDD", middle},
         {"five at the front edge", Row::FrontEdge, "BDSDD", middle},
     });
+}
+
+// Every cloud follows the view without a jump: between any two frames no cloud moves against
+// its own machine by more than the floor moved, plus a point; whatever comes between (a slip
+// of a point or two, a drag under the top bar and its glide to rest, the frame the view stops,
+// a tooltip coming and going, a neighbour changing state), and the same view gives the same
+// clouds whatever came before it. Rows of five at the back wall and round the back corner, in
+// the middle and pressed under the top bar.
+TEST_P(CloudLayoutOnEveryScreen, EachCloudFollowsTheViewWithoutAJump) {
+    struct Case {
+        const char* what;
+        Row where;
+        const char* states;
+        float height;  // where the row's tops stand, as a part of the screen's height
+    };
+    const Case cases[] = {{"five at the back wall", Row::BackWall, "DBDBD", 0.5f},
+                          {"five at the back wall under the bar", Row::BackWall, "DBDBD", 0.8f},
+                          {"four round the back corner", Row::Corner, "SDBD", 0.75f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto machines =
+            rowAlone(c.where, c.states, Point(screen.width / 2, screen.height * c.height));
+        ASSERT_FALSE(machines.empty());
+        struct Look {
+            std::vector<Point> tops, offsets;
+        };
+        auto lookNow = [&] {
+            Look l;
+            for (const auto& m : machines) {
+                const Point top = m->cloud()->machineTop();
+                l.tops.push_back(top);
+                l.offsets.push_back(m->cloud()->convertToWorldSpace(Point()) - top);
+            }
+            return l;
+        };
+        Look last = lookNow();
+        const Look first = last;
+        int frames = 0;
+        auto frame = [&](const char* what) {
+            look();
+            ++frames;
+            const Look now = lookNow();
+            for (std::size_t i = 0; i < machines.size(); ++i) {
+                const Point floor = now.tops[i] - last.tops[i];
+                const Point cloud = now.offsets[i] - last.offsets[i];
+                EXPECT_LE(std::hypot(cloud.x, cloud.y), std::hypot(floor.x, floor.y) + 1.0f)
+                    << what << ", frame " << frames << ": machine " << i << "'s cloud moved by ("
+                    << cloud.x << ", " << cloud.y << ") against it, the floor by (" << floor.x
+                    << ", " << floor.y << ")";
+            }
+            last = now;
+        };
+        // A nudge of the view by a point and by two, and back.
+        for (const Point by : {Point(1, 0), Point(0, 1), Point(2, 0), Point(0, 2), Point(-3, -3)}) {
+            layer->setPosition(layer->getPosition() + by);
+            frame("a nudge");
+        }
+        // A finger resting on the row slips two points: the floor takes it as a drag.
+        const Point rest = Director::get().convertToUI(first.tops[machines.size() / 2]);
+        down(rest);
+        frame("a finger down");
+        move(rest + Point(2, -2));
+        frame("a slip");
+        up(rest + Point(2, -2));
+        for (int i = 0; i < 120 && !layer->camera().atRest(); ++i) frame("the slip's glide");
+        // A drag up under the top bar and down again, and the glides to rest.
+        for (const float dy : {-screen.height / 3, screen.height / 3}) {
+            const Point start =
+                Director::get().convertToUI(Point(screen.width / 2, screen.height / 3));
+            down(start);
+            frame("a drag begins");
+            for (int s = 1; s <= 12; ++s) {
+                move(Point(start.x + float(s), start.y + dy * float(s) / 12));
+                frame("a drag");
+            }
+            up(Point(start.x + 12, start.y + dy));
+            for (int i = 0; i < 120 && !layer->camera().atRest(); ++i) frame("a glide");
+            frame("the view at rest");
+        }
+        // A tooltip over the floor, and gone; a neighbour changing state, and back.
+        HudLayer::get()->guides().showToolTipWithTextAtPositionAutoHide(
+            "A tooltip over the floor", Point(screen.width / 2, screen.height * 0.8f), false);
+        frame("a tooltip shown");
+        HudLayer::get()->guides().hideToolTip();
+        frame("a tooltip gone");
+        machines.front()->changeState(Machine::kProducing);
+        frame("a neighbour at work");
+        machines.front()->changeState(Machine::kReady);
+        frame("a neighbour done");
+        // The same view again: the same clouds.
+        layer->setPosition(layer->getPosition() + (first.tops[0] - last.tops[0]));
+        frame("back where it began");
+        const Look again = lookNow();
+        for (std::size_t i = 0; i < machines.size(); ++i) {
+            EXPECT_NEAR(again.offsets[i].x, first.offsets[i].x, 1.0f) << "machine " << i;
+            EXPECT_NEAR(again.offsets[i].y, first.offsets[i].y, 1.0f) << "machine " << i;
+        }
+        // Once the tooltip has faded, all of every cloud shows.
+        run(1.0f);
+        frame("the tooltip faded");
+        // A repair begun is laid out in the first frame it shows: FIXING and its bar clear of
+        // the HUD and of the other clouds.
+        for (std::size_t i = 0; i < machines.size(); ++i) {
+            if (machines[i]->currentState() != Machine::kBroken) continue;
+            machines[i]->changeState(Machine::kRepairing);
+            frame("a repair begun");
+            EXPECT_EQ(clouds::drawnCloudFaults(machines, screen, c.height > 0.7f), "")
+                << "machine " << i << "'s repair in its first frame";
+            break;
+        }
+
+        EXPECT_EQ(clouds::drawnCloudFaults(machines, screen, c.height > 0.7f), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CloudLayoutOnEveryScreen,

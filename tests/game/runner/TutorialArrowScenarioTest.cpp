@@ -188,13 +188,18 @@ TEST_P(TutorialCloudScenarioTest, ATapOnTheClothingMachinesCloudGoesOnAsATapOnTh
 class TutorialFloorArrowScenarioTest : public HeadlessScenario,
                                        public ::testing::WithParamInterface<RedPantsScreen> {
 protected:
-    // Each step: when the arrow is looked at (a bob lasts a second, four looks over it), what
+    // Each step: when the arrow is looked at (sixteen looks over two of its bobs), what
     // marks the clothing machine's cloud at that step, and what the tap on it opens.
     struct ArrowStep {
         double at;
         const char* cloud;  // the cloud's picture; empty: its bar alone
         const char* opens;
     };
+    // The looks over a step: two whole bobs of the arrow (a bob lasts a second), wherever in
+    // its bob the arrow was when it was last aimed (it is aimed again whenever its cloud moves,
+    // as the floor settles at a step's start).
+    static constexpr int kLooks = 16;
+    static constexpr double kLookEvery = 0.125;
     static const std::vector<ArrowStep>& steps() {
         static const std::vector<ArrowStep> all = {
             {26, "pop-up-cloud-clothes.png", "Red Pants"},
@@ -232,8 +237,8 @@ TEST_P(TutorialFloorArrowScenarioTest, TheArrowsTipLandsOnTheMachinesCloudAndATa
     const RedPantsScreen screen = GetParam();
     std::string looks;
     for (std::size_t step = 0; step < steps().size(); ++step) {
-        for (int i = 0; i < 4; ++i) {
-            looks += std::to_string(steps()[step].at + 0.25 * i) + " dump " +
+        for (int i = 0; i < kLooks; ++i) {
+            looks += std::to_string(steps()[step].at + kLookEvery * i) + " dump " +
                      file("look" + std::to_string(step) + std::to_string(i) + ".json").string() +
                      "\n";
         }
@@ -248,11 +253,11 @@ TEST_P(TutorialFloorArrowScenarioTest, TheArrowsTipLandsOnTheMachinesCloudAndATa
         int foot = -1;
         float lowest = -1, tipX = 0;
         Json atFoot;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < kLooks; ++i) {
             const Json dump = load("look" + std::to_string(step) + std::to_string(i) + ".json");
             const auto arrows =
                 visible(dump, [](const Json& n) { return pictureOf(n) == "arrow.png"; });
-            ASSERT_EQ(arrows.size(), 1u) << "the floor's arrow shows at " << s.at + 0.25 * i;
+            ASSERT_EQ(arrows.size(), 1u) << "the floor's arrow shows at " << s.at + kLookEvery * i;
             const Json& r = arrows[0]["rect"];
             const float bottom = r["y"].get<float>() + r["height"].get<float>();
             if (bottom > lowest) {
@@ -293,8 +298,8 @@ TEST_P(TutorialFloorArrowScenarioTest, TheArrowsTipLandsOnTheMachinesCloudAndATa
         });
         EXPECT_TRUE(onCloud) << "the arrow's tip (" << tipX << ", " << tipY
                              << ") lies off the machine's cloud";
-        taps.push_back(std::to_string(s.at + 0.25 * foot) + " tap " + std::to_string(tipX) + " " +
-                       std::to_string(tipY));
+        taps.push_back(std::to_string(s.at + kLookEvery * foot) + " tap " + std::to_string(tipX) +
+                       " " + std::to_string(tipY));
     }
 
     // A new player again, tapping at the arrow's tip at each step.

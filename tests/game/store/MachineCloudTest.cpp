@@ -179,7 +179,8 @@ TEST_F(MachineCloudTest, TouchOnTheCloudRepairsABrokenMachine) {
 
 // Two machines side by side: the bar of the one behind, at work, moves clear of the done
 // machine's cloud in front, which stays on its machine as a lone machine's cloud does; with
-// the cloud in front hidden (its machine in edit mode), the bar comes back to its place.
+// the cloud in front hidden (its machine in edit mode), the bar keeps its place: a cloud that
+// hides or shows moves no other.
 TEST_F(MachineCloudTest, ABarBehindADoneMachineMovesClearOfItsCloud) {
     machine->changeState(Machine::kProducing);
     showFrame();
@@ -229,17 +230,18 @@ TEST_F(MachineCloudTest, ABarBehindADoneMachineMovesClearOfItsCloud) {
     EXPECT_TRUE(front->cloud()->trail().empty()) << "the cloud in front stands on its machine";
     showFrame();
 
+    // The cloud in front hidden (its machine in edit mode) moves no other: the bar stays.
+    const Point tiered = behind->cloud()->getPosition();
     front->editingModeEnter();
     showFrame();
-    EXPECT_EQ(behind->cloud()->getPosition(), home) << "back on its machine";
-    EXPECT_TRUE(behind->cloud()->trail().empty());
+    EXPECT_EQ(behind->cloud()->getPosition(), tiered);
 }
 
-// A cloud whose place on its machine lies partly off the screen or under the HUD moves to
-// where all it says shows, and a trail of puffs, growing smaller towards the machine, leads
-// from it to its machine's top once its tail no longer reaches it. Where there is room, it
-// stays on its machine.
-TEST_F(MachineCloudTest, ACloudWithNoRoomAboveItsMachineMovesIntoViewAndLeadsToIt) {
+// A cloud whose home lies partly off the screen or under the HUD slides into view only as far as
+// it must: straight down from under the top bar, in from a side; and a trail of puffs, growing
+// smaller towards the machine, leads from it to its machine's top. Where there is room, it
+// stays home.
+TEST_F(MachineCloudTest, ACloudWithNoRoomAboveItsMachineSlidesIntoViewAndLeadsToIt) {
     machine->changeState(Machine::kBroken);
     // The machine's top in the middle of a phone's screen.
     const Size screen(480, 320);
@@ -247,76 +249,89 @@ TEST_F(MachineCloudTest, ACloudWithNoRoomAboveItsMachineMovesIntoViewAndLeadsToI
     level->setPosition(level->getPosition() + middle - machine->cloud()->machineTop());
     run(kFrame);
     MachineCloud& cloud = *machine->cloud();
+    MachineCloud::Tiers tiers;
+    const Rect whole(Point(), screen);
+    MachineCloud::layOut({&cloud}, {whole, {}}, tiers);
     const Point place = cloud.getPosition();
-    const Rect sign = onScreen(*signOf(cloud));
+    const Rect picture0 = onScreen(*pictureOf(cloud));
     const Point top = cloud.machineTop();
     struct Case {
         const char* what;
         MachineCloud::Room room;
-        bool moves;
+        Point slide;  // which way it must go: 0 stays, else the sign of each axis
     };
-    const Rect whole(Point(), screen);
-    // A HUD bar across the screen from just under the sign's top, a screen ending there, a
-    // button over the sign's left half, a screen whose left edge cuts the sign.
-    const Rect bar(0, sign.maxY() - 2, screen.width, screen.height);
-    const Rect button(sign.minX() - 4, sign.minY() - 4, sign.size.width / 2 + 4,
-                      sign.size.height + 8);
+    // A HUD bar across the screen's top down to just under the cloud's top, a screen ending
+    // there, a column of buttons at the right edge over the cloud's right half, a screen whose
+    // left edge cuts the cloud.
+    const Rect bar(0, picture0.maxY() - 12, screen.width, screen.height);
+    const float across = (picture0.minX() + picture0.maxX()) / 2;
+    const Rect column(across, 40, screen.width - across, screen.height - 80);
     const Case cases[] = {
-        {"room enough", {whole, {}}, false},
-        {"under a bar", {whole, {bar}}, true},
-        {"off the top", {Rect(0, 0, screen.width, sign.maxY() - 2), {}}, true},
-        {"under a button", {whole, {button}}, true},
+        {"room enough", {whole, {}}, Point()},
+        {"under the top bar", {whole, {bar}}, Point(0, -1)},
+        {"off the top", {Rect(0, 0, screen.width, picture0.maxY() - 12), {}}, Point(0, -1)},
+        {"beside the side buttons", {whole, {column}}, Point(-1, 0)},
         {"off the left",
-         {Rect(sign.minX() + 3, 0, screen.width - sign.minX() - 3, screen.height), {}},
-         true},
+         {Rect(picture0.minX() + 12, 0, screen.width - picture0.minX() - 12, screen.height), {}},
+         Point(1, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MachineCloud::layOut({&cloud}, c.room);
-        EXPECT_EQ(cloud.getPosition() != place, c.moves);
-        // Everything the cloud says lies in the room, clear of the HUD.
-        for (const auto& child : cloud.getChildren()) {
-            if (dynamic_cast<Menu*>(child.get())) continue;
-            if (std::find(cloud.trail().begin(), cloud.trail().end(), child) != cloud.trail().end())
-                continue;
-            const Rect box = onScreen(*child);
-            EXPECT_GE(box.minX(), c.room.screen.minX());
-            EXPECT_LE(box.maxX(), c.room.screen.maxX());
-            EXPECT_GE(box.minY(), c.room.screen.minY());
-            EXPECT_LE(box.maxY(), c.room.screen.maxY());
-            for (const Rect& hud : c.room.hud) EXPECT_FALSE(box.intersectsRect(hud));
+        MachineCloud::layOut({&cloud}, c.room, tiers);
+        const Point moved = cloud.getPosition() - place;
+        for (const auto& [way, by] :
+             {std::pair{c.slide.x, moved.x}, std::pair{c.slide.y, moved.y}}) {
+            if (way == 0) {
+                EXPECT_NEAR(by, 0, 0.5f);
+            } else {
+                EXPECT_GT(by * way, 1.0f);
+            }
         }
+        // Everything the cloud draws lies in the room, clear of the HUD.
         const Rect picture = onScreen(*pictureOf(cloud));
-        if (picture.containsPoint(top)) {
+        EXPECT_GE(picture.minX(), c.room.screen.minX() - 1);
+        EXPECT_LE(picture.maxX(), c.room.screen.maxX() + 1);
+        EXPECT_GE(picture.minY(), c.room.screen.minY() - 1);
+        EXPECT_LE(picture.maxY(), c.room.screen.maxY() + 1);
+        for (const Rect& hud : c.room.hud) {
+            EXPECT_FALSE(onScreen(*signOf(cloud)).intersectsRect(hud));
+            const float wide =
+                std::min(picture.maxX(), hud.maxX()) - std::max(picture.minX(), hud.minX());
+            const float tall =
+                std::min(picture.maxY(), hud.maxY()) - std::max(picture.minY(), hud.minY());
+            EXPECT_TRUE(wide <= 1 || tall <= 1) << "the cloud's picture lies on the HUD";
+        }
+        if (c.slide == Point()) {
             EXPECT_TRUE(cloud.trail().empty());
             continue;
         }
+        // Moved: led to its machine by a trail, unless its tail still reaches the machine.
+        if (cloud.trail().empty()) {
+            EXPECT_TRUE(picture.containsPoint(top)) << "moved off its machine with no trail";
+            continue;
+        }
         // The trail: puffs from the cloud to the machine's top, each smaller and nearer it,
-        // each a white puff on a dark rim.
-        ASSERT_EQ(cloud.trail().size(), 6u);
+        // each a white puff on a dark rim, the last on the top.
+        ASSERT_GE(cloud.trail().size(), 2u);
+        // It ends on the machine: at its top, or further down it where a cloud hides the top.
+        const Point end = cloud.trailEnd();
+        EXPECT_LE(end.y, top.y);
+        EXPECT_NE(level->contents().pickItemAt(level->convertToNodeSpace(end)), nullptr);
         float lastWidth = picture.size.width, lastDistance = 1e9f;
         for (const auto& puff : cloud.trail()) {
             if (puff->getColor() != Color3B{255, 255, 255}) continue;  // a rim
             const Rect box = onScreen(*puff);
-            const Point middle(box.origin.x + box.size.width / 2,
-                               box.origin.y + box.size.height / 2);
-            const float distance = std::hypot(middle.x - top.x, middle.y - top.y);
+            const float distance = std::hypot((box.minX() + box.maxX()) / 2 - end.x,
+                                              (box.minY() + box.maxY()) / 2 - end.y);
             EXPECT_LT(box.size.width, lastWidth);
             EXPECT_LT(distance, lastDistance);
             lastWidth = box.size.width;
             lastDistance = distance;
         }
-        EXPECT_LT(lastDistance,
-                  0.3f * std::hypot(picture.origin.x + picture.size.width / 2 - top.x,
-                                    picture.origin.y + picture.size.height / 2 - top.y))
-            << "the last puff stands by the machine's top";
+        EXPECT_LT(lastDistance, 1.0f) << "the last puff stands where the trail ends";
     }
-    // Under a menu's backdrop over the whole screen no place is clear: it stays on its machine.
-    MachineCloud::layOut({&cloud}, {whole, {whole}});
-    EXPECT_EQ(cloud.getPosition(), place) << "under a backdrop";
-    EXPECT_TRUE(cloud.trail().empty());
-    MachineCloud::layOut({&cloud}, {whole, {}});
-    EXPECT_EQ(cloud.getPosition(), place) << "back on its machine";
+    MachineCloud::layOut({&cloud}, {whole, {}}, tiers);
+    EXPECT_EQ(cloud.getPosition(), place) << "back home";
     EXPECT_TRUE(cloud.trail().empty());
 }
 

@@ -41,9 +41,6 @@ public:
     // The HUD's bars and buttons over the floor, in screen points (origin at the bottom
     // left): a floor's clouds keep what they say off them.
     virtual std::vector<Rect> cloudObstacles() { return {}; }
-    // Whether the floor is moving under the player's fingers or gliding to where they left
-    // it: the clouds ride with it and are laid out again once it comes to rest.
-    virtual bool floorMoving() { return false; }
 
     // The floor on screen (GameLayer::getLevel)
     virtual bool checkForBlockedDoors() { return false; }

@@ -1,0 +1,121 @@
+// The machines' clouds of a floor laid out for a frame drawn while the view moves, the worst
+// case (a still view lays them out once): 5 to 20 machines along the walls and in rows on a
+// 30 x 30 floor, in every state, on the retina phone's screen with the HUD above. Each
+// iteration moves the view by a point and lays the clouds out as a drawn frame does.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/ScreenProfile.h"
+#include "engine/render/SoftwareRenderer.h"
+#include "foundation/Clock.h"
+#include "game/data/GameState.h"
+#include "game/data/Install.h"
+#include "game/data/StoreFloor.h"
+#include "game/kit/Install.h"
+#include "game/play/GameLayer.h"
+#include "game/play/GameScene.h"
+#include "game/play/Install.h"
+#include "game/play/TutorialManager.h"
+#include "game/store/Install.h"
+#include "game/store/ItemClasses.h"
+#include "game/store/Level.h"
+#include "game/store/LevelFactory.h"
+#include "game/store/Machine.h"
+#include "game/store/MachineCloud.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using namespace boutique;
+
+constexpr int kSide = 30;
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct CloudFloor {
+    test::TestWorld world;
+    std::shared_ptr<GameScene> scene;
+    std::shared_ptr<Level> level;
+    std::size_t machines = 0;
+
+    explicit CloudFloor(int count) {
+        Clock::useVirtualTime(1.7e9);
+        kit::install();
+        data::install();
+        store::install();
+        play::install();
+        StoreFloorFactory::set(std::make_shared<LevelFactory>());
+        ScreenProfile::initGameParameters(960, 640);
+        Director& director = Director::get();
+        director.setContentScaleFactor(ScreenProfile::contentScaleFactor());
+        director.setRenderer(SoftwareRenderer::create(960, 640));
+        scene = GameScene::create();
+        director.runWithScene(scene);
+        director.step(0);
+        TutorialManager::purge();
+        level = GameLayer::get()->getLevel();
+        level->unlock();
+        level->resizeThisLevelTo(Size(kSide, kSide));
+        // Along the back wall, then the side wall, then a row mid-floor, side by side.
+        const int states[] = {Machine::kReady, Machine::kBroken, Machine::kProducing,
+                              Machine::kIdle};
+        for (int k = 0; k < 3 * kSide && int(machines) < count; ++k) {
+            const int row = k / kSide, at = k % kSide;
+            const Point tile = row == 0   ? Point(float(at), 0)
+                               : row == 1 ? Point(0, float(at))
+                                          : Point(float(at), float(kSide / 2));
+            auto machine = std::dynamic_pointer_cast<Machine>(
+                ItemClasses::createWithClassNameAndId("Machine", 31001));
+            if (!machine) break;
+            const int direction = row == 1 ? 0 : 1;
+            machine->setTilePositionAndDirection(tile, direction);
+            const Size size{float(machine->tile_width_X()), float(machine->tile_height_Y())};
+            if (!level->placement().canPositionItemToPointWithSize(*machine, tile, size)) continue;
+            level->addItemToTileWithDirection(machine, tile, direction);
+            machine->editingModeExit();
+            machine->changeState(states[machines % 4]);
+            ++machines;
+        }
+        director.setDrawsEveryFrame(false);
+        director.step(kFrame);
+        director.layOutPending();
+    }
+
+    ~CloudFloor() {
+        Director::purge();
+        play::uninstall();
+        store::uninstall();
+        data::uninstall();
+        kit::uninstall();
+    }
+};
+
+void BM_MachineCloudsLaidOutForAMovingView(benchmark::State& state) {
+    CloudFloor floor(static_cast<int>(state.range(0)));
+    if (floor.machines != static_cast<std::size_t>(state.range(0))) {
+        state.SkipWithError("no room for the machines");
+        return;
+    }
+    const std::uint64_t before = MachineCloud::layOuts();
+    float way = 1;
+    int steps = 0;
+    for (auto _ : state) {
+        // To and fro over a hundred points, so the clouds meet the HUD's top bar and leave it.
+        if (++steps % 100 == 0) way = -way;
+        floor.level->setPosition(floor.level->getPosition() + Point(0, way));
+        Director::get().step(0);
+        Director::get().layOutPending();
+    }
+    state.counters["layOuts"] = static_cast<double>(MachineCloud::layOuts() - before);
+}
+BENCHMARK(BM_MachineCloudsLaidOutForAMovingView)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(20)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
