@@ -12,7 +12,6 @@
 #include <map>
 #include <string>
 
-#include "foundation/Clock.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
 #include "game/data/StoreObject.h"
@@ -252,7 +251,9 @@ TEST_F(DamagedSaveScenario, ASaveDamagedInItsNumbersIsReadWholeAndKeptThroughAQu
               }),
               1);
     ASSERT_GE(damage("type", 1, "priceCoins", 0.0), 1);
-    const double started = Clock::now();
+    // The test's own time, where the run starts (past midnight when the local day is nearly
+    // over), not the wall clock's.
+    const double started = now();
 
     ASSERT_EQ(runGame(91, "3 tap 405 190\n7 tap-node-if ok\n8 tap-node-if Collect\n20 screenshot " +
                               file("damaged.png").string() + "\n90 quit\n"),
