@@ -53,11 +53,14 @@ struct CloudFloor {
         Director& director = Director::get();
         director.setContentScaleFactor(ScreenProfile::contentScaleFactor());
         director.setRenderer(SoftwareRenderer::create(960, 640));
+        // The play scene builds its store view on the player's state.
+        if (!GameState::get()) return;
         scene = GameScene::create();
         director.runWithScene(scene);
         director.step(0);
         TutorialManager::purge();
-        level = GameLayer::get()->getLevel();
+        auto view = GameLayer::get();
+        if (!view || !(level = view->getLevel())) return;
         level->unlock();
         level->resizeThisLevelTo(Size(kSide, kSide));
         // Along the back wall, then the side wall, then a row mid-floor, side by side.
