@@ -90,28 +90,62 @@ constexpr float kClearance = 1.0f;
 // ends on the machine and not in the empty top of its frame. The standing picture, not the
 // one shown: a machine at work changes pictures, and its cloud must not bob with them.
 constexpr float kAnchorIn = 2.0f;
+// What a standing picture draws, read once for each picture: every machine of a kind stands on
+// one, and reading its pixels costs more than a floor's step.
+struct StandingTop {
+    std::weak_ptr<Texture> texture;
+    Rect rect;
+    bool rotated = false;
+    float scale = 0;
+    Rect box;       // what it draws, in its own points
+    float top = 0;  // the highest drawn point down its middle
+};
+
+const StandingTop* standingTopOf(const Sprite& standing) {
+    static std::vector<StandingTop> read;
+    const auto& texture = standing.getTexture();
+    if (!texture) return nullptr;
+    const float scale = Director::get().getContentScaleFactor();
+    read.erase(std::remove_if(read.begin(), read.end(),
+                              [](const StandingTop& r) { return r.texture.expired(); }),
+               read.end());
+    for (const StandingTop& r : read) {
+        if (r.texture.lock() == texture && r.rect == standing.getTextureRect() &&
+            r.rotated == standing.isTextureRectRotated() && r.scale == scale)
+            return &r;
+    }
+    StandingTop r{texture, standing.getTextureRect(), standing.isTextureRectRotated(),
+                  scale,   standing.drawnBox(),       0};
+    const Rect& box = r.box;
+    if (box.size.width > 0 && box.size.height > 0) {
+        const float x = box.origin.x + box.size.width / 2;
+        float y = box.maxY() - 0.5f;
+        const float lowest = box.maxY() - box.size.height / 3;
+        while (y > lowest && TransparentMenuItem::isTransparentAt(standing, &standing, Point(x, y)))
+            y -= 1;
+        r.top = y <= lowest ? box.maxY() - 0.5f : y;
+    }
+    read.push_back(std::move(r));
+    return &read.back();
+}
+
 Point drawnTopOf(Machine& machine, float& lowestEnd) {
     const auto& picture = machine.sprite();
     lowestEnd = 0;
     if (!picture) return Point();
+    const Size size = picture->getContentSize();
     std::shared_ptr<Sprite> standing;
     if (auto frame = machine.standingFrame()) standing = Sprite::createWithSpriteFrame(frame);
-    const Sprite& read = standing ? *standing : *picture;
-    const Size size = picture->getContentSize();
-    const Size readSize = read.getContentSize();
-    const Point shift((size.width - readSize.width) / 2, (size.height - readSize.height) / 2);
-    Rect box = standing ? standing->drawnBox() : Rect();
-    if (box.size.width <= 0 || box.size.height <= 0)
+    const StandingTop* read = standing ? standingTopOf(*standing) : nullptr;
+    if (!read || read->box.size.width <= 0 || read->box.size.height <= 0)
         return Point(size.width / 2, lowestEnd = size.height);  // nothing to read: the frame's top
-    const float x = box.origin.x + box.size.width / 2;
-    float y = box.maxY() - 0.5f;
-    const float lowest = box.maxY() - box.size.height / 3;
-    while (y > lowest && TransparentMenuItem::isTransparentAt(read, &read, Point(x, y))) y -= 1;
-    if (y <= lowest) y = box.maxY() - 0.5f;
+    const Size readSize = standing->getContentSize();
+    const Point shift((size.width - readSize.width) / 2, (size.height - readSize.height) / 2);
+    const Rect& box = read->box;
     // A trail whose machine's top lies under another cloud ends further down the machine, at
     // most halfway down what it draws.
     lowestEnd = box.origin.y + box.size.height / 2 + shift.y;
-    return Point(x, y - kAnchorIn) + shift;
+    return Point(box.origin.x + box.size.width / 2, read->top - kAnchorIn) + shift;
 }
 
 // The idle cloud shows what the machine makes.
