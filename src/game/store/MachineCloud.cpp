@@ -17,9 +17,11 @@
 #include "engine/ProgressTimer.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
 #include "engine/TransparentMenuItem.h"
 #include "game/data/CatalogueTypes.h"
 #include "game/data/ItemObject.h"
+#include "game/data/ItemProfile.h"
 #include "game/kit/ui/TextColors.h"
 #include "game/store/Machine.h"
 
@@ -91,42 +93,50 @@ constexpr float kClearance = 1.0f;
 // one shown: a machine at work changes pictures, and its cloud must not bob with them.
 constexpr float kAnchorIn = 2.0f;
 // What a standing picture draws, read once for each picture: every machine of a kind stands on
-// one, and reading its pixels costs more than a floor's step.
+// one, found by its profile, and reading its pixels costs more than a floor's step.
 struct StandingTop {
-    std::weak_ptr<Texture> texture;
-    Rect rect;
-    bool rotated = false;
+    std::weak_ptr<ItemProfile> profile;
     float scale = 0;
     Rect box;       // what it draws, in its own points
     float top = 0;  // the highest drawn point down its middle
 };
 
-const StandingTop* standingTopOf(const Sprite& standing) {
+const StandingTop& standingTopOf(const std::shared_ptr<ItemProfile>& profile,
+                                 const Sprite& standing) {
     static std::vector<StandingTop> read;
-    const auto& texture = standing.getTexture();
-    if (!texture) return nullptr;
     const float scale = Director::get().getContentScaleFactor();
     read.erase(std::remove_if(read.begin(), read.end(),
-                              [](const StandingTop& r) { return r.texture.expired(); }),
+                              [](const StandingTop& r) { return r.profile.expired(); }),
                read.end());
     for (const StandingTop& r : read) {
-        if (r.texture.lock() == texture && r.rect == standing.getTextureRect() &&
-            r.rotated == standing.isTextureRectRotated() && r.scale == scale)
-            return &r;
+        if (r.profile.lock() == profile && r.scale == scale) return r;
     }
-    StandingTop r{texture, standing.getTextureRect(), standing.isTextureRectRotated(),
-                  scale,   standing.drawnBox(),       0};
-    const Rect& box = r.box;
-    if (box.size.width > 0 && box.size.height > 0) {
-        const float x = box.origin.x + box.size.width / 2;
-        float y = box.maxY() - 0.5f;
-        const float lowest = box.maxY() - box.size.height / 3;
-        while (y > lowest && TransparentMenuItem::isTransparentAt(standing, &standing, Point(x, y)))
-            y -= 1;
-        r.top = y <= lowest ? box.maxY() - 0.5f : y;
+    // Only the rows down to the highest that draws and up to the lowest: the rest of the
+    // picture's pixels are never read.
+    StandingTop r{profile, scale, Rect(), 0};
+    const Size size = standing.getContentSize();
+    auto draws = [&](float x, float y) {
+        return !TransparentMenuItem::isTransparentAt(standing, &standing, Point(x, y));
+    };
+    auto rowDraws = [&](float y) {
+        for (float x = 0.5f; x < size.width; x += 1) {
+            if (draws(x, y)) return true;
+        }
+        return false;
+    };
+    float high = size.height - 0.5f, low = 0.5f;
+    while (high >= 0 && !rowDraws(high)) high -= 1;
+    while (low < high && !rowDraws(low)) low += 1;
+    if (high >= 0) {
+        r.box = Rect(0, low - 0.5f, size.width, high - low + 1);
+        const float x = size.width / 2;
+        float y = high;
+        const float lowest = high - (high - low) / 3;
+        while (y > lowest && !draws(x, y)) y -= 1;
+        r.top = y <= lowest ? high : y;
     }
     read.push_back(std::move(r));
-    return &read.back();
+    return read.back();
 }
 
 Point drawnTopOf(Machine& machine, float& lowestEnd) {
@@ -135,8 +145,10 @@ Point drawnTopOf(Machine& machine, float& lowestEnd) {
     if (!picture) return Point();
     const Size size = picture->getContentSize();
     std::shared_ptr<Sprite> standing;
-    if (auto frame = machine.standingFrame()) standing = Sprite::createWithSpriteFrame(frame);
-    const StandingTop* read = standing ? standingTopOf(*standing) : nullptr;
+    const auto frame = machine.standingFrame();
+    if (frame) standing = Sprite::createWithSpriteFrame(frame);
+    const auto& profile = machine.profile();
+    const StandingTop* read = standing && profile ? &standingTopOf(profile, *standing) : nullptr;
     if (!read || read->box.size.width <= 0 || read->box.size.height <= 0)
         return Point(size.width / 2, lowestEnd = size.height);  // nothing to read: the frame's top
     const Size readSize = standing->getContentSize();
@@ -179,8 +191,10 @@ void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpA
     // Over every object on the floor, the clouds among themselves in the floor's order (the
     // machines in front over those behind them).
     setDrawnLast(true);
-    anchor_ = drawnTopOf(machine, lowestEnd_);
-    setPosition(anchor_);
+    // The machine's drawn top is read when the cloud is first laid out or asked where its
+    // machine's top is: a run that draws nothing never reads a picture's pixels.
+    if (const auto& picture = machine.sprite())
+        setPosition(Point(picture->getContentSize().width / 2, picture->getContentSize().height));
     const float f = ScreenProfile::getFontScaleFactor();
 
     std::shared_ptr<Node> pulsing;
@@ -299,7 +313,6 @@ void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpA
             break;
     }
     if (pulsing && (state != Machine::kProducing || neighbour)) pulse(*pulsing);
-    place_ = anchor_;
     shownButton_ = pulsing ? pulsing : still;
     noteWhatShows(shownButton_);
 }
@@ -748,7 +761,7 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
     for (const MachineCloud* cloud : clouds) {
         const Node* parent = cloud->getParent();
         const AffineTransform up = parent ? parent->nodeToWorldTransform() : AffineTransform();
-        const Point anchor = up.apply(cloud->anchor_);
+        const Point anchor = up.apply(cloud->anchorOnPicture());
         const float scale = std::hypot(up.a, up.b) * cloud->getScale();
         anchors.push_back(anchor);
         homes.push_back(anchor + Point(0, kHomeLift * picture.height * scale));
@@ -820,6 +833,7 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
         const Rect whole = boxAround(drawn[i]);
         Point end = anchors[i];
         if (const Node* parent = cloud.getParent()) {
+            cloud.anchorOnPicture();
             const float lowest = parent->convertToWorldSpace(Point(0, cloud.lowestEnd_)).y;
             auto hidden = [&](Point p) {
                 for (std::size_t j = 0; j < clouds.size(); ++j) {
@@ -888,7 +902,8 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
 
 Point MachineCloud::machineTop() const {
     const Node* parent = getParent();
-    return parent ? parent->convertToWorldSpace(anchor_) : anchor_;
+    const Point anchor = anchorOnPicture();
+    return parent ? parent->convertToWorldSpace(anchor) : anchor;
 }
 
 Rect MachineCloud::pictureBox() const {
@@ -896,6 +911,15 @@ Rect MachineCloud::pictureBox() const {
     const Size size = cloudPictureSize();
     const float w = size.width / kPulseLargest, h = size.height / kPulseLargest;
     return nodeToWorldTransform().apply(Rect(-w / 2, -h / 2, w, h));
+}
+
+Point MachineCloud::anchorOnPicture() const {
+    if (!anchorRead_) {
+        anchorRead_ = true;
+        if (auto machine = machine_.lock())
+            anchor_ = drawnTopOf(static_cast<Machine&>(*machine), lowestEnd_);
+    }
+    return anchor_;
 }
 
 Point MachineCloud::offHome() const {

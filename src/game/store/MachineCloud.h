@@ -120,15 +120,17 @@ private:
     std::string button_;
     std::string text_;
     std::shared_ptr<ProgressTimer> timer_;
-    // The machine's drawn top and the cloud's home, on the machine's picture.
-    Point anchor_;
-    Point place_;
+    // The machine's drawn top, on the machine's picture.
+    // Read once, when first needed (anchorOnPicture).
+    mutable Point anchor_;
+    mutable bool anchorRead_ = false;
     // How far down its picture the machine's trail may end, and where it ends on the screen.
-    float lowestEnd_ = 0;
+    mutable float lowestEnd_ = 0;
     Point trailEnd_;
     // Puts the trail of puffs from the cloud, where it stands now, to its machine's top, each
     // puff at its size; clears it when the cloud's tail reaches the machine.
     void leadToMachine();
+    Point anchorOnPicture() const;
 
     std::uint64_t serial_ = 0;
     std::vector<Rect> covers_;
