@@ -13,6 +13,7 @@
 #include "game/store/Machine.h"
 #include "game/store/MachineCloud.h"
 #include "support/CloudFrameChecks.h"
+#include "support/DeviceTestNames.h"
 #include "support/StoreTouchFixture.h"
 
 namespace boutique::test {
@@ -380,11 +381,7 @@ TEST_P(CloudLayoutOnEveryScreen, EachCloudFollowsTheViewWithoutAJump) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, CloudLayoutOnEveryScreen,
                          ::testing::Values("phone", "retina", "tall", "pad", "pad-retina"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+                         deviceTestName);
 
 }  // namespace
 }  // namespace boutique::test

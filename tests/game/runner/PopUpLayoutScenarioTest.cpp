@@ -21,6 +21,7 @@
 #include "game/data/GameStateBase.h"
 #include "game/runner/LabelContrast.h"
 #include "support/CatwalkPlacement.h"
+#include "support/DeviceTestNames.h"
 #include "support/HeadlessScenario.h"
 #include "support/ScreenLayoutChecks.h"
 
@@ -195,8 +196,8 @@ TEST_P(PopUpLayoutScenario, AwardQuestAndExpansionPopUpsLayTheirWordsAndPrices) 
 
 INSTANTIATE_TEST_SUITE_P(Devices, PopUpLayoutScenario, ::testing::Values("phone", "pad"));
 
-// Parts of screens drawn out of their place or size on some device, looked at on the phone,
-// the tall phone and the pad from a start past the tutorial.
+// Parts of screens drawn out of their place or size on some device, looked at on every device
+// from a start past the tutorial.
 class ScreenPartsScenario : public PopUpLayoutScenario {
 protected:
     void SetUp() override {
@@ -359,7 +360,8 @@ TEST_P(ScreenPartsScenario, TheCoinListsNoteAndSaleDiscountsStandOnTheirPlatesMi
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ScreenPartsScenario,
-                         ::testing::Values("phone", "retina", "tall", "pad", "pad-retina"));
+                         ::testing::Values("phone", "retina", "tall", "pad", "pad-retina"),
+                         deviceTestName);
 
 }  // namespace
 }  // namespace boutique::test
