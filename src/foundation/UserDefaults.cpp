@@ -1,5 +1,7 @@
 #include "foundation/UserDefaults.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <system_error>
 
 #include "foundation/FileWrite.h"
@@ -18,6 +20,26 @@ constexpr double kAutosaveDelay = 1.0;
 
 std::mutex gStandardMutex;  // standard() keeps the store's promise to any thread too
 std::unique_ptr<UserDefaults> gStandard;
+
+// The elements the XML file would hold for `value` at `depth` ("<key>"s included; the writer
+// leaves out nulls and what nests past the deepest level), counted no further than past `limit`.
+std::uint64_t xmlElements(const Value& value, std::size_t depth, std::uint64_t limit) {
+    if (value.isNull() || depth > PlistTree::kMaxDepth) return 0;
+    std::uint64_t elements = 1;
+    if (value.isArray()) {
+        for (const Value& item : value.asArray()) {
+            if (elements > limit) break;
+            elements += xmlElements(item, depth + 1, limit);
+        }
+    } else if (value.isDictionary()) {
+        for (const auto& [key, item] : value.asDictionary()) {
+            if (elements > limit) break;
+            if (const std::uint64_t inner = xmlElements(item, depth + 1, limit))
+                elements += 1 + inner;
+        }
+    }
+    return elements;
+}
 
 }  // namespace
 
@@ -236,8 +258,15 @@ bool UserDefaults::writeLocked() {
         }
         written = Value(std::move(kept));
     }
+    // A file the next start would refuse loses everything in it: the last good one stays. Values
+    // of more elements than the reader takes (the "<plist>" one with them) are refused before
+    // they are written out, the bytes' own check below refusing the rest.
+    if (xmlElements(written, 0, PlistTree::kMaxExpandedNodes) + 1 > PlistTree::kMaxExpandedNodes) {
+        log("User defaults not written: they would not be read back (XML list has too many "
+            "nodes)");
+        return false;
+    }
     const Data bytes = PropertyList::serialize(written, PlistFormat::Xml);
-    // A file the next start would refuse loses everything in it: the last good one stays.
     std::string reason;
     if (bytes.empty() || !PlistTree::withinBudget(bytes, &reason)) {
         log("User defaults not written: they would not be read back (" +
