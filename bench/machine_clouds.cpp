@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PlayParts.h"
 #include "engine/Director.h"
 #include "engine/ScreenProfile.h"
 #include "engine/render/SoftwareRenderer.h"
@@ -43,16 +44,9 @@ struct CloudFloor {
     std::size_t machines = 0;
 
     explicit CloudFloor(int count) {
-        Clock::useVirtualTime(1.7e9);
-        kit::install();
-        data::install();
-        store::install();
-        play::install();
-        StoreFloorFactory::set(std::make_shared<LevelFactory>());
-        ScreenProfile::initGameParameters(960, 640);
+        bench::installPlayParts();
+        bench::drawForTheRetinaPhone();
         Director& director = Director::get();
-        director.setContentScaleFactor(ScreenProfile::contentScaleFactor());
-        director.setRenderer(SoftwareRenderer::create(960, 640));
         // The play scene builds its store view on the player's state.
         if (!GameState::get()) return;
         scene = GameScene::create();
@@ -88,13 +82,7 @@ struct CloudFloor {
         director.layOutPending();
     }
 
-    ~CloudFloor() {
-        Director::purge();
-        play::uninstall();
-        store::uninstall();
-        data::uninstall();
-        kit::uninstall();
-    }
+    ~CloudFloor() { bench::uninstallPlayParts(); }
 };
 
 void BM_MachineCloudsLaidOutForAMovingView(benchmark::State& state) {

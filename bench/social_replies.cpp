@@ -16,6 +16,7 @@
 #include <string>
 #include <utility>
 
+#include "PlayParts.h"
 #include "engine/Director.h"
 #include "engine/ScreenProfile.h"
 #include "foundation/Clock.h"
@@ -46,13 +47,7 @@ struct PlayScene {
     std::shared_ptr<GameScene> scene;
 
     explicit PlayScene(const std::filesystem::path& base) : world(base) {
-        Clock::useVirtualTime(1.7e9);
-        kit::install();
-        data::install();
-        store::install();
-        play::install();
-        StoreFloorFactory::set(std::make_shared<LevelFactory>());
-        ScreenProfile::initGameParameters(960, 640);
+        bench::installPlayParts();
         Director::get().setRenderer(nullptr);
         GameState::get();  // a new game
         scene = GameScene::create();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "FurnishedFloor.h"
+#include "PlayParts.h"
 #include "engine/Director.h"
 #include "engine/ScreenProfile.h"
 #include "engine/render/SoftwareRenderer.h"
@@ -53,16 +54,9 @@ struct StoreView {
     std::shared_ptr<Level> level;
 
     StoreView() {
-        Clock::useVirtualTime(1.7e9);
-        kit::install();
-        data::install();
-        store::install();
-        play::install();
-        StoreFloorFactory::set(std::make_shared<LevelFactory>());
-        ScreenProfile::initGameParameters(960, 640);
+        bench::installPlayParts();
+        bench::drawForTheRetinaPhone();
         Director& director = Director::get();
-        director.setContentScaleFactor(ScreenProfile::contentScaleFactor());
-        director.setRenderer(SoftwareRenderer::create(960, 640));
         GameState::get()->reputation.repo = 100;
 
         scene = GameScene::create();
@@ -93,13 +87,7 @@ struct StoreView {
         for (int i = 0; i < 600; ++i) director.step(kFrame);  // ten seconds to settle in
     }
 
-    ~StoreView() {
-        Director::purge();
-        play::uninstall();
-        store::uninstall();
-        data::uninstall();
-        kit::uninstall();
-    }
+    ~StoreView() { bench::uninstallPlayParts(); }
 };
 
 void frames(benchmark::State& state, bool draw) {
