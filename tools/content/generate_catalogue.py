@@ -910,6 +910,10 @@ def item_profile(rec):
     if cls == "Seller":
         profile, line = character_profile(name)
         profile["sizes"] = [{"x": 1, "y": 1}] * 4
+        # An assistant is placed as an item, whose picture stands 32 below its tile's middle,
+        # on the tile's front corner; lifted by that much she stands in the middle of her tile,
+        # where the customers stand on theirs.
+        profile["offsetY"] = 32
         return profile, [line]
     w, h = footprint(rec)
     sprites = {"standing": frame_list(name, [0, 1, 2, 3])}
@@ -1100,7 +1104,7 @@ def profiles(item_list, merch_list, customer_list):
 
 
 def other_art(params, invitation_list):
-    lines = ["image piste_gornja_svjetla.png size=128x64 art=hud/stage-lights",
+    lines = ["image piste_gornja_svjetla.png size=128x128 art=furniture/catwalk-rig foot=2x1 metal=plum",
              "image gift_invitation_{1..%d}.png size=60x60 art=hud/invitation" % len(invitation_list)]
     pieces = sorted({i for g in params["rewardGroups"] for i in g["requirements"]})
     kinds = ["bag", "hat", "jewel", "shoes"]
