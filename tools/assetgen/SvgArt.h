@@ -11,8 +11,9 @@
 //
 // A part is a <symbol> with a viewBox (scaled to fill the picture, for icons and flat art) or
 // any element with an id (drawn in the picture's own pixels, from its origin). Iso pictures
-// (an entry with foot=WxH) have their origin at the middle of the footprint's diamond, whose
-// bottom corner touches the middle of the picture's bottom edge, as the store places them;
+// (an entry with foot=WxH) have their origin at the middle of the footprint's diamond, above
+// the middle of the picture's bottom edge, which the diamond's bottom corner touches (beside
+// the middle on a footprint longer one way than the other), as the store places them;
 // "origin=bottom" puts it at the middle of the bottom edge; "origin=source" draws each frame
 // of a trimmed sheet as its rectangle ("at") of a part laid out on the whole source picture
 // (the avatar's pieces on their shared canvas).

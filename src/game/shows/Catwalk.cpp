@@ -117,7 +117,8 @@ void Catwalk::setLightsPositions(int direction) {
     if (upperLights_) {
         upperLights_->setFlipX(!odd);
         upperLights_->setPosition(odd ? spriteAlignment() : spriteAlignmentFlip());
-        // The rig spans the picture's width on every screen.
+        // The rig is drawn on a frame of the picture's size from the same middle of the
+        // footprint: at the picture's width it stands on the stage on every screen.
         const float width = upperLights_->getContentSize().width;
         if (width > 0) upperLights_->setScale(kPictureWidth * scale / width);
     }
