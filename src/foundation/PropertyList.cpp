@@ -14,6 +14,8 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/BinaryPlistReader.h"
+#include "foundation/BinaryPlistWriter.h"
 #include "foundation/FileWrite.h"
 #include "foundation/Log.h"
 #include "foundation/PlistTree.h"
@@ -23,6 +25,64 @@ namespace boutique {
 namespace {
 
 constexpr std::size_t kMaxPlistDepth = PlistTree::kMaxDepth;
+
+// The dates a list is written with, in seconds since 2001: from the first second of the year 1
+// to the last of the year 9999, the years an XML date spells with four digits.
+constexpr double kEarliestDate = -63113904000.0;
+constexpr double kLatestDate = 252423993599.0;
+
+// libplist keeps a date as the formats do, a double of seconds, but hands it over and takes it
+// only as 32-bit whole seconds, which end in 2069 (and began in 1932): a last day played in
+// 2070 would read as 2069 for good. A date therefore crosses into and out of libplist inside
+// a one-item binary list, which carries its double whole, fraction and all.
+double dateOfNode(plist_t node) {
+    plist_t wrapper = plist_new_array();
+    plist_array_append_item(wrapper, plist_copy(node));
+    char* bytes = nullptr;
+    std::uint32_t size = 0;
+    plist_to_bin(wrapper, &bytes, &size);
+    plist_free(wrapper);
+    double seconds = 0;
+    bool read = false;
+    BinaryPlistReader reader;
+    if (bytes && reader.open(reinterpret_cast<const std::uint8_t*>(bytes), size, nullptr)) {
+        const auto list = reader.object(reader.topObject());
+        const auto item = list.kind == BinaryPlistReader::Kind::Array && list.count == 1
+                              ? reader.object(reader.ref(list, 0))
+                              : BinaryPlistReader::Object{};
+        if (item.kind == BinaryPlistReader::Kind::Date) {
+            seconds = reader.real(item);
+            read = true;
+        }
+    }
+    std::free(bytes);
+    if (!read) {
+        std::int32_t sec = 0, usec = 0;
+        plist_get_date_val(node, &sec, &usec);
+        seconds = sec + usec / 1e6;
+    }
+    return seconds;
+}
+
+plist_t newDateNode(double sinceReference) {
+    const double t =
+        std::isnan(sinceReference) ? 0 : std::clamp(sinceReference, kEarliestDate, kLatestDate);
+    BinaryPlistWriter writer;
+    const auto date = writer.addDate(t);
+    const Data bytes = writer.finish(writer.addArray(&date, 1));
+    plist_t list = nullptr;
+    plist_from_bin(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::uint32_t>(bytes.size()), &list);
+    plist_t item = list ? plist_array_get_item(list, 0) : nullptr;
+    plist_t node = item && plist_get_node_type(item) == PLIST_DATE ? plist_copy(item) : nullptr;
+    if (list) plist_free(list);
+    // Never left out: at worst the nearest date the 32-bit call takes.
+    if (!node) {
+        node = plist_new_date(
+            static_cast<std::int32_t>(std::clamp(std::floor(t), -2147483648.0, 2147483647.0)), 0);
+    }
+    return node;
+}
 
 bool toValue(plist_t node, std::size_t depth, Value& out, std::string* error) {
     if (depth > kMaxPlistDepth) return PlistTree::refuse(error, "property list nests too deeply");
@@ -59,12 +119,9 @@ bool toValue(plist_t node, std::size_t depth, Value& out, std::string* error) {
             out = Value(d ? Data(b, b + len) : Data{});
             return true;
         }
-        case PLIST_DATE: {
-            std::int32_t sec = 0, usec = 0;
-            plist_get_date_val(node, &sec, &usec);
-            out = Value(Date{sec + usec / 1e6});
+        case PLIST_DATE:
+            out = Value(Date{dateOfNode(node)});
             return true;
-        }
         case PLIST_UID: {
             std::uint64_t v = 0;
             plist_get_uid_val(node, &v);
@@ -137,17 +194,8 @@ plist_t fromValue(const Value& value, std::size_t depth) {
             const Data& d = value.asData();
             return plist_new_data(reinterpret_cast<const char*>(d.data()), d.size());
         }
-        case Value::Type::Date: {
-            // libplist keeps whole seconds in 32 bits: about 68 years either side of 2001.
-            const double t = std::clamp(value.asDate().sinceReference, -2147483648.0, 2147483646.0);
-            double whole = std::floor(t);
-            auto usec = static_cast<std::int32_t>(std::llround((t - whole) * 1e6));
-            if (usec >= 1000000) {
-                whole += 1;
-                usec -= 1000000;
-            }
-            return plist_new_date(static_cast<std::int32_t>(whole), usec);
-        }
+        case Value::Type::Date:
+            return newDateNode(value.asDate().sinceReference);
         case Value::Type::Uid:
             return plist_new_uid(value.asUid().index);
         case Value::Type::Array: {

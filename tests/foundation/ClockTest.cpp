@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "foundation/Clock.h"
 #include "support/TestWorld.h"
 
 using namespace boutique;
+
+namespace {
+double wallClock() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+}  // namespace
 
 class ClockTest : public ::testing::Test {
 protected:
@@ -38,8 +47,11 @@ TEST_F(ClockTest, RealTimeIgnoresVirtualControls) {
     EXPECT_FALSE(Clock::isVirtual());
     Clock::set(100.0);
     Clock::advance(1e9);
-    EXPECT_GT(Clock::now(), 1'500'000'000.0);  // a real date, not the virtual one
-    EXPECT_LT(Clock::now(), 1'000'000'000.0 + 1e9);
+    // The system's own reading around it, whatever year this runs in: not the virtual time.
+    const double before = wallClock();
+    const double now = Clock::now();
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, wallClock());
     EXPECT_GE(Clock::monotonic(), virtualMonotonic);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -30,6 +31,9 @@ Value peerSample() {
     v.set("closed", false);
     v.set("blob", blob);
     v.set("opened", Date{358939815.5});
+    // Dates past 2069 and before 1932, which 32-bit seconds from 2001 cannot hold.
+    v.set("renewed", Date::fromUnix(3155760000.25));
+    v.set("founded", Date::fromUnix(-2208988800.0));
     v.set("ref", Uid{42});
     v.set("floors", Array{Dictionary{{"id", 1}, {"tiles", Array{1, 2, 3}}},
                           Dictionary{{"id", 2}, {"tiles", Array{}}}});
@@ -94,7 +98,43 @@ TEST(PropertyList, EveryTypeRoundTripsInXmlToTheSecond) {
     // XML dates carry whole seconds only.
     EXPECT_EQ((*back)["opened"].asDate().sinceReference, 358939815.0);
     sample.set("opened", Date{358939815.0});
+    sample.set("renewed", Date::fromUnix(3155760000.0));
     EXPECT_EQ(*back, sample) << back->describe();
+}
+
+// Every date from the year 1 to 9999 keeps its second in both forms (and its fraction in
+// binary); later or earlier ones, and NaN, are written as the nearest date a list can hold.
+TEST(PropertyList, DatesKeepTheirSecondFromTheYear1To9999) {
+    struct Case {
+        const char* name;
+        double written;  // Unix seconds
+        double read;
+    };
+    const Case cases[] = {
+        {"the first second of the year 1", -62135596800.0, -62135596800.0},
+        {"1900", -2208988800.0, -2208988800.0},
+        {"the last 32-bit second", 978307200.0 + 2147483647.0, 978307200.0 + 2147483647.0},
+        {"the day after", 978307200.0 + 2147483647.0 + 86400.0,
+         978307200.0 + 2147483647.0 + 86400.0},
+        {"2070", 3155760000.0, 3155760000.0},
+        {"the last second of 9999", 253402300799.0, 253402300799.0},
+        {"the year 20000", 568971820800.0, 253402300799.0},
+        {"before the year 1", -1e15, -62135596800.0},
+        {"NaN", std::nan(""), Date::kUnixOffset},
+    };
+    for (const Case& c : cases) {
+        for (const PlistFormat format : {PlistFormat::Xml, PlistFormat::Binary}) {
+            Value v;
+            v.set("when", Date::fromUnix(c.written));
+            v.set("fraction", Date::fromUnix(3155760000.75));
+            auto back = PropertyList::parse(PropertyList::serialize(v, format));
+            ASSERT_TRUE(back) << c.name;
+            EXPECT_EQ((*back)["when"].asDate().toUnix(), c.read)
+                << c.name << (format == PlistFormat::Xml ? " in XML" : " in binary");
+            EXPECT_EQ((*back)["fraction"].asDate().toUnix(),
+                      format == PlistFormat::Xml ? 3155760000.0 : 3155760000.75);
+        }
+    }
 }
 
 TEST(PropertyList, NullMembersAreLeftOutAndANullRootIsNotWritten) {

@@ -18,6 +18,8 @@ SAMPLE = {
     "closed": False,
     "blob": bytes(range(256)),
     "opened": datetime.datetime(2012, 5, 17, 9, 30, 15, 500000),
+    "renewed": datetime.datetime(2070, 1, 1, 0, 0, 0, 250000),
+    "founded": datetime.datetime(1900, 1, 1),
     "ref": plistlib.UID(42),
     "floors": [{"id": 1, "tiles": [1, 2, 3]}, {"id": 2, "tiles": []}],
     "empty": {},

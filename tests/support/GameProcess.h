@@ -52,6 +52,12 @@ public:
             if (stop(std::string(line))) return;
         }
     }
+    // How many times a game's log says `what`.
+    static int timesSaid(const std::string& log, const std::string& what) {
+        int n = 0;
+        for (auto at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+        return n;
+    }
     // The exit status, -1 when the process did not exit on its own (a signal killed it) or
     // never started.
     int wait();

@@ -85,7 +85,7 @@ void AppRating::rateIt() {
     GameStateBase::setDefaultWithSave(Value(true), kRatedKey);
     if (state && !play::tutorialHoldsSaves()) {
         // Saved now, stamped as a quick save stamps it, rather than at the next quick save.
-        if (saveStamp::saveWith(*state, SaveRange::stamp(Clock::now()))) {
+        if (saveStamp::saveWith(*state, SaveRange::second(Clock::now()))) {
             play::shareSave();
         } else {
             log("Rate: the save failed; the next save keeps the coins");

@@ -16,9 +16,16 @@ std::int32_t int32(std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-std::int32_t nowSeconds() {
-    const double now = ServerCommunicator::time();
-    return int32(static_cast<std::int64_t>(std::trunc(now)));
+// The clock's second. The stored times of an offer are whole seconds in 64 bits: those the
+// user defaults hold keep their form, and a clock past 2038 goes on counting.
+std::int64_t offerNowSeconds() {
+    return static_cast<std::int64_t>(std::trunc(ServerCommunicator::time()));
+}
+
+// A time of a record, from the content server or the user defaults: within the years a date
+// names, so that sums with durations and windows cannot overflow.
+std::int64_t offerTime(std::int64_t v) {
+    return std::clamp<std::int64_t>(v, -62135596800, 253402300799);
 }
 
 std::optional<std::string> text(const Value& dict, std::string_view key) {
@@ -33,8 +40,8 @@ InAppOffer InAppOffer::objectWithDict(const Value& dict) {
     InAppOffer offer;
     offer.active = dict["active"].isNull() ? false : dict.getBool("active");
     offer.isFlowOffer = dict.getBool("isFlowOffer");
-    offer.endTime = int32(dict.getInt("endTime"));
-    offer.dailyInitializeTime = int32(dict.getInt("dailyInitializeTime"));
+    offer.endTime = offerTime(dict.getInt("endTime"));
+    offer.dailyInitializeTime = offerTime(dict.getInt("dailyInitializeTime"));
     offer.name = text(dict, "name");
     offer.offerUuid = text(dict, "uuid");
     offer.offerDurationSeconds = int32(dict.getInt("secondsActive"));
@@ -45,15 +52,15 @@ InAppOffer InAppOffer::objectWithDict(const Value& dict) {
     offer.productIdToBuyOnSale = text(dict, "in_app_sale");
     if (dict["items"].isArray()) offer.rewards = dict["items"].asArray();
     if (offer.endTime == 0) {
-        std::int64_t start = nowSeconds();
+        std::int64_t start = offerNowSeconds();
         if (offer.offerUuid) {
             const Dictionary starts =
                 UserDefaults::standard().dictionaryForKey(InAppOfferController::kAllStartTimesKey);
             if (auto found = starts.find(*offer.offerUuid); found != starts.end()) {
-                start = found->second.asInt();
+                start = offerTime(found->second.asInt());
             }
         }
-        offer.endTime = int32(start + offer.offerDurationSeconds);
+        offer.endTime = start + offer.offerDurationSeconds;
     }
     return offer;
 }
@@ -76,19 +83,19 @@ Value InAppOffer::dictWithObject(const InAppOffer& offer) {
     return Value(std::move(d));
 }
 
-std::int32_t InAppOffer::getFakeEndTime() const {
+std::int64_t InAppOffer::getFakeEndTime() const {
     const std::int64_t hours = std::clamp<std::int64_t>(
         QuorSettings::settingForValue(InAppOfferController::kOfferHoursPerPeriod).asInt(), -1000000,
         1000000);
     const std::int64_t windowEnd = std::int64_t{dailyInitializeTime} + hours * 3600;
-    return int32(std::min<std::int64_t>(windowEnd, endTime));
+    return std::min<std::int64_t>(windowEnd, endTime);
 }
 
 void InAppOffer::setAsProcessed() const {
     if (!offerUuid) return;
     auto& defaults = UserDefaults::standard();
     Dictionary starts = defaults.dictionaryForKey(InAppOfferController::kAllStartTimesKey);
-    starts[*offerUuid] = Value(nowSeconds());
+    starts[*offerUuid] = Value(offerNowSeconds());
     defaults.setObjectForKey(Value(std::move(starts)), InAppOfferController::kAllStartTimesKey);
 }
 

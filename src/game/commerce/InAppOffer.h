@@ -14,8 +14,9 @@ namespace boutique {
 struct InAppOffer {
     bool active = true;
     bool isFlowOffer = false;
-    std::int32_t endTime = 0;              // end of life, Unix seconds
-    std::int32_t dailyInitializeTime = 0;  // start of the visible window
+    // Unix seconds in 64 bits, so that an offer runs and counts down in any year.
+    std::int64_t endTime = 0;              // end of life
+    std::int64_t dailyInitializeTime = 0;  // start of the visible window
     std::optional<std::string> name;
     std::optional<std::string> offerUuid;
     std::int32_t offerDurationSeconds = 0;
@@ -32,7 +33,7 @@ struct InAppOffer {
     static Value dictWithObject(const InAppOffer& offer);
 
     // The visible end: the window's end or the end of life, whichever comes first.
-    std::int32_t getFakeEndTime() const;
+    std::int64_t getFakeEndTime() const;
     // Records now as the activation of its uuid ("allInAppOffersStartTime").
     void setAsProcessed() const;
 };

@@ -58,14 +58,13 @@ bool sameIgnoringCase(const std::optional<std::string>& a, const std::optional<s
     return a && b && lowerCase(*a) == lowerCase(*b);
 }
 
-std::int32_t endAfter(std::int32_t seconds) {
-    const double end = now() + seconds;
-    return static_cast<std::int32_t>(std::clamp<double>(std::trunc(end), INT32_MIN, INT32_MAX));
+std::int64_t endAfter(std::int32_t seconds) {
+    return controllerNowSeconds() + seconds;
 }
 
 bool alive(const std::optional<InAppOffer>& offer, bool byRealEnd) {
     if (!offer || !offer->active) return false;
-    const double end = byRealEnd ? offer->endTime : offer->getFakeEndTime();
+    const double end = static_cast<double>(byRealEnd ? offer->endTime : offer->getFakeEndTime());
     return end > now();
 }
 
@@ -204,7 +203,7 @@ void InAppOfferController::processInAppOffers(const Value& promotions) {
             offer.active = true;
             offer.isFlowOffer = false;
             offer.endTime = endAfter(offer.offerDurationSeconds);
-            offer.dailyInitializeTime = static_cast<std::int32_t>(controllerNowSeconds());
+            offer.dailyInitializeTime = controllerNowSeconds();
             offer.setAsProcessed();
             currentInAppOffer_ = offer;
             if (currentFlowOffer_) currentFlowOffer_->active = false;
@@ -227,7 +226,7 @@ void InAppOfferController::processFlowOffer(const Value& flow) {
         offer.active = true;
         offer.isFlowOffer = true;
         offer.endTime = endAfter(offer.offerDurationSeconds);
-        offer.dailyInitializeTime = static_cast<std::int32_t>(controllerNowSeconds());
+        offer.dailyInitializeTime = controllerNowSeconds();
         currentFlowOffer_ = offer;
         currentFlowOfferPurchased_ = false;
         if (currentInAppOffer_) currentInAppOffer_->active = false;
@@ -246,7 +245,7 @@ void InAppOfferController::checkForExpiredOffers() {
         if (!*offer) continue;
         InAppOffer& o = **offer;
         if (o.active && t <= o.endTime && o.dailyInitializeTime + period < t) {
-            o.dailyInitializeTime = static_cast<std::int32_t>(controllerNowSeconds());
+            o.dailyInitializeTime = controllerNowSeconds();
             postChange();
             changed = true;
         }

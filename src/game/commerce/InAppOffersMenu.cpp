@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -242,8 +243,10 @@ void InAppOffersMenu::appearFinished() {
 }
 
 int InAppOffersMenu::remainingSeconds() const {
-    return static_cast<int>(
-        std::trunc(double(offer_.getFakeEndTime()) - ServerCommunicator::time()));
+    // An end years away counts down from the most an int holds.
+    const double left = std::trunc(double(offer_.getFakeEndTime()) - ServerCommunicator::time());
+    return static_cast<int>(std::clamp(left, double(std::numeric_limits<int>::min()),
+                                       double(std::numeric_limits<int>::max())));
 }
 
 void InAppOffersMenu::updateStatus() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 #include "foundation/Clock.h"
@@ -204,19 +205,19 @@ bool InAppPurchaseManager::isSale() const {
     if (state && state->checkForLocalSpecialOffer()) return true;
     auto& defaults = UserDefaults::standard();
     return defaults.boolForKey(kIsSaleActiveKey) &&
-           ServerCommunicator::time() < static_cast<double>(static_cast<std::int32_t>(
-                                            defaults.integerForKey(kSaleEndTimestampKey)));
+           ServerCommunicator::time() <
+               static_cast<double>(defaults.integerForKey(kSaleEndTimestampKey));
 }
 
-std::int32_t InAppPurchaseManager::saleEndTimestamp() const {
+std::int64_t InAppPurchaseManager::saleEndTimestamp() const {
     auto state = GameState::loaded();
     if (!state || !state->checkForLocalSpecialOffer()) {
-        return static_cast<std::int32_t>(
-            UserDefaults::standard().integerForKey(kSaleEndTimestampKey));
+        return UserDefaults::standard().integerForKey(kSaleEndTimestampKey);
     }
     if (!state->offerPacing.lastLocalSpecialOffer) return 0;
     const double end = *state->offerPacing.lastLocalSpecialOffer + 86400;
-    return ServerCommunicator::time() < end ? static_cast<std::int32_t>(end) : 0;
+    // The offer's start is a date of the save, within the years 1 to 9999 (SaveRange::date).
+    return ServerCommunicator::time() < end ? static_cast<std::int64_t>(std::trunc(end)) : 0;
 }
 
 // --- Starting a payment ----------------------------------------------------------------------
@@ -448,7 +449,7 @@ void InAppPurchaseManager::completeTransaction(const StoreTransaction& transacti
         log("Purchase " + tid + " credited; it is saved and finished after the tutorial");
     } else {
         // The purchase's one save, stamped as a quick save stamps it; the counters go with it.
-        const bool saved = saveStamp::saveWith(*state, SaveRange::stamp(Clock::now()));
+        const bool saved = saveStamp::saveWith(*state, SaveRange::second(Clock::now()));
         cut("saved");
         if (!saved) {
             // Not finished: the next save written holds the credit and finishes it; a game

@@ -92,8 +92,9 @@ public:
     // A local special offer runs, or the server's sale is on and its end is still ahead.
     bool isSale() const;
     // The end shown: the local offer's start plus a day while it runs, else the server's end
-    // (0 when none), whether or not that end is past.
-    std::int32_t saleEndTimestamp() const;
+    // (0 when none), whether or not that end is past. Unix seconds, in 64 bits: a sale may
+    // end in any year the clock reaches.
+    std::int64_t saleEndTimestamp() const;
     bool isInAppOpened() const { return isInAppOpened_; }
     void setIsInAppOpened(bool opened) { isInAppOpened_ = opened; }
 

@@ -28,9 +28,10 @@ namespace boutique {
 
 namespace {
 
-// The sale's end as a date: medium date style, short time style.
+// The sale's end as a date: medium date style, short time style. The server may name any
+// second; one past the year 9999 reads as its last day, one before 1970 as 1970's first.
 std::string dateText(std::int64_t seconds) {
-    const std::time_t when = static_cast<std::time_t>(seconds);
+    const auto when = static_cast<std::time_t>(std::clamp<std::int64_t>(seconds, 0, 253402300799));
     std::tm local{};
     localtime_r(&when, &local);
     char buffer[64];

@@ -792,7 +792,7 @@ bool GameState::quickSave(bool inTutorial) {
     if (inTutorial) return false;
     auto state = get();
     if (!state) return false;
-    state->lastSaveTimestamp = SaveRange::stamp(now());
+    state->lastSaveTimestamp = SaveRange::second(now());
     // The neighbours get the very bytes the save file got: the game is encoded once.
     Data archive;
     const bool written = GameStateBase::saveState(*state, &archive);
@@ -1014,10 +1014,10 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     // ahead, a hand-edited save), is read as now, so that nothing the stamp orders (the next
     // save's, the headless runner's clock) moves there.
     {
-        const std::int64_t stored = coder.decodeInteger("timestamp", 0, kMostId);
-        const std::int32_t latest = SaveRange::stamp(SaveRange::latestTime(now()));
-        lastSaveTimestamp =
-            stored > latest ? SaveRange::stamp(now()) : static_cast<std::int32_t>(stored);
+        const std::int64_t stored =
+            coder.decodeInteger("timestamp", 0, SaveRange::second(SaveRange::kLatestTime));
+        const std::int64_t latest = SaveRange::second(SaveRange::latestTime(now()));
+        lastSaveTimestamp = stored > latest ? SaveRange::second(now()) : stored;
         coder.noteBroughtIntoRange("timestamp", stored, lastSaveTimestamp);
     }
     storeReputation_ = -1;

@@ -281,7 +281,8 @@ public:
 
     // ---- Data (plain fields, as the other subsystems read and write them) ----
     std::vector<std::shared_ptr<StoreObject>> stores;
-    std::int32_t lastSaveTimestamp = 0;
+    // Unix seconds, in 64 bits: the stamps of a clock past 2038 go on growing.
+    std::int64_t lastSaveTimestamp = 0;
     bool gameIsLoaded = false;
     bool isZuno = false;  // the store on show is the tutorial neighbour's; not saved
     float saleBoost = 0;  // the cashiers' boost of every sale, worked out from the stores

@@ -267,7 +267,7 @@ GameStateBase::Candidate* GameStateBase::chooseSave(Candidate (&files)[2], bool 
     return chosen;
 }
 
-std::optional<std::int32_t> GameStateBase::stampOfSaveToLoad() {
+std::optional<std::int64_t> GameStateBase::stampOfSaveToLoad() {
     Candidate files[2];
     const Candidate* chosen =
         chooseSave(files, UserDefaults::standard().boolForKey(kShouldTrySecondSaveKey));
@@ -306,7 +306,7 @@ void GameStateBase::loadState() {
         }
     }
 
-    settleNoteOfLastSave(chosen ? std::optional<std::int32_t>(chosen->state->lastSaveTimestamp)
+    settleNoteOfLastSave(chosen ? std::optional<std::int64_t>(chosen->state->lastSaveTimestamp)
                                 : std::nullopt);
     std::shared_ptr<GameState> state;
     if (chosen) {
@@ -362,10 +362,7 @@ bool GameStateBase::saveState(GameState& state, Data* archived) {
             "chooses a new game");
         return false;
     }
-    if (state.lastSaveTimestamp < nextSaveTimestamp &&
-        nextSaveTimestamp <= std::numeric_limits<std::int32_t>::max()) {
-        state.lastSaveTimestamp = static_cast<std::int32_t>(nextSaveTimestamp);
-    }
+    if (state.lastSaveTimestamp < nextSaveTimestamp) state.lastSaveTimestamp = nextSaveTimestamp;
     auto& defaults = UserDefaults::standard();
     const bool preferFirst = defaults.boolForKey(kShouldTrySecondSaveKey);
     const Data bytes = archive(state);
@@ -398,7 +395,8 @@ bool GameStateBase::saveState(GameState& state, Data* archived) {
         }
         defaults.setBoolForKey(!writeFirst, kShouldTrySecondSaveKey);
         defaults.synchronize();
-        NotificationCenter::defaultCenter().postNotificationName(kSavedNotification);
+        NotificationCenter::defaultCenter().postNotificationName(
+            kSavedNotification, nullptr, Value(Dictionary{{"path", Value(path.string())}}));
         return true;
     }
     // Nothing was written: the values stay held for the next save, and the note names a stamp
@@ -413,7 +411,7 @@ void GameStateBase::setDefaultWithSave(Value value, std::string_view key) {
     defaults.setObjectForKey(std::move(value), key);
 }
 
-bool GameStateBase::noteHeldValues(std::int32_t stamp) {
+bool GameStateBase::noteHeldValues(std::int64_t stamp) {
     auto& defaults = UserDefaults::standard();
     const Dictionary held = defaults.heldBackChanges();
     if (held.empty()) return false;
@@ -435,7 +433,7 @@ bool GameStateBase::noteHeldValues(std::int32_t stamp) {
     return true;
 }
 
-void GameStateBase::settleNoteOfLastSave(const std::optional<std::int32_t>& loadedStamp) {
+void GameStateBase::settleNoteOfLastSave(const std::optional<std::int64_t>& loadedStamp) {
     auto& defaults = UserDefaults::standard();
     // Whatever was held back told of the state that is being replaced.
     defaults.revertHeldBack();

@@ -27,6 +27,7 @@ public:
     // stamp ("stamp") and the held-back values ("values"; "removed" lists the keys to remove).
     static constexpr const char* kWrittenWithSaveKey = "__writtenWithSave";
     // Posted after each save written, once the user defaults record it.
+    // Posted once a save is on the disk; its user info's "path" names the file written.
     static constexpr const char* kSavedNotification = "gameStateSaved";
 
     // The live state, loading it first when there is none.
@@ -64,7 +65,7 @@ public:
     static bool saveExists();
     // The stamp of the save loadState would load now, judged the same way; none when no save
     // would be loaded (missing, refused or damaged). Reads and decodes, changes nothing.
-    static std::optional<std::int32_t> stampOfSaveToLoad();
+    static std::optional<std::int64_t> stampOfSaveToLoad();
     static void purge();
     static void switchSingleton(std::shared_ptr<GameState> state);
     static bool getDidFinishLoadState();
@@ -132,10 +133,10 @@ private:
     static bool writeFile(const std::filesystem::path& path, const Data& bytes);
     // Notes the held-back user defaults with the stamp of the save about to be written;
     // answers whether any were held.
-    static bool noteHeldValues(std::int32_t stamp);
+    static bool noteHeldValues(std::int64_t stamp);
     // At loading: values held back are given up, and the note of a save cut off before the
     // defaults took its values is applied when the save loaded is that one, else dropped.
-    static void settleNoteOfLastSave(const std::optional<std::int32_t>& loadedStamp);
+    static void settleNoteOfLastSave(const std::optional<std::int64_t>& loadedStamp);
 };
 
 }  // namespace boutique

@@ -159,12 +159,10 @@ Value QuorSettings::settingDictForValue(std::string_view key) {
 }
 
 void QuorSettings::pauseSession() {
-    log("Session paused");
     saveCache();
 }
 
 void QuorSettings::resumeSession() {
-    log("Session resumed");
     checkForUpdate();
 }
 

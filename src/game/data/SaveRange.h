@@ -5,8 +5,8 @@
 //
 // Currencies and counts stay non-negative and at most a cap whose double still fits an
 // int, so that adding one capped value to another never overflows; times and dates stay finite
-// and within the years a calendar date names, whatever year the clock shows. Only the save's
-// stamp is held to 32-bit seconds, as the file carries it (stamp below).
+// and within the years a calendar date names, whatever year the clock shows. Only an order's
+// time is held to 32-bit seconds, as the file carries it (stamp below).
 
 #include <algorithm>
 #include <cmath>
@@ -84,11 +84,17 @@ inline std::optional<double> date(KeyedUnarchiver& coder, std::string_view key) 
     coder.noteReplaced(key, std::isnan(t) ? "NaN" : stringWithFormat("%.0f", t), "no date");
     return std::nullopt;
 }
-// A clock reading as the 32-bit stamp saves and orders carry, never past its range.
+// A clock reading as the 32-bit stamp orders carry, never past its range.
 inline std::int32_t stamp(double seconds) {
     return static_cast<std::int32_t>(toInt(std::trunc(seconds),
                                            std::numeric_limits<std::int32_t>::min(),
                                            std::numeric_limits<std::int32_t>::max()));
+}
+// A clock reading as the whole second a save's stamp carries: any second of the years a date
+// names, so that saves made past 2038 are still told apart by their stamps.
+inline std::int64_t second(double seconds) {
+    if (std::isnan(seconds)) return 0;
+    return static_cast<std::int64_t>(std::trunc(std::clamp(seconds, kEarliestTime, kLatestTime)));
 }
 
 }  // namespace boutique::SaveRange

@@ -109,14 +109,12 @@ void AnalyticsClient::requestInfoForId(std::int32_t itemId) {
 
 void AnalyticsClient::pauseSession() {
     if (!sessionStarted()) return;
-    log("Session paused");
     flushInternalCache();
     storage_.save();
 }
 
 void AnalyticsClient::resumeSession() {
     if (!sessionStarted()) return;
-    log("Session resumed");
     requestPrices();
 }
 

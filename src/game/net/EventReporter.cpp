@@ -152,14 +152,11 @@ void EventReporter::handleReply(Transport::RequestId id, const HttpResponse& res
 }
 
 void EventReporter::pauseSession() {
-    log("Session paused");
     send();
     if (unsaved_ > 0) save();
 }
 
-void EventReporter::resumeSession() {
-    log("Session resumed");
-}
+void EventReporter::resumeSession() {}
 
 bool EventReporter::save() {
     const Data bytes = KeyedArchiver::archivedDataWithRootValue(Value(events_));

@@ -1,5 +1,6 @@
 #include "game/play/DailyRewards.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <vector>
@@ -62,7 +63,12 @@ bool paidIntoSave(const GameState& state) {
 }  // namespace
 
 CivilDay DailyRewards::localDay(double unixSeconds) {
-    const auto t = static_cast<std::time_t>(std::floor(unixSeconds));
+    // A date from the user defaults' file may name any second: the calendar reads it within
+    // the years 1 to 9999, and NaN as 1970.
+    const double within = std::isnan(unixSeconds)
+                              ? 0
+                              : std::clamp(std::floor(unixSeconds), -62135596800.0, 253402300799.0);
+    const auto t = static_cast<std::time_t>(within);
     std::tm parts{};
     localtime_r(&t, &parts);
     return CivilDay{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday};

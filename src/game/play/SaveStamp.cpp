@@ -5,7 +5,7 @@
 namespace boutique::saveStamp {
 
 bool saveWith(GameState& state, std::int64_t stamp) {
-    state.lastSaveTimestamp = static_cast<std::int32_t>(stamp);
+    state.lastSaveTimestamp = stamp;
     return GameStateBase::saveState(state);
 }
 

@@ -249,7 +249,7 @@ void TutorialManager::stepFinish() {
     if (state) state->setPlayerXp(state->playerXp() + kEndXp);
     GameStateBase::setDefaultWithSave(Value(true), "tutorialFinished");
     // Stamped with the clock, as a quick save is: it is the game's first save.
-    if (state && !saveStamp::saveWith(*state, SaveRange::stamp(Clock::now()))) {
+    if (state && !saveStamp::saveWith(*state, SaveRange::second(Clock::now()))) {
         log("TutorialManager: the tutorial's end could not be saved; the next save holds it");
     }
 }

@@ -12,6 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "foundation/FolderLock.h"
 #include "foundation/Log.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
 #include "foundation/Random.h"
@@ -19,6 +20,7 @@
 #include "foundation/UserDefaults.h"
 #include "game/commerce/Install.h"
 #include "game/commerce/PackTables.h"
+#include "game/data/GameStateBase.h"
 #include "game/data/Install.h"
 #include "game/kit/Install.h"
 #include "game/menus/Install.h"
@@ -255,7 +257,17 @@ void GameSession::finish(const std::string& began) {
     if (gLaunched) {
         auto app = AppDelegate::sharedAppDelegate();
         app->setEndWaitWatch(StopSignals::endWaitWatch(began));
+        // The player is told where the end's save went, before any wait to send it.
+        bool saved = false;
+        const auto listener = std::make_shared<int>(0);
+        NotificationCenter::defaultCenter().addObserver(
+            listener, GameStateBase::kSavedNotification, [&saved](const Notification& n) {
+                if (saved) return;
+                saved = true;
+                log("Runner: the game was saved to " + n.userInfo["path"].asString());
+            });
         app->handleLifecycleEvent(LifecycleEvent::Terminate);
+        if (!saved) log("Runner: the game ended without writing a save");
         AppDelegate::purge();
     }
     uninstallParts();

@@ -94,7 +94,8 @@ std::string RunnerOptions::usage() {
            "                     ~/.local/share/boutique\n"
            "  --headless         no window: the game runs on simulated time as fast as it can\n"
            "  --seconds S        headless: how long the run lasts in simulated seconds (10)\n"
-           "  --seed N           the seed of the game's chance\n"
+           "  --seed N           the seed of the game's chance, a whole number from 0 to\n"
+           "                     4294967295\n"
            "  --start-time UNIX  headless: the game's clock starts at this Unix time in seconds\n"
            "                     (the wall clock's unless given), or at the stamp of the save\n"
            "                     it loads when that is later and at most a day past the wall\n"
@@ -159,7 +160,7 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
             std::uint32_t n = 0;
             auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
             if (ec != std::errc() || end != value.data() + value.size()) {
-                return fail("--seed takes a whole number");
+                return fail("--seed takes a whole number from 0 to 4294967295");
             }
             options.seed = n;
         } else if (arg == "--start-time") {

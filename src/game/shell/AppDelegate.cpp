@@ -487,12 +487,17 @@ void AppDelegate::handleLifecycleEvent(LifecycleEvent event) {
             if (active_) return;
             if (inBackground_) handleLifecycleEvent(LifecycleEvent::EnterForeground);
             active_ = true;
+            if (sessionPaused_) log("Session resumed");
+            sessionPaused_ = false;
             applicationDidBecomeActive();
             post(kApplicationDidBecomeActiveNotification);
             return;
         case LifecycleEvent::ResignActive:
             if (!active_) return;
             active_ = false;
+            // One line for the game, whatever its parts (settings, analytics, events) pause.
+            log("Session paused");
+            sessionPaused_ = true;
             applicationWillResignActive();
             post(kApplicationWillResignActiveNotification);
             return;

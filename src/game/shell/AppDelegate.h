@@ -198,6 +198,7 @@ private:
     bool active_ = false;
     bool inBackground_ = false;
     bool terminated_ = false;
+    bool sessionPaused_ = false;  // told, so that becoming active again says it resumed
     // The end runs: resigning on its way makes no save of its own, the end's save follows.
     bool ending_ = false;
     EndWaitWatch endWaitWatch_;

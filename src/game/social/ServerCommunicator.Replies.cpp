@@ -937,7 +937,7 @@ void ServerCommunicator::receivePendingGifts(const SentRequest& request, const V
     // still on the server.
     bool defaultsWritten = false;
     if (stateChanged || (stateUnsaved_ && !keptInState.empty())) {
-        if (saveStamp::saveWith(*state, SaveRange::stamp(Clock::now()))) {
+        if (saveStamp::saveWith(*state, SaveRange::second(Clock::now()))) {
             stateUnsaved_ = false;
             defaultsWritten = true;
         } else {

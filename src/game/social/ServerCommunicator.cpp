@@ -242,9 +242,14 @@ bool ServerCommunicator::finishSendingSave(double seconds, const EndWaitWatch& w
         sendWaitingSave();
     }
     if (!sendingSave()) return saveReachedServer(newestSaveStamp_);
-    log(stringWithFormat(
-        "Sending the save to the social server before the game ends (%g s at most)", seconds));
-    if (watch.begins) watch.begins(seconds);
+    // The one who waits tells of the wait when it can (the runner names the key that stops
+    // it); the line is the game's own otherwise.
+    if (watch.begins) {
+        watch.begins(seconds);
+    } else {
+        log(stringWithFormat(
+            "Sending the save to the social server before the game ends (%g s at most)", seconds));
+    }
     // Kept alive while the network hands out what came in.
     const std::shared_ptr<ServerCommunicator> self = shared_from_this();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

@@ -104,8 +104,8 @@ protected:
     // queue; none when it did not show.
     std::shared_ptr<InAppOffersMenu> showWeekendDeal(Array rewards) {
         InAppOffer offer = weekendDeal(std::move(rewards));
-        offer.dailyInitializeTime = static_cast<std::int32_t>(ServerCommunicator::time());
-        offer.endTime = static_cast<std::int32_t>(ServerCommunicator::time()) + 86400;
+        offer.dailyInitializeTime = static_cast<std::int64_t>(ServerCommunicator::time());
+        offer.endTime = static_cast<std::int64_t>(ServerCommunicator::time()) + 86400;
         auto menu = InAppOffersMenu::initWithInAppOffer(offer);
         if (menu->closesAtOnce()) return nullptr;
         hud->popUps().addPopUpToQueue(menu);

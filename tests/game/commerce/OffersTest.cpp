@@ -72,7 +72,19 @@ protected:
 
 // --- The timed branch ------------------------------------------------------------------------
 
-TEST_F(Offers, TimedOfferTimeline) {
+// The timeline at the fixture's time and from the first second past 32-bit Unix time, from
+// 2070 and from late in the year 9999: an offer's times hold every year a clock reaches.
+class OfferYears : public Offers, public ::testing::WithParamInterface<double> {
+protected:
+    void SetUp() override {
+        Offers::SetUp();
+        if (GetParam() > 0) Clock::set(GetParam());
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Starts, OfferYears,
+                         ::testing::Values(0.0, 2147483648.0, 3155760000.0, 253400000000.0));
+
+TEST_P(OfferYears, TimedOfferTimeline) {
     setSettings({{InAppOfferController::kInAppOfferHasPriority, 1},
                  {InAppOfferController::kOfferFetchPeriodHours, 6},
                  {InAppOfferController::kOfferShowPeriodHours, 24},

@@ -277,6 +277,35 @@ TEST_F(PurchaseListTest, ASaleListsShowsAndChargesTheSaleTwins) {
     EXPECT_EQ(store->paymentsAdded().back(), "fashion_gems_6");
 }
 
+// In every year the clock reaches, the server's sale runs until its end and its list shows the
+// sale prices, and the local offer's list counts down the day it has left.
+TEST_F(PurchaseListTest, SalesRunAndCountDownPast2038And2069) {
+    auto& defaults = UserDefaults::standard();
+    for (const double start : {2147483648.0, 3155760000.0, 253402214400.0}) {
+        SCOPED_TRACE(start);
+        Clock::set(start);
+        state->offerPacing.lastLocalSpecialOffer.reset();
+        state->setPlayerLevel(5);  // below the local offer's level: the server's sale shows
+        defaults.setBoolForKey(true, InAppPurchaseManager::kIsSaleActiveKey);
+        defaults.setIntegerForKey(static_cast<long long>(start) + 3600,
+                                  InAppPurchaseManager::kSaleEndTimestampKey);
+        EXPECT_TRUE(InAppPurchaseManager::shared().isSale());
+        auto server = PurchaseList::create(PackKind::Gems);
+        EXPECT_EQ(priceOn(*server->slotButton(0)), "$59.99");
+        EXPECT_EQ(InAppPurchaseManager::shared().saleEndTimestamp(),
+                  static_cast<long long>(start) + 3600);
+
+        defaults.setBoolForKey(false, InAppPurchaseManager::kIsSaleActiveKey);
+        state->setPlayerLevel(12);
+        auto local = PurchaseList::create(PackKind::Coins);
+        ASSERT_TRUE(local->saleEndLabel());
+        EXPECT_EQ(local->saleEndLabel()->getString(), "Ends: 24:00:00");
+        Clock::advance(3601);
+        local->updateTimeTillEndLbl();
+        EXPECT_EQ(local->saleEndLabel()->getString(), "Ends: 22:59:59");
+    }
+}
+
 TEST_F(PurchaseListTest, TheAdsNoteShowsOnceAndTheOfferWallNeedsAQuorinId) {
     auto first = PurchaseList::create(PackKind::Gems);
     EXPECT_TRUE(hasText(*first->background(), "Buying any package of gems disables ads."));

@@ -125,10 +125,8 @@ TEST_F(QuorSettingsTest, PausingSavesTheCache) {
     settings().handleReply(reply({{"offers", R"({"value": 4})"}}));
     std::filesystem::path cache = Paths::documentsDirectory() / "quorsettings" / "settings.qa";
     std::filesystem::remove(cache);
-    LogCapture captured;
     NotificationCenter::defaultCenter().postNotificationName(
         kApplicationWillResignActiveNotification);
-    EXPECT_NE(captured.stop().find("Session paused"), std::string::npos);
     ASSERT_TRUE(std::filesystem::exists(cache));
     std::ifstream in(cache, std::ios::binary);
     Data bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

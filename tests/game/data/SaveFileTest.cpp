@@ -176,6 +176,30 @@ TEST_F(SaveFiles, EqualTimestampsGoByTheFileWrittenLast) {
     EXPECT_FALSE(flag());  // the first file counts as written last again
 }
 
+// From the first second past 32-bit Unix time, in 2070 and late in the year 9999, every save
+// carries a stamp of its own (one on from the save before within the same second) and loads
+// back as it stands, without a word.
+TEST_F(SaveFiles, StampsKeepGrowingPast2038) {
+    for (const double t : {2147483648.0, 3155760000.0, 253402000000.0}) {
+        SCOPED_TRACE(t);
+        fs::remove(first());
+        fs::remove(second());
+        Clock::set(t);
+        GameStateBase::purge();
+        GameState::get();
+        LogCapture captured;
+        ASSERT_TRUE(GameState::quickSave(false));
+        ASSERT_TRUE(GameState::quickSave(false));
+        GameStateBase::purge();
+        EXPECT_EQ(GameState::get()->lastSaveTimestamp, static_cast<std::int64_t>(t) + 1);
+        Clock::set(t + 60);
+        ASSERT_TRUE(GameState::quickSave(false));
+        GameStateBase::purge();
+        EXPECT_EQ(GameState::get()->lastSaveTimestamp, static_cast<std::int64_t>(t) + 60);
+        EXPECT_EQ(captured.stop().find("timestamp"), std::string::npos);
+    }
+}
+
 // A save whose digest fails is not used while the other file holds a good one, and neither a
 // failed nor an undecodable save is ever destroyed: it is kept aside, once, before the next
 // save may write over it.

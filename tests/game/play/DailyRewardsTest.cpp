@@ -104,6 +104,26 @@ INSTANTIATE_TEST_SUITE_P(
         CalendarCase{"ZoneWestSameDay", -5, {21.5, 22.5}, {1, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Each check reads the calendar from the user defaults' file, as every start does, from a
+// midnight (UTC) of 2038 past 32-bit Unix time, of the day 2001's 32-bit seconds end, and of the
+// last days of 9999: a day pays once, the next day climbs, a missed day starts over.
+TEST_F(DailyRewardsTest, TheFileKeepsTheLastDayInEveryYear) {
+    const std::vector<double> hours = {10, 13, 34, 35, 58, 106, 107};
+    const std::vector<int> expected = {1, 0, 2, 0, 3, 1, 0};
+    for (const double midnight : {2147472000.0, 3125779200.0, 253401264000.0}) {
+        UserDefaults::standard().removeObjectForKey("lastTimeOn");
+        UserDefaults::standard().removeObjectForKey("prizeLvl");
+        UserDefaults::standard().synchronize();
+        std::vector<int> due;
+        for (const double h : hours) {
+            UserDefaults::resetStandard();
+            Clock::set(midnight + h * 3600);
+            due.push_back(DailyRewards::check(Clock::now()));
+        }
+        EXPECT_EQ(due, expected) << "from " << midnight;
+    }
+}
+
 // The save's spins owed are held to what the levels and one round of the calendar can owe: the
 // round's wheel days are as many as the player state allows for.
 TEST(CalendarPrizes, ARoundHoldsTheWheelDaysTheSaveAllowsFor) {

@@ -20,6 +20,7 @@
 #include "game/data/GameStateBase.h"
 #include "game/data/ItemObject.h"
 #include "game/data/OrderedItem.h"
+#include "game/data/SaveRange.h"
 #include "game/data/StoreObject.h"
 #include "game/runner/LabelContrast.h"
 #include "game/store/Level.h"
@@ -78,14 +79,15 @@ protected:
             if (auto machine = std::dynamic_pointer_cast<Machine>(item))
                 machines.push_back(machine);
         }
-        const auto now = static_cast<std::int32_t>(this->now());
+        const double now = this->now();
         for (std::size_t i = 0; i < machines.size(); ++i) {
             auto& machine = *machines[i];
             const auto goods = GameProfile::get().getAllMerchandiseWithMerchClass(
                 machine.machineItemObject()->merchClass());
             EXPECT_FALSE(goods.empty());
             if (goods.empty()) return 0;
-            machine.setOrder(std::make_shared<OrderedItem>(goods.front()->objectId(), now - 60));
+            machine.setOrder(std::make_shared<OrderedItem>(goods.front()->objectId(),
+                                                           SaveRange::stamp(now - 60)));
             machine.setEndTime(now + 3600);
             machine.setBrokenTime(std::nullopt);
             const int wanted = states[std::min(i, states.size() - 1)];

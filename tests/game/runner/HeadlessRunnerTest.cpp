@@ -499,6 +499,37 @@ TEST_F(HeadlessRunnerTest, ATerminatedRunSavesAndExitsAsAClosedWindowDoes) {
     }
 }
 
+// Every end of a run, at its time, on Ctrl-C or on SIGTERM, tells once that the session paused
+// (none of the game's parts repeats it) and once where the save went, naming the file written.
+TEST_F(HeadlessRunnerTest, EveryEndTellsOnceThatItPausedAndWhereItSaved) {
+    struct Case {
+        const char* name;
+        int signal;  // 0: the run ends at its time
+    };
+    for (const Case& c : {Case{"time", 0}, Case{"Ctrl-C", SIGINT}, Case{"SIGTERM", SIGTERM}}) {
+        const auto data = world.path() / (std::string("ends-") + std::to_string(c.signal));
+        GameProcess game(builtGame(), {"--headless", "--data-dir", data.string(), "--seconds",
+                                       c.signal ? "86400" : "8"});
+        ASSERT_GT(game.pid, 0);
+        game.readUntil([](const std::string& line) {
+            return line.find("a new game starts") != std::string::npos;
+        });
+        if (c.signal) kill(game.pid, c.signal);
+        EXPECT_EQ(game.wait(), 0) << c.name << "\n" << game.output;
+        auto times = [&](const std::string& what) {
+            return GameProcess::timesSaid(game.output, what);
+        };
+        EXPECT_EQ(times("Session paused"), 1) << c.name << "\n" << game.output;
+        const std::string told = "Runner: the game was saved to ";
+        EXPECT_EQ(times(told), 1) << c.name << "\n" << game.output;
+        const auto at = game.output.find(told + data.string() + "/Documents/");
+        ASSERT_NE(at, std::string::npos) << c.name << "\n" << game.output;
+        const auto from = at + told.size();
+        const std::string path = game.output.substr(from, game.output.find('\n', from) - from);
+        EXPECT_TRUE(path.ends_with(".sav") && std::filesystem::exists(path)) << path;
+    }
+}
+
 // Ctrl-C or SIGTERM while a line waits for its node is a stop asked for, not a line that
 // failed: the game saves and the run ends as a quit does.
 TEST_F(HeadlessRunnerTest, AStopWhileALineWaitsSavesAndExitsAsAQuitDoes) {

@@ -98,12 +98,14 @@ TEST(RunnerOptions, ReadsTheCommandLine) {
     };
     const char* const kStartTimeRange =
         "--start-time takes a Unix time in seconds, from 0 to the year 9999";
+    const char* const kSeedRange = "--seed takes a whole number from 0 to 4294967295";
     for (const Case& c :
          {Case{{"--headless"}, "--headless needs --data-dir"},
           Case{{"--device", "watch"}, "unknown device watch"},
           Case{{"--seconds"}, "--seconds needs a value"},
           Case{{"--seconds", "-1"}, "--seconds takes a number of seconds from 0 to a day"},
-          Case{{"--seed", "x"}, "--seed takes a whole number"},
+          Case{{"--seed", "x"}, kSeedRange}, Case{{"--seed", "-5"}, kSeedRange},
+          Case{{"--seed", "4294967296"}, kSeedRange}, Case{{"--seed", "7.5"}, kSeedRange},
           Case{{"--start-time", "tomorrow"}, kStartTimeRange},
           Case{{"--start-time", "-1"}, kStartTimeRange},
           Case{{"--start-time", "nan"}, kStartTimeRange},

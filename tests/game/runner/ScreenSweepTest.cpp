@@ -34,6 +34,7 @@
 #include "game/data/ItemObject.h"
 #include "game/data/OrderedItem.h"
 #include "game/data/QuorSettings.h"
+#include "game/data/SaveRange.h"
 #include "game/data/StoreObject.h"
 #include "game/kit/Install.h"
 #include "game/runner/LabelContrast.h"
@@ -1010,8 +1011,9 @@ protected:
             const auto goods =
                 GameProfile::get().getAllMerchandiseWithMerchClass(record->merchClass());
             ASSERT_FALSE(goods.empty()) << record->objectId();
-            const auto now = static_cast<std::int32_t>(this->now());
-            machine->setOrder(std::make_shared<OrderedItem>(goods.front()->objectId(), now - 60));
+            const double now = this->now();
+            machine->setOrder(std::make_shared<OrderedItem>(goods.front()->objectId(),
+                                                            SaveRange::stamp(now - 60)));
             machine->setEndTime(now - 1);
             machine->changeState(Machine::kReady);
             ++machines;
@@ -1073,7 +1075,7 @@ protected:
     // ('D') or broken half-way through it ('B'), as `order` gives them.
     void putInStates(const std::vector<std::shared_ptr<Machine>>& machines,
                      const std::string& order) {
-        const auto now = static_cast<std::int32_t>(this->now());
+        const double now = this->now();
         for (std::size_t i = 0; i < machines.size(); ++i) {
             Machine& machine = *machines[i];
             const auto record = machine.machineItemObject();
@@ -1081,7 +1083,8 @@ protected:
             const auto goods =
                 GameProfile::get().getAllMerchandiseWithMerchClass(record->merchClass());
             ASSERT_FALSE(goods.empty()) << record->objectId();
-            machine.setOrder(std::make_shared<OrderedItem>(goods.front()->objectId(), now - 60));
+            machine.setOrder(std::make_shared<OrderedItem>(goods.front()->objectId(),
+                                                           SaveRange::stamp(now - 60)));
             machine.setEndTime(now + 3600);
             machine.setBrokenTime(std::nullopt);
             const char kind = order[i % order.size()];
@@ -1243,8 +1246,8 @@ protected:
         offer.rewardGems = 5;
         offer.rewards = Array{Value(
             Dictionary{{"item", Value(std::int64_t(10051))}, {"amount", Value(std::int64_t(2))}})};
-        offer.dailyInitializeTime = static_cast<std::int32_t>(now());
-        offer.endTime = static_cast<std::int32_t>(now()) + 86400;
+        offer.dailyInitializeTime = static_cast<std::int64_t>(now());
+        offer.endTime = static_cast<std::int64_t>(now()) + 86400;
         offer.offerDurationSeconds = 86400;
         UserDefaults::resetStandard();
         auto& defaults = UserDefaults::standard();

@@ -52,6 +52,10 @@ protected:
         o.device = "retina";
         o.seconds = seconds;
         o.seed = 7;
+        // On the test's own day (a run past midnight would open with the next day's reward):
+        // a player's first run starts at the test's time, each next one at the stamp of the
+        // player's save, where the run before ended.
+        o.startTime = now();
         o.script = file("script.txt").string();
         const int status = HeadlessRunner::run(o);
         world.reset();

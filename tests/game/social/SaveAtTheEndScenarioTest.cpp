@@ -228,9 +228,13 @@ TEST_F(SaveAtTheEndScenario, AQuitEndsWithinItsBoundWhenTheServerIsAwayOrSilent)
         if (c.paused) standIn.server().resume();
         EXPECT_EQ(status, 0) << c.name << "\n" << gameLog;
         EXPECT_NE(gameLog.find(c.says), std::string::npos) << c.name << "\n" << gameLog;
-        EXPECT_NE(gameLog.find("Session paused"), std::string::npos) << c.name;
+        // Each step of the end told once: the pause, the save written, the wait for the server.
+        auto times = [&](const std::string& what) { return GameProcess::timesSaid(gameLog, what); };
+        EXPECT_EQ(times("Session paused"), 1) << c.name << "\n" << gameLog;
+        EXPECT_EQ(times("Runner: the game was saved to "), 1) << c.name << "\n" << gameLog;
         if (c.paused) {
             EXPECT_NE(gameLog.find(waitTold), std::string::npos) << gameLog;
+            EXPECT_EQ(times("5 s at most"), 1) << gameLog;
         }
         EXPECT_EQ(gameLog.find("Ctrl-C again"), std::string::npos) << c.name << "\n" << gameLog;
     }
