@@ -14,13 +14,13 @@
 #include "game/data/ExpandObject.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
-#include "game/data/GameStateBase.h"
 #include "game/data/ItemObject.h"
 #include "game/data/SaveRange.h"
 #include "game/data/StoreObject.h"
 #include "game/store/Container.h"
 #include "game/store/Elevator.h"
 #include "game/store/Item.h"
+#include "game/store/Machine.h"
 #include "game/store/Stairs.h"
 
 namespace boutique {
@@ -277,12 +277,10 @@ bool Level::leaveOutUnknownIds(KeyedUnarchiver& coder, ItemList& items) {
             continue;
         }
         if (belongsToNeighbor_) {
-            GameStateBase::refuseUnknownId(
-                coder, itemId ? "item of unknown id " + std::to_string(*itemId)
+            coder.fail(itemId ? "item of unknown id " + std::to_string(*itemId)
                               : "merchandise of unknown id " + std::to_string(*merchandise));
             return false;
         }
-        GameStateBase::noteUnknownIdLeftOut();
         unknownIdsLeftOut_.push_back({itemId.value_or(item->objectId()),
                                       itemId ? std::nullopt : merchandise, item->tile_position_X(),
                                       item->tile_position_Y()});
@@ -290,6 +288,16 @@ bool Level::leaveOutUnknownIds(KeyedUnarchiver& coder, ItemList& items) {
     }
     items = std::move(known);
     return true;
+}
+
+std::vector<StoreFloor::MachineEndBroughtIn> Level::bringMachineEndsWithin(double written) {
+    std::vector<MachineEndBroughtIn> changed;
+    for (const auto& item : contents_.itemsOnLevel()) {
+        if (auto machine = std::dynamic_pointer_cast<Machine>(item)) {
+            for (auto& end : machine->bringEndsWithin(written)) changed.push_back(end);
+        }
+    }
+    return changed;
 }
 
 Size Level::sizeSavedFor(std::size_t tileBytes, std::size_t wallBytes) {

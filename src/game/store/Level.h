@@ -224,6 +224,7 @@ public:
     std::vector<UnknownIdLeftOut> takeUnknownIdsLeftOut() override {
         return std::move(unknownIdsLeftOut_);
     }
+    std::vector<MachineEndBroughtIn> bringMachineEndsWithin(double written) override;
 
 private:
     // Asked by the floor itself, and by tests through LevelTestPeer.
