@@ -938,6 +938,7 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     if (!decodeStores(coder) || !decodeInventory(coder)) return;
     decodeNames(coder);
     keepItemsSetAside();
+    nameEarningsTimesReplaced();
     decodePlayer(coder);
     if (!decodeQuests(coder) || !decodeRecords(coder)) return;
     decodeRewards(coder);
@@ -1288,6 +1289,38 @@ void GameState::keepItemsSetAside() {
                         : "item of unknown id " + std::to_string(unknown.itemId) + where +
                               " -> dropped");
             }
+        }
+    }
+}
+
+void GameState::nameEarningsTimesReplaced() {
+    // One entry for each change of the earnings time of a store's floors, naming the floors it
+    // was made on: a save damaged alike on every floor says so once.
+    for (const auto& store : stores) {
+        std::vector<std::pair<KeyedUnarchiver::Note, std::vector<int>>> changes;
+        for (const auto& floor : store->levelFloors()) {
+            auto replaced = floor->takeEarningsTimeReplaced();
+            if (!replaced) continue;
+            auto same = std::find_if(changes.begin(), changes.end(), [&](const auto& change) {
+                return change.first.stored == replaced->stored &&
+                       change.first.kept == replaced->kept;
+            });
+            if (same == changes.end()) {
+                same = changes.insert(changes.end(), {std::move(*replaced), {}});
+            }
+            same->second.push_back(floor->floor());
+        }
+        for (const auto& [note, floors] : changes) {
+            std::string which = floors.size() > 1 ? "floors " : "floor ";
+            for (std::size_t n = 0; n < floors.size(); ++n) {
+                which += (n == 0                   ? ""
+                          : n + 1 == floors.size() ? " and "
+                                                   : ", ") +
+                         std::to_string(floors[n]);
+            }
+            rangedOnDecode_.push_back("lastEarningsTime of " + which + " of store " +
+                                      std::to_string(store->type()) + " " + note.stored + " -> " +
+                                      note.kept);
         }
     }
 }

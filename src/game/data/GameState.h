@@ -327,6 +327,8 @@ private:
     // While decoding: the items the floors found no place for go to the storage, each one
     // noted with those brought into range, as are the unknown ids the floors left out.
     void keepItemsSetAside();
+    // While decoding: the floors whose earnings time was read as another, named in the line.
+    void nameEarningsTimesReplaced();
     void startPrizeChallenge(double seconds);
     static double now();
     int storesBought() const;

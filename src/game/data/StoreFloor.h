@@ -91,6 +91,10 @@ public:
         (void)written;
         return {};
     }
+    // The floor's earnings time as its save held it and as the floor reads it, when the floor
+    // could not keep the saved one (no number, before 1970, later than any clock the game ran
+    // on); handed over once, for the store's line to name the floor.
+    virtual std::optional<KeyedUnarchiver::Note> takeEarningsTimeReplaced() { return std::nullopt; }
     // The floor number as its save held it (any number), for the store to judge against the
     // floor's place among its floors.
     virtual std::int64_t savedNumber() const { return floor(); }

@@ -400,6 +400,8 @@ void Level::initWithCoder(KeyedUnarchiver& coder) {
     lastEarningsTime_ = coder.decodeDouble("lastEarningsTime", 0, SaveRange::latestTime(now), now,
                                            KeyedUnarchiver::Outside::Fallback);
     if (lastEarningsTime_ == 0) lastEarningsTime_ = now;
+    // Named in the line by the store, which knows the floor's place (GameState).
+    earningsTimeReplaced_ = coder.takeNote("lastEarningsTime");
 }
 
 }  // namespace boutique

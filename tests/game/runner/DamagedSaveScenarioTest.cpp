@@ -340,9 +340,11 @@ TEST_F(DamagedSaveScenario, ASaveDamagedInItsNumbersIsReadWholeAndKeptThroughAQu
          {std::string("map_size 257 x 9 -> 7 x 9"),
           std::string("item 20000 on another item's place on floor 0 of store 0 at (1, 1)"),
           std::string("endTime \"soon\" -> no date"), std::string("priceCoins 0 -> 250000"),
-          "timestamp " + far + " -> ", "lastEarningsTime " + far + " -> "}) {
+          "timestamp " + far + " -> ",
+          "lastEarningsTime of floors 0, 1, 2 and 3 of store 0 " + far + " -> "}) {
         EXPECT_NE(gameLog.find(said), std::string::npos) << said << "\n" << gameLog;
     }
+    EXPECT_EQ(gameLog.find("lastEarningsTime"), gameLog.rfind("lastEarningsTime")) << gameLog;
 
     const auto looked = [&](GameState& state) {
         auto level = std::dynamic_pointer_cast<Level>(state.stores.front()->levelFloors()[0]);

@@ -493,8 +493,8 @@ TEST_F(DamagedPlaces, ADateHoldingATextOrNullIsNoDate) {
 }
 
 // A save stamped years past now (at the last second a stamp can name, in 2038), its floors'
-// earnings settled then too: each time is read as now, the clock stays where it is, and the
-// save written next holds nothing past now.
+// earnings settled then too: each time is read as now, the line names the floors once, the
+// clock stays where it is, and the save written next holds nothing past now.
 TEST_F(DamagedPlaces, ASaveStampedInTheFutureIsReadAsWrittenNow) {
     const double now = Clock::now();
     const std::int32_t nowStamp = SaveRange::stamp(now);
@@ -512,7 +512,11 @@ TEST_F(DamagedPlaces, ASaveStampedInTheFutureIsReadAsWrittenNow) {
     }
     EXPECT_NE(lines.find("timestamp 2147483647 -> " + std::to_string(nowStamp)), std::string::npos)
         << lines;
-    EXPECT_NE(lines.find("lastEarningsTime 2147483647 -> "), std::string::npos) << lines;
+    // Once for the four floors, naming them.
+    const std::string earnings =
+        "lastEarningsTime of floors 0, 1, 2 and 3 of store 0 2147483647 -> ";
+    EXPECT_NE(lines.find(earnings), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("lastEarningsTime"), lines.rfind("lastEarningsTime")) << lines;
     ASSERT_TRUE(GameStateBase::saveState(*state));
     const Value tree = saveTree(written());
     EXPECT_LE(tree["timestamp"].asInt(), nowStamp + 1);
@@ -1074,7 +1078,7 @@ TEST_F(DamagedPlaces, FlagsAndLevelsAreReadWithinWhatPlayReaches) {
              EXPECT_TRUE(state->canAddToStorage());
          }},
         {"an earnings time before 1970", onFloor(0, "lastEarningsTime", -86400.0),
-         "lastEarningsTime -86400 -> " + stringWithFormat("%.17g", now),
+         "lastEarningsTime of floor 0 of store 0 -86400 -> " + stringWithFormat("%.17g", now),
          [&] { EXPECT_EQ(ground(*state).lastEarningsTime(), now); }},
         {"a machine's production ending in the year 9999",
          dateOf("itemPK", machinePk, "endTime", kIn9999),
