@@ -8,9 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -63,25 +61,6 @@ protected:
             EXPECT_TRUE(PropertyList::writeFile(path, *tree, PlistFormat::Binary));
         }
         return changed;
-    }
-    // The bytes of both save files and of the user defaults, to start each case of a test from
-    // the same saved game.
-    std::map<std::string, std::string> keepTheSaves() {
-        std::map<std::string, std::string> kept;
-        for (const auto& entry :
-             std::filesystem::recursive_directory_iterator(world.path() / "data")) {
-            if (!entry.is_regular_file()) continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            kept[entry.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
-        }
-        return kept;
-    }
-    void putBackTheSaves(const std::map<std::string, std::string>& kept) {
-        std::filesystem::remove_all(world.path() / "data");
-        for (const auto& [path, bytes] : kept) {
-            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-            std::ofstream(path, std::ios::binary) << bytes;
-        }
     }
     // Where each item of the first store's ground floor stands, by key.
     static std::map<int, std::pair<int, int>> groundPlaces(GameState& state) {
@@ -207,7 +186,7 @@ TEST_F(DamagedSaveScenario, FloorsSavedWithOthersNumbersStillSellOnTheGroundFloo
         state.reset();
         world.reset();
     }
-    const auto undamaged = keepTheSaves();
+    keepTheSave();
     struct Case {
         const char* name;
         std::vector<std::pair<int, int>> numbers;  // a floor's number, and the one it is saved with
@@ -221,7 +200,7 @@ TEST_F(DamagedSaveScenario, FloorsSavedWithOthersNumbersStillSellOnTheGroundFloo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        putBackTheSaves(undamaged);
+        restoreTheSave();
         ASSERT_EQ(damageObjects([&](Array& objects) {
                       std::vector<std::pair<Dictionary*, int>> renumbered;
                       for (Value& record : objects) {
