@@ -78,9 +78,10 @@ public:
         bool operator==(const UnknownIdLeftOut&) const = default;
     };
     virtual std::vector<UnknownIdLeftOut> takeUnknownIdsLeftOut() { return {}; }
-    // A time a machine on the floor ends at (its production, or its breakdown on the way; its
-    // repair) that lies later than the machine's own length of it past `written`, the latest
-    // time its save can have been written at: brought to that, as the floor found it.
+    // A time a machine on the player's own floor ends at (its production, or its breakdown on
+    // the way; its repair) that lies later than the machine's own length of it past `written`,
+    // the latest time its save can have been written at: brought to that, as the floor found
+    // it. A neighbour's floor keeps its machines' ends.
     struct MachineEndBroughtIn {
         const char* field = "";  // "endTime", "brokenTime" or "repairTime"
         int objectId = 0;

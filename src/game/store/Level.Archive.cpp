@@ -292,6 +292,10 @@ bool Level::leaveOutUnknownIds(KeyedUnarchiver& coder, ItemList& items) {
 
 std::vector<StoreFloor::MachineEndBroughtIn> Level::bringMachineEndsWithin(double written) {
     std::vector<MachineEndBroughtIn> changed;
+    // A neighbour's machine is only helped here, never finished or paid for: its end is the
+    // neighbour's to keep (the tutorial's neighbour sews until 2100, so that there is always
+    // work to help with).
+    if (belongsToNeighbor_) return changed;
     for (const auto& item : contents_.itemsOnLevel()) {
         if (auto machine = std::dynamic_pointer_cast<Machine>(item)) {
             for (auto& end : machine->bringEndsWithin(written)) changed.push_back(end);

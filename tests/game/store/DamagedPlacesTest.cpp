@@ -1088,6 +1088,17 @@ TEST_F(DamagedPlaces, FlagsAndLevelsAreReadWithinWhatPlayReaches) {
              ASSERT_NE(back, nullptr);
              EXPECT_EQ(back->currentState(), Machine::kProducing);
              EXPECT_EQ(back->endTime(), produced);
+             // A neighbour's machine keeps the end its save gave it: a visitor only helps.
+             LogCapture quiet;
+             const auto neighbour = GameStateBase::decodeNeighbourSave(
+                 dateOf("itemPK", machinePk, "endTime", kIn9999)(saved));
+             ASSERT_NE(neighbour, nullptr);
+             const auto& floor = static_cast<const Level&>(*neighbour->stores[0]->levelFloors()[0]);
+             auto theirs =
+                 std::dynamic_pointer_cast<Machine>(floor.contents().getItemWithPK(machinePk));
+             ASSERT_NE(theirs, nullptr);
+             EXPECT_EQ(theirs->endTime(), kIn9999);
+             EXPECT_EQ(quiet.stop(), "");
          }},
         {"its breakdown in the year 9999", dateOf("itemPK", machinePk, "brokenTime", kIn9999),
          "brokenTime" + machineAt + at(kIn9999) + " -> " + at(produced),
