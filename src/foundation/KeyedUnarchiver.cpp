@@ -713,6 +713,17 @@ void KeyedUnarchiver::noteReplaced(std::string_view key, std::string stored, std
     if (stored != kept) note(key, std::move(stored), std::move(kept));
 }
 
+std::optional<KeyedUnarchiver::Note> KeyedUnarchiver::takeNote(std::string_view key) {
+    const auto note = std::find_if(numberNotes_.begin(), numberNotes_.end(), [&](const auto& n) {
+        return n.object == currentUid_ && n.key == key;
+    });
+    if (note == numberNotes_.end()) return std::nullopt;
+    Note taken{std::move(note->stored), std::move(note->kept)};
+    numberNotes_.erase(note);
+    if (taken.stored == taken.kept) return std::nullopt;
+    return taken;
+}
+
 std::vector<std::string> KeyedUnarchiver::takeNumbersBroughtIntoRange() {
     std::vector<std::string> out;
     for (const NumberNote& n : numberNotes_) {

@@ -104,6 +104,13 @@ public:
     // The same for a value no whole number names (a size, a date): what was stored and what
     // is kept, as the line shows them.
     void noteReplaced(std::string_view key, std::string stored, std::string kept);
+    // The note this object's decode made for `key`, taken out of the list: what was stored and
+    // what is kept, as the line would show them; none when the field was kept as it stood. For
+    // an object whose field alone does not say where it stands, to be named by whoever knows.
+    struct Note {
+        std::string stored, kept;
+    };
+    std::optional<Note> takeNote(std::string_view key);
     // The numbers noted so far ("key stored -> kept", in the order met; past
     // kMaxNumberNotes, one "N more"), handed over once. Whoever takes them logs them; those
     // left untaken are logged in one line when the archive is decoded.

@@ -16,6 +16,7 @@
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
+#include "foundation/StringFormat.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/CatalogueTypes.h"
 #include "game/data/ExpandObject.h"
@@ -111,6 +112,14 @@ Array readQuestDictionaries(KeyedUnarchiver& coder, std::string_view key) {
 }
 
 constexpr ArchiveStyle kNumberKeyed{true, false, true};
+
+// The highest id or key a save may name.
+constexpr std::int32_t kMostSavedId = std::numeric_limits<std::int32_t>::max();
+
+// A count from a save, brought into [0, high].
+int decodeCount(KeyedUnarchiver& coder, const char* key, int high = SaveRange::kMaxCount) {
+    return coder.decodeInt32(key, 0, high);
+}
 
 struct MoneySubscriber {
     GameState::MoneySubscription id;
@@ -692,9 +701,11 @@ void GameState::checkForPrizeModeBetweenOldLlvAndNewLvl(int oldLevel, int newLev
     // it: the challenge is not started, so its goal pays nothing on the spot. A challenge
     // already running is won by any jump past its goal.
     const auto passes = [&](int from, int to) { return oldLevel <= from && newLevel >= to; };
-    if (passes(2, 3) && !passes(7, 8)) startPrizeChallenge(3600);
+    if (passes(2, 3) && !passes(7, 8)) startPrizeChallenge(kHourChallengeSeconds);
     if (passes(7, 8)) endPrizeChallenge(kHourChallengePrize);
-    if (passes(11, 12) && !passes(13, 14)) startPrizeChallenge(86400);
+    if (passes(kDayChallengeLevel - 1, kDayChallengeLevel) && !passes(13, 14)) {
+        startPrizeChallenge(kDayChallengeSeconds);
+    }
     if (passes(13, 14)) endPrizeChallenge(kDayChallengePrize);
 }
 
@@ -916,14 +927,35 @@ void GameState::encodeWithCoder(KeyedArchiver& coder) const {
 // Only fields are set here: no achievement, no prize mode, no catalogue change. Whatever a
 // save should cause happens in didLoad, and only for the player's own save, so that reading
 // a neighbour's save never rewards the visitor.
+//
+// Every number comes into its range before anything adds to it (SaveRange), as the coder reads
+// it; the four the digest covers once the digest has been checked, and the spins once the level
+// is in range (bringIntoRange). Each one moved is noted for the log: a save that needed it was
+// edited or damaged.
 void GameState::initWithCoder(KeyedUnarchiver& coder) {
-    constexpr std::int32_t kMostId = std::numeric_limits<std::int32_t>::max();
-    decodedPK_ = coder.decodeInt32("currentPK", 0, kMostId);
+    rangedOnDecode_.clear();
+    unknownIdsLeftOut_ = 0;
+    if (!decodeStores(coder) || !decodeInventory(coder)) return;
+    decodeNames(coder);
+    keepItemsSetAside();
+    nameEarningsTimesReplaced();
+    decodePlayer(coder);
+    if (!decodeQuests(coder) || !decodeRecords(coder)) return;
+    decodeRewards(coder);
+    decodePrizeMode(coder);
+    if (!decodeServerRecords(coder)) return;
+    bringIntoRange(coder);
+    gameIsLoaded = true;
+    initMenuPossitionMemory();
+}
+
+bool GameState::decodeStores(KeyedUnarchiver& coder) {
+    decodedPK_ = coder.decodeInt32("currentPK", 0, kMostSavedId);
     stores = coder.decodeObjects<StoreObject>("stores");
-    if (coder.failed()) return;
+    if (coder.failed()) return false;
     if (stores.size() != kNumStores) {
         coder.fail("save with " + std::to_string(stores.size()) + " stores");
-        return;
+        return false;
     }
     for (int id = 0; id < kNumStores; ++id) {
         StoreObject& store = *stores[static_cast<std::size_t>(id)];
@@ -936,7 +968,7 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
         }
         if (store.type() != id) {
             coder.fail("store " + std::to_string(id) + " out of place");
-            return;
+            return false;
         }
     }
     // The next item's key comes after every key the floors hold: one below the highest would
@@ -953,6 +985,10 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
         coder.noteBroughtIntoRange("currentPK", decodedPK_, highestPK);
         decodedPK_ = highestPK;
     }
+    return true;
+}
+
+bool GameState::decodeInventory(KeyedUnarchiver& coder) {
     // The platform's own achievement records: carried along as they are, whatever their class.
     const Value achievementList = coder.decodeOpaqueValue("achievements");
     gameCenter.achievements = achievementList.isArray() ? achievementList.asArray() : Array{};
@@ -961,23 +997,28 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     if (inventory.storage.size() > static_cast<std::size_t>(kMaxStorageItems)) {
         coder.fail("save holds " + std::to_string(inventory.storage.size()) +
                    " storage items, more than " + std::to_string(kMaxStorageItems));
-        return;
+        return false;
     }
-    if (!readIds(coder, "unlocked", unlocks.unlocked) ||
-        !readIds(coder, "unlockedMerch", unlocks.unlockedMerch) ||
-        !readIds(coder, "unlockedItems", unlocks.unlockedItems)) {
-        return;
-    }
+    // What the catalogue does not know is no piece the player can place or sell: it is dropped
+    // from the storage as from a floor, and only it.
+    const GameProfile& catalogue = GameProfile::get();
+    std::erase_if(inventory.storage, [&](const std::shared_ptr<StorageItem>& item) {
+        if (catalogue.getItemWithId(item->itemId())) return false;
+        ++unknownIdsLeftOut_;
+        rangedOnDecode_.push_back("item of unknown id " + std::to_string(item->itemId()) +
+                                  " in storage -> dropped");
+        return true;
+    });
+    return readIds(coder, "unlocked", unlocks.unlocked) &&
+           readIds(coder, "unlockedMerch", unlocks.unlockedMerch) &&
+           readIds(coder, "unlockedItems", unlocks.unlockedItems);
+}
+
+void GameState::decodeNames(KeyedUnarchiver& coder) {
     // Names are read no longer than the profile lets one be: a longer one was not typed.
     std::uint64_t nameHeld = 0;
     profile.boutiqueName =
         coder.decodeText("boutiqueName", PlayerProfile::kMaxNameCharacters, &nameHeld);
-
-    // Every number comes into its range before anything adds to it (SaveRange), as the coder
-    // reads it; the four the digest covers once the digest has been checked, and the spins once
-    // the level is in range, below. Each one moved is noted for the log: a save that needed it
-    // was edited or damaged.
-    rangedOnDecode_.clear();
     const auto cutName = [this](const std::string& what, std::uint64_t held) {
         if (held > 0) {
             rangedOnDecode_.push_back(what + " of " + std::to_string(held) + " characters cut to " +
@@ -986,44 +1027,41 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     };
     cutName("boutiqueName", nameHeld);
     for (const auto& store : stores) cutName("store name", store->nameCutFrom());
-    keepItemsSetAside();
-    const auto ranged = [&coder](const char* key, std::int64_t stored, int kept) {
-        coder.noteBroughtIntoRange(key, stored, kept);
-        return kept;
-    };
-    const auto count = [&coder](const char* key, int high = SaveRange::kMaxCount) {
-        return coder.decodeInt32(key, 0, high);
-    };
+}
+
+void GameState::decodePlayer(KeyedUnarchiver& coder) {
+    // As stored: bringIntoRange checks the digest of these first.
     maskedLevel_ = mask(coder.decodeInt32("playerLevel"));
     maskedMoney_ = mask(coder.decodeInt32("playerMoney"));
     maskedGems_ = mask(coder.decodeInt32("playerGems"));
     maskedXp_ = mask(coder.decodeInt32("playerXp"));
     // The customers' share moves between 0 and 100 only; past it, a sale would come as many
     // times faster.
-    reputation.repo = count("reputation", Reputation::kMaxRepo);
-    reputation.last10DayTimeIntervalForLikeRepo = count("last10DayTimeIntervalForLikeRepo");
-    reputation.likesRepoPer10DayInterval = count("likesRepoPer10DayInterval");
+    reputation.repo = decodeCount(coder, "reputation", Reputation::kMaxRepo);
+    reputation.last10DayTimeIntervalForLikeRepo =
+        decodeCount(coder, "last10DayTimeIntervalForLikeRepo");
+    reputation.likesRepoPer10DayInterval = decodeCount(coder, "likesRepoPer10DayInterval");
     // Every game has the same room, and nothing takes from it: less is none the game wrote.
     if (coder.containsValueForKey("storageCapacity")) {
         inventory.storageCapacity =
             coder.decodeInt32("storageCapacity", Inventory::kStorageCapacity, kMaxStorageItems);
     }
-    inventory.availableOrderSlots = count("availableSlots");
+    inventory.availableOrderSlots = decodeCount(coder, "availableSlots");
     // Stamped from the clock, in seconds since 1970. A stamp more than a day past now
     // (SaveRange::kFutureSlack), which no clock the game ran on could have written (a clock set
     // ahead, a hand-edited save), is read as now, so that nothing the stamp orders (the next
     // save's, the headless runner's clock) moves there.
-    {
-        const std::int64_t stored =
-            coder.decodeInteger("timestamp", 0, SaveRange::second(SaveRange::kLatestTime));
-        const std::int64_t latest = SaveRange::second(SaveRange::latestTime(now()));
-        lastSaveTimestamp = stored > latest ? SaveRange::second(now()) : stored;
-        coder.noteBroughtIntoRange("timestamp", stored, lastSaveTimestamp);
-    }
+    const std::int64_t stored =
+        coder.decodeInteger("timestamp", 0, SaveRange::second(SaveRange::kLatestTime));
+    const std::int64_t latest = SaveRange::second(SaveRange::latestTime(now()));
+    lastSaveTimestamp = stored > latest ? SaveRange::second(now()) : stored;
+    coder.noteBroughtIntoRange("timestamp", stored, lastSaveTimestamp);
     storeReputation_ = -1;
-    QuestBook& quests = questBook;
-    quests.numFinishedQuests = count("finishedQuests");
+}
 
+bool GameState::decodeQuests(KeyedUnarchiver& coder) {
+    QuestBook& quests = questBook;
+    quests.numFinishedQuests = decodeCount(coder, "finishedQuests");
     const bool oldFormat = !coder.containsValueForKey("activeQuests");
     if (!oldFormat) {
         quests.activeQuests.clear();
@@ -1032,7 +1070,8 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
             // Only the groups there are; a quest is -1 (none) or an id.
             const std::int64_t g = group.asInt();
             if (g < 0 || g >= QuestBook::kQuestGroups) continue;
-            quests.activeQuests[static_cast<int>(g)] = SaveRange::clamp(quest.asInt(), -1, kMostId);
+            quests.activeQuests[static_cast<int>(g)] =
+                SaveRange::clamp(quest.asInt(), -1, kMostSavedId);
         }
         quests.questsActivity = readQuestDictionaries(coder, "questsActivity");
         quests.questProgressArray = readQuestDictionaries(coder, "questProgressArray");
@@ -1044,7 +1083,7 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
             quests.activeQuests[group] = -1;
         }
         quests.subQuestActivity = coder.decodeValue("subQuestActivity");
-        quests.activeQuest = coder.decodeInt32("activeQuest", -1, kMostId);
+        quests.activeQuest = coder.decodeInt32("activeQuest", -1, kMostSavedId);
         quests.questStateDict = coder.decodeValue("questStateDict");
         // Only the active quest carries over from the old quest book-keeping. None, or one the
         // catalogue does not know, leaves every group free, so that a quest is chosen.
@@ -1057,9 +1096,12 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     quests.areQuestsViewed = coder.decodeValue("areQuestsViewed");
     if (!quests.areQuestsViewed.isDictionary()) quests.areQuestsViewed = Value(Dictionary{});
     quests.padToQuestGroups();
-
-    if (!readIds(coder, "completedQuests", quests.completedQuests)) return;
+    if (!readIds(coder, "completedQuests", quests.completedQuests)) return false;
     quests.hasNewQuest = coder.decodeBool("hasNewQuest");
+    return true;
+}
+
+bool GameState::decodeRecords(KeyedUnarchiver& coder) {
     gameCenter.achievementsCounters = coder.decodeValue("achievementsCounter");
     if (!gameCenter.achievementsCounters.isDictionary())
         gameCenter.achievementsCounters = Value(Dictionary{});
@@ -1072,23 +1114,28 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     if (!profile.avatarParts) profile.avatarParts = std::make_shared<AvatarPartsObject>();
     if (coder.containsValueForKey("usedFBItems") &&
         !readIdSet(coder, "usedFBItems", unlocks.usedFBItems)) {
-        return;
+        return false;
     }
-    if (!readIdSet(coder, "collectedRewardItems", rewards.collectedRewardItems) ||
-        !readIdSet(coder, "collectedRewardGroups", rewards.collectedRewardGroups)) {
-        return;
-    }
-    // Brought into range once the level is (below).
-    const std::int32_t spinsStored = coder.decodeInt32("numOfFreeWheelSpins");
-    rewards.showAwardCoinsOwed = count("showAwardCoinsOwed", ShowAward::kMostCoins);
-    rewards.showAwardXpOwed = count("showAwardXpOwed", ShowAward::kMostXp);
-    rewards.showQuestStepsOwed = count("showQuestStepsOwed", Rewards::kMaxShowQuestStepsOwed);
+    return readIdSet(coder, "collectedRewardItems", rewards.collectedRewardItems) &&
+           readIdSet(coder, "collectedRewardGroups", rewards.collectedRewardGroups);
+}
+
+void GameState::decodeRewards(KeyedUnarchiver& coder) {
+    // As stored: brought into range once the level is (bringIntoRange).
+    rewards.numOfFreeWheelSpins = coder.decodeInt32("numOfFreeWheelSpins");
+    rewards.showAwardCoinsOwed = decodeCount(coder, "showAwardCoinsOwed", ShowAward::kMostCoins);
+    rewards.showAwardXpOwed = decodeCount(coder, "showAwardXpOwed", ShowAward::kMostXp);
+    rewards.showQuestStepsOwed =
+        decodeCount(coder, "showQuestStepsOwed", Rewards::kMaxShowQuestStepsOwed);
     // A moment of the clock in whole seconds since 1970, only ever compared with its note.
     rewards.dailyRewardPaid =
         coder.decodeInteger("dailyRewardPaid", 0, std::numeric_limits<std::int64_t>::max());
     rewards.someCoinsGiven = coder.decodeBool("someCoinsGiven");
-    offerPacing.numOfDisplayedSalePopups = count("numOfDisplayedSalePopups");
+    offerPacing.numOfDisplayedSalePopups = decodeCount(coder, "numOfDisplayedSalePopups");
     offerPacing.salePopupPeriod = SaveRange::date(coder, "salePopupPeriod");
+}
+
+void GameState::decodePrizeMode(KeyedUnarchiver& coder) {
     prizeMode.prizeModeEndDate = SaveRange::date(coder, "prizeModeEndDate");
     prizeMode.isPrizeModeActive = coder.decodeBool("isPrizeModeActive");
     prizeMode.prizeNotificationDisplayed = coder.decodeBool("prizeNotificationDisplayed");
@@ -1107,10 +1154,14 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
                 std::to_string(prizeMode.prizesOwed.size()) + " kept)");
         }
     }
+}
+
+bool GameState::decodeServerRecords(KeyedUnarchiver& coder) {
     std::vector<int> crossPromotions;
-    if (!readIds(coder, "completedCrossPromotions", crossPromotions)) return;
+    if (!readIds(coder, "completedCrossPromotions", crossPromotions)) return false;
     crossPromotion.completedCrossPromotions = std::move(crossPromotions);
-    crossPromotion.activeCrossPromotionID = coder.decodeInt32("activeCrossPromotionID", 0, kMostId);
+    crossPromotion.activeCrossPromotionID =
+        coder.decodeInt32("activeCrossPromotionID", 0, kMostSavedId);
     processedTransactions_.clear();
     if (const Value ids = coder.decodeValue("processedTransactions"); ids.isArray()) {
         for (const auto& id : ids.asArray()) {
@@ -1127,12 +1178,14 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
             if (all[i].isInteger()) recordAppliedServerId(all[i].asInt());
         }
     }
+    return true;
+}
 
-    // A challenge that ran out while the game was closed ends quietly.
-    if (prizeMode.isPrizeModeActive && prizeModeSecondsLeft() < 6) {
-        prizeMode.prizeModeEndDate.reset();
-        prizeMode.isPrizeModeActive = false;
-    }
+void GameState::bringIntoRange(KeyedUnarchiver& coder) {
+    const auto ranged = [&coder](const char* key, std::int64_t stored, int kept) {
+        coder.noteBroughtIntoRange(key, stored, kept);
+        return kept;
+    };
     const Value hash = coder.decodeValue("savegameHash");
     decodedHash_ = hash.isString() ? std::optional<std::string>(hash.asString()) : std::nullopt;
     // The digest is of the values as the save holds them; a save whose digest matches them
@@ -1146,14 +1199,52 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
         mask(ranged("playerXp", playerXp(), SaveRange::count(playerXp(), SaveRange::kMaxXp)));
     if (digestOfStoredValues) decodedHash_ = getSavegameHash();
     // No more spins owed than play can owe a player of the level now in range.
+    const std::int32_t spinsStored = rewards.numOfFreeWheelSpins;
     rewards.numOfFreeWheelSpins =
         ranged("numOfFreeWheelSpins", spinsStored,
                SaveRange::count(spinsStored, maxWheelSpinsOwed(playerLevel())));
+    bringEndsIntoRange(coder);
+    // A challenge that ran out while the game was closed ends quietly.
+    if (prizeMode.isPrizeModeActive && prizeModeSecondsLeft() < 6) {
+        prizeMode.prizeModeEndDate.reset();
+        prizeMode.isPrizeModeActive = false;
+    }
     for (auto& change : coder.takeNumbersBroughtIntoRange()) {
         rangedOnDecode_.push_back(std::move(change));
     }
-    gameIsLoaded = true;
-    initMenuPossitionMemory();
+}
+
+void GameState::bringEndsIntoRange(KeyedUnarchiver& coder) {
+    // Whatever runs for a length (a production, a repair, the challenge) was started at the
+    // latest when the save was written, so it ends at most its length after that: one ending
+    // later was written by no clock the game ran on (a hand-edited save, a broken disk), and
+    // ends that length after it. The save was written at its stamp, or after it when it was
+    // saved between two quick saves (which alone stamp it) and read later; never after now
+    // unless the clock went back.
+    const double written = std::max(static_cast<double>(lastSaveTimestamp), now());
+    const auto seconds = [](double t) { return stringWithFormat("%.0f", t); };
+    if (prizeMode.prizeModeEndDate) {
+        // The day's challenge runs from the level it starts at; the hour's below it.
+        const double length =
+            playerLevel() >= kDayChallengeLevel ? kDayChallengeSeconds : kHourChallengeSeconds;
+        const double stored = *prizeMode.prizeModeEndDate;
+        if (stored > written + length) {
+            prizeMode.prizeModeEndDate = written + length;
+            coder.noteReplaced("prizeModeEndDate", seconds(stored), seconds(written + length));
+        }
+    }
+    for (const auto& store : stores) {
+        for (const auto& floor : store->levelFloors()) {
+            for (const auto& end : floor->bringMachineEndsWithin(written)) {
+                rangedOnDecode_.push_back(std::string(end.field) + " of machine " +
+                                          std::to_string(end.objectId) + " on floor " +
+                                          std::to_string(floor->floor()) + " of store " +
+                                          std::to_string(store->type()) + " at (" +
+                                          std::to_string(end.x) + ", " + std::to_string(end.y) +
+                                          ") " + seconds(end.stored) + " -> " + seconds(end.kept));
+            }
+        }
+    }
 }
 
 void GameState::keepItemsSetAside() {
@@ -1186,6 +1277,7 @@ void GameState::keepItemsSetAside() {
             // What the catalogue does not know is not the player's to place again: it is
             // dropped, and only it.
             for (const auto& unknown : floor->takeUnknownIdsLeftOut()) {
+                ++unknownIdsLeftOut_;
                 const std::string where = " on floor " + std::to_string(floor->floor()) +
                                           " of store " + std::to_string(store->type()) + " at " +
                                           at(unknown.savedX, unknown.savedY);
@@ -1197,6 +1289,38 @@ void GameState::keepItemsSetAside() {
                         : "item of unknown id " + std::to_string(unknown.itemId) + where +
                               " -> dropped");
             }
+        }
+    }
+}
+
+void GameState::nameEarningsTimesReplaced() {
+    // One entry for each change of the earnings time of a store's floors, naming the floors it
+    // was made on: a save damaged alike on every floor says so once.
+    for (const auto& store : stores) {
+        std::vector<std::pair<KeyedUnarchiver::Note, std::vector<int>>> changes;
+        for (const auto& floor : store->levelFloors()) {
+            auto replaced = floor->takeEarningsTimeReplaced();
+            if (!replaced) continue;
+            auto same = std::find_if(changes.begin(), changes.end(), [&](const auto& change) {
+                return change.first.stored == replaced->stored &&
+                       change.first.kept == replaced->kept;
+            });
+            if (same == changes.end()) {
+                same = changes.insert(changes.end(), {std::move(*replaced), {}});
+            }
+            same->second.push_back(floor->floor());
+        }
+        for (const auto& [note, floors] : changes) {
+            std::string which = floors.size() > 1 ? "floors " : "floor ";
+            for (std::size_t n = 0; n < floors.size(); ++n) {
+                which += (n == 0                   ? ""
+                          : n + 1 == floors.size() ? " and "
+                                                   : ", ") +
+                         std::to_string(floors[n]);
+            }
+            rangedOnDecode_.push_back("lastEarningsTime of " + which + " of store " +
+                                      std::to_string(store->type()) + " " + note.stored + " -> " +
+                                      note.kept);
         }
     }
 }

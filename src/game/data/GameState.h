@@ -234,6 +234,10 @@ public:
     // The pieces the hour's challenge (level 3 to 8) and the day's (level 12 to 14) win.
     static constexpr int kHourChallengePrize = 35001;
     static constexpr int kDayChallengePrize = 35002;
+    // How long each runs, and the level the day's starts at.
+    static constexpr double kHourChallengeSeconds = 3600;
+    static constexpr double kDayChallengeSeconds = 86400;
+    static constexpr int kDayChallengeLevel = 12;
     void checkForPrizeModeBetweenOldLlvAndNewLvl(int oldLevel, int newLevel);
     int prizeModeSecondsLeft() const;
     void startPrizeMode();
@@ -278,6 +282,9 @@ public:
     // Whether the decoded save's digest matched its values as saved, whatever the digest
     // checks (a save from the server is always checked).
     bool savedDigestMatches() const { return decodedHash_ == getSavegameHash(); }
+    // Whether the decoded save named content the catalogue does not know, which decoding left
+    // out: the save still awaits that content (GameStateBase::saveAwaitsContent).
+    bool leftOutUnknownIds() const { return unknownIdsLeftOut_ > 0; }
 
     // ---- Data (plain fields, as the other subsystems read and write them) ----
     std::vector<std::shared_ptr<StoreObject>> stores;
@@ -321,9 +328,26 @@ private:
     // While decoding: the items the floors found no place for go to the storage, each one
     // noted with those brought into range, as are the unknown ids the floors left out.
     void keepItemsSetAside();
+    // While decoding: the floors whose earnings time was read as another, named in the line.
+    void nameEarningsTimesReplaced();
     void startPrizeChallenge(double seconds);
     static double now();
     int storesBought() const;
+    // Decoding, one part of the save each, in the order initWithCoder reads them; NO when the
+    // save is refused.
+    bool decodeStores(KeyedUnarchiver& coder);
+    bool decodeInventory(KeyedUnarchiver& coder);
+    void decodeNames(KeyedUnarchiver& coder);
+    void decodePlayer(KeyedUnarchiver& coder);
+    bool decodeQuests(KeyedUnarchiver& coder);
+    bool decodeRecords(KeyedUnarchiver& coder);
+    void decodeRewards(KeyedUnarchiver& coder);
+    void decodePrizeMode(KeyedUnarchiver& coder);
+    bool decodeServerRecords(KeyedUnarchiver& coder);
+    // The values whose range hangs on others: the four the digest covers, the spins, and the
+    // ends of what runs for a length (bringEndsIntoRange); then every note of the decode.
+    void bringIntoRange(KeyedUnarchiver& coder);
+    void bringEndsIntoRange(KeyedUnarchiver& coder);
     // Hands the social part the save to upload, compressed from the archive when it asks.
     static void uploadSave(std::function<Data()> archive, std::int64_t stamp);
 
@@ -335,6 +359,8 @@ private:
     // The values decoding brought into their range ("playerMoney 2147483647 -> 1000000000"),
     // reported once the save is loaded.
     std::vector<std::string> rangedOnDecode_;
+    // The ids the catalogue does not know that decoding left out (on a floor, in the storage).
+    int unknownIdsLeftOut_ = 0;
     bool connectedWithFB_ = false;
     std::vector<std::string> processedTransactions_;
     std::vector<std::int64_t> appliedServerIds_;

@@ -36,8 +36,6 @@ std::set<std::filesystem::path> keptFromWriting;
 // Saves were there and none could be read: the new game writes nothing over them until the
 // player chooses to start over.
 bool refusedSavesHeld = false;
-// The decode under way met an id the catalogue does not know (refused or left out for it).
-bool metUnknownId = false;
 
 }  // namespace
 
@@ -143,20 +141,10 @@ std::shared_ptr<GameState> GameStateBase::loadFile(const std::filesystem::path& 
     return state;
 }
 
-void GameStateBase::refuseUnknownId(KeyedUnarchiver& coder, std::string reason) {
-    metUnknownId = true;
-    coder.fail(std::move(reason));
-}
-
-void GameStateBase::noteUnknownIdLeftOut() {
-    metUnknownId = true;
-}
-
 bool GameStateBase::saveAwaitsContent() {
     for (const char* name : {kFirstSaveFile, kSecondSaveFile}) {
-        metUnknownId = false;
-        loadFile(Paths::documentPath(name));
-        if (metUnknownId) return true;
+        const auto state = loadFile(Paths::documentPath(name));
+        if (state && state->leftOutUnknownIds()) return true;
     }
     return false;
 }

@@ -80,17 +80,10 @@ public:
     static std::shared_ptr<GameState> decodeNeighbourSave(const Data& archive);
     // The classes a save may name.
     static KeyedUnarchiver::AllowedClasses allowedClasses();
-    // Refuses the save being decoded for an id the catalogue does not know: content a package
-    // brought that is not here (yet). The loader tells such a save from a damaged one.
-    static void refuseUnknownId(KeyedUnarchiver& coder, std::string reason);
-    // Notes that the player's own save being decoded named such an id, and that the floor left
-    // it out (its item, or a container's merchandise) and loaded the rest: the save still
-    // awaits that content (saveAwaitsContent).
-    static void noteUnknownIdLeftOut();
-    // Whether a save file on disk names content the catalogue does not know (refused for it,
-    // or loaded without it): while a content repair is pending, the title waits for that
-    // content rather than let the player into a game without it. Reads and decodes, changes
-    // nothing.
+    // Whether a save file on disk names content the catalogue does not know, which its decoded
+    // state left out (GameState::leftOutUnknownIds): while a content repair is pending, the title
+    // waits for that content rather than let the player into a game without it. Reads and decodes,
+    // changes nothing.
     static bool saveAwaitsContent();
     // A new game stands in for saves that were there but could not be read: no save is
     // written over them until the player chooses to start over (startOverRefusedSaves).

@@ -68,11 +68,14 @@ inline int toInt(double value, int low, int high, int fallback = 0) {
     if (std::isnan(value)) return fallback;
     return static_cast<int>(std::clamp(value, double(low), double(high)));
 }
+// Whether a time of a save names a moment of the years a calendar date names.
+inline bool namesAMoment(double value) {
+    return std::isfinite(value) && value >= kEarliestTime && value <= kLatestTime;
+}
 // A time of day from a save: `fallback` (usually now) when it is not finite or lies outside
 // the span.
 inline double time(double value, double fallback) {
-    return std::isfinite(value) && value >= kEarliestTime && value <= kLatestTime ? value
-                                                                                  : fallback;
+    return namesAMoment(value) ? value : fallback;
 }
 // A date of a save, in seconds since 1970: none for no date, and none, noted, for one that
 // is no date (KeyedUnarchiver::decodeDate) or lies outside the years a date can name.
@@ -80,7 +83,7 @@ inline std::optional<double> date(KeyedUnarchiver& coder, std::string_view key) 
     const std::optional<Date> stored = coder.decodeDate(key);
     if (!stored) return std::nullopt;
     const double t = stored->toUnix();
-    if (std::isfinite(t) && t >= kEarliestTime && t <= kLatestTime) return t;
+    if (namesAMoment(t)) return t;
     coder.noteReplaced(key, std::isnan(t) ? "NaN" : stringWithFormat("%.0f", t), "no date");
     return std::nullopt;
 }

@@ -78,6 +78,24 @@ public:
         bool operator==(const UnknownIdLeftOut&) const = default;
     };
     virtual std::vector<UnknownIdLeftOut> takeUnknownIdsLeftOut() { return {}; }
+    // A time a machine on the player's own floor ends at (its production, or its breakdown on
+    // the way; its repair) that lies later than the machine's own length of it past `written`,
+    // the latest time its save can have been written at: brought to that, as the floor found
+    // it. A neighbour's floor keeps its machines' ends.
+    struct MachineEndBroughtIn {
+        const char* field = "";  // "endTime", "brokenTime" or "repairTime"
+        int objectId = 0;
+        int x = 0, y = 0;  // where the machine stands
+        double stored = 0, kept = 0;
+    };
+    virtual std::vector<MachineEndBroughtIn> bringMachineEndsWithin(double written) {
+        (void)written;
+        return {};
+    }
+    // The floor's earnings time as its save held it and as the floor reads it, when the floor
+    // could not keep the saved one (no number, before 1970, later than any clock the game ran
+    // on); handed over once, for the store's line to name the floor.
+    virtual std::optional<KeyedUnarchiver::Note> takeEarningsTimeReplaced() { return std::nullopt; }
     // The floor number as its save held it (any number), for the store to judge against the
     // floor's place among its floors.
     virtual std::int64_t savedNumber() const { return floor(); }

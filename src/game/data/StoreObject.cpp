@@ -206,57 +206,44 @@ void StoreObject::initWithCoder(KeyedUnarchiver& coder) {
     }
     // A store that lost one of its floors gets it back; one with none at all is a store
     // without floors, as the save holds it.
-    if (!levelFloors_.empty()) {
-        arrangeFloors(coder);
-        unlockBoughtFloors(coder);
-    }
+    if (!levelFloors_.empty()) unlockBoughtFloors(coder, arrangeFloors(coder));
     initLevelFloors();
     checkFloorAvailability();
 }
 
-void StoreObject::arrangeFloors(KeyedUnarchiver& coder) {
-    // Each floor stands at its number's place. A number that is no floor's (past the store's
-    // floors, or one another floor claims too) is damaged, and the floor's place in the save
-    // decides, since the game writes the floors in their order: a ground floor saved as 1
-    // beside the floor saved as 1 at the second place stays the ground floor, with its door,
-    // cashier and machines. A floor at its own place keeps its number first; one whose place
-    // another floor holds takes the first free place. Each is numbered and drawn as the floor
-    // it is now. A place no floor takes (a floor the save lost) gets a new floor of the store's
-    // size, so that the stairs below it lead somewhere: open when they do (the player bought
-    // it), else locked, to be bought again; a lost ground floor comes back furnished and open.
-    Floors placed(kNumFloors);
-    const auto numberOf = [](const StoreFloor& floor) -> std::optional<std::size_t> {
-        const std::int64_t number = floor.savedNumber();
-        if (number < 0 || number >= kNumFloors) return std::nullopt;
-        return static_cast<std::size_t>(number);
-    };
-    std::vector<std::size_t> unplaced;  // places in the save's list
+std::vector<bool> StoreObject::arrangeFloors(KeyedUnarchiver& coder) {
+    // The game writes a store's floors in their order, so a floor's place in the save's list is
+    // its number, whatever number it was saved with: a ground floor saved as 1 and a first
+    // floor saved as 0 are still the ground floor, with its door, cashier and machines, and the
+    // first floor above it. The saved numbers only tell where a floor the save lost stood, and
+    // only when they rise with the list, each within the store's floors: a list of 0, 1 and 3
+    // lost floor 2. Floors never change order. Each floor is numbered and drawn as the floor
+    // it is now; a place no floor takes gets a new floor of the store's size, locked until
+    // unlockBoughtFloors finds it bought. A lost ground floor comes back as a new store's
+    // ground floor: a door, a window and a cashier, nothing the player put there.
+    std::vector<std::size_t> places(levelFloors_.size());
+    bool numbersRise = true;
     for (std::size_t at = 0; at < levelFloors_.size(); ++at) {
-        if (numberOf(*levelFloors_[at]) == at) {
-            placed[at] = levelFloors_[at];
-        } else {
-            unplaced.push_back(at);
-        }
+        const std::int64_t number = levelFloors_[at]->savedNumber();
+        const std::int64_t lowest = at == 0 ? 0 : std::int64_t(places[at - 1]) + 1;
+        // Room is left above for the floors after it.
+        const auto highest = std::int64_t(kNumFloors) - std::int64_t(levelFloors_.size() - at);
+        numbersRise = numbersRise && number >= lowest && number <= highest;
+        places[at] = numbersRise ? static_cast<std::size_t>(number) : at;
     }
-    std::vector<std::size_t> damaged;
-    for (std::size_t at : unplaced) {
-        const auto number = numberOf(*levelFloors_[at]);
-        if (number && !placed[*number]) {
-            placed[*number] = levelFloors_[at];
-        } else {
-            damaged.push_back(at);
-        }
+    if (!numbersRise) {
+        for (std::size_t at = 0; at < places.size(); ++at) places[at] = at;
     }
-    for (std::size_t at : damaged) {
+    Floors placed(kNumFloors);
+    for (std::size_t at = 0; at < levelFloors_.size(); ++at) {
         auto& floor = levelFloors_[at];
-        const auto free = at < placed.size() && !placed[at]
-                              ? placed.begin() + static_cast<std::ptrdiff_t>(at)
-                              : std::find(placed.begin(), placed.end(), nullptr);
-        const int number = static_cast<int>(free - placed.begin());
-        coder.noteReplaced("levelFloors[" + std::to_string(at) + "].floor",
-                           std::to_string(floor->savedNumber()), std::to_string(number));
-        floor->renumber(number);
-        *free = floor;
+        const int number = static_cast<int>(places[at]);
+        if (floor->savedNumber() != number) {
+            coder.noteReplaced("levelFloors[" + std::to_string(at) + "].floor",
+                               std::to_string(floor->savedNumber()), std::to_string(number));
+            floor->renumber(number);
+        }
+        placed[places[at]] = floor;
     }
     int width = 0, height = 0;
     for (const auto& floor : placed) {
@@ -265,6 +252,7 @@ void StoreObject::arrangeFloors(KeyedUnarchiver& coder) {
             height = floor->mapHeight();
         }
     }
+    std::vector<bool> made(kNumFloors, false);
     auto& factory = StoreFloorFactory::get();
     for (int number = 0; number < kNumFloors; ++number) {
         auto& place = placed[static_cast<std::size_t>(number)];
@@ -272,23 +260,18 @@ void StoreObject::arrangeFloors(KeyedUnarchiver& coder) {
         place = factory.makeFloor(number);
         place->setBackgroundType(type_);
         if (width > 0) place->growTo(width, height);
-        // The player bought a floor the stairs below lead to (unlockBoughtFloors).
-        const auto& below = number > 0 ? placed[static_cast<std::size_t>(number - 1)] : nullptr;
-        const bool bought = number == 0 || (below && below->hasDownStairs());
-        if (bought) place->unlock();
-        coder.noteReplaced("levelFloors[" + std::to_string(number) + "]", "none",
-                           number == 0 ? "a new ground floor"
-                           : bought    ? "a new unlocked floor"
-                                       : "a new locked floor");
+        made[static_cast<std::size_t>(number)] = true;
     }
     levelFloors_ = std::move(placed);
+    return made;
 }
 
-void StoreObject::unlockBoughtFloors(KeyedUnarchiver& coder) {
+void StoreObject::unlockBoughtFloors(KeyedUnarchiver& coder, const std::vector<bool>& made) {
     // Floors are bought one after another from the ground up, and only a bought floor takes
     // items or stairs leading up to it: every floor up to the highest that is unlocked, holds
     // items or is reached by the stairs below it was bought. One saved locked would keep its
-    // items out of every customer's reach while the stairs lead there.
+    // items out of every customer's reach while the stairs lead there. A floor made anew for
+    // one the save lost is named once, as what it now is.
     std::size_t highest = 0;
     for (std::size_t n = 0; n < levelFloors_.size(); ++n) {
         const StoreFloor& floor = *levelFloors_[n];
@@ -297,10 +280,22 @@ void StoreObject::unlockBoughtFloors(KeyedUnarchiver& coder) {
             highest = n;
         }
     }
-    for (std::size_t n = 0; n <= highest; ++n) {
-        if (levelFloors_[n]->isUnlocked()) continue;
-        levelFloors_[n]->unlock();
-        coder.noteReplaced("levelFloors[" + std::to_string(n) + "].isUnlocked", "NO", "YES");
+    for (std::size_t n = 0; n < levelFloors_.size(); ++n) {
+        StoreFloor& floor = *levelFloors_[n];
+        const bool bought = n <= highest;
+        if (bought && !floor.isUnlocked()) {
+            floor.unlock();
+            if (!made[n]) {
+                coder.noteReplaced("levelFloors[" + std::to_string(n) + "].isUnlocked", "NO",
+                                   "YES");
+            }
+        }
+        if (made[n]) {
+            coder.noteReplaced("levelFloors[" + std::to_string(n) + "]", "none",
+                               n == 0   ? "a new ground floor"
+                               : bought ? "a new unlocked floor"
+                                        : "a new locked floor");
+        }
     }
 }
 

@@ -92,11 +92,12 @@ public:
     static constexpr int kNumFloors = 4;
 
 private:
-    // Puts the decoded floors at their places, numbered by them, and a new floor at each place
-    // none took; each change noted.
-    void arrangeFloors(KeyedUnarchiver& coder);
-    // Unlocks the floors the player must have bought, each change noted.
-    void unlockBoughtFloors(KeyedUnarchiver& coder);
+    // Numbers the decoded floors by their places, and puts a new floor, locked, at each place
+    // none took; each number changed noted. Answers which places got a new floor.
+    std::vector<bool> arrangeFloors(KeyedUnarchiver& coder);
+    // Unlocks the floors the player must have bought, each change noted, and notes each new
+    // floor (`made`) as what it is now.
+    void unlockBoughtFloors(KeyedUnarchiver& coder, const std::vector<bool>& made);
 
     Floors levelFloors_;
     std::map<int, int> machinesInStore_;

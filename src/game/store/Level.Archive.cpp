@@ -14,13 +14,13 @@
 #include "game/data/ExpandObject.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
-#include "game/data/GameStateBase.h"
 #include "game/data/ItemObject.h"
 #include "game/data/SaveRange.h"
 #include "game/data/StoreObject.h"
 #include "game/store/Container.h"
 #include "game/store/Elevator.h"
 #include "game/store/Item.h"
+#include "game/store/Machine.h"
 #include "game/store/Stairs.h"
 
 namespace boutique {
@@ -277,12 +277,10 @@ bool Level::leaveOutUnknownIds(KeyedUnarchiver& coder, ItemList& items) {
             continue;
         }
         if (belongsToNeighbor_) {
-            GameStateBase::refuseUnknownId(
-                coder, itemId ? "item of unknown id " + std::to_string(*itemId)
+            coder.fail(itemId ? "item of unknown id " + std::to_string(*itemId)
                               : "merchandise of unknown id " + std::to_string(*merchandise));
             return false;
         }
-        GameStateBase::noteUnknownIdLeftOut();
         unknownIdsLeftOut_.push_back({itemId.value_or(item->objectId()),
                                       itemId ? std::nullopt : merchandise, item->tile_position_X(),
                                       item->tile_position_Y()});
@@ -290,6 +288,20 @@ bool Level::leaveOutUnknownIds(KeyedUnarchiver& coder, ItemList& items) {
     }
     items = std::move(known);
     return true;
+}
+
+std::vector<StoreFloor::MachineEndBroughtIn> Level::bringMachineEndsWithin(double written) {
+    std::vector<MachineEndBroughtIn> changed;
+    // A neighbour's machine is only helped here, never finished or paid for: its end is the
+    // neighbour's to keep (the tutorial's neighbour sews until 2100, so that there is always
+    // work to help with).
+    if (belongsToNeighbor_) return changed;
+    for (const auto& item : contents_.itemsOnLevel()) {
+        if (auto machine = std::dynamic_pointer_cast<Machine>(item)) {
+            for (auto& end : machine->bringEndsWithin(written)) changed.push_back(end);
+        }
+    }
+    return changed;
 }
 
 Size Level::sizeSavedFor(std::size_t tileBytes, std::size_t wallBytes) {
@@ -392,6 +404,8 @@ void Level::initWithCoder(KeyedUnarchiver& coder) {
     lastEarningsTime_ = coder.decodeDouble("lastEarningsTime", 0, SaveRange::latestTime(now), now,
                                            KeyedUnarchiver::Outside::Fallback);
     if (lastEarningsTime_ == 0) lastEarningsTime_ = now;
+    // Named in the line by the store, which knows the floor's place (GameState).
+    earningsTimeReplaced_ = coder.takeNote("lastEarningsTime");
 }
 
 }  // namespace boutique

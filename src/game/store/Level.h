@@ -224,6 +224,10 @@ public:
     std::vector<UnknownIdLeftOut> takeUnknownIdsLeftOut() override {
         return std::move(unknownIdsLeftOut_);
     }
+    std::vector<MachineEndBroughtIn> bringMachineEndsWithin(double written) override;
+    std::optional<KeyedUnarchiver::Note> takeEarningsTimeReplaced() override {
+        return std::exchange(earningsTimeReplaced_, std::nullopt);
+    }
 
 private:
     // Asked by the floor itself, and by tests through LevelTestPeer.
@@ -438,6 +442,7 @@ private:
     bool belongsToNeighbor_ = false;
     float facadeFactor_ = 1.0f;
     double lastEarningsTime_ = 0;
+    std::optional<KeyedUnarchiver::Note> earningsTimeReplaced_;  // as the last load found it
     FloorArrow arrow_{*this};
     AirFreshenerBoost airFreshener_;
     mutable int numSavedObjects_ = 0;

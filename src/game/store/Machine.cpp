@@ -118,6 +118,22 @@ void Machine::placedOnLevel(Level& level) {
     changeState(currentState_);
 }
 
+std::vector<StoreFloor::MachineEndBroughtIn> Machine::bringEndsWithin(double written) {
+    std::vector<StoreFloor::MachineEndBroughtIn> changed;
+    const auto within = [&](const char* field, double stored, double latest) {
+        if (stored <= latest) return stored;
+        changed.push_back(
+            {field, objectId(), tile_position_X(), tile_position_Y(), stored, latest});
+        return latest;
+    };
+    // A breakdown comes part-way through the production, so before its end.
+    const double produced = written + productionSeconds();
+    endTime_ = within("endTime", endTime_, produced);
+    if (brokenTime_) brokenTime_ = within("brokenTime", *brokenTime_, produced);
+    if (repairTime_) repairTime_ = within("repairTime", *repairTime_, written + kRepairSeconds);
+    return changed;
+}
+
 int Machine::merchId() const {
     return order_ ? order_->merchId() : 0;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/store/Item.h"
 
@@ -65,6 +66,10 @@ public:
     void openMachineMenu();
     void changeState(int state);
 
+    // The ends a save gave the machine (its production's, its breakdown's, its repair's) that lie
+    // later than their length past `written`, the latest time the save can have been written
+    // at: no machine started or was repaired after it. Each is brought to that; what changed.
+    std::vector<StoreFloor::MachineEndBroughtIn> bringEndsWithin(double written);
     // The production time of the order on this machine, in seconds.
     double productionSeconds() const;
     // Coins a repair costs: 5 % of the machine's price (gems count 1000 coins each).

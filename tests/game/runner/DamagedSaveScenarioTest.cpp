@@ -11,6 +11,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
@@ -19,6 +21,7 @@
 #include "game/store/Level.h"
 #include "game/store/Machine.h"
 #include "game/store/Merchandise.h"
+#include "game/store/Stairs.h"
 #include "support/HeadlessScenario.h"
 
 namespace boutique::test {
@@ -28,6 +31,7 @@ constexpr int kShopTable = 20000;
 constexpr int kShopShoes = 10201;
 constexpr int kShopMirror = 25005;
 constexpr int kShopPieces = 200;
+constexpr int kShopStairs = 36000;
 
 class DamagedSaveScenario : public HeadlessScenario {
 protected:
@@ -136,10 +140,13 @@ TEST_F(DamagedSaveScenario, ATableSavedOffTheFloorSellsFromAFreeTileAndAStoreKee
     });
 }
 
-// The ground floor saved with the number of the floor above it: the game opens the store on its
-// own ground floor, customers come in at its door and buy from its table, and the floor above
-// keeps its own table; the save the game writes holds each floor at its place.
-TEST_F(DamagedSaveScenario, AGroundFloorSavedAsTheFloorAboveStillSells) {
+// Floors saved with numbers that are not their places' (the ground floor with the number of the
+// floor above it; the ground floor's and the first floor's numbers swapped): the game opens the
+// store on its own ground floor, customers come in at its door and buy from its table, the floor
+// above keeps its own table and the staircase up to it, and the second floor, never bought,
+// stays locked; the save the game writes holds each floor at its place, and the next start says
+// nothing more.
+TEST_F(DamagedSaveScenario, FloorsSavedWithOthersNumbersStillSellOnTheGroundFloor) {
     ASSERT_EQ(playTheTutorial(), 0);
     int groundTable = 0, upperTable = 0;
     {
@@ -156,57 +163,102 @@ TEST_F(DamagedSaveScenario, AGroundFloorSavedAsTheFloorAboveStillSells) {
         ASSERT_TRUE(putDownNearTheFront<Item>(*ground, kShopMirror, 1));
         groundTable = table->itemPK();
         upper->unlock();
+        // A staircase up to it, at the first free place from the back of the shop.
+        auto stairs = Item::create<Stairs>(kShopStairs);
+        const Size steps(float(stairs->tile_width_X()), float(stairs->tile_height_Y()));
+        bool climbs = false;
+        for (int y = 2; y < ground->mapHeight() && !climbs; ++y) {
+            for (int x = 2; x < ground->mapWidth() && !climbs; ++x) {
+                const Point tile(static_cast<float>(x), static_cast<float>(y));
+                if (ground->placement().canPositionItemToPointWithSize(*stairs, tile, steps)) {
+                    ground->addItemToTileWithDirection(stairs, tile, 1);
+                    climbs = true;
+                }
+            }
+        }
+        ASSERT_TRUE(climbs);
         auto other = putDownNearTheFront<Container>(*upper, kShopTable, 0);
         ASSERT_TRUE(other);
         upperTable = other->itemPK();
+        ASSERT_FALSE(floors[2]->isUnlocked());
         ASSERT_TRUE(GameStateBase::saveState(*state));
         ASSERT_TRUE(GameStateBase::saveState(*state));
         state.reset();
         world.reset();
     }
-    ASSERT_EQ(damageObjects([](Array& objects) {
-                  int changed = 0;
-                  for (Value& record : objects) {
-                      if (record.isDictionary() && record.contains("map_size") &&
-                          record["floor"] == Value(0)) {
-                          record.dictionary()["floor"] = Value(1);
-                          ++changed;
+    keepTheSave();
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> numbers;  // a floor's number, and the one it is saved with
+        std::vector<const char*> said;
+    };
+    const Case cases[] = {
+        {"the ground floor saved as 1", {{0, 1}}, {"levelFloors[0].floor 1 -> 0"}},
+        {"the ground floor and the first floor swapped",
+         {{0, 1}, {1, 0}},
+         {"levelFloors[0].floor 1 -> 0", "levelFloors[1].floor 0 -> 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restoreTheSave();
+        ASSERT_EQ(damageObjects([&](Array& objects) {
+                      std::vector<std::pair<Dictionary*, int>> renumbered;
+                      for (Value& record : objects) {
+                          for (const auto& [number, saved] : c.numbers) {
+                              if (record.isDictionary() && record.contains("map_size") &&
+                                  record["floor"] == Value(number)) {
+                                  renumbered.emplace_back(&record.dictionary(), saved);
+                              }
+                          }
                       }
-                  }
-                  return changed;
-              }),
-              2);
+                      for (auto& [floor, saved] : renumbered) (*floor)["floor"] = Value(saved);
+                      return int(renumbered.size());
+                  }),
+                  int(2 * c.numbers.size()));
 
-    ASSERT_EQ(runGame(91, "3 tap 405 190\n7 tap-node-if ok\n8 tap-node-if Collect\n20 screenshot " +
+        ASSERT_EQ(runGame(91,
+                          "3 tap 405 190\n7 tap-node-if ok\n8 tap-node-if Collect\n20 "
+                          "screenshot " +
                               file("floors.png").string() + "\n90 quit\n"),
-              0)
-        << gameLog;
-    EXPECT_NE(gameLog.find("levelFloors[0].floor 1 -> 0"), std::string::npos) << gameLog;
+                  0)
+            << gameLog;
+        for (const char* said : c.said) {
+            EXPECT_NE(gameLog.find(said), std::string::npos) << said << "\n" << gameLog;
+        }
+        EXPECT_EQ(gameLog.find("isUnlocked"), std::string::npos) << gameLog;
 
-    lookAtTheSave([&](GameState& state) {
-        const auto& floors = state.stores.front()->levelFloors();
-        auto ground = std::dynamic_pointer_cast<Level>(floors[0]);
-        auto upper = std::dynamic_pointer_cast<Level>(floors[1]);
-        ASSERT_TRUE(ground && upper);
-        EXPECT_EQ(ground->floor(), 0);
-        EXPECT_EQ(upper->floor(), 1);
-        EXPECT_TRUE(ground->checkForBlockedDoors()) << "the door is on the ground floor";
-        EXPECT_TRUE(ground->contents().getCashiers().has_value());
-        auto table =
-            std::dynamic_pointer_cast<Container>(ground->contents().getItemWithPK(groundTable));
-        ASSERT_TRUE(table) << "the ground floor's table is on the ground floor";
-        ASSERT_TRUE(table->containedItem());
-        EXPECT_LT(table->containedItem()->available(), kShopPieces) << "customers bought shoes";
-        EXPECT_TRUE(upper->contents().getItemWithPK(upperTable));
-    });
+        const auto looked = [&](GameState& state) {
+            const auto& floors = state.stores.front()->levelFloors();
+            auto ground = std::dynamic_pointer_cast<Level>(floors[0]);
+            auto upper = std::dynamic_pointer_cast<Level>(floors[1]);
+            ASSERT_TRUE(ground && upper);
+            for (int n = 0; n < StoreObject::kNumFloors; ++n) {
+                EXPECT_EQ(floors[std::size_t(n)]->floor(), n);
+            }
+            EXPECT_TRUE(ground->checkForBlockedDoors()) << "the door is on the ground floor";
+            EXPECT_TRUE(ground->contents().getCashiers().has_value());
+            EXPECT_FALSE(ground->contents().getDownStairsOnLevel().empty());
+            auto table =
+                std::dynamic_pointer_cast<Container>(ground->contents().getItemWithPK(groundTable));
+            ASSERT_TRUE(table) << "the ground floor's table is on the ground floor";
+            ASSERT_TRUE(table->containedItem());
+            EXPECT_LT(table->containedItem()->available(), kShopPieces) << "customers bought shoes";
+            EXPECT_TRUE(upper->contents().getItemWithPK(upperTable));
+            EXPECT_FALSE(floors[2]->isUnlocked()) << "the second floor was never bought";
+        };
+        lookAtTheSave(looked);
+        ASSERT_EQ(runGame(10, "9 quit\n"), 0) << gameLog;
+        EXPECT_EQ(gameLog.find("brought into range"), std::string::npos) << gameLog;
+        lookAtTheSave(looked);
+    }
 }
 
 // A save damaged in its numbers as a hand or a broken disk leaves one, loaded by the game's own
 // start: the ground floor's size past any floor's, a table saved on the cash desk, the machines'
-// end times a text, a stamp and earnings times in 2038, the park's price 0. The game reads it
-// whole: the floor keeps its size and every item, the table stands on a free place with its
-// shoes, the park costs what the catalogue asks, nothing is written for 2038; and a quit and a
-// second start keep all that without another word.
+// end times a text, a stamp and earnings times ten years past the test's own time, the park's
+// price 0. The game reads it whole: the floor keeps its size and every item, the table stands on
+// a free place with its shoes, the park costs what the catalogue asks, nothing is written for
+// those ten years; and a quit and a second start keep all that without another word.
 TEST_F(DamagedSaveScenario, ASaveDamagedInItsNumbersIsReadWholeAndKeptThroughAQuit) {
     ASSERT_EQ(playTheTutorial(), 0);
     int pk = 0;
@@ -231,9 +283,12 @@ TEST_F(DamagedSaveScenario, ASaveDamagedInItsNumbersIsReadWholeAndKeptThroughAQu
         return entry.first != pk && entry.second == std::pair(1, 1);
     });
     ASSERT_NE(desk, before.end()) << "the cash desk stands at (1, 1)";
+    // Far past any clock the game ran on, whatever year the test runs in: a stamp holds whole
+    // seconds.
+    const std::int64_t farAhead = static_cast<std::int64_t>(now()) + 10 * 365 * 86400;
     ASSERT_GE(damage("itemPK", pk, "tile_position_X", 1), 1);
     ASSERT_GE(damage("itemPK", pk, "tile_position_Y", 1), 1);
-    ASSERT_GE(damageObjects([](Array& objects) {
+    ASSERT_GE(damageObjects([farAhead](Array& objects) {
                   int changed = 0;
                   for (Value& record : objects) {
                       if (!record.isDictionary()) continue;
@@ -243,9 +298,8 @@ TEST_F(DamagedSaveScenario, ASaveDamagedInItsNumbersIsReadWholeAndKeptThroughAQu
                           ++changed;
                       }
                       if (r.count("NS.time")) r["NS.time"] = Value("soon");
-                      if (r.count("lastEarningsTime")) r["lastEarningsTime"] = 2147483647.0;
-                      if (r.count("currentPK") && r.count("stores"))
-                          r["timestamp"] = std::int64_t{2147483647};
+                      if (r.count("lastEarningsTime")) r["lastEarningsTime"] = double(farAhead);
+                      if (r.count("currentPK") && r.count("stores")) r["timestamp"] = farAhead;
                   }
                   return changed;
               }),
@@ -260,12 +314,16 @@ TEST_F(DamagedSaveScenario, ASaveDamagedInItsNumbersIsReadWholeAndKeptThroughAQu
               0)
         << gameLog;
     EXPECT_EQ(gameLog.find("Not Read"), std::string::npos) << gameLog;
-    for (const char* said : {"map_size 257 x 9 -> 7 x 9",
-                             "item 20000 on another item's place on floor 0 of store 0 at (1, 1)",
-                             "endTime \"soon\" -> no date", "priceCoins 0 -> 250000",
-                             "timestamp 2147483647 -> ", "lastEarningsTime 2147483647 -> "}) {
+    const std::string far = std::to_string(farAhead);
+    for (const std::string& said :
+         {std::string("map_size 257 x 9 -> 7 x 9"),
+          std::string("item 20000 on another item's place on floor 0 of store 0 at (1, 1)"),
+          std::string("endTime \"soon\" -> no date"), std::string("priceCoins 0 -> 250000"),
+          "timestamp " + far + " -> ",
+          "lastEarningsTime of floors 0, 1, 2 and 3 of store 0 " + far + " -> "}) {
         EXPECT_NE(gameLog.find(said), std::string::npos) << said << "\n" << gameLog;
     }
+    EXPECT_EQ(gameLog.find("lastEarningsTime"), gameLog.rfind("lastEarningsTime")) << gameLog;
 
     const auto looked = [&](GameState& state) {
         auto level = std::dynamic_pointer_cast<Level>(state.stores.front()->levelFloors()[0]);
@@ -295,7 +353,7 @@ TEST_F(DamagedSaveScenario, ASaveDamagedInItsNumbersIsReadWholeAndKeptThroughAQu
         EXPECT_EQ(table->containedItem()->objectId(), kShopShoes);
         EXPECT_GT(table->containedItem()->available(), 0);
         EXPECT_EQ(state.stores[1]->priceCoins(), 250000.0f);
-        // Nothing the game wrote lies in 2038: the stamp and the earnings are of the run.
+        // Nothing the game wrote lies years ahead: the stamp and the earnings are of the run.
         EXPECT_LT(state.lastSaveTimestamp, started + 3600);
         EXPECT_LT(level->lastEarningsTime(), started + 3600);
     };

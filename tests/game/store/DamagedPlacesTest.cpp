@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <set>
 
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
@@ -492,8 +493,8 @@ TEST_F(DamagedPlaces, ADateHoldingATextOrNullIsNoDate) {
 }
 
 // A save stamped years past now (at the last second a stamp can name, in 2038), its floors'
-// earnings settled then too: each time is read as now, the clock stays where it is, and the
-// save written next holds nothing past now.
+// earnings settled then too: each time is read as now, the line names the floors once, the
+// clock stays where it is, and the save written next holds nothing past now.
 TEST_F(DamagedPlaces, ASaveStampedInTheFutureIsReadAsWrittenNow) {
     const double now = Clock::now();
     const std::int32_t nowStamp = SaveRange::stamp(now);
@@ -511,7 +512,11 @@ TEST_F(DamagedPlaces, ASaveStampedInTheFutureIsReadAsWrittenNow) {
     }
     EXPECT_NE(lines.find("timestamp 2147483647 -> " + std::to_string(nowStamp)), std::string::npos)
         << lines;
-    EXPECT_NE(lines.find("lastEarningsTime 2147483647 -> "), std::string::npos) << lines;
+    // Once for the four floors, naming them.
+    const std::string earnings =
+        "lastEarningsTime of floors 0, 1, 2 and 3 of store 0 2147483647 -> ";
+    EXPECT_NE(lines.find(earnings), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("lastEarningsTime"), lines.rfind("lastEarningsTime")) << lines;
     ASSERT_TRUE(GameStateBase::saveState(*state));
     const Value tree = saveTree(written());
     EXPECT_LE(tree["timestamp"].asInt(), nowStamp + 1);
@@ -693,19 +698,23 @@ TEST_F(DamagedPlaces, FloorsNumberedOrLostAreSetRight) {
         EXPECT_EQ(loadAgain(readFile(written())), "");
         EXPECT_EQ(ground(*state).floor(), 0);
     }
-    {
-        SCOPED_TRACE("floor 2 lost");
-        const std::string lines = loadAgain(editObjects(saved, [](Array& objects) {
+    // The first store's list of floors without the floor at `place`.
+    const auto lose = [](std::size_t place) {
+        return [place](Array& objects) {
             for (Value& record : objects) {
                 if (!record.isDictionary() || !record.contains("levelFloors")) continue;
                 const auto list = record["levelFloors"].asUid().index;
                 Array& floors = objects[list].dictionary()["NS.objects"].array();
                 if (floors.size() != 4) continue;
-                floors.erase(floors.begin() + 2);
+                floors.erase(floors.begin() + static_cast<std::ptrdiff_t>(place));
                 return 1;
             }
             return 0;
-        }));
+        };
+    };
+    {
+        SCOPED_TRACE("floor 2 lost");
+        const std::string lines = loadAgain(editObjects(saved, lose(2)));
         ASSERT_TRUE(state->gameIsLoaded) << lines;
         const auto& floors = state->stores[0]->levelFloors();
         ASSERT_EQ(floors.size(), 4u);
@@ -721,6 +730,36 @@ TEST_F(DamagedPlaces, FloorsNumberedOrLostAreSetRight) {
         ASSERT_TRUE(GameStateBase::saveState(*state));
         EXPECT_EQ(loadAgain(readFile(written())), "");
         ASSERT_EQ(state->stores[0]->levelFloors().size(), 4u);
+    }
+    {
+        // A new store's ground floor, plain: a door, a window and a cashier, and nothing the
+        // player had put on the floor lost. The floors above keep their places and all on them.
+        SCOPED_TRACE("ground floor lost");
+        const std::string lines = loadAgain(editObjects(saved, lose(0)));
+        ASSERT_TRUE(state->gameIsLoaded) << lines;
+        // (The new floor's items take keys of this process's own, which the next key follows.)
+        EXPECT_EQ(
+            lines.rfind("Save values brought into range: levelFloors[0] none -> a new ground floor",
+                        0),
+            0u)
+            << lines;
+        const auto& floors = state->stores[0]->levelFloors();
+        ASSERT_EQ(floors.size(), 4u);
+        for (int n = 0; n < 4; ++n) EXPECT_EQ(floors[std::size_t(n)]->floor(), n);
+        EXPECT_TRUE(ground(*state).isUnlocked());
+        EXPECT_TRUE(ground(*state).checkForBlockedDoors());
+        std::multiset<int> onGround;
+        for (const auto& item : ground(*state).contents().itemsOnLevel()) {
+            onGround.insert(item->objectId());
+        }
+        EXPECT_EQ(onGround, (std::multiset<int>{kDoor, kWindow, kCashier}));
+        auto upstairs = before;
+        std::erase_if(upstairs, [](const auto& entry) { return entry.second[0] == 0; });
+        auto now = places(*state);
+        std::erase_if(now, [](const auto& entry) { return entry.second[0] == 0; });
+        EXPECT_EQ(now, upstairs);
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        EXPECT_EQ(loadAgain(readFile(written())), "");
     }
 }
 
@@ -743,40 +782,68 @@ TEST_F(DamagedPlaces, ANextItemKeyBelowTheHighestIsRaisedToIt) {
     }
 }
 
-// The ground floor saved with the number of the floor above it, beside that floor: each floor
-// keeps its place and all it holds (the door, the cash desk and the machines stay on the ground
-// floor, the staircase on the first), the line says which floor took which number, and the
-// next save holds them so.
-TEST_F(DamagedPlaces, AGroundFloorSavedAsTheFloorAboveKeepsItsPlace) {
+// Floors saved with numbers that are not their places' (the ground floor with the number of the
+// floor above it, beside that floor; the ground floor's and the first floor's numbers swapped):
+// each floor keeps its place and all it holds (the door, the cash desk and the machines stay on
+// the ground floor, the staircase on the first, the floor above it as it was), the line says
+// which floor took which number, and the next save holds them so.
+TEST_F(DamagedPlaces, FloorsSavedWithOthersNumbersKeepTheirPlaces) {
     const auto before = places(*state);
-    const std::string lines = loadAgain(editObjects(saved, [](Array& objects) {
-        Dictionary* ground = floorRecord(objects, 0);
-        if (!ground) return 0;
-        (*ground)["floor"] = Value(1);
-        return 1;
-    }));
-    ASSERT_TRUE(state->gameIsLoaded) << lines;
-    EXPECT_EQ(lines, "Save values brought into range: levelFloors[0].floor 1 -> 0\n");
-    for (int n = 0; n < StoreObject::kNumFloors; ++n) EXPECT_EQ(floorOf(*state, n).floor(), n);
-    EXPECT_EQ(places(*state), before);
-    EXPECT_EQ(ground(*state).getFloorOffset(), 0.0f);
-    EXPECT_TRUE(ground(*state).checkForBlockedDoors()) << "customers come in on the ground floor";
-    EXPECT_FALSE(floorOf(*state, 1).contents().getDownStairsOnLevel().empty());
-    ASSERT_TRUE(GameStateBase::saveState(*state));
-    EXPECT_EQ(loadAgain(readFile(written())), "");
-    EXPECT_EQ(places(*state), before);
+    const auto numbered = [](std::vector<std::pair<int, int>> numbers) {
+        return [numbers](Array& objects) {
+            std::vector<Dictionary*> floors;
+            for (const auto& [from, to] : numbers) floors.push_back(floorRecord(objects, from));
+            for (std::size_t n = 0; n < numbers.size(); ++n) {
+                if (!floors[n]) return 0;
+                (*floors[n])["floor"] = Value(numbers[n].second);
+            }
+            return int(numbers.size());
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<int(Array&)> damage;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"the ground floor saved as 1", numbered({{0, 1}}), "levelFloors[0].floor 1 -> 0"},
+        {"the ground floor and the first floor swapped", numbered({{0, 1}, {1, 0}}),
+         "levelFloors[0].floor 1 -> 0, levelFloors[1].floor 0 -> 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string lines = loadAgain(editObjects(saved, c.damage));
+        ASSERT_TRUE(state->gameIsLoaded) << lines;
+        EXPECT_EQ(lines, "Save values brought into range: " + std::string(c.said) + "\n");
+        for (int n = 0; n < StoreObject::kNumFloors; ++n) EXPECT_EQ(floorOf(*state, n).floor(), n);
+        EXPECT_EQ(places(*state), before);
+        EXPECT_EQ(ground(*state).getFloorOffset(), 0.0f);
+        EXPECT_TRUE(ground(*state).checkForBlockedDoors())
+            << "customers come in on the ground floor";
+        EXPECT_FALSE(floorOf(*state, 1).contents().getDownStairsOnLevel().empty());
+        EXPECT_FALSE(floorOf(*state, 3).isUnlocked()) << "never bought";
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        EXPECT_EQ(loadAgain(readFile(written())), "");
+        EXPECT_EQ(places(*state), before);
+    }
 }
 
 // Ids the catalogue does not know in the player's own save: only what names one is left out
-// (an item; a table's merchandise, the table staying empty), a store of a type the game does
-// not have is the store of its place on the map, and the rest is read whole, with the line.
-// The next save holds the repair. A neighbour's save naming any of them is still refused.
+// (an item; a table's merchandise, the table staying empty; an item of the storage), a store of
+// a type the game does not have is the store of its place on the map, and the rest is read
+// whole, with the line. The next save holds the repair. A neighbour's save naming any of them on
+// its floors or as its stores is still refused; its storage, which no visitor sees, only loses
+// the item.
 TEST_F(DamagedPlaces, AnUnknownIdInTheOwnSaveLeavesOutOnlyWhatItNames) {
     ASSERT_NE(GameStateBase::decodeNeighbourSave(saved), nullptr);
     const auto before = places(*state);
     const int tablePk = table->itemPK();
     const std::string tableAt = "(" + std::to_string(table->tile_position_X()) + ", " +
                                 std::to_string(table->tile_position_Y()) + ")";
+    // The same save with a rack in the storage.
+    state->addToStorage(kRack);
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    const Data stored = readFile(written());
     struct Case {
         const char* name;
         Data damaged;
@@ -784,17 +851,21 @@ TEST_F(DamagedPlaces, AnUnknownIdInTheOwnSaveLeavesOutOnlyWhatItNames) {
         int goneKey;        // the item left out, or 0
         int piecesOnTable;  // what the table holds once loaded
         bool awaitsContent;
+        bool neighbourRefused;
     };
     const Case cases[] = {
         {"an item", editRecord(saved, "itemPK", tablePk, "objectId", 99999),
          "item of unknown id 99999 on floor 0 of store 0 at " + tableAt + " -> dropped", tablePk, 0,
-         true},
+         true, true},
         {"a table's merchandise", editRecord(saved, "objectId", kDamagedShoes, "objectId", 99999),
          "merchandise of unknown id 99999 on item " + std::to_string(kDamagedTable) +
              " on floor 0 of store 0 at " + tableAt + " -> dropped, the item kept empty",
-         0, 0, true},
+         0, 0, true, true},
         {"a store's type", editRecord(saved, "type", 2, "type", 99), "stores[2].type 99 -> 2", 0,
-         40, false},
+         40, false, true},
+        {"an item of the storage",
+         editRecord(stored, "storageItemId", kRack, "storageItemId", 99999),
+         "item of unknown id 99999 in storage -> dropped", 0, 40, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -826,12 +897,16 @@ TEST_F(DamagedPlaces, AnUnknownIdInTheOwnSaveLeavesOutOnlyWhatItNames) {
         }
         // While the catalogue lacks the content, a content repair keeps the title waiting.
         EXPECT_EQ(GameStateBase::saveAwaitsContent(), c.awaitsContent);
-        {
+        if (c.neighbourRefused) {
             LogCapture refusal;
             EXPECT_EQ(GameStateBase::decodeNeighbourSave(c.damaged), nullptr);
             const std::string said = refusal.stop();
             EXPECT_NE(said.find(" of unknown "), std::string::npos) << said;
             EXPECT_NE(said.find("99"), std::string::npos) << said;
+        } else {
+            const auto neighbour = GameStateBase::decodeNeighbourSave(c.damaged);
+            ASSERT_NE(neighbour, nullptr);
+            EXPECT_TRUE(neighbour->inventory.storage.empty());
         }
         ASSERT_TRUE(GameStateBase::saveState(*state));
         EXPECT_EQ(loadAgain(readFile(written())), "");
@@ -900,6 +975,54 @@ TEST_F(DamagedPlaces, FlagsAndLevelsAreReadWithinWhatPlayReaches) {
     const auto before = places(*state);
     const int highest = before.rbegin()->first;
     const double now = Clock::now();
+    // What runs for a length, as play leaves it in the save: a machine at work with a breakdown
+    // ahead and a repair under way, and the hour's challenge.
+    constexpr int kKimono = 10020;
+    std::shared_ptr<Machine> machine;
+    for (const auto& item : ground(*state).contents().itemsOnLevel()) {
+        if (!machine) machine = std::dynamic_pointer_cast<Machine>(item);
+    }
+    ASSERT_NE(machine, nullptr);
+    Random::seedArc4random(1);  // a production that does not break down by itself
+    ASSERT_TRUE(machine->startProduction(
+        std::make_shared<OrderedItem>(kKimono, SaveRange::stamp(Clock::now()))));
+    machine->setBrokenTime(now + 600);
+    machine->setRepairTime(now + Machine::kRepairSeconds);
+    state->checkForPrizeModeBetweenOldLlvAndNewLvl(2, 3);
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    saved = readFile(written());
+    const int machinePk = machine->itemPK();
+    // The latest time the save can have been written, and the ends that far past it.
+    const double saveWritten = std::max(static_cast<double>(state->lastSaveTimestamp), now);
+    const double produced = saveWritten + machine->productionSeconds();
+    const std::string machineAt = " of machine " + std::to_string(machine->objectId()) +
+                                  " on floor 0 of store 0 at (" +
+                                  std::to_string(machine->tile_position_X()) + ", " +
+                                  std::to_string(machine->tile_position_Y()) + ") ";
+    const auto loadedMachine = [&] {
+        return std::dynamic_pointer_cast<Machine>(
+            ground(*state).contents().getItemWithPK(machinePk));
+    };
+    // A moment of the year 9999, and how a line names a moment.
+    constexpr double kIn9999 = 253402300000.0;
+    const auto at = [](double t) { return stringWithFormat("%.0f", t); };
+    // The date the record holding `match` at `key` keeps at `field`, set to `time`.
+    const auto dateOf = [](const char* key, Value match, const char* field, double time) {
+        return [=](const Data& archive) {
+            return editObjects(archive, [&](Array& objects) {
+                for (const Value& record : objects) {
+                    if (!record.isDictionary() || !record.contains(key) ||
+                        !(record[key] == match) || !record[field].isUid()) {
+                        continue;
+                    }
+                    objects[record[field].asUid().index].dictionary()["NS.time"] =
+                        Date::fromUnix(time).sinceReference;
+                    return 1;
+                }
+                return 0;
+            });
+        };
+    };
     const auto onFloor = [](int number, const char* field, Value value) {
         return [number, field, value](const Data& archive) {
             return editObjects(archive, [&](Array& objects) {
@@ -955,8 +1078,52 @@ TEST_F(DamagedPlaces, FlagsAndLevelsAreReadWithinWhatPlayReaches) {
              EXPECT_TRUE(state->canAddToStorage());
          }},
         {"an earnings time before 1970", onFloor(0, "lastEarningsTime", -86400.0),
-         "lastEarningsTime -86400 -> " + stringWithFormat("%.17g", now),
+         "lastEarningsTime of floor 0 of store 0 -86400 -> " + stringWithFormat("%.17g", now),
          [&] { EXPECT_EQ(ground(*state).lastEarningsTime(), now); }},
+        {"a machine's production ending in the year 9999",
+         dateOf("itemPK", machinePk, "endTime", kIn9999),
+         "endTime" + machineAt + at(kIn9999) + " -> " + at(produced),
+         [&] {
+             auto back = loadedMachine();
+             ASSERT_NE(back, nullptr);
+             EXPECT_EQ(back->currentState(), Machine::kProducing);
+             EXPECT_EQ(back->endTime(), produced);
+             // A neighbour's machine keeps the end its save gave it: a visitor only helps.
+             LogCapture quiet;
+             const auto neighbour = GameStateBase::decodeNeighbourSave(
+                 dateOf("itemPK", machinePk, "endTime", kIn9999)(saved));
+             ASSERT_NE(neighbour, nullptr);
+             const auto& floor = static_cast<const Level&>(*neighbour->stores[0]->levelFloors()[0]);
+             auto theirs =
+                 std::dynamic_pointer_cast<Machine>(floor.contents().getItemWithPK(machinePk));
+             ASSERT_NE(theirs, nullptr);
+             EXPECT_EQ(theirs->endTime(), kIn9999);
+             EXPECT_EQ(quiet.stop(), "");
+         }},
+        {"its breakdown in the year 9999", dateOf("itemPK", machinePk, "brokenTime", kIn9999),
+         "brokenTime" + machineAt + at(kIn9999) + " -> " + at(produced),
+         [&] {
+             auto back = loadedMachine();
+             ASSERT_NE(back, nullptr);
+             EXPECT_EQ(back->brokenTime(), produced);
+         }},
+        {"its repair ending in the year 9999", dateOf("itemPK", machinePk, "repairTime", kIn9999),
+         "repairTime" + machineAt + at(kIn9999) + " -> " +
+             at(saveWritten + Machine::kRepairSeconds),
+         [&] {
+             auto back = loadedMachine();
+             ASSERT_NE(back, nullptr);
+             EXPECT_EQ(back->repairTime(), saveWritten + Machine::kRepairSeconds);
+         }},
+        {"the hour's challenge ending in the year 9999",
+         dateOf("isPrizeModeActive", Value(true), "prizeModeEndDate", kIn9999),
+         "prizeModeEndDate " + at(kIn9999) + " -> " +
+             at(saveWritten + GameState::kHourChallengeSeconds),
+         [&] {
+             EXPECT_TRUE(state->prizeMode.isPrizeModeActive);
+             EXPECT_EQ(state->prizeModeSecondsLeft(),
+                       saveWritten + GameState::kHourChallengeSeconds - now);
+         }},
         {"a next-item key of -1", atRoot("currentPK", -1),
          "currentPK -1 -> " + std::to_string(highest),
          [&] {

@@ -163,34 +163,32 @@ TEST_F(FloorsJoinedTest, ALoadedStaircaseAndElevatorMoveTurnAndGoWithAllTheirPar
     EXPECT_TRUE(ways(*again).empty());
 }
 
-// A damaged save whose floors stand out of order, or whose floor numbers repeat: each floor
-// goes back to its number's place (one whose place another holds takes the free one, and its
-// number), and then every part joins as it stood, once.
-TEST_F(FloorsJoinedTest, FloorsOutOfOrderGoBackToTheirPlacesAndJoin) {
+// A damaged save whose floors' numbers disagree with their places in the store's list (floors
+// 1 and 2 written in each other's places, two floors numbered 1): the list's order wins, each
+// floor takes its place's number, and every part joins as it stands, once. The elevator saved on
+// the list's third floor stands on floor 2 with a part on every other floor, and the staircase
+// on the ground floor reaches the list's second.
+TEST_F(FloorsJoinedTest, FloorsNumberedOutOfOrderTakeTheirPlacesNumbersAndJoin) {
     const auto placed = ways(*store);
     auto floors = store->levelFloors();
     std::swap(floors[1], floors[2]);
     store->setLevelFloors(floors);
-    auto back = load(save(*store));
-    ASSERT_NE(back, nullptr);
-    for (int n = 0; n < StoreObject::kNumFloors; ++n) EXPECT_EQ(floor(*back, n).floor(), n);
-    EXPECT_EQ(ways(*back), placed);
-    auto lower = partOn<Stairs>(*back, 0, Stairs::kLowerPart);
-    ASSERT_NE(lower, nullptr);
-    ASSERT_NE(lower->counterpart(), nullptr);
-    EXPECT_EQ(lower->counterpart()->getLevel(), &floor(*back, 1));
-
-    // Two floors numbered 1 (the one in the second place numbered so by damage): the second
-    // of them takes the place no floor holds (2), and its number; the elevator standing on it
-    // reaches every floor once, and the staircase still the first floor.
-    floor(*store, 1).renumber(1);
-    auto twice = load(save(*store));
-    ASSERT_NE(twice, nullptr);
-    for (int n = 0; n < StoreObject::kNumFloors; ++n) EXPECT_EQ(floor(*twice, n).floor(), n);
-    EXPECT_EQ(ways(*twice).size(), placed.size());
-    ASSERT_NE(partOn<Elevator>(*twice, 2, Elevator::kMainPart), nullptr);
-    for (int n : {0, 1, 3}) EXPECT_NE(partOn<Elevator>(*twice, n, Elevator::kOtherPart), nullptr);
-    ASSERT_NE(partOn<Stairs>(*twice, 1, Stairs::kUpperPart), nullptr);
+    for (const bool numberedAlike : {false, true}) {
+        SCOPED_TRACE(numberedAlike ? "two floors numbered 1" : "floors 1 and 2 swapped");
+        if (numberedAlike) floor(*store, 1).renumber(1);
+        auto back = load(save(*store));
+        ASSERT_NE(back, nullptr);
+        for (int n = 0; n < StoreObject::kNumFloors; ++n) EXPECT_EQ(floor(*back, n).floor(), n);
+        EXPECT_EQ(ways(*back).size(), placed.size());
+        ASSERT_NE(partOn<Elevator>(*back, 2, Elevator::kMainPart), nullptr);
+        for (int n : {0, 1, 3}) {
+            EXPECT_NE(partOn<Elevator>(*back, n, Elevator::kOtherPart), nullptr) << n;
+        }
+        auto lower = partOn<Stairs>(*back, 0, Stairs::kLowerPart);
+        ASSERT_NE(lower, nullptr);
+        ASSERT_NE(lower->counterpart(), nullptr);
+        EXPECT_EQ(lower->counterpart()->getLevel(), &floor(*back, 1));
+    }
 }
 
 }  // namespace
