@@ -648,8 +648,9 @@ inline std::string cloudFaults(const Json& dump, const Json& measures, float scr
 }
 
 // A machine under repair says so on its cloud: a shown cloud holding "FIXING" draws the word
-// and the repair's bar within its picture, the word's letters (as the frame shows them, not
-// its label's box with the line's empty descent) above the bar. None under repair is a fault:
+// and the repair's bar across the middle of its body (its picture without the bumps at its top
+// and the tail under it), the word's letters (as the frame shows them, not its label's box with
+// the line's empty descent) above the bar. None under repair is a fault:
 // the screen was meant to show one, and a word that shows no letters is one too.
 inline std::string repairFaults(const Json& dump, const Json& measures) {
     std::string faults;
@@ -670,19 +671,25 @@ inline std::string repairFaults(const Json& dump, const Json& measures) {
             faults += "  a cloud under repair shows no cloud or no bar\n";
             continue;
         }
-        // The cloud itself, not the puffs of its trail drawn from the same picture.
-        Box on = boxOf(pictures.front()["rect"]);
-        for (const Json& picture : pictures) {
-            const Box b = boxOf(picture["rect"]);
-            if (b.width * b.height > on.width * on.height) on = b;
+        // The cloud itself, not the puffs of its stem drawn from the same picture.
+        Box picture = boxOf(pictures.front()["rect"]);
+        for (const Json& p : pictures) {
+            const Box b = boxOf(p["rect"]);
+            if (b.width * b.height > picture.width * picture.height) picture = b;
         }
+        // Its body: below the bumps at its top, above its tail, within its rounded sides.
+        const Box on{picture.x + 0.04f * picture.width, picture.y + 0.17f * picture.height,
+                     0.85f * picture.width, 0.62f * picture.height};
+        const float across = picture.x + picture.width / 2;
         auto within = [&](const char* what, const Box& b) {
-            if (b.x >= on.x && b.right() <= on.right() && b.y >= on.y && b.bottom() <= on.bottom())
-                return;
             std::ostringstream why;
-            why << "  the repair's " << what << " (x " << b.x << " to " << b.right() << ", y "
-                << b.y << " to " << b.bottom() << ") lies off its cloud (x " << on.x << " to "
-                << on.right() << ", y " << on.y << " to " << on.bottom() << ")\n";
+            if (b.x < on.x || b.right() > on.right() || b.y < on.y || b.bottom() > on.bottom())
+                why << "  the repair's " << what << " (x " << b.x << " to " << b.right() << ", y "
+                    << b.y << " to " << b.bottom() << ") lies off its cloud's body (x " << on.x
+                    << " to " << on.right() << ", y " << on.y << " to " << on.bottom() << ")\n";
+            else if (std::abs(b.midX() - across) > 0.06f * picture.width)
+                why << "  the repair's " << what << " stands " << b.midX() - across
+                    << " pt across from its cloud's middle\n";
             faults += why.str();
         };
         const Box label = boxOf(words.front()["rect"]), bar = boxOf(bars.front()["rect"]);
