@@ -465,7 +465,7 @@ std::optional<Rect> stemBox(Point top, Point home, float lift, float pictureHeig
 }
 
 // How a floor's clouds stand in their columns, from the floor alone (where its machines stand
-// and the zoom), never from the view: from the front machine back, each cloud takes the
+// and the zoom it opens at), never from the view: one after another, each cloud takes the
 // nearest height (home, then up, then down in front of its machine) at which it and its stem
 // meet no cloud or stem placed before it; where none is clear, the height where they meet
 // least.
@@ -476,8 +476,11 @@ struct Column {
     float climb;  // how far above it
 };
 
-std::vector<float> findTiers(const std::vector<Column>& columns, const std::vector<Rect>& bands,
-                             float unit, float pictureHeight, float puffWidth) {
+// One pass of the tiers, the clouds taken in `order`: each at the first height clear of those
+// placed before it, else where it meets them least. `met` is what they meet in all.
+std::vector<float> tiersInOrder(const std::vector<Column>& columns, const std::vector<Rect>& bands,
+                                float unit, float pictureHeight, float puffWidth,
+                                const std::vector<std::size_t>& order, float& met) {
     std::vector<float> lifts(columns.size(), 0.0f);
     std::vector<Rect> placed;
     auto footprint = [&](const Column& c, float lift) {
@@ -488,28 +491,48 @@ std::vector<float> findTiers(const std::vector<Column>& columns, const std::vect
         return boxes;
     };
     const float step = unit / kStepsPerCloud;
-    for (std::size_t n = 0; n < columns.size(); ++n) {
+    met = 0;
+    for (const std::size_t n : order) {
         const Column& c = columns[n];
         std::vector<float> heights{0.0f};
         for (float up = step; up <= c.climb; up += step) heights.push_back(std::round(up));
         for (float down = step; down <= c.sink; down += step) heights.push_back(-std::round(down));
         float best = 0, least = -1;
         for (const float lift : heights) {
-            float met = 0;
+            float meets = 0;
             for (const Rect& mine : footprint(c, lift)) {
                 const Rect apart = grownBy(mine, kClearance);
-                for (const Rect& other : placed) met += overlapArea(apart, other);
+                for (const Rect& other : placed) meets += overlapArea(apart, other);
             }
-            if (least < 0 || met < least) {
-                least = met;
+            if (least < 0 || meets < least) {
+                least = meets;
                 best = lift;
             }
-            if (met <= 0) break;
+            if (meets <= 0) break;
         }
         lifts[n] = best;
+        met += least;
         for (const Rect& r : footprint(c, best)) placed.push_back(r);
     }
     return lifts;
+}
+
+// The front machine's cloud first, which nothing is drawn over, and the others rise behind it;
+// where that leaves clouds or stems meeting (a block of machines, whose front cloud hides the
+// tops behind it), the back machine's first, the front ones going down in front of their
+// machines, if they meet less so.
+std::vector<float> findTiers(const std::vector<Column>& columns, const std::vector<Rect>& bands,
+                             float unit, float pictureHeight, float puffWidth) {
+    std::vector<std::size_t> order(columns.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = order.size() - 1 - i;
+    float frontFirst = 0, backFirst = 0;
+    std::vector<float> lifts =
+        tiersInOrder(columns, bands, unit, pictureHeight, puffWidth, order, frontFirst);
+    if (frontFirst <= 0) return lifts;
+    std::reverse(order.begin(), order.end());
+    std::vector<float> other =
+        tiersInOrder(columns, bands, unit, pictureHeight, puffWidth, order, backFirst);
+    return backFirst < frontFirst ? other : lifts;
 }
 
 // The top bar's (or the screen's) lowest edge: a cloud whose footprint reaches above it is
