@@ -599,8 +599,11 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
     const float zoom = view.zoom(), opening = view.openingZoom();
     const float apart = zoom > 0 && opening > 0 ? opening / zoom : 1.0f;
     std::vector<Column> columns;
-    std::vector<float> machineTall;  // from each machine's top down to its picture's foot
-    float scale = 0, openingScale = 0;
+    // Each machine's top and the foot of its picture on the floor (the view left out), and how
+    // many points of the screen a point of the floor takes at the zoom the floor opens at.
+    std::vector<Point> onFloor;
+    std::vector<float> machineTall;
+    float scale = 0, openingScale = 0, floorToScreen = 0;
     for (MachineCloud* cloud : clouds) {
         // At the zoom's size now, though the floor has not stepped since the zoom changed.
         if (zoom > 0 && cloud->getScale() != scaleAtZoom(zoom)) cloud->followZoom(zoom);
@@ -608,16 +611,29 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
         const AffineTransform up = parent ? parent->nodeToWorldTransform() : AffineTransform();
         const Point onPicture = cloud->anchorOnPicture();
         const Point top = up.apply(onPicture);
-        const float bottom = up.apply(Point(onPicture.x, cloud->pictureBottom_)).y;
+        // Up from the picture to the floor the machine stands on.
+        AffineTransform toFloor;
+        const auto machine = cloud->machine_.lock();
+        const Node* floor = parent;
+        for (const Node* n = parent; n && machine && n != machine->getParent();
+             n = n->getParent()) {
+            toFloor = toFloor.concat(n->nodeToParentTransform());
+            floor = n->getParent();
+        }
+        const Point floorTop = toFloor.apply(onPicture);
+        const Point floorBottom = toFloor.apply(Point(onPicture.x, cloud->pictureBottom_));
         if (columns.empty()) {
             scale = std::hypot(up.a, up.b) * cloud->getScale();
             openingScale =
                 std::round(std::hypot(up.a, up.b) * apart *
                            (opening > 0 ? scaleAtZoom(opening) : cloud->getScale()) * 4096) /
                 4096;
+            const AffineTransform seen = floor ? floor->nodeToWorldTransform() : AffineTransform();
+            floorToScreen = std::hypot(seen.a, seen.b) * apart;
         }
         columns.push_back({top, top + Point(0, kHomeLift * picture.height * scale), 0, 0});
-        machineTall.push_back(std::max(0.0f, top.y - bottom));
+        onFloor.push_back(floorTop);
+        machineTall.push_back(std::max(0.0f, floorTop.y - floorBottom.y));
     }
     auto columnOf = [&](Point top, float tall, float cloudScale) {
         const float height = picture.height * cloudScale, unit = height * kPulseLargest;
@@ -626,15 +642,16 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
                       std::max(0.0f, kHighestInClouds * unit - kHomeLift * height)};
     };
     std::vector<Point> relative;
-    for (const Column& c : columns) {
-        const Point d = c.top - columns.front().top;
-        relative.emplace_back(std::round(d.x * apart * 8) / 8, std::round(d.y * apart * 8) / 8);
+    for (const Point& top : onFloor) {
+        const Point d = top - onFloor.front();
+        relative.emplace_back(std::round(d.x * floorToScreen * 8) / 8,
+                              std::round(d.y * floorToScreen * 8) / 8);
     }
     if (relative != tiers.anchors || openingScale != tiers.unit ||
         tiers.lifts.size() != clouds.size()) {
         std::vector<Column> fromTheFloor;
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            Column c = columnOf(relative[i], machineTall[i] * apart, openingScale);
+            Column c = columnOf(relative[i], machineTall[i] * floorToScreen, openingScale);
             c.sink = std::round(c.sink * 8) / 8;
             c.climb = std::round(c.climb * 8) / 8;
             fromTheFloor.push_back(c);
@@ -655,7 +672,7 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
     std::vector<Rect> boxes;
     std::vector<float> lifts, most;
     for (std::size_t i = 0; i < clouds.size(); ++i) {
-        columns[i] = columnOf(columns[i].top, machineTall[i], scale);
+        columns[i] = columnOf(columns[i].top, machineTall[i] * floorToScreen / apart, scale);
         const float lift = std::clamp(tiers.unit > 0 ? tiers.lifts[i] * scale / tiers.unit : 0.0f,
                                       -columns[i].sink, columns[i].climb);
         lifts.push_back(lift);

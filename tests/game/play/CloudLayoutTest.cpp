@@ -11,6 +11,7 @@
 #include "engine/ScreenProfile.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "game/data/GameState.h"
+#include "game/kit/services/GameServices.h"
 #include "game/play/HudLayer.h"
 #include "game/store/ItemClasses.h"
 #include "game/store/Machine.h"
@@ -363,6 +364,24 @@ TEST_P(CloudLayoutOnEveryScreen, EachCloudStandsInItsOwnMachinesColumn) {
         ASSERT_EQ(layer->getScale(), zoom) << "at the zoom the floor opens at";
         EXPECT_EQ(clouds::drawnCloudFaults(machines, screen), "") << "in the middle";
         const std::vector<Point> first = offsets(machines);
+        // Only the top bar moves a cloud: the row brought lower, every cloud clear of the bar
+        // in both views keeps its place against its machine.
+        float bar = screen.height;
+        for (const Rect& piece : GameServices::get().storeView().cloudObstacles()) {
+            if (piece.maxY() >= screen.height - 8) bar = std::min(bar, piece.minY());
+        }
+        std::vector<bool> clear;
+        for (const auto& m : machines) clear.push_back(m->cloud()->pictureBox().maxY() < bar - 12);
+        layer->setPosition(layer->getPosition() - Point(0, 10));
+        look();
+        const std::vector<Point> lower = offsets(machines);
+        for (std::size_t i = 0; i < machines.size(); ++i) {
+            if (clear[i]) {
+                EXPECT_EQ(lower[i], first[i]) << "machine " << i << " brought lower";
+            }
+        }
+        layer->setPosition(layer->getPosition() + Point(0, 10));
+        look();
         Follow follow(machines);
         // Under the top bar, and back.
         const Point grip = window(middleOfTops(machines) + Point(0, -40));
@@ -496,10 +515,10 @@ TEST_P(CloudLayoutOnEveryScreen, ASecondAtRestMovesNoCloud) {
     }
 }
 
-// A finger where two clouds meet touches the one drawn on top there, by its drawn pixels: on
-// the front cloud's pixels, its machine, though the cloud behind's rectangle holds the point;
-// on the cloud behind's pixels in a see-through corner of the front one's rectangle, the
-// machine behind. Each tap repairs only its own machine and is paid once.
+// A finger where two clouds meet touches the one drawn on top there, by its drawn pixels: where
+// both draw, the front cloud's machine; on the cloud behind's pixels in a see-through corner of
+// the front one's rectangle, the machine behind. Each tap repairs only its own machine and is
+// paid once.
 TEST_P(CloudLayoutOnEveryScreen, ATapWhereCloudsMeetTouchesTheOneDrawnThere) {
     struct Meeting {
         Point onFront, onBehind;
@@ -523,7 +542,7 @@ TEST_P(CloudLayoutOnEveryScreen, ATapWhereCloudsMeetTouchesTheOneDrawnThere) {
             for (float x = std::max(a.minX(), b.minX()); x < std::min(a.maxX(), b.maxX()); x += 1) {
                 const Point p(x + 0.5f, y + 0.5f);
                 const bool f = front->cloud()->drawsAt(p), g = behind->cloud()->drawsAt(p);
-                if (f && !onFront) m.onFront = p, onFront = true;
+                if (f && g && !onFront) m.onFront = p, onFront = true;
                 if (!f && g && !onBehind) m.onBehind = p, onBehind = true;
             }
         }
@@ -571,6 +590,48 @@ TEST_P(CloudLayoutOnEveryScreen, ATapWhereCloudsMeetTouchesTheOneDrawnThere) {
         }
     }
     FAIL() << "no two clouds meet: nothing was tapped";
+}
+
+// The floor's guide arrow points into a machine's cloud, and a finger drags the row up under the
+// top bar, which pushes the cloud down its column: the arrow follows its cloud. Over a whole
+// bob its tip stands on no other machine's cloud, and at the foot of the bob it is on its own.
+TEST_P(CloudLayoutOnEveryScreen, TheFloorArrowFollowsItsCloudDownItsColumn) {
+    const auto machines =
+        rowAlone(Row::BackWall, "DDD", Point(screen.width / 2, screen.height / 2));
+    ASSERT_EQ(machines.size(), 3u);
+    // The highest cloud, which the top bar meets first.
+    auto target = machines[0];
+    for (const auto& m : machines) {
+        if (m->cloud()->offHome().y > target->cloud()->offHome().y) target = m;
+    }
+    target->pointFloorArrowAtCloud();
+    ASSERT_TRUE(level->arrow().pointsFor(*target));
+    const Point before = target->cloud()->offHome();
+    Follow follow(machines);
+    // As far up as the floor goes.
+    for (int i = 0; i < 3; ++i)
+        drag(window(Point(screen.width / 2, screen.height / 3)), Point(0, -screen.height / 2),
+             follow);
+    ASSERT_LT(target->cloud()->offHome().y, before.y - 2) << "the top bar pushed the cloud down";
+    const auto& arrow = level->arrow().sprite();
+    ASSERT_NE(arrow, nullptr);
+    float lowest = 1e9f;
+    Point foot;
+    for (int i = 0; i < 60; ++i) {
+        look();
+        const Rect box = clouds::screenBox(*arrow);
+        const Point tip(box.minX() + box.size.width / 2, box.minY() + 1);
+        for (const auto& m : machines) {
+            if (m != target) {
+                EXPECT_FALSE(m->cloud()->drawsAt(tip))
+                    << "look " << i << ": the arrow's tip (" << tip.x << ", " << tip.y
+                    << ") stands on another machine's cloud";
+            }
+        }
+        if (tip.y < lowest) lowest = tip.y, foot = tip;
+    }
+    EXPECT_TRUE(target->cloud()->drawsAt(foot)) << "at the foot of its bob the arrow's tip ("
+                                                << foot.x << ", " << foot.y << ") is off its cloud";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CloudLayoutOnEveryScreen,
