@@ -647,7 +647,7 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
         relative.emplace_back(std::round(d.x * floorToScreen * 8) / 8,
                               std::round(d.y * floorToScreen * 8) / 8);
     }
-    if (relative != tiers.anchors || openingScale != tiers.unit ||
+    if (relative != tiers.anchors || openingScale != tiers.scale ||
         tiers.lifts.size() != clouds.size()) {
         std::vector<Column> fromTheFloor;
         for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -665,7 +665,7 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
         tiers.lifts = findTiers(fromTheFloor, bands, height * kPulseLargest, height,
                                 stemPuffWidth(picture.width * openingScale));
         tiers.anchors = std::move(relative);
-        tiers.unit = openingScale;
+        tiers.scale = openingScale;
     }
     // At the zoom shown: each tier as many cloud heights up, within its column; the top bar
     // pushes clouds down their columns.
@@ -673,7 +673,7 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
     std::vector<float> lifts, most;
     for (std::size_t i = 0; i < clouds.size(); ++i) {
         columns[i] = columnOf(columns[i].top, machineTall[i] * floorToScreen / apart, scale);
-        const float lift = std::clamp(tiers.unit > 0 ? tiers.lifts[i] * scale / tiers.unit : 0.0f,
+        const float lift = std::clamp(tiers.scale > 0 ? tiers.lifts[i] * scale / tiers.scale : 0.0f,
                                       -columns[i].sink, columns[i].climb);
         lifts.push_back(lift);
         std::vector<Rect> at;

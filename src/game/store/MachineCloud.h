@@ -64,7 +64,7 @@ public:
     // same wherever the view is and whatever the zoom, and kept until those change.
     struct Tiers {
         std::vector<Point> anchors;  // each machine's top against the first one's
-        float unit = 0;              // a cloud's scale on the screen
+        float scale = 0;             // a cloud's scale on the screen at the opening zoom
         std::vector<float> lifts;
     };
     // Lays out the clouds of one floor's machines, given in the order they are drawn (each over
@@ -73,10 +73,12 @@ public:
     // - Each cloud stands in its machine's column: its middle straight over the machine's drawn
     //   top, never lower than the bottom of the machine's picture and never more than two clouds
     //   above its top. Its home is where the tail of its picture reaches the top.
-    // - Tiers, from the floor alone: from the front machine back, a cloud that would meet one
-    //   placed before it (or its stem) takes the nearest height in its column clear of them,
-    //   up first. Every cloud is taken at the size of the largest cloud, whatever it shows
-    //   now, so that a machine changing state moves no other cloud.
+    // - Tiers, from the floor alone at the zoom it opens at: one cloud after another (from the
+    //   front machine back, or from the back where that leaves fewer meeting), a cloud that
+    //   would meet one placed before it (or its stem) takes the nearest height in its column
+    //   clear of them, up first, then down in front of its machine. Every cloud is taken at the
+    //   size of the largest cloud, whatever it shows now, so that a machine changing state moves
+    //   no other cloud. At any zoom each keeps its tier in its own heights.
     // - The view's part: the top bar pushes a cloud down its column as far as the column
     //   allows; nothing brings one in from a side. A cloud whose machine goes under the HUD or
     //   off the screen goes with it.
