@@ -469,6 +469,89 @@ inline const std::set<std::string>& picturesWithWords() {
     return named;
 }
 
+inline bool boxesMeet(const Box& a, const Box& b) {
+    return a.x < b.right() && a.right() > b.x && a.y < b.bottom() && a.bottom() > b.y;
+}
+
+// The pictures the HUD shows, on the screen.
+inline std::vector<Box> hudBoxes(const Json& dump) {
+    std::vector<Json> huds;
+    shownNodes(
+        dump["scene"], [](const Json& n) { return n["kind"] == "HudLayer"; }, huds);
+    std::vector<Box> hud;
+    for (const Json& layer : huds) {
+        std::vector<Json> pictures;
+        shownNodes(
+            layer,
+            [](const Json& n) { return n.contains("picture") && n.value("opacity", 255) > 0; },
+            pictures);
+        for (const Json& picture : pictures) hud.push_back(boxOf(picture["rect"]));
+    }
+    return hud;
+}
+
+// Each shown machine cloud with the box of the machine's picture it rides on.
+inline std::vector<std::pair<Json, Box>> cloudsOnMachines(const Json& dump) {
+    std::vector<std::pair<Json, Box>> out;
+    std::function<void(const Json&)> walk = [&](const Json& node) {
+        if (!node.value("visible", true) || node.value("opacity", 255) == 0) return;
+        for (const auto& child : node["children"]) {
+            if (child["kind"] == "MachineCloud") {
+                if (child.value("visible", true)) out.emplace_back(child, boxOf(node["rect"]));
+                continue;
+            }
+            walk(child);
+        }
+    };
+    walk(dump["scene"]);
+    return out;
+}
+
+// The sides of the screen where `b` goes under the HUD (each piece counted at the edge it
+// stands nearest: the top bar, a side's column of buttons, the bottom's) or off the screen, as
+// bits: 1 top, 2 left, 4 right, 8 bottom.
+inline int sidesCut(const Box& b, const std::vector<Box>& hud, float screenWidth,
+                    float screenHeight) {
+    auto nearest = [&](const Box& h) {
+        const float top = h.y, left = h.x, right = screenWidth - h.right(),
+                    bottom = screenHeight - h.bottom();
+        const float least = std::min({top, left, right, bottom});
+        return least == top ? 1 : least == left ? 2 : least == right ? 4 : 8;
+    };
+    int sides = (b.y < 0 ? 1 : 0) | (b.x < 0 ? 2 : 0) | (b.right() > screenWidth ? 4 : 0) |
+                (b.bottom() > screenHeight ? 8 : 0);
+    for (const Box& h : hud) {
+        if (boxesMeet(b, h)) sides |= nearest(h);
+    }
+    return sides;
+}
+
+// A cloud goes under the HUD, or off the screen, with its machine: the parts of every cloud
+// (its words, pictures and bar) that go under the HUD or off the screen on a side where its
+// machine goes under it or off it too. Nothing else of a cloud may lie there.
+inline std::vector<Box> cloudPartsCutWithTheirMachine(const Json& dump, float screenWidth,
+                                                      float screenHeight) {
+    const std::vector<Box> hud = hudBoxes(dump);
+    std::vector<Box> cut;
+    for (const auto& [cloud, machine] : cloudsOnMachines(dump)) {
+        const int machineSides = sidesCut(machine, hud, screenWidth, screenHeight);
+        if (machineSides == 0) continue;
+        std::vector<Json> parts;
+        shownNodes(
+            cloud,
+            [](const Json& n) {
+                return n.contains("text") || n.contains("picture") || n["kind"] == "ProgressTimer";
+            },
+            parts);
+        for (const Json& part : parts) {
+            const Box b = boxOf(part["rect"]);
+            const int sides = sidesCut(b, hud, screenWidth, screenHeight);
+            if (sides != 0 && (sides & ~machineSides) == 0) cut.push_back(b);
+        }
+    }
+    return cut;
+}
+
 // Words keep off the screen's edges: a word whose letters meet the edge reads as cut. Each
 // label's letters, and each tab (ui/tab) holding its word in its picture (the machine menu's
 // class tab hanging on the panel's side), keep kEdgeMargin points inside the screen. (Other
@@ -488,10 +571,17 @@ inline std::string edgeFaults(const Json& dump, const Json& measures, float scre
             << ", y " << b.y << " to " << b.bottom() << "\n";
         faults += why.str();
     };
+    // A cloud's word that goes off the screen with its machine is cut as its machine is.
+    const std::vector<Box> cut = cloudPartsCutWithTheirMachine(dump, screenWidth, screenHeight);
     for (const Json& m : measures) {
         if (m["inkPixels"].get<int>() < LabelContrast::kFewestPixels || m["veiled"].get<bool>())
             continue;
-        if (const Box text = boxOf(m["textBox"]); off(text)) say(shown(m["text"]), text);
+        const Box text = boxOf(m["textBox"]);
+        const bool withItsMachine = std::any_of(cut.begin(), cut.end(), [&](const Box& c) {
+            return text.midX() >= c.x && text.midX() <= c.right() && text.midY() >= c.y &&
+                   text.midY() <= c.bottom();
+        });
+        if (off(text) && !withItsMachine) say(shown(m["text"]), text);
     }
     std::vector<Json> pictures;
     shownNodes(
@@ -570,23 +660,21 @@ inline std::string guideArrowFaults(const Json& dump) {
 // Each machine's cloud on the floor keeps what it says in view: its words, a broken
 // machine's sign, coin and price, a done machine's tick and a working machine's bar lie on
 // the screen and clear of every button and bar of the HUD, and its words (READY, FIX, the
-// price) show whole at 4.5:1. `clouds` machines stand on the screen: a cloud that did not
-// show is a fault too.
+// price) show whole at 4.5:1; but where its machine goes under the HUD or off the screen, the
+// cloud goes with it (cloudPartsCutWithTheirMachine). `clouds` machines stand on the screen: a
+// cloud that did not show is a fault too.
 inline std::string cloudFaults(const Json& dump, const Json& measures, float screenWidth,
                                float screenHeight, std::size_t clouds) {
     std::string faults;
-    std::vector<Json> huds, found;
-    shownNodes(
-        dump["scene"], [](const Json& n) { return n["kind"] == "HudLayer"; }, huds);
-    std::vector<Box> hud;
-    for (const Json& layer : huds) {
-        std::vector<Json> pictures;
-        shownNodes(
-            layer,
-            [](const Json& n) { return n.contains("picture") && n.value("opacity", 255) > 0; },
-            pictures);
-        for (const Json& picture : pictures) hud.push_back(boxOf(picture["rect"]));
-    }
+    std::vector<Json> found;
+    const std::vector<Box> hud = hudBoxes(dump);
+    const std::vector<Box> cut = cloudPartsCutWithTheirMachine(dump, screenWidth, screenHeight);
+    auto isCut = [&](const Box& b) {
+        return std::any_of(cut.begin(), cut.end(), [&](const Box& c) {
+            return std::abs(c.x - b.x) < 0.01f && std::abs(c.y - b.y) < 0.01f &&
+                   std::abs(c.width - b.width) < 0.01f && std::abs(c.height - b.height) < 0.01f;
+        });
+    };
     shownNodes(
         dump["scene"], [](const Json& n) { return n["kind"] == "MachineCloud"; }, found);
     if (found.size() != clouds) {
@@ -595,12 +683,13 @@ inline std::string cloudFaults(const Json& dump, const Json& measures, float scr
         faults += why.str();
     }
     auto inView = [&](const std::string& what, const Box& b) {
+        if (isCut(b)) return;
         std::ostringstream why;
         if (b.x < 0 || b.y < 0 || b.right() > screenWidth || b.bottom() > screenHeight)
             why << "  the cloud's " << what << " (x " << b.x << " to " << b.right() << ", y " << b.y
                 << " to " << b.bottom() << ") runs off the screen\n";
         for (const Box& h : hud) {
-            if (b.x < h.right() && b.right() > h.x && b.y < h.bottom() && b.bottom() > h.y) {
+            if (boxesMeet(b, h)) {
                 why << "  the cloud's " << what << " (x " << b.x << " to " << b.right() << ", y "
                     << b.y << " to " << b.bottom() << ") lies under the HUD (x " << h.x << " to "
                     << h.right() << ", y " << h.y << " to " << h.bottom() << ")\n";
@@ -622,6 +711,7 @@ inline std::string cloudFaults(const Json& dump, const Json& measures, float scr
             const Box b = boxOf(part["rect"]);
             if (part.contains("text")) {
                 inView(shown(part["text"]), b);
+                if (isCut(b)) continue;
                 const Json* m = drawnText(measures, part, faults);
                 if (!m) continue;
                 const int ink = (*m)["inkPixels"].get<int>();
@@ -634,6 +724,7 @@ inline std::string cloudFaults(const Json& dump, const Json& measures, float scr
                     faults += why.str();
                 }
             } else if (picture == "pop-up-cloud-finished.png") {
+                if (isCut(b)) continue;
                 // The tick, in the middle of the done cloud's body.
                 inView("tick", {b.x + 0.42f * b.width, b.y + 0.56f * b.height, 0.19f * b.width,
                                 0.18f * b.height});
@@ -648,8 +739,9 @@ inline std::string cloudFaults(const Json& dump, const Json& measures, float scr
 }
 
 // A machine under repair says so on its cloud: a shown cloud holding "FIXING" draws the word
-// and the repair's bar within its picture, the word's letters (as the frame shows them, not
-// its label's box with the line's empty descent) above the bar. None under repair is a fault:
+// and the repair's bar across the middle of its body (its picture without the bumps at its top
+// and the tail under it), the word's letters (as the frame shows them, not its label's box with
+// the line's empty descent) above the bar. None under repair is a fault:
 // the screen was meant to show one, and a word that shows no letters is one too.
 inline std::string repairFaults(const Json& dump, const Json& measures) {
     std::string faults;
@@ -670,19 +762,25 @@ inline std::string repairFaults(const Json& dump, const Json& measures) {
             faults += "  a cloud under repair shows no cloud or no bar\n";
             continue;
         }
-        // The cloud itself, not the puffs of its trail drawn from the same picture.
-        Box on = boxOf(pictures.front()["rect"]);
-        for (const Json& picture : pictures) {
-            const Box b = boxOf(picture["rect"]);
-            if (b.width * b.height > on.width * on.height) on = b;
+        // The cloud itself, not the puffs of its stem drawn from the same picture.
+        Box picture = boxOf(pictures.front()["rect"]);
+        for (const Json& p : pictures) {
+            const Box b = boxOf(p["rect"]);
+            if (b.width * b.height > picture.width * picture.height) picture = b;
         }
+        // Its body: below the bumps at its top, above its tail, within its rounded sides.
+        const Box on{picture.x + 0.04f * picture.width, picture.y + 0.17f * picture.height,
+                     0.85f * picture.width, 0.62f * picture.height};
+        const float across = picture.x + picture.width / 2;
         auto within = [&](const char* what, const Box& b) {
-            if (b.x >= on.x && b.right() <= on.right() && b.y >= on.y && b.bottom() <= on.bottom())
-                return;
             std::ostringstream why;
-            why << "  the repair's " << what << " (x " << b.x << " to " << b.right() << ", y "
-                << b.y << " to " << b.bottom() << ") lies off its cloud (x " << on.x << " to "
-                << on.right() << ", y " << on.y << " to " << on.bottom() << ")\n";
+            if (b.x < on.x || b.right() > on.right() || b.y < on.y || b.bottom() > on.bottom())
+                why << "  the repair's " << what << " (x " << b.x << " to " << b.right() << ", y "
+                    << b.y << " to " << b.bottom() << ") lies off its cloud's body (x " << on.x
+                    << " to " << on.right() << ", y " << on.y << " to " << on.bottom() << ")\n";
+            else if (std::abs(b.midX() - across) > 0.06f * picture.width)
+                why << "  the repair's " << what << " stands " << b.midX() - across
+                    << " pt across from its cloud's middle\n";
             faults += why.str();
         };
         const Box label = boxOf(words.front()["rect"]), bar = boxOf(bars.front()["rect"]);

@@ -162,11 +162,14 @@ std::vector<Rect> HudLayer::cloudObstacles() const {
     auto onScreen = [](const Node& node) {
         return node.nodeToWorldTransform().apply(Rect(Point(), node.getContentSize()));
     };
-    // Every picture the HUD shows: its bars, buttons and their marks. A mark on a button (a
-    // quest's tick) bobs sideways beside it: it counts as the room it bobs in, twice its width
-    // left of the button's edge, so that the clouds do not follow its every swing.
+    // Every picture the HUD shows: its bars, buttons and their marks. A piece that moves of
+    // itself (a quest's pulsing badge, a bobbing tick) is left out with what it holds: the clouds
+    // must not sway in time with it while the view is still. A mark on a button counts as the
+    // room it bobs in, twice its width left of the button's edge.
     auto walk = [&](const Node& node, auto& self) -> void {
-        if (!node.isVisible() || node.getOpacity() == 0 || &node == prizeModeBtn_.get()) return;
+        if (!node.isVisible() || node.getOpacity() == 0 || &node == prizeModeBtn_.get() ||
+            node.numberOfRunningActions() > 0)
+            return;
         if (dynamic_cast<const Sprite*>(&node) || dynamic_cast<const SpriteMenuItem*>(&node)) {
             Rect box = onScreen(node);
             const auto* button = dynamic_cast<const SpriteMenuItem*>(node.getParent());

@@ -50,6 +50,11 @@ float PlayStoreViewService::zoom() {
     return l ? l->getScale() : 1.0f;
 }
 
+float PlayStoreViewService::openingZoom() {
+    auto l = layer();
+    return l ? l->camera().openingZoom() : 1.0f;
+}
+
 Point PlayStoreViewService::lastGoodPosition() {
     auto l = layer();
     return l ? l->lastGoodPosition() : Point();

@@ -28,6 +28,7 @@ public:
 
     bool isNeighbor() override;
     std::vector<Rect> cloudObstacles() override;
+    float openingZoom() override;
 
     // HudLayer
     bool removePopUpFromHud(PopUpLayer& popUp) override;

@@ -21,6 +21,10 @@ float StoreCamera::minScale() const {
     return Camera::minScale(Camera::screen(), cameraFloor());
 }
 
+float StoreCamera::openingZoom() const {
+    return Camera::defaultView(Camera::screen(), cameraFloor()).zoom;
+}
+
 void StoreCamera::setupCamera() {
     view_.setPosition(0, 0);
 }

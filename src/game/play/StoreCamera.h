@@ -20,6 +20,8 @@ public:
     StoreCamera& operator=(const StoreCamera&) = delete;
 
     float minScale() const;
+    // The zoom the view opens the floor at (setInitialPosition).
+    float openingZoom() const;
     float maxScale() const;
     void setupCamera();
     // The default view of the floor shown, at once; a floor change in progress is over.

@@ -20,9 +20,9 @@ constexpr int kArrowZOrder = 10000;
 constexpr float kStillWithin = 1.0f;
 
 std::shared_ptr<ActionInterval> arrowBounce(Point rest) {
-    float s = ScreenProfile::getRetinaScaleFactor();
-    return Sequence::create({MoveTo::create(0.5f, rest + Point(0, 10 / s)),
-                             MoveTo::create(0.5f, rest - Point(0, 10 / s))});
+    const float half = FloorArrow::bounceHeight() / 2;
+    return Sequence::create(
+        {MoveTo::create(0.5f, rest + Point(0, half)), MoveTo::create(0.5f, rest - Point(0, half))});
 }
 
 // Hides the floor's arrow at the end of its bounces; does nothing once the floor is gone.
@@ -62,6 +62,10 @@ void FloorArrow::showAtTileRepeat(Point tile, unsigned count) {
     sprite_->setPosition(rest);
     sprite_->runAction(Sequence::create(
         {Repeat::create(arrowBounce(rest), count), CallFunc::create(hideLater(level_))}));
+}
+
+float FloorArrow::bounceHeight() {
+    return 20 / ScreenProfile::getRetinaScaleFactor();
 }
 
 void FloorArrow::pointAt(Point tip, const std::shared_ptr<Item>& target) {

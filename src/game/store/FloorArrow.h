@@ -30,6 +30,8 @@ public:
     // foot of each bounce, for `target`: a finger on the arrow's picture touches the target,
     // so that wherever the bounce has carried it, the arrow answers as what it shows.
     void pointAt(Point tip, const std::shared_ptr<Item>& target);
+    // How far above its foot a bounce carries the arrow, in points of the floor.
+    static float bounceHeight();
     void hide();
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
     // The item the arrow points for, when the arrow's picture is drawn at the floor's point.

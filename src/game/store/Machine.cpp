@@ -393,9 +393,13 @@ void Machine::pointFloorArrowAtCloud() {
     if (box.size.width <= 0 || box.size.height <= 0) return;
     // Into the cloud from above, the tip an eighth of the way down at the foot of its bounce:
     // on the cloud's top, clear of the words across its middle (READY under the arrow read as
-    // EADY); a bar alone, its middle.
+    // EADY); a bar alone, its middle. Deep enough that at the top of the bounce the tip is still
+    // on this cloud: just above it may stand a neighbour's, raised in its own column.
     const bool barOnly = currentState_ == kProducing && cloud_ && cloud_->button().empty();
-    const float depth = box.size.height * (barOnly ? 0.5f : 0.125f);
+    const AffineTransform floorToScreen = level->nodeToWorldTransform();
+    const float bounce = FloorArrow::bounceHeight() * std::hypot(floorToScreen.a, floorToScreen.b);
+    const float depth =
+        barOnly ? box.size.height / 2 : std::max(box.size.height / 8, bounce + 2.0f);
     const Point tip(box.minX() + box.size.width / 2, box.maxY() - depth);
     level->arrow().pointAt(level->convertToNodeSpace(tip),
                            std::static_pointer_cast<Item>(shared_from_this()));

@@ -22,6 +22,7 @@
 #include "game/data/CatalogueTypes.h"
 #include "game/data/ItemObject.h"
 #include "game/data/ItemProfile.h"
+#include "game/kit/services/GameServices.h"
 #include "game/kit/ui/TextColors.h"
 #include "game/store/Machine.h"
 
@@ -88,35 +89,38 @@ constexpr float kPulseLargest = 1.1f;
 constexpr float kClearance = 1.0f;
 
 // The machine's drawn top on its picture: the middle of the highest row its standing
-// picture draws, moved down onto its pixels and a little in, so that a trail ending there
+// picture draws, moved down onto its pixels and a little in, so that a stem ending there
 // ends on the machine and not in the empty top of its frame. The standing picture, not the
 // one shown: a machine at work changes pictures, and its cloud must not bob with them.
 constexpr float kAnchorIn = 2.0f;
-// What a standing picture draws, read once for each picture: every machine of a kind stands on
-// one, found by its profile, and reading its pixels costs more than a floor's step.
+// What a kind of machine's standing picture draws, read once for the whole run for each kind
+// and screen: every machine of a kind stands on one picture, and reading its pixels costs more
+// than many of the floor's steps (a new cloud comes at every change of state).
 struct StandingTop {
-    std::weak_ptr<ItemProfile> profile;
+    std::int32_t kind = 0;
     float scale = 0;
+    bool hd = false;
+    Size size;      // the standing picture's
     Rect box;       // what it draws, in its own points
     float top = 0;  // the highest drawn point down its middle
 };
 
-const StandingTop& standingTopOf(const std::shared_ptr<ItemProfile>& profile,
-                                 const Sprite& standing) {
+std::optional<StandingTop> standingTopOf(Machine& machine) {
     static std::vector<StandingTop> read;
     const float scale = Director::get().getContentScaleFactor();
-    read.erase(std::remove_if(read.begin(), read.end(),
-                              [](const StandingTop& r) { return r.profile.expired(); }),
-               read.end());
+    const bool hd = ScreenProfile::isHD();
     for (const StandingTop& r : read) {
-        if (r.profile.lock() == profile && r.scale == scale) return r;
+        if (r.kind == machine.objectId() && r.scale == scale && r.hd == hd) return r;
     }
+    const auto frame = machine.standingFrame();
+    const auto standing = frame ? Sprite::createWithSpriteFrame(frame) : nullptr;
+    if (!standing) return std::nullopt;
     // Only the rows down to the highest that draws and up to the lowest: the rest of the
     // picture's pixels are never read.
-    StandingTop r{profile, scale, Rect(), 0};
-    const Size size = standing.getContentSize();
+    StandingTop r{machine.objectId(), scale, hd, standing->getContentSize(), Rect(), 0};
+    const Size size = r.size;
     auto draws = [&](float x, float y) {
-        return !TransparentMenuItem::isTransparentAt(standing, &standing, Point(x, y));
+        return !TransparentMenuItem::isTransparentAt(*standing, standing.get(), Point(x, y));
     };
     auto rowDraws = [&](float y) {
         for (float x = 0.5f; x < size.width; x += 1) {
@@ -135,29 +139,22 @@ const StandingTop& standingTopOf(const std::shared_ptr<ItemProfile>& profile,
         while (y > lowest && !draws(x, y)) y -= 1;
         r.top = y <= lowest ? high : y;
     }
-    read.push_back(std::move(r));
-    return read.back();
+    read.push_back(r);
+    return r;
 }
 
-Point drawnTopOf(Machine& machine, float& lowestEnd) {
+// The machine's drawn top on its picture, and the bottom of what the picture draws there.
+std::pair<Point, float> drawnTopOf(Machine& machine) {
     const auto& picture = machine.sprite();
-    lowestEnd = 0;
-    if (!picture) return Point();
+    if (!picture) return {Point(), 0.0f};
     const Size size = picture->getContentSize();
-    std::shared_ptr<Sprite> standing;
-    const auto frame = machine.standingFrame();
-    if (frame) standing = Sprite::createWithSpriteFrame(frame);
-    const auto& profile = machine.profile();
-    const StandingTop* read = standing && profile ? &standingTopOf(profile, *standing) : nullptr;
+    const std::optional<StandingTop> read = standingTopOf(machine);
     if (!read || read->box.size.width <= 0 || read->box.size.height <= 0)
-        return Point(size.width / 2, lowestEnd = size.height);  // nothing to read: the frame's top
-    const Size readSize = standing->getContentSize();
-    const Point shift((size.width - readSize.width) / 2, (size.height - readSize.height) / 2);
+        return {Point(size.width / 2, size.height), 0.0f};  // nothing to read: the frame's
+    const Point shift((size.width - read->size.width) / 2, (size.height - read->size.height) / 2);
     const Rect& box = read->box;
-    // A trail whose machine's top lies under another cloud ends further down the machine, at
-    // most halfway down what it draws.
-    lowestEnd = box.origin.y + box.size.height / 2 + shift.y;
-    return Point(box.origin.x + box.size.width / 2, read->top - kAnchorIn) + shift;
+    return {Point(box.origin.x + box.size.width / 2, read->top - kAnchorIn) + shift,
+            box.origin.y + shift.y};
 }
 
 // The idle cloud shows what the machine makes.
@@ -198,8 +195,6 @@ void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpA
     const float f = ScreenProfile::getFontScaleFactor();
 
     std::shared_ptr<Node> pulsing;
-    // The picture a repair shows without a pulse: what it draws all the same.
-    std::shared_ptr<Node> still;
     switch (state) {
         case Machine::kIdle: {
             auto record = machine.machineItemObject();
@@ -293,7 +288,6 @@ void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpA
             // The plain cloud, still: a repair under way asks nothing of the player. Its word
             // over its bar, both on the cloud's white body, clear of its outline.
             auto cloud = addButton("pop-up-cloud.png", &Machine::startRepairing);
-            still = cloud;
             text_ = "FIXING";
             const Size size = cloud ? cloud->getContentSize() : Size();
             if (auto word = MultilineBitmapFontLabel::addToNode(
@@ -313,16 +307,12 @@ void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpA
             break;
     }
     if (pulsing && (state != Machine::kProducing || neighbour)) pulse(*pulsing);
-    shownButton_ = pulsing ? pulsing : still;
-    noteWhatShows(shownButton_);
 }
 
 void MachineCloud::followZoom(float zoom) {
     setScale(scaleAtZoom(zoom));
     if (!word_) return;
     fitWord();
-    // The word's box has changed: what the cloud keeps in view with it.
-    noteWhatShows(shownButton_);
 }
 
 void MachineCloud::fitWord() {
@@ -363,35 +353,17 @@ bool MachineCloud::drawsAt(Point worldPoint) const {
     return draws(*this);
 }
 
-void MachineCloud::noteWhatShows(const std::shared_ptr<Node>& button) {
-    covers_.clear();
-    // The button's picture, in the cloud's space at the pulse's largest (the button pulses
-    // about its middle, at the cloud's origin), as bands of what it draws: the clouds of
-    // machines side by side meet where their rounded sides leave room, and a trail passes
-    // between them.
-    if (button) {
-        const Size size = button->getContentSize();
-        const float w = size.width * kPulseLargest, h = size.height * kPulseLargest;
-        for (const Band& band : kCloudBands) {
-            covers_.emplace_back(-w / 2 + band.left * w, h / 2 - band.bottom * h,
-                                 (band.right - band.left) * w, (band.bottom - band.top) * h);
-        }
-    }
-    // The words, the sign, the coin and the bar, each where it stands in the cloud.
-    for (const auto& child : getChildren()) {
-        if (dynamic_cast<Menu*>(child.get())) continue;  // the button, noted above
-        if (std::find(trail_.begin(), trail_.end(), child) != trail_.end()) continue;
-        const Rect box = child->boundingBox();
-        if (box.size.width <= 0 || box.size.height <= 0) continue;
-        covers_.push_back(box);
-    }
-}
-
 namespace {
 
 bool boxesOverlap(const Rect& a, const Rect& b) {
     return std::min(a.maxX(), b.maxX()) > std::max(a.minX(), b.minX()) &&
            std::min(a.maxY(), b.maxY()) > std::max(a.minY(), b.minY());
+}
+
+float overlapArea(const Rect& a, const Rect& b) {
+    const float wide = std::min(a.maxX(), b.maxX()) - std::max(a.minX(), b.minX());
+    const float tall = std::min(a.maxY(), b.maxY()) - std::max(a.minY(), b.minY());
+    return wide > 0 && tall > 0 ? wide * tall : 0.0f;
 }
 
 Rect boxAround(const std::vector<Rect>& boxes) {
@@ -407,14 +379,6 @@ Rect boxAround(const std::vector<Rect>& boxes) {
     return Rect(left, bottom, right - left, top - bottom);
 }
 
-Point middleOf(const Rect& r) {
-    return Point(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
-}
-
-float apart(Point a, Point b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
 Rect movedBy(Rect r, Point by) {
     r.origin = r.origin + by;
     return r;
@@ -424,84 +388,15 @@ Rect grownBy(const Rect& r, float by) {
     return Rect(r.origin - Point(by, by), Size(r.size.width + 2 * by, r.size.height + 2 * by));
 }
 
-// The puffs of a trail, from the cloud to its machine: where each stands on the way (a part
-// of it) and its width (a part of the cloud's). Each white puff lies on a dark one a little
-// larger, its rim: the trail reads on the cream wall and on a dark floor alike.
-constexpr std::array<std::pair<float, float>, 3> kPuffs{
-    {{0.22f, 0.26f}, {0.6f, 0.19f}, {1.0f, 0.13f}}};
-constexpr float kPuffRim = 1.3f;
-constexpr Color3B kPuffRimColor{96, 70, 88};
-constexpr int kTrailZ = -1;
-
-// The height of a puff's picture for its width.
-float puffAspect() {
-    static float aspect = 0;
-    if (aspect <= 0) {
-        if (auto puff = Sprite::createWithFile(resourceImage("pop-up-cloud.png"));
-            puff && puff->getContentSize().width > 0)
-            aspect = puff->getContentSize().height / puff->getContentSize().width;
-    }
-    return aspect > 0 ? aspect : 0.75f;
-}
-
-// A cloud this far (screen points) or less from its home is home: no trail.
-constexpr float kHome = 3.0f;
-
-// Where a trail of puffs starts: on the edge of the cloud's box `whole` nearest its machine's
-// top. None while the cloud is home or its box holds the top.
-std::optional<Point> trailStart(const Rect& whole, Point top, Point offHome, const Rect& picture,
-                                Point machineTop) {
-    if (whole.size.width <= 0 || std::hypot(offHome.x, offHome.y) <= kHome) return std::nullopt;
-    if (picture.containsPoint(machineTop)) return std::nullopt;
-    return Point(std::clamp(top.x, whole.minX(), whole.maxX()),
-                 std::clamp(top.y, whole.minY(), whole.maxY()));
-}
-
-// The screen boxes of the puffs (their rims) of a cloud whose box is `whole`, on their way
-// to the machine's top, each at its share `sizes` of its full size, as
-// MachineCloud::leadToMachine puts them.
-std::vector<Rect> trailBoxes(const Rect& whole, Point top, Point offHome, const Rect& picture,
-                             Point machineTop, const std::array<float, 3>& sizes) {
-    std::vector<Rect> boxes;
-    const std::optional<Point> from = trailStart(whole, top, offHome, picture, machineTop);
-    if (!from) return boxes;
-    const float aspect = puffAspect();
-    for (std::size_t i = 0; i < kPuffs.size(); ++i) {
-        const auto& [along, width] = kPuffs[i];
-        const Point at(from->x + along * (top.x - from->x), from->y + along * (top.y - from->y));
-        const float w = sizes[i] * width * whole.size.width * kPuffRim, h = w * aspect;
-        boxes.emplace_back(at.x - w / 2, at.y - h / 2, w, h);
-    }
-    return boxes;
-}
-
-// A puff narrower than this (points of the screen, its rim included) is not drawn: it would
-// not read. The last puff is drawn at least this wide wherever it lands, so the trail always
-// reaches its machine.
-constexpr float kLeastPuff = 4.0f;
-constexpr float kLastPuff = 6.0f;
-
-// The largest share (up to the whole) of the box `puff`, kept about its middle, that lies
-// off `box`.
-float shareOff(const Rect& puff, const Rect& box) {
-    if (!boxesOverlap(puff, box)) return 1.0f;
-    const Point mid = middleOf(puff);
-    const float dx = mid.x < box.minX()   ? box.minX() - mid.x
-                     : mid.x > box.maxX() ? mid.x - box.maxX()
-                                          : 0.0f;
-    const float dy = mid.y < box.minY()   ? box.minY() - mid.y
-                     : mid.y > box.maxY() ? mid.y - box.maxY()
-                                          : 0.0f;
-    const float sx = puff.size.width > 0 ? 2 * dx / puff.size.width : 0.0f;
-    const float sy = puff.size.height > 0 ? 2 * dy / puff.size.height : 0.0f;
-    return std::min(1.0f, std::max(sx, sy));
-}
-
 std::uint64_t layOutsSoFar = 0;
 
 // The cloud's home stands this part of its picture's height above its machine's drawn top:
 // the tip of the picture's tail just reaches the top, and the cloud hides little of the machines.
 constexpr float kHomeLift = 0.48f;
+// The highest a cloud's middle stands: two clouds above its machine's top.
+constexpr float kHighestInClouds = 2.0f;
+// The heights a cloud may take in its column, this many to a cloud's height.
+constexpr int kStepsPerCloud = 8;
 
 // The largest cloud's picture (every cloud's picture is as large), in the cloud's own points.
 Size cloudPictureSize() {
@@ -531,214 +426,156 @@ std::vector<Rect> footprintBands() {
     return bands;
 }
 
-// The places a cloud may take against its home, in cloud heights (x to the right, y up), the
-// nearest first: up before down, and a step sideways counts three times as much as one up.
-const std::vector<Point>& tierSteps() {
-    static const std::vector<Point> steps = [] {
-        constexpr int kPerHeight = 8;
-        std::vector<Point> all;
-        for (int i = -2 * kPerHeight; i <= 2 * kPerHeight; ++i) {
-            for (int j = -kPerHeight; j <= 3 * kPerHeight; ++j)
-                all.emplace_back(float(i) / kPerHeight, float(j) / kPerHeight);
-        }
-        auto cost = [](Point p) { return std::hypot(3 * p.x, p.y < 0 ? 1.5f * p.y : p.y); };
-        std::stable_sort(all.begin(), all.end(),
-                         [&](Point a, Point b) { return cost(a) < cost(b); });
-        return all;
-    }();
-    return steps;
+// A raised cloud's stem: white puffs on dark rims straight down its machine's column from the
+// cloud's foot to the machine's top, so that the cloud reads as that machine's on the cream
+// wall and on a dark floor alike. Each puff is this part of the cloud's width, and never
+// narrower than a puff that reads.
+constexpr float kStemShare = 0.13f;
+constexpr float kLeastStemPuff = 6.0f;
+constexpr float kPuffRim = 1.6f;
+constexpr Color3B kPuffRimColor{44, 30, 42};
+constexpr int kStemZ = -1;
+// Each puff's middle this part of a rim's height above the one under it: they touch.
+constexpr float kPuffStep = 0.8f;
+constexpr int kMostPuffs = 24;
+
+// A cloud whose picture's foot (its tail's tip) stands no more than this above its machine's
+// top (screen points) touches it: no stem.
+constexpr float kTouches = 1.0f;
+
+// The height of a puff's picture for its width.
+float puffAspect() {
+    const Size size = cloudPictureSize();
+    return size.width > 0 ? size.height / size.width : 0.84f;
 }
 
-// Whose cloud is whose: a cloud's middle stands nearer its own machine's top than any other
-// machine's by at least this (screen points).
-constexpr float kNearerBy = 2.0f;
-
-// The tiers of a floor's clouds: each cloud's offset from its home (screen points), from the
-// machines' tops alone (`anchors`, in any frame that moves with the floor), front to back in
-// `frontFirst`, every cloud of footprint `bands` (screen points about its home).
-std::vector<Point> findTiers(const std::vector<Point>& anchors, const std::vector<Point>& homes,
-                             const std::vector<std::size_t>& frontFirst,
-                             const std::vector<Rect>& bands, float unit) {
-    std::vector<Point> offsets(anchors.size());
-    std::vector<Rect> placed;
-    auto clearOfPlaced = [&](Point at) {
-        for (const Rect& band : bands) {
-            const Rect mine = grownBy(movedBy(band, at), kClearance);
-            for (const Rect& other : placed) {
-                if (boxesOverlap(mine, other)) return false;
-            }
-        }
-        return true;
-    };
-    const Point bandsMiddle = middleOf(boxAround(bands));
-    auto nearestOwn = [&](Point middle, std::size_t own) {
-        const float mine = apart(middle, anchors[own]);
-        for (std::size_t j = 0; j < anchors.size(); ++j) {
-            if (j != own && apart(middle, anchors[j]) < mine + kNearerBy) return false;
-        }
-        return true;
-    };
-    // Whether the cloud leaves every other machine's top in view, so that a trail can end there.
-    auto leavesTops = [&](Point at, std::size_t own) {
-        for (const Rect& band : bands) {
-            const Rect mine = grownBy(movedBy(band, at), kLastPuff);
-            for (std::size_t j = 0; j < anchors.size(); ++j) {
-                if (j != own && mine.containsPoint(anchors[j])) return false;
-            }
-        }
-        return true;
-    };
-    for (const std::size_t i : frontFirst) {
-        std::optional<Point> found, whose, clearOnly;
-        for (const Point& step : tierSteps()) {
-            // In whole points: the same floor gives the same tiers to the last bit.
-            const Point move(std::round(step.x * unit), std::round(step.y * unit));
-            const Point at = homes[i] + move;
-            if (!clearOfPlaced(at)) continue;
-            if (!clearOnly) clearOnly = move;
-            if (!nearestOwn(at + bandsMiddle, i)) continue;
-            if (!whose) whose = move;
-            if (leavesTops(at, i)) {
-                found = move;
-                break;
-            }
-        }
-        offsets[i] = found ? *found : whose ? *whose : clearOnly ? *clearOnly : Point();
-        for (const Rect& band : bands) placed.push_back(movedBy(band, homes[i] + offsets[i]));
-    }
-    return offsets;
+// The width of a stem's puff (its rim left out), on the screen, for a cloud `cloudWidth` wide.
+float stemPuffWidth(float cloudWidth) {
+    return std::max(kLeastStemPuff, kStemShare * cloudWidth);
 }
 
-// The HUD's pieces by the edge of the screen each keeps to: the top bar pushes a cloud down,
-// a side's buttons push it in from that side, the bottom's up.
-struct Sides {
-    float ceiling;  // the lowest the top bar reaches, or the screen's top
-    std::vector<Rect> left, right, bottom;
+// The box a stem takes on the screen, from a cloud whose home is `home` and which stands
+// `lift` above it, down to its machine's top `top`; none while the cloud is not raised.
+std::optional<Rect> stemBox(Point top, Point home, float lift, float pictureHeight,
+                            float puffWidth) {
+    const float foot = home.y + lift - pictureHeight / 2;
+    if (foot <= top.y + kTouches) return std::nullopt;
+    const float wide = puffWidth * kPuffRim;
+    return Rect(top.x - wide / 2, top.y - wide * puffAspect() / 2, wide, foot - top.y);
+}
+
+// How a floor's clouds stand in their columns, from the floor alone (where its machines stand
+// and the zoom it opens at), never from the view: one after another, each cloud takes the
+// nearest height (home, then up, then down in front of its machine) at which it and its stem
+// meet no cloud or stem placed before it; where none is clear, the height where they meet
+// least.
+struct Column {
+    Point top;    // the machine's drawn top
+    Point home;   // the cloud's home
+    float sink;   // how far below its home the cloud may go
+    float climb;  // how far above it
 };
 
-constexpr float kAtAnEdge = 8.0f;
+// One pass of the tiers, the clouds taken in `order`: each at the first height clear of those
+// placed before it, else where it meets them least. `met` is what they meet in all.
+std::vector<float> tiersInOrder(const std::vector<Column>& columns, const std::vector<Rect>& bands,
+                                float unit, float pictureHeight, float puffWidth,
+                                const std::vector<std::size_t>& order, float& met) {
+    std::vector<float> lifts(columns.size(), 0.0f);
+    std::vector<Rect> placed;
+    auto footprint = [&](const Column& c, float lift) {
+        std::vector<Rect> boxes;
+        for (const Rect& band : bands) boxes.push_back(movedBy(band, c.home + Point(0, lift)));
+        if (auto stem = stemBox(c.top, c.home, lift, pictureHeight, puffWidth))
+            boxes.push_back(*stem);
+        return boxes;
+    };
+    const float step = unit / kStepsPerCloud;
+    met = 0;
+    for (const std::size_t n : order) {
+        const Column& c = columns[n];
+        std::vector<float> heights{0.0f};
+        for (float up = step; up <= c.climb; up += step) heights.push_back(std::round(up));
+        for (float down = step; down <= c.sink; down += step) heights.push_back(-std::round(down));
+        float best = 0, least = -1;
+        for (const float lift : heights) {
+            float meets = 0;
+            for (const Rect& mine : footprint(c, lift)) {
+                const Rect apart = grownBy(mine, kClearance);
+                for (const Rect& other : placed) meets += overlapArea(apart, other);
+            }
+            if (least < 0 || meets < least) {
+                least = meets;
+                best = lift;
+            }
+            if (meets <= 0) break;
+        }
+        lifts[n] = best;
+        met += least;
+        for (const Rect& r : footprint(c, best)) placed.push_back(r);
+    }
+    return lifts;
+}
 
-Sides sidesOf(const MachineCloud::Room& room) {
+// The front machine's cloud first, which nothing is drawn over, and the others rise behind it;
+// where that leaves clouds or stems meeting (a block of machines, whose front cloud hides the
+// tops behind it), the back machine's first, the front ones going down in front of their
+// machines, if they meet less so.
+std::vector<float> findTiers(const std::vector<Column>& columns, const std::vector<Rect>& bands,
+                             float unit, float pictureHeight, float puffWidth) {
+    std::vector<std::size_t> order(columns.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = order.size() - 1 - i;
+    float frontFirst = 0, backFirst = 0;
+    std::vector<float> lifts =
+        tiersInOrder(columns, bands, unit, pictureHeight, puffWidth, order, frontFirst);
+    if (frontFirst <= 0) return lifts;
+    std::reverse(order.begin(), order.end());
+    std::vector<float> other =
+        tiersInOrder(columns, bands, unit, pictureHeight, puffWidth, order, backFirst);
+    return backFirst < frontFirst ? other : lifts;
+}
+
+// The top bar's (or the screen's) lowest edge: a cloud whose footprint reaches above it is
+// pushed down its column. Only the pieces at the screen's top count: nothing on a side or at
+// the bottom moves a cloud.
+constexpr float kAtTheTop = 8.0f;
+
+float ceilingOf(const MachineCloud::Room& room) {
     const Rect& screen = room.screen;
-    Sides sides{screen.maxY(), {}, {}, {}};
+    float ceiling = screen.maxY();
     for (const Rect& piece : room.hud) {
-        if (!boxesOverlap(piece, screen)) continue;
-        // A piece at the top or the bottom edge is the top bar's or the bottom's; any other the
-        // side's it stands nearest.
-        const float top = screen.maxY() - piece.maxY(), bottom = piece.minY() - screen.minY();
-        const float left = piece.minX() - screen.minX(), right = screen.maxX() - piece.maxX();
-        const float nearest =
-            std::min(top, bottom) <= kAtAnEdge ? std::min(top, bottom) : std::min(left, right);
-        if (top <= nearest) {
-            sides.ceiling = std::min(sides.ceiling, piece.minY());
-        } else if (bottom <= nearest) {
-            sides.bottom.push_back(piece);
-        } else if (left <= nearest) {
-            sides.left.push_back(piece);
-        } else {
-            sides.right.push_back(piece);
-        }
+        if (boxesOverlap(piece, screen) && screen.maxY() - piece.maxY() <= kAtTheTop)
+            ceiling = std::min(ceiling, piece.minY());
     }
-    return sides;
+    return ceiling - kClearance;
 }
 
-// A piece at a side or at the bottom reaches out along a slope of this (points in for each
-// point of the gap beside it): a cloud passing by it leans away before it meets it rather
-// than jumping aside as it comes level.
-constexpr float kLean = 0.5f;
-
-float gapBetween(float aLow, float aHigh, float bLow, float bHigh) {
-    return std::max({0.0f, bLow - aHigh, aLow - bHigh});
-}
-
-// How far the view slides each cloud (of boxes `boxes` on the screen, its machine's top at
-// `anchors`, the order of their tops `topFirst`, those above pushing those under them) to keep
-// them in the room. A cloud is brought in from an edge only as far as its machine's top is
-// within `reach` of that edge's inside: the cloud of a machine off the screen stays with it,
-// and one coming into view comes in with it.
-std::vector<Point> slides(const std::vector<Rect>& boxes, const std::vector<Point>& anchors,
-                          const std::vector<std::size_t>& topFirst, const MachineCloud::Room& room,
-                          float reach) {
-    std::vector<Point> out(boxes.size());
-    const Rect& screen = room.screen;
-    if (screen.size.width <= 0 || screen.size.height <= 0) return out;
-    const Sides sides = sidesOf(room);
-    const float ceiling = sides.ceiling - kClearance;
-    std::vector<float> down(boxes.size(), 0.0f);
-    for (std::size_t n = 0; n < topFirst.size(); ++n) {
-        const std::size_t i = topFirst[n];
-        const Rect& box = boxes[i];
-        const float within = std::max(0.0f, screen.maxY() - anchors[i].y + reach);
-        float push = std::min(std::max(0.0f, box.maxY() - ceiling), within);
-        for (std::size_t m = 0; m < n; ++m) {
-            const std::size_t k = topFirst[m];
-            const Rect& above = boxes[k];
-            if (std::min(above.maxX(), box.maxX()) <= std::max(above.minX(), box.minX())) continue;
-            push = std::max(push, down[k] - (above.minY() - box.maxY() - kClearance));
-        }
-        down[i] = push;
-    }
-    // In from a side: each cloud as far as its own box asks, and those beside it (that it could
-    // meet) along with it, so that one pushed in from the side buttons lies on no other.
-    std::vector<float> left(boxes.size(), 0.0f), right(boxes.size(), 0.0f);
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const Rect box = movedBy(boxes[i], Point(0, -down[i]));
-        float rightmost = screen.maxX(), leftmost = screen.minX();
-        for (const Rect& piece : sides.right) {
-            rightmost = std::min(rightmost, piece.minX() - kClearance +
-                                                kLean * gapBetween(box.minY(), box.maxY(),
-                                                                   piece.minY(), piece.maxY()));
-        }
-        for (const Rect& piece : sides.left) {
-            leftmost = std::max(leftmost, piece.maxX() + kClearance -
-                                              kLean * gapBetween(box.minY(), box.maxY(),
-                                                                 piece.minY(), piece.maxY()));
-        }
-        left[i] = std::min(std::max(0.0f, box.maxX() - rightmost),
-                           std::max(0.0f, screen.maxX() - anchors[i].x + reach));
-        right[i] = std::min(std::max(0.0f, leftmost - box.minX()),
-                            std::max(0.0f, anchors[i].x - screen.minX() + reach));
-    }
-    // Side by side: the pairs that do not share a column (those that do stand one over the
-    // other, kept apart above), in the floor's order.
-    std::vector<std::size_t> rightFirst(boxes.size());
-    for (std::size_t i = 0; i < rightFirst.size(); ++i) rightFirst[i] = i;
-    std::stable_sort(rightFirst.begin(), rightFirst.end(), [&](std::size_t a, std::size_t b) {
-        return boxes[a].maxX() > boxes[b].maxX();
+// How far the top bar pushes each cloud (its footprint `boxes` at its tier on the screen) down
+// its column, no further than `most`, and no further than a cloud under it has gone: one
+// that cannot go down further holds back those above it, which stay under the bar rather than
+// on another cloud: ownership first, then the other clouds, then the HUD. Each push follows
+// the view without a jump.
+std::vector<float> pushesDown(const std::vector<Rect>& boxes, const std::vector<float>& most,
+                              float ceiling) {
+    std::vector<std::size_t> lowFirst(boxes.size());
+    for (std::size_t i = 0; i < lowFirst.size(); ++i) lowFirst[i] = i;
+    std::stable_sort(lowFirst.begin(), lowFirst.end(), [&](std::size_t a, std::size_t b) {
+        return boxes[a].minY() < boxes[b].minY();
     });
-    for (std::size_t n = 0; n < rightFirst.size(); ++n) {
-        const std::size_t i = rightFirst[n];
+    std::vector<float> down(boxes.size(), 0.0f);
+    for (std::size_t n = 0; n < lowFirst.size(); ++n) {
+        const std::size_t i = lowFirst[n];
+        float cap = most[i];
         for (std::size_t m = 0; m < n; ++m) {
-            const std::size_t k = rightFirst[m];
-            if (boxes[k].minX() < boxes[i].maxX()) continue;  // one column
-            left[i] = std::max(left[i], left[k] - (boxes[k].minX() - boxes[i].maxX() - kClearance));
+            const std::size_t k = lowFirst[m];
+            const bool sideBySide = std::min(boxes[i].maxX(), boxes[k].maxX()) >
+                                    std::max(boxes[i].minX(), boxes[k].minX());
+            const float gap = boxes[i].minY() - boxes[k].maxY() - kClearance;
+            if (sideBySide && gap >= 0) cap = std::min(cap, gap + down[k]);
         }
+        down[i] = std::clamp(boxes[i].maxY() - ceiling, 0.0f, std::max(0.0f, cap));
     }
-    for (std::size_t n = rightFirst.size(); n-- > 0;) {
-        const std::size_t i = rightFirst[n];
-        for (std::size_t m = rightFirst.size(); m-- > n + 1;) {
-            const std::size_t k = rightFirst[m];
-            if (boxes[i].minX() < boxes[k].maxX()) continue;
-            right[i] =
-                std::max(right[i], right[k] - (boxes[i].minX() - boxes[k].maxX() - kClearance));
-        }
-    }
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const float dx = right[i] - left[i];
-        const Rect box = movedBy(boxes[i], Point(dx, -down[i]));
-        float lowest = screen.minY();
-        for (const Rect& piece : sides.bottom) {
-            lowest = std::max(
-                lowest, piece.maxY() + kClearance -
-                            kLean * gapBetween(box.minX(), box.maxX(), piece.minX(), piece.maxX()));
-        }
-        // Up off the bottom, but never back under the top bar: that one wins.
-        const float up =
-            std::min({std::max(0.0f, lowest - box.minY()), std::max(0.0f, ceiling - box.maxY()),
-                      std::max(0.0f, anchors[i].y - screen.minY() + reach)});
-        out[i] = Point(dx, up - down[i]);
-    }
-    return out;
+    return down;
 }
 
 }  // namespace
@@ -752,150 +589,153 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
     ++layOutsSoFar;
     if (clouds.empty()) return;
     const float pixels = Director::get().getContentScaleFactor();
-    // Every cloud on the screen, its size there, its machine's top and its home.
+    // Every cloud's column on the screen, at the clouds' size there.
     const std::vector<Rect> ownBands = footprintBands();
     const Size picture = cloudPictureSize();
-    std::vector<Point> anchors, homes;
-    std::vector<Rect> bands;
-    float unit = 0;
-    for (const MachineCloud* cloud : clouds) {
+    // The tiers are found for the zoom the floor opens at, from where the machines stand
+    // against one another and the clouds' size there: the same whatever the view, and kept
+    // through a pinch, each cloud as many of its own heights above its home at every zoom.
+    StoreViewService& view = GameServices::get().storeView();
+    const float zoom = view.zoom(), opening = view.openingZoom();
+    const float apart = zoom > 0 && opening > 0 ? opening / zoom : 1.0f;
+    std::vector<Column> columns;
+    // Each machine's top and the foot of its picture on the floor (the view left out), and how
+    // many points of the screen a point of the floor takes at the zoom the floor opens at.
+    std::vector<Point> onFloor;
+    std::vector<float> machineTall;
+    float scale = 0, openingScale = 0, floorToScreen = 0;
+    for (MachineCloud* cloud : clouds) {
+        // At the zoom's size now, though the floor has not stepped since the zoom changed.
+        if (zoom > 0 && cloud->getScale() != scaleAtZoom(zoom)) cloud->followZoom(zoom);
         const Node* parent = cloud->getParent();
         const AffineTransform up = parent ? parent->nodeToWorldTransform() : AffineTransform();
-        const Point anchor = up.apply(cloud->anchorOnPicture());
-        const float scale = std::hypot(up.a, up.b) * cloud->getScale();
-        anchors.push_back(anchor);
-        homes.push_back(anchor + Point(0, kHomeLift * picture.height * scale));
-        if (bands.empty()) {
-            unit = picture.height * kPulseLargest * scale;
-            for (const Rect& band : ownBands) {
-                bands.emplace_back(band.origin.x * scale, band.origin.y * scale,
-                                   band.size.width * scale, band.size.height * scale);
-            }
+        const Point onPicture = cloud->anchorOnPicture();
+        const Point top = up.apply(onPicture);
+        // Up from the picture to the floor the machine stands on.
+        AffineTransform toFloor;
+        const auto machine = cloud->machine_.lock();
+        const Node* floor = parent;
+        for (const Node* n = parent; n && machine && n != machine->getParent();
+             n = n->getParent()) {
+            toFloor = toFloor.concat(n->nodeToParentTransform());
+            floor = n->getParent();
         }
+        const Point floorTop = toFloor.apply(onPicture);
+        const Point floorBottom = toFloor.apply(Point(onPicture.x, cloud->pictureBottom_));
+        if (columns.empty()) {
+            scale = std::hypot(up.a, up.b) * cloud->getScale();
+            openingScale =
+                std::round(std::hypot(up.a, up.b) * apart *
+                           (opening > 0 ? scaleAtZoom(opening) : cloud->getScale()) * 4096) /
+                4096;
+            const AffineTransform seen = floor ? floor->nodeToWorldTransform() : AffineTransform();
+            floorToScreen = std::hypot(seen.a, seen.b) * apart;
+        }
+        columns.push_back({top, top + Point(0, kHomeLift * picture.height * scale), 0, 0});
+        onFloor.push_back(floorTop);
+        machineTall.push_back(std::max(0.0f, floorTop.y - floorBottom.y));
     }
-    // The tiers hang on where the machines stand against one another and on the clouds' size:
-    // found again only when those change, and from the tops taken against the first one's
-    // (in eighths of a point), so that the view's place never comes into them.
+    auto columnOf = [&](Point top, float tall, float cloudScale) {
+        const float height = picture.height * cloudScale, unit = height * kPulseLargest;
+        const Point home = top + Point(0, kHomeLift * height);
+        return Column{top, home, std::max(0.0f, kHomeLift * height + tall),
+                      std::max(0.0f, kHighestInClouds * unit - kHomeLift * height)};
+    };
     std::vector<Point> relative;
-    for (const Point& anchor : anchors) {
-        const Point d = anchor - anchors.front();
-        relative.emplace_back(std::round(d.x * 8) / 8, std::round(d.y * 8) / 8);
+    for (const Point& top : onFloor) {
+        const Point d = top - onFloor.front();
+        relative.emplace_back(std::round(d.x * floorToScreen * 8) / 8,
+                              std::round(d.y * floorToScreen * 8) / 8);
     }
-    const float roundedUnit = std::round(unit * 64) / 64;
-    if (relative != tiers.anchors || roundedUnit != tiers.unit ||
-        tiers.offsets.size() != clouds.size()) {
-        std::vector<Point> relativeHomes;
-        for (std::size_t i = 0; i < clouds.size(); ++i)
-            relativeHomes.push_back(relative[i] + (homes[i] - anchors[i]));
-        // The front machine first: the clouds drawn last, which nothing covers.
-        std::vector<std::size_t> frontFirst;
-        for (std::size_t i = clouds.size(); i-- > 0;) frontFirst.push_back(i);
-        tiers.offsets = findTiers(relative, relativeHomes, frontFirst, bands, roundedUnit);
+    if (relative != tiers.anchors || openingScale != tiers.scale ||
+        tiers.lifts.size() != clouds.size()) {
+        std::vector<Column> fromTheFloor;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            Column c = columnOf(relative[i], machineTall[i] * floorToScreen, openingScale);
+            c.sink = std::round(c.sink * 8) / 8;
+            c.climb = std::round(c.climb * 8) / 8;
+            fromTheFloor.push_back(c);
+        }
+        std::vector<Rect> bands;
+        for (const Rect& band : ownBands) {
+            bands.emplace_back(band.origin.x * openingScale, band.origin.y * openingScale,
+                               band.size.width * openingScale, band.size.height * openingScale);
+        }
+        const float height = picture.height * openingScale;
+        tiers.lifts = findTiers(fromTheFloor, bands, height * kPulseLargest, height,
+                                stemPuffWidth(picture.width * openingScale));
         tiers.anchors = std::move(relative);
-        tiers.unit = roundedUnit;
+        tiers.scale = openingScale;
     }
-    // Each cloud's place in its tier, on the screen, as one box; the view slides it into the
-    // room. The order of their tops is the floor's too.
+    // At the zoom shown: each tier as many cloud heights up, within its column; the top bar
+    // pushes clouds down their columns.
     std::vector<Rect> boxes;
+    std::vector<float> lifts, most;
     for (std::size_t i = 0; i < clouds.size(); ++i) {
+        columns[i] = columnOf(columns[i].top, machineTall[i] * floorToScreen / apart, scale);
+        const float lift = std::clamp(tiers.scale > 0 ? tiers.lifts[i] * scale / tiers.scale : 0.0f,
+                                      -columns[i].sink, columns[i].climb);
+        lifts.push_back(lift);
         std::vector<Rect> at;
-        for (const Rect& band : bands) at.push_back(movedBy(band, homes[i] + tiers.offsets[i]));
+        for (const Rect& band : ownBands) {
+            at.emplace_back(columns[i].home.x + band.origin.x * scale,
+                            columns[i].home.y + lift + band.origin.y * scale,
+                            band.size.width * scale, band.size.height * scale);
+        }
         boxes.push_back(boxAround(at));
+        most.push_back(std::max(0.0f, lift + columns[i].sink));
     }
-    std::vector<std::size_t> topFirst(clouds.size());
-    for (std::size_t i = 0; i < topFirst.size(); ++i) topFirst[i] = i;
-    std::stable_sort(topFirst.begin(), topFirst.end(), [&](std::size_t a, std::size_t b) {
-        return tiers.anchors[a].y + tiers.offsets[a].y > tiers.anchors[b].y + tiers.offsets[b].y;
-    });
-    const std::vector<Point> slid = slides(boxes, anchors, topFirst, room, 4 * unit);
+    const std::vector<float> down = pushesDown(boxes, most, ceilingOf(room));
     // Every cloud to its place, on a whole pixel of the screen: small words drawn a part of a
     // pixel off lose their thin strokes.
-    std::vector<std::vector<Rect>> drawn(clouds.size());
+    const float height = picture.height * scale;
+    const float puffWidth = stemPuffWidth(picture.width * scale);
     for (std::size_t i = 0; i < clouds.size(); ++i) {
         MachineCloud& cloud = *clouds[i];
-        const Point want = homes[i] + tiers.offsets[i] + slid[i];
+        const Point want = columns[i].home + Point(0, lifts[i] - down[i]);
         const Point at(std::round(want.x * pixels) / pixels, std::round(want.y * pixels) / pixels);
         if (const Node* parent = cloud.getParent()) {
             const Point there = parent->convertToNodeSpace(at);
-            if (apart(there, cloud.getPosition()) > 1e-4f) cloud.setPosition(there);
+            if (std::hypot(there.x - cloud.getPosition().x, there.y - cloud.getPosition().y) >
+                1e-4f)
+                cloud.setPosition(there);
         }
-        cloud.offHome_ = at - homes[i];
-        const AffineTransform toWorld = cloud.nodeToWorldTransform();
-        if (cloud.isVisible())
-            for (const Rect& r : cloud.covers_) drawn[i].push_back(toWorld.apply(r));
+        cloud.offHome_ = at - columns[i].home;
+        cloud.growStem(columns[i].top, at, height, puffWidth);
     }
-    // Each trail's puffs as large as they can be up to their full size, off every cloud (its
-    // own too) and the HUD and on the screen; the last one always drawn, on the machine: on its
-    // top, or where a cloud hides the top, as far down the machine as shows.
-    for (std::size_t i = 0; i < clouds.size(); ++i) {
-        MachineCloud& cloud = *clouds[i];
-        std::array<float, 3> sizes{1.0f, 1.0f, 1.0f};
-        const Rect whole = boxAround(drawn[i]);
-        Point end = anchors[i];
-        if (const Node* parent = cloud.getParent()) {
-            cloud.anchorOnPicture();
-            const float lowest = parent->convertToWorldSpace(Point(0, cloud.lowestEnd_)).y;
-            auto hidden = [&](Point p) {
-                for (std::size_t j = 0; j < clouds.size(); ++j) {
-                    for (const Rect& cover : drawn[j]) {
-                        if (grownBy(cover, kLastPuff).containsPoint(p)) return true;
-                    }
-                }
-                return false;
-            };
-            // Down the machine's middle, then a little to either side of it, on what the
-            // machine draws.
-            const auto* picture = dynamic_cast<const Sprite*>(parent);
-            auto onMachine = [&](Point p) {
-                return !picture || !TransparentMenuItem::isTransparentAt(
-                                       *picture, picture, picture->convertToNodeSpace(p));
-            };
-            // And nearer its own machine's top than any other's: it reads as this machine's.
-            auto nearestTo = [&](Point p) {
-                std::size_t best = i;
-                for (std::size_t j = 0; j < anchors.size(); ++j) {
-                    if (apart(p, anchors[j]) < apart(p, anchors[best])) best = j;
-                }
-                return best;
-            };
-            const float across = std::max(1.0f, 0.5f * (anchors[i].y - lowest));
-            std::optional<Point> shown;
-            for (float down = 0; !shown && anchors[i].y - down >= lowest; down += 1) {
-                for (const float side : {0.0f, -across / 2, across / 2, -across, across}) {
-                    const Point p = anchors[i] + Point(side, -down);
-                    if (!hidden(p) && onMachine(p) && nearestTo(p) == i) {
-                        shown = p;
-                        break;
-                    }
-                }
-            }
-            if (shown) end = *shown;
-        }
-        cloud.trailEnd_ = end;
-        const std::vector<Rect> full =
-            trailBoxes(whole, end, cloud.offHome_, cloud.pictureBox(), anchors[i], sizes);
-        float drawnWider = 0;
-        for (std::size_t k = 0; k < full.size() && k < sizes.size(); ++k) {
-            float share = 1.0f;
-            for (const auto& covers : drawn) {
-                for (const Rect& cover : covers)
-                    share = std::min(share, shareOff(full[k], grownBy(cover, kClearance)));
-            }
-            for (const Rect& hud : room.hud)
-                share = std::min(share, shareOff(full[k], grownBy(hud, kClearance)));
-            // Each puff drawn smaller than the one before it: the trail narrows to the machine.
-            if (drawnWider > 0) share = std::min(share, 0.95f * drawnWider / full[k].size.width);
-            const bool last = k + 1 == full.size();
-            float width = share * full[k].size.width;
-            if (last && width < kLastPuff) width = std::min(kLastPuff, full[k].size.width);
-            sizes[k] = width >= kLeastPuff ? width / full[k].size.width : 0.0f;
-            if (sizes[k] > 0) drawnWider = width;
-        }
-        if (sizes != cloud.puffSizes_ || cloud.trailFor_ != cloud.offHome_ + (end - anchors[i]) ||
-            (cloud.trail_.empty() != full.empty())) {
-            cloud.puffSizes_ = sizes;
-            cloud.trailFor_ = cloud.offHome_ + (end - anchors[i]);
-            cloud.leadToMachine();
+}
+
+void MachineCloud::growStem(Point top, Point at, float pictureHeight, float puffWidth) {
+    // The puffs from the machine's top up to the cloud's foot, on the screen.
+    std::vector<Point> puffs;
+    const float foot = at.y - pictureHeight / 2;
+    const float rimHeight = puffWidth * kPuffRim * puffAspect();
+    if (foot > top.y + kTouches) {
+        const float reach = foot - top.y;
+        const int count = std::min(kMostPuffs, int(std::ceil(reach / (kPuffStep * rimHeight))) + 1);
+        for (int k = 0; k < count; ++k)
+            puffs.emplace_back(top.x, top.y + reach * float(k) / float(std::max(1, count - 1)));
+    }
+    if (puffs.empty() && stem_.empty()) return;
+    const float key = puffs.empty() ? 0.0f : std::round((foot - top.y) * 8) / 8 + puffWidth;
+    if (key == stemFor_ && puffs.size() * 2 == stem_.size()) return;
+    stemFor_ = key;
+    for (const auto& puff : stem_) puff->removeFromParent();
+    stem_.clear();
+    const AffineTransform toWorld = nodeToWorldTransform();
+    const float scale = std::hypot(toWorld.a, toWorld.b);
+    if (scale <= 0) return;
+    for (const Point& p : puffs) {
+        const Point here = convertToNodeSpace(p);
+        for (const bool rim : {true, false}) {
+            auto puff = Sprite::createWithFile(resourceImage("pop-up-cloud.png"));
+            if (!puff || puff->getContentSize().width <= 0) continue;
+            puff->setScale((rim ? kPuffRim : 1.0f) * puffWidth /
+                           (puff->getContentSize().width * scale));
+            puff->setPosition(here);
+            if (rim) puff->setColor(kPuffRimColor);
+            addChild(puff, rim ? kStemZ - 1 : kStemZ);
+            stem_.push_back(std::move(puff));
         }
     }
 }
@@ -916,44 +756,17 @@ Rect MachineCloud::pictureBox() const {
 Point MachineCloud::anchorOnPicture() const {
     if (!anchorRead_) {
         anchorRead_ = true;
-        if (auto machine = machine_.lock())
-            anchor_ = drawnTopOf(static_cast<Machine&>(*machine), lowestEnd_);
+        if (auto machine = machine_.lock()) {
+            const auto [top, bottom] = drawnTopOf(static_cast<Machine&>(*machine));
+            anchor_ = top;
+            pictureBottom_ = bottom;
+        }
     }
     return anchor_;
 }
 
 Point MachineCloud::offHome() const {
     return offHome_;
-}
-
-void MachineCloud::leadToMachine() {
-    for (const auto& puff : trail_) puff->removeFromParent();
-    trail_.clear();
-    const AffineTransform toWorld = nodeToWorldTransform();
-    std::vector<Rect> covers;
-    for (const Rect& r : covers_) covers.push_back(toWorld.apply(r));
-    const Rect whole = boxAround(covers);
-    const std::vector<Rect> boxes =
-        trailBoxes(whole, trailEnd_, offHome_, pictureBox(), machineTop(), puffSizes_);
-    const float scale = std::hypot(toWorld.a, toWorld.b);
-    if (boxes.empty() || scale <= 0) return;
-    for (std::size_t i = 0; i < boxes.size() && i < kPuffs.size(); ++i) {
-        // White puffs on dark rims, whatever the cloud shows: a small copy of an idle cloud
-        // would carry its picture too.
-        const float width = puffSizes_[i] * kPuffs[i].second * whole.size.width;
-        if (width <= 0) continue;
-        const Point at = convertToNodeSpace(middleOf(boxes[i]));
-        for (const bool rim : {true, false}) {
-            auto puff = Sprite::createWithFile(resourceImage("pop-up-cloud.png"));
-            if (!puff || puff->getContentSize().width <= 0) continue;
-            puff->setScale((rim ? kPuffRim : 1.0f) * width /
-                           (puff->getContentSize().width * scale));
-            puff->setPosition(at);
-            if (rim) puff->setColor(kPuffRimColor);
-            addChild(puff, rim ? kTrailZ - 1 : kTrailZ);
-            trail_.push_back(std::move(puff));
-        }
-    }
 }
 
 std::shared_ptr<Node> MachineCloud::addButton(const char* image, void (Machine::*call)()) {
@@ -1033,7 +846,7 @@ Rect MachineCloud::drawnBox() const {
             return;
         }
         for (const auto& child : node.getChildren()) {
-            if (std::find(trail_.begin(), trail_.end(), child) == trail_.end()) gather(*child);
+            if (std::find(stem_.begin(), stem_.end(), child) == stem_.end()) gather(*child);
         }
     };
     gather(*this);

@@ -6,7 +6,6 @@
 // machine, which the store view takes (Machine::cloudHolds); its button still names the machine's
 // call through a weak reference, so an activation after the machine has gone does nothing.
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,59 +42,63 @@ public:
     // word keeps its font's own size on the screen where the cloud holds it.
     void followZoom(float zoom);
     // Whether the cloud draws anything at the screen point: a pixel of its pictures (its
-    // button, sign, coin, bar and trail) that is not see-through, or one of its letters. A
+    // button, sign, coin, bar and stem) that is not see-through, or one of its letters. A
     // finger there touches this cloud; elsewhere in its rectangle it touches what lies under.
     bool drawsAt(Point worldPoint) const;
     // The box of what the cloud draws (its button, sign, words' plates, bar), on the screen;
-    // its trail left out.
+    // its stem left out.
     Rect drawnBox() const;
     // The scale of a cloud over a floor object at the view's zoom (a pet's cloud too).
     static float scaleAtZoom(float zoom);
 
-    // Where a floor's clouds may show what they say, in screen points: on the screen and off
-    // the HUD's fixed bars and buttons (a tooltip or a pop-up passes over the clouds).
+    // The screen and the HUD's fixed bars and buttons, in screen points: the top bar (the
+    // pieces at the screen's top) pushes clouds down their columns; nothing else on the HUD
+    // moves one (a tooltip or a pop-up passes over the clouds).
     struct Room {
         Rect screen;
         std::vector<Rect> hud;
         bool operator==(const Room&) const = default;
     };
-    // Where each cloud of a floor stands against its home (its machine's drawn top), in screen
-    // points: found from where the machines stand and the zoom alone, so the same wherever the
-    // view is, and kept until those change.
+    // How high each cloud of a floor stands above its home (its machine's drawn top), in screen
+    // points at the zoom the floor opens at: found from where the machines stand alone, so the
+    // same wherever the view is and whatever the zoom, and kept until those change.
     struct Tiers {
         std::vector<Point> anchors;  // each machine's top against the first one's
-        float unit = 0;              // a cloud's height on the screen
-        std::vector<Point> offsets;
+        float scale = 0;             // a cloud's scale on the screen at the opening zoom
+        std::vector<float> lifts;
     };
     // Lays out the clouds of one floor's machines, given in the order they are drawn (each over
-    // those before it), by one rule whose answer moves no more than the view does:
-    // - Each cloud's home is over its machine's drawn top, the tail of its picture at the top.
-    //   Every cloud is taken at the size of the largest cloud, whatever it shows now, so that
-    //   a machine changing state moves no other cloud.
-    // - Tiers, from the floor alone: from the front machine back, a cloud that would meet one
-    //   placed before it takes the nearest place clear of them (up first, sideways less
-    //   willingly) where its middle stays nearer its own machine's top than any other's.
-    // - The view's slide: a cloud is pushed straight down from under the top bar (pushing
-    //   down with it the clouds under it), in from a side off the screen's edges and the side
-    //   buttons, and up off the bottom buttons, only as far as it must.
-    // A cloud off its home leads to its machine by a trail of puffs that ends on the machine.
+    // those before it). A cloud belongs to its machine first, is clear of the other clouds
+    // next, and clear of the HUD last:
+    // - Each cloud stands in its machine's column: its middle straight over the machine's drawn
+    //   top, never lower than the bottom of the machine's picture and never more than two clouds
+    //   above its top. Its home is where the tail of its picture reaches the top.
+    // - Tiers, from the floor alone at the zoom it opens at: one cloud after another (from the
+    //   front machine back, or from the back where that leaves fewer meeting), a cloud that
+    //   would meet one placed before it (or its stem) takes the nearest height in its column
+    //   clear of them, up first, then down in front of its machine. Every cloud is taken at the
+    //   size of the largest cloud, whatever it shows now, so that a machine changing state moves
+    //   no other cloud. At any zoom each keeps its tier in its own heights.
+    // - The view's part: the top bar pushes a cloud down its column as far as the column
+    //   allows; nothing brings one in from a side. A cloud whose machine goes under the HUD or
+    //   off the screen goes with it.
+    // A raised cloud stands on a stem of puffs down to its machine's top.
     // `tiers` keeps the floor's tiers from the layout before.
     static void layOut(const std::vector<MachineCloud*>& clouds, const Room& room, Tiers& tiers);
     // How many times clouds were laid out since the program started (each drawn frame whose
     // floor, view or HUD changed lays out once).
     static std::uint64_t layOuts();
     // The machine's drawn top (the middle of the highest row of its picture's pixels, a little
-    // in): where the cloud's tail and its trail meet the machine, in screen points.
+    // in): where the cloud's tail and its stem meet the machine, in screen points.
     Point machineTop() const;
     // How far the cloud stands from its home, in screen points.
     Point offHome() const;
     // The box of a whole cloud's picture about the cloud's place at its pulse's smallest, on
     // the screen.
     Rect pictureBox() const;
-    // Where the trail ends on the machine (its top, or lower where another cloud hides the top).
-    Point trailEnd() const { return trailEnd_; }
-    // The puffs of the trail, each white puff after its dark rim (none while the cloud is home).
-    const std::vector<std::shared_ptr<Node>>& trail() const { return trail_; }
+    // The puffs of a raised cloud's stem, each white puff after its dark rim (none while the
+    // cloud's tail reaches its machine).
+    const std::vector<std::shared_ptr<Node>>& stem() const { return stem_; }
     // Told apart from every cloud made before it, even one that lay at the same address.
     std::uint64_t serial() const { return serial_; }
 
@@ -110,37 +113,28 @@ private:
     // allows.
     void fitWord();
     static void pulse(Node& node);
-    // What the cloud draws, as boxes in its own space, its pulse at the largest: all of it
-    // stays in view, off the HUD and off the other clouds.
-    void noteWhatShows(const std::shared_ptr<Node>& button);
 
     std::weak_ptr<Node> machine_;
-    std::shared_ptr<Node> shownButton_;
     std::shared_ptr<MultilineBitmapFontLabel> word_;
     std::string button_;
     std::string text_;
     std::shared_ptr<ProgressTimer> timer_;
-    // The machine's drawn top, on the machine's picture.
-    // Read once, when first needed (anchorOnPicture).
+    // The machine's drawn top, and the bottom of what its picture draws, on the machine's
+    // picture. Read once, when first needed (anchorOnPicture).
     mutable Point anchor_;
+    mutable float pictureBottom_ = 0;
     mutable bool anchorRead_ = false;
-    // How far down its picture the machine's trail may end, and where it ends on the screen.
-    mutable float lowestEnd_ = 0;
-    Point trailEnd_;
-    // Puts the trail of puffs from the cloud, where it stands now, to its machine's top, each
-    // puff at its size; clears it when the cloud's tail reaches the machine.
-    void leadToMachine();
     Point anchorOnPicture() const;
+    // Puts the stem's puffs from the machine's top `top` up to the foot of the cloud standing at
+    // `at` (screen points); none when its tail reaches the top. Put again only when its
+    // height changes.
+    void growStem(Point top, Point at, float pictureHeight, float puffWidth);
 
     std::uint64_t serial_ = 0;
-    std::vector<Rect> covers_;
-    std::vector<std::shared_ptr<Node>> trail_;
-    // Each puff of the trail as a share of its full size: smaller where it passes between
-    // other clouds.
-    std::array<float, 3> puffSizes_{1.0f, 1.0f, 1.0f};
-    // How far the cloud stands from its home, and where it stood when its trail was put.
+    std::vector<std::shared_ptr<Node>> stem_;
+    float stemFor_ = 0;
+    // How far the cloud stands from its home.
     Point offHome_;
-    Point trailFor_{-1e9f, -1e9f};
 };
 
 }  // namespace boutique

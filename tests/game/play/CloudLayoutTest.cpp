@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/Menu.h"
 #include "engine/ScreenProfile.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "game/data/GameState.h"
+#include "game/kit/services/GameServices.h"
 #include "game/play/HudLayer.h"
 #include "game/store/ItemClasses.h"
 #include "game/store/Machine.h"
@@ -19,8 +23,8 @@
 namespace boutique::test {
 namespace {
 
-// Rows of machines on the real store view, drawn by the game's renderer on a phone's screen:
-// whose cloud is whose, read off the frame, and the clouds under a drag of the floor.
+// Rows of machines on the real store view, drawn by the game's renderer, moved by real fingers:
+// whose cloud is whose, read off the frame, and the clouds under drags and pinches.
 class CloudLayoutTest : public StoreTouchFixture {
 protected:
     static constexpr int kClothesMachine = 31001;
@@ -36,36 +40,67 @@ protected:
         run(kFrame);
     }
 
-    enum class Row { BackWall, SideWall, Corner, MidFloor, FrontEdge };
+    enum class Row { BackWall, SideWall, Corner, MidFloor, TwoRows, Block, Crowd, FrontEdge };
 
-    // As many machines as `states` names ('I'dle, 'S'ewing, 'D'one, 'B'roken), side by side
-    // along the row, each in its state, out of edit mode.
-    std::vector<std::shared_ptr<Machine>> row(Row where, const std::string& states) {
-        std::vector<std::shared_ptr<Machine>> machines;
+    // The tiles a row's machines are tried on, in order, for machines `w` by `h` tiles: those
+    // taken or out of bounds are passed over.
+    std::vector<std::pair<Point, int>> tilesFor(Row where, int w, int h) const {
+        std::vector<std::pair<Point, int>> tiles;
         const int wide = level->mapWidth(), deep = level->mapHeight();
-        for (int k = 0; k < wide + deep && machines.size() < states.size(); ++k) {
-            Point tile;
-            int direction = 1;
+        for (int k = 0; k < wide + deep; ++k) {
             switch (where) {
                 case Row::BackWall:
-                    tile = Point(float(k), 0);
+                    tiles.push_back({Point(float(k), 0), 1});
                     break;
                 case Row::SideWall:
-                    tile = Point(0, float(k));
-                    direction = 0;
+                    tiles.push_back({Point(0, float(k)), 0});
                     break;
                 case Row::Corner:
                     // Along both walls from the back corner, turn about.
-                    tile = k % 2 == 0 ? Point(float(k / 2), 0) : Point(0, float(k / 2 + 1));
-                    direction = k % 2 == 0 ? 1 : 0;
+                    tiles.push_back(k % 2 == 0 ? std::pair{Point(float(k / 2), 0), 1}
+                                               : std::pair{Point(0, float(k / 2 + 1)), 0});
                     break;
                 case Row::MidFloor:
-                    tile = Point(float(k), float(deep / 2));
+                    tiles.push_back({Point(float(k), float(deep / 2)), 1});
+                    break;
+                case Row::TwoRows:
+                    // Two rows a tile apart, front and back in turn.
+                    tiles.push_back(
+                        {Point(float(k / 2 * w), float(deep / 2 - 1 + (k % 2) * (h + 1))), 1});
+                    break;
+                case Row::Block:
+                    // Two by two, touching.
+                    if (k < 4)
+                        tiles.push_back(
+                            {Point(float(wide / 3 + (k % 2) * w), float(deep / 3 + (k / 2) * h)),
+                             1});
+                    break;
+                case Row::Crowd:
+                    // Three by three, touching: more clouds than there is room for.
+                    if (k < 9)
+                        tiles.push_back(
+                            {Point(float(wide / 4 + (k % 3) * w), float(deep / 4 + (k / 3) * h)),
+                             1});
                     break;
                 case Row::FrontEdge:
-                    tile = Point(float(k), float(deep - 2));
+                    tiles.push_back({Point(float(k), float(deep - 2)), 1});
                     break;
             }
+        }
+        return tiles;
+    }
+
+    // As many machines as `states` names ('I'dle, 'S'ewing, 'D'one, 'B'roken), in the row, each
+    // in its state, out of edit mode.
+    std::vector<std::shared_ptr<Machine>> row(Row where, const std::string& states) {
+        std::vector<std::shared_ptr<Machine>> machines;
+        int w = 1, h = 1;
+        if (auto probe = ItemClasses::createWithClassNameAndId("Machine", kClothesMachine)) {
+            w = std::max(1, int(probe->tile_width_X()));
+            h = std::max(1, int(probe->tile_height_Y()));
+        }
+        for (const auto& [tile, direction] : tilesFor(where, w, h)) {
+            if (machines.size() >= states.size()) break;
             auto machine = std::dynamic_pointer_cast<Machine>(
                 ItemClasses::createWithClassNameAndId("Machine", kClothesMachine));
             if (!machine) {
@@ -99,37 +134,25 @@ protected:
         return machines;
     }
 
-    // The floor moved so that the middle of the machines' tops stands at `screen`, at rest.
-    void bring(const std::vector<std::shared_ptr<Machine>>& machines, Point screen) {
+    static Point middleOfTops(const std::vector<std::shared_ptr<Machine>>& machines) {
         Point sum;
         for (const auto& m : machines) sum = sum + m->cloud()->machineTop();
-        const Point mid(sum.x / float(machines.size()), sum.y / float(machines.size()));
-        layer->setPosition(layer->getPosition() + screen - mid);
+        return Point(sum.x / float(machines.size()), sum.y / float(machines.size()));
+    }
+
+    // The floor moved so that the middle of the machines' tops stands at `screen`, at rest.
+    void bring(const std::vector<std::shared_ptr<Machine>>& machines, Point screen) {
+        layer->setPosition(layer->getPosition() + screen - middleOfTops(machines));
         look();
     }
 
-    // A frame stepped and looked at: the floor lays its clouds out for what the frame shows.
+    // A frame stepped and looked at: the floor lays its clouds out for what the frame shows, and
+    // they stand where a layout made afresh for this view would put them.
     void look() {
         run(kFrame);
         Director::get().layOutPending();
+        EXPECT_EQ(clouds::freshLayoutFaults(*level), "");
     }
-
-    // Each cloud's place on the picture it rides on.
-    static std::vector<Point> places(const std::vector<std::shared_ptr<Machine>>& machines) {
-        std::vector<Point> out;
-        for (const auto& m : machines) out.push_back(m->cloud()->getPosition());
-        return out;
-    }
-
-    // The screen the floor is drawn on, in points.
-    Size screen = kScreen;
-
-    struct RowCase {
-        const char* what;
-        Row where;
-        const char* states;
-        Point screen;  // where the middle of the row's tops stands
-    };
 
     // The row alone on the floor, the middle of its tops brought to `at`.
     std::vector<std::shared_ptr<Machine>> rowAlone(Row where, const std::string& states, Point at) {
@@ -142,54 +165,109 @@ protected:
         return machines;
     }
 
-    // Each row of `cases` alone on the floor, its tops' middle brought to where the case says:
-    // whose cloud is whose, read off the frame.
-    void readEachCloudOnTheFrame(const std::vector<RowCase>& cases) {
-        for (const RowCase& c : cases) {
-            SCOPED_TRACE(c.what);
-            const auto machines = rowAlone(c.where, c.states, c.screen);
-            ASSERT_FALSE(machines.empty());
-            // A row whose tops stand within two clouds' height of the top bar is pressed
-            // against it: there, whose cloud is whose is told by the trails.
-            const bool pressed = c.screen.y > screen.height - 60;
-            EXPECT_EQ(clouds::drawnCloudFaults(machines, screen, pressed), "");
-        }
+    // Each cloud's place on the screen against its machine's top.
+    static std::vector<Point> offsets(const std::vector<std::shared_ptr<Machine>>& machines) {
+        std::vector<Point> out;
+        for (const auto& m : machines)
+            out.push_back(m->cloud()->convertToWorldSpace(Point()) - m->cloud()->machineTop());
+        return out;
     }
+
+    // Follows the clouds from look to look: between two looks a cloud's place against its
+    // machine changes by no more than the machine moved, plus what the zoom scales, plus a point.
+    struct Follow {
+        const std::vector<std::shared_ptr<Machine>>& machines;
+        std::vector<Point> tops, offsets;
+        std::vector<float> scales;
+        int looks = 0;
+
+        explicit Follow(const std::vector<std::shared_ptr<Machine>>& row) : machines(row) {
+            take(tops, offsets, scales);
+        }
+        void take(std::vector<Point>& t, std::vector<Point>& o, std::vector<float>& s) const {
+            t.clear();
+            o.clear();
+            s.clear();
+            for (const auto& m : machines) {
+                const Point top = m->cloud()->machineTop();
+                t.push_back(top);
+                o.push_back(m->cloud()->convertToWorldSpace(Point()) - top);
+                const AffineTransform at = m->cloud()->nodeToWorldTransform();
+                s.push_back(std::hypot(at.a, at.b));
+            }
+        }
+        void check(const char* what) {
+            ++looks;
+            std::vector<Point> t, o;
+            std::vector<float> s;
+            take(t, o, s);
+            for (std::size_t i = 0; i < machines.size(); ++i) {
+                const Point floor = t[i] - tops[i], cloud = o[i] - offsets[i];
+                const float zoomed =
+                    std::hypot(offsets[i].x, offsets[i].y) * std::abs(s[i] / scales[i] - 1);
+                EXPECT_LE(std::hypot(cloud.x, cloud.y), std::hypot(floor.x, floor.y) + zoomed + 1)
+                    << what << ", look " << looks << ": machine " << i << "'s cloud moved by ("
+                    << cloud.x << ", " << cloud.y << ") against it, the floor by (" << floor.x
+                    << ", " << floor.y << "), the zoom by " << s[i] / scales[i];
+            }
+            tops = t;
+            offsets = o;
+            scales = s;
+        }
+    };
+
+    // A finger drags the floor by `by` (window points, y down) in twelve moves, and lets go; the
+    // view glides to rest. Every look is followed.
+    void drag(Point from, Point by, Follow& follow) {
+        down(from);
+        look();
+        follow.check("a drag begins");
+        for (int s = 1; s <= 12; ++s) {
+            move(from + Point(by.x * float(s) / 12, by.y * float(s) / 12));
+            look();
+            follow.check("a drag");
+        }
+        up(from + by);
+        for (int i = 0; i < 180 && !layer->camera().atRest(); ++i) {
+            look();
+            follow.check("a glide");
+        }
+        look();
+        follow.check("the view at rest");
+    }
+
+    // Two fingers about `at` (window points) move apart (`factor` > 1) or together.
+    void pinch(Point at, float factor, Follow& follow) {
+        const float half = 40;
+        down(at - Point(half, 0), 1);
+        down(at + Point(half, 0), 2);
+        look();
+        follow.check("a pinch begins");
+        for (int s = 1; s <= 12; ++s) {
+            const float apart = half * (1 + (factor - 1) * float(s) / 12);
+            move(at - Point(apart, 0), 1);
+            move(at + Point(apart, 0), 2);
+            look();
+            follow.check("a pinch");
+        }
+        const float apart = half * factor;
+        up(at - Point(apart, 0), 1);
+        up(at + Point(apart, 0), 2);
+        for (int i = 0; i < 180 && !layer->camera().atRest(); ++i) {
+            look();
+            follow.check("the pinch settling");
+        }
+        look();
+        follow.check("the zoom at rest");
+    }
+
+    // The screen the floor is drawn on, in points.
+    Size screen = kScreen;
 };
 
-// Rows of two to five machines along either wall, mid-floor and at the front edge, in mixes
-// of every state, on the middle of the screen and pressed against its top under the HUD's
-// bar: each cloud reads as its own machine's on the frame. Clouds too close side by side
-// stand in tiers over their own machines, the upper ones led down by a thin trail.
-TEST_F(CloudLayoutTest, EachCloudReadsAsItsOwnMachinesOnTheFrame) {
-    const Point middle(kScreen.width / 2, kScreen.height / 2);
-    const Point underTheBar(kScreen.width / 2, kScreen.height - 30);
-    readEachCloudOnTheFrame({
-        {"two done at the back wall", Row::BackWall, "DD", middle},
-        {"five idle at the back wall", Row::BackWall, "IIIII", middle},
-        {"five mixed at the back wall", Row::BackWall, "DSBDI", middle},
-        {"five sewing at the back wall under the bar", Row::BackWall, "SSSSS", underTheBar},
-        {"four mixed at the back wall under the bar", Row::BackWall, "DSBD", underTheBar},
-        {"three at the side wall", Row::SideWall, "BDS", middle},
-        {"three mid-floor", Row::MidFloor, "SDB", middle},
-        {"four at the front edge", Row::FrontEdge, "IDSB", middle},
-    });
-}
-
-// A side-wall row of five whose tops stand within a cloud's height of the screen's top: no
-// room above them, and the clouds placed first over the machines' bodies may leave one behind
-// a place clear of them only nearer its neighbour's top; the clouds are placed again, that one
-// first, until each reads as its own.
-TEST_F(CloudLayoutTest, EachCloudReadsAsItsOwnWithTheRowsTopsUnderTheBar) {
-    readEachCloudOnTheFrame({
-        {"five at the side wall under the bar", Row::SideWall, "DDBBS",
-         Point(kScreen.width / 2, kScreen.height - 30)},
-    });
-}
-
-// A cloud that had to move for a done neighbour's comes back onto its machine once the
+// A cloud that had to rise for a done neighbour's comes back onto its machine once the
 // neighbour's cloud is gone: its place is the floor's as it stands now, not what it was.
-TEST_F(CloudLayoutTest, ACloudThatNeedsNoLongerMoveComesBack) {
+TEST_F(CloudLayoutTest, ACloudThatNeedsNoLongerRiseComesBack) {
     const auto machines = row(Row::BackWall, "DDDD");
     ASSERT_EQ(machines.size(), 4u);
     bring(machines, Point(kScreen.width / 2, kScreen.height / 2));
@@ -197,13 +275,13 @@ TEST_F(CloudLayoutTest, ACloudThatNeedsNoLongerMoveComesBack) {
     look();
     for (const auto& m : machines) m->changeState(Machine::kIdle);
     look();
-    const std::vector<Point> idle = places(machines);
+    const std::vector<Point> idle = offsets(machines);
     // The same floor laid out afresh: its machines taken off and put back idle.
     for (const auto& m : machines) m->changeState(Machine::kReady);
     look();
     for (const auto& m : machines) m->changeState(Machine::kIdle);
     look();
-    EXPECT_EQ(places(machines), idle);
+    EXPECT_EQ(offsets(machines), idle);
     EXPECT_EQ(clouds::drawnCloudFaults(machines, kScreen), "");
 }
 
@@ -224,9 +302,7 @@ TEST_F(CloudLayoutTest, StepsThatDrawNothingLayNoCloudsOut) {
     EXPECT_EQ(MachineCloud::layOuts(), before + 1) << "laid out when looked at";
 }
 
-// The same rows on every screen the game knows, each drawn at its own size: rows of two to
-// five machines in mixed states at the back wall, the side wall, around the back corner, the
-// front edge and mid-floor, in the middle of the screen.
+// The same floors on every screen the game knows, each drawn at its own size.
 class CloudLayoutOnEveryScreen : public CloudLayoutTest,
                                  public ::testing::WithParamInterface<const char*> {
 protected:
@@ -249,29 +325,98 @@ protected:
         CloudLayoutTest::TearDown();
         Director::get().setContentScaleFactor(1.0f);
     }
+
+    Point window(Point screenPoint) const { return Director::get().convertToUI(screenPoint); }
 };
 
-TEST_P(CloudLayoutOnEveryScreen, EachCloudReadsAsItsOwnMachines) {
+// Rows of two to five machines along either wall, four round the back corner, five in two rows
+// mid-floor, a block of four and a row at the front edge, in mixes of every state: each cloud
+// stands in its own machine's column, a raised one on a stem down to its machine. At the zoom
+// the floor opens at, with the row in the middle of the screen, no cloud hides anything of
+// another. Then fingers bring the row under the top bar, to a side and back, and pinch the
+// floor in and out: the clouds stay in their columns and follow without a jump, and a drag
+// back gives the clouds the row began with.
+TEST_P(CloudLayoutOnEveryScreen, EachCloudStandsInItsOwnMachinesColumn) {
+    struct Case {
+        const char* what;
+        Row where;
+        const char* states;
+    };
+    const Case cases[] = {
+        {"two done at the back wall", Row::BackWall, "DD"},
+        {"three at the back wall", Row::BackWall, "BSD"},
+        {"five at the back wall", Row::BackWall, "DBSBD"},
+        {"two at the side wall", Row::SideWall, "DB"},
+        {"five at the side wall", Row::SideWall, "DDBBS"},
+        {"four round the back corner", Row::Corner, "DDSB"},
+        {"five in two rows mid-floor", Row::TwoRows, "DBSDI"},
+        {"a block of four", Row::Block, "BDSD"},
+        {"four at the front edge", Row::FrontEdge, "IDSB"},
+    };
     const Point middle(screen.width / 2, screen.height / 2);
-    readEachCloudOnTheFrame({
-        {"two done at the back wall", Row::BackWall, "DD", middle},
-        {"three mixed at the back wall", Row::BackWall, "BSD", middle},
-        {"five mixed at the back wall", Row::BackWall, "SDIBD", middle},
-        {"two at the side wall", Row::SideWall, "DB", middle},
-        {"four at the side wall", Row::SideWall, "DSDB", middle},
-        {"four around the back corner", Row::Corner, "DDSB", middle},
-        {"five mid-floor", Row::MidFloor, "DBSDI", middle},
-        {"three at the front edge", Row::FrontEdge, "SDD", middle},
-        {"five at the front edge", Row::FrontEdge, "BDSDD", middle},
-    });
+    const Point opening = layer->getPosition();
+    const float zoom = layer->getScale();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        layer->setPosition(opening);
+        const auto machines = rowAlone(c.where, c.states, middle);
+        ASSERT_FALSE(machines.empty());
+        ASSERT_EQ(layer->getScale(), zoom) << "at the zoom the floor opens at";
+        EXPECT_EQ(clouds::drawnCloudFaults(machines, screen), "") << "in the middle";
+        const std::vector<Point> first = offsets(machines);
+        // Only the top bar moves a cloud: the row brought lower, every cloud clear of the bar
+        // in both views keeps its place against its machine.
+        float bar = screen.height;
+        for (const Rect& piece : GameServices::get().storeView().cloudObstacles()) {
+            if (piece.maxY() >= screen.height - 8) bar = std::min(bar, piece.minY());
+        }
+        std::vector<bool> clear;
+        for (const auto& m : machines) clear.push_back(m->cloud()->pictureBox().maxY() < bar - 12);
+        layer->setPosition(layer->getPosition() - Point(0, 10));
+        look();
+        const std::vector<Point> lower = offsets(machines);
+        for (std::size_t i = 0; i < machines.size(); ++i) {
+            if (clear[i]) {
+                EXPECT_EQ(lower[i], first[i]) << "machine " << i << " brought lower";
+            }
+        }
+        layer->setPosition(layer->getPosition() + Point(0, 10));
+        look();
+        Follow follow(machines);
+        // Under the top bar, and back.
+        const Point grip = window(middleOfTops(machines) + Point(0, -40));
+        const Point up(0, -(screen.height / 2 - 20));
+        drag(grip, up, follow);
+        EXPECT_EQ(clouds::drawnCloudFaults(machines, screen, false), "") << "under the top bar";
+        drag(grip + up, Point() - up, follow);
+        // To the left edge, and back.
+        const Point left(-(screen.width / 2 - 20), 0);
+        drag(grip, left, follow);
+        EXPECT_EQ(clouds::drawnCloudFaults(machines, screen, false), "") << "at the left edge";
+        drag(grip + left, Point() - left, follow);
+        // The same view again (within a point of where the fingers left it): the same clouds.
+        layer->setPosition(layer->getPosition() + middle - middleOfTops(machines));
+        look();
+        const std::vector<Point> again = offsets(machines);
+        for (std::size_t i = 0; i < machines.size(); ++i) {
+            EXPECT_NEAR(again[i].x, first[i].x, 1.0f) << "machine " << i;
+            EXPECT_NEAR(again[i].y, first[i].y, 1.0f) << "machine " << i;
+        }
+        // Zoomed in and out about the row.
+        follow.check("brought back");
+        pinch(window(middleOfTops(machines)), 1.6f, follow);
+        EXPECT_EQ(clouds::drawnCloudFaults(machines, screen, false), "") << "zoomed in";
+        pinch(window(middleOfTops(machines)), 0.4f, follow);
+        EXPECT_EQ(clouds::drawnCloudFaults(machines, screen, false), "") << "zoomed out";
+        layer->setScale(zoom);
+        look();
+    }
 }
 
-// Every cloud follows the view without a jump: between any two frames no cloud moves against
-// its own machine by more than the floor moved, plus a point; whatever comes between (a slip
-// of a point or two, a drag under the top bar and its glide to rest, the frame the view stops,
-// a tooltip coming and going, a neighbour changing state), and the same view gives the same
-// clouds whatever came before it. Rows of five at the back wall and round the back corner, in
-// the middle and pressed under the top bar.
+// Every cloud follows the view without a jump, whatever comes between (a slip of a point or
+// two, a drag under the top bar and its glide to rest, the frame the view stops, a tooltip
+// coming and going, the challenge's stopwatch, a neighbour changing state, a repair begun),
+// and the same view gives the same clouds whatever came before it.
 TEST_P(CloudLayoutOnEveryScreen, EachCloudFollowsTheViewWithoutAJump) {
     struct Case {
         const char* what;
@@ -287,34 +432,12 @@ TEST_P(CloudLayoutOnEveryScreen, EachCloudFollowsTheViewWithoutAJump) {
         const auto machines =
             rowAlone(c.where, c.states, Point(screen.width / 2, screen.height * c.height));
         ASSERT_FALSE(machines.empty());
-        struct Look {
-            std::vector<Point> tops, offsets;
-        };
-        auto lookNow = [&] {
-            Look l;
-            for (const auto& m : machines) {
-                const Point top = m->cloud()->machineTop();
-                l.tops.push_back(top);
-                l.offsets.push_back(m->cloud()->convertToWorldSpace(Point()) - top);
-            }
-            return l;
-        };
-        Look last = lookNow();
-        const Look first = last;
-        int frames = 0;
+        const std::vector<Point> first = offsets(machines);
+        const Point firstTop = machines[0]->cloud()->machineTop();
+        Follow follow(machines);
         auto frame = [&](const char* what) {
             look();
-            ++frames;
-            const Look now = lookNow();
-            for (std::size_t i = 0; i < machines.size(); ++i) {
-                const Point floor = now.tops[i] - last.tops[i];
-                const Point cloud = now.offsets[i] - last.offsets[i];
-                EXPECT_LE(std::hypot(cloud.x, cloud.y), std::hypot(floor.x, floor.y) + 1.0f)
-                    << what << ", frame " << frames << ": machine " << i << "'s cloud moved by ("
-                    << cloud.x << ", " << cloud.y << ") against it, the floor by (" << floor.x
-                    << ", " << floor.y << ")";
-            }
-            last = now;
+            follow.check(what);
         };
         // A nudge of the view by a point and by two, and back.
         for (const Point by : {Point(1, 0), Point(0, 1), Point(2, 0), Point(0, 2), Point(-3, -3)}) {
@@ -322,61 +445,193 @@ TEST_P(CloudLayoutOnEveryScreen, EachCloudFollowsTheViewWithoutAJump) {
             frame("a nudge");
         }
         // A finger resting on the row slips two points: the floor takes it as a drag.
-        const Point rest = Director::get().convertToUI(first.tops[machines.size() / 2]);
-        down(rest);
-        frame("a finger down");
-        move(rest + Point(2, -2));
-        frame("a slip");
-        up(rest + Point(2, -2));
-        for (int i = 0; i < 120 && !layer->camera().atRest(); ++i) frame("the slip's glide");
+        const Point rest = window(middleOfTops(machines));
+        drag(rest, Point(2, -2), follow);
         // A drag up under the top bar and down again, and the glides to rest.
-        for (const float dy : {-screen.height / 3, screen.height / 3}) {
-            const Point start =
-                Director::get().convertToUI(Point(screen.width / 2, screen.height / 3));
-            down(start);
-            frame("a drag begins");
-            for (int s = 1; s <= 12; ++s) {
-                move(Point(start.x + float(s), start.y + dy * float(s) / 12));
-                frame("a drag");
-            }
-            up(Point(start.x + 12, start.y + dy));
-            for (int i = 0; i < 120 && !layer->camera().atRest(); ++i) frame("a glide");
-            frame("the view at rest");
-        }
-        // A tooltip over the floor, and gone; a neighbour changing state, and back.
+        const Point start = window(Point(screen.width / 2, screen.height / 3));
+        drag(start, Point(12, -screen.height / 3), follow);
+        drag(start, Point(12, screen.height / 3), follow);
+        // A tooltip over the floor, and gone; the challenge's stopwatch: none moves a cloud.
+        const std::vector<Point> before = offsets(machines);
         HudLayer::get()->guides().showToolTipWithTextAtPositionAutoHide(
             "A tooltip over the floor", Point(screen.width / 2, screen.height * 0.8f), false);
         frame("a tooltip shown");
         HudLayer::get()->guides().hideToolTip();
         frame("a tooltip gone");
+        EXPECT_EQ(offsets(machines), before) << "the tooltip moved a cloud";
+        // A neighbour changing state, and back.
         machines.front()->changeState(Machine::kProducing);
         frame("a neighbour at work");
         machines.front()->changeState(Machine::kReady);
         frame("a neighbour done");
         // The same view again: the same clouds.
-        layer->setPosition(layer->getPosition() + (first.tops[0] - last.tops[0]));
+        layer->setPosition(layer->getPosition() + (firstTop - machines[0]->cloud()->machineTop()));
         frame("back where it began");
-        const Look again = lookNow();
+        const std::vector<Point> again = offsets(machines);
         for (std::size_t i = 0; i < machines.size(); ++i) {
-            EXPECT_NEAR(again.offsets[i].x, first.offsets[i].x, 1.0f) << "machine " << i;
-            EXPECT_NEAR(again.offsets[i].y, first.offsets[i].y, 1.0f) << "machine " << i;
+            EXPECT_NEAR(again[i].x, first[i].x, 1.0f) << "machine " << i;
+            EXPECT_NEAR(again[i].y, first[i].y, 1.0f) << "machine " << i;
+        }
+        // A repair begun is laid out in the first frame it shows (look's fresh layout), where
+        // the cloud it replaced stood.
+        for (std::size_t i = 0; i < machines.size(); ++i) {
+            if (machines[i]->currentState() != Machine::kBroken) continue;
+            const Point fix = offsets(machines)[i];
+            machines[i]->changeState(Machine::kRepairing);
+            frame("a repair begun");
+            EXPECT_EQ(offsets(machines)[i], fix) << "machine " << i << "'s repair";
+            break;
         }
         // Once the tooltip has faded, all of every cloud shows.
         run(1.0f);
         frame("the tooltip faded");
-        // A repair begun is laid out in the first frame it shows: FIXING and its bar clear of
-        // the HUD and of the other clouds.
-        for (std::size_t i = 0; i < machines.size(); ++i) {
-            if (machines[i]->currentState() != Machine::kBroken) continue;
-            machines[i]->changeState(Machine::kRepairing);
-            frame("a repair begun");
-            EXPECT_EQ(clouds::drawnCloudFaults(machines, screen, c.height > 0.7f), "")
-                << "machine " << i << "'s repair in its first frame";
-            break;
-        }
-
-        EXPECT_EQ(clouds::drawnCloudFaults(machines, screen, c.height > 0.7f), "");
+        EXPECT_EQ(clouds::drawnCloudFaults(machines, screen, c.height < 0.7f), "");
+        // The challenge's stopwatch comes (its pop-up passes over the floor): no cloud moves.
+        const std::vector<Point> unwatched = offsets(machines);
+        HudLayer::get()->challenge().startPrizeMode();
+        frame("the stopwatch shown");
+        EXPECT_EQ(offsets(machines), unwatched) << "the stopwatch moved a cloud";
     }
+}
+
+// The HUD's badges pulse and its marks bob while the view is still: for a second, with a row
+// under the top bar's right corner and beside the quest buttons, no cloud moves at all.
+TEST_P(CloudLayoutOnEveryScreen, ASecondAtRestMovesNoCloud) {
+    const auto machines =
+        rowAlone(Row::SideWall, "DBSD", Point(screen.width * 0.8f, screen.height - 40));
+    ASSERT_FALSE(machines.empty());
+    auto& marks = HudLayer::get()->marks();
+    marks.showExclamationMarkSocial();
+    for (int group = 0; group < 4; ++group) {
+        if (const auto& buttons = HudLayer::get()->getQuestButtons())
+            if (auto button = buttons->getChildByTag(group)) button->setVisible(true);
+        marks.showExclamationMarkForQuestGroup(group);
+    }
+    look();
+    const std::vector<Point> still = offsets(machines);
+    for (int i = 0; i < 60; ++i) {
+        look();
+        EXPECT_EQ(offsets(machines), still) << "look " << i;
+    }
+}
+
+// A finger where two clouds meet touches the one drawn on top there, by its drawn pixels: where
+// both draw, the front cloud's machine; on the cloud behind's pixels in a see-through corner of
+// the front one's rectangle, the machine behind. Each tap repairs only its own machine and is
+// paid once.
+TEST_P(CloudLayoutOnEveryScreen, ATapWhereCloudsMeetTouchesTheOneDrawnThere) {
+    struct Meeting {
+        Point onFront, onBehind;
+        bool found = false;
+    };
+    // A cloud's whole rectangle on the screen, its see-through corners too.
+    auto pictureBoxOf = [](const MachineCloud& cloud) {
+        for (const auto& child : cloud.getChildren()) {
+            if (!dynamic_cast<Menu*>(child.get()) || child->getChildren().empty()) continue;
+            return clouds::screenBox(*child->getChildren().front());
+        }
+        return Rect();
+    };
+    // Both broken, the one drawn later in front.
+    auto meetingOf = [&](const std::shared_ptr<Machine>& front,
+                         const std::shared_ptr<Machine>& behind) {
+        Meeting m;
+        const Rect a = pictureBoxOf(*front->cloud()), b = pictureBoxOf(*behind->cloud());
+        bool onFront = false, onBehind = false;
+        for (float y = std::max(a.minY(), b.minY()); y < std::min(a.maxY(), b.maxY()); y += 1) {
+            for (float x = std::max(a.minX(), b.minX()); x < std::min(a.maxX(), b.maxX()); x += 1) {
+                const Point p(x + 0.5f, y + 0.5f);
+                const bool f = front->cloud()->drawsAt(p), g = behind->cloud()->drawsAt(p);
+                if (f && g && !onFront) m.onFront = p, onFront = true;
+                if (!f && g && !onBehind) m.onBehind = p, onBehind = true;
+            }
+        }
+        m.found = onFront && onBehind;
+        return m;
+    };
+    {
+        // Nine machines in a block: clouds meet.
+        const auto machines =
+            rowAlone(Row::Crowd, "BBBBBBBBB", Point(screen.width / 2, screen.height / 2));
+        ASSERT_EQ(machines.size(), 9u);
+        // Machines drawn later stand in front.
+        for (std::size_t i = 1; i < machines.size(); ++i) {
+            for (std::size_t j = 0; j < machines.size(); ++j) {
+                if (i == j) continue;
+                const auto& children = level->getChildren();
+                const auto rank = [&](const Machine* m) {
+                    return std::find_if(children.begin(), children.end(),
+                                        [m](const auto& n) { return n.get() == m; }) -
+                           children.begin();
+                };
+                if (rank(machines[i].get()) < rank(machines[j].get())) continue;
+                const auto &front = machines[i], &behind = machines[j];
+                const Meeting m = meetingOf(front, behind);
+                if (!m.found) continue;
+                SCOPED_TRACE(::testing::Message() << "front " << i << ", behind " << j);
+                const int coins = GameState::get()->playerMoney();
+                const int frontPrice = front->repairPrice(), behindPrice = behind->repairPrice();
+                tap(window(m.onFront));
+                look();
+                EXPECT_EQ(front->currentState(), Machine::kRepairing);
+                EXPECT_EQ(behind->currentState(), Machine::kBroken);
+                EXPECT_EQ(GameState::get()->playerMoney(), coins - frontPrice);
+                // The repair's cloud is still: the point on the cloud behind may now lie under
+                // it; look for one again.
+                const Meeting n = meetingOf(front, behind);
+                if (n.found) {
+                    tap(window(n.onBehind));
+                    look();
+                    EXPECT_EQ(behind->currentState(), Machine::kRepairing);
+                    EXPECT_EQ(GameState::get()->playerMoney(), coins - frontPrice - behindPrice);
+                }
+                return;
+            }
+        }
+    }
+    FAIL() << "no two clouds meet: nothing was tapped";
+}
+
+// The floor's guide arrow points into a machine's cloud, and a finger drags the row up under the
+// top bar, which pushes the cloud down its column: the arrow follows its cloud. Over a whole
+// bob its tip stands on no other machine's cloud, and at the foot of the bob it is on its own.
+TEST_P(CloudLayoutOnEveryScreen, TheFloorArrowFollowsItsCloudDownItsColumn) {
+    const auto machines =
+        rowAlone(Row::BackWall, "DDD", Point(screen.width / 2, screen.height / 2));
+    ASSERT_EQ(machines.size(), 3u);
+    // The highest cloud, which the top bar meets first.
+    auto target = machines[0];
+    for (const auto& m : machines) {
+        if (m->cloud()->offHome().y > target->cloud()->offHome().y) target = m;
+    }
+    target->pointFloorArrowAtCloud();
+    ASSERT_TRUE(level->arrow().pointsFor(*target));
+    const Point before = target->cloud()->offHome();
+    Follow follow(machines);
+    // As far up as the floor goes.
+    for (int i = 0; i < 3; ++i)
+        drag(window(Point(screen.width / 2, screen.height / 3)), Point(0, -screen.height / 2),
+             follow);
+    ASSERT_LT(target->cloud()->offHome().y, before.y - 2) << "the top bar pushed the cloud down";
+    const auto& arrow = level->arrow().sprite();
+    ASSERT_NE(arrow, nullptr);
+    float lowest = 1e9f;
+    Point foot;
+    for (int i = 0; i < 60; ++i) {
+        look();
+        const Rect box = clouds::screenBox(*arrow);
+        const Point tip(box.minX() + box.size.width / 2, box.minY() + 1);
+        for (const auto& m : machines) {
+            if (m != target) {
+                EXPECT_FALSE(m->cloud()->drawsAt(tip))
+                    << "look " << i << ": the arrow's tip (" << tip.x << ", " << tip.y
+                    << ") stands on another machine's cloud";
+            }
+        }
+        if (tip.y < lowest) lowest = tip.y, foot = tip;
+    }
+    EXPECT_TRUE(target->cloud()->drawsAt(foot)) << "at the foot of its bob the arrow's tip ("
+                                                << foot.x << ", " << foot.y << ") is off its cloud";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CloudLayoutOnEveryScreen,

@@ -634,10 +634,27 @@ protected:
     double lastLine_ = 0;
 
     // What does not read on the screen, one line each; empty when all of it reads.
+    // Whether the measured label is a word of a machine's cloud that goes under the HUD or off
+    // the screen with its machine (layout::cloudPartsCutWithTheirMachine): it is not looked at.
+    static bool cutWithItsMachine(const std::vector<layout::Box>& cut, const Json& m) {
+        const layout::Box b = layout::boxOf(m["rect"]);
+        return std::any_of(cut.begin(), cut.end(), [&](const layout::Box& c) {
+            return b.midX() >= c.x && b.midX() <= c.right() && b.midY() >= c.y &&
+                   b.midY() <= c.bottom() && std::abs(b.width - c.width) < 1 &&
+                   std::abs(b.height - c.height) < 1;
+        });
+    }
+    std::vector<layout::Box> cutOf(const std::string& name) {
+        const Size screen = screenOf(device());
+        return layout::cloudPartsCutWithTheirMachine(load(name + ".dump.json"), screen.width,
+                                                     screen.height);
+    }
+
     std::string faultsOf(const std::string& name, const std::string& mustShow,
                          const std::string& hides) {
         std::string faults;
         const Json measures = load(name + ".json");
+        const std::vector<layout::Box> cut = cutOf(name);
         // A screen whose words are all pictures names a picture only it shows ("picture
         // NAME"): the scene holds it visible, and the run's `shows` line found it showing on
         // the frame. "=TEXT" is a label of exactly that text, else a label holding the text.
@@ -648,6 +665,7 @@ protected:
                                            : mustShow;
         bool found = picture && showsPicture(load(name + ".dump.json")["scene"], wanted);
         for (const auto& m : measures) {
+            if (cutWithItsMachine(cut, m)) continue;
             const int ink = m["inkPixels"].get<int>();
             std::string text = m["text"];
             std::replace(text.begin(), text.end(), '\n', ' ');
@@ -734,12 +752,13 @@ protected:
             }
         }
         std::vector<Json> asked;
+        const std::vector<layout::Box> cut = cutOf(name);
         for (const auto& m : measures) {
             const int ink = m["inkPixels"].get<int>();
             if (ink < LabelContrast::kFewestPixels || m["veiled"].get<bool>() ||
                 m["coveredPixels"].get<int>() > LabelContrast::coveredAllowance(ink) ||
                 m["offPlatePixels"].get<int>() > LabelContrast::offPlateAllowance(ink) ||
-                unreadable().contains({name, m["text"]}))
+                unreadable().contains({name, m["text"]}) || cutWithItsMachine(cut, m))
                 continue;
             if (LabelReading::isRead(m)) asked.push_back(m);
         }

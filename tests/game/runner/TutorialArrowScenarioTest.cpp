@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -216,6 +217,54 @@ protected:
         }
         return picture;
     }
+    // What the clouds draw in a look (their pictures and bars): the clothing machine's, marked by
+    // `cloud` (its picture; empty: its bar alone), and every other machine's.
+    struct CloudParts {
+        std::vector<Json> ours, others;
+    };
+    static CloudParts cloudParts(const Json& dump, const std::string& cloud) {
+        std::vector<Json> clouds;
+        collect(
+            dump["scene"], [](const Json& n) { return n["kind"] == "MachineCloud"; }, clouds);
+        CloudParts out;
+        bool found = false;
+        for (const Json& c : clouds) {
+            if (!c.value("visible", true)) continue;
+            std::vector<Json> parts;
+            collect(
+                c,
+                [](const Json& n) {
+                    return n.value("visible", true) &&
+                           (n["kind"] == "ProgressTimer" || n["kind"] == "ImageMenuItem");
+                },
+                parts);
+            const bool ours = !found && std::any_of(parts.begin(), parts.end(), [&](const Json& n) {
+                return cloud.empty() ? n["kind"] == "ProgressTimer" : pictureOf(n) == cloud;
+            });
+            found = found || ours;
+            auto& into = ours ? out.ours : out.others;
+            into.insert(into.end(), parts.begin(), parts.end());
+        }
+        return out;
+    }
+    static bool inAny(const std::vector<Json>& parts, float x, float y) {
+        return std::any_of(parts.begin(), parts.end(), [&](const Json& n) {
+            const Json& r = n["rect"];
+            const float left = r["x"], top = r["y"];
+            return x >= left && x <= left + r["width"].get<float>() && y >= top &&
+                   y <= top + r["height"].get<float>();
+        });
+    }
+    // The arrow's tip in a look: the middle of its picture's foot, a point above it.
+    static std::optional<std::pair<float, float>> tipOf(const Json& dump) {
+        const auto arrows =
+            visible(dump, [](const Json& n) { return pictureOf(n) == "arrow.png"; });
+        if (arrows.size() != 1) return std::nullopt;
+        const Json& r = arrows[0]["rect"];
+        return std::make_pair(r["x"].get<float>() + r["width"].get<float>() / 2,
+                              r["y"].get<float>() + r["height"].get<float>() - 1);
+    }
+
     // The tutorial to its last machine tap, with `taps` for the clothing machine at the three
     // steps ("TIME X Y" lines, the machine's own picture when empty) and `extra` lines.
     std::string script(const std::vector<std::string>& taps, const std::string& extra) const {
@@ -258,6 +307,12 @@ TEST_P(TutorialFloorArrowScenarioTest, TheArrowsTipLandsOnTheMachinesCloudAndATa
             const auto arrows =
                 visible(dump, [](const Json& n) { return pictureOf(n) == "arrow.png"; });
             ASSERT_EQ(arrows.size(), 1u) << "the floor's arrow shows at " << s.at + kLookEvery * i;
+            // At no point of its bob does the tip stand on another machine's cloud.
+            const auto tip = tipOf(dump);
+            ASSERT_TRUE(tip);
+            EXPECT_FALSE(inAny(cloudParts(dump, s.cloud).others, tip->first, tip->second))
+                << "at " << s.at + kLookEvery * i << " the arrow's tip (" << tip->first << ", "
+                << tip->second << ") stands on another machine's cloud";
             const Json& r = arrows[0]["rect"];
             const float bottom = r["y"].get<float>() + r["height"].get<float>();
             if (bottom > lowest) {
@@ -319,6 +374,48 @@ TEST_P(TutorialFloorArrowScenarioTest, TheArrowsTipLandsOnTheMachinesCloudAndATa
             << "the tap at the arrow's tip (" << taps[step] << ") opens nothing with \"" << opens
             << "\"";
     }
+}
+
+// The view dragged while the arrow points at the done machine's cloud, the row brought up under
+// the top bar, which pushes the cloud down its column: the arrow follows its cloud. Over two of
+// its bobs its tip lands on that cloud and never stands on another machine's.
+TEST_P(TutorialFloorArrowScenarioTest, TheArrowFollowsItsCloudWhenTheViewIsDragged) {
+    const RedPantsScreen screen = GetParam();
+    float x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(screen.clothingMachine, "%f %f", &x, &y), 2);
+    const std::string drag = "40.2 drag " + std::to_string(x + 60) + " " + std::to_string(y) + " " +
+                             std::to_string(x + 60) + " " + std::to_string(y * 0.45f) + " 0.4\n";
+    std::string looks = "40.1 dump " + file("before.json").string() + "\n" + drag;
+    for (int i = 0; i < kLooks; ++i) {
+        looks += std::to_string(41 + kLookEvery * i) + " dump " +
+                 file("look" + std::to_string(i) + ".json").string() + "\n";
+    }
+    ASSERT_EQ(run(43, script({}, looks), screen.device), 0);
+    const std::string cloud = "pop-up-cloud-finished.png";
+    const CloudParts before = cloudParts(load("before.json"), cloud);
+    ASSERT_FALSE(before.ours.empty()) << "the done machine's cloud shows before the drag";
+    float lowest = -1, tipX = 0;
+    Json atFoot;
+    for (int i = 0; i < kLooks; ++i) {
+        const Json dump = load("look" + std::to_string(i) + ".json");
+        const auto tip = tipOf(dump);
+        ASSERT_TRUE(tip) << "the floor's arrow shows at look " << i;
+        const CloudParts parts = cloudParts(dump, cloud);
+        ASSERT_FALSE(parts.ours.empty()) << "the done machine's cloud shows at look " << i;
+        EXPECT_NE(parts.ours.front()["rect"], before.ours.front()["rect"])
+            << "the drag moved the cloud";
+        EXPECT_FALSE(inAny(parts.others, tip->first, tip->second))
+            << "look " << i << ": the arrow's tip (" << tip->first << ", " << tip->second
+            << ") stands on another machine's cloud";
+        if (tip->second > lowest) {
+            lowest = tip->second;
+            tipX = tip->first;
+            atFoot = dump;
+        }
+    }
+    EXPECT_TRUE(inAny(cloudParts(atFoot, cloud).ours, tipX, lowest))
+        << "at the foot of its bob the arrow's tip (" << tipX << ", " << lowest
+        << ") lies off the done machine's cloud";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TutorialFloorArrowScenarioTest,

@@ -177,11 +177,11 @@ TEST_F(MachineCloudTest, TouchOnTheCloudRepairsABrokenMachine) {
     EXPECT_EQ(level->contents().pickItemAt(floorPoint), machine);
 }
 
-// Two machines side by side: the bar of the one behind, at work, moves clear of the done
-// machine's cloud in front, which stays on its machine as a lone machine's cloud does; with
-// the cloud in front hidden (its machine in edit mode), the bar keeps its place: a cloud that
-// hides or shows moves no other.
-TEST_F(MachineCloudTest, ABarBehindADoneMachineMovesClearOfItsCloud) {
+// Two machines side by side: the bar of the one behind, at work, moves along its own column clear
+// of the done machine's cloud in front, which stays on its machine as a lone machine's cloud
+// does; with the cloud in front hidden (its machine in edit mode), the bar keeps its place: a
+// cloud that hides or shows moves no other.
+TEST_F(MachineCloudTest, ABarBehindADoneMachineMovesInItsColumnClearOfItsCloud) {
     machine->changeState(Machine::kProducing);
     showFrame();
     const Point home = machine->cloud()->getPosition();
@@ -207,12 +207,7 @@ TEST_F(MachineCloudTest, ABarBehindADoneMachineMovesClearOfItsCloud) {
     const Point frontPlace = front->cloud()->getPosition();
 
     // The bar and the cloud in front, on the screen: apart.
-    std::shared_ptr<Node> cloudPicture;
-    for (const auto& child : front->cloud()->getChildren()) {
-        for (const auto& grandchild : child->getChildren()) {
-            if (dynamic_cast<MenuItem*>(grandchild.get())) cloudPicture = grandchild;
-        }
-    }
+    const auto cloudPicture = pictureOf(*front->cloud());
     ASSERT_NE(cloudPicture, nullptr);
     ASSERT_NE(behind->cloud()->timer(), nullptr);
     const Rect bar = onScreen(*behind->cloud()->timer());
@@ -225,10 +220,18 @@ TEST_F(MachineCloudTest, ABarBehindADoneMachineMovesClearOfItsCloud) {
         << "bar " << bar.minX() << ".." << bar.maxX() << " x " << bar.minY() << ".." << bar.maxY()
         << ", cloud's body " << body.minX() << ".." << body.maxX() << " x " << body.minY() << ".."
         << body.maxY();
-    EXPECT_NE(behind->cloud()->getPosition(), home) << "the bar moved";
+    // Up or down its own column, never sideways; raised, it stands on a stem down to its
+    // machine's top.
+    const Point moved = behind->cloud()->offHome();
+    EXPECT_GT(std::abs(moved.y), 1.0f) << "the bar moved";
+    EXPECT_NEAR(moved.x, 0.0f, 0.5f) << "and not sideways";
+    EXPECT_EQ(behind->cloud()->stem().empty(),
+              behind->cloud()->pictureBox().minY() <= behind->cloud()->machineTop().y);
     EXPECT_EQ(front->cloud()->getPosition(), frontPlace);
-    EXPECT_TRUE(front->cloud()->trail().empty()) << "the cloud in front stands on its machine";
-    showFrame();
+    EXPECT_TRUE(front->cloud()->stem().empty()) << "the cloud in front stands on its machine";
+    if (behind == machine) {
+        EXPECT_NE(behind->cloud()->getPosition(), home);
+    }
 
     // The cloud in front hidden (its machine in edit mode) moves no other: the bar stays.
     const Point tiered = behind->cloud()->getPosition();
@@ -237,11 +240,11 @@ TEST_F(MachineCloudTest, ABarBehindADoneMachineMovesClearOfItsCloud) {
     EXPECT_EQ(behind->cloud()->getPosition(), tiered);
 }
 
-// A cloud whose home lies partly off the screen or under the HUD slides into view only as far as
-// it must: straight down from under the top bar, in from a side; and a trail of puffs, growing
-// smaller towards the machine, leads from it to its machine's top. Where there is room, it
-// stays home.
-TEST_F(MachineCloudTest, ACloudWithNoRoomAboveItsMachineSlidesIntoViewAndLeadsToIt) {
+// A cloud moves only up or down its machine's column: the top bar pushes it down, no lower than
+// the bottom of what its machine's picture draws (a machine under the bar keeps its cloud under
+// it); side buttons and the screen's edges move it not at all. Where there is room, it stays
+// home.
+TEST_F(MachineCloudTest, OnlyTheTopBarMovesACloudAndOnlyDownItsColumn) {
     machine->changeState(Machine::kBroken);
     // The machine's top in the middle of a phone's screen.
     const Size screen(480, 320);
@@ -252,87 +255,52 @@ TEST_F(MachineCloudTest, ACloudWithNoRoomAboveItsMachineSlidesIntoViewAndLeadsTo
     MachineCloud::Tiers tiers;
     const Rect whole(Point(), screen);
     MachineCloud::layOut({&cloud}, {whole, {}}, tiers);
-    const Point place = cloud.getPosition();
+    const Point place = cloud.convertToWorldSpace(Point());
     const Rect picture0 = onScreen(*pictureOf(cloud));
-    const Point top = cloud.machineTop();
+    const Rect machineBox =
+        machine->sprite()->nodeToWorldTransform().apply(machine->sprite()->drawnBox());
     struct Case {
         const char* what;
         MachineCloud::Room room;
-        Point slide;  // which way it must go: 0 stays, else the sign of each axis
+        float down;  // how far it must go down: 0 stays, < 0 as far as its column lets it
     };
-    // A HUD bar across the screen's top down to just under the cloud's top, a screen ending
-    // there, a column of buttons at the right edge over the cloud's right half, a screen whose
-    // left edge cuts the cloud.
-    const Rect bar(0, picture0.maxY() - 12, screen.width, screen.height);
+    // A top bar down to just under the cloud's top, one down to the machine's foot, a column of
+    // buttons at the right edge over the cloud's right half, a screen whose left edge cuts the
+    // cloud, one whose top cuts it.
     const float across = (picture0.minX() + picture0.maxX()) / 2;
     const Rect column(across, 40, screen.width - across, screen.height - 80);
     const Case cases[] = {
-        {"room enough", {whole, {}}, Point()},
-        {"under the top bar", {whole, {bar}}, Point(0, -1)},
-        {"off the top", {Rect(0, 0, screen.width, picture0.maxY() - 12), {}}, Point(0, -1)},
-        {"beside the side buttons", {whole, {column}}, Point(-1, 0)},
+        {"room enough", {whole, {}}, 0},
+        {"under the top bar",
+         {whole, {Rect(0, picture0.maxY() - 12, screen.width, screen.height)}},
+         12},
+        {"the machine under the top bar",
+         {whole, {Rect(0, machineBox.minY() + 1, screen.width, screen.height)}},
+         -1},
+        {"beside the side buttons", {whole, {column}}, 0},
         {"off the left",
          {Rect(picture0.minX() + 12, 0, screen.width - picture0.minX() - 12, screen.height), {}},
-         Point(1, 0)},
+         0},
+        {"off the top", {Rect(0, 0, screen.width, picture0.maxY() - 12), {}}, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MachineCloud::layOut({&cloud}, c.room, tiers);
-        const Point moved = cloud.getPosition() - place;
-        for (const auto& [way, by] :
-             {std::pair{c.slide.x, moved.x}, std::pair{c.slide.y, moved.y}}) {
-            if (way == 0) {
-                EXPECT_NEAR(by, 0, 0.5f);
-            } else {
-                EXPECT_GT(by * way, 1.0f);
-            }
+        const Point now = cloud.convertToWorldSpace(Point());
+        EXPECT_NEAR(now.x, place.x, 0.5f) << "never sideways";
+        if (c.down == 0) {
+            EXPECT_NEAR(now.y, place.y, 0.5f);
+        } else if (c.down > 0) {
+            // As far as it must (its pulse at the largest, a point clear), no further.
+            EXPECT_GE(place.y - now.y, c.down - 0.5f);
+            EXPECT_LE(place.y - now.y, c.down + 0.06f * picture0.size.height + 2);
+        } else {
+            EXPECT_NEAR(now.y, machineBox.minY(), 1.0f) << "down to the machine's foot";
         }
-        // Everything the cloud draws lies in the room, clear of the HUD.
-        const Rect picture = onScreen(*pictureOf(cloud));
-        EXPECT_GE(picture.minX(), c.room.screen.minX() - 1);
-        EXPECT_LE(picture.maxX(), c.room.screen.maxX() + 1);
-        EXPECT_GE(picture.minY(), c.room.screen.minY() - 1);
-        EXPECT_LE(picture.maxY(), c.room.screen.maxY() + 1);
-        for (const Rect& hud : c.room.hud) {
-            EXPECT_FALSE(onScreen(*signOf(cloud)).intersectsRect(hud));
-            const float wide =
-                std::min(picture.maxX(), hud.maxX()) - std::max(picture.minX(), hud.minX());
-            const float tall =
-                std::min(picture.maxY(), hud.maxY()) - std::max(picture.minY(), hud.minY());
-            EXPECT_TRUE(wide <= 1 || tall <= 1) << "the cloud's picture lies on the HUD";
-        }
-        if (c.slide == Point()) {
-            EXPECT_TRUE(cloud.trail().empty());
-            continue;
-        }
-        // Moved: led to its machine by a trail, unless its tail still reaches the machine.
-        if (cloud.trail().empty()) {
-            EXPECT_TRUE(picture.containsPoint(top)) << "moved off its machine with no trail";
-            continue;
-        }
-        // The trail: puffs from the cloud to the machine's top, each smaller and nearer it,
-        // each a white puff on a dark rim, the last on the top.
-        ASSERT_GE(cloud.trail().size(), 2u);
-        // It ends on the machine: at its top, or further down it where a cloud hides the top.
-        const Point end = cloud.trailEnd();
-        EXPECT_LE(end.y, top.y);
-        EXPECT_NE(level->contents().pickItemAt(level->convertToNodeSpace(end)), nullptr);
-        float lastWidth = picture.size.width, lastDistance = 1e9f;
-        for (const auto& puff : cloud.trail()) {
-            if (puff->getColor() != Color3B{255, 255, 255}) continue;  // a rim
-            const Rect box = onScreen(*puff);
-            const float distance = std::hypot((box.minX() + box.maxX()) / 2 - end.x,
-                                              (box.minY() + box.maxY()) / 2 - end.y);
-            EXPECT_LT(box.size.width, lastWidth);
-            EXPECT_LT(distance, lastDistance);
-            lastWidth = box.size.width;
-            lastDistance = distance;
-        }
-        EXPECT_LT(lastDistance, 1.0f) << "the last puff stands where the trail ends";
+        EXPECT_TRUE(cloud.stem().empty()) << "no cloud above it: its tail on its machine";
     }
     MachineCloud::layOut({&cloud}, {whole, {}}, tiers);
-    EXPECT_EQ(cloud.getPosition(), place) << "back home";
-    EXPECT_TRUE(cloud.trail().empty());
+    EXPECT_EQ(cloud.convertToWorldSpace(Point()), place) << "back home";
 }
 
 // A machine under repair draws its word and its bar on its cloud's body, not beside it: the

@@ -29,6 +29,8 @@ public:
     virtual int shownStoreType() { return 0; }
     // The store view's zoom: cloud menus over objects keep their size on screen by it.
     virtual float zoom() { return 1.0f; }
+    // The zoom the store view opens the floor on screen at: a floor's clouds are tiered for it.
+    virtual float openingZoom() { return zoom(); }
     // Where the item being moved last stood validly.
     virtual Point lastGoodPosition() { return Point(); }
     virtual int lastGoodDirection() { return 0; }
