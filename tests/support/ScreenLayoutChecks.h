@@ -58,6 +58,18 @@ inline void shownNodes(const Json& node, const std::function<bool(const Json&)>&
     for (const auto& child : node["children"]) shownNodes(child, pick, out);
 }
 
+// What a cloud shows: its words, its pictures and its bar.
+inline std::vector<Json> shownCloudParts(const Json& cloud) {
+    std::vector<Json> parts;
+    shownNodes(
+        cloud,
+        [](const Json& n) {
+            return n.contains("text") || n.contains("picture") || n["kind"] == "ProgressTimer";
+        },
+        parts);
+    return parts;
+}
+
 inline std::vector<Json> shownPictures(const Json& node, const std::string& picture) {
     std::vector<Json> out;
     shownNodes(
@@ -536,14 +548,7 @@ inline std::vector<Box> cloudPartsCutWithTheirMachine(const Json& dump, float sc
     for (const auto& [cloud, machine] : cloudsOnMachines(dump)) {
         const int machineSides = sidesCut(machine, hud, screenWidth, screenHeight);
         if (machineSides == 0) continue;
-        std::vector<Json> parts;
-        shownNodes(
-            cloud,
-            [](const Json& n) {
-                return n.contains("text") || n.contains("picture") || n["kind"] == "ProgressTimer";
-            },
-            parts);
-        for (const Json& part : parts) {
+        for (const Json& part : shownCloudParts(cloud)) {
             const Box b = boxOf(part["rect"]);
             const int sides = sidesCut(b, hud, screenWidth, screenHeight);
             if (sides != 0 && (sides & ~machineSides) == 0) cut.push_back(b);
@@ -699,14 +704,7 @@ inline std::string cloudFaults(const Json& dump, const Json& measures, float scr
         faults += why.str();
     };
     for (const Json& cloud : found) {
-        std::vector<Json> parts;
-        shownNodes(
-            cloud,
-            [](const Json& n) {
-                return n.contains("text") || n.contains("picture") || n["kind"] == "ProgressTimer";
-            },
-            parts);
-        for (const Json& part : parts) {
+        for (const Json& part : shownCloudParts(cloud)) {
             const std::string picture = plainPicture(part);
             const Box b = boxOf(part["rect"]);
             if (part.contains("text")) {
