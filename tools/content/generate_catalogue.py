@@ -546,11 +546,11 @@ def objective(text, action, obj, quantity=1, otype=0):
             "objectiveType": otype}
 
 
-def quest(qid, group, level, title, objs, xp, coins=0, gems=0, item_=0, desc="", end=""):
+def quest(qid, group, level, title, objs, xp, coins=0, gems=0, item_=0, desc="", end="", skip=0):
     return {
         "questId": qid, "questGroup": group, "unlockLevel": level, "title": title,
         "objectives": objs, "rewardXp": xp, "rewardCoins": coins, "rewardDiamonds": gems,
-        "rewardItem": item_, "skipPrice": max(2, level // 2 + len(objs)),
+        "rewardItem": item_, "skipPrice": skip or max(2, level // 2 + len(objs)),
         "questDescription": desc or f"{title}: complete every task to earn the reward.",
         "questEndText": end or "Well done! Collect your reward.",
     }
@@ -581,8 +581,10 @@ def quests():
               2000),
         quest(12, 0, 11, "Bigger and Better", [objective("Expand to 12x14", 6, 26, 12, 1)],
               100, 2500),
-        quest(13, 0, 12, "Second Store", [objective("Buy a second store", 6, 25, 1, 1)],
-              150, 5000, 5),
+        # Opens with the park store, which the city map sells from level 20; it keeps the skip
+        # price it had when it opened earlier.
+        quest(13, 0, 20, "Second Store", [objective("Buy a second store", 6, 25, 1, 1)],
+              150, 5000, 5, skip=7),
         quest(14, 0, 14, "Full Service",
               [objective("Buy 2 changing rooms", 1, 11, 2), objective("Buy 2 racks", 1, 1, 2)],
               120, 3000),
@@ -597,7 +599,7 @@ def quests():
     Q += [
         quest(20, 1, 1, "First Fashions", [objective("Display Red Pants", 3, 10051)], 10, 150),
         quest(21, 1, 2, "Shoe Business",
-              [objective("Buy a shoe machine", 1, 8, 1, 1), objective("Display shoes", 3, 18)],
+              [objective("Display Running Shoes", 3, 10204), objective("Display shoes", 3, 18, 2)],
               15, 250),
         quest(22, 1, 3, "Accessorize", [objective("Display accessories", 3, 19, 2)], 20, 300),
         quest(23, 1, 4, "Busy Machines", [objective("Own 4 machines", 1, 7, 4, 1)], 30, 500),
