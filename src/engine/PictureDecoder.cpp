@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -18,47 +19,63 @@ void setError(std::string* error, std::string reason) {
     if (error) *error = std::move(reason);
 }
 
-struct MemoryReader {
-    const std::uint8_t* bytes;
-    std::size_t size;
-    std::size_t at = 0;
-};
+enum class PngResult { Decoded, Failed, NotMine };
 
-void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
-    auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
-    if (length > reader->size - reader->at) png_error(png, "the picture is cut short");
-    std::memcpy(out, reader->bytes + reader->at, length);
-    reader->at += length;
+bool isPng(const std::uint8_t* bytes, std::size_t size) {
+    return size >= 8 && png_sig_cmp(bytes, 0, 8) == 0;
 }
 
-struct PngFailure {
+}  // namespace
+
+// libpng's reader of one file, the rows it has decoded so far and why it failed. Every call
+// into libpng sets its jump back in the function making it, and that function keeps nothing
+// the jump could leave stale: what lives past a call lives here.
+struct PngRows::State {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    std::size_t at = 0;
     char reason[200] = "unreadable PNG";
+    std::shared_ptr<PixelBuffer> pixels;
+    int width = 0;
+    int height = 0;
+    int read = 0;
+    bool interlaced = false;
+    bool failed = false;
+    std::vector<png_bytep> rows;
+
+    ~State() { png_destroy_read_struct(&png, &info, nullptr); }
 };
 
+namespace {
+
+using PngState = PngRows::State;
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
+    auto* work = static_cast<PngState*>(png_get_io_ptr(png));
+    if (length > work->size - work->at) png_error(png, "the picture is cut short");
+    std::memcpy(out, work->bytes + work->at, length);
+    work->at += length;
+}
+
 [[noreturn]] void onPngError(png_structp png, png_const_charp message) {
-    auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
-    std::snprintf(failure->reason, sizeof failure->reason, "%s", message);
+    auto* work = static_cast<PngState*>(png_get_error_ptr(png));
+    std::snprintf(work->reason, sizeof work->reason, "%s", message);
     png_longjmp(png, 1);
 }
 
 void onPngWarning(png_structp, png_const_charp) {}
 
-enum class PngResult { Decoded, Failed, NotMine };
-
-// What the decoding keeps outside the frame that libpng jumps back to on an error, so that
-// nothing the jump could leave stale lives in that frame.
-struct PngWork {
-    std::shared_ptr<PixelBuffer> pixels;
-    std::vector<png_bytep> rows;
-};
-
 // The PNGs SDL_image turns into RGBA the plain way (no colour key): every bit depth and colour
 // type without a tRNS chunk. Each is widened to 8-bit RGBA with libpng's own transforms, the
 // ones SDL_image asks for (16-bit samples cut to 8, small samples spread to 8, palettes and
 // greys to RGB); no gamma is applied, as SDL_image applies none.
-PngResult readPng(png_structp png, png_infop info, MemoryReader& reader, PngWork& work) {
+PngResult startPng(PngState& work) {
+    png_structp png = work.png;
+    png_infop info = work.info;
     if (setjmp(png_jmpbuf(png))) return PngResult::Failed;
-    png_set_read_fn(png, &reader, readFromMemory);
+    png_set_read_fn(png, &work, readFromMemory);
     png_read_info(png, info);
     if (png_get_valid(png, info, PNG_INFO_tRNS)) return PngResult::NotMine;
     const png_uint_32 width = png_get_image_width(png, info);
@@ -71,44 +88,113 @@ PngResult readPng(png_structp png, png_infop info, MemoryReader& reader, PngWork
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb(png);
     if (!(colorType & PNG_COLOR_MASK_ALPHA)) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
+    work.interlaced = png_set_interlace_handling(png) > 1;
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4)
         png_error(png, "the picture does not widen to RGBA");
-    work.pixels = std::make_shared<PixelBuffer>(static_cast<int>(width), static_cast<int>(height));
-    work.rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y)
-        work.rows[y] = work.pixels->bytes() + static_cast<std::size_t>(y) * width * 4;
-    png_read_image(png, work.rows.data());
-    png_read_end(png, nullptr);
+    work.width = static_cast<int>(width);
+    work.height = static_cast<int>(height);
+    work.pixels = std::make_shared<PixelBuffer>(work.width, work.height);
     return PngResult::Decoded;
 }
 
-PngResult decodePng(const std::uint8_t* bytes, std::size_t size,
-                    std::shared_ptr<PixelBuffer>& result, std::string* error) {
-    PngFailure failure;
-    png_structp png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, onPngError, onPngWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
+// A reader of the PNG, its header read; none when the file is no PNG this decoder reads (or
+// failed, the reason in *error).
+PngResult openPng(const std::uint8_t* bytes, std::size_t size, std::unique_ptr<PngState>& out,
+                  std::string* error) {
+    if (!isPng(bytes, size)) return PngResult::NotMine;
+    auto work = std::make_unique<PngState>();
+    work->bytes = bytes;
+    work->size = size;
+    work->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, work.get(), onPngError, onPngWarning);
+    work->info = work->png ? png_create_info_struct(work->png) : nullptr;
+    if (!work->info) {
         setError(error, "out of memory");
         return PngResult::Failed;
     }
-    MemoryReader reader{bytes, size};
-    PngWork work;
-    const PngResult done = readPng(png, info, reader, work);
-    png_destroy_read_struct(&png, &info, nullptr);
-    if (done == PngResult::Failed) setError(error, failure.reason);
-    if (done == PngResult::Decoded) result = std::move(work.pixels);
-    return done;
+    const PngResult started = startPng(*work);
+    if (started == PngResult::Failed) setError(error, work->reason);
+    if (started == PngResult::Decoded) out = std::move(work);
+    return started;
 }
 
-bool isPng(const std::uint8_t* bytes, std::size_t size) {
-    return size >= 8 && png_sig_cmp(bytes, 0, 8) == 0;
+// Rows read on until `rows` are (an interlaced picture whole: its first rows are only done
+// with its last pass); false once the file fails.
+bool readRows(PngState& work, int rows) {
+    if (work.failed) return false;
+    rows = std::min(rows, work.height);
+    if (rows <= work.read) return true;
+    if (setjmp(png_jmpbuf(work.png))) {
+        work.failed = true;
+        return false;
+    }
+    const std::size_t stride = static_cast<std::size_t>(work.width) * 4;
+    if (work.interlaced) {
+        work.rows.resize(static_cast<std::size_t>(work.height));
+        for (int y = 0; y < work.height; ++y)
+            work.rows[static_cast<std::size_t>(y)] =
+                work.pixels->bytes() + static_cast<std::size_t>(y) * stride;
+        png_read_image(work.png, work.rows.data());
+        work.read = work.height;
+        return true;
+    }
+    for (; work.read < rows; ++work.read)
+        png_read_row(work.png, work.pixels->bytes() + static_cast<std::size_t>(work.read) * stride,
+                     nullptr);
+    return true;
+}
+
+bool readEnd(PngState& work) {
+    if (!readRows(work, work.height)) return false;
+    if (setjmp(png_jmpbuf(work.png))) {
+        work.failed = true;
+        return false;
+    }
+    png_read_end(work.png, nullptr);
+    return true;
 }
 
 }  // namespace
+
+PngRows::PngRows(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+PngRows::~PngRows() = default;
+
+std::unique_ptr<PngRows> PngRows::open(const std::uint8_t* bytes, std::size_t size) {
+    std::unique_ptr<State> state;
+    if (openPng(bytes, size, state, nullptr) != PngResult::Decoded) return nullptr;
+    return std::make_unique<PngRows>(std::move(state));
+}
+
+int PngRows::width() const {
+    return state_->width;
+}
+
+int PngRows::height() const {
+    return state_->height;
+}
+
+int PngRows::rowsRead() const {
+    return state_->read;
+}
+
+bool PngRows::readTo(int rows, std::string* error) {
+    if (readRows(*state_, rows)) return true;
+    setError(error, state_->reason);
+    return false;
+}
+
+const PixelBuffer& PngRows::pixels() const {
+    return *state_->pixels;
+}
+
+std::shared_ptr<PixelBuffer> PngRows::finish(std::string* error) {
+    if (!readEnd(*state_)) {
+        setError(error, state_->reason);
+        return nullptr;
+    }
+    return state_->pixels;
+}
 
 std::shared_ptr<PixelBuffer> decodeWithSdlImage(const std::uint8_t* bytes, std::size_t size,
                                                 std::string* error) {
@@ -147,16 +233,14 @@ std::shared_ptr<PixelBuffer> decodeWithSdlImage(const std::uint8_t* bytes, std::
 
 std::shared_ptr<PixelBuffer> decode(const std::uint8_t* bytes, std::size_t size,
                                     std::string* error) {
-    if (isPng(bytes, size)) {
-        std::shared_ptr<PixelBuffer> pixels;
-        switch (decodePng(bytes, size, pixels, error)) {
-            case PngResult::Decoded:
-                return pixels;
-            case PngResult::Failed:
-                return nullptr;
-            case PngResult::NotMine:
-                break;
-        }
+    std::unique_ptr<PngRows::State> png;
+    switch (openPng(bytes, size, png, error)) {
+        case PngResult::Decoded:
+            return PngRows(std::move(png)).finish(error);
+        case PngResult::Failed:
+            return nullptr;
+        case PngResult::NotMine:
+            break;
     }
     return decodeWithSdlImage(bytes, size, error);
 }

@@ -78,10 +78,13 @@ std::shared_ptr<PixelBuffer> decodeFile(const Data& bytes, const std::filesystem
 }
 }  // namespace
 
-// A picture file read but not decoded yet.
+// A picture file read but not decoded yet, or decoded down to some row only.
 struct Texture::Pending {
     Data bytes;
     std::filesystem::path path;
+    // The rows decoded so far, once a pixel was read before the whole picture was needed.
+    std::unique_ptr<PictureDecoder::PngRows> rows;
+    bool rowsTried = false;
 };
 
 Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba)
@@ -126,14 +129,25 @@ std::shared_ptr<Texture> Texture::fromFileWhenNeeded(const std::filesystem::path
     auto texture = std::make_shared<Texture>(nullptr);
     texture->width_ = size.width;
     texture->height_ = size.height;
-    texture->pending_ = std::make_unique<Pending>(Pending{std::move(bytes), path});
+    texture->pending_ = std::make_unique<Pending>(Pending{std::move(bytes), path, nullptr, false});
     return texture;
 }
 
 const std::shared_ptr<PixelBuffer>& Texture::buffer() const {
     if (!pending_) return pixels_;
     const std::unique_ptr<Pending> pending = std::move(pending_);
-    auto pixels = decodeFile(pending->bytes, pending->path);
+    std::shared_ptr<PixelBuffer> pixels;
+    if (pending->rows) {
+        // Going on from the rows a pixel's reading decoded.
+        std::string error;
+        pixels = pending->rows->finish(&error);
+        if (!pixels)
+            log(stringWithFormat("Texture: cannot read %s: %s", pending->path.c_str(),
+                                 error.c_str()));
+        pixels_ = pixels ? std::move(pixels) : PixelBuffer::filled(width_, height_, 0);
+        return pixels_;
+    }
+    pixels = decodeFile(pending->bytes, pending->path);
     if (pixels && (pixels->width() != width_ || pixels->height() != height_)) {
         log(stringWithFormat("Texture: %s decodes to %dx%d, not the %dx%d of its header",
                              pending->path.c_str(), pixels->width(), pixels->height(), width_,
@@ -154,12 +168,31 @@ Size Texture::getContentSize() const {
     return Size(float(width_) / scale, float(height_) / scale);
 }
 
+const PixelBuffer& Texture::rowsThrough(int y) const {
+    if (pending_) {
+        Pending& pending = *pending_;
+        if (!pending.rowsTried) {
+            pending.rowsTried = true;
+            pending.rows =
+                PictureDecoder::PngRows::open(pending.bytes.data(), pending.bytes.size());
+            // A body that disagrees with its header is left to the whole decoding, which refuses
+            // it.
+            if (pending.rows &&
+                (pending.rows->width() != width_ || pending.rows->height() != height_))
+                pending.rows.reset();
+        }
+        if (pending.rows && pending.rows->readTo(y + 1)) return pending.rows->pixels();
+        // A broken file, or one not read by rows: decoded whole (and refused whole, logged).
+    }
+    return *buffer();
+}
+
 Color4B Texture::pixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color4B{0, 0, 0, 0};
     const std::uint8_t* p =
-        buffer()->bytes() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                             static_cast<std::size_t>(x)) *
-                                4;
+        rowsThrough(y).bytes() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                                  static_cast<std::size_t>(x)) *
+                                     4;
     return Color4B{p[0], p[1], p[2], p[3]};
 }
 

@@ -59,9 +59,11 @@ public:
     Size getContentSize() const;
 
     std::span<const std::uint8_t> pixels() const;
-    // Whether the pixels have been decoded (always, but for a picture not yet needed).
+    // Whether all the pixels have been decoded (always, but for a picture not yet needed or
+    // needed down to some row only).
     bool isDecoded() const { return pending_ == nullptr; }
-    // The pixel at (x, y) counted from the top-left corner; transparent outside.
+    // The pixel at (x, y) counted from the top-left corner; transparent outside. A picture not
+    // decoded yet is decoded only down to row y (a frame high on a sheet costs its rows alone).
     Color4B pixelAt(int x, int y) const;
     void setPixels(std::vector<std::uint8_t> rgba);
 
@@ -97,6 +99,8 @@ private:
     struct Pending;
     // The pixels, decoded first if they are still waiting.
     const std::shared_ptr<PixelBuffer>& buffer() const;
+    // Pixels whose rows down to y are decoded.
+    const PixelBuffer& rowsThrough(int y) const;
 
     int width_ = 0;
     int height_ = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "engine/PictureDecoder.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "foundation/Paths.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
@@ -112,10 +114,9 @@ std::vector<std::uint8_t> bytesOf(const PixelBuffer& b) {
     return {b.bytes(), b.bytes() + b.byteSize()};
 }
 
-// Our decoder must give, for every way a PNG can be stored, the pixels SDL_image gave (the
-// game's pictures were made with those); colour-keyed ones are SDL_image's own result.
-TEST(PictureDecoderTest, EveryKindOfPngDecodesAsSdlImageDecodesIt) {
-    const std::vector<PngKind> kinds = {
+// Every way a PNG can be stored, colour keys too.
+std::vector<PngKind> everyKindOfPng() {
+    return {
         {"rgba 8", PNG_COLOR_TYPE_RGBA, 8},
         {"rgba 16", PNG_COLOR_TYPE_RGBA, 16},
         {"rgba 8 interlaced", PNG_COLOR_TYPE_RGBA, 8, true},
@@ -137,7 +138,12 @@ TEST(PictureDecoderTest, EveryKindOfPngDecodesAsSdlImageDecodesIt) {
         {"palette 8 one clear entry", PNG_COLOR_TYPE_PALETTE, 8, false, {255, 0, 255}},
         {"palette 4 partly clear", PNG_COLOR_TYPE_PALETTE, 4, false, {10, 128, 255, 0}},
     };
-    for (const PngKind& kind : kinds) {
+}
+
+// Our decoder must give, for every way a PNG can be stored, the pixels SDL_image gave (the
+// game's pictures were made with those); colour-keyed ones are SDL_image's own result.
+TEST(PictureDecoderTest, EveryKindOfPngDecodesAsSdlImageDecodesIt) {
+    for (const PngKind& kind : everyKindOfPng()) {
         SCOPED_TRACE(kind.name);
         const std::vector<std::uint8_t> png = encodePng(kind);
         ASSERT_FALSE(png.empty());
@@ -150,6 +156,45 @@ TEST(PictureDecoderTest, EveryKindOfPngDecodesAsSdlImageDecodesIt) {
         ASSERT_EQ(ours->height(), 7);
         ASSERT_EQ(sdl->width(), 13);
         EXPECT_EQ(bytesOf(*ours), bytesOf(*sdl));
+    }
+}
+
+// Read a few rows at a time, a PNG gives at each step the top rows of its whole decoding, and
+// at its end the whole decoding; a colour-keyed one is left to the whole decoding.
+TEST(PictureDecoderTest, RowsReadFromTheTopAreTheWholeDecodingsRows) {
+    for (const PngKind& kind : everyKindOfPng()) {
+        const std::vector<std::uint8_t> png = encodePng(kind);
+        ASSERT_FALSE(png.empty());
+        const auto whole = PictureDecoder::decode(png.data(), png.size());
+        ASSERT_NE(whole, nullptr);
+        const std::size_t stride = static_cast<std::size_t>(whole->width()) * 4;
+        for (int step : {1, 3, 7}) {
+            SCOPED_TRACE(::testing::Message() << kind.name << ", " << step << " rows a step");
+            auto rows = PictureDecoder::PngRows::open(png.data(), png.size());
+            if (kind.clearColour || !kind.paletteAlpha.empty()) {
+                EXPECT_EQ(rows, nullptr);
+                continue;
+            }
+            ASSERT_NE(rows, nullptr);
+            ASSERT_EQ(rows->width(), whole->width());
+            ASSERT_EQ(rows->height(), whole->height());
+            for (int asked = step; asked < whole->height() + step; asked += step) {
+                std::string error;
+                ASSERT_TRUE(rows->readTo(asked, &error)) << error;
+                const int read = rows->rowsRead();
+                ASSERT_GE(read, std::min(asked, whole->height()));
+                // An interlaced picture's first rows are done only with its last pass.
+                EXPECT_EQ(read,
+                          kind.interlaced ? whole->height() : std::min(asked, whole->height()));
+                const std::size_t bytes = static_cast<std::size_t>(read) * stride;
+                EXPECT_TRUE(std::equal(rows->pixels().bytes(), rows->pixels().bytes() + bytes,
+                                       whole->bytes()));
+            }
+            std::string error;
+            const auto finished = rows->finish(&error);
+            ASSERT_NE(finished, nullptr) << error;
+            EXPECT_EQ(bytesOf(*finished), bytesOf(*whole));
+        }
     }
 }
 
@@ -241,6 +286,36 @@ TEST_F(LazyPictureTest, ABundledPictureIsDecodedWhenFirstDrawn) {
     // (20, 20) from the bottom left is row 320 - 20 from the top.
     EXPECT_EQ(frame->pixelAt(20, 320 - 20), kGreen);
     EXPECT_EQ(hidden->getTexture()->pixelAt(1, 1), kBlue) << "reading a pixel decodes it";
+}
+
+// Reading a pixel of a bundled picture not drawn yet decodes its rows down to that pixel's and
+// no further (a hit test on a frame high on a sheet costs that frame's rows); the pixels read
+// so, and the whole picture decoded later, are those of the file.
+TEST_F(LazyPictureTest, ReadingAPixelDecodesTheRowsDownToItsOwn) {
+    auto colour = [](int x, int y) {
+        return Color4B{std::uint8_t(x * 13), std::uint8_t(y * 3), std::uint8_t(x * y),
+                       std::uint8_t(y % 5 == 0 ? 40 : 255 - x)};
+    };
+    constexpr int kWide = 16, kHigh = 64;
+    ASSERT_TRUE(writePicture(bundle / "sheet.png", kWide, kHigh, colour));
+    auto sheet = TextureCache::get().addImage("sheet.png");
+    ASSERT_NE(sheet, nullptr);
+    for (const auto& [x, y] : {std::pair{3, 5}, {15, 20}, {0, 0}, {7, 19}}) {
+        EXPECT_EQ(sheet->pixelAt(x, y), colour(x, y)) << x << ", " << y;
+    }
+    EXPECT_FALSE(sheet->isDecoded()) << "the rows below the last pixel read are not needed";
+    const auto pixels = sheet->pixels();
+    EXPECT_TRUE(sheet->isDecoded());
+    ASSERT_EQ(pixels.size(), std::size_t(kWide * kHigh * 4));
+    int differ = 0;
+    for (int y = 0; y < kHigh; ++y) {
+        for (int x = 0; x < kWide; ++x) {
+            const std::uint8_t* p = pixels.data() + (y * kWide + x) * 4;
+            differ += !(Color4B{p[0], p[1], p[2], p[3]} == colour(x, y));
+        }
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(sheet->pixelAt(9, 60), colour(9, 60));
 }
 
 // A bundled file whose header is sound but whose body is not shows as a clear picture of the

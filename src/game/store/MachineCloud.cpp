@@ -116,7 +116,8 @@ std::optional<StandingTop> standingTopOf(Machine& machine) {
     const auto standing = frame ? Sprite::createWithSpriteFrame(frame) : nullptr;
     if (!standing) return std::nullopt;
     // Only the rows down to the highest that draws and up to the lowest: the rest of the
-    // picture's pixels are never read.
+    // picture's pixels are never read, and its sheet is decoded only down to its last row (the
+    // standing picture is the first on its sheet, at the top).
     StandingTop r{machine.objectId(), scale, hd, standing->getContentSize(), Rect(), 0};
     const Size size = r.size;
     auto draws = [&](float x, float y) {

@@ -5,16 +5,23 @@
 #include <optional>
 
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ProgressTimer.h"
+#include "engine/ScreenProfile.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "engine/TransparentMenuItem.h"
 #include "foundation/Clock.h"
+#include "game/data/GameProfile.h"
 #include "game/data/OrderedItem.h"
 #include "game/kit/ui/TextColors.h"
 #include "game/store/Machine.h"
 #include "game/store/MachineCloud.h"
+#include "support/DeviceTestNames.h"
 #include "support/SimulationFixture.h"
 
 namespace boutique::test {
@@ -432,6 +439,95 @@ TEST_F(MachineCloudTest, TheFloorArrowPointsIntoTheCloudAndAnswersForItsMachine)
     level->arrow().hide();
     EXPECT_FALSE(level->arrow().pointsFor(*machine));
 }
+
+// Every machine kind of the catalogue on a screen of each kind, its sheet of pictures as that
+// screen loads it.
+class MachineStandingPictureTest : public SimulationFixture,
+                                   public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        SimulationFixture::SetUp();
+        const auto device = ScreenProfile::deviceNamed(GetParam());
+        ASSERT_TRUE(device);
+        ScreenProfile::initGameParameters(*device);
+        Director::get().setContentScaleFactor(ScreenProfile::contentScaleFactor());
+        level = showFloor(newFloor(0));
+    }
+
+    void TearDown() override {
+        SimulationFixture::TearDown();
+        Director::get().setContentScaleFactor(1.0f);
+    }
+
+    std::shared_ptr<Level> level;
+};
+
+// A cloud finds its machine's drawn top on the machine's standing picture, which is a frame
+// near the top of its kind's sheet: the sheet is decoded only down to that frame's last row,
+// and those rows hold exactly the pixels of the whole decoded sheet, so the top is the one the
+// whole picture gives, at every point of the standing picture.
+TEST_P(MachineStandingPictureTest, TheDrawnTopReadsTheStandingPicturesRowsAloneAsTheyAre) {
+    int kinds = 0;
+    for (const auto& record : GameProfile::get().items()) {
+        if (record->className() != "Machine") continue;
+        SCOPED_TRACE(::testing::Message() << "machine " << record->objectId());
+        ++kinds;
+        auto machine = place<Machine>(*level, record->objectId(), {6, 6});
+        ASSERT_NE(machine, nullptr);
+        machine->editingModeExit();
+        const auto frame = machine->standingFrame();
+        ASSERT_NE(frame, nullptr);
+        const auto& sheet = frame->getTexture();
+        ASSERT_FALSE(sheet->isDecoded()) << "nothing read the sheet before the cloud";
+        ASSERT_NE(machine->cloud(), nullptr);
+        machine->cloud()->machineTop();
+        EXPECT_FALSE(sheet->isDecoded()) << "reading the drawn top decoded the whole sheet";
+
+        // The same frame on the sheet decoded whole, from its file.
+        const auto key = TextureCache::get().keyForTexture(sheet.get());
+        ASSERT_TRUE(key);
+        const auto whole = Texture::fromFile(FileUtils::fullPathFromRelativePath(*key));
+        ASSERT_NE(whole, nullptr);
+        ASSERT_TRUE(whole->isDecoded());
+        const auto read = Sprite::createWithSpriteFrame(frame);
+        const auto full = Sprite::createWithSpriteFrame(
+            std::make_shared<SpriteFrame>(whole, frame->getRect(), frame->isRotated(),
+                                          frame->getOffset(), frame->getOriginalSize()));
+        ASSERT_NE(read, nullptr);
+        ASSERT_NE(full, nullptr);
+        // Every point of the standing picture, from its foot up (the first asks for the
+        // frame's lowest row): transparent or not as on the whole picture.
+        const Size size = read->getContentSize();
+        int differ = 0, drawn = 0;
+        for (float y = 0.25f; y < size.height; y += 0.5f) {
+            for (float x = 0.25f; x < size.width; x += 0.5f) {
+                const bool clear = TransparentMenuItem::isTransparentAt(*read, read.get(), {x, y});
+                differ += clear != TransparentMenuItem::isTransparentAt(*full, full.get(), {x, y});
+                drawn += !clear;
+            }
+        }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(drawn, 0) << "the standing picture draws";
+        // And every pixel of the frame's rows on the sheet, colour too.
+        const Rect rect = frame->getRectInPixels();
+        const int x0 = int(rect.origin.x), y0 = int(rect.origin.y);
+        const int x1 = x0 + int(frame->isRotated() ? rect.size.height : rect.size.width);
+        const int y1 = y0 + int(frame->isRotated() ? rect.size.width : rect.size.height);
+        int pixelsDiffer = 0;
+        for (int y = y1 - 1; y >= y0; --y) {
+            for (int x = x0; x < x1; ++x)
+                pixelsDiffer += !(sheet->pixelAt(x, y) == whole->pixelAt(x, y));
+        }
+        EXPECT_EQ(pixelsDiffer, 0);
+        EXPECT_FALSE(sheet->isDecoded()) << "the rows below the standing picture were decoded";
+        level->removeChild(machine.get());
+    }
+    EXPECT_GT(kinds, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MachineStandingPictureTest,
+                         ::testing::Values("phone", "retina", "tall", "pad", "pad-retina"),
+                         deviceTestName);
 
 }  // namespace
 }  // namespace boutique::test
