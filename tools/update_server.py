@@ -15,6 +15,9 @@ serves until its standard input closes. FOLDER holds the packages as "<version>.
   offers(header)      -> {"offers": [...]} from offers.json
   promotions(header)  -> {"promotions": []}
   flow(header)        -> {"flow": {}}
+
+Integers beyond 32 bits (a sale ending after January 2038) go as <i8>, which the game reads
+whole; Python's own XML-RPC refuses them, and the reply holding one would be lost.
 """
 
 import json
@@ -22,6 +25,7 @@ import os
 import socketserver
 import sys
 import threading
+import xmlrpc.client
 from xmlrpc.server import SimpleXMLRPCRequestHandler, SimpleXMLRPCServer
 
 FOLDER = "."
@@ -36,6 +40,21 @@ class Handler(SimpleXMLRPCRequestHandler):
 
 class Server(socketserver.ThreadingMixIn, SimpleXMLRPCServer):
     daemon_threads = True
+
+
+def dump_wide_int(marshaller, value, write):
+    """An integer as XML-RPC spells it: <int> within 32 bits, else <i8> (64 bits)."""
+    if xmlrpc.client.MININT <= value <= xmlrpc.client.MAXINT:
+        tag = "int"
+    elif -2**63 <= value < 2**63:
+        tag = "i8"
+    else:
+        raise OverflowError("int exceeds 64 bits")
+    write("<value><%s>%d</%s></value>\n" % (tag, value, tag))
+
+
+# This process only answers the game: every reply it marshals takes the wider integers.
+xmlrpc.client.Marshaller.dispatch[int] = dump_wide_int
 
 
 def packages():

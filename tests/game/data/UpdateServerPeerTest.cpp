@@ -78,5 +78,30 @@ TEST_F(UpdateServerPeer, StoresTheServersOffersAndSale) {
     EXPECT_EQ(d.integerForKey("kSaleEndTimestamp"), 99);
 }
 
+// A sale's end as the server sends it, whatever its year: the last second that fits 32 bits
+// (January 2038), one past it, 2100 and the last second of 9999 reach the game whole, and the
+// offers of the same reply with them.
+TEST_F(UpdateServerPeer, StoresASaleEndingAfter2038WithTheOffers) {
+    std::ofstream(packages / "offers.json")
+        << R"([{"itemId": 20000, "offerId": 3, "priceCoins": 10, "priceGems": 0, "name": "A"}])";
+    EchoServer server("tools/update_server.py", packages.string());
+    connectTo(server);
+    auto& d = UserDefaults::standard();
+    for (const long long end : {2147483647LL, 2147483648LL, 4102444800LL, 253402300799LL}) {
+        SCOPED_TRACE(end);
+        d.removeObjectForKey("dateOfLastOffers");
+        d.removeObjectForKey("currentOffersDict");
+        d.removeObjectForKey("kSaleEndTimestamp");
+        std::ofstream(packages / "sale.json")
+            << R"({"isSale": true, "saleEndTimestamp": )" << end << "}";
+        client->requestOffers();
+        ASSERT_TRUE(pumpUntil([&] { return d.integerForKey("dateOfLastOffers") != 0; }))
+            << "no offers reply was taken";
+        EXPECT_EQ(d.dictionaryForKey("currentOffersDict").size(), 1u);
+        EXPECT_TRUE(d.boolForKey("kIsSaleActive"));
+        EXPECT_EQ(d.integerForKey("kSaleEndTimestamp"), end);
+    }
+}
+
 }  // namespace
 }  // namespace boutique::test
