@@ -802,4 +802,46 @@ inline std::string repairFaults(const Json& dump, const Json& measures) {
     return faults;
 }
 
+// The show's intro writes "Your theme is:" and the theme's title on its dark plate
+// (revija_theme_plate, ui/panel-dark): the letters of each word on the plate lie on its inner
+// face, inside the border drawn round it (6.6 of the art's points in from its sides and top,
+// 9.6 from its foot, where its shadow lies); words across the border read as struck through.
+inline std::string themePlateFaults(const Json& dump, const Json& measures) {
+    std::vector<Json> intros;
+    shownNodes(
+        dump["scene"], [](const Json& n) { return n["kind"] == "FashionShowIntro"; }, intros);
+    if (intros.empty()) return "";
+    const std::string name = "revija_theme_plate.png";
+    const auto plates = shownPictures(dump["scene"], name);
+    if (plates.empty()) return "  the show's intro shows no plate for its theme\n";
+    const Box art = picturesDrawnAs("ui/panel-dark").at(name).art;
+    const Box at = boxOf(plates.front()["rect"]);
+    const float sx = at.width / art.width, sy = at.height / art.height;
+    const Box face{at.x + 6.6f * sx, at.y + 6.6f * sy, at.width - 13.2f * sx,
+                   at.height - 16.2f * sy};
+    std::string faults;
+    bool heading = false;
+    for (const Json& m : measures) {
+        if (m["inkPixels"].get<int>() < LabelContrast::kFewestPixels ||
+            m["within"].get<std::string>().find("FashionShowIntro") == std::string::npos)
+            continue;
+        const Box text = boxOf(m["textBox"]);
+        if (text.midX() < at.x || text.midX() > at.right() || text.midY() < at.y ||
+            text.midY() > at.bottom())
+            continue;
+        heading = heading || m["text"] == "Your theme is:";
+        if (text.x >= face.x - 0.5f && text.right() <= face.right() + 0.5f &&
+            text.y >= face.y - 0.5f && text.bottom() <= face.bottom() + 0.5f)
+            continue;
+        std::ostringstream why;
+        why << "  " << shown(m["text"]) << " runs over the border of " << name << ": drawn x "
+            << text.x << " to " << text.right() << ", y " << text.y << " to " << text.bottom()
+            << ", the plate's face x " << face.x << " to " << face.right() << ", y " << face.y
+            << " to " << face.bottom() << "\n";
+        faults += why.str();
+    }
+    if (!heading) faults += "  \"Your theme is:\" does not stand on the plate\n";
+    return faults;
+}
+
 }  // namespace boutique::test::layout

@@ -18,7 +18,19 @@ namespace boutique {
 namespace {
 constexpr Color3B kTitleColor{255, 255, 255};
 constexpr int kTitleZ = 9;
+// Where the words stand on the plate, in shares of its drawn height above its middle: the
+// heading under its top border, the theme's title a little below the middle.
+constexpr float kHeadingTop = 0.45f;
+constexpr float kTitleMiddle = -0.09f;
 }  // namespace
+
+Point FashionShowIntro::onPlate(float share) const {
+    // By the plate's own drawn size: the screen's height grows by more than the picture on
+    // the pad (2.4 against 2.13), and words placed by the screen's factor stood across the
+    // plate's top border there.
+    const Point middle = plate_->getPosition();
+    return Point(middle.x, middle.y + share * plate_->height() * plate_->getScaleY());
+}
 
 std::shared_ptr<FashionShowIntro> FashionShowIntro::initWithThemeObject(
     std::shared_ptr<FashionShowThemeObject> theme, const std::shared_ptr<Catwalk>& catwalk) {
@@ -59,11 +71,12 @@ void FashionShowIntro::setAppearance() {
     plate->setPosition(Point((offset_ + 240) * H, 205 * V));
     plate->setScale(I);
     addChild(plate, 1);
+    plate_ = plate;
     const std::string labelFont =
         font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt");
     if (auto label = BitmapFontLabel::labelWithStringFntFile("Your theme is:", labelFont)) {
         label->setAnchorPoint(Point(0.5f, 1));
-        label->setPosition(Point((offset_ + 240) * H, 250 * V));
+        label->setPosition(onPlate(kHeadingTop));
         label->setColor(kTitleColor);
         addChild(label, 2);
     }
@@ -129,7 +142,7 @@ void FashionShowIntro::showTheme() {
         return;
     }
     titleLabel_->setAnchorPoint(Point(0.5f, 0.5f));
-    titleLabel_->setPosition(Point((offset_ + 240) * H, 196 * V));
+    titleLabel_->setPosition(onPlate(kTitleMiddle));
     titleLabel_->setColor(kTitleColor);
     titleLabel_->setOpacity(0);
     addChild(titleLabel_, kTitleZ);

@@ -19,6 +19,7 @@ class Catwalk;
 class FashionShowThemeObject;
 class ImageMenuItem;
 class MultilineBitmapFontLabel;
+class Sprite;
 
 class FashionShowIntro : public MenuLayer {
 public:
@@ -47,6 +48,8 @@ private:
     bool beginExit();
     // Slides out and leaves the HUD.
     void leave();
+    // The point over the plate's middle `share` of its drawn height above it.
+    Point onPlate(float share) const;
 
     bool exitInProgress_ = false;
     bool themeShown_ = false;
@@ -54,6 +57,7 @@ private:
     std::weak_ptr<Catwalk> catwalk_;
     std::shared_ptr<ImageMenuItem> beginButton_;
     std::shared_ptr<MultilineBitmapFontLabel> titleLabel_;
+    std::shared_ptr<Sprite> plate_;
     int offset_ = 0;
 };
 

@@ -732,6 +732,7 @@ protected:
                   layout::edgeFaults(dump, measures, screenOf(device()).width,
                                      screenOf(device()).height) +
                   layout::pillFaults(dump, measures) + layout::ribbonFaults(dump, measures) +
+                  layout::themePlateFaults(dump, measures) +
                   layout::cityFaults(dump, measures, screenOf(device()).width) +
                   layout::backdropFaults(dump, screenOf(device()).width,
                                          device() == "phone" || device() == "pad" ? 1 : 2);
