@@ -844,4 +844,53 @@ inline std::string themePlateFaults(const Json& dump, const Json& measures) {
     return faults;
 }
 
+// A machine's status pop-up opens over the machine it tells of, whose name label (the HUD's
+// text_bg strip) shows as the machine is tapped: where the pop-up shows, that label shows
+// with it, whole: above the pop-up's veil, its words on its strip, and its strip off the
+// pop-up's panel and the ribbon over it (70 to 410 of the art's 480 across, from 68 of its
+// 320 down to its foot at 275), whose buttons and words it would cover.
+inline std::string labelUnderItsPopUpFaults(const Json& dump, const Json& measures) {
+    std::vector<Json> popUps;
+    shownNodes(
+        dump["scene"], [](const Json& n) { return n["kind"] == "MerchStatusMenu"; }, popUps);
+    if (popUps.empty()) return "";
+    std::vector<Json> strips = shownPictures(dump["scene"], "text_bg.png");
+    if (strips.empty()) return "  the status pop-up shows no name label of its machine\n";
+    const auto panels = shownPictures(popUps.front(), "general_pop_up_bg.png");
+    if (panels.empty()) return "  the status pop-up shows no panel\n";
+    const Box art = boxOf(panels.front()["rect"]);
+    const Box panel{art.x + art.width * 70 / 480, art.y + art.height * 68 / 320,
+                    art.width * 340 / 480, art.height * (275 - 68) / 320};
+    std::string faults;
+    for (const Json& strip : strips) {
+        const Box at = boxOf(strip["rect"]);
+        if (boxesMeet(at, panel)) {
+            std::ostringstream why;
+            why << "  the name label (x " << at.x << " to " << at.right() << ", y " << at.y
+                << " to " << at.bottom() << ") lies on the status pop-up's panel (x " << panel.x
+                << " to " << panel.right() << ", y " << panel.y << " to " << panel.bottom()
+                << ")\n";
+            faults += why.str();
+        }
+        std::vector<Json> labels;
+        shownNodes(
+            strip, [](const Json& n) { return n.contains("text"); }, labels);
+        if (labels.empty()) faults += "  the name label shows no words\n";
+        for (const Json& label : labels) {
+            const Json* m = drawnText(measures, label, faults);
+            if (!m) continue;
+            const int ink = (*m)["inkPixels"].get<int>();
+            std::ostringstream why;
+            if ((*m)["veiled"].get<bool>())
+                why << "  " << shown(label["text"]) << " lies under the status pop-up's veil\n";
+            if ((*m)["coveredPixels"].get<int>() > LabelContrast::coveredAllowance(ink))
+                why << "  " << shown(label["text"]) << " is cut by "
+                    << (*m)["coveredBy"].get<std::string>() << ": " << (*m)["coveredPixels"]
+                    << " of its text pixels covered\n";
+            faults += why.str();
+        }
+    }
+    return faults;
+}
+
 }  // namespace boutique::test::layout

@@ -47,6 +47,9 @@ const Point kBoxPosition{108, 95};
 const Point kHintPosition{112, 185};
 // The bar and the time left under the frame, clear of the button column.
 constexpr float kBarMiddleX = 168;
+// The panel within the pop-up's art, as shares of the art's size (from its lower left).
+constexpr float kPanelLeft = 70.0f / 480, kPanelRight = 410.0f / 480;
+constexpr float kPanelBottom = 45.0f / 320, kPanelTop = 225.0f / 320;
 
 std::shared_ptr<MultilineBitmapFontLabel> caption(Node& parent, const std::string& text, Point at,
                                                   float width, int z, int tag = -1) {
@@ -212,6 +215,7 @@ void MerchStatusMenu::setAppearance() {
     header->setAnchorPoint(Point(0, 0));
     header->setPosition(Point(77, 216) * k);
     background->addChild(header, 50);
+    header_ = header;
     const Size headerSize = header->getContentSize();
     if (auto name = MultilineBitmapFontLabel::addToNode(
             *header, merch ? merch->objectName() : std::string(),
@@ -371,6 +375,34 @@ void MerchStatusMenu::instantBuyAll() {
     for (const auto& machine : producingMachinesInStore()) machine->instantProduction();
     reportInstant(total);
     exitMenu();
+}
+
+void MerchStatusMenu::onEnter() {
+    PopUpLayer::onEnter();
+    if (auto hud = HudLayer::existing(); hud && getParent() == hud.get())
+        hud->guides().keepItemLabelOver(shared_from_this(), panelFrame());
+}
+
+void MerchStatusMenu::onExit() {
+    if (auto hud = HudLayer::existing()) hud->guides().releaseItemLabelFrom(*this);
+    PopUpLayer::onExit();
+}
+
+Rect MerchStatusMenu::panelFrame() const {
+    if (!background_) return Rect();
+    // The art's size in its own points, and where it stands on the pop-up at full scale (the
+    // pop-up's node spans the window from its lower left).
+    const Size art = background_->getContentSize();
+    const float sx = background_->getScaleX(), sy = background_->getScaleY();
+    const Point lowerLeft =
+        background_->getPosition() - Point(art.width * sx * background_->getAnchorPoint().x,
+                                           art.height * sy * background_->getAnchorPoint().y);
+    float top = kPanelTop * art.height;
+    if (header_) top = std::max(top, header_->getPosition().y + header_->height());
+    const Rect local(kPanelLeft * art.width, kPanelBottom * art.height,
+                     (kPanelRight - kPanelLeft) * art.width, top - kPanelBottom * art.height);
+    return Rect(lowerLeft.x + local.origin.x * sx, lowerLeft.y + local.origin.y * sy,
+                local.size.width * sx, local.size.height * sy);
 }
 
 void MerchStatusMenu::exitMenu() {

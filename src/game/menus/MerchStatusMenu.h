@@ -40,6 +40,12 @@ public:
     void instantBuyAll();
     void exitMenu() override;
     void remove();
+    // On the HUD, the machine's name label stands above the pop-up, off its panel.
+    void onEnter() override;
+    void onExit() override;
+    // What the pop-up draws its words and buttons on, its panel and the ribbon over it, in
+    // the HUD's points once it has scaled in.
+    Rect panelFrame() const;
 
     const std::shared_ptr<Machine>& machine() const { return machine_; }
     const std::shared_ptr<MenuItem>& buyButton() const { return buyButton_; }
@@ -65,6 +71,7 @@ private:
 
     std::shared_ptr<Machine> machine_;
     std::shared_ptr<Node> background_;
+    std::shared_ptr<Node> header_;
     std::shared_ptr<MenuItem> buyButton_, helpBtn_, buyAllButton_, removeButton_;
     std::shared_ptr<ProgressTimer> timer_;
     std::shared_ptr<BitmapFontLabel> timeLeftLabel_;

@@ -120,15 +120,102 @@ void HudGuides::showLabelForItemAtPosition(Item* item, Point position) {
     itemLabelBack_->setScale(1);
     itemLabelBack_->setAnchorPoint(Point(0.5f, 0.5f));
     itemLabelBack_->setPosition(position);
+    itemLabelAt_ = position;
     hud_.addChild(itemLabelBack_, HudLayer::kItemLabelZ);
+    // The words stand across the strip's middle and within it: on the pad the design's
+    // places (50 of the phone's 100, 95 wide, by the font and enlarging factors) lie off its
+    // middle and run over its sides.
+    const float imf = ScreenProfile::getImageScaleFactor();
+    const Size strip = itemLabelBack_->getContentSize();
+    const float across = strip.width / 2 * imf;
+    const float wrap = std::min(95 * ef, 0.95f * strip.width);
     nameLabel_ = itemLabelBack_->addLabelWithBMFontPositionWidthAlignmentZ(
         name, fontPair("Myriad_Pro_White_Bold_10.fnt", "Myriad_Pro_White_Bold_20.fnt"),
-        Point(50 * ff, 21 * ff), 95 * ef, 0, kOverlayLabelZ);
+        Point(across, 21 * ff), wrap, 0, kOverlayLabelZ);
+    if (!info && nameLabel_) {
+        // Alone on the strip, the name stands in its middle: a name of two lines ("Accessories
+        // Machine") then lies on the strip, not over its top edge.
+        nameLabel_->setPosition(Point(nameLabel_->getPosition().x, strip.height / 2));
+    }
     if (info) {
         infoLabel_ = itemLabelBack_->addLabelWithBMFontPositionWidthAlignmentZ(
             *info, fontPair("Myriad_Pro_White_Regular_10.fnt", "Myriad_Pro_White_Regular_20.fnt"),
-            Point(50 * ff, 7 * ff), 95 * ef, 0, kOverlayLabelZ);
+            Point(across, 7 * ff), wrap, 0, kOverlayLabelZ);
     }
+    placeItemLabel();
+}
+
+void HudGuides::keepItemLabelOver(const std::shared_ptr<Node>& screen, Rect panel) {
+    itemLabelOver_ = screen;
+    itemLabelOverPanel_ = panel;
+    placeItemLabel();
+}
+
+void HudGuides::releaseItemLabelFrom(const Node& screen) {
+    if (itemLabelOver_.lock().get() != &screen) return;
+    itemLabelOver_.reset();
+    placeItemLabel();
+}
+
+void HudGuides::placeItemLabel() {
+    if (!itemLabelBack_) return;
+    auto screen = itemLabelOver_.lock();
+    if (!screen || screen->getParent() != &hud_) {
+        hud_.reorderChild(itemLabelBack_.get(), HudLayer::kItemLabelZ);
+        itemLabelBack_->setPosition(itemLabelAt_);
+        return;
+    }
+    // Under the screen its backdrop would dim it and its panel cut it ("Clothing M"): above
+    // it, the label says which object the screen is about.
+    hud_.reorderChild(itemLabelBack_.get(), screen->getZOrder() + 1);
+    const Size win = Director::get().getWinSize();
+    const Size size(itemLabelBack_->width() * itemLabelBack_->getScaleX(),
+                    itemLabelBack_->height() * itemLabelBack_->getScaleY());
+    const float margin = kClearMargin * ScreenProfile::getVerticalScaleFactor();
+    auto boxAt = [&](Point middle) {
+        return Rect(middle.x - size.width / 2 - margin, middle.y - size.height / 2 - margin,
+                    size.width + 2 * margin, size.height + 2 * margin);
+    };
+    auto onScreen = [&](Point middle) {
+        // Give or take the rounding of the margin's scale.
+        constexpr float kSlack = 0.5f;
+        const Rect box = boxAt(middle);
+        return box.minX() >= -kSlack && box.minY() >= -kSlack && box.maxX() <= win.width + kSlack &&
+               box.maxY() <= win.height + kSlack;
+    };
+    // What the label keeps off: the screen's panel, and a tooltip drawn over it (the
+    // tutorial's, across the top of the screen).
+    std::vector<Rect> keepOff{itemLabelOverPanel_};
+    if (toolTipMenu_ && toolTipBubble_ && toolTipMenu_->getZOrder() > screen->getZOrder())
+        keepOff.push_back(toolTipBubble_->boundingBox());
+    auto clear = [&](Point middle) {
+        const Rect box = boxAt(middle);
+        return std::none_of(keepOff.begin(), keepOff.end(), [&](const Rect& each) {
+            return box.minX() < each.maxX() && each.minX() < box.maxX() &&
+                   box.minY() < each.maxY() && each.minY() < box.maxY();
+        });
+    };
+    // Kept on the screen across, then off what it keeps off by the shortest way that stays on
+    // the screen.
+    Point at = itemLabelAt_;
+    const float halfW = size.width / 2 + margin, halfH = size.height / 2 + margin;
+    at.x = std::clamp(at.x, halfW, std::max(halfW, win.width - halfW));
+    at.y = std::clamp(at.y, halfH, std::max(halfH, win.height - halfH));
+    if (!clear(at)) {
+        std::optional<Point> best;
+        for (const Rect& each : keepOff) {
+            for (const Point place :
+                 {Point(at.x, each.maxY() + halfH), Point(at.x, each.minY() - halfH),
+                  Point(each.minX() - halfW, at.y), Point(each.maxX() + halfW, at.y)}) {
+                if (!onScreen(place) || !clear(place)) continue;
+                if (!best || std::hypot(place.x - at.x, place.y - at.y) <
+                                 std::hypot(best->x - at.x, best->y - at.y))
+                    best = place;
+            }
+        }
+        if (best) at = *best;
+    }
+    itemLabelBack_->setPosition(at);
 }
 
 // --- Tooltip -----------------------------------------------------------------------------
@@ -195,6 +282,7 @@ void HudGuides::showToolTip(const std::string& text, Point position, bool autoHi
         bubble->runAction(FadeTo::create(0.2f, 210));
     }
     if (!wide) keepToolTipClear();
+    placeItemLabel();
 }
 
 void HudGuides::showToolTipWithTextAtPositionAutoHide(const std::string& text, Point,
@@ -233,6 +321,7 @@ void HudGuides::raiseToolTipOverPopUps() {
     toolTipBubble_->setPosition(
         Point(win.width / 2,
               win.height - high / 2 - kClearMargin * ScreenProfile::getVerticalScaleFactor() / 2));
+    placeItemLabel();
 }
 
 void HudGuides::keepToolTipClear() {

@@ -26,6 +26,13 @@ public:
 
     // The name (and, for racks and stands, the stock) of a placed object; none clears it.
     void showLabelForItemAtPosition(Item* item, Point position);
+    // A screen the HUD shows over the object it is about (a machine's status pop-up over the
+    // machine): while it is on the HUD, the object's name label is drawn just above it, whole,
+    // and moved off `panel` (HUD points: what the screen draws its words and buttons on) to
+    // the nearest place beside it on the screen. None (or another screen's leaving) lets the
+    // label go back under the HUD's screens.
+    void keepItemLabelOver(const std::shared_ptr<Node>& screen, Rect panel);
+    void releaseItemLabelFrom(const Node& screen);
     void showToolTipWithTextAtPositionAutoHide(const std::string& text, Point position,
                                                bool autoHide);
     void showToolTipOverPopUpsWithTextAtPositionAutoHide(const std::string& text, Point position,
@@ -81,11 +88,16 @@ private:
     void showToolTip(const std::string& text, Point position, bool autoHide, int z,
                      bool wide = false);
     void showArrow(Point position, bool flipped, int z, int bobs);
+    // The name label's depth and place: by its object, or over the screen it is kept over.
+    void placeItemLabel();
     std::weak_ptr<HudLayer> weakHud() const;
 
     HudLayer& hud_;
     std::shared_ptr<Sprite> itemLabelBack_;
     std::shared_ptr<MultilineBitmapFontLabel> nameLabel_, infoLabel_;
+    Point itemLabelAt_;
+    std::weak_ptr<Node> itemLabelOver_;
+    Rect itemLabelOverPanel_;
     std::shared_ptr<Menu> toolTipMenu_;
     std::shared_ptr<MenuItem> toolTipBubble_;
     std::shared_ptr<MultilineBitmapFontLabel> toolTipLabel_;

@@ -733,6 +733,7 @@ protected:
                                      screenOf(device()).height) +
                   layout::pillFaults(dump, measures) + layout::ribbonFaults(dump, measures) +
                   layout::themePlateFaults(dump, measures) +
+                  layout::labelUnderItsPopUpFaults(dump, measures) +
                   layout::cityFaults(dump, measures, screenOf(device()).width) +
                   layout::backdropFaults(dump, screenOf(device()).width,
                                          device() == "phone" || device() == "pad" ? 1 : 2);
