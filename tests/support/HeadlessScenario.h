@@ -90,6 +90,19 @@ protected:
     // whenever it runs. A test that lays down a time ("yesterday", "in an hour") counts it
     // from here.
     double now() const { return clock_; }
+    // The test's time moves on to `hour` o'clock of the next local calendar day, for a test of
+    // starts on consecutive days (whatever the day's length where the clocks change).
+    void toTheNextDay(int hour = 10) {
+        const auto t = static_cast<std::time_t>(clock_);
+        std::tm day{};
+        localtime_r(&t, &day);
+        day.tm_mday += 1;
+        day.tm_hour = hour;
+        day.tm_min = 0;
+        day.tm_sec = 0;
+        day.tm_isdst = -1;
+        clock_ = std::max(clock_, static_cast<double>(std::mktime(&day)));
+    }
     static double testClockStart(double wall) {
         // Longer than all the runs of one test, in simulated seconds.
         constexpr double kDayLeft = 3 * 3600;

@@ -32,6 +32,9 @@ public:
     static constexpr const char* kScript = "tests/peers/social_server.py";
     // A variant that takes every confirmation and forgets it (stubborn_social_server.py).
     static constexpr const char* kStubbornScript = "tests/peers/stubborn_social_server.py";
+    // A variant that, once told, resets the connection of every save upload it has read
+    // (resetting_social_server.py).
+    static constexpr const char* kResettingScript = "tests/peers/resetting_social_server.py";
 
     // Starts the server (`folder`, when given, is passed to it) and points the game's social
     // endpoint at it; `script` names the stand-in or a variant of it.

@@ -20,6 +20,7 @@
 #include "foundation/UserDefaults.h"
 #include "game/data/CatalogueTypes.h"
 #include "game/data/ExpandObject.h"
+#include "game/data/FloorNames.h"
 #include "game/data/GameProfile.h"
 #include "game/data/QuorSettings.h"
 #include "game/data/SaveRange.h"
@@ -1311,14 +1312,7 @@ void GameState::nameEarningsTimesReplaced() {
             same->second.push_back(floor->floor());
         }
         for (const auto& [note, floors] : changes) {
-            std::string which = floors.size() > 1 ? "floors " : "floor ";
-            for (std::size_t n = 0; n < floors.size(); ++n) {
-                which += (n == 0                   ? ""
-                          : n + 1 == floors.size() ? " and "
-                                                   : ", ") +
-                         std::to_string(floors[n]);
-            }
-            rangedOnDecode_.push_back("lastEarningsTime of " + which + " of store " +
+            rangedOnDecode_.push_back("lastEarningsTime of " + floorsNamed(floors) + " of store " +
                                       std::to_string(store->type()) + " " + note.stored + " -> " +
                                       note.kept);
         }

@@ -25,6 +25,8 @@ constexpr const char* kDay9 = "rewardItemIdDay9";
 constexpr const char* kDay10 = "rewardItemIdDay10";
 constexpr const char* kOwedDay = "dailyRewardOwedDay";
 constexpr const char* kOwedAt = "dailyRewardOwedAt";
+// The prizes owed after the oldest, each {"day", "at"}, oldest first.
+constexpr const char* kOwedLater = "dailyRewardsOwedLater";
 // Where earlier games noted the stamp of the save meant to hold the prize.
 constexpr const char* kPaidInSave = "dailyRewardPaidInSave";
 
@@ -48,16 +50,97 @@ int daysInMonth(int year, int month) {
     return month == 2 && leap ? 29 : kDays[(month - 1) % 12];
 }
 
-void clearOwed(UserDefaults& defaults) {
-    defaults.removeObjectForKey(kOwedDay);
-    defaults.removeObjectForKey(kOwedAt);
-    defaults.removeObjectForKey(kPaidInSave);
+// A prize made due and not paid yet: its day, and the moment of the check that made it due,
+// which names it in the save that pays it (0: noted by an earlier game, not named yet).
+struct OwedPrize {
+    int day = 0;
+    std::int64_t at = 0;
+};
+
+bool inCalendar(std::int64_t day) {
+    return day >= 1 && day <= 10;
 }
 
-// Whether the save `state` was read from (or will write) holds the prize owed now.
-bool paidIntoSave(const GameState& state) {
-    const auto owedAt = UserDefaults::standard().integerForKey(kOwedAt);
-    return owedAt != 0 && state.rewards.dailyRewardPaid == owedAt;
+void writeOwed(UserDefaults& defaults, const std::vector<OwedPrize>& owed) {
+    defaults.removeObjectForKey(kPaidInSave);
+    defaults.removeObjectForKey(kOwedDay);
+    defaults.removeObjectForKey(kOwedAt);
+    defaults.removeObjectForKey(kOwedLater);
+    if (owed.empty()) return;
+    defaults.setIntegerForKey(owed.front().day, kOwedDay);
+    if (owed.front().at != 0) defaults.setIntegerForKey(owed.front().at, kOwedAt);
+    Array later;
+    for (std::size_t n = 1; n < owed.size(); ++n) {
+        later.push_back(Value(Dictionary{{"day", Value(owed[n].day)}, {"at", Value(owed[n].at)}}));
+    }
+    if (!later.empty()) defaults.setObjectForKey(Value(std::move(later)), kOwedLater);
+}
+
+// The prizes owed, oldest first. The oldest keeps the keys earlier games wrote; those due
+// after it wait in a list behind it. A note the calendar does not have (a damaged file) is
+// refused with a word in the log and left out of the file at once, so it is told once.
+std::vector<OwedPrize> readOwed(UserDefaults& defaults) {
+    std::vector<OwedPrize> owed;
+    bool refused = false;
+    const auto refuse = [&refused](const std::string& what) {
+        log("Daily rewards: refusing the owed prize " + what + "; it is dropped");
+        refused = true;
+    };
+    if (!defaults.objectForKey(kOwedDay).isNull()) {
+        const auto day = defaults.integerForKey(kOwedDay);
+        const auto at = defaults.integerForKey(kOwedAt);
+        if (inCalendar(day)) {
+            owed.push_back({static_cast<int>(day), std::max<std::int64_t>(at, 0)});
+        } else {
+            refuse("of day " + defaults.objectForKey(kOwedDay).asString());
+        }
+    }
+    const Value later = defaults.objectForKey(kOwedLater);
+    if (!later.isNull() && !later.isArray()) refuse("list " + later.asString());
+    for (const Value& note : later.isArray() ? later.asArray() : Array{}) {
+        const auto day = note["day"].asInt();
+        const auto at = note["at"].asInt();
+        if (!note.isDictionary()) {
+            refuse("\"" + note.asString() + "\"");
+        } else if (inCalendar(day) && at > 0) {
+            owed.push_back({static_cast<int>(day), at});
+        } else {
+            refuse("of day " + note["day"].asString() + " noted at " + note["at"].asString());
+        }
+    }
+    if (refused) {
+        writeOwed(defaults, owed);
+        defaults.synchronize();
+    }
+    return owed;
+}
+
+// The name of a prize made due at `now`: its second, unless a prize owed or the one the save
+// last paid (`paidStamp`) has that name already (a clock set back), then the next free one.
+std::int64_t freeName(double now, std::int64_t paidStamp, const std::vector<OwedPrize>& owed) {
+    auto at = std::max<std::int64_t>(static_cast<std::int64_t>(std::floor(now)), 1);
+    const auto taken = [&](std::int64_t stamp) {
+        return stamp == paidStamp || std::any_of(owed.begin(), owed.end(), [&](const auto& prize) {
+                   return prize.at == stamp;
+               });
+    };
+    while (taken(at)) ++at;
+    return at;
+}
+
+// The oldest prize owed is paid and gone; the next takes its place, in one write.
+void dropOldestOwed(UserDefaults& defaults) {
+    auto owed = readOwed(defaults);
+    if (!owed.empty()) owed.erase(owed.begin());
+    writeOwed(defaults, owed);
+    defaults.synchronize();
+}
+
+// Whether the save `state` was read from (or will write) holds `prize`. Prizes are paid
+// oldest first and each leaves the notes before the next is paid, so only the oldest can be
+// in the save still noted.
+bool paidIntoSave(const GameState& state, const OwedPrize& prize) {
+    return prize.at != 0 && state.rewards.dailyRewardPaid == prize.at;
 }
 
 }  // namespace
@@ -114,7 +197,7 @@ DailyRewards::Prize DailyRewards::prizeForDay(int day) {
     }
 }
 
-int DailyRewards::check(double now) {
+int DailyRewards::check(double now, std::int64_t paidStamp) {
     auto& defaults = UserDefaults::standard();
     double lastTimeOn = now + 172800;
     const Value stored = defaults.objectForKey(kLastTimeOn);
@@ -157,10 +240,11 @@ int DailyRewards::check(double now) {
     defaults.setIntegerForKey(prizeLvl, kPrizeLvl);
     defaults.setObjectForKey(Value(Date::fromUnix(now)), kLastTimeOn);
     if (due > 0) {
-        defaults.setIntegerForKey(due, kOwedDay);
-        // The check's moment names this prize; the save that holds it will say so.
-        defaults.setIntegerForKey(static_cast<std::int64_t>(std::floor(now)), kOwedAt);
-        defaults.removeObjectForKey(kPaidInSave);
+        // Behind any prize still owed: the day counts whatever was left unpaid before it. The
+        // check's moment names this prize; the save that holds it will say so.
+        auto owed = readOwed(defaults);
+        owed.push_back({due, freeName(now, paidStamp, owed)});
+        writeOwed(defaults, owed);
     }
     defaults.synchronize();
     return due;
@@ -168,21 +252,14 @@ int DailyRewards::check(double now) {
 
 int DailyRewards::owedDay(const GameState& state) {
     auto& defaults = UserDefaults::standard();
-    const auto day = defaults.integerForKey(kOwedDay);
-    if (day < 1 || day > 10) {
-        if (day != 0) {
-            clearOwed(defaults);
-            defaults.synchronize();
-        }
-        return 0;
-    }
-    if (paidIntoSave(state)) {
+    auto owed = readOwed(defaults);
+    if (!owed.empty() && paidIntoSave(state, owed.front())) {
         // Paid and saved before the run ended; only the note was left.
-        clearOwed(defaults);
+        owed.erase(owed.begin());
+        writeOwed(defaults, owed);
         defaults.synchronize();
-        return 0;
     }
-    return static_cast<int>(day);
+    return owed.empty() ? 0 : owed.front().day;
 }
 
 void DailyRewards::generateNewRewardItems(int playerLevel) {
@@ -216,10 +293,14 @@ int DailyRewards::rewardItemForDay(int day) {
 
 DailyRewards::Paid DailyRewards::collect(GameState& state, int day) {
     auto& defaults = UserDefaults::standard();
-    if (defaults.integerForKey(kOwedDay) != day || paidIntoSave(state)) {
-        // Nothing owed for this day (already paid, or a pop-up left over from a cut run).
-        clearOwed(defaults);
-        defaults.synchronize();
+    auto owed = readOwed(defaults);
+    if (owed.empty() || owed.front().day != day) {
+        // Nothing owed for this day (a pop-up left over from a cut run): what is owed stays.
+        return {};
+    }
+    if (paidIntoSave(state, owed.front())) {
+        // Already paid; only the note was left.
+        dropOldestOwed(defaults);
         return {};
     }
     const Prize prize = prizeForDay(day);
@@ -242,11 +323,10 @@ DailyRewards::Paid DailyRewards::collect(GameState& state, int day) {
         }
     }
     if (intoSave) {
-        if (defaults.integerForKey(kOwedAt) == 0) {
+        if (owed.front().at == 0) {
             // Owed by an earlier game, which did not name it: named now, before it is paid.
-            std::int64_t owedAt = static_cast<std::int64_t>(std::floor(Clock::now()));
-            if (owedAt == 0 || owedAt == state.rewards.dailyRewardPaid) ++owedAt;
-            defaults.setIntegerForKey(owedAt, kOwedAt);
+            owed.front().at = freeName(Clock::now(), state.rewards.dailyRewardPaid, owed);
+            writeOwed(defaults, owed);
             defaults.synchronize();
         }
         rewardsCut("noted");
@@ -269,7 +349,7 @@ DailyRewards::Paid DailyRewards::collect(GameState& state, int day) {
                 break;
         }
         // The save that holds the prize says so itself.
-        state.rewards.dailyRewardPaid = defaults.integerForKey(kOwedAt);
+        state.rewards.dailyRewardPaid = owed.front().at;
         rewardsCut("granted");
         if (!GameStateBase::saveState(state)) {
             // The state in memory holds the prize and its mark; the next save writes both.
@@ -278,8 +358,7 @@ DailyRewards::Paid DailyRewards::collect(GameState& state, int day) {
         }
         rewardsCut("saved");
     }
-    clearOwed(defaults);
-    defaults.synchronize();
+    dropOldestOwed(defaults);
     rewardsCut("cleared");
     return paid;
 }

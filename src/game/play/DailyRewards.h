@@ -3,12 +3,18 @@
 // and 10, and paying a prize. Engine-free: the pop-up (RewardsPopup) shows what this decides.
 //
 // The calendar lives in the user defaults ("lastTimeOn", "prizeLvl", "rewardItemIdDay9",
-// "rewardItemIdDay10"). A due prize is noted there as owed ("dailyRewardOwedDay"), named by
-// the moment of the check that made it due ("dailyRewardOwedAt"), until it is paid. Paying
-// grants the prize and writes its name into the state (Rewards::dailyRewardPaid) together,
-// saves, then clears the notes: a run cut short before that save finds a save without the
-// name and the prize still owed, whatever later saves were written since; one cut short after
-// it finds the name in the save and clears the notes without paying again.
+// "rewardItemIdDay10"). A due prize is noted there as owed, named by the moment of the check
+// that made it due, until it is paid: the oldest under "dailyRewardOwedDay" and
+// "dailyRewardOwedAt", those due after it in the list "dailyRewardsOwedLater". Prizes are paid
+// oldest first. Paying grants the prize and writes its name into the state
+// (Rewards::dailyRewardPaid) together, saves, then drops the note: a run cut short before that
+// save finds a save without the name and the prize still owed, whatever later saves were
+// written since; one cut short after it finds the name in the save and drops the note without
+// paying again.
+//
+// A prize owed from a run that ended before its Collect does not stop the calendar: every
+// check counts its day as the calendar has it and notes its prize behind those still owed, so
+// a player who comes every day climbs every day, whatever she left on the screen.
 
 #include <cstdint>
 #include <functional>
@@ -44,18 +50,19 @@ public:
     static Prize prizeForDay(int day);
 
     // The daily check at `now` (game-clock seconds): stores "lastTimeOn" and "prizeLvl" and,
-    // when a prize is due, notes it as owed. Answers the day due, 0 when none.
-    static int check(double now);
-    // The owed prize still unpaid by `state`: its day, 0 when none. A note whose prize the
-    // save already holds is cleared here.
+    // when a prize is due, notes it as owed behind any owed already, under a name other than
+    // `paidStamp` (the save's Rewards::dailyRewardPaid). Answers the day due, 0 when none.
+    static int check(double now, std::int64_t paidStamp = 0);
+    // The oldest owed prize still unpaid by `state`: its day, 0 when none. A note whose prize
+    // the save already holds is dropped here.
     static int owedDay(const GameState& state);
 
     // Draws the items of days 9 and 10 from the catalogue for `playerLevel` and stores them.
     static void generateNewRewardItems(int playerLevel);
     static int rewardItemForDay(int day);
 
-    // Pays the owed prize of `day` into `state` and saves. Answers what to tell the player:
-    // the HUD's follow-up is the caller's (see Paid).
+    // Pays the oldest owed prize, when it is of `day`, into `state` and saves. Answers what to tell
+    // the player: the HUD's follow-up is the caller's (see Paid).
     struct Paid {
         Kind kind = Kind::Nothing;
         int amount = 0;         // coins or gems

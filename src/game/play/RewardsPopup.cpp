@@ -66,7 +66,6 @@ std::shared_ptr<RewardsPopup> RewardsPopup::live() {
 }
 
 void RewardsPopup::checkForReward() {
-    if (auto waiting = live(); waiting && waiting.get() != this) return;
     if (!GameStateBase::getDidFinishLoadState()) return;
     // No calendar while the first-run tutorial runs: its Collect saves, and a save written
     // mid-tutorial starts the next run as an existing game without the tutorial. The HUD runs
@@ -74,10 +73,13 @@ void RewardsPopup::checkForReward() {
     if (TutorialManager::sharedTutorialManager().isTutorialRunning()) return;
     auto state = GameState::get();
     if (!state) return;
-    // A prize owed from an earlier check (the run ended before it was paid) comes first.
-    int day = DailyRewards::owedDay(*state);
-    if (day == 0) day = DailyRewards::check(Clock::now());
-    if (day > 0) displayPrize(day);
+    // The day counts whatever is owed or on the screen: its prize waits behind them. A prize
+    // owed from an earlier check (the run ended before it was paid) comes first.
+    DailyRewards::owedDay(*state);
+    DailyRewards::check(Clock::now(), state->rewards.dailyRewardPaid);
+    // The pop-up on its way shows the next owed prize once it is collected.
+    if (auto waiting = live(); waiting && waiting.get() != this) return;
+    if (const int day = DailyRewards::owedDay(*state); day > 0) displayPrize(day);
 }
 
 void RewardsPopup::displayPrize(int day) {
@@ -186,6 +188,7 @@ void RewardsPopup::setAppearance() {
 }
 
 void RewardsPopup::collectClicked() {
+    const auto self = shared_from_this();
     auto state = GameState::loaded();
     if (state) {
         const auto paid = DailyRewards::collect(*state, prizeLvl_);
@@ -204,6 +207,8 @@ void RewardsPopup::collectClicked() {
         }
     }
     exitMenu();
+    // The next prize owed, if any (the day's own behind one a cut run left), one after the other.
+    if (state) RewardsPopup::create()->checkForReward();
 }
 
 void RewardsPopup::exitMenu() {

@@ -1,7 +1,8 @@
 #pragma once
 // The daily reward pop-up: four cells of the ten-day calendar with today's prize, and
 // "Collect", which pays it (DailyRewards decides the day and pays). It goes through the HUD's
-// pop-up queue; at most one lives at a time, so a second check while one waits shows nothing.
+// pop-up queue; at most one lives at a time: a check while one waits counts its day and shows
+// nothing, and Collect brings the next prize owed, one pop-up after the other.
 
 #include <memory>
 
@@ -16,7 +17,8 @@ public:
     RewardsPopup();
     static std::shared_ptr<RewardsPopup> create() { return std::make_shared<RewardsPopup>(); }
 
-    // The daily check: queues this pop-up when a prize is due or still owed.
+    // The daily check: notes the day's prize when due, and queues this pop-up for the oldest
+    // prize owed unless another pop-up of the calendar waits.
     void checkForReward();
     void displayPrize(int day);
     std::shared_ptr<Sprite> spriteForDay(int day) const;

@@ -1,9 +1,15 @@
 #include "game/store/FloorEarnings.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
+#include "foundation/RunLoop.h"
 #include "foundation/StringFormat.h"
 #include "foundation/UserDefaults.h"
+#include "game/data/FloorNames.h"
 #include "game/data/GameState.h"
 #include "game/data/MerchandiseObject.h"
 #include "game/store/Level.h"
@@ -31,6 +37,33 @@ EarningsModel::Inputs FloorEarnings::inputs(const Level& level, double elapsed) 
     return in;
 }
 
+void FloorEarnings::tellClockWentBack(int floor, double seconds) {
+    // The floors are settled one by one (the store view's, the city map's sums): those a turn
+    // of the clock found in one go are told together, once their pass is over.
+    static std::vector<std::pair<int, double>> found;
+    static RunLoop::TaskId told = 0;
+    if (told == 0 || !RunLoop::main().isPending(told)) {
+        found.clear();  // told already, or dropped with a run loop started again
+        told = RunLoop::main().callAfter(0, [] {
+            std::vector<int> floors;
+            double most = 0;
+            bool alike = true;
+            for (const auto& [floor, back] : found) {
+                if (std::find(floors.begin(), floors.end(), floor) == floors.end())
+                    floors.push_back(floor);
+                alike = alike && std::llround(back) == std::llround(found.front().second);
+                most = std::max(most, back);
+            }
+            found.clear();
+            std::string named = floorsNamed(floors);
+            named[0] = 'F';
+            log(stringWithFormat("%s: the clock went back %s%.0f s; earnings start again from now",
+                                 named.c_str(), alike ? "" : "up to ", most));
+        });
+    }
+    found.emplace_back(floor, seconds);
+}
+
 std::vector<EarningsModel::Batch> FloorEarnings::batches(
     const std::vector<std::shared_ptr<Merchandise>>& stock) {
     std::vector<EarningsModel::Batch> out;
@@ -52,8 +85,7 @@ FloorEarnings::Result FloorEarnings::calculateEarningsAndResolve(Level& level, b
     const double now = Clock::now();
     const double elapsed = now - level.lastEarningsTime();
     if (elapsed < 0) {
-        log(stringWithFormat("Floor %d: the clock went back %.0f s; earnings start again from now",
-                             level.floor(), -elapsed));
+        tellClockWentBack(level.floor(), -elapsed);
         level.setLastEarningsTime(now);
         return Result{0, true};
     }

@@ -35,6 +35,11 @@ public:
     static EarningsModel::Inputs inputs(const Level& level, double elapsed);
     static std::vector<EarningsModel::Batch> batches(
         const std::vector<std::shared_ptr<Merchandise>>& stock);
+
+private:
+    // Notes that the clock went back `seconds` behind the floor's last settling; the floors
+    // found so in one pass are named in one line of the log, at the run loop's next turn.
+    static void tellClockWentBack(int floor, double seconds);
 };
 
 }  // namespace boutique

@@ -65,6 +65,14 @@ protected:
         Clock::set(kStart + hours * 3600);
         return DailyRewards::check(Clock::now());
     }
+    // A player who came on `days` consecutive days, 10 o'clock each, and collected every day's
+    // prize but the last one's, which is still owed.
+    void comeOnConsecutiveDays(int days) {
+        for (int day = 1; day <= days; ++day) {
+            ASSERT_EQ(checkAt(10 + 24.0 * (day - 1)), day);
+            if (day < days) DailyRewards::collect(*state, day);
+        }
+    }
 };
 
 struct CalendarCase {
@@ -177,6 +185,36 @@ TEST_F(DailyRewardsTest, AStoredDayOutsideTheCalendarStartsItAgain) {
     }
 }
 
+// Owed prizes the calendar does not have (a damaged file): each is refused with a word in the
+// log, once, and the good ones are paid in their order.
+TEST_F(DailyRewardsTest, DamagedOwedPrizesAreRefusedAndTheRestPaidInTurn) {
+    auto& defaults = UserDefaults::standard();
+    defaults.setIntegerForKey(11, "dailyRewardOwedDay");
+    defaults.setObjectForKey(
+        Value(Array{Value(Dictionary{{"day", Value(2)}, {"at", Value(100)}}), Value("three"),
+                    Value(Dictionary{{"day", Value(0)}, {"at", Value(101)}}),
+                    Value(Dictionary{{"day", Value(3)}, {"at", Value(-4)}}),
+                    Value(Dictionary{{"day", Value(4)}, {"at", Value(102)}})}),
+        "dailyRewardsOwedLater");
+    LogCapture log;
+    std::vector<int> paid;
+    for (int n = 0; n < 4; ++n) {
+        const int day = DailyRewards::owedDay(*state);
+        if (day == 0) break;
+        paid.push_back(day);
+        DailyRewards::collect(*state, day);
+    }
+    EXPECT_EQ(paid, (std::vector<int>{2, 4}));
+    const std::string said = log.text();
+    std::size_t refusals = 0;
+    for (auto at = said.find("Daily rewards: refusing the owed prize"); at != std::string::npos;
+         at = said.find("Daily rewards: refusing the owed prize", at + 1)) {
+        ++refusals;
+    }
+    EXPECT_EQ(refusals, 4u) << said;
+    EXPECT_NE(said.find("refusing the owed prize of day 11"), std::string::npos) << said;
+}
+
 TEST_F(DailyRewardsTest, ItemsOfDaysNineAndTenComeFromTheirPriceBands) {
     auto& defaults = UserDefaults::standard();
     // The shipped catalogue: whatever is drawn is available and priced in its band.
@@ -286,7 +324,7 @@ TEST_F(DailyRewardsTest, EachPrizeDrawsAFairShareOfItsCardOnEveryScreen) {
 }
 
 TEST_F(DailyRewardsTest, FullStorageOwesTheItemForLater) {
-    for (double h : consecutive(9)) checkAt(h);
+    ASSERT_NO_FATAL_FAILURE(comeOnConsecutiveDays(9));
     auto& defaults = UserDefaults::standard();
     defaults.setIntegerForKey(22020, "rewardItemIdDay9");
     defaults.setIntegerForKey(22035, "rewardItemIdDay10");
@@ -326,7 +364,7 @@ TEST_F(DailyRewardsTest, FullStorageOwesTheItemForLater) {
 // waiting in the queue when the game stops is not lost: the save keeps the spin, and the
 // next start of play opens the wheel for it once.
 TEST_F(DailyRewardsTest, AStoredSpinOutlivesTheQueueAndOpensTheWheelOnce) {
-    for (double h : consecutive(5)) checkAt(h);
+    ASSERT_NO_FATAL_FAILURE(comeOnConsecutiveDays(5));
     RewardsPopup::create()->checkForReward();
     advance(1);
     auto calendar = std::dynamic_pointer_cast<RewardsPopup>(hud->popUps().getActivePopUp());
@@ -410,6 +448,46 @@ TEST_P(CutRun, PrizeIsPaidExactlyOnce) {
     RewardsPopup::create()->checkForReward();
     EXPECT_EQ(RewardsPopup::live() ? RewardsPopup::live()->getPrizeLvl() : 0, 0);
     EXPECT_EQ(GameState::get()->playerMoney(), coins + 500);
+}
+
+// Yesterday's prize left unpaid, today's due behind it: the run is cut at each point of paying
+// yesterday's, and a new start the same day pays each of the two once, in turn, and no more.
+TEST_P(CutRun, TheDaysPrizeBehindAnOwedOneIsPaidOnceToo) {
+    Clock::set(kStart + 10 * 3600);
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    const int coins = state->playerMoney();
+    ASSERT_EQ(DailyRewards::check(Clock::now()), 1);
+    // The next day's start: day 1 still owed shows, day 2 is noted behind it.
+    Clock::set(kStart + 34 * 3600);
+    RewardsPopup::create()->checkForReward();
+    ASSERT_NE(RewardsPopup::live(), nullptr);
+    ASSERT_EQ(RewardsPopup::live()->getPrizeLvl(), 1);
+    ASSERT_EQ(UserDefaults::standard().integerForKey("prizeLvl"), 2);
+    ASSERT_NO_FATAL_FAILURE(runCutAt(
+        GetParam(), [](auto cut) { DailyRewards::setCutPointForTesting(std::move(cut)); },
+        [] { DailyRewards::collect(*GameState::get(), 1); }));
+
+    // The cut run's pop-up went with it.
+    RewardsPopup::live()->exitMenu();
+    UserDefaults::resetStandard();
+    GameStateBase::purge();
+    auto restarted = GameState::get();
+    ASSERT_NE(restarted, nullptr);
+    Clock::set(kStart + 35 * 3600);
+    std::vector<int> shown;
+    for (int n = 0; n < 4; ++n) {
+        if (n == 0) RewardsPopup::create()->checkForReward();
+        auto popUp = RewardsPopup::live();
+        if (!popUp) break;
+        shown.push_back(popUp->getPrizeLvl());
+        popUp->collectClicked();
+    }
+    const std::string point = GetParam();
+    EXPECT_EQ(shown, (point == "saved" || point == "cleared" ? std::vector<int>{2}
+                                                             : std::vector<int>{1, 2}));
+    EXPECT_EQ(restarted->playerMoney(), coins + 500 + 1000);
+    EXPECT_EQ(DailyRewards::owedDay(*restarted), 0);
+    EXPECT_EQ(UserDefaults::standard().integerForKey("prizeLvl"), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, CutRun, ::testing::Values("noted", "granted", "saved", "cleared"));

@@ -253,6 +253,31 @@ TEST_F(DamagedSaveScenario, FloorsSavedWithOthersNumbersStillSellOnTheGroundFloo
     }
 }
 
+// A save whose floors were settled an hour after the clock the game now starts on (the clock
+// set back since): each floor earns nothing and starts again from now, and the log says so in
+// one line naming the floors, not once a floor.
+TEST_F(DamagedSaveScenario, AClockSetBackIsToldOnceForTheFloors) {
+    ASSERT_EQ(playTheTutorial(), 0);
+    const double ahead = std::floor(now()) + 3600;
+    ASSERT_EQ(damageObjects([ahead](Array& objects) {
+                  int changed = 0;
+                  for (Value& record : objects) {
+                      if (!record.isDictionary() || !record.contains("lastEarningsTime")) continue;
+                      record.dictionary()["lastEarningsTime"] = ahead;
+                      ++changed;
+                  }
+                  return changed;
+              }),
+              8)
+        << "four floors in each of the two saves";
+    ASSERT_EQ(runGame(12, "3 tap 405 190\n7 tap-node-if ok\n8 tap-node-if Collect\n11 quit\n"), 0)
+        << gameLog;
+    EXPECT_EQ(GameProcess::timesSaid(gameLog, "the clock went back"), 1) << gameLog;
+    EXPECT_NE(gameLog.find("Floors 0, 1, 2 and 3: the clock went back "), std::string::npos)
+        << gameLog;
+    EXPECT_NE(gameLog.find(" s; earnings start again from now"), std::string::npos) << gameLog;
+}
+
 // A save damaged in its numbers as a hand or a broken disk leaves one, loaded by the game's own
 // start: the ground floor's size past any floor's, a table saved on the cash desk, the machines'
 // end times a text, a stamp and earnings times ten years past the test's own time, the park's

@@ -62,6 +62,59 @@ protected:
                              : "3 tap 405 190\n";
     }
 
+    // The calendar day a shown reward pop-up names as today (days 1 to 6, whose today is the
+    // first of the cells, the smallest day they show), 0 when no single pop-up shows.
+    static int calendarDayShown(const Json& dump) {
+        std::vector<Json> popUps;
+        collect(
+            dump["scene"], [](const Json& n) { return n["kind"] == "RewardsPopup"; }, popUps);
+        if (popUps.size() != 1) return 0;
+        int day = 0;
+        std::vector<Json> labels;
+        collect(
+            popUps[0], [](const Json& n) { return n.value("text", "").starts_with("Day "); },
+            labels);
+        for (const auto& label : labels) {
+            const int shown = std::stoi(label["text"].get<std::string>().substr(4));
+            if (day == 0 || shown < day) day = shown;
+        }
+        return day;
+    }
+    // A start of the day: Play, the welcome back of a day away and the rate prompt of a
+    // player who comes often closed, `popUps` pop-ups of the calendar each dumped ("day0.json",
+    // "day1.json", ...) and collected in turn, what follows dumped ("after.json"), and then
+    // `ending` (a quit, a kill). The script and the run's length.
+    std::pair<std::string, double> aDayOfTheCalendar(int popUps, const std::string& ending) {
+        std::string script = play(false) + "7 tap-node-if ok\n7.6 tap-node-if No\n";
+        double t = 8.5;
+        for (int n = 0; n < popUps; ++n, t += 2) {
+            script += at(std::to_string(t), "day" + std::to_string(n) + ".json") +
+                      std::to_string(t + 0.5) + " tap-node Collect\n";
+        }
+        script +=
+            at(std::to_string(t), "after.json") + std::to_string(t + 0.5) + " " + ending + "\n";
+        return {script, t + 1};
+    }
+    // The calendar's last day reached, as the next start reads it.
+    int calendarDay() {
+        int day = -1;
+        lookAtTheSave([&](GameState&) {
+            day = static_cast<int>(UserDefaults::standard().integerForKey("prizeLvl"));
+        });
+        return day;
+    }
+    struct Purse {
+        int coins = 0, gems = 0, spins = 0;
+    };
+    // What the save holds of the player's coins, gems and spins of the wheel owed.
+    Purse purse() {
+        Purse p;
+        lookAtTheSave([&](GameState& state) {
+            p = {state.playerMoney(), state.playerGems(), state.rewards.numOfFreeWheelSpins};
+        });
+        return p;
+    }
+
     // A new player on this machine: the game as before its first start.
     void startOver() {
         world.reset();
@@ -464,6 +517,134 @@ TEST_F(KeptRewardsScenario, ADailyRewardCutBeforeItsSaveIsPaidAfterTheNextQuickS
     // Nothing more the same day.
     ASSERT_EQ(run(12, play(false) + at("11", "again.json")), 0);
     EXPECT_FALSE(shows("again.json", "RewardsPopup"));
+}
+
+// A player who comes six days running and on the third leaves the game with its prize still
+// on the screen: the fourth day pays the third's gem and then its own 3,000 coins, one pop-up
+// after the other, and the calendar climbs on to day 6. A quit, and a kill, between the two
+// pop-ups of the fourth day lose neither and pay neither twice. Each day the calendar's day,
+// the pop-ups' days and the coins and gems are read back from the game.
+TEST_F(KeptRewardsScenario, ADailyPlayerWhoLeftAPrizeOnTheScreenStillClimbsEveryDay) {
+    // Day 1: the tutorial's end shows the first day; a second start collects it.
+    ASSERT_EQ(playTheTutorial(), 0);
+    const auto comeBack = [this](int popUps) {
+        const auto [script, seconds] = aDayOfTheCalendar(popUps, "quit");
+        return run(seconds, script);
+    };
+
+    ASSERT_EQ(comeBack(1), 0);
+    EXPECT_EQ(calendarDayShown(load("day0.json")), 1);
+    Purse before = purse();
+    EXPECT_EQ(calendarDay(), 1);
+
+    // Day 2: 1,000 coins.
+    toTheNextDay();
+    ASSERT_EQ(comeBack(1), 0);
+    EXPECT_EQ(calendarDayShown(load("day0.json")), 2);
+    EXPECT_EQ(coinsShown("after.json") - coinsShown("day0.json"), 1000);
+    EXPECT_EQ(calendarDay(), 2);
+
+    // Day 3: the game left with the day's gem on the screen.
+    toTheNextDay();
+    before = purse();
+    ASSERT_EQ(run(10, play(false) + "7 tap-node-if ok\n" + at("8", "left.json") + "9 quit\n"), 0);
+    EXPECT_EQ(calendarDayShown(load("left.json")), 3);
+    EXPECT_EQ(purse().gems, before.gems) << "not collected";
+    EXPECT_EQ(calendarDay(), 3);
+
+    // Day 4: the third day's gem, then the day's own 3,000 coins; the calendar at day 4.
+    toTheNextDay();
+    before = purse();
+    ASSERT_EQ(comeBack(2), 0);
+    EXPECT_EQ(calendarDayShown(load("day0.json")), 3);
+    EXPECT_EQ(calendarDayShown(load("day1.json")), 4);
+    EXPECT_EQ(calendarDayShown(load("after.json")), 0) << "two pop-ups, no more";
+    EXPECT_EQ(coinsShown("after.json") - coinsShown("day1.json"), 3000);
+    Purse after = purse();
+    EXPECT_EQ(after.gems - before.gems, 1);
+    EXPECT_EQ(calendarDay(), 4);
+
+    // Day 5: the wheel's spin, kept in the save until a wheel uses it.
+    toTheNextDay();
+    before = purse();
+    ASSERT_EQ(comeBack(1), 0);
+    EXPECT_EQ(calendarDayShown(load("day0.json")), 5);
+    EXPECT_EQ(purse().spins - before.spins, 1);
+    EXPECT_EQ(calendarDay(), 5);
+
+    // Day 6: 3 gems.
+    toTheNextDay();
+    before = purse();
+    ASSERT_EQ(comeBack(1), 0);
+    EXPECT_EQ(calendarDayShown(load("day0.json")), 6);
+    EXPECT_EQ(purse().gems - before.gems, 3);
+    EXPECT_EQ(calendarDay(), 6);
+}
+
+// The day after a prize was left on the screen, the game ends between the two pop-ups of the
+// day (a quit, or a kill, once the owed gem is collected) or before the first (a quit with the
+// owed gem still showing). A start later that day shows what is left of the two, the gem paid
+// once and the day's 3,000 coins once, and the next day climbs on to day 5.
+TEST_F(KeptRewardsScenario, AGameEndedBetweenTwoPopUpsOfTheCalendarLosesNeitherPrize) {
+    struct Case {
+        const char* ending;
+        int collected;  // pop-ups collected before the end
+    };
+    for (const Case& c : {Case{"quit", 1}, Case{"kill", 1}, Case{"quit", 0}}) {
+        SCOPED_TRACE(std::string(c.ending) + " after " + std::to_string(c.collected));
+        startOver();
+        ASSERT_EQ(playTheTutorial(), 0);
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([this](GameState& state) {
+            // Days 1 and 2 collected, the second yesterday.
+            ASSERT_EQ(DailyRewards::owedDay(state), 1);
+            DailyRewards::collect(state, 1);
+            auto& defaults = UserDefaults::standard();
+            defaults.setIntegerForKey(2, "prizeLvl");
+            defaults.setObjectForKey(Value(Date::fromUnix(now() - 86400)), "lastTimeOn");
+            defaults.synchronize();
+        }));
+        // Day 3, left with its gem on the screen.
+        ASSERT_EQ(run(10, play(false) + "7 tap-node-if ok\n" + at("8", "left.json") + "9 quit\n"),
+                  0);
+        ASSERT_EQ(calendarDayShown(load("left.json")), 3);
+
+        // Day 4, ended.
+        toTheNextDay();
+        const Purse before = purse();
+        const auto [script, seconds] = aDayOfTheCalendar(c.collected, c.ending);
+        if (std::string(c.ending) == "kill") {
+            ASSERT_NO_FATAL_FAILURE(runKilled(seconds, script));
+        } else {
+            ASSERT_EQ(run(seconds, script), 0);
+        }
+        EXPECT_EQ(calendarDayShown(load("after.json")), 3 + c.collected) << "left on the screen";
+        EXPECT_EQ(purse().gems - before.gems, c.collected);
+        EXPECT_EQ(calendarDay(), 4);
+
+        // Later that day: what is left, once each.
+        const int left = 2 - c.collected;
+        ASSERT_EQ(
+            run(aDayOfTheCalendar(left, "quit").second, aDayOfTheCalendar(left, "quit").first), 0);
+        for (int n = 0; n < left; ++n) {
+            EXPECT_EQ(calendarDayShown(load("day" + std::to_string(n) + ".json")),
+                      3 + c.collected + n);
+        }
+        const std::string lastShown = "day" + std::to_string(left - 1) + ".json";
+        EXPECT_EQ(coinsShown("after.json") - coinsShown(lastShown), 3000);
+        EXPECT_EQ(calendarDayShown(load("after.json")), 0) << "no more pop-ups";
+        const Purse paid = purse();
+        EXPECT_EQ(paid.gems - before.gems, 1);
+        // Customers may have bought a piece meanwhile; never a prize twice.
+        EXPECT_GE(paid.coins - before.coins, 3000);
+        EXPECT_LT(paid.coins - before.coins, 6000);
+        EXPECT_EQ(calendarDay(), 4);
+
+        // The next day climbs on.
+        toTheNextDay();
+        ASSERT_EQ(run(aDayOfTheCalendar(1, "quit").second, aDayOfTheCalendar(1, "quit").first), 0);
+        EXPECT_EQ(calendarDayShown(load("day0.json")), 5);
+        EXPECT_EQ(calendarDay(), 5);
+    }
 }
 
 // The update's coin gift, its run killed after the gift was noted as going into the save and

@@ -240,6 +240,29 @@ TEST_F(SaveAtTheEndScenario, AQuitEndsWithinItsBoundWhenTheServerIsAwayOrSilent)
     }
 }
 
+// The server resets the connection of every save upload while the save is still on its way
+// (the start's, the quick save's and the quit's): the quit stops waiting as soon as its upload
+// has failed, says the save goes at the next start, and does not tell of a server that did not
+// answer within its 5 s.
+TEST_F(SaveAtTheEndScenario, AnUploadTheServerCutsOffEndsTheWaitAtOnce) {
+    standIn.stop();
+    ASSERT_TRUE(standIn.start({}, SocialStandIn::kResettingScript));
+    standIn.seedNeighbours();
+    restoreTheSave();
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    standIn.call("standInSeed", {Value(Dictionary{{"resetSaves", true}})});
+    const int status =
+        play("3 tap-node play_button.png\n13 tap-node-if ok\n14 tap-node-if Collect\n20 quit\n");
+    EXPECT_EQ(status, 0) << gameLog;
+    EXPECT_GE(standIn.call("standInState")["savesReset"].asInt(), 1) << "no upload was cut off";
+    EXPECT_NE(gameLog.find("The social server could not take the save; it is sent at the next "
+                           "start"),
+              std::string::npos)
+        << gameLog;
+    EXPECT_EQ(gameLog.find("did not answer the save within"), std::string::npos) << gameLog;
+    EXPECT_NE(stampAndCoins(saveToLoad()).first, -1) << "the stop's save is not on the disk";
+}
+
 // A save the server never got (the game ended with the server away, or killed while it was
 // away) goes at the next start that reaches the server, before the player leaves the title.
 TEST_F(SaveAtTheEndScenario, ASaveThatNeverReachedTheServerGoesAtTheNextStart) {
