@@ -16,6 +16,7 @@
 
 #include "foundation/BinaryPlistReader.h"
 #include "foundation/BinaryPlistWriter.h"
+#include "foundation/DateSpan.h"
 #include "foundation/FileWrite.h"
 #include "foundation/Log.h"
 #include "foundation/PlistTree.h"
@@ -28,8 +29,8 @@ constexpr std::size_t kMaxPlistDepth = PlistTree::kMaxDepth;
 
 // The dates a list is written with, in seconds since 2001: from the first second of the year 1
 // to the last of the year 9999, the years an XML date spells with four digits.
-constexpr double kEarliestDate = -63113904000.0;
-constexpr double kLatestDate = 252423993599.0;
+constexpr double kEarliestDate = double(DateSpan::kFirstSecond) - Date::kUnixOffset;
+constexpr double kLatestDate = double(DateSpan::kLastSecond) - Date::kUnixOffset;
 
 // libplist keeps a date as the formats do, a double of seconds, but hands it over and takes it
 // only as 32-bit whole seconds, which end in 2069 (and began in 1932): a last day played in

@@ -12,6 +12,7 @@
 #include <xmlrpc-c/base.hpp>
 #include <xmlrpc-c/xml.hpp>
 
+#include "foundation/DateSpan.h"
 #include "foundation/Log.h"
 #include "foundation/Utf8.h"
 #include "foundation/XmlRpcReader.h"
@@ -46,11 +47,6 @@ namespace {
 struct Refused : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-// 0001-01-01T00:00:00 and 9999-12-31T23:59:59 in Unix time: the years a
-// dateTime.iso8601 can spell.
-constexpr double kFirstDate = -62135596800.0;
-constexpr double kLastDate = 253402300799.0;
 
 // Each level of nested values costs at most three elements (value, struct, member or
 // value, array, data); the envelope adds a few more.
@@ -266,7 +262,8 @@ void checkText(const std::string& text) {
 
 xmlrpc_c::value dateToXml(const Date& date) {
     const double unix = std::floor(date.toUnix());
-    if (!std::isfinite(unix) || unix < kFirstDate || unix > kLastDate)
+    if (!std::isfinite(unix) || unix < double(DateSpan::kFirstSecond) ||
+        unix > double(DateSpan::kLastSecond))
         throw Refused("date outside the years 1 to 9999");
     const std::time_t seconds = static_cast<std::time_t>(unix);
     std::tm parts{};

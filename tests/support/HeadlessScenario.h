@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -306,6 +307,20 @@ protected:
             "53 tap 444 25\n"
             "56 tap 451 18\n";
         return run(60, script + extra, device);
+    }
+
+    // Script lines that keep a run from getting ahead of its servers from `from` to `to`
+    // (simulated seconds): a wait-idle at every half second, which goes on at once while no call
+    // is on its way, and otherwise holds the run at the pace of real time until the answers are
+    // handled (the runner gives each wait 15 s, then stops the run and says which line waited).
+    // A headless run goes as fast as it can: without them, the answer of a server that a busy
+    // machine delays may come after the run has moved past what waited for it, or has ended.
+    static std::string paceOfTheServers(double from, double to) {
+        std::string lines;
+        for (int half = int(std::ceil(from * 2)); half <= int(std::floor(to * 2)); ++half) {
+            lines += std::to_string(half / 2) + (half % 2 ? ".5" : "") + " wait-idle\n";
+        }
+        return lines;
     }
 
     // The data folder as the tutorial left it, kept aside so that every case starts from it.

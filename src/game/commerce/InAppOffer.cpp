@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/DateSpan.h"
 #include "foundation/UserDefaults.h"
 #include "game/commerce/InAppOfferController.h"
 #include "game/data/QuorSettings.h"
@@ -25,7 +26,7 @@ std::int64_t offerNowSeconds() {
 // A time of a record, from the content server or the user defaults: within the years a date
 // names, so that sums with durations and windows cannot overflow.
 std::int64_t offerTime(std::int64_t v) {
-    return std::clamp<std::int64_t>(v, -62135596800, 253402300799);
+    return std::clamp(v, DateSpan::kFirstSecond, DateSpan::kLastSecond);
 }
 
 std::optional<std::string> text(const Value& dict, std::string_view key) {

@@ -11,6 +11,7 @@
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
 #include "engine/TextLabel.h"
+#include "foundation/DateSpan.h"
 #include "foundation/StringFormat.h"
 #include "game/commerce/CommerceArt.h"
 #include "game/commerce/SuperSonicManager.h"
@@ -31,7 +32,8 @@ namespace {
 // The sale's end as a date: medium date style, short time style. The server may name any
 // second; one past the year 9999 reads as its last day, one before 1970 as 1970's first.
 std::string dateText(std::int64_t seconds) {
-    const auto when = static_cast<std::time_t>(std::clamp<std::int64_t>(seconds, 0, 253402300799));
+    const auto when =
+        static_cast<std::time_t>(std::clamp<std::int64_t>(seconds, 0, DateSpan::kLastSecond));
     std::tm local{};
     localtime_r(&when, &local);
     char buffer[64];

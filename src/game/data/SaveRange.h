@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/DateSpan.h"
 #include "foundation/KeyedUnarchiver.h"
 #include "foundation/StringFormat.h"
 
@@ -31,8 +32,8 @@ inline constexpr int kMaxXp = 1'999'824'512;
 // Seconds since 1970 a time or a date of a save may name: from the first second of the year 1
 // to the last of the year 9999. A clock past 2038 writes times a 32-bit stamp cannot hold (a
 // machine's end, a floor's earnings); they are as honest as any, and read as they stand.
-inline constexpr double kEarliestTime = -62135596800.0;
-inline constexpr double kLatestTime = 253402300799.0;
+inline constexpr double kEarliestTime = double(DateSpan::kFirstSecond);
+inline constexpr double kLatestTime = double(DateSpan::kLastSecond);
 
 // How far past now a time of a save may lie and still be one this game wrote: a headless run's
 // game time runs ahead of the wall clock by the minutes it fast-forwards, and each save in the

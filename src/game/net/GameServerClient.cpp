@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/DateSpan.h"
 #include "foundation/Json.h"
 #include "foundation/Log.h"
 #include "foundation/ServerEndpoints.h"
@@ -10,9 +11,6 @@
 namespace boutique {
 
 namespace {
-
-// The latest time the game's dates can hold: the end of the year 9999.
-constexpr double kLatestTime = 253402300799.0;
 
 Array listOf(const std::vector<std::int64_t>& ids) {
     Array list;
@@ -250,7 +248,8 @@ std::optional<double> GameServerClient::serverTimeOf(const Value& data) {
     const Value& time = data["serverTime"];
     if (!(time.isInteger() || time.isReal())) return std::nullopt;
     const double seconds = time.asDouble();
-    if (!std::isfinite(seconds) || seconds < 0 || seconds > kLatestTime) return std::nullopt;
+    if (!std::isfinite(seconds) || seconds < 0 || seconds > double(DateSpan::kLastSecond))
+        return std::nullopt;
     return seconds;
 }
 

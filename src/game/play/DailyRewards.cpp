@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/Clock.h"
+#include "foundation/DateSpan.h"
 #include "foundation/Log.h"
 #include "foundation/Random.h"
 #include "foundation/UserDefaults.h"
@@ -150,7 +151,8 @@ CivilDay DailyRewards::localDay(double unixSeconds) {
     // the years 1 to 9999, and NaN as 1970.
     const double within = std::isnan(unixSeconds)
                               ? 0
-                              : std::clamp(std::floor(unixSeconds), -62135596800.0, 253402300799.0);
+                              : std::clamp(std::floor(unixSeconds), double(DateSpan::kFirstSecond),
+                                           double(DateSpan::kLastSecond));
     const auto t = static_cast<std::time_t>(within);
     std::tm parts{};
     localtime_r(&t, &parts);

@@ -31,6 +31,7 @@
 #include "game/play/RewardsPopup.h"
 #include "game/play/TutorialManager.h"
 #include "game/store/Container.h"
+#include "game/store/Level.h"
 #include "game/store/Merchandise.h"
 #include "platform/Platform.h"
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/ScreenProfile.h"
+#include "foundation/DateSpan.h"
 #include "game/runner/HeadlessRunner.h"
 
 namespace boutique {
@@ -16,7 +17,7 @@ namespace {
 // A headless run longer than a simulated day is a mistake, not a test.
 constexpr double kMaxSeconds = 24 * 60 * 60;
 // 9999-12-31 23:59:59 UTC, the last second with a four-digit year.
-constexpr double kLatestStartTime = 253402300799;
+constexpr double kLatestStartTime = double(DateSpan::kLastSecond);
 
 // A whole value that is a finite number from 0 to `most`, else nothing.
 std::optional<double> numberUpTo(const std::string& value, double most) {

@@ -4,9 +4,15 @@
 #include <functional>
 
 #include "engine/Action.h"
+#include "engine/ActionInterval.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
 #include "engine/TransparentMenuItem.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/actions/Repeat.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/Sequence.h"
 #include "game/store/Item.h"
 #include "game/store/Level.h"
 

@@ -16,6 +16,7 @@
 #include "game/commerce/InAppOffersMenu.h"
 #include "game/data/OwedItems.h"
 #include "game/kit/services/GameServices.h"
+#include "game/kit/ui/ScrollLayer.h"
 #include "game/menus/StartMenu.h"
 #include "game/play/TutorialManager.h"
 #include "platform/BundleInfo.h"

@@ -377,7 +377,7 @@ TEST_F(PurchaseListTest, TheOfferPopUpFindsItsPackAndClosesWhenItsWindowEnded) {
     EXPECT_TRUE(InAppOffersMenu::initWithInAppOffer(nothing)->closesAtOnce());
 
     // A window that has ended: the first update after it shows closes it with the message.
-    offer.endTime = static_cast<std::int32_t>(Clock::now()) - 10;
+    offer.endTime = static_cast<std::int64_t>(Clock::now()) - 10;
     auto menu = InAppOffersMenu::initWithInAppOffer(offer);
     ASSERT_FALSE(menu->closesAtOnce());
     hud->popUps().addPopUpToQueue(menu);

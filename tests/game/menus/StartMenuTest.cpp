@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "engine/Director.h"
+#include "engine/ImageMenuItem.h"
 #include "engine/ProgressOverlay.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"

@@ -14,6 +14,7 @@
 #include "game/data/GameProfile.h"
 #include "game/data/GameStateBase.h"
 #include "game/data/OrderedItem.h"
+#include "game/data/SaveRange.h"
 #include "game/data/StoreObject.h"
 #include "game/play/LikeRecord.h"
 #include "game/play/NeighborGameLayer.h"
@@ -320,7 +321,7 @@ TEST_F(NeighborVisitTest, TheMachineTheNeighbourAskedHelpWithIsShownFirst) {
     auto machine = place<Machine>(*upstairs, 31001, {3, 3});
     ASSERT_NE(machine, nullptr);
     ASSERT_TRUE(machine->startProduction(
-        std::make_shared<OrderedItem>(10001, static_cast<std::int32_t>(Clock::now()))));
+        std::make_shared<OrderedItem>(10001, SaveRange::stamp(Clock::now()))));
     const std::int32_t key = machine->itemPK();
     const Data producing = GameStateBase::archive(*state);
     machine->productionComplete();

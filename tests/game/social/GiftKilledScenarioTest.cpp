@@ -80,13 +80,18 @@ protected:
 
     // The game's own executable plays `script` in the data folder, its social server the
     // stand-in (the others the world's closed port), and is killed (SIGKILL) the moment it says
-    // the server took a confirmation; what it said until then.
+    // the server took a confirmation; what it said until then. After the script's last line the
+    // run keeps to the pace of the server's answers, so that the confirmation is waited for
+    // however late a busy machine lets the stand-in answer.
     std::string playUntilConfirmed(const std::string& script) {
-        std::ofstream(file("play.txt")) << script;
+        // The time of the script's last line (each line ends with a newline).
+        const double last = std::stod(script.substr(script.rfind('\n', script.size() - 2) + 1));
+        std::ofstream(file("play.txt"))
+            << script << paceOfTheServers(last + 0.5, kRunSeconds - 0.5);
         GameProcess game(
             resourcesDir().parent_path() / "boutique",
-            {"--headless", "--data-dir", data().string(), "--seconds", "600", "--script",
-             file("play.txt").string()},
+            {"--headless", "--data-dir", data().string(), "--seconds", std::to_string(kRunSeconds),
+             "--script", file("play.txt").string()},
             {.settings = TestWorld::closedServerSettingsBut("social", server->port())});
         if (game.pid <= 0) {
             ADD_FAILURE() << "the game did not start";
@@ -100,8 +105,19 @@ protected:
         });
         int status = 0;
         EXPECT_EQ(waitpid(game.pid, &status, 0), game.pid);
-        EXPECT_TRUE(confirmed) << game.output;
-        EXPECT_TRUE(WIFSIGNALED(status)) << "the game ended on its own:\n" << game.output;
+        if (!confirmed) {
+            ADD_FAILURE() << "waited for the game to say that the social server took the "
+                             "confirmation of the gift; it ended "
+                          << (WIFSIGNALED(status)
+                                  ? "by signal " + std::to_string(WTERMSIG(status))
+                                  : "with status " + std::to_string(WEXITSTATUS(status)))
+                          << " without it, the server "
+                          << (serverHoldsAGift() ? "still holding" : "no longer holding")
+                          << " the gift. The game said:\n"
+                          << game.output;
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status)) << "the game ended on its own:\n" << game.output;
+        }
         return game.output;
     }
 
@@ -132,6 +148,10 @@ protected:
         return gemsShown("without-the-gift.json");
     }
 
+    // The length of a run that waits for the confirmation, in simulated seconds: the server's
+    // answers are waited for within it (paceOfTheServers), so it only has to hold the saves
+    // that fetch the gift.
+    static constexpr double kRunSeconds = 600;
     std::unique_ptr<EchoServer> server;
 };
 

@@ -20,6 +20,7 @@
 #include "foundation/XmlRpcCodec.h"
 #include "game/data/GameStateBase.h"
 #include "game/data/OrderedItem.h"
+#include "game/data/SaveRange.h"
 #include "game/play/NeighborGameLayer.h"
 #include "game/social/Install.h"
 #include "game/social/ServerCommunicator.h"
@@ -189,7 +190,7 @@ public:
     }
     void produce() {
         ASSERT_TRUE(machine->startProduction(
-            std::make_shared<OrderedItem>(kTop, static_cast<std::int32_t>(Clock::now()))));
+            std::make_shared<OrderedItem>(kTop, SaveRange::stamp(Clock::now()))));
         ASSERT_EQ(machine->currentState(), Machine::kProducing);
     }
     static Data neighbourSave(const std::string& name) {

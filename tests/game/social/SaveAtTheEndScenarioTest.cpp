@@ -5,6 +5,7 @@
 // next start that reaches it.
 
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -73,20 +74,32 @@ protected:
             ADD_FAILURE() << "the game did not start";
             return -2;
         }
+        bool dumped = true, ended = false;
         if (!stopWhenShown.empty()) {
             // A limit on waiting, not a measure: the line after the dump holds for 15 s.
             const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-            while (!fs::exists(file(stopWhenShown)) && std::chrono::steady_clock::now() < limit) {
+            while (!fs::exists(file(stopWhenShown)) && !(ended = hasEnded(game.pid)) &&
+                   std::chrono::steady_clock::now() < limit) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
-            EXPECT_TRUE(fs::exists(file(stopWhenShown))) << "the run never reached its dump";
-            if (beforeStop) beforeStop();
+            dumped = fs::exists(file(stopWhenShown));
+            if (dumped && beforeStop) beforeStop();
             kill(game.pid, SIGTERM);
         }
         game.readUntil([](const std::string&) { return false; });
         const int status = game.wait();
         gameLog = game.output;
+        EXPECT_TRUE(dumped) << "waited for the run to write " << stopWhenShown << "; "
+                            << (ended ? "the game ended first" : "120 s passed without it")
+                            << ". The game said:\n"
+                            << gameLog;
         return status;
+    }
+    // Whether the process has ended (it is left for GameProcess::wait to reap).
+    static bool hasEnded(pid_t pid) {
+        siginfo_t info{};
+        return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+               info.si_pid != 0;
     }
 
     // The save Anna's account keeps on the server, inflated; none when it keeps none.
@@ -141,7 +154,8 @@ TEST_F(SaveAtTheEndScenario, AQuitLeavesItsOwnSaveOnTheServer) {
 }
 
 // A quit sends the save it wrote, once: the server that answers has it from that one upload,
-// and the log says it arrived.
+// and the log says it arrived. The uploads are counted from the dump on, which the run writes
+// once the start's own uploads are answered (it keeps to the pace of the server until then).
 TEST_F(SaveAtTheEndScenario, AQuitSendsItsSaveOnce) {
     restoreTheSave();
     ASSERT_NO_FATAL_FAILURE(signIn());
@@ -149,14 +163,19 @@ TEST_F(SaveAtTheEndScenario, AQuitSendsItsSaveOnce) {
         return standIn.call("standInState")["accounts"]["anna"]["saveUploads"].asInt();
     };
     long long before = -1;
-    const int status = play(
-        "3 tap-node play_button.png\n13 tap-node-if ok\n14 tap-node-if Collect\n"
-        "20 dump " +
-            file("stop.json").string() + "\n20 tap-node no-such-node\n",
-        true, "stop.json", [&] { before = uploads(); });
+    const int status =
+        play("3 tap-node play_button.png\n13 tap-node-if ok\n14 tap-node-if Collect\n" +
+                 paceOfTheServers(3.5, 20) + "20 dump " + file("stop.json").string() +
+                 "\n20 tap-node no-such-node\n",
+             true, "stop.json", [&] { before = uploads(); });
     ASSERT_EQ(status, 0) << gameLog;
-    ASSERT_GE(before, 0);
-    EXPECT_EQ(uploads() - before, 1) << gameLog;
+    ASSERT_GE(before, 0) << "the server's count was never read";
+    const long long after = uploads();
+    EXPECT_EQ(after - before, 1) << "the server had counted " << before
+                                 << " uploads of Anna's save once the start's calls were "
+                                    "answered, and "
+                                 << after << " after the stop. The game said:\n"
+                                 << gameLog;
     EXPECT_NE(gameLog.find("The save reached the social server"), std::string::npos) << gameLog;
     const std::optional<Data> kept = serverSave();
     ASSERT_TRUE(kept);

@@ -15,6 +15,7 @@
 #include "foundation/Compression.h"
 #include "game/data/GameStateBase.h"
 #include "game/data/OrderedItem.h"
+#include "game/data/SaveRange.h"
 #include "game/data/StoreObject.h"
 #include "game/kit/ui/Alerts.h"
 #include "game/kit/ui/NotificationMenu.h"
@@ -126,7 +127,7 @@ TEST_F(VisitThroughTheServer, TheHelpNoraAskedForIsShownAndGiven) {
     upstairs->unlock();
     auto machine = place<Machine>(*upstairs, 31001, {3, 3});
     ASSERT_TRUE(machine && machine->startProduction(std::make_shared<OrderedItem>(
-                               10001, static_cast<std::int32_t>(Clock::now()))));
+                               10001, SaveRange::stamp(Clock::now()))));
     // Nora asks Anna for help with the machine (a type 3 message).
     seed(*nora, Array{Dictionary{{"to", "anna-device"},
                                  {"from", "Nora"},

@@ -2,6 +2,7 @@
 
 #include "foundation/Clock.h"
 #include "game/data/OrderedItem.h"
+#include "game/data/SaveRange.h"
 #include "game/store/Machine.h"
 #include "support/SimulationFixture.h"
 
@@ -19,7 +20,7 @@ protected:
         SimulationFixture::SetUp();
         machine = Item::create<Machine>(kClothesMachine);
         ASSERT_NE(machine->machineItemObject(), nullptr);
-        order = std::make_shared<OrderedItem>(kTop, static_cast<std::int32_t>(Clock::now()));
+        order = std::make_shared<OrderedItem>(kTop, SaveRange::stamp(Clock::now()));
     }
 
     // Seeds the draws so that the next production does (or does not) break down.

@@ -4,6 +4,7 @@
 #include "game/data/GameProfile.h"
 #include "game/data/MerchandiseObject.h"
 #include "game/data/OrderedItem.h"
+#include "game/data/SaveRange.h"
 #include "game/data/StoreObject.h"
 #include "game/shell/NotificationHandler.h"
 #include "game/store/Install.h"
@@ -49,7 +50,7 @@ protected:
         if (!machine) return nullptr;
         Random::seedArc4random(1);
         EXPECT_TRUE(machine->startProduction(
-            std::make_shared<OrderedItem>(kTop, static_cast<std::int32_t>(Clock::now()))));
+            std::make_shared<OrderedItem>(kTop, SaveRange::stamp(Clock::now()))));
         return machine;
     }
 

@@ -2,6 +2,7 @@
 // and the price of finishing them, and the furnishing value behind the store reputation.
 
 #include "game/data/OrderedItem.h"
+#include "game/data/SaveRange.h"
 #include "game/data/StoreObject.h"
 #include "game/store/Machine.h"
 #include "game/store/Seller.h"
@@ -50,7 +51,7 @@ TEST_F(StoreRecordsOnFloors, MachinesAndAssistantsAreKnownByWhatTheyAre) {
     EXPECT_TRUE(store.getAllProducingMachinesInStore().empty());
     Random::seedArc4random(1);
     ASSERT_TRUE(clothes->startProduction(
-        std::make_shared<OrderedItem>(kTop, static_cast<std::int32_t>(Clock::now()))));
+        std::make_shared<OrderedItem>(kTop, SaveRange::stamp(Clock::now()))));
     const auto producing = store.getAllProducingMachinesInStore();
     ASSERT_EQ(producing.size(), 1u);
     EXPECT_EQ(producing[0].objectId, kClothesMachine);

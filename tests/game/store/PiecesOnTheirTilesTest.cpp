@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -71,8 +72,12 @@ struct TileColumn {
 struct PiecesScreen {
     const char* name;
     float pixelWidth, pixelHeight, contentScale;
+    // Named as itself, so that ctest's name for each case stays the same from one build to the
+    // next (GoogleTest would print the record's bytes, a pointer among them).
+    friend void PrintTo(const PiecesScreen& s, std::ostream* os) { *os << s.name; }
 };
 
+// The shows' world, as the catwalk is one of the pieces and the shows install its kind.
 class PiecesOnTheirTilesTest : public ShowsFixture,
                                public ::testing::WithParamInterface<PiecesScreen> {
 protected:
