@@ -950,8 +950,18 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
 }
 
 bool GameState::decodeStores(KeyedUnarchiver& coder) {
-    decodedPK_ = coder.decodeInt32("currentPK", 0, kMostSavedId);
+    decodedPK_ = firstKeyAfterSavedOnes(coder);
+    // The stores make items while they decode: a ground floor the save lost comes furnished,
+    // each staircase makes its upper part, an item saved without a key takes one. Those take
+    // the keys after the save's own, whatever this process handed out before; the keys the
+    // running game hands out are left as they were (a neighbour's save, a save that is judged
+    // but not loaded, never moves them), and the player's own save takes its next key in
+    // didLoad.
+    const std::int32_t liveKey = currentItemPK();
+    setCurrentItemPK(decodedPK_);
     stores = coder.decodeObjects<StoreObject>("stores");
+    decodedPK_ = currentItemPK();
+    setCurrentItemPK(liveKey);
     if (coder.failed()) return false;
     if (stores.size() != kNumStores) {
         coder.fail("save with " + std::to_string(stores.size()) + " stores");
@@ -971,21 +981,19 @@ bool GameState::decodeStores(KeyedUnarchiver& coder) {
             return false;
         }
     }
-    // The next item's key comes after every key the floors hold: one below the highest would
-    // be handed out again, and two items of one key are one to the floors that find them by it.
-    std::int32_t highestPK = 0;
-    for (const auto& store : stores) {
-        for (const auto& floor : store->levelFloors()) {
-            for (const auto& placed : floor->placedObjects()) {
-                highestPK = std::max(highestPK, std::int32_t{placed.itemPK});
-            }
-        }
-    }
-    if (decodedPK_ < highestPK) {
-        coder.noteBroughtIntoRange("currentPK", decodedPK_, highestPK);
-        decodedPK_ = highestPK;
-    }
     return true;
+}
+
+std::int32_t GameState::firstKeyAfterSavedOnes(KeyedUnarchiver& coder) {
+    // The next item's key comes after every key the save holds: one below the highest would
+    // be handed out again, and two items of one key are one to the floors that find them by it.
+    // Read before anything is decoded, so that no item made while loading takes a saved key.
+    const std::int32_t stored = coder.decodeInt32("currentPK", 0, kMostSavedId);
+    const std::int64_t highest =
+        std::clamp<std::int64_t>(coder.largestStoredUnder("itemPK").value_or(0), 0, kMostSavedId);
+    if (stored >= highest) return stored;
+    coder.noteBroughtIntoRange("currentPK", stored, highest);
+    return static_cast<std::int32_t>(highest);
 }
 
 bool GameState::decodeInventory(KeyedUnarchiver& coder) {

@@ -336,6 +336,8 @@ private:
     // Decoding, one part of the save each, in the order initWithCoder reads them; NO when the
     // save is refused.
     bool decodeStores(KeyedUnarchiver& coder);
+    // The save's next item key, raised past the highest key the save holds.
+    static std::int32_t firstKeyAfterSavedOnes(KeyedUnarchiver& coder);
     bool decodeInventory(KeyedUnarchiver& coder);
     void decodeNames(KeyedUnarchiver& coder);
     void decodePlayer(KeyedUnarchiver& coder);
