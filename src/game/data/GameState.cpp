@@ -934,7 +934,6 @@ void GameState::encodeWithCoder(KeyedArchiver& coder) const {
 // edited or damaged.
 void GameState::initWithCoder(KeyedUnarchiver& coder) {
     rangedOnDecode_.clear();
-    unknownIdsLeftOut_ = 0;
     if (!decodeStores(coder) || !decodeInventory(coder)) return;
     decodeNames(coder);
     keepItemsSetAside();
@@ -945,6 +944,7 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     decodePrizeMode(coder);
     if (!decodeServerRecords(coder)) return;
     bringIntoRange(coder);
+    endChallengeThatRanOut();
     gameIsLoaded = true;
     initMenuPossitionMemory();
 }
@@ -1012,7 +1012,6 @@ bool GameState::decodeInventory(KeyedUnarchiver& coder) {
     const GameProfile& catalogue = GameProfile::get();
     std::erase_if(inventory.storage, [&](const std::shared_ptr<StorageItem>& item) {
         if (catalogue.getItemWithId(item->itemId())) return false;
-        ++unknownIdsLeftOut_;
         rangedOnDecode_.push_back("item of unknown id " + std::to_string(item->itemId()) +
                                   " in storage -> dropped");
         return true;
@@ -1212,13 +1211,16 @@ void GameState::bringIntoRange(KeyedUnarchiver& coder) {
         ranged("numOfFreeWheelSpins", spinsStored,
                SaveRange::count(spinsStored, maxWheelSpinsOwed(playerLevel())));
     bringEndsIntoRange(coder);
-    // A challenge that ran out while the game was closed ends quietly.
+    for (auto& change : coder.takeNumbersBroughtIntoRange()) {
+        rangedOnDecode_.push_back(std::move(change));
+    }
+}
+
+void GameState::endChallengeThatRanOut() {
+    // Quietly: its end, brought into range first, passed while the game was closed.
     if (prizeMode.isPrizeModeActive && prizeModeSecondsLeft() < 6) {
         prizeMode.prizeModeEndDate.reset();
         prizeMode.isPrizeModeActive = false;
-    }
-    for (auto& change : coder.takeNumbersBroughtIntoRange()) {
-        rangedOnDecode_.push_back(std::move(change));
     }
 }
 
@@ -1285,7 +1287,6 @@ void GameState::keepItemsSetAside() {
             // What the catalogue does not know is not the player's to place again: it is
             // dropped, and only it.
             for (const auto& unknown : floor->takeUnknownIdsLeftOut()) {
-                ++unknownIdsLeftOut_;
                 const std::string where = " on floor " + std::to_string(floor->floor()) +
                                           " of store " + std::to_string(store->type()) + " at " +
                                           at(unknown.savedX, unknown.savedY);
@@ -1364,67 +1365,14 @@ void GameState::settleOlderRewardNotes() {
 }
 
 void GameState::didLoad(bool ownSave) {
-    using Kind = StoreFloor::PlacedObject::Kind;
-    const GameProfile& profile = GameProfile::get();
-    if (!rangedOnDecode_.empty()) {
-        std::string which;
-        for (const auto& change : rangedOnDecode_) which += (which.empty() ? "" : ", ") + change;
-        log(std::string(ownSave ? "Save" : "Neighbour's save") +
-            " values brought into range: " + which);
-        rangedOnDecode_.clear();
-    }
+    logValuesBroughtIntoRange(ownSave);
     if (!ownSave) {
-        // A neighbour's save may only name what our catalogue knows.
-        for (const auto& store : stores) {
-            if (const auto type = store->unknownSavedType()) {
-                log("Neighbour's save names store of unknown type " + std::to_string(*type));
-                gameIsLoaded = false;
-                return;
-            }
-            for (const auto& floor : store->levelFloors()) {
-                for (const auto& o : floor->placedObjects()) {
-                    if (!profile.getItemWithId(o.objectId)) {
-                        log("Neighbour's save names unknown item " + std::to_string(o.objectId));
-                        gameIsLoaded = false;
-                        return;
-                    }
-                    if (o.kind == Kind::Container && o.containedItem &&
-                        !profile.getMerchandiseWithId(*o.containedItem) &&
-                        !profile.getGiftWithId(*o.containedItem)) {
-                        log("Neighbour's save names unknown merchandise " +
-                            std::to_string(*o.containedItem));
-                        gameIsLoaded = false;
-                        return;
-                    }
-                }
-                for (int id : floor->tileData()) {
-                    if (!profile.getTileWithId(id)) {
-                        log("Neighbour's save names unknown tile " + std::to_string(id));
-                        gameIsLoaded = false;
-                        return;
-                    }
-                }
-                for (int id : floor->wallData()) {
-                    if (!profile.getWallWithId(id)) {
-                        log("Neighbour's save names unknown wall " + std::to_string(id));
-                        gameIsLoaded = false;
-                        return;
-                    }
-                }
-            }
-        }
+        gameIsLoaded = namesOnlyKnownContent();
         return;
     }
-
     setCurrentItemPK(decodedPK_);
     settleOlderRewardNotes();
-    for (int id : unlocks.unlocked) {
-        if (auto category = profile.getCategoryWithId(id)) {
-            category->setUnlocked(true);
-            category->setShowMe(true);
-        }
-    }
-    loadUnlockedMerchAndItems();
+    markUnlocksInCatalogue();
     if (!decodedDigestMatches()) {
         log("Save digest does not match; the player starts over");
         setPlayerGems(0);
@@ -1432,6 +1380,77 @@ void GameState::didLoad(bool ownSave) {
         setPlayerLevel(1);
         setPlayerXp(10);
     }
+    countStoreFurnishings();
+    if (prizeMode.isPrizeModeActive && prizeModeSecondsLeft() >= 6) {
+        std::weak_ptr<GameState> self = weak_from_this();
+        RunLoop::main().callAfter(5, [self] {
+            if (auto state = self.lock()) state->startPrizeMode();
+        });
+    }
+}
+
+void GameState::logValuesBroughtIntoRange(bool ownSave) {
+    if (rangedOnDecode_.empty()) return;
+    std::string which;
+    for (const auto& change : rangedOnDecode_) which += (which.empty() ? "" : ", ") + change;
+    log(std::string(ownSave ? "Save" : "Neighbour's save") +
+        " values brought into range: " + which);
+    rangedOnDecode_.clear();
+}
+
+bool GameState::namesOnlyKnownContent() const {
+    // A neighbour's save may only name what our catalogue knows: the first name it does not
+    // know refuses it.
+    for (const auto& store : stores) {
+        if (const auto type = store->unknownSavedType()) {
+            log("Neighbour's save names store of unknown type " + std::to_string(*type));
+            return false;
+        }
+        for (const auto& floor : store->levelFloors()) {
+            if (const auto unknown = firstUnknownOn(*floor)) {
+                log("Neighbour's save names unknown " + *unknown);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> GameState::firstUnknownOn(const StoreFloor& floor) {
+    using Kind = StoreFloor::PlacedObject::Kind;
+    const GameProfile& profile = GameProfile::get();
+    for (const auto& o : floor.placedObjects()) {
+        if (!profile.getItemWithId(o.objectId)) return "item " + std::to_string(o.objectId);
+        if (o.kind == Kind::Container && o.containedItem &&
+            !profile.getMerchandiseWithId(*o.containedItem) &&
+            !profile.getGiftWithId(*o.containedItem)) {
+            return "merchandise " + std::to_string(*o.containedItem);
+        }
+    }
+    for (int id : floor.tileData()) {
+        if (!profile.getTileWithId(id)) return "tile " + std::to_string(id);
+    }
+    for (int id : floor.wallData()) {
+        if (!profile.getWallWithId(id)) return "wall " + std::to_string(id);
+    }
+    return std::nullopt;
+}
+
+void GameState::markUnlocksInCatalogue() {
+    const GameProfile& profile = GameProfile::get();
+    for (int id : unlocks.unlocked) {
+        if (auto category = profile.getCategoryWithId(id)) {
+            category->setUnlocked(true);
+            category->setShowMe(true);
+        }
+    }
+    loadUnlockedMerchAndItems();
+}
+
+void GameState::countStoreFurnishings() {
+    // The machines of each kind a bought store holds, and the boost its cashier desks give
+    // every sale.
+    const GameProfile& profile = GameProfile::get();
     saleBoost = 0;
     for (const auto& store : stores) {
         if (!store->isBought()) continue;
@@ -1441,12 +1460,6 @@ void GameState::didLoad(bool ownSave) {
                 saleBoost += item->saleBoost();
             }
         }
-    }
-    if (prizeMode.isPrizeModeActive && prizeModeSecondsLeft() >= 6) {
-        std::weak_ptr<GameState> self = weak_from_this();
-        RunLoop::main().callAfter(5, [self] {
-            if (auto state = self.lock()) state->startPrizeMode();
-        });
     }
 }
 
